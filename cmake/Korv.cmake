@@ -1,0 +1,61 @@
+# Build conventions shared by every library of the project.
+
+find_program(KORV_CCACHE ccache)
+if(KORV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KORV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KORV_CCACHE})
+endif()
+
+find_package(Threads REQUIRED)
+
+if(KORV_BUILD_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(KORV_BUILD_BENCHMARKS)
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    set(KORV_BUILD_BENCHMARKS OFF)
+  endif()
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(KORV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# korv_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable; each test case becomes its own CTest entry.
+function(korv_add_test name)
+  if(NOT KORV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
+endfunction()
+
+# korv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+# Benchmarks are built but never run by the tests; run them by hand or with farm-bench.
+function(korv_add_benchmark name)
+  if(NOT KORV_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# korv_add_subdirectories(<dir...>): adds those that exist, so that libraries can be
+# added one by one without touching the list above them.
+function(korv_add_subdirectories)
+  foreach(d ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()
