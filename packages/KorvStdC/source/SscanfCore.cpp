@@ -719,11 +719,18 @@ Outcome ReadString(Input& input, const FormatData& fd, void* dest)
                 ++stored;
                 continue;
             }
-            // A UTF-8 sequence becomes one wide element; only its lead byte met the set.
-            char sequence[4];
+            // A UTF-8 sequence becomes one wide element, or a surrogate pair of 16-bit ones;
+            // only its lead byte met the set. A pair that would overrun the width stays in
+            // the input.
             const int length = Utf8SequenceLength(static_cast<unsigned char>(c));
             if (length == 0)
                 return Outcome::kUtf8Error;
+            if (length == 4 && fd.mnElementSize == 2 && stored + 2 > fd.mnWidth)
+            {
+                input.Unread(c);
+                break;
+            }
+            char sequence[4];
             sequence[0] = static_cast<char>(c);
             for (int i = 1; i < length; ++i)
             {
@@ -732,35 +739,65 @@ Outcome ReadString(Input& input, const FormatData& fd, void* dest)
                     return Outcome::kUtf8Error;
                 sequence[i] = static_cast<char>(next);
             }
-            uint32_t codePoint;
-            if (!DecodeUtf8Sequence(sequence, length, fd.mnElementSize, codePoint))
+            uint32_t elements[2];
+            const int count = DecodeUtf8Sequence(sequence, length, fd.mnElementSize, elements);
+            if (count == 0)
                 return Outcome::kUtf8Error;
-            if (dest != nullptr)
-                StoreElement(dest, fd.mnElementSize, stored, codePoint);
-            ++stored;
+            for (int i = 0; i < count; ++i)
+            {
+                if (dest != nullptr)
+                    StoreElement(dest, fd.mnElementSize, stored, elements[i]);
+                ++stored;
+            }
         }
         else
         {
-            if (fd.mnElementSize != 1)
+            if (fd.mnElementSize == 2)
             {
                 if (dest != nullptr)
-                    StoreElement(dest, fd.mnElementSize, stored, static_cast<uint32_t>(c));
+                    StoreElement(dest, 2, stored, static_cast<uint32_t>(c));
                 ++stored;
                 continue;
             }
-            // A unit becomes 1 to 3 UTF-8 bytes; one that does not fit in what is left of the
-            // width stays in the input, so that no more than width bytes are ever stored.
-            char bytes[3];
-            const int length = EncodeUtf8Unit(static_cast<char16_t>(c), bytes);
-            if (stored + length > fd.mnWidth)
+            // Into UTF-8 or 32-bit text a surrogate pair is one character (4 UTF-8 bytes, one
+            // code point); only its first unit met the set. A character whose UTF-8 bytes
+            // would overrun the width stays in the input, so that no more than width bytes
+            // are ever stored; a high surrogate is taken only with room for a whole pair.
+            if (fd.mnElementSize == 1)
             {
-                input.Unread(c);
-                break;
+                const int64_t room = fd.mnWidth - stored;
+                const int need = c < 0x80 ? 1 : c < 0x800 ? 2 : IsHighSurrogate(c) ? 4 : 3;
+                if (need > room)
+                {
+                    input.Unread(c);
+                    break;
+                }
             }
-            if (dest != nullptr)
-                for (int i = 0; i < length; ++i)
-                    static_cast<char*>(dest)[stored + i] = bytes[i];
-            stored += length;
+            char16_t units[2] = {static_cast<char16_t>(c), 0};
+            int count = 1;
+            if (IsHighSurrogate(c))
+            {
+                const int next = input.Read();
+                if (IsLowSurrogate(next))
+                    units[count++] = static_cast<char16_t>(next);
+                else
+                    input.Unread(next); // a lone high surrogate: U+FFFD
+            }
+            if (fd.mnElementSize == 1)
+            {
+                char bytes[4];
+                const int length = EncodeUtf8(units, count, bytes);
+                if (dest != nullptr)
+                    for (int i = 0; i < length; ++i)
+                        static_cast<char*>(dest)[stored + i] = bytes[i];
+                stored += length;
+            }
+            else
+            {
+                if (dest != nullptr)
+                    StoreElement(dest, 4, stored, ToCodePoint(units, count));
+                ++stored;
+            }
         }
     }
 

@@ -1,52 +1,69 @@
-// UTF-8 steps of the scanf engines.
+// Encoding steps of the scanf engines, over the library's conversions.
 
 #include "SscanfUtf8.h"
+
+#include <KorvStdC/String.h>
 
 namespace Korv {
 namespace StdC {
 namespace ScanfLocal {
 
-bool DecodeUtf8Sequence(const char* sequence, int length, int elementSize, uint32_t& element)
+int Utf8SequenceLength(unsigned char lead)
 {
-    static const uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (length < 1 || length > 4)
-        return false;
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(sequence);
-    if (Utf8SequenceLength(bytes[0]) != length)
-        return false;
-    uint32_t value = length == 1 ? bytes[0] : bytes[0] & (0x7Fu >> length);
-    for (int i = 1; i < length; ++i)
-    {
-        if (bytes[i] < 0x80 || bytes[i] >= 0xC0)
-            return false;
-        value = (value << 6) | (bytes[i] & 0x3Fu);
-    }
-    if (length > 1 && value < kMinimum[length])
-        return false;
-    if (value > 0x10FFFF)
-        return false;
-    element = elementSize == 2 ? (value & 0xFFFFu) : value;
-    return true;
+    return utf8lengthTable[lead];
 }
 
-int EncodeUtf8Unit(char16_t unit, char* bytes)
+int DecodeUtf8Sequence(const char* sequence, int length, int elementSize, uint32_t elements[2])
 {
-    const unsigned u = unit;
-    if (u < 0x80)
+    size_t count;
+    if (elementSize == 2)
     {
-        bytes[0] = static_cast<char>(u);
-        return 1;
+        char16_t units[3];
+        count = Strlcpy(units, sequence, 3, static_cast<size_t>(length));
+        if (count == 1 || count == 2)
+        {
+            elements[0] = units[0];
+            elements[1] = units[1];
+        }
     }
-    if (u < 0x800)
+    else
     {
-        bytes[0] = static_cast<char>(0xC0 | (u >> 6));
-        bytes[1] = static_cast<char>(0x80 | (u & 0x3F));
-        return 2;
+        char32_t codePoint[2];
+        count = Strlcpy(codePoint, sequence, 2, static_cast<size_t>(length));
+        if (count == 1)
+            elements[0] = codePoint[0];
     }
-    bytes[0] = static_cast<char>(0xE0 | (u >> 12));
-    bytes[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | (u & 0x3F));
-    return 3;
+    // Bit 31 marks a malformed sequence; 0 an overlong form or a value beyond U+10FFFF, which
+    // are malformed here too: the sequence was meant as one character and is not one.
+    if ((count & 0x80000000u) != 0 || count == 0 || count > 2)
+        return 0;
+    return static_cast<int>(count);
+}
+
+bool IsHighSurrogate(int unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(int unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+int EncodeUtf8(const char16_t* units, int count, char bytes[4])
+{
+    char text[5];
+    const size_t length = Strlcpy(text, units, sizeof text, static_cast<size_t>(count));
+    for (size_t i = 0; i < length && i < 4; ++i)
+        bytes[i] = text[i];
+    return static_cast<int>(length);
+}
+
+uint32_t ToCodePoint(const char16_t* units, int count)
+{
+    char32_t codePoint[2] = {};
+    Strlcpy(codePoint, units, 2, static_cast<size_t>(count));
+    return codePoint[0];
 }
 
 } // namespace ScanfLocal

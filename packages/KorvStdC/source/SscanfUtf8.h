@@ -1,5 +1,8 @@
 #pragma once
-// The UTF-8 steps of the scanf engines' cross-width string conversions.
+// The encoding steps of the scanf engines' cross-width string conversions. They use the
+// library's own conversions, so that scanned text is encoded exactly as converted text is:
+// characters above U+FFFF travel as surrogate pairs in 16-bit text and as four bytes in UTF-8,
+// and a lone surrogate becomes U+FFFD.
 
 #include <cstdint>
 
@@ -7,30 +10,23 @@ namespace Korv {
 namespace StdC {
 namespace ScanfLocal {
 
-// Length of the sequence a lead byte starts: 1 to 4, or 0 for a byte that cannot lead.
-inline int Utf8SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xC2)
-        return 0;
-    if (lead < 0xE0)
-        return 2;
-    if (lead < 0xF0)
-        return 3;
-    if (lead < 0xF5)
-        return 4;
-    return 0;
-}
+// Length of the UTF-8 sequence a lead byte starts: 1 to 4, or 0 for a byte that cannot lead.
+int Utf8SequenceLength(unsigned char lead);
 
-// Decodes one whole sequence into one element of elementSize bytes (2: a code point above
-// 0xFFFF keeps its low 16 bits). False when the sequence is malformed, overlong or beyond
-// U+10FFFF.
-bool DecodeUtf8Sequence(const char* sequence, int length, int elementSize, uint32_t& element);
+// Decodes one whole UTF-8 sequence into elements of elementSize bytes (2 or 4): one element,
+// or a surrogate pair of two 16-bit elements. Returns the count, or 0 when the sequence is
+// malformed, overlong or beyond U+10FFFF.
+int DecodeUtf8Sequence(const char* sequence, int length, int elementSize, uint32_t elements[2]);
 
-// Writes one 16-bit unit as 1 to 3 UTF-8 bytes (a surrogate unit like any other); returns
-// the count.
-int EncodeUtf8Unit(char16_t unit, char* bytes);
+bool IsHighSurrogate(int unit);
+bool IsLowSurrogate(int unit);
+
+// One 16-bit character (one unit, or a surrogate pair when count is 2) as UTF-8 bytes
+// (at most 4); returns the count.
+int EncodeUtf8(const char16_t* units, int count, char bytes[4]);
+
+// One 16-bit character (one unit or a surrogate pair) as a code point.
+uint32_t ToCodePoint(const char16_t* units, int count);
 
 } // namespace ScanfLocal
 } // namespace StdC
