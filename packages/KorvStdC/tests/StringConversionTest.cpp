@@ -177,9 +177,10 @@ TEST(Utf8Encoding, CaseTable)
     for (const Case32& c : cases32)
     {
         const char32_t text[2] = {c.value, 0};
+        const uint32_t value = c.value;
         char out[8];
-        EXPECT_EQ(Strlcpy(out, text, sizeof out), c.bytes.size()) << std::hex << static_cast<uint32_t>(c.value);
-        EXPECT_EQ(std::string(out), c.bytes) << std::hex << static_cast<uint32_t>(c.value);
+        EXPECT_EQ(Strlcpy(out, text, sizeof out), c.bytes.size()) << std::hex << value;
+        EXPECT_EQ(std::string(out), c.bytes) << std::hex << value;
     }
 }
 
