@@ -90,15 +90,16 @@ public:
         mnBits = 53 - exponent; // value = mantissa / 2^mnBits
         if (mnBits <= 0)
             return; // an integer
-        if (mnBits <= 60) // numerator * 10 stays below 2^64
+        if (mnBits <= 124) // numerator * 10 stays below 2^128
         {
-            mnSmall = mantissa & ((uint64_t(1) << mnBits) - 1);
+            mnSmall = mantissa & ((Wide(1) << mnBits) - 1);
             return;
         }
-        mbLarge      = true;
-        mnLimbs      = mnBits / 32 + 2;
-        mLimbs[0]    = static_cast<uint32_t>(mantissa);
-        mLimbs[1]    = static_cast<uint32_t>(mantissa >> 32);
+        mbLarge = true;
+        mnLimbs = mnBits / 32 + 2;
+        std::memset(mLimbs, 0, sizeof mLimbs);
+        mLimbs[0] = static_cast<uint32_t>(mantissa);
+        mLimbs[1] = static_cast<uint32_t>(mantissa >> 32);
     }
 
     bool IsZero() const
@@ -119,7 +120,7 @@ public:
         {
             mnSmall *= 10;
             const int digit = static_cast<int>(mnSmall >> mnBits);
-            mnSmall &= (uint64_t(1) << mnBits) - 1;
+            mnSmall &= (Wide(1) << mnBits) - 1;
             return digit;
         }
         while (mnLow < mnLimbs && mLimbs[mnLow] == 0)
@@ -143,12 +144,14 @@ public:
     }
 
 private:
+    using Wide = unsigned __int128;
+
     int      mnBits  = 0;
     bool     mbLarge = false;
-    uint64_t mnSmall = 0;
+    Wide     mnSmall = 0;
     int      mnLimbs = 0;
     int      mnLow   = 0;        // limbs below this are zero
-    uint32_t mLimbs[38] = {};    // little-endian, 1126 bits and four above for the digit
+    uint32_t mLimbs[38];         // little-endian, 1126 bits and four above for the digit
 };
 
 // Adds one to the digits [0, n) from the last, carrying; true on a carry out of the first
