@@ -356,9 +356,9 @@ int WriteDouble(const FormatData& fd, double value, T* pBuffer)
     const int  type   = fd.mnType;
     const bool bUpper = (type == 'E' || type == 'F' || type == 'G' || type == 'A');
 
-    // The text goes after the sign, which is known only once the digits are.
-    T  body[kFloatTextSize];
-    T* p         = body;
+    // The text goes after a place kept for the sign, which is known only once the digits are.
+    T* const pBody = pBuffer + 1;
+    T*  p          = pBody;
     int negative = 0;
     char digits[kDigitBufferSize];
     int  nDecimalPos = 0;
@@ -397,16 +397,18 @@ int WriteDouble(const FormatData& fd, double value, T* pBuffer)
         }
     }
 
-    T* q = pBuffer;
+    int nLength = static_cast<int>(p - pBuffer);
     if (negative)
-        *q++ = '-';
+        pBuffer[0] = '-';
     else if (fd.mnSign == kSignMinusPlus)
-        *q++ = '+';
+        pBuffer[0] = '+';
     else if (fd.mnSign == kSignMinusSpace)
-        *q++ = ' ';
-    const size_t nBody = static_cast<size_t>(p - body);
-    std::memcpy(q, body, nBody * sizeof(T));
-    int nLength = static_cast<int>(q - pBuffer) + static_cast<int>(nBody);
+        pBuffer[0] = ' ';
+    else
+    {
+        std::memmove(pBuffer, pBody, static_cast<size_t>(nLength - 1) * sizeof(T));
+        --nLength;
+    }
 
     // Infinity and NaN are filled with spaces even when zero fill is asked: zeros before
     // them would read as a number.
