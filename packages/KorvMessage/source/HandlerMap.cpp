@@ -25,14 +25,13 @@ uint32_t NextPrime(uint32_t n) {
     return kPrimes[sizeof(kPrimes) / sizeof(kPrimes[0]) - 1];
 }
 
-// Read only: every map starts here and leaves it at its first insertion.
-void* gSharedEmptyBucket[1] = {nullptr};
-
 }  // namespace
+
+HandlerMap::Node* HandlerMap::sSharedEmptyBucket[1] = {nullptr};
 
 HandlerMap::HandlerMap(Allocator::ICoreAllocator* allocator)
     : mpAllocator(allocator),
-      mpBuckets(reinterpret_cast<Node**>(gSharedEmptyBucket)),
+      mpBuckets(sSharedEmptyBucket),
       mnBucketCount(1) {}
 
 HandlerMap::~HandlerMap() {
@@ -71,14 +70,14 @@ bool HandlerMap::Rehash(uint32_t minimumBucketCount) {
 }
 
 void HandlerMap::FreeBuckets() {
-    if (mpBuckets != reinterpret_cast<Node**>(gSharedEmptyBucket))
+    if (mpBuckets != sSharedEmptyBucket)
         mpAllocator->Free(mpBuckets, sizeof(Node*) * mnBucketCount);
-    mpBuckets = reinterpret_cast<Node**>(gSharedEmptyBucket);
+    mpBuckets = sSharedEmptyBucket;
     mnBucketCount = 1;
 }
 
 bool HandlerMap::Insert(uint32_t id, HandlerList* list) {
-    const bool shared = mpBuckets == reinterpret_cast<Node**>(gSharedEmptyBucket);
+    const bool shared = mpBuckets == sSharedEmptyBucket;
     if (shared || mnSize + 1 > mnBucketCount) {
         const uint32_t doubled = mnBucketCount > 0x7FFFFFFFu ? 0xFFFFFFFFu : mnBucketCount * 2;
         // A failed growth of a table that has buckets only lengthens its chains.

@@ -51,6 +51,9 @@ private:
     void FreeBuckets();
     HandlerList* Unlink(Node** link);
 
+    // Read only: every map starts here and leaves it at its first insertion.
+    static Node* sSharedEmptyBucket[1];
+
     Allocator::ICoreAllocator* mpAllocator;
     Node** mpBuckets;         // the shared empty bucket until the first insertion
     uint32_t mnBucketCount;   // a prime, or 1 for the shared empty bucket
