@@ -4,6 +4,7 @@
 #include "zo/System.h"
 #include "zo/log/Log.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/tests/ChildProcess.h"
 #include "zo/tests/StderrCapture.h"
 
 #include <gtest/gtest.h>
@@ -168,18 +169,20 @@ TEST(LogBuffer, DebugMenuSwitches)
     zo::log::LogBuffer::SetDebugSwitchRegistrar(nullptr);
 }
 
-TEST(LogBuffer, ShutdownPassEmptiesNameAndPendingText)
+TEST(LogBufferDeathTest, ShutdownPassEmptiesNameAndPendingText)
 {
-    RecordingListener listener;
-    LogBuffer channel(u"serialization/trace", &listener, true, false);
-    channel.stream << "half a line";
-    zo::System::Shutdown();
-    EXPECT_TRUE(channel.name.empty());
-    EXPECT_EQ(channel.GetPendingLength(), 0);
-    // The channel stays usable.
-    channel.stream << "after\n";
-    ASSERT_EQ(listener.deliveries.size(), 1u);
-    EXPECT_EQ(listener.deliveries[0].text, "after\n");
+    zo::test::RunInChildProcess([] {
+        RecordingListener listener;
+        LogBuffer channel(u"serialization/trace", &listener, true, false);
+        channel.stream << "half a line";
+        zo::System::Shutdown();
+        EXPECT_TRUE(channel.name.empty());
+        EXPECT_EQ(channel.GetPendingLength(), 0);
+        // The channel stays usable.
+        channel.stream << "after\n";
+        ASSERT_EQ(listener.deliveries.size(), 1u);
+        EXPECT_EQ(listener.deliveries[0].text, "after\n");
+    });
 }
 
 } // namespace
