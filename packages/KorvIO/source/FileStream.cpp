@@ -1,6 +1,6 @@
 #include <KorvIO/FileStream.h>
 
-#include "UnicodeText.h"
+#include <KorvStdC/String.h>
 
 #include <cerrno>
 #include <climits>
@@ -22,7 +22,7 @@ constexpr uint64_t kMaxTransfer = 0x7FFFF000;
 FileStream::FileStream(const char16_t* path)
 {
     if (path)
-        UnicodeText::Convert(mpPath8, path, kMaxPathLength);
+        StdC::Strlcpy(mpPath8, path, kMaxPathLength);
 }
 
 FileStream::~FileStream()
@@ -54,34 +54,34 @@ void* FileStream::AsInterface(uint32_t id)
 void FileStream::SetPath(const char* path)
 {
     if (path && !IsOpen())
-        UnicodeText::Convert(mpPath8, path, kMaxPathLength);
+        StdC::Strlcpy(mpPath8, path, kMaxPathLength);
 }
 
 void FileStream::SetPath(const char16_t* path)
 {
     if (path && !IsOpen())
-        UnicodeText::Convert(mpPath8, path, kMaxPathLength);
+        StdC::Strlcpy(mpPath8, path, kMaxPathLength);
 }
 
 void FileStream::SetPath(const char32_t* path)
 {
     if (path && !IsOpen())
-        UnicodeText::Convert(mpPath8, path, kMaxPathLength);
+        StdC::Strlcpy(mpPath8, path, kMaxPathLength);
 }
 
 size_t FileStream::GetPath(char* path, size_t capacity) const
 {
-    return UnicodeText::Convert(path, mpPath8, capacity);
+    return StdC::Strlcpy(path, mpPath8, capacity);
 }
 
 size_t FileStream::GetPath(char16_t* path, size_t capacity) const
 {
-    return UnicodeText::Convert(path, mpPath8, capacity);
+    return StdC::Strlcpy(path, mpPath8, capacity);
 }
 
 size_t FileStream::GetPath(char32_t* path, size_t capacity) const
 {
-    return UnicodeText::Convert(path, mpPath8, capacity);
+    return StdC::Strlcpy(path, mpPath8, capacity);
 }
 
 bool FileStream::Open(int accessFlags, int creationDisposition, int sharing, int usageHints)

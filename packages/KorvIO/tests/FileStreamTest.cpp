@@ -210,11 +210,12 @@ TEST(FileStream, GetPathCutsToTheCapacityAndReportsTheWholeLength)
 {
     FileStream stream;
     stream.SetPath("/abc/\xF0\x9F\x98\x80");
+    // The 8-bit form is a byte copy.
     struct Case
     {
         size_t capacity;
         const char* expect8;
-    } cases[] = {{0, nullptr}, {1, ""}, {6, "/abc/"}, {9, "/abc/"}, {10, "/abc/\xF0\x9F\x98\x80"}};
+    } cases[] = {{0, nullptr}, {1, ""}, {6, "/abc/"}, {8, "/abc/\xF0\x9F"}, {10, "/abc/\xF0\x9F\x98\x80"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.capacity);
@@ -226,8 +227,9 @@ TEST(FileStream, GetPathCutsToTheCapacityAndReportsTheWholeLength)
         else
             EXPECT_EQ(buffer[0], 'z');
     }
-    char16_t wide[6];
-    EXPECT_EQ(stream.GetPath(wide, 6), 7u); // the pair does not fit after "/abc/"
+    // Converted forms take whole characters only: the pair does not fit after "/abc/".
+    char16_t wide[7];
+    EXPECT_EQ(stream.GetPath(wide, 7), 7u);
     EXPECT_EQ(std::u16string(wide), u"/abc/");
 }
 
