@@ -147,8 +147,10 @@ public:
 
     // The encoding that reading and writing use now.
     int GetCurrentEncoding() const { return mnEncoding; }
-    // The error of the last failed file operation: the errno of a failed open, rename or
-    // write, or -1 when a caller's stream refused a write; 0 when there was none.
+    // The error of the last failed file operation: the own file stream's state after a failed
+    // open (an errno, or -2 for a path it refuses, such as a folder), the errno of a failed
+    // replacement of the file, or a caller's stream's state (-1 when it has none to give)
+    // after a refused write; 0 when there was none.
     int GetLastError() const { return mnLastError; }
 
 private:
