@@ -954,9 +954,9 @@ bool IniFile::ApplyEdit(const Edit& edit)
     if (mpStream == &mFileStream)
         return ReplaceOwnFile(edit, false);
 
-    // A caller's stream is edited in place: the new text and the old tail go out in one write.
-    // A stream that cannot take the longer text refuses the new size before anything is
-    // written, so it keeps its old text.
+    // A caller's stream is edited in place: the new text and the old tail (already read) go
+    // out in one write. The stream takes its new size first, so a stream that cannot change
+    // size refuses before anything is written and keeps its old text.
     const uint64_t size = mpStream->GetSize();
     String8 out = MakeString8();
     bool ok = size != IStream::kSizeTypeError && edit.end <= size && ReadBytes(edit.end, size - edit.end, out);
@@ -964,9 +964,8 @@ bool IniFile::ApplyEdit(const Edit& edit)
     {
         out.insert(0, edit.bytes);
         const uint64_t newEnd = edit.start + out.size();
-        ok = (newEnd <= size || mpStream->SetSize(newEnd)) &&
-             mpStream->SetPosition(static_cast<int64_t>(edit.start)) && mpStream->Write(out.data(), out.size()) &&
-             (newEnd >= size || mpStream->SetSize(newEnd));
+        ok = (newEnd == size || mpStream->SetSize(newEnd)) &&
+             mpStream->SetPosition(static_cast<int64_t>(edit.start)) && mpStream->Write(out.data(), out.size());
         if (!ok)
             mnLastError = mpStream->GetState() != IStream::kStateSuccess ? mpStream->GetState() : IStream::kStateError;
     }
