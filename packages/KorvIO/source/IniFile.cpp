@@ -209,7 +209,10 @@ int HexDigitValue(char16_t c)
 // The text replacing [start, end) of the stream, already in the file's encoding.
 struct IniFile::Edit
 {
-    explicit Edit(const String8& bytesModel) : bytes(bytesModel) {}
+    explicit Edit(const IniFile& owner)
+        : bytes(owner.MakeString8()), sectionKey(owner.MakeWideString()), sectionName(owner.MakeWideString())
+    {
+    }
 
     uint64_t start = 0;
     uint64_t end = 0;
@@ -336,7 +339,9 @@ bool IniFile::SetStream(IStream* stream)
 {
     if (stream && !mbIndexLoaded && mpStream)
     {
-        mpStream->Close();
+        // The own file is closed; a caller's stream is only dropped, its data left alone.
+        if (mpStream == &mFileStream)
+            mFileStream.Close();
         mpStream = nullptr;
     }
     if (mpStream)
@@ -653,7 +658,7 @@ int IniFile::ReadEntry(const char16_t* section, const char16_t* key, WideString&
             WideString text = MakeWideString();
             if (FindEntry(found->second, lowerKey, &text))
             {
-                value = text;
+                value.assign(text.data(), text.size());
                 result = static_cast<int>(value.size());
             }
         }
@@ -976,9 +981,10 @@ bool IniFile::ApplyEdit(const Edit& edit)
     }
     else if (edit.newSection)
     {
-        mSectionIndex.emplace(edit.sectionKey, edit.sectionOffset);
+        const Allocator::KorvIOKorvSTLCoreAllocator<char16_t> text(mpAllocator, kAllocationName);
+        mSectionIndex.emplace(WideString(edit.sectionKey, text), edit.sectionOffset);
         if (mSectionNames.find(edit.sectionKey) == mSectionNames.end())
-            mSectionNames.emplace(edit.sectionKey, edit.sectionName);
+            mSectionNames.emplace(WideString(edit.sectionKey, text), WideString(edit.sectionName, text));
     }
     return ok;
 }
@@ -992,7 +998,7 @@ bool IniFile::WriteEntry(const char16_t* section, const char16_t* key, const cha
     Format(entryText, IFLocal::kKeyFormat, key, value, IFLocal::kTextFileNewLineString);
 
     bool ok = false;
-    Edit edit(MakeString8());
+    Edit edit(*this);
     if (mpStream == &mFileStream && !(mpStream->GetAccessFlags() & IStream::kAccessFlagWrite) &&
         !PathNamesExistingFile())
     {

@@ -5,6 +5,7 @@
 #include <KorvIO/MemoryStream.h>
 
 #include "IniTestSupport.h"
+#include "TestAllocator.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -395,4 +396,50 @@ TEST(IniFileRead, AnExistingFileThatWillNotOpenIsRetriedWithinTheBudget)
         // Once the file can be opened, the same object reads it.
         EXPECT_EQ(ini.ReadEntry(u"S", u"k", value), 1);
     }
+}
+
+TEST(IniFileRead, TheSectionMapsMoveToANewAllocator)
+{
+    ScopedLibraryAllocator library;
+    ScratchFolder folder;
+    // Names longer than a string keeps inside itself, so that they take blocks of their own.
+    const std::string path = MakeIni(folder, "[A rather long section name]\nk=1\n[Another long section name]\n");
+    TestAllocator first, second;
+    {
+        IniFile ini(nullptr, &first);
+        ASSERT_TRUE(ini.SetPath(path.c_str()));
+        ASSERT_TRUE(ini.SectionExists(u"another long section name"));
+        EXPECT_GT(first.LiveBlocks(), 0u);
+        EXPECT_GT(first.TagCount("KorvIO/KorvIniFile"), 0);
+
+        ini.SetAllocator(&second);
+        EXPECT_EQ(first.LiveBlocks(), 0u);
+        EXPECT_GT(second.LiveBlocks(), 0u);
+        IniFile::WideString value;
+        EXPECT_EQ(ini.ReadEntry(u"A RATHER LONG SECTION NAME", u"K", value), 1);
+        EXPECT_TRUE(ini.WriteEntry(u"Third long section name", u"k", u"2"));
+        Collected sections;
+        EXPECT_EQ(ini.EnumSections(Collected::Callback, &sections), 3);
+    }
+    EXPECT_EQ(second.LiveBlocks(), 0u);
+    EXPECT_EQ(first.mBadFrees + second.mBadFrees + library->mBadFrees, 0);
+    EXPECT_EQ(library->LiveBlocks(), 0u);
+    EXPECT_TRUE(library->AllTagsStartWith("KorvIO/"));
+}
+
+TEST(IniFileRead, ACallersStreamIsDroppedButNeverClosed)
+{
+    const std::string text = "[S]\nk=1\n";
+    Korv::IO::MemoryStream first;
+    first.SetOption(Korv::IO::MemoryStream::kOptionResizeEnabled, 1);
+    ASSERT_TRUE(first.Write(text.data(), text.size()));
+    ASSERT_TRUE(first.SetPosition(0));
+    Korv::IO::MemoryStream second;
+    {
+        IniFile ini(&first);
+        EXPECT_TRUE(ini.SetStream(&second));
+        EXPECT_EQ(ini.GetStream(), &second);
+        ini.Close();
+    }
+    EXPECT_EQ(first.GetSize(), text.size());
 }

@@ -19,8 +19,9 @@ class KorvIOKorvSTLCoreAllocator
 {
 public:
     using value_type = T;
-    // Containers that change allocator take the new one along on assignment and swap.
-    using propagate_on_container_copy_assignment = std::true_type;
+    // A container moved or swapped into another takes its allocator along (so a container can
+    // be moved to another allocator); a copy keeps the allocator of the container copied into.
+    using propagate_on_container_copy_assignment = std::false_type;
     using propagate_on_container_move_assignment = std::true_type;
     using propagate_on_container_swap = std::true_type;
 
