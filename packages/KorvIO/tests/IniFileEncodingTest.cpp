@@ -18,7 +18,7 @@ namespace {
 
 // Mostly ASCII, as ini files are, so that the encodings without a mark are told apart by
 // their zero bytes. The last line has no line break.
-const std::u32string kOriginal =
+const std::u32string kBefore =
     U"; settings written by hand\n"
     U"[ default ]\n"
     U"Name = R\u00e4ksm\u00f6rg\u00e5s \U0001F600\n"
@@ -29,7 +29,7 @@ const std::u32string kOriginal =
     U"[\u00dcn\u00efc\u00f8d\u00e9 \U0001F600]\n"
     U"Key = \U0001D11E clef";
 
-// kOriginal after the four edits of EditsInPlace: replace, insert before the next header,
+// kBefore after the four edits of the editing tests: replace, insert before the next header,
 // append to the last section (after a line break of its own), add a section.
 const std::u32string kEdited =
     U"; settings written by hand\n"
@@ -52,14 +52,14 @@ const std::u16string kUnicodeSection = ToUtf16(U"\u00dcn\u00efc\u00f8d\u00e9 \U0
 class IniEncoding : public ::testing::TestWithParam<TextEncoding>
 {
 protected:
-    std::string WriteOriginal()
+    std::string WriteBefore()
     {
         const std::string path = mFolder.Path("settings.ini");
-        WriteFile(path, Encode(kOriginal, GetParam()));
+        WriteFile(path, Encode(kBefore, GetParam()));
         return path;
     }
 
-    void ExpectOriginalEntries(IniFile& ini)
+    void ExpectEntriesBefore(IniFile& ini)
     {
         IniFile::WideString value;
         EXPECT_EQ(ini.ReadEntry(u"DEFAULT", u"name", value), 13);
@@ -88,7 +88,7 @@ protected:
 
 TEST_P(IniEncoding, IsDetected)
 {
-    const std::string path = WriteOriginal();
+    const std::string path = WriteBefore();
     IniFile ini;
     ASSERT_TRUE(ini.SetPath(path.c_str()));
     ASSERT_TRUE(ini.Open(Korv::IO::IStream::kAccessFlagRead));
@@ -98,16 +98,16 @@ TEST_P(IniEncoding, IsDetected)
 
 TEST_P(IniEncoding, ReadsEntriesByPath)
 {
-    const std::string path = WriteOriginal();
+    const std::string path = WriteBefore();
     IniFile ini;
     ASSERT_TRUE(ini.SetPath(path.c_str()));
-    ExpectOriginalEntries(ini);
+    ExpectEntriesBefore(ini);
 }
 
 TEST_P(IniEncoding, ReadsEntriesFromAnOpenedStream)
 {
     ScopedLibraryAllocator allocator;
-    const std::string bytes = Encode(kOriginal, GetParam());
+    const std::string bytes = Encode(kBefore, GetParam());
     {
         MemoryStream stream;
         stream.SetOption(MemoryStream::kOptionResizeEnabled, 1);
@@ -115,7 +115,7 @@ TEST_P(IniEncoding, ReadsEntriesFromAnOpenedStream)
         ASSERT_TRUE(stream.SetPosition(0));
         IniFile ini(&stream);
         ASSERT_TRUE(ini.Open(Korv::IO::IStream::kAccessFlagRead));
-        ExpectOriginalEntries(ini);
+        ExpectEntriesBefore(ini);
     }
     EXPECT_EQ(allocator->LiveBlocks(), 0u);
     EXPECT_TRUE(allocator->AllTagsStartWith("KorvIO/"));
@@ -123,7 +123,7 @@ TEST_P(IniEncoding, ReadsEntriesFromAnOpenedStream)
 
 TEST_P(IniEncoding, EnumeratesSectionsAndEntries)
 {
-    const std::string path = WriteOriginal();
+    const std::string path = WriteBefore();
     IniFile ini;
     ASSERT_TRUE(ini.SetPath(path.c_str()));
 
@@ -152,7 +152,7 @@ TEST_P(IniEncoding, EnumeratesSectionsAndEntries)
 
 TEST_P(IniEncoding, EditsAFileInPlaceKeepingItsEncoding)
 {
-    const std::string path = WriteOriginal();
+    const std::string path = WriteBefore();
     {
         IniFile ini;
         ASSERT_TRUE(ini.SetPath(path.c_str()));
@@ -179,7 +179,7 @@ TEST_P(IniEncoding, EditsAFileInPlaceKeepingItsEncoding)
 TEST_P(IniEncoding, EditsACallersStreamInPlace)
 {
     ScopedLibraryAllocator allocator;
-    const std::string bytes = Encode(kOriginal, GetParam());
+    const std::string bytes = Encode(kBefore, GetParam());
     {
         MemoryStream stream;
         stream.SetOption(MemoryStream::kOptionResizeEnabled, 1);

@@ -222,8 +222,8 @@ TEST(IniFileWrite, AReadOnlyFolderFailsAndKeepsTheFile)
         GTEST_SKIP() << "this process may write into read-only folders";
     std::filesystem::create_directory(folder.Path("ro"));
     const std::string path = folder.Path("ro/settings.ini");
-    const std::string original = "[S]\nk=1\n";
-    WriteFile(path, original);
+    const std::string before = "[S]\nk=1\n";
+    WriteFile(path, before);
     ::chmod(folder.Path("ro").c_str(), 0555);
 
     for (const char* section : {"S", "T"}) // a replacement and an addition
@@ -232,7 +232,7 @@ TEST(IniFileWrite, AReadOnlyFolderFailsAndKeepsTheFile)
         ASSERT_TRUE(ini.SetPath(path.c_str()));
         EXPECT_FALSE(ini.WriteEntry(section, "k", "2"));
         EXPECT_EQ(ini.GetLastError(), EACCES);
-        EXPECT_EQ(ReadFile(path), original);
+        EXPECT_EQ(ReadFile(path), before);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("ro")),
                             std::filesystem::directory_iterator()), 1);
@@ -257,25 +257,25 @@ TEST(IniFileWrite, AWriteThatFailsHalfWayLeavesTheFileAsItWas)
 {
     // The new text needs more room than the file system grants: the write of the new file
     // stops part of the way through.
-    const std::string original = "[S]\n" + std::string(4000, ';') + "\nk=1\n[T]\n";
+    const std::string before = "[S]\n" + std::string(4000, ';') + "\nk=1\n[T]\n";
     for (const char* section : {"S", "T", "U"}) // replace, append to the last section, add one
     {
         SCOPED_TRACE(section);
         ScratchFolder folder;
         const std::string path = folder.Path("settings.ini");
-        WriteFile(path, original);
+        WriteFile(path, before);
         IniFile ini;
         ASSERT_TRUE(ini.SetPath(path.c_str()));
         bool written;
         {
-            FileSizeLimit limit(original.size());
+            FileSizeLimit limit(before.size());
             if (!limit.Active())
                 GTEST_SKIP() << "the file size limit cannot be lowered here";
             written = ini.WriteEntry(section, "k", std::string(100, 'v').c_str());
         }
         EXPECT_FALSE(written);
         EXPECT_EQ(ini.GetLastError(), EFBIG);
-        EXPECT_EQ(ReadFile(path), original);
+        EXPECT_EQ(ReadFile(path), before);
         EXPECT_TRUE(Leftovers(folder, "settings.ini").empty());
 
         // The object is usable afterwards.
@@ -306,19 +306,19 @@ TEST(IniFileWrite, ACreationThatFailsHalfWayLeavesNoFile)
 
 TEST(IniFileWrite, ACallersStreamThatCannotTakeTheTextKeepsIt)
 {
-    const std::string original = "[S]\r\nk = 1\r\n\r\n\r\n[T]\r\nt = 2\r\n";
+    const std::string before = "[S]\r\nk = 1\r\n\r\n\r\n[T]\r\nt = 2\r\n";
     for (const char* section : {"S", "T", "U"}) // longer, and shorter, replacement; addition
     {
         SCOPED_TRACE(section);
         MemoryStream stream;
         stream.SetOption(MemoryStream::kOptionResizeEnabled, 1);
-        ASSERT_TRUE(stream.Write(original.data(), original.size()));
+        ASSERT_TRUE(stream.Write(before.data(), before.size()));
         stream.SetOption(MemoryStream::kOptionResizeEnabled, 0);
         ASSERT_TRUE(stream.SetPosition(0));
         IniFile ini(&stream);
         EXPECT_FALSE(ini.WriteEntry(section, "k", "a longer value"));
         EXPECT_EQ(ini.GetLastError(), Korv::IO::IStream::kStateError);
-        EXPECT_EQ(std::string(static_cast<const char*>(stream.GetData()), stream.GetSize()), original);
+        EXPECT_EQ(std::string(static_cast<const char*>(stream.GetData()), stream.GetSize()), before);
         // Text of the same length fits.
         if (std::string(section) == "S")
         {
