@@ -90,15 +90,16 @@ public:
         mnBits = 53 - exponent; // value = mantissa / 2^mnBits
         if (mnBits <= 0)
             return; // an integer
-        if (mnBits <= 60) // numerator * 10 stays below 2^64
+        if (mnBits <= 124) // numerator * 10 stays below 2^128
         {
-            mnSmall = mantissa & ((uint64_t(1) << mnBits) - 1);
+            mnSmall = mantissa & ((Wide(1) << mnBits) - 1);
             return;
         }
-        mbLarge      = true;
-        mnLimbs      = mnBits / 32 + 2;
-        mLimbs[0]    = static_cast<uint32_t>(mantissa);
-        mLimbs[1]    = static_cast<uint32_t>(mantissa >> 32);
+        mbLarge = true;
+        mnLimbs = mnBits / 32 + 2;
+        std::memset(mLimbs, 0, sizeof mLimbs);
+        mLimbs[0] = static_cast<uint32_t>(mantissa);
+        mLimbs[1] = static_cast<uint32_t>(mantissa >> 32);
     }
 
     bool IsZero() const
@@ -119,7 +120,7 @@ public:
         {
             mnSmall *= 10;
             const int digit = static_cast<int>(mnSmall >> mnBits);
-            mnSmall &= (uint64_t(1) << mnBits) - 1;
+            mnSmall &= (Wide(1) << mnBits) - 1;
             return digit;
         }
         while (mnLow < mnLimbs && mLimbs[mnLow] == 0)
@@ -143,12 +144,14 @@ public:
     }
 
 private:
+    using Wide = unsigned __int128;
+
     int      mnBits  = 0;
     bool     mbLarge = false;
-    uint64_t mnSmall = 0;
+    Wide     mnSmall = 0;
     int      mnLimbs = 0;
     int      mnLow   = 0;        // limbs below this are zero
-    uint32_t mLimbs[38] = {};    // little-endian, 1126 bits and four above for the digit
+    uint32_t mLimbs[38];         // little-endian, 1126 bits and four above for the digit
 };
 
 // Adds one to the digits [0, n) from the last, carrying; true on a carry out of the first
@@ -353,9 +356,9 @@ int WriteDouble(const FormatData& fd, double value, T* pBuffer)
     const int  type   = fd.mnType;
     const bool bUpper = (type == 'E' || type == 'F' || type == 'G' || type == 'A');
 
-    // The text goes after the sign, which is known only once the digits are.
-    T  body[kFloatTextSize];
-    T* p         = body;
+    // The text goes after a place kept for the sign, which is known only once the digits are.
+    T* const pBody = pBuffer + 1;
+    T*  p          = pBody;
     int negative = 0;
     char digits[kDigitBufferSize];
     int  nDecimalPos = 0;
@@ -394,16 +397,18 @@ int WriteDouble(const FormatData& fd, double value, T* pBuffer)
         }
     }
 
-    T* q = pBuffer;
+    int nLength = static_cast<int>(p - pBuffer);
     if (negative)
-        *q++ = '-';
+        pBuffer[0] = '-';
     else if (fd.mnSign == kSignMinusPlus)
-        *q++ = '+';
+        pBuffer[0] = '+';
     else if (fd.mnSign == kSignMinusSpace)
-        *q++ = ' ';
-    const size_t nBody = static_cast<size_t>(p - body);
-    std::memcpy(q, body, nBody * sizeof(T));
-    int nLength = static_cast<int>(q - pBuffer) + static_cast<int>(nBody);
+        pBuffer[0] = ' ';
+    else
+    {
+        std::memmove(pBuffer, pBody, static_cast<size_t>(nLength - 1) * sizeof(T));
+        --nLength;
+    }
 
     // Infinity and NaN are filled with spaces even when zero fill is asked: zeros before
     // them would read as a number.
