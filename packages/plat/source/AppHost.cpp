@@ -330,12 +330,12 @@ struct AppHost::Impl {
         return true;
     }
 
-    bool start(AppHost& host);
+    bool start();
     int loop(AppHost& host);
     void teardown();
 };
 
-bool AppHost::Impl::start(AppHost& host) {
+bool AppHost::Impl::start() {
     queue.bindToCurrentThread();
     const bool headless = config.backend == Backend::Headless;
     clock.configure(headless ? FrameClock::Mode::Virtual : FrameClock::Mode::RealTime, config.frameStep);
@@ -385,7 +385,6 @@ bool AppHost::Impl::start(AppHost& host) {
     }
     screen.setSize(surface.width(), surface.height());
     pointers.setViewSize(float(surface.width()), float(surface.height()));
-    (void)host;
     return true;
 }
 
@@ -433,7 +432,7 @@ int AppHost::run(const HostConfig& config) {
     }
     h.ran = true;
     h.config = config;
-    const int code = h.start(*this) ? h.loop(*this) : 1;
+    const int code = h.start() ? h.loop(*this) : 1;
     h.teardown();
     gRunningHost.store(nullptr);
     return code;
