@@ -9,8 +9,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace {
+
+// The engine's wide text is the container library's string over the string allocator.
+static_assert(std::is_same_v<korvstl::basic_string<char16_t, zo::StringKorvSTLAllocator>, zo::String>);
 
 TEST(Alloc, BlocksComeFromTheCHeap)
 {
