@@ -27,6 +27,12 @@ struct RandomConfig
     void (*setUp)(GeneralAllocator& heap);
 };
 
+// Test output names the configuration, not the bytes of the record.
+void PrintTo(const RandomConfig& config, std::ostream* os)
+{
+    *os << config.name;
+}
+
 size_t gHandedInFrees = 0;
 
 size_t FreeHandedInCore(GeneralAllocator*, void* core, size_t, void*)
