@@ -21,6 +21,11 @@ if(KORV_BUILD_BENCHMARKS)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(KORV_FUZZ)
+  # Every library is instrumented for coverage; the fuzzers add the libFuzzer driver.
+  set(KORV_SANITIZE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Every new and delete of every executable goes to the root heap "Default"; sanitizer builds
 # keep the system allocator so that the sanitizer sees every block.
@@ -102,4 +107,20 @@ function(korv_library name)
   if(benches)
     korv_add_benchmark(${name}_bench SOURCES ${benches} LIBS ${name} ${L_TEST_LIBS})
   endif()
+endfunction()
+
+# korv_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>)
+# A libFuzzer target, built only in the fuzz configuration (clang, -DKORV_FUZZ=ON; see
+# scripts/fuzz.sh). Each file defines LLVMFuzzerTestOneInput.
+function(korv_add_fuzzer name)
+  if(NOT KORV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads)
+  korv_link_global_new(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY KORV_FUZZERS ${name})
 endfunction()
