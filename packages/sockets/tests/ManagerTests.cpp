@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Korv::Sockets;
@@ -221,5 +222,28 @@ TEST(SocketManager, SocketsOutliveTheManager)
     ASSERT_NE(socket, nullptr);
     EXPECT_TRUE(socket->Create());
     EXPECT_TRUE(socket->Bind(Loopback()));
+    EXPECT_EQ(socket->Release(), 0);
+}
+
+TEST(SocketManager, ReferenceCountsAreSafeAcrossThreads)
+{
+    Manager manager;
+    ISocket* socket = manager.CreateSocket(kSocketTypeStream);
+    ASSERT_NE(socket, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([socket] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                socket->AddRef();
+                socket->Release();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(socket->AddRef(), 2);
+    EXPECT_EQ(socket->Release(), 1);
     EXPECT_EQ(socket->Release(), 0);
 }
