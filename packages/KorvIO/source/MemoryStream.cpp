@@ -96,8 +96,9 @@ bool MemoryStream::Realloc(uint64_t capacity)
     {
         if (capacity > SIZE_MAX)
             return false;
-        block = new (allocator, mpName ? mpName : SharedPointer::kDefaultPointerName, 0)
-            SharedPointer(capacity, allocator, mpName ? mpName : SharedPointer::kDefaultDataName);
+        const char* pointerName = mpName ? mpName : SharedPointer::kDefaultPointerName;
+        const char* dataName = mpName ? mpName : SharedPointer::kDefaultDataName;
+        block = new (allocator, pointerName, 0) SharedPointer(capacity, allocator, dataName);
         if (!block)
             return false;
         if (!block->GetData())
