@@ -7,7 +7,10 @@ add_library(KorvMCoreProperties STATIC ${korv_properties_sources})
 target_include_directories(KorvMCoreProperties
                            PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include
                            PRIVATE ${CMAKE_CURRENT_LIST_DIR}/source)
-target_link_libraries(KorvMCoreProperties PUBLIC KorvMemory)
+target_link_libraries(KorvMCoreProperties PUBLIC KorvMemory KorvIO KorvMIO KorvStdC)
+# The process default allocator (ICoreAllocator::GetDefaultAllocator) comes from the shell's
+# allocation layer when this tree has it.
+target_link_libraries(KorvMCoreProperties PUBLIC $<TARGET_NAME_IF_EXISTS:KorvMCoreAllocator>)
 
 file(GLOB korv_properties_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/properties/*.cpp)
 if(korv_properties_tests)

@@ -1,7 +1,10 @@
 #include <KorvMCore/properties/PlatformProperties.h>
 
+#include <KorvMCore/properties/IniFileConfigParser.h>
 #include <KorvMCore/properties/Properties.h>
 #include <KorvMCore/properties/PropertyKeys.h>
+#include <KorvMIO/AssetStream.h>
+#include <KorvMIO/StorageDirectory.h>
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -154,6 +157,30 @@ void InitOsProperties(Properties& p, const PlatformConfig& config)
     // A vibrator exists only on phones.
     const char* model = p.GetPropertyAsString(kPropertyDeviceModel);
     p.AddProperty(kPropertyVibratorCount, strncasecmp(model, "iPhone", 6) == 0 ? "1" : "0");
+}
+
+bool LoadProperties(Properties& properties, const char* fileName, Allocator::ICoreAllocator* allocator)
+{
+    if (!fileName)
+        return false;
+    IO::Path::PathString8 path;
+    IO::StorageDirectory::GetAppBundledResourceDirectory(path);
+    path += fileName;
+
+    IO::AssetStream stream(path.c_str(), IO::AssetStream::kModeMemory, allocator);
+    if (!stream.Open())
+        return false;
+    IniFileConfigParser parser(allocator);
+    parser.Parse(stream, &properties, properties.GetProperty(kPropertyOsStdName),
+                 properties.GetProperty(kPropertyDeviceName));
+    stream.Close();
+    return true;
+}
+
+bool LoadPlatformConfiguration(Properties& properties, Allocator::ICoreAllocator* allocator)
+{
+    return LoadProperties(properties, "KorvMCore.ini", allocator) ||
+           LoadProperties(properties, "korvmcore.ini", allocator);
 }
 
 } // namespace Plarn
