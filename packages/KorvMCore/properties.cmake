@@ -10,7 +10,7 @@ target_include_directories(KorvMCoreProperties
 target_link_libraries(KorvMCoreProperties PUBLIC KorvMemory KorvIO KorvMIO KorvStdC)
 # The process default allocator (ICoreAllocator::GetDefaultAllocator) comes from the shell's
 # allocation layer when this tree has it.
-target_link_libraries(KorvMCoreProperties PUBLIC $<TARGET_NAME_IF_EXISTS:KorvMCoreAllocator>)
+target_link_libraries(KorvMCoreProperties PUBLIC KorvMCoreAllocator)
 
 file(GLOB korv_properties_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/properties/*.cpp)
 if(korv_properties_tests)
