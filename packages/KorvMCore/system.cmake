@@ -11,7 +11,7 @@ target_include_directories(KorvMCoreSystem
                            PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include
                            PRIVATE ${CMAKE_CURRENT_LIST_DIR}/source)
 target_link_libraries(KorvMCoreSystem
-                      PUBLIC KorvMCoreMessages KorvMCoreProperties KorvMessage KorvStdC KorvThread KorvMemory
+                      PUBLIC KorvMCoreMessages KorvMCoreProperties KorvMessage KorvStdC KorvThread KorvMemory plat
                              $<TARGET_NAME_IF_EXISTS:KorvMCoreAllocator>)
 
 file(GLOB korv_system_tests CONFIGURE_DEPENDS

@@ -6,7 +6,7 @@ add_library(KorvMCoreView STATIC ${korv_view_sources})
 target_include_directories(KorvMCoreView
                            PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include
                            PRIVATE ${CMAKE_CURRENT_LIST_DIR}/source)
-target_link_libraries(KorvMCoreView PUBLIC KorvMCoreSystem KorvMemory)
+target_link_libraries(KorvMCoreView PUBLIC KorvMCoreSystem KorvMemory plat)
 
 file(GLOB korv_view_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/view/*.cpp)
 if(korv_view_tests)

@@ -1,22 +1,35 @@
 #include <KorvMCore/power/PlatformServices.h>
 
+#include <plat/AppHost.h>
+
 namespace Korv {
 namespace Plarn {
 
 namespace {
 
-IPlatformServices* gPlatformServices = nullptr;
+bool gInstalled = false;
+PlatformServices gInstalledServices;
 
 } // namespace
 
-void SetPlatformServices(IPlatformServices* services)
+void SetPlatformServices(const PlatformServices* services)
 {
-    gPlatformServices = services;
+    gInstalled = services != nullptr;
+    gInstalledServices = services ? *services : PlatformServices();
 }
 
-IPlatformServices* GetPlatformServices()
+PlatformServices GetPlatformServices()
 {
-    return gPlatformServices;
+    if (gInstalled)
+        return gInstalledServices;
+    PlatformServices services;
+    if (plat::AppHost* host = plat::AppHost::running())
+    {
+        services.mIdleTimer = &host->idleTimer();
+        services.mVibration = &host->vibration();
+        services.mBrowserOpener = &host->browserOpener();
+    }
+    return services;
 }
 
 } // namespace Plarn

@@ -6,6 +6,7 @@
 #include <KorvMCore/system/CoreAllocation.h>
 #include <KorvMCore/system/ISystem.h>
 #include <KorvMessage/Server.h>
+#include <plat/IdleTimer.h>
 
 namespace Korv {
 namespace Plarn {
@@ -126,8 +127,8 @@ bool PowerManager::HandleMessage(uint32_t id, void* data)
 
 void PowerManagerIos::OnStdKeepAwakeChanged(bool enabled)
 {
-    if (IPlatformServices* services = GetPlatformServices())
-        services->SetIdleTimerDisabled(enabled);
+    if (plat::IdleTimer* idleTimer = GetPlatformServices().mIdleTimer)
+        idleTimer->setIdleTimerDisabled(enabled);
 }
 
 } // namespace Plarn

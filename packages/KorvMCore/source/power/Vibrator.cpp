@@ -8,6 +8,7 @@
 #include <KorvMCore/system/ModuleRegistry.h>
 #include <KorvMCore/system/ModuleTypeIds.h>
 #include <KorvMessage/Server.h>
+#include <plat/Vibration.h>
 
 namespace Korv {
 namespace Plarn {
@@ -129,8 +130,8 @@ void Vibrator::SetEnabled(bool enabled)
 void VibratorIos::NativeStart(uint32_t milliseconds)
 {
     // The platform's vibration has a length of its own.
-    if (IPlatformServices* services = GetPlatformServices())
-        services->PlayVibration();
+    if (plat::Vibration* vibration = GetPlatformServices().mVibration)
+        vibration->vibrate();
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <KorvMCore/power/PlatformServices.h>
 
-#include <strings.h>
+#include <plat/BrowserOpener.h>
 
 namespace Korv {
 namespace Plarn {
@@ -29,35 +29,12 @@ void SystemIos::InitOsProperties()
     Korv::Plarn::InitOsProperties(mProperties, mPlatformConfig);
 }
 
-bool SystemIos::IsOpenableUri(const char* uri)
-{
-    if (!uri)
-        return false;
-    size_t schemeLength;
-    if (strncasecmp(uri, "http://", 7) == 0)
-        schemeLength = 7;
-    else if (strncasecmp(uri, "https://", 8) == 0)
-        schemeLength = 8;
-    else
-        return false;
-    // A host must follow; an address is one word of visible characters.
-    if (uri[schemeLength] == 0 || uri[schemeLength] == '/')
-        return false;
-    for (const char* c = uri; *c; ++c)
-    {
-        const unsigned char byte = static_cast<unsigned char>(*c);
-        if (byte <= 0x20 || byte == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 int SystemIos::LaunchUri(const char* uri)
 {
-    if (!IsOpenableUri(uri))
-        return kLaunchUriNotOpened;
-    IPlatformServices* services = GetPlatformServices();
-    if (!services || !services->OpenUrl(uri))
+    // The opener refuses anything but an http or https address; the address reaches the
+    // desktop's opener as one argument, never through a shell.
+    plat::BrowserOpener* opener = GetPlatformServices().mBrowserOpener;
+    if (!uri || !opener || !opener->open(uri))
         return kLaunchUriNotOpened;
     return kLaunchUriOpened;
 }

@@ -1,8 +1,11 @@
 #pragma once
-// Stands in for the platform layer's keep-awake switch, vibration and browser, and records
-// what the shell asked of them. Installed for the life of the object.
+// The platform layer's idle timer, vibration motor and a recording browser opener, installed
+// as the shell's platform services for the life of the object.
 
 #include <KorvMCore/power/PlatformServices.h>
+#include <plat/BrowserOpener.h>
+#include <plat/IdleTimer.h>
+#include <plat/Vibration.h>
 
 #include <string>
 #include <vector>
@@ -11,24 +14,31 @@ namespace Korv {
 namespace Plarn {
 namespace ShellTest {
 
-class RecordingPlatformServices : public IPlatformServices
+class RecordingPlatformServices
 {
 public:
-    RecordingPlatformServices() { SetPlatformServices(this); }
-    ~RecordingPlatformServices() override { SetPlatformServices(nullptr); }
-
-    void SetIdleTimerDisabled(bool disabled) override { mIdleTimerDisabled.push_back(disabled); }
-    void PlayVibration() override { ++mVibrations; }
-    bool OpenUrl(const char* url) override
+    RecordingPlatformServices()
     {
-        mOpenedUrls.push_back(url);
-        return mOpenSucceeds;
+        PlatformServices services;
+        services.mIdleTimer = &mIdleTimer;
+        services.mVibration = &mVibration;
+        services.mBrowserOpener = &mBrowserOpener;
+        SetPlatformServices(&services);
+    }
+    ~RecordingPlatformServices() { SetPlatformServices(nullptr); }
+
+    // The addresses handed to the opener, in order.
+    std::vector<std::string> OpenedUrls() const
+    {
+        std::vector<std::string> urls;
+        for (const std::vector<std::string>& arguments : mBrowserOpener.recorded())
+            urls.push_back(arguments.size() == 2 ? arguments[1] : "<bad argument vector>");
+        return urls;
     }
 
-    std::vector<bool> mIdleTimerDisabled;
-    int mVibrations = 0;
-    std::vector<std::string> mOpenedUrls;
-    bool mOpenSucceeds = true;
+    plat::IdleTimer mIdleTimer;
+    plat::Vibration mVibration;
+    plat::BrowserOpener mBrowserOpener{plat::BrowserOpener::Mode::Record};
 };
 
 } // namespace ShellTest

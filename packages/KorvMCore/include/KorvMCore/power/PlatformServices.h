@@ -1,30 +1,30 @@
 #pragma once
-// What the shell's power manager, vibrator and browser launcher ask of the platform layer.
-// The platform layer installs its implementation before the system starts; without one,
-// keep-awake and vibration change nothing and no address is opened.
+// The platform layer's stand-ins behind the shell's keep-awake, vibration and browser
+// services: the idle-timer switch, the vibration motor and the browser opener. They are those
+// of the running host unless a set was installed (a program without a host, or a test).
 //
-// Threads: called on the main thread.
+// Threads: main thread.
+
+namespace plat {
+class BrowserOpener;
+class IdleTimer;
+class Vibration;
+}
 
 namespace Korv {
 namespace Plarn {
 
-class IPlatformServices
+struct PlatformServices
 {
-public:
-    virtual ~IPlatformServices() = default;
-
-    // True keeps the screen from dimming.
-    virtual void SetIdleTimerDisabled(bool disabled) = 0;
-    // One vibration of the platform's own length.
-    virtual void PlayVibration() = 0;
-    // Opens an http or https address (already checked by the shell) in the desktop's
-    // browser; true when it was handed over.
-    virtual bool OpenUrl(const char* url) = 0;
+    plat::IdleTimer* mIdleTimer = nullptr;
+    plat::Vibration* mVibration = nullptr;
+    plat::BrowserOpener* mBrowserOpener = nullptr;
 };
 
-// Null uninstalls. The object is not owned and must outlive its use.
-void SetPlatformServices(IPlatformServices* services);
-IPlatformServices* GetPlatformServices();
+// Installs a set (copied); null goes back to the running host's.
+void SetPlatformServices(const PlatformServices* services);
+// The installed set, else the running host's, else a set of nulls (nothing to touch).
+PlatformServices GetPlatformServices();
 
 } // namespace Plarn
 } // namespace Korv

@@ -34,9 +34,9 @@ public:
     void* GetRootViewControllerIOS() override { return mRootViewController; }
 
     void FpsLimiterEndOfFrame() override {}
-    // Opens an http or https address through the platform layer: kLaunchUriOpened, or
-    // kLaunchUriNotOpened for any other text (no scheme, another scheme, spaces or control
-    // characters) or when the platform could not open it.
+    // Opens an http or https address with the platform's browser opener: kLaunchUriOpened,
+    // or kLaunchUriNotOpened for any other text (no host, another scheme, spaces, control or
+    // non-ASCII characters) or when the opener could not be started.
     int LaunchUri(const char* uri) override;
 
     void InitOsProperties() override;
@@ -48,9 +48,6 @@ public:
     // Null detaches; the control is not owned.
     void SetFrameRateControl(IFrameRateControl* control) { mFrameRateControl = control; }
     void SetRootViewController(void* controller) { mRootViewController = controller; }
-
-    // True for an address this platform hands to the browser.
-    static bool IsOpenableUri(const char* uri);
 
 private:
     PlatformConfig mPlatformConfig;
