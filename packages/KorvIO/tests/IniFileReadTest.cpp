@@ -13,9 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 using Korv::IO::FileStream;
 using Korv::IO::IniFile;
@@ -74,32 +72,6 @@ bool IsOwnFileOpen(IniFile& ini)
     auto* file = static_cast<FileStream*>(ini.GetStream()->AsInterface(FileStream::kTypeFileStream));
     return file && file->IsOpen();
 }
-
-// Makes every further open fail with EMFILE for the lifetime of the object.
-class NoFreeDescriptors
-{
-public:
-    NoFreeDescriptors()
-    {
-        const int lowest = ::open("/dev/null", O_RDONLY);
-        if (lowest < 0 || ::getrlimit(RLIMIT_NOFILE, &mSaved) != 0)
-            return;
-        ::close(lowest);
-        rlimit limit = mSaved;
-        limit.rlim_cur = static_cast<rlim_t>(lowest);
-        mActive = ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
-    }
-    ~NoFreeDescriptors()
-    {
-        if (mActive)
-            ::setrlimit(RLIMIT_NOFILE, &mSaved);
-    }
-    bool Active() const { return mActive; }
-
-private:
-    rlimit mSaved{};
-    bool mActive = false;
-};
 
 } // namespace
 
@@ -380,18 +352,19 @@ TEST(IniFileRead, AnExistingFileThatWillNotOpenIsRetriedWithinTheBudget)
         ASSERT_TRUE(ini.SetPath(path.c_str()));
         ini.SetOption(IniFile::kOptionOpenRetryTimeMs, c.budgetMs);
         IniFile::WideString value;
-        int result;
-        std::chrono::steady_clock::duration took;
-        {
-            NoFreeDescriptors limit;
-            if (!limit.Active())
-                GTEST_SKIP() << "the descriptor limit cannot be lowered here";
+        int result = 0;
+        std::chrono::steady_clock::duration took{};
+        ::chmod(path.c_str(), 0);
+        const bool ran = RunWithPermissionsEnforced([&] {
             const auto start = std::chrono::steady_clock::now();
             result = ini.ReadEntry(u"S", u"k", value);
             took = std::chrono::steady_clock::now() - start;
-        }
+        });
+        ::chmod(path.c_str(), 0644);
+        if (!ran)
+            GTEST_SKIP() << "file permissions cannot be enforced here";
         EXPECT_EQ(result, -1);
-        EXPECT_EQ(ini.GetLastError(), EMFILE);
+        EXPECT_EQ(ini.GetLastError(), EACCES);
         EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), c.atLeastMs);
         // Once the file can be opened, the same object reads it.
         EXPECT_EQ(ini.ReadEntry(u"S", u"k", value), 1);

@@ -74,21 +74,6 @@ std::vector<std::string> Leftovers(const ScratchFolder& folder, const std::strin
     return names;
 }
 
-// Whether this process can create files in a folder whose write permission is removed (it
-// can when it runs with the right to override permissions).
-bool PermissionsAreEnforced(const ScratchFolder& folder)
-{
-    const std::string probeFolder = folder.Path("probe");
-    std::filesystem::create_directory(probeFolder);
-    ::chmod(probeFolder.c_str(), 0555);
-    const int fd = ::open((probeFolder + "/x").c_str(), O_WRONLY | O_CREAT, 0666);
-    if (fd != -1)
-        ::close(fd);
-    ::chmod(probeFolder.c_str(), 0755);
-    std::filesystem::remove_all(probeFolder);
-    return fd == -1;
-}
-
 // Lets no file grow beyond a size: a write past it fails with EFBIG.
 class FileSizeLimit
 {
@@ -218,8 +203,6 @@ TEST(IniFileWrite, AFolderThatIsMissingFailsAndCreatesNothing)
 TEST(IniFileWrite, AReadOnlyFolderFailsAndKeepsTheFile)
 {
     ScratchFolder folder;
-    if (!PermissionsAreEnforced(folder))
-        GTEST_SKIP() << "this process may write into read-only folders";
     std::filesystem::create_directory(folder.Path("ro"));
     const std::string path = folder.Path("ro/settings.ini");
     const std::string before = "[S]\nk=1\n";
@@ -228,9 +211,13 @@ TEST(IniFileWrite, AReadOnlyFolderFailsAndKeepsTheFile)
 
     for (const char* section : {"S", "T"}) // a replacement and an addition
     {
+        SCOPED_TRACE(section);
         IniFile ini;
         ASSERT_TRUE(ini.SetPath(path.c_str()));
-        EXPECT_FALSE(ini.WriteEntry(section, "k", "2"));
+        bool written = true;
+        if (!RunWithPermissionsEnforced([&] { written = ini.WriteEntry(section, "k", "2"); }))
+            GTEST_SKIP() << "file permissions cannot be enforced here";
+        EXPECT_FALSE(written);
         EXPECT_EQ(ini.GetLastError(), EACCES);
         EXPECT_EQ(ReadFile(path), before);
     }
@@ -241,14 +228,15 @@ TEST(IniFileWrite, AReadOnlyFolderFailsAndKeepsTheFile)
 TEST(IniFileWrite, AReadOnlyFileFailsAndKeepsItsText)
 {
     ScratchFolder folder;
-    if (!PermissionsAreEnforced(folder))
-        GTEST_SKIP() << "this process may write into read-only files";
     const std::string path = folder.Path("settings.ini");
     WriteFile(path, "[S]\nk=1\n");
     ::chmod(path.c_str(), 0444);
     IniFile ini;
     ASSERT_TRUE(ini.SetPath(path.c_str()));
-    EXPECT_FALSE(ini.WriteEntry(u"S", u"k", u"2"));
+    bool written = true;
+    if (!RunWithPermissionsEnforced([&] { written = ini.WriteEntry(u"S", u"k", u"2"); }))
+        GTEST_SKIP() << "file permissions cannot be enforced here";
+    EXPECT_FALSE(written);
     EXPECT_EQ(ini.GetLastError(), EACCES);
     EXPECT_EQ(ReadFile(path), "[S]\nk=1\n");
 }

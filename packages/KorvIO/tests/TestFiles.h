@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <linux/capability.h>
 #include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace KorvIOTest {
 
@@ -51,6 +55,28 @@ inline bool FileExists(const std::string& path)
 {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
+}
+
+// Runs work on a thread of its own for which file permissions hold even when the process may
+// override them (as root may): the thread gives up that right, which belongs to it alone.
+// False when the right cannot be given up; work has not run then.
+template <typename Work>
+bool RunWithPermissionsEnforced(Work work)
+{
+    bool ran = false;
+    std::thread thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            return;
+        data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        if (::syscall(SYS_capset, &header, data) != 0)
+            return;
+        work();
+        ran = true;
+    });
+    thread.join();
+    return ran;
 }
 
 } // namespace KorvIOTest
