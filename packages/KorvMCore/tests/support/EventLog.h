@@ -39,11 +39,15 @@ public:
         mBus->AddHandler(this, Messaging::Server::kMessageIdAll, false, 0);
     }
 
-    ~StandardMessageRecorder() override
+    // Stops recording; call it before the bus goes.
+    void Detach()
     {
         if (mBus)
             mBus->RemoveHandler(this, Messaging::Server::kMessageIdAll, Messaging::Server::kPriorityAny);
+        mBus = nullptr;
     }
+
+    ~StandardMessageRecorder() override { Detach(); }
 
     bool HandleMessage(uint32_t id, void* data) override
     {

@@ -40,6 +40,7 @@ protected:
 
     void TearDown() override
     {
+        mRecorder.Detach();
         mSystem.Shutdown();
         EXPECT_EQ(mLog.back(), "destroyed");
         EXPECT_EQ(TestApplication::sInstance, nullptr);

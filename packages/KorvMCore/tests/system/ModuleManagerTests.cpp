@@ -216,10 +216,11 @@ TEST_F(ModuleManagerTest, GetModuleTwiceSharesOneModuleUntilTheSecondRelease)
 
     // Released modules are ignored; a later request makes a new one.
     mManager->ReleaseModule(first);
-    EXPECT_NE(mManager->GetModule(500, 0), nullptr);
+    EXPECT_EQ(mScript.mJournal.size(), 3u);
+    IModule* again = mManager->GetModule(500, 0);
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(mScript.mJournal.back(), "init shared");
-    mManager->ReleaseModule(mManager->GetModule(500, 0));
-    mManager->ReleaseModule(first);
+    mManager->ReleaseModule(again);
 }
 
 TEST_F(ModuleManagerTest, ModuleReleasingAnotherInItsShutdownLeavesNoEmptyPlace)

@@ -197,6 +197,7 @@ TEST_F(SystemTest, ExitIsPostedAndTheLifeCycleRunsDownAtTheNextDrain)
     // Focus lost also switched keep-awake off (posted, and dispatched by the same drain).
     EXPECT_EQ(log, (EventLog{"0x40106", "0x60106", "0x106", "0x10F"}));
     EXPECT_FALSE(mPlatform.mIdleTimer.isIdleTimerDisabled());
+    recorder.Detach();
     system.Shutdown();
 }
 
