@@ -97,6 +97,7 @@ struct AppHost::Impl {
     // Presents counted when the frame began: the loop presents only frames nobody presented.
     uint64_t presentsAtFrameStart = 0;
     TerminateSignals signals;
+    WindowHandlers handlers; // the window's events, routed as above
 
     // Open background tasks, by id: the expiration handler and the generation of the expiry
     // check that may end it (a newer trip to the background starts a newer check).
@@ -238,20 +239,20 @@ struct AppHost::Impl {
             terminate();
         }
         if (window)
-            window->pollEvents(windowHandlers());
+            window->pollEvents(handlers);
         applyTimeline(clock.currentHeartbeat());
         queue.drain();
         presentsAtFrameStart = surface.presentCount();
     }
 
-    WindowHandlers windowHandlers() {
-        WindowHandlers handlers;
-        handlers.mouseDown = [this](float x, float y) { pointers.mouseDown(x, y); };
-        handlers.mouseMove = [this](float x, float y) { pointers.mouseMove(x, y); };
-        handlers.mouseUp = [this](float x, float y) { pointers.mouseUp(x, y); };
-        handlers.key = [this](const std::string& name, bool down) { key(name, down); };
-        handlers.focus = [this](bool gained) { gained ? becomeActive() : resignActive(); };
-        handlers.iconify = [this](bool iconified) {
+    WindowHandlers makeWindowHandlers() {
+        WindowHandlers routed;
+        routed.mouseDown = [this](float x, float y) { pointers.mouseDown(x, y); };
+        routed.mouseMove = [this](float x, float y) { pointers.mouseMove(x, y); };
+        routed.mouseUp = [this](float x, float y) { pointers.mouseUp(x, y); };
+        routed.key = [this](const std::string& name, bool down) { key(name, down); };
+        routed.focus = [this](bool gained) { gained ? becomeActive() : resignActive(); };
+        routed.iconify = [this](bool iconified) {
             if (iconified) {
                 enterBackground();
             } else {
@@ -259,8 +260,8 @@ struct AppHost::Impl {
                 becomeActive();
             }
         };
-        handlers.close = [this] { terminate(); };
-        return handlers;
+        routed.close = [this] { terminate(); };
+        return routed;
     }
 
     void applyTimeline(uint64_t heartbeat) {
@@ -330,12 +331,12 @@ struct AppHost::Impl {
         return true;
     }
 
-    bool start(AppHost& host);
+    bool start();
     int loop(AppHost& host);
     void teardown();
 };
 
-bool AppHost::Impl::start(AppHost& host) {
+bool AppHost::Impl::start() {
     queue.bindToCurrentThread();
     const bool headless = config.backend == Backend::Headless;
     clock.configure(headless ? FrameClock::Mode::Virtual : FrameClock::Mode::RealTime, config.frameStep);
@@ -383,9 +384,9 @@ bool AppHost::Impl::start(AppHost& host) {
         if (!window->open(windowConfig) || !surface.createForWindow(*window))
             return false;
     }
+    handlers = makeWindowHandlers();
     screen.setSize(surface.width(), surface.height());
     pointers.setViewSize(float(surface.width()), float(surface.height()));
-    (void)host;
     return true;
 }
 
@@ -403,8 +404,10 @@ int AppHost::Impl::loop(AppHost& host) {
     }
     if (config.backend == Backend::Headless && config.pngLastFrame && clock.framesDriven() > 0)
         capture("last-frame.png");
-    // The frame limit ends the program the way the system would.
-    terminate();
+    // The frame limit ends the program the way the system would; after quit() the program
+    // has shut itself down and hears nothing more.
+    if (!quitRequested)
+        terminate();
     state = State::Terminated;
     return exitCode;
 }
@@ -433,7 +436,7 @@ int AppHost::run(const HostConfig& config) {
     }
     h.ran = true;
     h.config = config;
-    const int code = h.start(*this) ? h.loop(*this) : 1;
+    const int code = h.start() ? h.loop(*this) : 1;
     h.teardown();
     gRunningHost.store(nullptr);
     return code;

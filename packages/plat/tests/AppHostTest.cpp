@@ -317,7 +317,8 @@ TEST(AppHost, InjectionFromAnotherThread) {
     config.frameLimit = 100000000; // the quit ends it
     EXPECT_EQ(host.run(config), 3);
     injector.join();
-    ASSERT_GE(delegate.calls.size(), 3u);
+    // quit() is the program's own exit: no terminate callback follows it.
+    ASSERT_EQ(delegate.calls.size(), 3u);
     EXPECT_NE(delegate.calls[2].find(" memory"), std::string::npos);
 }
 

@@ -39,8 +39,8 @@ TEST_P(HeadlessSurface, ClearsReadsBackTopDownAndWritesPng) {
     constexpr int kWidth = 64, kHeight = 32;
     GLSurface surface;
     ASSERT_TRUE(surface.create(api, kWidth, kHeight)) << surface.lastError();
-    EXPECT_EQ(surface.width(), kWidth);
-    EXPECT_EQ(surface.height(), kHeight);
+    EXPECT_EQ(surface.size().width, kWidth);
+    EXPECT_EQ(surface.size().height, kHeight);
     EXPECT_EQ(surface.defaultFramebuffer(), 0u);
     EXPECT_EQ(surface.api(), api);
 

@@ -71,13 +71,14 @@ TEST(MotionSource, DeliversScriptedSamplesOnItsThreadAndStopsCleanly) {
 
 // A source can start again after a stop, and a handler may stop its own source.
 TEST(MotionSource, RestartsAndStopsFromItsOwnHandler) {
+    // What the handlers touch outlives the source, whose destructor stops the last start.
+    Samples first, third;
+    std::atomic<int> calls{0};
     MotionSource motion;
-    Samples first;
     ASSERT_TRUE(motion.start(0.001, first.handler()));
     ASSERT_TRUE(waitFor([&] { return first.count >= 1; }));
     motion.stop();
 
-    std::atomic<int> calls{0};
     ASSERT_TRUE(motion.start(0.001, [&](const Acceleration&) {
         ++calls;
         motion.stop();
@@ -86,7 +87,6 @@ TEST(MotionSource, RestartsAndStopsFromItsOwnHandler) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(calls, 1);
 
-    Samples third;
     ASSERT_TRUE(motion.start(0.001, third.handler()));
     ASSERT_TRUE(waitFor([&] { return third.count >= 1; }));
     // The destructor stops it as well.

@@ -17,6 +17,11 @@ class SharedGLContext;
 
 class GLSurface {
 public:
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+
     // The framebuffer object name that draws to the screen: the window or pbuffer itself.
     static constexpr unsigned kDefaultFramebuffer = 0;
     // Largest width or height accepted, in pixels.
@@ -38,6 +43,8 @@ public:
     bool isCreated() const;
 
     GLApi api() const;
+    // Pixels of the drawable; 0 x 0 without one.
+    Size size() const { return Size{width(), height()}; }
     int width() const;
     int height() const;
     unsigned defaultFramebuffer() const { return kDefaultFramebuffer; }
