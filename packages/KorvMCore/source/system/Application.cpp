@@ -1,7 +1,6 @@
 #include <KorvMCore/system/Application.h>
 
 #include <KorvMCore/lifecycle/ILifeCycle.h>
-#include <KorvMCore/lifecycle/LifeCycle.h>
 #include <KorvMCore/lifecycle/MemoryHandler.h>
 #include <KorvMCore/lifecycle/SystemKeyHandler.h>
 #include <KorvMCore/lifecycle/UpdateHandler.h>

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace Korv {
 namespace Plarn {
 namespace {
@@ -108,6 +110,42 @@ TEST_F(HostedModuleTest, BackKeyAsksTheModuleAndExitsUnlessItKeepsTheKey)
     EXPECT_EQ(mSystem.GetExitCode(), 0);
     // Nothing moves an exited life cycle any more.
     EXPECT_EQ(PostAndDrain({Ids::kRawLifeCycleFocusGained, Ids::kRawLifeCycleStart}), EventLog{});
+}
+
+TEST_F(HostedModuleTest, BackKeyAndMemoryWarningInEveryState)
+{
+    // Each row starts from a fresh focused shell, moves it with raw messages, then sends the
+    // back key (with a module that lets it exit) and a memory warning.
+    struct Row
+    {
+        const char* mName;
+        std::vector<uint32_t> mSetup;
+        EventLog mExpected;
+        bool mAliveAfter;
+    };
+    const Row rows[] = {
+        {"focused", {}, {"0xA0108", "BackPressed", "0x10A", "MemoryWarning", "0x40106", "FocusLost", "0x60106", "Pause",
+                         "0x106", "Exit", "0x10F"}, false},
+        {"resumed", {Ids::kRawLifeCycleFocusLost}, {"0xA0108", "0x10A", "MemoryWarning"}, true},
+        {"paused", {Ids::kRawLifeCycleFocusLost, Ids::kRawLifeCyclePause}, {"0xA0108", "0x10A", "MemoryWarning"}, true},
+        {"exited", {Ids::kRawLifeCycleExit}, {"0xA0108", "0x10A", "MemoryWarning"}, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mName);
+        mRecorder.Detach();
+        mSystem.Shutdown();
+        ASSERT_TRUE(mSystem.PreInit(nullptr));
+        ASSERT_TRUE(mSystem.Init());
+        mBus = mSystem.GetMessageDispatcher();
+        mRecorder.Attach(mBus);
+        for (uint32_t id : row.mSetup)
+            mBus->MessagePost(id, nullptr, 0);
+        mBus->ProcessQueue();
+
+        EXPECT_EQ(PostAndDrain({Ids::kBackKey, Ids::kRawMemoryWarning}), row.mExpected);
+        EXPECT_EQ(mSystem.IsAlive(), row.mAliveAfter);
+    }
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // The listener list of every shell notifier (life cycle, update, memory, module
 // availability, the input modules). Listeners may add and remove listeners, themselves
 // included, while they are being notified:
-// - Remove only replaces the pointer by null; the nulls are squeezed out when the outermost
-//   notification pass over the list ends (or by Compact outside a pass, or at destruction),
-//   so the index of a running pass never shifts under it;
+// - during a pass, Remove only replaces the pointer by null; the nulls are squeezed out when
+//   the outermost notification pass over the list ends, so the index of a running pass never
+//   shifts under it (outside a pass the place goes at once);
 // - a pass walks by index and re-reads the size after every call, so a listener added
 //   during a pass is called later in that same pass.
 // Passes may nest (a listener can make its notifier notify again); only the outermost one
