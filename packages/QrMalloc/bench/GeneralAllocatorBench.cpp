@@ -78,7 +78,7 @@ struct GeneralHeapApi
     static void Release(void* p) { SharedHeap().Free(p); }
 };
 
-// The same heap design with its own lock switched off and a std::mutex around each call
+// The same heap with its own lock switched off and a std::mutex around each call
 // instead: what one lock around every operation costs apart from the lock's implementation.
 GeneralAllocator& UnlockedHeap()
 {
