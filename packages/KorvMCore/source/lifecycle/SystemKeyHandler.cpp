@@ -1,0 +1,50 @@
+#include <KorvMCore/lifecycle/SystemKeyHandler.h>
+
+#include <KorvMCore/MessageIds.h>
+#include <KorvMCore/lifecycle/ILifeCycle.h>
+#include <KorvMCore/system/IApplication.h>
+#include <KorvMCore/system/ISystem.h>
+#include <KorvMessage/Server.h>
+
+namespace Korv {
+namespace Plarn {
+
+SystemKeyHandler::~SystemKeyHandler()
+{
+    Shutdown();
+}
+
+bool SystemKeyHandler::Init(IApplication* application, ISystem* system, Allocator::ICoreAllocator* allocator)
+{
+    mApplication = application;
+    mSystem = system;
+    mAllocator = allocator;
+    mMessageDispatcher = system ? system->GetMessageDispatcher() : nullptr;
+    if (!mMessageDispatcher)
+        return false;
+    return mMessageDispatcher->AddHandler(this, MessageIds::kBackKey, false, 0);
+}
+
+void SystemKeyHandler::Shutdown()
+{
+    if (mMessageDispatcher)
+        mMessageDispatcher->RemoveHandler(this, MessageIds::kBackKey, Messaging::Server::kPriorityAny);
+    mMessageDispatcher = nullptr;
+    mApplication = nullptr;
+    mSystem = nullptr;
+}
+
+bool SystemKeyHandler::HandleMessage(uint32_t id, void* data)
+{
+    if (id != MessageIds::kBackKey || !mSystem || !mApplication)
+        return true;
+    ILifeCycle* lifeCycle = mSystem->GetLifeCycle();
+    if (!lifeCycle || lifeCycle->GetState() != ILifeCycle::kStateFocused)
+        return true;
+    if (!mApplication->OnBackPressed())
+        mSystem->Exit(0);
+    return true;
+}
+
+} // namespace Plarn
+} // namespace Korv
