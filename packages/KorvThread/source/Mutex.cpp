@@ -1,0 +1,78 @@
+#include <KorvThread/Mutex.h>
+
+#include <cerrno>
+
+namespace Korv::Thread {
+
+Mutex::Mutex(const MutexParameters* parameters, bool defaultParameters) {
+    if (parameters || !defaultParameters) {
+        Init(parameters);
+    } else {
+        const MutexParameters defaults(true);
+        Init(&defaults);
+    }
+}
+
+Mutex::~Mutex() {
+    if (mCreated)
+        pthread_mutex_destroy(&mMutex);
+}
+
+bool Mutex::Init(const MutexParameters* parameters) {
+    if (!parameters)
+        return false;
+    if (mCreated) {
+        pthread_mutex_destroy(&mMutex);
+        mCreated = false;
+    }
+    pthread_mutexattr_t attr;
+    if (pthread_mutexattr_init(&attr) != 0)
+        return false;
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutexattr_setpshared(&attr, parameters->mIntraProcess ? PTHREAD_PROCESS_PRIVATE : PTHREAD_PROCESS_SHARED);
+    mCreated = pthread_mutex_init(&mMutex, &attr) == 0;
+    pthread_mutexattr_destroy(&attr);
+    mLockCount.store(0, std::memory_order_relaxed);
+    return mCreated;
+}
+
+int Mutex::Lock(const ThreadTime& deadline) {
+    if (!mCreated)
+        return -1;
+
+    if (deadline == kTimeoutNone) {
+        if (pthread_mutex_lock(&mMutex) != 0)
+            return -1;
+    } else if (deadline == kTimeoutImmediate) {
+        const int result = pthread_mutex_trylock(&mMutex);
+        if (result != 0)
+            return result == EBUSY ? -2 : -1;
+    } else {
+        // Polled rather than a timed system lock: the owner's hold times are short, and a
+        // millisecond between tries keeps the waiter cheap.
+        for (;;) {
+            const int result = pthread_mutex_trylock(&mMutex);
+            if (result == 0)
+                break;
+            if (GetThreadTime() >= deadline)
+                return result == EBUSY ? -2 : -1;
+            ThreadSleep(ThreadTime(0, 1'000'000));
+        }
+    }
+    return mLockCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+int Mutex::Unlock() {
+    if (!mCreated)
+        return mLockCount.load(std::memory_order_relaxed);
+    // The count goes down before the system unlock: once unlocked, the next owner counts.
+    const int32_t previous = mLockCount.fetch_sub(1, std::memory_order_relaxed);
+    if (pthread_mutex_unlock(&mMutex) != 0) {
+        // Refused (the caller does not hold it): the owner's count stays as it was.
+        mLockCount.fetch_add(1, std::memory_order_relaxed);
+        return previous;
+    }
+    return previous - 1;
+}
+
+}  // namespace Korv::Thread

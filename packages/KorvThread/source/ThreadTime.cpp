@@ -1,0 +1,44 @@
+#include <KorvThread/ThreadTime.h>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace Korv::Thread {
+
+static_assert(sizeof(pthread_t) <= sizeof(ThreadId), "a POSIX thread handle must fit a ThreadId");
+
+ThreadTime GetThreadTime() {
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    return ThreadTime(tv.tv_sec, int64_t(tv.tv_usec) * 1000);
+}
+
+void ThreadSleep(const ThreadTime& duration) {
+    if (duration == kTimeoutImmediate) {
+        sched_yield();
+        return;
+    }
+    if (duration.mSeconds < 0 || (duration.mSeconds == 0 && duration.mNanoseconds <= 0))
+        return;
+    const ThreadTime d = duration + ThreadTime();  // normalised: nanosleep rejects nanoseconds out of range
+    timespec request{time_t(d.mSeconds), long(d.mNanoseconds)};
+    timespec remaining{};
+    // A signal cuts the sleep short; sleep on for what is left.
+    while (nanosleep(&request, &remaining) != 0 && errno == EINTR)
+        request = remaining;
+}
+
+ThreadId GetThreadId() {
+    return ThreadId(pthread_self());
+}
+
+int64_t GetSysThreadId() {
+    return int64_t(gettid());
+}
+
+}  // namespace Korv::Thread
