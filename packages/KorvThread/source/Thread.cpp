@@ -42,8 +42,9 @@ void* RunWrapper(void* argument) {
     if (record->mName[0] != 0) {
         // The system keeps 15 characters of a thread name and refuses longer ones.
         char systemName[Thread::kSystemNameLength + 1];
-        std::strncpy(systemName, record->mName, Thread::kSystemNameLength);
-        systemName[Thread::kSystemNameLength] = 0;
+        const size_t length = strnlen(record->mName, Thread::kSystemNameLength);
+        std::memcpy(systemName, record->mName, length);
+        systemName[length] = 0;
         pthread_setname_np(pthread_self(), systemName);
     }
 
@@ -135,8 +136,9 @@ static ThreadId BeginThread(std::atomic<KorvThreadDynamicData*>& handleRecord, c
         record->mProcessor = processors > 0 ? int32_t(parameters->mProcessor % processors) : parameters->mProcessor;
         record->mAffinityMask = parameters->mAffinityMask;
         if (parameters->mName) {
-            std::strncpy(record->mName, parameters->mName, Thread::kMaxNameLength);
-            record->mName[Thread::kMaxNameLength] = 0;
+            const size_t length = strnlen(parameters->mName, Thread::kMaxNameLength);
+            std::memcpy(record->mName, parameters->mName, length);
+            record->mName[length] = 0;
         }
     }
     handleRecord.store(record, std::memory_order_release);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -170,6 +171,8 @@ TEST(Thread, NamesKeep31CharactersAndTheSystemName15) {
 struct StackProbe {
     uintptr_t local = 0;
     size_t reportedSize = 0;
+    int policy = -1;
+    int priority = -1;
 };
 intptr_t ReadStack(void* context) {
     auto* probe = static_cast<StackProbe*>(context);
@@ -180,6 +183,9 @@ intptr_t ReadStack(void* context) {
         pthread_attr_getstacksize(&attr, &probe->reportedSize);
         pthread_attr_destroy(&attr);
     }
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &probe->policy, &param);
+    probe->priority = param.sched_priority;
     return 1;
 }
 
@@ -199,6 +205,27 @@ TEST(Thread, ParametersSetTheStackAndRecordProcessorAndMask) {
         EXPECT_GE(probe.reportedSize, size_t(512 * 1024));
         EXPECT_EQ(t.GetProcessor(), 1);
         EXPECT_EQ(t.GetAffinityMask(), 0x3u);
+    }
+    // Priorities count from the middle of the first-in-first-out range and are clamped to it.
+    // Without the privilege for real-time scheduling the thread keeps its creator's.
+    const int lowest = sched_get_priority_min(SCHED_FIFO);
+    const int highest = sched_get_priority_max(SCHED_FIFO);
+    const int middle = (lowest + highest) / 2;
+    struct PriorityCase {
+        int32_t relative;
+        int expected;
+    };
+    const PriorityCase priorities[] = {{0, middle}, {5, middle + 5}, {-3, middle - 3}, {100000, highest}, {-100000, lowest}};
+    for (const PriorityCase& c : priorities) {
+        StackProbe probe;
+        ThreadParameters parameters;
+        parameters.mPriority = c.relative;
+        Thread t;
+        ASSERT_NE(t.Begin(ReadStack, &probe, &parameters), 0u);
+        EXPECT_EQ(t.WaitForEnd(InMilliseconds(5000)), Thread::kStatusEnded);
+        if (probe.policy == SCHED_FIFO) {
+            EXPECT_EQ(probe.priority, c.expected) << c.relative;
+        }
     }
     {
         constexpr size_t kSize = 256 * 1024;
@@ -289,16 +316,16 @@ TEST(Thread, BeginAgainDropsThePreviousThreadWhichRunsOn) {
     const ThreadRecordUsage baseline = Baseline();
     Gate gate;
     gGate = &gate;
-    Thread t;
-    ASSERT_NE(t.Begin(WaitAtGate, reinterpret_cast<void*>(1)), 0u);
-    ASSERT_NE(t.Begin(Identity, reinterpret_cast<void*>(2)), 0u);
-    intptr_t exitValue = 0;
-    EXPECT_EQ(t.WaitForEnd(InMilliseconds(5000), &exitValue), Thread::kStatusEnded);
-    EXPECT_EQ(exitValue, 2) << "the handle waits for its latest thread";
-    EXPECT_EQ(gate.finished, 0) << "the first thread is still at its gate";
-    gate.open.Post();
-    t.~Thread();
-    new (&t) Thread;
+    {
+        Thread t;
+        ASSERT_NE(t.Begin(WaitAtGate, reinterpret_cast<void*>(1)), 0u);
+        ASSERT_NE(t.Begin(Identity, reinterpret_cast<void*>(2)), 0u);
+        intptr_t exitValue = 0;
+        EXPECT_EQ(t.WaitForEnd(InMilliseconds(5000), &exitValue), Thread::kStatusEnded);
+        EXPECT_EQ(exitValue, 2) << "the handle waits for its latest thread";
+        EXPECT_EQ(gate.finished, 0) << "the first thread is still at its gate";
+        gate.open.Post();
+    }
     UsageSettlesAt(baseline);
     EXPECT_EQ(gate.finished, 1);
     gGate = nullptr;
