@@ -89,6 +89,14 @@ public:
         return mBlocks.count(const_cast<void*>(p)) != 0;
     }
 
+    // The record of a live block; a default record for an address it does not own.
+    Block BlockOf(const void* p)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        auto block = mBlocks.find(const_cast<void*>(p));
+        return block == mBlocks.end() ? Block{} : block->second;
+    }
+
     Block Last()
     {
         std::lock_guard<std::mutex> lock(mMutex);
