@@ -51,7 +51,8 @@ TEST(LogFormatterSimple, FormatsTheTextALineFeedAndForSevereLevelsTheLocation)
     OwnFormatter formatter("Simple");
     for (const FormatCase& c : kFormatCases)
     {
-        SCOPED_TRACE(testing::Message() << (c.mpText ? c.mpText : "(null)") << " level " << c.mLevel);
+        SCOPED_TRACE(testing::Message() << (c.mpText ? c.mpText : "(null)") << " level "
+                                        << c.mLevel);
         TraceHelper helper(kTraceTypeTrace, "Group", c.mLevel, kHere);
         EXPECT_STREQ(formatter->FormatRecord(LogRecord(helper, c.mpText)), c.mpExpected);
     }
@@ -142,7 +143,8 @@ TEST(LogFormatterSimple, IsDestroyedWhenItsCountFallsToZeroOrBelow)
     EXPECT_EQ(allocator.LiveBlocks("Test/Counted"), 0u);
 
     // Released without ever being counted.
-    auto* uncounted = new (&allocator, "Test/Uncounted") LogFormatterSimple("Uncounted", &allocator);
+    auto* uncounted =
+        new (&allocator, "Test/Uncounted") LogFormatterSimple("Uncounted", &allocator);
     EXPECT_EQ(uncounted->Release(), -1);
     EXPECT_EQ(allocator.LiveBlocks("Test/Uncounted"), 0u);
 }

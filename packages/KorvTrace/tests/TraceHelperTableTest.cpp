@@ -173,7 +173,7 @@ TEST(TraceHelperTable, ReserveHelperMakesARegisteredHelperInLibraryMemory)
     TraceHelper* helper = table->ReserveHelper(kTraceTypeFail, nullptr, 3, kHere);
     ASSERT_NE(helper, nullptr);
     EXPECT_TRUE(TraceTest::LibraryAllocator().Owns(helper));
-    const TraceTest::RecordingAllocator::Block block = TraceTest::LibraryAllocator().BlockOf(helper);
+    const RecordingAllocator::Block block = TraceTest::LibraryAllocator().BlockOf(helper);
     EXPECT_EQ(block.mTag, "(null)");
     EXPECT_EQ(block.mAlign, 8u);
     EXPECT_STREQ(helper->GetGroupName(), "Fail");

@@ -21,7 +21,8 @@ const ReportingLocation kHere{"life.cpp", 3, "Life"};
 // The slots' contents, looked up as another image of the process would.
 ITraceHelperTable* SlotTable()
 {
-    auto* node = static_cast<HelperTablePtrValue*>(Korv::StdC::GetOSGlobal(kHelperTablePtrId, nullptr));
+    auto* node =
+        static_cast<HelperTablePtrValue*>(Korv::StdC::GetOSGlobal(kHelperTablePtrId, nullptr));
     TRACE_CHECK(node != nullptr);
     ITraceHelperTable* table = node->mpTable;
     Korv::StdC::ReleaseOSGlobal(node);

@@ -241,9 +241,9 @@ TEST(Tracer, ConcurrentTracesKeepTheirLinesWhole)
     {
         const size_t end = output.find('\n', start);
         ASSERT_NE(end, std::string::npos);
+        const std::string line = output.substr(start, end - start);
         int t = -1, i = -1;
-        ASSERT_EQ(std::sscanf(output.substr(start, end - start).c_str(), "thread %d line %d", &t, &i), 2)
-            << output.substr(start, end - start);
+        ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %d", &t, &i), 2) << line;
         ASSERT_TRUE(t >= 0 && t < kThreads);
         EXPECT_EQ(i, next[t]++);
         start = end + 1;

@@ -69,7 +69,8 @@ TEST(LogFormatter, PrefixesTheGroupAndAddsTheLocationForSevereLevels)
     for (const RecordCase& c : kRecordCases)
     {
         SCOPED_TRACE(testing::Message() << (c.mpGroup ? c.mpGroup : "(default)") << " level "
-                                        << c.mLevel << " text " << (c.mpText ? c.mpText : "(null)"));
+                                        << c.mLevel << " text "
+                                        << (c.mpText ? c.mpText : "(null)"));
         TraceHelper helper(c.mType, c.mpGroup, c.mLevel, kLocation);
         EXPECT_STREQ(formatter->FormatRecord(LogRecord(helper, c.mpText)), c.mpExpected);
     }

@@ -48,7 +48,8 @@ public:
 bool SlotsHoldTracerAndTable()
 {
     auto* tracer = static_cast<TracerPtrValue*>(Korv::StdC::GetOSGlobal(kTracerPtrId, nullptr));
-    auto* table = static_cast<HelperTablePtrValue*>(Korv::StdC::GetOSGlobal(kHelperTablePtrId, nullptr));
+    auto* table =
+        static_cast<HelperTablePtrValue*>(Korv::StdC::GetOSGlobal(kHelperTablePtrId, nullptr));
     const bool held = tracer && tracer->mpTracer && table && table->mpTable;
     Korv::StdC::ReleaseOSGlobal(tracer);
     Korv::StdC::ReleaseOSGlobal(table);
