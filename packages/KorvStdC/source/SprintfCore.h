@@ -76,7 +76,8 @@ struct FormatData
 constexpr int kDigitScratchSize = 350;
 constexpr int kDigitBufferSize  = kDigitScratchSize + kMaxFloatPrecision + 8;
 
-// The first nDigitCount significant digits of value, rounded half up; *pDecimalPos receives
+// The first nDigitCount significant digits of value, rounded half up from the decimal the
+// value stands for (its integer digits and 15 more, see the header); *pDecimalPos receives
 // the position of the decimal point (the number of integer digits, negative for leading
 // zeros after the point) and *pNegative whether a minus sign is to be printed. "INF" or "NAN"
 // for non-finite values. Returns pBuffer (kDigitBufferSize chars).

@@ -13,9 +13,9 @@ namespace SprintfLocal {
 
 namespace {
 
-// Digits after the integer digits (or after the leading zeros of a value below 1) come from
-// repeated multiplication by ten, which stops being exact after about this many; later
-// digits print as '0'.
+// A value is taken as the decimal it stands for: all its integer digits, then at most this
+// many digits after them (after the leading zeros of a value below 1), the last rounded half
+// up from the exact binary value; later digits print as '0'.
 constexpr int kMaxFractionDigits = 15;
 
 // Largest exponent of ten a double reaches (DBL_MAX has 309 integer digits).
@@ -77,6 +77,96 @@ int WriteIntegerDigits(double value, char* pEnd)
     return static_cast<int>(pEnd - p);
 }
 
+// The exact decimal digits of the fraction of a double, one at a time. The fraction is
+// numerator / 2^bits with bits up to 1126 (the smallest denormal), so each digit is the part
+// of numerator * 10 above the binary point.
+class FractionDigits
+{
+public:
+    explicit FractionDigits(double value)
+    {
+        int exponent = 0;
+        const uint64_t mantissa = static_cast<uint64_t>(std::ldexp(std::frexp(value, &exponent), 53));
+        mnBits = 53 - exponent; // value = mantissa / 2^mnBits
+        if (mnBits <= 0)
+            return; // an integer
+        if (mnBits <= 124) // numerator * 10 stays below 2^128
+        {
+            mnSmall = mantissa & ((Wide(1) << mnBits) - 1);
+            return;
+        }
+        mbLarge = true;
+        mnLimbs = mnBits / 32 + 2;
+        std::memset(mLimbs, 0, sizeof mLimbs);
+        mLimbs[0] = static_cast<uint32_t>(mantissa);
+        mLimbs[1] = static_cast<uint32_t>(mantissa >> 32);
+    }
+
+    bool IsZero() const
+    {
+        if (!mbLarge)
+            return mnSmall == 0;
+        for (int i = mnLow; i < mnLimbs; ++i)
+            if (mLimbs[i])
+                return false;
+        return true;
+    }
+
+    int Next()
+    {
+        if (mnBits <= 0)
+            return 0;
+        if (!mbLarge)
+        {
+            mnSmall *= 10;
+            const int digit = static_cast<int>(mnSmall >> mnBits);
+            mnSmall &= (Wide(1) << mnBits) - 1;
+            return digit;
+        }
+        while (mnLow < mnLimbs && mLimbs[mnLow] == 0)
+            ++mnLow;
+        uint64_t carry = 0;
+        for (int i = mnLow; i < mnLimbs; ++i)
+        {
+            const uint64_t t = uint64_t(mLimbs[i]) * 10 + carry;
+            mLimbs[i]        = static_cast<uint32_t>(t);
+            carry            = t >> 32;
+        }
+        const int word = mnBits / 32;
+        const int bit  = mnBits % 32;
+        uint64_t above = mLimbs[word] >> bit;
+        if (bit > 28)
+            above |= uint64_t(mLimbs[word + 1]) << (32 - bit);
+        mLimbs[word] &= (uint32_t(1) << bit) - 1;
+        for (int i = word + 1; i < mnLimbs; ++i)
+            mLimbs[i] = 0;
+        return static_cast<int>(above & 0xF);
+    }
+
+private:
+    using Wide = unsigned __int128;
+
+    int      mnBits  = 0;
+    bool     mbLarge = false;
+    Wide     mnSmall = 0;
+    int      mnLimbs = 0;
+    int      mnLow   = 0;        // limbs below this are zero
+    uint32_t mLimbs[38];         // little-endian, 1126 bits and four above for the digit
+};
+
+// Adds one to the digits [0, n) from the last, carrying; true on a carry out of the first
+// digit (the digits are then all '0').
+bool Increment(char* pDigits, int n)
+{
+    int i = n - 1;
+    while (i >= 0 && pDigits[i] == '9')
+        pDigits[i--] = '0';
+    if (i < 0)
+        return true;
+    ++pDigits[i];
+    return false;
+}
+
 // Shared body of EcvtBuf (bExponentStyle: nDigitCount significant digits) and FcvtBuf
 // (nDigitCount digits after the point).
 char* ConvertDigits(double value, int nDigitCount, int* pDecimalPos, int* pNegative,
@@ -94,27 +184,42 @@ char* ConvertDigits(double value, int nDigitCount, int* pDecimalPos, int* pNegat
     if (nDigitCount > kMaxFloatPrecision + 1)
         nDigitCount = kMaxFloatPrecision + 1;
 
-    double whole    = 0;
-    double fraction = std::modf(std::fabs(value), &whole);
+    const double magnitude = std::fabs(value);
+    double whole = 0;
+    std::modf(magnitude, &whole);
     int nDecimalPos = 0;
-    int n           = 0; // digits in pBuffer so far
+    int n           = 0; // digits kept in pBuffer
     if (whole != 0)
     {
         n = WriteIntegerDigits(whole, pBuffer + kDigitScratchSize);
         std::memmove(pBuffer, pBuffer + kDigitScratchSize - n, static_cast<size_t>(n));
         nDecimalPos = n;
     }
-    else if (fraction > 0)
+
+    // The kept fraction digits.
+    FractionDigits fraction(magnitude);
+    if (!fraction.IsZero())
     {
-        while (fraction * 10 < 1) // leading zeros after the point
+        int nFraction = 0;
+        if (whole == 0)
         {
-            fraction *= 10;
-            --nDecimalPos;
+            int digit = fraction.Next();
+            for (; digit == 0; digit = fraction.Next())
+                --nDecimalPos; // leading zeros after the point
+            pBuffer[n++] = static_cast<char>('0' + digit);
+            nFraction    = 1;
+        }
+        for (; nFraction < kMaxFractionDigits && !fraction.IsZero(); ++nFraction)
+            pBuffer[n++] = static_cast<char>('0' + fraction.Next());
+        if (!fraction.IsZero() && fraction.Next() > 4 && Increment(pBuffer, n))
+        {
+            pBuffer[0] = '1';
+            ++nDecimalPos;
         }
     }
     *pDecimalPos = nDecimalPos;
 
-    // Index of the rounding digit, the one after the last digit kept.
+    // Index of the rounding digit, the one after the last digit requested.
     const int nRound = nDigitCount + (bExponentStyle ? 0 : nDecimalPos);
     if (nRound < 0) // every requested digit lies before the first significant one
     {
@@ -122,42 +227,22 @@ char* ConvertDigits(double value, int nDigitCount, int* pDecimalPos, int* pNegat
         *pNegative = 0;
         return pBuffer;
     }
-
-    int nFractionDigits = 0;
     while (n <= nRound)
-    {
-        if (nFractionDigits < kMaxFractionDigits && fraction != 0)
-        {
-            double digit = 0;
-            fraction     = std::modf(fraction * 10, &digit);
-            pBuffer[n++] = static_cast<char>('0' + static_cast<int>(digit));
-            ++nFractionDigits;
-        }
-        else
-            pBuffer[n++] = '0';
-    }
+        pBuffer[n++] = '0';
 
-    // Half up: a rounding digit above 4 carries into the kept digits.
+    // Half up: a rounding digit above 4 carries into the requested digits.
     int nEnd = nRound;
-    if (pBuffer[nRound] > '4')
+    if (pBuffer[nRound] > '4' && Increment(pBuffer, nRound))
     {
-        int i = nRound - 1;
-        while (i >= 0 && pBuffer[i] == '9')
-            pBuffer[i--] = '0';
-        if (i >= 0)
-            ++pBuffer[i];
-        else
+        // A carry out of the first digit: "1" and one more integer digit. The fixed style
+        // keeps its digit count after the point, so it gains a digit.
+        pBuffer[0] = '1';
+        ++*pDecimalPos;
+        if (!bExponentStyle)
         {
-            // A carry out of the first digit: "1" and one more integer digit. The fixed style
-            // keeps its digit count after the point, so it gains a digit.
-            pBuffer[0] = '1';
-            ++*pDecimalPos;
-            if (!bExponentStyle)
-            {
-                if (nRound > 0)
-                    pBuffer[nRound] = '0';
-                ++nEnd;
-            }
+            if (nRound > 0)
+                pBuffer[nRound] = '0';
+            ++nEnd;
         }
     }
     pBuffer[nEnd] = 0;
@@ -271,9 +356,9 @@ int WriteDouble(const FormatData& fd, double value, T* pBuffer)
     const int  type   = fd.mnType;
     const bool bUpper = (type == 'E' || type == 'F' || type == 'G' || type == 'A');
 
-    // The text goes after the sign, which is known only once the digits are.
-    T  body[kFloatTextSize];
-    T* p         = body;
+    // The text goes after a place kept for the sign, which is known only once the digits are.
+    T* const pBody = pBuffer + 1;
+    T*  p          = pBody;
     int negative = 0;
     char digits[kDigitBufferSize];
     int  nDecimalPos = 0;
@@ -298,28 +383,38 @@ int WriteDouble(const FormatData& fd, double value, T* pBuffer)
     else // g, G, a, A: the point position after rounding to nPrecision digits picks the style
     {
         EcvtBuf(value, nPrecision, &nDecimalPos, &negative, digits);
+        if (value == 0)
+            nDecimalPos = 1; // zero counts as one integer digit
         if (nDecimalPos < -3 || nDecimalPos > nPrecision)
             p = WriteExponent(p, fd, digits, nDecimalPos, nPrecision - 1, type == 'g' ? 'e' : 'E',
                               true);
         else
         {
-            FcvtBuf(value, nPrecision, &nDecimalPos, &negative, digits);
-            p = WriteFixed(p, fd, digits, nDecimalPos, nPrecision, true);
+            // Fixed style with nPrecision significant digits.
+            const int nFraction = nPrecision - nDecimalPos;
+            FcvtBuf(value, nFraction, &nDecimalPos, &negative, digits);
+            p = WriteFixed(p, fd, digits, nDecimalPos, nFraction, true);
         }
     }
 
-    T* q = pBuffer;
+    int nLength = static_cast<int>(p - pBuffer);
     if (negative)
-        *q++ = '-';
+        pBuffer[0] = '-';
     else if (fd.mnSign == kSignMinusPlus)
-        *q++ = '+';
+        pBuffer[0] = '+';
     else if (fd.mnSign == kSignMinusSpace)
-        *q++ = ' ';
-    const size_t nBody = static_cast<size_t>(p - body);
-    std::memcpy(q, body, nBody * sizeof(T));
-    int nLength = static_cast<int>(q - pBuffer) + static_cast<int>(nBody);
+        pBuffer[0] = ' ';
+    else
+    {
+        std::memmove(pBuffer, pBody, static_cast<size_t>(nLength - 1) * sizeof(T));
+        --nLength;
+    }
 
-    if (fd.mnAlignment == kAlignmentRight && nLength < fd.mnWidth)
+    // Infinity and NaN are filled with spaces even when zero fill is asked: zeros before
+    // them would read as a number.
+    const bool bFill = fd.mnAlignment == kAlignmentRight ||
+                       (fd.mnAlignment == kAlignmentZeroFill && !std::isfinite(value));
+    if (bFill && nLength < fd.mnWidth)
     {
         const int nFill = fd.mnWidth - nLength;
         std::memmove(pBuffer + nFill, pBuffer, static_cast<size_t>(nLength) * sizeof(T));

@@ -9,13 +9,17 @@
 //    I8, I16, I32, I64 and I128 name sizes in bits; q is ll;
 //  - %p prints the hexadecimal digits of the 64-bit address, at least two, without "0x"
 //    unless '#' is given;
+//  - hh, h, I8 and I16 keep 8 or 16 bits of an int; l, ll, q, j, z, t, L and I64 take
+//    64-bit values; I128 a 128-bit value; none and I32 an int;
 //  - an integer conversion of zero or a negative value with precision 0 (and no '#') prints
 //    nothing, not even the sign; "%#x" of 0 is "0x0";
 //  - a negative precision from '*' counts as 0;
-//  - floating point keeps at most 15 digits past the integer digits (or past the leading
-//    zeros of a value below 1) and rounds half up; -0 and negatives that round to zero print
-//    without a sign; %g and %G use their fixed style with up to `precision` digits after the
-//    point; %a and %A print like %g with 'E' as exponent letter (no hexadecimal output);
+//  - floating point takes a value as the decimal it stands for: all its integer digits and
+//    15 more digits (after the leading zeros of a value below 1) rounded half up from the
+//    exact binary value, later digits being '0'; that decimal is then rounded half up to the
+//    requested digits. A value that prints as zero has no minus sign. Infinity and NaN are
+//    filled with spaces. %a and %A print like %g with 'E' as exponent letter (there is no
+//    hexadecimal output); an L argument is a long double narrowed to double;
 //  - in the 8-bit engine %c, %s are 8-bit and %C, %S 16-bit; in the 16-bit engine %s is
 //    16-bit and %c, %C, %S 8-bit; 'l' makes a character or string 16-bit, 'h' 8-bit, I8, I16
 //    and I32 8, 16 and 32-bit; strings of the other width are converted, at most 1031 source
