@@ -9,6 +9,11 @@
 
 #include "TraceTestSupport.h"
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 using namespace Korv::Trace;
 using TraceTest::LibraryAllocator;
 using TraceTest::RecordingTracer;
@@ -161,6 +166,56 @@ void SetTracerHandsTheTracerToEveryHelper()
     TraceTest::PassInOwnProcess();
 }
 
+void HelpersComeAndGoWhileTheTracerChanges()
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds  = 300;
+    RecordingTracer first;
+    RecordingTracer second;
+    TRACE_CHECK(GetServer() == nullptr);
+    auto* table = static_cast<TraceHelperTable*>(SlotTable());
+    TRACE_CHECK(table != nullptr);
+
+    // Helpers made, reserved and destroyed on several threads while the main thread swaps the
+    // tracer: the slot lock and the table lock are taken in one order only.
+    std::vector<std::thread> threads;
+    std::vector<std::vector<TraceHelper*>> reserved(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i)
+            {
+                auto helper = std::make_unique<TraceHelper>(kTraceTypeTrace, "Busy", 0, kHere);
+                if (i % 10 == 0)
+                    reserved[t].push_back(table->ReserveHelper(kTraceTypeTrace, "Kept", 0, kHere));
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i)
+        SetTracer(i % 2 ? &first : &second);
+    for (std::thread& thread : threads)
+        thread.join();
+    SetTracer(&first);
+
+    // Only the reserved helpers remain, and every one has the last tracer.
+    size_t kept = 0;
+    for (const auto& list : reserved)
+    {
+        for (TraceHelper* helper : list)
+        {
+            TRACE_CHECK(helper != nullptr);
+            TRACE_CHECK(helper->GetTracer() == &first);
+            ++kept;
+        }
+    }
+    TRACE_CHECK(table->GetHelperCount() == kept);
+    // The default tracer went with the first change.
+    TRACE_CHECK(LibraryAllocator().LiveBlocks("KorvTrace/Tracer") == 0);
+    SetTracer(nullptr);
+    TRACE_CHECK(first.mnRefCount == 0 && second.mnRefCount == 0);
+    TraceTest::PassInOwnProcess();
+}
+
 RecordingTracer* gExitTracer = nullptr;
 
 void SayReleased()
@@ -195,6 +250,11 @@ TEST(TraceLifecycle, ShutdownLeavesNothingAndMakesNothing)
 TEST(TraceLifecycle, SetTracerHandsTheTracerToEveryHelper)
 {
     EXPECT_PASSES_IN_OWN_PROCESS(SetTracerHandsTheTracerToEveryHelper());
+}
+
+TEST(TraceLifecycle, HelpersComeAndGoWhileTheTracerChanges)
+{
+    EXPECT_PASSES_IN_OWN_PROCESS(HelpersComeAndGoWhileTheTracerChanges());
 }
 
 TEST(TraceLifecycle, ExitReleasesWhatTheSlotsHold)
