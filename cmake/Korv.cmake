@@ -26,6 +26,21 @@ if(KORV_FUZZ)
   set(KORV_SANITIZE ON)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Every new and delete of every executable goes to the root heap "Default"; sanitizer builds
+# keep the system allocator so that the sanitizer sees every block.
+option(KORV_REPLACE_GLOBAL_NEW "Route every new and delete of the project's programs to the root heap" ON)
+if(KORV_SANITIZE)
+  set(KORV_REPLACE_GLOBAL_NEW OFF)
+endif()
+
+# korv_link_global_new(<target>): links the replaced global operators into an executable.
+function(korv_link_global_new target)
+  if(KORV_REPLACE_GLOBAL_NEW)
+    target_link_libraries(${target} PRIVATE KorvMCoreGlobalNew)
+  endif()
+endfunction()
+
 if(KORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -40,6 +55,7 @@ function(korv_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  korv_link_global_new(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
 endfunction()
@@ -53,6 +69,7 @@ function(korv_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  korv_link_global_new(${name})
 endfunction()
 
 # korv_add_subdirectories(<dir...>): adds those that exist, so that libraries can be
@@ -102,6 +119,7 @@ function(korv_add_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads)
+  korv_link_global_new(${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY KORV_FUZZERS ${name})

@@ -29,7 +29,10 @@ public:
     virtual ~ICoreAllocator() = default;
 
     virtual void* Alloc(size_t size, const char* name, unsigned flags) = 0;
-    // The returned address plus alignOffset is a multiple of align.
+    // The returned address plus alignOffset is a multiple of align. An implementation may
+    // round both up: the general heap's blocks all start at multiples of 16, so it serves an
+    // alignment above 16 (or any offset) as max(32, align) rounded up to a power of two, with
+    // the offset rounded up to 16.
     virtual void* Alloc(size_t size, const char* name, unsigned flags, unsigned align,
                         unsigned alignOffset = 0) = 0;
     // size is the caller's idea of the block's size; implementations may ignore it, so 0 is fine.

@@ -1,0 +1,164 @@
+// Four threads share one heap: allocations, aligned allocations, reallocations and frees,
+// with blocks handed from thread to thread. No block may overlap another or lose its
+// contents, and the heap ends consistent with every operation counted.
+
+#include "HeapTestSupport.h"
+
+#include <QrMalloc/GeneralAllocator.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace HeapTest;
+
+namespace {
+
+struct Shared
+{
+    GeneralAllocator heap;
+    std::mutex mutex; // guards the two members below
+    AddressRanges all; // every live block of every thread, to catch overlaps
+    std::vector<Block> handOff;
+    std::atomic<uint32_t> nextId{1};
+    std::atomic<uint64_t> calls{0};
+    std::atomic<bool> failed{false};
+};
+
+void Fail(Shared& shared, const char* what)
+{
+    shared.failed = true;
+    ADD_FAILURE() << what;
+}
+
+void Retire(Shared& shared, const Block& b)
+{
+    if (FirstMismatch(b.p, b.size, b.id) != b.size)
+        Fail(shared, "a block lost its contents");
+}
+
+void Worker(Shared& shared, uint64_t seed, int operations)
+{
+    std::mt19937_64 rng(seed);
+    std::vector<Block> mine;
+    for (int op = 0; op < operations && !shared.failed; ++op)
+    {
+        const unsigned r = rng() % 100;
+        if (mine.empty() || (r < 45 && mine.size() < 600))
+        {
+            const size_t size = (rng() % 8 == 0) ? rng() % 20000 : rng() % 300;
+            const bool aligned = rng() % 5 == 0;
+            char* const p = static_cast<char*>(
+                aligned ? shared.heap.MallocAligned(size, size_t(32) << (rng() % 6), 0,
+                                                    static_cast<int>(rng() % 2))
+                        : shared.heap.Malloc(size, static_cast<int>(rng() % 2)));
+            shared.calls++;
+            if (!p)
+                return Fail(shared, "allocation failed");
+            const Block b{p, size, shared.nextId++};
+            {
+                std::lock_guard<std::mutex> lock(shared.mutex);
+                if (!shared.all.Add(b.p, b.size))
+                    return Fail(shared, "a block overlaps another thread's block");
+            }
+            Fill(p, size, b.id);
+            mine.push_back(b);
+        }
+        else if (r < 85)
+        {
+            const size_t i = rng() % mine.size();
+            Block b = mine[i];
+            mine[i] = mine.back();
+            mine.pop_back();
+            Retire(shared, b);
+            {
+                std::lock_guard<std::mutex> lock(shared.mutex);
+                shared.all.Erase(b.p);
+                // Now and then a block goes to another thread to be freed there.
+                if (rng() % 4 == 0)
+                {
+                    shared.handOff.push_back(b);
+                    continue;
+                }
+                if (!shared.handOff.empty() && rng() % 2 == 0)
+                {
+                    const Block other = shared.handOff.back();
+                    shared.handOff.pop_back();
+                    shared.heap.Free(other.p);
+                    shared.calls++;
+                }
+            }
+            shared.heap.Free(b.p);
+            shared.calls++;
+        }
+        else
+        {
+            const size_t i = rng() % mine.size();
+            const Block b = mine[i];
+            const size_t size = rng() % 4000;
+            {
+                std::lock_guard<std::mutex> lock(shared.mutex);
+                shared.all.Erase(b.p);
+            }
+            char* const p = static_cast<char*>(shared.heap.Realloc(b.p, size));
+            shared.calls++;
+            if (!p)
+                return Fail(shared, "reallocation failed");
+            const size_t kept = size < b.size ? size : b.size;
+            if (FirstMismatch(p, kept, b.id) != kept)
+                return Fail(shared, "reallocation lost contents");
+            const Block nb{p, size, shared.nextId++};
+            {
+                std::lock_guard<std::mutex> lock(shared.mutex);
+                if (!shared.all.Add(nb.p, nb.size))
+                    return Fail(shared, "a reallocated block overlaps another block");
+            }
+            Fill(p, size, nb.id);
+            mine[i] = nb;
+        }
+    }
+    for (const Block& b : mine)
+    {
+        Retire(shared, b);
+        {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.all.Erase(b.p);
+        }
+        shared.heap.Free(b.p);
+        shared.calls++;
+    }
+}
+
+} // namespace
+
+TEST(GeneralAllocatorThreads, FourThreadsShareOneHeapSafely)
+{
+    Shared shared;
+    // Small cores so that the threads also grow and trim the heap under contention.
+    shared.heap.SetOption(GeneralAllocator::kOptionCoreIncrement, 1 << 20);
+    shared.heap.SetOption(GeneralAllocator::kOptionTrimThreshold, 0x10000);
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(Worker, std::ref(shared), 0xC0FFEEull + t, 25000);
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_FALSE(shared.failed);
+
+    for (const Block& b : shared.handOff)
+    {
+        Retire(shared, b);
+        shared.heap.Free(b.p);
+        shared.calls++;
+    }
+    EXPECT_EQ(shared.all.Count(), 0u);
+
+    GeneralAllocator::Statistics s;
+    shared.heap.GetStatistics(s);
+    EXPECT_EQ(s.mnOperationCount, shared.calls.load()) << "every call counted exactly once";
+    ExpectAllFree(shared.heap);
+}
