@@ -6,7 +6,7 @@ file(GLOB_RECURSE korv_logging_sources CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/source/logging/*.cpp)
 add_library(KorvMCoreLogging STATIC ${korv_logging_sources})
 target_include_directories(KorvMCoreLogging PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
-target_link_libraries(KorvMCoreLogging PUBLIC KorvTrace KorvStdC)
+target_link_libraries(KorvMCoreLogging PUBLIC KorvTrace KorvStdC KorvMCoreAllocator)
 
 file(GLOB korv_logging_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/logging/*.cpp)
 if(korv_logging_tests)

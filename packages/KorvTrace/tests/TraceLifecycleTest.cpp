@@ -7,6 +7,8 @@
 #include <KorvTrace/TraceHelperTable.h>
 #include <KorvTrace/Tracer.h>
 
+#include <memory/ICoreAllocator.h>
+
 #include "TraceTestSupport.h"
 
 #include <atomic>
@@ -216,6 +218,23 @@ void HelpersComeAndGoWhileTheTracerChanges()
     TraceTest::PassInOwnProcess();
 }
 
+void TheLibraryAllocatorIsTheProcessDefaultUnlessSet()
+{
+    // As in a program that never sets it.
+    gpCoreAllocator = nullptr;
+    TRACE_CHECK(GetServer() == nullptr);
+    Korv::Allocator::ICoreAllocator* fallback =
+        Korv::Allocator::ICoreAllocator::GetDefaultAllocator();
+    TRACE_CHECK(fallback != nullptr);
+    TRACE_CHECK(gpCoreAllocator == fallback);
+    ITracer* tracer = SlotTracer();
+    TRACE_CHECK(tracer != nullptr);
+    TRACE_CHECK(ZoneObject::GetAllocator(static_cast<Tracer*>(tracer)) == fallback);
+    TRACE_CHECK(LibraryAllocator().LiveBlocks("KorvTrace/Tracer") == 0);
+    Shutdown();
+    TraceTest::PassInOwnProcess();
+}
+
 RecordingTracer* gExitTracer = nullptr;
 
 void SayReleased()
@@ -255,6 +274,11 @@ TEST(TraceLifecycle, SetTracerHandsTheTracerToEveryHelper)
 TEST(TraceLifecycle, HelpersComeAndGoWhileTheTracerChanges)
 {
     EXPECT_PASSES_IN_OWN_PROCESS(HelpersComeAndGoWhileTheTracerChanges());
+}
+
+TEST(TraceLifecycle, TheLibraryAllocatorIsTheProcessDefaultUnlessSet)
+{
+    EXPECT_PASSES_IN_OWN_PROCESS(TheLibraryAllocatorIsTheProcessDefaultUnlessSet());
 }
 
 TEST(TraceLifecycle, ExitReleasesWhatTheSlotsHold)
