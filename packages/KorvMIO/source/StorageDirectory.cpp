@@ -1,0 +1,159 @@
+#include <KorvMIO/StorageDirectory.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace Korv {
+namespace IO {
+
+namespace {
+
+std::mutex sSettingsLock;  // guards the three settings below
+std::string sResourceDirectory;
+std::string sDocumentsDirectory;
+std::string sApplicationName = StorageDirectory::kDefaultApplicationName;
+
+constexpr mode_t kPrivateFolderMode = 0700;
+
+std::string Setting(const std::string& value)
+{
+    std::lock_guard<std::mutex> lock(sSettingsLock);
+    return value;
+}
+
+void Set(std::string& setting, const char* value)
+{
+    std::lock_guard<std::mutex> lock(sSettingsLock);
+    setting = value ? value : "";
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string CurrentDirectory()
+{
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof(buffer)) ? buffer : "/";
+}
+
+// Absolute, with exactly one "/" at the end.
+std::string AsFolder(std::string path)
+{
+    if (path.empty() || path[0] != '/')
+        path = CurrentDirectory() + "/" + path;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path != "/")
+        path += '/';
+    return path;
+}
+
+std::string ExecutableFolder()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return CurrentDirectory();
+    std::string path(buffer, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string HomeFolder()
+{
+    std::string home = Environment("HOME");
+    if (!home.empty())
+        return home;
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir)
+        return user->pw_dir;
+    return {};
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Makes the folder and any missing parents, each private to the user.
+bool MakeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+    {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
+            return false;
+    }
+    return IsFolder(folder);
+}
+
+std::string DocumentsFolder()
+{
+    std::string folder = Setting(sDocumentsDirectory);
+    if (folder.empty())
+        folder = Environment(StorageDirectory::kDocumentsDirectoryVariable);
+    if (folder.empty())
+    {
+        std::string data = Environment("XDG_DATA_HOME");
+        // Relative values are invalid for XDG_DATA_HOME and ignored.
+        if (data.empty() || data[0] != '/')
+        {
+            const std::string home = HomeFolder();
+            if (home.empty())
+                return {};
+            data = home + "/.local/share";
+        }
+        folder = data + "/" + Setting(sApplicationName) + "/Documents";
+    }
+    return AsFolder(folder);
+}
+
+} // namespace
+
+bool StorageDirectory::GetAppBundledResourceDirectory(Path::PathString8& path)
+{
+    std::string folder = Setting(sResourceDirectory);
+    if (folder.empty())
+        folder = Environment(kResourceDirectoryVariable);
+    if (folder.empty())
+        folder = ExecutableFolder() + "/data";
+    path = AsFolder(folder);
+    return true;
+}
+
+bool StorageDirectory::GetDocumentsDirectory(Path::PathString8& path)
+{
+    return GetStorageDirectory(kSearchPathDocumentDirectory, path);
+}
+
+void StorageDirectory::SetResourceDirectory(const char* path) { Set(sResourceDirectory, path); }
+void StorageDirectory::SetDocumentsDirectory(const char* path) { Set(sDocumentsDirectory, path); }
+
+void StorageDirectory::SetApplicationName(const char* name)
+{
+    Set(sApplicationName, name && *name ? name : kDefaultApplicationName);
+}
+
+bool GetStorageDirectory(SearchPathDirectory directory, Path::PathString8& path)
+{
+    if (directory != kSearchPathDocumentDirectory)
+        return false;
+    const std::string folder = DocumentsFolder();
+    if (folder.empty() || !MakeFolders(folder))
+        return false;
+    path = folder;
+    return true;
+}
+
+} // namespace IO
+} // namespace Korv
