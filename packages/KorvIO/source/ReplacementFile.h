@@ -1,0 +1,47 @@
+#pragma once
+// The new text of a file, written beside it and renamed over it once complete: readers see
+// the old file or the new one, never a mixture, and a failure at any step leaves the old file
+// as it was. The new file is written in the folder of the file it replaces (symbolic links are
+// followed), flushed to the disk before the rename, and takes the old file's permission bits.
+
+#include <cstddef>
+
+namespace Korv {
+namespace IO {
+
+class ReplacementFile
+{
+public:
+    // Folder plus a file name of up to 255 bytes and the temporary suffix.
+    static constexpr size_t kMaxPathBytes = 4096 + 32;
+
+    ReplacementFile() = default;
+    ~ReplacementFile();
+
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Starts the new text of path (UTF-8). mustNotExist: the file is being created, and the
+    // commit fails rather than replace a file that appeared in the meantime.
+    bool Begin(const char* path, bool mustNotExist);
+    bool Write(const void* data, size_t count);
+    // Flushes, closes and renames into place; false (and nothing replaced) on any failure.
+    bool Commit();
+    // Removes the unfinished file; also done by the destructor when not committed.
+    void Abandon();
+
+    // The errno of the step that failed.
+    int GetError() const { return mnError; }
+
+private:
+    bool Fail();
+
+    char mTarget[kMaxPathBytes] = {};
+    char mTemporary[kMaxPathBytes] = {};
+    int mnFile = -1;
+    int mnError = 0;
+    bool mbMustNotExist = false;
+};
+
+} // namespace IO
+} // namespace Korv
