@@ -59,7 +59,15 @@ void AnimationGroup::DuplicateTo(AnimationGroup& copy, Object3D::DuplicateContex
     copy.m_Targets = m_Targets;
     copy.m_AnimationMap = m_AnimationMap;
     for (Target& target : copy.m_Targets)
-        context.m_PendingReferences.push_back(&target.m_Object);
+    {
+        // A target copied earlier in this duplication (the node itself, an earlier sibling's
+        // subtree) is turned to its copy at once; the others when their copy is made.
+        auto copied = context.m_Copies.find(target.m_Object);
+        if (copied != context.m_Copies.end())
+            target.m_Object = copied->second;
+        else
+            context.m_PendingReferences.push_back(&target.m_Object);
+    }
 }
 
 } // namespace m3g

@@ -69,9 +69,10 @@ public:
     void SetAnimationMap(const boost::shared_ptr<AnimationMap>& map);
     const boost::shared_ptr<AnimationMap>& GetAnimationMap() const { return m_AnimationMap; }
 
-    // copy gets the same targets and shares the map; each target slot of the copy is
-    // recorded as pending in the context, so that it turns to the target's copy when that
-    // object is duplicated in the same duplication.
+    // copy gets the same targets and shares the map. A target already copied in this
+    // duplication is replaced by its copy; every other target slot of the copy is recorded
+    // as pending in the context, so that it turns to the target's copy when that object is
+    // duplicated later in the same duplication.
     void DuplicateTo(AnimationGroup& copy, Object3D::DuplicateContext& context) const;
 
 private:

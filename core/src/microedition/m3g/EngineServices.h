@@ -32,9 +32,7 @@ public:
     }
 
     size_t GetSize() const { return m_Bytes ? m_Bytes->size() : 0; }
-    uint8_t* GetData() const { return m_Bytes ? m_Bytes->data() : nullptr; }
-    // True when both share the same bytes (or both are empty).
-    bool SharesBytesWith(const MemoryBuffer& other) const { return m_Bytes == other.m_Bytes; }
+    const uint8_t* GetData() const { return m_Bytes ? m_Bytes->data() : nullptr; }
 
 private:
     std::shared_ptr<std::vector<uint8_t>> m_Bytes;

@@ -51,9 +51,11 @@ public:
     // Component-count scales and biases of a 16-bit sequence: value = bias + scale * stored.
     void SetScaleAndBias(const float* scale, const float* bias);
 
-    // Writes component-count values for time into out (see the source for the rules). The
-    // channel is not used. SPLINE and SQUAD write nothing; a sequence without keyframes or
-    // with a valid range outside them writes nothing.
+    // Writes component-count values for time into out. LOOP first wraps times at or past
+    // the duration; CONSTANT clamps to the first and last valid keyframes; otherwise the
+    // segment holding the time is interpolated (STEP: its first keyframe). The channel is
+    // not used. SPLINE and SQUAD write nothing; so does a sequence without keyframes, with
+    // a valid range outside them or with storage that does not match its counts.
     void Sample(float time, int channel, float* out);
     // Into the array's storage; nothing for an empty array.
     void Sample(float time, int channel, midp::array<float>& out);

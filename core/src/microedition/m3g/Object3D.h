@@ -69,8 +69,10 @@ public:
     int GetAnimationTrackCount() const { return static_cast<int>(m_AnimationTracks.size()); }
     AnimationTrack* GetAnimationTrack(int index) const;
 
-    // Applies every track at worldTime; see the source for the order. Returns 0 when the
-    // object's animation is disabled.
+    // One animation pass at worldTime: AnimateReferences first (what this object owns),
+    // then this object's tracks from the last added to the first, skipping empty entries,
+    // tracks without a controller or whose weight counts as zero, and empty samples; then
+    // PostAnimate. Returns what AnimateReferences returned, or 0 when animation is disabled.
     int Animate(int worldTime);
 
     // A copy of this object and of everything it owns. With a context, an object already

@@ -316,6 +316,17 @@ TEST(Group, DuplicateRedirectsAnimationTargetsInsideTheCopy)
     EXPECT_EQ(t.child->GetAnimationGroup()->GetTarget(0).m_Object, t.grandchild);
 }
 
+TEST(Group, DuplicateRedirectsTargetsCopiedEarlier)
+{
+    Tree t;
+    // The sibling is copied after the child's subtree, whose grandchild it targets.
+    t.sibling->SetAnimationTarget(0, t.grandchild, property::SCALE);
+    ReferenceCountedPointer<Group> copy(static_cast<Group*>(t.root->Duplicate()));
+    auto* copiedSibling = static_cast<Group*>(copy->GetChild(1));
+    auto* copiedGrandchild = static_cast<Group*>(copy->GetChild(0))->GetChild(0);
+    EXPECT_EQ(copiedSibling->GetAnimationGroup()->GetTarget(0).m_Object, copiedGrandchild);
+}
+
 TEST(Group, ReferenceQueriesListTracksThenChildren)
 {
     Tree t;

@@ -141,8 +141,10 @@ TEST(Object3D, UserDataKeepsTheFirstBufferPerKey)
     g->SetUserData(5, a);
     g->SetUserData(5, b);
     g->SetUserData(6, b);
-    EXPECT_TRUE(g->GetUserData(5).SharesBytesWith(a));
-    EXPECT_TRUE(g->GetUserData(6).SharesBytesWith(b));
+    // The stored buffer shares its bytes with the one given.
+    EXPECT_EQ(g->GetUserData(5).GetData(), a.GetData());
+    EXPECT_EQ(g->GetUserData(6).GetData(), b.GetData());
+    EXPECT_EQ(g->GetUserData(5).GetSize(), 3u);
     EXPECT_EQ(g->GetUserData(7).GetSize(), 0u);
 }
 
@@ -241,7 +243,7 @@ TEST(Object3D, DuplicateCopiesTheTreeAndSharesTracks)
     ASSERT_NE(copy.get(), t.root.get());
     EXPECT_EQ(copy->m_UserID, 1);
     EXPECT_EQ(copy->m_Name, u"root");
-    EXPECT_TRUE(copy->GetUserData(1).SharesBytesWith(t.root->GetUserData(1)));
+    EXPECT_EQ(copy->GetUserData(1).GetData(), t.root->GetUserData(1).GetData());
     ASSERT_EQ(copy->GetChildCount(), 2);
     auto* copyA = static_cast<Group*>(copy->GetChild(0));
     auto* copyB = static_cast<Group*>(copy->GetChild(1));
