@@ -12,10 +12,13 @@ namespace Korv::Thread {
 
 static_assert(sizeof(pthread_t) <= sizeof(ThreadId), "a POSIX thread handle must fit a ThreadId");
 
+// The same clock, at the same resolution, as the absolute deadlines of sem_timedwait: a wait
+// that timed out then always reads as at or past its deadline here (microseconds, as
+// gettimeofday gives them, could read up to 999 ns before it).
 ThreadTime GetThreadTime() {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    return ThreadTime(tv.tv_sec, int64_t(tv.tv_usec) * 1000);
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ThreadTime(ts.tv_sec, ts.tv_nsec);
 }
 
 void ThreadSleep(const ThreadTime& duration) {

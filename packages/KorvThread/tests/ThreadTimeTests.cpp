@@ -38,15 +38,16 @@ TEST(ThreadTime, OrderComparesNanosecondsWhenSecondsAreEqual) {
     EXPECT_EQ(kTimeoutNone, ThreadTime(2147483647, 2147483647));
 }
 
-TEST(ThreadTime, ClockIsWallClockInMicroseconds) {
-    timeval before;
-    gettimeofday(&before, nullptr);
+TEST(ThreadTime, ClockIsTheWallClockOfTimedWaits) {
+    timespec before;
+    clock_gettime(CLOCK_REALTIME, &before);
     const ThreadTime now = GetThreadTime();
-    timeval after;
-    gettimeofday(&after, nullptr);
-    EXPECT_GE(now, ThreadTime(before.tv_sec, before.tv_usec * 1000));
-    EXPECT_LE(now, ThreadTime(after.tv_sec, after.tv_usec * 1000));
-    EXPECT_EQ(now.mNanoseconds % 1000, 0);
+    timespec after;
+    clock_gettime(CLOCK_REALTIME, &after);
+    EXPECT_GE(now, ThreadTime(before.tv_sec, before.tv_nsec));
+    EXPECT_LE(now, ThreadTime(after.tv_sec, after.tv_nsec));
+    EXPECT_GE(now.mNanoseconds, 0);
+    EXPECT_LT(now.mNanoseconds, 1000000000);
 }
 
 TEST(ThreadTime, SleepWaitsAtLeastTheDurationAndZeroYields) {

@@ -58,7 +58,7 @@ inline constexpr ThreadTime kTimeoutImmediate{0, 0};
 // Given to ThreadSleep: give up the processor instead of sleeping.
 inline constexpr ThreadTime kTimeoutYield{0, 0};
 
-// The current wall-clock time (microsecond resolution, nanoseconds = microseconds x 1000).
+// The current wall-clock time (CLOCK_REALTIME, nanosecond resolution).
 ThreadTime GetThreadTime();
 
 // Sleeps for a duration; a zero duration yields the processor instead.

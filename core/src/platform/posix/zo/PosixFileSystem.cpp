@@ -1,0 +1,107 @@
+#include "zo/PosixFileSystem.h"
+
+#include "zo/FileInputStream.h"
+#include "zo/FileOutputStream.h"
+#include "zo/Path.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace zo {
+
+namespace {
+
+// The platform form of a path; false when the path holds a NUL.
+bool ToPlatformPath(const String& path, std::string& platformPath)
+{
+    if (path.find(u'\0') != String::npos)
+        return false;
+    platformPath = StringToStdString(path);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<IInputStream> PosixFileSystem::OpenInputStream(const String& path)
+{
+    std::string platformPath;
+    struct stat status;
+    if (!ToPlatformPath(path, platformPath) || ::stat(platformPath.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+        return nullptr;
+    std::FILE* file = std::fopen(platformPath.c_str(), "rb");
+    if (file == nullptr)
+        return nullptr;
+    return std::make_unique<FileInputStream>(file, static_cast<int>(status.st_size));
+}
+
+std::unique_ptr<IOutputStream> PosixFileSystem::OpenOutputStream(const String& path)
+{
+    return OpenOutputStream(path, "wb");
+}
+
+std::unique_ptr<IOutputStream> PosixFileSystem::OpenOutputStreamAppend(const String& path)
+{
+    return OpenOutputStream(path, "ab");
+}
+
+std::unique_ptr<IOutputStream> PosixFileSystem::OpenOutputStream(const String& path, const char* mode)
+{
+    std::string platformPath;
+    if (!ToPlatformPath(path, platformPath))
+        return nullptr;
+    const String parent = Path::Parent(path);
+    FileInfo info{};
+    if (!GetFileInfo(parent, info) && !CreateDirectory(parent))
+        return nullptr;
+    std::FILE* file = std::fopen(platformPath.c_str(), mode);
+    if (file == nullptr)
+        return nullptr;
+    return std::make_unique<FileOutputStream>(file);
+}
+
+bool PosixFileSystem::CreateDirectory(const String& path)
+{
+    std::string platformPath;
+    // The parents of a relative path end in the empty path: nothing to create there.
+    if (path.empty() || !ToPlatformPath(path, platformPath))
+        return false;
+    const String parent = Path::Parent(path);
+    FileInfo info{};
+    if (!GetFileInfo(parent, info) && !CreateDirectory(parent))
+        return false;
+    return ::mkdir(platformPath.c_str(), 0777) == 0;
+}
+
+void PosixFileSystem::ForEach(const String& path, const std::function<void(const String&)>& function)
+{
+    std::string platformPath;
+    if (!ToPlatformPath(path, platformPath))
+        return;
+    // Closed however the loop ends: the function may throw.
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(platformPath.c_str()), ::closedir);
+    if (directory == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(directory.get()))
+    {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strncmp(name, "..", 2) == 0)
+            continue;
+        function(StringFromCString(name));
+    }
+}
+
+bool PosixFileSystem::GetFileInfo(const String& path, FileInfo& info)
+{
+    std::string platformPath;
+    struct stat status;
+    if (!ToPlatformPath(path, platformPath) || ::stat(platformPath.c_str(), &status) != 0)
+        return false;
+    info.size = static_cast<int>(status.st_size);
+    info.isDirectory = S_ISDIR(status.st_mode);
+    return true;
+}
+
+} // namespace zo

@@ -1,0 +1,30 @@
+#pragma once
+// The file system of the platform: absolute platform paths in wide form, converted to UTF-8
+// for stdio and the POSIX directory calls. Stateless; any thread. A path holding a NUL unit is
+// refused, since the platform would read it as a shorter, different path.
+
+#include "zo/IFileSystem.h"
+
+namespace zo {
+
+class PosixFileSystem : public IFileSystem
+{
+public:
+    std::unique_ptr<IInputStream> OpenInputStream(const String& path) override;
+    // "wb": truncates or creates; missing parent directories are created (mode 0777).
+    std::unique_ptr<IOutputStream> OpenOutputStream(const String& path) override;
+    // "ab".
+    std::unique_ptr<IOutputStream> OpenOutputStreamAppend(const String& path) override;
+    // Lists every entry except "." and names beginning with "..".
+    void ForEach(const String& path, const std::function<void(const String&)>& function) override;
+    bool GetFileInfo(const String& path, FileInfo& info) override;
+
+    // Any stdio mode.
+    virtual std::unique_ptr<IOutputStream> OpenOutputStream(const String& path, const char* mode);
+
+    // Creates the directory and every missing ancestor; false for a relative path whose
+    // ancestors run out, or when mkdir fails.
+    bool CreateDirectory(const String& path);
+};
+
+} // namespace zo

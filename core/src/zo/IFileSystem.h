@@ -1,0 +1,37 @@
+#pragma once
+// A file system that the VFS can mount: streams, directory listings and file facts by path.
+// Streams are handed to the caller with sole ownership; a failure is an empty pointer.
+
+#include "zo/String.h"
+
+#include <functional>
+#include <memory>
+
+namespace zo {
+
+class IInputStream;
+class IOutputStream;
+
+class IFileSystem
+{
+public:
+    struct FileInfo
+    {
+        int size;         // bytes
+        bool isDirectory;
+    };
+
+    virtual ~IFileSystem() = default;
+    virtual std::unique_ptr<IInputStream> OpenInputStream(const String& path) = 0;
+    // Truncates or creates the file.
+    virtual std::unique_ptr<IOutputStream> OpenOutputStream(const String& path) = 0;
+    // Positioned at the end of an existing file.
+    virtual std::unique_ptr<IOutputStream> OpenOutputStreamAppend(const String& path) = 0;
+    // Calls function with the name (not the full path) of every entry of a directory. An
+    // empty function object raises the library's bad_function_call.
+    virtual void ForEach(const String& path, const std::function<void(const String&)>& function) = 0;
+    // True and info filled when the path exists; otherwise false and info untouched.
+    virtual bool GetFileInfo(const String& path, FileInfo& info) = 0;
+};
+
+} // namespace zo

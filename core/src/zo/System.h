@@ -1,0 +1,39 @@
+#pragma once
+// The engine's start and stop steps.
+//  - Static start (symbol pool) runs once during static initialisation; static stop at process
+//    exit, when the last static initialiser goes.
+//  - Init runs while the game module initialises (log-channel switches for the debug menu).
+//  - Shutdown is the registry pass: every registered item, newest first, then the log
+//    channels' debug state. Main thread, after the worker threads have finished.
+
+namespace zo {
+
+struct SystemShutdownListNode;
+
+class System
+{
+public:
+    static void StaticInit();
+    static void StaticShutdown();
+    static void Init();
+    static void Shutdown();
+
+    // The registry's anchor: an empty registry points to itself.
+    static SystemShutdownListNode& GetShutdownList();
+
+    // Items now registered (for tests and read-outs).
+    static int GetShutdownItemCount();
+};
+
+// Counts the static initialisers of the engine; the first runs StaticInit, the last to be
+// destroyed runs StaticShutdown.
+class StaticInitializer
+{
+public:
+    StaticInitializer();
+    ~StaticInitializer();
+};
+
+extern int s_StaticInitializationCount;
+
+} // namespace zo

@@ -1,0 +1,77 @@
+#pragma once
+// The accelerometer: a sensor thread of its own delivers one sample an interval to a handler
+// that runs on that thread. The sample is the device at rest, or a scripted one, or, while an
+// arrow key is held, the tilt the arrow keys stand for. Units: multiples of standard gravity.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+namespace plat {
+
+struct Acceleration {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+class MotionSource {
+public:
+    // Called on the sensor thread.
+    using Handler = std::function<void(const Acceleration&)>;
+
+    // Lying flat, screen up.
+    static constexpr Acceleration kRest{0.0f, 0.0f, -1.0f};
+    // Gravity an arrow key moves onto its axis: about 30 degrees of tilt.
+    static constexpr float kKeyTilt = 0.5f;
+    // Intervals are kept within these bounds, in seconds; a non-finite one becomes the default.
+    static constexpr double kMinInterval = 0.001;
+    static constexpr double kMaxInterval = 60.0;
+    static constexpr double kDefaultInterval = 0.1;
+
+    MotionSource() = default;
+    ~MotionSource();
+    MotionSource(const MotionSource&) = delete;
+    MotionSource& operator=(const MotionSource&) = delete;
+
+    // Starts the sensor thread; the first sample comes one interval later. False when it is
+    // already running or the handler is empty.
+    bool start(double intervalSeconds, Handler handler);
+    // Stops the updates: no sample is delivered after it returns (from the sensor thread
+    // itself, after the running handler returns). Joins the thread unless called on it.
+    void stop();
+    bool isRunning() const;
+
+    void setUpdateInterval(double seconds);
+    double updateInterval() const;
+
+    // A scripted sample, delivered from now on while no arrow key is held.
+    void setSample(const Acceleration& sample);
+    // Arrow keys "left", "right", "up", "down": true when the name is one of them.
+    bool keyChanged(std::string_view key, bool down);
+    // What the next delivery would carry.
+    Acceleration currentSample() const;
+    uint64_t samplesDelivered() const;
+
+private:
+    void run(uint64_t generation);
+    static double clampInterval(double seconds);
+
+    mutable std::mutex mLock; // guards everything below
+    std::condition_variable mWake;
+    Handler mHandler;
+    double mInterval = kDefaultInterval;
+    Acceleration mScripted = kRest;
+    // Arrow keys held: left, right, up, down.
+    bool mKeys[4] = {false, false, false, false};
+    bool mRunning = false;
+    // Which start the thread belongs to; a stopped thread sees a newer number and ends.
+    uint64_t mGeneration = 0;
+    uint64_t mDelivered = 0;
+    std::thread mThread;
+};
+
+} // namespace plat

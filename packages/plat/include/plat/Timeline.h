@@ -1,0 +1,97 @@
+#pragma once
+// Scripted input for the headless host: at heartbeat N (0 is the first), touches, tilt, keys,
+// life-cycle changes, clock jumps and quitting. Built in code or read from text, one event a
+// line:
+//
+//     # frame  event         arguments
+//     12       touch-down    1 100 200     id x y
+//     13       touch-move    1 110 200     id x y
+//     14       touch-up      1 110 200     id x y
+//     15       touch-cancel  1             id
+//     20       tilt          0.1 0.2 -0.97 x y z
+//     30       key-down      left          (also key-up, and key = down and up at once)
+//     40       focus-lost                  (also focus-gained, background, foreground,
+//                                           memory-warning, audio-begin, audio-end)
+//     50       orientation   1             device orientation
+//     60       clock-jump    2.5           seconds of virtual time
+//     99       quit          [exit code]
+//
+// Blank lines and text after '#' are ignored. Events of one heartbeat keep their order.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+enum class TimelineEventKind {
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    Tilt,
+    KeyDown,
+    KeyUp,
+    Key,
+    FocusLost,
+    FocusGained,
+    Background,
+    Foreground,
+    MemoryWarning,
+    AudioInterruptionBegin,
+    AudioInterruptionEnd,
+    Orientation,
+    ClockJump,
+    Quit,
+};
+
+struct TimelineEvent {
+    uint64_t frame = 0;
+    TimelineEventKind kind = TimelineEventKind::Quit;
+    uint64_t id = 0;                  // touches
+    float x = 0.0f, y = 0.0f, z = 0.0f; // touch position, tilt
+    std::string key;                  // keys, lower case
+    int value = 0;                    // orientation, quit exit code
+    double seconds = 0.0;             // clock jump
+};
+
+class Timeline {
+public:
+    // Keeps the events ordered by frame; an event joins the end of its frame.
+    void add(TimelineEvent event);
+
+    Timeline& touchDown(uint64_t frame, uint64_t id, float x, float y);
+    Timeline& touchMove(uint64_t frame, uint64_t id, float x, float y);
+    Timeline& touchUp(uint64_t frame, uint64_t id, float x, float y);
+    Timeline& touchCancel(uint64_t frame, uint64_t id);
+    Timeline& tilt(uint64_t frame, float x, float y, float z);
+    Timeline& keyDown(uint64_t frame, std::string key);
+    Timeline& keyUp(uint64_t frame, std::string key);
+    // Life-cycle and other argument-free events (FocusLost ... AudioInterruptionEnd).
+    Timeline& event(uint64_t frame, TimelineEventKind kind);
+    Timeline& orientation(uint64_t frame, int orientation);
+    Timeline& clockJump(uint64_t frame, double seconds);
+    Timeline& quit(uint64_t frame, int exitCode = 0);
+
+    // Adds the events of the text. On a malformed line nothing is added and error says which
+    // line and why ("line 3: touch-down takes 3 values (id x y), found 2").
+    bool parse(std::string_view text, std::string& error);
+    // parse() of a file's text; error also when the file cannot be read.
+    bool load(const std::string& path, std::string& error);
+
+    const std::vector<TimelineEvent>& events() const { return mEvents; }
+    size_t size() const { return mEvents.size(); }
+    bool empty() const { return mEvents.empty(); }
+    // Index of the first event at or after the frame (size() when none).
+    size_t firstAt(uint64_t frame) const;
+
+    // The event's name in the text format.
+    static const char* name(TimelineEventKind kind);
+
+private:
+    std::vector<TimelineEvent> mEvents;
+};
+
+} // namespace plat

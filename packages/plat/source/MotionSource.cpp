@@ -1,0 +1,148 @@
+#include <plat/MotionSource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace plat {
+
+namespace {
+
+enum ArrowKey { kLeft, kRight, kUp, kDown };
+
+} // namespace
+
+MotionSource::~MotionSource() { stop(); }
+
+double MotionSource::clampInterval(double seconds) {
+    if (!std::isfinite(seconds))
+        return kDefaultInterval;
+    if (seconds < kMinInterval)
+        return kMinInterval;
+    if (seconds > kMaxInterval)
+        return kMaxInterval;
+    return seconds;
+}
+
+bool MotionSource::start(double intervalSeconds, Handler handler) {
+    if (!handler)
+        return false;
+    std::thread previous;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (mRunning)
+            return false;
+        previous.swap(mThread);
+    }
+    // A thread stopped from its own handler ends by itself; wait for it unless this is it.
+    if (previous.joinable()) {
+        if (previous.get_id() == std::this_thread::get_id())
+            previous.detach();
+        else
+            previous.join();
+    }
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mRunning)
+        return false;
+    mHandler = std::move(handler);
+    mInterval = clampInterval(intervalSeconds);
+    mRunning = true;
+    const uint64_t generation = ++mGeneration;
+    mThread = std::thread([this, generation] { run(generation); });
+    return true;
+}
+
+void MotionSource::stop() {
+    std::thread sensor;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (!mRunning && !mThread.joinable())
+            return;
+        mRunning = false;
+        ++mGeneration;
+        mWake.notify_all();
+        if (mThread.joinable() && mThread.get_id() != std::this_thread::get_id())
+            sensor.swap(mThread);
+    }
+    if (sensor.joinable())
+        sensor.join();
+}
+
+bool MotionSource::isRunning() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mRunning;
+}
+
+void MotionSource::setUpdateInterval(double seconds) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mInterval = clampInterval(seconds);
+    mWake.notify_all();
+}
+
+double MotionSource::updateInterval() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mInterval;
+}
+
+void MotionSource::setSample(const Acceleration& sample) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mScripted = sample;
+}
+
+bool MotionSource::keyChanged(std::string_view key, bool down) {
+    int index;
+    if (key == "left")
+        index = kLeft;
+    else if (key == "right")
+        index = kRight;
+    else if (key == "up")
+        index = kUp;
+    else if (key == "down")
+        index = kDown;
+    else
+        return false;
+    std::lock_guard<std::mutex> guard(mLock);
+    mKeys[index] = down;
+    return true;
+}
+
+Acceleration MotionSource::currentSample() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!mKeys[kLeft] && !mKeys[kRight] && !mKeys[kUp] && !mKeys[kDown])
+        return mScripted;
+    // Left and right roll the device about its long axis (gravity onto y), up and down pitch
+    // it (gravity onto x); what is left of gravity stays on z, so the sample keeps length 1.
+    Acceleration tilt;
+    tilt.y = (mKeys[kRight] ? kKeyTilt : 0.0f) - (mKeys[kLeft] ? kKeyTilt : 0.0f);
+    tilt.x = (mKeys[kDown] ? kKeyTilt : 0.0f) - (mKeys[kUp] ? kKeyTilt : 0.0f);
+    tilt.z = -std::sqrt(std::max(0.0f, 1.0f - tilt.x * tilt.x - tilt.y * tilt.y));
+    return tilt;
+}
+
+uint64_t MotionSource::samplesDelivered() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mDelivered;
+}
+
+void MotionSource::run(uint64_t generation) {
+    std::unique_lock<std::mutex> lock(mLock);
+    auto next = std::chrono::steady_clock::now();
+    while (mGeneration == generation) {
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(mInterval));
+        const auto now = std::chrono::steady_clock::now();
+        if (next < now)
+            next = now; // late (a stalled machine): deliver at once, no burst of catch-up samples
+        mWake.wait_until(lock, next, [&] { return mGeneration != generation; });
+        if (mGeneration != generation)
+            break;
+        Handler handler = mHandler;
+        lock.unlock();
+        const Acceleration sample = currentSample();
+        handler(sample);
+        lock.lock();
+        ++mDelivered;
+    }
+}
+
+} // namespace plat

@@ -1,0 +1,328 @@
+#include <plat/Timeline.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace plat {
+
+namespace {
+
+// The text form of each event: its name and the values after it.
+enum class Arguments {
+    None,
+    Touch,      // id x y
+    TouchId,    // id
+    Vector,     // x y z
+    KeyName,    // name
+    Integer,    // value
+    Seconds,    // seconds
+    OptionalInt // [value]
+};
+
+struct Syntax {
+    TimelineEventKind kind;
+    const char* name;
+    Arguments arguments;
+    const char* usage;
+};
+
+constexpr Syntax kSyntax[] = {
+    {TimelineEventKind::TouchDown, "touch-down", Arguments::Touch, "3 values (id x y)"},
+    {TimelineEventKind::TouchMove, "touch-move", Arguments::Touch, "3 values (id x y)"},
+    {TimelineEventKind::TouchUp, "touch-up", Arguments::Touch, "3 values (id x y)"},
+    {TimelineEventKind::TouchCancel, "touch-cancel", Arguments::TouchId, "1 value (id)"},
+    {TimelineEventKind::Tilt, "tilt", Arguments::Vector, "3 values (x y z)"},
+    {TimelineEventKind::KeyDown, "key-down", Arguments::KeyName, "1 value (key name)"},
+    {TimelineEventKind::KeyUp, "key-up", Arguments::KeyName, "1 value (key name)"},
+    {TimelineEventKind::Key, "key", Arguments::KeyName, "1 value (key name)"},
+    {TimelineEventKind::FocusLost, "focus-lost", Arguments::None, "no values"},
+    {TimelineEventKind::FocusGained, "focus-gained", Arguments::None, "no values"},
+    {TimelineEventKind::Background, "background", Arguments::None, "no values"},
+    {TimelineEventKind::Foreground, "foreground", Arguments::None, "no values"},
+    {TimelineEventKind::MemoryWarning, "memory-warning", Arguments::None, "no values"},
+    {TimelineEventKind::AudioInterruptionBegin, "audio-begin", Arguments::None, "no values"},
+    {TimelineEventKind::AudioInterruptionEnd, "audio-end", Arguments::None, "no values"},
+    {TimelineEventKind::Orientation, "orientation", Arguments::Integer, "1 value (orientation)"},
+    {TimelineEventKind::ClockJump, "clock-jump", Arguments::Seconds, "1 value (seconds)"},
+    {TimelineEventKind::Quit, "quit", Arguments::OptionalInt, "at most 1 value (exit code)"},
+};
+
+const Syntax* findSyntax(std::string_view name) {
+    for (const Syntax& syntax : kSyntax)
+        if (name == syntax.name)
+            return &syntax;
+    return nullptr;
+}
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        const size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+template <typename T>
+bool parseWhole(std::string_view word, T& value) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseFloat(std::string_view word, float& value) {
+    double wide = 0.0;
+    if (!parseWhole(word, wide) || !std::isfinite(wide) || std::fabs(wide) > 3.0e38)
+        return false;
+    value = float(wide);
+    return true;
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lower;
+}
+
+// One line's event; false with the reason (without the line number) when malformed.
+bool parseLine(const std::vector<std::string_view>& words, TimelineEvent& event, std::string& reason) {
+    if (!parseWhole(words[0], event.frame)) {
+        reason = "'" + std::string(words[0]) + "' is not a frame number";
+        return false;
+    }
+    if (words.size() < 2) {
+        reason = "an event name must follow the frame number";
+        return false;
+    }
+    const Syntax* syntax = findSyntax(words[1]);
+    if (!syntax) {
+        reason = "unknown event '" + std::string(words[1]) + "'";
+        return false;
+    }
+    event.kind = syntax->kind;
+    const size_t count = words.size() - 2;
+    auto wrongCount = [&] {
+        reason = std::string(syntax->name) + " takes " + syntax->usage + ", found " + std::to_string(count);
+        return false;
+    };
+    auto notNumber = [&](std::string_view word) {
+        reason = "'" + std::string(word) + "' is not a number";
+        return false;
+    };
+    switch (syntax->arguments) {
+    case Arguments::None:
+        if (count != 0)
+            return wrongCount();
+        return true;
+    case Arguments::Touch:
+        if (count != 3)
+            return wrongCount();
+        if (!parseWhole(words[2], event.id))
+            return notNumber(words[2]);
+        if (!parseFloat(words[3], event.x))
+            return notNumber(words[3]);
+        if (!parseFloat(words[4], event.y))
+            return notNumber(words[4]);
+        return true;
+    case Arguments::TouchId:
+        if (count != 1)
+            return wrongCount();
+        if (!parseWhole(words[2], event.id))
+            return notNumber(words[2]);
+        return true;
+    case Arguments::Vector:
+        if (count != 3)
+            return wrongCount();
+        if (!parseFloat(words[2], event.x))
+            return notNumber(words[2]);
+        if (!parseFloat(words[3], event.y))
+            return notNumber(words[3]);
+        if (!parseFloat(words[4], event.z))
+            return notNumber(words[4]);
+        return true;
+    case Arguments::KeyName:
+        if (count != 1)
+            return wrongCount();
+        event.key = lowerCase(words[2]);
+        return true;
+    case Arguments::Integer:
+        if (count != 1)
+            return wrongCount();
+        if (!parseWhole(words[2], event.value))
+            return notNumber(words[2]);
+        return true;
+    case Arguments::Seconds:
+        if (count != 1)
+            return wrongCount();
+        if (!parseWhole(words[2], event.seconds) || !std::isfinite(event.seconds) || event.seconds < 0.0) {
+            reason = "'" + std::string(words[2]) + "' is not a number of seconds (0 or more)";
+            return false;
+        }
+        return true;
+    case Arguments::OptionalInt:
+        if (count > 1)
+            return wrongCount();
+        if (count == 1 && !parseWhole(words[2], event.value))
+            return notNumber(words[2]);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const char* Timeline::name(TimelineEventKind kind) {
+    for (const Syntax& syntax : kSyntax)
+        if (syntax.kind == kind)
+            return syntax.name;
+    return "?";
+}
+
+void Timeline::add(TimelineEvent event) {
+    const auto position = std::upper_bound(mEvents.begin(), mEvents.end(), event.frame,
+                                           [](uint64_t frame, const TimelineEvent& e) { return frame < e.frame; });
+    mEvents.insert(position, std::move(event));
+}
+
+size_t Timeline::firstAt(uint64_t frame) const {
+    const auto position = std::lower_bound(mEvents.begin(), mEvents.end(), frame,
+                                           [](const TimelineEvent& e, uint64_t f) { return e.frame < f; });
+    return size_t(position - mEvents.begin());
+}
+
+Timeline& Timeline::touchDown(uint64_t frame, uint64_t id, float x, float y) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::TouchDown, e.id = id, e.x = x, e.y = y;
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::touchMove(uint64_t frame, uint64_t id, float x, float y) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::TouchMove, e.id = id, e.x = x, e.y = y;
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::touchUp(uint64_t frame, uint64_t id, float x, float y) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::TouchUp, e.id = id, e.x = x, e.y = y;
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::touchCancel(uint64_t frame, uint64_t id) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::TouchCancel, e.id = id;
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::tilt(uint64_t frame, float x, float y, float z) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::Tilt, e.x = x, e.y = y, e.z = z;
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::keyDown(uint64_t frame, std::string key) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::KeyDown, e.key = lowerCase(key);
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::keyUp(uint64_t frame, std::string key) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::KeyUp, e.key = lowerCase(key);
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::event(uint64_t frame, TimelineEventKind kind) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = kind;
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::orientation(uint64_t frame, int orientation) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::Orientation, e.value = orientation;
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::clockJump(uint64_t frame, double seconds) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::ClockJump, e.seconds = seconds;
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::quit(uint64_t frame, int exitCode) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::Quit, e.value = exitCode;
+    add(std::move(e));
+    return *this;
+}
+
+bool Timeline::parse(std::string_view text, std::string& error) {
+    std::vector<TimelineEvent> parsed;
+    size_t lineNumber = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        ++lineNumber;
+        start = end + 1;
+
+        const size_t comment = line.find('#');
+        if (comment != std::string_view::npos)
+            line = line.substr(0, comment);
+        const std::vector<std::string_view> words = splitWords(line);
+        if (words.empty())
+            continue;
+        TimelineEvent event;
+        std::string reason;
+        if (!parseLine(words, event, reason)) {
+            error = "line " + std::to_string(lineNumber) + ": " + reason;
+            return false;
+        }
+        parsed.push_back(std::move(event));
+    }
+    // All or nothing: a script with a bad line is not half applied.
+    for (TimelineEvent& event : parsed)
+        add(std::move(event));
+    return true;
+}
+
+bool Timeline::load(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read the timeline " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!parse(text.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace plat

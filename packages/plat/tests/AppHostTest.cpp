@@ -1,0 +1,366 @@
+#include <plat/AppHost.h>
+#include <plat/AppHostDelegate.h>
+#include <plat/AudioSession.h>
+#include <plat/DeviceOrientation.h>
+#include <plat/FrameClock.h>
+#include <plat/GLSurface.h>
+#include <plat/MainQueue.h>
+#include <plat/MotionSource.h>
+#include <plat/PointerSource.h>
+#include <plat/Screen.h>
+
+#include "PngTestSupport.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+// Records every callback as "<heartbeat> <name>" and starts the frames at launch.
+class RecordingDelegate : public AppHostDelegate {
+public:
+    std::vector<std::string> calls;
+    std::function<bool(AppHost&)> onLaunch;
+    std::function<void()> onFrame;
+    std::function<void()> onBackground;
+    AppHost* host = nullptr;
+
+    bool didFinishLaunching(AppHost& h) override {
+        host = &h;
+        h.frameClock().setFrameCallback([this] {
+            if (onFrame)
+                onFrame();
+        });
+        h.frameClock().startAnimation();
+        record("launch");
+        return onLaunch ? onLaunch(h) : true;
+    }
+    void willResignActive() override { record("resign"); }
+    void didBecomeActive() override { record("active"); }
+    void didEnterBackground() override {
+        record("background");
+        if (onBackground)
+            onBackground();
+    }
+    void willEnterForeground() override { record("foreground"); }
+    void didReceiveMemoryWarning() override { record("memory"); }
+    void willTerminate() override { record("terminate"); }
+
+    void record(const std::string& what) {
+        calls.push_back(std::to_string(host->frameClock().currentHeartbeat()) + " " + what);
+    }
+};
+
+HostConfig headless(int width = 32, int height = 16) {
+    HostConfig config;
+    config.width = width;
+    config.height = height;
+    config.browserMode = BrowserOpener::Mode::Record;
+    return config;
+}
+
+std::string tempFolder(const char* name) {
+    return "/tmp/plat-host-" + std::to_string(getpid()) + "-" + name;
+}
+
+} // namespace
+
+// The system's order of life-cycle calls, whatever order the script asks for: a trip to the
+// background resigns first, and focus from the background comes back through the foreground.
+// Repeated requests change nothing.
+TEST(AppHost, LifeCycleFollowsTheScript) {
+    RecordingDelegate delegate;
+    AppHost host(delegate);
+    HostConfig config = headless();
+    config.timeline.event(2, TimelineEventKind::FocusLost)
+        .event(2, TimelineEventKind::FocusLost)
+        .event(3, TimelineEventKind::FocusGained)
+        .event(5, TimelineEventKind::Background)
+        .event(6, TimelineEventKind::Background)
+        .event(8, TimelineEventKind::FocusGained)
+        .event(9, TimelineEventKind::Foreground)
+        .event(10, TimelineEventKind::MemoryWarning)
+        .quit(12, 4);
+    EXPECT_EQ(host.run(config), 4);
+    const std::vector<std::string> expected = {
+        "0 launch", "0 active",     "2 resign", "3 active", "5 resign",    "5 background",
+        "8 foreground", "8 active", "10 memory", "12 terminate",
+    };
+    EXPECT_EQ(delegate.calls, expected);
+    // The quitting heartbeat draws no frame.
+    EXPECT_EQ(host.frameClock().framesDriven(), 12u);
+    EXPECT_EQ(host.state(), AppHost::State::Terminated);
+}
+
+// Frames drawn by the program are presented by the host and captured as PNG: every Nth and
+// the last one.
+TEST(AppHost, HeadlessFramesAreCapturedAsPng) {
+    const std::string out = tempFolder("png");
+    RecordingDelegate delegate;
+    int frame = 0;
+    delegate.onFrame = [&] {
+        ++frame;
+        glClearColor(frame * 40 / 255.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    AppHost host(delegate);
+    HostConfig config = headless(32, 16);
+    config.frameLimit = 5;
+    config.outputDir = out + "/frames";
+    config.pngEveryNth = 2;
+    config.pngLastFrame = true;
+    EXPECT_EQ(host.run(config), 0);
+    EXPECT_EQ(frame, 5);
+    EXPECT_EQ(delegate.calls.back(), "4 terminate"); // the frame limit ends the program
+    EXPECT_EQ(host.glSurface().presentCount(), 5u);
+
+    const struct {
+        const char* file;
+        uint8_t red;
+    } captures[] = {{"frame-000002.png", 80}, {"frame-000004.png", 160}, {"last-frame.png", 200}};
+    for (const auto& c : captures) {
+        test::PngImage image;
+        ASSERT_TRUE(test::readPng(config.outputDir + "/" + c.file, image)) << c.file;
+        EXPECT_EQ(image.width, 32);
+        EXPECT_EQ(image.height, 16);
+        EXPECT_EQ(image.pixel(0, 0)[0], c.red) << c.file;
+        EXPECT_EQ(image.pixel(31, 15)[2], 255) << c.file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(config.outputDir + "/frame-000003.png"));
+    std::filesystem::remove_all(out);
+}
+
+// Scripted touches, keys and tilt reach the program at their heartbeats; touches are
+// clamped to the screen.
+TEST(AppHost, ScriptedInputReachesTheProgram) {
+    RecordingDelegate delegate;
+    std::vector<std::string> input;
+    Acceleration tiltAtFrame4;
+    delegate.onLaunch = [&](AppHost& host) {
+        host.pointerSource().setHandler([&](const TouchEvent& e) {
+            input.push_back(std::to_string(host.frameClock().currentHeartbeat()) + " touch " + std::to_string(e.id) +
+                            " " + std::to_string(int(e.phase)) + " " + std::to_string(int(e.x)) + "," +
+                            std::to_string(int(e.y)));
+        });
+        host.setKeyHandler([&](const std::string& key, bool down) {
+            input.push_back(std::to_string(host.frameClock().currentHeartbeat()) + " key " + key +
+                            (down ? " down" : " up"));
+        });
+        return true;
+    };
+    delegate.onFrame = [&] {
+        if (delegate.host->frameClock().currentHeartbeat() == 4)
+            tiltAtFrame4 = delegate.host->motionSource().currentSample();
+    };
+    AppHost host(delegate);
+    HostConfig config = headless(100, 50);
+    std::string error;
+    ASSERT_TRUE(config.timeline.parse("1 touch-down 5 10 20\n"
+                                      "2 touch-move 5 500 -7\n"
+                                      "2 touch-up 9 0 0\n" // not down: ignored
+                                      "3 touch-up 5 40 30\n"
+                                      "3 tilt 0.1 0.2 -0.97\n"
+                                      "3 key space\n"
+                                      "5 quit\n",
+                                      error))
+        << error;
+    EXPECT_EQ(host.run(config), 0);
+    const std::vector<std::string> expected = {
+        "1 touch 5 0 10,20", "2 touch 5 1 99,0", "3 touch 5 2 40,30", "3 key space down", "3 key space up",
+    };
+    EXPECT_EQ(input, expected);
+    EXPECT_FLOAT_EQ(tiltAtFrame4.x, 0.1f);
+    EXPECT_FLOAT_EQ(tiltAtFrame4.z, -0.97f);
+    EXPECT_EQ(host.screen().width(), 100);
+    EXPECT_EQ(host.screen().height(), 50);
+}
+
+// Delayed work runs on the virtual clock; a scripted clock jump brings it forward.
+TEST(AppHost, DelayedWorkRunsInVirtualTime) {
+    RecordingDelegate delegate;
+    delegate.onLaunch = [&](AppHost& host) {
+        host.mainQueue().after(1.0, [&] { delegate.record("after 1 s"); });
+        host.mainQueue().after(30.0, [&] { delegate.record("after 30 s"); });
+        return true;
+    };
+    AppHost host(delegate);
+    HostConfig config = headless();
+    config.frameStep = 0.25;
+    config.timeline.clockJump(6, 28.5).quit(8); // heartbeat 6 is at 1.5 s; the jump makes it 30 s
+    host.run(config);
+    const std::vector<std::string> expected = {
+        "0 launch", "0 active", "4 after 1 s", "6 after 30 s", "8 terminate",
+    };
+    EXPECT_EQ(delegate.calls, expected);
+}
+
+// A background task expires after the host's delay only while the program stays in the
+// background and nobody ended the task.
+TEST(AppHost, BackgroundTasksExpireOnlyInTheBackground) {
+    const struct {
+        const char* name;
+        bool endAtOnce;
+        int foregroundAt; // -1: stays in the background
+        int expiredAt;    // -1: never
+    } cases[] = {
+        {"stays in the background", false, -1, 6},
+        {"ended from another thread", true, -1, -1},
+        {"back in the foreground first", false, 4, -1},
+    };
+    for (const auto& c : cases) {
+        RecordingDelegate delegate;
+        int expiredAt = -1;
+        AppHost host(delegate);
+        delegate.onBackground = [&] {
+            const AppHost::BackgroundTaskId task = host.beginBackgroundTask([&] {
+                expiredAt = int(host.frameClock().currentHeartbeat());
+                host.frameClock().stopAnimation();
+            });
+            EXPECT_NE(task, AppHost::kInvalidBackgroundTask);
+            if (c.endAtOnce)
+                std::thread([&host, task] { host.endBackgroundTask(task); }).join();
+        };
+        HostConfig config = headless();
+        config.frameStep = 0.25;
+        config.backgroundTaskSeconds = 1.0;
+        config.timeline.event(2, TimelineEventKind::Background);
+        if (c.foregroundAt >= 0)
+            config.timeline.event(uint64_t(c.foregroundAt), TimelineEventKind::Foreground);
+        config.frameLimit = 20;
+        host.run(config);
+        EXPECT_EQ(expiredAt, c.expiredAt) << c.name;
+        if (c.expiredAt >= 0) {
+            EXPECT_EQ(host.frameClock().framesDriven(), uint64_t(c.expiredAt)) << c.name;
+        }
+    }
+}
+
+TEST(AppHost, FailedStartsEndWithCodeOne) {
+    {
+        RecordingDelegate delegate;
+        delegate.onLaunch = [](AppHost&) { return false; };
+        AppHost host(delegate);
+        EXPECT_EQ(host.run(headless()), 1);
+        EXPECT_EQ(delegate.calls, std::vector<std::string>{"0 launch"});
+        EXPECT_EQ(host.frameClock().heartbeats(), 0u);
+    }
+    {
+        RecordingDelegate delegate;
+        delegate.onLaunch = [](AppHost& host) {
+            host.quit(5);
+            return false;
+        };
+        AppHost host(delegate);
+        EXPECT_EQ(host.run(headless()), 5);
+    }
+    const struct {
+        const char* name;
+        std::function<void(HostConfig&)> spoil;
+    } bad[] = {
+        {"missing timeline", [](HostConfig& c) { c.timelinePath = "/nonexistent/plat/timeline.txt"; }},
+        {"capture without folder", [](HostConfig& c) { c.pngLastFrame = true; }},
+        {"zero-sized screen", [](HostConfig& c) { c.width = 0; }},
+    };
+    for (const auto& b : bad) {
+        RecordingDelegate delegate;
+        AppHost host(delegate);
+        HostConfig config = headless();
+        b.spoil(config);
+        EXPECT_EQ(host.run(config), 1) << b.name;
+        EXPECT_TRUE(delegate.calls.empty()) << b.name;
+    }
+}
+
+TEST(AppHost, RunsOnceAndOneAtATime) {
+    RecordingDelegate inner;
+    AppHost second(inner);
+    RecordingDelegate delegate;
+    int nestedResult = -1;
+    delegate.onLaunch = [&](AppHost& host) {
+        EXPECT_EQ(AppHost::running(), &host);
+        nestedResult = second.run(headless());
+        host.quit(0);
+        return true;
+    };
+    AppHost host(delegate);
+    EXPECT_EQ(host.run(headless()), 0);
+    EXPECT_EQ(nestedResult, 1);
+    EXPECT_TRUE(inner.calls.empty());
+    EXPECT_EQ(AppHost::running(), nullptr);
+    EXPECT_EQ(host.run(headless()), 1);
+}
+
+// Injection from another thread reaches the main thread through the queue.
+TEST(AppHost, InjectionFromAnotherThread) {
+    RecordingDelegate delegate;
+    std::thread injector;
+    delegate.onLaunch = [&](AppHost& host) {
+        injector = std::thread([&host] {
+            host.injectMemoryWarning();
+            host.quit(3);
+        });
+        return true;
+    };
+    AppHost host(delegate);
+    HostConfig config = headless();
+    config.frameLimit = 100000000; // the quit ends it
+    EXPECT_EQ(host.run(config), 3);
+    injector.join();
+    // quit() is the program's own exit: no terminate callback follows it.
+    ASSERT_EQ(delegate.calls.size(), 3u);
+    EXPECT_NE(delegate.calls[2].find(" memory"), std::string::npos);
+}
+
+// SIGTERM takes the terminate path at the next heartbeat, and the previous handler is back
+// after the run.
+TEST(AppHost, TerminateSignalEndsTheRun) {
+    struct sigaction before = {};
+    sigaction(SIGTERM, nullptr, &before);
+    RecordingDelegate delegate;
+    delegate.onFrame = [&] {
+        if (delegate.host->frameClock().currentHeartbeat() == 3)
+            raise(SIGTERM);
+    };
+    AppHost host(delegate);
+    HostConfig config = headless();
+    config.frameLimit = 1000;
+    EXPECT_EQ(host.run(config), 0);
+    EXPECT_EQ(delegate.calls.back(), "4 terminate");
+    struct sigaction after = {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// Audio hints and device turns from the script reach the stand-ins' observers.
+TEST(AppHost, ScriptedAudioHintsAndDeviceTurns) {
+    RecordingDelegate delegate;
+    delegate.onLaunch = [&](AppHost& host) {
+        EXPECT_FALSE(host.audioSession().isOtherAudioPlaying());
+        host.audioSession().setInterruptionHandler([&](AudioInterruption type) {
+            delegate.record(type == AudioInterruption::Begin ? "audio begin" : "audio end");
+        });
+        host.deviceOrientation().beginGeneratingNotifications(
+            [&](int orientation) { delegate.record("orientation " + std::to_string(orientation)); });
+        return true;
+    };
+    AppHost host(delegate);
+    HostConfig config = headless();
+    std::string error;
+    ASSERT_TRUE(config.timeline.parse("1 audio-begin\n2 audio-end\n3 orientation 1\n3 orientation 9\n4 quit", error));
+    host.run(config);
+    const std::vector<std::string> expected = {
+        "0 launch", "0 active", "1 audio begin", "2 audio end", "3 orientation 1", "4 terminate",
+    };
+    EXPECT_EQ(delegate.calls, expected);
+}

@@ -1,0 +1,150 @@
+#include <plat/MotionSource.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+template <typename Condition>
+bool waitFor(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+struct Samples {
+    std::mutex lock;
+    std::vector<Acceleration> values;
+    std::vector<std::thread::id> threads;
+    std::atomic<int> count{0};
+
+    MotionSource::Handler handler() {
+        return [this](const Acceleration& a) {
+            std::lock_guard<std::mutex> guard(lock);
+            values.push_back(a);
+            threads.push_back(std::this_thread::get_id());
+            ++count;
+        };
+    }
+};
+
+} // namespace
+
+// Samples come on the sensor thread, carry the scripted value, and stop with stop(): none
+// arrives after it returns.
+TEST(MotionSource, DeliversScriptedSamplesOnItsThreadAndStopsCleanly) {
+    MotionSource motion;
+    Samples samples;
+    motion.setSample(Acceleration{0.1f, 0.2f, -0.97f});
+    ASSERT_TRUE(motion.start(0.002, samples.handler()));
+    EXPECT_TRUE(motion.isRunning());
+    EXPECT_FALSE(motion.start(0.002, samples.handler())); // already running
+    ASSERT_TRUE(waitFor([&] { return samples.count >= 5; }));
+    motion.stop();
+    EXPECT_FALSE(motion.isRunning());
+
+    const int atStop = samples.count;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(samples.count, atStop);
+    EXPECT_EQ(motion.samplesDelivered(), uint64_t(atStop));
+
+    std::lock_guard<std::mutex> guard(samples.lock);
+    for (size_t i = 0; i < samples.values.size(); ++i) {
+        EXPECT_NE(samples.threads[i], std::this_thread::get_id());
+        EXPECT_FLOAT_EQ(samples.values[i].x, 0.1f);
+        EXPECT_FLOAT_EQ(samples.values[i].y, 0.2f);
+        EXPECT_FLOAT_EQ(samples.values[i].z, -0.97f);
+    }
+}
+
+// A source can start again after a stop, and a handler may stop its own source.
+TEST(MotionSource, RestartsAndStopsFromItsOwnHandler) {
+    // What the handlers touch outlives the source, whose destructor stops the last start.
+    Samples first, third;
+    std::atomic<int> calls{0};
+    MotionSource motion;
+    ASSERT_TRUE(motion.start(0.001, first.handler()));
+    ASSERT_TRUE(waitFor([&] { return first.count >= 1; }));
+    motion.stop();
+
+    ASSERT_TRUE(motion.start(0.001, [&](const Acceleration&) {
+        ++calls;
+        motion.stop();
+    }));
+    ASSERT_TRUE(waitFor([&] { return !motion.isRunning(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(calls, 1);
+
+    ASSERT_TRUE(motion.start(0.001, third.handler()));
+    ASSERT_TRUE(waitFor([&] { return third.count >= 1; }));
+    // The destructor stops it as well.
+}
+
+// Held arrow keys stand for a tilt and win over the scripted sample; the sample keeps the
+// length of gravity.
+TEST(MotionSource, ArrowKeysTilt) {
+    MotionSource motion;
+    const Acceleration rest = motion.currentSample();
+    EXPECT_FLOAT_EQ(rest.z, -1.0f);
+
+    const struct {
+        const char* keys[2];
+        float x, y;
+    } cases[] = {
+        {{"left", nullptr}, 0.0f, -MotionSource::kKeyTilt},
+        {{"right", nullptr}, 0.0f, MotionSource::kKeyTilt},
+        {{"up", nullptr}, -MotionSource::kKeyTilt, 0.0f},
+        {{"down", nullptr}, MotionSource::kKeyTilt, 0.0f},
+        {{"left", "up"}, -MotionSource::kKeyTilt, -MotionSource::kKeyTilt},
+        {{"left", "right"}, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        MotionSource keys;
+        keys.setSample(Acceleration{0.3f, 0.3f, 0.3f});
+        for (const char* key : c.keys) {
+            if (key) {
+                EXPECT_TRUE(keys.keyChanged(key, true));
+            }
+        }
+        const Acceleration a = keys.currentSample();
+        EXPECT_FLOAT_EQ(a.x, c.x) << c.keys[0];
+        EXPECT_FLOAT_EQ(a.y, c.y) << c.keys[0];
+        EXPECT_NEAR(a.x * a.x + a.y * a.y + a.z * a.z, 1.0f, 1e-5f) << c.keys[0];
+        for (const char* key : c.keys)
+            if (key)
+                keys.keyChanged(key, false);
+        EXPECT_FLOAT_EQ(keys.currentSample().x, 0.3f); // released: the scripted sample again
+    }
+    EXPECT_FALSE(motion.keyChanged("space", true));
+}
+
+TEST(MotionSource, KeepsIntervalsWithinBounds) {
+    MotionSource motion;
+    const struct {
+        double given, kept;
+    } cases[] = {
+        {0.05, 0.05},
+        {0.0, MotionSource::kMinInterval},
+        {-1.0, MotionSource::kMinInterval},
+        {1e9, MotionSource::kMaxInterval},
+        {INFINITY, MotionSource::kDefaultInterval},
+        {NAN, MotionSource::kDefaultInterval},
+    };
+    for (const auto& c : cases) {
+        motion.setUpdateInterval(c.given);
+        EXPECT_DOUBLE_EQ(motion.updateInterval(), c.kept) << c.given;
+    }
+    EXPECT_FALSE(motion.start(0.01, nullptr));
+}

@@ -1,0 +1,131 @@
+#include <plat/Timeline.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+using namespace plat;
+using Kind = TimelineEventKind;
+
+TEST(Timeline, ParsesEveryEventKind) {
+    const struct {
+        const char* line;
+        TimelineEvent expected;
+    } cases[] = {
+        {"12 touch-down 1 100 200", {12, Kind::TouchDown, 1, 100, 200, 0, "", 0, 0}},
+        {"13 touch-move 7 110.5 -3", {13, Kind::TouchMove, 7, 110.5f, -3, 0, "", 0, 0}},
+        {"14 touch-up 18446744073709551615 0 0", {14, Kind::TouchUp, 18446744073709551615ull, 0, 0, 0, "", 0, 0}},
+        {"15 touch-cancel 2", {15, Kind::TouchCancel, 2, 0, 0, 0, "", 0, 0}},
+        {"20 tilt 0.1 0.2 -0.97", {20, Kind::Tilt, 0, 0.1f, 0.2f, -0.97f, "", 0, 0}},
+        {"30 key-down Left", {30, Kind::KeyDown, 0, 0, 0, 0, "left", 0, 0}},
+        {"31 key-up left", {31, Kind::KeyUp, 0, 0, 0, 0, "left", 0, 0}},
+        {"32 key escape", {32, Kind::Key, 0, 0, 0, 0, "escape", 0, 0}},
+        {"40 focus-lost", {40, Kind::FocusLost, 0, 0, 0, 0, "", 0, 0}},
+        {"41 focus-gained", {41, Kind::FocusGained, 0, 0, 0, 0, "", 0, 0}},
+        {"42 background", {42, Kind::Background, 0, 0, 0, 0, "", 0, 0}},
+        {"43 foreground", {43, Kind::Foreground, 0, 0, 0, 0, "", 0, 0}},
+        {"44 memory-warning", {44, Kind::MemoryWarning, 0, 0, 0, 0, "", 0, 0}},
+        {"45 audio-begin", {45, Kind::AudioInterruptionBegin, 0, 0, 0, 0, "", 0, 0}},
+        {"46 audio-end", {46, Kind::AudioInterruptionEnd, 0, 0, 0, 0, "", 0, 0}},
+        {"50 orientation 1", {50, Kind::Orientation, 0, 0, 0, 0, "", 1, 0}},
+        {"60 clock-jump 2.5", {60, Kind::ClockJump, 0, 0, 0, 0, "", 0, 2.5}},
+        {"99 quit", {99, Kind::Quit, 0, 0, 0, 0, "", 0, 0}},
+        {"99 quit 3", {99, Kind::Quit, 0, 0, 0, 0, "", 3, 0}},
+        {"\t0   touch-down\t1  2 3   # a comment\r", {0, Kind::TouchDown, 1, 2, 3, 0, "", 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Timeline timeline;
+        std::string error;
+        ASSERT_TRUE(timeline.parse(c.line, error)) << c.line << ": " << error;
+        ASSERT_EQ(timeline.size(), 1u) << c.line;
+        const TimelineEvent& e = timeline.events()[0];
+        EXPECT_EQ(e.frame, c.expected.frame) << c.line;
+        EXPECT_EQ(e.kind, c.expected.kind) << c.line;
+        EXPECT_EQ(e.id, c.expected.id) << c.line;
+        EXPECT_FLOAT_EQ(e.x, c.expected.x) << c.line;
+        EXPECT_FLOAT_EQ(e.y, c.expected.y) << c.line;
+        EXPECT_FLOAT_EQ(e.z, c.expected.z) << c.line;
+        EXPECT_EQ(e.key, c.expected.key) << c.line;
+        EXPECT_EQ(e.value, c.expected.value) << c.line;
+        EXPECT_DOUBLE_EQ(e.seconds, c.expected.seconds) << c.line;
+    }
+}
+
+// A malformed line is refused with its number and the reason, and nothing of the text is
+// added, not even the good lines before it.
+TEST(Timeline, RejectsMalformedLinesWithAClearError) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"1 touch-down 1 2", "line 1: touch-down takes 3 values (id x y), found 2"},
+        {"1 touch-down 1 2 3 4", "line 1: touch-down takes 3 values (id x y), found 4"},
+        {"# header\n\n1 jump", "line 3: unknown event 'jump'"},
+        {"x touch-down 1 2 3", "line 1: 'x' is not a frame number"},
+        {"-1 quit", "line 1: '-1' is not a frame number"},
+        {"99999999999999999999 quit", "line 1: '99999999999999999999' is not a frame number"},
+        {"5", "line 1: an event name must follow the frame number"},
+        {"1 touch-down one 2 3", "line 1: 'one' is not a number"},
+        {"1 touch-down -1 2 3", "line 1: '-1' is not a number"},
+        {"1 touch-move 1 2x 3", "line 1: '2x' is not a number"},
+        {"1 tilt nan 0 0", "line 1: 'nan' is not a number"},
+        {"1 tilt 0 inf 0", "line 1: 'inf' is not a number"},
+        {"1 tilt 0 0 1e39", "line 1: '1e39' is not a number"},
+        {"1 focus-lost now", "line 1: focus-lost takes no values, found 1"},
+        {"1 key-down", "line 1: key-down takes 1 value (key name), found 0"},
+        {"1 orientation 1.5", "line 1: '1.5' is not a number"},
+        {"1 clock-jump -2", "line 1: '-2' is not a number of seconds (0 or more)"},
+        {"1 quit 1 2", "line 1: quit takes at most 1 value (exit code), found 2"},
+        {"1 quit 99999999999", "line 1: '99999999999' is not a number"},
+        {"1 touch-down 1 2 3\n2 touch-up 1 2", "line 2: touch-up takes 3 values (id x y), found 2"},
+    };
+    for (const auto& c : cases) {
+        Timeline timeline;
+        timeline.quit(1000);
+        std::string error;
+        EXPECT_FALSE(timeline.parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(timeline.size(), 1u) << c.text;
+    }
+}
+
+// Events are kept by frame; within a frame they keep the order they were given in.
+TEST(Timeline, OrdersByFrameAndKeepsTheOrderWithinAFrame) {
+    Timeline timeline;
+    std::string error;
+    ASSERT_TRUE(timeline.parse("5 touch-down 1 0 0\n2 focus-lost\n5 touch-up 1 0 0\n", error)) << error;
+    timeline.touchMove(5, 1, 1, 1).quit(3).event(2, Kind::FocusGained);
+    ASSERT_EQ(timeline.size(), 6u);
+    const Kind expected[] = {Kind::FocusLost, Kind::FocusGained, Kind::Quit,
+                             Kind::TouchDown, Kind::TouchUp,     Kind::TouchMove};
+    for (size_t i = 0; i < timeline.size(); ++i)
+        EXPECT_EQ(timeline.events()[i].kind, expected[i]) << i;
+    EXPECT_EQ(timeline.firstAt(0), 0u);
+    EXPECT_EQ(timeline.firstAt(3), 2u);
+    EXPECT_EQ(timeline.firstAt(4), 3u);
+    EXPECT_EQ(timeline.firstAt(6), 6u);
+}
+
+TEST(Timeline, LoadsAFileAndReportsAMissingOne) {
+    const std::string path = "/tmp/plat-timeline-" + std::to_string(getpid()) + ".txt";
+    {
+        std::ofstream file(path);
+        file << "# scripted tap\n3 touch-down 1 10 20\n4 touch-up 1 10 20\n10 quit 0\n";
+    }
+    Timeline timeline;
+    std::string error;
+    EXPECT_TRUE(timeline.load(path, error)) << error;
+    EXPECT_EQ(timeline.size(), 3u);
+    {
+        std::ofstream file(path);
+        file << "3 touch-down 1 10\n";
+    }
+    EXPECT_FALSE(timeline.load(path, error));
+    EXPECT_EQ(error, path + ": line 1: touch-down takes 3 values (id x y), found 2");
+    std::remove(path.c_str());
+    EXPECT_FALSE(timeline.load(path, error));
+    EXPECT_EQ(error, "cannot read the timeline " + path);
+    EXPECT_EQ(timeline.size(), 3u);
+}

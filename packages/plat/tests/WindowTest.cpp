@@ -1,0 +1,191 @@
+#include <plat/AppHost.h>
+#include <plat/AppHostDelegate.h>
+#include <plat/FrameClock.h>
+#include <plat/GLSurface.h>
+#include <plat/Window.h>
+
+#include "XvfbServer.h"
+
+#include <GLES/gl.h>
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+class WindowBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!mServer.start(why))
+            GTEST_SKIP() << "no virtual X server: " << why;
+    }
+    test::XvfbServer mServer;
+};
+
+void pushWindowEvent(Uint32 windowId, Uint8 which) {
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = windowId;
+    event.window.event = which;
+    SDL_PushEvent(&event);
+}
+
+} // namespace
+
+// A window with an OpenGL ES 1.1 context: one cleared frame reads back with its colour, and
+// the window's events arrive as touches, keys, focus, iconify and close.
+TEST_F(WindowBackend, RendersAFrameAndTranslatesEvents) {
+    Window window;
+    WindowConfig config;
+    config.width = 160;
+    config.height = 96;
+    config.x11Display = mServer.display();
+    ASSERT_TRUE(window.open(config)) << window.lastError();
+    GLSurface surface;
+    ASSERT_TRUE(surface.createForWindow(window)) << surface.lastError();
+    EXPECT_EQ(surface.width(), 160);
+    EXPECT_EQ(surface.height(), 96);
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_EQ(version.rfind("OpenGL ES-CM 1.1", 0), 0u) << version;
+
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(surface.readPixels(pixels)) << surface.lastError();
+    ASSERT_EQ(pixels.size(), size_t(160 * 96 * 4));
+    EXPECT_EQ(pixels[0], 0);
+    EXPECT_EQ(pixels[1], 255);
+    EXPECT_EQ(pixels[2], 0);
+    EXPECT_EQ(pixels[pixels.size() - 3], 255);
+    EXPECT_TRUE(surface.present());
+
+    // Worker contexts join SDL's share group through EGL.
+    EXPECT_NE(surface.createSharedContextForCurrentThread(), nullptr);
+    ASSERT_TRUE(surface.makeCurrent());
+
+    std::vector<std::string> seen;
+    WindowHandlers handlers;
+    handlers.mouseDown = [&](float x, float y) { seen.push_back("down " + std::to_string(int(x)) + "," + std::to_string(int(y))); };
+    handlers.mouseMove = [&](float x, float y) { seen.push_back("move " + std::to_string(int(x)) + "," + std::to_string(int(y))); };
+    handlers.mouseUp = [&](float x, float y) { seen.push_back("up " + std::to_string(int(x)) + "," + std::to_string(int(y))); };
+    handlers.key = [&](const std::string& key, bool down) { seen.push_back("key " + key + (down ? " down" : " up")); };
+    handlers.focus = [&](bool gained) { seen.push_back(gained ? "focus gained" : "focus lost"); };
+    handlers.iconify = [&](bool iconified) { seen.push_back(iconified ? "iconified" : "restored"); };
+    handlers.close = [&] { seen.push_back("close"); };
+    window.pollEvents(handlers); // whatever the server sent at start-up
+    seen.clear();
+
+    const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window.nativeHandle()));
+    SDL_Event event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.windowID = id;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 10;
+    event.button.y = 20;
+    SDL_PushEvent(&event);
+    event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = id;
+    event.motion.state = 0; // hover: no touch
+    event.motion.x = 12;
+    SDL_PushEvent(&event);
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = 30;
+    event.motion.y = 40;
+    SDL_PushEvent(&event);
+    event = {};
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.windowID = id;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 31;
+    event.button.y = 41;
+    SDL_PushEvent(&event);
+    event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = id;
+    event.key.keysym.sym = SDLK_LEFT;
+    SDL_PushEvent(&event);
+    event.key.repeat = 1; // held: no second report
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.repeat = 0;
+    SDL_PushEvent(&event);
+    pushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(id, SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(id, SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
+    pushWindowEvent(id, SDL_WINDOWEVENT_CLOSE);
+    window.pollEvents(handlers);
+
+    const std::vector<std::string> expected = {
+        "down 10,20", "move 30,40", "up 31,41", "key left down", "key left up", "focus lost",
+        "iconified",  "restored",   "focus gained", "close",
+    };
+    EXPECT_EQ(seen, expected);
+
+    surface.destroy();
+    window.close();
+    EXPECT_FALSE(window.isOpen());
+}
+
+namespace {
+
+// Draws a clear colour each frame and reads the first frame back before it is presented;
+// closes the window after three frames.
+class WindowDelegate : public AppHostDelegate {
+public:
+    bool didFinishLaunching(AppHost& host) override {
+        mHost = &host;
+        host.frameClock().setFrameCallback([this] { frame(); });
+        host.frameClock().startAnimation();
+        return true;
+    }
+    void willTerminate() override { terminated = true; }
+
+    void frame() {
+        ++frames;
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (frames == 1)
+            mHost->glSurface().readPixels(firstFrame);
+        if (frames == 3) {
+            SDL_Event event = {};
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+        }
+    }
+
+    AppHost* mHost = nullptr;
+    int frames = 0;
+    bool terminated = false;
+    std::vector<uint8_t> firstFrame;
+};
+
+} // namespace
+
+// The host's window back end: real-time frames, presented by the host, and the window's
+// close request on the terminate path.
+TEST_F(WindowBackend, HostRunsFramesUntilTheWindowCloses) {
+    WindowDelegate delegate;
+    AppHost host(delegate);
+    HostConfig config;
+    config.backend = Backend::Window;
+    config.width = 64;
+    config.height = 48;
+    config.x11Display = mServer.display();
+    config.frameLimit = 600; // a safety net; the close ends the run long before
+    const int code = host.run(config);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(delegate.terminated);
+    EXPECT_EQ(delegate.frames, 3);
+    ASSERT_EQ(delegate.firstFrame.size(), size_t(64 * 48 * 4));
+    EXPECT_EQ(delegate.firstFrame[0], 255);
+    EXPECT_EQ(delegate.firstFrame[1], 0);
+    EXPECT_EQ(delegate.firstFrame[2], 255);
+    EXPECT_EQ(host.glSurface().presentCount(), 3u);
+}
