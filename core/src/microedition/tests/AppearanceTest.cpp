@@ -283,7 +283,7 @@ TEST(Appearance, ReferencesInOrder)
     t1->m_UserID = 8;
     EXPECT_EQ(a->Find(8), t0);
     t1->m_Name = u"wheel";
-    EXPECT_EQ(a->Find(std::u16string(u"wheel")), t1);
+    EXPECT_EQ(a->Find(m3g::String(u"wheel")), t1);
     material->m_UserID = 8;
     EXPECT_EQ(a->Find(8), material);
 }
