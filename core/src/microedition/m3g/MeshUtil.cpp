@@ -1,6 +1,7 @@
 #include "microedition/m3g/MeshUtil.h"
 
 #include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/VertexArray.h"
 
 #include <algorithm>
 
@@ -46,6 +47,28 @@ boost::intrusive_ptr<IndexBuffer> MeshUtil::ConcatIndexBuffers(const boost::intr
     ranges.insert(ranges.end(), b->GetIndexRanges().begin(), b->GetIndexRanges().end());
     result->SetIndexRanges(std::move(ranges));
     return result;
+}
+
+void MeshUtil::ApplyScaleAndBias(float* out, const boost::intrusive_ptr<::m3g::VertexArray>& array,
+                                 const float* scaleBias)
+{
+    if (!array)
+        return;
+    int vertices = array->GetVertexCount();
+    int components = array->GetComponentCount();
+    array->Get(0, vertices, out);
+    float scale = scaleBias[0];
+    for (int v = 0; v < vertices; ++v)
+    {
+        float* vertex = out + v * components;
+        for (int c = 0; c < components && c < 3; ++c)
+        {
+            // Only x and y of two-component arrays; z too of three-component ones.
+            if (c == 2 && components != 3)
+                break;
+            vertex[c] = vertex[c] * scale + scaleBias[1 + c];
+        }
+    }
 }
 
 } // namespace zo::m3g

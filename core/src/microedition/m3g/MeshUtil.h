@@ -25,6 +25,13 @@ public:
     // both have explicit indices, neither has strip lengths and their primitive types match.
     static boost::intrusive_ptr<::m3g::IndexBuffer> ConcatIndexBuffers(const boost::intrusive_ptr<::m3g::IndexBuffer>& a,
                                                                        const boost::intrusive_ptr<::m3g::IndexBuffer>& b);
+
+    // Every vertex of the array as floats into out (vertex count * component count values),
+    // then x = x * scale + bias x, y = y * scale + bias y and, for three components,
+    // z = z * scale + bias z. scaleBias is laid out as VertexBuffer::GetPositions and
+    // GetTexCoords write it: scale, then the biases. Nothing for a null array.
+    static void ApplyScaleAndBias(float* out, const boost::intrusive_ptr<::m3g::VertexArray>& array,
+                                  const float* scaleBias);
 };
 
 } // namespace zo::m3g
