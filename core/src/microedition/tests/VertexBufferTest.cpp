@@ -174,7 +174,7 @@ TEST(VertexBuffer, SettingTheHeldArrayAgainIsSafe)
 }
 
 // One attribute of a commit case: which slot, and its format.
-struct AttributeSpec
+struct AttributeLayout
 {
     enum Slot { POSITIONS, NORMALS, COLORS, TEXCOORD0, TEXCOORD1 } slot;
     int components;
@@ -182,39 +182,39 @@ struct AttributeSpec
     int expectedOffset;
 };
 
-void Attach(VertexBuffer& vb, const AttributeSpec& a, VertexArray* array)
+void Attach(VertexBuffer& vb, const AttributeLayout& a, VertexArray* array)
 {
     const float bias[3] = {0.5f, -0.5f, 2.0f};
     switch (a.slot)
     {
-    case AttributeSpec::POSITIONS: vb.SetPositions(array, 0.25f, bias); break;
-    case AttributeSpec::NORMALS: vb.SetNormals(array); break;
-    case AttributeSpec::COLORS: vb.SetColors(array); break;
-    case AttributeSpec::TEXCOORD0: vb.SetTexCoords(0, array, 0.5f, bias); break;
-    case AttributeSpec::TEXCOORD1: vb.SetTexCoords(1, array, 2.0f, bias + 1); break;
+    case AttributeLayout::POSITIONS: vb.SetPositions(array, 0.25f, bias); break;
+    case AttributeLayout::NORMALS: vb.SetNormals(array); break;
+    case AttributeLayout::COLORS: vb.SetColors(array); break;
+    case AttributeLayout::TEXCOORD0: vb.SetTexCoords(0, array, 0.5f, bias); break;
+    case AttributeLayout::TEXCOORD1: vb.SetTexCoords(1, array, 2.0f, bias + 1); break;
     }
 }
 
-const VertexArray* Held(const VertexBuffer& vb, AttributeSpec::Slot slot)
+const VertexArray* Held(const VertexBuffer& vb, AttributeLayout::Slot slot)
 {
     switch (slot)
     {
-    case AttributeSpec::POSITIONS: return vb.GetPositions(nullptr);
-    case AttributeSpec::NORMALS: return vb.GetNormals();
-    case AttributeSpec::COLORS: return vb.GetColors();
-    case AttributeSpec::TEXCOORD0: return vb.GetTexCoords(0, nullptr);
-    case AttributeSpec::TEXCOORD1: return vb.GetTexCoords(1, nullptr);
+    case AttributeLayout::POSITIONS: return vb.GetPositions(nullptr);
+    case AttributeLayout::NORMALS: return vb.GetNormals();
+    case AttributeLayout::COLORS: return vb.GetColors();
+    case AttributeLayout::TEXCOORD0: return vb.GetTexCoords(0, nullptr);
+    case AttributeLayout::TEXCOORD1: return vb.GetTexCoords(1, nullptr);
     }
     return nullptr;
 }
 
 TEST(VertexBuffer, CommitInterleavesEveryCombination)
 {
-    using S = AttributeSpec;
+    using S = AttributeLayout;
     struct Case
     {
         const char* name;
-        std::vector<AttributeSpec> attributes;
+        std::vector<AttributeLayout> attributes;
         int stride;
     };
     const Case cases[] = {
@@ -250,7 +250,7 @@ TEST(VertexBuffer, CommitInterleavesEveryCombination)
     {
         ReferenceCountedPointer<VertexBuffer> vb(new VertexBuffer());
         std::vector<ReferenceCountedPointer<VertexArray>> sources;
-        for (const AttributeSpec& a : c.attributes)
+        for (const AttributeLayout& a : c.attributes)
         {
             sources.emplace_back(Filled(vertices, a.components, a.type, a.slot));
             Attach(*vb, a, sources.back().get());
@@ -269,7 +269,7 @@ TEST(VertexBuffer, CommitInterleavesEveryCombination)
 
         for (size_t i = 0; i < c.attributes.size(); ++i)
         {
-            const AttributeSpec& a = c.attributes[i];
+            const AttributeLayout& a = c.attributes[i];
             const VertexArray* view = Held(*vb, a.slot);
             ASSERT_NE(view, nullptr) << c.name;
             EXPECT_NE(view, sources[i].get()) << c.name;
