@@ -10,7 +10,8 @@
 // the processor. A loading layer keeps calling UpdateRender until its task has finished.
 //
 // Ownership: a task is held by std::shared_ptr (see IThread); its thread keeps it alive until
-// Run returns. At shutdown the main thread stops serving hand-offs (CloseRenderHandOffs), and a
+// Run returns, so a loader's destructor may run on its worker thread and must not need the
+// main thread or its GL context. At shutdown the main thread stops serving hand-offs (CloseRenderHandOffs), and a
 // worker waiting in RunWithRenderer gets false instead of waiting for ever.
 
 #include "zo/IThread.h"

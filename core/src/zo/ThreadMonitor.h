@@ -20,7 +20,8 @@ public:
     void Set(int value);
 
     // Polls until the state equals expected, then stores value. Waits for ever when the
-    // expected state never comes; between polls it only yields the processor.
+    // expected state never comes. Between polls it does not sleep: a request below a
+    // millisecond truncates to none, so a hand-off waits no longer than the lock makes it.
     void Wait(int expected, int value);
     // The same, but gives up once stop reads true while the state is still not the expected
     // one: false then, and the state is left alone.
