@@ -11,8 +11,9 @@
 //
 // Ownership: a task is held by std::shared_ptr (see IThread); its thread keeps it alive until
 // Run returns, so a loader's destructor may run on its worker thread and must not need the
-// main thread or its GL context. At shutdown the main thread stops serving hand-offs (CloseRenderHandOffs), and a
-// worker waiting in RunWithRenderer gets false instead of waiting for ever.
+// main thread or its GL context. At shutdown the main thread stops serving hand-offs
+// (CloseRenderHandOffs), and a worker waiting in RunWithRenderer gets false instead of waiting
+// for ever.
 
 #include "zo/IThread.h"
 #include "zo/ThreadLock.h"
