@@ -1,7 +1,10 @@
 #include "zo/System.h"
 
+#include "zo/IThread.h"
 #include "zo/Symbol.h"
 #include "zo/SystemShutdownItem.h"
+#include "zo/Task.h"
+#include "zo/log/Log.h"
 #include "zo/log/LogBuffer.h"
 
 #include <KorvThread/Futex.h>
@@ -27,6 +30,18 @@ ShutdownRegistry& GetRegistry()
 {
     static ShutdownRegistry* registry = new ShutdownRegistry();
     return *registry;
+}
+
+// Loader threads first: one still running would use the singletons the pass destroys. A loader
+// waiting for a draw is released (the main thread draws no more), so each can run to its end.
+void StopWorkerThreads()
+{
+    Task::CloseRenderHandOffs();
+    if (IThread::WaitForThreads(IThread::kShutdownWaitMilliseconds))
+        return;
+    if (log::error.enabled)
+        log::error.stream << "System::Shutdown: " << IThread::GetLiveThreadCount()
+                          << " worker thread(s) still running after " << IThread::kShutdownWaitMilliseconds << " ms\n";
 }
 
 class RegistryLock
@@ -95,6 +110,7 @@ void System::Init()
 
 void System::Shutdown()
 {
+    StopWorkerThreads();
     ShutdownRegistry& registry = GetRegistry();
     SystemShutdownListNode* node;
     {

@@ -3,8 +3,9 @@
 //  - Static start (symbol pool) runs once during static initialisation; static stop at process
 //    exit, when the last static initialiser goes.
 //  - Init runs while the game module initialises (log-channel switches for the debug menu).
-//  - Shutdown is the registry pass: every registered item, newest first, then the log
-//    channels' debug state. Main thread, after the worker threads have finished.
+//  - Shutdown stops the render hand-offs and waits (bounded) for the worker threads, then runs
+//    the registry pass: every registered item, newest first, then the log channels' debug
+//    state. Main thread.
 
 namespace zo {
 

@@ -1,0 +1,137 @@
+#include "zo/IThread.h"
+
+#include "zo/log/Log.h"
+
+#include <KorvThread/Semaphore.h>
+#include <KorvThread/Thread.h>
+#include <KorvThread/ThreadTime.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace zo {
+
+namespace {
+
+// The engine's static initialisation runs on the main thread, before any engine thread exists.
+const Korv::Thread::ThreadId s_MainThread = Korv::Thread::GetThreadId();
+
+// The started threads whose Run has not returned.
+struct LiveThreads
+{
+    std::mutex mutex; // guards count
+    std::condition_variable ended;
+    int count = 0;
+};
+
+// Made on first use and never destroyed: a thread may end while static destructors run.
+LiveThreads& GetLiveThreads()
+{
+    static LiveThreads* live = new LiveThreads();
+    return *live;
+}
+
+void CountThreadEnded()
+{
+    LiveThreads& live = GetLiveThreads();
+    {
+        std::lock_guard<std::mutex> guard(live.mutex);
+        --live.count;
+    }
+    live.ended.notify_all();
+}
+
+// The new thread's share of its object.
+struct StartContext
+{
+    std::shared_ptr<IThread> thread;
+};
+
+intptr_t ThreadEntry(void* context)
+{
+    StartContext* start = static_cast<StartContext*>(context);
+    start->thread->Run();
+    // The reference goes before the thread counts as ended: when this thread is the last owner,
+    // the object is destroyed here, and the shutdown pass must not run ahead of that.
+    delete start;
+    CountThreadEnded();
+    return 0;
+}
+
+// Sleeps longer than this are cut to it: a float far out of the 64-bit range would not convert.
+constexpr float kLongestSleepMilliseconds = 1.0e12f;
+
+} // namespace
+
+bool IThread::Start()
+{
+    std::shared_ptr<IThread> self = weak_from_this().lock();
+    if (!self)
+    {
+        // The error channel is written by the main thread only.
+        if (IsMainThread() && log::error.enabled)
+            log::error.stream << "IThread::Start: the thread object is not held by a shared pointer\n";
+        return false;
+    }
+
+    {
+        LiveThreads& live = GetLiveThreads();
+        std::lock_guard<std::mutex> guard(live.mutex);
+        ++live.count;
+    }
+    StartContext* context = new StartContext{std::move(self)};
+    // The handle is dropped at the end of this scope; the thread runs on, detached.
+    Korv::Thread::Thread thread;
+    if (thread.Begin(&ThreadEntry, context, nullptr, Korv::Thread::Thread::GetGlobalRunnableFunctionUserWrapper()) == 0)
+    {
+        delete context;
+        CountThreadEnded();
+        if (IsMainThread() && log::error.enabled)
+            log::error.stream << "IThread::Start: the thread could not be started\n";
+        return false;
+    }
+    return true;
+}
+
+void IThread::SetName(const char* /*name*/)
+{
+}
+
+void IThread::Sleep(float milliseconds)
+{
+    if (!(milliseconds > 0.0f)) // NaN too
+        return;
+    if (milliseconds > kLongestSleepMilliseconds)
+        milliseconds = kLongestSleepMilliseconds;
+    const int64_t n = static_cast<int64_t>(milliseconds);
+    const Korv::Thread::ThreadTime deadline =
+        Korv::Thread::GetThreadTime() + Korv::Thread::ThreadTime(n / 1000, (n % 1000) * 1'000'000);
+    // Nothing ever signals it: the wait ends at the deadline.
+    Korv::Thread::Semaphore semaphore(0);
+    semaphore.Wait(deadline);
+}
+
+bool IThread::IsMainThread()
+{
+    return Korv::Thread::GetThreadId() == s_MainThread;
+}
+
+int IThread::GetLiveThreadCount()
+{
+    LiveThreads& live = GetLiveThreads();
+    std::lock_guard<std::mutex> guard(live.mutex);
+    return live.count;
+}
+
+bool IThread::WaitForThreads(int milliseconds)
+{
+    LiveThreads& live = GetLiveThreads();
+    std::unique_lock<std::mutex> guard(live.mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
+    return live.ended.wait_until(guard, deadline, [&live] { return live.count == 0; });
+}
+
+} // namespace zo

@@ -1,0 +1,47 @@
+#pragma once
+// An object whose Run is the body of a thread of its own.
+//
+// Ownership: an IThread is held by std::shared_ptr, and Start gives the new thread one more
+// reference, which the thread drops when Run returns. An owner may therefore let its object go
+// while the thread still runs; the object is destroyed by its last owner, which may be the
+// thread itself. Start refuses an object that no shared pointer holds.
+//
+// Every started thread counts as live until Run has returned and its reference is dropped. The
+// engine's shutdown pass waits, for a bounded time, until no thread is live: a loader still
+// running would use the singletons the pass destroys.
+
+#include <memory>
+
+namespace zo {
+
+class IThread : public std::enable_shared_from_this<IThread>
+{
+public:
+    virtual void Run() = 0;
+    virtual ~IThread() = default;
+
+    // Starts Run on a new thread and returns at once; nothing to join. False when the object is
+    // not held by a shared pointer or the system cannot start a thread.
+    bool Start();
+
+    // Accepted and not used: threads carry no engine name.
+    void SetName(const char* name);
+
+    // Sleeps the calling thread for the whole milliseconds of ms (truncated); ms not above 0
+    // returns at once, and a value below 1 costs only the set-up of an expired wait.
+    static void Sleep(float milliseconds);
+
+    // True on the thread that ran the engine's static initialisation: the main thread, which
+    // draws and serves the loaders' render hand-offs.
+    static bool IsMainThread();
+
+    // Threads started by Start whose Run has not yet returned.
+    static int GetLiveThreadCount();
+    // Waits until no started thread is live or the time runs out; true when none is live.
+    static bool WaitForThreads(int milliseconds);
+
+    // How long the shutdown pass waits for live threads before it logs an error and goes on.
+    static constexpr int kShutdownWaitMilliseconds = 2000;
+};
+
+} // namespace zo

@@ -1,0 +1,125 @@
+#include "zo/Task.h"
+
+#include "zo/log/Log.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace zo {
+
+namespace {
+
+// Set once, by the shutdown pass: the main thread serves no hand-off after it.
+std::atomic<bool> s_HandOffsClosed{false};
+
+// The renderer of the latest draw, for closures that the main thread hands to itself.
+std::atomic<m3g::Renderer*> s_MainRenderer{nullptr};
+
+constexpr float kPollSleepMilliseconds = 0.1f;
+
+// A day: periods beyond it are cut to it rather than overflowing the conversion.
+constexpr float kLongestPeriodMilliseconds = 86'400'000.0f;
+
+Korv::Thread::ThreadTime PeriodFromSeconds(float periodSeconds)
+{
+    float milliseconds = periodSeconds * 1000.0f;
+    if (!(milliseconds > 0.0f)) // negative and NaN
+        return Korv::Thread::ThreadTime();
+    if (milliseconds > kLongestPeriodMilliseconds)
+        milliseconds = kLongestPeriodMilliseconds;
+    const int64_t n = static_cast<int64_t>(milliseconds);
+    return Korv::Thread::ThreadTime(n / 1000, (n % 1000) * 1'000'000);
+}
+
+} // namespace
+
+Task::Task(float periodSeconds)
+    : monitor(kHandOffIdle)
+    , progress(0.0f)
+    , period(PeriodFromSeconds(periodSeconds))
+{
+}
+
+Task::~Task() = default;
+
+float Task::GetProgress()
+{
+    ThreadLockGuard guard(lock);
+    return progress;
+}
+
+void Task::SetProgress(float value)
+{
+    ThreadLockGuard guard(lock);
+    progress = value;
+}
+
+bool Task::RunWithRenderer(const RenderClosure& closure)
+{
+    // An empty closure would throw on the main thread, in the middle of its draw.
+    if (!closure || s_HandOffsClosed.load())
+        return false;
+
+    if (IsMainThread())
+    {
+        // Handing off to itself would wait for a draw that this very thread has to make.
+        m3g::Renderer* renderer = s_MainRenderer.load();
+        if (renderer == nullptr)
+        {
+            if (log::error.enabled)
+                log::error.stream << "Task::RunWithRenderer: no renderer before the first draw\n";
+            return false;
+        }
+        closure(renderer);
+        return true;
+    }
+
+    // Claim the monitor: one hand-off at a time per task.
+    if (!monitor.Wait(kHandOffIdle, kHandOffBusy, s_HandOffsClosed))
+        return false;
+    renderClosure = closure;
+    monitor.Set(kHandOffPending);
+
+    // The main thread takes it (pending to busy), runs it and sets the monitor idle.
+    for (;;)
+    {
+        if (monitor.Poll(kHandOffIdle, kHandOffIdle))
+            return true;
+        // Taking the closure back from the pending state settles the race with a last draw:
+        // either that draw claimed it and runs it, or this thread did and nothing runs it.
+        if (s_HandOffsClosed.load() && monitor.Poll(kHandOffPending, kHandOffBusy))
+        {
+            renderClosure = nullptr;
+            monitor.Set(kHandOffIdle);
+            return false;
+        }
+        IThread::Sleep(kPollSleepMilliseconds);
+    }
+}
+
+void Task::UpdateRender(m3g::Renderer* renderer)
+{
+    s_MainRenderer.store(renderer);
+    if (monitor.Poll(kHandOffPending, kHandOffBusy))
+    {
+        // The closure stays stored until the next hand-off replaces it.
+        renderClosure(renderer);
+        monitor.Set(kHandOffIdle);
+        return;
+    }
+    Korv::Thread::ThreadSleep(period);
+}
+
+void Task::CloseRenderHandOffs()
+{
+    s_HandOffsClosed.store(true);
+    // The renderer goes with the rest of the engine.
+    s_MainRenderer.store(nullptr);
+}
+
+bool Task::AreRenderHandOffsClosed()
+{
+    return s_HandOffsClosed.load();
+}
+
+} // namespace zo
