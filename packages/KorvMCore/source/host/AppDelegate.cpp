@@ -1,0 +1,271 @@
+#include <KorvMCore/host/AppDelegate.h>
+
+#include <KorvMCore/MessageIds.h>
+#include <KorvMCore/TraceSystem.h>
+#include <KorvMCore/host/EAGLView.h>
+#include <KorvMCore/properties/Properties.h>
+#include <KorvMCore/properties/PropertyKeys.h>
+#include <KorvMCore/system/Bootstrap.h>
+#include <KorvMCore/system/CoreConfiguration.h>
+#include <KorvMCore/view/OrientationHelper.h>
+#include <KorvMessage/Server.h>
+#include <plat/AudioSession.h>
+#include <plat/GLSurface.h>
+#include <plat/MainQueue.h>
+#include <plat/Screen.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace Korv {
+namespace Plarn {
+
+namespace {
+
+namespace Ids = MessageIds;
+
+AppDelegate* gInstance = nullptr;
+
+// The application's list of supported interface orientations: the screen is landscape, home
+// side either way.
+const char* const kSupportedInterfaceOrientations[] = {
+    "UIInterfaceOrientationLandscapeRight",
+    "UIInterfaceOrientationLandscapeLeft",
+};
+
+// The audio session's category for a game whose sound gives way to the player's music.
+constexpr const char* kAudioCategoryAmbient = "ambient";
+
+std::string PointerText(const void* pointer)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%" PRIdPTR, reinterpret_cast<intptr_t>(pointer));
+    return text;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(Allocator::ICoreAllocator* allocator)
+    : mSystem(allocator)
+{
+    gInstance = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (mHost && !mTerminated)
+        Terminate(mSystem, false);
+    mGLView.reset();
+    mRootViewController.reset();
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+AppDelegate* AppDelegate::GetInstance()
+{
+    return gInstance;
+}
+
+RootViewController* GetIOSRootViewController()
+{
+    AppDelegate* delegate = AppDelegate::GetInstance();
+    return delegate ? delegate->GetRootViewController() : nullptr;
+}
+
+EAGLView* AppDelegate::GetGLView(unsigned screenIndex) const
+{
+    return screenIndex == 0 ? mGLView.get() : nullptr;
+}
+
+plat::Screen* AppDelegate::GetScreen(unsigned screenIndex) const
+{
+    return screenIndex == 0 && mHost ? &mHost->screen() : nullptr;
+}
+
+bool AppDelegate::didFinishLaunching(plat::AppHost& host)
+{
+    mHost = &host;
+    Korv::Plarn::PreInit();
+
+    host.audioSession().setCategory(kAudioCategoryAmbient);
+    host.audioSession().setInterruptionHandler([this](plat::AudioInterruption type) { audioSessionInterrupted(type); });
+
+    InitTraceSystem();
+
+    IOSCoreConfiguration* configuration = GetCoreConfiguration();
+    configuration->SetSupportedOrientationMask(OrientationHelper::nsArrayOrientationToIntOrientationMask(
+        kSupportedInterfaceOrientations, sizeof(kSupportedInterfaceOrientations) / sizeof(kSupportedInterfaceOrientations[0])));
+
+    Properties launchProperties(Allocator::ICoreAllocator::GetDefaultAllocator());
+    mRootViewController = std::make_unique<RootViewController>();
+    launchProperties.AddProperty(kPropertyPlatformViewController, PointerText(mRootViewController.get()).c_str());
+
+    // The host's screen is already in the landscape sizes the content is drawn in, so the
+    // view covers the drawable as it is.
+    const plat::GLSurface::Size size = host.glSurface().size();
+    mGLView = std::make_unique<EAGLView>(host, size.width, size.height, configuration->IsRetinaEnabled(), 0);
+
+    // The host launches without options: no notification to hand over.
+    if (!mSystem.PreInit(&launchProperties))
+        return false;
+    mDispatcher = mSystem.GetMessageDispatcher();
+    mAllocator = mSystem.GetMemoryAllocator();
+
+    mGLView->SetDispatcher(mDispatcher);
+    mGLView->SetAllocator(mAllocator);
+    mGLView->SetSystem(&mSystem);
+    mGLView->SetTerminateHandler([this] { Terminate(mSystem, true); });
+    mRootViewController->setDispatcher(mDispatcher);
+    mRootViewController->setAllocator(mAllocator);
+    mSystem.SetFrameRateControl(mGLView.get());
+    mSystem.SetRootViewController(mRootViewController.get());
+
+    if (!mSystem.Init())
+    {
+        std::fprintf(stderr, "the shell could not start\n");
+        Terminate(mSystem, false);
+        return false;
+    }
+    mGLView->startAnimation();
+
+    // Once, whatever happened meanwhile: tell the shell whether another program's audio
+    // plays, as the session cannot say so at launch.
+    host.mainQueue().after(kAudioCheckDelaySeconds, [this] {
+        if (mTerminated)
+            return;
+        PostAudioHint();
+        Drain();
+    });
+    return true;
+}
+
+void AppDelegate::willResignActive()
+{
+    // Focus is gone before the callback returns.
+    Post(Ids::kRawLifeCycleFocusLost);
+    Drain();
+}
+
+void AppDelegate::didBecomeActive()
+{
+    Post(Ids::kRawLifeCycleFocusGained);
+}
+
+void AppDelegate::didEnterBackground()
+{
+    if (!mHost || mTerminated)
+        return;
+    mBackgroundTask = mHost->beginBackgroundTask([this] {
+        // The system ran out of patience with the task: the frames stop and the shell pauses.
+        mBackgroundTask = plat::AppHost::kInvalidBackgroundTask;
+        if (mGLView)
+            mGLView->stopAnimation();
+        Post(Ids::kRawLifeCyclePause);
+        Drain();
+    });
+    // The task's work is done at once, so the expiry runs only when the system ends the task
+    // before this does.
+    const plat::AppHost::BackgroundTaskId task = mBackgroundTask;
+    mHost->mainQueue().post([this, task] {
+        if (mHost)
+            mHost->endBackgroundTask(task);
+        if (mBackgroundTask == task)
+            mBackgroundTask = plat::AppHost::kInvalidBackgroundTask;
+    });
+}
+
+void AppDelegate::willEnterForeground()
+{
+    Post(Ids::kRawLifeCycleResume);
+    if (mGLView && !mTerminated)
+        mGLView->startAnimation();
+    PostAudioHint();
+    Drain();
+}
+
+void AppDelegate::didReceiveMemoryWarning()
+{
+    Post(Ids::kRawMemoryWarning);
+}
+
+void AppDelegate::willTerminate()
+{
+    Terminate(mSystem, false);
+}
+
+void AppDelegate::audioSessionInterrupted(plat::AudioInterruption type)
+{
+    switch (type)
+    {
+    case plat::AudioInterruption::Begin: Post(Ids::kRawAudioInterruptionBegin); break;
+    case plat::AudioInterruption::End: Post(Ids::kRawAudioInterruptionEnd); break;
+    }
+    Drain();
+}
+
+void AppDelegate::Terminate(SystemIos& system, bool forceExit)
+{
+    if (mTerminated)
+        return;
+    mTerminated = true;
+    if (mGLView)
+    {
+        mGLView->stopAnimation();
+        mGLView->SetDispatcher(nullptr);
+        mGLView->SetSystem(nullptr);
+    }
+    system.SetFrameRateControl(nullptr);
+    const int exitCode = system.GetExitCode();
+    system.Shutdown();
+    mDispatcher = nullptr;
+    mAllocator = nullptr;
+    if (mRootViewController)
+    {
+        mRootViewController->setDispatcher(nullptr);
+        mRootViewController->setAllocator(nullptr);
+    }
+    Korv::Plarn::Shutdown();
+    ShutdownTraceSystem();
+    if (mHost)
+        mHost->audioSession().setInterruptionHandler(nullptr);
+    // The process ends with the shell's code; here the host's run does.
+    if (forceExit && mHost)
+        mHost->quit(exitCode);
+}
+
+std::string AppDelegate::bytes2hex(const uint8_t* bytes, size_t length)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    if (!bytes)
+        return text;
+    text.reserve(length * 2);
+    for (size_t i = 0; i < length; ++i)
+    {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
+void AppDelegate::Post(uint32_t id)
+{
+    if (mDispatcher && !mTerminated)
+        mDispatcher->MessagePost(id, nullptr, 0);
+}
+
+void AppDelegate::Drain()
+{
+    if (mDispatcher && !mTerminated)
+        mDispatcher->ProcessQueue();
+}
+
+void AppDelegate::PostAudioHint()
+{
+    if (!mHost)
+        return;
+    Post(mHost->audioSession().isOtherAudioPlaying() ? Ids::kRawAudioInterruptionBegin : Ids::kRawAudioInterruptionEnd);
+}
+
+} // namespace Plarn
+} // namespace Korv

@@ -1,0 +1,64 @@
+#include <KorvMCore/host/RootViewController.h>
+
+#include <KorvMCore/Message.h>
+#include <KorvMCore/MessageIds.h>
+#include <KorvMCore/system/CoreConfiguration.h>
+#include <KorvMCore/system/ModuleTypeIds.h>
+#include <KorvMCore/view/Orientation.h>
+#include <KorvMCore/view/OrientationHelper.h>
+#include <KorvMessage/Server.h>
+#include <plat/AppHost.h>
+#include <plat/Screen.h>
+
+#include <utility>
+
+namespace Korv {
+namespace Plarn {
+
+bool RootViewController::shouldAutorotate() const
+{
+    return !mOrientationLocked && GetCoreConfiguration()->IsAutorotateEnabled();
+}
+
+bool RootViewController::shouldAutorotateToInterfaceOrientation(int platformOrientation) const
+{
+    const int orientation = OrientationHelper::rawToStdOrientation(platformOrientation);
+    return shouldAutorotate() && orientation != 0 &&
+           (orientation & GetCoreConfiguration()->GetSupportedOrientationMask()) != 0;
+}
+
+unsigned RootViewController::supportedInterfaceOrientations() const
+{
+    return OrientationHelper::stdOrientationMaskToRawOrientationMask(GetCoreConfiguration()->GetSupportedOrientationMask());
+}
+
+void RootViewController::willRotateToInterfaceOrientation(int platformOrientation, float durationSeconds)
+{
+    (void)durationSeconds;
+    if (!shouldAutorotate() || !mAllocator || !mDispatcher)
+        return;
+    plat::AppHost* host = plat::AppHost::running();
+    const float scale = host && host->screen().scale() > 0.0f ? host->screen().scale() : 1.0f;
+    int width = host ? static_cast<int>(static_cast<float>(host->screen().width()) * scale) : 0;
+    int height = host ? static_cast<int>(static_cast<float>(host->screen().height()) * scale) : 0;
+    if (platformOrientation == kPlatformOrientationLandscapeRight ||
+        platformOrientation == kPlatformOrientationLandscapeLeft)
+        std::swap(width, height);
+
+    if (auto* orientation = CreateMessage<MessageOrientation>(mAllocator, "KorvMCore::RootViewController"))
+    {
+        orientation->SetSource(kModuleTypeIdDisplay, 0);
+        orientation->mOrientation = platformOrientation;
+        mDispatcher->MessagePost(MessageIds::kRawDisplayOrientationChanged, orientation, 0);
+    }
+    if (auto* size = CreateMessage<MessageCoord2i>(mAllocator, "KorvMCore::RootViewController"))
+    {
+        size->SetSource(kModuleTypeIdDisplay, 0);
+        size->mX = width;
+        size->mY = height;
+        mDispatcher->MessagePost(MessageIds::kRawDisplaySizeChanged, size, 0);
+    }
+}
+
+} // namespace Plarn
+} // namespace Korv

@@ -1,0 +1,253 @@
+// The display module inside a running shell: view and context creation, the raw display
+// messages and their announcements, size and orientation of the landscape host.
+
+#include "host/HostFixture.h"
+
+#include <KorvMCore/Message.h>
+#include <KorvMCore/MessageIds.h>
+#include <KorvMCore/display/IDisplayListener.h>
+#include <KorvMCore/display/IGraphicsContext.h>
+#include <KorvMCore/system/CoreAllocation.h>
+#include <KorvMCore/system/ISystem.h>
+#include <KorvMCore/system/IModuleManager.h>
+#include <KorvMCore/view/IView.h>
+#include <KorvMessage/IHandler.h>
+#include <KorvMessage/Server.h>
+
+#include <string>
+#include <vector>
+
+namespace Korv {
+namespace Plarn {
+namespace HostTest {
+namespace {
+
+namespace Ids = MessageIds;
+
+// Stands in for the graphics library's OpenGL ES 1.1 context.
+class FakeGLContext : public Graphics::IGraphicsContext
+{
+public:
+    static int sAlive;
+    FakeGLContext() { ++sAlive; }
+    ~FakeGLContext() override { --sAlive; }
+    void* GetGraphicsInterface(const char* name) override
+    {
+        return std::string(name) == "Korv::Graphics::IOpenGLES11" ? this : nullptr;
+    }
+};
+int FakeGLContext::sAlive = 0;
+
+Graphics::IGraphicsContext* MakeFakeContext(GraphicsImplementationType type, Allocator::ICoreAllocator* allocator)
+{
+    if (type != kGraphicsImplementationTypeOpenGLES11)
+        return nullptr;
+    return NewObject<FakeGLContext>(allocator, "HostTest::FakeGLContext");
+}
+
+// Logs the standard display messages on the bus and the listener calls, in one sequence.
+class DisplayLog : public Messaging::IHandler, public IDisplayListener
+{
+public:
+    void Attach(Messaging::Server& bus)
+    {
+        bus.AddHandler(this, Ids::kDisplaySizeChanged, false, 0);
+        bus.AddHandler(this, Ids::kDisplayOrientationChanged, false, 0);
+    }
+    bool HandleMessage(uint32_t id, void* data) override
+    {
+        if (id == Ids::kDisplaySizeChanged)
+        {
+            auto* size = MessageRC::FromData<MessageCoord2i>(data);
+            events.push_back("0x105 " + std::to_string(size->mX) + "x" + std::to_string(size->mY) + " index " +
+                             std::to_string(size->GetSourceIndex()));
+        }
+        else
+        {
+            events.push_back("0x20105 " + std::to_string(MessageRC::FromData<MessageOrientation>(data)->mOrientation));
+        }
+        return true;
+    }
+    void OnDisplayResize(void*, unsigned width, unsigned height) override
+    {
+        events.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
+        if (removeSelfOnResize && display)
+            display->RemoveDisplayListener(this);
+    }
+    void OnDisplayOrientationChange(void*, Orientation orientation) override
+    {
+        events.push_back("orientation " + std::to_string(orientation));
+    }
+
+    std::vector<std::string> events;
+    bool removeSelfOnResize = false;
+    IDisplay* display = nullptr;
+};
+
+// Sends a raw resize meant for a display index, as the platform posts it.
+void SendRawResize(ISystem& system, uint32_t index, int width, int height)
+{
+    MessageCoord2i record(system.GetMemoryAllocator());
+    record.AddRef();
+    record.SetSource(kModuleTypeIdDisplay, index);
+    record.mX = width;
+    record.mY = height;
+    system.GetMessageDispatcher()->MessageSend(Ids::kRawDisplaySizeChanged,
+                                               static_cast<Messaging::IMessageRC*>(&record));
+}
+
+class DisplayModuleTest : public HostFixture
+{
+protected:
+    // Runs two frames and calls the check at the first update.
+    void RunWith(std::function<void(HostTestModule&)> check)
+    {
+        mConfig.frameLimit = 2;
+        Module().onUpdate = [check](HostTestModule& module, int update) {
+            if (update == 0)
+                check(module);
+        };
+        EXPECT_EQ(Run(), 0);
+    }
+};
+
+TEST_F(DisplayModuleTest, MakesOneOpenGLESViewAndNoOtherKind)
+{
+    Module().createView = false;
+    bool checked = false;
+    RunWith([&](HostTestModule& module) {
+        IDisplay* display = module.GetDisplay();
+        ASSERT_NE(display, nullptr);
+        EXPECT_TRUE(display->IsConnected());
+        EXPECT_TRUE(display->IsNativeViewTypeSupported(kNativeViewTypeGLES));
+        EXPECT_FALSE(display->IsNativeViewTypeSupported(kNativeViewTypeGLES2));
+        EXPECT_EQ(display->GetMainView(), nullptr);
+
+        EXPECT_TRUE(display->CreateView(kNativeViewTypeGLES));
+        IView* view = display->GetMainView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(display->CreateView(kNativeViewTypeGLES));
+        EXPECT_EQ(display->GetMainView(), view) << "a second call makes no second view";
+        EXPECT_FALSE(display->CreateView(kNativeViewTypeGLES2));
+        EXPECT_EQ(display->GetNativeViewType(), kNativeViewTypeGLES);
+        // The main view covers the landscape drawable.
+        EXPECT_EQ(view->GetWidth(), 64u);
+        EXPECT_EQ(view->GetHeight(), 32u);
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(DisplayModuleTest, GraphicsContextNeedsTheViewAndIsMadeOnce)
+{
+    Module().createView = false;
+    SetGraphicsContextFactory(&MakeFakeContext);
+    bool checked = false;
+    RunWith([&](HostTestModule& module) {
+        IDisplay* display = module.GetDisplay();
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"), nullptr);
+        EXPECT_FALSE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
+
+        ASSERT_TRUE(display->CreateView(kNativeViewTypeGLES));
+        EXPECT_FALSE(display->CreateGraphicsContext(kGraphicsImplementationTypeDSA, nullptr));
+        EXPECT_TRUE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
+        EXPECT_EQ(display->GetGraphicsContextImplementationType(), kGraphicsImplementationTypeOpenGLES11);
+        EXPECT_NE(display->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"), nullptr);
+        EXPECT_EQ(display->GetGraphicsInterface("Korv::Graphics::IOpenGLES20"), nullptr);
+        EXPECT_FALSE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
+        EXPECT_EQ(FakeGLContext::sAlive, 1);
+
+        display->DestroyGraphicsContext();
+        EXPECT_EQ(FakeGLContext::sAlive, 0);
+        EXPECT_EQ(display->GetGraphicsContextImplementationType(), kGraphicsImplementationTypeNone);
+        EXPECT_TRUE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
+        checked = true;
+    });
+    SetGraphicsContextFactory(nullptr);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(FakeGLContext::sAlive, 0) << "the display's shutdown destroys its context";
+}
+
+TEST_F(DisplayModuleTest, WithoutAGraphicsLibraryThereIsNoContext)
+{
+    bool checked = false;
+    RunWith([&](HostTestModule& module) {
+        IDisplay* display = module.GetDisplay();
+        ASSERT_NE(display, nullptr);
+        EXPECT_FALSE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(DisplayModuleTest, RawResizeIsAnnouncedOnTheBusBeforeTheListeners)
+{
+    DisplayLog log;
+    DisplayLog selfRemoving;
+    selfRemoving.removeSelfOnResize = true;
+    RunWith([&](HostTestModule& module) {
+        IDisplay* display = module.GetDisplay();
+        ASSERT_NE(display, nullptr);
+        ISystem& system = *module.GetSystem();
+        log.Attach(*system.GetMessageDispatcher());
+        selfRemoving.display = display;
+        display->AddDisplayListener(&selfRemoving);
+        display->AddDisplayListener(&log);
+
+        SendRawResize(system, 1, 100, 50);  // another display's
+        SendRawResize(system, 0, 64, 32);   // the size it has
+        SendRawResize(system, 0, 100, 50);
+        SendRawResize(system, 0, 100, 60);
+        display->RemoveDisplayListener(&log);
+    });
+    // Another display's size and the size it has change nothing.
+    const std::vector<std::string> expected = {
+        "0x105 100x50 index 0", "resize 100x50", "0x105 100x60 index 0", "resize 100x60",
+    };
+    EXPECT_EQ(log.events, expected);
+    // The listener that removed itself during the first pass heard that one only.
+    EXPECT_EQ(selfRemoving.events, (std::vector<std::string>{"resize 100x50"}));
+}
+
+TEST_F(DisplayModuleTest, LandscapeHostGivesLandscapeSizesAndAllOrientationBits)
+{
+    bool checked = false;
+    RunWith([&](HostTestModule& module) {
+        IDisplay* display = module.GetDisplay();
+        ASSERT_NE(display, nullptr);
+        EXPECT_TRUE(display->IsAutoOrientationEnabled());
+        EXPECT_EQ(display->GetOrientation(), kOrientationLandscapeRight);
+        EXPECT_EQ(display->GetWidth(), 64u);
+        EXPECT_EQ(display->GetHeight(), 32u);
+        EXPECT_EQ(display->GetScreenWidth(), 64u);
+        // The platform turns the view itself: setting an orientation is refused.
+        EXPECT_FALSE(display->SetOrientation(kOrientationPortrait));
+        EXPECT_TRUE(display->IsSupportedOrientation(kOrientationNone));
+        EXPECT_TRUE(display->IsSupportedOrientation(Orientation(kOrientationLandscapeLeft | kOrientationLandscapeRight)));
+        EXPECT_FALSE(display->IsSupportedOrientation(kOrientationFaceUp));
+        EXPECT_TRUE(display->IsFullScreen());
+        EXPECT_TRUE(display->ToggleFullScreen(true));
+        EXPECT_FALSE(display->ToggleFullScreen(false));
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(DisplayModuleTest, DisplayCountZeroMakesNoDisplay)
+{
+    mResources.Write("KorvMCore.ini", "[default]\nsys.displayCount=0\n");
+    bool checked = false;
+    RunWith([&](HostTestModule& module) {
+        EXPECT_EQ(module.GetDisplay(), nullptr);
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(Module().viewCreated);
+    EXPECT_EQ(Module().drawn, 0);
+}
+
+} // namespace
+} // namespace HostTest
+} // namespace Plarn
+} // namespace Korv
