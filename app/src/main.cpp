@@ -1,69 +1,127 @@
-// Entry point of the program. Until the platform shell can host the game, it shows what
-// the foundation libraries under it do: the clock, the gameplay random generator, worker
-// threads, text conversion and the camera maths.
-#include <KorvStdC/Random.h>
-#include <KorvStdC/String.h>
-#include <KorvStdC/Time.h>
-#include <KorvThread/Futex.h>
-#include <KorvThread/Thread.h>
-#include <Vectormath/Aos.h>
-#include "zo/math/MathFunctions.h"
+// Entry point of the program: the platform host starts the shell through the application
+// delegate, and the shell hosts the application module. Until the game's module exists, that
+// module clears the screen to one colour.
+//
+// Headless (the default) the program runs a fixed number of frames on a virtual clock and
+// writes the last frame as a PNG; with --window it opens a window and runs until closed.
 
+#include "ClearScreenModule.h"
+
+#include <KorvMCore/host/AppDelegate.h>
+#include <KorvMCore/system/Bootstrap.h>
+#include <plat/AppHost.h>
+#include <plat/HostConfig.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace Korv {
+namespace Plarn {
+
+// The application's registration hook, called while the shell starts.
+void Init()
+{
+    VELMOR::ClearScreenModule::Register();
+}
+
+} // namespace Plarn
+} // namespace Korv
 
 namespace {
 
-struct LapCounter
-{
-    Korv::Thread::Futex lock;
-    int laps = 0;
-};
+// Headless runs stop after this many frames unless told otherwise.
+constexpr uint64_t kDefaultHeadlessFrames = 120;
 
-intptr_t DriveLaps(void* context)
+void PrintUsage()
 {
-    auto* counter = static_cast<LapCounter*>(context);
-    for (int i = 0; i < 1000; ++i)
-    {
-        counter->lock.Lock();
-        ++counter->laps;
-        counter->lock.Unlock();
-    }
-    return 0;
+    std::printf(
+        "usage: velmor [--window] [--frames N] [--output DIR] [--timeline FILE] [--size WxH] [--colour RRGGBB]\n"
+        "  --window         open a window (mouse = touch, arrows = tilt, close = quit)\n"
+        "  --frames N       frames to run, 0 for no limit (headless default %llu; window: no limit)\n"
+        "  --output DIR     folder of the headless last-frame.png (default out)\n"
+        "  --timeline FILE  scripted input: one event a line, \"<frame> <event> [arguments]\"\n"
+        "  --size WxH       screen pixels (default 1136x640)\n"
+        "  --colour RRGGBB  the colour the screen is cleared to\n",
+        static_cast<unsigned long long>(kDefaultHeadlessFrames));
+}
+
+bool ParseNumber(const char* text, unsigned long long& value, int base = 10)
+{
+    if (!text || !*text || *text == '-')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoull(text, &end, base);
+    return errno == 0 && end && *end == '\0';
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    using namespace Korv;
+    plat::HostConfig config;
+    config.outputDir = "out";
+    bool framesGiven = false;
+    unsigned long long frames = kDefaultHeadlessFrames;
 
-    std::printf("velmor: foundation demo\n");
-    std::printf("clock: %llu ms since the epoch\n",
-                static_cast<unsigned long long>(StdC::GetTime() / 1000000ull));
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        unsigned long long number = 0;
+        if (option == "--help" || option == "-h")
+        {
+            PrintUsage();
+            return 0;
+        }
+        if (option == "--window")
+        {
+            config.backend = plat::Backend::Window;
+            continue;
+        }
+        if (!value)
+        {
+            std::fprintf(stderr, "velmor: %s needs a value\n", option.c_str());
+            return 2;
+        }
+        ++i;
+        if (option == "--frames" && ParseNumber(value, number))
+        {
+            frames = number;
+            framesGiven = true;
+        }
+        else if (option == "--output")
+            config.outputDir = value;
+        else if (option == "--timeline")
+            config.timelinePath = value;
+        else if (option == "--colour" && ParseNumber(value, number, 16) && number <= 0xFFFFFF)
+            Korv::VELMOR::ClearScreenModule::SetColour(static_cast<uint32_t>(number));
+        else if (option == "--size" && std::sscanf(value, "%dx%d", &config.width, &config.height) == 2 &&
+                 config.width > 0 && config.height > 0)
+        {
+        }
+        else
+        {
+            std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(), value);
+            PrintUsage();
+            return 2;
+        }
+    }
 
-    // The game seeds its shared generator from the clock; a fixed seed replays a race.
-    StdC::RandomLinearCongruential random(12345);
-    std::printf("grid order:");
-    for (int i = 0; i < 6; ++i)
-        std::printf(" %u", random.RandomUint32Uniform(6));
-    std::printf("\n");
+    const bool headless = config.backend == plat::Backend::Headless;
+    config.frameLimit = headless || framesGiven ? frames : 0;
+    config.pngLastFrame = headless;
 
-    LapCounter counter;
-    Thread::Thread drivers[4];
-    for (auto& driver : drivers)
-        driver.Begin(DriveLaps, &counter);
-    for (auto& driver : drivers)
-        driver.WaitForEnd(Thread::kTimeoutNone);
-    std::printf("threads: 4 drivers completed %d laps\n", counter.laps);
+    Korv::Plarn::AppDelegate delegate;
+    plat::AppHost host(delegate);
+    const int code = host.run(config);
 
-    const char* name = "Z\xC3\xBCrich \xF0\x9F\x8F\x81"; // "Zürich" and a chequered flag
-    char16_t wide[32];
-    const size_t units = StdC::Strlcpy(wide, name, 32, StdC::kUntilTerminator);
-    std::printf("text: \"%s\" is %zu UTF-16 units\n", name, units);
-
-    using namespace Vectormath::Aos;
-    const Matrix4 camera = zo::math::lookAt(Point3(0, 2, 10), Point3(0, 0, 0), Vector3(0, 1, 0));
-    const Vector3 eye = camera.getTranslation();
-    std::printf("camera: at (%.1f, %.1f, %.1f)\n", eye.getX(), eye.getY(), eye.getZ());
-    return counter.laps == 4000 ? 0 : 1;
+    std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(Korv::VELMOR::ClearScreenModule::GetFramesDrawn()));
+    if (headless && Korv::VELMOR::ClearScreenModule::GetFramesDrawn() > 0)
+        std::printf(", last frame in %s/last-frame.png", config.outputDir.c_str());
+    std::printf(", exit code %d\n", code);
+    return code;
 }

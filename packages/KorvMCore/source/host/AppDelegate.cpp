@@ -51,10 +51,10 @@ AppDelegate::AppDelegate(Allocator::ICoreAllocator* allocator)
     gInstance = this;
 }
 
+// The host has ended by now (it ends before the delegate it was given); every path out of
+// its run has terminated the shell, and the system covers one that was not.
 AppDelegate::~AppDelegate()
 {
-    if (mHost && !mTerminated)
-        Terminate(mSystem, false);
     mGLView.reset();
     mRootViewController.reset();
     if (gInstance == this)
@@ -107,7 +107,11 @@ bool AppDelegate::didFinishLaunching(plat::AppHost& host)
 
     // The host launches without options: no notification to hand over.
     if (!mSystem.PreInit(&launchProperties))
+    {
+        std::fprintf(stderr, "the shell could not be prepared\n");
+        Terminate(mSystem, false);
         return false;
+    }
     mDispatcher = mSystem.GetMessageDispatcher();
     mAllocator = mSystem.GetMemoryAllocator();
 

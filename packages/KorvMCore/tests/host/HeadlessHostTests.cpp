@@ -79,8 +79,9 @@ TEST_F(HeadlessHostTest, BackgroundAndBackWithoutExpiryOnlyMovesFocus)
     EXPECT_EQ(Run(), 0);
 
     // The background task ends at once, so it never expires: no pause, and the resume of the
-    // foreground finds the life cycle running.
-    const std::vector<std::string> expected = {"FocusLost", "FocusGained"};
+    // foreground finds the life cycle running. The foreground also says that no other audio
+    // plays.
+    const std::vector<std::string> expected = {"FocusLost", "AudioEnd", "FocusGained"};
     EXPECT_EQ(Module().events, expected);
     EXPECT_EQ(Module().updates, 10);
     EXPECT_EQ(Module().drawnAt, (std::vector<int>{0, 1, 2, 6, 7, 8, 9}));
