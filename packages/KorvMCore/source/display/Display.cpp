@@ -346,13 +346,11 @@ void Display::NotifyConnection(bool connected)
 
 void Display::PostRawSize(int width, int height)
 {
-    auto* record = CreateMessage<MessageCoord2i>(mAllocator, "KorvMCore::Display::MessageCoord2i");
-    if (!record || !mMessageDispatcher)
-    {
-        if (record)
-            record->Release();
+    if (!mMessageDispatcher)
         return;
-    }
+    auto* record = CreateMessage<MessageCoord2i>(mAllocator, "KorvMCore::Display::MessageCoord2i");
+    if (!record)
+        return;
     record->SetSource(kModuleTypeIdDisplay, mIndex);
     record->mX = width;
     record->mY = height;
@@ -361,13 +359,11 @@ void Display::PostRawSize(int width, int height)
 
 void Display::PostRawOrientation(int platformOrientation)
 {
-    auto* record = CreateMessage<MessageOrientation>(mAllocator, "KorvMCore::Display::MessageOrientation");
-    if (!record || !mMessageDispatcher)
-    {
-        if (record)
-            record->Release();
+    if (!mMessageDispatcher)
         return;
-    }
+    auto* record = CreateMessage<MessageOrientation>(mAllocator, "KorvMCore::Display::MessageOrientation");
+    if (!record)
+        return;
     record->SetSource(kModuleTypeIdDisplay, mIndex);
     record->mOrientation = platformOrientation;
     mMessageDispatcher->MessagePost(Ids::kRawDisplayOrientationChanged, record, 0);

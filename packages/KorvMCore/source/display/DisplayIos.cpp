@@ -22,6 +22,32 @@ namespace {
 constexpr float kHalfPi = 1.57079632679489661923f;
 constexpr float kPi = 3.14159265358979323846f;
 
+struct Frame
+{
+    float x, y, width, height;
+};
+
+// Where the view goes on a screen of W x H points showing the status bar in that orientation,
+// for a drawable of w x h points before turning.
+Frame FrameFor(int statusBarOrientation, float W, float H, float w, float h)
+{
+    switch (statusBarOrientation)
+    {
+    case kPlatformOrientationPortraitUpsideDown: return {W - w, H - h, w, h};
+    case kPlatformOrientationLandscapeRight: return {W - h, 0.0f, h, w};
+    case kPlatformOrientationLandscapeLeft: return {0.0f, H - w, h, w};
+    default: return {0.0f, 0.0f, w, h};
+    }
+}
+
+void SetViewFrame(NativeView& view, const Frame& frame)
+{
+    view.mX = frame.x;
+    view.mY = frame.y;
+    view.mWidth = frame.width;
+    view.mHeight = frame.height;
+}
+
 bool IsLandscape(int platformOrientation)
 {
     return platformOrientation == kPlatformOrientationLandscapeRight ||
@@ -227,21 +253,7 @@ void DisplayIos::SetNativeOrientation(int platformOrientation)
 
     NativeView& view = mGLView->GetNativeView();
     view.mRotation = rotation;
-    switch (screen.interfaceOrientation())
-    {
-    case kPlatformOrientationPortraitUpsideDown:
-        view.mX = W - w / s, view.mY = H - h / s, view.mWidth = w / s, view.mHeight = h / s;
-        break;
-    case kPlatformOrientationLandscapeRight:
-        view.mX = W - h / s, view.mY = 0.0f, view.mWidth = h / s, view.mHeight = w / s;
-        break;
-    case kPlatformOrientationLandscapeLeft:
-        view.mX = 0.0f, view.mY = H - w / s, view.mWidth = h / s, view.mHeight = w / s;
-        break;
-    default:
-        view.mX = 0.0f, view.mY = 0.0f, view.mWidth = w / s, view.mHeight = h / s;
-        break;
-    }
+    SetViewFrame(view, FrameFor(screen.interfaceOrientation(), W, H, w / s, h / s));
     ++view.mLayoutRequests;
 
     PostRawOrientation(platformOrientation);

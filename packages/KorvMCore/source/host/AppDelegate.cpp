@@ -1,5 +1,6 @@
 #include <KorvMCore/host/AppDelegate.h>
 
+#include <KorvMCore/Message.h>
 #include <KorvMCore/MessageIds.h>
 #include <KorvMCore/TraceSystem.h>
 #include <KorvMCore/host/EAGLView.h>
@@ -230,6 +231,10 @@ void AppDelegate::Terminate(SystemIos& system, bool forceExit)
     }
     Korv::Plarn::Shutdown();
     ShutdownTraceSystem();
+    mDeviceToken.clear();
+    mOpenUrlData.Clear();
+    mPushNotificationData.Clear();
+    mLocalNotificationData.Clear();
     if (mHost)
         mHost->audioSession().setInterruptionHandler(nullptr);
     // The process ends with the shell's code; here the host's run does.
@@ -250,6 +255,84 @@ std::string AppDelegate::bytes2hex(const uint8_t* bytes, size_t length)
         text += kDigits[bytes[i] & 0xF];
     }
     return text;
+}
+
+void AppDelegate::didReceiveRemoteNotification(const std::string& description)
+{
+    mPushNotificationData.Push(description);
+    PostNotification(Ids::kRawRemoteNotification, description, 0);
+}
+
+void AppDelegate::didReceiveLocalNotification(const std::string& notification)
+{
+    mLocalNotificationData.Push(notification);
+    if (!mDispatcher || mTerminated)
+        return;
+    if (auto* record = CreateMessage<Message>(mAllocator, "KorvMCore::AppDelegate::Message"))
+        mDispatcher->MessagePost(Ids::kRawLocalNotification, record, 0);
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const uint8_t* token, size_t length)
+{
+    mDeviceToken.assign(token, token ? token + length : token);
+    PostNotification(Ids::kRawRemoteNotificationsRegistered, bytes2hex(token, length),
+                     static_cast<int64_t>(reinterpret_cast<intptr_t>(&mDeviceToken)));
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const std::string& text, int64_t code)
+{
+    PostNotification(Ids::kRawRemoteNotificationsRegistrationFailed, text, code);
+}
+
+bool AppDelegate::handleOpenURL(const std::string& url)
+{
+    mOpenUrlData.Push(url);
+    PostNotification(Ids::kRawUrlOpened, ReplacePercentEscapes(url), 0);
+    return true;
+}
+
+void AppDelegate::PostNotification(uint32_t id, const std::string& text, int64_t number)
+{
+    if (!mDispatcher || mTerminated)
+        return;
+    auto* record = CreateMessage<MessageNotification>(mAllocator, "KorvMCore::AppDelegate::MessageNotification");
+    if (!record)
+        return;
+    if (!record->SetText(text.c_str()))
+    {
+        // A notification without its text would tell its handlers something else.
+        record->AddRef();
+        record->Release();
+        return;
+    }
+    record->mNumber = number;
+    mDispatcher->MessagePost(id, record, 0);
+}
+
+std::string AppDelegate::ReplacePercentEscapes(const std::string& text)
+{
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '%' && i + 2 < text.size() && digit(text[i + 1]) >= 0 && digit(text[i + 2]) >= 0)
+        {
+            result += static_cast<char>(digit(text[i + 1]) * 16 + digit(text[i + 2]));
+            i += 2;
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
 }
 
 void AppDelegate::Post(uint32_t id)

@@ -10,6 +10,7 @@
 #include <plat/AppHost.h>
 #include <plat/Screen.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace Korv {
@@ -39,8 +40,12 @@ void RootViewController::willRotateToInterfaceOrientation(int platformOrientatio
         return;
     plat::AppHost* host = plat::AppHost::running();
     const float scale = host && host->screen().scale() > 0.0f ? host->screen().scale() : 1.0f;
-    int width = host ? static_cast<int>(static_cast<float>(host->screen().width()) * scale) : 0;
-    int height = host ? static_cast<int>(static_cast<float>(host->screen().height()) * scale) : 0;
+    // The screen's bounds as the upright device has them (the smaller side across), in
+    // pixels; a landscape orientation turns them.
+    const int across = host ? std::min(host->screen().width(), host->screen().height()) : 0;
+    const int along = host ? std::max(host->screen().width(), host->screen().height()) : 0;
+    int width = static_cast<int>(static_cast<float>(across) * scale);
+    int height = static_cast<int>(static_cast<float>(along) * scale);
     if (platformOrientation == kPlatformOrientationLandscapeRight ||
         platformOrientation == kPlatformOrientationLandscapeLeft)
         std::swap(width, height);

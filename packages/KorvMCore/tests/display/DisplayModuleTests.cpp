@@ -10,7 +10,10 @@
 #include <KorvMCore/system/CoreAllocation.h>
 #include <KorvMCore/system/ISystem.h>
 #include <KorvMCore/system/IModuleManager.h>
+#include <KorvMCore/host/EAGLView.h>
+#include <KorvMCore/system/CoreConfiguration.h>
 #include <KorvMCore/view/IView.h>
+#include <KorvMCore/view/NativeView.h>
 #include <KorvMessage/IHandler.h>
 #include <KorvMessage/Server.h>
 
@@ -232,6 +235,52 @@ TEST_F(DisplayModuleTest, LandscapeHostGivesLandscapeSizesAndAllOrientationBits)
         checked = true;
     });
     EXPECT_TRUE(checked);
+}
+
+TEST_F(DisplayModuleTest, WithoutAutorotationTheApplicationTurnsTheView)
+{
+    IOSCoreConfiguration* configuration = GetCoreConfiguration();
+    const bool autorotate = configuration->IsAutorotateEnabled();
+    configuration->SetAutorotateEnabled(false);
+    DisplayLog log;
+    std::vector<unsigned> sizeAtStart;
+    std::vector<unsigned> sizeAfterTurn;
+    Orientation orientationAfterTurn = kOrientationNone;
+    float rotation = 0.0f;
+    mConfig.frameLimit = 3;
+    Module().onUpdate = [&](HostTestModule& module, int update) {
+        IDisplay* display = module.GetDisplay();
+        ASSERT_NE(display, nullptr);
+        if (update == 0)
+        {
+            log.Attach(*module.GetSystem()->GetMessageDispatcher());
+            display->AddDisplayListener(&log);
+            // Upright at the screen's default size: the smaller side across.
+            sizeAtStart = {display->GetWidth(), display->GetHeight()};
+            EXPECT_EQ(display->GetOrientation(), kOrientationPortrait);
+            EXPECT_FALSE(display->SetOrientation(kOrientationFaceUp));
+            EXPECT_TRUE(display->SetOrientation(kOrientationLandscapeLeft));
+            rotation = AppDelegate::GetInstance()->GetGLView()->GetNativeView().mRotation;
+        }
+        if (update == 1)
+        {
+            sizeAfterTurn = {display->GetWidth(), display->GetHeight()};
+            orientationAfterTurn = display->GetOrientation();
+            display->RemoveDisplayListener(&log);
+        }
+    };
+
+    EXPECT_EQ(Run(), 0);
+    configuration->SetAutorotateEnabled(autorotate);
+
+    EXPECT_EQ(sizeAtStart, (std::vector<unsigned>{32, 64}));
+    EXPECT_EQ(sizeAfterTurn, (std::vector<unsigned>{64, 32}));
+    EXPECT_EQ(orientationAfterTurn, kOrientationLandscapeLeft);
+    EXPECT_FLOAT_EQ(rotation, -1.57079632679489661923f);
+    // The orientation is announced when set; the turned size when the platform's raw resize
+    // comes back through the bus; the raw orientation then changes nothing.
+    const std::vector<std::string> expected = {"0x20105 8", "orientation 8", "0x105 64x32 index 0", "resize 64x32"};
+    EXPECT_EQ(log.events, expected);
 }
 
 TEST_F(DisplayModuleTest, DisplayCountZeroMakesNoDisplay)

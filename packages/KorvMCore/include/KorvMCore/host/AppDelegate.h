@@ -9,10 +9,14 @@
 //   foreground         raw resume, frames started, the audio hint; drained at once
 //   memory warning     raw memory warning, handled at the next frame
 //   terminate          the shell's shutdown
+// Notifications and opened addresses are queued and posted without a drain, so handlers see
+// them at the next frame. This platform delivers none by itself; they arrive through the
+// calls below.
 // Once the shell has exited, the frame driver ends the run with the shell's exit code.
 //
 // Threads: main thread only.
 
+#include <KorvMCore/host/NotificationQueue.h>
 #include <KorvMCore/host/RootViewController.h>
 #include <KorvMCore/system/SystemIos.h>
 #include <plat/AppHost.h>
@@ -22,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat {
 class Screen;
@@ -59,6 +64,24 @@ public:
     // An audio hint of the session: begin or end of another program's audio.
     void audioSessionInterrupted(plat::AudioInterruption type);
 
+    // A remote notification: queued, then raw 0x2000C with its description and 0.
+    void didReceiveRemoteNotification(const std::string& description);
+    // A local notification: queued, then raw 0xC.
+    void didReceiveLocalNotification(const std::string& notification);
+    // The device token is kept; raw 0x4000C with the token in upper-case hexadecimal and the
+    // kept copy's handle.
+    void didRegisterForRemoteNotificationsWithDeviceToken(const uint8_t* token, size_t length);
+    // Raw 0x6000C with the error text and code.
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& text, int64_t code);
+    // An address the program was asked to open: queued, then raw 0x8000C with the address,
+    // percent escapes replaced, and 0. True.
+    bool handleOpenURL(const std::string& url);
+
+    NotificationQueue& GetPushNotificationData() { return mPushNotificationData; }
+    NotificationQueue& GetLocalNotificationData() { return mLocalNotificationData; }
+    NotificationQueue& GetOpenUrlData() { return mOpenUrlData; }
+    const std::vector<uint8_t>& GetDeviceToken() const { return mDeviceToken; }
+
     // The shell's shutdown: frames stopped, the system shut down, the application's hook and
     // tracing ended. With forceExit the run ends with the shell's exit code.
     void Terminate(SystemIos& system, bool forceExit);
@@ -73,11 +96,14 @@ public:
 
     // Upper-case hexadecimal text of the bytes, two characters a byte.
     static std::string bytes2hex(const uint8_t* bytes, size_t length);
+    // The text with every %XX escape replaced by its byte; a malformed escape stays as it is.
+    static std::string ReplacePercentEscapes(const std::string& text);
 
 private:
     void Post(uint32_t id);
     void Drain();
     void PostAudioHint();
+    void PostNotification(uint32_t id, const std::string& text, int64_t number);
 
     SystemIos mSystem;
     Allocator::ICoreAllocator* mAllocator = nullptr;  // the system's, after PreInit
@@ -86,6 +112,10 @@ private:
     std::unique_ptr<RootViewController> mRootViewController;
     std::unique_ptr<EAGLView> mGLView;
     bool mTerminated = false;
+    NotificationQueue mPushNotificationData;
+    NotificationQueue mLocalNotificationData;
+    NotificationQueue mOpenUrlData;
+    std::vector<uint8_t> mDeviceToken;
     plat::AppHost::BackgroundTaskId mBackgroundTask = plat::AppHost::kInvalidBackgroundTask;
 };
 

@@ -29,7 +29,7 @@ public:
     // The core configuration's supported orientations as the platform's mask.
     unsigned supportedInterfaceOrientations() const;
     // Posts the raw orientation change (the platform number) and the raw resize (the screen
-    // in pixels, sides swapped for landscape), both for display 0; nothing when locked,
+    // in pixels, the longer side across for landscape), both for display 0; nothing when locked,
     // autorotation is off or there is no allocator or bus.
     void willRotateToInterfaceOrientation(int platformOrientation, float durationSeconds);
     bool prefersStatusBarHidden() const { return true; }
