@@ -35,9 +35,9 @@ namespace {
 // Headless runs stop after this many frames unless told otherwise.
 constexpr uint64_t kDefaultHeadlessFrames = 120;
 
-void PrintUsage()
+void PrintUsage(std::FILE* out)
 {
-    std::printf(
+    std::fprintf(out,
         "usage: velmor [--window] [--frames N] [--output DIR] [--timeline FILE] [--size WxH] [--colour RRGGBB]\n"
         "  --window         open a window (mouse = touch, arrows = tilt, close = quit)\n"
         "  --frames N       frames to run, 0 for no limit (headless default %llu; window: no limit)\n"
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
         unsigned long long number = 0;
         if (option == "--help" || option == "-h")
         {
-            PrintUsage();
+            PrintUsage(stdout);
             return 0;
         }
         if (option == "--window")
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         else
         {
             std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(), value);
-            PrintUsage();
+            PrintUsage(stderr);
             return 2;
         }
     }

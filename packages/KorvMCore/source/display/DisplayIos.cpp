@@ -63,7 +63,6 @@ Display* Display::Create(Allocator::ICoreAllocator* allocator)
 
 DisplayIos::DisplayIos(Allocator::ICoreAllocator* allocator)
     : Display(allocator)
-    , mCoreConfiguration(GetCoreConfiguration())
 {
 }
 

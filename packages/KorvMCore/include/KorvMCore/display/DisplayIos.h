@@ -13,7 +13,6 @@ namespace Plarn {
 
 class EAGLView;
 class ESRenderer;
-class IOSCoreConfiguration;
 
 class DisplayIos : public Display
 {
@@ -57,7 +56,6 @@ private:
 
     EAGLView* mGLView = nullptr;          // the delegate's, not owned
     ESRenderer* mRenderer = nullptr;      // owned, null without a view
-    IOSCoreConfiguration* mCoreConfiguration;
 };
 
 } // namespace Plarn

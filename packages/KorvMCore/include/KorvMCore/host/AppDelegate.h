@@ -43,7 +43,6 @@ class AppDelegate : public plat::AppHostDelegate
 public:
     // Seconds after launch at which the delegate tells the shell whether other audio plays.
     static constexpr double kAudioCheckDelaySeconds = 20.0;
-    static constexpr const char* kBackgroundTaskName = "BackgroundTask";
 
     // The shell's allocator; null takes the process default.
     explicit AppDelegate(Allocator::ICoreAllocator* allocator = nullptr);
