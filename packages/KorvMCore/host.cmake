@@ -19,7 +19,7 @@ if(korv_host_tests)
   # The test program's registration hook comes from the system tests' support.
   korv_add_test(KorvMCoreHost_tests
                 SOURCES ${korv_host_tests} ${CMAKE_CURRENT_LIST_DIR}/tests/system/TestBootstrap.cpp
-                LIBS KorvMCoreHost PkgConfig::PLAT_GLES1 PkgConfig::PLAT_PNG)
+                LIBS KorvMCoreHost PkgConfig::PLAT_GLES1 PkgConfig::PLAT_EGL PkgConfig::PLAT_PNG)
   if(TARGET KorvMCoreHost_tests)
     target_include_directories(KorvMCoreHost_tests PRIVATE
                                ${CMAKE_CURRENT_LIST_DIR}/tests ${CMAKE_CURRENT_LIST_DIR}/../plat/tests)

@@ -16,8 +16,15 @@
 #include <KorvMCore/view/NativeView.h>
 #include <KorvMessage/IHandler.h>
 #include <KorvMessage/Server.h>
+#include <plat/MainQueue.h>
 
+#include <EGL/egl.h>
+#include <GLES/gl.h>
+
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Korv {
@@ -139,6 +146,53 @@ TEST_F(DisplayModuleTest, MakesOneOpenGLESViewAndNoOtherKind)
         checked = true;
     });
     EXPECT_TRUE(checked);
+}
+
+TEST_F(DisplayModuleTest, AWorkerThreadsViewIsMadeOnTheMainThreadAndTheWorkerGetsAContext)
+{
+    Module().createView = false;
+    std::thread worker;
+    std::atomic<int> created{-1};
+    std::atomic<bool> workerHadContext{false};
+    size_t waitingBefore = 0;
+    mConfig.frameLimit = 6;
+    Module().onUpdate = [&](HostTestModule& module, int update) {
+        IDisplay* display = module.GetDisplay();
+        ASSERT_NE(display, nullptr);
+        if (update == 0)
+        {
+            waitingBefore = plat::AppHost::running()->mainQueue().pending();
+            // The worker waits for the main thread, which makes the view at its next drain.
+            worker = std::thread([&, display] {
+                created = display->CreateView(kNativeViewTypeGLES) ? 1 : 0;
+                workerHadContext = eglGetCurrentContext() != EGL_NO_CONTEXT && glGetString(GL_VERSION) != nullptr;
+                // A loader thread lets its context go before it ends.
+                eglReleaseThread();
+            });
+        }
+        if (update == 1)
+        {
+            // Virtual frames do not wait: hold this one until the worker's request is queued (or
+            // already answered), so that a heartbeat's drain before the join runs it.
+            plat::MainQueue& queue = plat::AppHost::running()->mainQueue();
+            for (int i = 0; i < 10000 && created == -1 && queue.pending() == waitingBefore; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (update == 4)
+        {
+            worker.join();
+            EXPECT_NE(display->GetMainView(), nullptr);
+        }
+    };
+
+    EXPECT_EQ(Run(), 0);
+
+    if (worker.joinable())
+        worker.join();
+    EXPECT_EQ(created.load(), 1);
+    EXPECT_TRUE(workerHadContext.load());
+    // Made on the main thread after the worker asked, the view is drawn in from then on.
+    EXPECT_GE(Module().drawn, 3);
 }
 
 TEST_F(DisplayModuleTest, GraphicsContextNeedsTheViewAndIsMadeOnce)
