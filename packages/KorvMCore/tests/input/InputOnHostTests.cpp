@@ -82,7 +82,7 @@ public:
         mAccelerometer->AddAccelerationListener(this);
         mAccelerometer->SetUpdateFrequency(1000.0f);
         mAccelerometer->SetEnabled(true);
-        // The view's part: the host's touches become raw touch messages.
+        // The view's share: the host's touches become raw touch messages.
         mCapture = std::make_unique<TouchCapture>(mSystem.GetMessageDispatcher(), mSystem.GetMemoryAllocator());
         mCapture->Attach(host.pointerSource());
         mTouch->GetSize(mSurfaceWidth, mSurfaceHeight);

@@ -276,6 +276,21 @@ TEST_F(TouchScreenTest, SixthTouchCancelsEveryPointer)
     }
 }
 
+TEST_F(TouchScreenTest, PlatformGivingUpATouchEndsEveryPointer)
+{
+    mRecorder.Detach();
+    mPointers.touchDown(1, 10, 10);
+    mPointers.touchDown(2, 20, 20);
+    RunFrame();
+    TakeLog();
+    mPointers.touchCancel(2);
+    RunFrame();
+    EXPECT_EQ(TakeLog(), (EventLog{"cancel 1 (10,10)", "cancel 2 (20,20)"}));
+    mPointers.touchUp(1, 10, 10);
+    RunFrame();
+    EXPECT_EQ(TakeLog(), EventLog{}) << "the touch left over is no longer tracked";
+}
+
 TEST_F(TouchScreenTest, SixthTouchPostsOneCancelAllAndNoDown)
 {
     for (uint64_t id = 1; id <= 5; ++id)

@@ -55,7 +55,7 @@ public:
     // A new setting forgets the last acceleration.
     void SetOrientation(Orientation orientation) override;
 
-    // The platform's part: start or stop the sensor, and set its rate.
+    // The platform's share: start or stop the sensor, and set its rate.
     virtual void SensorSetEnabled(bool enabled) {}
     virtual void SensorSetUpdateFrequency(float hertz) {}
     // The platform's axis convention; this platform's samples are already standard.
