@@ -1,5 +1,6 @@
 #include <KorvMCore/device/DeviceOrientationHandler.h>
 
+#include <KorvMCore/device/DeviceOrientationHandlerIosDelegate.h>
 #include <KorvMCore/Message.h>
 #include <KorvMCore/MessageIds.h>
 #include <KorvMCore/input/DisplayFacts.h>
@@ -146,54 +147,6 @@ void DeviceOrientationHandler::OnLifeCycleFocusGained()
     const Orientation now = GetOsDeviceOrientation();
     if (now != mOrientationAtFocusLoss)
         OnStdDeviceOrientationChange(now);
-}
-
-// The platform's delegate.
-
-DeviceOrientationHandlerIosDelegate::DeviceOrientationHandlerIosDelegate(plat::DeviceOrientation* device)
-    : mDevice(device)
-{
-    if (!mDevice)
-    {
-        mOwnDevice = std::make_unique<plat::DeviceOrientation>();
-        mDevice = mOwnDevice.get();
-    }
-}
-
-DeviceOrientationHandlerIosDelegate::~DeviceOrientationHandlerIosDelegate()
-{
-    SetEnabled(false);
-}
-
-void DeviceOrientationHandlerIosDelegate::SetEnabled(bool enabled)
-{
-    if (enabled)
-    {
-        if (!mObserving)
-            mDevice->beginGeneratingNotifications([this](int) { DidRotate(); });
-        mObserving = true;
-        return;
-    }
-    if (mObserving && mDevice->isGeneratingNotifications())
-        mDevice->endGeneratingNotifications();
-    mObserving = false;
-}
-
-void DeviceOrientationHandlerIosDelegate::DidRotate()
-{
-    if (!mDispatcher)
-        return;
-    MessageOrientation* record =
-        CreateMessage<MessageOrientation>(mAllocator, "KorvMCore::DeviceOrientationHandlerIos::MessageOrientation");
-    if (!record)
-        return;
-    record->mOrientation = GetIosDeviceOrientation();
-    mDispatcher->MessagePost(MessageIds::kRawDeviceOrientationChanged, record, 0);
-}
-
-int DeviceOrientationHandlerIosDelegate::GetIosDeviceOrientation() const
-{
-    return mDevice->current();
 }
 
 // This platform's handler.

@@ -4,6 +4,7 @@
 #include "input/InputTestShell.h"
 
 #include <KorvMCore/input/Accelerometer.h>
+#include <KorvMCore/input/AccelerometerIosDelegateMotionManager.h>
 #include <KorvMCore/properties/PropertyKeys.h>
 #include <KorvMCore/system/ModuleTypeIds.h>
 

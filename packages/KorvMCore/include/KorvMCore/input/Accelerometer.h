@@ -19,13 +19,10 @@
 
 #include <memory>
 
-namespace plat {
-class MotionSource;
-struct Acceleration;
-}
-
 namespace Korv {
 namespace Plarn {
+
+class AccelerometerIosDelegateMotionManager;
 
 class Accelerometer : public ParametrizedModule<IAccelerometer>, public Messaging::IHandler
 {
@@ -88,47 +85,6 @@ private:
     float mY = 0.0f;
     float mZ = 0.0f;
     bool mRegistered = false;
-};
-
-// The motion sensor's side: runs the platform's motion source and posts each sample on the
-// bus as message 1 (MessageCoord3f) with priority 0, from the sensor thread.
-class AccelerometerIosDelegateMotionManager
-{
-public:
-    // Drives the host's motion source; without one, a private source of its own (a device
-    // at rest).
-    explicit AccelerometerIosDelegateMotionManager(plat::MotionSource* source);
-    // Stops the sensor: no sample is posted after it.
-    ~AccelerometerIosDelegateMotionManager();
-    AccelerometerIosDelegateMotionManager(const AccelerometerIosDelegateMotionManager&) = delete;
-    AccelerometerIosDelegateMotionManager& operator=(const AccelerometerIosDelegateMotionManager&) = delete;
-
-    // Every platform has one motion sensor here.
-    static int GetAccelerometerCount() { return 1; }
-
-    // Set before the sensor first runs.
-    void SetAllocator(Allocator::ICoreAllocator* allocator) { mAllocator = allocator; }
-    void SetDispatcher(Messaging::Server* dispatcher) { mDispatcher = dispatcher; }
-
-    // On: starts the updates unless they run. Off: stops them; when it returns no sample is
-    // posted any more.
-    void SetEnabled(bool enabled);
-    // A rate that is not a positive finite number leaves the interval as it is.
-    void SetUpdateFrequency(float hertz);
-    bool IsActive() const;
-
-    // The sample handler (sensor thread).
-    void OnAccelerometerEvent(const plat::Acceleration& sample);
-
-    plat::MotionSource& GetSource() { return *mSource; }
-
-private:
-    std::unique_ptr<plat::MotionSource> mOwnSource;  // when the host has none
-    plat::MotionSource* mSource;
-    Allocator::ICoreAllocator* mAllocator = nullptr;
-    Messaging::Server* mDispatcher = nullptr;
-    double mIntervalSeconds;
-    bool mStarted = false;  // this delegate started the source
 };
 
 class AccelerometerIos : public Accelerometer
