@@ -20,7 +20,8 @@ void OpenGLESManager::flushDeletedTextures()
     std::vector<unsigned int> names;
     {
         std::lock_guard<std::mutex> lock(s_Lock);
-        if (s_TexturesToBeDeleted.empty())
+        // Without a GL interface (none yet, or gone) the names wait.
+        if (s_TexturesToBeDeleted.empty() || !zo::gles::GetInterface())
             return;
         names.swap(s_TexturesToBeDeleted);
     }

@@ -13,7 +13,7 @@
 #include "microedition/render/OpenGLESManager.h"
 #include "microedition/render/RendererAPI.h"
 #include "zo/gles/GLES.h"
-#include "zo/log/Log.h"
+#include "microedition/render/RendererLog.h"
 #include "zo/m3g/FrameBufferGLES.h"
 
 #include <algorithm>
@@ -25,8 +25,6 @@ using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Vector3;
 
 namespace {
-
-zo::log::LogBuffer s_Warn(u"m3g::Renderer", &zo::log::warn, true, false);
 
 // Marks a cache slot in which nothing has been applied yet: distinct from null, which is a
 // state of its own (no fog, the default compositing mode, ...).
@@ -128,8 +126,8 @@ void OpenGLESRenderer::PushModelTransform(const Matrix4& transform)
     if (m_ModelViewTop + 1 >= kModelViewStackSize)
     {
         // Deeper nesting than any draw needs: refuse it rather than write past the stack.
-        if (m_ModelViewOverflow++ == 0 && s_Warn.enabled)
-            s_Warn.stream << "model-view stack full (" << kModelViewStackSize << " entries); push refused\n";
+        if (m_ModelViewOverflow++ == 0 && g_RendererWarn.enabled)
+            g_RendererWarn.stream << "model-view stack full (" << kModelViewStackSize << " entries); push refused\n";
         return;
     }
     m_ModelViewStack[m_ModelViewTop + 1] = m_ModelViewStack[m_ModelViewTop] * transform;
@@ -140,8 +138,8 @@ void OpenGLESRenderer::PushAndReplaceModelTransform(const Matrix4& transform)
 {
     if (m_ModelViewTop + 1 >= kModelViewStackSize)
     {
-        if (m_ModelViewOverflow++ == 0 && s_Warn.enabled)
-            s_Warn.stream << "model-view stack full (" << kModelViewStackSize << " entries); push refused\n";
+        if (m_ModelViewOverflow++ == 0 && g_RendererWarn.enabled)
+            g_RendererWarn.stream << "model-view stack full (" << kModelViewStackSize << " entries); push refused\n";
         return;
     }
     m_ModelViewStack[++m_ModelViewTop] = transform;
@@ -531,9 +529,11 @@ void OpenGLESRenderer::RenderIndexBuffer(const IndexBuffer* ib, const VertexBuff
             if (range.m_VertexCount > 0 &&
                 (range.m_FirstVertex < 0 || int64_t(range.m_FirstVertex) + range.m_VertexCount > vertexCount))
             {
-                if (s_Warn.enabled)
-                    s_Warn.stream << "indices address vertex " << range.m_FirstVertex + range.m_VertexCount - 1
+                // Once per renderer: the same bad buffer comes back every frame.
+                if (!m_ReportedBadIndices && g_RendererWarn.enabled)
+                    g_RendererWarn.stream << "indices address vertex " << range.m_FirstVertex + range.m_VertexCount - 1
                                   << " of " << vertexCount << "; draw left out\n";
+                m_ReportedBadIndices = true;
                 return;
             }
         }

@@ -136,6 +136,7 @@ private:
     const void* m_LastPolygonMode;
     bool m_VertexBufferChanged = false;
     bool m_Skinning = false;
+    bool m_ReportedBadIndices = false;
 
     // Per texture unit.
     const void* m_BoundTextures[kMaxTextureUnits];

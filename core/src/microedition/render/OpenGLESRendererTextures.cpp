@@ -11,7 +11,7 @@
 #include "microedition/render/OpenGLESManager.h"
 #include "microedition/render/RendererAPI.h"
 #include "zo/gles/GLES.h"
-#include "zo/log/Log.h"
+#include "microedition/render/RendererLog.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,9 +22,6 @@ using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Vector3;
 
 namespace {
-
-zo::log::LogBuffer s_Info(u"m3g::Renderer", &zo::log::info, true, false);
-zo::log::LogBuffer s_Warn(u"m3g::Renderer", &zo::log::warn, true, false);
 
 // Levels larger than this are left out of an upload.
 constexpr int kMaxTextureSize = 2048;
@@ -278,8 +275,8 @@ void OpenGLESRenderer::BindImage(Image2D* image, GLenum target, GLint mag, GLint
         int size = format.sizeEstimate;
         if (format.format == 0)
         {
-            if (s_Warn.enabled)
-                s_Warn.stream << "image format " << (imageFormat & 0xFF) << " has no GL upload; texture left empty\n";
+            if (g_RendererWarn.enabled)
+                g_RendererWarn.stream << "image format " << (imageFormat & 0xFF) << " has no GL upload; texture left empty\n";
         }
         else if (format.type == 0 && (imageFormat & Image2D::NO_MIPMAPS))
         {
@@ -421,8 +418,8 @@ void OpenGLESRenderer::DumpTextureNames() const
 {
     std::lock_guard<std::mutex> lock(m_ResidentLock);
     for (const Image2DPlatformData* data = m_ResidentTextures; data; data = data->m_Next)
-        if (data->m_Image && s_Info.enabled)
-            s_Info.stream << "texture " << data->m_TextureName << ": " << data->m_Image->GetWidth() << " x "
+        if (data->m_Image && g_RendererInfo.enabled)
+            g_RendererInfo.stream << "texture " << data->m_TextureName << ": " << data->m_Image->GetWidth() << " x "
                           << data->m_Image->GetHeight() << ", " << data->m_SizeEstimate << " bytes\n";
 }
 

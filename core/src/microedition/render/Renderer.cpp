@@ -15,6 +15,7 @@
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/World.h"
+#include "microedition/render/RendererLog.h"
 #include "zo/Orientation.h"
 
 #include <algorithm>
@@ -24,6 +25,9 @@
 #include <functional>
 
 namespace m3g {
+
+zo::log::LogBuffer g_RendererInfo(u"m3g::Renderer", &zo::log::info, true, false);
+zo::log::LogBuffer g_RendererWarn(u"m3g::Renderer", &zo::log::warn, true, false);
 
 using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Vector4;

@@ -2,14 +2,13 @@
 
 #include "microedition/m3g/Fog.h"
 #include "zo/gles/GLES.h"
-#include "zo/log/Log.h"
+#include "microedition/render/RendererLog.h"
 
 #include <algorithm>
 
 namespace m3g {
 
 namespace {
-zo::log::LogBuffer s_Warn(u"m3g::Renderer", &zo::log::warn, true, false);
 
 const float* Floats(const Vectormath::Aos::Matrix4& m)
 {
@@ -24,8 +23,8 @@ RendererAPI* RendererAPI::Create(OpenGLESRenderer* renderer)
 {
     // The generated-shader back end is not part of this build; an OpenGL ES 2.0 context
     // would need it.
-    if (zo::gles::GetVersion() != 1 && s_Warn.enabled)
-        s_Warn.stream << "GL version " << zo::gles::GetVersion()
+    if (zo::gles::GetVersion() != 1 && g_RendererWarn.enabled)
+        g_RendererWarn.stream << "GL version " << zo::gles::GetVersion()
                       << " asked for; only the fixed-function back end exists, using it\n";
     return new FixedFunctionRendererAPI(renderer);
 }

@@ -147,6 +147,14 @@ void RenderScene(benchmark::State& state)
         state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
         state.counters["gl_draw_calls_per_frame"] = frames ? double(gl.drawCalls) / double(frames) : 0.0;
         state.counters["meshes"] = kMeshes;
+        // Share of the frame the boxes cover: a check that the scene is in view.
+        if (surface.readPixels(pixels))
+        {
+            int64_t covered = 0;
+            for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+                covered += pixels[i] != 0x20 || pixels[i + 1] != 0x28 || pixels[i + 2] != 0x30;
+            state.counters["covered_share"] = double(covered) / double(kWidth * kHeight);
+        }
     }
     zo::gles::Init(1, nullptr);
 }

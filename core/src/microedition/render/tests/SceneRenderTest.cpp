@@ -72,6 +72,8 @@ TEST_F(RenderFixture, TexturedQuadFillsTheViewportWithItsTexels)
     EXPECT_TRUE(ColourNear(Pixel(kWidth - 8, kHeight - 8), {255, 255, 255, 255}));
     EXPECT_EQ(gl->drawCalls, 1);
     EXPECT_EQ(renderer->GetStatistics().textureCount, 1);
+    // Every state the renderer set is one this GL library accepts.
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // Opaque quads hide one another by depth whatever their list order; a blended quad in front
