@@ -204,3 +204,85 @@ TEST(SortedRenderNodeOrder, FollowsTheStateOrder)
         EXPECT_FALSE(c.second < c.first);
     }
 }
+
+namespace {
+
+// Keeps what the merged draw was given.
+class CapturingRenderer : public m3g::OpenGLESRenderer
+{
+public:
+    void RenderVBO(zo::m3g::VBO& vbo, const std::vector<short>& indices, const m3g::Appearance* appearance) override
+    {
+        vertexCounts.push_back(static_cast<int>(vbo.vertices.size()));
+        mergedIndices.push_back(indices);
+        OpenGLESRenderer::RenderVBO(vbo, indices, appearance);
+    }
+    std::vector<int> vertexCounts;
+    std::vector<std::vector<short>> mergedIndices;
+};
+
+} // namespace
+
+// Indices are rebased onto the merge buffer: a node using vertices 10..12 appended after a
+// node using 0..3 takes buffer vertices 4..6 (or leads with 0..2 when it sorts first).
+TEST_F(RenderFixture, MergedIndicesAreRebased)
+{
+    boost::intrusive_ptr<CapturingRenderer> capturing = new CapturingRenderer();
+    capturing->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
+    capturing->SetMergeDrawCalls(true);
+
+    std::vector<short> positions(13 * 3, 0), texCoords(13 * 2, 0);
+    auto* positionArray = new m3g::VertexArray(13, 3, m3g::VertexArray::SHORT);
+    midp::array<short> p(positions.data(), 39);
+    positionArray->Set(0, 13, p);
+    auto* texArray = new m3g::VertexArray(13, 2, m3g::VertexArray::SHORT);
+    midp::array<short> t(texCoords.data(), 26);
+    texArray->Set(0, 13, t);
+    midp::ReferenceCountedPointer<m3g::VertexBuffer> vb = new m3g::VertexBuffer();
+    vb->SetPositions(positionArray, 1.0f, static_cast<const float*>(nullptr));
+    vb->SetTexCoords(0, texArray, 1.0f, static_cast<const float*>(nullptr));
+
+    MergeScene scene;
+    auto addMesh = [&](std::vector<int> indices) {
+        midp::array<int> ia(indices.data(), static_cast<int>(indices.size()));
+        auto* appearance = new m3g::Appearance();
+        appearance->SetTexture(0, scene.texture.get());
+        appearance->SetCompositingMode(scene.mode.get());
+        scene.world->AddChild(new m3g::Mesh(
+            vb.get(), new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, static_cast<int>(indices.size()) / 3, ia),
+            appearance));
+    };
+    addMesh({0, 1, 2, 0, 2, 3});
+    addMesh({10, 11, 12});
+    capturing->Bind(nullptr);
+    capturing->Render(scene.world.get());
+    capturing->Release();
+
+    ASSERT_EQ(capturing->mergedIndices.size(), 1u);
+    EXPECT_EQ(capturing->vertexCounts[0], 7);
+    const std::vector<short> quadFirst = {0, 1, 2, 0, 2, 3, 4, 5, 6};
+    const std::vector<short> triangleFirst = {0, 1, 2, 3, 4, 5, 3, 5, 6};
+    const std::vector<short>& merged = capturing->mergedIndices[0];
+    EXPECT_TRUE(merged == quadFirst || merged == triangleFirst);
+}
+
+// A world compiled into a list once can be drawn from the list later, with the same result
+// as drawing the world.
+TEST_F(RenderFixture, CompiledListDrawsLikeTheWorld)
+{
+    MergeScene scene;
+    scene.AddQuad({-1, -1, 0, 1, 0, 0xFF0000FF});
+    std::vector<m3g::SortedRenderNode> list;
+    renderer->SetCamera(scene.camera.get(), nullptr);
+    m3g::Transform cameraToWorld;
+    ASSERT_TRUE(scene.camera->GetTransformTo(scene.world.get(), &cameraToWorld));
+    renderer->Bind(nullptr);
+    renderer->SetCamera(scene.camera.get(), &cameraToWorld);
+    renderer->Clear(scene.world->GetBackground());
+    renderer->CompileRenderableNodeList(scene.world.get(), list);
+    EXPECT_EQ(list.size(), 1u);
+    renderer->Render(list);
+    renderer->Release();
+    EXPECT_TRUE(ColourNear(Pixel(16, 32), {255, 0, 0, 255}));
+    EXPECT_TRUE(ColourNear(Pixel(48, 32), {0, 0, 0, 255}));
+}
