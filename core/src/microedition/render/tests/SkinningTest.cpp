@@ -123,3 +123,43 @@ TEST_F(RenderFixture, SkinnedStripBends)
     EXPECT_TRUE(ColourNear(at(0.95f, 0.75f), {255, 0, 0, 255}));
     EXPECT_EQ(renderer->GetStatistics().skinnedVertices, 6);
 }
+
+// Additional skinned arrays: two arrays take two slots; asking for the same array again in
+// one draw gives the slot it already has.
+TEST_F(RenderFixture, AdditionalSkinningSlots)
+{
+    midp::ReferenceCountedPointer<m3g::VertexBuffer> vb = new m3g::VertexBuffer();
+    vb->SetPositions(ShortArray(1, 3, {1, 1, 1}), 1.0f, static_cast<const float*>(nullptr));
+    vb->SetBoneInfluences(ByteArray(1, 1, {0}), ShortArray(1, 1, {-1}));
+    int index = 0;
+    midp::array<int> indices(&index, 1);
+    midp::ReferenceCountedPointer<m3g::IndexBuffer> ib = new m3g::IndexBuffer(9, 1, indices);
+    std::vector<m3g::Transform> bones(1);
+    renderer->Bind(nullptr);
+    renderer->Render(vb.get(), nullptr, nullptr, bones, ib.get(), nullptr, 1.0f, nullptr);
+    renderer->Release();
+
+    midp::ReferenceCountedPointer<m3g::VertexArray> a = ShortArray(1, 3, {1, 2, 3});
+    midp::ReferenceCountedPointer<m3g::VertexArray> b = ShortArray(1, 2, {4, 5});
+    bool fresh = false;
+    auto& first = renderer->PrepareAdditionalSkinningSlot(vb.get(), a.get(), fresh);
+    EXPECT_TRUE(fresh);
+    auto& second = renderer->PrepareAdditionalSkinningSlot(vb.get(), b.get(), fresh);
+    EXPECT_TRUE(fresh);
+    EXPECT_NE(&first.data, &second.data);
+    auto& again = renderer->PrepareAdditionalSkinningSlot(vb.get(), a.get(), fresh);
+    EXPECT_FALSE(fresh);
+    EXPECT_EQ(again.source, a.get());
+
+    // Skinned as positions with scale 2 and bias (1, 1): (1, 2, 3) -> (3, 5, 7) under the
+    // identity bone.
+    a->m_SkinningKind = m3g::VertexArray::SKIN_AS_POSITIONS;
+    renderer->Bind(nullptr);
+    renderer->Render(vb.get(), nullptr, nullptr, bones, ib.get(), nullptr, 1.0f, nullptr);
+    const float scaleBias[4] = {2.0f, 1.0f, 1.0f, 1.0f};
+    const float* skinned = renderer->SkinAdditionalVertexArray(vb.get(), a.get(), scaleBias);
+    renderer->Release();
+    EXPECT_FLOAT_EQ(skinned[0], 3.0f);
+    EXPECT_FLOAT_EQ(skinned[1], 5.0f);
+    EXPECT_FLOAT_EQ(skinned[2], 7.0f);
+}

@@ -156,3 +156,4 @@ TEST_F(RenderFixture, UndecodableCompressedFormatsAreRefused)
     EXPECT_EQ(gl->drawCalls, 1);
     EXPECT_EQ(renderer->GetStatistics().textureCount, 1);
 }
+
