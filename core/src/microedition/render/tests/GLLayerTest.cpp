@@ -2,6 +2,8 @@
 
 #include "RenderTestSupport.h"
 
+#include <KorvMGraphics/DSA.h>
+
 using namespace rendertest;
 
 TEST_F(RenderFixture, InterfaceNamesAreExact)
@@ -13,6 +15,8 @@ TEST_F(RenderFixture, InterfaceNamesAreExact)
     EXPECT_NE(gl->GetGraphicsInterface("Korv::Graphics::IOpenGLES11Impl"), nullptr);
     EXPECT_EQ(gl->GetGraphicsInterface("korv::graphics::IOpenGLES11"), nullptr);
     EXPECT_EQ(gl->GetGraphicsInterface(nullptr), nullptr);
+    Korv::Graphics::DSA dsa;
+    EXPECT_EQ(dsa.GetGraphicsInterface("Korv::Graphics::IOpenGLES11"), nullptr);
 }
 
 TEST_F(RenderFixture, LayerForwardsAndInertShaderCalls)

@@ -157,3 +157,20 @@ TEST_F(RenderFixture, UndecodableCompressedFormatsAreRefused)
     EXPECT_EQ(renderer->GetStatistics().textureCount, 1);
 }
 
+
+// The appearance's texture-coordinate offset moves the texture: with clamping, an offset of
+// half the texture in s shows the right column over the whole quad.
+TEST_F(RenderFixture, TextureCoordinateOffsetMovesTheTexture)
+{
+    TexturedQuad quad(MakeImage(2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}));
+    const float offset[2] = {0.5f, 0.0f};
+    quad.appearance->UpdateAnimationProperty(m3g::property::UV_OFFSET, offset);
+    renderer->Bind(nullptr);
+    midp::ReferenceCountedPointer<m3g::Background> background = new m3g::Background();
+    renderer->Clear(background.get());
+    quad.Draw(*renderer);
+    renderer->Release();
+    EXPECT_TRUE(ColourNear(Pixel(8, 8), {0, 255, 0, 255}));
+    EXPECT_TRUE(ColourNear(Pixel(56, 8), {0, 255, 0, 255}));
+    EXPECT_TRUE(ColourNear(Pixel(8, 56), {255, 255, 255, 255}));
+}
