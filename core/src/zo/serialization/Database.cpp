@@ -279,6 +279,13 @@ binary::FieldDefinition* Database::GetFieldDefinitionByName(const binary::Struct
     return nullptr;
 }
 
+int Database::AddFieldDefinition(const binary::FieldDefinition& definition)
+{
+    if (m_Fields.Size() > kMaxTableIndex)
+        return -1;
+    return int(m_Fields.Append(definition));
+}
+
 binary::EnumDefinition* Database::GetEnumDefinition(int index)
 {
     return index >= 0 && index < m_Enums.Size() ? m_Enums.Get(index) : nullptr;

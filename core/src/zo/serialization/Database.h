@@ -96,6 +96,9 @@ public:
     binary::FieldDefinition* GetFieldDefinition(const binary::StructDefinition* s, int i);
     binary::FieldDefinition* GetFieldDefinitionByName(const binary::StructDefinition* s, int nameIndex);
     int GetFieldDefinitionCount() const { return int(m_Fields.Size()); }
+    // Appends a field definition (an element-type description, for instance); -1 when the
+    // table is full.
+    int AddFieldDefinition(const binary::FieldDefinition& definition);
     binary::EnumDefinition* GetEnumDefinition(int index);
     binary::ObjectHeaderDefinition* GetObjectHeaderDefinition(int index);
     uint8_t* GetObjectData(const binary::ObjectHeaderDefinition* header);

@@ -78,9 +78,9 @@ int Database::CloneField(Database& source, const binary::FieldDefinition& defini
         const binary::FieldDefinition* element = source.GetFieldDefinition(field.argument);
         argument = element != nullptr ? CloneField(source, *element) : -1;
     }
-    if (argument < 0 || m_Fields.Size() > kMaxTableIndex)
+    if (argument < 0)
         return -1;
-    return int(m_Fields.Append(binary::FieldDefinition{0, field.type, 0, uint16_t(argument)}));
+    return AddFieldDefinition(binary::FieldDefinition{0, field.type, 0, uint16_t(argument)});
 }
 
 void Struct::InternalClone(const Struct& source)

@@ -186,7 +186,9 @@ TEST(Clone, TheCopyIndexOfADestroyedSourceIsForgotten)
     auto second = std::make_unique<Database>();
     second->GetRoot().Set(u"n", 2);
     if (second.get() == address)
+    {
         EXPECT_TRUE(destination.GetCloneIndex(second.get())->empty());
+    }
     const Object secondCopy = destination.CloneObject(second->GetRoot());
     EXPECT_NE(secondCopy.GetObjectIndex(), firstCopy.GetObjectIndex());
     EXPECT_EQ(secondCopy.Get<int32_t>(u"n"), 2);

@@ -18,8 +18,8 @@ TEST(Database, NewDatabaseHasAnEmptyRootAndEmptyEntryZero)
     const Object root = db.GetRoot();
     ASSERT_TRUE(root.IsValid());
     EXPECT_EQ(root.GetFieldCount(), 0);
-    EXPECT_EQ(db.GetString(0), u"");
-    EXPECT_EQ(db.GetSymbol(0), zo::Symbol());
+    EXPECT_EQ(db.GetString(int(0)), u"");
+    EXPECT_EQ(db.GetSymbol(int(0)), zo::Symbol());
     EXPECT_EQ(db.GetString(99), u"");
     EXPECT_EQ(db.GetSymbol(99), zo::Symbol());
 }

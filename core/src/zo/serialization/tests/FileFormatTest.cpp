@@ -378,7 +378,9 @@ TEST(FileFormat, CutFilesNeverLoadPartially)
         capture.Finish();
         // Only a cut between whole sections may still describe a consistent database.
         if (!atBoundary)
+        {
             EXPECT_FALSE(valid) << "cut at " << length;
+        }
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 
 namespace zo {
 namespace serialization {
@@ -30,21 +29,29 @@ struct Cell
     uint8_t blob[8] = {};
 };
 
+// offsetof is only conditionally supported for records holding strings.
+template <class Record, class Member>
+uint32_t OffsetOf(Member Record::*member)
+{
+    const Record record{};
+    return uint32_t(reinterpret_cast<const char*>(&(record.*member)) - reinterpret_cast<const char*>(&record));
+}
+
 StructLayout CellLayout()
 {
     StructLayout bounds;
-    bounds.AddField(u"MinX", {PrimitiveType::Float, 0}, offsetof(Bounds, minX));
-    bounds.AddField(u"MinY", {PrimitiveType::Float, 0}, offsetof(Bounds, minY));
-    bounds.AddField(u"MaxX", {PrimitiveType::Float, 0}, offsetof(Bounds, maxX));
-    bounds.AddField(u"MaxY", {PrimitiveType::Float, 0}, offsetof(Bounds, maxY));
+    bounds.AddField(u"MinX", {PrimitiveType::Float, 0}, OffsetOf(&Bounds::minX));
+    bounds.AddField(u"MinY", {PrimitiveType::Float, 0}, OffsetOf(&Bounds::minY));
+    bounds.AddField(u"MaxX", {PrimitiveType::Float, 0}, OffsetOf(&Bounds::maxX));
+    bounds.AddField(u"MaxY", {PrimitiveType::Float, 0}, OffsetOf(&Bounds::maxY));
     StructLayout cell;
-    cell.AddField(u"XIndex", {PrimitiveType::Int32, 0}, offsetof(Cell, xIndex));
-    cell.AddField(u"ZIndex", {PrimitiveType::Int32, 0}, offsetof(Cell, zIndex));
-    cell.AddInlineStructInternal(u"Bounds", offsetof(Cell, bounds), bounds);
-    cell.AddField(u"Keep", {PrimitiveType::Int32, 0}, offsetof(Cell, keep));
-    cell.AddField(u"Name", {PrimitiveType::String, 0}, offsetof(Cell, name));
-    cell.AddField(u"Tag", {PrimitiveType::Symbol, 0}, offsetof(Cell, tag));
-    cell.AddField(u"Blob", {PrimitiveType::Bytes, 8}, offsetof(Cell, blob));
+    cell.AddField(u"XIndex", {PrimitiveType::Int32, 0}, OffsetOf(&Cell::xIndex));
+    cell.AddField(u"ZIndex", {PrimitiveType::Int32, 0}, OffsetOf(&Cell::zIndex));
+    cell.AddInlineStructInternal(u"Bounds", OffsetOf(&Cell::bounds), bounds);
+    cell.AddField(u"Keep", {PrimitiveType::Int32, 0}, OffsetOf(&Cell::keep));
+    cell.AddField(u"Name", {PrimitiveType::String, 0}, OffsetOf(&Cell::name));
+    cell.AddField(u"Tag", {PrimitiveType::Symbol, 0}, OffsetOf(&Cell::tag));
+    cell.AddField(u"Blob", {PrimitiveType::Bytes, 8}, OffsetOf(&Cell::blob));
     return cell;
 }
 
