@@ -429,8 +429,12 @@ bool Database::ValidateObject(int index)
         const int32_t count = LoadLE<int32_t>(bytes + 4);
         if (!ValidateFieldType(type, 0) || count < 0)
             return Fail("array of an unknown element type or a negative count", index);
-        if (offset + 8 + int64_t(count) * GetFieldStride(type) > dataSize)
+        const int64_t stride = GetFieldStride(type);
+        if (offset + 8 + int64_t(count) * stride > dataSize)
             return Fail("array outside the object data", index);
+        // Elements without bytes still cost a step each wherever the array is walked.
+        if (stride == 0 && count > dataSize)
+            return Fail("array of empty elements with an outsized count", index);
         return true;
     }
     // Unstructured: records walk from offset 4 up to the used size, each at an even offset,
