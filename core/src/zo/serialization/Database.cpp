@@ -16,6 +16,17 @@ int64_t RoundUp(int64_t value, int64_t align)
     return align > 1 ? (value + align - 1) / align * align : value;
 }
 
+class NestingGuard
+{
+public:
+    explicit NestingGuard(int& depth) : m_Depth(depth) { ++m_Depth; }
+    ~NestingGuard() { --m_Depth; }
+    bool TooDeep() const { return m_Depth > Database::kMaxNesting * 4; }
+
+private:
+    int& m_Depth;
+};
+
 } // namespace
 
 uint32_t StringHash::operator()(const zo::String& s) const
@@ -183,7 +194,8 @@ void Database::InitializeValue(const FieldType& type, uint8_t* bytes)
 
 void Database::InitializeStruct(const binary::StructDefinition* s, uint8_t* bytes)
 {
-    if (s == nullptr)
+    const NestingGuard guard(m_NestingDepth);
+    if (s == nullptr || guard.TooDeep())
         return;
     for (int i = 0; i < s->fieldCount; ++i)
     {
@@ -347,7 +359,8 @@ int Database::GetFieldStride(const FieldType& type)
 
 int Database::GetStructDataSize(const binary::StructDefinition* s)
 {
-    if (s == nullptr || s->fieldCount == 0)
+    const NestingGuard guard(m_NestingDepth);
+    if (s == nullptr || s->fieldCount == 0 || guard.TooDeep())
         return 0;
     const binary::FieldDefinition* last = GetFieldDefinition(s, s->fieldCount - 1);
     return last == nullptr ? 0 : last->offset + GetFieldSize(last->GetType());
@@ -355,11 +368,31 @@ int Database::GetStructDataSize(const binary::StructDefinition* s)
 
 int Database::GetStructAlign(const binary::StructDefinition* s)
 {
+    const NestingGuard guard(m_NestingDepth);
+    if (guard.TooDeep())
+        return 0;
     int align = 0;
     for (int i = 0; s != nullptr && i < s->fieldCount; ++i)
         if (const binary::FieldDefinition* field = GetFieldDefinition(s, i))
             align = std::max(align, GetFieldAlign(field->GetType()));
     return align;
+}
+
+bool Database::StructNests(int outer, int inner)
+{
+    const NestingGuard guard(m_NestingDepth);
+    if (outer == inner)
+        return true;
+    const binary::StructDefinition* s = GetStructDefinition(outer);
+    if (s == nullptr || guard.TooDeep())
+        return guard.TooDeep();
+    for (int i = 0; i < s->fieldCount; ++i)
+    {
+        const binary::FieldDefinition* field = GetFieldDefinition(s, i);
+        if (field != nullptr && field->type == PrimitiveType::InlineStruct && StructNests(field->argument, inner))
+            return true;
+    }
+    return false;
 }
 
 // --- Object data ---------------------------------------------------------------------------

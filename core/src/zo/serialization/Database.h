@@ -130,6 +130,8 @@ public:
     int GetFieldStride(const FieldType& type);
     int GetStructDataSize(const binary::StructDefinition* s);
     int GetStructAlign(const binary::StructDefinition* s);
+    // Whether struct outer is inner or holds it inline, at any depth.
+    bool StructNests(int outer, int inner);
 
     // Copying between databases (DatabaseClone.cpp).
     Struct CloneStruct(const Struct& source);
@@ -207,6 +209,9 @@ private:
     // it stops at this depth rather than exhaust the stack on a hostile chain.
     int m_CloneDepth = 0;
     static constexpr int kMaxCloneDepth = 256;
+    // Inline structs are walked recursively for sizes, alignments and initial values; a
+    // loaded file cannot nest them in a cycle, and this depth stops any that code builds.
+    int m_NestingDepth = 0;
 };
 
 } // namespace serialization

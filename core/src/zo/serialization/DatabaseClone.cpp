@@ -104,7 +104,13 @@ void Struct::InternalClone(const Struct& source)
             argument = element != nullptr ? db.CloneField(from, *element) : -1;
         }
         else if (code == PrimitiveType::InlineStruct)
+        {
             argument = db.CloneStruct(Struct(&from, field.argument)).GetIndex();
+            // Two source structs of one name both become this struct; one holding the other
+            // inline would make it hold itself.
+            if (argument >= 0 && db.StructNests(argument, m_Index))
+                argument = -1;
+        }
         if (argument < 0)
             code = PrimitiveType::None, argument = 0; // untranslatable: the field is left out
         const int name = db.GetString(from.GetString(field.name));

@@ -49,6 +49,8 @@ public:
             gap = align - position % align;
         const int64_t first = Size() + gap;
         const size_t old = m_Extension.size();
+        if (gap + count <= 0)
+            return first;
         m_Extension.resize(old + size_t(gap + count));
         std::memset(static_cast<void*>(m_Extension.data() + old), 0xCD, size_t(gap + count) * sizeof(T));
         return first;

@@ -169,7 +169,11 @@ public:
     template <class T>
     FieldType GetWriteType(const zo::String& name, const T& value) const;
 
-    friend bool operator==(const Object& a, const Object& b) = default;
+    friend bool operator==(const Object& a, const Object& b)
+    {
+        return a.m_Database == b.m_Database && a.m_ObjectIndex == b.m_ObjectIndex && a.m_StructIndex == b.m_StructIndex &&
+               a.m_DataOffset == b.m_DataOffset;
+    }
 
 private:
     Database* m_Database;

@@ -147,6 +147,20 @@ TEST(Clone, AnExistingStructOfTheNameIsUsedAndChangedFieldsConvertOrStayEmpty)
     EXPECT_FALSE(copy.HasField(u"gone"));
 }
 
+TEST(Clone, SameNamedStructsHoldingOneAnotherDoNotMakeAStructHoldItself)
+{
+    Database source;
+    Struct inner = MakeStruct(source, u"Twin", {{u"v", {PrimitiveType::Int32, 0}}});
+    Struct outer = MakeStruct(source, u"Twin", {{u"in", {PrimitiveType::InlineStruct, inner.GetIndex()}}, {u"w", {PrimitiveType::Int8, 0}}});
+    Object o = source.CreateObject(outer);
+    o.Set(u"w", 3);
+    Database destination;
+    const Object copy = destination.CloneObject(o);
+    ASSERT_TRUE(copy.IsValid());
+    EXPECT_FALSE(copy.HasField(u"in"));
+    EXPECT_EQ(copy.Get<int32_t>(u"w"), 3);
+}
+
 TEST(Clone, CloneIntoAnUnstructuredObjectReplacesFieldsOfAnotherType)
 {
     Database source;
