@@ -40,6 +40,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,6 +77,23 @@ constexpr int64_t kBytesPerUnreadKeyframeValue = 4;
 // A triangle of an implicit strip becomes three ints in a list, an array of them and three
 // 16-bit indices.
 constexpr int64_t kBytesPerImplicitTriangle = 3 * (4 + 4 + 2);
+
+// a * b, saturated: the factors come from the file and may be anything up to 2^31.
+int64_t Times(int64_t a, int64_t b)
+{
+    int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return INT64_MAX;
+    return product;
+}
+
+int64_t Plus(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return INT64_MAX;
+    return sum;
+}
 
 } // namespace
 
@@ -346,7 +364,7 @@ bool Loader::Charge(int64_t bytes)
 {
     if (bytes <= 0)
         return !Failed();
-    m_Unbacked += bytes;
+    m_Unbacked = Plus(m_Unbacked, bytes);
     if (m_Unbacked > kUnbackedAllocationBudget)
     {
         Fail("the file asks for more storage than its bytes can fill");
@@ -710,17 +728,17 @@ boost::intrusive_ptr<::m3g::Object3D> Loader::LoadKeyframeSequence()
     // Check the keyframes against the record before anything is allocated for them.
     if (encoding == encoding::KEYFRAMES_FLOAT)
     {
-        if (keyframes * (4 + 4 * components) > Remaining())
+        if (Times(keyframes, 4 + 4 * components) > Remaining())
             Fail("keyframes need more bytes than their record holds");
     }
     else if (encoding == encoding::KEYFRAMES_16BIT)
     {
-        if (components * 8 + keyframes * (4 + 2 * components) > Remaining())
+        if (Plus(components * 8, Times(keyframes, 4 + 2 * components)) > Remaining())
             Fail("keyframes need more bytes than their record holds");
     }
     else
     {
-        Charge((keyframes + 1) * (components + 1) * kBytesPerUnreadKeyframeValue);
+        Charge(Times(Times(keyframes + 1, components + 1), kBytesPerUnreadKeyframeValue));
     }
     if (Failed())
         return nullptr;
@@ -981,7 +999,7 @@ boost::intrusive_ptr<::m3g::Object3D> Loader::LoadTriangleStripArray()
         int64_t triangles = 0;
         for (unsigned short length : strips->GetStripLengths())
             triangles += std::max(0, length - 2);
-        if (!Charge(triangles * kBytesPerImplicitTriangle))
+        if (!Charge(Times(triangles, kBytesPerImplicitTriangle)))
             return nullptr;
     }
     // The table keeps the triangle list, not the strips.

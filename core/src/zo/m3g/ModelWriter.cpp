@@ -607,11 +607,13 @@ bool ModelWriter::WriteRecord(::m3g::Object3D* object, ModelFileBuilder& file)
         std::vector<uint8_t> pixels;
         if (!image->IsMutable() && !ImagePixels(*image, pixels))
             return Fail("an immutable image whose pixels are gone");
-        if (image->GetFormat() > 0xFF)
-            return Fail("an image format that does not fit a byte");
+        // The file's format is a byte: a compressed image always has its chain there, and the
+        // no-mip-map flag of the other formats changes nothing (they have one level).
+        if (image->IsCompressedFormat(image->GetFormat()) && (image->GetFormat() & ::m3g::Image2D::NO_MIPMAPS))
+            return Fail("a compressed image without its mip-map chain");
         file.BeginObject(record::IMAGE_2D);
         record.Object3D(*image);
-        file.Byte(static_cast<uint8_t>(image->GetFormat()));
+        file.Byte(static_cast<uint8_t>(image->GetFormat() & 0xFF));
         file.Bool(image->IsMutable());
         file.Int32(image->GetWidth());
         file.Int32(image->GetHeight());

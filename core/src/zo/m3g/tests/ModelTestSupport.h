@@ -3,6 +3,7 @@
 // under a mount point of its own, and a listener that collects the reader's error lines.
 
 #include "zo/IFileSystem.h"
+#include "zo/IOutputStream.h"
 #include "zo/MemoryInputStream.h"
 #include "zo/String.h"
 #include "zo/VFS.h"
