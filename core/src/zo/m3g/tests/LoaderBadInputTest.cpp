@@ -58,6 +58,14 @@ std::vector<uint8_t> WithRecord(uint8_t type, const std::function<void(ModelFile
     return f.GetBytes();
 }
 
+// Where the header's section ends and the next section begins.
+size_t HeaderEnd()
+{
+    ModelFileBuilder header;
+    header.Header();
+    return header.GetSize();
+}
+
 void Object3D(ModelFileBuilder& f)
 {
     f.Object3DPart(0, "");
@@ -95,28 +103,28 @@ std::vector<BadFile> BadFiles()
              auto bytes = WithRecord(record::POLYGON_MODE, [](ModelFileBuilder& g) { Object3D(g); });
              // The polygon mode's length, the first record of the second section.
              int32_t huge = 1 << 20;
-             std::memcpy(bytes.data() + 12 + 34 + 9 + 1, &huge, 4);
+             std::memcpy(bytes.data() + HeaderEnd() + 9 + 1, &huge, 4);
              return bytes;
          }},
         {"a section longer than the file",
          [] {
              auto bytes = WithRecord(record::POLYGON_MODE, [](ModelFileBuilder& g) { Object3D(g); });
              int32_t huge = 0x7FFFFFF0;
-             std::memcpy(bytes.data() + 12 + 34 + 1, &huge, 4);
+             std::memcpy(bytes.data() + HeaderEnd() + 1, &huge, 4);
              return bytes;
          }},
         {"a section too short for a record",
          [] {
              auto bytes = WithRecord(record::POLYGON_MODE, [](ModelFileBuilder& g) { Object3D(g); });
              int32_t tiny = 4;
-             std::memcpy(bytes.data() + 12 + 34 + 1, &tiny, 4);
+             std::memcpy(bytes.data() + HeaderEnd() + 1, &tiny, 4);
              return bytes;
          }},
         {"a negative record length",
          [] {
              auto bytes = WithRecord(record::POLYGON_MODE, [](ModelFileBuilder& g) { Object3D(g); });
              int32_t negative = -5;
-             std::memcpy(bytes.data() + 12 + 34 + 9 + 1, &negative, 4);
+             std::memcpy(bytes.data() + HeaderEnd() + 9 + 1, &negative, 4);
              return bytes;
          }},
         {"a record that reads past its end",
