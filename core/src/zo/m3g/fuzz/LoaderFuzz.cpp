@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -26,9 +27,10 @@ public:
     int GetSize() override { return -1; }
 };
 
-int64_t Visit(m3g::Object3D* object, int depth)
+// Each object once: a file may share one object among many references.
+int64_t Visit(m3g::Object3D* object, std::unordered_set<m3g::Object3D*>& seen)
 {
-    if (object == nullptr || depth > 64)
+    if (object == nullptr || !seen.insert(object).second)
         return 0;
     int64_t total = object->GetM3GUniqueClassID();
     if (auto* mesh = dynamic_cast<m3g::Mesh*>(object))
@@ -47,7 +49,7 @@ int64_t Visit(m3g::Object3D* object, int depth)
     midp::array<m3g::Object3D*> references(count);
     object->GetReferences(references);
     for (m3g::Object3D* reference : references)
-        total += Visit(reference, depth + 1);
+        total += Visit(reference, seen);
     return total;
 }
 
@@ -68,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stream = std::make_unique<zo::MemoryInputStream>(data + 1, size - 1);
     zo::m3g::ObjectCache cache;
     zo::m3g::Loader loader(cache);
+    std::unordered_set<m3g::Object3D*> seen;
     for (const auto& root : loader.Load(std::move(stream), u"/fuzz", true))
-        Visit(root.get(), 0);
+        Visit(root.get(), seen);
     return 0;
 }
