@@ -752,8 +752,9 @@ boost::intrusive_ptr<::m3g::Object3D> Loader::LoadKeyframeSequence()
 
     const int k = static_cast<int>(keyframes);
     const int c = static_cast<int>(components);
-    if (encoding == encoding::KEYFRAMES_FLOAT)
+    if (encoding == encoding::KEYFRAMES_FLOAT && k > 0)
     {
+        // With keyframes the check above bounds the component count too.
         std::vector<float> values(static_cast<size_t>(c));
         for (int i = 0; i < k && !Failed(); ++i)
         {

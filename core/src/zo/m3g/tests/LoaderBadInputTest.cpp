@@ -272,6 +272,18 @@ std::vector<BadFile> BadFiles()
                  Image(g, m3g::Image2D::RGBA, false, 32768, 32768, 0, 16, 16);
              });
          }},
+        {"a palette image of width 0 with too few indices",
+         [] {
+             return WithRecord(record::IMAGE_2D, [](ModelFileBuilder& g) {
+                 Image(g, m3g::Image2D::RGB, false, 0, 2, 3, 1, 1);
+             });
+         }},
+        {"an image of height 0 with too few pixels",
+         [] {
+             return WithRecord(record::IMAGE_2D, [](ModelFileBuilder& g) {
+                 Image(g, m3g::Image2D::RGBA, false, 3, 0, 0, 4, 4);
+             });
+         }},
         {"a negative image side",
          [] {
              return WithRecord(record::IMAGE_2D, [](ModelFileBuilder& g) {

@@ -481,6 +481,25 @@ TEST_F(LoaderExternalImages, MissingFilesNonImagesAndExternalImagesOffKeepTheFil
     EXPECT_EQ(fs->Opens("/models/local.m3g"), 0);
 }
 
+TEST_F(LoaderExternalImages, TheStaticLoadCachesOnlyExternalImagesAndOnlyInTheDefaultCache)
+{
+    fs->Put("/models/car.m3g", OneSection([](ModelFileBuilder& f) { Image(f, "local.m3g"); }));
+    auto roots = zo::m3g::Loader::Load(mount + u"/models/car.m3g");
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(static_cast<m3g::Image2D*>(roots[0].get())->GetFormat() & 0xFF, m3g::Image2D::RGBA);
+
+    // The application's cache, for the rest of the process.
+    static zo::m3g::ObjectCache application;
+    zo::m3g::Loader::SetDefaultObjectCache(application);
+    auto first = zo::m3g::Loader::Load(mount + u"/models/car.m3g");
+    auto second = zo::m3g::Loader::Load(mount + u"/models/car.m3g");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0], second[0]); // the shared external image
+    EXPECT_EQ(application.GetFileCount(), 1u);
+    EXPECT_EQ(fs->Opens("/models/car.m3g"), 3);
+}
+
 TEST(LoaderPaths, AMissingPathLeavesTheTableOfThePreviousLoad)
 {
     auto [fs, mount] = zo::m3g::test::MemoryFileSystem::Mount();
