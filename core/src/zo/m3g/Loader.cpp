@@ -166,6 +166,7 @@ ObjectList Loader::LoadStream(std::unique_ptr<IInputStream> stream, const String
     m_Objects.clear();
     m_Fault = nullptr;
     m_Unbacked = 0;
+    m_Warnings = 0;
     m_RecordType = -1;
     if (!stream)
         return ObjectList();
@@ -243,7 +244,12 @@ void Loader::Fail(const char* what)
 
 void Loader::Warn(const char* what)
 {
-    LogLine(warning, Narrow(m_SourceName) + ": " + what + " (record " + std::to_string(m_Objects.size()) + ")");
+    // A file may repeat its mistake in every record: a few lines tell the story.
+    constexpr int kMaxWarningsPerLoad = 8;
+    if (++m_Warnings > kMaxWarningsPerLoad)
+        return;
+    LogLine(warning, Narrow(m_SourceName) + ": " + what + " (record " + std::to_string(m_Objects.size()) + ")" +
+                         (m_Warnings == kMaxWarningsPerLoad ? "; further warnings of this file are left out" : ""));
 }
 
 bool Loader::Seek(int64_t position)

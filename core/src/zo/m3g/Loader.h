@@ -168,6 +168,7 @@ private:
     int64_t m_Size = 0;     // of the stream
     int64_t m_Limit = 0;    // the end of what may be read now: record, section or file
     int64_t m_Unbacked = 0;
+    int m_Warnings = 0;
     const char* m_Fault = nullptr;
     int m_RecordType = -1;
     String m_SourceName; // the path or the base directory, for messages

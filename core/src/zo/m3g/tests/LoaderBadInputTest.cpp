@@ -416,7 +416,7 @@ TEST(LoaderBadInput, FlippedBytesNeverReadOutside)
     }
 }
 
-TEST(LoaderBadInput, AGroupChildThatIsNoNodeIsLeftOutWithAWarning)
+TEST(LoaderBadInput, GroupChildrenThatAreNoNodesAreLeftOutWithAFewWarnings)
 {
     zo::m3g::test::LogCapture log;
     ObjectList roots = LoadBytes(WithRecord(record::GROUP, [](ModelFileBuilder& g) {
@@ -428,12 +428,14 @@ TEST(LoaderBadInput, AGroupChildThatIsNoNodeIsLeftOutWithAWarning)
         g.Byte(255);
         g.Int32(-1);
         g.Bool(false);
-        g.Int32(1);
-        g.ObjectIndex(2); // the polygon mode
+        g.Int32(20);
+        for (int i = 0; i < 20; ++i)
+            g.ObjectIndex(2); // the polygon mode
     }));
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_EQ(static_cast<m3g::Group*>(roots[0].get())->GetChildCount(), 0);
-    EXPECT_EQ(log.warnings.size(), 1u);
+    // One line per child up to a few per file.
+    EXPECT_EQ(log.warnings.size(), 8u);
     EXPECT_TRUE(log.errors.empty());
 }
 
