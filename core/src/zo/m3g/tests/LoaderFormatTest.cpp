@@ -139,6 +139,28 @@ TEST(LoaderFormat, TheThreeIdentifiersReadAlike)
     }
 }
 
+// A stream that cannot tell its size or position (a network or pipe stream).
+class BlindStream : public zo::MemoryInputStream
+{
+public:
+    using zo::MemoryInputStream::MemoryInputStream;
+    int GetSize() override { return -1; }
+    int GetPosition() override { return -1; }
+};
+
+TEST(LoaderFormat, StreamsThatCannotTellTheirSizeAreReadWhole)
+{
+    const std::vector<uint8_t> bytes = OneSection([](ModelFileBuilder& f) {
+        PolygonMode(f, "first");
+        PolygonMode(f, "second", 3);
+    });
+    zo::m3g::ObjectCache cache;
+    zo::m3g::Loader loader(cache);
+    auto roots = loader.Load(std::make_unique<BlindStream>(bytes.data(), bytes.size()), u"/", true);
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[1]->m_Name, u"second");
+}
+
 TEST(LoaderFormat, OtherIdentifiersAndShortFilesYieldNothing)
 {
     std::vector<uint8_t> good = OneSection([](ModelFileBuilder& f) { PolygonMode(f); });
