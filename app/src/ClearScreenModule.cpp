@@ -7,7 +7,7 @@
 #include <KorvMCore/system/ModuleRegistry.h>
 #include <KorvMCore/system/ModuleTypeIds.h>
 
-#include <GLES/gl.h>
+#include <KorvMGraphics/IOpenGLES11.h>
 
 #include <cstdio>
 
@@ -62,6 +62,14 @@ bool ClearScreenModule::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* in
         std::fprintf(stderr, "velmor: display 0 has no OpenGL ES view\n");
         return false;
     }
+    // Every GL call goes through the display's OpenGL ES 1.1 interface.
+    if (mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES11, nullptr))
+        mGL = static_cast<Graphics::IOpenGLES11*>(mDisplay->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"));
+    if (!mGL)
+    {
+        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES 1.1 interface\n");
+        return false;
+    }
     mFocused = GetLifeCycle() && GetLifeCycle()->GetState() == Plarn::ILifeCycle::kStateFocused;
     AddLifeCycleListener(this);
     AddUpdateListener(this);
@@ -72,6 +80,7 @@ void ClearScreenModule::Shutdown()
 {
     RemoveUpdateListener(this);
     RemoveLifeCycleListener(this);
+    mGL = nullptr;
     if (mDisplay && mModuleManager)
         mModuleManager->ReleaseModule(mDisplay);
     mDisplay = nullptr;
@@ -81,11 +90,11 @@ void ClearScreenModule::Shutdown()
 void ClearScreenModule::OnUpdate(void*)
 {
     // Like the game, it draws only while it has focus.
-    if (!mFocused || !mDisplay)
+    if (!mFocused || !mDisplay || !mGL)
         return;
     mDisplay->MakeCurrent();
-    glClearColor(Channel(gColour, 16), Channel(gColour, 8), Channel(gColour, 0), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    mGL->glClearColor(Channel(gColour, 16), Channel(gColour, 8), Channel(gColour, 0), 1.0f);
+    mGL->glClear(GL_COLOR_BUFFER_BIT);
     mDisplay->SwapBuffers();
     ++gFramesDrawn;
 }

@@ -10,6 +10,9 @@
 #include <cstdint>
 
 namespace Korv {
+namespace Graphics {
+class IOpenGLES11;
+}
 namespace Plarn {
 class IDisplay;
 }
@@ -43,6 +46,7 @@ public:
 
 private:
     Plarn::IDisplay* mDisplay = nullptr;
+    Graphics::IOpenGLES11* mGL = nullptr;  // the display's context, valid while it lives
     bool mFocused = false;
 };
 

@@ -10,12 +10,13 @@ add_library(KorvMCoreHost STATIC ${korv_host_sources})
 target_include_directories(KorvMCoreHost
                            PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include
                            PRIVATE ${CMAKE_CURRENT_LIST_DIR}/source)
-target_link_libraries(KorvMCoreHost PUBLIC KorvMCoreView KorvMCoreSystem KorvMCoreLogging KorvMemory plat)
+target_link_libraries(KorvMCoreHost PUBLIC KorvMCoreView KorvMCoreSystem KorvMCoreLogging KorvMCoreInput KorvMGraphics
+                                           KorvMemory plat)
 
 file(GLOB korv_host_tests CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/tests/host/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/tests/display/*.cpp)
-if(korv_host_tests)
+if(korv_host_tests AND KORV_BUILD_TESTS)
   # The test program's registration hook comes from the system tests' support.
   korv_add_test(KorvMCoreHost_tests
                 SOURCES ${korv_host_tests} ${CMAKE_CURRENT_LIST_DIR}/tests/system/TestBootstrap.cpp

@@ -2,15 +2,17 @@
 
 #include <KorvMCore/Message.h>
 #include <KorvMCore/MessageIds.h>
-#include <KorvMCore/display/IGraphicsContext.h>
 #include <KorvMCore/properties/PropertyKeys.h>
 #include <KorvMCore/system/CoreAllocation.h>
 #include <KorvMCore/system/CoreConfiguration.h>
 #include <KorvMCore/system/ModuleRegistry.h>
 #include <KorvMCore/system/ModuleTypeIds.h>
 #include <KorvMCore/view/IView.h>
+#include <KorvMGraphics/DSA.h>
+#include <KorvMGraphics/OpenGLES11.h>
 #include <KorvMessage/Server.h>
 #include <KorvStdC/Sprintf.h>
+#include <plat/GLProcAddress.h>
 
 #include <algorithm>
 #include <cstring>
@@ -40,19 +42,7 @@ enum Kind : uint32_t
     kKindDisconnected = 5,
 };
 
-GraphicsContextFactory gGraphicsContextFactory = nullptr;
-
 } // namespace
-
-void SetGraphicsContextFactory(GraphicsContextFactory factory)
-{
-    gGraphicsContextFactory = factory;
-}
-
-GraphicsContextFactory GetGraphicsContextFactory()
-{
-    return gGraphicsContextFactory;
-}
 
 const uint32_t Display::kRawMessageIds[6] = {
     Ids::kRawDisplaySizeChanged, Ids::kRawDisplayOrientationChanged, Ids::kRawDisplayContextLost,
@@ -397,19 +387,25 @@ void Display::BringViewToFront(IView* view)
 
 bool Display::CreateGraphicsContext(GraphicsImplementationType type, Allocator::ICoreAllocator* allocator)
 {
-    if (mGraphicsContext)
+    (void)allocator;  // the context always comes from the display's own allocator
+    if (mGraphicsContext || !mAllocator)
         return false;
-    bool fits = false;
+    Graphics::IGraphicsContext* context = nullptr;
     if (type == kGraphicsImplementationTypeOpenGLES11)
-        fits = mNativeViewType == kNativeViewTypeEglWindow || mNativeViewType == kNativeViewTypeGLES ||
-               mNativeViewType == kNativeViewTypeEglPixmap;
+    {
+        if (mNativeViewType != kNativeViewTypeEglWindow && mNativeViewType != kNativeViewTypeGLES &&
+            mNativeViewType != kNativeViewTypeEglPixmap)
+            return false;
+        // Extension entry points are looked up through the platform's GL loader.
+        context = NewObject<Graphics::OpenGLES11>(mAllocator, "KorvMCore::Display::mGraphicsContext",
+                                                  &plat::getGLProcAddress);
+    }
     else if (type == kGraphicsImplementationTypeDSA)
-        fits = mNativeViewType == kNativeViewTypeDirectScreen;
-    GraphicsContextFactory factory = GetGraphicsContextFactory();
-    if (!fits || !factory || !mAllocator)
-        return false;
-    // The context comes from the display's own allocator, whatever allocator was given.
-    Graphics::IGraphicsContext* context = factory(type, mAllocator);
+    {
+        if (mNativeViewType != kNativeViewTypeDirectScreen)
+            return false;
+        context = NewObject<Graphics::DSA>(mAllocator, "KorvMCore::Display::mGraphicsContext");
+    }
     if (!context)
         return false;
     mGraphicsContext = context;

@@ -1,6 +1,5 @@
 #include <KorvMCore/display/DisplayIos.h>
 
-#include <KorvMCore/display/IGraphicsContext.h>
 #include <KorvMCore/host/AppDelegate.h>
 #include <KorvMCore/host/EAGLView.h>
 #include <KorvMCore/host/ESRenderer.h>

@@ -131,6 +131,7 @@ bool AppDelegate::didFinishLaunching(plat::AppHost& host)
         Terminate(mSystem, false);
         return false;
     }
+    mGLView->StartTouchCapture();
     mGLView->startAnimation();
 
     // Once, whatever happened meanwhile: tell the shell whether another program's audio
@@ -216,6 +217,7 @@ void AppDelegate::Terminate(SystemIos& system, bool forceExit)
     if (mGLView)
     {
         mGLView->stopAnimation();
+        mGLView->StopTouchCapture();
         mGLView->SetDispatcher(nullptr);
         mGLView->SetSystem(nullptr);
     }

@@ -1,14 +1,16 @@
 #include <KorvMCore/host/EAGLView.h>
 
-#include <KorvMCore/Message.h>
 #include <KorvMCore/MessageIds.h>
 #include <KorvMCore/host/ESRenderer.h>
+#include <KorvMCore/input/TouchCapture.h>
 #include <KorvMCore/system/CoreConfiguration.h>
 #include <KorvMessage/Server.h>
 #include <plat/AppHost.h>
 #include <plat/FrameClock.h>
 #include <plat/GLSurface.h>
 #include <plat/PointerSource.h>
+
+#include <memory>
 #include <plat/Screen.h>
 
 namespace Korv {
@@ -29,11 +31,11 @@ EAGLView::EAGLView(plat::AppHost& host, int width, int height, bool enableRetina
     mUseDisplayLink = GetCoreConfiguration()->IsDisplayLinkEnabled();
 
     host.frameClock().setFrameCallback([this] { drawView(); });
-    host.pointerSource().setHandler([this](const plat::TouchEvent& touch) { OnTouch(touch); });
 }
 
 // The host may be gone by now (it ends before the delegate that owns the view), so the view
-// leaves its callbacks in place: a host never runs again.
+// leaves its frame callback in place (a host never runs again); the touch capture was stopped
+// at termination, while the host lived.
 EAGLView::~EAGLView() = default;
 
 plat::GLSurface& EAGLView::GetSurface()
@@ -98,70 +100,22 @@ void EAGLView::layoutSubviews()
         mRenderer->resizeFromLayer(*this);
 }
 
-void EAGLView::OnTouch(const plat::TouchEvent& touch)
-{
-    switch (touch.phase)
-    {
-    case plat::TouchPhase::Began: touchesBegan(touch); break;
-    case plat::TouchPhase::Moved: touchesMoved(touch); break;
-    case plat::TouchPhase::Ended: touchesEnded(touch); break;
-    case plat::TouchPhase::Cancelled: touchesCancelled(); break;
-    }
-}
-
-void EAGLView::touchesBegan(const plat::TouchEvent& touch)
-{
-    if (mTouches.size() + 1 > kPointerCountMax)
-    {
-        PostCancelAll();
-        mTouches.clear();
-        return;
-    }
-    mTouches.insert(touch.id);
-    GenerateRawTouchEvent(Ids::kRawTouchDown, touch.x * mContentScale, touch.y * mContentScale, touch.id);
-}
-
-void EAGLView::touchesMoved(const plat::TouchEvent& touch)
-{
-    if (mTouches.count(touch.id))
-        GenerateRawTouchEvent(Ids::kRawTouchMove, touch.x * mContentScale, touch.y * mContentScale, touch.id);
-}
-
-void EAGLView::touchesEnded(const plat::TouchEvent& touch)
-{
-    if (mTouches.erase(touch.id))
-        GenerateRawTouchEvent(Ids::kRawTouchUp, touch.x * mContentScale, touch.y * mContentScale, touch.id);
-}
-
-void EAGLView::touchesCancelled()
-{
-    PostCancelAll();
-    mTouches.clear();
-}
-
-void EAGLView::PostCancelAll()
+void EAGLView::StartTouchCapture()
 {
     if (!mDispatcher || !mAllocator)
         return;
-    if (auto* record = CreateMessage<Message>(mAllocator, "KorvMCore::EAGLView::CancelAll"))
-    {
-        record->SetSource(kTouchSourceType, 0);
-        mDispatcher->MessagePost(Ids::kRawTouchCancelAll, record, 0);
-    }
+    mTouchCapture = std::make_unique<TouchCapture>(mDispatcher, mAllocator);
+    mTouchCapture->Attach(mHost.pointerSource());
 }
 
-void EAGLView::GenerateRawTouchEvent(uint32_t id, float x, float y, uint64_t touchId)
+void EAGLView::StopTouchCapture()
 {
-    if (!mDispatcher || !mAllocator)
-        return;
-    auto* record = CreateMessage<MessagePointer>(mAllocator, "KorvMCore::EAGLView::MessagePointer");
-    if (!record)
-        return;
-    record->SetSource(kTouchSourceType, 0);
-    record->mX = x;
-    record->mY = y;
-    record->mId = touchId;
-    mDispatcher->MessagePost(id, record, 0);
+    mTouchCapture.reset();
+}
+
+size_t EAGLView::GetTrackedTouchCount() const
+{
+    return mTouchCapture ? mTouchCapture->GetTrackedCount() : 0;
 }
 
 } // namespace Plarn

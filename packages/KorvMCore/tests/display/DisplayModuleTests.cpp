@@ -6,7 +6,6 @@
 #include <KorvMCore/Message.h>
 #include <KorvMCore/MessageIds.h>
 #include <KorvMCore/display/IDisplayListener.h>
-#include <KorvMCore/display/IGraphicsContext.h>
 #include <KorvMCore/system/CoreAllocation.h>
 #include <KorvMCore/system/ISystem.h>
 #include <KorvMCore/system/IModuleManager.h>
@@ -15,6 +14,7 @@
 #include <KorvMCore/view/IView.h>
 #include <KorvMCore/view/NativeView.h>
 #include <KorvMessage/IHandler.h>
+#include <KorvMGraphics/IOpenGLES11.h>
 #include <KorvMessage/Server.h>
 #include <plat/MainQueue.h>
 
@@ -33,27 +33,6 @@ namespace HostTest {
 namespace {
 
 namespace Ids = MessageIds;
-
-// Stands in for the graphics library's OpenGL ES 1.1 context.
-class FakeGLContext : public Graphics::IGraphicsContext
-{
-public:
-    static int sAlive;
-    FakeGLContext() { ++sAlive; }
-    ~FakeGLContext() override { --sAlive; }
-    void* GetGraphicsInterface(const char* name) override
-    {
-        return std::string(name) == "Korv::Graphics::IOpenGLES11" ? this : nullptr;
-    }
-};
-int FakeGLContext::sAlive = 0;
-
-Graphics::IGraphicsContext* MakeFakeContext(GraphicsImplementationType type, Allocator::ICoreAllocator* allocator)
-{
-    if (type != kGraphicsImplementationTypeOpenGLES11)
-        return nullptr;
-    return NewObject<FakeGLContext>(allocator, "HostTest::FakeGLContext");
-}
 
 // Logs the standard display messages on the bus and the listener calls, in one sequence.
 class DisplayLog : public Messaging::IHandler, public IDisplayListener
@@ -198,7 +177,6 @@ TEST_F(DisplayModuleTest, AWorkerThreadsViewIsMadeOnTheMainThreadAndTheWorkerGet
 TEST_F(DisplayModuleTest, GraphicsContextNeedsTheViewAndIsMadeOnce)
 {
     Module().createView = false;
-    SetGraphicsContextFactory(&MakeFakeContext);
     bool checked = false;
     RunWith([&](HostTestModule& module) {
         IDisplay* display = module.GetDisplay();
@@ -210,29 +188,21 @@ TEST_F(DisplayModuleTest, GraphicsContextNeedsTheViewAndIsMadeOnce)
         EXPECT_FALSE(display->CreateGraphicsContext(kGraphicsImplementationTypeDSA, nullptr));
         EXPECT_TRUE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
         EXPECT_EQ(display->GetGraphicsContextImplementationType(), kGraphicsImplementationTypeOpenGLES11);
-        EXPECT_NE(display->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"), nullptr);
+        auto* gl = static_cast<Graphics::IOpenGLES11*>(display->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"));
+        ASSERT_NE(gl, nullptr);
         EXPECT_EQ(display->GetGraphicsInterface("Korv::Graphics::IOpenGLES20"), nullptr);
         EXPECT_FALSE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
-        EXPECT_EQ(FakeGLContext::sAlive, 1);
+        // The interface draws on the view's context.
+        gl->glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        GLubyte pixel[4] = {};
+        gl->glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 255);
+        EXPECT_EQ(pixel[1], 0);
 
         display->DestroyGraphicsContext();
-        EXPECT_EQ(FakeGLContext::sAlive, 0);
         EXPECT_EQ(display->GetGraphicsContextImplementationType(), kGraphicsImplementationTypeNone);
         EXPECT_TRUE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
-        checked = true;
-    });
-    SetGraphicsContextFactory(nullptr);
-    EXPECT_TRUE(checked);
-    EXPECT_EQ(FakeGLContext::sAlive, 0) << "the display's shutdown destroys its context";
-}
-
-TEST_F(DisplayModuleTest, WithoutAGraphicsLibraryThereIsNoContext)
-{
-    bool checked = false;
-    RunWith([&](HostTestModule& module) {
-        IDisplay* display = module.GetDisplay();
-        ASSERT_NE(display, nullptr);
-        EXPECT_FALSE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
         checked = true;
     });
     EXPECT_TRUE(checked);

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL ES view and the frame driver. Its display link is the host's frame clock: each
-// heartbeat pumps input first (touches arrive here and are posted as raw pointer messages),
+// heartbeat pumps input first (the view's touch capture posts the host's touches as raw
+// pointer messages),
 // then drawView posts the frame tick and drains the bus, and ends the run once the shell is
 // no longer alive. It also implements the system's frame-rate control.
 //
@@ -11,7 +12,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
+#include <memory>
 
 namespace plat {
 class AppHost;
@@ -30,6 +31,7 @@ class Server;
 namespace Plarn {
 
 class ESRenderer;
+class TouchCapture;
 
 class EAGLView : public IFrameRateControl
 {
@@ -37,11 +39,9 @@ public:
     // Touches tracked at once; one more cancels them all.
     static constexpr unsigned kPointerCountMax = 5;
     static constexpr unsigned kDefaultFpsLimit = 60;
-    // The touch screen's module type, the source of raw pointer messages.
-    static constexpr int32_t kTouchSourceType = 1000;
 
-    // The view over the host's surface, sized width x height pixels. The frame callback and
-    // the pointer handler of the host are taken over by the view for the rest of the run.
+    // The view over the host's surface, sized width x height pixels. The host's frame
+    // callback is taken over by the view for the rest of the run.
     EAGLView(plat::AppHost& host, int width, int height, bool enableRetina, unsigned screenIndex);
     ~EAGLView() override;
     EAGLView(const EAGLView&) = delete;
@@ -66,11 +66,12 @@ public:
     unsigned GetPointerCountMax() const { return kPointerCountMax; }
     bool UseDisplayLink() const { return mUseDisplayLink; }
 
-    // Touch capture (the host's pointer source reports here).
-    void OnTouch(const plat::TouchEvent& touch);
-    // Posts a raw pointer message of the id, position and platform touch id.
-    void GenerateRawTouchEvent(uint32_t id, float x, float y, uint64_t touchId);
-    size_t GetTrackedTouchCount() const { return mTouches.size(); }
+    // Touch capture: from here on the host's touches are posted on the view's bus, with its
+    // allocator; until StopTouchCapture, which must come while the host lives.
+    void StartTouchCapture();
+    void StopTouchCapture();
+    // Touches tracked at once, at most kPointerCountMax.
+    size_t GetTrackedTouchCount() const;
 
     ESRenderer* getRenderer() const { return mRenderer; }
     void setRenderer(ESRenderer* renderer) { mRenderer = renderer; }
@@ -93,12 +94,6 @@ public:
     unsigned GetScreenIndex() const { return mScreenIndex; }
 
 private:
-    void touchesBegan(const plat::TouchEvent& touch);
-    void touchesMoved(const plat::TouchEvent& touch);
-    void touchesEnded(const plat::TouchEvent& touch);
-    void touchesCancelled();
-    void PostCancelAll();
-
     plat::AppHost& mHost;
     unsigned mScreenIndex;
     NativeView mNativeView;
@@ -113,7 +108,7 @@ private:
     bool mUseDisplayLink = true;
     uint32_t mFpsLimit = kDefaultFpsLimit;
     bool mDrawingView = false;
-    std::set<uint64_t> mTouches;  // platform ids of the tracked touches
+    std::unique_ptr<TouchCapture> mTouchCapture;
     std::function<void()> mTerminate;
 };
 
