@@ -1,5 +1,8 @@
 #include <KorvMCore/display/Display.h>
 
+#include <KorvMCore/input/DisplayFacts.h>
+#include <KorvMCore/system/IModuleManager.h>
+
 #include <KorvMCore/Message.h>
 #include <KorvMCore/MessageIds.h>
 #include <KorvMCore/properties/PropertyKeys.h>
@@ -42,6 +45,23 @@ enum Kind : uint32_t
     kKindDisconnected = 5,
 };
 
+// What the input modules read of a display: its own answers, as its listeners hear them.
+bool ReadDisplayModuleFacts(ISystem* system, uint32_t index, DisplayFacts& facts)
+{
+    IModuleManager* manager = system ? system->GetModuleManager() : nullptr;
+    if (!manager || !manager->IsModuleLoaded(kModuleTypeIdDisplay, index))
+        return false;
+    auto* display = static_cast<IDisplay*>(manager->GetModule(kModuleTypeIdDisplay, index));
+    if (!display)
+        return false;
+    facts.mWidth = display->GetWidth();
+    facts.mHeight = display->GetHeight();
+    facts.mOrientation = display->GetOrientation();
+    facts.mOrientationLockState = display->GetDisplayOrientationLockState();
+    manager->ReleaseModule(display);
+    return true;
+}
+
 } // namespace
 
 const uint32_t Display::kRawMessageIds[6] = {
@@ -55,6 +75,7 @@ void RegisterDisplayModule(unsigned n)
     char description[ModuleInfo::kTextCapacity];
     StdC::Snprintf(name, sizeof(name), "%s%d", "Display", static_cast<int>(n));
     StdC::Snprintf(description, sizeof(description), "display %d", static_cast<int>(n));
+    SetDisplayFactsReader(&ReadDisplayModuleFacts);
     // The index travels as the user data, read back by the factory.
     ModuleRegistry::AddEntry(name, ModuleRegistryEntry(&AllocDisplayModule, kModuleTypeIdDisplay, n, name,
                                                        description, ModuleRegistryEntry::kInstantiationModeOnDemand,

@@ -10,6 +10,7 @@
 #include <KorvMCore/system/ISystem.h>
 #include <KorvMCore/system/IModuleManager.h>
 #include <KorvMCore/host/EAGLView.h>
+#include <KorvMCore/input/DisplayFacts.h>
 #include <KorvMCore/system/CoreConfiguration.h>
 #include <KorvMCore/view/IView.h>
 #include <KorvMCore/view/NativeView.h>
@@ -282,6 +283,13 @@ TEST_F(DisplayModuleTest, WithoutAutorotationTheApplicationTurnsTheView)
             // Upright at the screen's default size: the smaller side across.
             sizeAtStart = {display->GetWidth(), display->GetHeight()};
             EXPECT_EQ(display->GetOrientation(), kOrientationPortrait);
+            // The input modules read the display's own answers, not the screen's.
+            DisplayFacts facts;
+            ASSERT_TRUE(ReadDisplayFacts(module.GetSystem(), 0, facts));
+            EXPECT_EQ(facts.mWidth, 32u);
+            EXPECT_EQ(facts.mHeight, 64u);
+            EXPECT_EQ(facts.mOrientation, kOrientationPortrait);
+            EXPECT_FALSE(ReadDisplayFacts(module.GetSystem(), 1, facts));
             EXPECT_FALSE(display->SetOrientation(kOrientationFaceUp));
             EXPECT_TRUE(display->SetOrientation(kOrientationLandscapeLeft));
             rotation = AppDelegate::GetInstance()->GetGLView()->GetNativeView().mRotation;

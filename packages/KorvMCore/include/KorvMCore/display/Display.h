@@ -27,7 +27,8 @@ class IGraphicsContext;
 
 namespace Plarn {
 
-// Registers display n ("Display<n>", type 400, index n, made on demand).
+// Registers display n ("Display<n>", type 400, index n, made on demand), and makes the
+// displays the source of what the input modules read of them.
 void RegisterDisplayModule(unsigned n);
 // The registry's factory: a display only for an index below "sys.displayCount".
 Module* AllocDisplayModule(Allocator::ICoreAllocator* allocator, ISystem* system, const void* userData);
