@@ -15,7 +15,7 @@ ResettableComponent::~ResettableComponent() = default;
 const ComponentType& ResettableComponent::Type()
 {
     static const ComponentType type(u"ResettableComponent", &Component::Type(), &ResettableComponent::Create,
-                                    nullptr, false);
+                                    &ResettableComponent::Deserialize, false);
     return type;
 }
 

@@ -33,6 +33,10 @@ public:
 
     static const ComponentType& Type();
     static component_ptr<Component> Create();
+    // Loads the (empty) record, then records the actor's subtree: every transform of the
+    // file has loaded by then (they load at -5).
+    static void Deserialize(const component_ptr<Component>& component, const serialization::Object& record,
+                            SceneDeserializer& deserializer);
 
     const ComponentType& GetType() const override;
     int32_t GetDeserializePriority() const override; // -2: after every transform of the file

@@ -14,8 +14,8 @@ GroupComponent::~GroupComponent() = default;
 
 const ComponentType& GroupComponent::Type()
 {
-    static const ComponentType type(u"GroupComponent", &NodeComponent::Type(), &GroupComponent::Create, nullptr,
-                                    false);
+    static const ComponentType type(u"GroupComponent", &NodeComponent::Type(), &GroupComponent::Create,
+                                    &GroupComponent::Deserialize, false);
     return type;
 }
 

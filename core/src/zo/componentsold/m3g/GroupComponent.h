@@ -20,6 +20,10 @@ public:
 
     static const ComponentType& Type();
     static component_ptr<Component> Create();
+    // "FileName" and "GroupName": the named object of that model file, through the
+    // deserializer's asset collection; nothing when either is empty or nothing is found.
+    static void Deserialize(const component_ptr<Component>& component, const serialization::Object& record,
+                            SceneDeserializer& deserializer);
 
     const ComponentType& GetType() const override;
     // Takes the actor transform's local pose into the group (the node component's hand-over

@@ -27,8 +27,8 @@ MeshComponent::~MeshComponent()
 
 const ComponentType& MeshComponent::Type()
 {
-    static const ComponentType type(u"MeshComponent", &NodeComponent::Type(), &MeshComponent::Create, nullptr,
-                                    false);
+    static const ComponentType type(u"MeshComponent", &NodeComponent::Type(), &MeshComponent::Create,
+                                    &MeshComponent::Deserialize, false);
     return type;
 }
 

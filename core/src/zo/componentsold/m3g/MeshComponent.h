@@ -21,6 +21,8 @@ public:
 
     static const ComponentType& Type();
     static component_ptr<Component> Create();
+    static void Deserialize(const component_ptr<Component>& component, const serialization::Object& record,
+                            SceneDeserializer& deserializer);
 
     const ComponentType& GetType() const override;
     void AddRequiredComponents(Actor& actor) override;
@@ -29,6 +31,9 @@ public:
     void OnActorAddedToScene(Scene& scene) override;
     void OnRemovedFromScene(Scene& scene) override;
     int32_t GetDeserializePriority() const override;
+    // "VertexBuffer", "IndexBuffers" and "Appearances" through the lookup's asset collection;
+    // nothing without one.
+    void LoadData(ISceneLookup& lookup, const serialization::Object& record) override;
 
     ::m3g::Mesh* GetMesh() const { return m_Mesh.get(); }
     void SetMesh(const midp::ReferenceCountedPointer<::m3g::Mesh>& mesh);

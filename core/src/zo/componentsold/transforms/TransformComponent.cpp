@@ -36,8 +36,8 @@ TransformComponent::~TransformComponent()
 
 const ComponentType& TransformComponent::Type()
 {
-    static const ComponentType type(u"TransformComponent", &Component::Type(), &TransformComponent::Create, nullptr,
-                                    false);
+    static const ComponentType type(u"TransformComponent", &Component::Type(), &TransformComponent::Create,
+                                    &TransformComponent::Deserialize, false);
     return type;
 }
 

@@ -32,11 +32,16 @@ public:
 
     static const ComponentType& Type();
     static component_ptr<Component> Create();
+    static void Deserialize(const component_ptr<Component>& component, const serialization::Object& record,
+                            SceneDeserializer& deserializer);
 
     const ComponentType& GetType() const override;
     void OnActorAddedToScene(Scene& scene) override;
     void OnActorParentChanged() override;
     int32_t GetDeserializePriority() const override; // -5: after meshes, before the rest
+    // "LocalTranslation" {x, y, z}, "LocalRotation" {yaw, pitch, roll} in degrees and
+    // "LocalScale" {x, y, z}; anything missing reads as 0 (a missing scale too).
+    void LoadData(ISceneLookup& lookup, const serialization::Object& record) override;
 
     // With a manual transform in force only the translation can be set (into the manual
     // matrix); rotation and scale are ignored.
