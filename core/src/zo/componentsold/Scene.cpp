@@ -1,6 +1,7 @@
 #include "zo/componentsold/Scene.h"
 
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/AssetCollection.h"
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/componentsold/SceneLookup.h"
 
@@ -105,13 +106,17 @@ component_ptr<Component> ISceneLookup::Resolve(const String& path, const Compone
     return actor ? actor->GetComponent(type) : component_ptr<Component>();
 }
 
-SceneLookup::SceneLookup(Scene* scene) : m_Scene(scene) {}
+SceneLookup::SceneLookup(Scene* scene) : m_Assets(AssetCollection::CreateWithOwnCache()), m_Scene(scene) {}
 
-SceneLookup::~SceneLookup() = default;
+SceneLookup::~SceneLookup()
+{
+    m_CurrentActor.reset();
+    m_Assets.reset();
+}
 
 AssetCollection* SceneLookup::GetAssetCollection()
 {
-    return nullptr;
+    return m_Assets.get();
 }
 
 component_ptr<Component> SceneLookup::FindComponent(const String& path, const ComponentType& type)

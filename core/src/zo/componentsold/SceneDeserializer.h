@@ -14,6 +14,7 @@
 // A deserializer and the tree it builds belong to one thread, normally a loader thread.
 
 #include "zo/String.h"
+#include "zo/componentsold/AssetCollection.h"
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/serialization/Handles.h"
 
@@ -26,6 +27,9 @@
 #include <vector>
 
 namespace zo {
+namespace m3g {
+class ObjectCache;
+}
 namespace serialization {
 class Database;
 }
@@ -50,8 +54,8 @@ public:
     static constexpr int kMaxActorDepth = 64;
 
     // Null when the file does not load or its root "asset" is not of struct "Asset".
-    static std::unique_ptr<SceneDeserializer> NewInstance(const String& path);
-    explicit SceneDeserializer(const boost::shared_ptr<serialization::Database>& database);
+    static std::unique_ptr<SceneDeserializer> NewInstance(const String& path, zo::m3g::ObjectCache& cache);
+    SceneDeserializer(const boost::shared_ptr<serialization::Database>& database, zo::m3g::ObjectCache& cache);
     ~SceneDeserializer();
 
     SceneDeserializer(const SceneDeserializer&) = delete;
@@ -62,16 +66,25 @@ public:
 
     // The prefab named name (exact, case-sensitive) from the file at path: made a root of
     // scene, a child of parent, or left unattached. Empty when the file does not load or has
-    // no such prefab; nothing is attached then.
+    // no such prefab; nothing is attached then. A non-empty filter redirects the prefab's
+    // asset requests.
     static boost::shared_ptr<Actor> DeserializePrefab(const String& path, const String& name,
-                                                      const boost::shared_ptr<Scene>& scene);
+                                                      const boost::shared_ptr<Scene>& scene,
+                                                      zo::m3g::ObjectCache& cache,
+                                                      const AssetCollection::AssetFilter& filter);
     static boost::shared_ptr<Actor> DeserializePrefab(const String& path, const String& name,
-                                                      const boost::shared_ptr<Actor>& parent);
-    static boost::shared_ptr<Actor> DeserializePrefab(const String& path, const String& name);
+                                                      const boost::shared_ptr<Actor>& parent,
+                                                      zo::m3g::ObjectCache& cache,
+                                                      const AssetCollection::AssetFilter& filter);
+    static boost::shared_ptr<Actor> DeserializePrefab(const String& path, const String& name,
+                                                      zo::m3g::ObjectCache& cache,
+                                                      const AssetCollection::AssetFilter& filter);
     // The same over a database already in memory.
     static boost::shared_ptr<Actor> DeserializePrefab(serialization::Database& database, const String& name,
                                                       const boost::shared_ptr<Scene>& scene,
-                                                      const boost::shared_ptr<Actor>& parent);
+                                                      const boost::shared_ptr<Actor>& parent,
+                                                      zo::m3g::ObjectCache& cache,
+                                                      const AssetCollection::AssetFilter& filter);
 
     AssetCollection* GetAssetCollection() override;
     // Absolute paths start at the roots built from this file (not the scene's other roots);
@@ -96,7 +109,8 @@ public:
     const boost::shared_ptr<Actor>& GetCurrentActor() const { return m_CurrentActor; }
 
 private:
-    SceneDeserializer(const serialization::Object& asset, const boost::shared_ptr<Scene>& scene);
+    SceneDeserializer(const serialization::Object& asset, const boost::shared_ptr<Scene>& scene,
+                      zo::m3g::ObjectCache& cache);
 
     boost::shared_ptr<Actor> DeserializeActor(const serialization::Object& record, int depth);
     boost::shared_ptr<Actor> DeserializePrefabActorAsset(const serialization::Object& node, int depth);
@@ -104,6 +118,7 @@ private:
     bool FirstVisit(const serialization::Object& record);
 
     std::vector<DeferredComponent> m_DeferredComponents;
+    AssetCollection m_Assets;
     boost::shared_ptr<Scene> m_Scene;
     serialization::Object m_AssetRecord;
     std::vector<boost::shared_ptr<Actor>> m_RootActors;

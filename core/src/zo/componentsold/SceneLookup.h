@@ -4,6 +4,8 @@
 
 #include "zo/componentsold/ISceneLookup.h"
 
+#include <memory>
+
 namespace zo {
 namespace componentsold {
 
@@ -12,7 +14,8 @@ class Scene;
 class SceneLookup : public ISceneLookup
 {
 public:
-    // scene may be null: absolute paths then find nothing.
+    // scene may be null: absolute paths then find nothing. The lookup's asset collection has
+    // an object cache of its own.
     explicit SceneLookup(Scene* scene);
     ~SceneLookup();
 
@@ -25,6 +28,7 @@ public:
     const boost::shared_ptr<Actor>& GetCurrentActor() const { return m_CurrentActor; }
 
 private:
+    std::unique_ptr<AssetCollection> m_Assets; // null when this build cannot read model files
     Scene* m_Scene;
     boost::shared_ptr<Actor> m_CurrentActor;
 };

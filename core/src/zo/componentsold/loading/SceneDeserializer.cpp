@@ -22,24 +22,25 @@ bool CompareComponents(const SceneDeserializer::DeferredComponent& a, const Scen
     return a.priority < b.priority;
 }
 
-std::unique_ptr<SceneDeserializer> SceneDeserializer::NewInstance(const String& path)
+std::unique_ptr<SceneDeserializer> SceneDeserializer::NewInstance(const String& path, zo::m3g::ObjectCache& cache)
 {
     auto database = boost::make_shared<Database>(path, true);
     if (!database->IsValid())
         return nullptr;
     if (database->GetRoot().Get<Object>(u"asset").GetStruct().GetName() != u"Asset")
         return nullptr;
-    return std::make_unique<SceneDeserializer>(database);
+    return std::make_unique<SceneDeserializer>(database, cache);
 }
 
-SceneDeserializer::SceneDeserializer(const boost::shared_ptr<Database>& database)
-    : m_Scene(boost::make_shared<Scene>()), m_AssetRecord(database->GetRoot().Get<Object>(u"asset")),
-      m_Database(database)
+SceneDeserializer::SceneDeserializer(const boost::shared_ptr<Database>& database, zo::m3g::ObjectCache& cache)
+    : m_Assets(cache), m_Scene(boost::make_shared<Scene>()),
+      m_AssetRecord(database->GetRoot().Get<Object>(u"asset")), m_Database(database)
 {
 }
 
-SceneDeserializer::SceneDeserializer(const Object& asset, const boost::shared_ptr<Scene>& scene)
-    : m_Scene(scene), m_AssetRecord(asset)
+SceneDeserializer::SceneDeserializer(const Object& asset, const boost::shared_ptr<Scene>& scene,
+                                     zo::m3g::ObjectCache& cache)
+    : m_Assets(cache), m_Scene(scene), m_AssetRecord(asset)
 {
 }
 
@@ -47,7 +48,7 @@ SceneDeserializer::~SceneDeserializer() = default;
 
 AssetCollection* SceneDeserializer::GetAssetCollection()
 {
-    return nullptr;
+    return &m_Assets;
 }
 
 component_ptr<Component> SceneDeserializer::FindComponent(const String& path, const ComponentType& type)
@@ -218,11 +219,15 @@ boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefabActorAsset(const Ob
 
 boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(Database& database, const String& name,
                                                               const boost::shared_ptr<Scene>& scene,
-                                                              const boost::shared_ptr<Actor>& parent)
+                                                              const boost::shared_ptr<Actor>& parent,
+                                                              zo::m3g::ObjectCache& cache,
+                                                              const AssetCollection::AssetFilter& filter)
 {
     if (!database.IsValid())
         return nullptr;
-    SceneDeserializer deserializer(database.GetRoot().Get<Object>(u"asset"), scene);
+    SceneDeserializer deserializer(database.GetRoot().Get<Object>(u"asset"), scene, cache);
+    if (filter)
+        deserializer.m_Assets.SetAssetFilter(filter);
     boost::shared_ptr<Actor> actor = deserializer.DeserializePrefabActor(name);
     if (!actor)
         return nullptr;
@@ -236,23 +241,29 @@ boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(Database& database
 }
 
 boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(const String& path, const String& name,
-                                                              const boost::shared_ptr<Scene>& scene)
+                                                              const boost::shared_ptr<Scene>& scene,
+                                                              zo::m3g::ObjectCache& cache,
+                                                              const AssetCollection::AssetFilter& filter)
 {
     Database database(path, true);
-    return DeserializePrefab(database, name, scene, nullptr);
+    return DeserializePrefab(database, name, scene, nullptr, cache, filter);
 }
 
 boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(const String& path, const String& name,
-                                                              const boost::shared_ptr<Actor>& parent)
+                                                              const boost::shared_ptr<Actor>& parent,
+                                                              zo::m3g::ObjectCache& cache,
+                                                              const AssetCollection::AssetFilter& filter)
 {
     Database database(path, true);
-    return DeserializePrefab(database, name, nullptr, parent);
+    return DeserializePrefab(database, name, nullptr, parent, cache, filter);
 }
 
-boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(const String& path, const String& name)
+boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(const String& path, const String& name,
+                                                              zo::m3g::ObjectCache& cache,
+                                                              const AssetCollection::AssetFilter& filter)
 {
     Database database(path, true);
-    return DeserializePrefab(database, name, nullptr, nullptr);
+    return DeserializePrefab(database, name, nullptr, nullptr, cache, filter);
 }
 
 } // namespace componentsold

@@ -1,6 +1,8 @@
-// Built only while the object database library is not part of the build: components then
-// load nothing from records, and no scene or prefab file can be read.
+// Built only while the object database or the model-file reader is not part of the build:
+// components then load nothing from records, no scene or prefab file can be read, and scene
+// lookups have no asset collection.
 
+#include "zo/componentsold/AssetCollection.h"
 #include "zo/componentsold/ResettableComponent.h"
 #include "zo/componentsold/m3g/GroupComponent.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
@@ -8,6 +10,18 @@
 
 namespace zo {
 namespace componentsold {
+
+// No collection is ever made in this build.
+struct AssetCollection::State
+{
+};
+
+AssetCollection::~AssetCollection() = default;
+
+std::unique_ptr<AssetCollection> AssetCollection::CreateWithOwnCache()
+{
+    return nullptr;
+}
 
 void ResettableComponent::Deserialize(const component_ptr<Component>&, const serialization::Object&,
                                       SceneDeserializer&)

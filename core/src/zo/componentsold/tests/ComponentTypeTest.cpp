@@ -2,6 +2,9 @@
 
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/EngineComponentTypes.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
+#include "zo/componentsold/m3g/M3GAnimatorComponent.h"
 #include "zo/componentsold/ResettableComponent.h"
 #include "zo/componentsold/m3g/GroupComponent.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
@@ -70,6 +73,27 @@ TEST(ComponentType, RegistryKeepsTheFirstTypeOfANameAndIsCaseSensitive)
     EXPECT_EQ(ComponentType::GetComponentType(u"MeshComponent"), &MeshComponent::Type());
     EXPECT_EQ(ComponentType::GetComponentType(u"meshcomponent"), nullptr);
     EXPECT_EQ(ComponentType::GetComponentType(u"NeverRegistered"), nullptr);
+}
+
+TEST(ComponentType, EngineTypesAreRegisteredByName)
+{
+    RegisterEngineComponentTypes();
+    for (const ComponentType* type : {&ResettableComponent::Type(), &TransformComponent::Type(), &GroupComponent::Type(),
+                                      &MeshComponent::Type(), &NodeComponent::Type(), &m3g::M3GAnimatorComponent::Type()})
+        EXPECT_EQ(ComponentType::GetComponentType(type->GetName()), type);
+    EXPECT_EQ(ComponentType::GetComponentType(u"Camera"), nullptr);
+    EXPECT_EQ(ComponentType::GetComponentType(u"Component"), nullptr);
+    EXPECT_FALSE(cameras::CameraComponent::Type().Create());
+}
+
+TEST(ComponentType, CameraDefaultsToAPerspectiveOfSixtyDegrees)
+{
+    cameras::CameraComponent camera;
+    const Vectormath::Aos::Matrix4& projection = camera.GetProjectionTransform();
+    // cot(30 degrees) on the diagonal for aspect 1.
+    EXPECT_NEAR(projection.getElem(0, 0), 1.7320508f, 1e-5f);
+    EXPECT_NEAR(projection.getElem(1, 1), 1.7320508f, 1e-5f);
+    EXPECT_NEAR(projection.getElem(3, 2), -2.0f * 100.0f * 0.01f / (100.0f - 0.01f), 1e-5f);
 }
 
 TEST(ComponentType, CreateMakesADefaultComponentWithoutActor)

@@ -112,7 +112,6 @@ TEST(SceneLookup, ResolvesAbsoluteAndRelativeReferences)
 
     // The right actor without a component of the type.
     EXPECT_FALSE(lookup.FindComponent(u"..", m3g::MeshComponent::Type()));
-    EXPECT_EQ(lookup.GetAssetCollection(), nullptr);
 
     SceneLookup sceneless(nullptr);
     EXPECT_FALSE(sceneless.FindComponent(u"/car", type));

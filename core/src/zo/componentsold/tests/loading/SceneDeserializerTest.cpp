@@ -12,6 +12,7 @@
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/m3g/ObjectCache.h"
 #include "zo/tests/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,7 @@ protected:
 
     Journal journal;
     SceneFile file;
+    zo::m3g::ObjectCache cache;
 };
 
 void ExpectNear(const Vector3& actual, const Vector3& expected)
@@ -119,7 +121,7 @@ TEST_F(SceneDeserializerTest, SceneComesOutAsWritten)
                     file.Actor(u"", {})}),
         file.Actor(u"track", {file.Record(u"NotAComponent"), file.Record(u"Probe")}),
     });
-    SceneDeserializer deserializer(file.database);
+    SceneDeserializer deserializer(file.database, cache);
     boost::shared_ptr<Scene> scene = deserializer.Deserialize();
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->GetRootActors().size(), 2u);
@@ -161,7 +163,7 @@ TEST_F(SceneDeserializerTest, ComponentsLoadInPriorityOrderAndFindEachOther)
          file.Record(u"ProbeLow", {{u"target", file.Reference(u".")}})},
         {file.Actor(u"child", {file.Record(u"Probe", {{u"target", file.Reference(u"..")}}),
                                file.Transform(file.Vector(0, 0, 0), file.Free(), file.Vector(1, 1, 1))})})});
-    SceneDeserializer deserializer(file.database);
+    SceneDeserializer deserializer(file.database, cache);
     boost::shared_ptr<Scene> scene = deserializer.Deserialize();
     boost::shared_ptr<Actor> root = scene->GetActor(u"root");
     boost::shared_ptr<Actor> child = root->FindChild(u"child");
@@ -189,7 +191,7 @@ TEST_F(SceneDeserializerTest, ComponentsLoadInPriorityOrderAndFindEachOther)
 TEST_F(SceneDeserializerTest, RequiredComponentsGetDefaultsAndNoData)
 {
     file.Scene({file.Actor(u"a", {file.Record(u"ProbeHigh")})});
-    SceneDeserializer deserializer(file.database);
+    SceneDeserializer deserializer(file.database, cache);
     boost::shared_ptr<Actor> a = deserializer.Deserialize()->GetActor(u"a");
     ASSERT_EQ(a->GetComponentList().size(), 2u);
     TransformComponent* added = a->GetTransformComponent();
@@ -203,7 +205,7 @@ TEST_F(SceneDeserializerTest, ResettableRecordsTheLoadedPose)
                            {file.Record(u"ResettableComponent"),
                             file.Transform(file.Vector(1, 2, 3), file.Free(), file.Vector(1, 1, 1))},
                            {file.Actor(u"b", {file.Transform(file.Vector(0, 0, 5), file.Free(), file.Vector(2, 2, 2))})})});
-    SceneDeserializer deserializer(file.database);
+    SceneDeserializer deserializer(file.database, cache);
     boost::shared_ptr<Actor> a = deserializer.Deserialize()->GetActor(u"a");
     boost::shared_ptr<Actor> b = a->FindChild(u"b");
     a->GetTransformComponent()->SetLocalPosition(Vector3(9.0f));
@@ -219,7 +221,7 @@ TEST_F(SceneDeserializerTest, LoopingAndSharedActorRecordsAreBuiltOnce)
     serialization::Object loop = file.Actor(u"loop", {});
     loop.Set<serialization::Array>(u"children", file.Objects({loop, shared}));
     file.Scene({loop, shared});
-    SceneDeserializer deserializer(file.database);
+    SceneDeserializer deserializer(file.database, cache);
     boost::shared_ptr<Scene> scene = deserializer.Deserialize();
     ASSERT_EQ(scene->GetRootActors().size(), 1u);
     EXPECT_EQ(scene->GetRootActors()[0]->GetChildren().size(), 1u);
@@ -261,7 +263,7 @@ TEST_F(PrefabTest, InstancedThreeWays)
     Write();
     serialization::Database& db = *file.database;
 
-    boost::shared_ptr<Actor> loose = SceneDeserializer::DeserializePrefab(db, u"car", nullptr, nullptr);
+    boost::shared_ptr<Actor> loose = SceneDeserializer::DeserializePrefab(db, u"car", nullptr, nullptr, cache, {});
     ExpectCar(loose);
     EXPECT_EQ(loose->GetParent(), nullptr);
     EXPECT_EQ(loose->GetScene(), nullptr);
@@ -269,7 +271,7 @@ TEST_F(PrefabTest, InstancedThreeWays)
     auto scene = boost::make_shared<Scene>();
     auto existing = boost::make_shared<Actor>(u"car");
     scene->AddRootActor(existing);
-    boost::shared_ptr<Actor> rooted = SceneDeserializer::DeserializePrefab(db, u"car", scene, nullptr);
+    boost::shared_ptr<Actor> rooted = SceneDeserializer::DeserializePrefab(db, u"car", scene, nullptr, cache, {});
     ExpectCar(rooted);
     // The absolute reference found the prefab's own car, not the scene's earlier root.
     EXPECT_EQ(rooted->GetScene(), scene.get());
@@ -277,7 +279,7 @@ TEST_F(PrefabTest, InstancedThreeWays)
     EXPECT_EQ(scene->GetRootActors()[1], rooted);
 
     auto parent = boost::make_shared<Actor>(u"garage");
-    boost::shared_ptr<Actor> child = SceneDeserializer::DeserializePrefab(db, u"car", nullptr, parent);
+    boost::shared_ptr<Actor> child = SceneDeserializer::DeserializePrefab(db, u"car", nullptr, parent, cache, {});
     ExpectCar(child);
     EXPECT_EQ(child->GetParent(), parent.get());
 
@@ -290,10 +292,10 @@ TEST_F(PrefabTest, NamesAreExactAndAMissingPrefabAttachesNothing)
 {
     Write();
     auto scene = boost::make_shared<Scene>();
-    EXPECT_FALSE(SceneDeserializer::DeserializePrefab(*file.database, u"CAR", scene, nullptr));
-    EXPECT_FALSE(SceneDeserializer::DeserializePrefab(*file.database, u"ignored", scene, nullptr));
+    EXPECT_FALSE(SceneDeserializer::DeserializePrefab(*file.database, u"CAR", scene, nullptr, cache, {}));
+    EXPECT_FALSE(SceneDeserializer::DeserializePrefab(*file.database, u"ignored", scene, nullptr, cache, {}));
     EXPECT_TRUE(scene->GetRootActors().empty());
-    boost::shared_ptr<Actor> other = SceneDeserializer::DeserializePrefab(*file.database, u"Car", nullptr, nullptr);
+    boost::shared_ptr<Actor> other = SceneDeserializer::DeserializePrefab(*file.database, u"Car", nullptr, nullptr, cache, {});
     ASSERT_TRUE(other);
     EXPECT_EQ(other->GetName(), u"other");
 }
@@ -302,28 +304,28 @@ TEST_F(PrefabTest, FilesAreReadThroughTheFileSystem)
 {
     Write();
     zo::test::TempDirectory root;
-    VFS::GetVFS()->Mount(std::make_shared<PosixFileSystem>(), StringFromCString(root.path().c_str()), u"/");
-    ASSERT_TRUE(file.database->Save(u"/car.prefabs.sb"));
+    VFS::GetVFS()->Mount(std::make_shared<PosixFileSystem>(), StringFromCString(root.path().c_str()), u"/prefabs");
+    ASSERT_TRUE(file.database->Save(u"/prefabs/car.prefabs.sb"));
 
     auto scene = boost::make_shared<Scene>();
-    ExpectCar(SceneDeserializer::DeserializePrefab(u"/car.prefabs.sb", u"car", scene));
+    ExpectCar(SceneDeserializer::DeserializePrefab(u"/prefabs/car.prefabs.sb", u"car", scene, cache, {}));
     auto parent = boost::make_shared<Actor>(u"garage");
-    ExpectCar(SceneDeserializer::DeserializePrefab(u"/car.prefabs.sb", u"car", parent));
-    ExpectCar(SceneDeserializer::DeserializePrefab(u"/car.prefabs.sb", u"car"));
-    EXPECT_FALSE(SceneDeserializer::DeserializePrefab(u"/missing.sb", u"car"));
+    ExpectCar(SceneDeserializer::DeserializePrefab(u"/prefabs/car.prefabs.sb", u"car", parent, cache, {}));
+    ExpectCar(SceneDeserializer::DeserializePrefab(u"/prefabs/car.prefabs.sb", u"car", cache, {}));
+    EXPECT_FALSE(SceneDeserializer::DeserializePrefab(u"/prefabs/missing.sb", u"car", cache, {}));
 
     SceneFile sceneFile;
     sceneFile.Scene({sceneFile.Actor(u"a", {})});
-    ASSERT_TRUE(sceneFile.database->Save(u"/a.scene.sb"));
-    std::unique_ptr<SceneDeserializer> deserializer = SceneDeserializer::NewInstance(u"/a.scene.sb");
+    ASSERT_TRUE(sceneFile.database->Save(u"/prefabs/a.scene.sb"));
+    std::unique_ptr<SceneDeserializer> deserializer = SceneDeserializer::NewInstance(u"/prefabs/a.scene.sb", cache);
     ASSERT_TRUE(deserializer);
     EXPECT_TRUE(deserializer->Deserialize()->GetActor(u"a"));
 
     SceneFile lowerCase;
     lowerCase.Scene({lowerCase.Actor(u"a", {})}, u"asset");
-    ASSERT_TRUE(lowerCase.database->Save(u"/lower.scene.sb"));
-    EXPECT_FALSE(SceneDeserializer::NewInstance(u"/lower.scene.sb"));
-    EXPECT_FALSE(SceneDeserializer::NewInstance(u"/missing.scene.sb"));
+    ASSERT_TRUE(lowerCase.database->Save(u"/prefabs/lower.scene.sb"));
+    EXPECT_FALSE(SceneDeserializer::NewInstance(u"/prefabs/lower.scene.sb", cache));
+    EXPECT_FALSE(SceneDeserializer::NewInstance(u"/prefabs/missing.scene.sb", cache));
 }
 
 } // namespace

@@ -40,6 +40,38 @@ public:
         return record;
     }
 
+    // A struct object whose fields are all strings.
+    Object Strings(const String& structName, const std::vector<std::pair<String, String>>& fields)
+    {
+        String key = structName + u"#";
+        for (const auto& field : fields)
+            key += u"|" + field.first;
+        Struct s;
+        auto it = m_Structs.find(key);
+        if (it != m_Structs.end())
+        {
+            s = database->GetStruct(it->second);
+        }
+        else
+        {
+            s = database->CreateStruct(structName, int(fields.size()));
+            const serialization::binary::StructDefinition* definition = database->GetStructDefinition(s.GetIndex());
+            for (size_t i = 0; i < fields.size(); ++i)
+            {
+                serialization::binary::FieldDefinition* field = database->GetFieldDefinition(definition, int(i));
+                field->name = uint16_t(database->GetString(fields[i].first));
+                field->type = uint16_t(PrimitiveType::String);
+                field->argument = 0;
+                database->SetFieldOffset(field, i > 0 ? database->GetFieldDefinition(definition, int(i) - 1) : nullptr);
+            }
+            m_Structs[key] = s.GetIndex();
+        }
+        Object record = database->CreateObject(s);
+        for (const auto& [name, value] : fields)
+            record.Set<String>(name, value);
+        return record;
+    }
+
     Object Vector(float x, float y, float z)
     {
         Object v = Free();
