@@ -328,6 +328,73 @@ TEST_F(PrefabTest, FilesAreReadThroughTheFileSystem)
     EXPECT_FALSE(SceneDeserializer::NewInstance(u"/prefabs/missing.scene.sb", cache));
 }
 
+// Files written as text and converted with sbintool: what the text says comes out.
+class AuthoredFiles : public SceneDeserializerTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneDeserializerTest::SetUp();
+#ifdef ZO_COMPONENTSOLD_AUTHORED_FILES
+        VFS::GetVFS()->Mount(std::make_shared<PosixFileSystem>(), StringFromCString(ZO_COMPONENTSOLD_AUTHORED_FILES),
+                             u"/authored");
+#else
+        GTEST_SKIP() << "sbintool is not part of this build";
+#endif
+    }
+};
+
+TEST_F(AuthoredFiles, SceneComesOutAsWritten)
+{
+    std::unique_ptr<SceneDeserializer> deserializer = SceneDeserializer::NewInstance(u"/authored/car.scene.sb", cache);
+    ASSERT_TRUE(deserializer);
+    boost::shared_ptr<Scene> scene = deserializer->Deserialize();
+    ASSERT_EQ(scene->GetRootActors().size(), 2u);
+    boost::shared_ptr<Actor> car = scene->GetActor(u"car");
+    ASSERT_TRUE(car);
+    boost::shared_ptr<Actor> body = car->FindChild(u"body");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(car->GetComponentList().size(), 2u);
+    TransformComponent* carTransform = car->GetTransformComponent();
+    TransformComponent* bodyTransform = body->GetTransformComponent();
+    ASSERT_TRUE(carTransform && bodyTransform);
+    ExpectNear(carTransform->GetLocalPosition(), Vector3(5, 0, 0));
+    EXPECT_NEAR(carTransform->GetLocalRotation().getY(), -0.7071068f, 1e-6f);
+    ExpectNear(carTransform->GetLocalScale(), Vector3(1, 1, 1));
+    ExpectNear(bodyTransform->GetLocalScale(), Vector3(2, 2, 2));
+    ExpectNear(bodyTransform->GetWorldPosition(), Vector3(4, 0, 0));
+    EXPECT_EQ(Get<ProbeMid>(scene->GetActor(u"track"))->target.get(), bodyTransform);
+
+    // The resettable component recorded the file's pose.
+    bodyTransform->SetLocalPosition(Vector3(9.0f));
+    Get<ResettableComponent>(car)->Reset();
+    ExpectNear(bodyTransform->GetLocalPosition(), Vector3(0, 0, 1));
+}
+
+TEST_F(AuthoredFiles, PrefabInstancedThreeWays)
+{
+    auto scene = boost::make_shared<Scene>();
+    auto garage = boost::make_shared<Actor>(u"garage");
+    const boost::shared_ptr<Actor> cars[3] = {
+        SceneDeserializer::DeserializePrefab(u"/authored/car.prefabs.sb", u"car", scene, cache, {}),
+        SceneDeserializer::DeserializePrefab(u"/authored/car.prefabs.sb", u"car", garage, cache, {}),
+        SceneDeserializer::DeserializePrefab(u"/authored/car.prefabs.sb", u"car", cache, {}),
+    };
+    for (const boost::shared_ptr<Actor>& car : cars)
+    {
+        ASSERT_TRUE(car);
+        ASSERT_EQ(car->GetChildren().size(), 2u);
+        EXPECT_EQ(car->GetChildren()[0]->GetName(), u"body");
+        boost::shared_ptr<Actor> wheel = car->GetChildren()[1];
+        EXPECT_EQ(wheel->GetName(), u"wheel");
+        ExpectNear(wheel->GetTransformComponent()->GetWorldPosition(), Vector3(1, 1, 0));
+    }
+    EXPECT_EQ(cars[0]->GetScene(), scene.get());
+    EXPECT_EQ(cars[1]->GetParent(), garage.get());
+    EXPECT_EQ(cars[2]->GetParent(), nullptr);
+    EXPECT_EQ(cars[2]->GetScene(), nullptr);
+}
+
 } // namespace
 } // namespace componentsold
 } // namespace zo
