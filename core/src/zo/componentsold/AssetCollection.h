@@ -49,8 +49,7 @@ public:
     AssetCollection(const AssetCollection&) = delete;
     AssetCollection& operator=(const AssetCollection&) = delete;
 
-    // A collection over an object cache of its own (a scene lookup's); null when model files
-    // cannot be read in this build.
+    // A collection over an object cache of its own (a scene lookup's).
     static std::unique_ptr<AssetCollection> CreateWithOwnCache();
 
     void SetAssetFilter(const AssetFilter& filter);

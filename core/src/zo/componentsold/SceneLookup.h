@@ -28,7 +28,7 @@ public:
     const boost::shared_ptr<Actor>& GetCurrentActor() const { return m_CurrentActor; }
 
 private:
-    std::unique_ptr<AssetCollection> m_Assets; // null when this build cannot read model files
+    std::unique_ptr<AssetCollection> m_Assets; // over an object cache of its own
     Scene* m_Scene;
     boost::shared_ptr<Actor> m_CurrentActor;
 };
