@@ -1,5 +1,5 @@
 #pragma once
-// The base of every piece of behaviour and data that hangs on an actor. The actor owns its
+// The base of all behaviour and data that hangs on an actor. The actor owns its
 // components and tells them about its life through the notifications below (the order is
 // the actor's business; see Actor.h). A scene or prefab load fills a component from its
 // record with LoadData, components of one file in ascending GetDeserializePriority.

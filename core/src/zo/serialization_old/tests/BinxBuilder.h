@@ -58,7 +58,7 @@ public:
     std::vector<uint8_t> bytes;
 };
 
-struct FieldSpec
+struct FieldEntry
 {
     std::string name;
     uint32_t fieldType;
@@ -66,15 +66,15 @@ struct FieldSpec
     uint32_t offset;
 };
 
-struct TypeSpec
+struct TypeEntry
 {
     std::string name; // "" writes name index 0
     uint32_t fixedPartSize;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldEntry> fields;
     uint32_t registeredId = 0;
 };
 
-struct RecordSpec
+struct RecordEntry
 {
     uint32_t type; // 1-based
     Bytes bytes;
@@ -118,12 +118,12 @@ public:
         Bytes data;
         data.U32(static_cast<uint32_t>(records.size()));
         uint32_t offset = 0;
-        for (const RecordSpec& r : records)
+        for (const RecordEntry& r : records)
         {
             data.U32(r.type).U32(offset).U32(static_cast<uint32_t>(r.bytes.size())).U32(r.relocation);
             offset += static_cast<uint32_t>(r.bytes.size());
         }
-        for (const RecordSpec& r : records)
+        for (const RecordEntry& r : records)
             data.Append(r.bytes);
         Bytes rlc0;
         rlc0.U32(relocationCount).Append(relocations);
@@ -181,10 +181,10 @@ public:
     std::shared_ptr<IFFChunk> Build() { return Load(Iff(Chunks())); }
 
     std::vector<std::string> strings;
-    std::vector<TypeSpec> types;
+    std::vector<TypeEntry> types;
     Bytes relocations; // raw relocation records
     uint32_t relocationCount = 0;
-    std::vector<RecordSpec> records;
+    std::vector<RecordEntry> records;
     std::vector<std::pair<std::string, uint32_t>> roots;
 
 private:
@@ -192,13 +192,13 @@ private:
     {
         Bytes h;
         h.U32(static_cast<uint32_t>(types.size()));
-        for (const TypeSpec& t : types)
+        for (const TypeEntry& t : types)
         {
             h.U32(t.registeredId);
             if (t.registeredId)
                 h.U32(0xC0FFEE);
             h.U32(Str(t.name)).U32(t.fixedPartSize).U32(static_cast<uint32_t>(t.fields.size()));
-            for (const FieldSpec& f : t.fields)
+            for (const FieldEntry& f : t.fields)
                 h.U32(Str(f.name)).U32(f.fieldType).U32(f.primitiveType).U32(f.offset);
         }
         return h;
