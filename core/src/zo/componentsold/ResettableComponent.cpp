@@ -1,0 +1,101 @@
+#include "zo/componentsold/ResettableComponent.h"
+
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/SceneLookup.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+
+namespace zo {
+namespace componentsold {
+
+using transforms::TransformComponent;
+
+ResettableComponent::ResettableComponent() = default;
+ResettableComponent::~ResettableComponent() = default;
+
+const ComponentType& ResettableComponent::Type()
+{
+    static const ComponentType type(u"ResettableComponent", &Component::Type(), &ResettableComponent::Create,
+                                    &ResettableComponent::Deserialize, false);
+    return type;
+}
+
+component_ptr<Component> ResettableComponent::Create()
+{
+    return component_ptr<Component>(new ResettableComponent());
+}
+
+const ComponentType& ResettableComponent::GetType() const
+{
+    return Type();
+}
+
+int32_t ResettableComponent::GetDeserializePriority() const
+{
+    return -2;
+}
+
+void ResettableComponent::DropDeadEntries()
+{
+    for (auto it = m_SavedTransforms.begin(); it != m_SavedTransforms.end();)
+    {
+        boost::shared_ptr<Component> alive = it->second.component.lock();
+        if (alive.get() != it->first)
+            it = m_SavedTransforms.erase(it);
+        else
+            ++it;
+    }
+}
+
+void ResettableComponent::SaveComponentData(SceneDeserializer&, const boost::shared_ptr<Actor>& actor)
+{
+    RecordTransforms(actor);
+}
+
+void ResettableComponent::RecordTransforms(const boost::shared_ptr<Actor>& actor)
+{
+    if (!actor)
+        return;
+    DropDeadEntries();
+    for (const owner_component_ptr<Component>& owner : actor->GetComponentList())
+    {
+        if (&owner->GetType() != &TransformComponent::Type())
+            continue;
+        auto* transform = static_cast<TransformComponent*>(owner.get());
+        Entry& entry = m_SavedTransforms[transform];
+        entry.component = owner.GetShared();
+        entry.data = {transform->GetLocalPosition(), transform->GetLocalRotation(), transform->GetLocalScale()};
+    }
+    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+        RecordTransforms(child);
+}
+
+void ResettableComponent::RestoreComponentData(SceneLookup& lookup, const boost::shared_ptr<Actor>& actor)
+{
+    if (!actor)
+        return;
+    DropDeadEntries();
+    lookup.SetCurrentActor(actor);
+    for (const owner_component_ptr<Component>& owner : actor->GetComponentList())
+    {
+        auto* transform = dynamic_cast<TransformComponent*>(owner.get());
+        auto it = transform ? m_SavedTransforms.find(transform) : m_SavedTransforms.end();
+        if (it == m_SavedTransforms.end())
+            continue;
+        it->first->ResetFromResettableComponent(it->second.data);
+    }
+    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+        RestoreComponentData(lookup, child);
+}
+
+void ResettableComponent::Reset()
+{
+    boost::shared_ptr<Actor> actor = GetActor();
+    if (!actor)
+        return;
+    SceneLookup lookup(actor->GetScene());
+    RestoreComponentData(lookup, actor);
+    actor->OnReset();
+}
+
+} // namespace componentsold
+} // namespace zo

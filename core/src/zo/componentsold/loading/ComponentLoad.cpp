@@ -1,0 +1,98 @@
+// The record readers of the resettable and scene-graph components.
+
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/AssetCollection.h"
+#include "zo/componentsold/ResettableComponent.h"
+#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/componentsold/m3g/GroupComponent.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/serialization/Database.h"
+
+#include "microedition/m3g/AnimationTrack.h"
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/KeyframeSequence.h"
+#include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/Transform.h"
+#include "microedition/m3g/VertexBuffer.h"
+#include "microedition/midp/array.h"
+
+namespace zo {
+namespace componentsold {
+
+using serialization::Object;
+
+void ResettableComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
+                                      SceneDeserializer& deserializer)
+{
+    auto* resettable = dynamic_cast<ResettableComponent*>(component.get());
+    if (!resettable)
+        return;
+    resettable->LoadData(deserializer, record);
+    resettable->SaveComponentData(deserializer, resettable->GetActor());
+}
+
+namespace m3g {
+
+void MeshComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
+                                SceneDeserializer& deserializer)
+{
+    if (auto* mesh = dynamic_cast<MeshComponent*>(component.get()))
+        mesh->LoadData(deserializer, record);
+}
+
+void MeshComponent::LoadData(ISceneLookup& lookup, const Object& record)
+{
+    AssetCollection* assets = lookup.GetAssetCollection();
+    if (!assets)
+        return;
+    const AssetCollection::ObjectPtr vertices = assets->GetM3GObject(record.Get<Object>(u"VertexBuffer"));
+    const AssetCollection::ObjectList indices = assets->GetM3GObjectArray(record.Get<serialization::Array>(u"IndexBuffers"));
+    const AssetCollection::ObjectList appearances =
+        assets->GetM3GObjectArray(record.Get<serialization::Array>(u"Appearances"));
+    // The lists keep the objects alive while the mesh takes its own references.
+    midp::array<::m3g::IndexBuffer*> indexBuffers(static_cast<int>(indices.size()));
+    for (size_t i = 0; i < indices.size(); ++i)
+        indexBuffers[static_cast<int>(i)] = dynamic_cast<::m3g::IndexBuffer*>(indices[i].get());
+    midp::array<::m3g::Appearance*> appearanceList(static_cast<int>(appearances.size()));
+    for (size_t i = 0; i < appearances.size(); ++i)
+        appearanceList[static_cast<int>(i)] = dynamic_cast<::m3g::Appearance*>(appearances[i].get());
+    SetMesh(midp::ReferenceCountedPointer<::m3g::Mesh>(
+        new ::m3g::Mesh(dynamic_cast<::m3g::VertexBuffer*>(vertices.get()), indexBuffers, appearanceList)));
+}
+
+void GroupComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
+                                 SceneDeserializer& deserializer)
+{
+    auto* group = dynamic_cast<GroupComponent*>(component.get());
+    if (!group)
+        return;
+    const String groupName = record.Get<String>(u"GroupName");
+    const String fileName = record.Get<String>(u"FileName");
+    if (groupName.empty() || fileName.empty() || !deserializer.GetAssetCollection())
+        return;
+    const AssetCollection::ObjectPtr object =
+        deserializer.GetAssetCollection()->GetM3GObject(u"/" + fileName, groupName);
+    // The object is expected to be a transformable; anything else gives no group.
+    auto* source = dynamic_cast<::m3g::Transformable*>(object.get());
+    if (!source)
+        return;
+    midp::ReferenceCountedPointer<::m3g::Group> made(new ::m3g::Group());
+    ::m3g::Transform composite;
+    source->GetCompositeTransform(&composite);
+    made->SetTransformTo(composite);
+    // The same tracks, shared with every other user of the model file, all looping.
+    for (int i = 0; i < source->GetAnimationTrackCount(); ++i)
+    {
+        ::m3g::AnimationTrack* track = source->GetAnimationTrack(i);
+        made->AddAnimationTrack(track);
+        if (track && track->GetKeyframeSequence())
+            track->GetKeyframeSequence()->SetRepeatMode(::m3g::KeyframeSequence::LOOP);
+    }
+    group->SetGroup(made);
+}
+
+} // namespace m3g
+} // namespace componentsold
+} // namespace zo

@@ -1,0 +1,42 @@
+#pragma once
+// An animated group taken out of a model file, played on the actor by the animator
+// component. The group is not part of any scene-graph tree.
+
+#include "zo/componentsold/m3g/NodeComponent.h"
+
+namespace m3g {
+class Group;
+}
+
+namespace zo {
+namespace componentsold {
+namespace m3g {
+
+class GroupComponent : public NodeComponent
+{
+public:
+    GroupComponent();
+    ~GroupComponent() override;
+
+    static const ComponentType& Type();
+    static component_ptr<Component> Create();
+    // "FileName" and "GroupName": the named object of that model file, through the
+    // deserializer's asset collection; nothing when either is empty or nothing is found.
+    static void Deserialize(const component_ptr<Component>& component, const serialization::Object& record,
+                            SceneDeserializer& deserializer);
+
+    const ComponentType& GetType() const override;
+    // Takes the actor transform's local pose into the group (the node component's hand-over
+    // is not run).
+    void OnActorAddedToScene(Scene& scene) override;
+
+    ::m3g::Group* GetGroup() const { return m_Group.get(); }
+    void SetGroup(const midp::ReferenceCountedPointer<::m3g::Group>& group);
+
+private:
+    midp::ReferenceCountedPointer<::m3g::Group> m_Group;
+};
+
+} // namespace m3g
+} // namespace componentsold
+} // namespace zo

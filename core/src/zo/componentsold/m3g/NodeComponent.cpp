@@ -1,0 +1,81 @@
+#include "zo/componentsold/m3g/NodeComponent.h"
+
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+
+#include "microedition/m3g/Node.h"
+
+namespace zo {
+namespace componentsold {
+namespace m3g {
+
+namespace {
+// A node component's record holds nothing to load.
+void DeserializeNothing(const component_ptr<Component>&, const serialization::Object&, SceneDeserializer&) {}
+} // namespace
+
+NodeComponent::NodeComponent() = default;
+
+NodeComponent::NodeComponent(const midp::ReferenceCountedPointer<::m3g::Node>& node) : m_Node(node) {}
+
+NodeComponent::~NodeComponent() = default;
+
+const ComponentType& NodeComponent::Type()
+{
+    static const ComponentType type(u"NodeComponent", &Component::Type(), &NodeComponent::Create,
+                                    &DeserializeNothing, false);
+    return type;
+}
+
+component_ptr<Component> NodeComponent::Create()
+{
+    return component_ptr<Component>(new NodeComponent());
+}
+
+const ComponentType& NodeComponent::GetType() const
+{
+    return Type();
+}
+
+void NodeComponent::AddRequiredComponents(Actor& actor)
+{
+    actor.AddRequiredComponent<transforms::TransformComponent>();
+}
+
+void NodeComponent::OnActorAddedToScene(Scene&)
+{
+    if (Actor* actor = GetOwner())
+        if (transforms::TransformComponent* transform = actor->GetTransformComponent())
+            transform->OverrideNode(m_Node);
+}
+
+void NodeComponent::SetNode(const midp::ReferenceCountedPointer<::m3g::Node>& node)
+{
+    m_Node = node;
+}
+
+void NodeComponent::SetVisible(bool visible)
+{
+    m_Visible = visible;
+    PropagateVisibility();
+}
+
+void NodeComponent::SetParentVisibility(bool parentVisible)
+{
+    m_ParentVisible = parentVisible;
+    PropagateVisibility();
+}
+
+void NodeComponent::PropagateVisibility()
+{
+    Actor* actor = GetOwner();
+    if (!actor)
+        return;
+    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+        if (NodeComponent* node = child->GetNodeComponent())
+            node->SetParentVisibility(m_ParentVisible && m_Visible);
+}
+
+} // namespace m3g
+} // namespace componentsold
+} // namespace zo

@@ -1,0 +1,177 @@
+// Actor trees: names, paths, relative lookups, cycle refusal, component lookups and the quick
+// references.
+
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/m3g/GroupComponent.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/componentsold/m3g/NodeComponent.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+
+#include <boost/function.hpp>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+namespace zo {
+namespace componentsold {
+namespace {
+
+using m3g::GroupComponent;
+using m3g::MeshComponent;
+using m3g::NodeComponent;
+using transforms::TransformComponent;
+
+boost::shared_ptr<Actor> Child(const boost::shared_ptr<Actor>& parent, const String& name)
+{
+    auto child = boost::make_shared<Actor>(name);
+    parent->AddChild(child);
+    return child;
+}
+
+TEST(ActorTree, NamesAreStoredLowerCaseAndMatchedAnyCase)
+{
+    auto car = boost::make_shared<Actor>(u"Car");
+    auto wheel = Child(car, u"Wheel_FL");
+    EXPECT_EQ(wheel->GetName(), u"wheel_fl");
+    EXPECT_EQ(car->FindChild(u"WHEEL_fl"), wheel);
+    EXPECT_FALSE(car->FindChild(u"wheel_fr"));
+    // Only A to Z are folded.
+    EXPECT_EQ(Actor(u"\u00C4X").GetName(), u"\u00C4x");
+}
+
+TEST(ActorTree, Paths)
+{
+    auto unnamed = boost::make_shared<Actor>();
+    EXPECT_EQ(unnamed->GetPath(), u"/(unnamed)");
+    auto a = boost::make_shared<Actor>(u"a");
+    auto b = Child(a, u"b");
+    auto c = Child(b, u"");
+    EXPECT_EQ(b->GetPath(), u"/a/b");
+    EXPECT_EQ(c->GetPath(), u"/a/b/(unnamed)");
+}
+
+TEST(ActorTree, FindRelativeActor)
+{
+    auto root = boost::make_shared<Actor>(u"root");
+    auto a = Child(root, u"a");
+    auto b = Child(a, u"b");
+    auto x = Child(root, u"x");
+    auto unnamed = Child(a, u"");
+
+    struct Case
+    {
+        boost::shared_ptr<Actor> from;
+        const char16_t* path;
+        boost::shared_ptr<Actor> expected;
+    };
+    const Case cases[] = {
+        {root, u"..", nullptr},
+        {root, u".", root},
+        {a, u"./b", a},         // the rest after "." is not examined
+        {a, u"../x", root},     // nor after ".."
+        {root, u"a/b", b},
+        {root, u"A/B", b},
+        {root, u"a/", unnamed}, // an empty segment names an unnamed child
+        {root, u"/a", nullptr}, // a leading slash looks for an unnamed child first
+        {root, u"a/missing", nullptr},
+        {root, u"x", x},
+        {b, u"..", a},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.from->FindRelativeActor(c.path), c.expected) << StringToStdString(c.path);
+}
+
+TEST(ActorTree, AnActorIsNeverAttachedUnderItself)
+{
+    auto a = boost::make_shared<Actor>(u"a");
+    auto b = Child(a, u"b");
+    auto c = Child(b, u"c");
+    EXPECT_FALSE(a->AddChild(a));
+    EXPECT_FALSE(c->AddChild(a));
+    EXPECT_FALSE(b->InternalAddChild(a));
+    EXPECT_FALSE(a->AddChild(nullptr));
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(c->GetParent(), b.get());
+    EXPECT_TRUE(c->GetChildren().empty());
+    EXPECT_EQ(a->GetChildren().size(), 1u);
+    // Moving a subtree elsewhere in its own tree is fine.
+    EXPECT_TRUE(a->AddChild(c));
+    EXPECT_EQ(c->GetParent(), a.get());
+    EXPECT_EQ(c->GetPath(), u"/a/c");
+}
+
+TEST(ActorTree, ForEachActorIsPreOrderAndRejectsAnEmptyFunction)
+{
+    auto a = boost::make_shared<Actor>(u"a");
+    auto b = Child(a, u"b");
+    Child(b, u"c");
+    Child(a, u"d");
+    String visited;
+    a->ForEachActor([&visited](const boost::shared_ptr<Actor>& actor) { visited += actor->GetName(); });
+    EXPECT_EQ(visited, u"abcd");
+    EXPECT_THROW(a->ForEachActor(boost::function<void(const boost::shared_ptr<Actor>&)>()), boost::bad_function_call);
+}
+
+TEST(ActorTree, GetComponentFindsDerivedTypesAndGetComponentsSelectsByClass)
+{
+    auto actor = boost::make_shared<Actor>(u"a");
+    actor->AddComponent(component_ptr<Component>(new MeshComponent()));
+    actor->AddComponent(component_ptr<Component>(new GroupComponent()));
+    // The mesh's required transform was added behind it.
+    ASSERT_EQ(actor->GetComponentList().size(), 3u);
+    EXPECT_EQ(&actor->GetComponentList()[1]->GetType(), &TransformComponent::Type());
+
+    EXPECT_EQ(&actor->GetComponent(NodeComponent::Type())->GetType(), &MeshComponent::Type());
+    EXPECT_EQ(&actor->GetComponent(GroupComponent::Type())->GetType(), &GroupComponent::Type());
+    EXPECT_FALSE(Actor().GetComponent(NodeComponent::Type()));
+
+    std::vector<component_ptr<NodeComponent>> nodes;
+    actor->GetComponents<NodeComponent>(nodes);
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].LockActor(), actor);
+
+    auto child = Child(actor, u"child");
+    child->AddComponent(component_ptr<Component>(new NodeComponent()));
+    nodes.clear();
+    Actor::GetComponentsInChildren<NodeComponent>(actor, nodes);
+    EXPECT_EQ(nodes.size(), 3u);
+}
+
+TEST(ActorTree, QuickReferencesFollowAdditionAndRemoval)
+{
+    auto actor = boost::make_shared<Actor>(u"a");
+    auto* first = new TransformComponent();
+    auto* second = new TransformComponent();
+    actor->AddComponent(component_ptr<Component>(first));
+    actor->AddComponent(component_ptr<Component>(second));
+    EXPECT_EQ(actor->GetTransformComponent(), second);
+    EXPECT_TRUE(actor->RemoveComponent(second));
+    EXPECT_EQ(actor->GetTransformComponent(), nullptr); // even with the first still there
+    EXPECT_FALSE(actor->RemoveComponent(second));
+
+    auto* group = new GroupComponent();
+    actor->AddComponent(component_ptr<Component>(group));
+    EXPECT_EQ(actor->GetGroupComponent(), group);
+    EXPECT_EQ(actor->GetNodeComponent(), group);
+    auto* mesh = new MeshComponent();
+    actor->AddComponent(component_ptr<Component>(mesh));
+    EXPECT_EQ(actor->GetMeshComponent(), mesh);
+    EXPECT_EQ(actor->GetNodeComponent(), mesh);
+    EXPECT_EQ(actor->GetGroupComponent(), group);
+    actor->RemoveComponent(mesh);
+    EXPECT_EQ(actor->GetMeshComponent(), nullptr);
+    EXPECT_EQ(actor->GetNodeComponent(), nullptr);
+}
+
+TEST(ActorTree, AddRequiredComponentAddsOnce)
+{
+    auto actor = boost::make_shared<Actor>(u"a");
+    component_ptr<TransformComponent> made = actor->AddRequiredComponent<TransformComponent>();
+    component_ptr<TransformComponent> again = actor->AddRequiredComponent<TransformComponent>();
+    EXPECT_TRUE(made);
+    EXPECT_EQ(made.get(), again.get());
+    EXPECT_EQ(actor->GetComponentList().size(), 1u);
+}
+
+} // namespace
+} // namespace componentsold
+} // namespace zo

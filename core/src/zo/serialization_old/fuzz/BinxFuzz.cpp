@@ -1,0 +1,87 @@
+// Fuzzes the record-file reader: any input must be read or refused cleanly, without a crash,
+// a read outside the file or an allocation beyond its size. The first byte's low bit asks the
+// harness to write the right checksums into the master chunk, so that mutations reach the
+// tables behind the checksum test.
+
+#include "zo/IFFChunk.h"
+#include "zo/IFFCodec.h"
+#include "zo/MemoryInputStream.h"
+#include "zo/log/Log.h"
+#include "zo/serialization_old/DeserializationEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+using zo::serialization_old::DeserializationEngine;
+using zo::serialization_old::Deserializer;
+
+void FixChecksums(zo::IFFChunk& root)
+{
+    std::shared_ptr<zo::IFFChunk> master = root.GetNamedChild(u"MSTR");
+    if (!master || master->kind != zo::IFFChunk::KindData || master->data.size() < 28)
+        return;
+    const char16_t* const names[5] = {u"STRT", u"HEDR", u"ROOT", u"RLC0", u"DATA"};
+    for (int i = 0; i < 5; ++i)
+    {
+        std::shared_ptr<zo::IFFChunk> chunk = root.GetNamedChild(names[i]);
+        const uint32_t sum = chunk ? DeserializationEngine::Checksum(*chunk) : 0;
+        for (int b = 0; b < 4; ++b)
+            master->data[8 + 4 * i + b] = static_cast<uint8_t>(sum >> (8 * b));
+    }
+}
+
+// Every getter on every field name of the record's type, and one level of children.
+void Visit(const Deserializer& record, const DeserializationEngine& engine, int depth)
+{
+    for (size_t t = 1; t <= engine.GetTypeCount(); ++t)
+    {
+        const auto* type = engine.GetType(static_cast<uint32_t>(t));
+        for (size_t f = 0; f < type->fields.size() && f < 32; ++f)
+        {
+            const zo::String& name = type->GetFieldID(f);
+            record.GetFloat(name);
+            record.GetBoolean(name);
+            record.GetUnsignedShort(name);
+            record.GetUnsignedInt(name);
+            record.GetInt(name);
+            record.GetString(name);
+            Deserializer::DeserializedArrayData array = record.GetArrayData(true, name, 0, 0);
+            if (array.found && array.count > 0 && array.count <= 64 && array.elementSize <= 64)
+            {
+                uint8_t sink[64 * 64];
+                record.ReadArrayData(array, sink, array.count);
+            }
+            for (const Deserializer& child : record.GetStructArrayWithType(name, type->name))
+                if (depth < 1)
+                    Visit(child, engine, depth + 1);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Corrupt input is the normal case here: keep the error lines off the console.
+    zo::log::error.enabled = false;
+    if (size == 0)
+        return 0;
+    const bool fix = (data[0] & 1) != 0;
+    std::shared_ptr<zo::IFFChunk> root =
+        zo::IFFCodec::Load(std::make_unique<zo::MemoryInputStream>(data + 1, size - 1));
+    if (!root)
+        return 0;
+    if (fix)
+        FixChecksums(*root);
+    std::shared_ptr<DeserializationEngine> engine = DeserializationEngine::Create(root);
+    if (!engine)
+        return 0;
+    root.reset(); // the engine keeps what it needs
+    Visit(engine->GetRoot(), *engine, 0);
+    for (uint32_t id = 1; id <= engine->GetRecordCount() && id <= 16; ++id)
+        Visit(engine->GetDeserializerWithID(id), *engine, 1);
+    return 0;
+}
