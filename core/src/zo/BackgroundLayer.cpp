@@ -5,7 +5,7 @@
 
 namespace zo {
 
-BackgroundLayer::BackgroundLayer(uint32_t argb, const char* name) : Layer(name), m_Background(new m3g::Background())
+BackgroundLayer::BackgroundLayer(uint32_t argb, const char* name) : Layer(name), m_Background(new ::m3g::Background())
 {
     m_Background->SetColor(static_cast<int>(argb));
     m_Background->SetDepthClearEnable(true);
@@ -13,7 +13,7 @@ BackgroundLayer::BackgroundLayer(uint32_t argb, const char* name) : Layer(name),
 
 BackgroundLayer::~BackgroundLayer() = default;
 
-void BackgroundLayer::OnDraw(const boost::intrusive_ptr<m3g::Renderer>& renderer)
+void BackgroundLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
 {
     if (renderer)
         renderer->Clear(m_Background.get());

@@ -19,12 +19,12 @@ public:
     BackgroundLayer(uint32_t argb, const char* name);
     ~BackgroundLayer() override;
 
-    void OnDraw(const boost::intrusive_ptr<m3g::Renderer>& renderer) override;
+    void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override;
 
-    const boost::intrusive_ptr<m3g::Background>& GetBackground() const { return m_Background; }
+    const boost::intrusive_ptr<::m3g::Background>& GetBackground() const { return m_Background; }
 
 private:
-    boost::intrusive_ptr<m3g::Background> m_Background;
+    boost::intrusive_ptr<::m3g::Background> m_Background;
 };
 
 } // namespace zo

@@ -33,7 +33,7 @@ public:
     bool OnEvent(const Event& event) override;
     // Never called by the stack; for layers that prepare outside the draw.
     virtual void OnPrepare() {}
-    virtual void OnDraw(const boost::intrusive_ptr<m3g::Renderer>& renderer) = 0;
+    virtual void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) = 0;
     // True stops the update pass at this layer: the layers below do not run this step.
     virtual bool OnUpdate(const Timestep& step);
     // An opaque layer hides the layers below it from drawing, updates and events while it

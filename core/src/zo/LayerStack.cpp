@@ -221,7 +221,7 @@ void LayerStack::UpdateActiveLayers()
     m_ActiveLayers.assign(m_Layers.begin() + static_cast<std::ptrdiff_t>(std::min(lowest, m_Layers.size())), m_Layers.end());
 }
 
-void LayerStack::Draw(const boost::intrusive_ptr<m3g::Renderer>& renderer)
+void LayerStack::Draw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
 {
     UpdateActiveLayers();
     LayerList layers = m_ActiveLayers; // layers live through their draw

@@ -72,7 +72,7 @@ public:
     void SetOrientation(const std::shared_ptr<Orientation>& orientation);
     const std::shared_ptr<Orientation>& GetOrientation() const { return m_Orientation; }
 
-    void Draw(const boost::intrusive_ptr<m3g::Renderer>& renderer);
+    void Draw(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
     bool OnEvent(const Event& event) override;
     virtual void OnUpdate(const Timestep& step);
 

@@ -73,7 +73,7 @@ M3GApplication::~M3GApplication()
     m_PlatformDelegate.reset();
     m_RetiredDelegate.reset();
     m_LayerStack.reset();
-    m_Lock.Unlock();
+    // m_Lock goes down held: its owner took it for the object's whole life.
 }
 
 void M3GApplication::OnCreate()

@@ -91,7 +91,7 @@ TEST_F(ApplicationFixture, LifeCycleHandlersSendTheirEvents)
 
     app.log.clear();
     app.GetPlatformDelegate()->OnDestroy(); // straight to the application
-    EXPECT_EQ(app.log, (Log{"OnDestroy"}));
+    EXPECT_EQ(app.log, (Log{"OnDestroy", "LayerUnexposeEvent", "LayerRemoveEvent"}));
     EXPECT_EQ(app.GetLayerStack(), nullptr);
     EXPECT_FALSE(zo::M3GApplication::GetRenderer());
     app.OnSuspend(); // nothing left: no crash
@@ -157,29 +157,31 @@ TEST_F(ApplicationFixture, DrawCallLimitSetsTheRenderersBudgetOnlyWhenSet)
 
 TEST_F(ApplicationFixture, ATickWaitsForAnotherThreadHoldingTheRenderLockAsIfDeactivated)
 {
+    // The render lock belongs to the thread that made the application; here a worker makes
+    // it, and the main thread's tick has to wait for the worker to hand the lock over.
     class LockingApplication : public TestApplication
     {
     public:
         zo::ThreadLock& Lock() { return m_Lock; }
         zo::ThreadMonitor& SuspendMonitor() { return m_SuspendMonitor; }
     };
-    zo::IApplication::SetFactory([] { return new LockingApplication(); });
-    auto& app = *static_cast<LockingApplication*>(zo::IApplication::GetApplication());
-    app.OnRunLoopTick();
-    app.log.clear();
-
-    std::atomic<bool> held{false};
+    std::atomic<LockingApplication*> made{nullptr};
     std::thread holder([&] {
-        app.Lock().Lock();
-        held = true;
-        app.SuspendMonitor().Wait(zo::M3GApplication::kSuspendWaiting, zo::M3GApplication::kSuspendResumeRequested);
-        app.Lock().Unlock();
+        auto* app = new LockingApplication();
+        app->OnCreate();
+        app->log.clear();
+        made = app;
+        app->SuspendMonitor().Wait(zo::M3GApplication::kSuspendWaiting, zo::M3GApplication::kSuspendResumeRequested);
+        app->Lock().Unlock();
     });
-    while (!held)
+    while (made == nullptr)
         std::this_thread::yield();
-    app.OnRunLoopTick(); // waits for the holder, then resumes and activates again
+    LockingApplication* app = made;
+    app->OnRunLoopTick(); // deactivates, waits for the worker, resumes and activates again
     holder.join();
-    EXPECT_EQ(app.log, (Log{"AppDeactivateEvent", "AppResumeEvent", "AppActivateEvent"}));
+    EXPECT_EQ(app->log, (Log{"AppDeactivateEvent", "AppResumeEvent", "AppActivateEvent"}));
+    EXPECT_EQ(app->GetFramesDrawn(), 1u);
+    delete app;
 }
 
 TEST_F(ApplicationFixture, TheViewOwnsOneRenderBufferAndMakesMoreOnRequest)
@@ -295,6 +297,8 @@ TEST(HostedApplicationTest, HeadlessRunShowsTheClearColourAndDeliversInput)
                                  "AppDeactivateEvent",
                                  "AppActivateEvent",
                                  "OnDestroy",
+                                 "LayerUnexposeEvent",
+                                 "LayerRemoveEvent",
                              }));
     EXPECT_FLOAT_EQ(tiltX, 0.25f);
 

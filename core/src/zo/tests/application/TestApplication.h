@@ -60,6 +60,14 @@ class TestApplication : public zo::M3GApplication
 public:
     static constexpr uint32_t kClearColour = 0xFF336699;
 
+    // The layers write to this object's log: they hear their removal while it still exists,
+    // not from the base destructor after it is gone.
+    ~TestApplication() override
+    {
+        if (GetLayerStack())
+            GetLayerStack()->Clear();
+    }
+
     void OnCreate() override
     {
         zo::M3GApplication::OnCreate();
