@@ -11,6 +11,7 @@
 #include "zo/Platform.h"
 #include "zo/PosixFileSystem.h"
 #include "zo/VFS.h"
+#include "zo/log/Log.h"
 #include "zo/m3g/IFrameBuffer.h"
 
 #include "m3g/OpenGLESRenderer.h"
@@ -20,6 +21,9 @@ namespace zo {
 boost::intrusive_ptr<::m3g::Renderer> M3GApplication::m_Renderer;
 
 namespace {
+
+// The module's channel; quiet so far, there for the lines of later work.
+log::LogBuffer s_M3GApplicationLog(u"M3GApplication", &log::trace, true, false);
 
 struct ApplicationHolder
 {

@@ -6,6 +6,7 @@
 #include "zo/Orientation.h"
 #include "zo/PlatformHost.h"
 #include "zo/ViewInteractive.h"
+#include "zo/log/Log.h"
 
 #include <KorvMIO/StorageDirectory.h>
 #include <KorvStdC/Time.h>
@@ -19,6 +20,9 @@
 namespace zo {
 
 namespace {
+
+// The module's channel; quiet so far, there for the lines of later work.
+log::LogBuffer s_PlatformLog(u"Platform", &log::trace, true, false);
 
 bool s_screenDimEnabled = true;
 

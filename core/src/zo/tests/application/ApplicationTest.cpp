@@ -279,6 +279,11 @@ TEST(HostedApplicationTest, HeadlessRunShowsTheClearColourAndDeliversInput)
     at(2, K::TouchMove, 110, 60);
     at(3, K::TouchUp, 110, 60);
     at(3, K::Tilt, 0.25f, -0.5f, -0.8f);
+    plat::TimelineEvent key;
+    key.frame = 5;
+    key.kind = K::Key;
+    key.key = "x";
+    config.timeline.add(key);
     at(6, K::FocusLost);
     at(7, K::FocusGained);
 
@@ -294,6 +299,8 @@ TEST(HostedApplicationTest, HeadlessRunShowsTheClearColourAndDeliversInput)
                                  "PointerPressEvent(x=100, y=50, pointer=0)",
                                  "PointerMoveEvent(x=110, y=60, pointer=0)",
                                  "PointerReleaseEvent(x=110, y=60, pointer=0)",
+                                 "KeyPressEvent(key=120)",
+                                 "KeyReleaseEvent(key=120)",
                                  "AppDeactivateEvent",
                                  "AppActivateEvent",
                                  "OnDestroy",
