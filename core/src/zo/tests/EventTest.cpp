@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,6 +104,37 @@ TEST(BufferedEventListenerTest, EventsQueuedDuringDeliveryGoOutInTheSameFlush)
     buffer.OnEvent(zo::KeyPressEvent(1));
     buffer.Flush();
     EXPECT_EQ(target.seen.size(), 2u);
+}
+
+TEST(BufferedEventListenerTest, ProducersOnOtherThreadsLoseNothingWhileTheOwnerFlushes)
+{
+    struct Counter : zo::IEventListener
+    {
+        int count = 0;
+        long keySum = 0;
+        bool OnEvent(const zo::Event& event) override
+        {
+            ++count;
+            keySum += static_cast<const zo::KeyPressEvent&>(event).GetKey();
+            return true;
+        }
+    } target;
+    zo::BufferedEventListener buffer(target);
+    constexpr int kPerThread = 2000;
+    std::atomic<int> done{0};
+    auto produce = [&] {
+        for (int i = 1; i <= kPerThread; ++i)
+            buffer.OnEvent(zo::KeyPressEvent(i));
+        ++done;
+    };
+    std::thread a(produce), b(produce);
+    while (done < 2)
+        buffer.Flush();
+    a.join();
+    b.join();
+    buffer.Flush();
+    EXPECT_EQ(target.count, 2 * kPerThread);
+    EXPECT_EQ(target.keySum, 2L * kPerThread * (kPerThread + 1) / 2);
 }
 
 struct RecordingDelegate : zo::IPlatformDelegate
