@@ -47,9 +47,31 @@ int AccelerometerDelegate::Take(int count, int rotation, AccelerationSample* out
     return taken;
 }
 
+void AccelerometerKORVMT::Init(Korv::Plarn::IAccelerometer* shell)
+{
+    Shutdown();
+    m_Shell = shell;
+    if (m_Shell)
+        m_Shell->AddAccelerationListener(&m_Listener);
+}
+
+void AccelerometerKORVMT::Shutdown()
+{
+    if (m_Shell)
+        m_Shell->RemoveAccelerationListener(&m_Listener);
+    m_Shell = nullptr;
+}
+
 void AccelerometerKORVMT::SetFrequency(float hz)
 {
     m_Frequency = std::min(hz, kMaxFrequency);
+    if (m_Shell)
+        m_Shell->SetUpdateFrequency(m_Frequency);
+}
+
+float AccelerometerKORVMT::GetFrequency() const
+{
+    return m_Shell ? m_Shell->GetUpdateFrequency() : m_Frequency;
 }
 
 int AccelerometerKORVMT::GetSamples(int count, AccelerationSample* out)

@@ -1,12 +1,11 @@
 #pragma once
 // The engine accelerometer over the shell's accelerometer module. The shell delivers samples
 // on its sensor thread through the embedded listener; the main thread reads them.
-//
-// Until the shell's accelerometer module can be handed in, the frequency is kept here and the
-// shell (or a test) calls the listener directly.
 
 #include "zo/IAccelerometer.h"
 #include "zo/ThreadLock.h"
+
+#include <KorvMCore/input/IAccelerometer.h>
 
 #include <boost/circular_buffer.hpp>
 
@@ -27,13 +26,12 @@ private:
 };
 
 // Receives the shell's samples (sensor thread).
-class KORVMTAccelerometerListener
+class KORVMTAccelerometerListener : public Korv::Plarn::IAccelerationListener
 {
 public:
     explicit KORVMTAccelerometerListener(AccelerometerDelegate& store) : m_Store(store) {}
-    virtual ~KORVMTAccelerometerListener() = default;
 
-    virtual void OnAcceleration(void* source, float x, float y, float z) { m_Store.Append(x, y, z); }
+    void OnAcceleration(void* source, float x, float y, float z) override { m_Store.Append(x, y, z); }
 
 private:
     AccelerometerDelegate& m_Store;
@@ -47,10 +45,16 @@ public:
 
     AccelerometerKORVMT() : m_Listener(m_Store) {}
 
+    // Listens to the shell's accelerometer from now on (the game module hands it in).
+    void Init(Korv::Plarn::IAccelerometer* shell);
+    // Stops listening.
+    void Shutdown();
+
     void SetOrientation(const std::shared_ptr<Orientation>& orientation) override { m_Orientation = orientation; }
     std::shared_ptr<Orientation> GetOrientation() const override { return m_Orientation; }
     void SetFrequency(float hz) override;
-    float GetFrequency() const override { return m_Frequency; }
+    // What the shell runs at; the last value asked for while there is no shell module.
+    float GetFrequency() const override;
     void SetBufferSize(int size) override { m_Store.SetCapacity(size); }
     int GetSamples(int count, AccelerationSample* out) override;
 
@@ -60,6 +64,7 @@ private:
     AccelerometerDelegate m_Store;
     std::shared_ptr<Orientation> m_Orientation;
     float m_Frequency = 0.0f;
+    Korv::Plarn::IAccelerometer* m_Shell = nullptr; // not owned
     KORVMTAccelerometerListener m_Listener;
 };
 

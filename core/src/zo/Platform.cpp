@@ -8,6 +8,7 @@
 #include "zo/ViewInteractive.h"
 #include "zo/log/Log.h"
 
+#include <KorvMCore/device/IDevice.h>
 #include <KorvMIO/StorageDirectory.h>
 #include <KorvStdC/Time.h>
 #include <plat/Reachability.h>
@@ -96,14 +97,14 @@ Platform* Platform::GetPlatform()
     return &platform;
 }
 
-void Platform::ImplInit(const DeviceFacts* device)
+void Platform::ImplInit(Korv::Plarn::IDevice* device, Korv::Allocator::ICoreAllocator*)
 {
     m_DefaultContentScale = 1;
     if (device == nullptr)
         return;
-    m_SystemVersion = StringFromCString(device->platformVersion);
-    m_PlatformName = StringFromCString(device->platformName);
-    m_DeviceName = StringFromCString(device->model);
+    m_SystemVersion = StringFromCString(device->GetPlatformVersion());
+    m_PlatformName = StringFromCString(device->GetPlatformName());
+    m_DeviceName = StringFromCString(device->GetModel());
     m_PlatformNameLower = StringToLowerCase(m_PlatformName);
 }
 

@@ -12,6 +12,15 @@
 #include <memory>
 #include <vector>
 
+namespace Korv {
+namespace Allocator {
+class ICoreAllocator;
+}
+namespace Plarn {
+class IDevice;
+}
+} // namespace Korv
+
 namespace zo {
 
 class IView;
@@ -49,22 +58,15 @@ public:
         kDeviceH1600 = 22,
     };
 
-    // What the shell's device module reports.
-    struct DeviceFacts
-    {
-        const char* platformVersion = nullptr;
-        const char* platformName = nullptr;
-        const char* model = nullptr;
-    };
-
     // Fixed answers of this platform.
     static constexpr int kMusicPlayerStopped = 1;   // no system music player plays
     static constexpr int kDeviceFreeSpacePlenty = 3; // storage is never reported as short
 
     static Platform* GetPlatform();
 
-    // Once at start-up; a null device leaves the names empty.
-    void ImplInit(const DeviceFacts* device);
+    // Once at start-up: names and versions from the shell's device module. A null device
+    // leaves them as they are; the allocator is not needed here.
+    void ImplInit(Korv::Plarn::IDevice* device, Korv::Allocator::ICoreAllocator* allocator);
     // Pops every view.
     void Shutdown() override;
 

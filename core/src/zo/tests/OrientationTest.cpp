@@ -114,13 +114,69 @@ TEST(AccelerometerTest, TheRingKeepsTheNewestSamplesOnly)
     EXPECT_EQ(accelerometer.GetSamples(0, out), 0);
 }
 
-TEST(AccelerometerTest, FrequencyIsCappedAt30)
+// The shell's accelerometer module, reduced to what the engine accelerometer uses.
+class FakeShellAccelerometer : public Korv::Plarn::IAccelerometer
+{
+public:
+    int32_t GetId() const override { return 0; }
+    int32_t GetTypeId() const override { return 100; }
+    const char* GetName() const override { return "FakeAccelerometer"; }
+    const char* GetDescription() const override { return ""; }
+    const Korv::Plarn::IModuleInfo* GetModuleInfo() const override { return nullptr; }
+    bool IsAvailable() const override { return true; }
+    bool AddAccelerationListener(Korv::Plarn::IAccelerationListener* l) override
+    {
+        listener = l;
+        return true;
+    }
+    bool RemoveAccelerationListener(Korv::Plarn::IAccelerationListener* l) override
+    {
+        if (listener == l)
+            listener = nullptr;
+        return true;
+    }
+    void GetAcceleration(float& x, float& y, float& z) override { x = y = z = 0.0f; }
+    float GetUpdateFrequency() override { return frequency; }
+    void SetUpdateFrequency(float hertz) override { frequency = hertz; }
+    Korv::Plarn::Orientation GetOrientation() override { return Korv::Plarn::kOrientationNone; }
+    void SetOrientation(Korv::Plarn::Orientation) override {}
+    void SetEnabled(bool) override {}
+    bool IsEnabled() override { return true; }
+
+    Korv::Plarn::IAccelerationListener* listener = nullptr;
+    float frequency = 0.0f;
+};
+
+TEST(AccelerometerTest, FrequencyIsCappedAt30AndReachesTheShell)
 {
     zo::AccelerometerKORVMT accelerometer;
     accelerometer.SetFrequency(60.0f);
-    EXPECT_FLOAT_EQ(accelerometer.GetFrequency(), 30.0f);
+    EXPECT_FLOAT_EQ(accelerometer.GetFrequency(), 30.0f); // no shell module yet
+
+    FakeShellAccelerometer shell;
+    accelerometer.Init(&shell);
+    accelerometer.SetFrequency(60.0f);
+    EXPECT_FLOAT_EQ(shell.frequency, 30.0f);
+    shell.frequency = 12.0f; // the answer is the shell's
+    EXPECT_FLOAT_EQ(accelerometer.GetFrequency(), 12.0f);
     accelerometer.SetFrequency(10.0f);
-    EXPECT_FLOAT_EQ(accelerometer.GetFrequency(), 10.0f);
+    EXPECT_FLOAT_EQ(shell.frequency, 10.0f);
+    accelerometer.Shutdown();
+}
+
+TEST(AccelerometerTest, SamplesOfTheShellModuleReachTheRing)
+{
+    zo::AccelerometerKORVMT accelerometer;
+    FakeShellAccelerometer shell;
+    accelerometer.Init(&shell);
+    accelerometer.SetBufferSize(2);
+    ASSERT_NE(shell.listener, nullptr);
+    shell.listener->OnAcceleration(&shell, 0.5f, 0.0f, -1.0f);
+    zo::AccelerationSample s;
+    ASSERT_EQ(accelerometer.GetSamples(1, &s), 1);
+    EXPECT_FLOAT_EQ(s.m_Acceleration.getX(), 0.5f);
+    accelerometer.Shutdown();
+    EXPECT_EQ(shell.listener, nullptr);
 }
 
 TEST(AccelerometerTest, ThePollerKeepsTheLastAccelerationWhenNoSampleCame)

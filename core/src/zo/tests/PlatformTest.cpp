@@ -6,6 +6,8 @@
 #include "zo/PlatformHost.h"
 #include "zo/ViewInteractive.h"
 
+#include "FakeDevice.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,8 +82,8 @@ TEST(PlatformTest, CaseMappingCoversLatin1)
 TEST(PlatformTest, FactsFromTheDeviceAndTheHost)
 {
     zo::Platform* platform = zo::Platform::GetPlatform();
-    zo::Platform::DeviceFacts device{"6.5.0", "Linux", "iPad7,1"};
-    platform->ImplInit(&device);
+    zotest::FakeDevice device("6.5.0", "Linux", "iPad7,1");
+    platform->ImplInit(&device, nullptr);
     zo::PlatformHostFacts facts;
     facts.screenWidth = 2048;
     facts.screenHeight = 1536;
@@ -106,7 +108,7 @@ TEST(PlatformTest, FactsFromTheDeviceAndTheHost)
     EXPECT_EQ(platform->GetDeviceFreeSpace(), 3);
     EXPECT_EQ(platform->GetCPUTicksPerSecond(), 1000000000u);
 
-    platform->ImplInit(nullptr); // names stay as they were
+    platform->ImplInit(nullptr, nullptr); // names stay as they were
     EXPECT_EQ(platform->GetDeviceName(), W("iPad7,1"));
     zo::SetPlatformHostFacts({});
 }

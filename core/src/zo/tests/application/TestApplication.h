@@ -15,6 +15,8 @@
 #include "zo/Timer.h"
 #include "zo/ViewInteractive.h"
 
+#include "../FakeDevice.h"
+
 #include <plat/AppHost.h>
 #include <plat/AppHostDelegate.h>
 #include <plat/DeviceInfo.h>
@@ -111,8 +113,10 @@ public:
         facts.locale = host.deviceInfo().locale;
         zo::SetPlatformHostFacts(facts);
         const plat::DeviceInfo& info = host.deviceInfo();
-        zo::Platform::DeviceFacts device{info.systemVersion.c_str(), info.systemName.c_str(), info.model.c_str()};
-        zo::Platform::GetPlatform()->ImplInit(&device);
+        // The shell's device module stands on the shell system; its answers come from the same
+        // device facts.
+        m_Device = std::make_unique<FakeDevice>(info.systemVersion, info.systemName, info.model);
+        zo::Platform::GetPlatform()->ImplInit(m_Device.get(), nullptr);
 
         zo::IApplication::SetFactory([] { return new TestApplication(); });
         app = static_cast<TestApplication*>(zo::IApplication::GetApplication());
@@ -184,6 +188,7 @@ public:
 
 private:
     plat::AppHost* m_Host = nullptr;
+    std::unique_ptr<FakeDevice> m_Device;
     bool m_Focused = false;
     FrameHook m_AfterTick;
 };
