@@ -9,7 +9,6 @@
 #include "zo/Orientation.h"
 #include "zo/Path.h"
 #include "zo/Platform.h"
-#include "zo/PosixFileSystem.h"
 #include "zo/VFS.h"
 #include "zo/log/Log.h"
 #include "zo/m3g/IFrameBuffer.h"
@@ -118,8 +117,7 @@ std::shared_ptr<Orientation> M3GApplication::CreateInitialOrientation(const std:
 void M3GApplication::CreateInitialMounts()
 {
     Platform* platform = Platform::GetPlatform();
-    static PosixFileSystem posix;
-    std::shared_ptr<IFileSystem> fileSystem(&posix, [](IFileSystem*) {});
+    std::shared_ptr<IFileSystem> fileSystem = platform->GetFileSystem();
     VFS* vfs = VFS::GetVFS();
     if (vfs == nullptr)
         return;

@@ -23,6 +23,7 @@ class IDevice;
 
 namespace zo {
 
+class IFileSystem;
 class IView;
 class Orientation;
 class ViewInteractive;
@@ -98,6 +99,9 @@ public:
     // Empty when the folder is unknown.
     String GetResourcePath() const;
     String GetDocumentPath() const;
+    // The process-wide POSIX file system; never deleted. Defined with the POSIX file system,
+    // so a program that asks for it links that library.
+    std::shared_ptr<IFileSystem> GetFileSystem() const;
 
     // Milliseconds since the Unix epoch.
     uint64_t GetTime() const;

@@ -1,5 +1,6 @@
 #include "zo/Event.h"
 #include "zo/IEventListener.h"
+#include "zo/IFileSystem.h"
 #include "zo/IView.h"
 #include "zo/Orientation.h"
 #include "zo/Platform.h"
@@ -126,6 +127,12 @@ TEST(PlatformTest, ResourceAndDocumentPathsEndWithASlash)
     const zo::String resources = zo::Platform::GetPlatform()->GetResourcePath();
     ASSERT_FALSE(resources.empty());
     EXPECT_EQ(resources.back(), u'/');
+}
+
+TEST(PlatformTest, TheFileSystemIsOneProcessWideObject)
+{
+    ASSERT_TRUE(zo::Platform::GetPlatform()->GetFileSystem());
+    EXPECT_EQ(zo::Platform::GetPlatform()->GetFileSystem().get(), zo::Platform::GetPlatform()->GetFileSystem().get());
 }
 
 // A view that records the orientations it is given and takes them when told to.
