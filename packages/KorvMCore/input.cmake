@@ -12,7 +12,7 @@ target_include_directories(KorvMCoreInput
 target_link_libraries(KorvMCoreInput PUBLIC KorvMCoreSystem KorvMCoreView KorvMCoreMessages KorvMemory plat)
 
 file(GLOB korv_input_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/input/*.cpp)
-if(korv_input_tests)
+if(korv_input_tests AND KORV_BUILD_TESTS)
   korv_add_test(KorvMCoreInput_tests SOURCES ${korv_input_tests} LIBS KorvMCoreInput)
   target_include_directories(KorvMCoreInput_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
 endif()

@@ -18,7 +18,7 @@ file(GLOB korv_system_tests CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/tests/system/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/tests/lifecycle/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/tests/power/*.cpp)
-if(korv_system_tests)
+if(korv_system_tests AND KORV_BUILD_TESTS)
   korv_add_test(KorvMCoreSystem_tests SOURCES ${korv_system_tests} LIBS KorvMCoreSystem)
   target_include_directories(KorvMCoreSystem_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
 endif()

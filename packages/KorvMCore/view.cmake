@@ -9,7 +9,7 @@ target_include_directories(KorvMCoreView
 target_link_libraries(KorvMCoreView PUBLIC KorvMCoreSystem KorvMemory plat)
 
 file(GLOB korv_view_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/view/*.cpp)
-if(korv_view_tests)
+if(korv_view_tests AND KORV_BUILD_TESTS)
   korv_add_test(KorvMCoreView_tests SOURCES ${korv_view_tests} LIBS KorvMCoreView)
   target_include_directories(KorvMCoreView_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
 endif()

@@ -1,7 +1,7 @@
 #include "zo/BackgroundLayer.h"
 
 #include "microedition/m3g/Background.h"
-#include "microedition/m3g/Renderer.h"
+#include "microedition/render/Renderer.h"
 
 namespace zo {
 

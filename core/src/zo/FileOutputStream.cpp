@@ -12,23 +12,38 @@ FileOutputStream::~FileOutputStream()
 
 int FileOutputStream::Write(const void* data, int count)
 {
-    if (count <= 0)
+    if (count <= 0 || m_File == nullptr)
         return 0;
     return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(count), m_File));
 }
 
 void FileOutputStream::Flush()
 {
-    std::fflush(m_File);
+    if (m_File != nullptr)
+        std::fflush(m_File);
+}
+
+bool FileOutputStream::Close()
+{
+    if (m_File == nullptr)
+        return false;
+    const bool flushed = std::fflush(m_File) == 0 && !std::ferror(m_File);
+    const bool closed = std::fclose(m_File) == 0;
+    m_File = nullptr;
+    return flushed && closed;
 }
 
 int FileOutputStream::GetPosition()
 {
+    if (m_File == nullptr)
+        return -1;
     return static_cast<int>(std::ftell(m_File));
 }
 
 void FileOutputStream::SetPosition(int offset, SeekOffset whence)
 {
+    if (m_File == nullptr)
+        return;
     std::fseek(m_File, offset, whence);
 }
 

@@ -18,8 +18,13 @@ public:
 
     int Write(const void* data, int count) override;
     void Flush() override;
+    // Flushes and closes the file; false when either fails (a full disk shows here).
+    bool Close() override;
     int GetPosition() override;
     void SetPosition(int offset, SeekOffset whence) override;
+
+protected:
+    std::FILE* GetFile() const { return m_File; }
 
 private:
     std::FILE* m_File;

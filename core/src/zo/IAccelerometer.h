@@ -9,7 +9,7 @@
 
 namespace zo {
 
-class Orientation;
+struct Orientation;
 
 struct AccelerationSample
 {

@@ -32,6 +32,11 @@ public:
     virtual void ForEach(const String& path, const std::function<void(const String&)>& function) = 0;
     // True and info filled when the path exists; otherwise false and info untouched.
     virtual bool GetFileInfo(const String& path, FileInfo& info) = 0;
+    // Replaces to with from in one step (a reader sees the old file or the new, never a mix);
+    // false when the file system cannot.
+    virtual bool Rename(const String& from, const String& to) { return false; }
+    // Deletes a file; false when it cannot.
+    virtual bool Remove(const String& path) { return false; }
 };
 
 } // namespace zo

@@ -19,6 +19,13 @@ public:
     // Returns the number of bytes written.
     virtual int Write(const void* data, int count) = 0;
     virtual void Flush() = 0;
+    // Ends the stream: everything written reaches its destination or the result is false.
+    // Nothing may be written afterwards. Streams without a destination of their own only flush.
+    virtual bool Close()
+    {
+        Flush();
+        return true;
+    }
     virtual int GetPosition() = 0;
     virtual void SetPosition(int offset, SeekOffset whence) = 0;
 };

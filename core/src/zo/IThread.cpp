@@ -50,10 +50,15 @@ struct StartContext
     std::shared_ptr<IThread> thread;
 };
 
+// The object this thread runs, for GetCurrent.
+thread_local IThread* t_CurrentThread = nullptr;
+
 intptr_t ThreadEntry(void* context)
 {
     StartContext* start = static_cast<StartContext*>(context);
+    t_CurrentThread = start->thread.get();
     start->thread->Run();
+    t_CurrentThread = nullptr;
     // The reference goes before the thread counts as ended: when this thread is the last owner,
     // the object is destroyed here, and the shutdown pass must not run ahead of that.
     delete start;
@@ -112,6 +117,11 @@ void IThread::Sleep(float milliseconds)
     // Nothing ever signals it: the wait ends at the deadline.
     Korv::Thread::Semaphore semaphore(0);
     semaphore.Wait(deadline);
+}
+
+IThread* IThread::GetCurrent()
+{
+    return t_CurrentThread;
 }
 
 bool IThread::IsMainThread()

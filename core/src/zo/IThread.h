@@ -35,6 +35,10 @@ public:
     // draws and serves the loaders' render hand-offs.
     static bool IsMainThread();
 
+    // The object whose Run the calling thread is running; null on the main thread and on any
+    // thread that Start did not make.
+    static IThread* GetCurrent();
+
     // Threads started by Start whose Run has not yet returned.
     static int GetLiveThreadCount();
     // Waits until no started thread is live or the time runs out; true when none is live.

@@ -9,7 +9,7 @@
 namespace zo {
 
 class IEventListener;
-class Orientation;
+struct Orientation;
 
 namespace m3g {
 class IRenderBuffer;

@@ -17,7 +17,7 @@ class Renderer;
 namespace zo {
 
 class LayerStack;
-class Orientation;
+struct Orientation;
 struct Timestep;
 
 class Layer : public IEventListener

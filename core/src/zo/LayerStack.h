@@ -29,7 +29,7 @@ class Renderer;
 namespace zo {
 
 class Layer;
-class Orientation;
+struct Orientation;
 struct Timestep;
 
 class LayerStack : public IEventListener

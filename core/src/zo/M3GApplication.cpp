@@ -13,7 +13,7 @@
 #include "zo/log/Log.h"
 #include "zo/m3g/IFrameBuffer.h"
 
-#include "m3g/OpenGLESRenderer.h"
+#include "microedition/render/OpenGLESRenderer.h"
 
 namespace zo {
 
@@ -253,7 +253,7 @@ void M3GApplication::OnRunLoopTick()
         return;
 
     if (m_DrawCallLimit != -1 && m_Renderer)
-        m_Renderer->SetDrawCallBudget(m_DrawCallLimit);
+        m_Renderer->m_DrawCallBudget = m_DrawCallLimit;
 
     if (m_PlatformDelegate)
         m_PlatformDelegate->Flush();

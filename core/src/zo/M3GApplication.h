@@ -12,12 +12,14 @@
 #include "zo/ThreadMonitor.h"
 #include "zo/Timer.h"
 
-#include "microedition/m3g/Renderer.h"
-
 #include <boost/intrusive_ptr.hpp>
 
 #include <functional>
 #include <memory>
+
+namespace m3g {
+class Renderer;
+}
 
 namespace zo {
 
@@ -26,7 +28,7 @@ class BufferedPlatformDelegate;
 class IEventListener;
 class IView;
 class LayerStack;
-class Orientation;
+struct Orientation;
 
 namespace m3g {
 class IFrameBuffer;

@@ -13,9 +13,10 @@
 
 namespace zo {
 
-class Orientation
+// The renderer reads the rotation directly, so the fields are open; only the constructor
+// sets them.
+struct Orientation
 {
-public:
     // width and height: the untransformed (device) size.
     Orientation(int width, int height, int rotation);
 
@@ -33,7 +34,6 @@ public:
     // Raw to screen coordinates, truncated toward zero.
     void Transform(int& x, int& y) const;
 
-private:
     Vectormath::Aos::Matrix4 m_Transform;
     int m_Width;
     int m_Height;

@@ -25,7 +25,7 @@ namespace zo {
 
 class IFileSystem;
 class IView;
-class Orientation;
+struct Orientation;
 class ViewInteractive;
 struct Korvmt_Event;
 

@@ -13,7 +13,7 @@ namespace {
 std::atomic<bool> s_HandOffsClosed{false};
 
 // The renderer of the latest draw, for closures that the main thread hands to itself.
-std::atomic<m3g::Renderer*> s_MainRenderer{nullptr};
+std::atomic<::m3g::Renderer*> s_MainRenderer{nullptr};
 
 constexpr float kPollSleepMilliseconds = 0.1f;
 
@@ -63,7 +63,7 @@ bool Task::RunWithRenderer(const RenderClosure& closure)
     if (IsMainThread())
     {
         // Handing off to itself would wait for a draw that this very thread has to make.
-        m3g::Renderer* renderer = s_MainRenderer.load();
+        ::m3g::Renderer* renderer = s_MainRenderer.load();
         if (renderer == nullptr)
         {
             if (log::error.enabled)
@@ -97,7 +97,7 @@ bool Task::RunWithRenderer(const RenderClosure& closure)
     }
 }
 
-void Task::UpdateRender(m3g::Renderer* renderer)
+void Task::UpdateRender(::m3g::Renderer* renderer)
 {
     s_MainRenderer.store(renderer);
     if (monitor.Poll(kHandOffPending, kHandOffBusy))

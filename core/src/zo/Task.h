@@ -33,7 +33,7 @@ class Task : public IThread
 {
 public:
     // Runs on the main thread with the renderer of the draw that serves it.
-    using RenderClosure = std::function<void(m3g::Renderer*)>;
+    using RenderClosure = std::function<void(::m3g::Renderer*)>;
 
     // States of the hand-off monitor.
     static constexpr int kHandOffIdle = 0;    // no closure pending, none running
@@ -57,7 +57,7 @@ public:
 
     // Main-thread side, from the owning layer's draw: runs the pending closure with renderer, or
     // sleeps for the period when none is pending (or the worker holds the monitor this instant).
-    void UpdateRender(m3g::Renderer* renderer);
+    void UpdateRender(::m3g::Renderer* renderer);
 
     const Korv::Thread::ThreadTime& GetPeriod() const { return period; }
 

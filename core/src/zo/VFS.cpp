@@ -225,6 +225,32 @@ std::unique_ptr<IOutputStream> VFS::OpenOutputStream(const String& path, bool ap
     return append ? node->mount->fileSystem->OpenOutputStreamAppend(f) : node->mount->fileSystem->OpenOutputStream(f);
 }
 
+bool VFS::Rename(const String& from, const String& to)
+{
+    if (!Accepts(from) || !Accepts(to))
+        return false;
+    const String f = Path::Normalize(from);
+    const String t = Path::Normalize(to);
+    std::shared_lock lock(m_TreeLock);
+    Node* fromNode = FindMountedNode(f);
+    Node* toNode = FindMountedNode(t);
+    if (fromNode == nullptr || toNode == nullptr || fromNode->mount == nullptr || fromNode->mount != toNode->mount)
+        return false;
+    return fromNode->mount->fileSystem->Rename(GetFSPath(*fromNode->mount, f), GetFSPath(*toNode->mount, t));
+}
+
+bool VFS::Remove(const String& path)
+{
+    if (!Accepts(path))
+        return false;
+    const String p = Path::Normalize(path);
+    std::shared_lock lock(m_TreeLock);
+    Node* node = FindMountedNode(p);
+    if (node == nullptr || node->mount == nullptr)
+        return false;
+    return node->mount->fileSystem->Remove(GetFSPath(*node->mount, p));
+}
+
 void VFS::ForEach(const String& path, const std::function<void(const String&)>& function)
 {
     if (!Accepts(path))

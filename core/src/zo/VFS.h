@@ -50,6 +50,9 @@ public:
     // A directory of the tree that no single mount serves reports a directory and leaves
     // info.size as it was.
     bool GetFileInfo(const String& path, FileInfo& info) override;
+    // Both paths must resolve to the same mount.
+    bool Rename(const String& from, const String& to) override;
+    bool Remove(const String& path) override;
 
     // Deletes every node and every mount.
     void Clear();

@@ -8,7 +8,7 @@
 namespace zo {
 
 class IEventListener;
-class Orientation;
+struct Orientation;
 
 // A raw input record as the game module builds it from the shell's messages.
 struct Korvmt_Event

@@ -238,12 +238,6 @@ int GLSurface::height() const { return mImpl->height; }
 uint64_t GLSurface::presentCount() const { return mImpl->presents; }
 const std::string& GLSurface::lastError() const { return mImpl->error; }
 
-void* GLSurface::getProcAddress(const char* name) {
-    if (name == nullptr)
-        return nullptr;
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
-}
-
 bool GLSurface::makeCurrent() {
     Impl& s = *mImpl;
     switch (s.kind) {

@@ -279,13 +279,17 @@ void Image2D::Commit(const midp::array<signed char>& palette, const signed char*
 int Image2D::GetCommitSourceSize(bool withPalette) const
 {
     int low = m_Format & 0xFF;
+    // Level 0 is never narrower than one pixel, also for an image of width or height 0, and
+    // Commit fills all of it.
+    const int64_t width = GetMipMapWidth(0);
+    const int64_t height = GetMipMapHeight(0);
     if (withPalette)
-        return low == RGB || low == RGBA ? ClampToInt(static_cast<int64_t>(m_Width) * m_Height) : 0;
+        return low == RGB || low == RGBA ? ClampToInt(width * height) : 0;
     switch (low)
     {
     case RGB:
-    case RGBA: return GetDataSizeForFormat(m_Format, m_Width, m_Height);
-    case RGB565: return ClampToInt(int64_t{3} * m_Width * m_Height);
+    case RGBA: return GetDataSizeForFormat(m_Format, static_cast<int>(width), static_cast<int>(height));
+    case RGB565: return ClampToInt(3 * width * height);
     case PVRTC_RGB_2BPP:
     case PVRTC_RGBA_2BPP: return 0;
     default: break;

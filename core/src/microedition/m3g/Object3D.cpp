@@ -169,6 +169,18 @@ MemoryBuffer Object3D::GetUserData(int key) const
     return MemoryBuffer();
 }
 
+std::vector<int> Object3D::GetUserDataKeys() const
+{
+    std::vector<int> keys;
+    if (m_UserData)
+    {
+        for (const auto& entry : *m_UserData)
+            keys.push_back(entry.first);
+        std::sort(keys.begin(), keys.end());
+    }
+    return keys;
+}
+
 void Object3D::FindIn(Object3D* object, Object3DFinder& finder)
 {
     if (!object)

@@ -90,6 +90,8 @@ public:
     void SetUserData(int key, const MemoryBuffer& buffer);
     // The stored buffer (sharing its bytes), or an empty buffer.
     MemoryBuffer GetUserData(int key) const;
+    // Every key that holds a buffer, in ascending order (the model-file writer stores them all).
+    std::vector<int> GetUserDataKeys() const;
 
     // Plain fields: the model-file reader, the asset collection and the components read and
     // write them directly.

@@ -23,6 +23,7 @@ public:
     void Run() override
     {
         runThread = std::this_thread::get_id();
+        current = zo::IThread::GetCurrent();
         started = true;
         while (!release.load())
             zo::IThread::Sleep(1.0f);
@@ -31,6 +32,7 @@ public:
     std::atomic<bool> started{false};
     std::atomic<bool> release{false};
     std::thread::id runThread;
+    zo::IThread* current = nullptr;
 };
 
 TEST(IThread, StartRunsOnAnotherThreadCountedLiveUntilRunReturns)
@@ -42,6 +44,9 @@ TEST(IThread, StartRunsOnAnotherThreadCountedLiveUntilRunReturns)
     ASSERT_TRUE(zo::test::Eventually([&] { return thread->started.load(); }));
 
     EXPECT_NE(thread->runThread, std::this_thread::get_id());
+    // Each thread knows the object it runs; the main thread runs none.
+    EXPECT_EQ(thread->current, thread.get());
+    EXPECT_EQ(zo::IThread::GetCurrent(), nullptr);
     EXPECT_EQ(zo::IThread::GetLiveThreadCount(), 1);
     EXPECT_FALSE(zo::IThread::WaitForThreads(30)); // still running: the wait runs out
     EXPECT_EQ(thread.use_count(), 2);              // the running thread holds its share

@@ -4,7 +4,7 @@
 #include "zo/Orientation.h"
 #include "zo/Timer.h"
 
-#include "microedition/m3g/Renderer.h"
+#include "microedition/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -177,6 +177,29 @@ TEST_F(VFSTest, OutputBelowAMount)
     EXPECT_EQ(vfs.OpenOutputStream(u"/newfile"), nullptr);
 }
 
+// Saves replace a file by renaming a finished temporary over it, within one mount only.
+TEST_F(VFSTest, RenameAndRemoveWithinOneMount)
+{
+    zo::VFS vfs;
+    MountStandard(vfs);
+    {
+        auto out = vfs.OpenOutputStream(u"/var/velmor_save.sb.tmp");
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->Write("new save", 8), 8);
+        EXPECT_TRUE(out->Close());
+        EXPECT_EQ(out->Write("late", 4), 0); // nothing after the close
+    }
+    EXPECT_TRUE(vfs.Rename(u"/var/velmor_save.sb.tmp", u"/var/velmor_save.sb"));
+    EXPECT_EQ(ReadAll(vfs, u"/var/velmor_save.sb"), "new save");
+    EXPECT_EQ(ReadAll(vfs, u"/var/velmor_save.sb.tmp"), "<none>");
+
+    EXPECT_FALSE(vfs.Rename(u"/var/velmor_save.sb", u"/old_var/velmor_save.sb")); // two mounts
+    EXPECT_FALSE(vfs.Rename(u"/var/../../outside/secret", u"/var/stolen"));
+    EXPECT_TRUE(vfs.Remove(u"/var/velmor_save.sb"));
+    EXPECT_FALSE(vfs.Remove(u"/var/velmor_save.sb"));
+    EXPECT_EQ(ReadAll(vfs, u"/old_var/velmor_save.sb"), "old save");
+}
+
 // Paths that would leave the mounted folders, or that the platform would read differently.
 TEST_F(VFSTest, EscapingPathsAreRefused)
 {

@@ -66,10 +66,6 @@ public:
 
     const std::string& lastError() const;
 
-    // An OpenGL ES entry point by name, for the extensions the GL library does not export
-    // (render buffers on OpenGL ES 1.1); null when the driver lacks it.
-    static void* getProcAddress(const char* name);
-
 private:
     struct Impl;
     std::unique_ptr<Impl> mImpl;

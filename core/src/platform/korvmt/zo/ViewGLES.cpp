@@ -4,7 +4,7 @@
 #include "zo/Platform.h"
 #include "zo/PlatformHost.h"
 #include "zo/gles/GLES.h"
-#include "zo/m3g/RenderBufferGLES.h"
+#include "zo/m3g/FrameBufferGLES.h"
 
 namespace zo {
 
@@ -14,8 +14,8 @@ namespace {
 unsigned ColorFormatFor(const GLESConfig& config)
 {
     if (config.m_RedSize > 5 || config.m_GreenSize > 6 || config.m_BlueSize > 5 || config.m_AlphaSize != 0)
-        return gles::kRGBA8;
-    return gles::kRGB565;
+        return GL_RGBA8_OES;
+    return GL_RGB565_OES;
 }
 
 } // namespace
@@ -35,12 +35,12 @@ std::shared_ptr<m3g::IRenderBuffer> ViewGLES::createRenderBuffer()
     std::shared_ptr<Orientation> orientation = Platform::GetPlatform()->GetViewOrientation();
     m_Width = orientation->GetWidth();
     m_Height = orientation->GetHeight();
-    unsigned name = 0;
+    GLuint name = 0;
     gles::GenRenderbuffers(1, &name);
-    gles::BindRenderbuffer(gles::kRenderbuffer, name);
-    gles::RenderbufferStorage(gles::kRenderbuffer, m_ColorFormat, m_Width, m_Height);
+    gles::BindRenderbuffer(GL_RENDERBUFFER_OES, name);
+    gles::RenderbufferStorage(GL_RENDERBUFFER_OES, m_ColorFormat, m_Width, m_Height);
     auto buffer = std::make_shared<m3g::RenderBufferGLES>(static_cast<int>(name), -1, -1);
-    gles::BindRenderbuffer(gles::kRenderbuffer, name);
+    gles::BindRenderbuffer(GL_RENDERBUFFER_OES, name);
     return buffer;
 }
 

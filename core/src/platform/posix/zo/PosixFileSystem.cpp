@@ -9,10 +9,25 @@
 #include <memory>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zo {
 
 namespace {
+
+class SyncedFileOutputStream : public FileOutputStream
+{
+public:
+    using FileOutputStream::FileOutputStream;
+    bool Close() override
+    {
+        std::FILE* file = GetFile();
+        if (file == nullptr)
+            return false;
+        const bool synced = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+        return FileOutputStream::Close() && synced;
+    }
+};
 
 // The platform form of a path; false when the path holds a NUL.
 bool ToPlatformPath(const String& path, std::string& platformPath)
@@ -59,7 +74,24 @@ std::unique_ptr<IOutputStream> PosixFileSystem::OpenOutputStream(const String& p
     std::FILE* file = std::fopen(platformPath.c_str(), mode);
     if (file == nullptr)
         return nullptr;
-    return std::make_unique<FileOutputStream>(file);
+    return std::make_unique<SyncedFileOutputStream>(file);
+}
+
+bool PosixFileSystem::Rename(const String& from, const String& to)
+{
+    std::string platformFrom;
+    std::string platformTo;
+    if (!ToPlatformPath(from, platformFrom) || !ToPlatformPath(to, platformTo))
+        return false;
+    return std::rename(platformFrom.c_str(), platformTo.c_str()) == 0;
+}
+
+bool PosixFileSystem::Remove(const String& path)
+{
+    std::string platformPath;
+    if (!ToPlatformPath(path, platformPath))
+        return false;
+    return std::remove(platformPath.c_str()) == 0;
 }
 
 bool PosixFileSystem::CreateDirectory(const String& path)

@@ -18,8 +18,12 @@ public:
     // Lists every entry except "." and names beginning with "..".
     void ForEach(const String& path, const std::function<void(const String&)>& function) override;
     bool GetFileInfo(const String& path, FileInfo& info) override;
+    // rename(2): atomic within one file system.
+    bool Rename(const String& from, const String& to) override;
+    bool Remove(const String& path) override;
 
-    // Any stdio mode.
+    // Any stdio mode. Closing a stream also waits until the device holds its bytes, so a file
+    // renamed into place after Close survives a power cut.
     virtual std::unique_ptr<IOutputStream> OpenOutputStream(const String& path, const char* mode);
 
     // Creates the directory and every missing ancestor; false for a relative path whose

@@ -4,10 +4,12 @@
 #include "zo/Orientation.h"
 #include "zo/ViewGLES.h"
 #include "zo/gles/GLES.h"
-#include "zo/m3g/RenderBufferGLES.h"
+#include "zo/m3g/FrameBufferGLES.h"
 
-#include "m3g/OpenGLESRenderer.h"
+#include "microedition/render/OpenGLESRenderer.h"
 
+#include <KorvMGraphics/OpenGLES11.h>
+#include <plat/GLProcAddress.h>
 #include <plat/GLSurface.h>
 #include <plat/HostConfig.h>
 #include <plat/Timeline.h>
@@ -36,6 +38,7 @@ protected:
         zo::SetPlatformHostFacts(facts);
         zo::Platform::GetPlatform()->SetViewOrientation(nullptr);
         ASSERT_TRUE(surface.create(plat::GLApi::ES1, 480, 320)) << surface.lastError();
+        zo::gles::Init(1, &gl);
     }
     void TearDown() override
     {
@@ -51,6 +54,7 @@ protected:
     }
 
     plat::GLSurface surface;
+    Korv::Graphics::OpenGLES11 gl{&plat::getGLProcAddress};
 };
 
 TEST_F(ApplicationFixture, TheFirstTickCreatesAndActivatesOnceThenUpdatesAndDraws)
@@ -147,12 +151,12 @@ TEST_F(ApplicationFixture, DrawCallLimitSetsTheRenderersBudgetOnlyWhenSet)
 {
     TestApplication& app = Make();
     app.OnRunLoopTick();
-    zo::M3GApplication::GetRenderer()->SetDrawCallBudget(17);
+    zo::M3GApplication::GetRenderer()->m_DrawCallBudget = 17;
     app.OnRunLoopTick();
-    EXPECT_EQ(zo::M3GApplication::GetRenderer()->GetDrawCallBudget(), 17);
+    EXPECT_EQ(zo::M3GApplication::GetRenderer()->m_DrawCallBudget, 17);
     app.SetDrawCallLimit(0);
     app.OnRunLoopTick();
-    EXPECT_EQ(zo::M3GApplication::GetRenderer()->GetDrawCallBudget(), 0);
+    EXPECT_EQ(zo::M3GApplication::GetRenderer()->m_DrawCallBudget, 0);
 }
 
 TEST_F(ApplicationFixture, ATickWaitsForAnotherThreadHoldingTheRenderLockAsIfDeactivated)
@@ -194,13 +198,10 @@ TEST_F(ApplicationFixture, TheViewOwnsOneRenderBufferAndMakesMoreOnRequest)
     auto extra2 = view->CreateRenderBuffer();
     EXPECT_NE(extra1, extra2);
     EXPECT_NE(extra1, first);
-    if (zo::gles::HasRenderbuffers())
-    {
-        auto* buffer = static_cast<zo::m3g::RenderBufferGLES*>(first.get());
-        EXPECT_NE(buffer->GetName(), 0);
-        EXPECT_EQ(buffer->GetWidth(), 480);
-        EXPECT_EQ(buffer->GetHeight(), 320);
-    }
+    auto* buffer = static_cast<zo::m3g::RenderBufferGLES*>(first.get());
+    EXPECT_NE(buffer->GetName(), 0u);
+    EXPECT_EQ(buffer->GetWidth(), 480);
+    EXPECT_EQ(buffer->GetHeight(), 320);
     EXPECT_EQ(view->GetContentScale(), 1);
     EXPECT_EQ(view->GetUntransformedWidth(), 480);
     view->Present(first); // the frame driver swaps: nothing happens
@@ -214,8 +215,8 @@ TEST_F(ApplicationFixture, ColourFormatFollowsTheRequestedChannels)
         unsigned format;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, zo::gles::kRGB565}, {5, 6, 5, 0, zo::gles::kRGB565}, {8, 8, 8, 8, zo::gles::kRGBA8},
-        {6, 0, 0, 0, zo::gles::kRGBA8},  {0, 7, 0, 0, zo::gles::kRGBA8},  {0, 0, 0, 1, zo::gles::kRGBA8},
+        {0, 0, 0, 0, GL_RGB565_OES}, {5, 6, 5, 0, GL_RGB565_OES}, {8, 8, 8, 8, GL_RGBA8_OES},
+        {6, 0, 0, 0, GL_RGBA8_OES},  {0, 7, 0, 0, GL_RGBA8_OES},  {0, 0, 0, 1, GL_RGBA8_OES},
     };
     for (const Case& c : cases)
     {

@@ -9,6 +9,8 @@
 #include "zo/IAccelerometer.h"
 #include "zo/AccelerometerKORVMT.h"
 #include "zo/LayerStack.h"
+
+#include "microedition/render/Renderer.h"
 #include "zo/M3GApplication.h"
 #include "zo/Platform.h"
 #include "zo/PlatformHost.h"
@@ -17,7 +19,11 @@
 
 #include "../FakeDevice.h"
 
+#include "zo/gles/GLES.h"
+
+#include <KorvMGraphics/OpenGLES11.h>
 #include <plat/AppHost.h>
+#include <plat/GLProcAddress.h>
 #include <plat/AppHostDelegate.h>
 #include <plat/DeviceInfo.h>
 #include <plat/FrameClock.h>
@@ -105,6 +111,7 @@ public:
     bool didFinishLaunching(plat::AppHost& host) override
     {
         m_Host = &host;
+        zo::gles::Init(1, &m_GL);
         zo::PlatformHostFacts facts;
         facts.screenWidth = host.screen().width();
         facts.screenHeight = host.screen().height();
@@ -189,6 +196,7 @@ public:
 private:
     plat::AppHost* m_Host = nullptr;
     std::unique_ptr<FakeDevice> m_Device;
+    Korv::Graphics::OpenGLES11 m_GL{&plat::getGLProcAddress};
     bool m_Focused = false;
     FrameHook m_AfterTick;
 };

@@ -1,0 +1,288 @@
+// Sorting of the render list and the merging of small compatible meshes, seen through the
+// GL draw calls that reach the call layer.
+
+#include "RenderTestSupport.h"
+
+#include "microedition/m3g/Background.h"
+#include "microedition/m3g/World.h"
+
+#include <algorithm>
+
+using namespace rendertest;
+
+namespace {
+
+// A world with a camera and a white 1 x 1 texture shared by every quad added.
+struct MergeScene
+{
+    midp::ReferenceCountedPointer<m3g::World> world = new m3g::World();
+    midp::ReferenceCountedPointer<m3g::Camera> camera = MakeCamera();
+    midp::ReferenceCountedPointer<m3g::Texture2D> texture = MakeTexture(MakeImage(1, 1, {0xFFFFFFFF}));
+    midp::ReferenceCountedPointer<m3g::CompositingMode> mode = new m3g::CompositingMode();
+
+    MergeScene()
+    {
+        texture->SetBlending(m3g::Texture2D::FUNC_MODULATE);
+        world->AddChild(camera.get());
+        world->SetActiveCamera(camera.get());
+        auto* background = new m3g::Background();
+        background->SetColor(static_cast<int>(0xFF000000));
+        world->SetBackground(background);
+    }
+
+    // Every quad gets its own appearance object that agrees with the others in every state.
+    m3g::Mesh* AddQuad(const QuadSpec& q)
+    {
+        auto* appearance = new m3g::Appearance();
+        appearance->SetTexture(0, texture.get());
+        appearance->SetCompositingMode(mode.get());
+        auto* mesh = new m3g::Mesh(MakeQuadVertices(q), MakeQuadIndices(), appearance);
+        world->AddChild(mesh);
+        return mesh;
+    }
+};
+
+} // namespace
+
+// Four quads in the four quarters of the view: merged into one draw call, with the same
+// pixels as four separate draws.
+TEST_F(RenderFixture, CompatibleQuadsMergeIntoOneDrawWithTheSamePixels)
+{
+    MergeScene scene;
+    scene.AddQuad({-1, 0, 0, 1, 0, 0xFF0000FF});
+    scene.AddQuad({0, 0, 1, 1, 0, 0x00FF00FF});
+    scene.AddQuad({-1, -1, 0, 0, 0, 0x0000FFFF});
+    scene.AddQuad({0, -1, 1, 0, 0, 0xFFFF00FF});
+
+    struct Case
+    {
+        bool merge;
+        int drawCalls;
+        int mergedDrawCalls;
+        int mergedBuffers;
+    };
+    for (const Case& c : {Case{false, 4, 0, 0}, Case{true, 1, 3, 1}})
+    {
+        SCOPED_TRACE(c.merge ? "merged" : "separate");
+        gl->Reset();
+        renderer->GetStatistics().ResetFrame();
+        renderer->SetMergeDrawCalls(c.merge);
+        renderer->Bind(nullptr);
+        renderer->Render(scene.world.get());
+        renderer->Release();
+        EXPECT_EQ(gl->drawCalls, c.drawCalls);
+        EXPECT_EQ(renderer->GetStatistics().mergedDrawCalls, c.mergedDrawCalls);
+        EXPECT_EQ(renderer->GetStatistics().mergedBuffers, c.mergedBuffers);
+        Reread();
+        EXPECT_TRUE(ColourNear(Pixel(16, 16), {255, 0, 0, 255}));
+        EXPECT_TRUE(ColourNear(Pixel(48, 16), {0, 255, 0, 255}));
+        EXPECT_TRUE(ColourNear(Pixel(16, 48), {0, 0, 255, 255}));
+        EXPECT_TRUE(ColourNear(Pixel(48, 48), {255, 255, 0, 255}));
+    }
+}
+
+// What never merges: a lone node (drawn the ordinary way), nodes with a second texture unit,
+// nodes with more primitives than the limit, uncommitted colour layouts the merge cannot read.
+TEST_F(RenderFixture, NodesThatDoNotMerge)
+{
+    struct Case
+    {
+        const char* name;
+        int quads;
+        bool secondUnit;
+        int primitiveLimit;
+        int expectedDrawCalls;
+    };
+    const Case cases[] = {
+        {"one quad", 1, false, 16, 1},
+        {"second texture unit", 3, true, 16, 3},
+        {"over the primitive limit", 3, false, 1, 3},
+        {"three quads", 3, false, 16, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MergeScene scene;
+        for (int i = 0; i < c.quads; ++i)
+        {
+            m3g::Mesh* mesh = scene.AddQuad({});
+            if (c.secondUnit)
+                static_cast<m3g::Appearance*>(mesh->GetAppearance(0))->SetTexture(1, scene.texture.get());
+        }
+        gl->Reset();
+        renderer->GetStatistics().ResetFrame();
+        renderer->SetMergeDrawCalls(true);
+        renderer->SetMergeMeshPrimitiveLimit(c.primitiveLimit);
+        renderer->Bind(nullptr);
+        renderer->Render(scene.world.get());
+        renderer->Release();
+        EXPECT_EQ(gl->drawCalls, c.expectedDrawCalls);
+        EXPECT_EQ(renderer->GetStatistics().mergedBuffers, c.expectedDrawCalls == 1 && c.quads > 1 ? 1 : 0);
+    }
+}
+
+// Meshes whose indices span 30001 vertices each: two fit a group under 16-bit indices, the
+// third starts a new one (and, alone there, is drawn the ordinary way).
+TEST_F(RenderFixture, MergeGroupsStayWithinSixteenBitIndices)
+{
+    constexpr int kVertices = 30001;
+    std::vector<short> positions(kVertices * 3, 0);
+    std::vector<short> texCoords(kVertices * 2, 0);
+    positions[3] = 256;
+    positions[kVertices * 3 - 2] = 256;
+    auto* positionArray = new m3g::VertexArray(kVertices, 3, m3g::VertexArray::SHORT);
+    midp::array<short> p(positions.data(), static_cast<int>(positions.size()));
+    positionArray->Set(0, kVertices, p);
+    auto* texArray = new m3g::VertexArray(kVertices, 2, m3g::VertexArray::SHORT);
+    midp::array<short> t(texCoords.data(), static_cast<int>(texCoords.size()));
+    texArray->Set(0, kVertices, t);
+    midp::ReferenceCountedPointer<m3g::VertexBuffer> vb = new m3g::VertexBuffer();
+    vb->SetPositions(positionArray, 1.0f / 256.0f, static_cast<const float*>(nullptr));
+    vb->SetTexCoords(0, texArray, 1.0f, static_cast<const float*>(nullptr));
+
+    MergeScene scene;
+    for (int i = 0; i < 3; ++i)
+    {
+        int indices[3] = {0, 1, kVertices - 1};
+        midp::array<int> ia(indices, 3);
+        auto* appearance = new m3g::Appearance();
+        appearance->SetTexture(0, scene.texture.get());
+        appearance->SetCompositingMode(scene.mode.get());
+        scene.world->AddChild(
+            new m3g::Mesh(vb.get(), new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 1, ia), appearance));
+    }
+    renderer->SetMergeDrawCalls(true);
+    renderer->Bind(nullptr);
+    renderer->Render(scene.world.get());
+    renderer->Release();
+    EXPECT_EQ(gl->drawCalls, 2);
+    EXPECT_EQ(renderer->GetStatistics().mergedBuffers, 1);
+    EXPECT_EQ(renderer->GetStatistics().mergedDrawCalls, 1);
+}
+
+// The state order: layers first; opaque before blended within a layer; skinned draws by
+// vertex buffer; then textures.
+TEST(SortedRenderNodeOrder, FollowsTheStateOrder)
+{
+    midp::ReferenceCountedPointer<m3g::Texture2D> t1 = new m3g::Texture2D();
+    midp::ReferenceCountedPointer<m3g::Texture2D> t2 = new m3g::Texture2D();
+    if (t2.get() < t1.get())
+        t1.swap(t2);
+    midp::ReferenceCountedPointer<m3g::Appearance> a1 = new m3g::Appearance();
+    midp::ReferenceCountedPointer<m3g::Appearance> a2 = new m3g::Appearance();
+    a1->SetTexture(0, t1.get());
+    a2->SetTexture(0, t2.get());
+    const auto* vbLow = reinterpret_cast<const m3g::VertexBuffer*>(uintptr_t(0x1000));
+    const auto* vbHigh = reinterpret_cast<const m3g::VertexBuffer*>(uintptr_t(0x2000));
+
+    auto node = [](int layer, int blending, const m3g::Appearance* a, const m3g::VertexBuffer* vb,
+                   bool skinned = false) {
+        m3g::SortedRenderNode n;
+        n.layer = layer;
+        n.blending = blending;
+        n.appearance = a;
+        n.vertexBuffer = vb;
+        n.skinned = skinned;
+        return n;
+    };
+    struct Case
+    {
+        const char* name;
+        m3g::SortedRenderNode first, second;
+    };
+    const Case cases[] = {
+        {"lower layer first, even when blended", node(0, 64, a2.get(), vbHigh), node(1, 68, a1.get(), vbLow)},
+        {"opaque before blended", node(0, 68, a2.get(), vbHigh), node(0, 64, a1.get(), vbLow)},
+        {"skinned by vertex buffer", node(0, 64, a2.get(), vbLow, true), node(0, 68, a1.get(), vbHigh, true)},
+        {"texture address", node(0, 68, a1.get(), vbHigh), node(0, 68, a2.get(), vbLow)},
+        {"same appearance: vertex buffer", node(0, 68, a2.get(), vbLow), node(0, 68, a2.get(), vbHigh)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.first < c.second);
+        EXPECT_FALSE(c.second < c.first);
+    }
+}
+
+namespace {
+
+// Keeps what the merged draw was given.
+class CapturingRenderer : public m3g::OpenGLESRenderer
+{
+public:
+    void RenderVBO(zo::m3g::VBO& vbo, const std::vector<short>& indices, const m3g::Appearance* appearance) override
+    {
+        vertexCounts.push_back(static_cast<int>(vbo.vertices.size()));
+        mergedIndices.push_back(indices);
+        OpenGLESRenderer::RenderVBO(vbo, indices, appearance);
+    }
+    std::vector<int> vertexCounts;
+    std::vector<std::vector<short>> mergedIndices;
+};
+
+} // namespace
+
+// Indices are rebased onto the merge buffer: a node using vertices 10..12 appended after a
+// node using 0..3 takes buffer vertices 4..6 (or leads with 0..2 when it sorts first).
+TEST_F(RenderFixture, MergedIndicesAreRebased)
+{
+    boost::intrusive_ptr<CapturingRenderer> capturing = new CapturingRenderer();
+    capturing->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
+    capturing->SetMergeDrawCalls(true);
+
+    std::vector<short> positions(13 * 3, 0), texCoords(13 * 2, 0);
+    auto* positionArray = new m3g::VertexArray(13, 3, m3g::VertexArray::SHORT);
+    midp::array<short> p(positions.data(), 39);
+    positionArray->Set(0, 13, p);
+    auto* texArray = new m3g::VertexArray(13, 2, m3g::VertexArray::SHORT);
+    midp::array<short> t(texCoords.data(), 26);
+    texArray->Set(0, 13, t);
+    midp::ReferenceCountedPointer<m3g::VertexBuffer> vb = new m3g::VertexBuffer();
+    vb->SetPositions(positionArray, 1.0f, static_cast<const float*>(nullptr));
+    vb->SetTexCoords(0, texArray, 1.0f, static_cast<const float*>(nullptr));
+
+    MergeScene scene;
+    auto addMesh = [&](std::vector<int> indices) {
+        midp::array<int> ia(indices.data(), static_cast<int>(indices.size()));
+        auto* appearance = new m3g::Appearance();
+        appearance->SetTexture(0, scene.texture.get());
+        appearance->SetCompositingMode(scene.mode.get());
+        scene.world->AddChild(new m3g::Mesh(
+            vb.get(), new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, static_cast<int>(indices.size()) / 3, ia),
+            appearance));
+    };
+    addMesh({0, 1, 2, 0, 2, 3});
+    addMesh({10, 11, 12});
+    capturing->Bind(nullptr);
+    capturing->Render(scene.world.get());
+    capturing->Release();
+
+    ASSERT_EQ(capturing->mergedIndices.size(), 1u);
+    EXPECT_EQ(capturing->vertexCounts[0], 7);
+    const std::vector<short> quadFirst = {0, 1, 2, 0, 2, 3, 4, 5, 6};
+    const std::vector<short> triangleFirst = {0, 1, 2, 3, 4, 5, 3, 5, 6};
+    const std::vector<short>& merged = capturing->mergedIndices[0];
+    EXPECT_TRUE(merged == quadFirst || merged == triangleFirst);
+}
+
+// A world compiled into a list once can be drawn from the list later, with the same result
+// as drawing the world.
+TEST_F(RenderFixture, CompiledListDrawsLikeTheWorld)
+{
+    MergeScene scene;
+    scene.AddQuad({-1, -1, 0, 1, 0, 0xFF0000FF});
+    std::vector<m3g::SortedRenderNode> list;
+    renderer->SetCamera(scene.camera.get(), nullptr);
+    m3g::Transform cameraToWorld;
+    ASSERT_TRUE(scene.camera->GetTransformTo(scene.world.get(), &cameraToWorld));
+    renderer->Bind(nullptr);
+    renderer->SetCamera(scene.camera.get(), &cameraToWorld);
+    renderer->Clear(scene.world->GetBackground());
+    renderer->CompileRenderableNodeList(scene.world.get(), list);
+    EXPECT_EQ(list.size(), 1u);
+    renderer->Render(list);
+    renderer->Release();
+    EXPECT_TRUE(ColourNear(Pixel(16, 32), {255, 0, 0, 255}));
+    EXPECT_TRUE(ColourNear(Pixel(48, 32), {0, 0, 0, 255}));
+}
