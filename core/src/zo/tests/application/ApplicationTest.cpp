@@ -1,0 +1,322 @@
+#include "TestApplication.h"
+
+#include "zo/IView.h"
+#include "zo/Orientation.h"
+#include "zo/ViewGLES.h"
+#include "zo/gles/GLES.h"
+#include "zo/m3g/FrameBufferGLES.h"
+
+#include "microedition/render/OpenGLESRenderer.h"
+
+#include <KorvMGraphics/OpenGLES11.h>
+#include <plat/GLProcAddress.h>
+#include <plat/GLSurface.h>
+#include <plat/HostConfig.h>
+#include <plat/Timeline.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using zotest::Log;
+using zotest::TestApplication;
+
+// Every test owns the process-wide application while it runs.
+class ApplicationFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("KORV_DOCUMENTS_DIR", ::testing::TempDir().c_str(), 1);
+        zo::PlatformHostFacts facts;
+        facts.screenWidth = 480;
+        facts.screenHeight = 320;
+        zo::SetPlatformHostFacts(facts);
+        zo::Platform::GetPlatform()->SetViewOrientation(nullptr);
+        ASSERT_TRUE(surface.create(plat::GLApi::ES1, 480, 320)) << surface.lastError();
+        zo::gles::Init(1, &gl);
+    }
+    void TearDown() override
+    {
+        zo::IApplication::Finish();
+        zo::Platform::GetPlatform()->Shutdown();
+        surface.destroy();
+    }
+
+    TestApplication& Make()
+    {
+        zo::IApplication::SetFactory([] { return new TestApplication(); });
+        return *static_cast<TestApplication*>(zo::IApplication::GetApplication());
+    }
+
+    plat::GLSurface surface;
+    Korv::Graphics::OpenGLES11 gl{&plat::getGLProcAddress};
+};
+
+TEST_F(ApplicationFixture, TheFirstTickCreatesAndActivatesOnceThenUpdatesAndDraws)
+{
+    TestApplication& app = Make();
+    EXPECT_EQ(zo::IApplication::GetApplication(), &app);
+    app.OnRunLoopTick();
+    ASSERT_TRUE(app.probe);
+    app.OnRunLoopTick();
+    EXPECT_EQ(app.creates, 1);
+    EXPECT_EQ(app.log, (Log{"LayerResizeEvent", "LayerInsertEvent", "LayerExposeEvent", "AppActivateEvent"}));
+    EXPECT_EQ(app.probe->steps.size(), 2u);
+    EXPECT_EQ(app.probe->draws, 2);
+    EXPECT_EQ(app.GetFramesDrawn(), 2u);
+    EXPECT_TRUE(app.HasRendered());
+    EXPECT_EQ(zo::Platform::GetPlatform()->GetView(), app.GetView());
+}
+
+TEST_F(ApplicationFixture, CreateThroughTheDelegateIsNotRepeatedByTheTick)
+{
+    TestApplication& app = Make();
+    app.GetPlatformDelegate()->OnCreate(); // not buffering: runs at once
+    EXPECT_EQ(app.creates, 1);
+    app.OnRunLoopTick();
+    EXPECT_EQ(app.creates, 1);
+}
+
+TEST_F(ApplicationFixture, LifeCycleHandlersSendTheirEvents)
+{
+    TestApplication& app = Make();
+    app.OnRunLoopTick();
+    app.log.clear();
+    app.OnDeactivate();
+    app.OnSuspend();
+    app.OnResume();
+    app.OnActivate();
+    EXPECT_EQ(app.log, (Log{"AppDeactivateEvent", "AppSuspendEvent", "AppResumeEvent", "AppActivateEvent"}));
+
+    app.log.clear();
+    app.GetPlatformDelegate()->OnDestroy(); // straight to the application
+    EXPECT_EQ(app.log, (Log{"OnDestroy", "LayerUnexposeEvent", "LayerRemoveEvent"}));
+    EXPECT_EQ(app.GetLayerStack(), nullptr);
+    EXPECT_FALSE(zo::M3GApplication::GetRenderer());
+    app.OnSuspend(); // nothing left: no crash
+    app.OnRunLoopTick();
+}
+
+TEST_F(ApplicationFixture, InitialOrientationIsLandscape)
+{
+    zo::PlatformHostFacts facts;
+    facts.screenWidth = 320; // a portrait screen
+    facts.screenHeight = 480;
+    zo::SetPlatformHostFacts(facts);
+    TestApplication& app = Make();
+    app.OnRunLoopTick();
+    const auto& orientation = app.GetView()->GetOrientation();
+    ASSERT_TRUE(orientation);
+    EXPECT_EQ(orientation->GetWidth(), 480);
+    EXPECT_EQ(orientation->GetHeight(), 320);
+    EXPECT_EQ(app.probe->GetWidth(), 480);
+    EXPECT_EQ(zo::Platform::GetPlatform()->GetViewOrientation(), orientation);
+    EXPECT_EQ(zo::IAccelerometer::GetAccelerometer()->GetOrientation(), orientation);
+}
+
+TEST_F(ApplicationFixture, OrientationChangesTakeOnlyNewLandscapeReports)
+{
+    TestApplication& app = Make();
+    app.OnRunLoopTick();
+    const auto before = app.GetView()->GetOrientation();
+    app.log.clear();
+
+    app.OnOrientationChange(); // the same screen: nothing
+    EXPECT_EQ(app.GetView()->GetOrientation(), before);
+
+    zo::PlatformHostFacts facts;
+    facts.screenWidth = 320; // portrait: ignored
+    facts.screenHeight = 480;
+    zo::SetPlatformHostFacts(facts);
+    app.OnOrientationChange();
+    EXPECT_EQ(app.GetView()->GetOrientation(), before);
+    EXPECT_TRUE(app.log.empty());
+
+    facts.screenWidth = 640; // a new landscape size
+    facts.screenHeight = 360;
+    zo::SetPlatformHostFacts(facts);
+    app.OnOrientationChange();
+    EXPECT_EQ(app.GetView()->GetOrientation()->GetWidth(), 640);
+    EXPECT_EQ(app.probe->GetWidth(), 640);
+    EXPECT_EQ(app.log, (Log{"LayerResizeEvent"}));
+    EXPECT_EQ(zo::IAccelerometer::GetAccelerometer()->GetOrientation()->GetWidth(), 640);
+}
+
+TEST_F(ApplicationFixture, DrawCallLimitSetsTheRenderersBudgetOnlyWhenSet)
+{
+    TestApplication& app = Make();
+    app.OnRunLoopTick();
+    zo::M3GApplication::GetRenderer()->m_DrawCallBudget = 17;
+    app.OnRunLoopTick();
+    EXPECT_EQ(zo::M3GApplication::GetRenderer()->m_DrawCallBudget, 17);
+    app.SetDrawCallLimit(0);
+    app.OnRunLoopTick();
+    EXPECT_EQ(zo::M3GApplication::GetRenderer()->m_DrawCallBudget, 0);
+}
+
+TEST_F(ApplicationFixture, ATickWaitsForAnotherThreadHoldingTheRenderLockAsIfDeactivated)
+{
+    // The render lock belongs to the thread that made the application; here a worker makes
+    // it, and the main thread's tick has to wait for the worker to hand the lock over.
+    class LockingApplication : public TestApplication
+    {
+    public:
+        zo::ThreadLock& Lock() { return m_Lock; }
+        zo::ThreadMonitor& SuspendMonitor() { return m_SuspendMonitor; }
+    };
+    std::atomic<LockingApplication*> made{nullptr};
+    std::thread holder([&] {
+        auto* app = new LockingApplication();
+        app->OnCreate();
+        app->log.clear();
+        made = app;
+        app->SuspendMonitor().Wait(zo::M3GApplication::kSuspendWaiting, zo::M3GApplication::kSuspendResumeRequested);
+        app->Lock().Unlock();
+    });
+    while (made == nullptr)
+        std::this_thread::yield();
+    LockingApplication* app = made;
+    app->OnRunLoopTick(); // deactivates, waits for the worker, resumes and activates again
+    holder.join();
+    EXPECT_EQ(app->log, (Log{"AppDeactivateEvent", "AppResumeEvent", "AppActivateEvent"}));
+    EXPECT_EQ(app->GetFramesDrawn(), 1u);
+    delete app;
+}
+
+TEST_F(ApplicationFixture, TheViewOwnsOneRenderBufferAndMakesMoreOnRequest)
+{
+    zo::Platform::GetPlatform()->SetViewOrientation(std::make_shared<zo::Orientation>(480, 320, 0));
+    auto view = zo::IViewGLES::CreateViewGLES(nullptr, zo::GLESConfig{});
+    const auto& first = view->GetRenderBuffer();
+    EXPECT_EQ(view->GetRenderBuffer(), first);
+    auto extra1 = view->CreateRenderBuffer();
+    auto extra2 = view->CreateRenderBuffer();
+    EXPECT_NE(extra1, extra2);
+    EXPECT_NE(extra1, first);
+    auto* buffer = static_cast<zo::m3g::RenderBufferGLES*>(first.get());
+    EXPECT_NE(buffer->GetName(), 0u);
+    EXPECT_EQ(buffer->GetWidth(), 480);
+    EXPECT_EQ(buffer->GetHeight(), 320);
+    EXPECT_EQ(view->GetContentScale(), 1);
+    EXPECT_EQ(view->GetUntransformedWidth(), 480);
+    view->Present(first); // the frame driver swaps: nothing happens
+}
+
+TEST_F(ApplicationFixture, ColourFormatFollowsTheRequestedChannels)
+{
+    struct Case
+    {
+        int r, g, b, a;
+        unsigned format;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, GL_RGB565_OES}, {5, 6, 5, 0, GL_RGB565_OES}, {8, 8, 8, 8, GL_RGBA8_OES},
+        {6, 0, 0, 0, GL_RGBA8_OES},  {0, 7, 0, 0, GL_RGBA8_OES},  {0, 0, 0, 1, GL_RGBA8_OES},
+    };
+    for (const Case& c : cases)
+    {
+        zo::GLESConfig config;
+        config.m_RedSize = c.r;
+        config.m_GreenSize = c.g;
+        config.m_BlueSize = c.b;
+        config.m_AlphaSize = c.a;
+        zo::ViewGLES view(config, nullptr);
+        EXPECT_EQ(view.GetColorFormat(), c.format) << c.r << c.g << c.b << c.a;
+    }
+}
+
+// The whole path on the headless host: life cycle, scripted touches and tilt reach the
+// application, and the background layer's colour is in the read-back frame.
+TEST(HostedApplicationTest, HeadlessRunShowsTheClearColourAndDeliversInput)
+{
+    setenv("KORV_DOCUMENTS_DIR", ::testing::TempDir().c_str(), 1);
+    zo::Platform::GetPlatform()->SetViewOrientation(nullptr);
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    zo::Accelerometer poller;
+    float tiltX = 0.0f;
+    zotest::HostGlue glue([&](plat::AppHost& host, TestApplication&) {
+        const uint64_t frame = host.frameClock().currentHeartbeat();
+        if (frame == 4)
+        {
+            // Samples come from the sensor thread: give it a moment.
+            for (int i = 0; i < 2000 && tiltX == 0.0f; ++i)
+            {
+                poller.Update();
+                tiltX = poller.GetAcceleration().getX();
+                if (tiltX == 0.0f)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        if (frame == 9)
+        {
+            host.glSurface().readPixels(pixels);
+            width = host.glSurface().width();
+        }
+    });
+
+    plat::HostConfig config;
+    config.width = 320;
+    config.height = 240;
+    config.frameLimit = 10;
+    config.handleSignals = false;
+    using K = plat::TimelineEventKind;
+    auto at = [&](uint64_t frame, K kind, float x = 0, float y = 0, float z = 0) {
+        plat::TimelineEvent e;
+        e.frame = frame;
+        e.kind = kind;
+        e.id = 1;
+        e.x = x;
+        e.y = y;
+        e.z = z;
+        config.timeline.add(e);
+    };
+    at(2, K::TouchDown, 100, 50);
+    at(2, K::TouchMove, 110, 60);
+    at(3, K::TouchUp, 110, 60);
+    at(3, K::Tilt, 0.25f, -0.5f, -0.8f);
+    plat::TimelineEvent key;
+    key.frame = 5;
+    key.kind = K::Key;
+    key.key = "x";
+    config.timeline.add(key);
+    at(6, K::FocusLost);
+    at(7, K::FocusGained);
+
+    plat::AppHost host(glue);
+    EXPECT_EQ(host.run(config), 0);
+
+    ASSERT_NE(glue.app, nullptr);
+    EXPECT_EQ(glue.app->log, (Log{
+                                 "LayerResizeEvent",
+                                 "LayerInsertEvent",
+                                 "LayerExposeEvent",
+                                 "AppActivateEvent",
+                                 "PointerPressEvent(x=100, y=50, pointer=0)",
+                                 "PointerMoveEvent(x=110, y=60, pointer=0)",
+                                 "PointerReleaseEvent(x=110, y=60, pointer=0)",
+                                 "KeyPressEvent(key=120)",
+                                 "KeyReleaseEvent(key=120)",
+                                 "AppDeactivateEvent",
+                                 "AppActivateEvent",
+                                 "OnDestroy",
+                                 "LayerUnexposeEvent",
+                                 "LayerRemoveEvent",
+                             }));
+    EXPECT_FLOAT_EQ(tiltX, 0.25f);
+
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(320 * 240 * 4));
+    const size_t centre = (static_cast<size_t>(120) * static_cast<size_t>(width) + 160) * 4;
+    EXPECT_NEAR(pixels[centre + 0], 0x33, 1);
+    EXPECT_NEAR(pixels[centre + 1], 0x66, 1);
+    EXPECT_NEAR(pixels[centre + 2], 0x99, 1);
+    zo::IApplication::Finish();
+    zo::Platform::GetPlatform()->Shutdown();
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#include <plat/Reachability.h>
+
+#include <gtest/gtest.h>
+
+namespace plat {
+namespace {
+
+TEST(Reachability, ConnectedOnlyThroughAnUpRunningNonLoopbackInterfaceWithAnAddress) {
+    struct Case {
+        const char* name;
+        std::vector<NetworkInterface> interfaces;
+        bool connected;
+    };
+    const NetworkInterface loopback{"lo", true, true, true, true};
+    const NetworkInterface ethernet{"eth0", true, true, false, true};
+    const Case cases[] = {
+        {"nothing listed", {}, false},
+        {"loopback only", {loopback}, false},
+        {"ethernet", {loopback, ethernet}, true},
+        {"ethernet down", {loopback, {"eth0", false, false, false, true}}, false},
+        {"cable out (up, not running)", {{"eth0", true, false, false, true}}, false},
+        {"no address yet", {{"wlan0", true, true, false, false}}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Reachability::isConnected(c.interfaces), c.connected) << c.name;
+}
+
+TEST(Reachability, TheMachinesListHasTheLoopbackInterface) {
+    // Every Linux machine (and container) has a loopback interface; it never counts.
+    bool sawLoopback = false;
+    for (const NetworkInterface& item : Reachability::interfaces())
+        sawLoopback = sawLoopback || item.loopback;
+    EXPECT_TRUE(sawLoopback);
+}
+
+} // namespace
+} // namespace plat
