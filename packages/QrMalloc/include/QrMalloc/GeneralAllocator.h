@@ -215,7 +215,8 @@ private:
     void SetDefaultOptions();
 
     // Allocation engine state.
-    uint64_t mnOperationCount;    // counted atomically, outside the lock
+    uint64_t mnOperationCount;    // counted under the lock: an atomic count outside it would
+                                  // pull the fast bins' cache line away from the lock holder
     bool mbInitialised;
     size_t mnFastBinLimit;        // largest fast chunk size; bit 0: fast chunks present
     Chunk* mpFastBins[kFastBinCount];
