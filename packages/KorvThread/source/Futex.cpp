@@ -4,6 +4,9 @@ namespace Korv::Thread {
 
 namespace {
 
+// The longest run of pauses between two looks at the lock word while spinning.
+constexpr uint32_t kMaxSpinPauses = 32;
+
 inline void SpinPause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -38,9 +41,16 @@ void Futex::Lock() {
             return;
         }
         // A short hold is over sooner than a sleep: watch the word (reading only, so the
-        // owner keeps its cache line) and try again whenever it reads free.
-        for (uint16_t i = 0; i < mSpinCount; ++i) {
-            SpinPause();
+        // owner keeps its cache line) and try again whenever it reads free. The pause between
+        // looks doubles, so that several spinners do not keep pulling the line from the owner
+        // and the thread that just unlocked, still running with the heap data in its cache,
+        // often takes the lock again before anyone else.
+        uint32_t pauses = 1;
+        for (uint32_t i = 0; i < mSpinCount; i += pauses) {
+            for (uint32_t p = 0; p < pauses; ++p)
+                SpinPause();
+            if (pauses < kMaxSpinPauses)
+                pauses *= 2;
             expected = mState.load(std::memory_order_relaxed);
             if (expected == kFree &&
                 mState.compare_exchange_weak(expected, kHeld, std::memory_order_acquire)) {
