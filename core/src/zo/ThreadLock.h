@@ -1,7 +1,7 @@
 #pragma once
-// The engine's recursive lock: a spinning futex (a use count taken by compare-and-swap, up to
-// 256 spin rounds, then a semaphore on which contending threads block). Any thread may take
-// it; the owner may take it again and must release it as often. Only the owner unlocks.
+// The engine's recursive lock: a spinning futex (a lock word taken by compare-and-swap, up to
+// 256 spin rounds, then a sleep until an unlock frees it). Any thread may take it; the owner
+// may take it again and must release it as often. Only the owner unlocks.
 
 #include <KorvThread/Futex.h>
 

@@ -78,7 +78,7 @@ TEST(Futex, MutualExclusionUnderContention) {
     const Case cases[] = {
         {4, Futex::kDefaultSpinCount, 100000},
         {8, Futex::kDefaultSpinCount, 40000},
-        {4, 0, 100000},  // every contended lock blocks on the fallback semaphore
+        {4, 0, 100000},  // every contended lock sleeps
     };
     for (const Case& c : cases) {
         const int kIterations = c.iterations;

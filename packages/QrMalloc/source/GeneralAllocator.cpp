@@ -6,7 +6,6 @@
 
 #include "GeneralAllocatorLayout.h"
 
-#include <KorvThread/Atomic.h>
 #include <KorvThread/Futex.h>
 
 #include <cstring>
@@ -21,12 +20,12 @@ using namespace QrMallocLayout;
 
 void* GeneralAllocator::Malloc(size_t nSize, int nAllocationFlags)
 {
-    Thread::AtomicAdd64(reinterpret_cast<int64_t*>(&mnOperationCount), 1);
     if (!mbInitialised) // restarted after Shutdown
         Init(Parameters());
     Thread::Futex* const pLock = mpLock;
     if (pLock)
         pLock->Lock();
+    ++mnOperationCount;
     void* const p = MallocInternal(nSize, nAllocationFlags & ~kSecondPassFlag);
     if (pLock)
         pLock->Unlock();
@@ -36,12 +35,12 @@ void* GeneralAllocator::Malloc(size_t nSize, int nAllocationFlags)
 void* GeneralAllocator::MallocAligned(size_t nSize, size_t nAlignment, size_t nAlignmentOffset,
                                       int nAllocationFlags)
 {
-    Thread::AtomicAdd64(reinterpret_cast<int64_t*>(&mnOperationCount), 1);
     if (!mbInitialised)
         Init(Parameters());
     Thread::Futex* const pLock = mpLock;
     if (pLock)
         pLock->Lock();
+    ++mnOperationCount;
     void* const p = MallocAlignedInternal(nSize, nAlignment, nAlignmentOffset,
                                           nAllocationFlags & ~kSecondPassFlag);
     if (pLock)
@@ -51,10 +50,10 @@ void* GeneralAllocator::MallocAligned(size_t nSize, size_t nAlignment, size_t nA
 
 int GeneralAllocator::Free(void* p)
 {
-    Thread::AtomicAdd64(reinterpret_cast<int64_t*>(&mnOperationCount), 1);
     Thread::Futex* const pLock = mpLock;
     if (pLock)
         pLock->Lock();
+    ++mnOperationCount;
     FreeInternal(p);
     if (pLock)
         pLock->Unlock();
@@ -63,12 +62,12 @@ int GeneralAllocator::Free(void* p)
 
 void* GeneralAllocator::Realloc(void* p, size_t nNewSize, int nAllocationFlags)
 {
-    Thread::AtomicAdd64(reinterpret_cast<int64_t*>(&mnOperationCount), 1);
     if (!mbInitialised)
         Init(Parameters());
     Thread::Futex* const pLock = mpLock;
     if (pLock)
         pLock->Lock();
+    ++mnOperationCount;
     void* const pResult = ReallocInternal(p, nNewSize, nAllocationFlags & ~kSecondPassFlag);
     if (pLock)
         pLock->Unlock();

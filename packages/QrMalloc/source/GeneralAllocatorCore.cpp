@@ -768,6 +768,35 @@ long long GeneralAllocator::GetOption(int option) const
 // ---------------------------------------------------------------------------------------
 // Address validation.
 
+// Level -1 of ValidateAddress: p anywhere in a core or a mapped block.
+bool GeneralAllocator::HoldsAddress(const void* p)
+{
+    if (FindCore(p))
+        return true;
+    const char* const pAddress = static_cast<const char*>(p);
+    for (MappedFooter* pFooter = mpMappedList; pFooter; pFooter = pFooter->mpNext)
+    {
+        Chunk* const pChunk = ChunkAt(reinterpret_cast<char*>(pFooter) - pFooter->mnChunkSize);
+        const char* const pUser = static_cast<const char*>(UserFromChunk(pChunk));
+        if (pAddress >= pUser && pAddress < pUser + SizeOf(pChunk))
+            return true;
+    }
+    return false;
+}
+
+bool GeneralAllocator::FreeIfOwned(void* p)
+{
+    LockHeap();
+    const bool bOwned = p && HoldsAddress(p);
+    if (bOwned)
+    {
+        ++mnOperationCount;
+        FreeInternal(p);
+    }
+    UnlockHeap();
+    return bOwned;
+}
+
 const void* GeneralAllocator::ValidateAddress(const void* p, int nLevel)
 {
     LockHeap();

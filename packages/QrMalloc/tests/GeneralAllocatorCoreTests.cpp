@@ -334,3 +334,39 @@ TEST(GeneralAllocatorCore, ValidateAddressTellsBlocksFromEverythingElse)
     heap.Free(guard);
     ExpectAllFree(heap);
 }
+
+// What the global delete relies on: the heap's own blocks, mapped or not, are freed; a pointer
+// from elsewhere is refused and left alone.
+TEST(GeneralAllocatorCore, FreeIfOwnedFreesOnlyTheHeapsOwnBlocks)
+{
+    alignas(4096) static char region[64 << 10];
+    GeneralAllocator heap(region, sizeof(region));
+    void* const small = heap.Malloc(200);
+    void* const mapped = heap.Malloc(100, GeneralAllocator::kAllocationFlagMMap);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(mapped, nullptr);
+    int local = 0;
+    char* const foreign = static_cast<char*>(std::malloc(64));
+    std::strcpy(foreign, "kept");
+
+    const uint64_t before = StatisticsOf(heap).mnOperationCount;
+    struct Case
+    {
+        const char* what;
+        void* p;
+        bool owned;
+    };
+    const Case cases[] = {
+        {"block of a core", small, true},
+        {"mapped block", mapped, true},
+        {"C library heap", foreign, false},
+        {"stack", &local, false},
+        {"null", nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(heap.FreeIfOwned(c.p), c.owned) << c.what;
+    EXPECT_EQ(StatisticsOf(heap).mnOperationCount, before + 2) << "only the frees are counted";
+    EXPECT_STREQ(foreign, "kept");
+    std::free(foreign);
+    ExpectAllFree(heap);
+}

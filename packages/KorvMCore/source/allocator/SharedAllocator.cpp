@@ -77,9 +77,7 @@ void* AllocateFromSharedAllocator(size_t nSize, size_t nAlignment, size_t nAlign
 void FreeToSharedAllocator(void* p)
 {
     GeneralAllocator* const pHeap = gpKorvGeneralAllocator;
-    if (pHeap && pHeap->ValidateAddress(p, -1))
-        pHeap->Free(p);
-    else
+    if (!pHeap || !pHeap->FreeIfOwned(p))
         std::free(p);
 }
 

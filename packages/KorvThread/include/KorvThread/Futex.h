@@ -1,6 +1,5 @@
 #pragma once
 
-#include <KorvThread/Semaphore.h>
 #include <KorvThread/ThreadTime.h>
 
 #include <atomic>
@@ -8,9 +7,14 @@
 
 namespace Korv::Thread {
 
-// A recursive lock that makes no system call when uncontended (a benaphore): a use count
-// taken by compare-and-swap, a short spin, then a fallback semaphore on which contending
-// threads block. Safe to use from any thread; recursive for its owner.
+// A recursive lock that makes no system call when uncontended: a lock word taken by
+// compare-and-swap, a short spin, then a sleep on the lock word itself. Safe to use from any
+// thread; recursive for its owner.
+//
+// The lock is never handed to a sleeping thread: an unlock frees it and wakes one sleeper,
+// which then competes for it like everyone else. Handing it over would keep the lock idle for
+// a whole wake-up while running threads queue behind it, and once one thread slept, every
+// later contended acquire would sleep too (a convoy).
 class Futex {
 public:
     Futex();
@@ -20,8 +24,8 @@ public:
     Futex& operator=(const Futex&) = delete;
 
     void Lock();
-    // Releases one level of the owner's recursion; the last one wakes one waiter.
-    // Only the owner may call it.
+    // Releases one level of the owner's recursion; the last one frees the lock and wakes one
+    // sleeping waiter. Only the owner may call it.
     void Unlock();
     // True when the caller now holds the lock (newly or once more).
     bool TryLock();
@@ -31,28 +35,24 @@ public:
     // The owner's recursion depth as seen by the owner; 0 for any other thread.
     int GetLockCount() const;
 
-    // Spin rounds before blocking; 0 skips the spin and the first compare-and-swap.
+    // Spin rounds before sleeping; 0 skips the spin and the first compare-and-swap.
     void SetSpinCount(uint16_t spinCount) { mSpinCount = spinCount; }
 
     static constexpr uint16_t kDefaultSpinCount = 256;
 
 private:
+    enum : int32_t {
+        kFree = 0,
+        kHeld = 1,
+        kHeldWithSleepers = 2,  // held, and a thread may be asleep waiting for it
+    };
+
     void TakeOwnership(ThreadId caller);
 
-    // The fallback semaphore is a member on this platform: creating and destroying it has
-    // nothing to do beyond its own construction.
-    void CreateFSemaphore() {}
-    void DestroyFSemaphore() {}
-    void WaitFSemaphore();
-    void SignalFSemaphore();
-
-    // 0 = free; otherwise the threads holding or wanting the lock, plus the owner's
-    // recursion beyond the first lock. Changed only through the atomic function pointers.
-    alignas(8) volatile int64_t mUseCount = 0;
+    std::atomic<int32_t> mState{kFree};
     uint16_t mRecursionCount = 0;  // written by the owner only
     uint16_t mSpinCount = kDefaultSpinCount;
     std::atomic<ThreadId> mOwner{kThreadIdInvalid};  // kThreadIdInvalid when free
-    Semaphore mSemaphore;                            // count 0, maximum 2147483647
 };
 
 }  // namespace Korv::Thread

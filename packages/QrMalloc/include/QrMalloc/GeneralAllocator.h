@@ -137,6 +137,11 @@ public:
     void* MallocAligned(size_t nSize, size_t nAlignment, size_t nAlignmentOffset = 0,
                         int nAllocationFlags = 0);
     int Free(void* p);
+    // Frees p when it lies in one of this heap's cores or mapped blocks (what ValidateAddress
+    // at level -1 accepts) and says whether it did; anything else is left alone. One lock
+    // around both steps, so a foreign pointer costs one acquisition, a block of the heap no
+    // second one.
+    bool FreeIfOwned(void* p);
     // Resizes a block of this heap, in place when it can (shrinking, or growing into a free
     // neighbour or the top chunk), else by moving it; the contents up to the smaller size are
     // kept. Null p allocates. On failure null is returned and the block is left as it was.
@@ -207,6 +212,7 @@ private:
     Chunk* CarveFromTop(size_t nChunkSize, bool bHigh);
     Chunk* CoalesceFreed(Chunk* pChunk, size_t nSize, bool& bBecameTop);
     CoreHeader* FindCore(const void* p);
+    bool HoldsAddress(const void* p);
     void InitBins();
     void LockHeap();
     void UnlockHeap();
@@ -215,7 +221,8 @@ private:
     void SetDefaultOptions();
 
     // Allocation engine state.
-    uint64_t mnOperationCount;    // counted atomically, outside the lock
+    uint64_t mnOperationCount;    // counted under the lock: an atomic count outside it would
+                                  // pull the fast bins' cache line away from the lock holder
     bool mbInitialised;
     size_t mnFastBinLimit;        // largest fast chunk size; bit 0: fast chunks present
     Chunk* mpFastBins[kFastBinCount];
