@@ -63,7 +63,8 @@ public:
     // The number of paths held, loaded or not.
     size_t GetFileCount();
 
-    // The renderer's texture upload; nothing is validated until one is set.
+    // The renderer's texture upload; nothing is validated until one is set. The renderer
+    // library sets it (m3g::InstallCacheTextureUpload), so this library needs no GL.
     static void SetTextureValidator(TextureValidator validator);
 
     // Set by the loader that owns the current loading phase, before and after the loading that
