@@ -1,6 +1,7 @@
 // The tool's JSON description: a description of every kind of value goes to a database,
 // through the file and back to the same description; malformed descriptions are refused.
 
+#include "zo/StringOutputStream.h"
 #include "SbinJson.h"
 
 #include "zo/IOutputStream.h"
@@ -23,20 +24,6 @@ Json::Value Parse(const std::string& text)
     EXPECT_TRUE(Json::parseFromStream(reader, in, &json, &error)) << error;
     return json;
 }
-
-class StringOutputStream : public zo::IOutputStream
-{
-public:
-    int Write(const void* data, int count) override
-    {
-        bytes.append(static_cast<const char*>(data), size_t(count));
-        return count;
-    }
-    void Flush() override {}
-    int GetPosition() override { return int(bytes.size()); }
-    void SetPosition(int, SeekOffset) override {}
-    std::string bytes;
-};
 
 const char* const kDescription = R"({
   "structs": [
@@ -93,7 +80,7 @@ TEST(SbinJson, DescriptionSurvivesTheFileUnchanged)
     std::string error;
     ASSERT_TRUE(sbintool::JsonToDatabase(description, db, error)) << error;
 
-    StringOutputStream out;
+    zo::StringOutputStream out;
     ASSERT_TRUE(db.Save(out));
     zo::MemoryInputStream in(out.bytes.data(), out.bytes.size());
     zo::serialization::Database loaded(in);

@@ -2,6 +2,7 @@
 // Loading reads the file into the image, checks every section's checksum and every offset,
 // index and count; the target is a load within three times the copy.
 
+#include "zo/StringOutputStream.h"
 #include "zo/IOutputStream.h"
 #include "zo/MemoryInputStream.h"
 #include "zo/serialization/Database.h"
@@ -15,20 +16,6 @@
 namespace {
 
 using namespace zo::serialization;
-
-class StringOutputStream : public zo::IOutputStream
-{
-public:
-    int Write(const void* data, int count) override
-    {
-        bytes.append(static_cast<const char*>(data), size_t(count));
-        return count;
-    }
-    void Flush() override {}
-    int GetPosition() override { return int(bytes.size()); }
-    void SetPosition(int, SeekOffset) override {}
-    std::string bytes;
-};
 
 Struct MakeCellStruct(Database& db)
 {
@@ -78,7 +65,7 @@ const std::string& GeneratedFile()
         for (int i = 0; i < heights.Size(); i += 1024)
             heights.Set(i, float(i));
         root.Set(u"heights", heights);
-        StringOutputStream out;
+        zo::StringOutputStream out;
         db.Save(out);
         return out.bytes;
     }();
@@ -135,7 +122,7 @@ void BM_Save(benchmark::State& state)
     const std::string& file = GeneratedFile();
     zo::MemoryInputStream in(file.data(), file.size());
     Database db(in);
-    StringOutputStream out;
+    zo::StringOutputStream out;
     out.bytes.reserve(file.size());
     for (auto _ : state)
     {

@@ -5,6 +5,7 @@
 // every object's fields and elements read, saved and loaded again (which must succeed), and the
 // root copied into another database.
 
+#include "zo/StringOutputStream.h"
 #include "zo/IOutputStream.h"
 #include "zo/MemoryInputStream.h"
 #include "zo/serialization/Database.h"
@@ -19,20 +20,6 @@
 namespace {
 
 using namespace zo::serialization;
-
-class StringOutputStream : public zo::IOutputStream
-{
-public:
-    int Write(const void* data, int count) override
-    {
-        bytes.append(static_cast<const char*>(data), size_t(count));
-        return count;
-    }
-    void Flush() override {}
-    int GetPosition() override { return int(bytes.size()); }
-    void SetPosition(int, SeekOffset) override {}
-    std::string bytes;
-};
 
 template <class Holder, class Key>
 void ReadValue(const Holder& holder, const Key& key)
@@ -91,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < db.GetEnumCount(); ++i)
         db.GetEnum(i).GetValues().Size();
 
-    StringOutputStream first;
+    zo::StringOutputStream first;
     if (!db.Save(first))
         std::abort();
     zo::MemoryInputStream again(first.bytes.data(), first.bytes.size());

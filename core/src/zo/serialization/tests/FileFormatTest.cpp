@@ -434,13 +434,13 @@ TEST(FileFormat, OutOfRangeOffsetsIndexesSizesAndCountsAreRejected)
 
 // --- Saving --------------------------------------------------------------------------------
 
-class ShortWriteStream : public test::VectorOutputStream
+class ShortWriteStream : public zo::StringOutputStream
 {
 public:
     int Write(const void* data, int count) override
     {
         const int written = ++m_Calls == 9 ? count / 2 : count;
-        return VectorOutputStream::Write(data, written);
+        return zo::StringOutputStream::Write(data, written);
     }
 
 private:

@@ -2,6 +2,7 @@
 // Shared helpers of the object database tests: structs built field by field, and save and
 // load through memory.
 
+#include "zo/StringOutputStream.h"
 #include "zo/MemoryBufferStream.h"
 #include "zo/MemoryInputStream.h"
 #include "zo/serialization/Database.h"
@@ -44,25 +45,9 @@ inline int ElementType(Database& db, FieldType type)
     return db.CloneField(db, definition);
 }
 
-class VectorOutputStream : public IOutputStream
-{
-public:
-    int Write(const void* data, int count) override
-    {
-        const auto* p = static_cast<const char*>(data);
-        bytes.append(p, size_t(count));
-        return count;
-    }
-    void Flush() override {}
-    int GetPosition() override { return int(bytes.size()); }
-    void SetPosition(int, SeekOffset) override {}
-
-    std::string bytes;
-};
-
 inline std::string SaveToBytes(Database& db)
 {
-    VectorOutputStream out;
+    zo::StringOutputStream out;
     db.Save(out);
     return out.bytes;
 }
