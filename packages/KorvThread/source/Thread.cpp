@@ -235,7 +235,12 @@ int Thread::WaitForEnd(const ThreadTime& deadline, intptr_t* exitValue) {
 
 int Thread::GetStatus() const {
     const KorvThreadDynamicData* record = mThreadData.load(std::memory_order_acquire);
-    return record ? record->mStatus.load(std::memory_order_acquire) : kStatusNone;
+    if (!record)
+        return kStatusNone;
+    // A begun thread that the system has not scheduled yet is running for its owner, as
+    // WaitForEnd says; "none" stays for a handle that never began.
+    const int status = record->mStatus.load(std::memory_order_acquire);
+    return status == kStatusNone ? int(kStatusRunning) : status;
 }
 
 ThreadId Thread::GetId() const {
