@@ -62,6 +62,7 @@ int64_t CountingAdd(volatile int64_t* ptr, int64_t delta) {
 }
 
 TEST(Atomic, OperationsAreReplaceablePointers) {
+    gReplacementCalls = 0;
     gNativeAdd = AtomicAdd64;
     AtomicAdd64 = CountingAdd;
     alignas(8) volatile int64_t v = 0;
