@@ -33,6 +33,9 @@ namespace {
 
 PlarnApplication* gInstance = nullptr;
 bool gHasFocus = false;
+// Between the engine's start and the module's end: the only time a callback may reach (and
+// so, on first use, make) the engine application.
+bool gEngineLive = false;
 
 Plarn::Module* AllocApplicationModule(Allocator::ICoreAllocator* allocator, Plarn::ISystem*)
 {
@@ -92,6 +95,13 @@ int32_t PlarnApplication::EngineKeyCode(uint32_t shellKey)
     }
 }
 
+int64_t PlarnApplication::PositionWord(float x, float y)
+{
+    const int32_t word = static_cast<int32_t>((static_cast<uint32_t>(static_cast<int32_t>(x)) << 16) |
+                                              (static_cast<uint32_t>(static_cast<int32_t>(y)) & 0xFFFFu));
+    return word;
+}
+
 PlarnApplication::PlarnApplication() : mTessel(std::make_unique<TesselWrapper>())
 {
     gInstance = this;
@@ -105,6 +115,8 @@ PlarnApplication::~PlarnApplication()
 
 zo::M3GApplication* PlarnApplication::Engine()
 {
+    if (!gEngineLive)
+        return nullptr;
     return dynamic_cast<zo::M3GApplication*>(zo::IApplication::GetApplication());
 }
 
@@ -176,6 +188,7 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
 
     zo::System::Init();
     mEngineStarted = true;
+    gEngineLive = true;
     PublishPlatformFacts();
     zo::Platform::GetPlatform()->ImplInit(mDevice, allocator);
 
@@ -191,6 +204,7 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
 
 void PlarnApplication::Shutdown()
 {
+    gEngineLive = false;
     if (mEngineStarted)
     {
         EngineAccelerometer().Shutdown();
@@ -293,10 +307,7 @@ void PlarnApplication::PostPointer(int32_t type, uint32_t pointerId, float x, fl
     zo::Korvmt_Event record;
     record.Type = type;
     record.Value = static_cast<int32_t>(pointerId);
-    // Truncated toward zero; the 32-bit word is sign-extended, as the view unpacks it.
-    const int32_t word = static_cast<int32_t>((static_cast<uint32_t>(static_cast<int32_t>(x)) << 16) |
-                                              (static_cast<uint32_t>(static_cast<int32_t>(y)) & 0xFFFFu));
-    record.Position = word;
+    record.Position = PositionWord(x, y);
     zo::Platform::GetPlatform()->_processEvent(&record);
 }
 

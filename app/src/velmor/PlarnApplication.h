@@ -59,6 +59,9 @@ public:
     static bool HasFocus();
     // The engine key code a shell key travels as.
     static int32_t EngineKeyCode(uint32_t shellKey);
+    // The position word of a pointer record: x and y truncated toward zero, x above bit 16,
+    // the 32-bit word sign-extended.
+    static int64_t PositionWord(float x, float y);
 
     PlarnApplication();
     ~PlarnApplication() override;

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace Korv {
 namespace Plarn {
@@ -181,6 +182,24 @@ TEST_F(PlarnApplicationTest, InputAndFocusReachTheLayersAndTheClearColourIsShown
     EXPECT_NEAR(centre[0], 0x33, 1);
     EXPECT_NEAR(centre[1], 0x66, 1);
     EXPECT_NEAR(centre[2], 0x99, 1);
+}
+
+TEST(PlarnApplicationRules, ShellKeysBecomeEngineKeys)
+{
+    const std::pair<uint32_t, int32_t> cases[] = {
+        {22, 1004}, {23, 1005}, {24, 1002}, {25, 1003}, {31, 1001}, {32, 32}, {27, 27}, {16, 16}, {120, 120},
+    };
+    for (const auto& [shell, engine] : cases)
+        EXPECT_EQ(Korv::VELMOR::PlarnApplication::EngineKeyCode(shell), engine) << shell;
+}
+
+TEST(PlarnApplicationRules, PointerPositionsTravelAsOneWord)
+{
+    using Korv::VELMOR::PlarnApplication;
+    EXPECT_EQ(PlarnApplication::PositionWord(100.7f, 20.2f), 0x640014);
+    EXPECT_EQ(PlarnApplication::PositionWord(0.9f, 0.9f), 0);
+    // A word with the top bit set stays negative, as the view unpacks it.
+    EXPECT_EQ(PlarnApplication::PositionWord(40000.0f, 1.0f), static_cast<int32_t>(0x9C400001u));
 }
 
 } // namespace

@@ -55,19 +55,17 @@ bool PhysicalKeyboard::Init(ISystem* system, const ModuleInfo* info, Allocator::
     if (plat::AppHost* host = plat::AppHost::running())
     {
         host->setKeyHandler([this](const std::string& name, bool down) { OnHostKey(name, down); });
-        mAttached = true;
+        mHost = host;
     }
     return true;
 }
 
 void PhysicalKeyboard::Unregister()
 {
-    if (mAttached)
-    {
-        if (plat::AppHost* host = plat::AppHost::running())
-            host->setKeyHandler(nullptr);
-        mAttached = false;
-    }
+    // Only the host that took the handler, and only while it is still there, gives it back.
+    if (mHost && plat::AppHost::running() == mHost)
+        mHost->setKeyHandler(nullptr);
+    mHost = nullptr;
     if (mRegistered && mMessageDispatcher)
     {
         mMessageDispatcher->RemoveHandler(this, MessageIds::kRawKeyDown, Messaging::Server::kPriorityAny);

@@ -13,6 +13,10 @@
 
 #include <string>
 
+namespace plat {
+class AppHost;
+}
+
 namespace Korv {
 namespace Allocator {
 class ICoreAllocator;
@@ -71,7 +75,7 @@ private:
     ListenerVector<IKeyListener> mKeyListeners;
     ListenerVector<IPhysicalKeyboardListener> mKeyboardListeners;
     bool mRegistered = false;
-    bool mAttached = false; // the running host's key handler is ours
+    plat::AppHost* mHost = nullptr; // the host whose key handler is ours
 };
 
 // Registers "PhysicalKeyboard" (type id 600, made on demand); made only when the property
