@@ -1,6 +1,7 @@
 // Entry point of the program: the platform host starts the shell through the application
-// delegate, and the shell hosts the application module. Until the game's module exists, that
-// module clears the screen to one colour.
+// delegate, and the shell hosts the application module. The game module (velmor/PlarnApplication)
+// hosts the engine application; until the game's own application exists, the program's module
+// clears the screen to one colour.
 //
 // Headless (the default) the program runs a fixed number of frames on a virtual clock and
 // writes the last frame as a PNG; with --window it opens a window and runs until closed.

@@ -29,6 +29,14 @@ public:
     char16_t mChar = 0;  // one UTF-16 code unit
 };
 
+// A key of the physical keyboard.
+class MessageKey : public MessageRC {
+public:
+    explicit MessageKey(Allocator::ICoreAllocator* allocator) : MessageRC(allocator) {}
+
+    uint32_t mKey = 0;  // the shell key code
+};
+
 class MessageLocation : public MessageRC {
 public:
     explicit MessageLocation(Allocator::ICoreAllocator* allocator) : MessageRC(allocator) {}

@@ -89,6 +89,9 @@ inline constexpr uint32_t kRawLocationDenied = Make(kCategoryLocation, 4);
 
 // Keys: the keyboards own their key ids; the back key is the one the shell itself handles.
 inline constexpr uint32_t kBackKey = Make(kCategoryKey, 0xA, true);
+// A key of the physical keyboard went down or up (MessageKey, source 600).
+inline constexpr uint32_t kRawKeyDown = Make(kCategoryKey, 0);
+inline constexpr uint32_t kRawKeyUp = Make(kCategoryKey, 2);
 
 // On-screen keyboard visibility (source 700): shown or hidden (MessageToggle), about to
 // show or hide (MessageKeyboardVisibilityChangingState).

@@ -1,16 +1,109 @@
 #include <KorvMCore/input/PhysicalKeyboard.h>
 
+#include <KorvMCore/Message.h>
+#include <KorvMCore/MessageIds.h>
 #include <KorvMCore/properties/PropertyKeys.h>
+#include <KorvMCore/system/CoreAllocation.h>
 #include <KorvMCore/system/ISystem.h>
 #include <KorvMCore/system/ModuleRegistry.h>
 #include <KorvMCore/system/ModuleTypeIds.h>
+#include <KorvMessage/Server.h>
+
+#include <plat/AppHost.h>
 
 namespace Korv {
 namespace Plarn {
 
-Module* PhysicalKeyboard::Create(Allocator::ICoreAllocator*)
+Module* PhysicalKeyboard::Create(Allocator::ICoreAllocator* allocator)
 {
-    return nullptr;
+    if (!plat::AppHost::running())
+        return nullptr;
+    return NewObject<PhysicalKeyboard>(allocator, "KorvMCore::PhysicalKeyboard");
+}
+
+uint32_t PhysicalKeyboard::KeyCodeOf(const std::string& name)
+{
+    if (name.size() == 1)
+    {
+        const unsigned char c = static_cast<unsigned char>(name[0]);
+        if (c < 0x20 || c >= 0x7F)
+            return 0;
+        return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+    }
+    if (name == "Escape")
+        return kKeyEscape;
+    if (name == "Space")
+        return kKeySpace;
+    return 0;
+}
+
+PhysicalKeyboard::PhysicalKeyboard() = default;
+
+PhysicalKeyboard::~PhysicalKeyboard()
+{
+    Unregister();
+}
+
+bool PhysicalKeyboard::Init(ISystem* system, const ModuleInfo* info, Allocator::ICoreAllocator* allocator)
+{
+    ParametrizedModule<IPhysicalKeyboard>::Init(system, info, allocator);
+    if (!mMessageDispatcher)
+        return false;
+    mMessageDispatcher->AddHandler(this, MessageIds::kRawKeyDown, false, 0);
+    mMessageDispatcher->AddHandler(this, MessageIds::kRawKeyUp, false, 0);
+    mRegistered = true;
+    if (plat::AppHost* host = plat::AppHost::running())
+    {
+        host->setKeyHandler([this](const std::string& name, bool down) { OnHostKey(name, down); });
+        mHost = host;
+    }
+    return true;
+}
+
+void PhysicalKeyboard::Unregister()
+{
+    // Only the host that took the handler, and only while it is still there, gives it back.
+    if (mHost && plat::AppHost::running() == mHost)
+        mHost->setKeyHandler(nullptr);
+    mHost = nullptr;
+    if (mRegistered && mMessageDispatcher)
+    {
+        mMessageDispatcher->RemoveHandler(this, MessageIds::kRawKeyDown, Messaging::Server::kPriorityAny);
+        mMessageDispatcher->RemoveHandler(this, MessageIds::kRawKeyUp, Messaging::Server::kPriorityAny);
+    }
+    mRegistered = false;
+}
+
+void PhysicalKeyboard::Shutdown()
+{
+    Unregister();
+    ParametrizedModule<IPhysicalKeyboard>::Shutdown();
+}
+
+void PhysicalKeyboard::OnHostKey(const std::string& name, bool down)
+{
+    const uint32_t key = KeyCodeOf(name);
+    if (key == 0 || !mMessageDispatcher)
+        return;
+    if (MessageKey* record = CreateMessage<MessageKey>(mAllocator, "KorvMCore::PhysicalKeyboard::MessageKey"))
+    {
+        record->SetSource(kModuleTypeIdPhysicalKeyboard);
+        record->mKey = key;
+        mMessageDispatcher->MessagePost(down ? MessageIds::kRawKeyDown : MessageIds::kRawKeyUp, record, 0);
+    }
+}
+
+bool PhysicalKeyboard::HandleMessage(uint32_t id, void* data)
+{
+    const MessageKey* record = MessageRC::FromData<MessageKey>(data);
+    if (!record || record->GetSourceType() != kModuleTypeIdPhysicalKeyboard)
+        return false;
+    void* source = static_cast<IPhysicalKeyboard*>(this);
+    if (id == MessageIds::kRawKeyDown)
+        mKeyListeners.Notify(&IKeyListener::OnKeyDown, source, record->mKey);
+    else if (id == MessageIds::kRawKeyUp)
+        mKeyListeners.Notify(&IKeyListener::OnKeyUp, source, record->mKey);
+    return true;
 }
 
 namespace {

@@ -112,7 +112,8 @@ void InitOsProperties(Properties& p, const PlatformConfig& config)
     // No location service on this platform.
     p.AddProperty(kPropertyLocationAvailable, "false");
     p.AddProperty(kPropertyMicrophoneCount, "0");
-    p.AddProperty(kPropertyPhysicalKeyboardCount, "0");
+    // The host's keyboard is one physical keyboard (the module exists only while a host runs).
+    p.AddProperty(kPropertyPhysicalKeyboardCount, "1");
     p.AddProperty(kPropertyTouchPadCount, "0");
     p.AddProperty(kPropertyTouchScreenCount, "1");
     p.AddProperty(kPropertyTrackBallCount, "0");

@@ -204,9 +204,19 @@ TEST_F(VirtualKeyboardTest, SetVisibleFromAnotherThreadRunsOnTheMainThread)
     EXPECT_EQ(Drain(), (EventLog{"will 0", "shown 1"}));
 }
 
-TEST(PhysicalKeyboardTest, ThisPlatformHasNone)
+TEST(PhysicalKeyboardTest, ThereIsNoneWithoutARunningHost)
 {
     EXPECT_EQ(PhysicalKeyboard::Create(nullptr), nullptr);
+}
+
+TEST(PhysicalKeyboardTest, HostKeyNamesBecomeShellKeyCodes)
+{
+    const std::pair<const char*, uint32_t> cases[] = {
+        {"x", 'x'}, {"X", 'x'}, {"7", '7'}, {" ", 32}, {"Space", 32}, {"Escape", 27},
+        {"", 0},    {"\t", 0},  {"Up", 0},  {"\x7f", 0}, {"\xc3", 0},
+    };
+    for (const auto& [name, code] : cases)
+        EXPECT_EQ(PhysicalKeyboard::KeyCodeOf(name), code) << name;
 }
 
 class LocationTest : public DelegateTest

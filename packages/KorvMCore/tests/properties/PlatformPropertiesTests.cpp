@@ -110,7 +110,7 @@ TEST(PlatformProperties, LinuxValuesComeFromTheKernelAndHost)
     EXPECT_EQ(properties.GetPropertyAsInt(kPropertyTouchScreenCount), 1);
     EXPECT_EQ(properties.GetPropertyAsInt(kPropertyDisplayCount), 1);
     EXPECT_EQ(properties.GetPropertyAsInt(kPropertyVibratorCount), 0);
-    EXPECT_EQ(properties.GetPropertyAsInt(kPropertyPhysicalKeyboardCount), 0);
+    EXPECT_EQ(properties.GetPropertyAsInt(kPropertyPhysicalKeyboardCount), 1);
     EXPECT_TRUE(properties.GetPropertyAsBool(kPropertyHardwareFloatingPointSupport));
     EXPECT_STREQ(properties.GetProperty(kPropertyApplicationId), "");
 }

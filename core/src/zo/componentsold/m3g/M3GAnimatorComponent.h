@@ -5,6 +5,7 @@
 // animates the actor's mesh (texture and colour animation), leaving the transform alone.
 // Disabling the actor pauses the clock. Main thread.
 
+#include "zo/Timer.h"
 #include "zo/componentsold/Component.h"
 
 #include "microedition/midp/ReferenceCounted.h"
@@ -37,6 +38,8 @@ public:
     void Link();
     // Advances the clock by one game step (whole milliseconds) and applies the animation.
     void Animate(int32_t stepMilliseconds);
+    // The same, with the layers' frame step.
+    void Animate(const Timestep& step) { Animate(step.m_Milliseconds); }
 
     ::m3g::Object3D* GetAnimatedObject() const { return m_AnimatedObject.get(); }
     bool DrivesTransform() const { return m_DriveTransform; }

@@ -68,7 +68,7 @@ TEST(M3GAnimatorComponent, ClockAdvancesWithoutAnythingToAnimate)
     a.AddAnimator();
     EXPECT_EQ(a.animator->GetAnimatedObject(), nullptr);
     a.animator->Animate(16);
-    a.animator->Animate(17);
+    a.animator->Animate(zo::Timestep{17}); // a layer's frame step counts the same
     EXPECT_EQ(a.animator->GetTime(), 33);
     EXPECT_EQ(a.animator->GetDeserializePriority(), 100);
 }

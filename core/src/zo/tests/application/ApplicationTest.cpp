@@ -1,5 +1,10 @@
 #include "TestApplication.h"
 
+#include "zo/BufferedPlatformDelegate.h"
+#include "zo/IAccelerometer.h"
+#include "zo/Platform.h"
+#include "zo/PlatformHost.h"
+
 #include "zo/IView.h"
 #include "zo/Orientation.h"
 #include "zo/ViewGLES.h"
@@ -11,12 +16,10 @@
 #include <KorvMGraphics/OpenGLES11.h>
 #include <plat/GLProcAddress.h>
 #include <plat/GLSurface.h>
-#include <plat/HostConfig.h>
-#include <plat/Timeline.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -228,95 +231,6 @@ TEST_F(ApplicationFixture, ColourFormatFollowsTheRequestedChannels)
         zo::ViewGLES view(config, nullptr);
         EXPECT_EQ(view.GetColorFormat(), c.format) << c.r << c.g << c.b << c.a;
     }
-}
-
-// The whole path on the headless host: life cycle, scripted touches and tilt reach the
-// application, and the background layer's colour is in the read-back frame.
-TEST(HostedApplicationTest, HeadlessRunShowsTheClearColourAndDeliversInput)
-{
-    setenv("KORV_DOCUMENTS_DIR", ::testing::TempDir().c_str(), 1);
-    zo::Platform::GetPlatform()->SetViewOrientation(nullptr);
-    std::vector<uint8_t> pixels;
-    int width = 0;
-    zo::Accelerometer poller;
-    float tiltX = 0.0f;
-    zotest::HostGlue glue([&](plat::AppHost& host, TestApplication&) {
-        const uint64_t frame = host.frameClock().currentHeartbeat();
-        if (frame == 4)
-        {
-            // Samples come from the sensor thread: give it a moment.
-            for (int i = 0; i < 2000 && tiltX == 0.0f; ++i)
-            {
-                poller.Update();
-                tiltX = poller.GetAcceleration().getX();
-                if (tiltX == 0.0f)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        if (frame == 9)
-        {
-            host.glSurface().readPixels(pixels);
-            width = host.glSurface().width();
-        }
-    });
-
-    plat::HostConfig config;
-    config.width = 320;
-    config.height = 240;
-    config.frameLimit = 10;
-    config.handleSignals = false;
-    using K = plat::TimelineEventKind;
-    auto at = [&](uint64_t frame, K kind, float x = 0, float y = 0, float z = 0) {
-        plat::TimelineEvent e;
-        e.frame = frame;
-        e.kind = kind;
-        e.id = 1;
-        e.x = x;
-        e.y = y;
-        e.z = z;
-        config.timeline.add(e);
-    };
-    at(2, K::TouchDown, 100, 50);
-    at(2, K::TouchMove, 110, 60);
-    at(3, K::TouchUp, 110, 60);
-    at(3, K::Tilt, 0.25f, -0.5f, -0.8f);
-    plat::TimelineEvent key;
-    key.frame = 5;
-    key.kind = K::Key;
-    key.key = "x";
-    config.timeline.add(key);
-    at(6, K::FocusLost);
-    at(7, K::FocusGained);
-
-    plat::AppHost host(glue);
-    EXPECT_EQ(host.run(config), 0);
-
-    ASSERT_NE(glue.app, nullptr);
-    EXPECT_EQ(glue.app->log, (Log{
-                                 "LayerResizeEvent",
-                                 "LayerInsertEvent",
-                                 "LayerExposeEvent",
-                                 "AppActivateEvent",
-                                 "PointerPressEvent(x=100, y=50, pointer=0)",
-                                 "PointerMoveEvent(x=110, y=60, pointer=0)",
-                                 "PointerReleaseEvent(x=110, y=60, pointer=0)",
-                                 "KeyPressEvent(key=120)",
-                                 "KeyReleaseEvent(key=120)",
-                                 "AppDeactivateEvent",
-                                 "AppActivateEvent",
-                                 "OnDestroy",
-                                 "LayerUnexposeEvent",
-                                 "LayerRemoveEvent",
-                             }));
-    EXPECT_FLOAT_EQ(tiltX, 0.25f);
-
-    ASSERT_EQ(pixels.size(), static_cast<size_t>(320 * 240 * 4));
-    const size_t centre = (static_cast<size_t>(120) * static_cast<size_t>(width) + 160) * 4;
-    EXPECT_NEAR(pixels[centre + 0], 0x33, 1);
-    EXPECT_NEAR(pixels[centre + 1], 0x66, 1);
-    EXPECT_NEAR(pixels[centre + 2], 0x99, 1);
-    zo::IApplication::Finish();
-    zo::Platform::GetPlatform()->Shutdown();
 }
 
 } // namespace

@@ -1,9 +1,21 @@
 #pragma once
-// The physical keyboard module (type id 600). This platform's devices have none: the module
-// is registered with the others, but its factory makes nothing.
+// The physical keyboard module (type id 600). A phone has none; the desktop host's keyboard
+// is one: the host's key events are posted on the bus as raw key messages (so they reach the
+// listeners in the frame's drain, in order with touches), and the module hands them to its
+// key listeners as shell key codes.
+//
+// Threads: main thread only (the host reports keys there).
 
 #include <KorvMCore/input/IKeyListener.h>
-#include <KorvMCore/system/IModule.h>
+#include <KorvMCore/system/ListenerVector.h>
+#include <KorvMCore/system/Module.h>
+#include <KorvMessage/IHandler.h>
+
+#include <string>
+
+namespace plat {
+class AppHost;
+}
 
 namespace Korv {
 namespace Allocator {
@@ -11,8 +23,6 @@ class ICoreAllocator;
 }
 
 namespace Plarn {
-
-class Module;
 
 class IPhysicalKeyboard : public IModule
 {
@@ -23,11 +33,49 @@ public:
     virtual bool RemovePhysicalKeyboardListener(IPhysicalKeyboardListener* listener) = 0;
 };
 
-class PhysicalKeyboard
+class PhysicalKeyboard : public ParametrizedModule<IPhysicalKeyboard>, public Messaging::IHandler
 {
 public:
-    // The platform's keyboard module: null here.
+    // Shell key codes of the named keys; a one-character key is its lower-case character.
+    static constexpr uint32_t kKeyEscape = 27;
+    static constexpr uint32_t kKeySpace = 32;
+
+    // The platform's keyboard module: one while a host runs, else null.
     static Module* Create(Allocator::ICoreAllocator* allocator);
+    // The shell key code of a host key name; 0 for a key the shell has no code for.
+    static uint32_t KeyCodeOf(const std::string& name);
+
+    PhysicalKeyboard();
+    ~PhysicalKeyboard() override;
+
+    // Registers for the raw key messages and takes the running host's key events.
+    bool Init(ISystem* system, const ModuleInfo* info, Allocator::ICoreAllocator* allocator) override;
+    void Shutdown() override;
+
+    bool HandleMessage(uint32_t id, void* data) override;
+
+    bool AddKeyListener(IKeyListener* listener) override { return mKeyListeners.Add(listener); }
+    bool RemoveKeyListener(IKeyListener* listener) override { return mKeyListeners.Remove(listener); }
+    // The host has no on-screen keyboard to report: kept but never called.
+    bool AddPhysicalKeyboardListener(IPhysicalKeyboardListener* listener) override
+    {
+        return mKeyboardListeners.Add(listener);
+    }
+    bool RemovePhysicalKeyboardListener(IPhysicalKeyboardListener* listener) override
+    {
+        return mKeyboardListeners.Remove(listener);
+    }
+
+    // One key of the host: posted as a raw key message.
+    void OnHostKey(const std::string& name, bool down);
+
+private:
+    void Unregister();
+
+    ListenerVector<IKeyListener> mKeyListeners;
+    ListenerVector<IPhysicalKeyboardListener> mKeyboardListeners;
+    bool mRegistered = false;
+    plat::AppHost* mHost = nullptr; // the host whose key handler is ours
 };
 
 // Registers "PhysicalKeyboard" (type id 600, made on demand); made only when the property

@@ -1,0 +1,367 @@
+#include "PlarnApplication.h"
+
+#include "TesselWrapper.h"
+#include "zo/AccelerometerKORVMT.h"
+#include "zo/BufferedPlatformDelegate.h"
+#include "zo/M3GApplication.h"
+#include "zo/Platform.h"
+#include "zo/PlatformHost.h"
+#include "zo/System.h"
+#include "zo/ViewInteractive.h"
+#include "zo/gles/GLES.h"
+
+#include <KorvMCore/device/Device.h>
+#include <KorvMCore/device/IDevice.h>
+#include <KorvMCore/display/Display.h>
+#include <KorvMCore/display/IDisplay.h>
+#include <KorvMCore/input/Accelerometer.h>
+#include <KorvMCore/input/IAccelerometer.h>
+#include <KorvMCore/input/PhysicalKeyboard.h>
+#include <KorvMCore/input/TouchScreen.h>
+#include <KorvMCore/system/CoreAllocation.h>
+#include <KorvMCore/system/IModuleManager.h>
+#include <KorvMCore/system/ModuleTypeIds.h>
+#include <KorvMGraphics/IOpenGLES11.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Korv {
+namespace VELMOR {
+
+namespace {
+
+PlarnApplication* gInstance = nullptr;
+bool gHasFocus = false;
+// Between the engine's start and the module's end: the only time a callback may reach (and
+// so, on first use, make) the engine application.
+bool gEngineLive = false;
+
+Plarn::Module* AllocApplicationModule(Allocator::ICoreAllocator* allocator, Plarn::ISystem*)
+{
+    return Plarn::NewObject<PlarnApplication>(allocator, "VELMOR::PlarnApplication");
+}
+
+// The engine accelerometer lives for the process; the module only starts and stops it.
+zo::AccelerometerKORVMT& EngineAccelerometer()
+{
+    return *static_cast<zo::AccelerometerKORVMT*>(zo::IAccelerometer::GetAccelerometer());
+}
+
+template <typename Interface>
+Interface* Fetch(Plarn::IModuleManager* manager, int32_t typeId)
+{
+    return manager ? static_cast<Interface*>(manager->GetModule(typeId, 0)) : nullptr;
+}
+
+template <typename Interface>
+void Release(Plarn::IModuleManager* manager, Interface*& module)
+{
+    if (module && manager)
+        manager->ReleaseModule(module);
+    module = nullptr;
+}
+
+} // namespace
+
+void PlarnApplication::Register(Plarn::ModuleRegistryEntry::InstantiationMode mode)
+{
+    Plarn::ModuleRegistry::AddEntry(kModuleName, Plarn::ModuleRegistryEntry(&AllocApplicationModule,
+                                                                             Plarn::kModuleTypeIdApplication,
+                                                                             kModuleName, "VELMOR::PlarnApplication",
+                                                                             mode));
+}
+
+PlarnApplication* PlarnApplication::GetInstance()
+{
+    return gInstance;
+}
+
+bool PlarnApplication::HasFocus()
+{
+    return gHasFocus;
+}
+
+int32_t PlarnApplication::EngineKeyCode(uint32_t shellKey)
+{
+    switch (shellKey)
+    {
+    case 22: return 1004;
+    case 23: return 1005;
+    case 24: return 1002;
+    case 25: return 1003;
+    case 31: return 1001;
+    default: return static_cast<int32_t>(shellKey); // space (32) and every unlisted key
+    }
+}
+
+int64_t PlarnApplication::PositionWord(float x, float y)
+{
+    const int32_t word = static_cast<int32_t>((static_cast<uint32_t>(static_cast<int32_t>(x)) << 16) |
+                                              (static_cast<uint32_t>(static_cast<int32_t>(y)) & 0xFFFFu));
+    return word;
+}
+
+PlarnApplication::PlarnApplication() : mTessel(std::make_unique<TesselWrapper>())
+{
+    gInstance = this;
+}
+
+PlarnApplication::~PlarnApplication()
+{
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+zo::M3GApplication* PlarnApplication::Engine()
+{
+    if (!gEngineLive)
+        return nullptr;
+    return dynamic_cast<zo::M3GApplication*>(zo::IApplication::GetApplication());
+}
+
+void PlarnApplication::RegisterModules()
+{
+    Plarn::RegisterDeviceModule();
+    Plarn::RegisterDisplayModule(0);
+    Plarn::RegisterPhysicalKeyboardModule();
+    Plarn::RegisterTouchscreenModule();
+    Plarn::RegisterAccelerometerModule();
+}
+
+void PlarnApplication::PublishPlatformFacts()
+{
+    zo::PlatformHostFacts facts;
+    if (mDisplay)
+    {
+        facts.screenWidth = static_cast<int>(mDisplay->GetWidth());
+        facts.screenHeight = static_cast<int>(mDisplay->GetHeight());
+    }
+    const char* id = GetApplicationId();
+    const char* version = GetVersion();
+    facts.applicationId = id ? id : "";
+    facts.applicationVersion = version ? version : "";
+    const char* locale = mDevice ? mDevice->GetLocale() : nullptr;
+    facts.locale = locale ? locale : "";
+    zo::SetPlatformHostFacts(facts);
+}
+
+bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* info,
+                            Allocator::ICoreAllocator* allocator)
+{
+    const bool initialised = Plarn::Application::Init(system, info, allocator);
+    RegisterModules();
+    mDevice = Fetch<Plarn::IDevice>(mModuleManager, Plarn::kModuleTypeIdDevice);
+    mDisplay = Fetch<Plarn::IDisplay>(mModuleManager, Plarn::kModuleTypeIdDisplay);
+    mPhysicalKeyboard = Fetch<Plarn::IPhysicalKeyboard>(mModuleManager, Plarn::kModuleTypeIdPhysicalKeyboard);
+    mTouchscreen = Fetch<Plarn::ITouchscreen>(mModuleManager, Plarn::kModuleTypeIdTouchScreen);
+    mAccelerometer = Fetch<Plarn::IAccelerometer>(mModuleManager, Plarn::kModuleTypeIdAccelerometer);
+
+    // Every GL call of the renderer goes through display 0's OpenGL ES 1.1 interface.
+    Graphics::IOpenGLES11* gl = nullptr;
+    if (mDisplay && mDisplay->IsNativeViewTypeSupported(Plarn::kNativeViewTypeGLES) &&
+        mDisplay->CreateView(Plarn::kNativeViewTypeGLES) &&
+        mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES11, nullptr))
+        gl = static_cast<Graphics::IOpenGLES11*>(mDisplay->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"));
+    if (!gl)
+    {
+        // Without a context the engine cannot draw a frame: the start fails instead of
+        // crashing in the first GL call.
+        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES 1.1 interface\n");
+        return false;
+    }
+
+    AddUpdateListener(this);
+    AddLifeCycleListener(this);
+    if (mPhysicalKeyboard)
+    {
+        mPhysicalKeyboard->AddKeyListener(this);
+        mPhysicalKeyboard->AddPhysicalKeyboardListener(this);
+    }
+    if (mTouchscreen)
+        mTouchscreen->AddPointerListener(this);
+    if (mAccelerometer)
+        mAccelerometer->SetEnabled(true);
+    EngineAccelerometer().Init(mAccelerometer);
+    zo::gles::Init(1, gl);
+    mDisplay->AddDisplayListener(this);
+
+    zo::System::Init();
+    mEngineStarted = true;
+    gEngineLive = true;
+    PublishPlatformFacts();
+    zo::Platform::GetPlatform()->ImplInit(mDevice, allocator);
+
+    // The shell's life cycle is already focused: the engine hears the same start, in the
+    // order a start has, before the first frame.
+    OnLifeCycleStart();
+    OnLifeCycleResume();
+    if (zo::M3GApplication* engine = Engine())
+        engine->OnOrientationChange();
+    OnLifeCycleFocusGained();
+    return initialised;
+}
+
+void PlarnApplication::Shutdown()
+{
+    gEngineLive = false;
+    if (mEngineStarted)
+    {
+        EngineAccelerometer().Shutdown();
+        zo::IApplication::Finish();
+        zo::System::Shutdown();
+        zo::Platform::GetPlatform()->Shutdown();
+        zo::gles::Init(1, nullptr); // the display's context goes with the display
+        mEngineStarted = false;
+    }
+    gHasFocus = false;
+
+    if (mTouchscreen)
+        mTouchscreen->RemovePointerListener(this);
+    RemoveLifeCycleListener(this);
+    RemoveUpdateListener(this);
+    Release(mModuleManager, mDevice);
+    if (mDisplay)
+        mDisplay->RemoveDisplayListener(this);
+    Release(mModuleManager, mDisplay);
+    if (mPhysicalKeyboard)
+    {
+        mPhysicalKeyboard->RemovePhysicalKeyboardListener(this);
+        mPhysicalKeyboard->RemoveKeyListener(this);
+    }
+    Release(mModuleManager, mPhysicalKeyboard);
+    Release(mModuleManager, mTouchscreen);
+    if (mAccelerometer)
+    {
+        mAccelerometer->SetUpdateFrequency(1.0f);
+        mAccelerometer->SetEnabled(false);
+    }
+    Release(mModuleManager, mAccelerometer);
+    Plarn::Application::Shutdown();
+}
+
+void PlarnApplication::OnLifeCycleStart()
+{
+    if (zo::M3GApplication* engine = Engine())
+        engine->GetPlatformDelegate()->OnCreate();
+}
+
+void PlarnApplication::OnLifeCycleResume()
+{
+    if (zo::M3GApplication* engine = Engine())
+        engine->OnResume();
+}
+
+void PlarnApplication::OnLifeCycleFocusGained()
+{
+    // Focus is set before the engine activates, so its first frame may run at once.
+    gHasFocus = true;
+    if (zo::M3GApplication* engine = Engine())
+        engine->OnActivate();
+}
+
+void PlarnApplication::OnLifeCycleFocusLost()
+{
+    if (zo::M3GApplication* engine = Engine())
+        engine->OnDeactivate();
+    gHasFocus = false;
+}
+
+void PlarnApplication::OnLifeCyclePause()
+{
+    if (zo::M3GApplication* engine = Engine())
+        engine->OnSuspend();
+}
+
+void PlarnApplication::OnLifeCycleExit()
+{
+    if (zo::M3GApplication* engine = Engine())
+        engine->OnDestroy();
+}
+
+void PlarnApplication::OnAudioInterruptionBegin()
+{
+    if (zo::M3GApplication* engine = Engine())
+        engine->OnUserMusicPlay();
+}
+
+void PlarnApplication::OnAudioInterruptionEnd()
+{
+    if (zo::M3GApplication* engine = Engine())
+        engine->OnUserMusicStop();
+}
+
+void PlarnApplication::OnUpdate(void*)
+{
+    // Nothing is drawn or presented without focus.
+    if (!gHasFocus)
+        return;
+    if (zo::M3GApplication* engine = Engine())
+        engine->OnRunLoopTick();
+    if (mDisplay)
+        mDisplay->SwapBuffers();
+}
+
+void PlarnApplication::PostPointer(int32_t type, uint32_t pointerId, float x, float y)
+{
+    zo::Korvmt_Event record;
+    record.Type = type;
+    record.Value = static_cast<int32_t>(pointerId);
+    record.Position = PositionWord(x, y);
+    zo::Platform::GetPlatform()->_processEvent(&record);
+}
+
+void PlarnApplication::OnPointerDown(void*, uint32_t pointerId, float x, float y)
+{
+    PostPointer(zo::Korvmt_Event::kPointerDown, pointerId, x, y);
+}
+
+void PlarnApplication::OnPointerMove(void*, uint32_t pointerId, float x, float y)
+{
+    PostPointer(zo::Korvmt_Event::kPointerMove, pointerId, x, y);
+}
+
+void PlarnApplication::OnPointerUp(void*, uint32_t pointerId, float x, float y)
+{
+    PostPointer(zo::Korvmt_Event::kPointerUp, pointerId, x, y);
+}
+
+void PlarnApplication::PostKey(int32_t type, uint32_t key)
+{
+    zo::Korvmt_Event record;
+    record.Type = type;
+    record.Value = EngineKeyCode(key);
+    zo::Platform::GetPlatform()->_processEvent(&record);
+}
+
+void PlarnApplication::OnKeyDown(void*, uint32_t key)
+{
+    // The back keys first give the screens their chance (the answer is not needed).
+    if (key == kShellKeyBack || key == kShellKeyEscape)
+    {
+        if (zo::M3GApplication* engine = Engine())
+            engine->OnBackPressed();
+    }
+    PostKey(zo::Korvmt_Event::kKeyDown, key);
+}
+
+void PlarnApplication::OnKeyUp(void*, uint32_t key)
+{
+    PostKey(zo::Korvmt_Event::kKeyUp, key);
+}
+
+void PlarnApplication::OnDisplayResize(void*, unsigned, unsigned)
+{
+    // The engine reads the screen size from the facts; the view follows orientation changes.
+    PublishPlatformFacts();
+}
+
+void PlarnApplication::OnDisplayOrientationChange(void*, Plarn::Orientation)
+{
+    PublishPlatformFacts();
+    if (zo::M3GApplication* engine = Engine())
+        engine->OnOrientationChange();
+}
+
+} // namespace VELMOR
+} // namespace Korv

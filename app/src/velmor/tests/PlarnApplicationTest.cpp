@@ -1,0 +1,205 @@
+// The engine application hosted as the shell's application module on the headless host:
+// the shell's life cycle, touches, keys and tilt reach the layers, and the frame the engine
+// draws is the one the host shows.
+
+#include "velmor/PlarnApplication.h"
+
+#include "TestApplication.h"
+
+#include "zo/IAccelerometer.h"
+#include "zo/Platform.h"
+#include "zo/PlatformHost.h"
+
+#include <KorvMCore/host/AppDelegate.h>
+#include <KorvMCore/system/Bootstrap.h>
+#include <KorvMIO/StorageDirectory.h>
+#include <plat/AppHost.h>
+#include <plat/FrameClock.h>
+#include <plat/MotionSource.h>
+#include <plat/HostConfig.h>
+#include <plat/Timeline.h>
+
+#include "PngTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace Korv {
+namespace Plarn {
+
+// The program's registration hook: the game module, as the game registers it.
+void Init()
+{
+    VELMOR::PlarnApplication::Register(ModuleRegistryEntry::kInstantiationModeOnInit);
+}
+
+} // namespace Plarn
+} // namespace Korv
+
+namespace {
+
+using zotest::Log;
+using zotest::TestApplication;
+using Kind = plat::TimelineEventKind;
+
+// What the hosted application saw, kept when the shell's end destroys it.
+struct Seen
+{
+    Log log;
+    float tiltX = 0.0f;
+    float tiltY = 0.0f;
+    int ticks = 0;
+    bool destroyed = false;
+};
+
+// Records the tilt the engine accelerometer delivers, frame by frame.
+class TiltApplication : public TestApplication
+{
+public:
+    explicit TiltApplication(Seen& seen) : m_Seen(seen) {}
+    ~TiltApplication() override
+    {
+        m_Seen.log = log;
+        m_Seen.destroyed = true;
+    }
+
+    static constexpr uint64_t kTiltFrame = 3;
+
+    void OnUpdate() override
+    {
+        TestApplication::OnUpdate();
+        // Right after the tilt, the frame waits for the real-time sensor to take two samples
+        // of it, so that the virtual clock's fast frames do not outrun it.
+        plat::AppHost* host = plat::AppHost::running();
+        const uint64_t frame = host ? host->frameClock().currentHeartbeat() : 0;
+        if (host && (frame == kTiltFrame || frame == kTiltFrame + 1))
+        {
+            const uint64_t taken = host->motionSource().samplesDelivered();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (host->motionSource().samplesDelivered() < taken + 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_Poller.Update();
+        const float x = m_Poller.GetAcceleration().getX();
+        const float y = m_Poller.GetAcceleration().getY();
+        if (x != 0.0f || y != 0.0f)
+        {
+            m_Seen.tiltX = x;
+            m_Seen.tiltY = y;
+        }
+        ++m_Seen.ticks;
+    }
+
+private:
+    Seen& m_Seen;
+    zo::Accelerometer m_Poller;
+};
+
+class PlarnApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmor-root-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Folder = pattern;
+        Korv::IO::StorageDirectory::SetResourceDirectory(m_Folder.c_str());
+        setenv("KORV_DOCUMENTS_DIR", m_Folder.c_str(), 1);
+        zo::Platform::GetPlatform()->SetViewOrientation(nullptr);
+        zo::IApplication::SetFactory([this] { return new TiltApplication(m_Seen); });
+        m_Config.width = 320;
+        m_Config.height = 240;
+        m_Config.handleSignals = false;
+        m_Config.outputDir = m_Folder;
+        m_Config.pngLastFrame = true;
+    }
+    void TearDown() override
+    {
+        Korv::IO::StorageDirectory::SetResourceDirectory(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
+    }
+
+    int Run()
+    {
+        Korv::Plarn::AppDelegate delegate;
+        plat::AppHost host(delegate);
+        return host.run(m_Config);
+    }
+
+    plat::HostConfig m_Config;
+    std::string m_Folder;
+    Seen m_Seen;
+};
+
+TEST_F(PlarnApplicationTest, InputAndFocusReachTheLayersAndTheClearColourIsShown)
+{
+    m_Config.frameLimit = 16;
+    m_Config.timeline.touchDown(2, 1, 100, 50)
+        .touchMove(2, 1, 110, 60)
+        .touchUp(3, 1, 110, 60)
+        .tilt(TiltApplication::kTiltFrame, 0.25f, -0.5f, -0.8f)
+        .keyDown(5, "x")
+        .keyUp(5, "x")
+        .event(9, Kind::FocusLost)
+        .event(11, Kind::FocusGained);
+
+    EXPECT_EQ(Run(), 0);
+
+    ASSERT_TRUE(m_Seen.destroyed); // the module's end finished the engine application
+    EXPECT_EQ(m_Seen.log, (Log{
+                              "LayerResizeEvent",
+                              "LayerInsertEvent",
+                              "LayerExposeEvent",
+                              "AppResumeEvent",
+                              "AppActivateEvent",
+                              "PointerPressEvent(x=100, y=50, pointer=0)",
+                              "PointerMoveEvent(x=110, y=60, pointer=0)",
+                              "PointerReleaseEvent(x=110, y=60, pointer=0)",
+                              "KeyPressEvent(key=120)",
+                              "KeyReleaseEvent(key=120)",
+                              "AppDeactivateEvent",
+                              "AppActivateEvent",
+                          }));
+    // Two frames without focus run no engine tick.
+    EXPECT_EQ(m_Seen.ticks, 14);
+    // The shell turns the device's sample into the landscape display's frame (x = -y, y = x);
+    // the engine's own orientation has no turn of its own.
+    EXPECT_FLOAT_EQ(m_Seen.tiltX, 0.5f);
+    EXPECT_FLOAT_EQ(m_Seen.tiltY, 0.25f);
+
+    plat::test::PngImage image;
+    ASSERT_TRUE(plat::test::readPng(m_Folder + "/last-frame.png", image));
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 240);
+    const uint8_t* centre = image.pixel(160, 120);
+    EXPECT_NEAR(centre[0], 0x33, 1);
+    EXPECT_NEAR(centre[1], 0x66, 1);
+    EXPECT_NEAR(centre[2], 0x99, 1);
+}
+
+TEST(PlarnApplicationRules, ShellKeysBecomeEngineKeys)
+{
+    const std::pair<uint32_t, int32_t> cases[] = {
+        {22, 1004}, {23, 1005}, {24, 1002}, {25, 1003}, {31, 1001}, {32, 32}, {27, 27}, {16, 16}, {120, 120},
+    };
+    for (const auto& [shell, engine] : cases)
+        EXPECT_EQ(Korv::VELMOR::PlarnApplication::EngineKeyCode(shell), engine) << shell;
+}
+
+TEST(PlarnApplicationRules, PointerPositionsTravelAsOneWord)
+{
+    using Korv::VELMOR::PlarnApplication;
+    EXPECT_EQ(PlarnApplication::PositionWord(100.7f, 20.2f), 0x640014);
+    EXPECT_EQ(PlarnApplication::PositionWord(0.9f, 0.9f), 0);
+    // A word with the top bit set stays negative, as the view unpacks it.
+    EXPECT_EQ(PlarnApplication::PositionWord(40000.0f, 1.0f), static_cast<int32_t>(0x9C400001u));
+}
+
+} // namespace
