@@ -9,8 +9,10 @@
 #include "microedition/m3g/Transform.h"
 #include "microedition/render/SortedRenderNode.h"
 #include "microedition/render/VBO.h"
+#include "zo/componentsold/ComponentPtr.h"
 
 #include <boost/intrusive_ptr.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include <atomic>
 #include <memory>
@@ -22,6 +24,12 @@ namespace m3g {
 class IFrameBuffer;
 class IRenderBuffer;
 } // namespace m3g
+namespace componentsold {
+class Scene;
+namespace cameras {
+class CameraComponent;
+}
+} // namespace componentsold
 } // namespace zo
 
 namespace m3g {
@@ -86,6 +94,11 @@ public:
 
     // The camera (counted) and its camera-to-world transform; null gives the identity.
     virtual void SetCamera(Camera* camera, const Transform* transform);
+    // A camera component's view, with matrices the caller worked out (the component's
+    // projection, its actor's world transform and that transform's inverse). No camera is
+    // held afterwards; the scope is the component's camera's (all bits without a component).
+    virtual void SetCamera(const zo::componentsold::component_ptr<zo::componentsold::cameras::CameraComponent>& camera,
+                           const Matrix4& projection, const Matrix4& cameraTransform, const Matrix4& view);
     // Copies the camera-to-world transform into out when given.
     virtual Camera* GetCamera(Transform* out) const;
 
@@ -95,9 +108,16 @@ public:
     virtual void CompileRenderableNodeList(const World* world, std::vector<SortedRenderNode>& list);
     // Sorts and draws a compiled list.
     virtual void Render(std::vector<SortedRenderNode>& list);
+    // The mesh components registered with the scene, each at its actor's world transform;
+    // nothing for an empty scene. The camera's scope does not filter them.
+    virtual void Render(const boost::shared_ptr<zo::componentsold::Scene>& scene);
     // With the world's active camera: clears to the world's background and draws the world.
     // Nothing at all when the camera has no path to the world.
     virtual void Render(const World* world);
+    // The world (current camera and scope, no clear) and the scene's meshes in one sorted
+    // list, so that draws of both merge and order together. Here a scene mesh is drawn even
+    // when its own rendering switch is off; an empty scene adds nothing.
+    virtual void Render(const World* world, const boost::shared_ptr<zo::componentsold::Scene>& scene);
     // The node and everything below it; transform is the node's model-to-world (identity when
     // null).
     virtual void Render(const Node* node, const Transform* transform);
@@ -150,6 +170,11 @@ protected:
     RendererStatistics m_Statistics;
 
 private:
+    // Appends the draws of the scene's meshes that take part: actor and its parent enabled,
+    // component visible with its parent visibility set, a mesh (with its rendering switch on
+    // unless ignoreMeshSwitch) and a transform component.
+    void AddSceneMeshes(std::vector<SortedRenderNode>& list, const zo::componentsold::Scene& scene,
+                        bool ignoreMeshSwitch);
     // Mergeable: static, single-textured, explicit triangle indices without strips, few
     // primitives, three position components, and vertex data of the types the merge reads.
     bool IsMergeable(const SortedRenderNode& node, int& vertexSpan) const;
