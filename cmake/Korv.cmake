@@ -124,3 +124,35 @@ function(korv_add_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY KORV_FUZZERS ${name})
 endfunction()
+
+# korv_authored_databases(<test-target> <define> <source-dir> <name>...)
+# Test fixtures written as JSON (<source-dir>/<name>.json) become object database files
+# (<name>.sb) at build time through sbintool; the test finds their folder in the macro <define>.
+# The tool is defined after the libraries, so the rule is added once the whole tree is
+# configured; without the tool (no JsonCpp) the macro is absent and those tests skip.
+function(korv_authored_databases target define source)
+  if(NOT KORV_BUILD_TESTS)
+    return()
+  endif()
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/authored)
+  # Deferred arguments are expanded when the call runs, in another folder: expand them now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL
+                 korv_authored_databases_now ${target} ${define} \"${source}\" \"${output}\" ${ARGN})")
+endfunction()
+
+function(korv_authored_databases_now target define source output)
+  if(NOT TARGET sbintool OR NOT TARGET ${target})
+    return()
+  endif()
+  set(files)
+  foreach(name ${ARGN})
+    add_custom_command(OUTPUT ${output}/${name}.sb
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${output}
+                       COMMAND $<TARGET_FILE:sbintool> to-sbin ${source}/${name}.json ${output}/${name}.sb
+                       DEPENDS sbintool ${source}/${name}.json VERBATIM)
+    list(APPEND files ${output}/${name}.sb)
+  endforeach()
+  add_custom_target(${target}_authored DEPENDS ${files})
+  add_dependencies(${target} ${target}_authored)
+  target_compile_definitions(${target} PRIVATE ${define}="${output}")
+endfunction()
