@@ -103,35 +103,34 @@ void OpenGLESRenderer::SkinVertexBuffer(const VertexBuffer* vb, const std::vecto
     m_API->SetPositionArray(components, GL_FLOAT, 0, output);
 }
 
-void OpenGLESRenderer::ProcessVertexBufferPositionsSoftwareSkinnedRange(const VertexArray* positions,
-                                                                        const float* scaleBias, int first, int count,
-                                                                        float* skinOutput) const
+namespace {
+
+// Blends the vertices [first, first + count) of one array over their bones into skinOutput,
+// laid out like the array with float components. w is 1 for points and 0 for directions;
+// readComponent(vertex, c) gives component c of a vertex as the float the blend starts from.
+template <typename BoneList, typename ReadComponent>
+void SkinRange(const VertexArray* source, const BoneList& bones, const VertexArray* indices,
+               const VertexArray* weights, int first, int count, float w, float* skinOutput,
+               ReadComponent readComponent)
 {
-    const int type = positions->GetComponentType();
-    if (type != VertexArray::SHORT && type != VertexArray::FLOAT)
+    if (!ClipRange(first, count, SkinVertexLimit(source, indices, weights)))
         return;
-    if (!m_BoneTransforms || !ClipRange(first, count, SkinVertexLimit(positions, m_SkinIndices, m_SkinWeights)))
-        return;
-    const int components = positions->GetComponentCount();
+    const int components = source->GetComponentCount();
     const int read = std::min(components, 3);
-    const auto* bytes = static_cast<const unsigned char*>(positions->GetData());
+    const auto* bytes = static_cast<const unsigned char*>(source->GetData());
     for (int v = first; v < first + count; ++v)
     {
         Influences influences;
-        if (!ReadInfluences(m_SkinIndices, m_SkinWeights, v, m_BoneTransforms->size(), influences))
+        if (!ReadInfluences(indices, weights, v, bones.size(), influences))
             return;
         float p[3] = {0.0f, 0.0f, 0.0f};
-        const unsigned char* vertex = bytes + v * positions->GetByteStride();
+        const unsigned char* vertex = bytes + v * source->GetByteStride();
         for (int c = 0; c < read; ++c)
-        {
-            const float value = type == VertexArray::SHORT ? reinterpret_cast<const int16_t*>(vertex)[c]
-                                                           : reinterpret_cast<const float*>(vertex)[c];
-            p[c] = value * scaleBias[0] + scaleBias[1 + c];
-        }
-        const Vector4 local(p[0], p[1], p[2], 1.0f);
+            p[c] = readComponent(vertex, c);
+        const Vector4 local(p[0], p[1], p[2], w);
         Vector4 sum(0.0f, 0.0f, 0.0f, 0.0f);
         for (int i = 0; i < influences.count; ++i)
-            sum += ((*m_BoneTransforms)[influences.bones[i]].GetMatrix() * local) * influences.weights[i];
+            sum += (bones[influences.bones[i]].GetMatrix() * local) * influences.weights[i];
         float* out = skinOutput + static_cast<size_t>(v) * components;
         const float result[3] = {sum.getX(), sum.getY(), sum.getZ()};
         for (int c = 0; c < read; ++c)
@@ -139,42 +138,37 @@ void OpenGLESRenderer::ProcessVertexBufferPositionsSoftwareSkinnedRange(const Ve
     }
 }
 
+} // namespace
+
+void OpenGLESRenderer::ProcessVertexBufferPositionsSoftwareSkinnedRange(const VertexArray* positions,
+                                                                        const float* scaleBias, int first, int count,
+                                                                        float* skinOutput) const
+{
+    const int type = positions->GetComponentType();
+    if ((type != VertexArray::SHORT && type != VertexArray::FLOAT) || !m_BoneTransforms)
+        return;
+    SkinRange(positions, *m_BoneTransforms, m_SkinIndices, m_SkinWeights, first, count, 1.0f, skinOutput,
+              [type, scaleBias](const unsigned char* vertex, int c) {
+                  const float value = type == VertexArray::SHORT ? reinterpret_cast<const int16_t*>(vertex)[c]
+                                                                 : reinterpret_cast<const float*>(vertex)[c];
+                  return value * scaleBias[0] + scaleBias[1 + c];
+              });
+}
+
 void OpenGLESRenderer::ProcessVertexBufferNormalsSoftwareSkinnedRange(const VertexArray* normals, int first, int count,
                                                                       float* skinOutput) const
 {
     const int type = normals->GetComponentType();
-    if (type != VertexArray::BYTE && type != VertexArray::SHORT && type != VertexArray::FLOAT)
+    if ((type != VertexArray::BYTE && type != VertexArray::SHORT && type != VertexArray::FLOAT) || !m_BoneTransforms)
         return;
-    if (!m_BoneTransforms || !ClipRange(first, count, SkinVertexLimit(normals, m_SkinIndices, m_SkinWeights)))
-        return;
-    const int components = normals->GetComponentCount();
-    const int read = std::min(components, 3);
-    const auto* bytes = static_cast<const unsigned char*>(normals->GetData());
-    for (int v = first; v < first + count; ++v)
-    {
-        Influences influences;
-        if (!ReadInfluences(m_SkinIndices, m_SkinWeights, v, m_BoneTransforms->size(), influences))
-            return;
-        float n[3] = {0.0f, 0.0f, 0.0f};
-        const unsigned char* vertex = bytes + v * normals->GetByteStride();
-        for (int c = 0; c < read; ++c)
-        {
-            if (type == VertexArray::BYTE)
-                n[c] = reinterpret_cast<const int8_t*>(vertex)[c] * 0.007874016f;
-            else if (type == VertexArray::SHORT)
-                n[c] = reinterpret_cast<const int16_t*>(vertex)[c] * 3.0518509e-05f;
-            else
-                n[c] = reinterpret_cast<const float*>(vertex)[c];
-        }
-        const Vector4 local(n[0], n[1], n[2], 0.0f);
-        Vector4 sum(0.0f, 0.0f, 0.0f, 0.0f);
-        for (int i = 0; i < influences.count; ++i)
-            sum += ((*m_BoneTransforms)[influences.bones[i]].GetMatrix() * local) * influences.weights[i];
-        float* out = skinOutput + static_cast<size_t>(v) * components;
-        const float result[3] = {sum.getX(), sum.getY(), sum.getZ()};
-        for (int c = 0; c < read; ++c)
-            out[c] = result[c];
-    }
+    SkinRange(normals, *m_BoneTransforms, m_SkinIndices, m_SkinWeights, first, count, 0.0f, skinOutput,
+              [type](const unsigned char* vertex, int c) {
+                  if (type == VertexArray::BYTE)
+                      return reinterpret_cast<const int8_t*>(vertex)[c] * 0.007874016f;
+                  if (type == VertexArray::SHORT)
+                      return reinterpret_cast<const int16_t*>(vertex)[c] * 3.0518509e-05f;
+                  return reinterpret_cast<const float*>(vertex)[c];
+              });
 }
 
 OpenGLESRenderer::AdditionalSkinningBuffer& OpenGLESRenderer::PrepareAdditionalSkinningSlot(const VertexBuffer*,
