@@ -9,29 +9,9 @@
 namespace Korv {
 namespace Plarn {
 
-SystemKeyHandler::~SystemKeyHandler()
+SystemKeyHandler::SystemKeyHandler()
+    : ApplicationMessageHandler(MessageIds::kBackKey)
 {
-    Shutdown();
-}
-
-bool SystemKeyHandler::Init(IApplication* application, ISystem* system, Allocator::ICoreAllocator* allocator)
-{
-    mApplication = application;
-    mSystem = system;
-    mAllocator = allocator;
-    mMessageDispatcher = system ? system->GetMessageDispatcher() : nullptr;
-    if (!mMessageDispatcher)
-        return false;
-    return mMessageDispatcher->AddHandler(this, MessageIds::kBackKey, false, 0);
-}
-
-void SystemKeyHandler::Shutdown()
-{
-    if (mMessageDispatcher)
-        mMessageDispatcher->RemoveHandler(this, MessageIds::kBackKey, Messaging::Server::kPriorityAny);
-    mMessageDispatcher = nullptr;
-    mApplication = nullptr;
-    mSystem = nullptr;
 }
 
 bool SystemKeyHandler::HandleMessage(uint32_t id, void* data)

@@ -9,34 +9,9 @@ namespace Korv {
 namespace Plarn {
 
 UpdateHandler::UpdateHandler(Allocator::ICoreAllocator* allocator)
-    : mAllocator(allocator)
+    : ApplicationMessageHandler(MessageIds::kRawFrameTick, allocator)
     , mListeners(allocator, "KorvMCore::UpdateHandler::mListeners")
 {
-}
-
-UpdateHandler::~UpdateHandler()
-{
-    Shutdown();
-}
-
-bool UpdateHandler::Init(IApplication* application, ISystem* system, Allocator::ICoreAllocator* allocator)
-{
-    mApplication = application;
-    mSystem = system;
-    mAllocator = allocator;
-    mMessageDispatcher = system ? system->GetMessageDispatcher() : nullptr;
-    if (!mMessageDispatcher)
-        return false;
-    return mMessageDispatcher->AddHandler(this, MessageIds::kRawFrameTick, false, 0);
-}
-
-void UpdateHandler::Shutdown()
-{
-    if (mMessageDispatcher)
-        mMessageDispatcher->RemoveHandler(this, MessageIds::kRawFrameTick, Messaging::Server::kPriorityAny);
-    mMessageDispatcher = nullptr;
-    mApplication = nullptr;
-    mSystem = nullptr;
 }
 
 bool UpdateHandler::HandleMessage(uint32_t id, void* data)

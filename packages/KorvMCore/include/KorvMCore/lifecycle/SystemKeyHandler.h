@@ -5,37 +5,17 @@
 //
 // Threads: main thread only.
 
-#include <KorvMessage/IHandler.h>
+#include <KorvMCore/lifecycle/ApplicationMessageHandler.h>
 
 namespace Korv {
-namespace Allocator {
-class ICoreAllocator;
-}
-namespace Messaging {
-class Server;
-}
-
 namespace Plarn {
 
-class IApplication;
-class ISystem;
-
-class SystemKeyHandler : public Messaging::IHandler
+class SystemKeyHandler : public ApplicationMessageHandler
 {
 public:
-    SystemKeyHandler() = default;
-    ~SystemKeyHandler() override;
+    SystemKeyHandler();
 
     bool HandleMessage(uint32_t id, void* data) override;
-    // Registers for the standard back-key message. False without a system or bus.
-    virtual bool Init(IApplication* application, ISystem* system, Allocator::ICoreAllocator* allocator);
-    virtual void Shutdown();
-
-private:
-    Allocator::ICoreAllocator* mAllocator = nullptr;
-    ISystem* mSystem = nullptr;
-    IApplication* mApplication = nullptr;
-    Messaging::Server* mMessageDispatcher = nullptr;
 };
 
 } // namespace Plarn
