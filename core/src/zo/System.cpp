@@ -143,7 +143,7 @@ void System::Shutdown()
         registry.anchor.next = registry.anchor.previous = &registry.anchor;
     }
     log::LogBuffer::DebugShutdown();
-    // Last: the items of everything above were removed by their owners or go with it.
+    // Last, after every other step: whatever items are left go with the registry.
     debug::ActionList::Shutdown();
 }
 

@@ -16,12 +16,12 @@ zo::log::LogBuffer s_CheatsLog(u"Cheats", &zo::log::warn, true, false);
 ICheatGame* s_Game = nullptr; // main thread
 
 // A cheat chosen before the game has made what it changes does nothing.
-bool Missing(const char* cheat, const void* needed)
+bool Missing(const char* cheat, const char* what, const void* needed)
 {
     if (needed != nullptr)
         return false;
     if (s_CheatsLog.enabled)
-        s_CheatsLog.stream << "Cheats: " << cheat << " needs the game's progression, achievements, options and save game; not done\n";
+        s_CheatsLog.stream << "Cheats: " << cheat << " needs the game's " << what << ", which is not there yet; nothing done\n";
     return true;
 }
 
@@ -54,7 +54,7 @@ void Cheats::CompleteTutorial()
 {
     ICheatOptions* options = Get(&ICheatGame::GetOptions);
     ICheatProgression* progression = Get(&ICheatGame::GetProgression);
-    if (Missing("CompleteTutorial", options) || Missing("CompleteTutorial", progression))
+    if (Missing("CompleteTutorial", "options", options) || Missing("CompleteTutorial", "progression", progression))
         return;
     options->SetTutorialMode(false);
     options->SetCareerTutorialMode(false);
@@ -73,7 +73,7 @@ void Cheats::CompleteSelectedEvent(event::Rating rating)
     if (eventID.empty())
         return;
     ICheatSaveGame* saveGame = Get(&ICheatGame::GetSaveGame);
-    if (Missing("CompleteSelectedEvent", saveGame))
+    if (Missing("CompleteSelectedEvent", "save game", saveGame))
         return;
     // A lower rating is a better one: a better stored rating stays.
     if (progression->GetEventRating(eventID) > rating)
@@ -86,7 +86,7 @@ void Cheats::CompleteAllEvents(event::Rating rating)
 {
     ICheatProgression* progression = Get(&ICheatGame::GetProgression);
     ICheatSaveGame* saveGame = Get(&ICheatGame::GetSaveGame);
-    if (Missing("CompleteAllEvents", progression) || Missing("CompleteAllEvents", saveGame))
+    if (Missing("CompleteAllEvents", "progression", progression) || Missing("CompleteAllEvents", "save game", saveGame))
         return;
     for (const zo::String& eventID : s_Game->GetRaceEventIDs())
     {
@@ -100,7 +100,7 @@ void Cheats::CompleteAllEvents(event::Rating rating)
 void Cheats::ResetSaveData(bool resetProgress, bool resetOptions)
 {
     ICheatSaveGame* saveGame = Get(&ICheatGame::GetSaveGame);
-    if (Missing("ResetSaveData", saveGame))
+    if (Missing("ResetSaveData", "save game", saveGame))
         return;
     saveGame->Reset(resetProgress, resetOptions);
 }
@@ -108,7 +108,7 @@ void Cheats::ResetSaveData(bool resetProgress, bool resetOptions)
 void Cheats::IncrementAllAchievements()
 {
     ICheatAchievements* achievements = Get(&ICheatGame::GetAchievements);
-    if (Missing("IncrementAllAchievements", achievements))
+    if (Missing("IncrementAllAchievements", "achievements", achievements))
         return;
     achievements->IncrementAllAchievementLevels();
 }

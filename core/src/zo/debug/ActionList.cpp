@@ -26,7 +26,7 @@ ActionListHolder s_ActionListHolder;
 // The entry at path, or one below it: path is followed by nothing or by '/'.
 bool NamedActionMatchesPath(const NamedAction& entry, const String& path)
 {
-    if (entry.path.compare(0, path.size(), path) != 0 || entry.path.size() < path.size())
+    if (entry.path.size() < path.size() || entry.path.compare(0, path.size(), path) != 0)
         return false;
     return entry.path.size() == path.size() || entry.path[path.size()] == u'/';
 }
@@ -68,7 +68,7 @@ void ActionList::Add(const String& path, const std::shared_ptr<IAction>& action)
     AddAction(entry);
     for (const auto& [prefix, database] : m_LoadedValues)
     {
-        if (path.compare(0, prefix.size(), prefix) != 0 || prefix.size() > path.size())
+        if (prefix.size() > path.size() || path.compare(0, prefix.size(), prefix) != 0)
             continue;
         const serialization::Object stored = database->GetRoot().Get<serialization::Object>(u"actions");
         action->Deserialize(stored, path);

@@ -13,11 +13,11 @@
 // finds no registry and is dropped with a line on the "DebugMenu" channel; Remove outside it
 // does nothing, so destructors may run after the registry is gone.
 
-#include "zo/KorvSTL.h"
 #include "zo/String.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zo {
 namespace debug {
@@ -60,7 +60,7 @@ public:
     // The root paths whose values are saved when the application ends: "Core" at first, then
     // what the game adds. Appended to during the game's initialisation and walked at the
     // application's end, which never overlap: the list is not locked.
-    using AutosaveList = korvstl::vector<String>;
+    using AutosaveList = std::vector<String, KorvSTLAllocator<String>>;
     static void AddAutosaveItem(const String& path);
     static AutosaveList& GetAutosaveItems();
     // Calls function with each path, first to last; the list's end is read before each step.

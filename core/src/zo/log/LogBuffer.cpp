@@ -12,8 +12,9 @@ namespace log {
 
 // The list of live channels and the debug-menu state. Channels are made during static
 // initialisation and, like the VFS's channel, by singletons first used on loader threads;
-// the lock keeps the list whole while DebugInit walks it. The debug menu is called outside the
-// lock where it can be, so that a channel going while the menu's lock is held waits for nothing.
+// the lock keeps the list whole while DebugInit walks it. The debug menu is called outside it
+// where it can be: a channel may go while the menu's own lock is held (with an item released
+// there), so the two locks should not be taken in both orders.
 class LogBufferList
 {
 public:
