@@ -1,0 +1,5 @@
+#include "multiplayer/data/Packet.h"
+
+#include <gtest/gtest.h>
+
+TEST(Placeholder, Builds) {}
