@@ -401,8 +401,12 @@ void BackendInterface::Refuse(const data::Packet& packet, const zo::String& id, 
 
 bool BackendInterface::AcceptSequence(PeerData& peer, uint32_t sequence, bool reliable)
 {
-    if (peer.sequenceSeen && SequenceDistance(sequence, peer.newestSequence) >= static_cast<int32_t>(kSequenceWindow))
-        return false;
+    if (peer.sequenceSeen)
+    {
+        const int32_t distance = SequenceDistance(sequence, peer.newestSequence);
+        if (distance >= static_cast<int32_t>(kSequenceWindow) || distance <= -static_cast<int32_t>(kSequenceWindow))
+            return false;
+    }
     uint32_t& next = reliable ? peer.nextReliableSequence : peer.nextUnreliableSequence;
     bool& seen = reliable ? peer.reliableSeen : peer.unreliableSeen;
     if (seen && SequenceDistance(sequence, next) < 0)

@@ -48,9 +48,10 @@ public:
         Established = 3, // discovery is over; packets from senders not in the table are ignored
     };
 
-    // Sequence numbers more than this far ahead of the newest one a peer has sent are not
-    // believed: the sender's counter cannot have moved on that much (about a quarter of an hour
-    // of traffic), so such a packet is forged or corrupt.
+    // Sequence numbers this far or further from the newest one a peer has sent are not
+    // believed: the sender's counter cannot have moved that much (about a quarter of an hour
+    // of traffic), so such a packet is forged or corrupt. Inside the window the numbers compare
+    // as serial numbers, so the counter may wrap.
     static constexpr uint32_t kSequenceWindow = 65536;
 
     struct PeerData

@@ -1,5 +1,0 @@
-#include "multiplayer/data/Packet.h"
-
-#include <gtest/gtest.h>
-
-TEST(Placeholder, Builds) {}
