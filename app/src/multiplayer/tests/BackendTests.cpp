@@ -83,6 +83,68 @@ TEST_F(BackendFixture, ReliableQueuesStartInOneGlobalOrder)
     EXPECT_EQ(ReliableSent(), std::vector<uint32_t>({9}));
 }
 
+// Each row: the packets a peer sends (reliable or not, sequence) and whether each is taken.
+TEST_F(BackendFixture, DuplicateFilterTable)
+{
+    struct Step
+    {
+        bool reliable;
+        uint32_t sequence;
+        bool taken;
+    };
+    struct Row
+    {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const std::vector<Row> rows = {
+        {"unreliable and reliable are filtered apart", {{false, 12, true}, {false, 10, false}, {true, 11, true}}},
+        {"a duplicate reliable packet is not acted on", {{true, 4, true}, {true, 4, false}, {true, 5, true}}},
+        {"one sequence near 2^32 does not block the peer",
+         {{false, 10, true}, {false, 0xFFFFFFF0u, false}, {false, 11, true}, {true, 12, true}}},
+        {"0xFFFFFFFF does not switch the filter off",
+         {{true, 20, true}, {true, 0xFFFFFFFFu, false}, {true, 20, false}, {true, 21, true}}},
+        {"the counter wraps",
+         {{true, 0xFFFFFFFEu, true}, {false, 0xFFFFFFFFu, true}, {true, 0, true}, {true, 0xFFFFFFFEu, false}}},
+        {"half the sequence space away is not believed", {{true, 10, true}, {true, 0x8000000Au, false}, {true, 11, true}}},
+        {"a gap inside the window is taken", {{false, 100, true}, {false, 100 + 60000, true}, {false, 101, false}}},
+    };
+    int n = 0;
+    for (const Row& row : rows)
+    {
+        const zo::String id = u"peer" + zo::String(1, static_cast<char16_t>(u'a' + n++));
+        backend.GetPeerData(id);
+        for (const Step& step : row.steps)
+        {
+            const data::Packet packet =
+                MakePacket(data::PacketType::Ready, step.reliable ? data::Reliable : data::NoTimestamp, step.sequence);
+            EXPECT_EQ(backend.Verify(packet, id), step.taken) << row.what << ", sequence " << step.sequence;
+        }
+    }
+    // A duplicate reliable packet is still acknowledged: the first acknowledgement may be lost.
+    int acks = 0;
+    for (const SentPacket& s : backend.sent)
+        acks += (s.id == u"peerb" && (s.packet.GetHeader().flags & data::Ack));
+    EXPECT_EQ(acks, 3);
+}
+
+TEST_F(BackendFixture, RoundTripsSmoothTowardsTheMeasuredValue)
+{
+    backend.GetPeerData(u"a").knownToFrontend = true;
+    std::vector<int32_t> smoothed;
+    for (int i = 0; i < 5; ++i)
+    {
+        uint8_t echoed[8];
+        data::PutU64(echoed, static_cast<uint64_t>(now - 30));
+        backend.ProcessPacket(MakePacket(data::PacketType::Pong, 0, 0, std::vector<uint8_t>(echoed, echoed + 8)), u"a");
+        smoothed.push_back(backend.GetPeerData(u"a").sync.smoothedRoundTrip);
+    }
+    EXPECT_EQ(smoothed, std::vector<int32_t>({10, 23, 27, 29, 29}));
+    // A pong of another length is not read.
+    backend.ProcessPacket(MakePacket(data::PacketType::Pong, 0, 0, {1, 2, 3}), u"a");
+    EXPECT_EQ(backend.GetPeerData(u"a").sync.roundTrip, 30);
+}
+
 // A silent peer's in-flight packet is resent for about one time-out, then the peer is
 // reported lost, forgotten, and the others' reliable traffic moves again.
 TEST_F(BackendFixture, ResendsStopAtTheCapAndFreeTheOtherPeers)
