@@ -32,6 +32,7 @@ struct WifiFixture : ::testing::Test
     std::shared_ptr<Peer> local = Peer::LocalPeer();
     std::unique_ptr<wifi::Interface> backend;
     Korv::Sockets::DatagramSocket* sender = nullptr;
+    wifi::Socket socket;
 
     void SetUp() override
     {
@@ -43,6 +44,7 @@ struct WifiFixture : ::testing::Test
     }
     void TearDown() override
     {
+        socket.Close();
         if (sender)
         {
             sender->Close();
@@ -51,12 +53,15 @@ struct WifiFixture : ::testing::Test
         backend.reset();
     }
 
-    // The hosting socket without discovery: the state and the socket the packets arrive at.
+    // A socket delivering to the backend, without discovery (nothing of this test goes to the
+    // discovery group on the shared host network).
     uint16_t OpenHostSocket()
     {
-        backend->Host();
+        backend->StateTransition(BackendInterface::Hosting);
+        socket.Open(backend.get());
+        EXPECT_TRUE(socket.BindAddress());
         IPAddress bound;
-        EXPECT_TRUE(backend->GetSocket()->GetAddress(bound));
+        EXPECT_TRUE(socket.GetAddress(bound));
         sender = static_cast<Korv::Sockets::DatagramSocket*>(
             Korv::Sockets::GetManager()->CreateSocket(Korv::Sockets::kSocketTypeDatagram));
         sender->Create();
@@ -113,7 +118,7 @@ TEST_F(WifiFixture, MalformedDatagramsAreDroppedAndLogged)
         ASSERT_EQ(sender->Write(row.bytes.data(), static_cast<int>(row.bytes.size()), to, 0), static_cast<int>(row.bytes.size()));
         for (int i = 0; i < 50 && errors.lines.empty(); ++i)
         {
-            backend->GetSocket()->ReceiveOne();
+            socket.ReceiveOne();
             if (errors.lines.empty())
                 Korv::Thread::ThreadSleep(Korv::Thread::ThreadTime::FromMilliseconds(2));
         }
@@ -128,7 +133,7 @@ TEST_F(WifiFixture, MalformedDatagramsAreDroppedAndLogged)
     sender->Write(valid.data(), static_cast<int>(valid.size()), to, 0);
     for (int i = 0; i < 50 && listener.Count(event::BackendPeerReadyEvent::kId) == 0; ++i)
     {
-        backend->GetSocket()->ReceiveOne();
+        socket.ReceiveOne();
         Korv::Thread::ThreadSleep(Korv::Thread::ThreadTime::FromMilliseconds(2));
     }
     EXPECT_EQ(listener.Count(event::BackendPeerReadyEvent::kId), 1);
