@@ -286,8 +286,8 @@ struct CountingBrowserDelegate : Korv::Bonjour::NetServiceBrowserDelegate
 
 TEST(DiscoveryAnswers, BrowserKeepsOneRecordPerHostAndDropsMalformedAnswers)
 {
+    CountingBrowserDelegate delegate; // outlives the browser, which reports to it when it ends
     Korv::Bonjour::NetServiceBrowser browser;
-    CountingBrowserDelegate delegate;
     browser.setDelegate(&delegate);
     browser.searchForServicesOfType("_VELMORWifi56._udp");
     browser.stop(); // the thread is not needed: answers are handed in directly
