@@ -1,0 +1,90 @@
+#pragma once
+// Clock synchronisation: gives both devices one instant in their own millisecond clock and a
+// timeline value for it. The host leads: it sends fifteen samples, one per tick, each saying
+// how long remains until its instant; the follower turns each into an estimate of the host's
+// instant (arrival time minus half the smoothed round trip, plus what remained) and averages
+// them. Driven by its backend on the main thread.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace multiplayer {
+
+class BackendInterface;
+
+namespace data {
+class Packet;
+}
+
+class Synchroniser
+{
+public:
+    enum State : int
+    {
+        Inactive = 0,
+        Entered = 1,   // ready, no sample yet
+        Sampling = 2,
+        Finishing = 3, // leader: every peer has enough samples, fewer than fifteen were sent
+        InSync = 4,
+        Failed = 5,
+    };
+
+    static constexpr int kSampleCount = 15;        // samples the leader sends
+    static constexpr int kAcknowledgeAt = 10;      // samples the follower needs
+    static constexpr int kLeaderGiveUpTick = 20;   // the acknowledgement is late from here on
+    static constexpr size_t kSamplePayloadSize = 16;
+
+    // The backend's record of one peer.
+    struct PeerSyncData
+    {
+        int32_t syncState = 0; // 0 not entered, 1 entered, 3 acknowledged
+        int32_t roundTrip = 0; // ms
+        int32_t smoothedRoundTrip = 0;
+    };
+
+    struct SyncSample
+    {
+        uint64_t receivedAt = 0;
+        int32_t roundTrip = 0;
+        int32_t smoothedRoundTrip = 0;
+        uint64_t senderTarget = 0;
+        int32_t senderTimeToInstant = 0;
+        int32_t senderIndex = 0;
+    };
+
+    explicit Synchroniser(BackendInterface& backend) : m_Backend(backend) {}
+    virtual ~Synchroniser() = default;
+
+    void Ready(uint64_t target, uint64_t clock);
+    void begin();
+    void Stop();
+    void Update(uint64_t now);
+    void ReceiveSyncData(const data::Packet& packet, const PeerSyncData& peer, uint64_t now);
+    void Finish();
+    void Calculate();
+    // The timeline value now; 0 when not in sync or before the instant.
+    uint64_t GetTimestamp(uint64_t now) const;
+    void CheckTimestamp(uint64_t stamp, uint64_t now);
+
+    State GetState() const { return m_State; }
+    bool IsLeader() const { return m_IsLeader; }
+    uint64_t GetTarget() const { return m_Target; }
+    uint64_t GetClock() const { return m_Clock; }
+    int GetSampleCount() const { return m_SampleCount; }
+
+private:
+    void Fail();
+    void SendSignal(uint32_t type);
+    void SendSample(uint64_t now);
+    void PostSuccess();
+
+    uint64_t m_Target = 0;
+    uint64_t m_Clock = 0;
+    BackendInterface& m_Backend;
+    State m_State = Inactive;
+    bool m_IsLeader = false;
+    int m_SampleCount = 0;
+    SyncSample m_Samples[kSampleCount] = {};
+};
+
+} // namespace multiplayer
