@@ -2,6 +2,8 @@
 
 #include "zo/Event.h"
 #include "zo/Layer.h"
+#include "zo/debug/DebugMenu.h"
+#include "zo/log/Log.h"
 
 #include <algorithm>
 
@@ -18,9 +20,27 @@ void Send(Layer* layer)
 
 } // namespace
 
+LayerStack::LayerStack()
+{
+    debug::DebugMenu::Add(kDebugDumpPath, [this] { DebugDumpLayers(); });
+}
+
 LayerStack::~LayerStack()
 {
+    debug::DebugMenu::Remove(kDebugDumpPath);
     Clear();
+}
+
+void LayerStack::DebugDumpLayers()
+{
+    if (!log::trace.enabled)
+        return;
+    const auto overlay = OverlayPosition();
+    for (auto it = m_Layers.begin(); it != m_Layers.end(); ++it)
+    {
+        log::trace.stream << "LayerStack: " << (it - m_Layers.begin()) << ' ' << ((*it)->GetName() ? (*it)->GetName() : "")
+                          << (it == overlay ? " (overlay)" : "") << '\n';
+    }
 }
 
 LayerStack::LayerList::iterator LayerStack::Find(const Layer* layer)

@@ -35,12 +35,15 @@ struct Timestep;
 class LayerStack : public IEventListener
 {
 public:
+    static constexpr const char16_t* kDebugDumpPath = u"Core/Dump LayerStack";
+
     using LayerPtr = std::shared_ptr<Layer>;
     using LayerList = korvstl::vector<LayerPtr>;
 
-    LayerStack() = default;
+    // Registers the debug-menu command "Core/Dump LayerStack".
+    LayerStack();
     // Clears the stack; the overlay and anything above it are released without a
-    // LayerRemoveEvent.
+    // LayerRemoveEvent. Removes the command.
     ~LayerStack() override;
 
     LayerStack(const LayerStack&) = delete;
@@ -77,6 +80,8 @@ public:
     virtual void OnUpdate(const Timestep& step);
 
     const LayerList& GetLayers() const { return m_Layers; }
+    // Writes the layers, bottom first, to the trace channel (the debug-menu command).
+    void DebugDumpLayers();
     // The active range as of the last pass, bottom first.
     const LayerList& GetActiveLayers() const { return m_ActiveLayers; }
     const LayerPtr& GetOverlay() const { return m_Overlay; }

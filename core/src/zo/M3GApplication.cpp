@@ -10,6 +10,7 @@
 #include "zo/Path.h"
 #include "zo/Platform.h"
 #include "zo/VFS.h"
+#include "zo/debug/DebugMenu.h"
 #include "zo/log/Log.h"
 #include "zo/m3g/IFrameBuffer.h"
 
@@ -76,6 +77,8 @@ M3GApplication::~M3GApplication()
     m_PlatformDelegate.reset();
     m_RetiredDelegate.reset();
     m_LayerStack.reset();
+    debug::DebugMenu::Remove(kDebugShutdownPath);
+    debug::DebugMenu::Remove(kDebugDrawCallsPath);
     // m_Lock goes down held: its owner took it for the object's whole life.
 }
 
@@ -84,7 +87,11 @@ void M3GApplication::OnCreate()
     // The tick creates only what nobody created: the module's start report may come first.
     m_Created = true;
     CreateInitialMounts();
+    debug::DebugMenu::Load(u"Core");
     m_View = CreateM3GView();
+    // The old renderer goes first: its destructor removes the renderer's debug items, which
+    // would otherwise be the new renderer's.
+    m_Renderer.reset();
     m_Renderer = new ::m3g::OpenGLESRenderer();
     Platform::GetPlatform()->PushView(m_View);
     if (m_View)
@@ -94,6 +101,11 @@ void M3GApplication::OnCreate()
         if (IAccelerometer* accelerometer = IAccelerometer::GetAccelerometer())
             accelerometer->SetOrientation(m_View->GetOrientation());
     }
+    debug::DebugMenu::Add(kDebugShutdownPath, [] {
+        if (Platform* platform = Platform::GetPlatform())
+            platform->Exit();
+    });
+    debug::DebugMenu::Add(kDebugDrawCallsPath, &m_DrawCallLimit, -1, 250);
 }
 
 std::shared_ptr<IView> M3GApplication::CreateM3GView()
@@ -136,6 +148,7 @@ void M3GApplication::CreateInitialMounts()
 
 void M3GApplication::OnDestroy()
 {
+    debug::DebugMenu::SaveAllAutosaveItems();
     m_LayerStack.reset();
     m_Renderer.reset();
     m_RetiredDelegate = std::move(m_PlatformDelegate);

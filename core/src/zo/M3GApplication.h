@@ -103,7 +103,11 @@ public:
     LayerStack* GetLayerStack() const { return m_LayerStack.get(); }
     const std::shared_ptr<IView>& GetView() const { return m_View; }
     static const boost::intrusive_ptr<::m3g::Renderer>& GetRenderer() { return m_Renderer; }
-    // Debug cap on draw calls per frame; -1: none.
+    // Debug-menu items of the application, from its creation to its destruction.
+    static constexpr const char16_t* kDebugShutdownPath = u"Core/Shutdown";
+    static constexpr const char16_t* kDebugDrawCallsPath = u"Core/Draw Calls";
+
+    // Debug cap on draw calls per frame (the item "Core/Draw Calls", -1 to 250); -1: none.
     void SetDrawCallLimit(int32_t limit) { m_DrawCallLimit = limit; }
     int32_t GetDrawCallLimit() const { return m_DrawCallLimit; }
     // Whether a frame was drawn since the render monitor was last set to another state.

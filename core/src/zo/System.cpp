@@ -4,6 +4,8 @@
 #include "zo/Symbol.h"
 #include "zo/SystemShutdownItem.h"
 #include "zo/Task.h"
+#include "zo/debug/ActionList.h"
+#include "zo/debug/AllocationMetrics.h"
 #include "zo/log/Log.h"
 #include "zo/log/LogBuffer.h"
 
@@ -95,16 +97,19 @@ int System::GetShutdownItemCount()
 
 void System::StaticInit()
 {
+    debug::AllocationMetrics::Init();
     Symbol::Init();
 }
 
 void System::StaticShutdown()
 {
     Symbol::Shutdown();
+    debug::AllocationMetrics::Shutdown();
 }
 
 void System::Init()
 {
+    debug::ActionList::Init();
     log::LogBuffer::DebugInit();
 }
 
@@ -138,6 +143,8 @@ void System::Shutdown()
         registry.anchor.next = registry.anchor.previous = &registry.anchor;
     }
     log::LogBuffer::DebugShutdown();
+    // Last, after every other step: whatever items are left go with the registry.
+    debug::ActionList::Shutdown();
 }
 
 StaticInitializer::StaticInitializer()

@@ -1,11 +1,12 @@
 #pragma once
 // The engine's start and stop steps.
-//  - Static start (symbol pool) runs once during static initialisation; static stop at process
-//    exit, when the last static initialiser goes.
-//  - Init runs while the game module initialises (log-channel switches for the debug menu).
+//  - Static start (allocation metrics, symbol pool) runs once during static initialisation;
+//    static stop at process exit, when the last static initialiser goes.
+//  - Init runs while the game module initialises: the debug-menu registry, then the log
+//    channels' switches in it.
 //  - Shutdown stops the render hand-offs and waits (bounded) for the worker threads, then runs
 //    the registry pass: every registered item, newest first, then the log channels' debug
-//    state. Main thread.
+//    state, and destroys the debug-menu registry last. Main thread.
 
 namespace zo {
 

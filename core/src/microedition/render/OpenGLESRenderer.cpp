@@ -12,6 +12,7 @@
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/render/OpenGLESManager.h"
 #include "microedition/render/RendererAPI.h"
+#include "zo/debug/DebugMenu.h"
 #include "zo/gles/GLES.h"
 #include "microedition/render/RendererLog.h"
 #include "zo/m3g/FrameBufferGLES.h"
@@ -87,10 +88,12 @@ OpenGLESRenderer::OpenGLESRenderer()
         bound = kNothingApplied;
     m_DefaultAppearance = new Appearance();
     m_API.reset(RendererAPI::Create(this));
+    zo::debug::DebugMenu::Add(kDebugDumpTextureNamesPath, [this] { DumpTextureNames(); });
 }
 
 OpenGLESRenderer::~OpenGLESRenderer()
 {
+    zo::debug::DebugMenu::Remove(kDebugDumpTextureNamesPath);
     // Names queued since the last draw belong to this context; deleting them later, in
     // another context, could take textures that reuse the names there.
     midp::OpenGLESManager::flushDeletedTextures();

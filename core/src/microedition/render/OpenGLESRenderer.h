@@ -72,7 +72,9 @@ public:
     RendererAPI& GetAPI() { return *m_API; }
     // Resident textures, for tests and the texture dump.
     int GetResidentTextureCount() const;
+    // Also the debug-menu command at kDebugDumpTextureNamesPath while the renderer lives.
     void DumpTextureNames() const;
+    static constexpr const char16_t* kDebugDumpTextureNamesPath = u"Core/Renderer/Dump Texture Names";
 
     // One additional skinned array of the current draw.
     struct AdditionalSkinningBuffer

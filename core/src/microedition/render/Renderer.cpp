@@ -17,6 +17,7 @@
 #include "microedition/m3g/World.h"
 #include "microedition/render/RendererLog.h"
 #include "zo/Orientation.h"
+#include "zo/debug/DebugMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,9 +93,15 @@ bool SortedRenderNode::operator<(const SortedRenderNode& other) const
 
 Renderer::Renderer() : m_OrientationMatrix(Matrix4::identity())
 {
+    zo::debug::DebugMenu::Add(kDebugMergeDrawCallsPath, &m_MergeDrawCalls);
+    zo::debug::DebugMenu::Add(kDebugMergeMeshPrimitiveLimitPath, &m_MergeMeshPrimitiveLimit, 1, 128);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer()
+{
+    zo::debug::DebugMenu::Remove(kDebugMergeDrawCallsPath);
+    zo::debug::DebugMenu::Remove(kDebugMergeMeshPrimitiveLimitPath);
+}
 
 void* Renderer::GetRestorableInterface()
 {

@@ -149,6 +149,9 @@ public:
     void RenderRenderNode(const SortedRenderNode& node);
 
     // Merging: off by default; at most mergeMeshPrimitiveLimit primitives (1 to 128) a mesh.
+    // Both are debug-menu items while the renderer lives.
+    static constexpr const char16_t* kDebugMergeDrawCallsPath = u"Core/Renderer/Merge Draw Calls";
+    static constexpr const char16_t* kDebugMergeMeshPrimitiveLimitPath = u"Core/Renderer/Merge Mesh Primitive Limit";
     void SetMergeDrawCalls(bool merge) { m_MergeDrawCalls = merge; }
     bool GetMergeDrawCalls() const { return m_MergeDrawCalls; }
     void SetMergeMeshPrimitiveLimit(int limit);

@@ -1,5 +1,6 @@
 #include "zo/log/LogBuffer.h"
 
+#include "zo/debug/DebugMenu.h"
 #include "zo/log/ConsoleListener.h"
 
 #include <KorvThread/Futex.h>
@@ -11,7 +12,9 @@ namespace log {
 
 // The list of live channels and the debug-menu state. Channels are made during static
 // initialisation and, like the VFS's channel, by singletons first used on loader threads;
-// the lock keeps the list whole while DebugInit walks it.
+// the lock keeps the list whole while DebugInit walks it. The debug menu is called outside it
+// where it can be: a channel may go while the menu's own lock is held (with an item released
+// there), so the two locks should not be taken in both orders.
 class LogBufferList
 {
 public:
@@ -27,7 +30,6 @@ public:
 
     LogBufferNode anchor;
     bool debugMenuReady = false;
-    LogBuffer::DebugSwitchRegistrar registrar = nullptr;
 
 private:
     LogBufferList() { anchor.nextBuffer = anchor.previousBuffer = &anchor; }
@@ -41,11 +43,18 @@ class ListLock
 {
 public:
     ListLock() : m_List(LogBufferList::Get()) { m_List.Lock(); }
-    ~ListLock() { m_List.Unlock(); }
+    ~ListLock() { Release(); }
     LogBufferList& list() { return m_List; }
+    void Release()
+    {
+        if (m_Held)
+            m_List.Unlock();
+        m_Held = false;
+    }
 
 private:
     LogBufferList& m_List;
+    bool m_Held = true;
 };
 
 } // namespace
@@ -66,15 +75,21 @@ LogBuffer::LogBuffer(const String& name_, ILogListener* listener_, bool enabled_
     previousBuffer = anchor.previousBuffer;
     anchor.previousBuffer->nextBuffer = this;
     anchor.previousBuffer = this;
-    if (lock.list().debugMenuReady)
-        RegisterDebugSwitch();
+    const bool menuReady = lock.list().debugMenuReady;
+    lock.Release();
+    if (menuReady)
+        debug::DebugMenu::Add(GetDebugSwitchPath(), &enabled);
 }
 
 LogBuffer::~LogBuffer()
 {
-    ListLock lock;
-    previousBuffer->nextBuffer = nextBuffer;
-    nextBuffer->previousBuffer = previousBuffer;
+    {
+        ListLock lock;
+        previousBuffer->nextBuffer = nextBuffer;
+        nextBuffer->previousBuffer = previousBuffer;
+    }
+    // The switch points into this channel.
+    debug::DebugMenu::Remove(GetDebugSwitchPath());
 }
 
 LogBuffer::int_type LogBuffer::overflow(int_type ch)
@@ -125,22 +140,24 @@ void LogBuffer::BreakExecution()
     std::_Exit(EXIT_FAILURE);
 }
 
-void LogBuffer::RegisterDebugSwitch()
+String LogBuffer::GetDebugSwitchPath() const
 {
-    LogBufferList& list = LogBufferList::Get();
-    if (list.registrar == nullptr)
-        return;
     String path(kDebugSwitchPrefix);
     path += name;
-    list.registrar(path, &enabled);
+    return path;
 }
 
 void LogBuffer::DebugInit()
 {
+    // Under the list's lock, so that no channel goes while its switch is being added: this
+    // runs on the main thread at the engine's start, before any loader thread.
     ListLock lock;
     LogBufferNode& anchor = lock.list().anchor;
     for (LogBufferNode* node = anchor.nextBuffer; node != &anchor; node = node->nextBuffer)
-        static_cast<LogBuffer*>(node)->RegisterDebugSwitch();
+    {
+        LogBuffer* channel = static_cast<LogBuffer*>(node);
+        debug::DebugMenu::Add(channel->GetDebugSwitchPath(), &channel->enabled);
+    }
     lock.list().debugMenuReady = true;
 }
 
@@ -148,12 +165,6 @@ void LogBuffer::DebugShutdown()
 {
     ListLock lock;
     lock.list().debugMenuReady = false;
-}
-
-void LogBuffer::SetDebugSwitchRegistrar(DebugSwitchRegistrar registrar)
-{
-    ListLock lock;
-    lock.list().registrar = registrar;
 }
 
 } // namespace log

@@ -14,8 +14,9 @@
 // A channel's pending line is not locked: one channel is written from one thread at a time.
 // Delivery allocates nothing; each complete line reaches standard error in one write.
 //
-// Every channel is a debug-menu switch "Core/Logs/<name>" bound to `enabled`, and an item of
-// the shutdown registry (the pass empties its name and pending text; it stays usable).
+// Every channel is a debug-menu switch "Core/Logs/<name>" bound to `enabled` (from the engine's
+// Init on; the destructor removes it), and an item of the shutdown registry (the pass empties
+// its name and pending text; it stays usable).
 
 #include "zo/String.h"
 #include "zo/SystemShutdownItem.h"
@@ -57,13 +58,9 @@ public:
 
     // Called by zo::System::Init and zo::System::Shutdown. DebugInit registers the switch of
     // every existing channel, in creation order; later channels register theirs at once.
+    // DebugShutdown stops that; the registry goes right after it.
     static void DebugInit();
     static void DebugShutdown();
-
-    // The debug menu installs this to receive the channels' switches; until it does, the
-    // switches are not registered anywhere.
-    using DebugSwitchRegistrar = void (*)(const String& path, bool* value);
-    static void SetDebugSwitchRegistrar(DebugSwitchRegistrar registrar);
 
     static constexpr const char16_t* kDebugSwitchPrefix = u"Core/Logs/";
 
@@ -83,7 +80,7 @@ private:
     static constexpr int kPieceLength = 126;
 
     void Deliver();
-    void RegisterDebugSwitch();
+    String GetDebugSwitchPath() const;
 
     char m_Line[kLineCapacity];
     int m_Length = 0;

@@ -2,6 +2,7 @@
 // flag, the debug-menu switches and the shutdown pass.
 
 #include "zo/System.h"
+#include "zo/debug/ActionList.h"
 #include "zo/log/Log.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/tests/ChildProcess.h"
@@ -125,48 +126,40 @@ TEST(LogBufferDeathTest, FatalStopsTheProgramAfterTheLine)
         ::testing::ExitedWithCode(EXIT_FAILURE), "^first\n$");
 }
 
-std::vector<std::pair<std::u16string, bool*>> g_Switches;
-
-void RecordSwitch(const zo::String& path, bool* value)
+// Index of the registry entry at path; -1 when there is none.
+int FindSwitch(const char16_t* path)
 {
-    g_Switches.emplace_back(std::u16string(path.begin(), path.end()), value);
+    const auto& entries = zo::debug::ActionList::GetActionList()->GetEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].path == path)
+            return static_cast<int>(i);
+    return -1;
 }
 
 TEST(LogBuffer, DebugMenuSwitches)
 {
-    g_Switches.clear();
-    zo::log::LogBuffer::SetDebugSwitchRegistrar(RecordSwitch);
     LogBuffer before(u"before", nullptr, true, false);
-    EXPECT_TRUE(g_Switches.empty());
-
-    zo::System::Init(); // registers every existing channel, in creation order
-    bool* traceSwitch = nullptr;
-    size_t traceIndex = 0, beforeIndex = 0;
-    for (size_t i = 0; i < g_Switches.size(); ++i)
-    {
-        if (g_Switches[i].first == u"Core/Logs/trace")
-        {
-            traceSwitch = g_Switches[i].second;
-            traceIndex = i;
-        }
-        if (g_Switches[i].first == u"Core/Logs/before")
-            beforeIndex = i;
-    }
-    ASSERT_EQ(traceSwitch, &zo::log::trace.enabled);
+    zo::System::Init(); // the registry, then every existing channel's switch, in creation order
+    const int traceIndex = FindSwitch(u"Core/Logs/trace");
+    const int beforeIndex = FindSwitch(u"Core/Logs/before");
+    ASSERT_GE(traceIndex, 0);
+    ASSERT_GE(beforeIndex, 0);
     EXPECT_LT(traceIndex, beforeIndex);
-    EXPECT_EQ(g_Switches[beforeIndex].second, &before.enabled);
+    // The switch is the channel's own flag.
+    zo::debug::ActionList::GetActionList()->GetEntries()[beforeIndex].action->OnAction();
+    EXPECT_FALSE(before.enabled);
 
-    const size_t registered = g_Switches.size();
     {
         LogBuffer after(u"after", nullptr, true, false); // registers at once
-        ASSERT_EQ(g_Switches.size(), registered + 1);
-        EXPECT_EQ(g_Switches.back().first, u"Core/Logs/after");
+        EXPECT_GE(FindSwitch(u"Core/Logs/after"), 0);
     }
+    // A channel that goes takes its switch with it.
+    EXPECT_EQ(FindSwitch(u"Core/Logs/after"), -1);
 
     zo::log::LogBuffer::DebugShutdown();
     LogBuffer late(u"late", nullptr, true, false);
-    EXPECT_EQ(g_Switches.size(), registered + 1);
-    zo::log::LogBuffer::SetDebugSwitchRegistrar(nullptr);
+    EXPECT_EQ(FindSwitch(u"Core/Logs/late"), -1);
+    zo::debug::ActionList::Shutdown();
 }
 
 TEST(LogBufferDeathTest, ShutdownPassEmptiesNameAndPendingText)

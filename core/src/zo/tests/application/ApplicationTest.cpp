@@ -8,6 +8,8 @@
 #include "zo/IView.h"
 #include "zo/Orientation.h"
 #include "zo/ViewGLES.h"
+#include "zo/debug/ActionList.h"
+#include "zo/debug/Actions.h"
 #include "zo/gles/GLES.h"
 #include "zo/m3g/FrameBufferGLES.h"
 
@@ -160,6 +162,49 @@ TEST_F(ApplicationFixture, DrawCallLimitSetsTheRenderersBudgetOnlyWhenSet)
     app.SetDrawCallLimit(0);
     app.OnRunLoopTick();
     EXPECT_EQ(zo::M3GApplication::GetRenderer()->m_DrawCallBudget, 0);
+}
+
+// The engine's items live exactly as long as their owners: the application, its layer stack
+// and its renderer.
+TEST_F(ApplicationFixture, EngineDebugItemsComeAndGoWithTheirOwners)
+{
+    using zo::debug::ActionList;
+    ActionList::Init();
+    auto find = [](const char16_t* path) -> zo::debug::IAction* {
+        for (const zo::debug::NamedAction& entry : ActionList::GetActionList()->GetEntries())
+            if (entry.path == path)
+                return entry.action.get();
+        return nullptr;
+    };
+    const char16_t* const items[] = {u"Core/Shutdown", u"Core/Draw Calls", u"Core/Dump LayerStack",
+                                     u"Core/Renderer/Merge Draw Calls", u"Core/Renderer/Merge Mesh Primitive Limit",
+                                     u"Core/Renderer/Dump Texture Names"};
+    TestApplication& app = Make();
+    app.OnRunLoopTick();
+    for (const char16_t* path : items)
+        EXPECT_NE(find(path), nullptr) << zo::StringToStdString(path);
+
+    auto* drawCalls = dynamic_cast<zo::debug::FloatAction*>(find(u"Core/Draw Calls"));
+    ASSERT_NE(drawCalls, nullptr);
+    EXPECT_EQ(drawCalls->GetMinimum(), -1.0f);
+    EXPECT_EQ(drawCalls->GetMaximum(), 250.0f);
+    EXPECT_EQ(drawCalls->GetValue(), -1.0f);
+    drawCalls->SetValue(12.0f);
+    EXPECT_EQ(app.GetDrawCallLimit(), 12);
+    find(u"Core/Renderer/Merge Draw Calls")->OnAction();
+    EXPECT_TRUE(zo::M3GApplication::GetRenderer()->GetMergeDrawCalls());
+    find(u"Core/Shutdown")->OnAction(); // the system decides when the program ends
+    find(u"Core/Dump LayerStack")->OnAction();
+    find(u"Core/Renderer/Dump Texture Names")->OnAction();
+
+    app.OnDestroy(); // the layer stack and the renderer go
+    EXPECT_NE(find(u"Core/Shutdown"), nullptr);
+    for (const char16_t* path : {items[2], items[3], items[4], items[5]})
+        EXPECT_EQ(find(path), nullptr) << zo::StringToStdString(path);
+    zo::IApplication::Finish();
+    EXPECT_EQ(find(u"Core/Shutdown"), nullptr);
+    EXPECT_EQ(find(u"Core/Draw Calls"), nullptr);
+    ActionList::Shutdown();
 }
 
 TEST_F(ApplicationFixture, ATickWaitsForAnotherThreadHoldingTheRenderLockAsIfDeactivated)

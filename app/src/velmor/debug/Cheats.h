@@ -1,0 +1,55 @@
+#pragma once
+// The progression cheats, bound into the debug menu under "Cheats": switches that make cars
+// invulnerable or power-ups recharge at once, which gameplay code reads directly, and
+// actions that shortcut the player's progression (finish the tutorial, rate the selected or
+// every event, reset the saved progress, raise every achievement a level). Each switch is
+// known by its menu path below the root (the cheat "Invulnerability/Player" is
+// InvulnerabilityPlayer).
+//
+// Main thread only. The record is made on first use and destroyed by the engine's shutdown
+// pass; its fields keep their addresses until then (the menu points at them).
+
+#include "velmor/event/Rating.h"
+#include "zo/String.h"
+
+namespace velmor {
+namespace debug {
+
+class ICheatGame;
+
+class Cheats
+{
+public:
+    // The record, made on the first call; null after the shutdown pass.
+    static Cheats* GetInstance();
+    // Every switch off, the progression untouched.
+    static void Reset();
+    // Registers the items under root ("Cheats").
+    static void OnInitialiseDebugMenu(const zo::String& root);
+
+    // Where the actions find the game's progression, achievements, options and save game;
+    // the application sets it at its initialisation and clears it (null) before it goes.
+    static void SetGame(ICheatGame* game);
+
+    // Clears the options' run-time tutorial flags and marks the tutorial complete; saved with
+    // the next save.
+    static void CompleteTutorial();
+    // Gives the selected event the rating unless it has a better one, then updates the
+    // progression and saves (also when nothing changed). Does nothing without a progression,
+    // a selected tier or a selected event.
+    static void CompleteSelectedEvent(event::Rating rating);
+    // The same for every race description of both careers.
+    static void CompleteAllEvents(event::Rating rating);
+    static void ResetSaveData(bool resetProgress, bool resetOptions);
+    static void IncrementAllAchievements();
+
+    bool operator==(const Cheats&) const = default;
+
+    bool InvulnerabilityPlayer = false;        // "Invulnerability/Player": the local player's car takes no damage
+    bool InvulnerabilityOpponents = false;     // "Invulnerability/Opponents": no other car does
+    bool EventLogicIgnoreEvasionTimer = false; // "Event logic/Ignore Evasion Timer": nothing reads it
+    bool PowerUpsInstantRecharge = false;      // "Power Ups/Instant Recharge"
+};
+
+} // namespace debug
+} // namespace velmor

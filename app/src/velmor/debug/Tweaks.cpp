@@ -1,0 +1,64 @@
+#include "velmor/debug/Tweaks.h"
+
+#include "general/DebugMenuItemNames.h"
+#include "zo/debug/DebugMenu.h"
+
+namespace velmor {
+namespace debug {
+
+Tweaks* s_TweaksInstance = nullptr;
+
+namespace {
+
+int s_DeviceTier = 1;
+
+// The damage collections' sliders.
+constexpr float kDamageSliderMinimum = 0.0f;
+constexpr float kDamageSliderMaximum = 50.0f;
+
+} // namespace
+
+Tweaks* Tweaks::CreateInstance()
+{
+    // Never destroyed: readers hold member addresses for the whole run.
+    s_TweaksInstance = new Tweaks();
+    return s_TweaksInstance;
+}
+
+void Tweaks::Reset()
+{
+    // Assigned, not constructed again in place: the strings' old blocks are freed, and every
+    // member stays where the menu and the cars' health point.
+    *GetInstance() = Tweaks();
+}
+
+void Tweaks::SetDeviceTier(int tier)
+{
+    s_DeviceTier = tier;
+}
+
+int Tweaks::GetDeviceTier()
+{
+    return s_DeviceTier;
+}
+
+void Tweaks::AddDamageAmountCollectionToDebugMenu(const zo::String& root, const zo::String& name,
+                                                  car::DamageAmountCollection& collection)
+{
+    const zo::String group = general::CombineDebugMenuItemNames(root, name);
+    const struct
+    {
+        const char16_t* name;
+        float* field;
+    } fields[] = {
+        {u"min Strength", &collection.MinStrength}, {u"min Damage", &collection.MinDamage},
+        {u"Mid Strength", &collection.MidStrength}, {u"Mid Damage", &collection.MidDamage},
+        {u"max Strength", &collection.MaxStrength}, {u"max Damage", &collection.MaxDamage},
+    };
+    for (const auto& f : fields)
+        zo::debug::DebugMenu::Add(general::CombineDebugMenuItemNames(group, f.name), f.field, kDamageSliderMinimum,
+                                  kDamageSliderMaximum);
+}
+
+} // namespace debug
+} // namespace velmor
