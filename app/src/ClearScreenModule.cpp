@@ -8,6 +8,7 @@
 #include <KorvMCore/system/ModuleTypeIds.h>
 
 #include <KorvMGraphics/IOpenGLES11.h>
+#include <KorvMGraphics/IOpenGLES20.h>
 
 #include <cstdio>
 
@@ -56,18 +57,18 @@ bool ClearScreenModule::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* in
     const bool initialised = Plarn::Application::Init(system, info, allocator);
     mDisplay = mModuleManager ? static_cast<Plarn::IDisplay*>(mModuleManager->GetModule(Plarn::kModuleTypeIdDisplay, 0))
                               : nullptr;
-    if (!mDisplay || !mDisplay->IsNativeViewTypeSupported(Plarn::kNativeViewTypeGLES) ||
-        !mDisplay->CreateView(Plarn::kNativeViewTypeGLES))
-    {
-        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES view\n");
-        return false;
-    }
-    // Every GL call goes through the display's OpenGL ES 1.1 interface.
-    if (mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES11, nullptr))
+    // Every GL call goes through the display's interface of the view's generation.
+    if (mDisplay && mDisplay->IsNativeViewTypeSupported(Plarn::kNativeViewTypeGLES) &&
+        mDisplay->CreateView(Plarn::kNativeViewTypeGLES) &&
+        mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES11, nullptr))
         mGL = static_cast<Graphics::IOpenGLES11*>(mDisplay->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"));
-    if (!mGL)
+    else if (mDisplay && mDisplay->IsNativeViewTypeSupported(Plarn::kNativeViewTypeGLES2) &&
+             mDisplay->CreateView(Plarn::kNativeViewTypeGLES2) &&
+             mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES20, nullptr))
+        mGL2 = static_cast<Graphics::IOpenGLES20*>(mDisplay->GetGraphicsInterface("Korv::Graphics::IOpenGLES20"));
+    if (!mGL && !mGL2)
     {
-        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES 1.1 interface\n");
+        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES view with an interface\n");
         return false;
     }
     mFocused = GetLifeCycle() && GetLifeCycle()->GetState() == Plarn::ILifeCycle::kStateFocused;
@@ -81,6 +82,7 @@ void ClearScreenModule::Shutdown()
     RemoveUpdateListener(this);
     RemoveLifeCycleListener(this);
     mGL = nullptr;
+    mGL2 = nullptr;
     if (mDisplay && mModuleManager)
         mModuleManager->ReleaseModule(mDisplay);
     mDisplay = nullptr;
@@ -90,11 +92,20 @@ void ClearScreenModule::Shutdown()
 void ClearScreenModule::OnUpdate(void*)
 {
     // Like the game, it draws only while it has focus.
-    if (!mFocused || !mDisplay || !mGL)
+    if (!mFocused || !mDisplay || (!mGL && !mGL2))
         return;
     mDisplay->MakeCurrent();
-    mGL->glClearColor(Channel(gColour, 16), Channel(gColour, 8), Channel(gColour, 0), 1.0f);
-    mGL->glClear(GL_COLOR_BUFFER_BIT);
+    const float red = Channel(gColour, 16), green = Channel(gColour, 8), blue = Channel(gColour, 0);
+    if (mGL)
+    {
+        mGL->glClearColor(red, green, blue, 1.0f);
+        mGL->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    else
+    {
+        mGL2->glClearColor(red, green, blue, 1.0f);
+        mGL2->glClear(GL_COLOR_BUFFER_BIT);
+    }
     mDisplay->SwapBuffers();
     ++gFramesDrawn;
 }
