@@ -214,6 +214,10 @@ void ShaderRendererAPI::BindProgram()
     for (int index = attributeCount; index < m_EnabledAttributeCount; ++index)
         zo::gles::DisableVertexAttribArray(static_cast<GLuint>(index));
     m_EnabledAttributeCount = attributeCount;
+    // A key whose program did not build has nothing to feed: GL would refuse every upload
+    // without a program in use.
+    if (binding->program == 0)
+        return;
 
     if (m_MatricesDirty)
     {
