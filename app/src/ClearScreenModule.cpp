@@ -1,6 +1,7 @@
 #include "ClearScreenModule.h"
 
 #include <KorvMCore/display/Display.h>
+#include <KorvMCore/display/OpenGLESView.h>
 #include <KorvMCore/lifecycle/ILifeCycle.h>
 #include <KorvMCore/system/CoreAllocation.h>
 #include <KorvMCore/system/IModuleManager.h>
@@ -58,14 +59,9 @@ bool ClearScreenModule::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* in
     mDisplay = mModuleManager ? static_cast<Plarn::IDisplay*>(mModuleManager->GetModule(Plarn::kModuleTypeIdDisplay, 0))
                               : nullptr;
     // Every GL call goes through the display's interface of the view's generation.
-    if (mDisplay && mDisplay->IsNativeViewTypeSupported(Plarn::kNativeViewTypeGLES) &&
-        mDisplay->CreateView(Plarn::kNativeViewTypeGLES) &&
-        mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES11, nullptr))
-        mGL = static_cast<Graphics::IOpenGLES11*>(mDisplay->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"));
-    else if (mDisplay && mDisplay->IsNativeViewTypeSupported(Plarn::kNativeViewTypeGLES2) &&
-             mDisplay->CreateView(Plarn::kNativeViewTypeGLES2) &&
-             mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES20, nullptr))
-        mGL2 = static_cast<Graphics::IOpenGLES20*>(mDisplay->GetGraphicsInterface("Korv::Graphics::IOpenGLES20"));
+    const Plarn::OpenGLESInterfaces gl = Plarn::CreateOpenGLESView(mDisplay);
+    mGL = gl.gl11;
+    mGL2 = gl.gl20;
     if (!mGL && !mGL2)
     {
         std::fprintf(stderr, "velmor: display 0 has no OpenGL ES view with an interface\n");

@@ -14,6 +14,7 @@
 #include <KorvMCore/device/IDevice.h>
 #include <KorvMCore/display/Display.h>
 #include <KorvMCore/display/IDisplay.h>
+#include <KorvMCore/display/OpenGLESView.h>
 #include <KorvMCore/input/Accelerometer.h>
 #include <KorvMCore/input/IAccelerometer.h>
 #include <KorvMCore/input/PhysicalKeyboard.h>
@@ -161,16 +162,9 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
     // Every GL call of the renderer goes through display 0's OpenGL ES 1.1 interface, the
     // fixed-function back end's; a host started with OpenGL ES 2.0 offers only that view, and
     // the renderer then draws with generated shaders.
-    Graphics::IOpenGLES11* gl = nullptr;
-    Graphics::IOpenGLES20* gl2 = nullptr;
-    if (mDisplay && mDisplay->IsNativeViewTypeSupported(Plarn::kNativeViewTypeGLES) &&
-        mDisplay->CreateView(Plarn::kNativeViewTypeGLES) &&
-        mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES11, nullptr))
-        gl = static_cast<Graphics::IOpenGLES11*>(mDisplay->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"));
-    else if (mDisplay && mDisplay->IsNativeViewTypeSupported(Plarn::kNativeViewTypeGLES2) &&
-             mDisplay->CreateView(Plarn::kNativeViewTypeGLES2) &&
-             mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES20, nullptr))
-        gl2 = static_cast<Graphics::IOpenGLES20*>(mDisplay->GetGraphicsInterface("Korv::Graphics::IOpenGLES20"));
+    const Plarn::OpenGLESInterfaces interfaces = Plarn::CreateOpenGLESView(mDisplay);
+    Graphics::IOpenGLES11* gl = interfaces.gl11;
+    Graphics::IOpenGLES20* gl2 = interfaces.gl20;
     if (!gl && !gl2)
     {
         // Without a context the engine cannot draw a frame: the start fails instead of

@@ -184,26 +184,22 @@ GLenum CheckFramebufferStatusOES(GLenum target)
 
 void Enable(GLenum cap)
 {
+    if (s_GL2 && !IsOpenGLES20Capability(cap))
+        return RefuseOpenGLES11Call("Enable", cap);
     if (s_GL2)
-    {
-        if (!IsOpenGLES20Capability(cap))
-            return RefuseOpenGLES11Call("Enable", cap);
         s_GL2->glEnable(cap);
-        return;
-    }
-    s_GL->glEnable(cap);
+    else
+        s_GL->glEnable(cap);
 }
 
 void Disable(GLenum cap)
 {
+    if (s_GL2 && !IsOpenGLES20Capability(cap))
+        return RefuseOpenGLES11Call("Disable", cap);
     if (s_GL2)
-    {
-        if (!IsOpenGLES20Capability(cap))
-            return RefuseOpenGLES11Call("Disable", cap);
         s_GL2->glDisable(cap);
-        return;
-    }
-    s_GL->glDisable(cap);
+    else
+        s_GL->glDisable(cap);
 }
 
 void ActiveTexture(GLenum texture)

@@ -5,8 +5,6 @@
 #include "ShaderTestSupport.h"
 
 #include "microedition/m3g/Fog.h"
-#include "microedition/m3g/Group.h"
-#include "microedition/m3g/SkinnedMesh.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 using namespace shadertest;
 using rendertest::MakeImage;
 using rendertest::MakeTexture;
+using rendertest::MakeTwoBoneMesh;
 using rendertest::QuadSpec;
 
 namespace {
@@ -259,25 +258,9 @@ TEST(BackEndParity, SkinnedDraw)
         int indices[12] = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
         midp::array<int> ia(indices, 12);
 
-        auto* mesh = new m3g::SkinnedMesh();
-        mesh->SetVertexBuffer(vb);
-        mesh->SetSubmeshCount(1);
-        mesh->SetIndexBuffer(0, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 4, ia));
-        auto* appearance = Textured(Checker(m3g::Texture2D::FUNC_REPLACE));
-        auto* polygons = new m3g::PolygonMode();
-        polygons->SetCulling(m3g::PolygonMode::CULL_NONE);
-        appearance->SetPolygonMode(polygons);
-        mesh->SetAppearance(0, appearance);
-        auto* skeleton = new m3g::Group();
-        auto* root = new m3g::Group();
-        auto* tip = new m3g::Group();
-        skeleton->AddChild(root);
-        skeleton->AddChild(tip);
-        mesh->SetSkeleton(skeleton);
-        scene.world->AddChild(mesh);
-        mesh->SetBonePaletteSize(2);
-        mesh->SetBonePaletteEntry(0, root);
-        mesh->SetBonePaletteEntry(1, tip);
+        m3g::Group* tip = nullptr;
+        scene.world->AddChild(MakeTwoBoneMesh(vb, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 4, ia),
+                                              Textured(Checker(m3g::Texture2D::FUNC_REPLACE)), tip));
         tip->SetTranslation(0.0f, 0.8f, 0.0f);
     }));
 }

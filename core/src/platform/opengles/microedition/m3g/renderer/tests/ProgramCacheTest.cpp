@@ -114,9 +114,13 @@ TEST_F(ProgramTest, AttributeIndices)
         // The attributes the program reads sit where they were bound.
         EXPECT_EQ(glGetAttribLocation(binding->program, "vs_Position"), 0);
         if (c.colour != -1)
+        {
             EXPECT_EQ(glGetAttribLocation(binding->program, "vs_Colour"), c.colour);
+        }
         if (c.unit1 != -1)
+        {
             EXPECT_EQ(glGetAttribLocation(binding->program, "vs_TexCoord1"), c.unit1);
+        }
     }
 }
 
