@@ -3,7 +3,6 @@
 #include "microedition/m3g/Fog.h"
 #include "microedition/m3g/renderer/ShaderRendererAPI.h"
 #include "zo/gles/GLES.h"
-#include "microedition/render/RendererLog.h"
 
 #include <algorithm>
 
