@@ -51,12 +51,6 @@ bool Shader::Compile(unsigned int type, const Source& source)
     m_Source = source;
     m_Type = type;
     m_InfoLog.clear();
-    // GL accepts an empty text and only the link would fail; it never makes a shader.
-    if (source.empty())
-    {
-        m_InfoLog = "empty source";
-        return false;
-    }
     m_Name = CreateShader(type);
     if (m_Name == 0)
     {
