@@ -1,6 +1,7 @@
 #include "ClearScreenModule.h"
 
 #include <KorvMCore/display/Display.h>
+#include <KorvMCore/display/OpenGLESView.h>
 #include <KorvMCore/lifecycle/ILifeCycle.h>
 #include <KorvMCore/system/CoreAllocation.h>
 #include <KorvMCore/system/IModuleManager.h>
@@ -8,6 +9,7 @@
 #include <KorvMCore/system/ModuleTypeIds.h>
 
 #include <KorvMGraphics/IOpenGLES11.h>
+#include <KorvMGraphics/IOpenGLES20.h>
 
 #include <cstdio>
 
@@ -56,18 +58,13 @@ bool ClearScreenModule::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* in
     const bool initialised = Plarn::Application::Init(system, info, allocator);
     mDisplay = mModuleManager ? static_cast<Plarn::IDisplay*>(mModuleManager->GetModule(Plarn::kModuleTypeIdDisplay, 0))
                               : nullptr;
-    if (!mDisplay || !mDisplay->IsNativeViewTypeSupported(Plarn::kNativeViewTypeGLES) ||
-        !mDisplay->CreateView(Plarn::kNativeViewTypeGLES))
+    // Every GL call goes through the display's interface of the view's generation.
+    const Plarn::OpenGLESInterfaces gl = Plarn::CreateOpenGLESView(mDisplay);
+    mGL = gl.gl11;
+    mGL2 = gl.gl20;
+    if (!mGL && !mGL2)
     {
-        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES view\n");
-        return false;
-    }
-    // Every GL call goes through the display's OpenGL ES 1.1 interface.
-    if (mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES11, nullptr))
-        mGL = static_cast<Graphics::IOpenGLES11*>(mDisplay->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"));
-    if (!mGL)
-    {
-        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES 1.1 interface\n");
+        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES view with an interface\n");
         return false;
     }
     mFocused = GetLifeCycle() && GetLifeCycle()->GetState() == Plarn::ILifeCycle::kStateFocused;
@@ -81,6 +78,7 @@ void ClearScreenModule::Shutdown()
     RemoveUpdateListener(this);
     RemoveLifeCycleListener(this);
     mGL = nullptr;
+    mGL2 = nullptr;
     if (mDisplay && mModuleManager)
         mModuleManager->ReleaseModule(mDisplay);
     mDisplay = nullptr;
@@ -90,11 +88,20 @@ void ClearScreenModule::Shutdown()
 void ClearScreenModule::OnUpdate(void*)
 {
     // Like the game, it draws only while it has focus.
-    if (!mFocused || !mDisplay || !mGL)
+    if (!mFocused || !mDisplay || (!mGL && !mGL2))
         return;
     mDisplay->MakeCurrent();
-    mGL->glClearColor(Channel(gColour, 16), Channel(gColour, 8), Channel(gColour, 0), 1.0f);
-    mGL->glClear(GL_COLOR_BUFFER_BIT);
+    const float red = Channel(gColour, 16), green = Channel(gColour, 8), blue = Channel(gColour, 0);
+    if (mGL)
+    {
+        mGL->glClearColor(red, green, blue, 1.0f);
+        mGL->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    else
+    {
+        mGL2->glClearColor(red, green, blue, 1.0f);
+        mGL2->glClear(GL_COLOR_BUFFER_BIT);
+    }
     mDisplay->SwapBuffers();
     ++gFramesDrawn;
 }

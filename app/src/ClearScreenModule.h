@@ -1,7 +1,7 @@
 #pragma once
 // The application module the shell hosts until the game's own takes its place: it asks
-// display 0 for the OpenGL ES 1.1 view and, on every frame it has focus, clears the screen to
-// one colour and shows it.
+// display 0 for its OpenGL ES view (OpenGL ES 1.1, or 2.0 when the host was started with it)
+// and, on every frame it has focus, clears the screen to one colour and shows it.
 
 #include <KorvMCore/lifecycle/ILifeCycleListener.h>
 #include <KorvMCore/lifecycle/IUpdateListener.h>
@@ -12,6 +12,7 @@
 namespace Korv {
 namespace Graphics {
 class IOpenGLES11;
+class IOpenGLES20;
 }
 namespace Plarn {
 class IDisplay;
@@ -46,7 +47,9 @@ public:
 
 private:
     Plarn::IDisplay* mDisplay = nullptr;
-    Graphics::IOpenGLES11* mGL = nullptr;  // the display's context, valid while it lives
+    // The display's context, valid while it lives: one of the two, by the view's generation.
+    Graphics::IOpenGLES11* mGL = nullptr;
+    Graphics::IOpenGLES20* mGL2 = nullptr;
     bool mFocused = false;
 };
 

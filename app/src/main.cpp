@@ -39,8 +39,10 @@ constexpr uint64_t kDefaultHeadlessFrames = 120;
 void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
-        "usage: velmor [--window] [--frames N] [--output DIR] [--timeline FILE] [--size WxH] [--colour RRGGBB]\n"
+        "usage: velmor [--window] [--gles2] [--frames N] [--output DIR] [--timeline FILE] [--size WxH]\n"
+        "              [--colour RRGGBB]\n"
         "  --window         open a window (mouse = touch, arrows = tilt, close = quit)\n"
+        "  --gles2          draw with an OpenGL ES 2.0 context (generated shaders) instead of 1.1\n"
         "  --frames N       frames to run, 0 for no limit (headless default %llu; window: no limit)\n"
         "  --output DIR     folder of the headless last-frame.png (default out)\n"
         "  --timeline FILE  scripted input: one event a line, \"<frame> <event> [arguments]\"\n"
@@ -81,6 +83,11 @@ int main(int argc, char** argv)
         if (option == "--window")
         {
             config.backend = plat::Backend::Window;
+            continue;
+        }
+        if (option == "--gles2")
+        {
+            config.api = plat::GLApi::ES2;
             continue;
         }
         if (!value)

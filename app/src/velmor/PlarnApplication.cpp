@@ -14,6 +14,7 @@
 #include <KorvMCore/device/IDevice.h>
 #include <KorvMCore/display/Display.h>
 #include <KorvMCore/display/IDisplay.h>
+#include <KorvMCore/display/OpenGLESView.h>
 #include <KorvMCore/input/Accelerometer.h>
 #include <KorvMCore/input/IAccelerometer.h>
 #include <KorvMCore/input/PhysicalKeyboard.h>
@@ -22,6 +23,7 @@
 #include <KorvMCore/system/IModuleManager.h>
 #include <KorvMCore/system/ModuleTypeIds.h>
 #include <KorvMGraphics/IOpenGLES11.h>
+#include <KorvMGraphics/IOpenGLES20.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -157,17 +159,17 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
     mTouchscreen = Fetch<Plarn::ITouchscreen>(mModuleManager, Plarn::kModuleTypeIdTouchScreen);
     mAccelerometer = Fetch<Plarn::IAccelerometer>(mModuleManager, Plarn::kModuleTypeIdAccelerometer);
 
-    // Every GL call of the renderer goes through display 0's OpenGL ES 1.1 interface.
-    Graphics::IOpenGLES11* gl = nullptr;
-    if (mDisplay && mDisplay->IsNativeViewTypeSupported(Plarn::kNativeViewTypeGLES) &&
-        mDisplay->CreateView(Plarn::kNativeViewTypeGLES) &&
-        mDisplay->CreateGraphicsContext(Plarn::kGraphicsImplementationTypeOpenGLES11, nullptr))
-        gl = static_cast<Graphics::IOpenGLES11*>(mDisplay->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"));
-    if (!gl)
+    // Every GL call of the renderer goes through display 0's OpenGL ES 1.1 interface, the
+    // fixed-function back end's; a host started with OpenGL ES 2.0 offers only that view, and
+    // the renderer then draws with generated shaders.
+    const Plarn::OpenGLESInterfaces interfaces = Plarn::CreateOpenGLESView(mDisplay);
+    Graphics::IOpenGLES11* gl = interfaces.gl11;
+    Graphics::IOpenGLES20* gl2 = interfaces.gl20;
+    if (!gl && !gl2)
     {
         // Without a context the engine cannot draw a frame: the start fails instead of
         // crashing in the first GL call.
-        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES 1.1 interface\n");
+        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES interface\n");
         return false;
     }
 
@@ -183,7 +185,10 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
     if (mAccelerometer)
         mAccelerometer->SetEnabled(true);
     EngineAccelerometer().Init(mAccelerometer);
-    zo::gles::Init(1, gl);
+    if (gl)
+        zo::gles::Init(1, gl);
+    else
+        zo::gles::Init(2, gl2);
     mDisplay->AddDisplayListener(this);
 
     zo::System::Init();

@@ -6,7 +6,10 @@
 
 #include "TestApplication.h"
 
+#include "microedition/m3g/renderer/ShaderRendererAPI.h"
+#include "microedition/render/OpenGLESRenderer.h"
 #include "zo/IAccelerometer.h"
+#include "zo/gles/GLES.h"
 #include "zo/Platform.h"
 #include "zo/PlatformHost.h"
 
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -94,7 +98,11 @@ public:
             m_Seen.tiltY = y;
         }
         ++m_Seen.ticks;
+        if (onUpdate)
+            onUpdate();
     }
+
+    std::function<void()> onUpdate;
 
 private:
     Seen& m_Seen;
@@ -178,6 +186,35 @@ TEST_F(PlarnApplicationTest, InputAndFocusReachTheLayersAndTheClearColourIsShown
     ASSERT_TRUE(plat::test::readPng(m_Folder + "/last-frame.png", image));
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 240);
+    const uint8_t* centre = image.pixel(160, 120);
+    EXPECT_NEAR(centre[0], 0x33, 1);
+    EXPECT_NEAR(centre[1], 0x66, 1);
+    EXPECT_NEAR(centre[2], 0x99, 1);
+}
+
+// A host started with OpenGL ES 2.0: the game module hands the engine that context's interface
+// with version 2, the renderer draws through the shader back end, and the frame shows.
+TEST_F(PlarnApplicationTest, OpenGLES20HostDrawsThroughTheShaderBackEnd)
+{
+    m_Config.api = plat::GLApi::ES2;
+    m_Config.frameLimit = 4;
+    int version = 0;
+    bool shaderBackEnd = false;
+    zo::IApplication::SetFactory([&] {
+        auto* application = new TiltApplication(m_Seen);
+        application->onUpdate = [&] {
+            version = zo::gles::GetVersion();
+            auto* renderer = dynamic_cast<m3g::OpenGLESRenderer*>(zo::M3GApplication::GetRenderer().get());
+            shaderBackEnd = renderer && dynamic_cast<m3g::ShaderRendererAPI*>(&renderer->GetAPI());
+        };
+        return application;
+    });
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(version, 2);
+    EXPECT_TRUE(shaderBackEnd);
+    plat::test::PngImage image;
+    ASSERT_TRUE(plat::test::readPng(m_Folder + "/last-frame.png", image));
     const uint8_t* centre = image.pixel(160, 120);
     EXPECT_NEAR(centre[0], 0x33, 1);
     EXPECT_NEAR(centre[1], 0x66, 1);

@@ -21,7 +21,7 @@ void OpenGLESManager::flushDeletedTextures()
     {
         std::lock_guard<std::mutex> lock(s_Lock);
         // Without a GL interface (none yet, or gone) the names wait.
-        if (s_TexturesToBeDeleted.empty() || !zo::gles::GetInterface())
+        if (s_TexturesToBeDeleted.empty() || !zo::gles::HasInterface())
             return;
         names.swap(s_TexturesToBeDeleted);
     }

@@ -72,11 +72,6 @@ void MultiplyByDefaultColour(const VertexBuffer* vb, float* colour)
     colour[3] *= ((argb >> 24) & 0xFF) * 0.003921569f;
 }
 
-const float* Floats(const Matrix4& m)
-{
-    return reinterpret_cast<const float*>(&m);
-}
-
 } // namespace
 
 OpenGLESRenderer::OpenGLESRenderer()
@@ -221,9 +216,7 @@ void OpenGLESRenderer::SetFrameBuffer(const std::shared_ptr<zo::m3g::IFrameBuffe
     }
     if (m_TextureUnits == 0)
     {
-        GLint units = 0;
-        zo::gles::GetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-        m_TextureUnits = std::clamp<int>(units, 0, kMaxTextureUnits);
+        m_TextureUnits = std::clamp<int>(RendererAPI::QueryTextureUnitLimit(), 0, kMaxTextureUnits);
     }
 }
 
@@ -592,8 +585,7 @@ void OpenGLESRenderer::RenderVBO(zo::m3g::VBO& vbo, const std::vector<short>& in
 {
     if (indices.empty() || vbo.vertices.empty() || m_DrawCallBudget == 0)
         return;
-    zo::gles::MatrixMode(GL_MODELVIEW);
-    zo::gles::LoadMatrixf(Floats(m_ModelViewStack[m_ModelViewTop]));
+    m_API->SetModelView(m_ModelViewStack[m_ModelViewTop]);
     const AppearanceBase* base = appearance ? static_cast<const AppearanceBase*>(appearance) : m_DefaultAppearance.get();
     if (base != m_LastAppearance)
     {
@@ -609,12 +601,13 @@ void OpenGLESRenderer::RenderVBO(zo::m3g::VBO& vbo, const std::vector<short>& in
     m_API->SetColorArray(4, GL_UNSIGNED_BYTE, kStride, bytes + 12);
     m_API->SetTexCoordArray(0, 2, GL_FLOAT, kStride, bytes + 16);
     m_TexCoordEnabled[0] = true;
-    zo::gles::ActiveTexture(GL_TEXTURE0);
-    zo::gles::MatrixMode(GL_TEXTURE);
-    zo::gles::LoadIdentity();
+    // The merged coordinates are final: an identity transform.
+    static const float kIdentityScaleBias[3] = {1.0f, 0.0f, 0.0f};
+    m_API->SetTextureScaleBias(0, kIdentityScaleBias);
     // Colours, alpha and the mesh colour are already in the vertices.
     static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_API->SetColor(kWhite);
+    m_API->BindProgram();
     zo::gles::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
     m_Statistics.indices += static_cast<int>(indices.size());
     ++m_Statistics.drawCalls;

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 
 namespace m3g {
@@ -362,10 +361,7 @@ bool Renderer::IsCompatible(const SortedRenderNode& leader, const SortedRenderNo
     const CompositingMode* ca = a->GetCompositingMode();
     const CompositingMode* cb = b->GetCompositingMode();
     if (!ca || !cb)
-    {
-        std::puts("different cm");
         return false;
-    }
     if (ca != cb &&
         (ca->GetBlending() != cb->GetBlending() || ca->GetAlphaThresholdFixed() != cb->GetAlphaThresholdFixed() ||
          ca->IsDepthTestEnabled() != cb->IsDepthTestEnabled() ||

@@ -1,8 +1,8 @@
 #include "microedition/render/RendererAPI.h"
 
 #include "microedition/m3g/Fog.h"
+#include "microedition/m3g/renderer/ShaderRendererAPI.h"
 #include "zo/gles/GLES.h"
-#include "microedition/render/RendererLog.h"
 
 #include <algorithm>
 
@@ -21,22 +21,25 @@ RendererAPI::~RendererAPI() = default;
 
 RendererAPI* RendererAPI::Create(OpenGLESRenderer* renderer)
 {
-    // The generated-shader back end is not part of this build; an OpenGL ES 2.0 context
-    // would need it.
-    if (zo::gles::GetVersion() != 1 && g_RendererWarn.enabled)
-        g_RendererWarn.stream << "GL version " << zo::gles::GetVersion()
-                      << " asked for; only the fixed-function back end exists, using it\n";
-    return new FixedFunctionRendererAPI(renderer);
+    if (zo::gles::GetVersion() == 1)
+        return new FixedFunctionRendererAPI(renderer);
+    return new ShaderRendererAPI(renderer);
 }
 
 void RendererAPI::Begin()
 {
     if (m_MaxTextureUnits != 0)
         return;
+    m_MaxTextureUnits = std::clamp(QueryTextureUnitLimit(), 0, 4);
+}
+
+int RendererAPI::QueryTextureUnitLimit()
+{
+    // OpenGL ES 1.1 counts fixed-function units; OpenGL ES 2.0 the units a pixel shader samples.
     GLint units = 0;
     zo::gles::GetIntegerv(zo::gles::GetVersion() == 1 ? GL_MAX_TEXTURE_UNITS : 0x8872 /* GL_MAX_TEXTURE_IMAGE_UNITS */,
                           &units);
-    m_MaxTextureUnits = std::clamp(units, 0, 4);
+    return units;
 }
 
 FixedFunctionRendererAPI::FixedFunctionRendererAPI(OpenGLESRenderer* renderer) : RendererAPI(renderer)

@@ -21,7 +21,7 @@ public:
     explicit RendererAPI(OpenGLESRenderer* renderer) : m_Renderer(renderer) {}
     virtual ~RendererAPI();
 
-    // The fixed-function back end for OpenGL ES 1.1.
+    // The fixed-function back end for OpenGL ES 1.1, the generated-shader one otherwise.
     static RendererAPI* Create(OpenGLESRenderer* renderer);
 
     // Context-restore hooks: no back end restores a lost context here.
@@ -64,6 +64,8 @@ public:
     virtual void BindProgram() = 0;
 
     int GetMaxTextureUnits() const { return m_MaxTextureUnits; }
+    // The texture unit limit of the GL generation in use, as GL reports it.
+    static int QueryTextureUnitLimit();
 
 protected:
     OpenGLESRenderer* m_Renderer; // not owned

@@ -13,6 +13,7 @@
 #include <KorvMCore/view/IView.h>
 #include <KorvMGraphics/DSA.h>
 #include <KorvMGraphics/OpenGLES11.h>
+#include <KorvMGraphics/OpenGLES20.h>
 #include <KorvMessage/Server.h>
 #include <KorvStdC/Sprintf.h>
 #include <plat/GLProcAddress.h>
@@ -420,6 +421,12 @@ bool Display::CreateGraphicsContext(GraphicsImplementationType type, Allocator::
         // Extension entry points are looked up through the platform's GL loader.
         context = NewObject<Graphics::OpenGLES11>(mAllocator, "KorvMCore::Display::mGraphicsContext",
                                                   &plat::getGLProcAddress);
+    }
+    else if (type == kGraphicsImplementationTypeOpenGLES20)
+    {
+        if (mNativeViewType != kNativeViewTypeGLES2)
+            return false;
+        context = NewObject<Graphics::OpenGLES20>(mAllocator, "KorvMCore::Display::mGraphicsContext");
     }
     else if (type == kGraphicsImplementationTypeDSA)
     {

@@ -8,6 +8,7 @@
 #include <KorvMCore/view/NativeView.h>
 #include <KorvMCore/view/ViewIos.h>
 #include <plat/AppHost.h>
+#include <plat/GLSurface.h>
 #include <plat/MainQueue.h>
 #include <plat/Screen.h>
 
@@ -98,7 +99,11 @@ bool DisplayIos::IsMainThread() const
 
 bool DisplayIos::IsNativeViewTypeSupported(NativeViewType type)
 {
-    return type == kNativeViewTypeGLES;
+    // The host makes its surface with one OpenGL ES generation at start-up: the view of that
+    // generation is the one this display can make.
+    if (!mGLView)
+        return type == kNativeViewTypeGLES;
+    return type == (mGLView->GetSurface().api() == plat::GLApi::ES2 ? kNativeViewTypeGLES2 : kNativeViewTypeGLES);
 }
 
 bool DisplayIos::CreateView(NativeViewType type)

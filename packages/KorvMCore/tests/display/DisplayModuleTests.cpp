@@ -16,6 +16,7 @@
 #include <KorvMCore/view/NativeView.h>
 #include <KorvMessage/IHandler.h>
 #include <KorvMGraphics/IOpenGLES11.h>
+#include <KorvMGraphics/IOpenGLES20.h>
 #include <KorvMessage/Server.h>
 #include <plat/MainQueue.h>
 
@@ -204,6 +205,41 @@ TEST_F(DisplayModuleTest, GraphicsContextNeedsTheViewAndIsMadeOnce)
         display->DestroyGraphicsContext();
         EXPECT_EQ(display->GetGraphicsContextImplementationType(), kGraphicsImplementationTypeNone);
         EXPECT_TRUE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+}
+
+// A host started with OpenGL ES 2.0 offers the OpenGL ES 2.0 view, whose context hands out the
+// OpenGL ES 2.0 interface; the OpenGL ES 1.1 ones are refused there.
+TEST_F(DisplayModuleTest, OpenGLES20HostMakesTheOpenGLES20ViewAndContext)
+{
+    Module().createView = false;
+    mConfig.api = plat::GLApi::ES2;
+    bool checked = false;
+    RunWith([&](HostTestModule& module) {
+        IDisplay* display = module.GetDisplay();
+        ASSERT_NE(display, nullptr);
+        EXPECT_FALSE(display->IsNativeViewTypeSupported(kNativeViewTypeGLES));
+        EXPECT_TRUE(display->IsNativeViewTypeSupported(kNativeViewTypeGLES2));
+        EXPECT_FALSE(display->CreateView(kNativeViewTypeGLES));
+        ASSERT_TRUE(display->CreateView(kNativeViewTypeGLES2));
+        EXPECT_FALSE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES11, nullptr));
+        ASSERT_TRUE(display->CreateGraphicsContext(kGraphicsImplementationTypeOpenGLES20, nullptr));
+        EXPECT_EQ(display->GetGraphicsInterface("Korv::Graphics::IOpenGLES11"), nullptr);
+        auto* gl = static_cast<Graphics::IOpenGLES20*>(display->GetGraphicsInterface("Korv::Graphics::IOpenGLES20"));
+        ASSERT_NE(gl, nullptr);
+        gl->glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        GLubyte pixel[4] = {};
+        gl->glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 0);
+        EXPECT_EQ(pixel[1], 255);
+        // A shader compiles on it: the context really is OpenGL ES 2.0.
+        const GLuint shader = gl->glCreateShader(GL_VERTEX_SHADER);
+        EXPECT_NE(shader, 0u);
+        gl->glDeleteShader(shader);
+        EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         checked = true;
     });
     EXPECT_TRUE(checked);

@@ -1,5 +1,9 @@
 // Frames per second of a generated scene of 200 small textured meshes at 480 x 320 on Mesa's
-// software renderer, with and without draw-call merging, and the GL draw calls per frame.
+// software renderer, with and without draw-call merging, on the fixed-function back end
+// (OpenGL ES 1.1) and the generated-shader one (OpenGL ES 2.0), and the GL draw calls per
+// frame. Compare the back ends in one run, rounds interleaved:
+//   m3g_render_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//                    --benchmark_report_aggregates_only=true
 
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Background.h"
@@ -16,6 +20,7 @@
 #include "zo/gles/GLES.h"
 
 #include <KorvMGraphics/OpenGLES11.h>
+#include <KorvMGraphics/OpenGLES20.h>
 #include <plat/GLProcAddress.h>
 #include <plat/GLSurface.h>
 
@@ -31,19 +36,21 @@ constexpr int kHeight = 320;
 constexpr int kMeshes = 200;
 constexpr int kTextures = 4;
 
-class CountingGL : public Korv::Graphics::OpenGLES11
+// Counts the draw calls of either generation's interface.
+template <typename Base>
+class CountingGL : public Base
 {
 public:
-    CountingGL() : OpenGLES11(&plat::getGLProcAddress) {}
+    using Base::Base;
     void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) override
     {
         ++drawCalls;
-        OpenGLES11::glDrawElements(mode, count, type, indices);
+        Base::glDrawElements(mode, count, type, indices);
     }
     void glDrawArrays(GLenum mode, GLint first, GLsizei count) override
     {
         ++drawCalls;
-        OpenGLES11::glDrawArrays(mode, first, count);
+        Base::glDrawArrays(mode, first, count);
     }
     int64_t drawCalls = 0;
 };
@@ -116,14 +123,20 @@ m3g::World* MakeScene()
 void RenderScene(benchmark::State& state)
 {
     const bool merge = state.range(0) != 0;
+    const bool shaders = state.range(1) != 0;
     plat::GLSurface surface;
-    if (!surface.create(plat::GLApi::ES1, kWidth, kHeight))
+    if (!surface.create(shaders ? plat::GLApi::ES2 : plat::GLApi::ES1, kWidth, kHeight))
     {
         state.SkipWithError(surface.lastError().c_str());
         return;
     }
-    CountingGL gl;
-    zo::gles::Init(1, &gl);
+    CountingGL<Korv::Graphics::OpenGLES11> gl11(&plat::getGLProcAddress);
+    CountingGL<Korv::Graphics::OpenGLES20> gl20;
+    if (shaders)
+        zo::gles::Init(2, &gl20);
+    else
+        zo::gles::Init(1, &gl11);
+    int64_t& drawCalls = shaders ? gl20.drawCalls : gl11.drawCalls;
     {
         boost::intrusive_ptr<m3g::OpenGLESRenderer> renderer = new m3g::OpenGLESRenderer();
         renderer->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
@@ -133,7 +146,7 @@ void RenderScene(benchmark::State& state)
         std::vector<uint8_t> pixels;
 
         int64_t frames = 0;
-        gl.drawCalls = 0;
+        drawCalls = 0;
         for (auto _ : state)
         {
             renderer->Bind(nullptr);
@@ -141,11 +154,11 @@ void RenderScene(benchmark::State& state)
             renderer->Release();
             // Reading one pixel waits for the software rasteriser to finish the frame.
             uint8_t pixel[4];
-            gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            zo::gles::ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
             ++frames;
         }
         state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-        state.counters["gl_draw_calls_per_frame"] = frames ? double(gl.drawCalls) / double(frames) : 0.0;
+        state.counters["gl_draw_calls_per_frame"] = frames ? double(drawCalls) / double(frames) : 0.0;
         state.counters["meshes"] = kMeshes;
         // Share of the frame the boxes cover: a check that the scene is in view.
         if (surface.readPixels(pixels))
@@ -161,6 +174,10 @@ void RenderScene(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(RenderScene)->Arg(0)->Arg(1)->ArgName("merge")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenderScene)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"merge", "shaders"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

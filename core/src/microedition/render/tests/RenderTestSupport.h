@@ -5,10 +5,12 @@
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Camera.h"
 #include "microedition/m3g/CompositingMode.h"
+#include "microedition/m3g/Group.h"
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/PolygonMode.h"
+#include "microedition/m3g/SkinnedMesh.h"
 #include "microedition/m3g/Texture2D.h"
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
@@ -241,6 +243,32 @@ inline m3g::Camera* MakeCamera()
     camera->SetParallel(2.0f, 1.0f, 0.1f, 100.0f);
     camera->SetTranslation(0.0f, 0.0f, 5.0f);
     return camera;
+}
+
+// A skinned mesh of one submesh, drawn from both sides, over a skeleton of two bones in
+// palette entries 0 and 1, both at rest where the mesh is; the second bone is handed back
+// in `tip` for the test to move.
+inline m3g::SkinnedMesh* MakeTwoBoneMesh(m3g::VertexBuffer* vb, m3g::IndexBuffer* ib, m3g::Appearance* appearance,
+                                         m3g::Group*& tip)
+{
+    auto* mesh = new m3g::SkinnedMesh();
+    mesh->SetVertexBuffer(vb);
+    mesh->SetSubmeshCount(1);
+    mesh->SetIndexBuffer(0, ib);
+    auto* polygons = new m3g::PolygonMode();
+    polygons->SetCulling(m3g::PolygonMode::CULL_NONE);
+    appearance->SetPolygonMode(polygons);
+    mesh->SetAppearance(0, appearance);
+    auto* skeleton = new m3g::Group();
+    auto* root = new m3g::Group();
+    tip = new m3g::Group();
+    skeleton->AddChild(root);
+    skeleton->AddChild(tip);
+    mesh->SetSkeleton(skeleton);
+    mesh->SetBonePaletteSize(2);
+    EXPECT_TRUE(mesh->SetBonePaletteEntry(0, root));
+    EXPECT_TRUE(mesh->SetBonePaletteEntry(1, tip));
+    return mesh;
 }
 
 } // namespace rendertest

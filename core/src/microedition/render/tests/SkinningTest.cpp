@@ -91,25 +91,9 @@ TEST_F(RenderFixture, SkinnedStripBends)
     int indices[12] = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
     midp::array<int> ia(indices, 12);
 
-    auto* mesh = new m3g::SkinnedMesh();
-    mesh->SetVertexBuffer(vb);
-    mesh->SetSubmeshCount(1);
-    mesh->SetIndexBuffer(0, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 4, ia));
-    auto* appearance = new m3g::Appearance();
-    auto* polygons = new m3g::PolygonMode();
-    polygons->SetCulling(m3g::PolygonMode::CULL_NONE);
-    appearance->SetPolygonMode(polygons);
-    mesh->SetAppearance(0, appearance);
-    auto* skeleton = new m3g::Group();
-    auto* root = new m3g::Group();
-    auto* tip = new m3g::Group();
-    skeleton->AddChild(root);
-    skeleton->AddChild(tip);
-    mesh->SetSkeleton(skeleton);
-    world->AddChild(mesh);
-    mesh->SetBonePaletteSize(2);
-    ASSERT_TRUE(mesh->SetBonePaletteEntry(0, root));
-    ASSERT_TRUE(mesh->SetBonePaletteEntry(1, tip));
+    m3g::Group* tip = nullptr;
+    world->AddChild(MakeTwoBoneMesh(vb, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 4, ia),
+                                    new m3g::Appearance(), tip));
 
     tip->SetTranslation(0.0f, 1.0f, 0.0f);
     renderer->Bind(nullptr);

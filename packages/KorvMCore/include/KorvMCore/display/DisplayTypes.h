@@ -28,6 +28,8 @@ enum GraphicsImplementationType : int32_t
     kGraphicsImplementationTypeDSA = 1,
     // OpenGL ES 1.1 (needs view type 4, 5 or 7).
     kGraphicsImplementationTypeOpenGLES11 = 2,
+    // OpenGL ES 2.0 (needs view type 6), for the renderer's generated-shader back end.
+    kGraphicsImplementationTypeOpenGLES20 = 3,
 };
 
 enum DisplayModeType : int32_t

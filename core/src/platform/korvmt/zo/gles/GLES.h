@@ -1,15 +1,23 @@
 #pragma once
 // The engine's one road to OpenGL ES: free functions named like the GL entry points without
-// their "gl" prefix, each forwarding to the OpenGL ES 1.1 interface object handed to Init.
-// The layer keeps no GL state; caching is the renderer's. Main thread only, with the context
-// current. The framebuffer functions use the core names and reach the OES extension; the
-// shader functions of OpenGL ES 2.0 exist but do nothing.
+// their "gl" prefix, each forwarding to the interface object handed to Init. The layer keeps
+// no GL state; caching is the renderer's. Main thread only, with the context current.
+//
+// On an OpenGL ES 1.1 interface the framebuffer functions use the core names and reach the
+// OES extension, and the shader functions of OpenGL ES 2.0 exist but do nothing. On an
+// OpenGL ES 2.0 interface every shared and OpenGL ES 2.0 function reaches the library, and a
+// call that exists only in OpenGL ES 1.1 (matrix stacks, client arrays, texture environment,
+// fog, fixed-function enables) is refused with a line on the "zo::gles" warning channel, once
+// per call and argument, instead of raising a GL error.
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <cstddef>
+
 namespace Korv::Graphics {
 class IOpenGLES11;
+class IOpenGLES20;
 }
 
 namespace zo::gles {
@@ -17,10 +25,18 @@ namespace zo::gles {
 // 1: OpenGL ES 1.1 (the fixed-function back end); anything else: OpenGL ES 2.0.
 using GLESVersion = int;
 
-// Stores the version and the interface (not owned; it must outlive every GL call).
+// Stores the version and the interface (not owned; it must outlive every GL call). One
+// interface is in use at a time: giving one drops the other.
 void Init(GLESVersion version, Korv::Graphics::IOpenGLES11* gl);
+void Init(GLESVersion version, Korv::Graphics::IOpenGLES20* gl);
+// No interface at all, for instance once the display and its context are gone.
+void Init(GLESVersion version, std::nullptr_t);
 GLESVersion GetVersion();
+// The interface in use of that generation; null when the other one (or none) is in use.
 Korv::Graphics::IOpenGLES11* GetInterface();
+Korv::Graphics::IOpenGLES20* GetInterface20();
+// An interface of either generation is in use: GL calls can be made.
+bool HasInterface();
 // False for every name: the renderer relies on no optional extension here.
 bool HasExtension(const char* name);
 
@@ -96,7 +112,8 @@ void GenRenderbuffers(GLsizei n, GLuint* renderbuffers);
 void GetRenderbufferParameteriv(GLenum target, GLenum pname, GLint* params);
 void RenderbufferStorage(GLenum target, GLenum internalformat, GLsizei width, GLsizei height);
 
-// OpenGL ES 2.0 shader functions: present, inert, 0 where a value is returned.
+// OpenGL ES 2.0 shader functions: forwarded on an OpenGL ES 2.0 interface; inert (0 where a
+// value is returned) on an OpenGL ES 1.1 one.
 GLuint CreateProgram();
 GLuint CreateShader(GLenum type);
 GLint GetUniformLocation(GLuint program, const char* name);
@@ -105,6 +122,7 @@ void BindAttribLocation(GLuint program, GLuint index, const char* name);
 void CompileShader(GLuint shader);
 void DeleteProgram(GLuint program);
 void DeleteShader(GLuint shader);
+void DetachShader(GLuint program, GLuint shader);
 void DisableVertexAttribArray(GLuint index);
 void EnableVertexAttribArray(GLuint index);
 void GetProgramInfoLog(GLuint program, GLsizei bufsize, GLsizei* length, char* infolog);
