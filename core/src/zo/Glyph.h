@@ -4,10 +4,11 @@
 
 #include "zo/BaseRectangle.h"
 
+#include "microedition/m3g/Texture2D.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 namespace m3g {
-class Texture2D;
 }
 
 namespace zo {

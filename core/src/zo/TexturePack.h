@@ -13,13 +13,14 @@
 #include "zo/String.h"
 #include "zo/StringTable.h"
 
+#include "microedition/m3g/Texture2D.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 #include <memory>
 
 namespace m3g {
 class Object3D;
-class Texture2D;
 } // namespace m3g
 
 namespace zo {
