@@ -46,10 +46,10 @@ Matrix4 ScreenRotation(float angle)
 
 } // namespace
 
-SpriteGraphics& SpriteGraphics::GetSpriteGraphics()
+SpriteGraphics* SpriteGraphics::GetInstance()
 {
     static SystemShutdownPointer<SpriteGraphics> holder(new SpriteGraphics(), "SpriteGraphics");
-    return *holder.Get();
+    return holder.Get();
 }
 
 SpriteGraphics::SpriteGraphics()

@@ -104,7 +104,9 @@ public:
     };
 
     // The singleton, made on first use; the shutdown pass ("SpriteGraphics") destroys it.
-    static SpriteGraphics& GetSpriteGraphics();
+    static SpriteGraphics& GetSpriteGraphics() { return *GetInstance(); }
+    // The same, or null once the shutdown pass has run.
+    static SpriteGraphics* GetInstance();
 
     SpriteGraphics();
     ~SpriteGraphics();

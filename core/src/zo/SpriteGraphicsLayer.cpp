@@ -16,18 +16,19 @@ SpriteGraphicsLayer::~SpriteGraphicsLayer() = default;
 
 void SpriteGraphicsLayer::OnPrepare()
 {
-    OnPrepare(SpriteGraphics::GetSpriteGraphics());
+    if (SpriteGraphics* graphics = SpriteGraphics::GetInstance())
+        OnPrepare(*graphics);
 }
 
 void SpriteGraphicsLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
 {
-    if (!renderer)
-        return;
+    SpriteGraphics* graphics = SpriteGraphics::GetInstance();
+    if (!renderer || !graphics)
+        return; // nothing to draw with (no pass, or after the engine's shutdown)
     renderer->SetCamera(m_Camera.get(), nullptr);
-    SpriteGraphics& graphics = SpriteGraphics::GetSpriteGraphics();
-    graphics.Bind(renderer);
-    OnDraw(graphics);
-    graphics.Unbind();
+    graphics->Bind(renderer);
+    OnDraw(*graphics);
+    graphics->Unbind();
 }
 
 void SpriteGraphicsLayer::SetOrientation(const std::shared_ptr<Orientation>& orientation)
