@@ -45,22 +45,12 @@ void Group(String& text, int64_t end, int64_t first, const FormatOptions& option
         text.insert(text.begin() + i, options.groupSeparator);
 }
 
-String IntegerText(int64_t value)
+// Decimal digits of a time part, with a '-' when it is negative.
+String IntegerText(int value)
 {
     String text;
-    if (value < 0)
-        text.push_back(u'-');
-    const String digits = [&] {
-        String d;
-        uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-        do
-        {
-            d.insert(d.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
-            magnitude /= 10;
-        } while (magnitude);
-        return d;
-    }();
-    return text + digits;
+    AppendAscii(text, std::to_string(value).c_str());
+    return text;
 }
 
 } // namespace

@@ -16,14 +16,12 @@
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
+#include "microedition/m3g/Texture2D.h"
+
 #include <boost/intrusive_ptr.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <unordered_map>
-
-namespace m3g {
-class Texture2D;
-}
 
 namespace zo {
 

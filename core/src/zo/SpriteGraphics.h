@@ -23,6 +23,8 @@
 #include "zo/String.h"
 #include "zo/TextAlignment.h"
 
+#include "microedition/m3g/Texture2D.h"
+
 #include <Vectormath/Matrix4.h>
 #include <boost/intrusive_ptr.hpp>
 #include <boost/shared_ptr.hpp>
@@ -33,7 +35,6 @@ namespace m3g {
 class Appearance;
 class IndexBuffer;
 class Renderer;
-class Texture2D;
 class VertexArray;
 class VertexBuffer;
 } // namespace m3g
