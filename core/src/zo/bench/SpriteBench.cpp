@@ -139,15 +139,17 @@ void BM_SpritesPerFrame(benchmark::State& state)
         return;
     }
     const auto sprites = Layout(int(state.range(0)));
-    for (auto _ : state)
-    {
+    const auto frame = [&] {
         scene.BeginFrame();
         scene.graphics.Bind(scene.renderer);
         for (const Sprite& s : sprites)
             scene.graphics.DrawImage(scene.images[size_t(s.image)], s.x, s.y, s.x + kSpriteSize, s.y + kSpriteSize);
         scene.graphics.Unbind();
         scene.EndFrame();
-    }
+    };
+    frame(); // uploads and the driver's first compilations stay out of the timing
+    for (auto _ : state)
+        frame();
     Report(state, int(sprites.size()));
 }
 
@@ -205,8 +207,7 @@ void BM_StaticQuadsPerFrame(benchmark::State& state)
     polygon->SetCulling(m3g::PolygonMode::CULL_NONE);
     appearance->SetPolygonMode(polygon);
     appearance->SetTexture(0, scene.images[0]->texture.get());
-    for (auto _ : state)
-    {
+    const auto frame = [&] {
         scene.BeginFrame();
         for (size_t b = 0; b < buffers.size(); ++b)
         {
@@ -214,11 +215,14 @@ void BM_StaticQuadsPerFrame(benchmark::State& state)
             scene.renderer->Render(buffers[b].get(), indexBuffer.get(), appearance.get(), 1.0f, nullptr);
         }
         scene.EndFrame();
-    }
+    };
+    frame();
+    for (auto _ : state)
+        frame();
     Report(state, int(sprites.size()));
 }
 
-// Alternating rounds: each size runs the baseline, then the sprite context.
+// Rounds alternate: each size runs the baseline, then the sprite context.
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -228,9 +232,9 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_StaticQuadsPerFrame)->Apply(Sizes)->Arg(1000);
 BENCHMARK(BM_SpritesPerFrame)->Apply(Sizes)->Arg(1000);
+BENCHMARK(BM_StaticQuadsPerFrame)->Apply(Sizes)->Arg(2000);
+BENCHMARK(BM_SpritesPerFrame)->Apply(Sizes)->Arg(2000);
 BENCHMARK(BM_StaticQuadsPerFrame)->Apply(Sizes)->Arg(4000);
 BENCHMARK(BM_SpritesPerFrame)->Apply(Sizes)->Arg(4000);
-BENCHMARK(BM_StaticQuadsPerFrame)->Apply(Sizes)->Arg(10000);
-BENCHMARK(BM_SpritesPerFrame)->Apply(Sizes)->Arg(10000);
 
 BENCHMARK_MAIN();
