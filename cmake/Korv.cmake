@@ -156,3 +156,14 @@ function(korv_authored_databases_now target define source output)
   add_dependencies(${target} ${target}_authored)
   target_compile_definitions(${target} PRIVATE ${define}="${output}")
 endfunction()
+
+# The resource root of the game data (data/CMakeLists.txt makes it; the platform layer mounts
+# it by default).
+set(VELMOR_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+
+# korv_use_game_data(<target>): the target reads the sample data; it is made first, and the
+# macro VELMOR_DATA_DIR names its folder.
+function(korv_use_game_data target)
+  add_dependencies(${target} velmor_data)
+  target_compile_definitions(${target} PRIVATE VELMOR_DATA_DIR="${VELMOR_DATA_DIR}")
+endfunction()

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libbullet-dev libfreetype-dev libjsoncpp-dev
+  fonts-dejavu-core fonts-droid-fallback
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libpng-dev libssl-dev libcurl4-openssl-dev
   xvfb xauth

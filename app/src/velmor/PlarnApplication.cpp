@@ -3,6 +3,7 @@
 #include "TesselWrapper.h"
 #include "zo/AccelerometerKORVMT.h"
 #include "zo/BufferedPlatformDelegate.h"
+#include "zo/FreeTypeFont.h"
 #include "zo/M3GApplication.h"
 #include "zo/Platform.h"
 #include "zo/PlatformHost.h"
@@ -152,6 +153,8 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
                             Allocator::ICoreAllocator* allocator)
 {
     const bool initialised = Plarn::Application::Init(system, info, allocator);
+    // The font engine comes first: fonts are made as soon as loading starts.
+    zo::InitFreeType();
     RegisterModules();
     mDevice = Fetch<Plarn::IDevice>(mModuleManager, Plarn::kModuleTypeIdDevice);
     mDisplay = Fetch<Plarn::IDisplay>(mModuleManager, Plarn::kModuleTypeIdDisplay);
@@ -215,6 +218,7 @@ void PlarnApplication::Shutdown()
         EngineAccelerometer().Shutdown();
         zo::IApplication::Finish();
         zo::System::Shutdown();
+        zo::ShutdownFreeType(); // the pass has destroyed every font
         zo::Platform::GetPlatform()->Shutdown();
         zo::gles::Init(1, nullptr); // the display's context goes with the display
         mEngineStarted = false;

@@ -8,7 +8,9 @@
 #include "zo/LayerStack.h"
 #include "zo/Orientation.h"
 #include "zo/Path.h"
+#include "zo/GlyphBuffer.h"
 #include "zo/Platform.h"
+#include "zo/SpriteGraphics.h"
 #include "zo/VFS.h"
 #include "zo/debug/DebugMenu.h"
 #include "zo/log/Log.h"
@@ -93,6 +95,7 @@ void M3GApplication::OnCreate()
     // would otherwise be the new renderer's.
     m_Renderer.reset();
     m_Renderer = new ::m3g::OpenGLESRenderer();
+    CreateGlyphPage();
     Platform::GetPlatform()->PushView(m_View);
     if (m_View)
     {
@@ -124,6 +127,15 @@ std::shared_ptr<Orientation> M3GApplication::CreateInitialOrientation(const std:
         orientation = Orientation::GetLandscapeLeft(orientation->GetUntransformedHeight(), orientation->GetUntransformedWidth());
     platform->SetViewOrientation(orientation);
     return orientation;
+}
+
+void M3GApplication::CreateGlyphPage()
+{
+    // The first page of the glyph cache: coverage only, at the screen's density. Further pages
+    // come only when one frame's text needs more.
+    SpriteGraphics* graphics = SpriteGraphics::GetInstance();
+    if (graphics && graphics->GetGlyphBuffer()->GetPageCount() == 0)
+        graphics->GetGlyphBuffer()->AddTexturePage(kGlyphPageFormat, kGlyphPageSize, kGlyphPageSize, 0);
 }
 
 void M3GApplication::CreateInitialMounts()

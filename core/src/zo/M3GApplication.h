@@ -99,6 +99,8 @@ public:
     virtual std::shared_ptr<IView> CreateM3GView();
     virtual std::shared_ptr<Orientation> CreateInitialOrientation(const std::shared_ptr<IView>& view);
     virtual void CreateInitialMounts();
+    // The glyph cache's first page, once per process.
+    void CreateGlyphPage();
 
     LayerStack* GetLayerStack() const { return m_LayerStack.get(); }
     const std::shared_ptr<IView>& GetView() const { return m_View; }
@@ -116,6 +118,9 @@ public:
     uint64_t GetFramesDrawn() const { return m_FramesDrawn; }
 
 protected:
+    // The glyph cache's first page: JSR-184 ALPHA, 512 x 512 logical pixels.
+    static constexpr int kGlyphPageFormat = 96;
+    static constexpr int kGlyphPageSize = 512;
     // Legacy documents folder name inside the documents folder, mounted at "/old_var".
     static constexpr const char16_t* kLegacyDocumentsFolder = u"app_docPath";
 

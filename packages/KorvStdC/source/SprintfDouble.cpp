@@ -429,5 +429,47 @@ template int WriteDouble<char>(const FormatData&, double, char*);
 template int WriteDouble<char16_t>(const FormatData&, double, char16_t*);
 
 } // namespace SprintfLocal
+
+char* FcvtBuf(double value, int nDigitCount, int* pDecimalPos, int* pSign, char* pBuffer)
+{
+    if (nDigitCount < 0)
+        nDigitCount = 0;
+    if (nDigitCount > SprintfLocal::kMaxFloatPrecision)
+        nDigitCount = SprintfLocal::kMaxFloatPrecision;
+    char scratch[SprintfLocal::kDigitBufferSize];
+    int nPosition = 0;
+    int nNegative = 0;
+    const char* pDigits = SprintfLocal::FcvtBuf(value, nDigitCount, &nPosition, &nNegative, scratch);
+    if (!std::isfinite(value))
+    {
+        std::strcpy(pBuffer, pDigits);
+        *pDecimalPos = 0;
+        *pSign = nNegative;
+        return pBuffer;
+    }
+    const int nIntegerDigits = nPosition > 0 ? nPosition : 0;
+    if (nIntegerDigits + nDigitCount > kFcvtBufferSize - 1)
+    {
+        // Only fraction digits are given up: round again to the digits that fit.
+        nDigitCount = kFcvtBufferSize - 1 - nIntegerDigits;
+        pDigits = SprintfLocal::FcvtBuf(value, nDigitCount, &nPosition, &nNegative, scratch);
+    }
+    // The digit generator drops the zeros between the point and the first significant digit
+    // (its position is then negative) and stops at the last requested digit: put the zeros
+    // back and fill to the requested count.
+    const int nTotal = (nPosition > 0 ? nPosition : 0) + nDigitCount;
+    int n = 0;
+    for (int i = nPosition; i < 0 && n < nTotal; ++i)
+        pBuffer[n++] = '0';
+    for (const char* p = pDigits; *p && n < nTotal; ++p)
+        pBuffer[n++] = *p;
+    while (n < nTotal)
+        pBuffer[n++] = '0';
+    pBuffer[n] = 0;
+    *pDecimalPos = nPosition > 0 ? nPosition : 0;
+    *pSign = nNegative;
+    return pBuffer;
+}
+
 } // namespace StdC
 } // namespace Korv

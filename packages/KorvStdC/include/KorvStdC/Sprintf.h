@@ -76,5 +76,18 @@ int Sprintf(char* pDestination, const char* pFormat, ...);
 // Writes to the platform log (standard output), flushing every piece.
 int Printf(const char* pFormat, ...);
 
+// Bytes FcvtBuf may write, its terminator included.
+constexpr int kFcvtBufferSize = 350;
+
+// The digits of the magnitude of value rounded half up to nDigitCount digits after the point
+// (negative counts as 0), with no sign and no point: the integer digits (none below 1), then
+// exactly nDigitCount fraction digits, the ones past the 15 the value is taken to stand for
+// being '0'. *pDecimalPos receives the number of integer digits (0 below 1, one more when
+// rounding carries into a new digit: 0.999 with two digits gives "100" and 1); *pSign is 1
+// for a negative value unless every digit is '0'. Infinity gives "INF", NaN "NAN" (position
+// 0). The fraction digits are cut so that the text fits kFcvtBufferSize bytes. Returns
+// pBuffer.
+char* FcvtBuf(double value, int nDigitCount, int* pDecimalPos, int* pSign, char* pBuffer);
+
 } // namespace StdC
 } // namespace Korv

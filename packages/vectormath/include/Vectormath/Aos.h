@@ -4,6 +4,7 @@
 // a vector is transformed as matrix * vector). Scalar, inline, no SIMD.
 
 #include <Vectormath/Vector.h>
+#include <Vectormath/Vector2.h>
 #include <Vectormath/Quat.h>
 #include <Vectormath/Matrix3.h>
 #include <Vectormath/Transform3.h>

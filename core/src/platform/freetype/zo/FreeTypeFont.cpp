@@ -1,0 +1,389 @@
+#include "zo/FreeTypeFont.h"
+
+#include "zo/IGraphicsContext.h"
+#include "zo/Path.h"
+#include "zo/Platform.h"
+#include "zo/VFS.h"
+#include "zo/log/Log.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace zo {
+
+namespace {
+
+log::LogBuffer s_FreeTypeLog(u"freetype", &log::trace, true, false);
+log::LogBuffer s_FreeTypeWarn(u"freetype", &log::warn, true, false);
+
+FT_Library s_Library = nullptr;
+
+// Fonts are created by loader threads and by HUDs and overlays on the main thread, so the
+// id counter and the file cache are shared between threads.
+std::atomic<int> s_LastID{0};
+
+// Path (exactly as opened) -> the file's bytes, kept until the process ends: faces read them
+// in place. Map nodes never move, so a font's bytes stay where they are.
+struct FontFileCache
+{
+    std::mutex lock; // guards files
+    std::map<String, IInputStream::ByteVector> files;
+};
+
+FontFileCache& Files()
+{
+    static FontFileCache* cache = new FontFileCache(); // outlives every font, never freed
+    return *cache;
+}
+
+constexpr const char16_t* kFontFolder = u"published/fonts";
+constexpr const char16_t* kDefaultFontName = u"DroidSans.ttf";
+// The system font the game asks for by name, and the font file of ours that serves it.
+constexpr const char16_t* kSystemFontName = u"hirakakupron-w6";
+constexpr const char16_t* kSystemFontFile = u"Ascender_Uni_210.ttf";
+
+bool IsSystemFontName(const String& name)
+{
+    const String wanted(kSystemFontName);
+    if (name.size() != wanted.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        char16_t unit = name[i];
+        if (unit <= 255)
+            unit = static_cast<char16_t>(std::tolower(static_cast<int>(unit)));
+        if (unit != wanted[i])
+            return false;
+    }
+    return true;
+}
+
+// The fonts whose measuring call is running on this thread, innermost last. A font that is
+// asked again while it is on the stack has been reached round a fallback chain: it answers
+// from its own face instead of asking its fallback once more. Chains deeper than the stack
+// end there too.
+class MeasuringScope
+{
+public:
+    explicit MeasuringScope(const IFont* font)
+    {
+        for (int i = 0; i < s_Depth; ++i)
+            m_Reentered = m_Reentered || s_Fonts[i] == font;
+        if (s_Depth >= kMaxDepth)
+            m_Reentered = true;
+        else
+            s_Fonts[s_Depth] = font;
+        ++s_Depth;
+    }
+    ~MeasuringScope() { --s_Depth; }
+
+    MeasuringScope(const MeasuringScope&) = delete;
+    MeasuringScope& operator=(const MeasuringScope&) = delete;
+
+    // True when the font must not consult its fallback.
+    bool Reentered() const { return m_Reentered; }
+
+private:
+    static constexpr int kMaxDepth = 16;
+    static thread_local const IFont* s_Fonts[kMaxDepth];
+    static thread_local int s_Depth;
+    bool m_Reentered = false;
+};
+
+thread_local const IFont* MeasuringScope::s_Fonts[MeasuringScope::kMaxDepth];
+thread_local int MeasuringScope::s_Depth = 0;
+
+int ContentScale()
+{
+    Platform* platform = Platform::GetPlatform();
+    return platform ? platform->GetDefaultContentScale() : 1;
+}
+
+} // namespace
+
+int InitFreeType()
+{
+    if (s_Library)
+        return 0;
+    return FT_Init_FreeType(&s_Library);
+}
+
+void ShutdownFreeType()
+{
+    if (s_Library)
+        FT_Done_FreeType(s_Library);
+    s_Library = nullptr;
+}
+
+int IFont::CreateID()
+{
+    return ++s_LastID;
+}
+
+boost::shared_ptr<IFont> IFont::CreateDefaultFont(float size)
+{
+    return CreatePlatformFont(kDefaultFontName, size);
+}
+
+boost::shared_ptr<IFont> IFont::CreatePlatformFont(const String& requested, float size)
+{
+    const String name = IsSystemFontName(requested) ? String(kSystemFontFile) : requested;
+    VFS* vfs = VFS::GetVFS();
+    if (!vfs)
+        return {};
+    const String path = Path::Join(kFontFolder, name);
+    if (std::unique_ptr<IInputStream> stream = vfs->OpenInputStream(path))
+        return CreateFontFromStream(path, *stream, size);
+    if (std::unique_ptr<IInputStream> stream = vfs->OpenInputStream(name))
+        return CreateFontFromStream(name, *stream, size);
+    if (s_FreeTypeWarn.enabled)
+        s_FreeTypeWarn.stream << "font " << StringToStdString(name) << " not found\n";
+    return {};
+}
+
+boost::shared_ptr<IFont> IFont::CreateFontFromStream(const String& key, IInputStream& stream, float size)
+{
+    FontFileCache& cache = Files();
+    const IInputStream::ByteVector* bytes = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        auto found = cache.files.find(key);
+        if (found == cache.files.end())
+        {
+            found = cache.files.emplace(key, IInputStream::ByteVector()).first;
+            stream.Read(found->second);
+        }
+        bytes = &found->second;
+    }
+    return boost::shared_ptr<IFont>(new FreeTypeFont(*bytes, size));
+}
+
+FreeTypeFont::FreeTypeFont(const IInputStream::ByteVector& fileBytes, float size) : m_ID(CreateID()), m_Size(size)
+{
+    ThreadLockGuard guard(m_Lock);
+    FT_Face face = nullptr;
+    const FT_Error error =
+        s_Library && !fileBytes.empty()
+            ? FT_New_Memory_Face(s_Library, fileBytes.data(), static_cast<FT_Long>(fileBytes.size()), 0, &face)
+            : FT_Err_Invalid_Argument;
+    if (error != 0 || face == nullptr)
+    {
+        if (s_FreeTypeWarn.enabled)
+            s_FreeTypeWarn.stream << "font data refused (FreeType error " << error << "); its text is not drawn\n";
+        return;
+    }
+    m_Face = face;
+    SetCharSize(72);
+}
+
+FreeTypeFont::~FreeTypeFont()
+{
+    ThreadLockGuard guard(m_Lock);
+    if (m_Face)
+        FT_Done_Face(m_Face);
+    m_Face = nullptr;
+}
+
+void FreeTypeFont::SetCharSize(int dpi) const
+{
+    FT_Set_Char_Size(m_Face, 0, static_cast<FT_F26Dot6>(m_Size * 64.0f), static_cast<FT_UInt>(dpi),
+                     static_cast<FT_UInt>(dpi));
+}
+
+void FreeTypeFont::SetFallback(boost::shared_ptr<IFont> fallback)
+{
+    ThreadLockGuard guard(m_Lock);
+    m_Fallback = std::move(fallback);
+}
+
+boost::shared_ptr<IFont> FreeTypeFont::GetFallback() const
+{
+    ThreadLockGuard guard(m_Lock);
+    return m_Fallback;
+}
+
+bool FreeTypeFont::IsCharPresent(char16_t character) const
+{
+    ThreadLockGuard guard(m_Lock);
+    return m_Face && FT_Get_Char_Index(m_Face, character) != 0;
+}
+
+float FreeTypeFont::GetAscent() const
+{
+    return m_Face ? static_cast<float>(m_Face->size->metrics.ascender >> 6) : 0.0f;
+}
+
+float FreeTypeFont::GetDescent() const
+{
+    return m_Face ? static_cast<float>(m_Face->size->metrics.descender >> 6) : 0.0f;
+}
+
+float FreeTypeFont::GetLineHeight() const
+{
+    return m_Face ? static_cast<float>(m_Face->size->metrics.height >> 6) : 0.0f;
+}
+
+float FreeTypeFont::MeasureCharAdvance(char16_t character) const
+{
+    const MeasuringScope scope(this);
+    boost::shared_ptr<IFont> fallback;
+    {
+        ThreadLockGuard guard(m_Lock);
+        if (!m_Face)
+            return 0.0f;
+        if (!scope.Reentered())
+            fallback = m_Fallback;
+        if (FT_Get_Char_Index(m_Face, character) == 0 && fallback)
+        {
+            // Asked below, outside the lock.
+        }
+        else
+        {
+            if (FT_Load_Char(m_Face, character, FT_LOAD_ADVANCE_ONLY) == 0)
+                return static_cast<float>(m_Face->glyph->advance.x >> 6);
+            if (!fallback)
+                return 0.0f; // nothing to measure: the glyph takes no room
+        }
+    }
+    return fallback->MeasureCharAdvance(character);
+}
+
+float FreeTypeFont::MeasureStringAdvance(const String& text) const
+{
+    // Each character takes the lock itself, and leaves it while it asks the fallback.
+    float sum = 0.0f;
+    for (char16_t unit : text)
+        sum += MeasureCharAdvance(unit);
+    return sum;
+}
+
+BaseRectangle<int> FreeTypeFont::MeasureCharBoundingBox(char16_t character) const
+{
+    const MeasuringScope scope(this);
+    boost::shared_ptr<IFont> fallback;
+    BaseRectangle<int> box;
+    {
+        ThreadLockGuard guard(m_Lock);
+        if (!m_Face)
+            return box;
+        const FT_UInt index = FT_Get_Char_Index(m_Face, character);
+        if (index == 0 && !scope.Reentered())
+            fallback = m_Fallback;
+        if (!fallback)
+        {
+            FT_Glyph glyph = nullptr;
+            if (FT_Load_Glyph(m_Face, index, FT_LOAD_DEFAULT) != 0 || FT_Get_Glyph(m_Face->glyph, &glyph) != 0)
+                return box; // a glyph that does not load is an empty box
+            FT_BBox cbox;
+            FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_PIXELS, &cbox);
+            FT_Done_Glyph(glyph);
+            box.x = static_cast<int>(cbox.xMin);
+            box.y = static_cast<int>(-cbox.yMax);
+            box.width = static_cast<int>(cbox.xMax - cbox.xMin);
+            box.height = static_cast<int>(cbox.yMax - cbox.yMin);
+            // Rendered at a higher density a glyph can spill a pixel past its box at 72 dpi:
+            // the box keeps a margin round it.
+            if (ContentScale() > 1)
+            {
+                box.x -= 2;
+                box.y -= 2;
+                box.width += 4;
+                box.height += 4;
+            }
+            return box;
+        }
+    }
+    return fallback->MeasureCharBoundingBox(character);
+}
+
+BaseRectangle<int> FreeTypeFont::MeasureStringBoundingBox(const String& text) const
+{
+    int top = 0;
+    int bottom = 0;
+    for (char16_t unit : text)
+    {
+        const BaseRectangle<int> box = MeasureCharBoundingBox(unit);
+        top = std::min(top, box.y);
+        bottom = std::max(bottom, box.y + box.height);
+    }
+    BaseRectangle<int> result;
+    result.y = top;
+    result.width = static_cast<int>(MeasureStringAdvance(text));
+    result.height = bottom - top;
+    return result;
+}
+
+void FreeTypeFont::DrawChar(IGraphicsContext& context, char16_t character, float x, float y)
+{
+    if (character == u'\n' || character == u'\r')
+        return;
+    ThreadLockGuard guard(m_Lock);
+    if (!m_Face)
+        return;
+    GraphicsContextHandle& handle = context.GetGraphicsContextHandle();
+    uint8_t* pixels = handle.GetData();
+    const int format = handle.GetFormat();
+    if (!pixels || (format != ::m3g::Image2D::ALPHA && format != ::m3g::Image2D::RGBA))
+        return;
+
+    const int scale = context.GetContentScale();
+    if (scale != 1)
+    {
+        SetCharSize(72 * scale);
+        x *= static_cast<float>(scale);
+        y *= static_cast<float>(scale);
+    }
+    if (FT_Load_Char(m_Face, character, FT_LOAD_RENDER) == 0 &&
+        m_Face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
+    {
+        const FT_Bitmap& bitmap = m_Face->glyph->bitmap;
+        const int width = handle.GetWidth();
+        const int height = handle.GetHeight();
+        const int bytesPerPixel = handle.GetBytesPerPixel();
+        const int bytesPerRow = handle.GetBytesPerRow();
+        const int column0 = static_cast<int>(x) + m_Face->glyph->bitmap_left;
+        // Image rows are stored bottom-up: the glyph's top row lands on this memory row and
+        // each following glyph row one memory row lower.
+        const int row0 = static_cast<int>(static_cast<float>(height) - y - 1.0f) + m_Face->glyph->bitmap_top;
+        const int rows = static_cast<int>(bitmap.rows);
+        const int columns = static_cast<int>(bitmap.width);
+        const int pitch = bitmap.pitch;
+        for (int r = 0; r < rows; ++r)
+        {
+            const int memoryRow = row0 - r;
+            if (memoryRow < 0 || memoryRow >= height)
+                continue; // never outside the image, whatever the glyph's size
+            const unsigned char* source =
+                pitch >= 0 ? bitmap.buffer + r * pitch : bitmap.buffer + (rows - 1 - r) * -pitch;
+            uint8_t* target = pixels + static_cast<size_t>(memoryRow) * bytesPerRow;
+            for (int c = 0; c < columns; ++c)
+            {
+                const int column = column0 + c;
+                if (column < 0 || column >= width)
+                    continue;
+                uint8_t* pixel = target + static_cast<size_t>(column) * bytesPerPixel;
+                if (bytesPerPixel == 1)
+                {
+                    pixel[0] = source[c];
+                }
+                else
+                {
+                    pixel[0] = pixel[1] = pixel[2] = 255;
+                    pixel[3] = source[c];
+                }
+            }
+        }
+    }
+    if (scale != 1)
+        SetCharSize(72);
+}
+
+} // namespace zo

@@ -1,0 +1,70 @@
+#pragma once
+// The engine's font over FreeType: a TrueType file read from memory (the process-wide font
+// file cache keeps each file's bytes once per path, for every font made from it), one face
+// per font at one size. Every use of the face runs under the font's own recursive lock, since
+// fonts are made and measured on loader threads and rendered on the main thread. A call never
+// holds its lock while it asks its fallback, so fonts that fall back on each other cannot
+// deadlock two threads.
+
+#include "zo/IFont.h"
+#include "zo/IInputStream.h"
+#include "zo/ThreadLock.h"
+
+struct FT_FaceRec_;
+
+namespace zo {
+
+// Creates the one FreeType library all faces use; the application module calls it once at
+// start-up, before any font exists. Returns FreeType's error code (0 on success).
+int InitFreeType();
+// Releases the library, after every font is gone.
+void ShutdownFreeType();
+
+class FreeTypeFont : public IFont
+{
+public:
+    // JSR-184 ALPHA: glyphs are coverage only.
+    static constexpr int kTextureFormat = 96;
+    // Glyphs blend with their source alpha over what is drawn.
+    static constexpr int kBlending = 64;
+
+    // The bytes must stay alive and unchanged for the font's life (the font file cache holds
+    // them). A face that FreeType refuses leaves a font that measures 0 and draws nothing.
+    FreeTypeFont(const IInputStream::ByteVector& fileBytes, float size);
+    ~FreeTypeFont() override;
+
+    FreeTypeFont(const FreeTypeFont&) = delete;
+    FreeTypeFont& operator=(const FreeTypeFont&) = delete;
+
+    int GetID() const override { return m_ID; }
+    void DrawChar(IGraphicsContext& context, char16_t character, float x, float y) override;
+    void DrawString(IGraphicsContext&, const String&, float, float) override {}
+    boost::shared_ptr<Glyph> GetGlyph(char16_t) override { return {}; }
+    float MeasureCharAdvance(char16_t character) const override;
+    float MeasureStringAdvance(const String& text) const override;
+    BaseRectangle<int> MeasureCharBoundingBox(char16_t character) const override;
+    BaseRectangle<int> MeasureStringBoundingBox(const String& text) const override;
+    float GetAscent() const override;
+    float GetDescent() const override;
+    float GetLineHeight() const override;
+    int GetTextureFormat() const override { return kTextureFormat; }
+    int GetBlending() const override { return kBlending; }
+    void SetFallback(boost::shared_ptr<IFont> fallback) override;
+    boost::shared_ptr<IFont> GetFallback() const override;
+    bool IsCharPresent(char16_t character) const override;
+
+    float GetSize() const { return m_Size; }
+    bool HasFace() const { return m_Face != nullptr; }
+
+private:
+    // FreeType's char size in 26.6 points at the given resolution.
+    void SetCharSize(int dpi) const;
+
+    int m_ID;
+    float m_Size;                      // logical pixels
+    boost::shared_ptr<IFont> m_Fallback; // guarded by m_Lock
+    FT_FaceRec_* m_Face = nullptr;     // guarded by m_Lock (metrics read without it)
+    mutable ThreadLock m_Lock;
+};
+
+} // namespace zo

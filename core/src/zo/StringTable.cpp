@@ -1,0 +1,51 @@
+#include "zo/StringTable.h"
+
+#include "zo/Fnv1.h"
+#include "zo/log/Log.h"
+#include "zo/serialization/Database.h"
+
+namespace zo {
+
+namespace {
+
+// The module's channel; string tables report nothing of their own.
+log::LogBuffer s_StringTableLog(u"StringTable", &log::trace, true, false);
+
+} // namespace
+
+size_t StringHashFnv1::operator()(const String& text) const
+{
+    return Fnv1Hash32(text.data(), text.size());
+}
+
+StringTable::StringTable(const String& path)
+{
+    serialization::Database database(path, false);
+    AddDatabase(database);
+}
+
+void StringTable::AddDatabase(serialization::Database& database)
+{
+    if (!database.IsValid())
+        return;
+    const serialization::Object data = database.GetRoot().Get<serialization::Object>(u"stringdata");
+    if (!data.IsValid())
+        return;
+    const serialization::Array pairs = data.Get<serialization::Array>(u"stringpairs");
+    for (int i = 0; i < pairs.Size(); ++i)
+    {
+        const serialization::Object pair = pairs.Get<serialization::Object>(i);
+        m_Strings[pair.Get<String>(u"stringid")] = pair.Get<String>(u"string");
+    }
+}
+
+bool StringTable::GetStringIfExists(const String& id, String& text) const
+{
+    const auto found = m_Strings.find(id);
+    if (found == m_Strings.end())
+        return false;
+    text = found->second;
+    return true;
+}
+
+} // namespace zo

@@ -1,0 +1,42 @@
+#pragma once
+// The process-wide keeper of the loaded string tables, by the path each was loaded from, and
+// the lookup of every text the player reads: GetString(id). A missing id comes back as
+// "XXXXXX<id>XXXXXX", so that a missing translation shows on screen.
+//
+// No lock: the start-up task loads the first table before the menus exist; afterwards
+// loading, reloading and lookups all run on the main thread.
+
+#include "zo/KorvSTL.h"
+#include "zo/String.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <utility>
+
+namespace zo {
+
+class StringTable;
+
+class TextManager
+{
+public:
+    // The singleton, made on first use; the shutdown pass ("TextManager") destroys it.
+    static TextManager* GetInstance();
+
+    // Reads the table at the path and keeps it under that path, replacing one kept there.
+    void LoadStringTable(const String& path);
+    // Reads every kept path anew (the language folder behind it may have changed).
+    void ReloadStringTables();
+
+    // The text of the id from the first table (in load order) that has it, else the marked id.
+    String GetString(const String& id) const;
+    String GetString(const char* id) const;
+
+    size_t GetTableCount() const { return m_Tables.size(); }
+
+private:
+    // Path as the caller gave it, and its table; in the order of first load.
+    korvstl::vector<std::pair<String, boost::shared_ptr<StringTable>>> m_Tables;
+};
+
+} // namespace zo

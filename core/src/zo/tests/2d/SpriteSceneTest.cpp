@@ -1,0 +1,143 @@
+// A sprite scene drawn headless on Mesa and read back: a glyph against FreeType's own bitmap,
+// and filled and outlined rectangles, lines, a texture-pack image and clipped text.
+
+#include "RenderTestSupport.h"
+
+#include "microedition/m3g/Background.h"
+#include "zo/FreeTypeFont.h"
+#include "zo/Orientation.h"
+#include "zo/PosixFileSystem.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/SpriteGraphicsLayer.h"
+#include "zo/TexturePack.h"
+#include "zo/VFS.h"
+#include "zo/m3g/ObjectCache.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <functional>
+
+namespace zo {
+namespace {
+
+using rendertest::ColourNear;
+
+// A 2D layer: its camera maps the screen's pixels. Each test has a GL context of its own, and
+// glyph pages uploaded in one are not valid in the next, so the tests draw the steps of the
+// layer's OnDraw with a sprite context of their own rather than the process-wide one.
+class SceneLayer : public SpriteGraphicsLayer
+{
+public:
+    SceneLayer() : SpriteGraphicsLayer("scene") {}
+    void OnDraw(SpriteGraphics&) override {}
+};
+
+class SpriteSceneTest : public rendertest::RenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        Start(kWidth, kHeight);
+        ASSERT_EQ(InitFreeType(), 0);
+        VFS::GetVFS()->Mount(std::make_shared<PosixFileSystem>(), StringFromCString(VELMOR_DATA_DIR), u"/");
+        layer.SetOrientation(std::make_shared<Orientation>(kWidth, kHeight, 0));
+    }
+
+    void Draw(std::function<void(SpriteGraphics&)> draw)
+    {
+        renderer->Bind(nullptr);
+        midp::ReferenceCountedPointer<::m3g::Background> background = new ::m3g::Background();
+        background->SetColor(static_cast<int>(0xFF000000u));
+        renderer->Clear(background.get());
+        renderer->SetCamera(layer.GetCamera(), nullptr);
+        graphics.Bind(renderer);
+        draw(graphics);
+        graphics.Unbind();
+        renderer->Release();
+        Reread();
+    }
+
+    static constexpr int kWidth = 128;
+    static constexpr int kHeight = 64;
+    SceneLayer layer;
+    SpriteGraphics graphics;
+};
+
+TEST_F(SpriteSceneTest, AGlyphShowsFreeTypesCoverage)
+{
+    const auto font = IFont::CreateDefaultFont(24.0f);
+    ASSERT_TRUE(font);
+    Draw([&](SpriteGraphics& g) {
+        g.SetFont(font);
+        g.DrawString(u"g", 10, 40, TextAlignment(TextAlignment::Left, TextAlignment::Baseline));
+    });
+
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, (std::string(VELMOR_DATA_DIR) + "/published/fonts/DroidSans.ttf").c_str(), 0, &face), 0);
+    FT_Set_Char_Size(face, 0, 24 * 64, 72, 72);
+    ASSERT_EQ(FT_Load_Char(face, 'g', FT_LOAD_RENDER), 0);
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    int compared = 0;
+    for (unsigned r = 0; r < bitmap.rows; ++r)
+        for (unsigned c = 0; c < bitmap.width; ++c)
+        {
+            const int coverage = bitmap.buffer[r * bitmap.pitch + c];
+            const int x = 10 + face->glyph->bitmap_left + int(c);
+            const int y = 40 - face->glyph->bitmap_top + int(r);
+            // White text over black with source-alpha blending: the coverage itself.
+            ASSERT_TRUE(ColourNear(Pixel(x, y), {coverage, coverage, coverage, Pixel(x, y)[3]}, 3)) << x << "," << y;
+            compared += coverage > 0;
+        }
+    EXPECT_GT(compared, 30);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+TEST_F(SpriteSceneTest, ShapesImagesAndClippedText)
+{
+    m3g::ObjectCache cache;
+    const auto pack = TexturePack::Load(u"/published/texturepacks_ui/loading.m3g", cache);
+    const auto white = pack->GetImage(u"common/white.tif");
+    ASSERT_TRUE(white);
+    const auto font = IFont::CreateDefaultFont(20.0f);
+    ASSERT_TRUE(font);
+
+    Draw([&](SpriteGraphics& g) {
+        g.SetColor(Color::RED);
+        g.FillRect(0, 0, 20, 20);
+        g.SetColor(Color::GREEN);
+        g.DrawLine(30, 5, 60, 5);
+        g.SetColor(Color::BLUE);
+        g.DrawRect(BaseRectangle<int>{70, 2, 20, 20});
+        g.SetColor(Color::YELLOW);
+        g.DrawImage(white, 100, 0, 120, 20); // the 4 x 4 white box, stretched and tinted
+        g.SetColor(Color::WHITE);
+        g.SetFont(font);
+        g.PushAppearance();
+        g.SetClip(BaseRectangle<float>{0, 30, 40, 34});
+        g.DrawString(u"WWWWWWWW", 0, 55, TextAlignment(TextAlignment::Left, TextAlignment::Baseline));
+        g.PopAppearance();
+    });
+
+    EXPECT_TRUE(ColourNear(Pixel(10, 10), {255, 0, 0, 255}));
+    EXPECT_TRUE(ColourNear(Pixel(25, 10), {0, 0, 0, 255}));
+    EXPECT_TRUE(ColourNear(Pixel(45, 5), {0, 255, 0, 255}));
+    EXPECT_TRUE(ColourNear(Pixel(45, 7), {0, 0, 0, 255}));
+    EXPECT_TRUE(ColourNear(Pixel(70, 12), {0, 0, 255, 255})); // the outline's left edge
+    EXPECT_TRUE(ColourNear(Pixel(80, 12), {0, 0, 0, 255}));   // its inside
+    EXPECT_TRUE(ColourNear(Pixel(110, 10), {255, 255, 0, 255}));
+
+    int litInside = 0;
+    int litOutside = 0;
+    for (int y = 30; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            (x < 40 ? litInside : litOutside) += Pixel(x, y)[0] > 0;
+    EXPECT_GT(litInside, 50);
+    EXPECT_EQ(litOutside, 0); // the text runs on past 40 but is clipped there
+}
+
+} // namespace
+} // namespace zo
