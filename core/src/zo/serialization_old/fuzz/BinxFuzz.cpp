@@ -7,6 +7,7 @@
 #include "zo/IFFCodec.h"
 #include "zo/MemoryInputStream.h"
 #include "zo/log/Log.h"
+#include "zo/serialization_old/BinxBuilder.h"
 #include "zo/serialization_old/DeserializationEngine.h"
 
 #include <cstddef>
@@ -17,21 +18,6 @@ namespace {
 
 using zo::serialization_old::DeserializationEngine;
 using zo::serialization_old::Deserializer;
-
-void FixChecksums(zo::IFFChunk& root)
-{
-    std::shared_ptr<zo::IFFChunk> master = root.GetNamedChild(u"MSTR");
-    if (!master || master->kind != zo::IFFChunk::KindData || master->data.size() < 28)
-        return;
-    const char16_t* const names[5] = {u"STRT", u"HEDR", u"ROOT", u"RLC0", u"DATA"};
-    for (int i = 0; i < 5; ++i)
-    {
-        std::shared_ptr<zo::IFFChunk> chunk = root.GetNamedChild(names[i]);
-        const uint32_t sum = chunk ? DeserializationEngine::Checksum(*chunk) : 0;
-        for (int b = 0; b < 4; ++b)
-            master->data[8 + 4 * i + b] = static_cast<uint8_t>(sum >> (8 * b));
-    }
-}
 
 // Every getter on every field name of the record's type, and one level of children.
 void Visit(const Deserializer& record, const DeserializationEngine& engine, int depth)
@@ -75,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!root)
         return 0;
     if (fix)
-        FixChecksums(*root);
+        zo::serialization_old::BinxBuilder::FixChecksums(*root);
     std::shared_ptr<DeserializationEngine> engine = DeserializationEngine::Create(root);
     if (!engine)
         return 0;
