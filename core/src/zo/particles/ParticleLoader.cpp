@@ -86,7 +86,8 @@ void ReadKeyframeValues(const Deserializer& keyframe, SequenceKind kind, float s
     case SequenceKind::UV:
     {
         const Deserializer::DeserializedArrayData uvs = keyframe.GetArrayData(false, u"UVs", kPrimitiveArray, kFloat);
-        if (uvs.found && !keyframe.ReadArrayData(uvs, values, 4))
+        // An empty array is a window left out, as a missing field is.
+        if (uvs.found && uvs.count > 0 && !keyframe.ReadArrayData(uvs, values, 4))
             LogError("particle definition: a UV keyframe has " + std::to_string(uvs.count) +
                      " values, fewer than four; its window reads 0");
         break;
@@ -198,7 +199,8 @@ boost::intrusive_ptr<EmissionMode> ParticleLoader::DeserializeEmissionMode(const
     const Deserializer::DeserializedArrayData acceleration =
         record.GetArrayData(false, u"Acceleration", kPrimitiveArray, kFloat);
     float a[3] = {0.0f, 0.0f, 0.0f};
-    if (acceleration.found && !record.ReadArrayData(acceleration, a, 3))
+    // An empty array is an acceleration left out, as a missing field is.
+    if (acceleration.found && acceleration.count > 0 && !record.ReadArrayData(acceleration, a, 3))
         LogError("particle definition: Acceleration has " + std::to_string(acceleration.count) +
                  " values, fewer than three; no acceleration");
     // (0, 0, 0) is no acceleration at all, so the step skips the term.

@@ -145,6 +145,18 @@ public:
         return all;
     }
 
+    // The messages so far (a long one reaches the listener in pieces): every message starts
+    // with what it is about.
+    size_t Messages()
+    {
+        const std::string all = Text();
+        size_t count = 0;
+        for (const char* start : {"particle definition: ", "particle effect: "})
+            for (size_t at = all.find(start); at != std::string::npos; at = all.find(start, at + 1))
+                ++count;
+        return count;
+    }
+
     std::vector<std::string> lines;
 
 private:
