@@ -122,6 +122,19 @@ void BinxBuilder::FixChecksums(IFFChunk& root)
     }
 }
 
+std::shared_ptr<DeserializationEngine> BinxBuilder::OpenFuzzInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    std::shared_ptr<IFFChunk> root = IFFCodec::Load(std::make_unique<MemoryInputStream>(data + 1, size - 1));
+    if (!root)
+        return nullptr;
+    if (data[0] & 1)
+        FixChecksums(*root);
+    // The engine keeps what it needs of the tree.
+    return DeserializationEngine::Create(root);
+}
+
 Bytes BinxBuilder::Hedr()
 {
     Bytes h;

@@ -19,6 +19,8 @@ class IFFChunk;
 
 namespace serialization_old {
 
+class DeserializationEngine;
+
 // Little-endian bytes of a chunk or a record, appended value by value.
 class Bytes
 {
@@ -103,9 +105,12 @@ public:
     static std::vector<uint8_t> Iff(const std::map<std::string, Bytes>& chunks);
     static std::shared_ptr<IFFChunk> Load(const std::vector<uint8_t>& file);
     // Rewrites the master chunk of a loaded tree so that its checksums match the other
-    // chunks, when it is a data chunk of at least 28 bytes; the fuzz targets use it to reach
-    // the tables behind the checksum test.
+    // chunks, when it is a data chunk of at least 28 bytes.
     static void FixChecksums(IFFChunk& root);
+    // The record engine of a fuzz target's input, or null: the first byte's low bit asks for
+    // FixChecksums, so that mutations reach the tables behind the checksum test; the rest is
+    // the file.
+    static std::shared_ptr<DeserializationEngine> OpenFuzzInput(const uint8_t* data, size_t size);
 
     std::vector<std::string> strings;
     std::vector<TypeEntry> types;

@@ -6,9 +6,6 @@
 // by binxtool with that byte in front.
 
 #include "microedition/m3g/Transform.h"
-#include "zo/IFFChunk.h"
-#include "zo/IFFCodec.h"
-#include "zo/MemoryInputStream.h"
 #include "zo/log/Log.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/particles/Log.h"
@@ -52,19 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Corrupt input is the normal case here: keep the error lines off the console.
     zo::log::error.enabled = false;
     particles::error.enabled = false;
-    if (size == 0)
-        return 0;
-    const bool fix = (data[0] & 1) != 0;
-    std::shared_ptr<zo::IFFChunk> root =
-        zo::IFFCodec::Load(std::make_unique<zo::MemoryInputStream>(data + 1, size - 1));
-    if (!root)
-        return 0;
-    if (fix)
-        zo::serialization_old::BinxBuilder::FixChecksums(*root);
-    std::shared_ptr<DeserializationEngine> engine = DeserializationEngine::Create(root);
+    std::shared_ptr<DeserializationEngine> engine = zo::serialization_old::BinxBuilder::OpenFuzzInput(data, size);
     if (!engine)
         return 0;
-    root.reset(); // the engine keeps what it needs
     // As the game finds the effect (the first child of the root), and the root itself.
     const Deserializer first = engine->GetRoot();
     const std::vector<Deserializer> children = first.GetStructArray(u"Children");

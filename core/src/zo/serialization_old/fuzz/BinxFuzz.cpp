@@ -3,9 +3,6 @@
 // harness to write the right checksums into the master chunk, so that mutations reach the
 // tables behind the checksum test.
 
-#include "zo/IFFChunk.h"
-#include "zo/IFFCodec.h"
-#include "zo/MemoryInputStream.h"
 #include "zo/log/Log.h"
 #include "zo/serialization_old/BinxBuilder.h"
 #include "zo/serialization_old/DeserializationEngine.h"
@@ -53,19 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Corrupt input is the normal case here: keep the error lines off the console.
     zo::log::error.enabled = false;
-    if (size == 0)
-        return 0;
-    const bool fix = (data[0] & 1) != 0;
-    std::shared_ptr<zo::IFFChunk> root =
-        zo::IFFCodec::Load(std::make_unique<zo::MemoryInputStream>(data + 1, size - 1));
-    if (!root)
-        return 0;
-    if (fix)
-        zo::serialization_old::BinxBuilder::FixChecksums(*root);
-    std::shared_ptr<DeserializationEngine> engine = DeserializationEngine::Create(root);
+    std::shared_ptr<DeserializationEngine> engine = zo::serialization_old::BinxBuilder::OpenFuzzInput(data, size);
     if (!engine)
         return 0;
-    root.reset(); // the engine keeps what it needs
     Visit(engine->GetRoot(), *engine, 0);
     for (uint32_t id = 1; id <= engine->GetRecordCount() && id <= 16; ++id)
         Visit(engine->GetDeserializerWithID(id), *engine, 1);
