@@ -3,6 +3,7 @@
 // included file; malformed descriptions are refused with the place of the fault.
 
 #include "BinxJson.h"
+#include "../../JsonTestSupport.h"
 
 #include "zo/serialization_old/BinxBuilder.h"
 #include "zo/serialization_old/DeserializationEngine.h"
@@ -23,15 +24,7 @@ using zo::serialization_old::BinxBuilder;
 using zo::serialization_old::DeserializationEngine;
 using zo::serialization_old::Deserializer;
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value json;
-    Json::CharReaderBuilder reader;
-    std::string error;
-    std::istringstream in(text);
-    EXPECT_TRUE(Json::parseFromStream(reader, in, &json, &error)) << error;
-    return json;
-}
+using tooltest::Parse;
 
 std::shared_ptr<DeserializationEngine> Write(const std::string& text, const std::string& includeDirectory = ".")
 {
