@@ -93,7 +93,8 @@ void Particles::GenerateParticle(int i, Emitter& emitter, const m3g::Transform*)
     const size_t s = static_cast<size_t>(i);
 
     // A lifetime below 1 ms is raised, so the inverse is always finite.
-    const float lifetime = std::max(mode.m_MeanLifetime + mode.m_LifetimeDeviation * (2.0f * random.NextFloat() - 1.0f), 1.0f);
+    const float lifetime =
+        std::max(mode.m_MeanLifetime + mode.m_LifetimeDeviation * (2.0f * random.NextFloat() - 1.0f), 1.0f);
     m_Lifetime[s] = lifetime;
     m_InverseLifetime[s] = 1.0f / lifetime;
 
@@ -232,7 +233,8 @@ void Particles::Update(float t, int firstVertex, m3g::VertexBuffer* vertexBuffer
         }
         else
         {
-            UpdateParticle(drawn, i, firstVertex, vertexBuffer, position, velocity, age, age * m_InverseLifetime[s], B, C);
+            UpdateParticle(drawn, i, firstVertex, vertexBuffer, position, velocity, age, age * m_InverseLifetime[s], B,
+                           C);
             ++drawn;
         }
     }

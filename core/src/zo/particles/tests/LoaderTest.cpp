@@ -219,7 +219,10 @@ TEST_F(BadDefinitions, EachIsRefusedWithItsLine)
         {u"missingTexture",
          {"texture /published/ParticleBaseTextures/nothere.m3g does not load; texture unit left empty"},
          1,
-         [](ParticleEffect& e) { EXPECT_EQ(e.GetAppearance(0), e.GetEmitter(0)->GetParticleMode()->m_Appearance.get()); }},
+         [](ParticleEffect& e) {
+             EXPECT_EQ(e.GetEmitter(0)->GetParticleMode()->m_Appearance->GetTexture(0), nullptr);
+             EXPECT_EQ(e.GetAppearance(0), e.GetEmitter(0)->GetParticleMode()->m_Appearance.get());
+         }},
         {u"notImage",
          {"texture /published/ParticleBaseTextures/notimage.m3g does not start with an image; texture unit left empty"},
          1,

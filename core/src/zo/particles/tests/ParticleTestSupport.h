@@ -176,8 +176,8 @@ public:
         zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(),
                                  zo::StringFromCString(PARTICLES_AUTHORED_FILES), u"/published/particles");
 #endif
-        zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(textures.path().c_str()),
-                                 u"/published/ParticleBaseTextures");
+        zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(),
+                                 zo::StringFromCString(textures.path().c_str()), u"/published/ParticleBaseTextures");
         Write(Image(0xFF), u"/published/ParticleBaseTextures/smoke.m3g");
         Write(Image(0x80), u"/published/ParticleBaseTextures/mask.m3g");
         Write(new m3g::CompositingMode(), u"/published/ParticleBaseTextures/notimage.m3g");
