@@ -22,11 +22,19 @@ float ParticleMode::GetVelocityScale(float speed) const
 
 void SampleSequence(m3g::KeyframeSequence& sequence, float time, float* out)
 {
-    // Sampling into a buffer on the stack keeps the per-particle path free of allocations.
-    float values[16] = {};
-    if (sequence.GetComponentCount() <= 16)
+    // Sampling into buffers on the stack keeps the per-particle path free of allocations.
+    std::fill_n(out, 4, 0.0f);
+    const int components = sequence.GetComponentCount();
+    if (components <= 4)
+    {
+        sequence.Sample(time, 0, out);
+    }
+    else if (components <= 16)
+    {
+        float values[16] = {};
         sequence.Sample(time, 0, values);
-    std::copy_n(values, 4, out);
+        std::copy_n(values, 4, out);
+    }
 }
 
 } // namespace particles
