@@ -2,6 +2,7 @@
 
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/Submesh.h"
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
 #include "zo/particles/Emitter.h"
@@ -105,6 +106,22 @@ void ParticleEffect::CreateVertexBuffer()
     SetVertexBuffer(vertexBuffer.get());
     for (int i = 0; i < GetEmitterCount(); ++i)
         m_Emitters[static_cast<size_t>(i)]->SetupConstants(GetFirstVertex(i), vertexBuffer.get());
+}
+
+int ParticleEffect::GetDrawCount() const
+{
+    return GetSubmeshCount();
+}
+
+bool ParticleEffect::GetDrawInformation(int i, m3g::IndexBuffer*& indexBuffer,
+                                        m3g::AppearanceBase*& appearance) const
+{
+    const m3g::Submesh* submesh = GetSubmesh(i);
+    if (!submesh || !submesh->IsVisible() || !submesh->GetAppearance() || !submesh->GetIndexBuffer())
+        return false;
+    indexBuffer = submesh->GetIndexBuffer();
+    appearance = submesh->GetAppearance();
+    return true;
 }
 
 void ParticleEffect::PostAnimate(int worldTime)

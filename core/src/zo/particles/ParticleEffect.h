@@ -40,6 +40,11 @@ public:
     void PreRender(const m3g::Transform* camera, const m3g::Transform* view,
                    const Vectormath::Aos::Matrix4& world) override;
 
+    // One draw per emitter, never joined with another that shares its appearance: each
+    // emitter's index buffer carries its own drawn count, frame by frame.
+    int GetDrawCount() const override;
+    bool GetDrawInformation(int i, m3g::IndexBuffer*& indexBuffer, m3g::AppearanceBase*& appearance) const override;
+
     int GetEmitterCount() const { return static_cast<int>(m_Emitters.size()); }
     Emitter* GetEmitter(int i) const { return m_Emitters[static_cast<size_t>(i)].get(); }
     // Where emitter i's vertices start in the shared vertex buffer.

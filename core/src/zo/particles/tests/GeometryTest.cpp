@@ -254,5 +254,31 @@ TEST(ParticleGeometry, EffectLayoutWithAndWithoutMask)
     }
 }
 
+// Two emitters that share one particle mode (and so one appearance) are still two draws, each
+// with the count its own simulation left in its index buffer.
+TEST(ParticleGeometry, EmittersSharingAnAppearanceDrawApart)
+{
+    Rig rig;
+    rig.emission->m_EmissionRate = 1.0f;
+    boost::intrusive_ptr<Emitter> a = Emitter::CreateEmitter(Emitter::QUADS, 4, rig.mode.get(), rig.emission.get());
+    boost::intrusive_ptr<Emitter> b = Emitter::CreateEmitter(Emitter::QUADS, 4, rig.mode.get(), rig.emission.get());
+    midp::array<Emitter*> emitters(2);
+    emitters[0] = a.get();
+    emitters[1] = b.get();
+    boost::intrusive_ptr<ParticleEffect> effect(new ParticleEffect(emitters));
+    b->m_Emitting = false;
+    effect->Animate(1000);
+    effect->PreRender(nullptr, nullptr);
+    ASSERT_EQ(effect->GetDrawCount(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        m3g::IndexBuffer* indices = nullptr;
+        m3g::AppearanceBase* appearance = nullptr;
+        ASSERT_TRUE(effect->GetDrawInformation(i, indices, appearance));
+        EXPECT_EQ(indices, effect->GetIndexBuffer(i));
+        EXPECT_EQ(indices->GetPrimitiveCount(), i == 0 ? 2 : 0);
+    }
+}
+
 } // namespace
 } // namespace particles::test
