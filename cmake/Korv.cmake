@@ -131,29 +131,44 @@ endfunction()
 # The tool is defined after the libraries, so the rule is added once the whole tree is
 # configured; without the tool (no JsonCpp) the macro is absent and those tests skip.
 function(korv_authored_databases target define source)
+  korv_authored_files(sbintool to-sbin .sb ${target} ${define} "${source}" ${ARGN})
+endfunction()
+
+# korv_authored_records(<test-target> <define> <source-dir> <name>...)
+# The same for record files: <source-dir>/<name>.json becomes <name>.bin through binxtool.
+# Every JSON file of the folder counts as an input, since descriptions may include others.
+function(korv_authored_records target define source)
+  korv_authored_files(binxtool to-binx .bin ${target} ${define} "${source}" ${ARGN})
+endfunction()
+
+# korv_authored_files(<tool> <command> <extension> <test-target> <define> <source-dir> <name>...)
+# The rule under both: every file goes to ${CMAKE_CURRENT_BINARY_DIR}/authored.
+function(korv_authored_files tool command extension target define source)
   if(NOT KORV_BUILD_TESTS)
     return()
   endif()
   set(output ${CMAKE_CURRENT_BINARY_DIR}/authored)
   # Deferred arguments are expanded when the call runs, in another folder: expand them now.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL
-                 korv_authored_databases_now ${target} ${define} \"${source}\" \"${output}\" ${ARGN})")
+                 korv_authored_files_now ${tool} ${command} ${extension} ${target} ${define}
+                 \"${source}\" \"${output}\" ${ARGN})")
 endfunction()
 
-function(korv_authored_databases_now target define source output)
-  if(NOT TARGET sbintool OR NOT TARGET ${target})
+function(korv_authored_files_now tool command extension target define source output)
+  if(NOT TARGET ${tool} OR NOT TARGET ${target})
     return()
   endif()
+  file(GLOB descriptions CONFIGURE_DEPENDS ${source}/*.json)
   set(files)
   foreach(name ${ARGN})
-    add_custom_command(OUTPUT ${output}/${name}.sb
+    add_custom_command(OUTPUT ${output}/${name}${extension}
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${output}
-                       COMMAND $<TARGET_FILE:sbintool> to-sbin ${source}/${name}.json ${output}/${name}.sb
-                       DEPENDS sbintool ${source}/${name}.json VERBATIM)
-    list(APPEND files ${output}/${name}.sb)
+                       COMMAND $<TARGET_FILE:${tool}> ${command} ${source}/${name}.json ${output}/${name}${extension}
+                       DEPENDS ${tool} ${descriptions} VERBATIM)
+    list(APPEND files ${output}/${name}${extension})
   endforeach()
-  add_custom_target(${target}_authored DEPENDS ${files})
-  add_dependencies(${target} ${target}_authored)
+  add_custom_target(${target}_${tool} DEPENDS ${files})
+  add_dependencies(${target} ${target}_${tool})
   target_compile_definitions(${target} PRIVATE ${define}="${output}")
 endfunction()
 

@@ -3,6 +3,7 @@
 
 #include "zo/StringOutputStream.h"
 #include "SbinJson.h"
+#include "../../JsonTestSupport.h"
 
 #include "zo/IOutputStream.h"
 #include "zo/MemoryInputStream.h"
@@ -15,15 +16,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value json;
-    Json::CharReaderBuilder reader;
-    std::string error;
-    std::istringstream in(text);
-    EXPECT_TRUE(Json::parseFromStream(reader, in, &json, &error)) << error;
-    return json;
-}
+using tooltest::Parse;
 
 const char* const kDescription = R"({
   "structs": [

@@ -2,6 +2,8 @@
 
 #include <KorvStdC/Time.h>
 
+#include <atomic>
+
 namespace midp {
 
 namespace {
@@ -12,9 +14,27 @@ uint64_t EngineTimeMilliseconds()
     return Korv::StdC::GetTime() / 1000000u;
 }
 
+// The override's seed with bit 62 set; 0 while there is none (seeds keep only 48 bits).
+std::atomic<int64_t> s_SeedOverride{0};
+constexpr int64_t kOverrideSet = int64_t(1) << 62;
+
 } // namespace
 
-JRandom::JRandom() : m_Seed((static_cast<int64_t>(EngineTimeMilliseconds()) & kMask) ^ kMultiplier) {}
+JRandom::JRandom()
+{
+    const int64_t override = s_SeedOverride.load(std::memory_order_acquire);
+    m_Seed = override ? (override & kMask) : (static_cast<int64_t>(EngineTimeMilliseconds()) & kMask) ^ kMultiplier;
+}
+
+void JRandom::SetSeedOverride(int64_t seed)
+{
+    s_SeedOverride.store((seed & kMask) | kOverrideSet, std::memory_order_release);
+}
+
+void JRandom::ClearSeedOverride()
+{
+    s_SeedOverride.store(0, std::memory_order_release);
+}
 
 JRandom::JRandom(int64_t seed) : m_Seed(seed & kMask) {}
 

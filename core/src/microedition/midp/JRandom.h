@@ -10,10 +10,19 @@ namespace midp {
 class JRandom : public Object
 {
 public:
-    // Seeded from the engine clock: its milliseconds (low 48 bits) XOR 0x5DEECE66D.
+    // Seeded from the engine clock: its milliseconds (low 48 bits) XOR 0x5DEECE66D; while a
+    // seed override is set, from that seed as JRandom(seed) would be.
     JRandom();
     // Starts from the given seed as it stands (low 48 bits), so that tests can repeat a run.
     explicit JRandom(int64_t seed);
+
+    // Generators made by the default constructor inside code under test (particle emitters)
+    // cannot be handed a seed; the override makes tests and replays repeat them. Any thread.
+    static void SetSeedOverride(int64_t seed);
+    static void ClearSeedOverride();
+
+    // Restarts the sequence from the seed (low 48 bits).
+    void SetSeed(int64_t seed) { m_Seed = seed & kMask; }
 
     // A float in [0, 1): the top 24 of the 48 seed bits after one step, times 2^-24.
     float NextFloat();

@@ -138,6 +138,23 @@ TEST(MidpJRandom, ClockSeedKeepsFortyEightBits)
     EXPECT_EQ(r.GetSeed() >> 48, 0);
 }
 
+// While the override is set, a default-made generator repeats the seeded one; once cleared,
+// the clock seeds again.
+TEST(MidpJRandom, SeedOverrideReplacesTheClock)
+{
+    midp::JRandom::SetSeedOverride(0x1234567890ABCDEFLL);
+    midp::JRandom overridden;
+    midp::JRandom seeded(0x1234567890ABCDEFLL);
+    EXPECT_EQ(overridden.GetSeed(), 0x567890ABCDEFLL);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(overridden.NextFloat(), seeded.NextFloat());
+    midp::JRandom::SetSeedOverride(0);
+    EXPECT_EQ(midp::JRandom().GetSeed(), 0);
+    midp::JRandom::ClearSeedOverride();
+    // The clock's milliseconds XOR 0x5DEECE66D: 0 only at one instant in nine months.
+    EXPECT_NE(midp::JRandom().GetSeed(), 0);
+}
+
 TEST(MidpMathExt, DegreesToRadiansUsesTheRoundedFactor)
 {
     EXPECT_EQ(midp::MathExt::degreesToRadians(180.0f), 180.0f * std::bit_cast<float>(0x3C8EFA39u));

@@ -3,10 +3,8 @@
 // harness to write the right checksums into the master chunk, so that mutations reach the
 // tables behind the checksum test.
 
-#include "zo/IFFChunk.h"
-#include "zo/IFFCodec.h"
-#include "zo/MemoryInputStream.h"
 #include "zo/log/Log.h"
+#include "zo/serialization_old/BinxBuilder.h"
 #include "zo/serialization_old/DeserializationEngine.h"
 
 #include <cstddef>
@@ -17,21 +15,6 @@ namespace {
 
 using zo::serialization_old::DeserializationEngine;
 using zo::serialization_old::Deserializer;
-
-void FixChecksums(zo::IFFChunk& root)
-{
-    std::shared_ptr<zo::IFFChunk> master = root.GetNamedChild(u"MSTR");
-    if (!master || master->kind != zo::IFFChunk::KindData || master->data.size() < 28)
-        return;
-    const char16_t* const names[5] = {u"STRT", u"HEDR", u"ROOT", u"RLC0", u"DATA"};
-    for (int i = 0; i < 5; ++i)
-    {
-        std::shared_ptr<zo::IFFChunk> chunk = root.GetNamedChild(names[i]);
-        const uint32_t sum = chunk ? DeserializationEngine::Checksum(*chunk) : 0;
-        for (int b = 0; b < 4; ++b)
-            master->data[8 + 4 * i + b] = static_cast<uint8_t>(sum >> (8 * b));
-    }
-}
 
 // Every getter on every field name of the record's type, and one level of children.
 void Visit(const Deserializer& record, const DeserializationEngine& engine, int depth)
@@ -67,19 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Corrupt input is the normal case here: keep the error lines off the console.
     zo::log::error.enabled = false;
-    if (size == 0)
-        return 0;
-    const bool fix = (data[0] & 1) != 0;
-    std::shared_ptr<zo::IFFChunk> root =
-        zo::IFFCodec::Load(std::make_unique<zo::MemoryInputStream>(data + 1, size - 1));
-    if (!root)
-        return 0;
-    if (fix)
-        FixChecksums(*root);
-    std::shared_ptr<DeserializationEngine> engine = DeserializationEngine::Create(root);
+    std::shared_ptr<DeserializationEngine> engine = zo::serialization_old::BinxBuilder::OpenFuzzInput(data, size);
     if (!engine)
         return 0;
-    root.reset(); // the engine keeps what it needs
     Visit(engine->GetRoot(), *engine, 0);
     for (uint32_t id = 1; id <= engine->GetRecordCount() && id <= 16; ++id)
         Visit(engine->GetDeserializerWithID(id), *engine, 1);

@@ -1,8 +1,7 @@
 // Record files: a hand-built file read back, validation, relocations, and corrupt files.
 
-#include "BinxBuilder.h"
-
 #include "zo/log/Log.h"
+#include "zo/serialization_old/BinxBuilder.h"
 #include "zo/serialization_old/DeserializationEngine.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +11,6 @@
 namespace zo {
 namespace serialization_old {
 namespace {
-
-using testing::BinxBuilder;
-using testing::Bytes;
 
 // Record 1 is a "Particle" with one field of each kind the getters read, three children
 // (an "Emitter", no record, an anonymous record), a float array and an array of 3-byte

@@ -1,0 +1,284 @@
+// Quads from particles: sizes and axes facing the camera, colours and texture windows, the
+// two-colour gradient, velocity scaling, quads stretched along the velocity, rotation speed,
+// and the vertex and index layout of an effect with and without a mask.
+
+#include "ParticleTestSupport.h"
+
+#include "zo/particles/CylinderParticles.h"
+
+#include <numbers>
+
+namespace particles::test {
+namespace {
+
+using Vec = std::array<float, 3>;
+
+// Corners P + E1 - E2, P + E1 + E2, P - E1 - E2, P - E1 + E2 of the quad at draw index 0.
+::testing::AssertionResult QuadIs(const Rig& rig, const Vec& p, const Vec& e1, const Vec& e2)
+{
+    const float signs[4][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const std::array<float, 4> v = rig.Position(corner);
+        for (int i = 0; i < 3; ++i)
+        {
+            const float expected = p[i] + signs[corner][0] * e1[i] + signs[corner][1] * e2[i];
+            if (std::fabs(v[i] - expected) > 1e-5f)
+                return ::testing::AssertionFailure() << "corner " << corner << " component " << i << " is " << v[i]
+                                                     << ", expected " << expected;
+        }
+        if (v[3] != 1.0f)
+            return ::testing::AssertionFailure() << "corner " << corner << " w is " << v[3];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// One particle at the origin, born at 1000 and written at 1000.
+void OneStill(Rig& rig, uint32_t type = Emitter::QUADS)
+{
+    rig.emission->m_EmissionRate = 1.0f;
+    rig.mode->m_MeanLifetime = 1.0e6f;
+    rig.Build(type, 1);
+    rig.Step(1000);
+}
+
+TEST(ParticleGeometry, QuadsFaceTheCameraAtTheirSize)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> scale; // empty: no scale sequence
+        float cameraTurn;         // degrees about y
+        float rotation;           // initial rotation, degrees
+        Vec e1, e2;
+    };
+    const Case cases[] = {
+        {"no scale sequence: 1 x 1", {}, 0, 0, {0.5f, 0, 0}, {0, -0.5f, 0}},
+        {"uniform 0.75", {0.75f}, 0, 0, {0.75f, 0, 0}, {0, -0.75f, 0}},
+        {"(2, 1): 1 along camera x, 2 along camera -y", {2.0f, 1.0f}, 0, 0, {1, 0, 0}, {0, -2, 0}},
+        {"camera turned about y", {}, 90, 0, {0, 0, -0.5f}, {0, -0.5f, 0}},
+        {"rotated a quarter turn", {}, 0, 90, {0, -0.5f, 0}, {-0.5f, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Rig rig;
+        if (!c.scale.empty())
+        {
+            std::vector<float> keyframe{0.0f};
+            keyframe.insert(keyframe.end(), c.scale.begin(), c.scale.end());
+            rig.mode->m_ScaleSequence = Sequence(static_cast<int>(c.scale.size()), {keyframe});
+        }
+        rig.camera.PostRotate(c.cameraTurn, 0.0f, 1.0f, 0.0f);
+        rig.mode->m_InitialRotation = c.rotation;
+        OneStill(rig);
+        EXPECT_TRUE(QuadIs(rig, {0, 0, 0}, c.e1, c.e2)) << c.what;
+    }
+}
+
+// Colour samples become bytes (times 255, truncated); two-colour quads put the second colour
+// on the corners of the - axis-2 side, or the first colour everywhere without a second
+// sequence; the UV window spans the quad's texture coordinates.
+TEST(ParticleGeometry, ColoursAndTextureWindows)
+{
+    const std::vector<std::vector<float>> orange{{0, 1.0f, 0.5f, 0.0f, 1.0f}};
+    const std::vector<std::vector<float>> blue{{0, 0.0f, 0.0f, 1.0f, 0.5f}};
+    using Bytes = std::array<int, 4>;
+    const Bytes orangeBytes{255, 127, 0, 255}, blueBytes{0, 0, 255, 127}, white{255, 255, 255, 255};
+    struct Case
+    {
+        const char* what;
+        uint32_t type;
+        bool colour, second;
+        std::array<Bytes, 4> expected;
+    };
+    const Case cases[] = {
+        {"no colour sequence: white", Emitter::QUADS, false, false, {white, white, white, white}},
+        {"quads: one colour", Emitter::QUADS, true, true, {orangeBytes, orangeBytes, orangeBytes, orangeBytes}},
+        {"two colours", Emitter::BICOLOUR_QUADS, true, true, {blueBytes, orangeBytes, blueBytes, orangeBytes}},
+        {"two-colour quads, one sequence", Emitter::BICOLOUR_QUADS, true, false,
+         {orangeBytes, orangeBytes, orangeBytes, orangeBytes}},
+        {"a second sequence alone: white", Emitter::BICOLOUR_QUADS, false, true, {white, white, white, white}},
+    };
+    for (const Case& c : cases)
+    {
+        Rig rig;
+        if (c.colour)
+            rig.mode->m_ColorSequence = Sequence(4, orange);
+        if (c.second)
+            rig.mode->m_SecondColorSequence = Sequence(4, blue);
+        OneStill(rig, c.type);
+        for (int v = 0; v < 4; ++v)
+            EXPECT_EQ(rig.Colour(v), c.expected[static_cast<size_t>(v)]) << c.what << ", vertex " << v;
+    }
+
+    Rig whole;
+    OneStill(whole);
+    const std::array<float, 2> unit[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(whole.TexCoord(v), unit[v]) << "no UV sequence, vertex " << v;
+    Rig window;
+    window.mode->m_UVSequence = Sequence(4, {{0, 0.25f, 0.5f, 0.5f, 0.25f}});
+    OneStill(window);
+    const std::array<float, 2> corners[4] = {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(window.TexCoord(v), corners[v]) << "UV window, vertex " << v;
+}
+
+// Slow particles shrink: by speed / cutoff, squared in mode 2; nothing at or above the cutoff.
+TEST(ParticleGeometry, VelocityScalingShrinksSlowParticles)
+{
+    struct Case
+    {
+        uint32_t mode;
+        float speed, factor;
+    };
+    const Case cases[] = {{2, 5.0f, 0.25f}, {2, 10.0f, 1.0f}, {2, 20.0f, 1.0f}, {1, 5.0f, 0.5f}, {0, 5.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        Rig rig;
+        rig.mode->m_VelocityScalingMode = c.mode;
+        rig.mode->m_VelocityScalingCutoff = 10.0f;
+        rig.emission->m_InitialSpeed = c.speed; // straight up
+        OneStill(rig);
+        EXPECT_TRUE(QuadIs(rig, {0, 0, 0}, {0.5f * c.factor, 0, 0}, {0, -0.5f * c.factor, 0}))
+            << "mode " << c.mode << ", speed " << c.speed;
+    }
+}
+
+// Stretched quads: half as long as the second scale component along the motion and as wide as
+// the first across it, facing the camera; moving straight at the camera leaves no width.
+TEST(ParticleGeometry, CylindersStretchAlongTheVelocity)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> scale;
+        // Row-major emitter transform that turns the start direction +y into the motion;
+        // exact, so that motion at the camera is exactly parallel to the line of sight.
+        std::array<float, 16> turn;
+        Vec e1, e2;
+    };
+    const std::array<float, 16> toX{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::array<float, 16> toZ{1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    const Case cases[] = {
+        {"no scale, moving along +x", {}, toX, {0.5f, 0, 0}, {0, -0.5f, 0}},
+        {"scale (1, 3), moving along +x", {1.0f, 3.0f}, toX, {3, 0, 0}, {0, -1, 0}},
+        {"moving at the camera: degenerate", {}, toZ, {0, 0, 0.5f}, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Rig rig;
+        if (!c.scale.empty())
+            rig.mode->m_ScaleSequence = Sequence(2, {{0, c.scale[0], c.scale[1]}});
+        rig.emission->m_InitialSpeed = 2.0f;
+        rig.camera.PostTranslate(0.0f, 0.0f, 5.0f);
+        rig.emission->m_EmissionRate = 1.0f;
+        rig.mode->m_MeanLifetime = 1.0e6f;
+        rig.Build(Emitter::CYLINDERS, 1);
+        m3g::Transform turn;
+        turn.Set(c.turn.data());
+        rig.emitter->SetTransform(&turn);
+        rig.Step(1000);
+        EXPECT_TRUE(QuadIs(rig, {0, 0, 0}, c.e1, c.e2)) << c.what;
+    }
+}
+
+// The rotation advances twice a step (while sizing and while building the axes): a constant
+// speed of 1 radian per second with factor 1 turns the quad 1 radian in 0.5 s.
+TEST(ParticleGeometry, RotationAdvancesTwicePerStep)
+{
+    Rig rig;
+    rig.mode->m_RotationSequence = Sequence(1, {{0, 1.0f}});
+    OneStill(rig);
+    EXPECT_FLOAT_EQ(rig.Pool().GetRotation(0), 0.0f);
+    rig.Step(1500);
+    EXPECT_FLOAT_EQ(rig.Pool().GetRotation(0), 1.0f);
+    EXPECT_TRUE(QuadIs(rig, {0, 0, 0}, {0.5f * std::cos(1.0f), -0.5f * std::sin(1.0f), 0},
+                       {-0.5f * std::sin(1.0f), -0.5f * std::cos(1.0f), 0}));
+}
+
+// One vertex buffer for the whole effect: emitter ranges one after the other, a triangle list
+// per emitter whose primitive count follows the drawn particles, and a second texture set of
+// constant mask coordinates only when some emitter has a mask texture.
+TEST(ParticleGeometry, EffectLayoutWithAndWithoutMask)
+{
+    for (const bool mask : {false, true})
+    {
+        midp::JRandom::SetSeedOverride(kSeed);
+        boost::intrusive_ptr<EmissionMode> emission(new EmissionMode());
+        emission->m_EmissionRate = 1.0f;
+        boost::intrusive_ptr<ParticleMode> plain(new ParticleMode()), masked(new ParticleMode());
+        plain->m_Appearance = new m3g::Appearance();
+        masked->m_Appearance = new m3g::Appearance();
+        if (mask)
+            masked->m_Appearance->SetTexture(1, new m3g::Texture2D(new m3g::Image2D(m3g::Image2D::RGBA, 2, 2)));
+        boost::intrusive_ptr<Emitter> a = Emitter::CreateEmitter(Emitter::QUADS, 2, plain.get(), emission.get());
+        boost::intrusive_ptr<Emitter> b = Emitter::CreateEmitter(Emitter::CYLINDERS, 3, masked.get(), emission.get());
+        midp::array<Emitter*> emitters(2);
+        emitters[0] = a.get();
+        emitters[1] = b.get();
+        boost::intrusive_ptr<ParticleEffect> effect(new ParticleEffect(emitters));
+        const char* what = mask ? "with a mask" : "without a mask";
+
+        m3g::VertexBuffer* vb = effect->GetVertexBuffer();
+        EXPECT_EQ(vb->GetVertexCount(), 20) << what;
+        EXPECT_EQ(vb->GetPositions(nullptr)->GetComponentCount(), 4);
+        EXPECT_EQ(vb->GetPositions(nullptr)->GetComponentType(), m3g::VertexArray::FLOAT);
+        EXPECT_EQ(vb->GetColors()->GetComponentType(), m3g::VertexArray::BYTE);
+        EXPECT_EQ(vb->GetTexCoords(0, nullptr)->GetComponentCount(), 2);
+        EXPECT_EQ(effect->GetFirstVertex(1), 8);
+        EXPECT_EQ(effect->GetAppearance(1), masked->m_Appearance.get());
+
+        m3g::IndexBuffer* indices = effect->GetIndexBuffer(1);
+        EXPECT_EQ(indices->GetPrimitiveType(), m3g::IndexBuffer::TRIANGLES);
+        EXPECT_EQ(indices->GetPrimitiveCount(), 6) << "every quad until the first step";
+        int first[12];
+        indices->GetIndices(first, 12);
+        const int expected[12] = {8, 10, 9, 9, 10, 11, 12, 14, 13, 13, 14, 15};
+        EXPECT_TRUE(std::equal(first, first + 12, expected)) << what;
+
+        effect->Animate(1000);
+        effect->PreRender(nullptr, nullptr);
+        EXPECT_EQ(effect->GetIndexBuffer(0)->GetPrimitiveCount(), 2) << "one particle drawn";
+
+        EXPECT_EQ(vb->GetTexCoords(1, nullptr) != nullptr, mask) << what;
+        EXPECT_EQ(a->GetParticles()->HasMaskCoordinates(), mask) << what;
+        EXPECT_EQ(b->GetParticles()->HasMaskCoordinates(), mask) << what;
+        if (mask)
+        {
+            std::array<float, 2> coords{};
+            vb->GetTexCoords(1, nullptr)->Get(8 + 4 + 1, 1, coords.data());
+            EXPECT_EQ(coords, (std::array<float, 2>{1.0f, 0.0f})) << "corner 1 of emitter 1's second quad";
+        }
+        midp::JRandom::ClearSeedOverride();
+    }
+}
+
+// Two emitters that share one particle mode (and so one appearance) are still two draws, each
+// with the count its own simulation left in its index buffer.
+TEST(ParticleGeometry, EmittersSharingAnAppearanceDrawApart)
+{
+    Rig rig;
+    rig.emission->m_EmissionRate = 1.0f;
+    boost::intrusive_ptr<Emitter> a = Emitter::CreateEmitter(Emitter::QUADS, 4, rig.mode.get(), rig.emission.get());
+    boost::intrusive_ptr<Emitter> b = Emitter::CreateEmitter(Emitter::QUADS, 4, rig.mode.get(), rig.emission.get());
+    midp::array<Emitter*> emitters(2);
+    emitters[0] = a.get();
+    emitters[1] = b.get();
+    boost::intrusive_ptr<ParticleEffect> effect(new ParticleEffect(emitters));
+    b->m_Emitting = false;
+    effect->Animate(1000);
+    effect->PreRender(nullptr, nullptr);
+    ASSERT_EQ(effect->GetDrawCount(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        m3g::IndexBuffer* indices = nullptr;
+        m3g::AppearanceBase* appearance = nullptr;
+        ASSERT_TRUE(effect->GetDrawInformation(i, indices, appearance));
+        EXPECT_EQ(indices, effect->GetIndexBuffer(i));
+        EXPECT_EQ(indices->GetPrimitiveCount(), i == 0 ? 2 : 0);
+    }
+}
+
+} // namespace
+} // namespace particles::test
