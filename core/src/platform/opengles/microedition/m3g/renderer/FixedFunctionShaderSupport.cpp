@@ -1,5 +1,6 @@
 #include "microedition/m3g/renderer/FixedFunctionShaderSupport.h"
 
+#include "zo/debug/DebugMenu.h"
 #include "zo/gles/GLES.h"
 #include "zo/gles/Program.h"
 #include "zo/log/Log.h"
@@ -70,10 +71,24 @@ const char* UnitName(char (&buffer)[Size], const char* format, int unit)
 
 } // namespace
 
-FixedFunctionShaderSupport::FixedFunctionShaderSupport() = default;
+FixedFunctionShaderSupport::FixedFunctionShaderSupport()
+{
+    zo::debug::DebugMenu::Add(kDebugReloadShadersPath, [this] { ClearShaders(); });
+    for (int index = 0; index < kDebugOptionCount; ++index)
+    {
+        const auto option = static_cast<DebugOption>(index);
+        zo::debug::DebugMenu::Add(
+            kDebugOptionPaths[index], [this, option] { return GetDebugOption(option); },
+            [this, option](bool value) { SetDebugOption(option, value); });
+    }
+}
 
 FixedFunctionShaderSupport::~FixedFunctionShaderSupport()
 {
+    // The items call into this object.
+    zo::debug::DebugMenu::Remove(kDebugReloadShadersPath);
+    for (const char16_t* path : kDebugOptionPaths)
+        zo::debug::DebugMenu::Remove(path);
     ClearShaders();
 }
 

@@ -105,6 +105,14 @@ public:
         kDebugOptionCount
     };
 
+    // Debug-menu items while the object lives: a command that clears every program, and an
+    // on/off item for each debug option, in the option's order.
+    static constexpr const char16_t* kDebugReloadShadersPath = u"Core/Renderer/Reload Shaders";
+    static constexpr const char16_t* kDebugOptionPaths[kDebugOptionCount] = {
+        u"Core/Renderer/Show Tex Coords",    u"Core/Renderer/Disable Alpha Test",
+        u"Core/Renderer/Disable Tex Unit 0", u"Core/Renderer/Disable Tex Unit 1",
+        u"Core/Renderer/Disable Tex Unit 2", u"Core/Renderer/Disable Tex Unit 3"};
+
     FixedFunctionShaderSupport();
     ~FixedFunctionShaderSupport();
     FixedFunctionShaderSupport(const FixedFunctionShaderSupport&) = delete;

@@ -3,6 +3,7 @@
 #include "microedition/m3g/Fog.h"
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/Texture2D.h"
+#include "zo/debug/DebugMenu.h"
 #include "zo/gles/GLES.h"
 
 #include <GLES2/gl2.h>
@@ -41,9 +42,15 @@ ShaderRendererAPI::ShaderRendererAPI(OpenGLESRenderer* renderer) : RendererAPI(r
 {
     for (Matrix4& m : m_TextureMatrices)
         m = Matrix4::identity();
+    zo::debug::DebugMenu::Add(kDebugLODBiasOffsetPath, &m_LODBiasOffset, -3.0f, 3.0f);
+    zo::debug::DebugMenu::Add(kDebugDisableFogPath, &m_DisableFog);
 }
 
-ShaderRendererAPI::~ShaderRendererAPI() = default;
+ShaderRendererAPI::~ShaderRendererAPI()
+{
+    zo::debug::DebugMenu::Remove(kDebugLODBiasOffsetPath);
+    zo::debug::DebugMenu::Remove(kDebugDisableFogPath);
+}
 
 void ShaderRendererAPI::Begin()
 {

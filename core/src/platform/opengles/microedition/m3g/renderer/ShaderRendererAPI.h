@@ -48,7 +48,10 @@ public:
     FixedFunctionShaderSupport& GetSupport() { return m_Support; }
     int GetEnabledAttributeCount() const { return m_EnabledAttributeCount; }
 
-    // Debug values: an offset added to every LOD bias, and fog switched off.
+    // Debug values: an offset added to every LOD bias, and fog switched off. Both are
+    // debug-menu items while the back end lives (the offset's slider runs from -3 to 3).
+    static constexpr const char16_t* kDebugLODBiasOffsetPath = u"Core/Renderer/LOD Bias Offset";
+    static constexpr const char16_t* kDebugDisableFogPath = u"Core/Renderer/Disable Fog";
     float GetLODBiasOffset() const { return m_LODBiasOffset; }
     void SetLODBiasOffset(float offset) { m_LODBiasOffset = offset; }
     bool GetDisableFog() const { return m_DisableFog; }

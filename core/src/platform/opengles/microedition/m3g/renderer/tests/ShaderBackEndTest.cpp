@@ -1,9 +1,11 @@
-// The shader back end: the feature key its setters build, and what BindProgram hands to GL
-// (attribute arrays, matrices, the LOD bias and the fog values).
+// The shader back end: the feature key its setters build, what BindProgram hands to GL
+// (attribute arrays, matrices, the LOD bias and the fog values), and its debug-menu items.
 
 #include "ShaderTestSupport.h"
 
 #include "microedition/m3g/Fog.h"
+#include "zo/debug/ActionList.h"
+#include "zo/debug/Actions.h"
 
 #include <GLES2/gl2.h>
 
@@ -248,4 +250,112 @@ TEST_F(ShaderBackEndTest, UniformUploads)
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(glGetUniformLocation(static_cast<GLuint>(program), "g_Fog"), -1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace {
+
+// The back end over a debug-menu registry.
+class ShaderDebugMenuTest : public ShaderBackEndTest
+{
+protected:
+    void SetUp() override
+    {
+        zo::debug::ActionList::Init();
+        ShaderBackEndTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ShaderBackEndTest::TearDown();
+        zo::debug::ActionList::Shutdown();
+    }
+
+    static std::string Dump() { return zo::debug::ActionList::GetActionList()->Dump(); }
+    static zo::debug::IAction* Find(const char16_t* path)
+    {
+        for (const zo::debug::NamedAction& entry : zo::debug::ActionList::GetActionList()->GetEntries())
+            if (entry.path == path)
+                return entry.action.get();
+        return nullptr;
+    }
+};
+
+} // namespace
+
+// The back end's nine items are listed while it lives, in order and with their starting
+// values; each acts on the back end; and none is left once it is gone.
+TEST_F(ShaderDebugMenuTest, ItemsActOnTheBackEndWhileItLives)
+{
+    using Support = m3g::FixedFunctionShaderSupport;
+    Support& support = api->GetSupport();
+    EXPECT_NE(Dump().find("Core/Renderer/Reload Shaders = \n"
+                          "Core/Renderer/Show Tex Coords = \u2718\n"
+                          "Core/Renderer/Disable Alpha Test = \u2718\n"
+                          "Core/Renderer/Disable Tex Unit 0 = \u2718\n"
+                          "Core/Renderer/Disable Tex Unit 1 = \u2718\n"
+                          "Core/Renderer/Disable Tex Unit 2 = \u2718\n"
+                          "Core/Renderer/Disable Tex Unit 3 = \u2718\n"
+                          "Core/Renderer/LOD Bias Offset = 0.00\n"
+                          "Core/Renderer/Disable Fog = \u2718\n"),
+              std::string::npos)
+        << Dump();
+
+    static const float kData[64] = {};
+    api->SetPositionArray(3, GL_FLOAT, 0, kData);
+    api->SetTexCoordArray(0, 2, GL_FLOAT, 0, kData);
+    api->SetTextureUnitBlendMode(0, GL_MODULATE);
+    api->SetLODBias(0.5f, true);
+
+    // Reload Shaders builds the key in use again.
+    api->BindProgram();
+    const int built = gl->createdPrograms;
+    Find(u"Core/Renderer/Reload Shaders")->OnAction();
+    EXPECT_EQ(support.GetCachedProgramCount(), 0);
+    api->BindProgram();
+    EXPECT_EQ(gl->createdPrograms, built + 1);
+
+    // Each option item switches its own option, and the programs are built again with it.
+    const char16_t* const options[Support::kDebugOptionCount] = {
+        u"Core/Renderer/Show Tex Coords",    u"Core/Renderer/Disable Alpha Test",
+        u"Core/Renderer/Disable Tex Unit 0", u"Core/Renderer/Disable Tex Unit 1",
+        u"Core/Renderer/Disable Tex Unit 2", u"Core/Renderer/Disable Tex Unit 3"};
+    for (int index = 0; index < Support::kDebugOptionCount; ++index)
+    {
+        SCOPED_TRACE(zo::StringToStdString(options[index]));
+        zo::debug::IAction* item = Find(options[index]);
+        ASSERT_NE(item, nullptr);
+        api->BindProgram();
+        ASSERT_EQ(support.GetCachedProgramCount(), 1);
+        item->OnAction();
+        for (int other = 0; other < Support::kDebugOptionCount; ++other)
+            EXPECT_EQ(support.GetDebugOption(static_cast<Support::DebugOption>(other)), other == index);
+        EXPECT_EQ(support.GetCachedProgramCount(), 0);
+        EXPECT_EQ(item->GetAnnotation(), zo::debug::BooleanAction::trueAnnotation);
+        item->OnAction();
+        EXPECT_FALSE(support.GetDebugOption(static_cast<Support::DebugOption>(index)));
+    }
+
+    // The offset's slider runs from -3 to 3, and what it sets is added to the bias uploaded.
+    auto* offset = dynamic_cast<zo::debug::FloatAction*>(Find(u"Core/Renderer/LOD Bias Offset"));
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->GetMinimum(), -3.0f);
+    EXPECT_EQ(offset->GetMaximum(), 3.0f);
+    offset->SetValue(1.5f);
+    api->BindProgram();
+    EXPECT_FLOAT_EQ(Uniform("g_LODBias", 1)[0], 2.0f);
+
+    // Disable Fog leaves the fog out of the next key.
+    midp::ReferenceCountedPointer<m3g::Fog> fog = MakeFog(m3g::Fog::LINEAR);
+    Find(u"Core/Renderer/Disable Fog")->OnAction();
+    EXPECT_TRUE(api->GetDisableFog());
+    api->SetFog(fog.get());
+    EXPECT_EQ(api->GetKey() & (key::kFogMask | key::kFogPerVertex), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Dumping reads every item still listed: one left bound to the freed back end would read
+    // freed memory (caught by the address-sanitizer build).
+    renderer->Release();
+    renderer.reset();
+    api = nullptr;
+    const std::string after = Dump();
+    EXPECT_EQ(after.find("Core/Renderer/"), std::string::npos) << after;
 }
