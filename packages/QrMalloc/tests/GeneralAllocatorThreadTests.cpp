@@ -213,11 +213,13 @@ void Consume(Pipeline& pipeline)
     {
         Block b;
         {
-            std::lock_guard<std::mutex> lock(pipeline.mutex);
+            std::unique_lock<std::mutex> lock(pipeline.mutex);
             if (pipeline.queue.empty())
             {
                 if (pipeline.producersDone || pipeline.failed)
                     return;
+                lock.unlock();
+                std::this_thread::yield();
                 continue;
             }
             b = pipeline.queue.back();
