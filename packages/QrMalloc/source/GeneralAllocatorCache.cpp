@@ -2,13 +2,13 @@
 // its lock.
 //
 // Each thread keeps, for up to kCachesPerThread heaps, a cache of chunks it freed: one LIFO
-// list per chunk size up to kCacheMaxChunkSize, each at most kCacheClassLimit long, at most
-// kCacheByteLimit bytes in all. A Malloc without flags is served from the list of its chunk
-// size (from 1 KiB on, a slightly larger size will do) and a Free of a low-side chunk of such
-// a size goes onto its list, without the lock. To the heap a cached chunk is a block in use.
-// Whatever does not fit, and every other request, takes the lock: a miss then also moves
-// ready chunks of its size from the heap's bins into the cache, a full list gives its older
-// half back, and a full cache the older half of every list.
+// list per chunk size up to kCacheMaxChunkSize (long for small sizes, short for large ones,
+// see ListLimit), at most kCacheByteLimit bytes in all. A Malloc without flags is served from
+// the list of its chunk size (from 512 bytes on, a somewhat larger size will do) and a Free of
+// a low-side chunk of such a size goes onto its list, without the lock. To the heap a cached
+// chunk is a block in use. Whatever does not fit, and every other request, takes the lock: a
+// miss then also moves ready chunks of its size from the heap's bins into the cache, a full
+// list gives its older half back, and a full cache the older halves of its largest lists.
 //
 // Threads: a cache's lists belong to its thread. Its heap pointer and its counters are atomics
 // (written by the thread with plain stores) so that the heap can read them, and the heap's
@@ -32,7 +32,9 @@ namespace {
 constexpr size_t kCacheMaxChunkSize = 4112;  // requests up to 4104 bytes
 constexpr size_t kCacheMaxRequest = kCacheMaxChunkSize - kHeaderSize + sizeof(size_t);
 constexpr int kCacheClassCount = static_cast<int>(kCacheMaxChunkSize / kAlignment) - 1;
-constexpr unsigned kCacheClassLimit = 16;    // chunks of one size
+constexpr unsigned kCacheListBytes = 16384; // a list holds about this much,
+constexpr unsigned kCacheListMin = 16;       // but never fewer chunks than this
+constexpr unsigned kCacheListMax = 128;      // nor more
 constexpr size_t kCacheByteLimit = 512 * 1024;
 constexpr int kCachesPerThread = 4;
 
@@ -50,14 +52,21 @@ inline size_t ListChunkSize(int k)
     return static_cast<size_t>(k + 2) * kAlignment;
 }
 
-// From 1 KiB on, where each size is asked for seldom, a request may take a cached chunk up to
-// an eighth larger than its own size when its own list is empty.
-constexpr size_t kCacheSpreadFrom = 1024;
+// Small sizes are asked for far more often: their lists are longer.
+inline unsigned ListLimit(int k)
+{
+    const size_t n = kCacheListBytes / ListChunkSize(k);
+    return n < kCacheListMin ? kCacheListMin : n > kCacheListMax ? kCacheListMax : static_cast<unsigned>(n);
+}
+
+// From 512 bytes on, where each size is asked for seldom, a request may take a cached chunk up
+// to a quarter larger than its own size when its own list is empty.
+constexpr size_t kCacheSpreadFrom = 512;
 inline int LastListFor(int k, size_t nChunkSize)
 {
     if (nChunkSize < kCacheSpreadFrom)
         return k;
-    const int kLast = k + static_cast<int>(nChunkSize / 8 / kAlignment);
+    const int kLast = k + static_cast<int>(nChunkSize / 4 / kAlignment);
     return kLast < kCacheClassCount ? kLast : kCacheClassCount - 1;
 }
 
@@ -337,7 +346,7 @@ bool GeneralAllocator::CacheChunk(ThreadCache* pCache, void* p)
     if (pBoundary && Address(pChunk) >= pBoundary)
         return false;
     const int k = CacheClass(nSize);
-    if (pCache->mnCounts[k] >= kCacheClassLimit ||
+    if (pCache->mnCounts[k] >= ListLimit(k) ||
         pCache->mnBytes.load(std::memory_order_relaxed) + nSize > kCacheByteLimit)
         return false;
     pCache->Push(k, pChunk);
@@ -357,11 +366,12 @@ void GeneralAllocator::FreeLocked(ThreadCache* pCache, void* p)
     if (pCache && nSize <= kCacheMaxChunkSize && !IsMapped(pFreed) && Qualifies(pFreed, nSize, false))
     {
         const int k = CacheClass(nSize);
-        if (pCache->mnCounts[k] >= kCacheClassLimit)
-            GiveBack(pCache->Take(k, kCacheClassLimit / 2));
-        if (pCache->mnBytes.load(std::memory_order_relaxed) + nSize > kCacheByteLimit)
-            for (int j = 0; j < kCacheClassCount; ++j)
-                GiveBack(pCache->Take(j, pCache->mnCounts[j] / 2));
+        if (pCache->mnCounts[k] >= ListLimit(k))
+            GiveBack(pCache->Take(k, ListLimit(k) / 2));
+        // The largest sizes give back first: each is asked for seldom and holds many bytes.
+        for (int j = kCacheClassCount - 1;
+             j >= 0 && pCache->mnBytes.load(std::memory_order_relaxed) + nSize > kCacheByteLimit * 3 / 4; --j)
+            GiveBack(pCache->Take(j, pCache->mnCounts[j] / 2));
         // The trims of those frees may have emptied the cache (it is still this thread's).
         if (CacheChunk(pCache, p))
             return;
@@ -389,7 +399,7 @@ void GeneralAllocator::StashChunks(ThreadCache* pCache, size_t nSize)
 {
     const size_t nb = RequestToSize(nSize);
     const int k = CacheClass(nb);
-    const unsigned nTarget = kCacheClassLimit / 4;
+    const unsigned nTarget = ListLimit(k) / 4;
     auto room = [&] {
         return pCache->mnCounts[k] < nTarget && pCache->mnBytes.load(std::memory_order_relaxed) + nb <= kCacheByteLimit / 2;
     };

@@ -6,8 +6,8 @@
 // Thread safety: every public operation takes the heap's recursive lock (option 1 removes it;
 // the caller then guarantees single-threaded use). Internal operations assume it is held.
 //
-// In front of the lock each thread keeps a small cache of the chunks it freed (up to 4 KiB,
-// a few per size), from which Malloc serves requests without flags at once: the common
+// In front of the lock each thread keeps a cache of the chunks it freed (chunks up to 4 KiB,
+// at most 512 KiB in all), from which Malloc serves requests without flags at once: the common
 // allocate/free pair takes no lock and writes no cache line that other threads use. A cached
 // chunk stays this heap's and reads as in use to the walks (Statistics reports it as cached).
 // A thread's cache goes back to the heap when the thread ends; the calling thread's own cache
