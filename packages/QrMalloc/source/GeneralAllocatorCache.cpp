@@ -354,9 +354,9 @@ bool GeneralAllocator::CacheChunk(ThreadCache* pCache, void* p)
 }
 
 // Under the lock, a free the cache could not take at once: a full list gives its older half
-// back, and a full cache the older half of every list; then the block goes on its list.
-// Anything the cache cannot hold goes to the heap. One acquisition of the lock so pays for
-// many frees.
+// back, and a cache with more than three quarters of its bytes the older halves of its
+// largest lists; then the block goes on its list. Anything the cache cannot hold goes to the
+// heap. One acquisition of the lock so pays for many frees.
 void GeneralAllocator::FreeLocked(ThreadCache* pCache, void* p)
 {
     if (!p)

@@ -246,6 +246,9 @@ TEST(GeneralAllocatorThreads, CachedChunksCrossThreadsAndComeBackWhenThreadsEnd)
 {
     Pipeline pipeline;
     pipeline.heap.SetOption(GeneralAllocator::kOptionCoreIncrement, 1 << 20);
+    // No trims: a trim empties the trimming thread's cache, and the caches are to keep what
+    // they hold until their threads end.
+    pipeline.heap.SetOption(GeneralAllocator::kOptionTrimThreshold, 1ll << 40);
 
     std::vector<std::thread> producers;
     std::vector<std::thread> consumers;
@@ -264,19 +267,20 @@ TEST(GeneralAllocatorThreads, CachedChunksCrossThreadsAndComeBackWhenThreadsEnd)
     ASSERT_FALSE(pipeline.failed);
     EXPECT_EQ(pipeline.live.Count(), 0u);
 
-    // One thread fills a list of its cache and waits: its chunks are cached, in use to the
-    // heap, until it ends.
+    // One thread fills its cache past what it may hold (a list past its length, the whole
+    // cache past its bytes) and waits: its chunks are cached, in use to the heap, until it
+    // ends.
     std::mutex gateMutex;
     std::condition_variable gate;
     bool filled = false;
     bool mayEnd = false;
     std::thread holder([&] {
         std::vector<void*> blocks;
-        for (int i = 0; i < 64; ++i)
-            blocks.push_back(pipeline.heap.Malloc(100));
+        for (int i = 0; i < 600; ++i)
+            blocks.push_back(pipeline.heap.Malloc(i % 2 ? 100 : 100 + (i * 37) % 4000)); // many sizes
         for (void* p : blocks)
             pipeline.heap.Free(p);
-        pipeline.calls += 128;
+        pipeline.calls += 2 * blocks.size();
         std::unique_lock<std::mutex> lock(gateMutex);
         filled = true;
         gate.notify_all();
@@ -288,10 +292,8 @@ TEST(GeneralAllocatorThreads, CachedChunksCrossThreadsAndComeBackWhenThreadsEnd)
     }
     GeneralAllocator::Statistics held;
     pipeline.heap.GetStatistics(held);
-    EXPECT_GT(held.mnCachedChunkCount, 0u);
-    // Chunks of 112 bytes, or a little more where the heap gave a chunk too small to split whole.
-    EXPECT_GE(held.mnCachedBytes, held.mnCachedChunkCount * 112);
-    EXPECT_LT(held.mnCachedBytes, held.mnCachedChunkCount * (112 + 32));
+    EXPECT_GT(held.mnCachedChunkCount, 100u);
+    EXPECT_GT(held.mnCachedBytes, size_t(256) << 10);
     EXPECT_EQ(held.mnUsedChunkCount, held.mnCachedChunkCount) << "cached chunks are the only ones in use";
     {
         std::lock_guard<std::mutex> lock(gateMutex);
