@@ -13,11 +13,11 @@
 #include <plat/AppHost.h>
 #include <plat/HostConfig.h>
 
-#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace Korv {
 namespace Plarn {
@@ -51,14 +51,25 @@ void PrintUsage(std::FILE* out)
         static_cast<unsigned long long>(kDefaultHeadlessFrames));
 }
 
-bool ParseNumber(const char* text, unsigned long long& value, int base = 10)
+// A whole number of the base and nothing else: no sign, no spaces, no trailing text.
+bool ParseNumber(std::string_view text, unsigned long long& value, int base = 10)
 {
-    if (!text || !*text || *text == '-')
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// "WxH", both sides whole numbers from 1 to INT_MAX.
+bool ParseSize(std::string_view text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    unsigned long long w = 0;
+    unsigned long long h = 0;
+    if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h) ||
+        w == 0 || h == 0 || w > INT_MAX || h > INT_MAX)
         return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoull(text, &end, base);
-    return errno == 0 && end && *end == '\0';
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 } // namespace
@@ -107,8 +118,7 @@ int main(int argc, char** argv)
             config.timelinePath = value;
         else if (option == "--colour" && ParseNumber(value, number, 16) && number <= 0xFFFFFF)
             Korv::VELMOR::ClearScreenModule::SetColour(static_cast<uint32_t>(number));
-        else if (option == "--size" && std::sscanf(value, "%dx%d", &config.width, &config.height) == 2 &&
-                 config.width > 0 && config.height > 0)
+        else if (option == "--size" && ParseSize(value, config.width, config.height))
         {
         }
         else
@@ -128,8 +138,8 @@ int main(int argc, char** argv)
     const int code = host.run(config);
 
     std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(Korv::VELMOR::ClearScreenModule::GetFramesDrawn()));
-    if (headless && Korv::VELMOR::ClearScreenModule::GetFramesDrawn() > 0)
-        std::printf(", last frame in %s/last-frame.png", config.outputDir.c_str());
+    if (!host.lastFramePath().empty())
+        std::printf(", last frame in %s", host.lastFramePath().c_str());
     std::printf(", exit code %d\n", code);
     return code;
 }

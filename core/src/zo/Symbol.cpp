@@ -79,7 +79,11 @@ void Symbol::Shutdown()
     for (std::string_view text : pool.texts)
         delete[] text.data();
     pool.texts.clear();
-    pool.texts.rehash(0);
+    // clear() keeps the bucket array and rehash(0) makes a new one of two buckets; a set made
+    // with a bucket count of 0 uses the one bucket inside it, so nothing of the pool stays
+    // allocated after the engine's stop.
+    decltype(pool.texts) empty(0, TextHash(), std::equal_to<std::string_view>(), pool.texts.get_allocator());
+    pool.texts.swap(empty);
 }
 
 size_t Symbol::GetPoolSize()

@@ -536,9 +536,8 @@ bool Formatter<T>::Convert(FormatData& fd, int nConversion, bool bValid, const T
         return ConvertInteger(fd, nConversion, bValid, pText, nLength);
     if (IsFloatType(type))
     {
-        const double value = (fd.mModifier == kModifierLongDouble)
-                                 ? static_cast<double>(va_arg(*mpArguments, long double))
-                                 : va_arg(*mpArguments, double);
+        // A double whatever the modifier, L included: callers pass doubles to %Lf.
+        const double value = va_arg(*mpArguments, double);
         if (!bValid)
             return false;
         nLength = WriteDouble(fd, value, mFloatText);
@@ -612,10 +611,19 @@ bool Formatter<T>::ConvertInteger(const FormatData& fd, int nConversion, bool bV
             case kModifierMax_t:
             case kModifierSize_t:
             case kModifierPtrdiff_t:
-            case kModifierLongDouble:
                 static_assert(sizeof(size_t) == 8 && sizeof(ptrdiff_t) == 8 && sizeof(long) == 8);
                 bits  = va_arg(*mpArguments, unsigned long long);
                 nBits = 64;
+                break;
+            // L: 64 bits for the signed conversions, an int for the unsigned ones.
+            case kModifierLongDouble:
+                if (bSigned)
+                {
+                    bits  = va_arg(*mpArguments, unsigned long long);
+                    nBits = 64;
+                }
+                else
+                    bits = va_arg(*mpArguments, unsigned);
                 break;
             default:
                 bits = va_arg(*mpArguments, unsigned);

@@ -13,9 +13,9 @@ namespace SprintfLocal {
 
 namespace {
 
-// A value is taken as the decimal it stands for: all its integer digits, then at most this
-// many digits after them (after the leading zeros of a value below 1), the last rounded half
-// up from the exact binary value; later digits print as '0'.
+// Digits are those of the exact binary value, rounded once at the requested precision (half
+// up). Past its integer digits (past the leading zeros of a value below 1) a value shows at
+// most this many digits; a precision beyond them rounds there and prints '0' for the rest.
 constexpr int kMaxFractionDigits = 15;
 
 // Largest exponent of ten a double reaches (DBL_MAX has 309 integer digits).
@@ -188,34 +188,20 @@ char* ConvertDigits(double value, int nDigitCount, int* pDecimalPos, int* pNegat
     double whole = 0;
     std::modf(magnitude, &whole);
     int nDecimalPos = 0;
-    int n           = 0; // digits kept in pBuffer
+    int n           = 0; // digits in pBuffer
     if (whole != 0)
     {
         n = WriteIntegerDigits(whole, pBuffer + kDigitScratchSize);
         std::memmove(pBuffer, pBuffer + kDigitScratchSize - n, static_cast<size_t>(n));
         nDecimalPos = n;
     }
-
-    // The kept fraction digits.
     FractionDigits fraction(magnitude);
-    if (!fraction.IsZero())
+    if (whole == 0 && !fraction.IsZero())
     {
-        int nFraction = 0;
-        if (whole == 0)
-        {
-            int digit = fraction.Next();
-            for (; digit == 0; digit = fraction.Next())
-                --nDecimalPos; // leading zeros after the point
-            pBuffer[n++] = static_cast<char>('0' + digit);
-            nFraction    = 1;
-        }
-        for (; nFraction < kMaxFractionDigits && !fraction.IsZero(); ++nFraction)
-            pBuffer[n++] = static_cast<char>('0' + fraction.Next());
-        if (!fraction.IsZero() && fraction.Next() > 4 && Increment(pBuffer, n))
-        {
-            pBuffer[0] = '1';
-            ++nDecimalPos;
-        }
+        int digit = fraction.Next();
+        for (; digit == 0; digit = fraction.Next())
+            --nDecimalPos; // leading zeros after the point
+        pBuffer[n++] = static_cast<char>('0' + digit);
     }
     *pDecimalPos = nDecimalPos;
 
@@ -227,12 +213,17 @@ char* ConvertDigits(double value, int nDigitCount, int* pDecimalPos, int* pNegat
         *pNegative = 0;
         return pBuffer;
     }
-    while (n <= nRound)
-        pBuffer[n++] = '0';
+    // Rounded where the requested digits end, or where the shown ones do when that is sooner.
+    const int nShown = (whole != 0 ? nDecimalPos : 0) + kMaxFractionDigits;
+    const int nLast  = nRound < nShown ? nRound : nShown;
+    while (n <= nLast)
+        pBuffer[n++] = static_cast<char>('0' + (fraction.IsZero() ? 0 : fraction.Next()));
+    const bool bCarry = pBuffer[nLast] > '4' && Increment(pBuffer, nLast);
+    for (int i = nLast; i < nRound; ++i)
+        pBuffer[i] = '0';
 
-    // Half up: a rounding digit above 4 carries into the requested digits.
     int nEnd = nRound;
-    if (pBuffer[nRound] > '4' && Increment(pBuffer, nRound))
+    if (bCarry)
     {
         // A carry out of the first digit: "1" and one more integer digit. The fixed style
         // keeps its digit count after the point, so it gains a digit.

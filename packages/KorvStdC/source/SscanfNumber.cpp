@@ -293,11 +293,8 @@ void StoreFloat(void* dest, int modifier, const FloatValue& v)
     switch (modifier)
     {
     case kModifierl:
+    case kModifierL: // a double too: callers pass a double's address to %Lf
         *static_cast<double*>(dest) = FloatResult<double>(v);
-        break;
-    case kModifierL:
-        // The double-precision result, in the caller's long double.
-        *static_cast<long double*>(dest) = FloatResult<long double>(v);
         break;
     default:
         *static_cast<float*>(dest) = FloatResult<float>(v);

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace Korv::StdC;
@@ -22,7 +23,6 @@ enum class Arg
     IntStar,    // int for '*', then int
     LongLong,   // long long
     Double,     // double
-    LongDouble, // long double
     Pointer,    // void*
     String,     // const char*
     String16,   // const char16_t*
@@ -34,7 +34,7 @@ struct Case
     const char* format;
     Arg         kind;
     long long   integer;
-    long double real;
+    double      real;
     const void* pointer;
     int         star;
     const char* expected; // null: as the C library prints it
@@ -44,7 +44,6 @@ constexpr Case I(const char* f, long long v, const char* e = nullptr) { return {
 constexpr Case IS(const char* f, int star, long long v, const char* e = nullptr) { return {f, Arg::IntStar, v, 0, nullptr, star, e}; }
 constexpr Case L(const char* f, long long v, const char* e = nullptr) { return {f, Arg::LongLong, v, 0, nullptr, 0, e}; }
 constexpr Case D(const char* f, double v, const char* e = nullptr) { return {f, Arg::Double, 0, v, nullptr, 0, e}; }
-constexpr Case LD(const char* f, long double v, const char* e = nullptr) { return {f, Arg::LongDouble, 0, v, nullptr, 0, e}; }
 constexpr Case P(const char* f, const void* v, const char* e = nullptr) { return {f, Arg::Pointer, 0, 0, v, 0, e}; }
 constexpr Case S(const char* f, const char* v, const char* e = nullptr) { return {f, Arg::String, 0, 0, v, 0, e}; }
 constexpr Case S16(const char* f, const char16_t* v, const char* e) { return {f, Arg::String16, 0, 0, v, 0, e}; }
@@ -79,7 +78,8 @@ const Case kCases[] = {
     I("%hhx", 0x1FF), I("%hhd", -128), I("%hd", SHRT_MIN),
     L("%ld", LLONG_MIN), L("%lu", -1), L("%lld", LLONG_MAX), L("%lld", LLONG_MIN),
     L("%llu", -1), L("%llx", -1), L("%#llo", -1), L("%qd", LLONG_MIN), L("%20.15lld", -42),
-    L("%lx", 0x123456789ABCDEFLL), L("%Ld", LLONG_MIN), L("%Lu", -1),
+    L("%lx", 0x123456789ABCDEFLL), L("%Ld", LLONG_MIN), L("%Li", -(1LL << 40)),
+    I("%Lu", -1, "4294967295"), I("%Lx", -2, "fffffffe"), // L: an int for unsigned conversions
     // Size modifiers take the whole 64-bit value.
     L("%zu", 1LL << 40), L("%zd", -(1LL << 40)), L("%zx", 0x7EDCBA9876543210LL),
     L("%zu", -1), L("%jd", LLONG_MIN), L("%ju", -1), L("%td", -(1LL << 40)), L("%tx", -1),
@@ -126,8 +126,8 @@ const Case kCases[] = {
     D("%.0f", 2.5, "3"),     // the same
     D("%.1f", 0.25, "0.3"),  // the same
     D("%.2f", 0.125, "0.13"), D("%.0e", 2.5, "3e+00"), D("%.3e", 12345.0, "1.235e+04"),
-    D("%.1f", 0.15, "0.2"),  // 0.15 is taken to 15 digits, 0.150000000000000, then half up
-    D("%.2f", 2.675, "2.68"), D("%.2f", 1.005, "1.01"), D("%.1f", 0.35, "0.4"),
+    // Rounded once, from the exact value: these lie just below their halves.
+    D("%.1f", 0.15), D("%.2f", 2.675), D("%.2f", 1.005), D("%.1f", 0.35), D("%.3e", 1.0005),
     // At most 15 digits after the integer digits (after the leading zeros below 1).
     D("%.17f", 0.1, "0.10000000000000000"),
     D("%.20f", 1.0 / 3, "0.33333333333333300000"),
@@ -163,9 +163,9 @@ const Case kCases[] = {
     D("%f", kInf), D("%f", -kInf), D("%F", kInf), D("%e", -kInf), D("%g", kInf),
     D("%f", kNan), D("%f", kMinusNan), D("%E", kNan), D("%G", kMinusNan), D("%+f", kInf),
     D("% f", kInf), D("%8f|", kInf), D("%-8f|", -kInf), D("%010f", kInf), D("%010f", -kNan),
-    // long double arguments are narrowed to double.
-    LD("%Lf", 1.5L), LD("%Le", 1e300L), LD("%Lg", -0.25L),
-    LD("%Lf", 1e400L, "inf"),
+    // L takes a double, as every float conversion does.
+    D("%Lf", 1.5, "1.500000"), D("%Le", 1e300, "1.000000e+300"), D("%Lg", -0.25, "-0.25"),
+    D("%.2Lf", 2.675, "2.67"),
     // Width and precision limits of floating point.
     D("%.1024f", 1.0), D("%.1024f", DBL_MAX), D("%1024f", 1.0), D("%.1024e", DBL_MAX),
     D("%.1024g", DBL_MAX), D("%.1025f", 1.0, "%.1025f"), D("%2000f", 1.0, "%2000f"),
@@ -199,8 +199,7 @@ int CallFormat(int (*format)(T*, size_t, const T*, ...), T* pBuffer, size_t nCap
         case Arg::IntStar:
             return format(pBuffer, nCapacity, pFormat, c.star, static_cast<int>(c.integer));
         case Arg::LongLong: return format(pBuffer, nCapacity, pFormat, c.integer);
-        case Arg::Double: return format(pBuffer, nCapacity, pFormat, static_cast<double>(c.real));
-        case Arg::LongDouble: return format(pBuffer, nCapacity, pFormat, c.real);
+        case Arg::Double: return format(pBuffer, nCapacity, pFormat, c.real);
         case Arg::Pointer: return format(pBuffer, nCapacity, pFormat, c.pointer);
         case Arg::String: return format(pBuffer, nCapacity, pFormat, static_cast<const char*>(c.pointer));
         case Arg::String16:
@@ -327,4 +326,41 @@ TEST(SprintfTable, FloatFlagCombinationsMatchTheCLibrary)
                         EXPECT_EQ(n, Snprintf(actual, sizeof actual, format, value)) << format << ' ' << value;
                         EXPECT_STREQ(expected, actual) << format << ' ' << value;
                     }
+}
+
+// The doubles on either side of a decimal halfway point, and the nearest one when it is not
+// the half itself, print as the C library prints them: the digits are rounded once, where the
+// precision ends, from the exact value (never first to fewer digits and then again).
+TEST(SprintfTable, ValuesBesideHalfwayPointsRoundOnce)
+{
+    const struct
+    {
+        const char* halfway;
+        const char* format;
+        bool exact; // the half itself is a double; it rounds up, unlike the C library's
+    } cases[] = {
+        {"1.005", "%.2f", false},    {"2.675", "%.2f", false},    {"0.15", "%.1f", false},
+        {"0.35", "%.1f", false},     {"1.0005", "%.3f", false},   {"9.995", "%.2f", false},
+        {"0.045", "%.2f", false},    {"123.4565", "%.3f", false}, {"0.125", "%.2f", true},
+        {"12345.5", "%.0f", true},   {"1.005", "%.2e", false},    {"2.675e-7", "%.2e", false},
+        {"8.5e-5", "%.0e", false},   {"1.00000000000005", "%.13f", false},
+        {"0.0000125", "%.6f", false}, {"2.5", "%.1g", true},      {"0.0012345", "%.4g", false},
+    };
+    char expected[128], actual[128];
+    for (const auto& c : cases)
+    {
+        const double nearest = std::strtod(c.halfway, nullptr);
+        const double values[] = {std::nextafter(nearest, -HUGE_VAL), nearest, std::nextafter(nearest, HUGE_VAL)};
+        for (const double value : values)
+        {
+            if (c.exact && value == nearest)
+                continue;
+            for (const double signedValue : {value, -value})
+            {
+                std::snprintf(expected, sizeof expected, c.format, signedValue);
+                Snprintf(actual, sizeof actual, c.format, signedValue);
+                EXPECT_STREQ(expected, actual) << c.format << " of " << c.halfway << " side " << signedValue;
+            }
+        }
+    }
 }

@@ -223,8 +223,8 @@ TEST(SscanfRules, NoHexFloats)
     ExpectRule(cases, std::size(cases));
 }
 
-// L stores the double-precision result into a long double.
-TEST(SscanfRules, LongDoubleHoldsTheDoubleResult)
+// L stores a double, as l does: the destination is a double, never a wider type.
+TEST(SscanfRules, LStoresADouble)
 {
     const struct
     {
@@ -236,7 +236,9 @@ TEST(SscanfRules, LongDoubleHoldsTheDoubleResult)
         SCOPED_TRACE(c.input);
         const ScanOutcome o = ScanOurs(c.input, "%Lf");
         EXPECT_EQ(1, o.result);
-        EXPECT_EQ(static_cast<long double>(c.expected), o.As<long double>(0));
+        EXPECT_EQ(c.expected, o.As<double>(0));
+        for (int i = sizeof(double); i < 16; ++i)
+            EXPECT_EQ(kFill, o.buffers[0][i]) << "stored past the double, byte " << i;
     }
 }
 

@@ -16,63 +16,8 @@ namespace Allocator {
 using namespace QrMallocLayout;
 
 // ---------------------------------------------------------------------------------------
-// Public entry points.
-
-void* GeneralAllocator::Malloc(size_t nSize, int nAllocationFlags)
-{
-    if (!mbInitialised) // restarted after Shutdown
-        Init(Parameters());
-    Thread::Futex* const pLock = mpLock;
-    if (pLock)
-        pLock->Lock();
-    ++mnOperationCount;
-    void* const p = MallocInternal(nSize, nAllocationFlags & ~kSecondPassFlag);
-    if (pLock)
-        pLock->Unlock();
-    return p;
-}
-
-void* GeneralAllocator::MallocAligned(size_t nSize, size_t nAlignment, size_t nAlignmentOffset,
-                                      int nAllocationFlags)
-{
-    if (!mbInitialised)
-        Init(Parameters());
-    Thread::Futex* const pLock = mpLock;
-    if (pLock)
-        pLock->Lock();
-    ++mnOperationCount;
-    void* const p = MallocAlignedInternal(nSize, nAlignment, nAlignmentOffset,
-                                          nAllocationFlags & ~kSecondPassFlag);
-    if (pLock)
-        pLock->Unlock();
-    return p;
-}
-
-int GeneralAllocator::Free(void* p)
-{
-    Thread::Futex* const pLock = mpLock;
-    if (pLock)
-        pLock->Lock();
-    ++mnOperationCount;
-    FreeInternal(p);
-    if (pLock)
-        pLock->Unlock();
-    return 1;
-}
-
-void* GeneralAllocator::Realloc(void* p, size_t nNewSize, int nAllocationFlags)
-{
-    if (!mbInitialised)
-        Init(Parameters());
-    Thread::Futex* const pLock = mpLock;
-    if (pLock)
-        pLock->Lock();
-    ++mnOperationCount;
-    void* const pResult = ReallocInternal(p, nNewSize, nAllocationFlags & ~kSecondPassFlag);
-    if (pLock)
-        pLock->Unlock();
-    return pResult;
-}
+// Public entry points (Malloc, MallocAligned, Free, FreeIfOwned and Realloc are in
+// GeneralAllocatorCache.cpp, in front of the per-thread caches).
 
 void* GeneralAllocator::AsInterface(int id)
 {
@@ -245,10 +190,18 @@ void GeneralAllocator::RecomputeBoundary()
 {
     if (mbMultiCore)
         return;
-    if (mpTop == UnsortedChunks())
-        mpBoundary = nullptr;
-    else
-        mpBoundary = Address(mpTop) + SizeOf(mpTop) / 2;
+    SetBoundary(mpTop == UnsortedChunks() ? nullptr : Address(mpTop) + SizeOf(mpTop) / 2);
+}
+
+void GeneralAllocator::SetBoundary(char* pBoundary)
+{
+    mpBoundary = pBoundary;
+    // The threads' frees read the boundary rounded down to a granule, which moves far less
+    // often than the boundary itself, so that their line is seldom written: a chunk between
+    // the two goes to the heap, which tells its side exactly.
+    char* const pShared = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(pBoundary) & ~kSharedBoundaryMask);
+    if (mpSharedBoundary.load(std::memory_order_relaxed) != pShared)
+        mpSharedBoundary.store(pShared, std::memory_order_relaxed);
 }
 
 bool GeneralAllocator::Qualifies(const Chunk* pChunk, size_t nChunkSize, bool bHigh) const

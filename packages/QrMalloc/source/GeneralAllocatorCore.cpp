@@ -99,6 +99,12 @@ GeneralAllocator::GeneralAllocator(void* pInitialCore, size_t nInitialCoreSize,
     , mnPageSize(SystemPageSize())
     , mpLock(nullptr)
     , mLockStorage()
+    , mpThreadCaches(nullptr)
+    , mnCacheGeneration(0)
+    , mpSharedBoundary(nullptr)
+    , mnPublishedCoreEnd(0)
+    , mCoreStart()
+    , mCoreEnd()
     , mParameters()
 {
     mpTop = UnsortedChunks();
@@ -169,7 +175,7 @@ int GeneralAllocator::Init(const Parameters& parameters)
         mpLastRemainder = nullptr;
         mpCoreList = nullptr;
         mpMappedList = nullptr;
-        mpBoundary = nullptr;
+        SetBoundary(nullptr);
         mbMultiCore = false;
         SetDefaultOptions();
         mnMMapCount = 0;
@@ -193,6 +199,7 @@ int GeneralAllocator::Shutdown()
     LockHeap();
     if (mbInitialised)
     {
+        ReleaseAllThreadCaches();
         mbInitialised = false;
         if (mnFastBinLimit & kFastChunksPresent)
             ClearFastBins();
@@ -208,6 +215,7 @@ int GeneralAllocator::Shutdown()
             mpCoreList = pCore->mpNext;
             if (mpCoreList)
                 mpCoreList->mpPrev = nullptr;
+            RetireCore(pCore);
             FreeCore(pCore, true);
         }
 
@@ -216,7 +224,7 @@ int GeneralAllocator::Shutdown()
         InitBins();
         mpTop = UnsortedChunks();
         mpLastRemainder = nullptr;
-        mpBoundary = nullptr;
+        SetBoundary(nullptr);
         mbMultiCore = false;
     }
     if (mpLock)
@@ -309,6 +317,7 @@ int GeneralAllocator::AddCoreEx(void* pCore, size_t nSize, int nCoreType, size_t
             mpCoreList = pHeader;
             WriteCoreChunks(pHeader, pStart + nSize);
             LinkCoreTail(pHeader->mpFirstChunk);
+            PublishCore(pHeader);
             result = 1;
         }
     }
@@ -356,10 +365,11 @@ GeneralAllocator::Chunk* GeneralAllocator::AddCoreInternal(size_t nSize, bool bE
     if (!mbMultiCore && pCore->mpNext)
     {
         mbMultiCore = true;
-        mpBoundary = nullptr;
+        SetBoundary(nullptr);
     }
 
     WriteCoreChunks(pCore, static_cast<char*>(p) + nSize);
+    PublishCore(pCore);
     return pCore->mpFirstChunk;
 }
 
@@ -388,6 +398,7 @@ GeneralAllocator::Chunk* GeneralAllocator::ExtendCoreInternal(size_t nb)
         if (static_cast<size_t>(pNewEnd - Address(pOldFence)) < kEndFenceSize + kMinChunkSize)
             continue; // too few bytes for a chunk: the core keeps its old size and fence
         pCore->mnSize += nAdded;
+        PublishCore(pCore);
 
         // The old fence and the new bytes become one free chunk, merged with the core's last
         // chunk when that one is free; a new fence closes the core.
@@ -512,12 +523,7 @@ void GeneralAllocator::MMapFree(Chunk* pChunk)
     const size_t nOffset = pChunk->mnPrevSize;
     const size_t nLength = SizeOf(pChunk) + nOffset + kMappedFooterSize;
     MappedFooter* const pFooter = reinterpret_cast<MappedFooter*>(NextChunk(pChunk));
-    if (pFooter->mpPrev)
-        pFooter->mpPrev->mpNext = pFooter->mpNext;
-    else
-        mpMappedList = pFooter->mpNext;
-    if (pFooter->mpNext)
-        pFooter->mpNext->mpPrev = pFooter->mpPrev;
+    UnlinkFromList(pFooter, mpMappedList);
     mnMMapTotal -= nLength;
     --mnMMapCount;
     munmap(Address(pChunk) - nOffset, nLength);
@@ -529,6 +535,13 @@ void GeneralAllocator::MMapFree(Chunk* pChunk)
 size_t GeneralAllocator::TrimCore(size_t /*nAmount*/)
 {
     LockHeap();
+    // Chunks cached by the calling thread may be all that keeps a core from going back. The
+    // flush may trim in turn; the cores are looked at afterwards.
+    bool bAnyFreeable = false;
+    for (CoreHeader* pCore = mpCoreList; pCore && !bAnyFreeable; pCore = pCore->mpNext)
+        bAnyFreeable = pCore->mbMayFree;
+    if (bAnyFreeable)
+        FlushOwnThreadCache();
     size_t nReleased = 0;
     CoreHeader* pCore = mpCoreList;
     while (pCore)
@@ -554,6 +567,7 @@ size_t GeneralAllocator::TrimCore(size_t /*nAmount*/)
                     pNextCore->mpPrev = pPrevCore;
 
                 const size_t nCoreSize = pCore->mnSize;
+                RetireCore(pCore);
                 if (FreeCore(pCore, false))
                 {
                     nReleased += nCoreSize;
@@ -594,6 +608,7 @@ size_t GeneralAllocator::TrimCore(size_t /*nAmount*/)
                 }
                 else
                 {
+                    PublishCore(pCore);
                     if (!bWasTop)
                         PlaceUnsortedChunkInBin(pChunk, SizeOf(pChunk), false);
                     pCore->mpPrev = pPrevCore;
@@ -652,7 +667,9 @@ int GeneralAllocator::SetOption(int option, long long nValue)
         }
         else if (mpLock)
         {
+            // Single-threaded from here on: the threads' caches go back to the heap.
             mpLock->Lock();
+            ReleaseAllThreadCaches();
             DestroyLock();
         }
         return 1;
@@ -681,6 +698,8 @@ int GeneralAllocator::SetOption(int option, long long nValue)
         mnSecondSizeLimit = std::min(mnSecondSizeLimit, mnCoreIncrement);
         break;
     case kOptionFastBinLimit:
+        // The caller's cached chunks are its own fast chunks: they are consolidated too.
+        FlushOwnThreadCache();
         ClearFastBins();
         if (nValue == 0)
             mnFastBinLimit = 0;
@@ -784,22 +803,16 @@ bool GeneralAllocator::HoldsAddress(const void* p)
     return false;
 }
 
-bool GeneralAllocator::FreeIfOwned(void* p)
-{
-    LockHeap();
-    const bool bOwned = p && HoldsAddress(p);
-    if (bOwned)
-    {
-        ++mnOperationCount;
-        FreeInternal(p);
-    }
-    UnlockHeap();
-    return bOwned;
-}
-
 const void* GeneralAllocator::ValidateAddress(const void* p, int nLevel)
 {
     LockHeap();
+    if (nLevel != -1)
+    {
+        // The caller's freed blocks must read as free; other threads' cached ones read as in
+        // use until those threads flush, at their next call that takes the lock.
+        FlushOwnThreadCache();
+        ++mnCacheGeneration;
+    }
     const void* pResult = nullptr;
     const char* const pAddress = static_cast<const char*>(p);
 

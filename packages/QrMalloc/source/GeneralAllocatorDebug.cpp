@@ -27,6 +27,8 @@ struct ValidationFailure
 bool GeneralAllocator::ValidateHeap(const char** ppFailure)
 {
     LockHeap();
+    FlushOwnThreadCache();
+    ++mnCacheGeneration;
     ValidationFailure failure;
     bool bOk = true;
 
@@ -218,8 +220,11 @@ bool GeneralAllocator::ValidateHeap(const char** ppFailure)
 void GeneralAllocator::GetStatistics(Statistics& statistics)
 {
     LockHeap();
+    FlushOwnThreadCache();
+    ++mnCacheGeneration;
     statistics = Statistics();
     statistics.mnOperationCount = mnOperationCount;
+    CountThreadCaches(statistics);
     statistics.mbMultiCore = mbMultiCore;
     statistics.mnTopSize = SizeOf(mpTop);
     for (CoreHeader* pCore = mpCoreList; pCore; pCore = pCore->mpNext)

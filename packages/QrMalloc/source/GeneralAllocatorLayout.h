@@ -4,6 +4,7 @@
 
 #include <QrMalloc/GeneralAllocator.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -90,6 +91,7 @@ constexpr size_t kAlignedNearTopDistance = 0x1400000;
 constexpr size_t kAlignedLargeTop = 0x1400008;
 constexpr size_t kNewTopSizeAtOnce = 8192;
 constexpr size_t kMaxCoreIncrement = 0x3FFFFFFFFFFE0000ull;
+constexpr uintptr_t kSharedBoundaryMask = 0xFFFF; // 64 KiB, as a mask
 constexpr int kSecondPassFlag = 0x40000000;
 constexpr int kUnsortedBin = 1;
 constexpr int kFirstLargeBin = 64;
@@ -114,8 +116,22 @@ inline bool InFastBin(const Chunk* c) { return (c->mnSize & kInFastBin) != 0; }
 
 // Whether a chunk is in use is read from bit 0 of the following chunk's size word.
 inline bool InUse(const Chunk* c) { return PrevInUse(NextChunk(c)); }
-inline void SetInUseAt(const Chunk* c, size_t n) { ChunkPlus(c, n)->mnSize |= kPrevInUse; }
-inline void ClearInUseAt(const Chunk* c, size_t n) { ChunkPlus(c, n)->mnSize &= ~kPrevInUse; }
+
+// The size word of a block in use is read without the lock by the thread that frees it, while
+// the heap may flip the word's bit 0 as the chunk in front changes state: those two accesses
+// are single atomic words (plain moves, no locked instruction).
+inline size_t SizeWordOfBlockInUse(Chunk* c)
+{
+    return std::atomic_ref<size_t>(c->mnSize).load(std::memory_order_relaxed);
+}
+inline void SetPrevInUseBit(Chunk* c, bool bInUse)
+{
+    std::atomic_ref<size_t> word(c->mnSize);
+    const size_t value = word.load(std::memory_order_relaxed);
+    word.store(bInUse ? value | kPrevInUse : value & ~kPrevInUse, std::memory_order_relaxed);
+}
+inline void SetInUseAt(const Chunk* c, size_t n) { SetPrevInUseBit(ChunkPlus(c, n), true); }
+inline void ClearInUseAt(const Chunk* c, size_t n) { SetPrevInUseBit(ChunkPlus(c, n), false); }
 
 // A free chunk repeats its size in the first word of the next chunk.
 inline void SetFoot(Chunk* c, size_t n) { ChunkPlus(c, n)->mnPrevSize = n; }
@@ -129,7 +145,7 @@ inline void MakeFree(Chunk* c, size_t n)
 }
 
 // A request of n bytes needs n + 8 rounded up to 16, at least 32.
-inline size_t RequestToSize(size_t n)
+constexpr size_t RequestToSize(size_t n)
 {
     size_t nb = (n + kHeaderSize + 7) & ~kAlignMask;
     return nb < kMinChunkSize ? kMinChunkSize : nb;
@@ -138,6 +154,18 @@ inline size_t RequestToSize(size_t n)
 inline size_t RoundUp(size_t n, size_t granularity)
 {
     return ((n + granularity - 1) / granularity) * granularity;
+}
+
+// Removes a node from a null-terminated doubly linked list (mpNext, mpPrev) headed by head.
+template <typename Node>
+inline void UnlinkFromList(Node* pNode, Node*& pHead)
+{
+    if (pNode->mpPrev)
+        pNode->mpPrev->mpNext = pNode->mpNext;
+    else
+        pHead = pNode->mpNext;
+    if (pNode->mpNext)
+        pNode->mpNext->mpPrev = pNode->mpPrev;
 }
 
 inline bool IsSmallSize(size_t nb) { return nb < kSmallRequestLimit; }

@@ -176,6 +176,13 @@ TEST(GeneralAllocatorCore, WhollyFreeCoresGoBackToTheSystem)
         heap.Free(second);
         EXPECT_EQ(StatisticsOf(heap).mnCoreCount, c.coresAfterFree) << c.trimThreshold;
         EXPECT_TRUE(heap.ValidateHeap());
+        if (c.coresAfterFree == 1)
+        {
+            // The released core's range is no longer the heap's: the ownership test must not
+            // even look at the memory, which is gone.
+            EXPECT_FALSE(heap.FreeIfOwned(second));
+            EXPECT_EQ(heap.ValidateAddress(second, -1), nullptr);
+        }
         // The first core is never trimmed: the heap keeps at least the core it started with.
         heap.Free(first);
         heap.Free(next);

@@ -90,6 +90,7 @@ struct AppHost::Impl {
     bool ran = false;
     bool quitRequested = false;
     int exitCode = 0;
+    std::string lastFramePath; // written at the end of a headless run; empty until then
     KeyHandler keyHandler;
 
     Timeline timeline;
@@ -315,10 +316,13 @@ struct AppHost::Impl {
             surface.present();
     }
 
-    bool capture(const char* name) {
+    // The path written, or empty when the frame could not be read or written.
+    std::string capture(const char* name) {
         std::vector<uint8_t> pixels;
-        if (!surface.readPixels(pixels))
-            return false;
+        if (!surface.readPixels(pixels)) {
+            logLine("cannot read the frame back for %s", name);
+            return std::string();
+        }
         std::string path = config.outputDir;
         if (!path.empty() && path.back() != '/')
             path += '/';
@@ -326,9 +330,9 @@ struct AppHost::Impl {
         std::string error;
         if (!PngWriter::write(path, surface.width(), surface.height(), pixels.data(), &error)) {
             logLine("%s", error.c_str());
-            return false;
+            return std::string();
         }
-        return true;
+        return path;
     }
 
     bool start();
@@ -402,8 +406,12 @@ int AppHost::Impl::loop(AppHost& host) {
         becomeActive();
     while (!quitRequested && clock.tick()) {
     }
-    if (config.backend == Backend::Headless && config.pngLastFrame && clock.framesDriven() > 0)
-        capture("last-frame.png");
+    if (config.backend == Backend::Headless && config.pngLastFrame && clock.framesDriven() > 0) {
+        // The last frame is the run's result: a run that cannot write it has failed.
+        lastFramePath = capture("last-frame.png");
+        if (lastFramePath.empty() && exitCode == 0)
+            exitCode = 1;
+    }
     // The frame limit ends the program the way the system would; after quit() the program
     // has shut itself down and hears nothing more.
     if (!quitRequested)
@@ -449,6 +457,8 @@ void AppHost::quit(int exitCode) {
 }
 
 int AppHost::exitCode() const { return mImpl->exitCode; }
+
+const std::string& AppHost::lastFramePath() const { return mImpl->lastFramePath; }
 AppHost::State AppHost::state() const { return mImpl->state; }
 
 void AppHost::injectResignActive() { mImpl->onMain([impl = mImpl.get()] { impl->resignActive(); }); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -311,6 +312,12 @@ bool Timeline::parse(std::string_view text, std::string& error) {
 }
 
 bool Timeline::load(const std::string& path, std::string& error) {
+    // A folder opens like a file and reads as empty: it would pass for a script with no events.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the timeline " + path + ": it is a folder";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "cannot read the timeline " + path;

@@ -128,4 +128,9 @@ TEST(Timeline, LoadsAFileAndReportsAMissingOne) {
     EXPECT_FALSE(timeline.load(path, error));
     EXPECT_EQ(error, "cannot read the timeline " + path);
     EXPECT_EQ(timeline.size(), 3u);
+
+    // A folder opens and reads as nothing: it must not pass for an empty script.
+    EXPECT_FALSE(timeline.load("/tmp", error));
+    EXPECT_EQ(error, "cannot read the timeline /tmp: it is a folder");
+    EXPECT_EQ(timeline.size(), 3u);
 }

@@ -5,7 +5,17 @@
 //
 // Thread safety: every public operation takes the heap's recursive lock (option 1 removes it;
 // the caller then guarantees single-threaded use). Internal operations assume it is held.
+//
+// In front of the lock each thread keeps a cache of the chunks it freed (chunks up to 4 KiB,
+// at most 512 KiB in all), from which Malloc serves requests without flags at once: the common
+// allocate/free pair takes no lock and writes no cache line that other threads use. A cached
+// chunk stays this heap's and reads as in use to the walks (Statistics reports it as cached).
+// A thread's cache goes back to the heap when the thread ends; the calling thread's own cache
+// before the heap trims, validates, reports or consolidates its fast bins; after a
+// validation or report, the other threads' caches at their next call that takes the lock.
+// A heap is destroyed only once no other thread uses it any more.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -110,8 +120,10 @@ public:
         size_t mnFreeBytes = 0;
         size_t mnFastChunkCount = 0;
         size_t mnFastBytes = 0;
-        size_t mnUsedChunkCount = 0; // in cores, blocks held by callers
+        size_t mnUsedChunkCount = 0; // in cores, blocks held by callers or cached by threads
         size_t mnUsedBytes = 0;
+        size_t mnCachedChunkCount = 0; // of those, cached by other threads than the caller
+        size_t mnCachedBytes = 0;
         size_t mnMappedCount = 0;
         size_t mnMappedBytes = 0;
         bool mbMultiCore = false;
@@ -170,6 +182,7 @@ public:
     struct Chunk;
     struct CoreHeader;
     struct MappedFooter;
+    struct ThreadCache;
 
 private:
     // Bin heads: four words each; a large bin's size-list links lie in the first two words of
@@ -177,6 +190,23 @@ private:
     static const int kBinCount = 128;
     static const int kFastBinCount = 11;
     static const size_t kLockStorageSize = 128;
+
+    // The per-thread caches (GeneralAllocatorCache.cpp).
+    ThreadCache* FindThreadCache();
+    ThreadCache* LockedThreadCache();
+    bool CacheChunk(ThreadCache* pCache, void* p);
+    void FreeLocked(ThreadCache* pCache, void* p);
+    void GiveBack(Chunk* pChunks);
+    void StashChunks(ThreadCache* pCache, size_t nSize);
+    void FlushThreadCache(ThreadCache* pCache);
+    void FlushOwnThreadCache();
+    void ReleaseThreadCache(ThreadCache* pCache);
+    void ReleaseAllThreadCaches();
+    static void EndThreadCaches(void* pCaches);
+    void CountThreadCaches(Statistics& statistics) const;
+    void PublishCore(const CoreHeader* pCore);
+    void RetireCore(const CoreHeader* pCore);
+    bool InPublishedCore(const void* p) const;
 
     // Allocation engine.
     void* MallocInternal(size_t nSize, int nAllocationFlags);
@@ -208,6 +238,7 @@ private:
     bool BinIsMarked(int i) const;
     void SetTop(Chunk* pChunk, size_t nSize);
     void RecomputeBoundary();
+    void SetBoundary(char* pBoundary);
     bool Qualifies(const Chunk* pChunk, size_t nChunkSize, bool bHigh) const;
     Chunk* CarveFromTop(size_t nChunkSize, bool bHigh);
     Chunk* CoalesceFreed(Chunk* pChunk, size_t nSize, bool& bBecameTop);
@@ -261,6 +292,18 @@ private:
     // The lock, constructed in place in its storage; null when thread safety is off.
     Thread::Futex* mpLock;
     alignas(16) unsigned char mLockStorage[kLockStorageSize];
+
+    // Per-thread caches registered with the heap (under the lock), and a count of the walks,
+    // which a cache that saw an older count answers by flushing.
+    ThreadCache* mpThreadCaches;
+    uint32_t mnCacheGeneration;
+    // Read without the lock by the threads' frees: mpBoundary as last set, on a line of its
+    // own, and the address ranges of the cores (start 0: unused), as many as fit.
+    static const int kPublishedCoreCount = 32;
+    alignas(64) std::atomic<char*> mpSharedBoundary;
+    std::atomic<int> mnPublishedCoreEnd; // entries below it may be in use
+    std::atomic<uintptr_t> mCoreStart[kPublishedCoreCount];
+    std::atomic<uintptr_t> mCoreEnd[kPublishedCoreCount];
 
     Parameters mParameters;
 };

@@ -55,6 +55,9 @@ public:
     // it has shut itself down; no terminate callback follows).
     void quit(int exitCode);
     int exitCode() const;
+    // Where the headless run wrote its last frame; empty when it wrote none (not headless, no
+    // frame drawn, or the write failed, which also makes the exit code 1 unless it was set).
+    const std::string& lastFramePath() const;
     State state() const;
 
     // Injection of the system's events; from another thread they are posted to the main
