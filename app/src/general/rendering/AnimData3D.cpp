@@ -54,10 +54,15 @@ bool AnimData3D::Load(const zo::String& path)
         LogLoadError(path, "not record data");
         return false;
     }
-    const std::vector<Deserializer> models = engine->GetRoot().GetStructArrayWithType(u"Children", u"model");
+    return Load(engine->GetRoot(), path);
+}
+
+bool AnimData3D::Load(const Deserializer& root, const zo::String& source)
+{
+    const std::vector<Deserializer> models = root.GetStructArrayWithType(u"Children", u"model");
     if (models.empty())
     {
-        LogLoadError(path, "no \"model\" record");
+        LogLoadError(source, "no \"model\" record");
         return false;
     }
     const Deserializer& model = models.front();

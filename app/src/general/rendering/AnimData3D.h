@@ -23,6 +23,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace zo::serialization_old {
+class Deserializer;
+}
+
 class AnimData3D
 {
 public:
@@ -66,6 +70,9 @@ public:
     // Fills the data from the record file at the path. False, with the data unchanged, when
     // the file cannot be read as an IFF file, is not record data, or has no "model" record.
     bool Load(const zo::String& path);
+    // The same from the root record of a record file already read; source names it in log
+    // lines.
+    bool Load(const zo::serialization_old::Deserializer& root, const zo::String& source);
 
     // The cached data of the path, loaded on its first request; a path whose file does not
     // load keeps yielding the same empty data.

@@ -29,7 +29,8 @@ RenderToImage::RenderToImage(int width, int height, bool depth, const boost::int
       m_ReadBack(readBack)
 {
     CreateGPUObjects(depth);
-    if (readBack)
+    // A size of no pixels (or less) gets no array; its framebuffer is refused at BeginRender.
+    if (readBack && width > 0 && height > 0)
         m_Pixels.resize(static_cast<size_t>(width) * 4 * static_cast<size_t>(height));
     m_lRenderToImages.push_back(this);
 }
