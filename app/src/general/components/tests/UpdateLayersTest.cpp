@@ -1,15 +1,14 @@
 // Component update layers: the order layers run in, rebinding a name, components added twice
 // or without a layer, disabled actors, activation hooks and the events component's fan-out.
 
-#include "general/Log.h"
 #include "general/components/ComponentUpdateManager.h"
 #include "general/components/EventsComponent.h"
 #include "general/components/UpdateComponent.h"
+#include "general/tests/LogCapture.h"
 #include "zo/Event.h"
 #include "zo/IEventListener.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/log/LogBuffer.h"
 
 #include <boost/make_shared.hpp>
 
@@ -53,22 +52,6 @@ public:
 private:
     Journal& m_Journal;
     std::string m_Label;
-};
-
-// Collects the lines of the library's warning channel while it lives.
-class WarningCapture : public zo::log::ILogListener
-{
-public:
-    WarningCapture() : m_Previous(general::warn.listener) { general::warn.listener = this; }
-    ~WarningCapture() override { general::warn.listener = m_Previous; }
-    void OnMessage(zo::log::LogBuffer&, zo::log::LogBuffer&, const char* text, int length) override
-    {
-        lines.emplace_back(text, static_cast<size_t>(length));
-    }
-    std::vector<std::string> lines;
-
-private:
-    zo::log::ILogListener* m_Previous;
 };
 
 class UpdateLayers : public ::testing::Test
@@ -209,7 +192,7 @@ TEST_F(UpdateLayers, DisabledActorsStayInactiveUntilEnabled)
 
 TEST_F(UpdateLayers, ComponentWithoutALayerRunsInDefaultWithAWarning)
 {
-    WarningCapture warnings;
+    general::test::LogCapture warnings;
     manager.AddLayer(u"late", -10, ComponentUpdateManager::PerFrame);
     // The empty name is what data without "LayerName" gives.
     boost::shared_ptr<Actor> actor = MakeActor({{"late", u"late"}, {"unnamed", u""}, {"typo", u"Efects"}}, true);

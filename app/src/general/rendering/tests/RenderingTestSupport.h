@@ -1,14 +1,12 @@
 #pragma once
 // Helpers of the model, animation and render-target tests: a folder of files mounted at a
 // mount point of its own (so that the process-wide caches keyed by path never mix tests), the
-// object cache the models load through, the authored record files, and the library's log
-// lines.
+// object cache the models load through, the authored record files, and animation tracks.
 
-#include "general/Log.h"
+#include "general/tests/LogCapture.h"
 #include "zo/PosixFileSystem.h"
 #include "zo/String.h"
 #include "zo/VFS.h"
-#include "zo/log/LogBuffer.h"
 #include "zo/m3g/Loader.h"
 #include "zo/m3g/ModelWriter.h"
 #include "zo/m3g/ObjectCache.h"
@@ -86,40 +84,6 @@ public:
 
     zo::test::TempDirectory directory;
     std::string mountPoint;
-};
-
-// The lines of the library's warning and error channels while it lives.
-class LogCapture : public zo::log::ILogListener
-{
-public:
-    LogCapture() : m_Warn(general::warn.listener), m_Error(general::error.listener)
-    {
-        general::warn.listener = this;
-        general::error.listener = this;
-    }
-    ~LogCapture() override
-    {
-        general::warn.listener = m_Warn;
-        general::error.listener = m_Error;
-    }
-    void OnMessage(zo::log::LogBuffer& source, zo::log::LogBuffer&, const char* text, int length) override
-    {
-        lines.emplace_back(std::string(&source == &general::error ? "error: " : "warn: ") +
-                           std::string(text, static_cast<size_t>(length)));
-    }
-    bool Has(const std::string& part) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    zo::log::ILogListener* m_Warn;
-    zo::log::ILogListener* m_Error;
 };
 
 // A linear sequence of three-component keys, clamped at both ends.
