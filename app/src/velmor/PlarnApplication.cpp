@@ -176,6 +176,19 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
         return false;
     }
 
+    if (gl)
+        zo::gles::Init(1, gl);
+    else
+        zo::gles::Init(2, gl2);
+    if (!zo::gles::HasFramebufferObjects())
+    {
+        // The game draws into textures (the minimap): without framebuffer objects that would
+        // fail deep inside a race, so the start fails here instead.
+        std::fprintf(stderr, "velmor: the OpenGL ES context lacks GL_OES_framebuffer_object\n");
+        zo::gles::Init(1, nullptr);
+        return false;
+    }
+
     AddUpdateListener(this);
     AddLifeCycleListener(this);
     if (mPhysicalKeyboard)
@@ -188,10 +201,6 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
     if (mAccelerometer)
         mAccelerometer->SetEnabled(true);
     EngineAccelerometer().Init(mAccelerometer);
-    if (gl)
-        zo::gles::Init(1, gl);
-    else
-        zo::gles::Init(2, gl2);
     mDisplay->AddDisplayListener(this);
 
     zo::System::Init();

@@ -221,6 +221,28 @@ TEST_F(PlarnApplicationTest, OpenGLES20HostDrawsThroughTheShaderBackEnd)
     EXPECT_NEAR(centre[2], 0x99, 1);
 }
 
+// A context without framebuffer objects (Mesa told to leave the extension out): the game could
+// not draw into textures, so the game module refuses to start the engine, with a line, instead
+// of a race failing later. Mesa reads its override once per process, so the run happens in a
+// fresh one.
+TEST_F(PlarnApplicationTest, EngineDoesNotStartWithoutFramebufferObjects)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            m_Config.frameLimit = 4;
+            bool created = false;
+            zo::IApplication::SetFactory([&] {
+                created = true;
+                return new TiltApplication(m_Seen);
+            });
+            setenv("MESA_EXTENSION_OVERRIDE", "-GL_OES_framebuffer_object", 1);
+            Run();
+            std::exit(created || zo::gles::HasInterface() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "velmor: the OpenGL ES context lacks GL_OES_framebuffer_object");
+}
+
 TEST(PlarnApplicationRules, ShellKeysBecomeEngineKeys)
 {
     const std::pair<uint32_t, int32_t> cases[] = {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,27 @@ bool HasInterface()
 
 bool HasExtension(const char* name)
 {
+    return false;
+}
+
+bool HasFramebufferObjects()
+{
+    if (s_GL2)
+        return true;
+    if (!s_GL)
+        return false;
+    const char* extensions = reinterpret_cast<const char*>(s_GL->glGetString(GL_EXTENSIONS));
+    if (!extensions)
+        return false;
+    // A whole name of the space-separated list, not the start of a longer one.
+    static constexpr std::string_view kName = "GL_OES_framebuffer_object";
+    for (std::string_view rest(extensions); !rest.empty();)
+    {
+        const size_t end = rest.find(' ');
+        if (rest.substr(0, end) == kName)
+            return true;
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
     return false;
 }
 

@@ -39,6 +39,9 @@ Korv::Graphics::IOpenGLES20* GetInterface20();
 bool HasInterface();
 // False for every name: the renderer relies on no optional extension here.
 bool HasExtension(const char* name);
+// Whether the context can render into textures and render buffers: always on OpenGL ES 2.0,
+// on OpenGL ES 1.1 when it offers GL_OES_framebuffer_object. False without an interface.
+bool HasFramebufferObjects();
 
 void ActiveTexture(GLenum texture);
 void AlphaFunc(GLenum func, GLclampf ref);

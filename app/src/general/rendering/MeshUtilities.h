@@ -1,0 +1,39 @@
+#pragma once
+// World-space bounding boxes of meshes and of the meshes of actor trees (the track pieces
+// use them). Any thread; each call works on its own data.
+
+#include "microedition/midp/ReferenceCounted.h"
+
+#include <Vectormath/Aos.h>
+#include <boost/shared_ptr.hpp>
+
+namespace m3g {
+class Mesh;
+}
+namespace zo {
+namespace componentsold {
+class Actor;
+}
+} // namespace zo
+
+namespace general {
+namespace rendering {
+
+class MeshUtilities
+{
+public:
+    // The box of the mesh's vertex positions (scale and bias applied) after transform. A null
+    // mesh, or one without three-component positions, gives the inverted box: min at the
+    // largest float, max at the lowest.
+    static void CalculateBounds(const midp::ReferenceCountedPointer<m3g::Mesh>& mesh,
+                                const Vectormath::Aos::Matrix4& transform, Vectormath::Aos::Vector3& min,
+                                Vectormath::Aos::Vector3& max);
+    // The box around every mesh of the actor's tree at its actor's world transform; the
+    // inverted box for a tree without meshes. A mesh whose actor has no transform is not
+    // drawn, and not counted either.
+    static void CalculateBounds(const boost::shared_ptr<zo::componentsold::Actor>& actor,
+                                Vectormath::Aos::Vector3& min, Vectormath::Aos::Vector3& max);
+};
+
+} // namespace rendering
+} // namespace general
