@@ -43,9 +43,7 @@ void CareerDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& looku
     zo::m3g::ObjectCache* cache = GetLoadingCache(lookup);
     if (cache == nullptr)
         return;
-    component_ptr<CareerDescriptionComponent> self;
-    if (zo::componentsold::Actor* actor = GetOwner())
-        self = component_ptr<CareerDescriptionComponent>(actor->GetComponent(Type()));
+    const component_ptr<CareerDescriptionComponent> self = GetOwnHandle(*this);
     const bool isCop = IsCopCareer;
 
     Ranks.Load(record.Get<Array>(u"RankPrefabFilenames"), kRankFolder, *cache,

@@ -59,6 +59,12 @@ zo::m3g::ObjectCache* GetLoadingCache(zo::componentsold::ISceneLookup& lookup)
     return &assets->GetObjectCache();
 }
 
+component_ptr<Component> GetOwnHandle(const Component& description)
+{
+    zo::componentsold::Actor* actor = description.GetOwner();
+    return actor ? actor->GetComponent(description.GetType()) : component_ptr<Component>();
+}
+
 void LoadDescriptionEntries(const zo::serialization::Array& entries, const char16_t* folder,
                             zo::m3g::ObjectCache& cache, const ComponentType& type, const LoadedDescription& loaded)
 {

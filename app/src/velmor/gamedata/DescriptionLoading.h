@@ -61,6 +61,16 @@ boost::shared_ptr<zo::componentsold::Actor> LoadDescriptionPrefab(const zo::Stri
 // none.
 zo::m3g::ObjectCache* GetLoadingCache(zo::componentsold::ISceneLookup& lookup);
 
+// The handle of a description on its own actor, for its children to point back at it; empty
+// while it has no actor.
+zo::componentsold::component_ptr<zo::componentsold::Component> GetOwnHandle(const zo::componentsold::Component& description);
+
+template <class T>
+zo::componentsold::component_ptr<T> GetOwnHandle(const T& description)
+{
+    return zo::componentsold::component_ptr<T>(GetOwnHandle(static_cast<const zo::componentsold::Component&>(description)));
+}
+
 using LoadedDescription = std::function<void(const boost::shared_ptr<zo::componentsold::Actor>& actor,
                                              const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
                                              const zo::String& filename, const zo::String& path)>;

@@ -61,8 +61,7 @@ boost::shared_ptr<zo::componentsold::Actor> GameDescriptionComponent::LoadCareer
     if (!career)
         return actor;
     career->ID = filename;
-    if (zo::componentsold::Actor* owner = GetOwner())
-        career->Owner = Handle<GameDescriptionComponent>(owner->GetComponent(Type()));
+    career->Owner = GetOwnHandle(*this);
     // The game can start without these, but the player then has nothing to race or drive in
     // the career: say so once, naming the file.
     if (career->Tiers.empty() && logError.enabled)

@@ -78,10 +78,7 @@ void TierDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup,
     zo::m3g::ObjectCache* cache = GetLoadingCache(lookup);
     if (cache == nullptr)
         return;
-    // The tier's own handle, for its events to point back at it.
-    component_ptr<TierDescriptionComponent> self;
-    if (zo::componentsold::Actor* actor = GetOwner())
-        self = component_ptr<TierDescriptionComponent>(actor->GetComponent(Type()));
+    const component_ptr<TierDescriptionComponent> self = GetOwnHandle(*this);
     Events.Load(record.Get<zo::serialization::Array>(u"EventPrefabFilenames"), kEventFolder, *cache,
                 [&self](RaceDescriptionComponent& race, const zo::String& filename, const zo::String& path) {
                     race.EventPrefabPath = path;
