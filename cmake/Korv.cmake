@@ -30,7 +30,10 @@ endif()
 # Every new and delete of every executable goes to the root heap "Default"; sanitizer builds
 # keep the system allocator so that the sanitizer sees every block.
 option(KORV_REPLACE_GLOBAL_NEW "Route every new and delete of the project's programs to the root heap" ON)
-if(KORV_SANITIZE)
+if(KORV_SANITIZE AND KORV_TSAN)
+  message(FATAL_ERROR "KORV_SANITIZE and KORV_TSAN cannot be combined: use one build folder for each")
+endif()
+if(KORV_SANITIZE OR KORV_TSAN)
   set(KORV_REPLACE_GLOBAL_NEW OFF)
 endif()
 
@@ -46,6 +49,15 @@ if(KORV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer: every test runs with the suppressions file beside this one, which names only
+# libraries outside the project. A report fails the test.
+set(KORV_TEST_PROPERTIES TIMEOUT 300)
+if(KORV_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  list(APPEND KORV_TEST_PROPERTIES ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
+endif()
+
 # korv_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable; each test case becomes its own CTest entry.
 function(korv_add_test name)
@@ -57,7 +69,7 @@ function(korv_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   korv_link_global_new(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES ${KORV_TEST_PROPERTIES})
 endfunction()
 
 # korv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)

@@ -2,6 +2,7 @@
 
 #include <memory/ICoreAllocator.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace Korv {
@@ -11,9 +12,17 @@ Allocator::ICoreAllocator* gpCoreAllocator = nullptr;
 
 Allocator::ICoreAllocator* GetCoreAllocator()
 {
-    if (!gpCoreAllocator)
-        gpCoreAllocator = Allocator::ICoreAllocator::GetDefaultAllocator();
-    return gpCoreAllocator;
+    // Threads may ask for the first time at once: the default goes in once, atomically.
+    std::atomic_ref<Allocator::ICoreAllocator*> current(gpCoreAllocator);
+    Allocator::ICoreAllocator* allocator = current.load(std::memory_order_acquire);
+    if (!allocator)
+    {
+        Allocator::ICoreAllocator* expected = nullptr;
+        allocator = Allocator::ICoreAllocator::GetDefaultAllocator();
+        if (!current.compare_exchange_strong(expected, allocator, std::memory_order_acq_rel))
+            allocator = expected;
+    }
+    return allocator;
 }
 
 } // namespace IO

@@ -1,12 +1,12 @@
 #include "ReplacementFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +14,6 @@ namespace Korv {
 namespace IO {
 
 namespace {
-
-std::atomic<unsigned> sTemporaryCounter{0};
 
 bool CopyText(char* dst, size_t capacity, const char* src)
 {
@@ -84,35 +82,71 @@ bool ReplacementFile::Begin(const char* path, bool mustNotExist)
         return false;
     }
 
-    for (int attempt = 0; attempt < 100; ++attempt)
+    if (!CopyText(mTemporary, sizeof mTemporary, mTarget) ||
+        std::strlen(mTemporary) + std::strlen(kTemporarySuffix) >= sizeof mTemporary)
     {
-        const int written = std::snprintf(mTemporary, sizeof mTemporary, "%s.%ld-%u.tmp", mTarget,
-                                          static_cast<long>(::getpid()), sTemporaryCounter.fetch_add(1));
-        if (written < 0 || static_cast<size_t>(written) >= sizeof mTemporary)
-        {
-            mTemporary[0] = 0;
-            mnError = ENAMETOOLONG;
-            return false;
-        }
-        mnFile = ::open(mTemporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (mnFile != -1)
-            break;
-        if (errno != EEXIST)
-        {
-            mnError = errno;
-            mTemporary[0] = 0;
-            return false;
-        }
-    }
-    if (mnFile == -1)
-    {
-        mnError = EEXIST;
         mTemporary[0] = 0;
+        mnError = ENAMETOOLONG;
         return false;
     }
+    std::strcat(mTemporary, kTemporarySuffix);
+    if (!OpenTemporary())
+        return false;
     if (exists && ::fchmod(mnFile, info.st_mode & 07777) != 0)
         return Fail();
     return true;
+}
+
+bool ReplacementFile::OpenTemporary()
+{
+    // The name is left to whoever holds it: it is never removed on a failure here.
+    auto refuse = [this](int fd, int error) {
+        if (fd != -1)
+            ::close(fd);
+        mnError = error;
+        mTemporary[0] = 0;
+        return false;
+    };
+    // Another writer of the same file may hold the name, or may rename or remove it while this
+    // one waits for the lock: the name is ours only once the lock is held on the file that the
+    // name still leads to. Writers hold the lock until the name is gone, so a file found under
+    // the name and locked by nobody was left by a writer that died: it is removed and the name
+    // made anew (a fresh file also takes the mode new files get).
+    for (;;)
+    {
+        bool created = true;
+        int fd = ::open(mTemporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd == -1 && errno == EEXIST)
+        {
+            created = false;
+            // Never blocks on a pipe, nor follows a link planted under the name.
+            fd = ::open(mTemporary, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd == -1 && errno == ENOENT)
+                continue;
+        }
+        if (fd == -1)
+            return refuse(fd, errno);
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        struct stat held;
+        if (locked != 0 || ::fstat(fd, &held) != 0)
+            return refuse(fd, errno);
+        if (!S_ISREG(held.st_mode))
+            return refuse(fd, EEXIST); // not a file any writer made
+        struct stat named;
+        const bool stillNamed =
+            ::lstat(mTemporary, &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+        if (stillNamed && created)
+        {
+            mnFile = fd;
+            return true;
+        }
+        if (stillNamed && ::unlink(mTemporary) != 0)
+            return refuse(fd, errno);
+        ::close(fd);
+    }
 }
 
 bool ReplacementFile::Write(const void* data, size_t count)
@@ -143,11 +177,9 @@ bool ReplacementFile::Commit()
         return false;
     if (::fsync(mnFile) != 0)
         return Fail();
-    const int fd = mnFile;
-    mnFile = -1;
-    if (::close(fd) != 0)
-        return Fail();
 
+    // The descriptor stays open, and with it the lock, until the name is gone: another writer
+    // must not reuse the temporary file between the flush and the rename.
     int renamed;
     if (mbMustNotExist)
     {
@@ -173,21 +205,25 @@ bool ReplacementFile::Commit()
     if (renamed != 0)
         return Fail();
     mTemporary[0] = 0;
+    // The bytes are on the disk already (fsync above): closing can lose nothing more.
+    ::close(mnFile);
+    mnFile = -1;
     SyncFolderOf(mTarget);
     return true;
 }
 
 void ReplacementFile::Abandon()
 {
-    if (mnFile != -1)
-    {
-        ::close(mnFile);
-        mnFile = -1;
-    }
+    // Removed while still locked, so that no other writer has taken the name over meanwhile.
     if (mTemporary[0])
     {
         ::unlink(mTemporary);
         mTemporary[0] = 0;
+    }
+    if (mnFile != -1)
+    {
+        ::close(mnFile);
+        mnFile = -1;
     }
 }
 

@@ -3,6 +3,11 @@
 // the old file or the new one, never a mixture, and a failure at any step leaves the old file
 // as it was. The new file is written in the folder of the file it replaces (symbolic links are
 // followed), flushed to the disk before the rename, and takes the old file's permission bits.
+//
+// Every writer of one file uses the same temporary name, "<file>.tmp", and holds an exclusive
+// lock on it from the moment it opens it until it has been renamed or removed: writers of one
+// file take turns, across threads and processes, and one killed mid-save leaves at most that
+// one name behind, which the next writer takes over. Nothing else in the folder is touched.
 
 #include <cstddef>
 
@@ -14,6 +19,7 @@ class ReplacementFile
 public:
     // Folder plus a file name of up to 255 bytes and the temporary suffix.
     static constexpr size_t kMaxPathBytes = 4096 + 32;
+    static constexpr const char* kTemporarySuffix = ".tmp";
 
     ReplacementFile() = default;
     ~ReplacementFile();
@@ -35,6 +41,8 @@ public:
 
 private:
     bool Fail();
+    // Opens and locks the temporary file; false with mnError set.
+    bool OpenTemporary();
 
     char mTarget[kMaxPathBytes] = {};
     char mTemporary[kMaxPathBytes] = {};

@@ -1,15 +1,18 @@
 #pragma once
 // A scratch folder per test and whole-file helpers.
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <linux/capability.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace KorvIOTest {
 
@@ -78,5 +81,42 @@ bool RunWithPermissionsEnforced(Work work)
     thread.join();
     return ran;
 }
+
+// Names in the folder other than the ini file: temporary files must not be left behind.
+inline std::vector<std::string> Leftovers(const ScratchFolder& folder, const std::string& keep)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
+        if (entry.path().filename() != keep)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Lets no file grow beyond a size: a write past it fails with EFBIG.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (::getrlimit(RLIMIT_FSIZE, &mSaved) != 0)
+            return;
+        rlimit limit = mSaved;
+        limit.rlim_cur = bytes;
+        mActive = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (mActive)
+            ::setrlimit(RLIMIT_FSIZE, &mSaved);
+        std::signal(SIGXFSZ, mPreviousHandler);
+    }
+    bool Active() const { return mActive; }
+
+private:
+    rlimit mSaved{};
+    void (*mPreviousHandler)(int) = SIG_DFL;
+    bool mActive = false;
+};
 
 } // namespace KorvIOTest

@@ -33,6 +33,7 @@ bool Mutex::Init(const MutexParameters* parameters) {
     mCreated = pthread_mutex_init(&mMutex, &attr) == 0;
     pthread_mutexattr_destroy(&attr);
     mLockCount.store(0, std::memory_order_relaxed);
+    mOwner.store(kThreadIdInvalid, std::memory_order_relaxed);
     return mCreated;
 }
 
@@ -59,17 +60,31 @@ int Mutex::Lock(const ThreadTime& deadline) {
             ThreadSleep(ThreadTime(0, 1'000'000));
         }
     }
-    return mLockCount.fetch_add(1, std::memory_order_relaxed) + 1;
+    const int32_t count = mLockCount.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (count == 1)
+        mOwner.store(GetThreadId(), std::memory_order_relaxed);
+    return count;
 }
 
 int Mutex::Unlock() {
     if (!mCreated)
         return mLockCount.load(std::memory_order_relaxed);
+    // A thread that does not hold the mutex is refused here, before the system unlock: only
+    // the holder ever reads its own id back, and unlocking a mutex one does not hold is an
+    // error that checking tools report even when the system refuses it.
+    const ThreadId self = GetThreadId();
+    if (mOwner.load(std::memory_order_relaxed) != self)
+        return mLockCount.load(std::memory_order_relaxed);
     // The count goes down before the system unlock: once unlocked, the next owner counts.
     const int32_t previous = mLockCount.fetch_sub(1, std::memory_order_relaxed);
+    if (previous == 1)
+        mOwner.store(kThreadIdInvalid, std::memory_order_relaxed);
     if (pthread_mutex_unlock(&mMutex) != 0) {
-        // Refused (the caller does not hold it): the owner's count stays as it was.
+        // Refused all the same (a process-shared mutex held in another process by a thread of
+        // the same id): the owner's count stays as it was.
         mLockCount.fetch_add(1, std::memory_order_relaxed);
+        if (previous == 1)
+            mOwner.store(self, std::memory_order_relaxed);
         return previous;
     }
     return previous - 1;

@@ -204,10 +204,15 @@ int Thread::WaitForEnd(const ThreadTime& deadline, intptr_t* exitValue) {
     const ThreadId id = record->mThreadId.load(std::memory_order_acquire);
     if (id == kThreadIdInvalid)
         return kStatusRunning;  // Begin has not finished on its thread yet
+    // A thread asking about its own end is still running. It must not try to join itself:
+    // nothing promises that the system refuses such a join rather than hanging or corrupting
+    // the thread's state for the real join later.
+    if (pthread_equal(pthread_t(id), pthread_self()))
+        return kStatusRunning;
 
     auto join = [&] {
         if (pthread_join(pthread_t(id), nullptr) != 0)
-            return false;  // a thread waiting for itself
+            return false;
         record->mThreadId.store(kThreadIdInvalid, std::memory_order_relaxed);
         record->mJoined.store(true, std::memory_order_release);
         return true;

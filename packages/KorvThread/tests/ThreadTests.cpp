@@ -228,7 +228,8 @@ TEST(Thread, ParametersSetTheStackAndRecordProcessorAndMask) {
         }
     }
     {
-        constexpr size_t kSize = 256 * 1024;
+        // Large enough for the sanitizers, which need close to a megabyte of a thread's stack.
+        constexpr size_t kSize = 2 * 1024 * 1024;
         void* stack = std::aligned_alloc(4096, kSize);
         StackProbe probe;
         ThreadParameters parameters;

@@ -496,6 +496,7 @@ bool Database::Save(const zo::String& path)
     }
     if (!vfs->Rename(temporary, path))
     {
+        vfs->Remove(temporary);
         if (logError.enabled)
             logError.stream << "SBIN: cannot replace " << StringToStdString(path) << "\n";
         return false;

@@ -49,6 +49,8 @@ private:
     // Written by the owner while it holds the mutex; atomic only so that a stray Unlock from
     // another thread, which is refused, cannot tear it.
     std::atomic<int32_t> mLockCount{0};
+    // The holder, kThreadIdInvalid when free; written by the holder.
+    std::atomic<ThreadId> mOwner{kThreadIdInvalid};
     bool mCreated = false;
 };
 

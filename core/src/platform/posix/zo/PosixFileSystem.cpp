@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,7 +84,18 @@ bool PosixFileSystem::Rename(const String& from, const String& to)
     std::string platformTo;
     if (!ToPlatformPath(from, platformFrom) || !ToPlatformPath(to, platformTo))
         return false;
-    return std::rename(platformFrom.c_str(), platformTo.c_str()) == 0;
+    if (std::rename(platformFrom.c_str(), platformTo.c_str()) != 0)
+        return false;
+    // The folder's new entry goes to the disk too, so that a power cut right after the rename
+    // cannot bring the old file back.
+    const std::string folder = StringToStdString(Path::Parent(to));
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd != -1)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
 }
 
 bool PosixFileSystem::Remove(const String& path)

@@ -18,7 +18,8 @@ public:
     // Lists every entry except "." and names beginning with "..".
     void ForEach(const String& path, const std::function<void(const String&)>& function) override;
     bool GetFileInfo(const String& path, FileInfo& info) override;
-    // rename(2): atomic within one file system.
+    // rename(2): atomic within one file system; the folder of to is flushed afterwards, so
+    // the new entry survives a power cut.
     bool Rename(const String& from, const String& to) override;
     bool Remove(const String& path) override;
 
