@@ -26,4 +26,14 @@ constexpr uint32_t Fnv1Hash32(const char16_t* units, size_t length, uint32_t has
     return hash;
 }
 
+// The hash of wide-text keys in unordered containers (zo::String and its kin).
+struct Fnv1TextHash
+{
+    template <class Text>
+    size_t operator()(const Text& text) const
+    {
+        return Fnv1Hash32(text.data(), text.size());
+    }
+};
+
 } // namespace zo

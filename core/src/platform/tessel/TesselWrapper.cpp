@@ -2,11 +2,20 @@
 
 #include "TesselTracking.h"
 
+#include <mutex>
 #include <string>
 
 using Korv::Tessel::Tracking::Tracking;
 
 TesselWrapper* TesselWrapper::mInstance = nullptr;
+
+namespace {
+
+// Serialises the wrapper's calls into the tracking component (its switch and its event
+// queue), so that events from loader threads and the main thread reach it one at a time.
+std::mutex s_LogLock;
+
+} // namespace
 
 TesselWrapper::TesselWrapper()
 {
@@ -27,6 +36,7 @@ TesselWrapper* TesselWrapper::GetInstance()
 void TesselWrapper::LogEvent(int32_t eventType, int32_t keyType01, const char* keyValue01, int32_t keyType02,
                              const char* keyValue02, int32_t keyType03, const char* keyValue03)
 {
+    std::lock_guard<std::mutex> hold(s_LogLock);
     Tracking* tracking = Tracking::getComponent();
     if (tracking == nullptr || !tracking->isEnabled())
         return;
@@ -63,12 +73,14 @@ void TesselWrapper::LogEvent(int32_t eventType)
 
 void TesselWrapper::SetEnabled(bool enabled)
 {
+    std::lock_guard<std::mutex> hold(s_LogLock);
     if (Tracking* tracking = Tracking::getComponent())
         tracking->setEnabled(enabled);
 }
 
 bool TesselWrapper::IsEnabled() const
 {
+    std::lock_guard<std::mutex> hold(s_LogLock);
     Tracking* tracking = Tracking::getComponent();
     return tracking != nullptr && tracking->isEnabled();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The game's one way to the usage tracking of the services SDK: an integer event type and up
 // to three integer-keyed texts become the SDK's custom tracking event. The game module owns
-// the instance; game code reaches it through GetInstance(). Main thread only.
+// the instance; game code reaches it through GetInstance(). The game module makes and
+// destroys it on the main thread; LogEvent may come from any thread (the event loader reports
+// the career it loads from its own), and the wrapper hands events to the SDK one at a time.
 
 #include <cstdint>
 

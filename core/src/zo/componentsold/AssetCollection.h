@@ -53,6 +53,9 @@ public:
     static std::unique_ptr<AssetCollection> CreateWithOwnCache();
 
     void SetAssetFilter(const AssetFilter& filter);
+    // The object cache the collection reads through; a loader that deserializes further
+    // prefabs while it loads passes it on, so that the whole tree shares one cache.
+    zo::m3g::ObjectCache& GetObjectCache() const;
 
     ObjectPtr GetM3GObject(const serialization::Object& reference);
     ObjectPtr GetM3GObject(const String& file, const String& path);

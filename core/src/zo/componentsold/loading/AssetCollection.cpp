@@ -45,8 +45,9 @@ struct PathHash
 
 struct AssetCollection::State
 {
-    explicit State(zo::m3g::ObjectCache& cache) : reader(cache) {}
+    explicit State(zo::m3g::ObjectCache& cache) : cache(cache), reader(cache) {}
 
+    zo::m3g::ObjectCache& cache;
     std::shared_ptr<zo::m3g::ObjectCache> ownCache; // only for CreateWithOwnCache; outlives the reader
     korvstl::hash_map<String, ObjectList, PathHash> files;
     zo::m3g::Loader reader;
@@ -67,6 +68,11 @@ std::unique_ptr<AssetCollection> AssetCollection::CreateWithOwnCache()
 void AssetCollection::SetAssetFilter(const AssetFilter& filter)
 {
     m_Filter = filter;
+}
+
+zo::m3g::ObjectCache& AssetCollection::GetObjectCache() const
+{
+    return m_State->cache;
 }
 
 AssetCollection::ObjectPtr AssetCollection::GetM3GObject(const serialization::Object& reference)

@@ -1,0 +1,81 @@
+#include "velmor/car/CarDescriptionComponent.h"
+
+#include "zo/serialization/Handles.h"
+
+namespace velmor {
+namespace car {
+
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+using zo::serialization::Object;
+
+namespace {
+
+// A colour channel: absent or not convertible reads 0.
+uint8_t Channel(const Object& record, const char16_t* key)
+{
+    return record.Get<uint8_t>(key, 0);
+}
+
+zo::Color ReadColor(const Object& record)
+{
+    zo::Color color;
+    color.r = Channel(record, u"Red");
+    color.g = Channel(record, u"Green");
+    color.b = Channel(record, u"Blue");
+    color.a = 255;
+    return color;
+}
+
+} // namespace
+
+CarDescriptionComponent::CarDescriptionComponent() = default;
+CarDescriptionComponent::~CarDescriptionComponent() = default;
+
+const ComponentType& CarDescriptionComponent::Type()
+{
+    static const ComponentType type(u"CarDescriptionComponent", &Component::Type(), &CarDescriptionComponent::Create,
+                                    &CarDescriptionComponent::Deserialize, false);
+    return type;
+}
+
+component_ptr<Component> CarDescriptionComponent::Create()
+{
+    return component_ptr<Component>(new CarDescriptionComponent());
+}
+
+void CarDescriptionComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
+                                          zo::componentsold::SceneDeserializer&)
+{
+    if (auto* description = dynamic_cast<CarDescriptionComponent*>(component.get()))
+        description->ReadRecord(record);
+}
+
+const ComponentType& CarDescriptionComponent::GetType() const
+{
+    return Type();
+}
+
+void CarDescriptionComponent::ReadRecord(const Object& record)
+{
+    Manufacturer = record.Get<zo::String>(u"Manufacturer");
+    Model = record.Get<zo::String>(u"Model");
+    PrefabFilename = record.Get<zo::String>(u"PrefabFilename");
+    SoundBaseName = record.Get<zo::String>(u"SoundBaseName");
+    AccelerationRating = record.Get<float>(u"Acceleration", 0.0f);
+    HandlingRating = record.Get<float>(u"Handling", 0.0f);
+    NitroRating = record.Get<float>(u"Nitro", 0.0f);
+    SpeedRating = record.Get<float>(u"Speed", 0.0f);
+    RequiredRankPrefabFilename = record.Get<zo::String>(u"RequiredRankPrefabFilename");
+    // The channels sit either on the record itself or, in older data, in a colour object.
+    if (record.HasField(u"Red"))
+        DefaultColor = ReadColor(record);
+    else if (record.HasField(u"DefaultCarColor"))
+        DefaultColor = ReadColor(record.Get<Object>(u"DefaultCarColor"));
+    else
+        DefaultColor = zo::Color::WHITE;
+}
+
+} // namespace car
+} // namespace velmor

@@ -1,0 +1,83 @@
+#include "velmor/gamedata/DescriptionLoading.h"
+
+#include "velmor/gamedata/Log.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/AssetCollection.h"
+#include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ISceneLookup.h"
+#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/log/LogBuffer.h"
+#include "zo/serialization/Handles.h"
+
+namespace velmor {
+namespace gamedata {
+
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+
+zo::String GetDescriptionPath(const char16_t* folder, const zo::String& filename)
+{
+    return folder + filename + kPrefabEnding;
+}
+
+boost::shared_ptr<Actor> LoadDescriptionPrefab(const zo::String& path, const ComponentType& type,
+                                               zo::m3g::ObjectCache& cache, component_ptr<Component>& component)
+{
+    component.reset();
+    boost::shared_ptr<Actor> actor =
+        zo::componentsold::SceneDeserializer::DeserializePrefab(path, kDescriptionPrefabName, cache, {});
+    if (!actor)
+    {
+        if (logError.enabled)
+            logError.stream << "gamedata: " << zo::StringToStdString(path) << " does not load or has no prefab \""
+                            << zo::StringToStdString(kDescriptionPrefabName) << "\"; left out\n";
+        return nullptr;
+    }
+    component = actor->GetComponent(type);
+    if (!component)
+    {
+        if (logError.enabled)
+            logError.stream << "gamedata: " << zo::StringToStdString(path) << " has no "
+                            << zo::StringToStdString(type.GetName()) << " on its actor \""
+                            << zo::StringToStdString(kDescriptionPrefabName) << "\"; left out\n";
+        return nullptr;
+    }
+    return actor;
+}
+
+zo::m3g::ObjectCache* GetLoadingCache(zo::componentsold::ISceneLookup& lookup)
+{
+    zo::componentsold::AssetCollection* assets = lookup.GetAssetCollection();
+    if (assets == nullptr)
+    {
+        if (logError.enabled)
+            logError.stream << "gamedata: a description loads outside a prefab load; its children are left out\n";
+        return nullptr;
+    }
+    return &assets->GetObjectCache();
+}
+
+component_ptr<Component> GetOwnHandle(const Component& description)
+{
+    zo::componentsold::Actor* actor = description.GetOwner();
+    return actor ? actor->GetComponent(description.GetType()) : component_ptr<Component>();
+}
+
+void LoadDescriptionEntries(const zo::serialization::Array& entries, const char16_t* folder,
+                            zo::m3g::ObjectCache& cache, const ComponentType& type, const LoadedDescription& loaded)
+{
+    for (int i = 0; i < entries.Size(); ++i)
+    {
+        const zo::String filename = entries.Get<zo::serialization::Object>(i).Get<zo::String>(u"Filename");
+        const zo::String path = GetDescriptionPath(folder, filename);
+        component_ptr<Component> component;
+        boost::shared_ptr<Actor> actor = LoadDescriptionPrefab(path, type, cache, component);
+        if (actor)
+            loaded(actor, component, filename, path);
+    }
+}
+
+} // namespace gamedata
+} // namespace velmor

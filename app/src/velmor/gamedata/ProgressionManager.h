@@ -1,0 +1,159 @@
+#pragma once
+// The player's progression: the one front through which the game reads and changes it. It
+// owns the four progressions (events, tiers, ranks, cars), runs them in the fixed order rank,
+// tier, event, car (ranks depend on points only, tiers on ranks and ratings, each tier has its
+// events evaluated right after itself, cars on ranks: one pass settles every unlock the stored
+// data allows), forwards the screens' questions, and keeps the career points, the quick-race
+// choices and the pop-up tips shown. All of it lives as fields of the save game's root,
+// written at once; unlocks are derived again at every start.
+//
+// Career arguments: 2 is the racer career and any other value the cop career for points,
+// quick race and every progression operation.
+//
+// Threads: made and loaded on the start-up thread; afterwards the main thread (screens, race
+// end, cheats) and loader threads (selected car and paint, career points, tutorial mark,
+// career raced last) call it. Every operation holds the save game's lock, which also guards
+// the progressions' in-memory state.
+
+#include "velmor/event/Rating.h"
+#include "velmor/gamedata/CareerType.h"
+#include "velmor/gamedata/EventProgression.h"
+#include "velmor/gamedata/Progression.h"
+#include "velmor/powerups/PowerUpID.h"
+#include "zo/Color.h"
+#include "zo/String.h"
+#include "zo/componentsold/ComponentPtr.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velmor {
+namespace save {
+class SaveGame;
+}
+namespace gamedata {
+
+class CarProgression;
+class GameDescriptionComponent;
+class RankProgression;
+class TierProgression;
+
+// One career's quick-race choices, as the quick-race screen fills them.
+struct QuickRaceInfo
+{
+    zo::String Career;
+    zo::String RaceType;
+    zo::String Environment; // an environment text id ("UI_COASTAL")
+    zo::String Condition;   // a time-of-day text id ("UI_DAY")
+    zo::String Car;         // a car ID of the career
+
+    bool operator==(const QuickRaceInfo&) const = default;
+};
+
+class ProgressionManager
+{
+public:
+    // Save root keys.
+    static const zo::String DATABASE_COP_CAREER_POINTS;   // "CopCareerPoints"
+    static const zo::String DATABASE_RACER_CAREER_POINTS; // "RacerCareerPoints"
+    static const zo::String DATABASE_TIPS;                // "Tips"
+
+    ProgressionManager(std::shared_ptr<save::SaveGame> saveGame,
+                       zo::componentsold::component_ptr<GameDescriptionComponent> gameDescription);
+    virtual ~ProgressionManager();
+
+    ProgressionManager(const ProgressionManager&) = delete;
+    ProgressionManager& operator=(const ProgressionManager&) = delete;
+
+    void LoadProgression();
+    void InitProgression();
+    void UpdateProgression();
+    // Removes the progression's keys, locks everything, evaluates again as for a new player and
+    // empties the new-unlock lists; the selected career stays.
+    void ResetProgression();
+
+    // New unlocks of the kinds in mask, in run order (ranks, tiers, events, cars).
+    bool HasNewUnlocks(ProgressionType mask) const;
+    void GetNewUnlocks(UnlockList& out, ProgressionType mask) const;
+    void ResetNewUnlocks(ProgressionType mask);
+    std::vector<EventProgression::RatingChange> GetEventNewRatingsAchieved() const;
+    void ResetEventNewRatingsAchieved();
+
+    CareerType GetSelectedCareer() const;
+    void SetSelectedCareer(CareerType career);
+    uint32_t GetCareerPoints(CareerType career) const;
+    // Stores the points; adding them is the caller's business.
+    void SetCareerPoints(uint32_t points, CareerType career);
+    void SetLastCareerRaced(CareerType career);
+
+    // Events.
+    bool IsEventUnlocked(const zo::String& eventID) const;
+    int32_t GetAdditionalEventsCompletedRequiredToUnlock(const zo::String& eventID) const;
+    zo::String GetAdditionalRankRequiredToUnlockEvent(const zo::String& eventID) const;
+    event::Rating GetEventRating(const zo::String& eventID);
+    void SetEventRating(const zo::String& eventID, event::Rating rating);
+    bool HasUnfinishedEvent() const;
+    void SetHasUnfinishedEvent(bool unfinished);
+    zo::String GetSelectedEventID() const;
+    void SetSelectedEventID(const zo::String& eventID);
+    zo::String GetSelectedEventIDInTier(const zo::String& tierID) const;
+    bool IsTutorialComplete() const;
+    void SetTutorialComplete(bool complete);
+    bool GetPowerupEventPlayed(powerups::PowerUpID id) const;
+    void SetPowerupEventPlayed(powerups::PowerUpID id, bool played);
+    bool IsCareerComplete(CareerType career, event::Rating rating);
+    void InitEventProgressionInTier(const zo::String& tierID);
+    void UpdateEventProgressionInTier(const zo::String& tierID);
+
+    // Tiers.
+    bool IsTierUnlocked(const zo::String& tierID) const;
+    uint32_t GetNumberOfEventsCompletedInTier(const zo::String& tierID, event::Rating rating) const;
+    zo::String GetSelectedTierID(CareerType career) const;
+    void SetSelectedTierID(const zo::String& tierID, CareerType career);
+    int32_t GetTierIndexInCareer(const zo::String& tierID) const;
+
+    // Ranks.
+    bool IsRankUnlocked(const zo::String& rankID) const;
+    int32_t GetRankIndex(const zo::String& rankID) const;
+
+    // Cars.
+    bool IsCarUnlocked(const zo::String& carID) const;
+    zo::String GetSelectedCar(CareerType career) const;
+    void SetSelectedCar(const zo::String& carID);
+    zo::Color GetCarColor(const zo::String& carID);
+    void SetCarColor(const zo::String& carID, const zo::Color& color);
+    void GetCarColorHSV(const zo::String& carID, int32_t out[3]);
+    void SetCarColorHSV(const zo::String& carID, int32_t hue, int32_t saturation, int32_t value);
+
+    // Quick race (2 racer, else cop). A stored car that is not one of the career's cars, an
+    // environment or a time of day that names none of the game's, reads as empty.
+    void SetQuickRaceInfo(const QuickRaceInfo& info, CareerType career);
+    QuickRaceInfo GetQuickRaceInfo(CareerType career) const;
+
+    // Pop-up tips shown; a query makes the "Tips" object when the save has none.
+    void MarkTipAsDisplayed(const zo::String& tipID);
+    bool HasTipBeenDisplayed(const zo::String& tipID);
+
+    // The parts, for the tips and achievements that ask them directly; call them under the
+    // save game's lock (save::SaveGame::Access) off the main thread.
+    save::SaveGame& GetSaveGame() const { return *m_SaveGame; }
+    GameDescriptionComponent* GetGameDescription() const { return m_GameDescription.get(); }
+    EventProgression& GetEventProgression() const { return *m_EventProgression; }
+    TierProgression& GetTierProgression() const { return *m_TierProgression; }
+    RankProgression& GetRankProgression() const { return *m_RankProgression; }
+    CarProgression& GetCarProgression() const { return *m_CarProgression; }
+
+private:
+    std::shared_ptr<save::SaveGame> m_SaveGame;
+    zo::componentsold::component_ptr<GameDescriptionComponent> m_GameDescription;
+    std::shared_ptr<EventProgression> m_EventProgression;
+    std::shared_ptr<TierProgression> m_TierProgression;
+    std::shared_ptr<RankProgression> m_RankProgression;
+    std::shared_ptr<CarProgression> m_CarProgression;
+    std::vector<std::shared_ptr<Progression>> m_RunList; // rank, tier, event, car
+    CareerType m_SelectedCareer = kCareerCop;             // not stored
+};
+
+} // namespace gamedata
+} // namespace velmor

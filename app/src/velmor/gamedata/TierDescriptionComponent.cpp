@@ -1,0 +1,118 @@
+#include "velmor/gamedata/TierDescriptionComponent.h"
+
+#include "general/DebugMenuItemNames.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/CareerDescriptionComponent.h"
+#include "velmor/gamedata/Log.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/debug/DebugMenu.h"
+#include "zo/log/LogBuffer.h"
+#include "zo/serialization/Handles.h"
+
+#include <mutex>
+
+namespace velmor {
+namespace gamedata {
+
+using event::description::RaceDescriptionComponent;
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+
+namespace {
+
+// Set on the start-up thread, read when a debug entry is chosen on the main thread.
+std::mutex s_LoadEventLock;
+TierDescriptionComponent::LoadEventFunction s_LoadEvent; // guarded by s_LoadEventLock
+
+void LoadEventFromDebugMenu(const TierDescriptionComponent::RaceHandle& race)
+{
+    // The entry outlives the description when the description is unloaded; it then does
+    // nothing.
+    boost::shared_ptr<zo::componentsold::Actor> alive = race.LockActor();
+    TierDescriptionComponent::LoadEventFunction load;
+    {
+        std::lock_guard<std::mutex> hold(s_LoadEventLock);
+        load = s_LoadEvent;
+    }
+    if (!alive || !load)
+    {
+        if (logWarning.enabled)
+            logWarning.stream << "gamedata: the event of this debug entry cannot be loaded now\n";
+        return;
+    }
+    load(race, true);
+}
+
+} // namespace
+
+TierDescriptionComponent::TierDescriptionComponent() = default;
+TierDescriptionComponent::~TierDescriptionComponent() = default;
+
+const ComponentType& TierDescriptionComponent::Type()
+{
+    static const ComponentType type(u"TierDescriptionComponent", &Component::Type(), &TierDescriptionComponent::Create,
+                                    &zo::componentsold::DeserializeWithLoadData<TierDescriptionComponent>, false);
+    return type;
+}
+
+component_ptr<Component> TierDescriptionComponent::Create()
+{
+    return component_ptr<Component>(new TierDescriptionComponent());
+}
+
+const ComponentType& TierDescriptionComponent::GetType() const
+{
+    return Type();
+}
+
+void TierDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
+{
+    TierName = record.Get<zo::String>(u"TierName");
+    EventsRequiredToUnlock = record.Get<int32_t>(u"EventsRequiredToUnlock", 0);
+    // Every load sets the rating, gold when the key is absent.
+    RatingRequiredToUnlock = event::Rating(record.Get<int32_t>(u"RatingRequiredToUnlock", 0));
+    RankRequiredToUnlock = record.Get<zo::String>(u"RankRequiredToUnlock");
+
+    zo::m3g::ObjectCache* cache = GetLoadingCache(lookup);
+    if (cache == nullptr)
+        return;
+    const component_ptr<TierDescriptionComponent> self = GetOwnHandle(*this);
+    Events.Load(record.Get<zo::serialization::Array>(u"EventPrefabFilenames"), kEventFolder, *cache,
+                [&self](RaceDescriptionComponent& race, const zo::String& filename, const zo::String& path) {
+                    race.EventPrefabPath = path;
+                    race.EventID = filename;
+                    race.Tier = self;
+                });
+}
+
+void TierDescriptionComponent::SetIsCopTier(bool isCop)
+{
+    IsCopTier = isCop;
+    for (const RaceHandle& race : Events.descriptions)
+        race->IsCopEvent = isCop;
+}
+
+const TierDescriptionComponent::RaceHandle& TierDescriptionComponent::GetRaceDescription(const zo::String& eventID) const
+{
+    return Events.Find(eventID);
+}
+
+void TierDescriptionComponent::AddDebugMenuEntries() const
+{
+    const zo::String menu = IsCopTier ? u"Event/Cop/" : u"Event/Racer/";
+    for (const RaceHandle& race : Events.descriptions)
+        zo::debug::DebugMenu::Add(general::CombineDebugMenuItemNames(menu, race->RaceName),
+                                  [race] { LoadEventFromDebugMenu(race); });
+}
+
+void TierDescriptionComponent::SetLoadEventFunction(LoadEventFunction function)
+{
+    std::lock_guard<std::mutex> hold(s_LoadEventLock);
+    s_LoadEvent = std::move(function);
+}
+
+} // namespace gamedata
+} // namespace velmor
+

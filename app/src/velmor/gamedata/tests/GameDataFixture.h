@@ -1,0 +1,94 @@
+#pragma once
+// Test fixture: the game data started the way the start-up does, on the sample data below
+// "/published" and a fresh documents folder for "/var" and "/old_var", with the debug-menu
+// registry and a recording tracking component in place. Restart() ends the run and starts
+// another on the same files.
+
+#include "TesselTracking.h"
+#include "TesselWrapper.h"
+#include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/CareerDescriptionComponent.h"
+#include "velmor/gamedata/GameData.h"
+#include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/gamedata/RankDescriptionComponent.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/save/SaveGame.h"
+#include "zo/PosixFileSystem.h"
+#include "zo/VFS.h"
+#include "zo/debug/ActionList.h"
+#include "zo/m3g/ObjectCache.h"
+#include "zo/tests/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace velmortest {
+
+class GameDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zo::debug::ActionList::Init();
+        Korv::Tessel::Tracking::Tracking::setComponent(&tracking);
+        std::filesystem::create_directories(files / "docs/var");
+        std::filesystem::create_directories(files / "docs/legacy/var");
+        zo::VFS::GetVFS()->Clear();
+        Mount(files / "docs/var", u"/var");
+        Mount(files / "docs/legacy/var", u"/old_var");
+        Mount(std::string(VELMOR_DATA_DIR) + "/published", u"/published");
+    }
+
+    void TearDown() override
+    {
+        data.reset();
+        zo::VFS::GetVFS()->Clear();
+        Korv::Tessel::Tracking::Tracking::setComponent(nullptr);
+        zo::debug::ActionList::Shutdown();
+    }
+
+    static void Mount(const std::string& folder, const char16_t* at)
+    {
+        zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(folder.c_str()), at);
+    }
+
+    // Pre-initialisation and initialisation, as the start-up task runs them.
+    velmor::gamedata::GameData& Start()
+    {
+        data = std::make_unique<velmor::gamedata::GameData>();
+        data->PreInit();
+        EXPECT_TRUE(data->Init(cache));
+        return *data;
+    }
+
+    velmor::gamedata::GameData& Restart()
+    {
+        data.reset();
+        return Start();
+    }
+
+    velmor::gamedata::ProgressionManager& Progression() { return *data->GetProgressionManager(); }
+    velmor::gamedata::Options& Options() { return *data->GetOptionsObject(); }
+    velmor::save::SaveGame& SaveGame() { return *data->GetSaveGameObject(); }
+    velmor::gamedata::GameDescriptionComponent& Description() { return *data->GetGameDescription(); }
+
+    bool SaveFile() { return SaveGame().Save(velmor::save::SaveGame::s_FilepathBin); }
+
+    // The platform paths of the two save files.
+    std::string VarFile() const { return files / "docs/var/velmor_save.sb"; }
+    std::string LegacyFile() const { return files / "docs/legacy/var/velmor_save.sb"; }
+
+    zo::test::TempDirectory files;
+    zo::m3g::ObjectCache cache;
+    Korv::Tessel::Tracking::RecordingTracking tracking;
+    TesselWrapper wrapper;
+    std::unique_ptr<velmor::gamedata::GameData> data;
+};
+
+} // namespace velmortest

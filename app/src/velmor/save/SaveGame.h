@@ -1,0 +1,117 @@
+#pragma once
+// Everything the game remembers between runs (progression, achievements, pop-up tips shown,
+// quick-race choices and the player options) lives in one file, "/var/velmor_save.sb": one
+// object database whose root object holds every owner's fields. The save game loads it once,
+// hands the database to the owners, who read and write their own root fields at once, and
+// writes the whole database back whenever a caller asks. It knows none of the fields itself.
+//
+// A file that exists at "/var" but does not load is set aside under another name before the
+// legacy file ("/old_var/velmor_save.sb") or a fresh database takes its place, so that no later
+// save can overwrite it. A save writes a complete new file and then replaces the old one, so a
+// save cut short (a crash, the process killed) leaves the previous file whole.
+//
+// Threads: made on the start-up thread. Afterwards the main thread saves (screens, race end,
+// focus loss) while loader threads read and write root fields through the progression (the
+// car paint refresh, the career raced last, event records made by reads). One lock guards
+// the database and all that the owners keep of it: every owner holds an Access while it
+// touches the database, and saving holds it for the whole write.
+
+#include "zo/String.h"
+#include "zo/ThreadLock.h"
+
+#include <functional>
+#include <memory>
+
+namespace zo {
+namespace serialization {
+class Database;
+class Object;
+} // namespace serialization
+} // namespace zo
+
+namespace velmor {
+namespace gamedata {
+class Options;
+class ProgressionManager;
+} // namespace gamedata
+namespace save {
+
+class SaveGame
+{
+public:
+    // The save file; every write goes here.
+    static const zo::String s_FilepathBin;
+    // The same file in the legacy documents folder, read only when the first cannot be loaded.
+    static const zo::String s_OldFilepathBin;
+    // A save file that does not load is renamed to its name followed by this (then "-2",
+    // "-3", ... while those are taken).
+    static constexpr const char16_t* kSetAsideEnding = u".damaged";
+
+    // The database under the save game's lock, held from construction to destruction. Owners
+    // take the root anew for each access and keep no handle past it.
+    class Access
+    {
+    public:
+        explicit Access(const SaveGame& saveGame);
+        ~Access();
+        Access(const Access&) = delete;
+        Access& operator=(const Access&) = delete;
+
+        zo::serialization::Database& GetDatabase() const;
+        zo::serialization::Object GetRoot() const;
+
+    private:
+        const SaveGame& m_SaveGame;
+    };
+
+    // Loads the save file: "/var", else the legacy file, else a new empty database.
+    SaveGame();
+    virtual ~SaveGame();
+
+    SaveGame(const SaveGame&) = delete;
+    SaveGame& operator=(const SaveGame&) = delete;
+
+    // Replaces the database by a copy of the file's root; false, the database unchanged, when
+    // the file cannot be opened or is not a valid object database.
+    bool Load(const zo::String& path);
+    // Writes the whole database; true when the file was written. The options count as saved
+    // only after a good write (a failed one keeps their changes for the next save).
+    bool Save(const zo::String& path);
+    // Save, only while an option has an unsaved change.
+    bool SaveIfOptionsChanged(const zo::String& path);
+    // Resets the progression and achievements (first flag) and the options (second flag),
+    // then saves "/var/velmor_save.sb" whatever the flags.
+    void Reset(bool resetProgress, bool resetOptions);
+
+    // The database; use it only under an Access.
+    std::shared_ptr<zo::serialization::Database> GetDatabase() const;
+
+    // For the rest of the run no call writes the file (a low-memory condition); resets still
+    // change the data in memory.
+    void DisableSaving();
+    bool IsSavingDisabled() const;
+
+    // What Save and Reset reach, set by the start-up once each exists; the save game does not
+    // own them. The achievements' reset erases and initialises them again.
+    void SetOptions(const std::shared_ptr<gamedata::Options>& options);
+    void SetProgression(const std::shared_ptr<gamedata::ProgressionManager>& progression);
+    void SetAchievementsReset(std::function<void()> reset);
+
+    // The lock every Access holds; recursive, so an owner's operation may call another's.
+    zo::ThreadLock& GetLock() const { return m_Lock; }
+
+private:
+    bool Write(const zo::String& path);
+    // Renames a save file that exists but does not load; false when it cannot.
+    bool SetAside(const zo::String& path);
+
+    mutable zo::ThreadLock m_Lock; // guards everything below and the database's content
+    std::shared_ptr<zo::serialization::Database> m_Database; // never empty
+    bool m_SavingDisabled = false;
+    std::weak_ptr<gamedata::Options> m_Options;
+    std::weak_ptr<gamedata::ProgressionManager> m_Progression;
+    std::function<void()> m_ResetAchievements;
+};
+
+} // namespace save
+} // namespace velmor

@@ -1,0 +1,253 @@
+// The save file: where it is read from, what a damaged one becomes, when it is written and
+// what a write leaves behind when it fails or is cut short.
+
+#include "velmor/gamedata/tests/GameDataFixture.h"
+
+#include "zo/serialization/Database.h"
+#include "zo/tests/StderrCapture.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmortest {
+namespace {
+
+using velmor::gamedata::kCareerCop;
+using velmor::gamedata::kCareerRacer;
+using velmor::save::SaveGame;
+using zo::test::TempDirectory;
+
+class SaveGameTest : public GameDataTest
+{
+protected:
+    // A save file with the given career points, written by a run of the game.
+    std::string MakeSave(uint32_t copPoints)
+    {
+        Start();
+        Progression().SetCareerPoints(copPoints, kCareerCop);
+        EXPECT_TRUE(SaveFile());
+        data.reset();
+        std::string bytes = TempDirectory::Read(VarFile());
+        std::filesystem::remove(VarFile());
+        return bytes;
+    }
+
+    static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+};
+
+TEST_F(SaveGameTest, WithoutAFileTheRootIsEmptyUntilTheFirstSave)
+{
+    Start();
+    {
+        SaveGame::Access save(SaveGame());
+        // A start writes only the options' language and the event records that evaluating
+        // the tiers reads.
+        EXPECT_EQ(save.GetRoot().GetFieldCount(), 2);
+        EXPECT_TRUE(save.GetRoot().HasField(u"Locale"));
+        EXPECT_TRUE(save.GetRoot().HasField(u"Events"));
+    }
+    EXPECT_FALSE(Exists(VarFile()));
+    EXPECT_TRUE(SaveFile());
+    EXPECT_TRUE(Exists(VarFile()));
+}
+
+TEST_F(SaveGameTest, ALegacyFileIsReadAndLeftAsItWas)
+{
+    const std::string legacy = MakeSave(7000);
+    files.Write("docs/legacy/var/velmor_save.sb", legacy);
+    Start();
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 7000u);
+    Progression().SetCareerPoints(9000, kCareerCop);
+    EXPECT_TRUE(SaveFile());
+    EXPECT_EQ(TempDirectory::Read(LegacyFile()), legacy);
+    Restart();
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 9000u);
+}
+
+TEST_F(SaveGameTest, ADamagedFileIsSetAsideAndTheLegacyFileTakesItsPlace)
+{
+    const std::string good = MakeSave(1234);
+    const std::string legacy = MakeSave(55);
+    files.Write("docs/legacy/var/velmor_save.sb", legacy);
+    std::string wrongChecksum = good;
+    wrongChecksum[wrongChecksum.size() / 2] ^= 0x40;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", good.substr(0, good.size() * 2 / 3)},
+        {"a byte changed", wrongChecksum},
+        {"empty", ""},
+        {"not a database", "velmor save, honest"},
+    };
+    int setAside = 0;
+    for (const auto& c : cases)
+    {
+        files.Write("docs/var/velmor_save.sb", c.bytes);
+        zo::test::StderrCapture capture;
+        Start();
+        const std::string log = capture.Finish();
+        EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 55u) << c.name;
+        // The damaged file is kept under a name of its own, byte for byte; each one gets its
+        // own name.
+        const std::string kept = VarFile() + ".damaged" + (setAside == 0 ? "" : "-" + std::to_string(setAside + 1));
+        ++setAside;
+        EXPECT_EQ(TempDirectory::Read(kept), c.bytes) << c.name;
+        EXPECT_NE(log.find("does not load"), std::string::npos) << c.name;
+        EXPECT_FALSE(Exists(VarFile())) << c.name;
+        // The next save writes a good file in its place, and the legacy file stays.
+        EXPECT_TRUE(SaveFile());
+        Restart();
+        EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 55u) << c.name;
+        EXPECT_EQ(TempDirectory::Read(LegacyFile()), legacy);
+        data.reset();
+    }
+}
+
+TEST_F(SaveGameTest, ADamagedFileWithoutALegacyFileStartsAfresh)
+{
+    const std::string good = MakeSave(1234);
+    files.Write("docs/var/velmor_save.sb", good.substr(0, 40));
+    Start();
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 0u);
+    EXPECT_EQ(TempDirectory::Read(VarFile() + ".damaged"), good.substr(0, 40));
+}
+
+TEST_F(SaveGameTest, AFailedWriteKeepsTheOptionChangesForTheNextSave)
+{
+    Start();
+    SaveFile();
+    Options().UseKPH.SetValue(true);
+    // The new file cannot be made while a folder stands where it goes.
+    std::filesystem::create_directories(VarFile() + ".tmp");
+    const std::string before = TempDirectory::Read(VarFile());
+    {
+        zo::test::StderrCapture capture;
+        EXPECT_FALSE(SaveFile());
+        EXPECT_NE(capture.Finish().find("writing /var/velmor_save.sb failed"), std::string::npos);
+    }
+    EXPECT_TRUE(Options().AreAnyValuesUnsaved());
+    EXPECT_EQ(TempDirectory::Read(VarFile()), before);
+    // So the conditional save still writes once the way is clear.
+    std::filesystem::remove(VarFile() + ".tmp");
+    EXPECT_TRUE(SaveGame().SaveIfOptionsChanged(SaveGame::s_FilepathBin));
+    EXPECT_FALSE(Options().AreAnyValuesUnsaved());
+    Restart();
+    EXPECT_TRUE(Options().UseKPH.GetValue());
+}
+
+TEST_F(SaveGameTest, TheConditionalSaveWritesOnlyForOptions)
+{
+    Start();
+    SaveFile();
+    EXPECT_FALSE(Options().AreAnyValuesUnsaved());
+    Progression().SetCareerPoints(500, kCareerRacer);
+    EXPECT_FALSE(SaveGame().SaveIfOptionsChanged(SaveGame::s_FilepathBin));
+    Restart();
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerRacer), 0u);
+    Progression().SetCareerPoints(500, kCareerRacer);
+    Options().MusicVolume.SetValue(0.5f);
+    EXPECT_TRUE(SaveGame().SaveIfOptionsChanged(SaveGame::s_FilepathBin));
+    Restart();
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerRacer), 500u);
+}
+
+TEST_F(SaveGameTest, ResetsResetWhatTheyAskAndSave)
+{
+    Start();
+    Options().HorizonTilt.SetValue(true);
+    Progression().SetCareerPoints(300000, kCareerCop);
+    SaveGame().Reset(false, false); // a plain save
+    Restart();
+    EXPECT_TRUE(Options().HorizonTilt.GetValue());
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 300000u);
+
+    SaveGame().Reset(false, true);
+    EXPECT_EQ(Options().Locale.GetValue(), 0); // the default; the device language comes at the next start
+    Restart();
+    EXPECT_FALSE(Options().HorizonTilt.GetValue());
+    EXPECT_NE(Options().Locale.GetValue(), 0);
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 300000u);
+}
+
+TEST_F(SaveGameTest, WithSavingDisabledNothingIsWritten)
+{
+    Start();
+    SaveFile();
+    const std::string before = TempDirectory::Read(VarFile());
+    SaveGame().DisableSaving();
+    Options().UseKPH.SetValue(true);
+    Progression().SetCareerPoints(10, kCareerCop);
+    EXPECT_FALSE(SaveFile());
+    EXPECT_FALSE(SaveGame().SaveIfOptionsChanged(SaveGame::s_FilepathBin));
+    SaveGame().Reset(true, false);
+    EXPECT_EQ(TempDirectory::Read(VarFile()), before);
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 0u); // reset in memory all the same
+    EXPECT_TRUE(Options().AreAnyValuesUnsaved());
+}
+
+// A save cut short by the process's death must leave a file that loads: the previous one or
+// the new one, never part of either.
+TEST_F(SaveGameTest, AProcessKilledWhileSavingLeavesALoadableSave)
+{
+    Start();
+    {
+        // Enough data that a write takes a while.
+        SaveGame::Access save(SaveGame());
+        zo::serialization::Array padding =
+            save.GetDatabase().CreateArray({zo::serialization::PrimitiveType::Int32, 0}, 100000);
+        save.GetRoot().Set<zo::serialization::Array>(u"Padding", padding);
+    }
+    ASSERT_TRUE(SaveFile());
+
+    bool killedInAWrite = false;
+    for (int attempt = 0; attempt < 40 && !killedInAWrite; ++attempt)
+    {
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(reports[0]);
+            for (uint32_t saves = 1;; ++saves)
+            {
+                Progression().SetCareerPoints(saves, kCareerCop);
+                if (SaveFile() && ::write(reports[1], &saves, sizeof saves) != sizeof saves)
+                    std::_Exit(1);
+            }
+        }
+        ::close(reports[1]);
+        // Let a few saves complete, then kill it at some point of the next ones.
+        uint32_t completed = 0;
+        while (completed < 2 && ::read(reports[0], &completed, sizeof completed) == sizeof completed)
+        {
+        }
+        ::usleep(useconds_t(attempt % 5) * 300);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        uint32_t last = completed;
+        while (::read(reports[0], &last, sizeof last) == sizeof last)
+        {
+        }
+        ::close(reports[0]);
+        killedInAWrite = Exists(VarFile() + ".tmp");
+
+        data.reset();
+        zo::test::StderrCapture capture;
+        Start();
+        const std::string log = capture.Finish();
+        EXPECT_EQ(log.find("does not load"), std::string::npos) << log;
+        const uint32_t points = Progression().GetCareerPoints(kCareerCop);
+        EXPECT_GE(points, last);
+        EXPECT_LE(points, last + 1);
+    }
+    EXPECT_TRUE(killedInAWrite) << "no kill landed inside a write";
+}
+
+} // namespace
+} // namespace velmortest
