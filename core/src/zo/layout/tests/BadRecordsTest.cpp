@@ -19,24 +19,6 @@ namespace zo {
 namespace layout {
 namespace {
 
-// Keeps the lines of the "layout data" channel while it lives.
-class WarningLines : public log::ILogListener
-{
-public:
-    WarningLines() : m_Previous(warning.listener) { warning.listener = this; }
-    ~WarningLines() override { warning.listener = m_Previous; }
-
-    void OnMessage(log::LogBuffer&, log::LogBuffer&, const char* text, int length) override
-    {
-        lines += std::string(text, size_t(length));
-    }
-
-    std::string lines;
-
-private:
-    log::ILogListener* m_Previous;
-};
-
 class BadRecordsTest : public ::testing::Test
 {
 protected:
@@ -47,7 +29,7 @@ protected:
 
 TEST_F(BadRecordsTest, ShortEntitiesAndUnknownKindsAreLeftOut)
 {
-    WarningLines warnings;
+    test::WarningLines warnings;
     ASSERT_TRUE(test::LoadFixture("bad_records"));
     const boost::shared_ptr<Layout> layout = data.GetLayout(u"SHORT");
     ASSERT_TRUE(layout);

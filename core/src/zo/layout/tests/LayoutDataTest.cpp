@@ -148,6 +148,25 @@ TEST_F(LayoutDataTest, ALanguageSwitchOverStoredAndDuplicatedLayouts)
     EXPECT_EQ(copiedText->GetCaseTransformedString(), u"DONE"); // a private copy keeps its text
 }
 
+// The game's own layout data loads whole: every font made, every description with a font,
+// every record kept, the tints the HUD and the screens ask for.
+TEST(SampleLayoutData, LoadsWithoutALineOfComplaint)
+{
+    test::MountData();
+    test::WarningLines warnings;
+    LayoutData& data = *LayoutData::GetInstance();
+    ASSERT_TRUE(data.Load(u"/published/layoutdata/layouts.xml.sb", u"/published/fonts"));
+    EXPECT_EQ(warnings.lines, "");
+    for (const auto& font : data.GetFontLibrary().GetFonts())
+        EXPECT_TRUE(font);
+    for (const char16_t* id : {u"TITLE", u"BUTTON", u"BODY", u"SMALL"})
+        EXPECT_TRUE(data.GetFontDescription(id).font) << StringToStdString(id);
+    EXPECT_NE(data.GetColorByID(u"COP_BLUE"), Color::WHITE);
+    EXPECT_NE(data.GetColorByID(u"RACER_ORANGE"), Color::WHITE);
+    ASSERT_TRUE(data.GetLayout(u"LOADING"));
+    EXPECT_EQ(data.GetLayout(u"LOADING")->GetEntities().size(), 6u);
+}
+
 } // namespace
 } // namespace layout
 } // namespace zo

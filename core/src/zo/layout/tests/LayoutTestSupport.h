@@ -11,11 +11,14 @@
 #include "zo/VFS.h"
 #include "zo/layout/Entity.h"
 #include "zo/layout/LayoutData.h"
+#include "zo/layout/Log.h"
+#include "zo/log/ILogListener.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace zo {
@@ -62,6 +65,24 @@ public:
 
     SpriteGraphics graphics;
     boost::intrusive_ptr<zo::test::RecordingRenderer> renderer;
+};
+
+// Keeps the lines of the "layout data" channel while it lives.
+class WarningLines : public log::ILogListener
+{
+public:
+    WarningLines() : m_Previous(warning.listener) { warning.listener = this; }
+    ~WarningLines() override { warning.listener = m_Previous; }
+
+    void OnMessage(log::LogBuffer&, log::LogBuffer&, const char* text, int length) override
+    {
+        lines.append(text, size_t(length));
+    }
+
+    std::string lines;
+
+private:
+    log::ILogListener* m_Previous;
 };
 
 // An entity of class T with the given vertices, each {x, y, anchorX, anchorY}.
