@@ -118,12 +118,9 @@ void AbstractText::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>&,
     if (text.empty() || (vertices.size() != 1 && vertices.size() != 2))
         return;
     const boost::shared_ptr<IFont> font = GetFont();
-    graphics.PushAppearance();
     if (!font)
-    {
-        graphics.PopAppearance();
-        return;
-    }
+        return; // a description without a font: the text is not drawn
+    graphics.PushAppearance();
     graphics.SetFont(font);
     const Point p = GetVertexPosition(0, x, y, w, h);
     graphics.Push();

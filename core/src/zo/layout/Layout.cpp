@@ -259,28 +259,27 @@ void Layout::SetColoredEntityAlphas(uint8_t alpha)
     ForEachColored([&](AbstractColoredEntity& entity) { entity.SetAlpha(alpha); });
 }
 
-void Layout::SetAlphaFactor(float factor)
+template <class T>
+void Layout::SetOnTree(T Layout::*own, T AbstractColoredEntity::*entityField, const T& value)
 {
-    alphaFactor = factor;
+    this->*own = value;
     for (const boost::shared_ptr<Entity>& entity : entities)
     {
         if (auto* colored = dynamic_cast<AbstractColoredEntity*>(entity.get()))
-            colored->alphaFactor = factor;
+            colored->*entityField = value;
         else if (SubLayout* sub = AsSubLayout(entity); sub && sub->referencedLayout)
-            sub->referencedLayout->SetAlphaFactor(factor);
+            sub->referencedLayout->SetOnTree(own, entityField, value);
     }
+}
+
+void Layout::SetAlphaFactor(float factor)
+{
+    SetOnTree(&Layout::alphaFactor, &AbstractColoredEntity::alphaFactor, factor);
 }
 
 void Layout::SetModulationColor(const Color& color)
 {
-    modulationColor = color;
-    for (const boost::shared_ptr<Entity>& entity : entities)
-    {
-        if (auto* colored = dynamic_cast<AbstractColoredEntity*>(entity.get()))
-            colored->modulationColor = color;
-        else if (SubLayout* sub = AsSubLayout(entity); sub && sub->referencedLayout)
-            sub->referencedLayout->SetModulationColor(color);
-    }
+    SetOnTree(&Layout::modulationColor, &AbstractColoredEntity::modulationColor, color);
 }
 
 bool Layout::RegisterOnTapCallback(const String& name, boost::function<void()> callback)
@@ -403,22 +402,30 @@ void Layout::Reset()
 }
 
 // The classes looked up by name.
-#define ZO_LAYOUT_LOOKUP(T)                                                                                          \
-    template boost::shared_ptr<T> Layout::GetEntityRef<T>(const char16_t*) const;                                   \
-    template T* Layout::GetEntity<T>(const char16_t*) const;
-ZO_LAYOUT_LOOKUP(Entity)
-ZO_LAYOUT_LOOKUP(SubLayout)
-ZO_LAYOUT_LOOKUP(ImageRegion)
-ZO_LAYOUT_LOOKUP(StretchingImageRegion)
-ZO_LAYOUT_LOOKUP(FillRect)
-ZO_LAYOUT_LOOKUP(AbstractColoredEntity)
-ZO_LAYOUT_LOOKUP(AbstractImageEntity)
-ZO_LAYOUT_LOOKUP(AbstractText)
-ZO_LAYOUT_LOOKUP(ImmutableText)
-ZO_LAYOUT_LOOKUP(MutableText)
-ZO_LAYOUT_LOOKUP(HelperPoint)
-ZO_LAYOUT_LOOKUP(HelperRect)
-#undef ZO_LAYOUT_LOOKUP
+template boost::shared_ptr<Entity> Layout::GetEntityRef<Entity>(const char16_t*) const;
+template boost::shared_ptr<SubLayout> Layout::GetEntityRef<SubLayout>(const char16_t*) const;
+template boost::shared_ptr<ImageRegion> Layout::GetEntityRef<ImageRegion>(const char16_t*) const;
+template boost::shared_ptr<StretchingImageRegion> Layout::GetEntityRef<StretchingImageRegion>(const char16_t*) const;
+template boost::shared_ptr<FillRect> Layout::GetEntityRef<FillRect>(const char16_t*) const;
+template boost::shared_ptr<AbstractColoredEntity> Layout::GetEntityRef<AbstractColoredEntity>(const char16_t*) const;
+template boost::shared_ptr<AbstractImageEntity> Layout::GetEntityRef<AbstractImageEntity>(const char16_t*) const;
+template boost::shared_ptr<AbstractText> Layout::GetEntityRef<AbstractText>(const char16_t*) const;
+template boost::shared_ptr<ImmutableText> Layout::GetEntityRef<ImmutableText>(const char16_t*) const;
+template boost::shared_ptr<MutableText> Layout::GetEntityRef<MutableText>(const char16_t*) const;
+template boost::shared_ptr<HelperPoint> Layout::GetEntityRef<HelperPoint>(const char16_t*) const;
+template boost::shared_ptr<HelperRect> Layout::GetEntityRef<HelperRect>(const char16_t*) const;
+template Entity* Layout::GetEntity<Entity>(const char16_t*) const;
+template SubLayout* Layout::GetEntity<SubLayout>(const char16_t*) const;
+template ImageRegion* Layout::GetEntity<ImageRegion>(const char16_t*) const;
+template StretchingImageRegion* Layout::GetEntity<StretchingImageRegion>(const char16_t*) const;
+template FillRect* Layout::GetEntity<FillRect>(const char16_t*) const;
+template AbstractColoredEntity* Layout::GetEntity<AbstractColoredEntity>(const char16_t*) const;
+template AbstractImageEntity* Layout::GetEntity<AbstractImageEntity>(const char16_t*) const;
+template AbstractText* Layout::GetEntity<AbstractText>(const char16_t*) const;
+template ImmutableText* Layout::GetEntity<ImmutableText>(const char16_t*) const;
+template MutableText* Layout::GetEntity<MutableText>(const char16_t*) const;
+template HelperPoint* Layout::GetEntity<HelperPoint>(const char16_t*) const;
+template HelperRect* Layout::GetEntity<HelperRect>(const char16_t*) const;
 
 } // namespace layout
 } // namespace zo

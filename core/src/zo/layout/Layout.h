@@ -144,6 +144,10 @@ private:
     void ForEachInTree(const Fn& fn);
     template <class Fn>
     void ForEachColored(const Fn& fn);
+    // Sets the layout's own record of the value and the value of every coloured entity, and
+    // does the same in the layout of every sub-layout.
+    template <class T>
+    void SetOnTree(T Layout::*own, T AbstractColoredEntity::*entityField, const T& value);
 
     EntityList entities; // owned (shared)
     String id;

@@ -3,11 +3,8 @@
 // shadow offset, and the invisible entity absent.
 
 #include "LayoutTestSupport.h"
-#include "RenderTestSupport.h"
+#include "SpriteRenderFixture.h"
 
-#include "microedition/m3g/Background.h"
-#include "zo/Orientation.h"
-#include "zo/SpriteGraphicsLayer.h"
 #include "zo/TextManager.h"
 #include "zo/TexturePack.h"
 #include "zo/layout/Layout.h"
@@ -19,40 +16,21 @@ namespace {
 
 using rendertest::ColourNear;
 
-class ScreenLayer : public SpriteGraphicsLayer
-{
-public:
-    ScreenLayer() : SpriteGraphicsLayer("layout") {}
-    void OnDraw(SpriteGraphics&) override {}
-};
-
-class LayoutDrawTest : public rendertest::RenderFixture
+class LayoutDrawTest : public zo::test::SpriteRenderFixture
 {
 protected:
     void SetUp() override
     {
-        Start(kWidth, kHeight);
+        StartScreen(kWidth, kHeight);
         ASSERT_TRUE(test::LoadFixture("every_kind"));
         TextManager::GetInstance()->LoadStringTable(u"/published/stringdata/ENG_US/vlm_quor_vane_iphone.bin");
-        layer.SetOrientation(std::make_shared<Orientation>(kWidth, kHeight, 0));
         pack = TexturePack::Load(u"/published/texturepacks_ui/loading.m3g", cache);
         ASSERT_GT(pack->GetImageCount(), 0u);
     }
 
-    // Each test has its own GL context, so it draws with a sprite context (and glyph pages)
-    // of its own.
-    void Draw(Layout& layout, int passMask = 255)
+    void DrawLayout(Layout& layout, int passMask = 255)
     {
-        renderer->Bind(nullptr);
-        midp::ReferenceCountedPointer<::m3g::Background> background = new ::m3g::Background();
-        background->SetColor(static_cast<int>(0xFF000000u));
-        renderer->Clear(background.get());
-        renderer->SetCamera(layer.GetCamera(), nullptr);
-        graphics.Bind(renderer);
-        layout.Draw(graphics, pack, 0, 0, kWidth, kHeight, passMask);
-        graphics.Unbind();
-        renderer->Release();
-        Reread();
+        Draw([&](SpriteGraphics& g) { layout.Draw(g, pack, 0, 0, kWidth, kHeight, passMask); });
     }
 
     // The box of the pixels that pass the test, as left, top, right, bottom (inclusive);
@@ -70,8 +48,6 @@ protected:
 
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 320;
-    ScreenLayer layer;
-    SpriteGraphics graphics;
     m3g::ObjectCache cache;
     std::shared_ptr<TexturePack> pack;
 };
@@ -82,7 +58,7 @@ TEST_F(LayoutDrawTest, EveryKindDrawnIntoTheScreen)
     ASSERT_TRUE(layout);
     ASSERT_EQ(layout->GetEntities().size(), 11u);
     layout->SetMutableText(u"score", u"1234");
-    Draw(*layout);
+    DrawLayout(*layout);
 
     // The fill rectangle in its colour, exactly over its vertices.
     EXPECT_TRUE(ColourNear(Pixel(20, 20), {255, 140, 30, 255}));
@@ -121,7 +97,7 @@ TEST_F(LayoutDrawTest, EveryKindDrawnIntoTheScreen)
     EXPECT_NEAR(shadow[3] - text[3], 3, 1);
 
     // Texts only: no fill, no image.
-    Draw(*layout, kPassTexts);
+    DrawLayout(*layout, kPassTexts);
     EXPECT_TRUE(ColourNear(Pixel(20, 20), {0, 0, 0, 255}));
     EXPECT_LE(Box(230, 100, 480, 215, white)[0], text[0]);
 }
