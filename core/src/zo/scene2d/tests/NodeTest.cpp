@@ -120,13 +120,13 @@ TEST(Scene2DNode, WalksFindsAndAppendsDuringAnUpdate)
     a->AppendChild(aa);
     root->AppendChild(b);
 
-    const auto named = [](const std::string& name) {
-        return [name](const boost::shared_ptr<Node>& n) { return static_cast<Leaf*>(n.get())->m_Name == name; };
+    const auto is = [](boost::shared_ptr<Node> wanted) {
+        return [wanted](const boost::shared_ptr<Node>& n) { return n == wanted; };
     };
-    EXPECT_EQ(root->Find(named("aa")), aa);
-    EXPECT_EQ(root->Find(named("b")), b);
-    EXPECT_FALSE(root->Find(named("root")));
-    EXPECT_FALSE(b->Find(named("b")));
+    EXPECT_EQ(root->Find(is(aa)), aa);
+    EXPECT_EQ(root->Find(is(b)), b);
+    EXPECT_FALSE(root->Find(is(root)));
+    EXPECT_FALSE(b->Find(is(b)));
 
     // A child appended during the update is not updated in the same pass.
     auto late = boost::shared_ptr<Leaf>(new Leaf(log, "late"));
