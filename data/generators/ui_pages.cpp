@@ -74,7 +74,8 @@ bool WriteLoadingPage(const std::string& folder)
     RoundedBox(page, 0, 0, 48, 48, 8, 0x202830E0u, 0xC0C8D0FFu); // loading/panel.tif
     RoundedBox(page, 48, 0, 64, 12, 6, 0x30343AFFu, 0x80888FFFu); // loading/bar_empty.tif
     RoundedBox(page, 48, 16, 64, 12, 6, 0xF0A020FFu, 0xFFD070FFu); // loading/bar_full.tif
-    Ring(page, 0, 48, 32, 10, 15);                                  // loading/spinner.tif
+    Ring(page, 0, 48, 32, 10, 15); // loading/spinner.tif: its ring leaves the outer pixels clear,
+                                   // so the pack stores it trimmed to (1, 49, 30, 30)
     for (int y = 0; y < 4; ++y)                                     // common/white.tif
         for (int x = 0; x < 4; ++x)
             page.Set(120 + x, y, 0xFFFFFFFFu);

@@ -190,6 +190,9 @@ void Platform::_processEvent(const Korvmt_Event* record)
 {
     if (record == nullptr || m_InteractiveViews.empty())
         return;
+    // A view may leave the stack while it handles the record (the video view pops itself when
+    // a touch skips its movie): every view lives until the record is delivered.
+    const std::vector<std::shared_ptr<IView>> held = m_Views;
     ViewInteractive* view = m_InteractiveViews.back();
     view->touchesEvent(*record);
     IEventListener* listener = view->listener();

@@ -1,14 +1,11 @@
 // A sprite scene drawn headless on Mesa and read back: a glyph against FreeType's own bitmap,
 // and filled and outlined rectangles, lines, a texture-pack image and clipped text.
 
-#include "RenderTestSupport.h"
+#include "SpriteRenderFixture.h"
 
-#include "microedition/m3g/Background.h"
 #include "zo/FreeTypeFont.h"
-#include "zo/Orientation.h"
 #include "zo/PosixFileSystem.h"
 #include "zo/SpriteGraphics.h"
-#include "zo/SpriteGraphicsLayer.h"
 #include "zo/TexturePack.h"
 #include "zo/VFS.h"
 #include "zo/m3g/ObjectCache.h"
@@ -16,52 +13,23 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <functional>
-
 namespace zo {
 namespace {
 
 using rendertest::ColourNear;
 
-// A 2D layer: its camera maps the screen's pixels. Each test has a GL context of its own, and
-// glyph pages uploaded in one are not valid in the next, so the tests draw the steps of the
-// layer's OnDraw with a sprite context of their own rather than the process-wide one.
-class SceneLayer : public SpriteGraphicsLayer
-{
-public:
-    SceneLayer() : SpriteGraphicsLayer("scene") {}
-    void OnDraw(SpriteGraphics&) override {}
-};
-
-class SpriteSceneTest : public rendertest::RenderFixture
+class SpriteSceneTest : public test::SpriteRenderFixture
 {
 protected:
     void SetUp() override
     {
-        Start(kWidth, kHeight);
+        StartScreen(kWidth, kHeight);
         ASSERT_EQ(InitFreeType(), 0);
         VFS::GetVFS()->Mount(std::make_shared<PosixFileSystem>(), StringFromCString(VELMOR_DATA_DIR), u"/");
-        layer.SetOrientation(std::make_shared<Orientation>(kWidth, kHeight, 0));
-    }
-
-    void Draw(std::function<void(SpriteGraphics&)> draw)
-    {
-        renderer->Bind(nullptr);
-        midp::ReferenceCountedPointer<::m3g::Background> background = new ::m3g::Background();
-        background->SetColor(static_cast<int>(0xFF000000u));
-        renderer->Clear(background.get());
-        renderer->SetCamera(layer.GetCamera(), nullptr);
-        graphics.Bind(renderer);
-        draw(graphics);
-        graphics.Unbind();
-        renderer->Release();
-        Reread();
     }
 
     static constexpr int kWidth = 128;
     static constexpr int kHeight = 64;
-    SceneLayer layer;
-    SpriteGraphics graphics;
 };
 
 TEST_F(SpriteSceneTest, AGlyphShowsFreeTypesCoverage)

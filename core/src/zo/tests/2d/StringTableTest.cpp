@@ -9,6 +9,7 @@
 #include "zo/serialization/Database.h"
 
 #include "../TempDirectory.h"
+#include "StringTableBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,31 +19,8 @@
 namespace zo {
 namespace {
 
-using serialization::Array;
 using serialization::Database;
-using serialization::FieldType;
-using serialization::Object;
-using serialization::PrimitiveType;
-
-// A string table file of the pairs, as bytes.
-std::string TableBytes(const std::vector<std::pair<const char16_t*, const char16_t*>>& pairs)
-{
-    Database db;
-    Object data = db.CreateObject();
-    Array list = db.CreateArray(FieldType{PrimitiveType::ObjectRef}, int(pairs.size()));
-    for (size_t i = 0; i < pairs.size(); ++i)
-    {
-        Object pair = db.CreateObject();
-        pair.Set<String>(u"stringid", pairs[i].first);
-        pair.Set<String>(u"string", pairs[i].second);
-        list.Set<Object>(int(i), pair);
-    }
-    data.Set<Array>(u"stringpairs", list);
-    db.GetRoot().Set<Object>(u"stringdata", data);
-    StringOutputStream out;
-    EXPECT_TRUE(db.Save(out));
-    return out.bytes;
-}
+using test::TableBytes;
 
 class StringTableTest : public ::testing::Test
 {

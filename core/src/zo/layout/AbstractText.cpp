@@ -1,0 +1,272 @@
+#include "zo/layout/AbstractText.h"
+
+#include "zo/ClipRegion.h"
+#include "zo/IFont.h"
+#include "zo/Platform.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/TextLayout.h"
+#include "zo/layout/LayoutData.h"
+
+#include "microedition/m3g/Fixed.h"
+
+#include <cmath>
+
+namespace zo {
+namespace layout {
+
+namespace {
+
+int Trunc(float value)
+{
+    return ::m3g::TruncateToInt(value);
+}
+
+} // namespace
+
+const FontDescription& AbstractText::GetDescription() const
+{
+    // After the shutdown pass there is no layout data: such a text has no font.
+    static const FontDescription none;
+    LayoutData* data = LayoutData::GetInstance();
+    return data ? data->GetFontDescription(fontDescriptionId) : none;
+}
+
+boost::shared_ptr<IFont> AbstractText::GetFont() const
+{
+    return GetDescription().font;
+}
+
+const String& AbstractText::GetCaseTransformedString()
+{
+    if (displayTextStale)
+    {
+        displayText = GetString();
+        ApplyCaseTransform(displayText);
+        displayTextStale = false;
+    }
+    return displayText;
+}
+
+void AbstractText::ApplyCaseTransform(String& text) const
+{
+    const int32_t transform = caseTransformOverride != 0 ? caseTransformOverride : GetDescription().caseTransform;
+    if (transform == LayoutData::LowerCase)
+        text = Platform::StringToLowerCase(text);
+    else if (transform == LayoutData::UpperCase)
+        text = Platform::StringToUpperCase(text);
+}
+
+BaseRectangle<float> AbstractText::GetTextBoundingBox()
+{
+    const boost::shared_ptr<IFont> font = GetFont();
+    if (!font)
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    const BaseRectangle<int> box = font->MeasureStringBoundingBox(GetCaseTransformedString());
+    return {float(box.x), float(box.y), float(box.width), float(box.height)};
+}
+
+void AbstractText::ResetScrolling()
+{
+    switch (scrollMode)
+    {
+    case ScrollLoop:
+        scrollPhase = 0.0f;
+        scrollDelay = 0.0f;
+        break;
+    case ScrollLeft:
+    case ScrollLeftDone:
+        scrollPhase = 1.0f;
+        scrollMode = ScrollLeft;
+        break;
+    case ScrollUp:
+    case ScrollUpDone:
+        scrollPhase = 1.0f;
+        scrollMode = ScrollUp;
+        break;
+    default:
+        return;
+    }
+    measurePending = true;
+}
+
+void AbstractText::Update(float seconds)
+{
+    if (scrollMode == ScrollNone)
+        return;
+    if (scrollMode == ScrollLoop)
+    {
+        if (scrollDelay < kMarqueeDelay)
+        {
+            scrollDelay += seconds;
+            return;
+        }
+        scrollPhase -= kScrollRate * seconds;
+        // Back above -1 by whole periods.
+        if (scrollPhase <= -1.0f)
+            scrollPhase = std::fmod(scrollPhase, 1.0f);
+        return;
+    }
+    scrollPhase -= kScrollRate * seconds;
+}
+
+void AbstractText::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>&, float x, float y, float w, float h,
+                        int passMask)
+{
+    if ((passMask & kPassTexts) == 0)
+        return;
+    const String& text = GetCaseTransformedString();
+    if (text.empty() || (vertices.size() != 1 && vertices.size() != 2))
+        return;
+    const boost::shared_ptr<IFont> font = GetFont();
+    if (!font)
+        return; // a description without a font: the text is not drawn
+    graphics.PushAppearance();
+    graphics.SetFont(font);
+    const Point p = GetVertexPosition(0, x, y, w, h);
+    graphics.Push();
+    if (transformed)
+    {
+        // Texts turn and scale about their anchor point, not about the rotation centre.
+        graphics.Translate(p.x, p.y, 0.0f);
+        graphics.Scale(scaleX, scaleY, 1.0f);
+        graphics.Rotate(rotation);
+        graphics.Translate(-p.x, -p.y, 0.0f);
+    }
+    if (vertices.size() == 1)
+    {
+        DrawString(graphics, text, p.x, p.y);
+    }
+    else
+    {
+        const Point q = GetVertexPosition(1, x, y, w, h);
+        DrawInRectangle(graphics, *font, text, p.x, p.y, q.x - p.x, q.y - p.y);
+    }
+    graphics.Pop();
+    graphics.PopAppearance();
+}
+
+void AbstractText::Measure(SpriteGraphics& graphics, const IFont& font, const String& text, float width)
+{
+    measurePending = false;
+    if (scrollMode == ScrollLoop || scrollMode == ScrollLeft)
+    {
+        textExtent = float(font.MeasureStringBoundingBox(text).width);
+    }
+    else if (scrollMode == ScrollUp)
+    {
+        const TextLayout lines(graphics.GetGlyphs(text, font), width);
+        textExtent = lines.GetHeight();
+    }
+}
+
+void AbstractText::DrawInRectangle(SpriteGraphics& graphics, const IFont& font, const String& text, float px, float py,
+                                   float sw, float sh)
+{
+    if (measurePending)
+        Measure(graphics, font, text, sw);
+    switch (scrollMode)
+    {
+    case ScrollNone:
+        if (clipRegion)
+            graphics.SetClipRegion(clipRegion);
+        DrawString(graphics, text, px, py, sw, sh);
+        if (clipEnabled || clipRegion)
+            graphics.SetClipRegion(nullptr);
+        break;
+    case ScrollLoop:
+    {
+        if (textExtent + kMarqueeGap < sw)
+        {
+            horizontalAlignment = TextAlignment::HCenter;
+            DrawString(graphics, text, px, py, sw, sh);
+            break;
+        }
+        horizontalAlignment = TextAlignment::Left;
+        verticalAlignment = TextAlignment::VCenter;
+        graphics.SetClip({px, py, sw, sh});
+        // Two copies one period apart make a seamless loop.
+        const float period = 0.25f * sw + (textExtent + kMarqueeGap);
+        const float lineY = 0.5f * sh + py;
+        DrawString(graphics, text, period * scrollPhase + px, lineY);
+        DrawString(graphics, text, period * (scrollPhase + 1.0f) + px, lineY);
+        graphics.SetClipRegion(nullptr);
+        break;
+    }
+    case ScrollLeft:
+    {
+        const float offset = scrollPhase * sw;
+        if (offset < -textExtent)
+            scrollMode = ScrollLeftDone; // this frame still draws
+        horizontalAlignment = TextAlignment::Left;
+        verticalAlignment = TextAlignment::VCenter;
+        graphics.SetClip({px, py, sw, sh});
+        DrawString(graphics, text, offset + px, 0.5f * sh + py);
+        graphics.SetClipRegion(nullptr);
+        break;
+    }
+    case ScrollUp:
+    {
+        const float offset = scrollPhase * sh;
+        if (offset < -textExtent)
+            scrollMode = ScrollUpDone;
+        graphics.SetClip({px, py, sw, sh});
+        DrawString(graphics, text, px, py + offset, sw, sh - offset);
+        graphics.SetClipRegion(nullptr);
+        break;
+    }
+    default:
+        break; // a finished one-shot scroll is not drawn
+    }
+}
+
+void AbstractText::DrawString(SpriteGraphics& graphics, const String& text, float x, float y)
+{
+    const FontDescription& description = GetDescription();
+    if (description.HasDropShadow())
+    {
+        // Faded once, by the factor, and by the entity's own alpha.
+        Color shadow = description.GetDropShadowColor();
+        shadow.a = ToAlpha(alphaFactor * float(shadow.a) * float(color.a) / 255.0f);
+        graphics.SetColor(shadow);
+        graphics.DrawString(text, x + description.GetDropShadowOffsetX(), y + description.GetDropShadowOffsetY(),
+                            Alignment());
+    }
+    graphics.SetColor(GetColor());
+    graphics.DrawString(text, x, y, Alignment());
+}
+
+void AbstractText::DrawString(SpriteGraphics& graphics, const String& text, float x, float y, float width,
+                              float height)
+{
+    const FontDescription& description = GetDescription();
+    if (description.HasDropShadow())
+    {
+        // The rectangle form fades its shadow by the factor alone.
+        Color shadow = description.GetDropShadowColor();
+        shadow.a = ToAlpha(alphaFactor * float(shadow.a));
+        graphics.SetColor(shadow);
+        graphics.DrawString(text,
+                            BaseRectangle<int>{Trunc(x + description.GetDropShadowOffsetX()),
+                                               Trunc(y + description.GetDropShadowOffsetY()), Trunc(width), Trunc(height)},
+                            Alignment());
+    }
+    graphics.SetColor(GetColor());
+    graphics.DrawString(text, BaseRectangle<int>{Trunc(x), Trunc(y), Trunc(width), Trunc(height)}, Alignment());
+}
+
+void AbstractText::DuplicateTo(const boost::shared_ptr<AbstractText>& target) const
+{
+    AbstractColoredEntity::DuplicateTo(target);
+    target->fontDescriptionId = fontDescriptionId;
+    target->horizontalAlignment = horizontalAlignment;
+    target->verticalAlignment = verticalAlignment;
+    target->caseTransformOverride = caseTransformOverride;
+    target->scrollMode = scrollMode;
+    target->scrollPhase = scrollPhase;
+    target->scrollDelay = scrollDelay;
+    target->measurePending = measurePending;
+    target->textExtent = textExtent;
+}
+
+} // namespace layout
+} // namespace zo

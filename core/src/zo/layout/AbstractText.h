@@ -1,0 +1,106 @@
+#pragma once
+// The drawing base of the texts of layouts. It takes its text from its subclass, converts its
+// case, caches the result, and draws it with the font and drop shadow of a named font
+// description of the layout data: at a point (one vertex, one line) or inside a rectangle
+// (two vertices, wrapped lines), optionally as a looping marquee or a one-shot ticker or roll.
+//
+// The string lookup and the case transform run only when the display text is stale; a
+// scrolling text is measured once after each restart. Main thread only.
+
+#include "zo/BaseRectangle.h"
+#include "zo/TextAlignment.h"
+#include "zo/layout/AbstractColoredEntity.h"
+
+namespace zo {
+
+class IFont;
+
+namespace layout {
+
+struct FontDescription;
+
+class AbstractText : public AbstractColoredEntity
+{
+public:
+    // Scroll modes. Screens write 2 and 4 directly (the news ticker, the credits roll) and
+    // watch for 3 and 5.
+    enum ScrollMode : int32_t
+    {
+        ScrollNone = 0,
+        ScrollLoop = 1,     // a marquee repeating while the text is wider than its rectangle
+        ScrollLeft = 2,     // runs once from the right edge out at the left
+        ScrollLeftDone = 3,
+        ScrollUp = 4,       // the wrapped text rolls once from the bottom edge out at the top
+        ScrollUpDone = 5,
+    };
+
+    // Text wider than its rectangle by less than this gap is not scrolled; it also separates
+    // the two copies of a marquee. Pixels.
+    static constexpr float kMarqueeGap = 28.0f;
+    // A marquee waits this long after each restart. Seconds.
+    static constexpr float kMarqueeDelay = 0.5f;
+    // Scroll speed: one period or one rectangle size per ten seconds.
+    static constexpr float kScrollRate = 0.1f;
+
+    // Draws with bit 1 of the mask: texts lie above the images of a layout drawn in two passes.
+    void Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>& pack, float x, float y, float w, float h,
+              int passMask) override;
+    void Update(float seconds) override;
+    // The subclass's text before the case transform.
+    virtual String GetString() = 0;
+
+    // Does not mark the display text stale: the new description's case transform applies at
+    // the next rebuild.
+    void SetFontDescriptionId(const String& fontId) { fontDescriptionId = fontId; }
+    const String& GetFontDescriptionId() const { return fontDescriptionId; }
+    // The font of the description; empty when it has none.
+    boost::shared_ptr<IFont> GetFont() const;
+    // The display text, rebuilt first when stale.
+    const String& GetCaseTransformedString();
+    void ApplyCaseTransform(String& text) const;
+    // The font's bounding box of the display text, relative to the pen on the baseline; all
+    // zero when the description has no font.
+    BaseRectangle<float> GetTextBoundingBox();
+    void SetScrolling(bool on) { scrollMode = on ? ScrollLoop : ScrollNone; }
+    // Restarts the scroll of modes 1 to 5 and measures the text at the next draw.
+    void ResetScrolling();
+    // The layout data marks every text stale on a language change.
+    void MarkStale() { displayTextStale = true; }
+    bool IsStale() const { return displayTextStale; }
+
+    // With the drop shadow first, when the description has one.
+    void DrawString(SpriteGraphics& graphics, const String& text, float x, float y);
+    void DrawString(SpriteGraphics& graphics, const String& text, float x, float y, float width, float height);
+
+    // The coloured entity's copy, then the font, alignments, case override and scroll state;
+    // the copy builds its own display text on first use.
+    void DuplicateTo(const boost::shared_ptr<AbstractText>& target) const;
+
+    // Appearance.
+    String fontDescriptionId; // looked up on every use
+    TextAlignment::HorizontalAlignment horizontalAlignment = TextAlignment::Left;
+    TextAlignment::VerticalAlignment verticalAlignment = TextAlignment::Baseline;
+    int32_t caseTransformOverride = 0; // 0 follow the description, 1 as is, 2 upper, 3 lower
+    // The cached display text.
+    String displayText;
+    bool displayTextStale = true;
+    // Scrolling.
+    int32_t scrollMode = ScrollNone;
+    float scrollPhase = 0.0f; // fraction of a period (marquee) or of the rectangle (one-shot)
+    float scrollDelay = 0.0f; // seconds waited since the marquee's restart
+    bool measurePending = false;
+    float textExtent = 0.0f; // measured width (modes 1, 2) or wrapped height (mode 4)
+
+protected:
+    const FontDescription& GetDescription() const;
+
+private:
+    // Steps 5 and 6 of drawing a rectangle text, from its corner and signed size.
+    void DrawInRectangle(SpriteGraphics& graphics, const IFont& font, const String& text, float px, float py, float sw,
+                         float sh);
+    void Measure(SpriteGraphics& graphics, const IFont& font, const String& text, float width);
+    TextAlignment Alignment() const { return TextAlignment(horizontalAlignment, verticalAlignment); }
+};
+
+} // namespace layout
+} // namespace zo
