@@ -135,6 +135,7 @@ void M3GApplication::OnCreate()
     m_Renderer.reset();
     m_Renderer = new ::m3g::OpenGLESRenderer();
     CreateGlyphPage();
+    UpdateRenderTarget();
     Platform::GetPlatform()->PushView(m_View);
     if (m_View)
     {
@@ -177,6 +178,15 @@ std::shared_ptr<Orientation> M3GApplication::CreateInitialOrientation(const std:
         orientation = Orientation::GetLandscapeLeft(orientation->GetUntransformedHeight(), orientation->GetUntransformedWidth());
     platform->SetViewOrientation(orientation);
     return orientation;
+}
+
+void M3GApplication::UpdateRenderTarget()
+{
+    // Without a frame buffer of its own the renderer draws into the view's surface, the
+    // context's default framebuffer (name 0), over the surface's whole size.
+    auto* renderer = dynamic_cast<::m3g::OpenGLESRenderer*>(m_Renderer.get());
+    if (renderer && m_View)
+        renderer->SetDefaultTarget(0, m_View->GetUntransformedWidth(), m_View->GetUntransformedHeight());
 }
 
 void M3GApplication::CreateGlyphPage()
@@ -279,6 +289,7 @@ void M3GApplication::OnOrientationChange()
     if (reported->GetHeight() >= reported->GetWidth())
         return;
     platform->SetViewOrientation(reported);
+    UpdateRenderTarget();
     if (m_LayerStack)
         m_LayerStack->SetOrientation(reported);
     if (IAccelerometer* accelerometer = IAccelerometer::GetAccelerometer())

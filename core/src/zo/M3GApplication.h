@@ -106,6 +106,8 @@ public:
     virtual void CreateInitialMounts();
     // The glyph cache's first page, once per process.
     void CreateGlyphPage();
+    // Points the renderer's default target at the view's surface and size.
+    void UpdateRenderTarget();
 
     LayerStack* GetLayerStack() const { return m_LayerStack.get(); }
     const std::shared_ptr<IView>& GetView() const { return m_View; }
