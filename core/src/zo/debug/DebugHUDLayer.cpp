@@ -128,6 +128,7 @@ void DebugHUDLayer::OnMessage(log::LogBuffer& source, log::LogBuffer& channel, c
     m_NewestLine = (m_NewestLine + 1) % kLineCount;
     LogEntry& entry = m_Lines[static_cast<size_t>(m_NewestLine)];
     entry.color = ChannelColor(channel);
+    entry.text.clear(); // the conversion appends
     UTF8ToWChar(text, length, entry.text);
     m_LineTimer = kLineSeconds;
 }
