@@ -181,6 +181,9 @@ void DebugHUDLayer::OnDraw(SpriteGraphics& graphics)
     graphics.PushAppearance();
     graphics.MultiplyColor(m_Color);
     graphics.SetFont(m_Font);
+    // Every text is drawn with the font's blending: set once, the texts share one batch
+    // instead of a draw each.
+    graphics.SetBlending(m_Font->GetBlending());
     DrawItems(graphics, lineHeight);
     if (m_LogEnabled)
         DrawLines(graphics, lineHeight);
