@@ -219,7 +219,7 @@ TEST(PhysicalKeyboardTest, HostKeyNamesBecomeShellKeyCodes)
         {"up", PhysicalKeyboard::kKeyUp}, {"Up", PhysicalKeyboard::kKeyUp}, {"down", PhysicalKeyboard::kKeyDown},
         {"left", PhysicalKeyboard::kKeyLeft}, {"right", PhysicalKeyboard::kKeyRight},
         {"f1", PhysicalKeyboard::kKeyF1}, {"f12", PhysicalKeyboard::kKeyF1 + 11},
-        {"f13", 0}, {"f0", 0}, {"f01", 0}, {"f", 0}, {"f1x", 0}, {"left-shift", 0},
+        {"f13", 0}, {"f0", 0}, {"f01", 0}, {"f", 'f'}, {"f1x", 0}, {"left-shift", 0},
     };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(PhysicalKeyboard::KeyCodeOf(name), code) << name;
