@@ -17,7 +17,6 @@ namespace {
 
 ProgramApplication::Options gOptions;
 uint64_t gFramesDrawn = 0;
-int gCommandFailure = 0;
 
 constexpr int kCommandFailureExitCode = 2;
 
@@ -33,11 +32,6 @@ uint64_t ProgramApplication::GetFramesDrawn()
     return gFramesDrawn;
 }
 
-int ProgramApplication::GetCommandFailure()
-{
-    return gCommandFailure;
-}
-
 ProgramApplication::~ProgramApplication()
 {
     if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
@@ -50,9 +44,9 @@ void ProgramApplication::OnCreate()
     GetLayerStack()->Push(std::make_shared<zo::BackgroundLayer>(0xFF000000u | gOptions.colour, "BackgroundLayer"));
     if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
         editors->Add(velmor::debug::CareerEditor::kMenuPath, std::make_shared<velmor::debug::CareerEditor>());
+    // A command that does not fit ends the run before its first frame.
     if (!RunDebugCommands())
     {
-        gCommandFailure = kCommandFailureExitCode;
         if (plat::AppHost* host = plat::AppHost::running())
             host->quit(kCommandFailureExitCode);
     }

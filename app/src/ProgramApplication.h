@@ -29,8 +29,6 @@ public:
     static void SetOptions(Options options);
     // Frames drawn by the applications of this process.
     static uint64_t GetFramesDrawn();
-    // The exit code the run asked for: 2 when a debug-menu command failed, else 0.
-    static int GetCommandFailure();
 
     ~ProgramApplication() override;
 

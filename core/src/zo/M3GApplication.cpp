@@ -55,10 +55,6 @@ private:
     debug::DebugHUDTimer& m_Timer;
 };
 
-} // namespace
-
-namespace {
-
 // The module's channel; quiet so far, there for the lines of later work.
 log::LogBuffer s_M3GApplicationLog(u"M3GApplication", &log::trace, true, false);
 
