@@ -9,7 +9,7 @@ packages=(
   libboost-dev libbullet-dev libfreetype-dev libjsoncpp-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libpng-dev libssl-dev libcurl4-openssl-dev
-  xvfb xauth
+  xvfb xauth iso-codes
 )
 
 missing=()
