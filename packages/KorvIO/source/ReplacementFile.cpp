@@ -1,4 +1,4 @@
-#include "ReplacementFile.h"
+#include <KorvIO/ReplacementFile.h>
 
 #include <atomic>
 #include <cerrno>
@@ -61,7 +61,7 @@ bool ReplacementFile::Fail()
     return false;
 }
 
-bool ReplacementFile::Begin(const char* path, bool mustNotExist)
+bool ReplacementFile::Begin(const char* path, bool mustNotExist, int mode)
 {
     Abandon();
     mnError = 0;
@@ -94,7 +94,7 @@ bool ReplacementFile::Begin(const char* path, bool mustNotExist)
             mnError = ENAMETOOLONG;
             return false;
         }
-        mnFile = ::open(mTemporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        mnFile = ::open(mTemporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode == kKeepMode ? 0666 : mode);
         if (mnFile != -1)
             break;
         if (errno != EEXIST)
@@ -110,8 +110,16 @@ bool ReplacementFile::Begin(const char* path, bool mustNotExist)
         mTemporary[0] = 0;
         return false;
     }
-    if (exists && ::fchmod(mnFile, info.st_mode & 07777) != 0)
+    // The umask cannot widen a mode asked for, nor an old file's bits narrow it.
+    if (mode != kKeepMode)
+    {
+        if (::fchmod(mnFile, static_cast<mode_t>(mode)) != 0)
+            return Fail();
+    }
+    else if (exists && ::fchmod(mnFile, info.st_mode & 07777) != 0)
+    {
         return Fail();
+    }
     return true;
 }
 
