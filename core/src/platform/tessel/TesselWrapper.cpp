@@ -1,7 +1,8 @@
 #include "TesselWrapper.h"
 
-#include "TesselTracking.h"
+#include "TesselCppTracking.h"
 
+#include <map>
 #include <string>
 
 using Korv::Tessel::Tracking::Tracking;
@@ -27,11 +28,10 @@ TesselWrapper* TesselWrapper::GetInstance()
 void TesselWrapper::LogEvent(int32_t eventType, int32_t keyType01, const char* keyValue01, int32_t keyType02,
                              const char* keyValue02, int32_t keyType03, const char* keyValue03)
 {
-    Tracking* tracking = Tracking::getComponent();
-    if (tracking == nullptr || !tracking->isEnabled())
+    if (!Tracking::getComponent().isEnabled())
         return;
 
-    Korv::Tessel::Tracking::Parameters parameters;
+    std::map<std::string, std::string> parameters;
     parameters["eventType"] = std::to_string(eventType);
     struct Pair
     {
@@ -53,7 +53,7 @@ void TesselWrapper::LogEvent(int32_t eventType, int32_t keyType01, const char* k
         parameters[pair.typeKey] = std::to_string(pair.keyType);
         parameters[pair.valueKey] = value;
     }
-    tracking->logEvent(kCustomEventType, parameters);
+    Tracking::getComponent().logEvent(kCustomEventType, parameters);
 }
 
 void TesselWrapper::LogEvent(int32_t eventType)
@@ -63,12 +63,10 @@ void TesselWrapper::LogEvent(int32_t eventType)
 
 void TesselWrapper::SetEnabled(bool enabled)
 {
-    if (Tracking* tracking = Tracking::getComponent())
-        tracking->setEnabled(enabled);
+    Tracking::getComponent().setEnabled(enabled);
 }
 
 bool TesselWrapper::IsEnabled() const
 {
-    Tracking* tracking = Tracking::getComponent();
-    return tracking != nullptr && tracking->isEnabled();
+    return Tracking::getComponent().isEnabled();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's one way to the usage tracking of the services SDK: an integer event type and up
-// to three integer-keyed texts become the SDK's custom tracking event. The game module owns
-// the instance; game code reaches it through GetInstance(). Main thread only.
+// to three integer-keyed texts become the SDK's custom tracking event, handed to the SDK's
+// tracking component through the tracking bridge. The game module owns the instance; game
+// code reaches it through GetInstance(). Main thread only.
 
 #include <cstdint>
 
@@ -27,7 +28,8 @@ public:
     // Only the event type.
     void LogEvent(int32_t eventType);
 
-    // The user's tracking switch; off, and not switchable, while the SDK has no tracking.
+    // The user's tracking switch; off, and not switchable, while the SDK has no tracking (its
+    // core not started, or no tracking component).
     void SetEnabled(bool enabled);
     bool IsEnabled() const;
 
