@@ -9,6 +9,7 @@
 
 #include <cxxabi.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -375,10 +376,11 @@ void TesselLogImpl::closeFile()
 void TesselLogImpl::checkFileSize()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!m_logFile)
+    struct stat info;
+    if (!m_logFile || ::fstat(::fileno(m_logFile), &info) != 0)
         return;
-    const long offset = std::ftell(m_logFile);
-    if (offset > m_sizeLimit * 1024)
+    // Lines are only ever appended, so the file's size is where writing goes on.
+    if (info.st_size > m_sizeLimit * 1024)
     {
         // Appending writes continue from the new end, the start.
         if (::ftruncate(::fileno(m_logFile), 0) == 0)

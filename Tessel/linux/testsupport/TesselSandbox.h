@@ -69,7 +69,12 @@ public:
     }
 
     static void post(const char* name) { plat::NotificationCenter::defaultCenter().post(name); }
-    void launch() { post(plat::ApplicationNotifications::kDidFinishLaunching); }
+    // The core exists before the launch, as the program's start makes it.
+    void launch()
+    {
+        TesselBaseCore::getInstance();
+        post(plat::ApplicationNotifications::kDidFinishLaunching);
+    }
     void background() { post(plat::ApplicationNotifications::kDidEnterBackground); }
     void foreground() { post(plat::ApplicationNotifications::kWillEnterForeground); }
     void terminate() { post(plat::ApplicationNotifications::kWillTerminate); }
@@ -81,13 +86,8 @@ public:
         queue.drain();
     }
 
-    // Ends whatever core exists and lets the next use build a new one.
-    static void endCore()
-    {
-        if (std::shared_ptr<TesselBaseCore> core = TesselBaseCore::getInstance())
-            core->destroy();
-        TesselBaseCore::revive();
-    }
+    // Drops whatever core exists and lets the next use build a new one.
+    static void endCore() { TesselBaseCore::injectMock(nullptr); }
 
     std::string root;
     std::string resources;
