@@ -177,6 +177,7 @@ TEST(TesselComponentManager, LateRegistrationsReplayTheStages)
     for (const auto& c : cases)
     {
         TesselSandbox sandbox;
+        TesselBaseCore::getInstance(); // connects the log
         TesselComponentManager manager;
         auto calls = std::make_shared<std::vector<std::string>>();
         manager.registerComponent(std::make_shared<RecordingComponent>("a", "a", calls), "a");
@@ -206,6 +207,7 @@ TEST(TesselComponentManager, LateRegistrationsReplayTheStages)
 TEST(TesselComponentManager, RunsStagesForwardAndBackAndListsByPrefix)
 {
     TesselSandbox sandbox;
+    TesselBaseCore::getInstance(); // connects the log
     TesselComponentManager manager;
     auto calls = std::make_shared<std::vector<std::string>>();
     for (const char* id : {"com.korv.tessel.tracking", "com.korv.tessel.trackingimpl.brivox", "com.korv.tessel.facebook",
