@@ -36,6 +36,9 @@ Family familyOf(char code) {
     }
 }
 
+// Equal reals, counting two NaNs as the same value: a value read twice compares equal.
+bool sameReal(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 const std::string kEmptyText;
 const Value::Bytes kEmptyBytes;
 const Value::Array kEmptyArray;
@@ -248,10 +251,10 @@ bool Value::operator==(const Value& other) const {
     case Kind::Null: return true;
     case Kind::Number:
         return a.code == b.code && a.signedValue == b.signedValue && a.unsignedValue == b.unsignedValue &&
-               (a.realValue == b.realValue || (std::isnan(a.realValue) && std::isnan(b.realValue)));
+               sameReal(a.realValue, b.realValue);
     case Kind::String: return a.text == b.text;
     case Kind::Data: return a.bytes == b.bytes;
-    case Kind::Date: return a.realValue == b.realValue;
+    case Kind::Date: return sameReal(a.realValue, b.realValue);
     case Kind::Array: return a.items == b.items;
     case Kind::Dictionary: return a.entries == b.entries;
     case Kind::Error:

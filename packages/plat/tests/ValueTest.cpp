@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -79,6 +80,9 @@ TEST(Value, ContainersShareAndCompareDeeply) {
     EXPECT_TRUE(outer.asArray()[0]["missing"].isAbsent());
     EXPECT_TRUE(Value::string("x")["key"].isAbsent());
     EXPECT_NE(Value(), Value::null());
+    // A value read twice is equal to itself, NaN reals and dates included.
+    EXPECT_EQ(Value::dateSince2001(std::nan("")), Value::dateSince2001(std::nan("")));
+    EXPECT_EQ(Value::fromDouble(std::nan("")), Value::fromDouble(std::nan("")));
     EXPECT_EQ(Value::error("D", 3, {{"reason", Value::string("r")}})["reason"].asString(), "r");
     EXPECT_EQ(Value::record("GameInfo", {{"m_sellId", Value::fromInt(4)}}).className(), "GameInfo");
 }
