@@ -26,8 +26,6 @@ struct Fields
     }
 };
 
-plat::Value textOrAbsent(const plat::Value& value) { return value.isString() ? value : plat::Value(); }
-
 } // namespace
 
 bool LegacySequentialCoder::decodeInt(int32_t& value)
@@ -55,6 +53,16 @@ bool LegacySequentialCoder::decodeObject(plat::Value& value)
     return true;
 }
 
+bool LegacySequentialCoder::decodeOf(plat::Value& field, plat::Value::Kind kind)
+{
+    plat::Value value;
+    if (!decodeObject(value))
+        return false;
+    if (value.kind() == kind)
+        field = value;
+    return true;
+}
+
 // LegacyCacheEntry
 
 LegacyCacheEntry LegacyCacheEntry::decode(const plat::Value& record)
@@ -69,9 +77,7 @@ LegacyCacheEntry LegacyCacheEntry::decode(const plat::Value& record)
 LegacyCacheEntry LegacyCacheEntry::decode(LegacySequentialCoder& coder)
 {
     LegacyCacheEntry entry;
-    plat::Value stamp;
-    if (coder.decodeObject(stamp) && stamp.isDate())
-        entry.mUpdateTimeStamp = stamp;
+    coder.decodeOf(entry.mUpdateTimeStamp, plat::Value::Kind::Date);
     coder.decodeObject(entry.mData);
     return entry;
 }
@@ -112,18 +118,12 @@ IdentityUserProfile IdentityUserProfile::decode(LegacySequentialCoder& coder)
 {
     IdentityUserProfile profile;
     profile.gender = 0;
-    plat::Value text;
-    if (coder.decodeObject(text))
-        profile.korvmobileUserId = textOrAbsent(text);
-    if (coder.decodeObject(text))
-        profile.verrinId = textOrAbsent(text);
-    if (coder.decodeObject(text))
-        profile.first_name = textOrAbsent(text);
-    if (coder.decodeObject(text))
-        profile.last_name = textOrAbsent(text);
+    coder.decodeText(profile.korvmobileUserId);
+    coder.decodeText(profile.verrinId);
+    coder.decodeText(profile.first_name);
+    coder.decodeText(profile.last_name);
     coder.decodeInt(profile.gender);
-    if (coder.decodeObject(text))
-        profile.mobileNumber = textOrAbsent(text);
+    coder.decodeText(profile.mobileNumber);
     coder.decodeInt(profile.useRealnameAsDisplayname);
     return profile;
 }
@@ -152,25 +152,18 @@ IdentityAvatar IdentityAvatar::decode(const plat::Value& record)
 IdentityAvatar IdentityAvatar::decode(LegacySequentialCoder& coder)
 {
     IdentityAvatar avatar;
-    plat::Value text;
     coder.decodeInt(avatar.avatarId);
     coder.decodeInt(avatar.order);
-    if (coder.decodeObject(text))
-        avatar.imageUrl = textOrAbsent(text);
-    if (coder.decodeObject(text))
-        avatar.imageUrlMedium = textOrAbsent(text);
-    if (coder.decodeObject(text))
-        avatar.imageUrlLarge = textOrAbsent(text);
+    coder.decodeText(avatar.imageUrl);
+    coder.decodeText(avatar.imageUrlMedium);
+    coder.decodeText(avatar.imageUrlLarge);
     coder.decodeBool(avatar.isRecent);
-    if (coder.decodeObject(text))
-        avatar.statusName = textOrAbsent(text);
+    coder.decodeText(avatar.statusName);
     coder.decodeInt(avatar.statusId);
-    if (coder.decodeObject(text))
-        avatar.typeName = textOrAbsent(text);
+    coder.decodeText(avatar.typeName);
     coder.decodeInt(avatar.typeId);
     coder.decodeInt(avatar.galleryId);
-    if (coder.decodeObject(text))
-        avatar.galleryName = textOrAbsent(text);
+    coder.decodeText(avatar.galleryName);
     return avatar;
 }
 
@@ -281,19 +274,13 @@ IdentityAvatarGallery IdentityAvatarGallery::decode(const plat::Value& record)
 IdentityAvatarGallery IdentityAvatarGallery::decode(LegacySequentialCoder& coder)
 {
     IdentityAvatarGallery gallery;
-    plat::Value object;
     coder.decodeInt(gallery.galleryId);
-    if (coder.decodeObject(object))
-        gallery.galleryName = textOrAbsent(object);
-    if (coder.decodeObject(object))
-        gallery.galleryText = textOrAbsent(object);
-    if (coder.decodeObject(object))
-        gallery.statusName = textOrAbsent(object);
+    coder.decodeText(gallery.galleryName);
+    coder.decodeText(gallery.galleryText);
+    coder.decodeText(gallery.statusName);
     coder.decodeInt(gallery.statusId);
-    if (coder.decodeObject(object) && object.isDate())
-        gallery.lastUpdateTime = object;
-    if (coder.decodeObject(object) && object.isArray())
-        gallery.avatars = object;
+    coder.decodeOf(gallery.lastUpdateTime, plat::Value::Kind::Date);
+    coder.decodeOf(gallery.avatars, plat::Value::Kind::Array);
     return gallery;
 }
 

@@ -36,6 +36,10 @@ public:
     bool decodeInt(int32_t& value);
     bool decodeBool(bool& value);
     bool decodeObject(plat::Value& value);
+    // An object that must be of one kind (texts, dates, lists): any other leaves the field
+    // empty.
+    bool decodeText(plat::Value& field) { return decodeOf(field, plat::Value::Kind::String); }
+    bool decodeOf(plat::Value& field, plat::Value::Kind kind);
 
     const plat::Value::Array& items() const { return m_items; }
 

@@ -224,22 +224,25 @@ std::string TesselApplicationEnvironmentImpl::configurationName()
     return TesselBase::configurationToName(core ? core->configuration() : TesselBaseCore::kConfigurationUnknown);
 }
 
+// The SDK's folder of this configuration below the platform's folder of that kind.
+std::string TesselApplicationEnvironmentImpl::sdkFolder(int kind)
+{
+    Korv::IO::Path::PathString8 folder;
+    if (!Korv::IO::GetStorageDirectory(static_cast<Korv::IO::SearchPathDirectory>(kind), folder))
+        return {};
+    return folder + "Tessel/" + configurationName();
+}
+
 std::string TesselApplicationEnvironmentImpl::getDocumentPath()
 {
     TesselLog::shared().trace(TesselLogLevel::kVerbose, this);
-    Korv::IO::Path::PathString8 documents;
-    if (!Korv::IO::StorageDirectory::GetDocumentsDirectory(documents))
-        return {};
-    return documents + "Tessel/" + configurationName();
+    return sdkFolder(Korv::IO::kSearchPathDocumentDirectory);
 }
 
 std::string TesselApplicationEnvironmentImpl::getCachePath()
 {
     TesselLog::shared().trace(TesselLogLevel::kVerbose, this);
-    Korv::IO::Path::PathString8 caches;
-    if (!Korv::IO::StorageDirectory::GetCachesDirectory(caches))
-        return {};
-    return caches + "Tessel/" + configurationName();
+    return sdkFolder(Korv::IO::kSearchPathCachesDirectory);
 }
 
 std::string TesselApplicationEnvironmentImpl::getTempPath()

@@ -121,6 +121,7 @@ public:
 private:
     plat::Value bundleValue(const char* key, const char* name);
     std::string configurationName();
+    std::string sdkFolder(int kind);
     // The attribution steps this platform has: a stored answer, or waiting for the network.
     void requestAttributionFromStore(const char* key, const char* foundLine, const char* waitLine);
 

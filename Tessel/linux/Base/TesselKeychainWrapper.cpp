@@ -20,25 +20,15 @@ bool TesselKeychainWrapper::writeData(const Bytes& data, const std::string& iden
     TesselKeyStore store = TesselKeyStore::standard();
     const std::string inGroup = group(accessGroup);
     const int found = store.find(identifier, inGroup);
-    if (found == TesselKeyStore::kItemNotFound)
-    {
-        const int status = store.add(identifier, inGroup, data);
-        if (status == TesselKeyStore::kSuccess)
-            return true;
-        TesselLog::shared().writeTitle(TesselLogLevel::kError, kTitle,
-                                       "SecItemAdd failed with status %d. [Access group:%s | Identifier:%s]", status,
-                                       inGroup.c_str(), identifier.c_str());
+    // A new item is added, an existing one updated; anything else fails without a line.
+    if (found != TesselKeyStore::kItemNotFound && found != TesselKeyStore::kSuccess)
         return false;
-    }
-    if (found == TesselKeyStore::kSuccess)
-    {
-        const int status = store.update(identifier, inGroup, data);
-        if (status == TesselKeyStore::kSuccess)
-            return true;
-        TesselLog::shared().writeTitle(TesselLogLevel::kError, kTitle,
-                                       "SecItemUpdate failed with status %d. [Access group:%s | Identifier:%s]", status,
-                                       inGroup.c_str(), identifier.c_str());
-    }
+    const bool adding = found == TesselKeyStore::kItemNotFound;
+    const int status = adding ? store.add(identifier, inGroup, data) : store.update(identifier, inGroup, data);
+    if (status == TesselKeyStore::kSuccess)
+        return true;
+    TesselLog::shared().writeTitle(TesselLogLevel::kError, kTitle, "%s failed with status %d. [Access group:%s | Identifier:%s]",
+                                   adding ? "SecItemAdd" : "SecItemUpdate", status, inGroup.c_str(), identifier.c_str());
     return false;
 }
 

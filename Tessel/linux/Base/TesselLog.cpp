@@ -126,30 +126,29 @@ std::shared_ptr<TesselLog> TesselLog::getComponent()
 
 void TesselLog::write(int64_t level, const char* text, ...)
 {
-    if (level < thresholdLevel() || !text || !*text)
-        return;
     va_list arguments;
     va_start(arguments, text);
-    const std::string content = format(text, arguments);
+    writeTitleV(level, std::string(), text, arguments);
     va_end(arguments);
-    writeContent(level, std::string(), content);
 }
 
 void TesselLog::writeTitle(int64_t level, const std::string& title, const char* text, ...)
 {
-    if (level < thresholdLevel() || !text || !*text)
-        return;
     va_list arguments;
     va_start(arguments, text);
-    const std::string content = format(text, arguments);
+    writeTitleV(level, title, text, arguments);
     va_end(arguments);
-    writeContent(level, title, content);
+}
+
+void TesselLog::writeTitleV(int64_t level, const std::string& title, const char* text, va_list arguments)
+{
+    if (level < thresholdLevel() || !text || !*text)
+        return;
+    writeContent(level, title, format(text, arguments));
 }
 
 void TesselLog::writeSource(int64_t level, TesselLogSourceInfo source, const char* text, ...)
 {
-    if (level < thresholdLevel())
-        return;
     va_list arguments;
     va_start(arguments, text);
     writeSourceV(level, source, text, arguments);
@@ -158,14 +157,14 @@ void TesselLog::writeSource(int64_t level, TesselLogSourceInfo source, const cha
 
 void TesselLog::writeSourceV(int64_t level, TesselLogSourceInfo source, const char* text, va_list arguments)
 {
-    if (!text || !*text)
+    if (level < thresholdLevel())
         return;
     std::string title;
     if (source.titled)
         title = source.titled->getLogSourceTitle();
     else if (source.type && thresholdLevel() <= TesselLogLevel::kVerbose)
         title = className(*source.type);
-    writeContent(level, title, format(text, arguments));
+    writeTitleV(level, title, text, arguments);
 }
 
 void TesselLog::traceSource(int64_t level, TesselLogSourceInfo source, std::source_location where)

@@ -126,6 +126,7 @@ public:
 
 protected:
     void writeSourceV(int64_t level, TesselLogSourceInfo source, const char* format, va_list arguments);
+    void writeTitleV(int64_t level, const std::string& title, const char* format, va_list arguments);
 };
 
 template <class T>

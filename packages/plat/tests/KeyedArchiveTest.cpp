@@ -41,35 +41,29 @@ bool Unarchive(const Bytes& bytes, Value& root, std::string& error) {
 
 } // namespace
 
-TEST(KeyedArchive, ObjectsReadBackAsArchived) {
-    const Value root = Value::array({
-        Value::dictionary({{"title", Value::string("race")}, {"laps", Value::fromInt(3)}, {"none", Value::null()}}),
-        Value::dateSince1970(1577836805.0),
-        Value::data("\x01\x02\x03", 3),
-        Value::error("TesselError", 1002, {{"reason", Value::string("offline")}}),
-        Value::record("GameInfo", {{"m_sellId", Value::fromLongLong(7)},
-                                   {"m_title", Value::string("Velmor")},
-                                   {"m_isChallengeable", Value::fromBool(true)}}),
-        Value::fromChar(1),
-    });
+TEST(KeyedArchive, ObjectsReadBackAsArchived)
+{
+    // The same objects, ending in the number given.
+    auto objects = [](const Value& number, const Value& laps) {
+        return Value::array({
+            Value::dictionary({{"title", Value::string("race")}, {"laps", laps}, {"none", Value::null()}}),
+            Value::dateSince1970(1577836805.0),
+            Value::data("\x01\x02\x03", 3),
+            Value::error("TesselError", 1002, {{"reason", Value::string("offline")}}),
+            Value::record("GameInfo", {{"m_sellId", Value::fromLongLong(7)},
+                                       {"m_title", Value::string("Velmor")},
+                                       {"m_isChallengeable", Value::fromBool(true)}}),
+            number,
+        });
+    };
     std::string error;
-    const Bytes bytes = KeyedArchiver::archiveRoot(root, &error);
+    const Bytes bytes = KeyedArchiver::archiveRoot(objects(Value::fromChar(1), Value::fromInt(3)), &error);
     ASSERT_FALSE(bytes.empty()) << error;
     Value read;
     ASSERT_TRUE(Unarchive(bytes, read, error)) << error;
     // Numbers come back with the property list's own type codes: a char holding 1 is an
     // integer, never a boolean.
-    const Value expected = Value::array({
-        Value::dictionary({{"title", Value::string("race")}, {"laps", Value::fromLongLong(3)}, {"none", Value::null()}}),
-        Value::dateSince1970(1577836805.0),
-        Value::data("\x01\x02\x03", 3),
-        Value::error("TesselError", 1002, {{"reason", Value::string("offline")}}),
-        Value::record("GameInfo", {{"m_sellId", Value::fromLongLong(7)},
-                                   {"m_title", Value::string("Velmor")},
-                                   {"m_isChallengeable", Value::fromBool(true)}}),
-        Value::fromLongLong(1),
-    });
-    EXPECT_EQ(read, expected);
+    EXPECT_EQ(read, objects(Value::fromLongLong(1), Value::fromLongLong(3)));
 }
 
 TEST(KeyedArchive, TopLevelKeysCodeInPlaceAndByReference) {
@@ -157,19 +151,10 @@ TEST(KeyedArchive, PythonAgrees) {
     const Bytes ours = KeyedArchiver::archiveRoot(
         Value::dictionary({{"n", Value::fromInt(3)}, {"l", Value::array({Value::string("x"), Value::null()})}}));
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ours.data()), ours.size());
-    ASSERT_TRUE(plattest::RunPython(
-        "import plistlib,sys\na=plistlib.load(open(sys.argv[1],'rb'))\no=a['$objects']\n"
-        "def r(x):\n"
-        "  if not isinstance(x,plistlib.UID): return x\n"
-        "  v=o[x.data]\n"
-        "  if not isinstance(v,dict): return v\n"
-        "  c=o[v['$class'].data]['$classname']\n"
-        "  if c.endswith('Dictionary'): return {r(k):r(w) for k,w in zip(v['NS.keys'],v['NS.objects'])}\n"
-        "  if c.endswith('Array'): return [r(w) for w in v['NS.objects']]\n"
-        "  if c=='NSNull': return None\n"
-        "  return c\n"
-        "print(a['$archiver'], r(a['$top']['root']))\n",
-        path, output));
+    ASSERT_TRUE(plattest::RunPython(std::string(plattest::kPythonUnarchive) +
+                                        "a,r=unarchive(open(sys.argv[1],'rb').read())\n"
+                                        "print(a['$archiver'], r(a['$top']['root']))\n",
+                                    path, output));
     EXPECT_EQ(output, "NSKeyedArchiver {'l': ['x', None], 'n': 3}");
     std::remove(path.c_str());
 }

@@ -142,25 +142,15 @@ TEST_F(TesselPersistenceTest, PythonAgreesOnTheStoreFormat)
 {
     if (!plattest::HavePython())
         GTEST_SKIP() << "no python3";
-    const char* decode =
-        "import plistlib,sys\n"
-        "def unarchive(data):\n"
-        "  a=plistlib.loads(data); o=a['$objects']\n"
-        "  def r(x):\n"
-        "    if not isinstance(x,plistlib.UID): return x\n"
-        "    v=o[x.data]\n"
-        "    if not isinstance(v,dict): return v\n"
-        "    c=o[v['$class'].data]['$classname']\n"
-        "    if c.endswith('Dictionary'): return {r(k):r(w) for k,w in zip(v['NS.keys'],v['NS.objects'])}\n"
-        "    if c.endswith('Array'): return [r(w) for w in v['NS.objects']]\n"
-        "    return c\n"
-        "  return a['$top'],r\n"
-        "def value(data):\n"
-        "  t,r=unarchive(data)\n"
-        "  return r(t['root'])\n"
-        "top,r=unarchive(open(sys.argv[1],'rb').read())\n"
-        "content=r(top['content'])\n"
-        "print(top['version'],top['ecryption'],top['backUp'],{k:value(v) for k,v in sorted(content.items())})\n";
+    const std::string decode = std::string(plattest::kPythonUnarchive) +
+                               "def value(data):\n"
+                               "  a,r=unarchive(data)\n"
+                               "  return r(a['$top']['root'])\n"
+                               "a,r=unarchive(open(sys.argv[1],'rb').read())\n"
+                               "top=a['$top']\n"
+                               "content=r(top['content'])\n"
+                               "print(top['version'],top['ecryption'],top['backUp'],"
+                               "{k:value(v) for k,v in sorted(content.items())})\n";
     appStore()->setValue(Value::string("Velmor"), "name");
     appStore()->setValue(Value::array({Value::fromInt(1), Value::fromBool(true)}), "list");
     appStore()->synchronize();
