@@ -4,6 +4,7 @@
 #include "TesselFacebookCore.h"
 
 #include "TesselError.h"
+#include "TesselLogCapture.h"
 #include "TesselSandbox.h"
 #include "TesselStartup.h"
 
@@ -101,7 +102,9 @@ TEST_F(TesselFacebookTest, GraphRequests)
 
     SocialClient::shared().setLoginAnswer({false, {"email"}}, Value(), token());
     facebook->login({"email"}, nullptr);
-    SocialClient::shared().setGraphAnswer(Value::dictionary({{"id", Value::string("1")}}), Value());
+    SocialClient::shared().setGraphAnswer(Value::dictionary({{"email", Value::string("player@example.com")}}), Value());
+    // The profile is the player's: it never reaches the log.
+    tesseltest::TesselLogCapture log(TesselLogLevel::kAll);
     facebook->requestUserInfo(Value::dictionary({{"locale", Value::string("de")}}), callback);
     facebook->requestUserInfo(Value::dictionary({{"fields", Value::string("id")}}), callback);
     facebook->retrieveFriends(10, 5, nullptr);
@@ -118,6 +121,8 @@ TEST_F(TesselFacebookTest, GraphRequests)
     EXPECT_EQ(requests[3].method, "POST");
     EXPECT_EQ(errors.size(), 5u);
     EXPECT_TRUE(errors.back().isAbsent());
+    EXPECT_TRUE(log.has("Graph API request to path /me returned a response"));
+    EXPECT_FALSE(log.has("player@example.com"));
 
     // A client error comes back wrapped, the client's error as the cause.
     SocialClient::shared().setGraphAnswer(Value(), Value::error("SocialClient", -1009, {{"NSLocalizedDescription", Value::string("offline")}}));

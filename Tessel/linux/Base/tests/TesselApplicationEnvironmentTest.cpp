@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -191,6 +193,33 @@ TEST_F(TesselApplicationEnvironmentTest, PlayerIds)
     EXPECT_EQ(restored->getGameSpecifiedPlayerId().asString(), "p1");
     restored->setPlayerId(Value::string(""), Value::string("gamePlayerId"));
     EXPECT_TRUE(restored->getPlayerIdMap().empty());
+}
+
+// The backend's and tracking's threads write while the main thread reads: one lock keeps the
+// maps whole (without it, AddressSanitizer sees the readers walk freed nodes).
+TEST_F(TesselApplicationEnvironmentTest, ValuesWrittenFromOtherThreads)
+{
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        // Keys come and go (an empty value removes one), so the map's nodes are freed.
+        for (int i = 0; i < 4000; ++i)
+        {
+            const bool remove = (i / 16) % 2 == 1;
+            environment->setPlayerId(Value::string(remove ? "" : std::to_string(i)), Value::string("key" + std::to_string(i % 16)));
+            environment->setApplicationLanguageCode(Value::string(i % 2 ? "de-DE" : "fr-FR"), true);
+        }
+        done = true;
+    });
+    size_t reads = 0;
+    while (!done)
+    {
+        for (const auto& [key, value] : environment->getPlayerIdMap())
+            reads += key.size() + value.asString().size();
+        reads += environment->getApplicationLanguageCode().asString().size();
+    }
+    writer.join();
+    EXPECT_GT(reads, 0u);
+    EXPECT_TRUE(environment->getPlayerIdMap().empty());
 }
 
 // A stored answer is fresh for 86399 whole seconds.
