@@ -40,7 +40,7 @@ UrlParts split(const std::string& url)
         parts.path = url.substr(hostEnd, pathEnd == std::string::npos ? std::string::npos : pathEnd - hostEnd);
     }
     if (parts.path.empty())
-        parts.path = "/";
+        parts.path.push_back('/');
     parts.valid = !parts.authority.empty();
     return parts;
 }
