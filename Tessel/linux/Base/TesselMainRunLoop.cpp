@@ -37,12 +37,6 @@ void TesselMainRunLoop::post(std::function<void()> work)
         work();
 }
 
-bool TesselMainRunLoop::available()
-{
-    plat::MainQueue* queue = currentQueue();
-    return queue && !queue->isClosed();
-}
-
 void TesselMainRunLoop::setQueue(plat::MainQueue* queue)
 {
     s_queue = queue;

@@ -33,9 +33,6 @@ public:
     static std::shared_ptr<Timer> schedule(double seconds, std::function<void()> work);
     // Runs the work at the main loop's next turn (at once without a main run loop).
     static void post(std::function<void()> work);
-    // Whether work scheduled now would run.
-    static bool available();
-
     // The queue to use instead of the running host's (null: the host's again).
     static void setQueue(plat::MainQueue* queue);
 };

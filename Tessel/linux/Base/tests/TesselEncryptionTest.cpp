@@ -41,6 +41,10 @@ TEST(TesselEncryptor, BlocksAreVectorAndPaddedCiphertext)
         EXPECT_EQ(encryptor.decrypt(*first), plaintext);
         EXPECT_EQ(encryptor.decrypt(*second), plaintext);
     }
+    const auto random = TesselEncryptor::randomDataOfLength(16);
+    ASSERT_TRUE(random.has_value());
+    EXPECT_EQ(random->size(), 16u);
+    EXPECT_NE(*random, *TesselEncryptor::randomDataOfLength(16));
     EXPECT_FALSE(encryptor.decrypt(Bytes(10, 1)).has_value());
     EXPECT_FALSE(encryptor.decrypt(Bytes(16, 1)).has_value());
     Bytes damaged = *encryptor.encrypt(Bytes(40, 0x62));

@@ -185,6 +185,7 @@ TEST(TesselWebView, RedirectMatchesSchemeHostAndPath)
     view.showAuthView("https://auth.example.com/login", Value::string("https://auth.example.com/callback"),
                       [&](const Value& url) { heard.push_back(url); });
     EXPECT_TRUE(view.presented());
+    EXPECT_EQ(view.pageUrl(), "https://auth.example.com/login");
     EXPECT_TRUE(view.webViewShouldStartLoad("https://evil.example.net/?r=https://auth.example.com/callback", 0));
     EXPECT_FALSE(view.webViewShouldStartLoad("https://auth.example.com/callback?code=secret", 0));
     EXPECT_TRUE(view.webViewShouldStartLoad("https://auth.example.com/callback?code=again", 0));
