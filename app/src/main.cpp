@@ -5,8 +5,13 @@
 //
 // Headless (the default) the program runs a fixed number of frames on a virtual clock and
 // writes the last frame as a PNG; with --window it opens a window and runs until closed.
+//
+// The services SDK registers its components first thing; the host's launch then starts them,
+// and the end of the run (the frame limit, a quit, the window's close) takes them through the
+// background to their end.
 
 #include "ClearScreenModule.h"
+#include "TesselStartup.h"
 
 #include <KorvMCore/host/AppDelegate.h>
 #include <KorvMCore/system/Bootstrap.h>
@@ -133,6 +138,7 @@ int main(int argc, char** argv)
     config.frameLimit = headless || framesGiven ? frames : 0;
     config.pngLastFrame = headless;
 
+    Tessel::registerServices();
     Korv::Plarn::AppDelegate delegate;
     plat::AppHost host(delegate);
     const int code = host.run(config);
