@@ -102,6 +102,19 @@ protected:
     void WriteSaved(const zo::String& field, const T& value);
     // A count or level given as a float, truncated toward zero into 0 to the int range.
     static int32_t TruncateCount(float count);
+    // The highest level whose requirement the amount meets; 0 below the first. requirements:
+    // level 1 first, ascending.
+    template <class Requirements, class T>
+    static int32_t LevelReached(const Requirements& requirements, T amount)
+    {
+        int32_t level = 0;
+        for (size_t n = 0; n < requirements.size(); ++n)
+        {
+            if (requirements[n] <= amount)
+                level = int32_t(n + 1);
+        }
+        return level;
+    }
 
 private:
     save::SaveGame& GetSaveGame() const;

@@ -166,10 +166,9 @@ void Achievements::Erase()
     save.GetRoot().Unset(DATABASE_ACHIEVEMENTS);
 }
 
-bool Achievements::IsSelected(const AchievementLogic& logic) const
+CareerType Achievements::GetSelectedCareer() const
 {
-    const CareerType selected = m_Progression->GetSelectedCareer() == kCareerRacer ? kCareerRacer : kCareerCop;
-    return logic.GetCareer() == selected;
+    return m_Progression->GetSelectedCareer() == kCareerRacer ? kCareerRacer : kCareerCop;
 }
 
 bool Achievements::IsRaceRunning() const
@@ -190,18 +189,20 @@ void Achievements::StartEvent(event::EventLoaderTask& task)
     }
     m_Driver = driver;
     m_Race = task.GetRaceComponent();
+    const CareerType career = GetSelectedCareer();
     for (const std::shared_ptr<AchievementLogic>& logic : m_Logics)
     {
-        if (IsSelected(*logic))
+        if (logic->GetCareer() == career)
             logic->StartEvent(task);
     }
 }
 
 void Achievements::UpdateEvent(const zo::Timestep& step)
 {
+    const CareerType career = GetSelectedCareer();
     for (const std::shared_ptr<AchievementLogic>& logic : m_Logics)
     {
-        if (IsSelected(*logic))
+        if (logic->GetCareer() == career)
             logic->UpdateEvent(step);
     }
 }
@@ -212,10 +213,11 @@ bool Achievements::OnEvent(const zo::Event& event)
     // comes.
     if (event.GetId() != event::TutorialCompletedEvent::kId && !IsRaceRunning())
         return false;
+    const CareerType career = GetSelectedCareer();
     bool handled = false;
     for (const std::shared_ptr<AchievementLogic>& logic : m_Logics)
     {
-        if (IsSelected(*logic))
+        if (logic->GetCareer() == career)
             handled = logic->OnEvent(event) || handled;
     }
     return handled;
@@ -223,18 +225,20 @@ bool Achievements::OnEvent(const zo::Event& event)
 
 void Achievements::UpdateProgression()
 {
+    const CareerType career = GetSelectedCareer();
     for (const std::shared_ptr<AchievementLogic>& logic : m_Logics)
     {
-        if (IsSelected(*logic))
+        if (logic->GetCareer() == career)
             logic->UpdateProgression();
     }
 }
 
 void Achievements::Commit()
 {
+    const CareerType career = GetSelectedCareer();
     for (const std::shared_ptr<AchievementLogic>& logic : m_Logics)
     {
-        if (IsSelected(*logic))
+        if (logic->GetCareer() == career)
             logic->Commit();
     }
     m_Progression->UpdateProgression();

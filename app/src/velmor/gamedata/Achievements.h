@@ -113,7 +113,8 @@ public:
     void AddAchievement(AchievementLogic* logic);
 
 private:
-    bool IsSelected(const AchievementLogic& logic) const;
+    // The progression's selected career, read once per operation (it takes the save's lock).
+    CareerType GetSelectedCareer() const;
     // The race of the last StartEvent while its actor lives and it is in its in-race state.
     bool IsRaceRunning() const;
 

@@ -35,14 +35,14 @@ public:
 
     void Commit() override
     {
-        PayLevels(m_Rewards.data(), LevelOf(m_CommittedCount), GetLevel());
+        PayLevels(m_Rewards.data(), LevelReached(m_Requirements, m_CommittedCount), GetLevel());
         m_CommittedCount = m_Count;
         WriteSaved<int32_t>(kCountField, m_Count);
     }
 
     void Reset() override { m_Count = m_CommittedCount = LoadCount(kCountField); }
 
-    int32_t GetLevel() const override { return LevelOf(m_Count); }
+    int32_t GetLevel() const override { return LevelReached(m_Requirements, m_Count); }
     int32_t GetMaxLevel() const override { return N; }
     int32_t GetRequirements(int32_t level) const override
     {
@@ -61,18 +61,6 @@ protected:
 
 private:
     static constexpr const char16_t* kCountField = u"Count";
-
-    // The highest level whose requirement the count meets.
-    int32_t LevelOf(int32_t count) const
-    {
-        int32_t level = 0;
-        for (int32_t n = 1; n <= N; ++n)
-        {
-            if (m_Requirements[size_t(n - 1)] <= count)
-                level = n;
-        }
-        return level;
-    }
 
     int32_t m_Count = 0;
     int32_t m_CommittedCount = 0;

@@ -62,14 +62,14 @@ public:
 
     void Commit() override
     {
-        PayLevels(m_Rewards.data(), LevelOf(m_CommittedValue), GetLevel());
+        PayLevels(m_Rewards.data(), LevelReached(m_Requirements, m_CommittedValue), GetLevel());
         m_CommittedValue = m_Value;
         WriteSaved<T>(kValueField, m_Value);
     }
 
     void Reset() override { m_Value = m_CommittedValue = LoadValue<T>(kValueField); }
 
-    int32_t GetLevel() const override { return LevelOf(m_Value); }
+    int32_t GetLevel() const override { return LevelReached(m_Requirements, m_Value); }
     int32_t GetMaxLevel() const override { return N; }
     int32_t GetRequirements(int32_t level) const override
     {
@@ -102,17 +102,6 @@ protected:
 
 private:
     static constexpr const char16_t* kValueField = u"Value";
-
-    int32_t LevelOf(T value) const
-    {
-        int32_t level = 0;
-        for (int32_t n = 1; n <= N; ++n)
-        {
-            if (m_Requirements[size_t(n - 1)] <= value)
-                level = n;
-        }
-        return level;
-    }
 
     Rewards m_Rewards;
     Requirements m_Requirements;

@@ -12,36 +12,16 @@ namespace velmor {
 namespace gamedata {
 namespace achievements {
 
-namespace {
-
-const zo::String kLevelField = u"AwardedLevel";
-
-} // namespace
-
 StarAchievement::StarAchievement(Achievements* owner, CareerType career, AchievementID::AchievementID id,
                                  const char16_t* key, int32_t tierIndex, const Rewards& rewards)
-    : AchievementLogic(owner, career, id, key), m_TierIndex(tierIndex), m_Rewards(rewards)
+    : RatingLevelAchievement(owner, career, id, key, rewards, u"AwardedLevel"), m_TierIndex(tierIndex)
 {
-}
-
-void StarAchievement::Initialize(zo::serialization::Object achievementsRecord)
-{
-    AchievementLogic::Initialize(achievementsRecord);
-    Reset();
 }
 
 void StarAchievement::Commit()
 {
-    if (m_Level <= m_CommittedLevel)
-        return;
-    PayLevels(m_Rewards.data(), m_CommittedLevel, m_Level);
-    m_CommittedLevel = m_Level;
-    WriteSaved<int32_t>(kLevelField, m_Level);
-}
-
-void StarAchievement::Reset()
-{
-    m_Level = m_CommittedLevel = LoadLevel(kLevelField, kLevels);
+    if (m_Level > m_CommittedLevel)
+        PayAndStore();
 }
 
 void StarAchievement::UpdateProgression()
@@ -70,16 +50,6 @@ void StarAchievement::UpdateProgression()
         worst = std::max(worst, int32_t(progression.GetEventRating(eventID)));
     if (worst <= kLevels)
         m_Level = kLevels - worst;
-}
-
-int32_t StarAchievement::GetRequirements(int32_t level) const
-{
-    return level >= 1 && level <= kLevels ? level : 0;
-}
-
-void StarAchievement::SetSuccessCount(float count)
-{
-    m_Level = TruncateCount(count);
 }
 
 } // namespace achievements
