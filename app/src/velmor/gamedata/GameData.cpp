@@ -1,9 +1,9 @@
 #include "velmor/gamedata/GameData.h"
 
 #include "velmor/car/CarDescriptionComponent.h"
-#include "velmor/gamedata/Achievements.h"
 #include "velmor/debug/Cheats.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/DescriptionLoading.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"

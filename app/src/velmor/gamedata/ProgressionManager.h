@@ -3,9 +3,10 @@
 // owns the four progressions (events, tiers, ranks, cars), runs them in the fixed order rank,
 // tier, event, car (ranks depend on points only, tiers on ranks and ratings, each tier has its
 // events evaluated right after itself, cars on ranks: one pass settles every unlock the stored
-// data allows), forwards the screens' questions, and keeps the career points, the quick-race
-// choices and the pop-up tips shown, and queues the progression's pop-up tips. All of it lives as fields of the save game's root,
-// written at once; unlocks are derived again at every start.
+// data allows), forwards the screens' questions, keeps the career points, the quick-race
+// choices and the pop-up tips shown, and asks for the progression's pop-up tips. All of it
+// lives as fields of the save game's root, written at once; unlocks are derived again at
+// every start.
 //
 // Career arguments: 2 is the racer career and any other value the cop career for points,
 // quick race and every progression operation.
@@ -179,7 +180,7 @@ private:
     std::shared_ptr<CarProgression> m_CarProgression;
     std::vector<std::shared_ptr<Progression>> m_RunList; // rank, tier, event, car
     CareerType m_SelectedCareer = kCareerCop;             // not stored
-    tips::PopUpTipManager* m_Tips;                        // main thread
+    tips::PopUpTipManager* m_Tips;                        // used on the main thread only
     std::weak_ptr<Achievements> m_Achievements;
 };
 
