@@ -90,8 +90,9 @@ RigidBodyComponent::~RigidBodyComponent()
 {
     if (m_PhysicsWorld)
     {
+        // No debug name here: the actor may be half gone.
         if (warn.enabled)
-            warn.stream << zo::StringToStdString(GetDebugID()) << ": destroyed inside the physics world; removed first\n";
+            warn.stream << "a rigid body destroyed inside the physics world is taken out first\n";
         m_PhysicsWorld->RemoveRigidBody(component_ptr<RigidBodyComponent>(this));
     }
     // Colliders still attached are alive (a dying collider detaches itself): let them go.
