@@ -14,6 +14,7 @@
 #include "velmor/physics/MeshShapeComponent.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/physics/SteppedDynamicsWorld.h"
 #include "velmor/physics/TriangleMeshShape.h"
 #include "zo/IEventListener.h"
 #include "zo/componentsold/Actor.h"
@@ -30,6 +31,7 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -161,8 +163,10 @@ public:
         }
         for (int i = 0; i < kTraffic; ++i)
         {
+            // Traffic running kinematically along its lane meets cars and traffic only.
             traffic.push_back(Box(u"traffic", 1000.0f, 4, TrafficAt(i, 0)));
             Body(traffic.back())->EnableKinematic();
+            Body(traffic.back())->SetCollisionMask(6);
             world.OnActorAddedToScene(*traffic.back());
         }
         world.AddPreTransformUpdateCallback([this](const zo::Timestep&) { MoveTraffic(); }, 0);
@@ -181,6 +185,8 @@ public:
         world.StepSimulation(kFrame);
         ++substep;
     }
+
+    btDispatcher& Dispatcher() { return *world.GetDynamicsWorld()->getDispatcher(); }
 
     CountingListener listener;
 
@@ -295,6 +301,8 @@ public:
         ++substep;
     }
 
+    btDispatcher& Dispatcher() { return dispatcher; }
+
 private:
     static btVector3 ToBullet(const Vector3& v) { return btVector3(v.getX(), v.getY(), v.getZ()); }
 
@@ -332,15 +340,31 @@ private:
     int substep = 0;
 };
 
+int ContactPoints(btDispatcher& dispatcher)
+{
+    int points = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+        points += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+    return points;
+}
+
 template <class Scene>
 void Substeps(benchmark::State& state)
 {
     Scene scene;
     for (int i = 0; i < 10; ++i)
         scene.Step();
+    int64_t points = 0;
     for (auto _ : state)
+    {
         scene.Step();
+        points += ContactPoints(scene.Dispatcher());
+    }
     state.counters["substeps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // The contact points of a substep on average. The library's own world does less here: its
+    // cars catch triangle edges of the rolling ground and tumble, airborne half the time,
+    // where the game's ground contacts keep them on their wheels.
+    state.counters["points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
 }
 
 void BM_PhysicsWorld(benchmark::State& state)
