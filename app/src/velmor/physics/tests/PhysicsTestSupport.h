@@ -4,6 +4,7 @@
 // "/physfix"), a listener that notes collision events, and a capture of the physics log.
 
 #include "general/components/EventsComponent.h"
+#include "general/tests/LogCapture.h"
 #include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/Log.h"
@@ -17,7 +18,6 @@
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
-#include "zo/log/ILogListener.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/ModelWriter.h"
 #include "zo/m3g/ObjectCache.h"
@@ -103,37 +103,10 @@ private:
 };
 
 // The physics error and warning lines while it lives.
-class PhysicsLogCapture : public zo::log::ILogListener
+class PhysicsLogCapture : public general::test::LogCapture
 {
 public:
-    PhysicsLogCapture() : m_Warn(warn.listener), m_Error(error.listener)
-    {
-        warn.listener = this;
-        error.listener = this;
-    }
-    ~PhysicsLogCapture() override
-    {
-        warn.listener = m_Warn;
-        error.listener = m_Error;
-    }
-    void OnMessage(zo::log::LogBuffer& source, zo::log::LogBuffer&, const char* text, int length) override
-    {
-        lines.emplace_back(std::string(&source == &error ? "error: " : "warn: ") +
-                           std::string(text, static_cast<size_t>(length)));
-    }
-    bool Has(const std::string& part) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    zo::log::ILogListener* m_Warn;
-    zo::log::ILogListener* m_Error;
+    PhysicsLogCapture() : LogCapture(warn, error) {}
 };
 
 // The ground of the bodies prefab: a 40 m square at y = 0, the road half (x < 0) wound
