@@ -92,12 +92,6 @@ void CollisionEventDispatcher::SetDispatcher(btDispatcher* dispatcher)
     m_Dispatcher = dispatcher;
 }
 
-const CollisionPairState* CollisionEventDispatcher::FindPair(const CollisionPairKey& key) const
-{
-    auto found = m_Index.find(key);
-    return found == m_Index.end() ? nullptr : &m_Pairs[found->second].state;
-}
-
 void CollisionEventDispatcher::Update()
 {
     if (!m_Dispatcher)

@@ -65,7 +65,6 @@ public:
 
     // A different dispatcher empties the pairs without exit events.
     void SetDispatcher(btDispatcher* dispatcher);
-    btDispatcher* GetDispatcher() const { return m_Dispatcher; }
 
     // One substep's pass: collect the pairs with contact points, post enter, stay and exit.
     void Update();
@@ -77,7 +76,6 @@ public:
     void RemoveBody(const btRigidBody* body);
 
     int GetPairCount() const { return static_cast<int>(m_Pairs.size()); }
-    const CollisionPairState* FindPair(const CollisionPairKey& key) const;
 
 private:
     struct Pair

@@ -23,11 +23,6 @@ void ContactPointExtras::SetRam(btManifoldPoint& point, bool aRams)
     point.m_contactPointFlags = (point.m_contactPointFlags & ~(kRamByA | kRamByB)) | (aRams ? kRamByA : kRamByB);
 }
 
-bool ContactPointExtras::HasRam(const btManifoldPoint& point)
-{
-    return (point.m_contactPointFlags & (kRamByA | kRamByB)) != 0;
-}
-
 bool ContactPointExtras::HasAny(const btManifoldPoint& point)
 {
     return (point.m_contactPointFlags & kAll) != 0;

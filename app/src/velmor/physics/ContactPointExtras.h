@@ -45,7 +45,6 @@ public:
     static bool IsCentreOfMass(const btManifoldPoint& point);
     // Body A (or B) of the point's manifold rams the other.
     static void SetRam(btManifoldPoint& point, bool aRams);
-    static bool HasRam(const btManifoldPoint& point);
     static bool HasAny(const btManifoldPoint& point);
 
     // The factors of the two sides: the response's rammer and other by the ram bit, all 1

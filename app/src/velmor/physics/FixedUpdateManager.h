@@ -44,9 +44,6 @@ public:
     // Before the first entry of strictly lower priority, else at the end.
     static void SortedInsert(CallbackList& list, PrioritisedCallback entry);
 
-    const CallbackList& GetPreTransformCallbacks() const { return m_PreTransform; }
-    const CallbackList& GetPostTransformCallbacks() const { return m_PostTransform; }
-
 private:
     static void Notify(CallbackList& list, const zo::Timestep& step);
 

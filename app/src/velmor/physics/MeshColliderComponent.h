@@ -32,7 +32,6 @@ public:
     btCollisionShape* GetCollisionShape() override;
 
     void AddMeshShape(const zo::componentsold::component_ptr<MeshShapeComponent>& shape) { m_MeshShapes.push_back(shape); }
-    const MeshShapeList& GetMeshShapes() const { return m_MeshShapes; }
     const boost::shared_ptr<TriangleMeshShape>& GetTriangleMeshShape() const { return m_TriangleMeshShape; }
 
 protected:

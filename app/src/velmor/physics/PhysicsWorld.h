@@ -95,8 +95,6 @@ public:
     SteppedDynamicsWorld* GetDynamicsWorld() const { return m_DynamicsWorld.get(); }
     ContactSolver* GetSolver() const { return m_Solver.get(); }
     CollisionEventDispatcher& GetCollisionEventDispatcher() { return m_CollisionEventDispatcher; }
-    FixedUpdateManager& GetFixedUpdateManager() { return m_FixedUpdateManager; }
-    bool IsReducedPhysics() const { return m_ReducedPhysics; }
 
     // The substep as the callbacks get it: whole milliseconds, rounded up.
     static zo::Timestep MakeTimestep(btScalar seconds);

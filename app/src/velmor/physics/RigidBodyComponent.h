@@ -90,7 +90,6 @@ public:
     // this body; detaching takes it out again.
     void AddCollider(const zo::componentsold::component_ptr<ColliderComponent>& collider);
     void RemoveCollider(const zo::componentsold::component_ptr<ColliderComponent>& collider);
-    const korvstl::vector<zo::componentsold::component_ptr<ColliderComponent>>& GetColliders() const { return m_Colliders; }
     // The swept-box collision's box: the union of the box colliders in x and z, their overlap
     // in y, shrunk by 0.05 m on every side. Unchanged unless every collider is a box.
     void CalculateCCDBoundingBox();

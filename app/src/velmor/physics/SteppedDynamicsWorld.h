@@ -59,9 +59,6 @@ public:
     void updateAabbs() override;
     void debugDrawWorld() override;
 
-    // The accumulator of the fixed-step mode: the time not yet simulated.
-    btScalar GetLocalTime() const { return m_localTime; }
-
 protected:
     void internalSingleStepSimulation(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
