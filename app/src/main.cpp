@@ -5,8 +5,13 @@
 //
 // Headless (the default) the program runs a fixed number of frames on a virtual clock and
 // writes the last frame as a PNG; with --window it opens a window and runs until closed.
+//
+// The services SDK registers its components first thing; the host's launch then starts them,
+// and the end of the run (the frame limit, a quit, the window's close) takes them through the
+// background to their end.
 
 #include "ProgramApplication.h"
+#include "TesselStartup.h"
 #include "velmor/PlarnApplication.h"
 
 #include <KorvMCore/host/AppDelegate.h>
@@ -150,6 +155,7 @@ int main(int argc, char** argv)
     config.frameLimit = headless || framesGiven ? frames : 0;
     config.pngLastFrame = headless;
 
+    Tessel::registerServices();
     // The engine reads the same resources the host serves: the sample data unless told otherwise.
     Korv::IO::StorageDirectory::SetResourceDirectory(plat::Paths::resourceDirectory(config.resourceDir).c_str());
     Korv::VELMOR::ProgramApplication::SetOptions(std::move(options));

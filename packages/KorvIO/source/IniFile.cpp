@@ -1,7 +1,7 @@
 #include <KorvIO/IniFile.h>
 
 #include "IniLine.h"
-#include "ReplacementFile.h"
+#include <KorvIO/ReplacementFile.h>
 
 #include <KorvIO/IStream.h>
 #include <KorvStdC/Sprintf.h>

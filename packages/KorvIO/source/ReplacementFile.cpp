@@ -1,4 +1,4 @@
-#include "ReplacementFile.h"
+#include <KorvIO/ReplacementFile.h>
 
 #include <cerrno>
 #include <climits>
@@ -59,7 +59,7 @@ bool ReplacementFile::Fail()
     return false;
 }
 
-bool ReplacementFile::Begin(const char* path, bool mustNotExist)
+bool ReplacementFile::Begin(const char* path, bool mustNotExist, int mode)
 {
     Abandon();
     mnError = 0;
@@ -92,8 +92,16 @@ bool ReplacementFile::Begin(const char* path, bool mustNotExist)
     std::strcat(mTemporary, kTemporarySuffix);
     if (!OpenTemporary())
         return false;
-    if (exists && ::fchmod(mnFile, info.st_mode & 07777) != 0)
+    // The umask cannot widen a mode asked for, nor an old file's bits narrow it.
+    if (mode != kKeepMode)
+    {
+        if (::fchmod(mnFile, static_cast<mode_t>(mode)) != 0)
+            return Fail();
+    }
+    else if (exists && ::fchmod(mnFile, info.st_mode & 07777) != 0)
+    {
         return Fail();
+    }
     return true;
 }
 

@@ -97,6 +97,8 @@ bool MakeFolders(const std::string& folder)
     return IsFolder(folder);
 }
 
+std::string UserFolder(const char* variable, const char* belowHome);
+
 std::string DocumentsFolder()
 {
     std::string folder = Setting(sDocumentsDirectory);
@@ -104,16 +106,35 @@ std::string DocumentsFolder()
         folder = Environment(StorageDirectory::kDocumentsDirectoryVariable);
     if (folder.empty())
     {
-        std::string data = Environment("XDG_DATA_HOME");
-        // Relative values are invalid for XDG_DATA_HOME and ignored.
-        if (data.empty() || data[0] != '/')
-        {
-            const std::string home = HomeFolder();
-            if (home.empty())
-                return {};
-            data = home + "/.local/share";
-        }
+        const std::string data = UserFolder("XDG_DATA_HOME", "/.local/share");
+        if (data.empty())
+            return {};
         folder = data + "/" + Setting(sApplicationName) + "/Documents";
+    }
+    return AsFolder(folder);
+}
+
+// The user's folder of an XDG kind: the variable's value when absolute, else the fallback
+// below the home folder; empty without either.
+std::string UserFolder(const char* variable, const char* belowHome)
+{
+    std::string folder = Environment(variable);
+    // Relative values are invalid for the XDG variables and ignored.
+    if (!folder.empty() && folder[0] == '/')
+        return folder;
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + belowHome;
+}
+
+std::string CachesFolder()
+{
+    std::string folder = Environment(StorageDirectory::kCachesDirectoryVariable);
+    if (folder.empty())
+    {
+        const std::string cache = UserFolder("XDG_CACHE_HOME", "/.cache");
+        if (cache.empty())
+            return {};
+        folder = cache + "/" + Setting(sApplicationName);
     }
     return AsFolder(folder);
 }
@@ -136,6 +157,11 @@ bool StorageDirectory::GetDocumentsDirectory(Path::PathString8& path)
     return GetStorageDirectory(kSearchPathDocumentDirectory, path);
 }
 
+bool StorageDirectory::GetCachesDirectory(Path::PathString8& path)
+{
+    return GetStorageDirectory(kSearchPathCachesDirectory, path);
+}
+
 void StorageDirectory::SetResourceDirectory(const char* path) { Set(sResourceDirectory, path); }
 void StorageDirectory::SetDocumentsDirectory(const char* path) { Set(sDocumentsDirectory, path); }
 
@@ -146,9 +172,13 @@ void StorageDirectory::SetApplicationName(const char* name)
 
 bool GetStorageDirectory(SearchPathDirectory directory, Path::PathString8& path)
 {
-    if (directory != kSearchPathDocumentDirectory)
-        return false;
-    const std::string folder = DocumentsFolder();
+    std::string folder;
+    switch (directory)
+    {
+    case kSearchPathDocumentDirectory: folder = DocumentsFolder(); break;
+    case kSearchPathCachesDirectory: folder = CachesFolder(); break;
+    default: return false;
+    }
     if (folder.empty() || !MakeFolders(folder))
         return false;
     path = folder;

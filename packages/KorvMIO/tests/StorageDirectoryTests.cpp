@@ -141,6 +141,36 @@ TEST_F(StorageDirectoryTest, DocumentsFolderIsMadePrivateBelowTheUsersDataFolder
     }
 }
 
+// The caches folder follows the same rules below the user's cache folder, with its own
+// override.
+TEST_F(StorageDirectoryTest, CachesFolderIsMadePrivateBelowTheUsersCacheFolder)
+{
+    TempFolder folder;
+    const struct
+    {
+        const char* override;
+        const char* xdg;
+        const char* expected; // below the temporary folder
+    } cases[] = {
+        {nullptr, "/xdg-cache", "/xdg-cache/velmor/"},
+        {nullptr, "relative", "/home/.cache/velmor/"},
+        {nullptr, nullptr, "/home/.cache/velmor/"},
+        {"/set-caches", "/xdg-cache", "/set-caches/"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string xdg = c.xdg && c.xdg[0] == '/' ? folder.Path() + c.xdg : (c.xdg ? c.xdg : "");
+        const std::string override = c.override ? folder.Path() + c.override : "";
+        ScopedEnvironment caches(StorageDirectory::kCachesDirectoryVariable, c.override ? override.c_str() : nullptr);
+        ScopedEnvironment cache("XDG_CACHE_HOME", c.xdg ? xdg.c_str() : nullptr);
+        ScopedEnvironment home("HOME", (folder.Path() + "/home").c_str());
+        Path::PathString8 path;
+        ASSERT_TRUE(StorageDirectory::GetCachesDirectory(path));
+        EXPECT_EQ(path, folder.Path() + c.expected);
+        EXPECT_EQ(ModeOf(path), 0700u);
+    }
+}
+
 TEST_F(StorageDirectoryTest, DocumentsFolderCanBeSetForTests)
 {
     TempFolder folder;
@@ -163,7 +193,7 @@ TEST_F(StorageDirectoryTest, QueriesWithoutAnAnswerLeaveTheStringAlone)
     const std::string file = folder.Write("plain-file", "not a folder");
 
     Path::PathString8 path = "unchanged";
-    EXPECT_FALSE(GetStorageDirectory(static_cast<SearchPathDirectory>(13), path));
+    EXPECT_FALSE(GetStorageDirectory(static_cast<SearchPathDirectory>(99), path));
     EXPECT_EQ(path, "unchanged");
 
     // A file stands where a folder would have to be made.

@@ -1,5 +1,6 @@
 #include <plat/AppHost.h>
 #include <plat/AppHostDelegate.h>
+#include <plat/ApplicationNotifications.h>
 #include <plat/AudioSession.h>
 #include <plat/BrowserOpener.h>
 #include <plat/DeviceInfo.h>
@@ -9,6 +10,7 @@
 #include <plat/IdleTimer.h>
 #include <plat/MainQueue.h>
 #include <plat/MotionSource.h>
+#include <plat/NotificationCenter.h>
 #include <plat/Paths.h>
 #include <plat/PngWriter.h>
 #include <plat/PointerSource.h>
@@ -64,8 +66,9 @@ private:
 } // namespace
 
 struct AppHost::Impl {
-    explicit Impl(AppHostDelegate& d) : delegate(d), queue([this] { return clock.now(); }) {}
+    Impl(AppHost& h, AppHostDelegate& d) : host(&h), delegate(d), queue([this] { return clock.now(); }) {}
 
+    AppHost* host; // the sender of the application's notifications
     AppHostDelegate& delegate;
     HostConfig config;
 
@@ -113,12 +116,15 @@ struct AppHost::Impl {
 
     bool isLive() const { return state == State::Active || state == State::Inactive || state == State::Background; }
 
-    // Life cycle, main thread. Each step happens only from the state it belongs to.
+    // Life cycle, main thread. Each step happens only from the state it belongs to; the
+    // delegate hears it first, then the default notification centre.
+    void notify(const char* name) { NotificationCenter::defaultCenter().post(name, host); }
     void resignActive() {
         if (state != State::Active)
             return;
         state = State::Inactive;
         delegate.willResignActive();
+        notify(ApplicationNotifications::kWillResignActive);
     }
     void becomeActive() {
         if (state == State::Background)
@@ -127,6 +133,7 @@ struct AppHost::Impl {
             return;
         state = State::Active;
         delegate.didBecomeActive();
+        notify(ApplicationNotifications::kDidBecomeActive);
     }
     void enterBackground() {
         if (state == State::Active)
@@ -135,6 +142,7 @@ struct AppHost::Impl {
             return;
         state = State::Background;
         delegate.didEnterBackground();
+        notify(ApplicationNotifications::kDidEnterBackground);
         armBackgroundExpiry();
     }
     void enterForeground() {
@@ -142,24 +150,42 @@ struct AppHost::Impl {
             return;
         state = State::Inactive;
         delegate.willEnterForeground();
+        notify(ApplicationNotifications::kWillEnterForeground);
     }
     void memoryWarning() {
-        if (isLive())
-            delegate.didReceiveMemoryWarning();
+        if (!isLive())
+            return;
+        delegate.didReceiveMemoryWarning();
+        notify(ApplicationNotifications::kDidReceiveMemoryWarning);
     }
+    // Quitting (the script, the window's close, a signal, the frame limit) is what the system
+    // does to a program that leaves: it goes to the background first, then terminates, so
+    // everything that saves its state on the way to the background does so before the end.
     void terminate() {
         if (!isLive())
             return;
-        state = State::Terminated;
         quitRequested = true;
-        // No frame runs against a program that has shut down.
+        // No frame runs against a program that is shutting down.
         clock.stopAnimation();
+        enterBackground();
+        state = State::Terminated;
         delegate.willTerminate();
+        notify(ApplicationNotifications::kWillTerminate);
     }
+    // The shell has shut itself down and hears nothing more; the services that follow the
+    // application still see it leave the same way.
     void quit(int code) {
         exitCode = code;
         quitRequested = true;
         clock.stopAnimation();
+        if (!isLive())
+            return;
+        if (state == State::Active)
+            notify(ApplicationNotifications::kWillResignActive);
+        if (state != State::Background)
+            notify(ApplicationNotifications::kDidEnterBackground);
+        state = State::Terminated;
+        notify(ApplicationNotifications::kWillTerminate);
     }
     void key(const std::string& name, bool down) {
         motion.keyChanged(name, down);
@@ -402,6 +428,8 @@ int AppHost::Impl::loop(AppHost& host) {
         state = State::Terminated;
         return exitCode != 0 ? exitCode : 1;
     }
+    if (isLive())
+        notify(ApplicationNotifications::kDidFinishLaunching);
     if (!quitRequested)
         becomeActive();
     while (!quitRequested && clock.tick()) {
@@ -431,7 +459,7 @@ void AppHost::Impl::teardown() {
     state = State::Terminated;
 }
 
-AppHost::AppHost(AppHostDelegate& delegate) : mImpl(std::make_unique<Impl>(delegate)) {}
+AppHost::AppHost(AppHostDelegate& delegate) : mImpl(std::make_unique<Impl>(*this, delegate)) {}
 
 AppHost::~AppHost() = default;
 

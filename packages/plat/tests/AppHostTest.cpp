@@ -1,11 +1,13 @@
 #include <plat/AppHost.h>
 #include <plat/AppHostDelegate.h>
+#include <plat/ApplicationNotifications.h>
 #include <plat/AudioSession.h>
 #include <plat/DeviceOrientation.h>
 #include <plat/FrameClock.h>
 #include <plat/GLSurface.h>
 #include <plat/MainQueue.h>
 #include <plat/MotionSource.h>
+#include <plat/NotificationCenter.h>
 #include <plat/PointerSource.h>
 #include <plat/Screen.h>
 
@@ -95,12 +97,59 @@ TEST(AppHost, LifeCycleFollowsTheScript) {
     EXPECT_EQ(host.run(config), 4);
     const std::vector<std::string> expected = {
         "0 launch", "0 active",     "2 resign", "3 active", "5 resign",    "5 background",
-        "8 foreground", "8 active", "10 memory", "12 terminate",
+        "8 foreground", "8 active", "10 memory", "12 resign", "12 background", "12 terminate",
     };
     EXPECT_EQ(delegate.calls, expected);
     // The quitting heartbeat draws no frame.
     EXPECT_EQ(host.frameClock().framesDriven(), 12u);
     EXPECT_EQ(host.state(), AppHost::State::Terminated);
+}
+
+// Every step of the life cycle is also posted on the default notification centre, with the
+// host as sender, after the delegate heard it; quitting goes through the background. The
+// shell's own exit (quit()) tells the delegate nothing more, but the centre still sees the
+// program leave.
+TEST(AppHost, LifeCycleIsPostedOnTheNotificationCentre) {
+    const struct {
+        const char* name;
+        bool ownExit;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"scripted quit", false,
+         {"launch", "active", "resign", "background", "foreground", "active", "resign", "background", "terminate"}},
+        {"the shell's own exit", true, {"launch", "active", "resign", "background", "terminate"}},
+    };
+    const std::pair<const char*, const char*> names[] = {
+        {ApplicationNotifications::kDidFinishLaunching, "launch"},
+        {ApplicationNotifications::kWillResignActive, "resign"},
+        {ApplicationNotifications::kDidBecomeActive, "active"},
+        {ApplicationNotifications::kDidEnterBackground, "background"},
+        {ApplicationNotifications::kWillEnterForeground, "foreground"},
+        {ApplicationNotifications::kWillTerminate, "terminate"},
+    };
+    for (const auto& c : cases) {
+        RecordingDelegate delegate;
+        AppHost host(delegate);
+        std::vector<std::string> posted;
+        NotificationCenter::Subscription all = NotificationCenter::defaultCenter().addObserver(
+            "", &host, [&](const Notification& n) {
+                for (const auto& [name, shortName] : names) {
+                    if (n.name == name)
+                        posted.push_back(shortName);
+                }
+            });
+        HostConfig config = headless();
+        if (c.ownExit) {
+            delegate.onFrame = [&] {
+                if (delegate.host->frameClock().currentHeartbeat() == 2)
+                    delegate.host->quit(5);
+            };
+        } else {
+            config.timeline.event(2, TimelineEventKind::Background).event(3, TimelineEventKind::FocusGained).quit(5);
+        }
+        host.run(config);
+        EXPECT_EQ(posted, c.expected) << c.name;
+    }
 }
 
 // Frames drawn by the program are presented by the host and captured as PNG: every Nth and
@@ -200,7 +249,7 @@ TEST(AppHost, DelayedWorkRunsInVirtualTime) {
     config.timeline.clockJump(6, 28.5).quit(8); // heartbeat 6 is at 1.5 s; the jump makes it 30 s
     host.run(config);
     const std::vector<std::string> expected = {
-        "0 launch", "0 active", "4 after 1 s", "6 after 30 s", "8 terminate",
+        "0 launch", "0 active", "4 after 1 s", "6 after 30 s", "8 resign", "8 background", "8 terminate",
     };
     EXPECT_EQ(delegate.calls, expected);
 }
@@ -360,7 +409,8 @@ TEST(AppHost, ScriptedAudioHintsAndDeviceTurns) {
     ASSERT_TRUE(config.timeline.parse("1 audio-begin\n2 audio-end\n3 orientation 1\n3 orientation 9\n4 quit", error));
     host.run(config);
     const std::vector<std::string> expected = {
-        "0 launch", "0 active", "1 audio begin", "2 audio end", "3 orientation 1", "4 terminate",
+        "0 launch", "0 active", "1 audio begin", "2 audio end", "3 orientation 1", "4 resign", "4 background",
+        "4 terminate",
     };
     EXPECT_EQ(delegate.calls, expected);
 }

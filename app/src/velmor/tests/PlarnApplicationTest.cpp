@@ -174,6 +174,7 @@ TEST_F(PlarnApplicationTest, InputAndFocusReachTheLayersAndTheClearColourIsShown
                               "KeyReleaseEvent(key=120)",
                               "AppDeactivateEvent",
                               "AppActivateEvent",
+                              "AppDeactivateEvent", // the end of the run goes through the background
                           }));
     // Two frames without focus run no engine tick.
     EXPECT_EQ(m_Seen.ticks, 14);

@@ -1,7 +1,8 @@
 #include "TesselWrapper.h"
 
-#include "TesselTracking.h"
+#include "TesselCppTracking.h"
 
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -37,11 +38,10 @@ void TesselWrapper::LogEvent(int32_t eventType, int32_t keyType01, const char* k
                              const char* keyValue02, int32_t keyType03, const char* keyValue03)
 {
     std::lock_guard<std::mutex> hold(s_LogLock);
-    Tracking* tracking = Tracking::getComponent();
-    if (tracking == nullptr || !tracking->isEnabled())
+    if (!Tracking::getComponent().isEnabled())
         return;
 
-    Korv::Tessel::Tracking::Parameters parameters;
+    std::map<std::string, std::string> parameters;
     parameters["eventType"] = std::to_string(eventType);
     struct Pair
     {
@@ -63,7 +63,7 @@ void TesselWrapper::LogEvent(int32_t eventType, int32_t keyType01, const char* k
         parameters[pair.typeKey] = std::to_string(pair.keyType);
         parameters[pair.valueKey] = value;
     }
-    tracking->logEvent(kCustomEventType, parameters);
+    Tracking::getComponent().logEvent(kCustomEventType, parameters);
 }
 
 void TesselWrapper::LogEvent(int32_t eventType)
@@ -74,13 +74,11 @@ void TesselWrapper::LogEvent(int32_t eventType)
 void TesselWrapper::SetEnabled(bool enabled)
 {
     std::lock_guard<std::mutex> hold(s_LogLock);
-    if (Tracking* tracking = Tracking::getComponent())
-        tracking->setEnabled(enabled);
+    Tracking::getComponent().setEnabled(enabled);
 }
 
 bool TesselWrapper::IsEnabled() const
 {
     std::lock_guard<std::mutex> hold(s_LogLock);
-    Tracking* tracking = Tracking::getComponent();
-    return tracking != nullptr && tracking->isEnabled();
+    return Tracking::getComponent().isEnabled();
 }

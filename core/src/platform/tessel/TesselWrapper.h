@@ -1,9 +1,10 @@
 #pragma once
 // The game's one way to the usage tracking of the services SDK: an integer event type and up
-// to three integer-keyed texts become the SDK's custom tracking event. The game module owns
-// the instance; game code reaches it through GetInstance(). The game module makes and
-// destroys it on the main thread; LogEvent may come from any thread (the event loader reports
-// the career it loads from its own), and the wrapper hands events to the SDK one at a time.
+// to three integer-keyed texts become the SDK's custom tracking event, handed to the SDK's
+// tracking component through the tracking bridge. The game module owns the instance; game
+// code reaches it through GetInstance(). The game module makes and destroys it on the main
+// thread; LogEvent may come from any thread (the event loader reports the career it loads
+// from its own), and the wrapper hands events to the SDK one at a time.
 
 #include <cstdint>
 
@@ -29,7 +30,8 @@ public:
     // Only the event type.
     void LogEvent(int32_t eventType);
 
-    // The user's tracking switch; off, and not switchable, while the SDK has no tracking.
+    // The user's tracking switch; off, and not switchable, while the SDK has no tracking (its
+    // core not started, or no tracking component).
     void SetEnabled(bool enabled);
     bool IsEnabled() const;
 

@@ -48,9 +48,9 @@ TEST_F(HeadlessHostTest, RunsTheFrameLimitAndWritesTheLastFrame)
         EXPECT_EQ(pixel[2], 0) << x << "," << y;
         EXPECT_EQ(pixel[3], 255) << x << "," << y;
     }
-    // The frame limit ends the run the way the system ends a program: the shell is shut
-    // down without a life-cycle change of its own.
-    EXPECT_TRUE(Module().events.empty());
+    // The frame limit ends the run the way the system ends a program: it loses focus on the
+    // way to the background, then the shell is shut down.
+    EXPECT_EQ(Module().events, std::vector<std::string>{"FocusLost"});
 }
 
 TEST_F(HeadlessHostTest, FocusLossStopsDrawingUntilFocusReturns)
@@ -64,7 +64,7 @@ TEST_F(HeadlessHostTest, FocusLossStopsDrawingUntilFocusReturns)
     // on, so the updates do too, but nothing is drawn until focus comes back at heartbeat 8.
     EXPECT_EQ(Module().updates, 12);
     EXPECT_EQ(Module().drawnAt, (std::vector<int>{0, 1, 2, 8, 9, 10, 11}));
-    const std::vector<std::string> expected = {"FocusLost", "FocusGained"};
+    const std::vector<std::string> expected = {"FocusLost", "FocusGained", "FocusLost"};
     EXPECT_EQ(Module().events, expected);
 }
 
@@ -80,8 +80,8 @@ TEST_F(HeadlessHostTest, BackgroundAndBackWithoutExpiryOnlyMovesFocus)
 
     // The background task ends at once, so it never expires: no pause, and the resume of the
     // foreground finds the life cycle running. The foreground also says that no other audio
-    // plays.
-    const std::vector<std::string> expected = {"FocusLost", "AudioEnd", "FocusGained"};
+    // plays. The end of the run takes focus once more.
+    const std::vector<std::string> expected = {"FocusLost", "AudioEnd", "FocusGained", "FocusLost"};
     EXPECT_EQ(Module().events, expected);
     EXPECT_EQ(Module().updates, 10);
     EXPECT_EQ(Module().drawnAt, (std::vector<int>{0, 1, 2, 6, 7, 8, 9}));
@@ -125,7 +125,7 @@ TEST_F(HeadlessHostTest, AudioHintsOfTheSessionReachTheShellAtOnce)
 
     EXPECT_EQ(Run(), 0);
 
-    const std::vector<std::string> expected = {"AudioBegin", "AudioEnd"};
+    const std::vector<std::string> expected = {"AudioBegin", "AudioEnd", "FocusLost"};
     EXPECT_EQ(Module().events, expected);
 }
 

@@ -7,6 +7,8 @@
 // Documents: the folder set with SetDocumentsDirectory, else KORV_DOCUMENTS_DIR, else
 // "<XDG_DATA_HOME or ~/.local/share>/<application name>/Documents"; created with mode 0700
 // (the folders it needs included) when missing.
+// Caches: KORV_CACHES_DIR, else "<XDG_CACHE_HOME or ~/.cache>/<application name>"; made the
+// same way.
 //
 // Threads: the queries may run on any thread; the setters belong to start-up (or tests).
 
@@ -20,6 +22,7 @@ namespace IO {
 enum SearchPathDirectory : int
 {
     kSearchPathDocumentDirectory = 9,
+    kSearchPathCachesDirectory = 13,
 };
 
 class StorageDirectory
@@ -27,12 +30,15 @@ class StorageDirectory
 public:
     static constexpr const char* kResourceDirectoryVariable = "KORV_RESOURCE_DIR";
     static constexpr const char* kDocumentsDirectoryVariable = "KORV_DOCUMENTS_DIR";
+    static constexpr const char* kCachesDirectoryVariable = "KORV_CACHES_DIR";
     static constexpr const char* kDefaultApplicationName = "velmor";
 
     // Always true.
     static bool GetAppBundledResourceDirectory(Path::PathString8& path);
     // The documents folder through GetStorageDirectory.
     static bool GetDocumentsDirectory(Path::PathString8& path);
+    // The caches folder through GetStorageDirectory.
+    static bool GetCachesDirectory(Path::PathString8& path);
 
     // An empty or null path removes the setting.
     static void SetResourceDirectory(const char* path);

@@ -6,7 +6,8 @@
 // States: active (focus), inactive (no focus), background. The injection calls move between
 // them the way the system does, so a background from active resigns first and an activation
 // from the background comes back to the foreground first; a call that changes nothing is
-// ignored.
+// ignored. Every step is also posted on the default notification centre
+// (ApplicationNotifications.h) after the delegate heard it.
 
 #include <plat/HostConfig.h>
 
@@ -52,7 +53,8 @@ public:
     static AppHost* running();
 
     // Ends the run after the current heartbeat with the code (the shell's own exit path, once
-    // it has shut itself down; no terminate callback follows).
+    // it has shut itself down; no delegate callback follows, but the notification centre
+    // still sees the program go to the background and terminate).
     void quit(int exitCode);
     int exitCode() const;
     // Where the headless run wrote its last frame; empty when it wrote none (not headless, no
@@ -67,7 +69,8 @@ public:
     void injectEnterBackground();
     void injectEnterForeground();
     void injectMemoryWarning();
-    // The terminate path: willTerminate, then the run ends.
+    // The terminate path: to the background (resigning first), willTerminate, then the run
+    // ends. Quitting by script, window, signal or frame limit takes it too.
     void injectTerminate();
     // A key pressed or released: arrow keys tilt the motion source, then the key handler.
     void injectKey(const std::string& key, bool down);

@@ -1,10 +1,13 @@
 #pragma once
 // Test fixture: the game data started the way the start-up does, on the sample data below
 // "/published" and a fresh documents folder for "/var" and "/old_var", with the debug-menu
-// registry and a recording tracking component in place. Restart() ends the run and starts
+// registry and the services SDK launched in a sandbox of its own, whose tracking stand-in keeps
+// what usage tracking was given. Restart() ends the run and starts
 // another on the same files.
 
-#include "TesselTracking.h"
+#include "TesselSandbox.h"
+#include "TesselStartup.h"
+#include "TesselTrackingStandIns.h"
 #include "TesselWrapper.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
@@ -24,11 +27,46 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace velmortest {
+
+// The events usage tracking was given, their parameters as texts. Records already read stay
+// where they are while later ones arrive, so a test may hold one while it reads on.
+class TrackingLog
+{
+public:
+    struct Record
+    {
+        std::map<std::string, std::string> parameters;
+    };
+
+    void Attach(std::shared_ptr<TesselTrackingWrangler> wrangler) { m_Wrangler = std::move(wrangler); }
+    void clear()
+    {
+        m_Wrangler->clearRecords();
+        m_Read.clear();
+    }
+    const std::deque<Record>& records() const
+    {
+        const auto given = m_Wrangler->records();
+        for (size_t i = m_Read.size(); i < given.size(); ++i)
+        {
+            Record& r = m_Read.emplace_back();
+            for (const auto& [key, value] : given[i].parameters.asDictionary())
+                r.parameters[key] = value.asString();
+        }
+        return m_Read;
+    }
+
+private:
+    std::shared_ptr<TesselTrackingWrangler> m_Wrangler;
+    mutable std::deque<Record> m_Read;
+};
 
 class GameDataTest : public ::testing::Test
 {
@@ -36,7 +74,11 @@ protected:
     void SetUp() override
     {
         zo::debug::ActionList::Init();
-        Korv::Tessel::Tracking::Tracking::setComponent(&tracking);
+        Tessel::registerServices();
+        sandbox.launch();
+        auto wrangler = TesselBase::getComponentAs<TesselTrackingWrangler>(TesselTracking::kComponentId);
+        ASSERT_NE(wrangler, nullptr);
+        tracking.Attach(std::move(wrangler));
         std::filesystem::create_directories(files / "docs/var");
         std::filesystem::create_directories(files / "docs/legacy/var");
         zo::VFS::GetVFS()->Clear();
@@ -49,7 +91,6 @@ protected:
     {
         data.reset();
         zo::VFS::GetVFS()->Clear();
-        Korv::Tessel::Tracking::Tracking::setComponent(nullptr);
         zo::debug::ActionList::Shutdown();
     }
 
@@ -86,7 +127,8 @@ protected:
 
     zo::test::TempDirectory files;
     zo::m3g::ObjectCache cache;
-    Korv::Tessel::Tracking::RecordingTracking tracking;
+    tesseltest::TesselSandbox sandbox;
+    TrackingLog tracking;
     TesselWrapper wrapper;
     std::unique_ptr<velmor::gamedata::GameData> data;
 };

@@ -1,21 +1,46 @@
-#include "TesselTracking.h"
 #include "TesselWrapper.h"
+
+#include "TesselSandbox.h"
+#include "TesselStartup.h"
+#include "TesselTrackingStandIns.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
-using Korv::Tessel::Tracking::Parameters;
-using Korv::Tessel::Tracking::RecordingTracking;
-using Korv::Tessel::Tracking::Tracking;
+using Parameters = std::map<std::string, std::string>;
 
+// The wrapper over the real bridge: the SDK started as the program starts it, launched.
 class TesselWrapperTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Tracking::setComponent(&tracking); }
-    void TearDown() override { Tracking::setComponent(nullptr); }
+    void SetUp() override
+    {
+        Tessel::registerServices();
+        sandbox.launch();
+        tracking = TesselBase::getComponentAs<TesselTrackingWrangler>(TesselTracking::kComponentId);
+        ASSERT_NE(tracking, nullptr);
+    }
 
-    RecordingTracking tracking;
+    std::vector<Parameters> sent() const
+    {
+        std::vector<Parameters> events;
+        for (const auto& record : tracking->records())
+        {
+            EXPECT_EQ(record.type, "BRIVOXTRACKING::CUSTOM");
+            Parameters parameters;
+            for (const auto& [key, value] : record.parameters.asDictionary())
+                parameters[key] = value.asString();
+            events.push_back(parameters);
+        }
+        return events;
+    }
+
+    tesseltest::TesselSandbox sandbox;
+    std::shared_ptr<TesselTrackingWrangler> tracking;
     TesselWrapper wrapper;
 };
 
@@ -42,19 +67,18 @@ TEST_F(TesselWrapperTest, PairsAreSentOnlyWithAKeyTypeAndAValue)
     };
     for (const Case& c : cases)
     {
-        tracking.clear();
+        tracking->clearRecords();
         wrapper.LogEvent(c.type, c.k1, c.v1, c.k2, c.v2, c.k3, c.v3);
-        ASSERT_EQ(tracking.records().size(), 1u);
-        EXPECT_EQ(tracking.records()[0].type, "BRIVOXTRACKING::CUSTOM");
-        EXPECT_EQ(tracking.records()[0].parameters, c.expected) << c.type;
+        const std::vector<Parameters> events = sent();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0], c.expected) << c.type;
     }
 }
 
 TEST_F(TesselWrapperTest, TheShortFormSendsOnlyTheEventType)
 {
     wrapper.LogEvent(7);
-    ASSERT_EQ(tracking.records().size(), 1u);
-    EXPECT_EQ(tracking.records()[0].parameters, (Parameters{{"eventType", "7"}}));
+    EXPECT_EQ(sent(), (std::vector<Parameters>{{{"eventType", "7"}}}));
 }
 
 TEST_F(TesselWrapperTest, NothingReachesTheBridgeWhileTrackingIsOff)
@@ -62,19 +86,33 @@ TEST_F(TesselWrapperTest, NothingReachesTheBridgeWhileTrackingIsOff)
     wrapper.SetEnabled(false);
     EXPECT_FALSE(wrapper.IsEnabled());
     wrapper.LogEvent(7);
-    EXPECT_TRUE(tracking.records().empty());
+    EXPECT_TRUE(tracking->records().empty());
     wrapper.SetEnabled(true);
     EXPECT_TRUE(wrapper.IsEnabled());
 }
 
+// Before the launch the core is not active, and after the end there is none: tracking is off
+// and nothing is sent.
 TEST_F(TesselWrapperTest, WithoutTheSdkTrackingIsOffAndNothingIsSent)
 {
-    Tracking::setComponent(nullptr);
+    sandbox.terminate();
+    EXPECT_EQ(TesselBaseCore::getInstance(), nullptr);
     EXPECT_FALSE(wrapper.IsEnabled());
     wrapper.SetEnabled(true); // no effect, no crash
     wrapper.LogEvent(1, 1, "a", 0, "", 0, "");
-    EXPECT_FALSE(wrapper.IsEnabled());
-    EXPECT_TRUE(tracking.records().empty());
+    EXPECT_TRUE(tracking->records().empty());
+}
+
+TEST_F(TesselWrapperTest, EventsAreWrittenToTheRecordFileWhenOneIsNamed)
+{
+    const std::string path = sandbox.root + "/tracking.jsonl";
+    setenv(TesselTrackingWrangler::kRecordFileVariable, path.c_str(), 1);
+    wrapper.LogEvent(30000, 3, "trailer", 0, "", 0, "");
+    unsetenv(TesselTrackingWrangler::kRecordFileVariable);
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, R"({"parameters":{"eventType":"30000","keyType01":"3","keyValue01":"trailer"},"type":"BRIVOXTRACKING::CUSTOM"})");
 }
 
 TEST(TesselWrapperInstanceTest, TheInstanceLivesWithTheWrapper)

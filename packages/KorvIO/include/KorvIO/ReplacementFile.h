@@ -27,9 +27,14 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
+    // The new file takes the old one's permission bits (a new one: 0666 less the umask).
+    static constexpr int kKeepMode = -1;
+
     // Starts the new text of path (UTF-8). mustNotExist: the file is being created, and the
-    // commit fails rather than replace a file that appeared in the meantime.
-    bool Begin(const char* path, bool mustNotExist);
+    // commit fails rather than replace a file that appeared in the meantime. A mode other
+    // than kKeepMode is the new file's permission bits whatever the old file had (0600 for
+    // the user's secrets).
+    bool Begin(const char* path, bool mustNotExist, int mode = kKeepMode);
     bool Write(const void* data, size_t count);
     // Flushes, closes and renames into place; false (and nothing replaced) on any failure.
     bool Commit();
