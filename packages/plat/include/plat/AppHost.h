@@ -18,6 +18,7 @@
 namespace plat {
 
 class AppHostDelegate;
+class AudioOutput;
 class AudioSession;
 class BrowserOpener;
 class DeviceOrientation;
@@ -90,6 +91,7 @@ public:
     MotionSource& motionSource();
     DeviceOrientation& deviceOrientation();
     AudioSession& audioSession();
+    AudioOutput& audioOutput();
     Vibration& vibration();
     IdleTimer& idleTimer();
     BrowserOpener& browserOpener();
