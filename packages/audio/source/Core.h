@@ -7,6 +7,8 @@
 #include "audio/Manifest.h"
 #include "audio/Wav.h"
 
+#include "CallLine.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -28,8 +30,7 @@ extern std::atomic<int> s_Banks;
 extern std::atomic<int> s_Preloads;
 extern std::atomic<int> s_Samples;
 
-// The event's own limits (the manifest's are the same).
-constexpr float kMaxEventVolume = 16.0f;
+// The category pitch's limit, either way.
 constexpr float kMaxCategoryOctaves = 4.0f;
 // The 16-bit scale of the samples, folded into every gain.
 constexpr float kSampleScale = 1.0f / 32768.0f;
@@ -49,64 +50,6 @@ struct Preload
     Preload(const Preload&) = delete;
     Preload& operator=(const Preload&) = delete;
     std::shared_ptr<const PcmSample> sample;
-};
-
-// One line of the call record: {"sample":N,"call":"name",...}.
-class CallLine
-{
-public:
-    CallLine(uint64_t sample, const char* call)
-    {
-        m_Text = "{\"sample\":" + std::to_string(sample) + ",\"call\":\"" + call + "\"";
-    }
-    CallLine& Text(const char* key, const std::string& value)
-    {
-        m_Text += ",\"";
-        m_Text += key;
-        m_Text += "\":\"";
-        for (const char c : value)
-        {
-            if (c == '"' || c == '\\')
-            {
-                m_Text += '\\';
-                m_Text += c;
-            }
-            else if (static_cast<unsigned char>(c) < 0x20)
-            {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
-                m_Text += escaped;
-            }
-            else
-                m_Text += c;
-        }
-        m_Text += '"';
-        return *this;
-    }
-    CallLine& Number(const char* key, double value)
-    {
-        char number[32];
-        if (std::isfinite(value))
-            std::snprintf(number, sizeof number, "%.6g", value);
-        else
-            std::snprintf(number, sizeof number, "null");
-        m_Text += ",\"";
-        m_Text += key;
-        m_Text += "\":";
-        m_Text += number;
-        return *this;
-    }
-    CallLine& Integer(const char* key, long long value)
-    {
-        m_Text += ",\"";
-        m_Text += key;
-        m_Text += "\":" + std::to_string(value);
-        return *this;
-    }
-    std::string Done() { return m_Text + "}"; }
-
-private:
-    std::string m_Text;
 };
 
 Result ReadLocalFile(const std::string& path, std::vector<uint8_t>& bytes);

@@ -11,10 +11,6 @@ namespace audio {
 
 namespace {
 
-// What an event may ask for: beyond these nothing is audible or sensible.
-constexpr float kMaxEventVolume = 16.0f;
-constexpr float kMinPitch = 1.0f / 16.0f;
-constexpr float kMaxPitch = 16.0f;
 constexpr float kMaxFadeout = 10.0f;
 
 bool IsNumber(const Json::Value& v)

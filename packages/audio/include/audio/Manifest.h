@@ -88,6 +88,10 @@ struct ProjectDescription
 };
 
 constexpr const char* kMasterCategory = "master";
+// What an event may ask for: beyond these nothing is audible or sensible.
+constexpr float kMaxEventVolume = 16.0f;
+constexpr float kMinPitch = 1.0f / 16.0f;
+constexpr float kMaxPitch = 16.0f;
 // Largest manifest read.
 constexpr size_t kMaxManifestBytes = 4u << 20;
 
