@@ -33,6 +33,28 @@ void LogToStandardError(const std::string& line)
     std::fprintf(stderr, "audio: %s\n", line.c_str());
 }
 
+Result ReadSample(const FileReader& reader, const std::string& path, std::shared_ptr<const PcmSample>& sample,
+                  std::vector<std::string>& problems)
+{
+    std::vector<uint8_t> bytes;
+    const Result read = reader(path, bytes);
+    if (read != Result::Ok)
+    {
+        problems.push_back(path + (read == Result::FileNotFound ? ": missing" : ": cannot be read") +
+                           ", its events are silent");
+        return read;
+    }
+    PcmSample pcm;
+    std::string error;
+    if (!ReadWav(bytes.data(), bytes.size(), pcm, error))
+    {
+        problems.push_back(path + ": bad WAV (" + error + "), its events are silent");
+        return Result::BadFile;
+    }
+    sample = std::make_shared<CountedSample>(std::move(pcm));
+    return Result::Ok;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');

@@ -53,6 +53,10 @@ struct Preload
 };
 
 Result ReadLocalFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Reads and decodes a WAV through the reader, without any lock; what is wrong with it goes to
+// problems, to be said under the lock.
+Result ReadSample(const FileReader& reader, const std::string& path, std::shared_ptr<const PcmSample>& sample,
+                  std::vector<std::string>& problems);
 void LogToStandardError(const std::string& line);
 // The folder part of a path, with its final "/"; empty for a bare name.
 std::string FolderOf(const std::string& path);
@@ -237,30 +241,6 @@ struct Core
     {
         auto found = samples.find(path);
         return found == samples.end() ? nullptr : found->second.lock();
-    }
-
-    // Reads and decodes a WAV without the lock; the caller holds none. Problems go to the
-    // list, to be said under the lock.
-    Result ReadSample(const std::string& path, std::shared_ptr<const PcmSample>& sample,
-                      std::vector<std::string>& problems) const
-    {
-        std::vector<uint8_t> bytes;
-        const Result read = reader(path, bytes);
-        if (read != Result::Ok)
-        {
-            problems.push_back(path + (read == Result::FileNotFound ? ": missing" : ": cannot be read") +
-                               ", its events are silent");
-            return read;
-        }
-        PcmSample pcm;
-        std::string error;
-        if (!ReadWav(bytes.data(), bytes.size(), pcm, error))
-        {
-            problems.push_back(path + ": bad WAV (" + error + "), its events are silent");
-            return Result::BadFile;
-        }
-        sample = std::make_shared<CountedSample>(std::move(pcm));
-        return Result::Ok;
     }
 
     // Silent, finished and detached from its project; a playing one reports Finished once.

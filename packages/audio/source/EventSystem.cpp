@@ -109,7 +109,7 @@ Result EventSystem::load(const std::string& path, Project** project)
                     sample = core.CachedSample(file);
                 }
                 if (!sample)
-                    core.ReadSample(file, sample, problems);
+                    ReadSample(reader, file, sample, problems);
                 known = read.emplace(file, std::move(sample)).first;
             }
             event.pcm = known->second;
@@ -224,16 +224,19 @@ Result EventSystem::createBank(const std::string& path, Bank** bank)
     *bank = nullptr;
     Core& core = *m_Impl->core;
     std::shared_ptr<const PcmSample> sample;
+    FileReader reader;
     {
         std::lock_guard<std::mutex> guard(core.mutex);
         if (const Result usable = core.Usable(); usable != Result::Ok)
             return usable;
         sample = core.CachedSample(path);
+        reader = core.reader;
     }
+    // Read without the lock, as projects are.
     std::vector<std::string> problems;
     Result result = Result::Ok;
     if (!sample)
-        result = core.ReadSample(path, sample, problems);
+        result = ReadSample(reader, path, sample, problems);
 
     std::lock_guard<std::mutex> guard(core.mutex);
     // A missing bank is an answer the caller acts on, not a fault of the data.

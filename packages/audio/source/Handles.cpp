@@ -153,6 +153,7 @@ Result Event::start()
     e.fadeLeft = e.fadeFrames = 0;
     // Its first block starts at the full gain: a click is heard from its first frame.
     e.fresh = true;
+    e.heard = true;
     if (core.Recording())
     {
         CallLine line(core.mixedFrames, "start");

@@ -258,6 +258,28 @@ TEST_F(EventSystemTest, ParametersCategoriesAndDistanceShapeWhatIsHeard)
     }
 }
 
+TEST_F(EventSystemTest, StereoSamplesKeepTheirSidesAndMonoOnesGoToBoth)
+{
+    // Left a constant 8000, right silent, at 22.05 kHz: played at half rate.
+    std::vector<int16_t> frames(2000);
+    for (size_t i = 0; i < frames.size(); i += 2)
+        frames[i] = 8000;
+    ASSERT_TRUE(plat::WavWriter::write(m_Folder / "stereo.wav", 22050, 2, frames.data(), frames.size() / 2));
+    m_Folder.WriteText("stereo.json", R"({"project": "st", "events": {"st/left": {"sample": "stereo.wav"}}})");
+    ASSERT_EQ(m_System->load(m_Folder / "stereo.json", nullptr), Result::Ok);
+    audio::Event* left = Get("st/left");
+    left->start();
+    audio::Event* click = Get("fx/click");
+    Run(10);
+    EXPECT_EQ(m_Output->samples[200], 8000);
+    EXPECT_EQ(m_Output->samples[201], 0);
+    click->start();
+    const size_t from = m_Output->Frames();
+    Run(5);
+    for (size_t i = from; i < m_Output->Frames(); ++i)
+        ASSERT_NEAR(m_Output->samples[i * 2] - 8000, m_Output->samples[i * 2 + 1], 1) << i;
+}
+
 TEST_F(EventSystemTest, OnlyTheLoudestVoicesAreHeard)
 {
     audio::EventSystem* small = nullptr;
