@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 namespace audio {
 
@@ -196,7 +197,17 @@ bool ParseManifest(const uint8_t* bytes, size_t size, ProjectDescription& projec
     Json::Value root;
     std::string errors;
     const char* begin = reinterpret_cast<const char*>(bytes);
-    if (!reader->parse(begin, begin + size, &root, &errors))
+    bool parsed = false;
+    try
+    {
+        parsed = reader->parse(begin, begin + size, &root, &errors);
+    }
+    catch (const std::exception& e)
+    {
+        // The reader throws instead of answering for some texts (nesting past its limit).
+        errors = e.what();
+    }
+    if (!parsed)
     {
         problems.push_back("not JSON: " + errors);
         return false;

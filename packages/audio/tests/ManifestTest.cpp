@@ -32,6 +32,8 @@ Parsed Parse(const std::string& text)
 
 TEST(Manifest, ManifestsThatCannotBeUsedAreRefused)
 {
+    const std::string deep = R"({"project": )" + std::string(200, '[') + std::string(200, ']') + "}";
+    EXPECT_FALSE(Parse(deep).ok);
     for (const char* text : {"", "{", "[]", R"({"events": {}})", R"({"project": "", "events": {}})",
                              R"({"project": "a/b", "events": {}})", R"({"project": "p", "events": []})",
                              R"({"project": "p", "project": "q", "events": {}})"})
