@@ -236,6 +236,14 @@ struct Core
         return initialised ? Result::Ok : Result::NotInitialised;
     }
 
+    ProjectData* FindProject(const std::string& path) const
+    {
+        for (const auto& loaded : projects)
+            if (loaded->path == path)
+                return loaded.get();
+        return nullptr;
+    }
+
     // The sample of a file: shared with every project and bank that names it.
     std::shared_ptr<const PcmSample> CachedSample(const std::string& path)
     {

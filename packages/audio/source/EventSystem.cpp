@@ -76,13 +76,12 @@ Result EventSystem::load(const std::string& path, Project** project)
         std::lock_guard<std::mutex> guard(core.mutex);
         if (const Result usable = core.Usable(); usable != Result::Ok)
             return usable;
-        for (const auto& loaded : core.projects)
-            if (loaded->path == path)
-            {
-                if (project)
-                    *project = loaded.get();
-                return Result::Ok;
-            }
+        if (ProjectData* loaded = core.FindProject(path))
+        {
+            if (project)
+                *project = loaded;
+            return Result::Ok;
+        }
         reader = core.reader;
     }
 
@@ -130,13 +129,12 @@ Result EventSystem::load(const std::string& path, Project** project)
         return result;
     if (const Result usable = core.Usable(); usable != Result::Ok)
         return usable;
-    for (const auto& loaded : core.projects)
-        if (loaded->path == path) // another thread loaded it meanwhile
-        {
-            if (project)
-                *project = loaded.get();
-            return Result::Ok;
-        }
+    if (ProjectData* loaded = core.FindProject(path)) // another thread loaded it meanwhile
+    {
+        if (project)
+            *project = loaded;
+        return Result::Ok;
+    }
 
     auto made = std::make_unique<ProjectData>();
     made->core = keep;
