@@ -1,6 +1,9 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 
+#include "zo/IEventListener.h"
 #include "zo/Layer.h"
+
+#include <algorithm>
 
 namespace velmor {
 namespace ui {
@@ -25,6 +28,23 @@ void LayoutLayerFactory::SetScreenMaker(int32_t screenId, ScreenMaker maker)
         m_ScreenMakers[screenId] = std::move(maker);
     else
         m_ScreenMakers.erase(screenId);
+}
+
+void LayoutLayerFactory::AddEventListener(zo::IEventListener* listener)
+{
+    RemoveEventListener(listener);
+    m_Listeners.push_back(listener);
+}
+
+void LayoutLayerFactory::RemoveEventListener(zo::IEventListener* listener)
+{
+    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), listener), m_Listeners.end());
+}
+
+void LayoutLayerFactory::PostEvent(const zo::Event& event)
+{
+    for (size_t i = 0; i < m_Listeners.size(); ++i)
+        m_Listeners[i]->OnEvent(event);
 }
 
 } // namespace ui

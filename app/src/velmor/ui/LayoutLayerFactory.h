@@ -6,19 +6,26 @@
 //
 // Main thread. One instance for the whole process.
 
+#include "zo/Event.h"
 #include "zo/KorvSTL.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace zo {
+class IEventListener;
 class Layer;
-}
+} // namespace zo
 
 namespace velmor {
 namespace ui {
+
+// The swipe-down gesture of the in-race screens (the player's handbrake).
+using SwipeDownStartedEvent = zo::BaseEvent<1118, zo::_BaseEventName>;
+using SwipeDownFinishedEvent = zo::BaseEvent<1122, zo::_BaseEventName>;
 
 class LayoutLayerFactory
 {
@@ -35,8 +42,15 @@ public:
     // How the screen of an id is made; an empty maker takes the screen away again.
     void SetScreenMaker(int32_t screenId, ScreenMaker maker);
 
+    // Listeners of the screens' gestures (the swipe-down events); held once, not owned.
+    void AddEventListener(zo::IEventListener* listener);
+    void RemoveEventListener(zo::IEventListener* listener);
+    // Every listener sees the event, in registration order.
+    void PostEvent(const zo::Event& event);
+
 private:
     std::map<int32_t, ScreenMaker> m_ScreenMakers;
+    std::vector<zo::IEventListener*> m_Listeners;
 };
 
 } // namespace ui
