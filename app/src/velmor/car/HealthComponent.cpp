@@ -40,15 +40,16 @@ HealthComponent::HealthComponent()
 {
 }
 
-HealthComponent::~HealthComponent()
+HealthComponent::~HealthComponent() = default;
+
+void HealthComponent::OnRemovedFromActor()
 {
-    if (GetOwner())
-    {
-        component_ptr<general::components::EventsComponent> events(
-            GetOwner()->GetComponent(general::components::EventsComponent::Type()));
-        if (events)
-            events->UnregisterEvent(this);
-    }
+    // Taken off a living car: its events must not reach this component any more.
+    component_ptr<general::components::EventsComponent> events(
+        GetOwner()->GetComponent(general::components::EventsComponent::Type()));
+    if (events)
+        events->UnregisterEvent(this);
+    Component::OnRemovedFromActor();
 }
 
 const ComponentType& HealthComponent::Type()

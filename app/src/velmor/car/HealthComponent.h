@@ -38,6 +38,7 @@ public:
     const zo::componentsold::ComponentType& GetType() const override;
     // Listens to the car's collision events.
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
+    void OnRemovedFromActor() override;
     bool OnEvent(const zo::Event& event) override;
 
     void SetMaxHealth(float health) { m_MaxHealth = m_Health = health; }

@@ -125,8 +125,7 @@ void RaycastAxleComponent::SetFrictionCurve(const FrictionCurvePoints& points)
 
 float RaycastAxleComponent::GetSidewaysFrictionForce(float angle) const
 {
-    // Under two points the curve has no shape: no force at all rather than a guess, except a
-    // single point, which the curve answers flat.
+    // A curve of under two points (reported at load) answers 0, or a single point's y.
     const float sign = angle < 0.0f ? -1.0f : 1.0f;
     return sign * m_FrictionCurve->GetYValueAt(std::abs(angle)) * m_GripFactor;
 }

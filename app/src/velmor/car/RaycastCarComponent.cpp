@@ -306,7 +306,8 @@ void RaycastCarComponent::Update(const zo::Timestep& step)
     // carried in this step: none in the air.
     const Vector3 up = rotate(rotation, Vector3(0.0f, 1.0f, 0.0f));
     Vector3 yaw = SteeringYawImpulse(up);
-    if (GetHandBrakePosition() > 0.0f)
+    // The handbrake belongs to the drivetrain: a car without an engine has none.
+    if (GetHandBrakePosition() > 0.0f && m_Engine)
     {
         yaw += HandbrakeYawImpulse(up);
         ApplySlidingBrake();

@@ -6,6 +6,7 @@
 #include "velmor/car/GameAccelerometer.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/PlayerCarController.h"
+#include "velmor/car/RaycastAxleComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
@@ -172,6 +173,18 @@ TEST(DrivingRules, LateralClamp)
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(RaycastDriver::ClampLateralOffset(c.offset, -10.0f, 10.0f), c.held) << c.offset;
     EXPECT_FLOAT_EQ(RaycastDriver::ClampLateralOffset(0.0f, 1.0f, 1.0f), 1.75f) << "the lower bound wins";
+}
+
+TEST(DrivingRules, FrictionCurveOfUnderTwoPointsAnswersZero)
+{
+    using Vectormath::Aos::Vector2;
+    RaycastAxleComponent axle;
+    EXPECT_FLOAT_EQ(axle.GetSidewaysFrictionForce(-5.0f), -axle.GetSidewaysFrictionForce(5.0f));
+    EXPECT_FLOAT_EQ(axle.GetMaxFrictionAngle(), 12.0f);
+    axle.SetFrictionCurve({});
+    EXPECT_EQ(axle.GetSidewaysFrictionForce(20.0f), 0.0f);
+    axle.SetFrictionCurve({Vector2(5.0f, 40.0f)});
+    EXPECT_EQ(axle.GetSidewaysFrictionForce(-20.0f), -40.0f);
 }
 
 TEST(DrivingRules, TiltAngles)
