@@ -171,10 +171,10 @@ TEST_F(AmbientSoundTest, SceneFilesPlaceBothKindsWithTheirFields)
     Play(16);
     EXPECT_EQ(Starts(), 5u);
     // The fountain's sound is where the file put the actor: (1, 2, 3) reaches the engine as
-    // (1, 3, 2).
+    // (1, 3, 2). An actor without a transform leaves its sound where it was made.
     output->calls.clear();
-    positional(u"quiet")->Update(zo::Timestep{16});
     positional(u"fountain")->Update(zo::Timestep{16});
+    positional(u"quiet")->Update(zo::Timestep{16});
     EXPECT_EQ(LastPosition(), (std::vector<float>{1, 3, 2}));
     zo::VFS::GetVFS()->Clear();
 }
