@@ -2,6 +2,7 @@
 
 #include "general/profiling/Profiler.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/debug/DebugPhysicsRenderer.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/physics/BulletMath.h"
@@ -372,6 +373,15 @@ std::shared_ptr<car::RaycastDriver> GetRaycastDriverForRigidBody(const RigidBody
             return raycast;
     }
     return {};
+}
+
+void PhysicsWorld::RenderDebugInfo()
+{
+    // Installed for this one drawing only: the drawer lives on this call's stack.
+    debug::DebugPhysicsRenderer drawer(debug::DebugPhysicsRenderer::kWorldDebugMode);
+    m_DynamicsWorld->setDebugDrawer(&drawer);
+    m_DynamicsWorld->debugDrawWorld();
+    m_DynamicsWorld->setDebugDrawer(nullptr);
 }
 
 } // namespace physics

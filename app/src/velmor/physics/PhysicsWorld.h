@@ -96,6 +96,10 @@ public:
     ContactSolver* GetSolver() const { return m_Solver.get(); }
     CollisionEventDispatcher& GetCollisionEventDispatcher() { return m_CollisionEventDispatcher; }
 
+    // The world's own debug view (its bodies' wireframes and contact points) into this frame's
+    // debug lines; the developer track preview draws it.
+    void RenderDebugInfo();
+
     // The substep as the callbacks get it: whole milliseconds, rounded up.
     static zo::Timestep MakeTimestep(btScalar seconds);
 
