@@ -614,7 +614,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         "track_info",
         {d.Transform(0, 0, 0),
          d.Component("TrackComponent", {D::RefField("TrackPieces", d.Refs(pieceRefs)), D::RefField("MainPath", d.Ref("/paths/main")),
-                                        D::RefField("Paths", d.Refs({d.Ref("/paths/main"), d.Ref("/paths/shortcut")})),
+                                        D::RefField("Paths", d.Refs({d.Ref("/paths/shortcut")})),
                                         D::RefField("Skydome", d.Ref("/skydome")), D::Field("Looped", "Bool", true)}),
          Fog(d, 180, 480, 200, 210, 225)},
         trackChildren);
