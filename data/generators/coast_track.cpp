@@ -390,7 +390,7 @@ std::vector<Piece> Pieces()
     pieces.push_back({"piece_4", Straight({150, 0, -2 * kRadius}, {0, 0, -2 * kRadius}), 450 + half});
     pieces.push_back({"piece_5", Arc(0, -kRadius, -kPi / 2, -kPi / 2), 600 + half});
     pieces.push_back({"piece_6", Arc(0, -kRadius, -kPi, -kPi / 2), 600 + 1.5 * half});
-    pieces.push_back({"piece_7", Arc(150, -kRadius, kPi / 2, -kPi), 0, true});
+    pieces.push_back({"piece_7", Arc(150, -kRadius, kPi / 2, -kPi), 150, true}); // numbered from where it leaves
     return pieces;
 }
 
@@ -495,20 +495,17 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         const std::string b = base(int(i));
         const std::vector<SplineNode> nodes = Nodes(piece.stretch);
 
-        // The data box: the centre line's extent grown by the whole surface.
+        // The data box: the extent of the surface's two edges. It ends where the piece ends along
+        // the road, so that a car just past a piece's end finds the next piece.
         double minX = 1e9, minZ = 1e9, maxX = -1e9, maxZ = -1e9;
-        for (const SplineNode& n : nodes)
-        {
-            minX = std::min(minX, n.p.x), maxX = std::max(maxX, n.p.x);
-            minZ = std::min(minZ, n.p.z), maxZ = std::max(maxZ, n.p.z);
-        }
-        for (double step = 0; step <= piece.stretch.length; step += 1.0)
-        {
-            const V3 c = piece.stretch.point(step);
-            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-            minZ = std::min(minZ, c.z), maxZ = std::max(maxZ, c.z);
-        }
-        minX -= kTrackHalfWidth, minZ -= kTrackHalfWidth, maxX += kTrackHalfWidth, maxZ += kTrackHalfWidth;
+        for (double step = 0; step <= piece.stretch.length + 1e-9; step += piece.stretch.length / 400)
+            for (double side : {-kTrackHalfWidth, kTrackHalfWidth})
+            {
+                const V3 c = piece.stretch.point(step), t = piece.stretch.direction(step);
+                const double x = c.x - t.z * side, z = c.z + t.x * side;
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
+            }
 
         std::vector<int> nodeRecords, widthRecords;
         for (size_t k = 0; k < nodes.size(); ++k)
