@@ -638,7 +638,10 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
                                                                     d.Ref(base(6) + "/node")})),
                               D::Field("StartDistance", "Float", 0.0), D::Field("EndDistance", "Float", mainLength),
                               D::Field("StartMainPathDistance", "Float", 0.0), D::Field("EndMainPathDistance", "Float", mainLength),
-                              D::RefField("LightNodes", d.Refs(lightRefs))})});
+                              D::RefField("LightNodes", d.Refs(lightRefs)),
+                              // Past the last node the light runs on to the first across the line.
+                              D::RefField("StartParentLightNode", d.Ref("/lights/light_5")),
+                              D::RefField("EndParentLightNode", d.Ref("/lights/light_0"))})});
     const int shortcutPath = d.Actor(
         "shortcut", {d.Component("PathComponent",
                                  {D::RefField("PathNodesArray", d.Refs({d.Ref(base(7) + "/node")})),

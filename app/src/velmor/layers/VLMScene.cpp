@@ -4,10 +4,12 @@
 #include "velmor/queries/TrackObjectQueryManager.h"
 #include "velmor/rendering/TrackLayerer.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
+#include "velmor/track/Log.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
+#include "zo/log/LogBuffer.h"
 
 namespace velmor {
 namespace layers {
@@ -59,6 +61,10 @@ bool VLMScene::SetTrack(const track::TrackLoader::Result& result, const zo::Stri
         return false;
     m_Track = result;
     track::TrackComponent& track = *m_Track.track;
+    // Without a variant the event still runs: no tag, car lights off, no reflection maps,
+    // white ambient light.
+    if (!m_EnvironmentVariant && track::warn.enabled)
+        track::warn.stream << "race scene: no environment variant; the track keeps no tagged scenery and white light\n";
     if (!track.GetFog())
         track.SetFog(FindFirstFog(*m_Track.scene));
     if (m_EnvironmentVariant && m_EnvironmentVariant->fogReplacement && track.GetFog())
