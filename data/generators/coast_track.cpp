@@ -129,7 +129,6 @@ public:
         return int(m_Objects.size()) - 1;
     }
     int Reserve() { return Add(Json::Value(Json::objectValue)); }
-    void Set(int index, const Json::Value& object) { m_Objects[index] = object; }
 
     static Json::Value Field(const std::string& name, const std::string& type, const Json::Value& value)
     {
@@ -459,7 +458,7 @@ int FixedPosition(D& d, const std::string& path, double distance, double offset)
                                                        D::Field("Offset", "Float", offset)});
 }
 
-int Lane(D& d, const std::string& piece, double length, double offset, const std::string& next, const std::string& previous)
+int Lane(D& d, double length, double offset, const std::string& next, const std::string& previous)
 {
     std::vector<int> nodes;
     for (double s : {0.0, length})
@@ -530,10 +529,10 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
                                     D::Field("StartDistance", "Float", piece.pathStart),
                                     D::RefField("ForwardTrafficLanes", d.Refs({d.Ref(b + "/lane_forward")})),
                                     D::RefField("ReverseTrafficLanes", d.Refs({d.Ref(b + "/lane_reverse")}))})});
-        const int laneForward = d.Actor("lane_forward", {Lane(d, piece.name, piece.stretch.length, kLaneOffset,
+        const int laneForward = d.Actor("lane_forward", {Lane(d, piece.stretch.length, kLaneOffset,
                                                                base(next(int(i))) + "/lane_forward",
                                                                base(previous(int(i))) + "/lane_forward")});
-        const int laneReverse = d.Actor("lane_reverse", {Lane(d, piece.name, piece.stretch.length, -kLaneOffset,
+        const int laneReverse = d.Actor("lane_reverse", {Lane(d, piece.stretch.length, -kLaneOffset,
                                                                base(previous(int(i))) + "/lane_reverse",
                                                                base(next(int(i))) + "/lane_reverse")});
 
