@@ -197,7 +197,9 @@ void LocaleUtilities::RefreshCachedStrings()
 {
     s_BountyValue = -1;
     const zo::TextManager* text = zo::TextManager::GetInstance();
-    s_BountyFormatString = text ? text->GetString("BOUNTY_FORMAT") : zo::String();
+    s_BountyFormatString.clear();
+    if (text)
+        text->GetStringIfExists(u"BOUNTY_FORMAT", s_BountyFormatString);
     if (s_BountyFormatString.empty())
         s_BountyFormatString = u"{0:n}";
 }

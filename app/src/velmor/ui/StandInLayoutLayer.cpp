@@ -26,6 +26,12 @@ bool StandInLayoutLayer::OnLayoutEvent(const zo::Event& event)
     return false;
 }
 
+void StandInLayoutLayer::InitializeAnimations()
+{
+    LayoutLayer::InitializeAnimations();
+    InitializeCommonAnimations(true, GetScreenState(), 0.0f);
+}
+
 void StandInLayoutLayer::OnDraw(zo::SpriteGraphics& graphics)
 {
     LayoutLayer::OnDraw(graphics);

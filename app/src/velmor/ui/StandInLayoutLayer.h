@@ -31,6 +31,8 @@ public:
     ~StandInLayoutLayer() override;
 
     bool OnLayoutEvent(const zo::Event& event) override;
+    // The shared entities enter and leave as on every screen.
+    void InitializeAnimations() override;
     void OnDraw(zo::SpriteGraphics& graphics) override;
     using LayoutLayer::OnDraw;
 
