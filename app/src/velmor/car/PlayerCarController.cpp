@@ -66,7 +66,7 @@ void PlayerCarController::OnSetVehicle()
 
 bool PlayerCarController::OnSwipeDownStartedEvent(const zo::Event&)
 {
-    const layers::RaceLayer* race = layers::RaceLayer::GetRaceLayer();
+    const layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
     if (race && race->IsPaused())
         return false;
     m_Handbrake = 1.0f;

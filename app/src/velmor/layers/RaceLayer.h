@@ -1,27 +1,44 @@
 #pragma once
-// The layer that shows and runs a race. So far only what the cars ask of it: whether the race
-// is paused, and the running race's layer itself (null outside a race), which the race layer
-// sets while it is on the stack.
+// The in-race layer: it owns the race scene and draws it with the track's fog as the renderer's
+// fog. So far it holds what the track and its lighting need of it; the race component, the
+// restart fade and the achievements' feed come with the race issues.
 //
-// Main thread.
+// The application has at most one race layer; while one exists, GetCurrent() answers it, which
+// is how the ambient lighting finds the event's environment variant. Main thread.
+
+#include "zo/Layer.h"
+
+#include <memory>
 
 namespace velmor {
 namespace layers {
 
-class RaceLayer
+class VLMScene;
+
+class RaceLayer : public zo::Layer
 {
 public:
-    virtual ~RaceLayer() = default;
+    explicit RaceLayer(std::shared_ptr<VLMScene> scene);
+    ~RaceLayer() override;
 
+    // The race layer in play; null when there is none.
+    static RaceLayer* GetCurrent() { return s_Current; }
+
+    // The track's fog (when it has one) becomes the renderer's fog, then the scene is drawn
+    // through the camera the race's camera manager set on the renderer.
+    void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override;
+    bool IsOpaque() const override { return true; }
+
+    const std::shared_ptr<VLMScene>& GetScene() const { return m_Scene; }
+
+    // While paused, the player's controller leaves the car's inputs alone.
     bool IsPaused() const { return m_Paused; }
     void SetPaused(bool paused) { m_Paused = paused; }
 
-    static RaceLayer* GetRaceLayer() { return s_RaceLayer; }
-    static void SetRaceLayer(RaceLayer* layer) { s_RaceLayer = layer; }
-
 private:
+    static inline RaceLayer* s_Current = nullptr;
+    std::shared_ptr<VLMScene> m_Scene;
     bool m_Paused = false;
-    static inline RaceLayer* s_RaceLayer = nullptr;
 };
 
 } // namespace layers
