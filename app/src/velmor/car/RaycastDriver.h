@@ -1,40 +1,139 @@
 #pragma once
-// The driver of every race car (the player's, the opponents' and the peer's). What the rest
-// of the game reads of its car model is declared here; the car model provides it. The physics
-// finds a contact's driver through the rigid body of its car.
+// The driver of every race car: the player's, every racer and police opponent and the peer's
+// car (civilian traffic has its own). Each physics substep, after its controller wrote the
+// inputs, it steps the car model, keeps the car's track position, holds the car inside the
+// track's edges and handles a flipped car (put back on its wheels, or damaged while it lies
+// there, as the event mode chose). It also switches the car's visibility modes, places the car
+// and resets it between attempts. Its collision response, power-up hits and effects come with
+// the contacts.
+//
+// Main thread.
 
 #include "velmor/car/Driver.h"
+#include "velmor/ui/Interpolator.h"
+#include "zo/IEventListener.h"
+#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <Vectormath/Vector.h>
+#include <Vectormath/Aos.h>
+
+#include <cstdint>
+
+namespace zo {
+namespace componentsold {
+namespace transforms {
+class TransformComponent;
+}
+} // namespace componentsold
+} // namespace zo
 
 namespace velmor {
-namespace physics {
-class RigidBodyComponent;
-}
-
 namespace car {
 
-class RaycastDriver : public Driver
+class HealthComponent;
+class RaycastCarComponent;
+
+// The flip timer: how long a car on the track has had no wheel on the ground, and how long it
+// has counted as flipped since.
+class FlipTimer
 {
 public:
-    // The car's position in the world, metres.
-    virtual Vectormath::Aos::Vector3 GetCarPosition() const = 0;
-    // Whether some wheel touched the ground in the car model's last step.
-    virtual bool IsCarOnGround() const = 0;
+    // One step. Off the track nothing counts (the flipped time drops to 0); a wheel on the
+    // ground clears both times. Answers whether the car counts as flipped.
+    bool Step(bool onTrack, bool onGround, float seconds, float timeToFlipped);
+    float m_InAirTime = 0.0f;
+    float m_FlippedTime = 0.0f;
+};
 
-    const zo::componentsold::component_ptr<physics::RigidBodyComponent>& GetRigidBodyComponent() const
-    {
-        return m_RigidBody;
-    }
-    // The car's rigid body, found when the driver gets its vehicle actor.
-    void SetRigidBodyComponent(const zo::componentsold::component_ptr<physics::RigidBodyComponent>& body)
-    {
-        m_RigidBody = body;
-    }
+class RaycastDriver : public Driver, public zo::IEventListener
+{
+public:
+    // Flip handling bits: damage while flipped; put back on the track (both reset bits).
+    static constexpr uint32_t kFlipDamage = 1u;
+    static constexpr uint32_t kFlipReset = 6u;
+    // Visibility flags: mode in bits 0-1 (0 none, 1 chassis, 2 bonnet), bit 2 visible.
+    static constexpr uint32_t kVisibilityChassis = 1u;
+    static constexpr uint32_t kVisibilityBonnet = 2u;
+    static constexpr uint32_t kVisible = 4u;
+    // How far inside the track's edges a car is held, metres.
+    static constexpr float kEdgeMargin = 0.75f;
+
+    explicit RaycastDriver(const zo::String& name = {}, bool policeCar = false);
+    ~RaycastDriver() override;
+
+    float GetSpeed() const override;
+    float GetScaledSpeed() const override;
+    bool IsEnabled() const override;
+    void SetVisibility(bool visible) override;
+    bool OnEvent(const zo::Event& event) override;
+
+    // The car's position in the world, metres.
+    virtual Vectormath::Aos::Vector3 GetCarPosition() const;
+    Vectormath::Aos::Quat GetCarRotation() const;
+    // Whether some wheel touched the ground in the car model's last step.
+    virtual bool IsCarOnGround() const;
+
+    void SetEnabled(bool enabled);
+    bool IsOnTrack() const;
+    // Advances the same in-air time as the step; true once the car counts as flipped.
+    bool IsFlipped(const zo::Timestep& step);
+    // A new start or attempt: visible, enabled, effects and hit states cleared, EMP off.
+    void Reset();
+
+    void SetCarPosition(const Vectormath::Aos::Vector3& position);
+    void SetCarVelocity(const Vectormath::Aos::Vector3& velocity);
+    void SetCarAngularVelocity(const Vectormath::Aos::Vector3& velocity);
+    // Faces the car along direction projected on the ground plane.
+    void SetCarToFaceDown(const Vectormath::Aos::Vector3& direction);
+    void SetCarTransform(const Vectormath::Aos::Matrix4& transform);
+
+    void SetVisibilityNone();
+    void SetVisibilityChassis();
+    void SetVisibilityBonnet();
+    uint32_t GetVisibilityFlags() const { return m_Visibility; }
+
+    // A lateral offset held inside [minimum + margin, maximum - margin]; the lower bound wins
+    // when both apply.
+    static float ClampLateralOffset(float offset, float minimumWidth, float maximumWidth);
+
+    bool IsPoliceCar() const { return m_PoliceCar; }
+    const zo::String& GetName() const { return m_Name; }
+    const zo::componentsold::component_ptr<RaycastCarComponent>& GetCar() const { return m_Car; }
+    const zo::componentsold::component_ptr<HealthComponent>& GetHealth() const { return m_Health; }
+    bool IsRemoteControlled() const { return m_RemoteControlled; }
+
+    // Set by the event mode that loads the car.
+    uint32_t m_FlipHandling = 0;
+    // Since any power-up hit state was last active or the car last touched another race car.
+    float m_TimeSincePowerUpEffect;
+    // Drives the car model's lateral grip scale.
+    Interpolator<float> m_GripInterpolator;
+
+protected:
+    void OnUpdate(const zo::Timestep& step) override;
+    void OnSetController() override;
+    void OnSetTrackComponent() override;
+    void OnSetVehicle() override;
 
 private:
-    zo::componentsold::component_ptr<physics::RigidBodyComponent> m_RigidBody;
+    void ApplyVisibility();
+    void HandleFlip(float seconds);
+    // Advances the power-up hit states and applies them to the inputs; the hit states come
+    // with the power-up hits.
+    void UpdateRuinedHandling(const zo::Timestep&) {}
+
+    bool m_PoliceCar;
+    FlipTimer m_Flip;
+    bool m_Wrecked = false;
+    bool m_CollisionEffectsOn = true;
+    uint32_t m_Visibility = kVisibilityChassis | kVisible;
+    zo::String m_Name;
+    zo::componentsold::component_ptr<RaycastCarComponent> m_Car;
+    zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> m_Transform;
+    zo::componentsold::component_ptr<HealthComponent> m_Health;
+    bool m_RemoteControlled = false;
+    boost::shared_ptr<zo::componentsold::Actor> m_Chassis;
+    boost::shared_ptr<zo::componentsold::Actor> m_Bonnet;
 };
 
 } // namespace car

@@ -8,6 +8,9 @@
 namespace velmor {
 namespace driveractions {
 
+// The car model's report, every physics step, of whether some wheel touched the ground.
+using DriverInAirEvent = zo::BaseEvent<1064, zo::_BaseEventName>;
+using DriverOnGroundEvent = zo::BaseEvent<1065, zo::_BaseEventName>;
 using DriftBeganEvent = zo::BaseEvent<1066, zo::_BaseEventName>;
 // Sent once the drift's grace time after the car straightened has run out.
 using DriftEndedEvent = zo::BaseEvent<1067, zo::_BaseEventName>;

@@ -38,6 +38,9 @@ public:
     using DriverList = korvstl::vector<std::shared_ptr<car::Driver>>;
     const DriverList& GetDrivers() const { return m_Drivers; }
     void AddDriver(const std::shared_ptr<car::Driver>& driver) { m_Drivers.push_back(driver); }
+    // The local player's driver; empty until the event loader sets it.
+    const std::shared_ptr<car::Driver>& GetLocalDriver() const { return m_LocalDriver; }
+    void SetLocalDriver(const std::shared_ptr<car::Driver>& driver) { m_LocalDriver = driver; }
 
     // The race being driven, or null outside a race; until the application's race layer holds
     // the race, whoever runs one sets it. Main thread.
@@ -50,6 +53,7 @@ protected:
 
 private:
     DriverList m_Drivers;
+    std::shared_ptr<car::Driver> m_LocalDriver;
     static inline RaceComponent* s_RaceInProgress = nullptr;
 };
 

@@ -31,9 +31,14 @@ public:
 
     const std::shared_ptr<VLMScene>& GetScene() const { return m_Scene; }
 
+    // While paused, the player's controller leaves the car's inputs alone.
+    bool IsPaused() const { return m_Paused; }
+    void SetPaused(bool paused) { m_Paused = paused; }
+
 private:
     static inline RaceLayer* s_Current = nullptr;
     std::shared_ptr<VLMScene> m_Scene;
+    bool m_Paused = false;
 };
 
 } // namespace layers

@@ -7,7 +7,17 @@
 
 #include "velmor/powerups/PowerUpID.h"
 
+namespace zo {
+struct Timestep;
+}
+
 namespace velmor {
+namespace car {
+class Driver;
+}
+namespace multiplayer {
+struct PowerupManagerUpdate;
+}
 namespace powerups {
 
 class PowerUpManager
@@ -21,6 +31,21 @@ public:
 
     // True while the slot of that power-up holds a power-up whose state is active.
     virtual bool IsPowerUpActive(PowerUpID id) const;
+    // Asks the power-up in that slot to start or stop; false when it cannot (an empty slot).
+    virtual bool ActivatePowerUp(PowerUpID id);
+    virtual void DeactivatePowerUp(PowerUpID id);
+    // Charges and runs the slots; the driver's controller calls it each physics step while the
+    // controller is active.
+    virtual void Update(const zo::Timestep& step);
+    // The slots' states for the car state record.
+    virtual void PrepareUpdate(multiplayer::PowerupManagerUpdate& update) const;
+
+    // The driver whose power-ups these are; set by the driver. Not owned.
+    void SetOwnerDriver(car::Driver* driver) { m_OwnerDriver = driver; }
+    car::Driver* GetOwnerDriver() const { return m_OwnerDriver; }
+
+private:
+    car::Driver* m_OwnerDriver = nullptr;
 };
 
 } // namespace powerups

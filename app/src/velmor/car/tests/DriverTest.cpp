@@ -5,6 +5,7 @@
 
 #include "zo/Event.h"
 #include "zo/IEventListener.h"
+#include "zo/Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ class TestDriver : public velmor::car::Driver
 public:
     float GetSpeed() const override { return 0.0f; }
     float GetScaledSpeed() const override { return 0.0f; }
+
+protected:
+    void OnUpdate(const zo::Timestep&) override {}
 };
 
 class Listener : public zo::IEventListener

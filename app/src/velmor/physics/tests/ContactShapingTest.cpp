@@ -51,7 +51,7 @@ public:
     std::shared_ptr<car::RaycastDriver> Drive(const boost::shared_ptr<Actor>& car, bool overdrive)
     {
         auto driver = std::make_shared<ProbeDriver>();
-        driver->SetRigidBodyComponent(Get<RigidBodyComponent>(car));
+        driver->SetVehicleActor(car);
         driver->SetPowerUpManager(std::make_shared<ProbePowerUps>(overdrive));
         race.AddDriver(driver);
         return driver;

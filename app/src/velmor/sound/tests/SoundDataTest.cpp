@@ -33,6 +33,9 @@ std::vector<std::string> CarSoundBaseNames()
     const std::regex field(R"re("name": "SoundBaseName", "value": "([^"]+)")re");
     for (const auto& entry : std::filesystem::directory_iterator(std::string(VELMOR_DATA_SOURCES) + "/published/cars"))
     {
+        // The catalogue entries only: the car models lie in a folder below.
+        if (!entry.is_regular_file())
+            continue;
         const std::string text = ReadText(entry.path());
         for (std::sregex_iterator m(text.begin(), text.end(), field), end; m != end; ++m)
             names.push_back((*m)[1]);

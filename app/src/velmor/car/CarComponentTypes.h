@@ -1,0 +1,11 @@
+#pragma once
+// Registers the component types that car prefabs name: the input values, the car model, its
+// axles and wheels, the engine, the health and the nitro.
+
+namespace velmor {
+namespace car {
+
+void RegisterCarComponentTypes();
+
+} // namespace car
+} // namespace velmor

@@ -1,0 +1,37 @@
+#pragma once
+// A snapshot of a car's physical statistics at one moment: top speed, mass and the vertical
+// gravity of its body. The car model takes one when the car enters the scene, the steering
+// assist its own; it is never refreshed, so later multipliers, EMP or mass changes do not
+// reach it. The car needs an engine and a rigid body.
+
+#include "zo/componentsold/ComponentPtr.h"
+
+#include <boost/shared_ptr.hpp>
+
+namespace zo {
+namespace componentsold {
+class Actor;
+}
+} // namespace zo
+
+namespace velmor {
+namespace car {
+
+class EngineComponent;
+class RaycastCarComponent;
+
+class CarStatsCalculator
+{
+public:
+    explicit CarStatsCalculator(const boost::shared_ptr<zo::componentsold::Actor>& car);
+
+    boost::shared_ptr<zo::componentsold::Actor> m_Car;
+    zo::componentsold::component_ptr<EngineComponent> m_Engine;
+    zo::componentsold::component_ptr<RaycastCarComponent> m_CarModel;
+    float m_Gravity = 0.0f;  // m/s^2, vertical (negative: down)
+    float m_Mass = 0.0f;     // kg
+    float m_TopSpeed = 0.0f; // m/s, scaled
+};
+
+} // namespace car
+} // namespace velmor

@@ -1,0 +1,39 @@
+#pragma once
+// The process-wide tilt angle. The in-race input layer polls it every frame and posts the
+// driving angle as the steering event; the camera's horizon tilt reads roll and pitch. All
+// angles in degrees, from the newest accelerometer sample (units of g).
+//
+// Main thread.
+
+#include "zo/IAccelerometer.h"
+
+namespace velmor {
+namespace car {
+
+class GameAccelerometer
+{
+public:
+    // Made on first use; asks the platform for 30 samples a second.
+    static GameAccelerometer* GetGameAccelerometer();
+
+    virtual ~GameAccelerometer() = default;
+
+    // Polls the accelerometer; the driving angle becomes the roll.
+    virtual void Update();
+    float GetDrivingAngleDegrees() const { return m_DrivingAngle; }
+    float GetRoll() const;
+    float GetPitch() const;
+
+    // From one acceleration: 0 when it is 0.15 g or weaker.
+    static float Roll(const Vectormath::Aos::Vector3& acceleration);
+    static float Pitch(const Vectormath::Aos::Vector3& acceleration);
+
+private:
+    GameAccelerometer();
+
+    zo::Accelerometer m_Accelerometer;
+    float m_DrivingAngle = 0.0f;
+};
+
+} // namespace car
+} // namespace velmor

@@ -1,0 +1,18 @@
+#pragma once
+// The cars' log channels, named "Car" and chained to the global channels of the same level.
+// Car data that cannot be used is reported here and the car drives on with a safe value.
+
+namespace zo {
+namespace log {
+class LogBuffer;
+}
+} // namespace zo
+
+namespace velmor {
+namespace car {
+
+extern zo::log::LogBuffer warn;
+extern zo::log::LogBuffer error;
+
+} // namespace car
+} // namespace velmor

@@ -1,0 +1,298 @@
+#include "velmor/car/RaycastDriver.h"
+
+#include "general/components/EventsComponent.h"
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/m3g/NodeComponent.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmor {
+namespace car {
+
+using Vectormath::Aos::Matrix4;
+using Vectormath::Aos::Quat;
+using Vectormath::Aos::Vector3;
+using zo::componentsold::Actor;
+using zo::componentsold::component_ptr;
+
+bool FlipTimer::Step(bool onTrack, bool onGround, float seconds, float timeToFlipped)
+{
+    if (!onTrack)
+    {
+        m_FlippedTime = 0.0f;
+        return false;
+    }
+    if (onGround)
+    {
+        m_InAirTime = 0.0f;
+        m_FlippedTime = 0.0f;
+        return false;
+    }
+    m_InAirTime += seconds;
+    if (m_InAirTime < timeToFlipped)
+    {
+        m_FlippedTime = 0.0f;
+        return false;
+    }
+    m_FlippedTime += seconds;
+    return true;
+}
+
+RaycastDriver::RaycastDriver(const zo::String& name, bool policeCar)
+    : m_TimeSincePowerUpEffect(std::numeric_limits<float>::max()), m_PoliceCar(policeCar), m_Name(name)
+{
+    m_GripInterpolator.mStart = m_GripInterpolator.mTarget = 1.0f;
+    // Both usage rules come with the power-ups; until then every car gets the plain slots.
+    SetPowerUpManager(std::make_shared<powerups::PowerUpManager>());
+}
+
+RaycastDriver::~RaycastDriver()
+{
+    if (const boost::shared_ptr<Actor>& vehicle = GetVehicleActor())
+    {
+        component_ptr<general::components::EventsComponent> events(
+            vehicle->GetComponent(general::components::EventsComponent::Type()));
+        if (events)
+            events->UnregisterEvent(this);
+    }
+}
+
+float RaycastDriver::GetSpeed() const
+{
+    return m_Car ? m_Car->m_ForwardSpeed : 0.0f;
+}
+
+float RaycastDriver::GetScaledSpeed() const
+{
+    return GetSpeed() / debug::Tweaks::GetInstance()->CarsSpeedScale;
+}
+
+bool RaycastDriver::IsEnabled() const
+{
+    const boost::shared_ptr<Actor>& vehicle = GetVehicleActor();
+    return vehicle && vehicle->IsEffectivelyEnabled();
+}
+
+Vector3 RaycastDriver::GetCarPosition() const
+{
+    return m_Transform ? m_Transform->GetLocalPosition() : Vector3(0.0f);
+}
+
+Quat RaycastDriver::GetCarRotation() const
+{
+    return m_Transform ? m_Transform->GetLocalRotation() : Quat::identity();
+}
+
+bool RaycastDriver::IsCarOnGround() const
+{
+    return m_Car && m_Car->m_IsOnGround;
+}
+
+bool RaycastDriver::OnEvent(const zo::Event&)
+{
+    // The collision response comes with the contacts.
+    return false;
+}
+
+void RaycastDriver::OnSetVehicle()
+{
+    const boost::shared_ptr<Actor>& vehicle = GetVehicleActor();
+    m_Car = component_ptr<RaycastCarComponent>(vehicle->GetComponent(RaycastCarComponent::Type()));
+    m_Transform = component_ptr<zo::componentsold::transforms::TransformComponent>(
+        vehicle->GetComponent(zo::componentsold::transforms::TransformComponent::Type()));
+    m_Health = component_ptr<HealthComponent>(vehicle->GetComponent(HealthComponent::Type()));
+    component_ptr<general::components::EventsComponent> events(
+        vehicle->GetComponent(general::components::EventsComponent::Type()));
+    if (events)
+        events->RegisterEvent(this);
+    m_Chassis = vehicle->FindChild(u"Chassis");
+    m_Bonnet = vehicle->FindChild(u"Bonnet");
+}
+
+void RaycastDriver::OnSetTrackComponent()
+{
+    // The track position's track and the track's ground collider for the wheels come with the
+    // track; the collision effects with the effect pools.
+}
+
+void RaycastDriver::OnSetController()
+{
+    // The peer's controller comes with the two-device race.
+    m_RemoteControlled = false;
+}
+
+void RaycastDriver::OnUpdate(const zo::Timestep& step)
+{
+    if (!IsEnabled())
+        return;
+    const float seconds = static_cast<float>(step.m_Milliseconds) * 0.001f;
+    UpdateRuinedHandling(step);
+    if (m_Car)
+        m_Car->Update(step);
+    // The track position and the hold inside the track's edges come with the track.
+    m_TimeSincePowerUpEffect += seconds;
+    HandleFlip(seconds);
+
+    m_GripInterpolator.AddTime(step.m_Milliseconds);
+    if (m_Car)
+    {
+        m_Car->m_LateralGripScale = m_GripInterpolator.GetValue();
+        m_Car->m_DriveScale = 1.0f;
+    }
+}
+
+void RaycastDriver::HandleFlip(float seconds)
+{
+    const debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
+    if (!m_Flip.Step(IsOnTrack(), IsCarOnGround(), seconds, tweaks->FlippedTimeInAirToFlipped))
+        return;
+    if ((m_FlipHandling & kFlipReset) == kFlipReset)
+    {
+        // Putting the car back on its wheels needs the track's surface; it comes with the
+        // track. The flip timer starts again either way.
+        m_Flip.m_InAirTime = 0.0f;
+    }
+    if ((m_FlipHandling & kFlipDamage) && m_Health && m_Flip.m_FlippedTime >= 1.0f)
+    {
+        m_Health->ApplyDamage(tweaks->InterceptorFlippedDamagePerSecond * m_Health->GetMaxHealth(), true);
+        m_Flip.m_FlippedTime -= 1.0f;
+    }
+}
+
+bool RaycastDriver::IsOnTrack() const
+{
+    // Needs the track position's current piece, which comes with the track.
+    return false;
+}
+
+bool RaycastDriver::IsFlipped(const zo::Timestep& step)
+{
+    if (!IsOnTrack())
+        return false;
+    if (IsCarOnGround())
+    {
+        m_Flip.m_InAirTime = 0.0f;
+        return false;
+    }
+    m_Flip.m_InAirTime += static_cast<float>(step.m_Milliseconds) * 0.001f;
+    return m_Flip.m_InAirTime >= debug::Tweaks::GetInstance()->FlippedTimeInAirToFlipped;
+}
+
+float RaycastDriver::ClampLateralOffset(float offset, float minimumWidth, float maximumWidth)
+{
+    const float low = minimumWidth + kEdgeMargin;
+    const float high = maximumWidth - kEdgeMargin;
+    if (offset < low)
+        return low;
+    if (offset > high)
+        return high;
+    return offset;
+}
+
+void RaycastDriver::SetEnabled(bool enabled)
+{
+    if (const boost::shared_ptr<Actor>& vehicle = GetVehicleActor())
+        vehicle->SetEnabled(enabled);
+    if (const RigidBodyHandle& body = GetRigidBodyComponent())
+        body->SetCollisionGroup(enabled ? HealthComponent::kCarGroup : 0);
+}
+
+void RaycastDriver::SetCarPosition(const Vector3& position)
+{
+    if (GetRigidBodyComponent())
+        GetRigidBodyComponent()->SetPosition(position);
+}
+
+void RaycastDriver::SetCarVelocity(const Vector3& velocity)
+{
+    if (GetRigidBodyComponent())
+        GetRigidBodyComponent()->SetLinearVelocity(velocity);
+}
+
+void RaycastDriver::SetCarAngularVelocity(const Vector3& velocity)
+{
+    if (GetRigidBodyComponent())
+        GetRigidBodyComponent()->SetAngularVelocity(velocity);
+}
+
+void RaycastDriver::SetCarToFaceDown(const Vector3& direction)
+{
+    if (GetRigidBodyComponent())
+        GetRigidBodyComponent()->SetRotation(
+            Quat::rotationY(std::atan2(-direction.getX(), -direction.getZ())));
+}
+
+void RaycastDriver::SetCarTransform(const Matrix4& transform)
+{
+    if (!GetRigidBodyComponent())
+        return;
+    GetRigidBodyComponent()->SetPosition(transform.getTranslation());
+    GetRigidBodyComponent()->SetRotation(normalize(Quat(transform.getUpper3x3())));
+}
+
+void RaycastDriver::ApplyVisibility()
+{
+    const auto show = [](const boost::shared_ptr<Actor>& actor, bool visible) {
+        if (actor && actor->GetNodeComponent())
+            actor->GetNodeComponent()->SetVisible(visible);
+    };
+    show(m_Chassis, (m_Visibility & 5u) == 5u);
+    show(m_Bonnet, (m_Visibility & 6u) == 6u);
+}
+
+void RaycastDriver::SetVisibility(bool visible)
+{
+    const uint32_t flags = visible ? (m_Visibility | kVisible) : (m_Visibility & ~kVisible);
+    if (flags == m_Visibility)
+        return;
+    m_Visibility = flags;
+    ApplyVisibility();
+    if (m_Car && m_Car->GetEngine())
+        m_Car->GetEngine()->EnableNitroEffect(visible);
+}
+
+void RaycastDriver::SetVisibilityNone()
+{
+    m_Visibility &= kVisible;
+    ApplyVisibility();
+}
+
+void RaycastDriver::SetVisibilityChassis()
+{
+    m_Visibility = (m_Visibility & kVisible) | kVisibilityChassis;
+    ApplyVisibility();
+}
+
+void RaycastDriver::SetVisibilityBonnet()
+{
+    m_Visibility = (m_Visibility & kVisible) | kVisibilityBonnet;
+    ApplyVisibility();
+}
+
+void RaycastDriver::Reset()
+{
+    if (GetRigidBodyComponent())
+        GetRigidBodyComponent()->OnActorReset();
+    if (const boost::shared_ptr<Actor>& vehicle = GetVehicleActor())
+        vehicle->SetEnabled(true);
+    SetVisibility(true);
+    m_Wrecked = false;
+    m_CollisionEffectsOn = true;
+    m_GripInterpolator.mStart = m_GripInterpolator.mTarget = 1.0f;
+    m_GripInterpolator.mElapsed = m_GripInterpolator.mDuration = 0;
+    if (m_Car && m_Car->GetEngine())
+        m_Car->GetEngine()->SetEMPActive(false);
+}
+
+} // namespace car
+} // namespace velmor

@@ -1,0 +1,187 @@
+#pragma once
+// The car tests' flat ground and the sample data's racer car on it: a 40 m wide strip running
+// 3 km along -z (road for x < 0, verge for x > 0) in a folder mounted at "/carfix", the car
+// prefab from the built sample data, and a physics world stepping the car model inside every
+// fixed 0.033 s substep.
+
+#include "velmor/car/CarComponentTypes.h"
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastWheelComponent.h"
+#include "velmor/car/VehicleInputStateComponent.h"
+#include "velmor/physics/GroundColliderComponent.h"
+#include "velmor/physics/PhysicsComponentTypes.h"
+#include "velmor/physics/PhysicsWorld.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "zo/PosixFileSystem.h"
+#include "zo/Timer.h"
+#include "zo/VFS.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/EngineComponentTypes.h"
+#include "zo/componentsold/Scene.h"
+#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/m3g/ModelWriter.h"
+#include "zo/m3g/ObjectCache.h"
+#include "zo/tests/TempDirectory.h"
+
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/VertexArray.h"
+#include "microedition/m3g/VertexBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace velmor::car::test {
+
+using Vectormath::Aos::Quat;
+using Vectormath::Aos::Vector3;
+using zo::componentsold::Actor;
+using zo::componentsold::component_ptr;
+
+template <class T>
+component_ptr<T> Get(const boost::shared_ptr<Actor>& actor)
+{
+    return component_ptr<T>(actor->GetComponent(T::Type()));
+}
+
+inline zo::m3g::ObjectList StripModel()
+{
+    const float positions[] = {-20, 0, -3000, 0, 0, -3000, 20, 0, -3000, -20, 0, 50, 0, 0, 50, 20, 0, 50};
+    auto* array = new m3g::VertexArray(6, 3, m3g::VertexArray::FLOAT);
+    array->Set(0, 6, positions);
+    auto* vertices = new m3g::VertexBuffer();
+    vertices->SetPositions(array, 1.0f, static_cast<const float*>(nullptr));
+    auto* mesh = new m3g::Mesh();
+    mesh->m_Name = u"ground";
+    mesh->SetVertexBuffer(vertices);
+    mesh->SetSubmeshCount(2);
+    int road[] = {0, 3, 4, 0, 4, 1};
+    int verge[] = {1, 4, 5, 1, 5, 2};
+    mesh->SetIndexBuffer(0, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 2, midp::array<int>(road, 6)));
+    mesh->SetIndexBuffer(1, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 2, midp::array<int>(verge, 6)));
+    auto* group = new m3g::Group();
+    group->AddChild(mesh);
+    return {boost::intrusive_ptr<m3g::Object3D>(group)};
+}
+
+// The data once mounted for the process.
+class Fixtures
+{
+public:
+    static Fixtures& Get()
+    {
+        static Fixtures fixtures;
+        return fixtures;
+    }
+
+    bool Ready() const
+    {
+#if defined(VELMOR_CAR_FIXTURES) && defined(VELMOR_DATA_DIR)
+        return true;
+#else
+        return false;
+#endif
+    }
+
+    boost::shared_ptr<Actor> Ground()
+    {
+        return zo::componentsold::SceneDeserializer::DeserializePrefab(u"/cardata/ground.prefabs.sb", u"ground", cache, {});
+    }
+
+    boost::shared_ptr<Actor> Car()
+    {
+        return zo::componentsold::SceneDeserializer::DeserializePrefab(u"/published/cars/models/racer_car_01.prefabs.sb",
+                                                                       u"racer_car_01", cache, {});
+    }
+
+    zo::m3g::ObjectCache cache;
+
+private:
+    Fixtures()
+    {
+        zo::componentsold::RegisterEngineComponentTypes();
+        physics::RegisterPhysicsComponentTypes();
+        RegisterCarComponentTypes();
+        auto files = std::make_shared<zo::PosixFileSystem>();
+        zo::VFS::GetVFS()->Mount(files, zo::StringFromCString(directory.path().c_str()), u"/carfix");
+#ifdef VELMOR_CAR_FIXTURES
+        zo::VFS::GetVFS()->Mount(files, zo::StringFromCString(VELMOR_CAR_FIXTURES), u"/cardata");
+#endif
+#ifdef VELMOR_DATA_DIR
+        zo::VFS::GetVFS()->Mount(files, zo::StringFromCString(VELMOR_DATA_DIR "/published"), u"/published");
+#endif
+        zo::m3g::ModelWriter writer;
+        EXPECT_TRUE(writer.Write(StripModel(), u"/carfix/ground.m3g"));
+    }
+
+    zo::test::TempDirectory directory;
+};
+
+// One car on the strip at (x, height, 0), facing -z, stepped in fixed 0.033 s substeps. Each
+// substep runs `control` (the controller's turn), then the car model.
+class Strip
+{
+public:
+    static constexpr float kStep = 0.033f;
+
+    explicit Strip(float x = -10.0f, float height = 0.7f)
+    {
+        ground = Fixtures::Get().Ground();
+        car = Fixtures::Get().Car();
+        if (!ground || !car)
+            return;
+        scene.AddRootActor(ground);
+        car->GetTransformComponent()->SetLocalPosition(Vector3(x, height, 0.0f));
+        scene.AddRootActor(car);
+        world.twoDevice = true; // fixed substeps
+        world.OnActorAddedToScene(*ground);
+        world.OnActorAddedToScene(*car);
+        model = Get<RaycastCarComponent>(car);
+        engine = Get<EngineComponent>(car);
+        inputs = Get<VehicleInputStateComponent>(car);
+        body = Get<physics::RigidBodyComponent>(car);
+        model->SetGroundCollider(Get<physics::GroundColliderComponent>(ground));
+        world.AddPostTransformUpdateCallback(
+            [this](const zo::Timestep& step) {
+                if (control)
+                    control(step);
+                model->Update(step);
+            },
+            10);
+    }
+    ~Strip() { world.RemoveRigidBodies(); }
+
+    bool Ready() const { return model && engine && inputs && body; }
+    void Step(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            world.StepSimulation(kStep);
+    }
+    // Settles the car on its wheels with no inputs.
+    void Settle() { Step(90); }
+    void Input(VehicleInputStateComponent::InputType type, float value) { inputs->SetInput(type, value); }
+    float Speed() const { return model->m_ForwardSpeed; }
+    Vector3 Position() const { return body->GetPosition(); }
+    // Sets the car rolling straight ahead at speed, settled first.
+    void Launch(float speed)
+    {
+        body->SetLinearVelocity(Vector3(0.0f, 0.0f, -speed));
+    }
+
+    zo::componentsold::Scene scene;
+    physics::PhysicsWorld world;
+    boost::shared_ptr<Actor> ground;
+    boost::shared_ptr<Actor> car;
+    component_ptr<RaycastCarComponent> model;
+    component_ptr<EngineComponent> engine;
+    component_ptr<VehicleInputStateComponent> inputs;
+    component_ptr<physics::RigidBodyComponent> body;
+    std::function<void(const zo::Timestep&)> control;
+};
+
+} // namespace velmor::car::test
