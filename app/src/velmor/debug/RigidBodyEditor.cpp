@@ -6,6 +6,7 @@
 namespace velmor {
 namespace debug {
 
+using physics::RigidBodyComponent;
 using Vectormath::Aos::Vector3;
 
 namespace {
@@ -13,15 +14,9 @@ namespace {
 constexpr const char16_t* kAxisNames[3] = {u"/X", u"/Y", u"/Z"};
 constexpr const char16_t* kScalerSuffix = u"/Scaler";
 
-Vector3 WithAxis(Vector3 vector, int axis, float value)
-{
-    vector[axis] = value;
-    return vector;
-}
-
 } // namespace
 
-RigidBodyEditor::RigidBodyEditor(zo::componentsold::component_ptr<physics::RigidBodyComponent> body)
+RigidBodyEditor::RigidBodyEditor(zo::componentsold::component_ptr<RigidBodyComponent> body)
     : m_Body(std::move(body)), m_HasActor(!m_Body.GetActorReference().expired())
 {
 }
@@ -31,69 +26,63 @@ RigidBodyEditor::~RigidBodyEditor()
     RemoveIfAdded();
 }
 
-physics::RigidBodyComponent* RigidBodyEditor::GetBody() const
+RigidBodyComponent* RigidBodyEditor::GetBody() const
 {
     if (m_HasActor && !m_Body.LockActor())
         return nullptr;
     return m_Body.get();
 }
 
-float RigidBodyEditor::GetPosition(int axis) const
+float RigidBodyEditor::GetCoordinate(VectorGetter getter, int axis) const
 {
-    const physics::RigidBodyComponent* body = GetBody();
-    return body ? body->GetPosition().getElem(axis) : 0.0f;
+    const RigidBodyComponent* body = GetBody();
+    return body ? (body->*getter)()[axis] : 0.0f;
 }
 
-void RigidBodyEditor::SetPosition(int axis, float value)
+void RigidBodyEditor::SetCoordinate(VectorGetter getter, VectorSetter setter, int axis, float value)
 {
-    if (physics::RigidBodyComponent* body = GetBody())
-        body->SetPosition(WithAxis(body->GetPosition(), axis, value));
-}
-
-float RigidBodyEditor::GetLinearVelocity(int axis) const
-{
-    const physics::RigidBodyComponent* body = GetBody();
-    return body ? body->GetLinearVelocity().getElem(axis) : 0.0f;
-}
-
-void RigidBodyEditor::SetLinearVelocity(int axis, float value)
-{
-    if (physics::RigidBodyComponent* body = GetBody())
-        body->SetLinearVelocity(WithAxis(body->GetLinearVelocity(), axis, value));
-}
-
-float RigidBodyEditor::GetAngularVelocity(int axis) const
-{
-    const physics::RigidBodyComponent* body = GetBody();
-    return body ? body->GetAngularVelocity().getElem(axis) : 0.0f;
-}
-
-void RigidBodyEditor::SetAngularVelocity(int axis, float value)
-{
-    if (physics::RigidBodyComponent* body = GetBody())
-        body->SetAngularVelocity(WithAxis(body->GetAngularVelocity(), axis, value));
+    RigidBodyComponent* body = GetBody();
+    if (body == nullptr)
+        return;
+    Vector3 vector = (body->*getter)();
+    vector[axis] = value;
+    (body->*setter)(vector);
 }
 
 float RigidBodyEditor::GetLinearVelocity() const
 {
-    const physics::RigidBodyComponent* body = GetBody();
+    const RigidBodyComponent* body = GetBody();
     return body ? Vectormath::Aos::length(body->GetLinearVelocity()) : 0.0f;
 }
 
 void RigidBodyEditor::OnAddedToDebugMenu(const zo::String& path)
 {
     using zo::debug::DebugMenu;
-    for (int axis = 0; axis < 3; ++axis)
-        DebugMenu::Add(path + kPositionBranch + kAxisNames[axis], [this, axis] { return GetPosition(axis); },
-                       [this, axis](float value) { SetPosition(axis, value); }, -100.0f, 100.0f);
-    for (int axis = 0; axis < 3; ++axis)
-        DebugMenu::Add(path + kLinearVelocityBranch + kAxisNames[axis], [this, axis] { return GetLinearVelocity(axis); },
-                       [this, axis](float value) { SetLinearVelocity(axis, value); }, -100.0f, 100.0f);
-    DebugMenu::Add(path + kLinearVelocityBranch + kScalerSuffix, [this] { return GetLinearVelocity(); },
-                   [this](float value) { SetLinearVelocity(value); }, 0.0f, 1.0f);
-    for (int axis = 0; axis < 3; ++axis)
-        DebugMenu::Add(path + kAngularVelocityBranch + kAxisNames[axis], [this, axis] { return GetAngularVelocity(axis); },
-                       [this, axis](float value) { SetAngularVelocity(axis, value); }, -10.0f, 10.0f);
+    const struct
+    {
+        const char16_t* branch;
+        VectorGetter getter;
+        VectorSetter setter;
+        float range;
+        bool speed; // followed by its length
+    } vectors[] = {
+        {kPositionBranch, &RigidBodyComponent::GetPosition, &RigidBodyComponent::SetPosition, 100.0f, false},
+        {kLinearVelocityBranch, &RigidBodyComponent::GetLinearVelocity, &RigidBodyComponent::SetLinearVelocity, 100.0f,
+         true},
+        {kAngularVelocityBranch, &RigidBodyComponent::GetAngularVelocity, &RigidBodyComponent::SetAngularVelocity, 10.0f,
+         false},
+    };
+    for (const auto& v : vectors)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            DebugMenu::Add(path + v.branch + kAxisNames[axis], [this, v, axis] { return GetCoordinate(v.getter, axis); },
+                           [this, v, axis](float value) { SetCoordinate(v.getter, v.setter, axis, value); }, -v.range,
+                           v.range);
+        // Writing the speed changes nothing.
+        if (v.speed)
+            DebugMenu::Add(path + v.branch + kScalerSuffix, [this] { return GetLinearVelocity(); }, [](float) {}, 0.0f,
+                           1.0f);
+    }
 }
 
 void RigidBodyEditor::OnRemovedFromDebugMenu(const zo::String& path)

@@ -32,24 +32,23 @@ public:
     explicit RigidBodyEditor(zo::componentsold::component_ptr<physics::RigidBodyComponent> body);
     ~RigidBodyEditor() override;
 
-    // One coordinate (0 x, 1 y, 2 z) of each value; the setters replace only that coordinate.
-    float GetPosition(int axis) const;
-    void SetPosition(int axis, float value);
-    float GetLinearVelocity(int axis) const;
-    void SetLinearVelocity(int axis, float value);
-    float GetAngularVelocity(int axis) const;
-    void SetAngularVelocity(int axis, float value);
-    // The length of the linear velocity; the item's setter changes nothing.
+    // The length of the linear velocity; 0 once the body is gone.
     float GetLinearVelocity() const;
-    void SetLinearVelocity(float) {}
 
 protected:
     void OnAddedToDebugMenu(const zo::String& path) override;
     void OnRemovedFromDebugMenu(const zo::String& path) override;
 
 private:
+    // One of the body's three vectors, read and written whole.
+    using VectorGetter = Vectormath::Aos::Vector3 (physics::RigidBodyComponent::*)() const;
+    using VectorSetter = void (physics::RigidBodyComponent::*)(const Vectormath::Aos::Vector3&);
+
     // The body while it lives: null once its actor is gone.
     physics::RigidBodyComponent* GetBody() const;
+    // One coordinate (0 x, 1 y, 2 z); the setter replaces only that one.
+    float GetCoordinate(VectorGetter getter, int axis) const;
+    void SetCoordinate(VectorGetter getter, VectorSetter setter, int axis, float value);
 
     zo::componentsold::component_ptr<physics::RigidBodyComponent> m_Body;
     bool m_HasActor; // the handle came with an actor reference, which tells whether the body lives

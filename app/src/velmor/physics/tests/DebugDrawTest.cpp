@@ -19,35 +19,42 @@ namespace {
 using namespace velmor::physics;
 using namespace velmor::physics::test;
 
-TEST(PhysicsDebugView, TheWorldsWireframeJoinsTheDebugLines)
+// A world with one 0.5 m cube at (0, 2, 0), and an empty batch of debug lines.
+class PhysicsDebugView : public ::testing::Test
 {
-    Fixtures::Get();
+protected:
+    void SetUp() override
+    {
+        Fixtures::Get();
+        box = MakeBox(scene, u"box", 1.0f, 2, Vector3(0.5f), Vector3(0, 2, 0));
+        world.OnActorAddedToScene(*box);
+        ASSERT_NE(lines, nullptr);
+        lines->Flush(nullptr);
+    }
+    void TearDown() override
+    {
+        if (lines)
+            lines->Flush(nullptr);
+    }
+
     zo::componentsold::Scene scene;
     PhysicsWorld world;
-    auto box = MakeBox(scene, u"box", 1.0f, 2, Vector3(0.5f), Vector3(0, 2, 0));
-    world.OnActorAddedToScene(*box);
+    boost::shared_ptr<zo::componentsold::Actor> box;
     zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(16);
-    ASSERT_NE(lines, nullptr);
-    lines->Flush(nullptr);
+};
+
+TEST_F(PhysicsDebugView, TheWorldsWireframeJoinsTheDebugLines)
+{
     world.RenderDebugInfo();
     // A box's twelve edges fill the batch's seven segments.
     EXPECT_EQ(lines->GetVertexCount(), 14);
     EXPECT_EQ(world.GetDynamicsWorld()->getDebugDrawer(), nullptr);
-    lines->Flush(nullptr);
 }
 
 // Each body's swept box, at its actor's place, edge by edge in green: the box of a 0.5 m cube
 // is 0.05 m smaller on every side. The batch holds the first seven of its twelve edges.
-TEST(PhysicsDebugView, SweptBoxesAreDrawnAtTheirActorsPlace)
+TEST_F(PhysicsDebugView, SweptBoxesAreDrawnAtTheirActorsPlace)
 {
-    Fixtures::Get();
-    zo::componentsold::Scene scene;
-    PhysicsWorld world;
-    auto box = MakeBox(scene, u"box", 1.0f, 2, Vector3(0.5f), Vector3(0, 2, 0));
-    world.OnActorAddedToScene(*box);
-    zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(16);
-    ASSERT_NE(lines, nullptr);
-    lines->Flush(nullptr);
     world.RenderCCDOBBs();
     ASSERT_EQ(lines->GetVertexCount(), 14);
 
@@ -73,7 +80,6 @@ TEST(PhysicsDebugView, SweptBoxesAreDrawnAtTheirActorsPlace)
     lines->GetVertexBuffer()->GetColors()->Get(13, 1, colour);
     EXPECT_EQ(static_cast<unsigned char>(colour[1]), 255);
     EXPECT_EQ(colour[0], 0);
-    lines->Flush(nullptr);
 }
 
 } // namespace

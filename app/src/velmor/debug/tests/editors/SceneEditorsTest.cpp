@@ -1,6 +1,8 @@
 // The editors of the race's objects: the physics world's gravity and step rate, a rigid
 // body's position and velocities, a curve's control points; each takes its items out again.
 
+#include "MenuTestSupport.h"
+
 #include "general/math/Spline2D.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/PhysicsWorldEditor.h"
@@ -42,40 +44,29 @@ std::string Text(const zo::String& s)
     return zo::StringToStdString(s);
 }
 
-// Every path below a root, in list order (branch entries included).
-std::vector<std::string> Paths(const std::string& root)
-{
-    std::vector<std::string> paths;
-    for (const NamedAction& entry : ActionList::GetActionList()->GetEntries())
-    {
-        const std::string path = Text(entry.path);
-        if (path.rfind(root, 0) == 0)
-            paths.push_back(path);
-    }
-    return paths;
-}
-
-// The number items below a root, in list order.
+// The items below a root, in list order.
 std::vector<std::string> Items(const std::string& root)
 {
     std::vector<std::string> paths;
-    for (const NamedAction& entry : ActionList::GetActionList()->GetEntries())
-    {
-        const std::string path = Text(entry.path);
-        if (path.rfind(root, 0) == 0 && dynamic_cast<FloatAction*>(entry.action.get()))
-            paths.push_back(path);
-    }
+    for (const NamedAction& entry : velmortest::ItemsBelow(zo::StringFromCString(root.c_str())))
+        paths.push_back(Text(entry.path));
     return paths;
 }
 
 FloatAction* Number(const std::string& path)
 {
+    return velmortest::Item<FloatAction>(zo::StringFromCString(path.c_str()));
+}
+
+// Whether any entry, branches included, lies below a root.
+bool AnyEntryBelow(const std::string& root)
+{
     for (const NamedAction& entry : ActionList::GetActionList()->GetEntries())
     {
-        if (Text(entry.path) == path)
-            return dynamic_cast<FloatAction*>(entry.action.get());
+        if (Text(entry.path).rfind(root, 0) == 0)
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
 // Reads and annotates every entry: an item left over an object that is gone shows up here
@@ -259,7 +250,7 @@ TEST_F(SceneEditors, SplineEditorListsTheNodesXBeforeY)
 
     manager->Add(u"Empty", std::make_shared<Spline2DEditor>(
                                std::make_shared<general::math::Spline2D>(korvstl::vector<Vector2>{}, false, 0.0f)));
-    EXPECT_TRUE(Paths("Empty").empty());
+    EXPECT_FALSE(AnyEntryBelow("Empty"));
 }
 
 // Each editor is added, removed, added again, and its object then goes: no entry is left
@@ -285,7 +276,7 @@ TEST_F(SceneEditors, EditorsTakeTheirItemsOutAndOutliveTheirObjectsSafely)
         EXPECT_FALSE(Items(c.path).empty()) << c.path;
         manager->Remove(path);
         EXPECT_TRUE(Items(c.path).empty()) << c.path;
-        EXPECT_EQ(Paths(c.path + "/"), std::vector<std::string>{}) << c.path;
+        EXPECT_FALSE(AnyEntryBelow(c.path + "/")) << c.path;
         manager->Add(path, c.make());
         EXPECT_FALSE(Items(c.path).empty()) << c.path;
         WalkEveryEntry();
