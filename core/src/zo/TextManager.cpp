@@ -41,12 +41,19 @@ void TextManager::ReloadStringTables()
 String TextManager::GetString(const String& id) const
 {
     String text;
+    if (GetStringIfExists(id, text))
+        return text;
+    return kMissingMarker + id + kMissingMarker;
+}
+
+bool TextManager::GetStringIfExists(const String& id, String& text) const
+{
     for (const auto& entry : m_Tables)
     {
         if (entry.second->GetStringIfExists(id, text))
-            return text;
+            return true;
     }
-    return kMissingMarker + id + kMissingMarker;
+    return false;
 }
 
 String TextManager::GetString(const char* id) const

@@ -31,6 +31,8 @@ public:
     // The text of the id from the first table (in load order) that has it, else the marked id.
     String GetString(const String& id) const;
     String GetString(const char* id) const;
+    // The text of the id when a table has it; false, with text untouched, when none has.
+    bool GetStringIfExists(const String& id, String& text) const;
 
     size_t GetTableCount() const { return m_Tables.size(); }
 

@@ -14,6 +14,7 @@
 #include "velmor/gamedata/RankDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/save/SaveGame.h"
+#include "velmor/sound/SoundComponentTypes.h"
 #include "velmor/tips/PopUpTipManager.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
@@ -136,7 +137,10 @@ void GameData::PreInit()
 
 bool GameData::Init(zo::m3g::ObjectCache& cache, bool lowMemory)
 {
+    // The game's own types, before the descriptions and any scene load: the descriptions and
+    // the sounds that tracks place.
     RegisterGameDataComponentTypes();
+    sound::RegisterSoundComponentTypes();
     m_GameDescriptionActor = LoadRootDescription(kGamePrefabPath, cache, m_GameDescription);
     m_MultiplayerDescriptionActor = LoadRootDescription(kMultiplayerPrefabPath, cache, m_MultiplayerDescription);
     m_QuickRaceDescriptionActor = LoadRootDescription(kQuickRacePrefabPath, cache, m_QuickRaceDescription);

@@ -20,8 +20,30 @@ void FadeLayer::StartFade(std::shared_ptr<zo::Layer> layer, bool keepUpdatingBel
     m_Elapsed = 0.0f;
 }
 
+void FadeLayer::FadeOut()
+{
+    m_PlainFade = 1;
+    m_PlainElapsed = 0.0f;
+}
+
+void FadeLayer::FadeIn()
+{
+    m_PlainFade = -1;
+    m_PlainElapsed = 0.0f;
+}
+
+bool FadeLayer::FadeFinished() const
+{
+    return m_PlainFade != 0 && m_PlainElapsed >= m_FadeSeconds;
+}
+
 float FadeLayer::GetCover() const
 {
+    if (m_PlainFade != 0)
+    {
+        const float done = m_FadeSeconds > 0.0f ? std::min(1.0f, m_PlainElapsed / m_FadeSeconds) : 1.0f;
+        return m_PlainFade > 0 ? done : 1.0f - done;
+    }
     if (!m_Fading)
         return 0.0f;
     return m_FadeSeconds > 0.0f ? std::min(1.0f, m_Elapsed / m_FadeSeconds) : 1.0f;
@@ -29,6 +51,8 @@ float FadeLayer::GetCover() const
 
 bool FadeLayer::OnUpdate(const zo::Timestep& step)
 {
+    if (m_PlainFade != 0)
+        m_PlainElapsed = std::min(m_FadeSeconds, m_PlainElapsed + static_cast<float>(step.m_Milliseconds) * 0.001f);
     if (!m_Fading)
         return false;
     m_Elapsed += static_cast<float>(step.m_Milliseconds) * 0.001f;

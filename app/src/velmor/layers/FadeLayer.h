@@ -25,6 +25,12 @@ public:
     // when keepUpdatingBelow is true.
     void StartFade(std::shared_ptr<zo::Layer> layer, bool keepUpdatingBelow);
     bool IsFading() const { return m_Fading; }
+    // A plain fade that changes nothing in the stack (the screens' covering fade): from clear
+    // to covered (FadeOut, which then stays covered) or from covered to clear (FadeIn).
+    void FadeOut();
+    void FadeIn();
+    // The plain fade has reached its end.
+    bool FadeFinished() const;
     // 0 clear to 1 covered.
     float GetCover() const;
 
@@ -42,6 +48,9 @@ private:
     bool m_KeepUpdatingBelow = false;
     bool m_Fading = false;
     float m_Elapsed = 0.0f; // seconds since StartFade
+    // The plain fade: 0 none, 1 towards covered, -1 towards clear; seconds since it began.
+    int m_PlainFade = 0;
+    float m_PlainElapsed = 0.0f;
 };
 
 } // namespace layers

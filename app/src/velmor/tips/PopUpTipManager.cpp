@@ -2,6 +2,7 @@
 
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/Layer.h"
 #include "zo/LayerStack.h"

@@ -1,42 +1,169 @@
 #pragma once
-// The one maker of screens: callers name a screen by its id and get it ready to push onto
-// the layer stack. Screens come to it with their classes (SetScreenMaker); an id that has
-// none has no screen yet, as when the layout data is not loaded, and the caller gets an empty
-// pointer and must check.
+// The one maker of screens, in-race menus and dialogs: callers name a screen by its id and get
+// it built with its layouts, texture packs and tint, ready to push onto the layer stack. The
+// factory knows which layout, packs and tint each id uses (its screen table); the screen
+// classes register how they are made (SetScreenMaker). An id of the table whose class has not
+// registered yet gets a stand-in screen that shows its layouts and names the id.
 //
-// Main thread. One instance for the whole process.
+// It also keeps the front end's navigation (the screen stack), the UI event listeners and
+// their dispatch, the swipe detector and the UI camera.
+//
+// Threads: main thread, except the loader tasks' LoadTexturePack, GetTexturePack,
+// ClearTexturePack, PreloadEventSelect and ReleaseEventSelect, and listener registration by
+// screens built on loader threads. The pack cache, the listener list and the preloaded screen
+// each have their own lock.
 
+#include "velmor/ui/UIEvents.h"
+#include "zo/Color.h"
 #include "zo/KorvSTL.h"
+#include "zo/String.h"
+
+#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
+
+class AnimPlayer3D;
 
 namespace zo {
-class Layer;
+class Event;
+class IEventListener;
+class TexturePack;
+struct Timestep;
+namespace layout {
+class Layout;
 }
+} // namespace zo
 
 namespace velmor {
 namespace ui {
 
+class DialogOptions;
+class LayoutContainer;
+class LayoutLayer;
+class SwipeGestureDetector;
+
 class LayoutLayerFactory
 {
 public:
-    // Screen ids used outside the screens.
-    static constexpr int32_t kPopupTipScreen = 58; // a pop-up tip over whatever is showing
+    static constexpr int32_t kPopupTipScreen = ui::kPopupTipScreen;
+    static constexpr const char16_t* kFontsFolder = u"/published/fonts";
 
-    using ScreenMaker = std::function<std::shared_ptr<zo::Layer>(int32_t screenId)>;
+    // Makes the screen class of an id, constructed with that id; the factory attaches the
+    // layouts of every id the class serves and runs OnConstruction.
+    using ScreenMaker = std::function<std::shared_ptr<LayoutLayer>(int32_t screenId)>;
 
     static LayoutLayerFactory* GetInstance();
 
-    // The screen of that id, constructed; empty when the id has no screen.
-    std::shared_ptr<zo::Layer> CreateLayoutLayer(int32_t screenId);
-    // How the screen of an id is made; an empty maker takes the screen away again.
+    // Layout data: loaded once; false when already loaded or when the file does not load.
+    bool LoadLayoutData(const zo::String& path);
+    // For callers (tests, tools) that load the layout data themselves.
+    void SetLayoutDataLoaded(bool loaded) { mLayoutDataLoaded = loaded; }
+    bool IsLayoutDataLoaded() const { return mLayoutDataLoaded; }
+    // "COP_BLUE" and "RACER_ORANGE" of the layout data, looked up at every call.
+    const zo::Color& GetCopUIEntityColour() const;
+    const zo::Color& GetRacerUIEntityColour() const;
+
+    // Texture-pack cache, keyed by virtual path. A pack that failed to load is kept as an
+    // empty pointer until cleared. Any thread.
+    void LoadTexturePack(const zo::String& path);
+    std::shared_ptr<zo::TexturePack> GetTexturePack(const zo::String& path);
+    void ClearTexturePack(const zo::String& path);
+
+    // The container of an id of the table; empty for other ids or before the layout data.
+    std::shared_ptr<LayoutContainer> LoadScreenLayout(int32_t screenId);
+    std::shared_ptr<LayoutContainer> CreateLayoutContainer(const zo::String& layoutName,
+                                                           const std::vector<zo::String>& packPaths,
+                                                           const zo::Color& tint, int unused);
+    std::shared_ptr<LayoutContainer> CreateLayoutContainer(const zo::String& layoutName, const zo::String& packPath,
+                                                           const zo::Color& tint, int unused);
+    // Shows, in every "BTN_x" sub-layout (cloned first), only its "ICON_x" entity.
+    static void InitButtonSublayouts(const boost::shared_ptr<zo::layout::Layout>& layout, int depth);
+    // The help screen's imprint variant.
+    static bool ShowImpressumButton();
+    // The application identifier and region the imprint rule reads (the host's by default).
+    static void SetApplicationFacts(const std::string& identifier, const std::string& region);
+
+    // The screen of that id, constructed and entering; empty when the id has no screen (or the
+    // layout data is not loaded, or its layout is missing from the layout data).
+    std::shared_ptr<LayoutLayer> CreateLayoutLayer(int32_t screenId);
+    // The dialog screen of the options; empty when they select no layout.
+    std::shared_ptr<LayoutLayer> CreateDialog(const std::shared_ptr<DialogOptions>& options);
+    // How the screen class of an id is made; an empty maker takes it away again.
     void SetScreenMaker(int32_t screenId, ScreenMaker maker);
+    bool HasScreenMaker(int32_t screenId) const;
+
+    // The event-select screen built ahead of use (loader thread), handed out for ids 7-15.
+    void PreloadEventSelect();
+    void ReleaseEventSelect();
+
+    // Screen stack: dialogs (51-55) and the pop-up tip (58) never enter it; an id already on
+    // it cuts the stack back to its lowest occurrence.
+    void ChangedToScreen(int32_t screenId);
+    bool ScreenStackContainsScreen(int32_t screenId) const;
+    int32_t GetCurrentScreenOnStack() const;
+    int32_t GetPreviousScreenOnStack() const;
+    void ClearScreenStack();
+    const std::vector<int32_t>& GetScreenStack() const { return mScreenStack; }
+
+    // UI listeners in registration order, each at most once; not owned.
+    void AddEventListener(zo::IEventListener* listener);
+    void RemoveEventListener(zo::IEventListener* listener);
+    void ClearEventListeners();
+    // Offers the event to a copy of the listener list, in order, until one consumes it.
+    void PostEvent(const zo::Event& event);
+    size_t GetEventListenerCount() const;
+
+    // The UI camera's animation player (the main menu's cutscene); may be empty.
+    void SetUICamera(std::shared_ptr<AnimPlayer3D> camera) { mUICamera = std::move(camera); }
+    bool IsUICameraAnimating() const;
+    bool IsUICameraLooping() const;
+
+    // Once a frame before the layer stack: the swipe detector's clock.
+    void OnUpdate(const zo::Timestep& step);
+    // Every event an active screen receives; feeds the swipe detector; never consumes.
+    bool OnEvent(const zo::Event& event);
+
+    // The colour every Button takes for its pressed look when it is made.
+    zo::Color mButtonDownColour;
+    // Top of the stack before its last change; screens read it to choose their way back.
+    int32_t mPreviousScreen = 0;
 
 private:
-    std::map<int32_t, ScreenMaker> m_ScreenMakers;
+    LayoutLayerFactory();
+
+    // The table rows for ids below 30, and for 30 and above.
+    std::shared_ptr<LayoutContainer> LoadScreenLayout1(int32_t screenId);
+    std::shared_ptr<LayoutContainer> LoadScreenLayout2(int32_t screenId);
+    std::shared_ptr<LayoutLayer> Construct(int32_t screenId);
+
+    // Pack cache. Guarded by mTexturePackLock: loader threads fill and clear it while the main
+    // thread builds a loading screen from it.
+    mutable std::mutex mTexturePackLock;
+    std::map<zo::String, std::shared_ptr<zo::TexturePack>> mTexturePacks;
+
+    // Navigation, main thread.
+    std::vector<int32_t> mScreenStack; // bottom first
+
+    bool mLayoutDataLoaded = false;
+
+    // Guarded by mListenerLock: screens built on loader threads (event select, HUD, showroom)
+    // register while the main thread posts.
+    mutable std::mutex mListenerLock;
+    std::vector<zo::IEventListener*> mEventListeners;
+
+    std::shared_ptr<SwipeGestureDetector> mSwipeGestureDetector;
+
+    // Guarded by mEventSelectLock: built and released by the loader tasks.
+    mutable std::mutex mEventSelectLock;
+    std::shared_ptr<LayoutLayer> mEventSelectLayer;
+
+    std::shared_ptr<AnimPlayer3D> mUICamera;
+    std::map<int32_t, ScreenMaker> mScreenMakers; // main thread
 };
 
 } // namespace ui

@@ -1,7 +1,11 @@
 #include "velmor/ui/LocaleUtilities.h"
 
 #include "zo/Format.h"
+#include "zo/GlyphBuffer.h"
+#include "zo/Platform.h"
+#include "zo/SpriteGraphics.h"
 #include "zo/TextManager.h"
+#include "zo/VFS.h"
 
 #include <plat/DeviceInfo.h>
 
@@ -31,7 +35,75 @@ char Lower(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
+std::string LowerCase(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = Lower(c);
+    return lower;
+}
+
+// Per locale 1 to 8: the string-table folder and the language segment of the legal pages.
+struct LocaleFiles
+{
+    const char16_t* folder;
+    const char16_t* legalSegment;
+};
+constexpr LocaleFiles kLocaleFiles[] = {
+    {u"ENG_US", u"en"}, {u"FRE_FR", u"fr"}, {u"GER_DE", u"de"}, {u"ITA_IT", u"it"},
+    {u"JPN_JP", u"ja"}, {u"SPA_ES", u"es"}, {u"CHS_CN", u"sc"}, {u"KOR_KR", u"ko"},
+};
+
+const LocaleFiles* FilesOf(int32_t locale)
+{
+    if (locale < LocaleUtilities::kLocaleEnglish || locale > LocaleUtilities::kLocaleKorean)
+        return nullptr;
+    return &kLocaleFiles[locale - LocaleUtilities::kLocaleEnglish];
+}
+
+// Our own legal pages; only the language segment differs between languages.
+constexpr const char16_t* kLegalSite = u"https://legal.velmor.example/";
+constexpr const char16_t* kImpressumPage = u"https://legal.velmor.example/de/impressum.html";
+
+// The number format of a locale.
+zo::FormatOptions FormatFor(int32_t locale)
+{
+    zo::FormatOptions options; // English and the languages that write like it
+    switch (locale)
+    {
+    case LocaleUtilities::kLocaleFrench:
+        options.decimalSeparator = u',';
+        options.groupSeparator = u'\u00A0'; // no-break space
+        break;
+    case LocaleUtilities::kLocaleGerman:
+    case LocaleUtilities::kLocaleItalian:
+    case LocaleUtilities::kLocaleSpanish:
+        options.decimalSeparator = u',';
+        options.groupSeparator = u'.';
+        options.fractionSeparator = u',';
+        break;
+    default: break;
+    }
+    return options;
+}
+
+// The bounty text cache: the last amount and its text. Main thread.
+zo::String s_BountyFormatString;
+int32_t s_BountyValue = -1;
+zo::String s_BountyString;
+
 } // namespace
+
+int32_t LocaleUtilities::ConvertLocalToGameLocale(const std::string& text)
+{
+    const std::string lower = LowerCase(text);
+    for (const LocaleCode& entry : kLocaleCodes)
+    {
+        if (lower.find(entry.code) != std::string::npos)
+            return entry.locale;
+    }
+    return kLocaleNone;
+}
 
 int32_t LocaleUtilities::GetDeviceLanguage(int32_t fallback)
 {
@@ -40,19 +112,11 @@ int32_t LocaleUtilities::GetDeviceLanguage(int32_t fallback)
 
 int32_t LocaleUtilities::GetGameLocale(const std::string& deviceLanguage, int32_t fallback)
 {
-    std::string language = deviceLanguage;
-    if (language.size() >= 2 && Lower(language[0]) == 'z' && Lower(language[1]) == 'h' && language != "zh-Hans")
+    std::string language = LowerCase(deviceLanguage);
+    if (language.find("zh") != std::string::npos && language.find("zh-hans") == std::string::npos)
         language = "en";
-    if (language.size() < 2)
-        return fallback;
-    const char first = Lower(language[0]);
-    const char second = Lower(language[1]);
-    for (const LocaleCode& entry : kLocaleCodes)
-    {
-        if (entry.code[0] == first && entry.code[1] == second)
-            return entry.locale;
-    }
-    return fallback;
+    const int32_t locale = ConvertLocalToGameLocale(language.substr(0, 2));
+    return locale != kLocaleNone ? locale : fallback;
 }
 
 zo::String LocaleUtilities::GetLocaleCode(int32_t locale)
@@ -85,14 +149,88 @@ std::string LocaleUtilities::GetDeviceLanguageName(const std::string& lang)
     return "zh-Hant";
 }
 
+zo::String LocaleUtilities::GetLocalePath(int32_t locale)
+{
+    const LocaleFiles* files = FilesOf(locale);
+    return files ? zo::String(files->folder) : zo::String();
+}
+
+void LocaleUtilities::ApplyLocale(int32_t locale)
+{
+    zo::FormatOptions::Default = FormatFor(locale);
+    zo::Platform* platform = zo::Platform::GetPlatform();
+    zo::VFS* vfs = zo::VFS::GetVFS();
+    if (!platform || !vfs)
+        return;
+    // The folder comes from the table alone; an unknown locale mounts the bundle's string-data
+    // folder itself.
+    const zo::String folder = zo::Format(zo::FormatOptions::Default, zo::String(u"/published/stringdata/{0}"),
+                                         GetLocalePath(locale));
+    vfs->Mount(platform->GetFileSystem(), platform->GetResourcePath() + folder, kStringDataFolder);
+}
+
+void LocaleUtilities::LoadStrings(int32_t locale)
+{
+    ApplyLocale(locale);
+    zo::Platform* platform = zo::Platform::GetPlatform();
+    const int deviceType = platform ? platform->GetDeviceType() : 0;
+    const bool android = deviceType >= 11 && deviceType <= 22;
+    if (zo::TextManager* text = zo::TextManager::GetInstance())
+        text->LoadStringTable(android ? kStringTableAndroid : kStringTableIPhone);
+    RefreshCachedStrings();
+}
+
+void LocaleUtilities::ReloadStrings(int32_t locale)
+{
+    ApplyLocale(locale);
+    if (zo::TextManager* text = zo::TextManager::GetInstance())
+        text->ReloadStringTables();
+    RefreshCachedStrings();
+    if (zo::SpriteGraphics* graphics = zo::SpriteGraphics::GetInstance())
+    {
+        if (zo::GlyphBuffer* glyphs = graphics->GetGlyphBuffer())
+            glyphs->ClearAllGlyphs();
+    }
+}
+
+void LocaleUtilities::RefreshCachedStrings()
+{
+    s_BountyValue = -1;
+    const zo::TextManager* text = zo::TextManager::GetInstance();
+    s_BountyFormatString.clear();
+    if (text)
+        text->GetStringIfExists(u"BOUNTY_FORMAT", s_BountyFormatString);
+    if (s_BountyFormatString.empty())
+        s_BountyFormatString = u"{0:n}";
+}
+
 zo::String LocaleUtilities::GetBountyString(int32_t amount)
 {
-    // Looked up at each call: the string tables change with the language.
-    const zo::TextManager* text = zo::TextManager::GetInstance();
-    zo::String format = text ? text->GetString("BOUNTY_FORMAT") : zo::String();
-    if (format.empty())
-        format = u"{0:n}";
-    return zo::Format(zo::FormatOptions::Default, format, amount);
+    if (s_BountyFormatString.empty())
+        RefreshCachedStrings();
+    if (amount != s_BountyValue)
+    {
+        s_BountyString = zo::Format(zo::FormatOptions::Default, s_BountyFormatString, amount);
+        s_BountyValue = amount;
+    }
+    return s_BountyString;
+}
+
+zo::String LocaleUtilities::GetEULAURL(int32_t locale)
+{
+    const LocaleFiles* files = FilesOf(locale);
+    return files ? zo::String(kLegalSite) + files->legalSegment + u"/terms.html" : zo::String();
+}
+
+zo::String LocaleUtilities::GetPrivacyPolicyURL(int32_t locale)
+{
+    const LocaleFiles* files = FilesOf(locale);
+    return files ? zo::String(kLegalSite) + files->legalSegment + u"/privacy.html" : zo::String();
+}
+
+zo::String LocaleUtilities::GetImpressumURL(int32_t)
+{
+    return kImpressumPage;
 }
 
 } // namespace ui

@@ -12,6 +12,8 @@
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/gamedata/RankDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/sound/PositionalSoundComponent.h"
+#include "velmor/sound/RepeatingSoundComponent.h"
 #include "zo/debug/Actions.h"
 
 #include <vector>
@@ -91,6 +93,15 @@ TEST_F(DescriptionTest, BothCareersLoadWithWhatTheyList)
     EXPECT_FALSE(rank->IsCopRank);
     EXPECT_EQ(rank->CareerPointsRequired, 250000);
     EXPECT_EQ(rank->Owner.get(), racer.get());
+}
+
+TEST_F(DescriptionTest, StartUpRegistersTheSoundsThatScenesPlace)
+{
+    using zo::componentsold::ComponentType;
+    EXPECT_EQ(ComponentType::GetComponentType(u"PositionalSoundComponent"),
+              &velmor::sound::PositionalSoundComponent::Type());
+    EXPECT_EQ(ComponentType::GetComponentType(u"RepeatingSoundComponent"),
+              &velmor::sound::RepeatingSoundComponent::Type());
 }
 
 TEST_F(DescriptionTest, LookupsByCareerAndByID)

@@ -9,6 +9,7 @@
 #include "velmor/gamedata/AchievementLogic.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/tips/PopUpTipManager.h"
+#include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/Layer.h"
 #include "zo/LayerStack.h"
@@ -27,11 +28,11 @@ using velmor::tips::PopUpTipManager;
 using velmor::ui::LayoutLayerFactory;
 
 // Screen 58 as far as the tips go: it shows the current tip when it comes in.
-class FakeTipScreen : public zo::Layer
+class FakeTipScreen : public velmor::ui::LayoutLayer
 {
 public:
-    FakeTipScreen() : Layer("tip") {}
-    void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>&) override {}
+    FakeTipScreen() : LayoutLayer(LayoutLayerFactory::kPopupTipScreen) {}
+    void OnDraw(zo::SpriteGraphics&) override {}
     bool OnEvent(const zo::Event&) override { return true; }
 };
 
@@ -58,6 +59,8 @@ protected:
 
     void ProvideTipScreen(bool provide)
     {
+        // The factory makes screens once the layout data is there; this screen needs none.
+        LayoutLayerFactory::GetInstance()->SetLayoutDataLoaded(provide);
         LayoutLayerFactory::GetInstance()->SetScreenMaker(
             LayoutLayerFactory::kPopupTipScreen,
             provide ? LayoutLayerFactory::ScreenMaker([](int32_t) { return std::make_shared<FakeTipScreen>(); })

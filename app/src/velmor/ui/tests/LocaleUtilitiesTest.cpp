@@ -2,6 +2,8 @@
 
 #include "velmor/ui/LocaleUtilities.h"
 
+#include "zo/Format.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +33,52 @@ TEST(LocaleUtilities, TheDeviceLanguageBecomesAGameLanguage)
     EXPECT_EQ(LocaleUtilities::GetGameLocale("pt", 6), 6);
     EXPECT_EQ(LocaleUtilities::GetGameLocale("FR-ca", 1), 2);
     EXPECT_EQ(LocaleUtilities::GetGameLocale("zh", 1), 1); // Chinese that is not simplified
+    // As the device names its languages: script and region after the language.
+    const struct
+    {
+        const char* device;
+        int32_t locale; // with the fallback 4
+    } devices[] = {{"zh-Hans-CN", 7}, {"ZH-HANS", 7}, {"zh-Hant", 1}, {"zh-HK", 1}, {"pt-BR", 4}, {"en-GB", 1}};
+    for (const auto& d : devices)
+        EXPECT_EQ(LocaleUtilities::GetGameLocale(d.device, 4), d.locale) << d.device;
+    EXPECT_EQ(LocaleUtilities::ConvertLocalToGameLocale("EN"), 1);
+    EXPECT_EQ(LocaleUtilities::ConvertLocalToGameLocale("pt"), 0);
+    EXPECT_EQ(LocaleUtilities::ConvertLocalToGameLocale("zh ko"), 8); // "ko" is tried first
+}
+
+TEST(LocaleUtilities, BountiesFollowTheLanguagesNumberFormat)
+{
+    const struct
+    {
+        int32_t locale;
+        const char16_t* text;
+    } cases[] = {
+        {3, u"1.234.567"}, {2, u"1\u00A0234\u00A0567"}, {1, u"1,234,567"}, {4, u"1.234.567"}, {6, u"1.234.567"},
+        {5, u"1,234,567"}, {0, u"1,234,567"},
+    };
+    for (const auto& c : cases)
+    {
+        LocaleUtilities::ReloadStrings(c.locale);
+        EXPECT_EQ(LocaleUtilities::GetBountyString(1234567), c.text) << c.locale;
+        EXPECT_EQ(LocaleUtilities::GetBountyString(1234567), c.text) << c.locale; // the kept text
+    }
+    LocaleUtilities::ReloadStrings(1);
+    EXPECT_EQ(zo::FormatOptions::Default.decimalSeparator, u'.');
+}
+
+TEST(LocaleUtilities, AStoredLocaleIsOnlyEverAnIndex)
+{
+    // Only 1 to 8 name a folder or a page; anything else a save holds names nothing.
+    for (int32_t locale : {-1, 0, 9, 100, 0x7fffffff})
+    {
+        EXPECT_EQ(LocaleUtilities::GetLocalePath(locale), u"") << locale;
+        EXPECT_EQ(LocaleUtilities::GetEULAURL(locale), u"") << locale;
+        EXPECT_EQ(LocaleUtilities::GetPrivacyPolicyURL(locale), u"") << locale;
+    }
+    EXPECT_EQ(LocaleUtilities::GetLocalePath(3), u"GER_DE");
+    EXPECT_EQ(LocaleUtilities::GetLocalePath(7), u"CHS_CN");
+    EXPECT_EQ(LocaleUtilities::GetEULAURL(7), u"https://legal.velmor.example/sc/terms.html");
+    EXPECT_EQ(LocaleUtilities::GetImpressumURL(1), LocaleUtilities::GetImpressumURL(8));
 }
 
 TEST(LocaleUtilities, LocaleCodes)

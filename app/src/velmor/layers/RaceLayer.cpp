@@ -1,0 +1,35 @@
+#include "velmor/layers/RaceLayer.h"
+
+#include "velmor/layers/VLMScene.h"
+#include "velmor/track/FogComponent.h"
+#include "velmor/track/TrackComponent.h"
+#include "zo/componentsold/Scene.h"
+
+#include "microedition/render/Renderer.h"
+
+namespace velmor {
+namespace layers {
+
+RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene) : zo::Layer("RaceLayer"), m_Scene(std::move(scene))
+{
+    s_Current = this;
+}
+
+RaceLayer::~RaceLayer()
+{
+    if (s_Current == this)
+        s_Current = nullptr;
+}
+
+void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
+{
+    if (!m_Scene || !m_Scene->GetScene())
+        return;
+    const auto& track = m_Scene->GetTrackComponent();
+    renderer->SetFog(track && track->GetFog() ? track->GetFog()->GetFog() : nullptr);
+    renderer->Render(m_Scene->GetScene());
+    renderer->SetFog(nullptr);
+}
+
+} // namespace layers
+} // namespace velmor

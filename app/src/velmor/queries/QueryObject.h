@@ -1,0 +1,44 @@
+#pragma once
+// One actor's side of a track object query: the actor (weakly), its transform and rigid body,
+// and where the other actor is and how it moves relative to it. Both sides' local values are
+// expressed in the query's first actor's frame.
+
+#include "zo/componentsold/ComponentPtr.h"
+
+#include <Vectormath/Aos.h>
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
+namespace zo {
+namespace componentsold {
+class Actor;
+namespace transforms {
+class TransformComponent;
+}
+} // namespace componentsold
+} // namespace zo
+
+namespace velmor {
+namespace physics {
+class RigidBodyComponent;
+}
+namespace queries {
+
+class QueryObject
+{
+public:
+    explicit QueryObject(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+
+    // The relative velocity along the first actor's forward axis (its -Z).
+    float GetRelativeVelocityLocalForward() const { return -localRelativeVelocity.getZ(); }
+
+    boost::weak_ptr<zo::componentsold::Actor> actor;
+    zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> transform;
+    zo::componentsold::component_ptr<physics::RigidBodyComponent> rigidBody;
+    Vectormath::Aos::Vector3 relativeVelocity{0.0f, 0.0f, 0.0f};      // world: the other's minus this one's
+    Vectormath::Aos::Vector3 localRelativeVelocity{0.0f, 0.0f, 0.0f}; // in the first actor's frame
+    Vectormath::Aos::Vector3 localRelativePosition{0.0f, 0.0f, 0.0f}; // in the first actor's frame
+};
+
+} // namespace queries
+} // namespace velmor

@@ -1,0 +1,108 @@
+#include "velmor/track/SkydomeComponent.h"
+
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/m3g/Fog.h"
+#include "microedition/m3g/Mesh.h"
+
+namespace velmor {
+namespace track {
+
+using Vectormath::Aos::Matrix4;
+using Vectormath::Aos::Vector3;
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::component_ptr;
+using zo::componentsold::m3g::MeshComponent;
+using zo::componentsold::transforms::TransformComponent;
+
+namespace {
+
+// A fog of neither mode switches fog off for the appearances that carry it.
+constexpr int kNoFogMode = -1;
+
+void PrepareAppearance(::m3g::AppearanceBase& appearance)
+{
+    appearance.SetLayer(SkydomeComponent::kLayer);
+    if (!appearance.GetCompositingMode())
+    {
+        midp::ReferenceCountedPointer<::m3g::CompositingMode> mode(new ::m3g::CompositingMode());
+        appearance.SetCompositingMode(mode.get());
+    }
+    appearance.GetCompositingMode()->SetDepthWriteEnable(false);
+    if (auto* full = dynamic_cast<::m3g::Appearance*>(&appearance))
+    {
+        midp::ReferenceCountedPointer<::m3g::Fog> none(new ::m3g::Fog());
+        none->SetDensity(0.0f);
+        none->SetMode(kNoFogMode);
+        full->SetFog(none.get());
+    }
+}
+
+} // namespace
+
+SkydomeComponent::SkydomeComponent() = default;
+
+SkydomeComponent::~SkydomeComponent() = default;
+
+const zo::componentsold::ComponentType& SkydomeComponent::Type()
+{
+    static const zo::componentsold::ComponentType type(u"SkydomeComponent", &Component::Type(), &SkydomeComponent::Create,
+                                                       &zo::componentsold::DeserializeWithLoadData<SkydomeComponent>, false);
+    return type;
+}
+
+component_ptr<Component> SkydomeComponent::Create()
+{
+    return component_ptr<Component>(new SkydomeComponent());
+}
+
+const zo::componentsold::ComponentType& SkydomeComponent::GetType() const
+{
+    return Type();
+}
+
+void SkydomeComponent::OnActorAddedToScene(zo::componentsold::Scene&)
+{
+    Actor* actor = GetOwner();
+    if (!actor)
+        return;
+    m_DomeMeshes.clear();
+    m_InitialTransforms.clear();
+    Actor::GetComponentsInChildren<MeshComponent>(actor->shared_from_this(), m_DomeMeshes);
+    for (const auto& dome : m_DomeMeshes)
+    {
+        if (::m3g::Mesh* mesh = dome->GetMesh())
+            for (int i = 0; i < mesh->GetSubmeshCount(); ++i)
+                if (::m3g::AppearanceBase* appearance = mesh->GetAppearance(i))
+                    PrepareAppearance(*appearance);
+        TransformComponent* transform = dome->GetOwner()->GetTransformComponent();
+        const Matrix4 world = transform ? transform->GetWorldTransform() : Matrix4::identity();
+        m_InitialTransforms.push_back(world);
+    }
+}
+
+void SkydomeComponent::SetCameraPosition(const Vector3& cameraPosition) const
+{
+    for (size_t i = 0; i < m_DomeMeshes.size(); ++i)
+    {
+        Actor* actor = m_DomeMeshes[i] ? m_DomeMeshes[i]->GetOwner() : nullptr;
+        TransformComponent* transform = actor ? actor->GetTransformComponent() : nullptr;
+        if (!transform)
+            continue;
+        // The recorded transform already holds the mesh's position; the camera only adds its
+        // horizontal place to it.
+        const Matrix4 placed =
+            Matrix4::translation(Vector3(cameraPosition.getX(), 0.0f, cameraPosition.getZ())) * m_InitialTransforms[i];
+        transform->SetWorldSpace(true, false);
+        transform->SetLocalTransform(placed);
+    }
+}
+
+} // namespace track
+} // namespace velmor

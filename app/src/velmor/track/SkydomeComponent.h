@@ -1,0 +1,51 @@
+#pragma once
+// Turns the meshes below its actor into a sky: drawn first (layer -100), without depth writes
+// and without fog, and carried horizontally with the camera so that it never comes nearer.
+// The track names its dome ("Skydome"); the race scene moves it every frame after the cameras.
+// Its records carry no keys.
+
+#include "zo/KorvSTL.h"
+#include "zo/componentsold/Component.h"
+
+#include <Vectormath/Aos.h>
+
+namespace zo {
+namespace componentsold {
+namespace m3g {
+class MeshComponent;
+}
+} // namespace componentsold
+} // namespace zo
+
+namespace velmor {
+namespace track {
+
+class SkydomeComponent : public zo::componentsold::Component
+{
+public:
+    static constexpr int kLayer = -100;
+
+    SkydomeComponent();
+    ~SkydomeComponent() override;
+
+    static const zo::componentsold::ComponentType& Type();
+    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    const zo::componentsold::ComponentType& GetType() const override;
+    // Prepares every submesh appearance of the meshes and records their placement.
+    void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
+
+    // Each mesh at its recorded placement moved by the camera's X and Z (not its height).
+    void SetCameraPosition(const Vectormath::Aos::Vector3& cameraPosition) const;
+
+    const korvstl::vector<zo::componentsold::component_ptr<zo::componentsold::m3g::MeshComponent>>& GetDomeMeshes() const
+    {
+        return m_DomeMeshes;
+    }
+
+private:
+    korvstl::vector<zo::componentsold::component_ptr<zo::componentsold::m3g::MeshComponent>> m_DomeMeshes;
+    korvstl::vector<Vectormath::Aos::Matrix4> m_InitialTransforms; // world, when the dome entered the scene
+};
+
+} // namespace track
+} // namespace velmor

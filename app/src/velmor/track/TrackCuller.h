@@ -1,0 +1,71 @@
+#pragma once
+// Decides once a frame which track pieces are drawn: from the piece under the camera it spreads
+// along the route (each piece's path nodes' next and previous nodes) and hides every piece that
+// lies too far away horizontally or wholly outside the view, with its scenery and its props.
+// Pieces the spread never reaches are hidden too. The pieces left shown form the visible list,
+// in the track's piece order, which the track layerer orders for drawing right after.
+//
+// A piece beyond the culling distance stops the spread; one inside it but out of view passes it
+// on, so the road behind a hill or behind the camera does not cut off what lies beyond. A
+// piece's visibility, scenery and props are touched only when its hidden mark changes.
+//
+// Main thread only; the spread's stack is shared by every culler so that a pass allocates
+// nothing, which also means passes must not run at the same time.
+
+#include "zo/KorvSTL.h"
+#include "zo/componentsold/ComponentPtr.h"
+
+#include <Vectormath/Aos.h>
+
+namespace general {
+namespace math {
+class CullingFrustum;
+}
+} // namespace general
+
+namespace velmor {
+namespace track {
+
+class TrackComponent;
+class TrackPieceComponent;
+
+class TrackCuller
+{
+public:
+    // Ignore planes that a box only grazes by less than this.
+    static constexpr float kPlaneMargin = 0.05f;
+
+    TrackCuller();
+    ~TrackCuller();
+
+    // Binds the culler and hides every piece until the first pass.
+    void SetTrackComponent(const zo::componentsold::component_ptr<TrackComponent>& track);
+    // One pass from the camera's world transform; without a current piece it starts from the
+    // piece under the camera (or from every piece when none is under it).
+    void Update(const Vectormath::Aos::Matrix4& cameraWorldTransform, const general::math::CullingFrustum& frustum,
+                TrackPieceComponent* currentPiece = nullptr);
+    // Whether to hide the piece: beyond the culling distance (tooFar) or wholly behind one plane
+    // of the frustum. Only X and Z count for the distance; a box exactly at the distance stays.
+    bool ShouldCull(const TrackPieceComponent* piece, const Vectormath::Aos::Vector3& cameraPosition,
+                    const Vectormath::Aos::Vector3& unused, const general::math::CullingFrustum& frustum,
+                    bool& tooFar) const;
+
+    // "Track/Track Culling Distance" of the tuning record.
+    static float GetCullingDistance();
+
+    const korvstl::vector<zo::componentsold::component_ptr<TrackPieceComponent>>& GetVisiblePieces() const
+    {
+        return m_VisiblePieces;
+    }
+    const zo::componentsold::component_ptr<TrackComponent>& GetTrackComponent() const { return m_Track; }
+
+    // Shows or hides a piece with its road, scenery and props; nothing when it already is.
+    static void SetCulled(TrackPieceComponent& piece, bool culled);
+
+private:
+    zo::componentsold::component_ptr<TrackComponent> m_Track;
+    korvstl::vector<zo::componentsold::component_ptr<TrackPieceComponent>> m_VisiblePieces;
+};
+
+} // namespace track
+} // namespace velmor

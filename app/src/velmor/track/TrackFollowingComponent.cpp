@@ -1,0 +1,46 @@
+#include "velmor/track/TrackFollowingComponent.h"
+
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "zo/componentsold/Actor.h"
+
+namespace velmor {
+namespace track {
+
+using zo::componentsold::Component;
+using zo::componentsold::component_ptr;
+
+TrackFollowingComponent::TrackFollowingComponent() = default;
+
+TrackFollowingComponent::~TrackFollowingComponent() = default;
+
+const zo::componentsold::ComponentType& TrackFollowingComponent::Type()
+{
+    static const zo::componentsold::ComponentType type(u"TrackFollowingComponent", &Component::Type(),
+                                                       &TrackFollowingComponent::Create,
+                                                       &TrackPositionComponent::Deserialize, false);
+    return type;
+}
+
+component_ptr<Component> TrackFollowingComponent::Create()
+{
+    return component_ptr<Component>(new TrackFollowingComponent());
+}
+
+const zo::componentsold::ComponentType& TrackFollowingComponent::GetType() const
+{
+    return Type();
+}
+
+void TrackFollowingComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
+{
+    Component::OnActorAddedToScene(scene);
+    zo::componentsold::Actor* actor = GetOwner();
+    if (!actor)
+        return;
+    m_TrackPosition = component_ptr<TrackPositionComponent>(actor->GetComponent(TrackPositionComponent::Type()));
+    m_RigidBody = component_ptr<physics::RigidBodyComponent>(actor->GetComponent(physics::RigidBodyComponent::Type()));
+}
+
+} // namespace track
+} // namespace velmor

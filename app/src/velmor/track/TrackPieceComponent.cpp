@@ -1,0 +1,325 @@
+#include "velmor/track/TrackPieceComponent.h"
+
+#include "general/math/MathUtilities.h"
+#include "general/rendering/MeshUtilities.h"
+#include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/physics/MeshShapeComponent.h"
+#include "velmor/physics/TrackCollidableComponent.h"
+#include "velmor/track/HeightMapComponent.h"
+#include "velmor/track/Log.h"
+#include "velmor/track/PathNodeComponent.h"
+#include "velmor/track/TrackSplineComponent.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/componentsold/m3g/NodeComponent.h"
+#include "zo/log/LogBuffer.h"
+#include "zo/serialization/Handles.h"
+
+#include "microedition/m3g/AppearanceBase.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/m3g/Mesh.h"
+
+#include <cmath>
+
+namespace velmor {
+namespace track {
+
+using Vectormath::Aos::Vector3;
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::component_ptr;
+using zo::componentsold::m3g::MeshComponent;
+using zo::componentsold::m3g::NodeComponent;
+using zo::serialization::Array;
+using zo::serialization::Object;
+
+namespace {
+
+template <class T>
+void ReadReferences(zo::componentsold::ISceneLookup& lookup, const Array& references,
+                    korvstl::vector<component_ptr<T>>& out)
+{
+    out.clear();
+    for (int i = 0; i < references.Size(); ++i)
+        out.push_back(lookup.FindComponent<T>(references.Get<Object>(i)));
+}
+
+bool StartsWith(const zo::String& name, const char16_t* prefix)
+{
+    return name.compare(0, std::char_traits<char16_t>::length(prefix), prefix) == 0;
+}
+
+void SetBox(general::math::BoundingBox& box, const Vector3& minimum, const Vector3& maximum)
+{
+    box.centre = minimum + (maximum - minimum) * 0.5f;
+    box.halfExtents = maximum - box.centre;
+    box.minimum = box.centre - box.halfExtents;
+    box.maximum = box.centre + box.halfExtents;
+}
+
+} // namespace
+
+TrackPieceComponent::TrackPieceComponent() = default;
+
+TrackPieceComponent::~TrackPieceComponent() = default;
+
+const zo::componentsold::ComponentType& TrackPieceComponent::Type()
+{
+    static const zo::componentsold::ComponentType type(u"TrackPieceComponent", &Component::Type(), &TrackPieceComponent::Create,
+                                                       &zo::componentsold::DeserializeWithLoadData<TrackPieceComponent>,
+                                                       false);
+    return type;
+}
+
+component_ptr<Component> TrackPieceComponent::Create()
+{
+    return component_ptr<Component>(new TrackPieceComponent());
+}
+
+const zo::componentsold::ComponentType& TrackPieceComponent::GetType() const
+{
+    return Type();
+}
+
+float TrackPieceComponent::RoundHalfAway(float value)
+{
+    return value > 0.0f ? std::floor(value + 0.5f) : std::ceil(value - 0.5f);
+}
+
+void TrackPieceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
+{
+    m_PrefabName = record.Get<zo::String>(u"PrefabName");
+    ReadReferences(lookup, record.Get<Array>(u"PathNodesArray"), m_PathNodes);
+    ReadReferences(lookup, record.Get<Array>(u"Splines"), m_Splines);
+
+    m_Mesh = lookup.FindComponent<MeshComponent>(record.Get<Object>(u"Mesh"));
+    if (m_Mesh && m_Mesh->GetMesh())
+    {
+        ::m3g::Mesh* mesh = m_Mesh->GetMesh();
+        for (int i = 0; i < mesh->GetSubmeshCount(); ++i)
+        {
+            ::m3g::AppearanceBase* appearance = mesh->GetAppearance(i);
+            if (!appearance)
+                continue;
+            if (!appearance->GetCompositingMode())
+            {
+                midp::ReferenceCountedPointer<::m3g::CompositingMode> mode(new ::m3g::CompositingMode());
+                appearance->SetCompositingMode(mode.get());
+            }
+            appearance->GetCompositingMode()->SetDepthWriteEnable(true);
+        }
+    }
+    else if (error.enabled)
+    {
+        error.stream << zo::StringToStdString(GetDebugID()) << ": the track piece has no road mesh\n";
+    }
+
+    m_SceneryGroup = lookup.FindComponent<NodeComponent>(record.Get<Object>(u"SceneryGroup"));
+
+    // The ground collision mesh sits below the piece, or below its scenery group when that has
+    // a "collision_ground" child.
+    boost::shared_ptr<Actor> ground;
+    if (Actor* actor = GetOwner())
+        ground = actor->FindRelativeActor(u"collision_ground/mesh");
+    if (Actor* scenery = m_SceneryGroup ? m_SceneryGroup->GetOwner() : nullptr)
+        if (scenery->FindChild(u"collision_ground"))
+            if (boost::shared_ptr<Actor> moved = scenery->FindRelativeActor(u"collision_ground/mesh"))
+                ground = moved;
+    m_GroundCollision = ground ? component_ptr<physics::MeshShapeComponent>(ground->GetComponent(physics::MeshShapeComponent::Type()))
+                               : component_ptr<physics::MeshShapeComponent>();
+
+    m_NoChopper = record.Get<bool>(u"NoChopper");
+
+    Vector3 minimum = general::math::MathUtilities::DeserializeVector(record.Get<Object>(u"MinBounds"));
+    Vector3 maximum = general::math::MathUtilities::DeserializeVector(record.Get<Object>(u"MaxBounds"));
+    minimum = Vector3(RoundHalfAway(minimum.getX()), minimum.getY(), RoundHalfAway(minimum.getZ()));
+    maximum = Vector3(RoundHalfAway(maximum.getX()), maximum.getY(), RoundHalfAway(maximum.getZ()));
+    SetBox(m_DataBounds, minimum, maximum);
+
+    ReadReferences(lookup, record.Get<Array>(u"TrackCollidables"), m_TrackCollidables);
+}
+
+void TrackPieceComponent::OnActorAddedToScene(zo::componentsold::Scene&)
+{
+    Actor* actor = GetOwner();
+    m_HeightMap = actor ? component_ptr<HeightMapComponent>(actor->GetComponent(HeightMapComponent::Type()))
+                        : component_ptr<HeightMapComponent>();
+}
+
+bool TrackPieceComponent::GetHeight(const Vector3& position, float& height) const
+{
+    return m_HeightMap && m_HeightMap->get(position, height);
+}
+
+TrackSplinePointInfo TrackPieceComponent::CalculateSplinePointInfo(const Vector3& position, int& pathNodeIndex) const
+{
+    TrackSplinePointInfo best;
+    bool found = false;
+    pathNodeIndex = 0;
+    for (const auto& spline : m_Splines)
+    {
+        if (!spline)
+            continue;
+        TrackSplinePointInfo info = spline->CalculateSplineInfo(position);
+        if (found && !(std::fabs(info.coordinate.lateralOffset) < std::fabs(best.coordinate.lateralOffset)))
+            continue;
+        best = info;
+        found = true;
+        pathNodeIndex = FindPathIndexFromSpline(spline);
+    }
+    return best;
+}
+
+TrackSplinePointInfo TrackPieceComponent::CalculateSplinePointInfo(const Vector3& position) const
+{
+    int index = 0;
+    return CalculateSplinePointInfo(position, index);
+}
+
+int TrackPieceComponent::FindPathIndexFromSpline(const component_ptr<TrackSplineComponent>& spline) const
+{
+    for (size_t i = 0; i < m_PathNodes.size(); ++i)
+        if (m_PathNodes[i] && m_PathNodes[i]->ParentSpline == spline)
+            return static_cast<int>(i);
+    return 0;
+}
+
+const TrackPieceComponent::MeshList& TrackPieceComponent::GetSceneryMeshes()
+{
+    if (!m_SceneryMeshesFilled)
+    {
+        if (Actor* scenery = m_SceneryGroup ? m_SceneryGroup->GetOwner() : nullptr)
+            Actor::GetComponentsInChildren<MeshComponent>(scenery->shared_from_this(), m_SceneryMeshes);
+        m_SceneryMeshesFilled = true;
+    }
+    return m_SceneryMeshes;
+}
+
+void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene)
+{
+    for (const auto& collidable : m_TrackCollidables)
+        if (collidable)
+            if (boost::shared_ptr<Actor> actor = collidable.LockActor())
+                SpecialObjectManager::SnapToTrack(actor, scene);
+}
+
+void TrackPieceComponent::ResetTrackCollidables()
+{
+    for (const auto& collidable : m_TrackCollidables)
+        if (collidable)
+            collidable->Reset();
+}
+
+void TrackPieceComponent::UpdateTrackCollidableVisibilties()
+{
+    for (const auto& collidable : m_TrackCollidables)
+        if (collidable)
+            collidable->UpdateVisibility();
+}
+
+bool TrackPieceComponent::BelongsToTag(const zo::String& name, const zo::String& tag)
+{
+    if (name.size() < tag.size() + 1)
+        return false;
+    return name.find(tag) == name.size() - tag.size() - 1;
+}
+
+void TrackPieceComponent::ApplyVisibilityTag(const zo::String& tag)
+{
+    Actor* actor = GetOwner();
+    if (!actor)
+        return;
+    const Actor::ChildList children = actor->GetChildren();
+    for (const boost::shared_ptr<Actor>& child : children)
+    {
+        if (child->GetGroupComponent())
+            continue;
+        const zo::String& name = child->GetName();
+        if (StartsWith(name, u"track_"))
+        {
+            if (child->GetChildren().size() != 1)
+                continue;
+            const boost::shared_ptr<Actor>& holder = child->GetChildren().front();
+            auto* alternative = dynamic_cast<MeshComponent*>(holder->GetComponent(MeshComponent::Type()).get());
+            if (!alternative)
+                continue;
+            if (BelongsToTag(name, tag))
+                ReplaceMesh(alternative);
+            else
+                holder->RemoveComponent(alternative);
+        }
+        else if (StartsWith(name, u"scen_"))
+        {
+            auto* group = dynamic_cast<NodeComponent*>(child->GetComponent(NodeComponent::Type()).get());
+            if (!group)
+                continue;
+            if (BelongsToTag(name, tag))
+                ReplaceSceneryGroup(group);
+            else if (group != m_SceneryGroup.get())
+                DeleteSceneryGroup(group);
+        }
+    }
+
+    Vector3 minimum(0.0f), maximum(0.0f);
+    general::rendering::MeshUtilities::CalculateBounds(actor->shared_from_this(), minimum, maximum);
+    // A piece left without meshes keeps the box it had.
+    if (minimum.getX() <= maximum.getX())
+        SetBox(m_VisibleBounds, minimum, maximum);
+}
+
+void TrackPieceComponent::ReplaceMesh(MeshComponent* alternative)
+{
+    if (!m_Mesh || !alternative)
+        return;
+    const midp::ReferenceCountedPointer<::m3g::Mesh> geometry(alternative->GetMesh());
+    m_Mesh->SetMesh(geometry);
+    if (Actor* holder = alternative->GetOwner())
+        holder->RemoveComponent(alternative);
+}
+
+void TrackPieceComponent::ReplaceSceneryGroup(NodeComponent* group)
+{
+    // Replacing the group by itself would take its own meshes away.
+    if (m_SceneryGroup && m_SceneryGroup.get() != group)
+        DeleteSceneryGroup(m_SceneryGroup.get());
+    Actor* owner = group ? group->GetOwner() : nullptr;
+    m_SceneryGroup = owner ? component_ptr<NodeComponent>(group, owner->shared_from_this()) : component_ptr<NodeComponent>();
+}
+
+void TrackPieceComponent::DeleteSceneryGroup(NodeComponent* group)
+{
+    Actor* owner = group ? group->GetOwner() : nullptr;
+    if (!owner)
+        return;
+    // Kept between calls so that tagging a track does not allocate per group; one per loader
+    // thread.
+    static thread_local korvstl::vector<component_ptr<MeshComponent>> meshesToDelete;
+    Actor::GetComponentsInChildren<MeshComponent>(owner->shared_from_this(), meshesToDelete);
+    for (const auto& mesh : meshesToDelete)
+        if (Actor* holder = mesh->GetOwner())
+            holder->RemoveComponent(mesh.get());
+    meshesToDelete.clear();
+}
+
+const zo::componentsold::ComponentType& StartTrackPieceComponent::Type()
+{
+    static const zo::componentsold::ComponentType type(u"StartTrackPieceComponent", &Component::Type(),
+                                                       &StartTrackPieceComponent::Create,
+                                                       &zo::componentsold::DeserializeWithLoadData<StartTrackPieceComponent>,
+                                                       false);
+    return type;
+}
+
+component_ptr<Component> StartTrackPieceComponent::Create()
+{
+    return component_ptr<Component>(new StartTrackPieceComponent());
+}
+
+const zo::componentsold::ComponentType& StartTrackPieceComponent::GetType() const
+{
+    return Type();
+}
+
+} // namespace track
+} // namespace velmor

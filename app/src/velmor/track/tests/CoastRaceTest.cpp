@@ -1,0 +1,153 @@
+// The sample circuit set up for a race: the variants' tags, fog and light nodes, the culler
+// over it and the layerer after it.
+
+#include "CoastTrack.h"
+
+#include "general/math/CullingFrustum.h"
+#include "velmor/lighting/AmbientLightingNodeComponent.h"
+#include "velmor/lighting/AmbientLightingPointInfo.h"
+#include "velmor/rendering/TrackLayerer.h"
+#include "velmor/track/FogComponent.h"
+#include "velmor/track/PathComponent.h"
+#include "velmor/track/TrackCuller.h"
+#include "velmor/track/TrackPieceComponent.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/componentsold/m3g/NodeComponent.h"
+
+#include "microedition/m3g/AppearanceBase.h"
+#include "microedition/m3g/Fog.h"
+#include "microedition/m3g/Mesh.h"
+
+namespace velmor::track::test {
+namespace {
+
+using Vectormath::Aos::Matrix4;
+using Vectormath::Aos::Point3;
+using Vectormath::Aos::Vector3;
+
+TEST(CoastRace, VariantsApplyTagFogAndLight)
+{
+    struct Case
+    {
+        const char16_t* path;
+        const char16_t* name;
+        const char16_t* scenery; // the piece's scenery group after the tag
+        int fogColour;           // 0xRRGGBB
+        int lightLevel;          // red of light node 1 (day 255, night 130)
+    };
+    const Case cases[] = {{kDayVariant, u"coast_day", u"scen_day1", 0xC8D2E1, 255},
+                          {kNightVariant, u"coast_night", u"scen_night1", 0x080A18, 130}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(zo::StringToStdString(c.name));
+        CoastTrack coast;
+        const std::shared_ptr<layers::VLMScene> race = coast.Race(c.path, c.name);
+        ASSERT_TRUE(race->GetEnvironmentVariant());
+        const TrackComponent& track = *race->GetTrackComponent();
+        EXPECT_EQ(track.GetScene(), race.get());
+        for (const auto& piece : track.GetTrackPieces())
+        {
+            ASSERT_TRUE(piece->GetSceneryGroup());
+            EXPECT_EQ(piece->GetSceneryGroup()->GetOwner()->GetName(), c.scenery);
+        }
+        ASSERT_TRUE(track.GetFog());
+        EXPECT_EQ(track.GetFog()->GetFog()->GetColor() & 0xFFFFFF, c.fogColour);
+        const auto& node = track.GetMainPath()->GetLightNodes()[1];
+        EXPECT_EQ(node->GetColour().r, c.lightLevel);
+    }
+}
+
+TEST(CoastRace, WithoutVariantNoTagAndWhiteAmbient)
+{
+    CoastTrack coast;
+    const std::shared_ptr<layers::VLMScene> race = coast.Race(nullptr, nullptr);
+    ASSERT_TRUE(race->GetTrackComponent());
+    EXPECT_FALSE(race->GetEnvironmentVariant());
+    // No tag: every alternative dropped, the authored groups kept; light nodes keep their own
+    // (white) light.
+    const TrackComponent& track = *race->GetTrackComponent();
+    EXPECT_EQ(track.GetTrackPieces()[0]->GetSceneryGroup()->GetOwner()->GetName(), u"scen_day1");
+    EXPECT_EQ(track.GetMainPath()->CalculateLightingPointInfo(100.0f, false).colour.GetARGB(), 0xFFFFFFFFu);
+}
+
+TEST(CoastRace, LightInterpolatesAcrossTheStartLine)
+{
+    CoastTrack coast;
+    const std::shared_ptr<layers::VLMScene> race = coast.Race(kNightVariant, u"coast_night");
+    const PathComponent& main = *race->GetTrackComponent()->GetMainPath();
+    const auto& nodes = main.GetLightNodes();
+    ASSERT_EQ(nodes.size(), 6u);
+    // The last node stands at 1000 m and leads on to the first at 0, across the line.
+    for (const float d : {1100.0f, kMainLength - 50.0f})
+    {
+        const float t = (d - 1000.0f) / (kMainLength - 1000.0f);
+        const lighting::AmbientLightingPointInfo light = main.CalculateLightingPointInfo(d, false);
+        const lighting::AmbientLightingPointInfo lerp = lighting::AmbientLightingPointInfo::Lerp(*nodes[5], *nodes[0], t);
+        EXPECT_EQ(light.colour.GetARGB(), lerp.colour.GetARGB()) << d;
+        EXPECT_NE(light.colour.GetARGB(), nodes[5]->GetColour().GetARGB()) << d;
+    }
+}
+
+// A camera at the start line looking along the road (-Z of the camera is +X of the world).
+Matrix4 StartCamera(const Vector3& at)
+{
+    return Matrix4::lookAt(Point3(at), Point3(at + Vector3(1, 0, 0)), Vector3(0, 1, 0));
+}
+
+TEST(CoastRace, CullerHidesFarAndOutOfViewPiecesThenLayersTheRest)
+{
+    CoastTrack coast;
+    const std::shared_ptr<layers::VLMScene> race = coast.Race(kNightVariant, u"coast_night");
+    TrackCuller& culler = race->GetTrackCuller();
+    const auto& pieces = race->GetTrackComponent()->GetTrackPieces();
+    // Bound: every piece hidden until the first pass.
+    for (const auto& piece : pieces)
+        EXPECT_TRUE(piece->culled);
+
+    // The distance test alone (a frustum that holds everything): 499 m from the box is in,
+    // 501 m out, whatever the camera's height.
+    const general::math::CullingFrustum everything(Matrix4::orthographic(-1e5f, 1e5f, -1e5f, 1e5f, -1e5f, 1e5f));
+    const TrackPieceComponent& first = *pieces[0];
+    const float edge = first.GetVisibleBounds().centre.getX() + first.GetVisibleBounds().halfExtents.getX();
+    for (const auto& [distance, cull] : {std::pair{499.0f, false}, std::pair{501.0f, true}})
+    {
+        bool tooFar = false;
+        const Vector3 camera(edge + distance, 300.0f, first.GetVisibleBounds().centre.getZ());
+        EXPECT_EQ(culler.ShouldCull(&first, camera, camera, everything, tooFar), cull) << distance;
+        EXPECT_EQ(tooFar, cull) << distance;
+    }
+
+    // From the start line looking along the start straight with a 60 degree view: the pieces
+    // ahead are drawn, the bend behind the camera is not.
+    const Matrix4 world = inverse(StartCamera(Vector3(5, 3, 0)));
+    const Matrix4 projection = Matrix4::perspective(60.0f * kPi / 180.0f, 16.0f / 9.0f, 0.5f, 1000.0f);
+    race->UpdateTrackView(world, projection * inverse(world));
+    const auto& visible = culler.GetVisiblePieces();
+    auto shown = [&](const char16_t* name) {
+        for (const auto& piece : visible)
+            if (piece->GetPrefabName() == name)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shown(u"piece_0"));
+    EXPECT_TRUE(shown(u"piece_1"));
+    EXPECT_FALSE(shown(u"piece_6")); // the bend behind the camera
+    for (const auto& piece : pieces)
+    {
+        EXPECT_EQ(piece->GetMesh()->IsVisible(), !piece->culled);
+        EXPECT_EQ(piece->GetSceneryGroup()->IsVisible(), !piece->culled);
+    }
+
+    // The layerer: one road layer each from -99, opaque scenery per piece from -20; the night
+    // lamps blend and stay at 0.
+    ASSERT_GE(visible.size(), 2u);
+    for (size_t i = 0; i < visible.size(); ++i)
+    {
+        EXPECT_EQ(visible[i]->GetMesh()->GetMesh()->GetAppearance(0)->GetLayer(), -99 + int(i));
+        for (const auto& mesh : visible[i]->GetSceneryMeshes())
+            EXPECT_EQ(mesh->GetMesh()->GetAppearance(0)->GetLayer(), 0);
+    }
+}
+
+} // namespace
+} // namespace velmor::track::test

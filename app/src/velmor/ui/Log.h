@@ -1,0 +1,18 @@
+#pragma once
+// The screen framework's log channels "ui/info" and "ui/warn", chained to the global channels
+// of their level. Main thread (and the loader tasks that build screens, one at a time).
+
+namespace zo {
+namespace log {
+class LogBuffer;
+}
+} // namespace zo
+
+namespace velmor {
+namespace ui {
+
+extern zo::log::LogBuffer logInfo;
+extern zo::log::LogBuffer logWarning;
+
+} // namespace ui
+} // namespace velmor

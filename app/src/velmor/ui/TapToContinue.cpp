@@ -1,0 +1,47 @@
+#include "velmor/ui/TapToContinue.h"
+
+#include "zo/Event.h"
+#include "zo/Timer.h"
+#include "zo/layout/AbstractColoredEntity.h"
+
+#include <cmath>
+
+namespace velmor {
+namespace ui {
+
+TapToContinue::TapToContinue(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible)
+    : mEntity(entity)
+{
+    SetVisible(visible);
+}
+
+TapToContinue::~TapToContinue()
+{
+    if (mEntity)
+        mEntity->SetAlpha(255);
+}
+
+void TapToContinue::SetVisible(bool visible)
+{
+    if (mEntity)
+        mEntity->visible = visible;
+}
+
+void TapToContinue::Update(const zo::Timestep& step)
+{
+    mTime += float(step.m_Milliseconds) / 1000.0f;
+    mAlpha = uint8_t((std::sin(6.0f * mTime) + 1.0f) * 127.5f);
+    if (mEntity)
+        mEntity->SetAlpha(mAlpha);
+}
+
+bool TapToContinue::OnEvent(const zo::Event& event)
+{
+    if (event.GetId() != zo::PointerReleaseEvent::kId)
+        return false;
+    mTapped = true;
+    return true;
+}
+
+} // namespace ui
+} // namespace velmor

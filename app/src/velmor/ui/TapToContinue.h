@@ -1,0 +1,40 @@
+#pragma once
+// A pulsing tap-to-continue prompt that records a pointer release anywhere on the screen; the
+// owner polls mTapped. Main thread, driven by its owner.
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+
+namespace zo {
+class Event;
+struct Timestep;
+namespace layout {
+class AbstractColoredEntity;
+}
+} // namespace zo
+
+namespace velmor {
+namespace ui {
+
+class TapToContinue
+{
+public:
+    TapToContinue(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible);
+    // The entity's alpha goes back to 255.
+    ~TapToContinue();
+
+    void SetVisible(bool visible);
+    // A full pulse about every 1.05 s: alpha = (sin(6 t) + 1) x 127.5.
+    void Update(const zo::Timestep& step);
+    // A pointer release (any pointer, anywhere) is a tap.
+    bool OnEvent(const zo::Event& event);
+
+    boost::shared_ptr<zo::layout::AbstractColoredEntity> mEntity;
+    float mTime = 0.0f; // seconds
+    uint8_t mAlpha = 255;
+    bool mTapped = false;
+};
+
+} // namespace ui
+} // namespace velmor

@@ -1,0 +1,122 @@
+#pragma once
+// What the screen tests share: the sample data mounted and its layout data loaded into the
+// factory, a layer stack the screens live on, frames of 16 ms, and a UI listener that keeps
+// the screen events (1095, 1096) and the dialog events (1101, 1103) as they are posted.
+
+#include "velmor/ui/LayoutLayer.h"
+#include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/ScreenContext.h"
+#include "velmor/ui/UIEvents.h"
+
+#include "zo/FreeTypeFont.h"
+#include "zo/IEventListener.h"
+#include "zo/LayerStack.h"
+#include "zo/PosixFileSystem.h"
+#include "zo/Timer.h"
+#include "zo/VFS.h"
+#include "zo/layout/Layout.h"
+#include "zo/layout/LayoutData.h"
+#include "zo/layout/SubLayout.h"
+#include "zo/Orientation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace screentest {
+
+using namespace velmor::ui;
+
+// "1095 16>17", "1096 16:3", "1101", "1103".
+class EventLog : public zo::IEventListener
+{
+public:
+    bool OnEvent(const zo::Event& event) override
+    {
+        if (const auto* t = dynamic_cast<const ScreenTransitionEventType*>(&event))
+            lines.push_back("1095 " + std::to_string(t->mFromScreenId) + ">" + std::to_string(t->mToScreenId));
+        else if (const auto* s = dynamic_cast<const ScreenStateEventType*>(&event))
+            lines.push_back("1096 " + std::to_string(s->mScreenId) + ":" + std::to_string(s->mState));
+        else if (event.GetId() == kDialogOpenedEventId || event.GetId() == kDialogClosedEventId)
+            lines.push_back(std::to_string(event.GetId()));
+        return false;
+    }
+    std::string Joined() const
+    {
+        std::string all;
+        for (const std::string& line : lines)
+            all += (all.empty() ? "" : ", ") + line;
+        return all;
+    }
+
+    std::vector<std::string> lines;
+};
+
+class ScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const bool loaded = [] {
+            EXPECT_EQ(zo::InitFreeType(), 0);
+            zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR),
+                                     u"/");
+            return LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb");
+        }();
+        ASSERT_TRUE(loaded);
+        ScreenContext::SetScreenSize(1136, 640);
+        factory.ClearScreenStack();
+        factory.ClearEventListeners();
+        factory.AddEventListener(&log);
+        stack.SetOrientation(std::make_shared<zo::Orientation>(1136, 640, 0));
+    }
+    void TearDown() override
+    {
+        stack.Clear();
+        factory.ClearEventListeners();
+        factory.ClearScreenStack();
+    }
+
+    void Frame(int milliseconds = 16)
+    {
+        zo::Timestep step;
+        step.m_Milliseconds = milliseconds;
+        factory.OnUpdate(step);
+        stack.OnUpdate(step);
+    }
+    void Run(int milliseconds)
+    {
+        for (int done = 0; done < milliseconds; done += 16)
+            Frame();
+    }
+    // A screen made by the factory and pushed.
+    std::shared_ptr<LayoutLayer> Show(int32_t screenId)
+    {
+        auto screen = factory.CreateLayoutLayer(screenId);
+        if (screen)
+            stack.Push(screen);
+        return screen;
+    }
+    // The top layer as a screen.
+    LayoutLayer* Top() const
+    {
+        return stack.GetLayers().empty() ? nullptr : dynamic_cast<LayoutLayer*>(stack.GetLayers().back().get());
+    }
+    // A tap (press and release) at the centre of the named entity of the top screen's layout.
+    void Tap(const char16_t* name)
+    {
+        const auto layout = Top()->GetCurrentLayout();
+        const zo::BaseRectangle<float> r = layout->GetEntityRect(name, 0, 0, 1136, 640);
+        const int x = int(r.x + r.width / 2);
+        const int y = int(r.y + r.height / 2);
+        stack.OnEvent(zo::PointerPressEvent(x, y, 1));
+        stack.OnEvent(zo::PointerReleaseEvent(x, y, 1));
+    }
+
+    LayoutLayerFactory& factory = *LayoutLayerFactory::GetInstance();
+    zo::LayerStack stack;
+    EventLog log;
+};
+
+} // namespace screentest

@@ -1,0 +1,821 @@
+// Writes the sample circuit "coast": a stadium of about 1.2 km (two 300 m straights and two
+// half circles of radius 95 m) in seven pieces, with an eighth piece holding the one side path,
+// a shortcut across the infield that leaves the main path at 150 m and rejoins it at 748 m.
+// Gentle hills come from one height function that the splines, the road meshes, the collision
+// meshes and the height maps all sample, so every part of the track agrees on the ground.
+//
+// Usage: coast_track <data root> <description folder>
+// Model files go below the data root; the object-database descriptions (scene, height maps,
+// day and night variants) go to the description folder as JSON for sbintool.
+//
+// Deterministic: the same program writes the same bytes.
+
+#include "zo/m3g/ModelWriter.h"
+
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/PolygonMode.h"
+#include "microedition/m3g/VertexArray.h"
+#include "microedition/m3g/VertexBuffer.h"
+
+#include <json/json.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadius = 95.0;
+constexpr double kRoadHalfWidth = 6.0;   // drivable road, each side of the centre line
+constexpr double kTrackHalfWidth = 9.0;  // the whole surface, verges included
+constexpr double kLaneOffset = 3.0;      // traffic lanes, right of the centre line each way
+constexpr double kCell = 3.0;            // height-map cell size
+constexpr double kStep = 10.0;           // spline node spacing along the road (at most)
+constexpr float kPositionScale = 1.0f / 64.0f; // model vertex precision: 1.6 cm, range 512 m
+
+const char* kModel = "/published/tracks/coast/coast.m3g";
+const char* kHeights = "/published/tracks/coast/coast_heights.sb";
+
+double Ground(double x, double z)
+{
+    return 2.0 * std::sin(x / 80.0) + 1.5 * std::sin(z / 60.0);
+}
+
+struct V3
+{
+    double x = 0, y = 0, z = 0;
+};
+
+// One stretch of centre line: a straight or a circular arc, parameterised by horizontal
+// distance s in [0, length].
+struct Stretch
+{
+    double length = 0;
+    std::function<V3(double)> point;     // y is filled from the ground
+    std::function<V3(double)> direction; // unit, horizontal
+};
+
+Stretch Straight(V3 a, V3 b)
+{
+    const double dx = b.x - a.x, dz = b.z - a.z, length = std::sqrt(dx * dx + dz * dz);
+    Stretch s;
+    s.length = length;
+    s.point = [=](double d) { return V3{a.x + dx * d / length, 0, a.z + dz * d / length}; };
+    s.direction = [=](double) { return V3{dx / length, 0, dz / length}; };
+    return s;
+}
+
+// Around the centre (cx, cz), from angle a0 through sweep radians (positive: x towards -z,
+// the way the circuit turns).
+Stretch Arc(double cx, double cz, double a0, double sweep)
+{
+    Stretch s;
+    s.length = std::fabs(sweep) * kRadius;
+    const double sign = sweep > 0 ? 1.0 : -1.0;
+    s.point = [=](double d) {
+        const double a = a0 + sign * d / kRadius;
+        return V3{cx + kRadius * std::cos(a), 0, cz + kRadius * std::sin(a)};
+    };
+    s.direction = [=](double d) {
+        const double a = a0 + sign * d / kRadius;
+        return V3{-sign * std::sin(a), 0, sign * std::cos(a)};
+    };
+    return s;
+}
+
+struct Piece
+{
+    std::string name;
+    Stretch stretch;
+    double pathStart = 0; // on its own path
+    bool shortcut = false;
+};
+
+// ---- object database descriptions -----------------------------------------------------------
+
+class Description
+{
+public:
+    // Object 0, the root, is reserved until SetRoot fills it.
+    Description() : m_Structs(Json::arrayValue), m_Objects(Json::arrayValue)
+    {
+        Reserve();
+        Declare("Vec3", {"x", "y", "z"});
+        Declare("Euler", {"yaw", "pitch", "roll"});
+        Declare("HeightMapCornerHeights", {"CornerHeight1", "CornerHeight2", "CornerHeight3", "CornerHeight4"});
+    }
+    void SetRoot(const std::vector<Json::Value>& fields)
+    {
+        const int index = Object(fields);
+        m_Objects[0] = m_Objects[index];
+        m_Objects[index] = Json::Value(Json::objectValue);
+        m_Objects[index]["kind"] = "object";
+        m_Objects[index]["fields"] = Json::Value(Json::arrayValue);
+    }
+
+    int Add(const Json::Value& object)
+    {
+        m_Objects.append(object);
+        return int(m_Objects.size()) - 1;
+    }
+    int Reserve() { return Add(Json::Value(Json::objectValue)); }
+
+    static Json::Value Field(const std::string& name, const std::string& type, const Json::Value& value)
+    {
+        Json::Value f;
+        f["name"] = name;
+        f["type"] = type;
+        f["value"] = value;
+        return f;
+    }
+    // An unstructured object of typed fields.
+    int Object(const std::vector<Json::Value>& fields)
+    {
+        Json::Value o;
+        o["kind"] = "object";
+        o["fields"] = Json::Value(Json::arrayValue);
+        for (const Json::Value& f : fields)
+            o["fields"].append(f);
+        return Add(o);
+    }
+    int Refs(const std::vector<int>& indexes)
+    {
+        Json::Value a;
+        a["kind"] = "array";
+        a["element"]["type"] = "ObjectRef";
+        a["values"] = Json::Value(Json::arrayValue);
+        for (int i : indexes)
+            a["values"].append(i);
+        return Add(a);
+    }
+    int Ref(const std::string& path) { return Object({Field("path", "String", path)}); }
+    int Vector(double x, double y, double z)
+    {
+        return Object({Field("X", "Float", x), Field("Y", "Float", y), Field("Z", "Float", z)});
+    }
+    int Colour(int r, int g, int b)
+    {
+        return Object({Field("Red", "UInt8", r), Field("Green", "UInt8", g), Field("Blue", "UInt8", b)});
+    }
+    int Asset(const std::string& path) { return Object({Field("asset", "String", kModel), Field("path", "String", path)}); }
+
+    // An instance of the struct of that name and field types; the struct is declared once per
+    // distinct field list.
+    int Struct(const std::string& name, const std::vector<Json::Value>& fields)
+    {
+        Json::Value declaration(Json::arrayValue), values(Json::arrayValue);
+        for (const Json::Value& f : fields)
+        {
+            Json::Value d;
+            d["name"] = f["name"];
+            d["type"] = f["type"];
+            if (f.isMember("struct"))
+                d["struct"] = f["struct"];
+            declaration.append(d);
+            Json::Value v;
+            v["name"] = f["name"];
+            v["value"] = f["value"];
+            values.append(v);
+        }
+        const std::string key = name + Json::FastWriter().write(declaration);
+        auto it = m_StructIndexes.find(key);
+        if (it == m_StructIndexes.end())
+        {
+            Json::Value s;
+            s["name"] = name;
+            s["fields"] = declaration;
+            m_Structs.append(s);
+            it = m_StructIndexes.emplace(key, int(m_Structs.size()) - 1).first;
+        }
+        Json::Value o;
+        o["kind"] = "struct";
+        o["struct"] = it->second;
+        o["fields"] = values;
+        return Add(o);
+    }
+    int Component(const std::string& type, const std::vector<Json::Value>& fields) { return Struct(type, fields); }
+    static Json::Value RefField(const std::string& name, int index) { return Field(name, "ObjectRef", index); }
+
+    int Transform(double x, double y, double z)
+    {
+        Json::Value t, r, s;
+        t["x"] = x, t["y"] = y, t["z"] = z;
+        r["yaw"] = 0.0, r["pitch"] = 0.0, r["roll"] = 0.0;
+        s["x"] = 1.0, s["y"] = 1.0, s["z"] = 1.0;
+        Json::Value ft = Field("LocalTranslation", "InlineStruct", t);
+        ft["struct"] = "Vec3";
+        Json::Value fr = Field("LocalRotation", "InlineStruct", r);
+        fr["struct"] = "Euler";
+        Json::Value fs = Field("LocalScale", "InlineStruct", s);
+        fs["struct"] = "Vec3";
+        return Struct("TransformComponent", {ft, fr, fs});
+    }
+
+    // An actor record: its components and children.
+    int Actor(const std::string& name, const std::vector<int>& components, const std::vector<int>& children = {})
+    {
+        std::vector<Json::Value> fields{Field("name", "String", name), RefField("components", Refs(components))};
+        if (!children.empty())
+            fields.push_back(RefField("children", Refs(children)));
+        return Object(fields);
+    }
+
+    // A struct of float fields, for inline use.
+    void Declare(const std::string& name, const std::vector<std::string>& fields)
+    {
+        Json::Value declaration;
+        declaration["name"] = name;
+        for (const std::string& field : fields)
+        {
+            Json::Value f;
+            f["name"] = field;
+            f["type"] = "Float";
+            declaration["fields"].append(f);
+        }
+        m_Structs.append(declaration);
+    }
+
+    bool Write(const std::filesystem::path& file) const
+    {
+        Json::Value root;
+        root["structs"] = m_Structs;
+        root["objects"] = m_Objects;
+        std::ofstream out(file, std::ios::binary);
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "";
+        out << Json::writeString(builder, root) << "\n";
+        return bool(out);
+    }
+
+private:
+    Json::Value m_Structs;
+    Json::Value m_Objects;
+    std::map<std::string, int> m_StructIndexes;
+};
+
+// ---- model ------------------------------------------------------------------------------------
+
+using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
+
+// A mesh of triangles from positions (metres, world) and per-vertex RGBA colours.
+MeshPtr MakeMesh(const std::string& name, const std::vector<V3>& points, const std::vector<uint32_t>& rgba,
+                 const std::vector<int>& triangles, bool blended)
+{
+    const int count = int(points.size());
+    std::vector<short> positions;
+    for (const V3& p : points)
+        for (double c : {p.x, p.y, p.z})
+            positions.push_back(short(std::lround(c / kPositionScale)));
+    auto* positionArray = new m3g::VertexArray(count, 3, m3g::VertexArray::SHORT);
+    positionArray->Set(0, count, midp::array<short>(positions.data(), int(positions.size())));
+    std::vector<signed char> colours;
+    for (uint32_t c : rgba)
+        for (int shift : {24, 16, 8, 0})
+            colours.push_back(static_cast<signed char>((c >> shift) & 0xFF));
+    auto* colourArray = new m3g::VertexArray(count, 4, m3g::VertexArray::BYTE);
+    colourArray->Set(0, count, colours.data());
+    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices(new m3g::VertexBuffer());
+    vertices->SetPositions(positionArray, kPositionScale, static_cast<const float*>(nullptr));
+    vertices->SetColors(colourArray);
+    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(new m3g::IndexBuffer(
+        m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3), midp::array<int>(const_cast<int*>(triangles.data()), int(triangles.size()))));
+    midp::ReferenceCountedPointer<m3g::Appearance> appearance(new m3g::Appearance());
+    appearance->m_Name = zo::StringFromCString((name + "_look").c_str());
+    midp::ReferenceCountedPointer<m3g::PolygonMode> polygons(new m3g::PolygonMode());
+    polygons->SetCulling(m3g::PolygonMode::CULL_NONE);
+    appearance->SetPolygonMode(polygons.get());
+    if (blended)
+    {
+        midp::ReferenceCountedPointer<m3g::CompositingMode> mode(new m3g::CompositingMode());
+        mode->SetBlending(m3g::CompositingMode::ALPHA);
+        appearance->SetCompositingMode(mode.get());
+    }
+    MeshPtr mesh(new m3g::Mesh(vertices.get(), indices.get(), appearance.get()));
+    mesh->m_Name = zo::StringFromCString(name.c_str());
+    return mesh;
+}
+
+// The road of a stretch as a strip across the whole surface, a row every few metres.
+MeshPtr RoadMesh(const std::string& name, const Stretch& s, uint32_t asphalt, uint32_t verge)
+{
+    std::vector<V3> points;
+    std::vector<uint32_t> colours;
+    std::vector<int> triangles;
+    const int rows = int(std::ceil(s.length / 5.0)) + 1;
+    const double across[4] = {-kTrackHalfWidth, -kRoadHalfWidth, kRoadHalfWidth, kTrackHalfWidth};
+    for (int r = 0; r < rows; ++r)
+    {
+        const double d = s.length * r / (rows - 1);
+        const V3 c = s.point(d), t = s.direction(d);
+        for (int k = 0; k < 4; ++k)
+        {
+            // Right of the direction is (-t.z, 0, t.x).
+            const double x = c.x - t.z * across[k], z = c.z + t.x * across[k];
+            points.push_back({x, Ground(x, z), z});
+            colours.push_back(k == 0 || k == 3 ? verge : asphalt);
+        }
+        if (r > 0)
+            for (int k = 0; k < 3; ++k)
+            {
+                const int a = 4 * (r - 1) + k, b = a + 1, c2 = a + 4, d2 = b + 4;
+                triangles.insert(triangles.end(), {a, c2, b, b, c2, d2});
+            }
+    }
+    return MakeMesh(name, points, colours, triangles, false);
+}
+
+// Boxes standing beside the road every so often: posts by day, lamps by night.
+MeshPtr PostsMesh(const std::string& name, const Stretch& s, double spacing, double height, uint32_t colour, bool blended)
+{
+    std::vector<V3> points;
+    std::vector<uint32_t> colours;
+    std::vector<int> triangles;
+    for (double d = spacing * 0.5; d < s.length; d += spacing)
+        for (double side : {-kTrackHalfWidth - 1.0, kTrackHalfWidth + 1.0})
+        {
+            const V3 c = s.point(d), t = s.direction(d);
+            const double x = c.x - t.z * side, z = c.z + t.x * side, y = Ground(x, z);
+            const int base = int(points.size());
+            for (int corner = 0; corner < 8; ++corner)
+            {
+                const double dx = (corner & 1) ? 0.3 : -0.3, dz = (corner & 2) ? 0.3 : -0.3;
+                points.push_back({x + dx, y + ((corner & 4) ? height : 0.0), z + dz});
+                colours.push_back(colour);
+            }
+            const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+            for (const auto& f : faces)
+                triangles.insert(triangles.end(), {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
+        }
+    return MakeMesh(name, points, colours, triangles, blended);
+}
+
+// A box of half extents (hx, hy, hz) around the origin.
+MeshPtr BoxMesh(const std::string& name, double hx, double hy, double hz, uint32_t top, uint32_t bottom)
+{
+    std::vector<V3> points;
+    std::vector<uint32_t> colours;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        points.push_back({(corner & 1) ? hx : -hx, (corner & 4) ? hy : -hy, (corner & 2) ? hz : -hz});
+        colours.push_back((corner & 4) ? top : bottom);
+    }
+    std::vector<int> triangles;
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    for (const auto& f : faces)
+        triangles.insert(triangles.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+    return MakeMesh(name, points, colours, triangles, false);
+}
+
+// ---- the circuit -------------------------------------------------------------------------------
+
+std::vector<Piece> Pieces()
+{
+    const double half = kPi * kRadius;
+    std::vector<Piece> pieces;
+    pieces.push_back({"piece_0", Straight({0, 0, 0}, {150, 0, 0}), 0});
+    pieces.push_back({"piece_1", Straight({150, 0, 0}, {300, 0, 0}), 150});
+    pieces.push_back({"piece_2", Arc(300, -kRadius, kPi / 2, -kPi), 300});
+    pieces.push_back({"piece_3", Straight({300, 0, -2 * kRadius}, {150, 0, -2 * kRadius}), 300 + half});
+    pieces.push_back({"piece_4", Straight({150, 0, -2 * kRadius}, {0, 0, -2 * kRadius}), 450 + half});
+    pieces.push_back({"piece_5", Arc(0, -kRadius, -kPi / 2, -kPi / 2), 600 + half});
+    pieces.push_back({"piece_6", Arc(0, -kRadius, -kPi, -kPi / 2), 600 + 1.5 * half});
+    pieces.push_back({"piece_7", Arc(150, -kRadius, kPi / 2, -kPi), 150, true}); // numbered from where it leaves
+    return pieces;
+}
+
+struct SplineNode
+{
+    double s;
+    V3 p, t;
+};
+
+std::vector<SplineNode> Nodes(const Stretch& s)
+{
+    const int segments = std::max(1, int(std::ceil(s.length / kStep)));
+    std::vector<SplineNode> nodes;
+    for (int i = 0; i <= segments; ++i)
+    {
+        const double d = s.length * i / segments;
+        V3 p = s.point(d), t = s.direction(d);
+        p.y = Ground(p.x, p.z);
+        // The slope per metre along the road, so that the Hermite curve follows the hills.
+        const double e = 0.01;
+        t.y = (Ground(p.x + t.x * e, p.z + t.z * e) - Ground(p.x - t.x * e, p.z - t.z * e)) / (2 * e);
+        nodes.push_back({d, p, t});
+    }
+    return nodes;
+}
+
+using D = Description;
+
+const char* kDayVariant = "/published/environments/coast_day.prefabs.sb";
+const char* kNightVariant = "/published/environments/coast_night.prefabs.sb";
+
+// A mesh component drawing the named mesh of the model file.
+int MeshComponent(D& d, const std::string& mesh)
+{
+    return d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(mesh + "/vertices")),
+                                         D::RefField("IndexBuffers", d.Refs({d.Asset(mesh + "/indices")})),
+                                         D::RefField("Appearances", d.Refs({d.Asset(mesh + "/" + mesh + "_look")}))});
+}
+
+int MeshShape(D& d, const std::string& mesh, const std::string& material)
+{
+    return d.Component("MeshShapeComponent",
+                       {D::RefField("VertexBuffer", d.Asset(mesh + "/vertices")),
+                        D::RefField("IndexBuffers", d.Refs({d.Asset(mesh + "/indices")})),
+                        D::RefField("MaterialNames", d.Refs({d.Object({D::Field("Name", "String", material)})}))});
+}
+
+int Fog(D& d, double nearDistance, double farDistance, int r, int g, int b)
+{
+    return d.Component("FogComponent", {D::Field("Near", "Float", nearDistance), D::Field("Far", "Float", farDistance),
+                                        D::Field("Red", "UInt8", r), D::Field("Green", "UInt8", g),
+                                        D::Field("Blue", "UInt8", b)});
+}
+
+int LightNode(D& d, int r, int g, int b, bool noTint, const std::string& variant)
+{
+    return d.Component("AmbientLightNodeComponent", {D::RefField("Colour", d.Colour(r, g, b)),
+                                                     D::Field("NoEnvironmentTint", "Bool", noTint),
+                                                     D::Field("EnvironmentVariantFilename", "String", variant)});
+}
+
+int FixedPosition(D& d, const std::string& path, double distance, double offset)
+{
+    return d.Component("TrackFixedPositionComponent", {D::RefField("PathComponent", d.Ref(path)),
+                                                       D::Field("Distance", "Float", distance),
+                                                       D::Field("Offset", "Float", offset)});
+}
+
+int Lane(D& d, double length, double offset, const std::string& next, const std::string& previous)
+{
+    std::vector<int> nodes;
+    for (double s : {0.0, length})
+        nodes.push_back(d.Object({D::Field("SplineDistance", "Float", s), D::Field("VerticalOffset", "Float", 0.0),
+                                  D::Field("LateralOffset", "Float", offset),
+                                  D::RefField("Normal", d.Vector(0, 1, 0))}));
+    std::vector<int> nexts, previouses;
+    if (!next.empty())
+        nexts.push_back(d.Ref(next));
+    if (!previous.empty())
+        previouses.push_back(d.Ref(previous));
+    return d.Component("TrafficLaneComponent", {D::RefField("Nodes", d.Refs(nodes)),
+                                                D::RefField("NextTrafficLanes", d.Refs(nexts)),
+                                                D::RefField("PrevTrafficLanes", d.Refs(previouses))});
+}
+
+bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shortcutStart, double shortcutEnd,
+                const std::filesystem::path& descriptions)
+{
+    D d;
+    const int mainCount = 7;
+    auto base = [](int i) { return "/track_info/piece_" + std::to_string(i); };
+    // Neighbours on the main path, which is a loop.
+    auto next = [&](int i) { return i == 7 ? 4 : (i + 1) % mainCount; };
+    auto previous = [&](int i) { return i == 7 ? 0 : (i + mainCount - 1) % mainCount; };
+
+    // Props: cones along the start straight's second piece.
+    const std::vector<double> coneDistances{40, 60, 80, 100};
+    std::vector<int> pieceActors, groundShapes, wallShapes;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        const Piece& piece = pieces[i];
+        const std::string b = base(int(i));
+        const std::vector<SplineNode> nodes = Nodes(piece.stretch);
+
+        // The data box: the extent of the surface's two edges. It ends where the piece ends along
+        // the road, so that a car just past a piece's end finds the next piece.
+        double minX = 1e9, minZ = 1e9, maxX = -1e9, maxZ = -1e9;
+        for (double step = 0; step <= piece.stretch.length + 1e-9; step += piece.stretch.length / 400)
+            for (double side : {-kTrackHalfWidth, kTrackHalfWidth})
+            {
+                const V3 c = piece.stretch.point(step), t = piece.stretch.direction(step);
+                const double x = c.x - t.z * side, z = c.z + t.x * side;
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
+            }
+
+        std::vector<int> nodeRecords, widthRecords;
+        for (size_t k = 0; k < nodes.size(); ++k)
+        {
+            const double length = k + 1 < nodes.size() ? nodes[k + 1].s - nodes[k].s : 0.0;
+            nodeRecords.push_back(d.Object({D::Field("StartDistance", "Float", nodes[k].s),
+                                            D::Field("Length", "Float", length),
+                                            D::Field("CornerRadius", "Float", piece.stretch.length > 160 || i >= 5 ? kRadius : 0.0),
+                                            D::RefField("Position", d.Vector(nodes[k].p.x, nodes[k].p.y, nodes[k].p.z)),
+                                            D::RefField("Tangent", d.Vector(nodes[k].t.x, nodes[k].t.y, nodes[k].t.z))}));
+            widthRecords.push_back(d.Object({D::Field("MaximumTrackWidth", "Float", kTrackHalfWidth),
+                                             D::Field("MinimumTrackWidth", "Float", -kTrackHalfWidth),
+                                             D::Field("MaximumRoadWidth", "Float", kRoadHalfWidth),
+                                             D::Field("MinimumRoadWidth", "Float", -kRoadHalfWidth)}));
+        }
+        const int spline = d.Actor(
+            "spline", {d.Transform(0, 0, 0),
+                       d.Component("TrackSplineComponent",
+                                   {D::RefField("NodesStructs", d.Refs(nodeRecords)),
+                                    D::RefField("TrackWidths", d.Refs(widthRecords)),
+                                    D::Field("Length", "Float", piece.stretch.length),
+                                    D::Field("StartDistance", "Float", piece.pathStart),
+                                    D::RefField("ForwardTrafficLanes", d.Refs({d.Ref(b + "/lane_forward")})),
+                                    D::RefField("ReverseTrafficLanes", d.Refs({d.Ref(b + "/lane_reverse")}))})});
+        const int laneForward = d.Actor("lane_forward", {Lane(d, piece.stretch.length, kLaneOffset,
+                                                               base(next(int(i))) + "/lane_forward",
+                                                               base(previous(int(i))) + "/lane_forward")});
+        const int laneReverse = d.Actor("lane_reverse", {Lane(d, piece.stretch.length, -kLaneOffset,
+                                                               base(previous(int(i))) + "/lane_reverse",
+                                                               base(next(int(i))) + "/lane_reverse")});
+
+        // The path node: main-path neighbours in the loop; the shortcut leaves after piece 0 and
+        // rejoins before piece 4.
+        std::vector<int> otherNext, otherPrevious;
+        if (i == 0)
+            otherNext.push_back(d.Ref(base(7) + "/node"));
+        if (i == 4)
+            otherPrevious.push_back(d.Ref(base(7) + "/node"));
+        std::vector<Json::Value> nodeFields{
+            D::RefField("ParentPath", d.Ref(piece.shortcut ? "/paths/shortcut" : "/paths/main")),
+            D::RefField("ParentSpline", d.Ref(b + "/spline")), D::RefField("ParentTrackPiece", d.Ref(b)),
+            D::RefField("OtherNextPathNodes", d.Refs(otherNext)),
+            D::RefField("OtherPreviousPathNodes", d.Refs(otherPrevious))};
+        if (piece.shortcut)
+        {
+            // A path of one node: its ends lead into the main path through the other lists.
+            nodeFields[3] = D::RefField("OtherNextPathNodes", d.Refs({d.Ref(base(4) + "/node")}));
+            nodeFields[4] = D::RefField("OtherPreviousPathNodes", d.Refs({d.Ref(base(0) + "/node")}));
+        }
+        else
+        {
+            nodeFields.push_back(D::RefField("NextPathNodeInPath", d.Ref(base(next(int(i))) + "/node")));
+            nodeFields.push_back(D::RefField("PreviousPathNodeInPath", d.Ref(base(previous(int(i))) + "/node")));
+        }
+        const int node = d.Actor("node", {d.Component("PathNodeComponent", nodeFields)});
+
+        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_road")});
+        const int wet = d.Actor("track_night1", {d.Transform(0, 0, 0)},
+                                {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_road_wet")})});
+        const int day = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
+                                {d.Actor("posts", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_posts")})});
+        const int night = d.Actor("scen_night1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
+                                  {d.Actor("lamps", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_lamps")})});
+        const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
+                                   {d.Actor("mesh", {MeshShape(d, piece.name + "_road", "road_onroad_asphalt")})});
+        const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
+                                 {d.Actor("mesh", {MeshShape(d, piece.name + "_posts", "wall_concrete")})});
+        groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
+        wallShapes.push_back(d.Ref(b + "/collision_wall/mesh"));
+
+        std::vector<int> props;
+        if (i == 1)
+            for (size_t k = 0; k < coneDistances.size(); ++k)
+                props.push_back(d.Ref("/props/cone_" + std::to_string(k)));
+        std::vector<int> components{
+            d.Transform(0, 0, 0),
+            d.Component("TrackPieceComponent",
+                        {D::Field("PrefabName", "String", piece.name),
+                         D::RefField("PathNodesArray", d.Refs({d.Ref(b + "/node")})),
+                         D::RefField("Splines", d.Refs({d.Ref(b + "/spline")})), D::RefField("Mesh", d.Ref(b + "/road")),
+                         D::RefField("SceneryGroup", d.Ref(b + "/scen_day1")),
+                         D::RefField("MinBounds", d.Vector(minX, -20, minZ)), D::RefField("MaxBounds", d.Vector(maxX, 20, maxZ)),
+                         D::RefField("TrackCollidables", d.Refs(props))}),
+            d.Component("HeightMapComponent", {D::Field("Asset", "String", kHeights), D::Field("SectionPath", "String", piece.name)})};
+        if (i == 0)
+            components.push_back(d.Component("StartTrackPieceComponent", {}));
+        pieceActors.push_back(d.Actor(piece.name, components,
+                                      {road, wet, day, night, spline, laneForward, laneReverse, node, ground, wall}));
+    }
+
+    std::vector<int> pieceRefs;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        pieceRefs.push_back(d.Ref(base(int(i))));
+    std::vector<int> trackChildren{
+        d.Actor("ground_collider", {d.Transform(0, 0, 0),
+                                    d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 8)}),
+                                    d.Component("GroundColliderComponent", {D::RefField("MeshShapes", d.Refs(groundShapes))})}),
+        d.Actor("wall_collider", {d.Transform(0, 0, 0),
+                                  d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 16)}),
+                                  d.Component("MeshColliderComponent", {D::RefField("MeshShapes", d.Refs(wallShapes))})})};
+    trackChildren.insert(trackChildren.end(), pieceActors.begin(), pieceActors.end());
+    const int track = d.Actor(
+        "track_info",
+        {d.Transform(0, 0, 0),
+         d.Component("TrackComponent", {D::RefField("TrackPieces", d.Refs(pieceRefs)), D::RefField("MainPath", d.Ref("/paths/main")),
+                                        D::RefField("Paths", d.Refs({d.Ref("/paths/shortcut")})),
+                                        D::RefField("Skydome", d.Ref("/skydome")), D::Field("Looped", "Bool", true)}),
+         Fog(d, 180, 480, 200, 210, 225)},
+        trackChildren);
+
+    // Light nodes along the main path; each has a day and a night alternative.
+    const std::vector<double> lightDistances{0, 200, 400, 600, 800, 1000};
+    std::vector<int> lights, lightRefs;
+    for (size_t k = 0; k < lightDistances.size(); ++k)
+    {
+        const std::string name = "light_" + std::to_string(k);
+        const bool tunnel = k == 3; // under the trees of the far bend the variant's tint does not reach
+        const int dayLevel = 235 + int(k % 2) * 20, nightLevel = 90 + int(k % 3) * 40;
+        lights.push_back(d.Actor(name, {FixedPosition(d, "/paths/main", lightDistances[k], 0), LightNode(d, 255, 255, 255, tunnel, "")},
+                                 {d.Actor("day", {LightNode(d, dayLevel, dayLevel, dayLevel - 10, tunnel, kDayVariant)}),
+                                  d.Actor("night", {LightNode(d, nightLevel, nightLevel, nightLevel + 40, tunnel, kNightVariant)})}));
+        lightRefs.push_back(d.Ref("/lights/" + name));
+    }
+    const int lightsActor = d.Actor("lights", {d.Transform(0, 0, 0)}, lights);
+
+    const int mainPath = d.Actor(
+        "main", {d.Component("PathComponent",
+                             {D::RefField("PathNodesArray", d.Refs({d.Ref(base(0) + "/node"), d.Ref(base(1) + "/node"), d.Ref(base(2) + "/node"),
+                                                                    d.Ref(base(3) + "/node"), d.Ref(base(4) + "/node"), d.Ref(base(5) + "/node"),
+                                                                    d.Ref(base(6) + "/node")})),
+                              D::Field("StartDistance", "Float", 0.0), D::Field("EndDistance", "Float", mainLength),
+                              D::Field("StartMainPathDistance", "Float", 0.0), D::Field("EndMainPathDistance", "Float", mainLength),
+                              D::RefField("LightNodes", d.Refs(lightRefs)),
+                              // Past the last node the light runs on to the first across the line.
+                              D::RefField("StartParentLightNode", d.Ref("/lights/light_5")),
+                              D::RefField("EndParentLightNode", d.Ref("/lights/light_0"))})});
+    const int shortcutPath = d.Actor(
+        "shortcut", {d.Component("PathComponent",
+                                 {D::RefField("PathNodesArray", d.Refs({d.Ref(base(7) + "/node")})),
+                                  D::Field("StartDistance", "Float", shortcutStart),
+                                  D::Field("EndDistance", "Float", shortcutStart + kPi * kRadius),
+                                  D::Field("StartMainPathDistance", "Float", shortcutStart),
+                                  D::Field("EndMainPathDistance", "Float", shortcutEnd),
+                                  D::RefField("StartParent", d.Ref("/paths/main")), D::RefField("EndParent", d.Ref("/paths/main")),
+                                  D::RefField("StartParentLightNode", d.Ref("/lights/light_0")),
+                                  D::RefField("EndParentLightNode", d.Ref("/lights/light_3"))})});
+    const int paths = d.Actor("paths", {d.Transform(0, 0, 0)}, {mainPath, shortcutPath});
+
+    const int skydome = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
+                                {d.Actor("dome", {d.Transform(0, 40, 0), MeshComponent(d, "sky")})});
+
+    std::vector<int> cones;
+    for (size_t k = 0; k < coneDistances.size(); ++k)
+    {
+        const double x = 150 + coneDistances[k], z = (k % 2 ? 1 : -1) * (kRoadHalfWidth + 1.0);
+        cones.push_back(d.Actor("cone_" + std::to_string(k),
+                                {d.Transform(x, Ground(x, z) + 0.5, z),
+                                 d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 20.0), D::Field("CollisionGroup", "Int32", 1)}),
+                                 d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(0.3, 0.4, 0.3))}),
+                                 d.Component("TrackCollidableComponent", {D::RefField("TrackPieces", d.Refs({d.Ref(base(1))}))}),
+                                 MeshComponent(d, "cone")}));
+    }
+    const int props = d.Actor("props", {d.Transform(0, 0, 0)}, cones);
+
+    // The start line and two check lines, with the list the race modes walk.
+    std::vector<int> lineActors, lineRefs;
+    const std::vector<std::pair<std::string, double>> lines{{"start_line", 0}, {"check_1", 400}, {"check_2", 800}};
+    for (const auto& [name, distance] : lines)
+    {
+        lineActors.push_back(d.Actor(name, {FixedPosition(d, "/paths/main", distance, 0),
+                                            d.Component("CheckLineComponent", {D::Field("SpeedRequirement", "Float", 0.0)})}));
+        if (name != "start_line")
+            lineRefs.push_back(d.Ref("/" + name));
+    }
+    std::vector<int> roots{track, paths, lightsActor, skydome, props};
+    roots.insert(roots.end(), lineActors.begin(), lineActors.end());
+    roots.push_back(d.Actor("check_lines", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs(lineRefs))})}));
+
+    const int data = d.Object({D::RefField("actors", d.Refs(roots))});
+    d.SetRoot({D::RefField("asset", d.Struct("Asset", {D::RefField("data", data)}))});
+    return d.Write(descriptions / "coast.scene.json");
+}
+
+// One prefab per time of day: its variant component and the fog it brings.
+bool WriteVariant(const std::filesystem::path& file, const std::string& name, const std::string& tag, int fogR, int fogG,
+                  int fogB, double fogNear, double fogFar, int ambient, bool lights)
+{
+    D d;
+    const int fog = d.Actor("fog", {Fog(d, fogNear, fogFar, fogR, fogG, fogB)});
+    const int variant = d.Actor(
+        name, {d.Component("EnvironmentVariantComponent",
+                           {D::Field("VisibilityTag", "String", tag), D::Field("TimeOfDay", "String", tag),
+                            D::Field("EnableRaycastCarLights", "Bool", lights), D::Field("EnableTrafficCarLights", "Bool", lights),
+                            D::Field("EnableChopperSpotlights", "Bool", lights),
+                            D::RefField("TextureReplacements", d.Refs({})),
+                            D::RefField("FogReplacement", d.Ref("fog")),
+                            D::RefField("AmbientLightColour", d.Colour(ambient, ambient, std::min(255, ambient + 30)))})},
+        {fog});
+    const int node = d.Object({D::Field("name", "String", name), D::RefField("data", variant)});
+    d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node}))}))});
+    return d.Write(file);
+}
+
+bool WriteVariants(const std::filesystem::path& descriptions)
+{
+    return WriteVariant(descriptions / "coast_day.prefabs.json", "coast_day", "day", 200, 210, 225, 180, 480, 255, false) &&
+           WriteVariant(descriptions / "coast_night.prefabs.json", "coast_night", "night", 8, 10, 24, 40, 220, 110, true);
+}
+
+bool Run(const std::filesystem::path& root, const std::filesystem::path& descriptions)
+{
+    const std::vector<Piece> pieces = Pieces();
+    const double mainLength = 600 + 2 * kPi * kRadius;
+    const double shortcutStart = 150, shortcutEnd = 450 + kPi * kRadius;
+
+    // Models: one file, one group of named meshes.
+    midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
+    for (const Piece& piece : pieces)
+    {
+        model->AddChild(RoadMesh(piece.name + "_road", piece.stretch, 0xFF505058, 0xFF3C7832).get());
+        model->AddChild(RoadMesh(piece.name + "_road_wet", piece.stretch, 0xFF303040, 0xFF28502A).get());
+        model->AddChild(PostsMesh(piece.name + "_posts", piece.stretch, 30.0, 1.2, 0xFFF0F0F0, false).get());
+        model->AddChild(PostsMesh(piece.name + "_lamps", piece.stretch, 40.0, 6.0, 0xC0FFE080, true).get());
+    }
+    model->AddChild(BoxMesh("sky", 600, 200, 600, 0xFF4060C0, 0xFFA0C0F0).get());
+    model->AddChild(BoxMesh("cone", 0.3, 0.4, 0.3, 0xFFFF8000, 0xFFFFFFFF).get());
+    zo::m3g::ModelWriter writer;
+    std::vector<uint8_t> bytes;
+    if (!writer.Write(zo::m3g::ObjectList{boost::intrusive_ptr<m3g::Object3D>(model.get())}, bytes))
+        return false;
+    std::filesystem::create_directories(root / "published/tracks/coast");
+    std::ofstream(root / "published/tracks/coast/coast.m3g", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    // Height maps: the cells within the whole surface (plus a cell) of each piece's centre line.
+    {
+        Description heights;
+        std::vector<int> entries;
+        std::vector<Json::Value> squareFields;
+        for (const Piece& piece : pieces)
+        {
+            double minX = 1e9, minZ = 1e9, maxX = -1e9, maxZ = -1e9;
+            for (double d = 0; d <= piece.stretch.length; d += 1.0)
+            {
+                const V3 c = piece.stretch.point(d);
+                minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+                minZ = std::min(minZ, c.z), maxZ = std::max(maxZ, c.z);
+            }
+            const double margin = kTrackHalfWidth + kCell;
+            const double offsetX = -(std::floor((minX - margin) / kCell) * kCell);
+            const double offsetZ = -(std::floor((minZ - margin) / kCell) * kCell);
+            const int width = int(std::ceil((maxX + margin + offsetX) / kCell));
+            const int height = int(std::ceil((maxZ + margin + offsetZ) / kCell));
+            std::vector<int> squares;
+            for (int cz = 0; cz < height; ++cz)
+                for (int cx = 0; cx < width; ++cx)
+                {
+                    const double x0 = cx * kCell - offsetX, z0 = cz * kCell - offsetZ;
+                    // Near the road when the cell's centre lies within the margin of a point of it.
+                    bool near = false;
+                    for (double d = 0; d <= piece.stretch.length && !near; d += 1.0)
+                    {
+                        const V3 c = piece.stretch.point(d);
+                        const double dx = x0 + kCell / 2 - c.x, dz = z0 + kCell / 2 - c.z;
+                        near = dx * dx + dz * dz <= margin * margin;
+                    }
+                    if (!near)
+                        continue;
+                    Json::Value corners;
+                    corners["CornerHeight1"] = Ground(x0, z0);
+                    corners["CornerHeight2"] = Ground(x0, z0 + kCell);
+                    corners["CornerHeight3"] = Ground(x0 + kCell, z0 + kCell);
+                    corners["CornerHeight4"] = Ground(x0 + kCell, z0);
+                    Json::Value cornerField = Description::Field("CornerHeights", "InlineStruct", corners);
+                    cornerField["struct"] = "HeightMapCornerHeights";
+                    squares.push_back(heights.Struct("HeightMapGridSquare", {Description::Field("XIndex", "Int32", cx),
+                                                                             Description::Field("ZIndex", "Int32", cz),
+                                                                             cornerField}));
+                }
+            const int resource = heights.Object({Description::Field("Width", "Int32", width),
+                                                 Description::Field("Height", "Int32", height),
+                                                 Description::Field("GridOffsetX", "Float", offsetX),
+                                                 Description::Field("GridOffsetY", "Float", 0.0),
+                                                 Description::Field("GridOffsetZ", "Float", offsetZ),
+                                                 Description::RefField("GridSquares", heights.Refs(squares))});
+            entries.push_back(heights.Object({Description::Field("TrackPieceName", "String", piece.name),
+                                              Description::RefField("HeightMapResource", resource)}));
+        }
+        const int list = heights.Refs(entries);
+        const int database = heights.Object({Description::RefField("HeightMapResourceEntries", list)});
+        heights.SetRoot({Description::RefField("HeightMapResourceDatabase", database)});
+        if (!heights.Write(descriptions / "coast_heights.json"))
+            return false;
+    }
+    return WriteScene(pieces, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(descriptions);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: coast_track <data root> <description folder>\n");
+        return 2;
+    }
+    std::filesystem::create_directories(argv[2]);
+    if (!Run(argv[1], argv[2]))
+    {
+        std::fprintf(stderr, "coast_track: writing the circuit failed\n");
+        return 1;
+    }
+    return 0;
+}
