@@ -362,6 +362,8 @@ void M3GApplication::Render()
 {
     if (!m_Renderer || !m_LayerStack)
         return;
+    // The HUD showed the last frame's counts during this frame's update.
+    m_Renderer->GetStatistics().ResetFrame();
     {
         TimedSection prepare(m_FrameTimers->prepare);
         m_Renderer->Bind(nullptr);

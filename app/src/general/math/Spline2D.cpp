@@ -82,6 +82,20 @@ float Spline2D::GetYValueAt(float x) const
            length * b->tangent.getY() * h11;
 }
 
+float Spline2D::GetXOfNode(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(nodes.size()))
+        return 0.0f;
+    return nodes[static_cast<size_t>(index)]->point.getX();
+}
+
+float Spline2D::GetYOfNode(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(nodes.size()))
+        return 0.0f;
+    return nodes[static_cast<size_t>(index)]->point.getY();
+}
+
 void Spline2D::SetXOfNode(int index, float value)
 {
     if (index < 0 || index >= static_cast<int>(nodes.size()))

@@ -28,6 +28,9 @@ public:
     // y at x on the segment whose x range holds it (the last segment of an open curve beyond
     // its ends, t held to [0, 1]). 0 without points; the point's y with one.
     float GetYValueAt(float x) const;
+    // One control point's coordinates; 0 for an index without a node.
+    float GetXOfNode(int index) const;
+    float GetYOfNode(int index) const;
     // Move one control point and recompute its tangent; distances stay as they were.
     void SetXOfNode(int index, float value);
     void SetYOfNode(int index, float value);

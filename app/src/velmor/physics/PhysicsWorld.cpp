@@ -14,6 +14,8 @@
 #include "velmor/powerups/PowerUpManager.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/debug/LineGraphics.h"
 #include "zo/log/LogBuffer.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -382,6 +384,29 @@ void PhysicsWorld::RenderDebugInfo()
     m_DynamicsWorld->setDebugDrawer(&drawer);
     m_DynamicsWorld->debugDrawWorld();
     m_DynamicsWorld->setDebugDrawer(nullptr);
+}
+
+void PhysicsWorld::RenderCCDOBBs() const
+{
+    zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(16);
+    if (lines == nullptr)
+        return;
+    // Corners 0 to 3 are the box's minimum-z face, 4 to 7 its maximum-z face, each going round.
+    static constexpr int kEdges[12][2] = {{0, 1}, {0, 4}, {4, 5}, {1, 2}, {1, 5}, {5, 6},
+                                          {2, 3}, {2, 6}, {6, 7}, {3, 0}, {3, 7}, {7, 4}};
+    korvstl::vector<Vectormath::Aos::Vector3> corners;
+    corners.reserve(8);
+    for (const zo::componentsold::component_ptr<RigidBodyComponent>& component : m_RigidBodies)
+    {
+        zo::componentsold::Actor* actor = component->GetOwner();
+        zo::componentsold::transforms::TransformComponent* transform = actor ? actor->GetTransformComponent() : nullptr;
+        if (transform == nullptr)
+            continue;
+        corners.clear();
+        component->GetCCDBoundingBox().GetCornerPositions(transform->GetWorldTransform(), corners);
+        for (const auto& edge : kEdges)
+            lines->DrawLine(corners[edge[0]], corners[edge[1]], zo::Color::GREEN);
+    }
 }
 
 } // namespace physics

@@ -99,6 +99,10 @@ public:
     // The world's own debug view (its bodies' wireframes and contact points) into this frame's
     // debug lines; the developer track preview draws it.
     void RenderDebugInfo();
+    // Every body's swept-collision box at its actor's world transform, its twelve edges in
+    // green into this frame's debug lines; bodies whose actor has no transform are left out.
+    // The race layer draws it after the world.
+    void RenderCCDOBBs() const;
 
     // The substep as the callbacks get it: whole milliseconds, rounded up.
     static zo::Timestep MakeTimestep(btScalar seconds);

@@ -17,6 +17,7 @@
 #include "microedition/m3g/World.h"
 #include "microedition/render/RendererLog.h"
 #include "zo/Orientation.h"
+#include "zo/debug/DebugHUDItem.h"
 #include "zo/debug/DebugMenu.h"
 
 #include <algorithm>
@@ -90,7 +91,33 @@ bool SortedRenderNode::operator<(const SortedRenderNode& other) const
     return CompareAddress(indexBuffer, other.indexBuffer) < 0;
 }
 
-Renderer::Renderer() : m_OrientationMatrix(Matrix4::identity())
+struct Renderer::StatisticsReadouts
+{
+    template <class Count>
+    using Readout = zo::debug::DebugHUDCount<Count>;
+
+    explicit StatisticsReadouts(const RendererStatistics& statistics)
+        : mergedDrawCalls(u"renderer-frame-merged-drawcalls", statistics.mergedDrawCalls, false)
+        , mergedBuffers(u"renderer-frame-merged-buffers", statistics.mergedBuffers, false)
+        , indices(u"renderer-frame-indices", statistics.indices, false)
+        , skinnedVertices(u"renderer-frame-skinned-vertices", statistics.skinnedVertices, false)
+        , drawCalls(u"renderer-frame-drawcalls", statistics.drawCalls, false)
+        , textureMemory(u"renderer-texture-memory", statistics.textureMemory, false)
+        , textureCount(u"renderer-texture-count", statistics.textureCount, false)
+    {
+    }
+
+    Readout<int> mergedDrawCalls;
+    Readout<int> mergedBuffers;
+    Readout<int> indices;
+    Readout<int> skinnedVertices;
+    Readout<int> drawCalls;
+    Readout<std::atomic<int>> textureMemory;
+    Readout<std::atomic<int>> textureCount;
+};
+
+Renderer::Renderer()
+    : m_OrientationMatrix(Matrix4::identity()), m_StatisticsReadouts(std::make_unique<StatisticsReadouts>(m_Statistics))
 {
     zo::debug::DebugMenu::Add(kDebugMergeDrawCallsPath, &m_MergeDrawCalls);
     zo::debug::DebugMenu::Add(kDebugMergeMeshPrimitiveLimitPath, &m_MergeMeshPrimitiveLimit, 1, 128);

@@ -49,9 +49,10 @@ class World;
 struct Image2DPlatformData;
 struct MeshExtensions;
 
-// The renderer's debug read-outs, under their HUD names. The per-frame ones count until the
-// reader sets them back to 0 (ResetFrame); the texture totals run for the whole session and
-// change on any thread that destroys an image.
+// The renderer's counts, each shown by a debug HUD read-out of its name (hidden until switched
+// on under "Core/HUD/HUD Items/"). The per-frame ones count until the application sets them
+// back to 0 before it draws a frame (ResetFrame), so the read-outs show the last frame's; the
+// texture totals run for the whole session and change on any thread that destroys an image.
 struct RendererStatistics
 {
     int mergedDrawCalls = 0;  // "renderer-frame-merged-drawcalls": draws folded into a group
@@ -173,6 +174,9 @@ protected:
     RendererStatistics m_Statistics;
 
 private:
+    struct StatisticsReadouts;
+    std::unique_ptr<StatisticsReadouts> m_StatisticsReadouts; // over m_Statistics, which outlives them
+
     // Appends the draws of the scene's meshes that take part: actor and its parent enabled,
     // component visible with its parent visibility set, a mesh (with its rendering switch on
     // unless ignoreMeshSwitch) and a transform component.

@@ -79,16 +79,15 @@ void FloatAction::Serialize(serialization::Object& object, const String& name)
     object.Set<float>(name, m_Getter());
 }
 
-void FloatValueActionSetter<int>::operator()(float v) const
+int TruncateToInt(float value)
 {
-    if (std::isnan(v))
-        *value = 0;
-    else if (v >= 2147483648.0f)
-        *value = std::numeric_limits<int>::max();
-    else if (v < -2147483648.0f)
-        *value = std::numeric_limits<int>::min();
-    else
-        *value = static_cast<int>(v);
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (value < -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
 }
 
 } // namespace debug

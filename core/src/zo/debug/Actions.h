@@ -119,13 +119,16 @@ struct FloatValueActionSetter
     void operator()(float v) const { *value = v; }
 };
 
-// Truncates toward zero. Values outside the int range (a stored value is file data) stop at
-// its ends, and NaN stores 0, where a plain conversion would be undefined.
+// A number item's value as an int, truncated toward zero. Values outside the int range (a
+// stored value is file data, a value set on the command line is typed in) stop at its ends,
+// and NaN gives 0, where a plain conversion would be undefined.
+int TruncateToInt(float value);
+
 template <>
 struct FloatValueActionSetter<int>
 {
     int* value;
-    void operator()(float v) const;
+    void operator()(float v) const { *value = TruncateToInt(v); }
 };
 
 } // namespace debug

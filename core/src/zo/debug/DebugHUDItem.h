@@ -115,6 +115,30 @@ private:
     String m_ValueText;
 };
 
+// An integer read-out of a count its owner keeps and changes elsewhere (an int, or an atomic
+// int that other threads change): each text update shows the count as it is then. The count
+// must outlive the item.
+template <class Count>
+class DebugHUDCount : public DebugHUDValueInt
+{
+public:
+    DebugHUDCount(const String& name, const Count& count, bool visible)
+        : DebugHUDValueInt(DeferLink{}, name, visible), m_Count(count)
+    {
+        Link();
+    }
+    ~DebugHUDCount() override { Unlink(); }
+
+    void UpdateText(const Timestep& step) override
+    {
+        m_Value = static_cast<int>(m_Count);
+        DebugHUDValueInt::UpdateText(step);
+    }
+
+private:
+    const Count& m_Count;
+};
+
 // Frames per second, measured over a period in seconds.
 class DebugHUDFrameCounter : public DebugHUDValueInt
 {

@@ -5,6 +5,8 @@
 
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/World.h"
+#include "zo/Timer.h"
+#include "zo/debug/DebugHUDItem.h"
 
 #include <algorithm>
 
@@ -285,4 +287,36 @@ TEST_F(RenderFixture, CompiledListDrawsLikeTheWorld)
     renderer->Release();
     EXPECT_TRUE(ColourNear(Pixel(16, 32), {255, 0, 0, 255}));
     EXPECT_TRUE(ColourNear(Pixel(48, 32), {0, 0, 0, 255}));
+}
+
+// The renderer's counts as debug HUD read-outs, hidden until switched on; they show the count
+// as it stands and go with the renderer.
+TEST_F(RenderFixture, StatisticsAreDebugHUDReadoutsOfTheRenderer)
+{
+    MergeScene scene;
+    for (int i = 0; i < 4; ++i)
+        scene.AddQuad({});
+    renderer->GetStatistics().ResetFrame();
+    renderer->Bind(nullptr);
+    renderer->Render(scene.world.get());
+    renderer->Release();
+
+    auto readouts = [] {
+        std::vector<std::string> texts;
+        zo::debug::DebugHUDItem::ForEach([&](zo::debug::DebugHUDItem& item) {
+            if (zo::StringToStdString(item.GetName()).rfind("renderer-", 0) != 0)
+                return;
+            EXPECT_FALSE(item.IsVisible());
+            item.UpdateText(zo::Timestep{});
+            texts.push_back(zo::StringToStdString(item.GetText()));
+        });
+        return texts;
+    };
+    const std::string textures = "renderer-texture-memory: " + std::to_string(renderer->GetStatistics().textureMemory.load());
+    EXPECT_EQ(readouts(), (std::vector<std::string>{"renderer-frame-merged-drawcalls: 0",
+                                                    "renderer-frame-merged-buffers: 0", "renderer-frame-indices: 24",
+                                                    "renderer-frame-skinned-vertices: 0", "renderer-frame-drawcalls: 4",
+                                                    textures, "renderer-texture-count: 1"}));
+    renderer.reset();
+    EXPECT_TRUE(readouts().empty());
 }

@@ -10,6 +10,7 @@
 #include "zo/ViewGLES.h"
 #include "zo/LayerStack.h"
 #include "zo/debug/ActionList.h"
+#include "zo/debug/DebugHUDItem.h"
 #include "zo/debug/DebugHUDLayer.h"
 #include "zo/debug/DebugMenuLayer.h"
 #include "zo/debug/Actions.h"
@@ -170,6 +171,28 @@ TEST_F(ApplicationFixture, DrawCallLimitSetsTheRenderersBudgetOnlyWhenSet)
     app.SetDrawCallLimit(0);
     app.OnRunLoopTick();
     EXPECT_EQ(zo::M3GApplication::GetRenderer()->m_DrawCallBudget, 0);
+}
+
+// The renderer's per-frame counts start again before every frame is drawn: the HUD, updated
+// before the drawing, shows the last frame's, and the counts never grow across frames.
+TEST_F(ApplicationFixture, RendererFrameCountsShowOneFrameEach)
+{
+    TestApplication& app = Make();
+    app.OnRunLoopTick();
+    zo::debug::DebugHUDValueInt* drawCalls = nullptr;
+    zo::debug::DebugHUDItem::ForEach([&](zo::debug::DebugHUDItem& item) {
+        if (item.GetName() == u"renderer-frame-drawcalls")
+            drawCalls = dynamic_cast<zo::debug::DebugHUDValueInt*>(&item);
+    });
+    ASSERT_NE(drawCalls, nullptr);
+    drawCalls->SetVisible(true);
+    app.GetDebugHUD()->SetHUDEnabled(true);
+    // What one frame counted (this test's layers draw nothing that counts).
+    zo::M3GApplication::GetRenderer()->GetStatistics().drawCalls = 7;
+    app.OnRunLoopTick();
+    EXPECT_EQ(zo::StringToStdString(drawCalls->GetText()), "renderer-frame-drawcalls: 7");
+    app.OnRunLoopTick();
+    EXPECT_EQ(zo::StringToStdString(drawCalls->GetText()), "renderer-frame-drawcalls: 0");
 }
 
 // The engine's items live exactly as long as their owners: the application, its layer stack
