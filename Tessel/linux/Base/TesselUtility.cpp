@@ -281,6 +281,19 @@ plat::Value TesselUtility::zaphLoadDataWithKey(const plat::Value& key, bool from
     return plat::Value();
 }
 
+plat::Value TesselUtility::userDefaultsValue(const std::string& key)
+{
+    Korv::IO::Path::PathString8 folder;
+    if (!Korv::IO::StorageDirectory::GetDocumentsDirectory(folder))
+        return plat::Value();
+    std::ifstream file(folder + kUserDefaultsFile, std::ios::binary);
+    if (!file)
+        return plat::Value();
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string error;
+    return plat::Bundle::fromJson(text, error)[key];
+}
+
 std::string TesselUtility::redactedUrl(const std::string& url)
 {
     const size_t cut = url.find_first_of("?#");

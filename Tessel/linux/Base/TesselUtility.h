@@ -47,6 +47,11 @@ public:
     // absent when there is none.
     static plat::Value zaphLoadDataWithKey(const plat::Value& key, bool fromCacheDir);
 
+    // The application's preferences (the user defaults): the JSON map "Preferences.json" in
+    // the documents folder, read anew on every call; absent for a missing key or file.
+    static constexpr const char* kUserDefaultsFile = "Preferences.json";
+    static plat::Value userDefaultsValue(const std::string& key);
+
     // An address fit for a log line: its query and fragment replaced by "...", since they
     // carry tokens and personal data.
     static std::string redactedUrl(const std::string& url);

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -96,9 +97,39 @@ Value Bundle::resource(const std::string& name) {
     return value;
 }
 
+namespace {
+
+struct InfoOverrides {
+    std::mutex lock; // guards entries
+    Value::Dictionary entries;
+};
+
+InfoOverrides& infoOverrides() {
+    static auto* overrides = new InfoOverrides();
+    return *overrides;
+}
+
+} // namespace
+
 Value Bundle::infoDictionary() {
     Value info = resource(kInfoName);
-    return info.isDictionary() ? info : Value::dictionary({});
+    InfoOverrides& overrides = infoOverrides();
+    std::lock_guard<std::mutex> guard(overrides.lock);
+    if (overrides.entries.empty())
+        return info.isDictionary() ? info : Value::dictionary({});
+    Value::Dictionary merged = info.asDictionary();
+    for (const auto& [key, value] : overrides.entries)
+        merged[key] = value;
+    return Value::dictionary(std::move(merged));
+}
+
+void Bundle::setInfoOverride(const std::string& key, const Value& value) {
+    InfoOverrides& overrides = infoOverrides();
+    std::lock_guard<std::mutex> guard(overrides.lock);
+    if (value.isAbsent())
+        overrides.entries.erase(key);
+    else
+        overrides.entries[key] = value;
 }
 
 Value Bundle::infoValue(const std::string& key) { return infoDictionary()[key]; }

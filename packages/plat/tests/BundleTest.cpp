@@ -45,6 +45,16 @@ TEST(Bundle, SettingsComeFromTheResourceFolder) {
     EXPECT_TRUE(Bundle::resource("Broken").isAbsent());
     EXPECT_TRUE(Bundle::resource("../Info").isAbsent());
     EXPECT_TRUE(Bundle::resource("Missing").isAbsent());
+
+    // The command line's overrides stand over the file's entries until removed.
+    Bundle::setInfoOverride("CFBundleIdentifier", Value::string("com.korv.other"));
+    Bundle::setInfoOverride("TesselNetworkCAFile", Value::string("ca.pem"));
+    EXPECT_EQ(Bundle::infoValue("CFBundleIdentifier").asString(), "com.korv.other");
+    EXPECT_EQ(Bundle::infoValue("TesselNetworkCAFile").asString(), "ca.pem");
+    Bundle::setInfoOverride("CFBundleIdentifier", Value());
+    Bundle::setInfoOverride("TesselNetworkCAFile", Value());
+    EXPECT_EQ(Bundle::infoValue("CFBundleIdentifier").asString(), "com.korv.velmor");
+    EXPECT_TRUE(Bundle::infoValue("TesselNetworkCAFile").isAbsent());
     std::filesystem::remove_all(folder);
 }
 
