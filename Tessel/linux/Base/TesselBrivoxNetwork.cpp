@@ -42,6 +42,8 @@ TesselBrivoxRequest::TesselBrivoxRequest(std::string api, int32_t method, Prepar
     : m_httpRequest(std::make_shared<TesselHttpRequest>()), m_api(std::move(api)), m_prepareRequestCallback(std::move(callback))
 {
     m_httpRequest->setMethod(method);
+    if (std::shared_ptr<TesselNetwork> network = TesselNetwork::getComponent())
+        m_httpRequest->setTimeout(network->backendRequestTimeout());
     TesselHttpRequest::Headers headers{
         {"Content-Type", "application/json"},
         {"SDK-VERSION", kSdkVersion},
@@ -208,10 +210,11 @@ void TesselBrivoxResponse::parseData()
         return;
     }
     m_jsonData = answer;
-    if (*resultCode < 0)
+    const int32_t code = resultCode.value_or(0);
+    if (code < 0)
     {
         const plat::Value& message = answer["message"];
-        m_error = TesselError::make(plat::Value(), TesselConstants::kBrivoxServerErrorDomain, *resultCode,
+        m_error = TesselError::make(plat::Value(), TesselConstants::kBrivoxServerErrorDomain, code,
                                     message.isString() ? message : plat::Value());
     }
 }

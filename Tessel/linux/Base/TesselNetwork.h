@@ -114,6 +114,8 @@ public:
         const std::shared_ptr<TesselHttpRequest>& request, Completion completion,
         const std::shared_ptr<TesselOperationalTelemetryDispatch>& dispatch = nullptr) = 0;
     virtual void forceRedetectNetworkStatus() = 0;
+    // The seconds a backend request may take ("TesselNetworkTimeout").
+    virtual double backendRequestTimeout() { return TesselHttpRequest::kDefaultTimeout; }
     // Without a lock: one word.
     virtual int32_t getNetworkStatus() = 0;
     virtual bool isNetworkWifi() = 0;

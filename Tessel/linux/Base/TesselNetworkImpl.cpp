@@ -153,16 +153,21 @@ std::shared_ptr<TesselNetworkConnectionHandle> TesselNetworkImpl::sendRequest(
     const std::shared_ptr<TesselOperationalTelemetryDispatch>& dispatch)
 {
     TesselLog::shared().trace(TesselLogLevel::kVerbose, this);
+    std::string caFile;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        caFile = m_settings.caFile;
+    }
     std::shared_ptr<TesselNetworkConnection> connection;
     if (request && request->runInBackground())
     {
-        auto background = std::make_shared<TesselBackgroundNetworkConnection>(shared_from_this(), request, dispatch, m_settings.caFile);
+        auto background = std::make_shared<TesselBackgroundNetworkConnection>(shared_from_this(), request, dispatch, caFile);
         background->beginBackgroundTask();
         connection = background;
     }
     else
     {
-        connection = std::make_shared<TesselNetworkConnection>(shared_from_this(), request, dispatch, m_settings.caFile);
+        connection = std::make_shared<TesselNetworkConnection>(shared_from_this(), request, dispatch, caFile);
     }
     connection->setCompletionCallback(std::move(completion));
 
@@ -202,6 +207,12 @@ void TesselNetworkImpl::forceRedetectNetworkStatus()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     detect(true);
+}
+
+double TesselNetworkImpl::backendRequestTimeout()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_settings.timeout;
 }
 
 bool TesselNetworkImpl::isNetworkWifi()

@@ -68,12 +68,12 @@ public:
                                                                const std::shared_ptr<TesselOperationalTelemetryDispatch>& dispatch) override;
     using TesselNetwork::sendRequest;
     void forceRedetectNetworkStatus() override;
+    double backendRequestTimeout() override;
     int32_t getNetworkStatus() override { return m_status; }
     bool isNetworkWifi() override;
 
     // The connections' side.
     void removeConnection(TesselNetworkConnection* connection);
-    const TesselNetworkSettings& settings() const { return m_settings; }
     // Whether the master thread runs (for tests).
     bool isRunning();
 
@@ -91,9 +91,8 @@ private:
     void stopThread(std::unique_lock<std::recursive_mutex>& lock);
 
     int m_configuration;
-    TesselNetworkSettings m_settings; // read at construction and at each setup
-
     std::recursive_mutex m_lock; // guards the fields below and every status write
+    TesselNetworkSettings m_settings; // read at construction and at each start
     std::vector<std::shared_ptr<TesselNetworkConnection>> m_queue;
     // The master thread runs the loop and nothing else; the loop exists from the thread's
     // start until it has ended, so work posted before the thread runs waits in it.
