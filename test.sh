@@ -5,4 +5,6 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 build="$(./scripts/configure.sh "$@")"
 cmake --build "$build"
+# Tests never play sound through the speakers: SDL's audio goes to its silent driver.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600

@@ -1,7 +1,7 @@
 // Entry point of the program: the platform host starts the shell through the application
-// delegate, and the shell hosts the application module. The game module (velmor/PlarnApplication)
-// hosts the engine application; until the game's own application exists, the program's module
-// clears the screen to one colour.
+// delegate, and the shell hosts the game module (velmor/PlarnApplication), which hosts the
+// engine application. Until the game's own application exists, the program's engine
+// application clears the screen to one colour under the engine's debug overlays.
 //
 // Headless (the default) the program runs a fixed number of frames on a virtual clock and
 // writes the last frame as a PNG; with --window it opens a window and runs until closed.
@@ -10,18 +10,22 @@
 // and the end of the run (the frame limit, a quit, the window's close) takes them through the
 // background to their end.
 
-#include "ClearScreenModule.h"
+#include "ProgramApplication.h"
 #include "TesselStartup.h"
+#include "velmor/PlarnApplication.h"
 
 #include <KorvMCore/host/AppDelegate.h>
 #include <KorvMCore/system/Bootstrap.h>
 #include <plat/AppHost.h>
 #include <plat/HostConfig.h>
+#include <plat/Paths.h>
+#include <KorvMIO/StorageDirectory.h>
 
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace Korv {
@@ -30,7 +34,7 @@ namespace Plarn {
 // The application's registration hook, called while the shell starts.
 void Init()
 {
-    VELMOR::ClearScreenModule::Register();
+    VELMOR::PlarnApplication::Register(ModuleRegistryEntry::kInstantiationModeOnInit);
 }
 
 } // namespace Plarn
@@ -45,14 +49,19 @@ void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
         "usage: velmor [--window] [--gles2] [--frames N] [--output DIR] [--timeline FILE] [--size WxH]\n"
-        "              [--colour RRGGBB]\n"
+        "              [--colour RRGGBB] [--debug PATH[=VALUE]]... [--debug-dump]\n"
         "  --window         open a window (mouse = touch, arrows = tilt, close = quit)\n"
         "  --gles2          draw with an OpenGL ES 2.0 context (generated shaders) instead of 1.1\n"
         "  --frames N       frames to run, 0 for no limit (headless default %llu; window: no limit)\n"
         "  --output DIR     folder of the headless last-frame.png (default out)\n"
         "  --timeline FILE  scripted input: one event a line, \"<frame> <event> [arguments]\"\n"
         "  --size WxH       screen pixels (default 1136x640)\n"
-        "  --colour RRGGBB  the colour the screen is cleared to\n",
+        "  --colour RRGGBB  the colour the screen is cleared to\n"
+        "  --debug PATH     before the first frame, choose the debug-menu item at PATH (a switch\n"
+        "                   flips, a command runs, a choice steps on), for example \"Core/HUD/Enable HUD\"\n"
+        "  --debug PATH=VALUE  set it instead: a number, on or off, or a choice's label\n"
+        "  --debug-dump     print every debug-menu item with its value before the first frame\n"
+        "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
         static_cast<unsigned long long>(kDefaultHeadlessFrames));
 }
 
@@ -83,6 +92,7 @@ int main(int argc, char** argv)
 {
     plat::HostConfig config;
     config.outputDir = "out";
+    Korv::VELMOR::ProgramApplication::Options options;
     bool framesGiven = false;
     unsigned long long frames = kDefaultHeadlessFrames;
 
@@ -106,6 +116,11 @@ int main(int argc, char** argv)
             config.api = plat::GLApi::ES2;
             continue;
         }
+        if (option == "--debug-dump")
+        {
+            options.debugDump = true;
+            continue;
+        }
         if (!value)
         {
             std::fprintf(stderr, "velmor: %s needs a value\n", option.c_str());
@@ -122,7 +137,9 @@ int main(int argc, char** argv)
         else if (option == "--timeline")
             config.timelinePath = value;
         else if (option == "--colour" && ParseNumber(value, number, 16) && number <= 0xFFFFFF)
-            Korv::VELMOR::ClearScreenModule::SetColour(static_cast<uint32_t>(number));
+            options.colour = static_cast<uint32_t>(number);
+        else if (option == "--debug" && *value != '\0' && *value != '=')
+            options.debugCommands.push_back(value);
         else if (option == "--size" && ParseSize(value, config.width, config.height))
         {
         }
@@ -139,11 +156,15 @@ int main(int argc, char** argv)
     config.pngLastFrame = headless;
 
     Tessel::registerServices();
+    // The engine reads the same resources the host serves: the sample data unless told otherwise.
+    Korv::IO::StorageDirectory::SetResourceDirectory(plat::Paths::resourceDirectory(config.resourceDir).c_str());
+    Korv::VELMOR::ProgramApplication::SetOptions(std::move(options));
+    zo::IApplication::SetFactory([] { return new Korv::VELMOR::ProgramApplication(); });
     Korv::Plarn::AppDelegate delegate;
     plat::AppHost host(delegate);
     const int code = host.run(config);
 
-    std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(Korv::VELMOR::ClearScreenModule::GetFramesDrawn()));
+    std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(Korv::VELMOR::ProgramApplication::GetFramesDrawn()));
     if (!host.lastFramePath().empty())
         std::printf(", last frame in %s", host.lastFramePath().c_str());
     std::printf(", exit code %d\n", code);

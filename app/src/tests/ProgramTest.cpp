@@ -1,8 +1,13 @@
 // The program as a user runs it: its options, its exit code and what it claims to have written.
 
+#include "PngTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,7 +37,8 @@ protected:
     // Runs the program with the arguments (each quoted for the shell).
     Outcome Run(const std::vector<std::string>& arguments) const
     {
-        std::string command = Quote(VELMOR_PROGRAM);
+        // The documents of the run stay in the test's folder.
+        std::string command = "KORV_DOCUMENTS_DIR=" + Quote(mFolder.string()) + " " + Quote(VELMOR_PROGRAM);
         for (const std::string& argument : arguments)
             command += ' ' + Quote(argument);
         const std::filesystem::path out = mFolder / "stdout.txt";
@@ -103,6 +109,67 @@ TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)
         EXPECT_EQ(o.code, 2);
         EXPECT_NE(o.err.find("bad option " + arguments[0]), std::string::npos) << o.err;
     }
+}
+
+// Pixels of the frame's top-right corner that differ from the cleared colour.
+int TopRightMarks(const plat::test::PngImage& frame)
+{
+    const uint8_t* clear = frame.pixel(0, frame.height - 1);
+    int marks = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = frame.width - 60; x < frame.width; ++x)
+            marks += std::memcmp(frame.pixel(x, y), clear, 3) != 0;
+    return marks;
+}
+
+TEST_F(ProgramTest, TheDebugHUDSwitchedOnFromTheCommandLineShowsItsReadOutTopRight)
+{
+    std::vector<int> marks;
+    for (const bool hud : {false, true})
+    {
+        const std::string output = (mFolder / (hud ? "hud" : "plain")).string();
+        std::vector<std::string> arguments = {"--frames", "30", "--size", "480x320", "--output", output};
+        if (hud)
+            arguments.insert(arguments.end(), {"--debug", "Core/HUD/Enable HUD"});
+        const Outcome o = Run(arguments);
+        ASSERT_EQ(o.code, 0) << o.err;
+        plat::test::PngImage frame;
+        ASSERT_TRUE(plat::test::readPng(output + "/last-frame.png", frame));
+        marks.push_back(TopRightMarks(frame));
+    }
+    EXPECT_EQ(marks[0], 0);
+    EXPECT_GT(marks[1], 10); // "FPS: ..." in the default font at size 8
+}
+
+TEST_F(ProgramTest, DebugCommandsThatDoNotFitEndTheRunBeforeItsFirstFrame)
+{
+    const std::pair<std::string, std::string> bad[] = {
+        {"Core/Nothing", "no debug-menu item \"Core/Nothing\""},
+        {"Core/HUD", "is a branch"},
+        {"Core/Draw Calls=many", "is not a number"},
+        {"Debug Options/Career/=Thief", "is not one of \"Racer\" \"Cop\""},
+    };
+    for (const auto& [command, reason] : bad)
+    {
+        SCOPED_TRACE(command);
+        const Outcome o = Run({"--frames", "5", "--size", "16x8", "--output", (mFolder / "frames").string(), "--debug", command});
+        EXPECT_EQ(o.code, 2);
+        EXPECT_NE(o.err.find("velmor: --debug " + command + ": "), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(reason), std::string::npos) << o.err;
+    }
+    const Outcome empty = Run({"--debug", ""});
+    EXPECT_EQ(empty.code, 2);
+    EXPECT_NE(empty.err.find("bad option --debug"), std::string::npos) << empty.err;
+}
+
+TEST_F(ProgramTest, TheDumpShowsValuesSetBeforeIt)
+{
+    const Outcome o = Run({"--frames", "1", "--size", "16x8", "--output", (mFolder / "frames").string(), "--debug",
+                           "Core/Draw Calls=12", "--debug", "Debug Options/Career/=Cop", "--debug-dump"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    for (const char* line : {"Core/Draw Calls = 12.00\n", "Debug Options/Career/ = Cop\n", "Core/HUD/Enable HUD = \u2718\n",
+                             "Core/HUD/HUD Items/FPS = \u2714\n", "Core/Allocations/Report all = \n"})
+        EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
 }
 
 } // namespace

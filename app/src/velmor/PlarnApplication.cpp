@@ -1,6 +1,8 @@
 #include "PlarnApplication.h"
 
 #include "TesselWrapper.h"
+#include "velmor/sound/SoundLoader.h"
+#include "velmor/sound/SoundManager.h"
 #include "zo/AccelerometerKORVMT.h"
 #include "zo/BufferedPlatformDelegate.h"
 #include "zo/FreeTypeFont.h"
@@ -8,6 +10,7 @@
 #include "zo/Platform.h"
 #include "zo/PlatformHost.h"
 #include "zo/System.h"
+#include "zo/Timer.h"
 #include "zo/ViewInteractive.h"
 #include "zo/gles/GLES.h"
 
@@ -226,7 +229,9 @@ void PlarnApplication::Shutdown()
     {
         EngineAccelerometer().Shutdown();
         zo::IApplication::Finish();
+        // The shutdown pass ends the sound manager with the other engine singletons.
         zo::System::Shutdown();
+        mSoundTimer.reset();
         zo::ShutdownFreeType(); // the pass has destroyed every font
         zo::Platform::GetPlatform()->Shutdown();
         zo::gles::Init(1, nullptr); // the display's context goes with the display
@@ -275,14 +280,55 @@ void PlarnApplication::OnLifeCycleFocusGained()
     // Focus is set before the engine activates, so its first frame may run at once.
     gHasFocus = true;
     if (zo::M3GApplication* engine = Engine())
+    {
         engine->OnActivate();
+        ActivateSound();
+    }
 }
 
 void PlarnApplication::OnLifeCycleFocusLost()
 {
     if (zo::M3GApplication* engine = Engine())
         engine->OnDeactivate();
+    if (const std::shared_ptr<velmor::sound::SoundManager> sound = SoundIfStarted())
+        sound->SetCategoryMute(velmor::sound::kCategoryMaster, true);
     gHasFocus = false;
+}
+
+// The game's application object will own these steps; until it exists the module takes them
+// where that object would: sound set-up on the first activation (the manager, then the
+// interface and composed-music projects), the master category unmuted on every activation and
+// muted on every deactivation, and the manager updated after every frame.
+void PlarnApplication::ActivateSound()
+{
+    const std::shared_ptr<velmor::sound::SoundManager> sound = velmor::sound::SoundManager::GetSoundManager();
+    if (!sound)
+        return;
+    sound->Init();
+    if (!mSoundTimer)
+    {
+        velmor::sound::SoundLoader::LoadUIEvents();
+        velmor::sound::SoundLoader::LoadMusicEventsComposed();
+        mSoundTimer = std::make_unique<zo::FrameTimer>();
+    }
+    sound->SetCategoryMute(velmor::sound::kCategoryMaster, false);
+}
+
+std::shared_ptr<velmor::sound::SoundManager> PlarnApplication::SoundIfStarted() const
+{
+    return mSoundTimer ? velmor::sound::SoundManager::GetSoundManager() : nullptr;
+}
+
+void PlarnApplication::UpdateSound()
+{
+    const std::shared_ptr<velmor::sound::SoundManager> sound = SoundIfStarted();
+    if (!sound)
+        return;
+    // The step of the display link's clock: virtual time in a headless run, so the sound it
+    // writes repeats exactly; the engine's frame timer reads the wall clock.
+    zo::Timestep step;
+    step.m_Milliseconds = mSoundTimer->Tick();
+    sound->OnUpdate(step);
 }
 
 void PlarnApplication::OnLifeCyclePause()
@@ -301,12 +347,17 @@ void PlarnApplication::OnAudioInterruptionBegin()
 {
     if (zo::M3GApplication* engine = Engine())
         engine->OnUserMusicPlay();
+    // No player options exist yet to give the music volume.
+    if (const std::shared_ptr<velmor::sound::SoundManager> sound = SoundIfStarted())
+        sound->OnUserMusicStarted(-1.0f);
 }
 
 void PlarnApplication::OnAudioInterruptionEnd()
 {
     if (zo::M3GApplication* engine = Engine())
         engine->OnUserMusicStop();
+    if (const std::shared_ptr<velmor::sound::SoundManager> sound = SoundIfStarted())
+        sound->OnUserMusicStopped(-1.0f);
 }
 
 void PlarnApplication::OnUpdate(void*)
@@ -315,7 +366,10 @@ void PlarnApplication::OnUpdate(void*)
     if (!gHasFocus)
         return;
     if (zo::M3GApplication* engine = Engine())
+    {
         engine->OnRunLoopTick();
+        UpdateSound();
+    }
     if (mDisplay)
         mDisplay->SwapBuffers();
 }

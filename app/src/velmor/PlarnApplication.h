@@ -22,8 +22,15 @@
 class TesselWrapper;
 
 namespace zo {
+class FrameTimer;
 class M3GApplication;
+} // namespace zo
+
+namespace velmor {
+namespace sound {
+class SoundManager;
 }
+} // namespace velmor
 
 namespace Korv {
 namespace Plarn {
@@ -103,6 +110,10 @@ private:
     void PublishPlatformFacts();
     void PostPointer(int32_t type, uint32_t pointerId, float x, float y);
     void PostKey(int32_t type, uint32_t key);
+    void ActivateSound();
+    void UpdateSound();
+    // The sound manager once the first activation has set sound up; null before.
+    std::shared_ptr<velmor::sound::SoundManager> SoundIfStarted() const;
 
     static zo::M3GApplication* Engine();
 
@@ -112,6 +123,7 @@ private:
     Plarn::ITouchscreen* mTouchscreen = nullptr;
     Plarn::IAccelerometer* mAccelerometer = nullptr;
     std::unique_ptr<TesselWrapper> mTessel;
+    std::unique_ptr<zo::FrameTimer> mSoundTimer; // the sound's frame step; made with the sound
     bool mEngineStarted = false; // the engine's platform, accelerometer and GL are set up
 };
 

@@ -12,7 +12,10 @@
 #include "zo/Platform.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/VFS.h"
+#include "zo/debug/DebugHUDItem.h"
+#include "zo/debug/DebugHUDLayer.h"
 #include "zo/debug/DebugMenu.h"
+#include "zo/debug/DebugMenuLayer.h"
 #include "zo/log/Log.h"
 #include "zo/m3g/IFrameBuffer.h"
 
@@ -22,7 +25,35 @@ namespace zo {
 
 boost::intrusive_ptr<::m3g::Renderer> M3GApplication::m_Renderer;
 
+// The frame's read-outs. Each timer brackets one phase of the tick.
+struct M3GApplication::FrameTimers
+{
+    using Timer = debug::DebugHUDTimer;
+
+    debug::DebugHUDFrameCounter fps{u"FPS", kFrameCounterPeriod, true};
+    Timer frame{u"time-frame", Timer::Microseconds, 1, false};
+    Timer update{u"time-update", Timer::Microseconds, 1, false};
+    Timer event{u"time-event", Timer::Microseconds, 1, false};
+    Timer prepare{u"time-prepare", Timer::Microseconds, 1, false};
+    Timer render{u"time-render", Timer::Microseconds, 1, false};
+    Timer present{u"time-present", Timer::Microseconds, 1, false};
+};
+
 namespace {
+
+// Times one phase of the tick for its read-out.
+class TimedSection
+{
+public:
+    explicit TimedSection(debug::DebugHUDTimer& timer) : m_Timer(timer) { m_Timer.Start(); }
+    ~TimedSection() { m_Timer.Stop(); }
+
+    TimedSection(const TimedSection&) = delete;
+    TimedSection& operator=(const TimedSection&) = delete;
+
+private:
+    debug::DebugHUDTimer& m_Timer;
+};
 
 // The module's channel; quiet so far, there for the lines of later work.
 log::LogBuffer s_M3GApplicationLog(u"M3GApplication", &log::trace, true, false);
@@ -62,7 +93,8 @@ void IApplication::SetFactory(Factory factory)
     Holder().factory = std::move(factory);
 }
 
-M3GApplication::M3GApplication() : m_LayerStack(std::make_unique<LayerStack>())
+M3GApplication::M3GApplication()
+    : m_LayerStack(std::make_unique<LayerStack>()), m_FrameTimers(std::make_unique<FrameTimers>())
 {
     // Held for the object's life by the constructing thread: the tick's try-lock succeeds on
     // this thread (the lock is recursive) and fails only while another thread holds it.
@@ -79,6 +111,9 @@ M3GApplication::~M3GApplication()
     m_PlatformDelegate.reset();
     m_RetiredDelegate.reset();
     m_LayerStack.reset();
+    m_DebugMenu.reset();
+    m_DebugHUD.reset();
+    m_FrameTimers.reset();
     debug::DebugMenu::Remove(kDebugShutdownPath);
     debug::DebugMenu::Remove(kDebugDrawCallsPath);
     // m_Lock goes down held: its owner took it for the object's whole life.
@@ -96,6 +131,7 @@ void M3GApplication::OnCreate()
     m_Renderer.reset();
     m_Renderer = new ::m3g::OpenGLESRenderer();
     CreateGlyphPage();
+    UpdateRenderTarget();
     Platform::GetPlatform()->PushView(m_View);
     if (m_View)
     {
@@ -109,6 +145,17 @@ void M3GApplication::OnCreate()
             platform->Exit();
     });
     debug::DebugMenu::Add(kDebugDrawCallsPath, &m_DrawCallLimit, -1, 250);
+    CreateDebugOverlays();
+}
+
+void M3GApplication::CreateDebugOverlays()
+{
+    if (!m_LayerStack || m_DebugHUD)
+        return;
+    m_DebugHUD = std::make_shared<debug::DebugHUDLayer>();
+    m_LayerStack->PushOverlay(m_DebugHUD);
+    m_DebugMenu = std::make_shared<debug::DebugMenuLayer>();
+    m_LayerStack->PushOverlay(m_DebugMenu);
 }
 
 std::shared_ptr<IView> M3GApplication::CreateM3GView()
@@ -127,6 +174,15 @@ std::shared_ptr<Orientation> M3GApplication::CreateInitialOrientation(const std:
         orientation = Orientation::GetLandscapeLeft(orientation->GetUntransformedHeight(), orientation->GetUntransformedWidth());
     platform->SetViewOrientation(orientation);
     return orientation;
+}
+
+void M3GApplication::UpdateRenderTarget()
+{
+    // Without a frame buffer of its own the renderer draws into the view's surface, the
+    // context's default framebuffer (name 0), over the surface's whole size.
+    auto* renderer = dynamic_cast<::m3g::OpenGLESRenderer*>(m_Renderer.get());
+    if (renderer && m_View)
+        renderer->SetDefaultTarget(0, m_View->GetUntransformedWidth(), m_View->GetUntransformedHeight());
 }
 
 void M3GApplication::CreateGlyphPage()
@@ -162,6 +218,8 @@ void M3GApplication::OnDestroy()
 {
     debug::DebugMenu::SaveAllAutosaveItems();
     m_LayerStack.reset();
+    m_DebugMenu.reset();
+    m_DebugHUD.reset();
     m_Renderer.reset();
     m_RetiredDelegate = std::move(m_PlatformDelegate);
     m_BufferedEventListener.reset();
@@ -227,6 +285,7 @@ void M3GApplication::OnOrientationChange()
     if (reported->GetHeight() >= reported->GetWidth())
         return;
     platform->SetViewOrientation(reported);
+    UpdateRenderTarget();
     if (m_LayerStack)
         m_LayerStack->SetOrientation(reported);
     if (IAccelerometer* accelerometer = IAccelerometer::GetAccelerometer())
@@ -280,13 +339,18 @@ void M3GApplication::OnRunLoopTick()
     if (m_DrawCallLimit != -1 && m_Renderer)
         m_Renderer->m_DrawCallBudget = m_DrawCallLimit;
 
-    if (m_PlatformDelegate)
-        m_PlatformDelegate->Flush();
-    if (m_BufferedEventListener)
-        m_BufferedEventListener->Flush();
-
-    OnUpdate();
-
+    TimedSection frame(m_FrameTimers->frame);
+    {
+        TimedSection events(m_FrameTimers->event);
+        if (m_PlatformDelegate)
+            m_PlatformDelegate->Flush();
+        if (m_BufferedEventListener)
+            m_BufferedEventListener->Flush();
+    }
+    {
+        TimedSection update(m_FrameTimers->update);
+        OnUpdate();
+    }
     if (m_Lock.TryLock())
     {
         Render();
@@ -298,17 +362,26 @@ void M3GApplication::Render()
 {
     if (!m_Renderer || !m_LayerStack)
         return;
-    m_Renderer->Bind(nullptr);
-    m_Renderer->SetOrientation(m_View ? m_View->GetOrientation() : nullptr);
-    m_LayerStack->Draw(m_Renderer);
-    m_Renderer->Release();
-    OnPostRender();
-    if (m_FrameBuffer && m_DisplayFrameBuffer)
     {
-        if (m_DisplayFrameBuffer != m_FrameBuffer)
-            m_FrameBuffer->Resolve(m_DisplayFrameBuffer);
-        if (auto* view = dynamic_cast<IViewGLES*>(m_View.get()))
-            view->Present(m_DisplayFrameBuffer->GetColorBuffer());
+        TimedSection prepare(m_FrameTimers->prepare);
+        m_Renderer->Bind(nullptr);
+        m_Renderer->SetOrientation(m_View ? m_View->GetOrientation() : nullptr);
+    }
+    {
+        TimedSection render(m_FrameTimers->render);
+        m_LayerStack->Draw(m_Renderer);
+        m_Renderer->Release();
+    }
+    {
+        TimedSection present(m_FrameTimers->present);
+        OnPostRender();
+        if (m_FrameBuffer && m_DisplayFrameBuffer)
+        {
+            if (m_DisplayFrameBuffer != m_FrameBuffer)
+                m_FrameBuffer->Resolve(m_DisplayFrameBuffer);
+            if (auto* view = dynamic_cast<IViewGLES*>(m_View.get()))
+                view->Present(m_DisplayFrameBuffer->GetColorBuffer());
+        }
     }
     m_RenderMonitor.Set(1);
     ++m_FramesDrawn;

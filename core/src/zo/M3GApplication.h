@@ -34,6 +34,11 @@ namespace m3g {
 class IFrameBuffer;
 }
 
+namespace debug {
+class DebugHUDLayer;
+class DebugMenuLayer;
+} // namespace debug
+
 class IApplication
 {
 public:
@@ -101,6 +106,8 @@ public:
     virtual void CreateInitialMounts();
     // The glyph cache's first page, once per process.
     void CreateGlyphPage();
+    // Points the renderer's default target at the view's surface and size.
+    void UpdateRenderTarget();
 
     LayerStack* GetLayerStack() const { return m_LayerStack.get(); }
     const std::shared_ptr<IView>& GetView() const { return m_View; }
@@ -116,6 +123,14 @@ public:
     bool HasRendered() { return m_RenderMonitor.Poll(1, 1); }
     // Frames drawn by the base tick.
     uint64_t GetFramesDrawn() const { return m_FramesDrawn; }
+
+    // The developers' overlays, above every other layer from the creation on: the debug HUD
+    // (the stack's overlay) and the debug menu that F1 opens above it.
+    const std::shared_ptr<debug::DebugHUDLayer>& GetDebugHUD() const { return m_DebugHUD; }
+    const std::shared_ptr<debug::DebugMenuLayer>& GetDebugMenu() const { return m_DebugMenu; }
+    // The frame counter "FPS" (shown) and the hidden timers "time-frame", "time-update",
+    // "time-event", "time-prepare", "time-render" and "time-present" (microseconds).
+    static constexpr float kFrameCounterPeriod = 0.5f;
 
 protected:
     // The glyph cache's first page: JSR-184 ALPHA, 512 x 512 logical pixels.
@@ -141,12 +156,18 @@ protected:
     static boost::intrusive_ptr<::m3g::Renderer> m_Renderer;
 
 private:
+    struct FrameTimers;
+
     void Render();
+    void CreateDebugOverlays();
 
     // A delegate retired by OnDestroy lives on until the destructor: OnDestroy runs inside
     // one of its calls.
     std::unique_ptr<BufferedPlatformDelegate> m_RetiredDelegate;
     uint64_t m_FramesDrawn = 0;
+    std::shared_ptr<debug::DebugHUDLayer> m_DebugHUD;
+    std::shared_ptr<debug::DebugMenuLayer> m_DebugMenu;
+    std::unique_ptr<FrameTimers> m_FrameTimers; // the frame read-outs, for the object's life
     bool m_Created = false;
     bool m_Activated = false;
 };

@@ -105,12 +105,15 @@ void System::StaticShutdown()
 {
     Symbol::Shutdown();
     debug::AllocationMetrics::Shutdown();
+    debug::StringTable::Shutdown();
 }
 
 void System::Init()
 {
     debug::ActionList::Init();
     log::LogBuffer::DebugInit();
+    if (debug::AllocationMetrics* metrics = debug::AllocationMetrics::GetAllocationMetrics())
+        metrics->DebugInit();
 }
 
 void System::Shutdown()
@@ -142,6 +145,8 @@ void System::Shutdown()
         }
         registry.anchor.next = registry.anchor.previous = &registry.anchor;
     }
+    if (debug::AllocationMetrics* metrics = debug::AllocationMetrics::GetAllocationMetrics())
+        metrics->DebugShutdown();
     log::LogBuffer::DebugShutdown();
     // Last, after every other step: whatever items are left go with the registry.
     debug::ActionList::Shutdown();

@@ -3,10 +3,11 @@
 //  - Static start (allocation metrics, symbol pool) runs once during static initialisation;
 //    static stop at process exit, when the last static initialiser goes.
 //  - Init runs while the game module initialises: the debug-menu registry, then the log
-//    channels' switches in it.
+//    channels' switches in it, then the allocation metrics' menu items and read-outs.
 //  - Shutdown stops the render hand-offs and waits (bounded) for the worker threads, then runs
-//    the registry pass: every registered item, newest first, then the log channels' debug
-//    state, and destroys the debug-menu registry last. Main thread.
+//    the registry pass: every registered item, newest first, then the allocation metrics'
+//    read-outs and the log channels' debug state, and destroys the debug-menu registry last.
+//    Main thread.
 
 namespace zo {
 

@@ -2,6 +2,11 @@
 
 #include "zo/Platform.h"
 
+#include <plat/AppHost.h>
+#include <plat/FrameClock.h>
+
+#include <cmath>
+
 namespace zo {
 
 int32_t Timer::Tick()
@@ -31,6 +36,18 @@ GameTimer::GameTimer() : m_Platform(Platform::GetPlatform())
 int64_t GameTimer::GetTime() const
 {
     return static_cast<int64_t>(m_Platform->GetTime());
+}
+
+FrameTimer::FrameTimer()
+{
+    m_LastTime = GetTime();
+}
+
+int64_t FrameTimer::GetTime() const
+{
+    if (plat::AppHost* host = plat::AppHost::running())
+        return static_cast<int64_t>(std::floor(host->frameClock().now() * 1000.0));
+    return static_cast<int64_t>(Platform::GetPlatform()->GetTime());
 }
 
 } // namespace zo

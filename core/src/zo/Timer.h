@@ -51,4 +51,16 @@ private:
     Platform* m_Platform;
 };
 
+// Milliseconds of the running host's display-link clock: virtual time in a headless run (so
+// what is timed by it repeats exactly from run to run), the monotonic clock in a window; the
+// platform clock when no host runs. The first Tick measures from construction. Main thread.
+class FrameTimer : public Timer
+{
+public:
+    FrameTimer();
+
+    int64_t GetTime() const override;
+    float GetUnitsPerSecond() const override { return 1000.0f; }
+};
+
 } // namespace zo

@@ -1,6 +1,7 @@
 #include <plat/AppHost.h>
 #include <plat/AppHostDelegate.h>
 #include <plat/ApplicationNotifications.h>
+#include <plat/AudioOutput.h>
 #include <plat/AudioSession.h>
 #include <plat/BrowserOpener.h>
 #include <plat/DeviceInfo.h>
@@ -82,6 +83,7 @@ struct AppHost::Impl {
     MotionSource motion;
     DeviceOrientation orientation;
     AudioSession audio;
+    AudioOutput audioOut;
     Vibration vibration;
     IdleTimer idleTimer;
     std::unique_ptr<BrowserOpener> browser = std::make_unique<BrowserOpener>();
@@ -378,6 +380,7 @@ bool AppHost::Impl::start() {
     browser = std::make_unique<BrowserOpener>(config.browserMode);
     device = DeviceInfo::fromSystem(config.model);
     resourceDir = Paths::resourceDirectory(config.resourceDir);
+    audioOut.configure(headless, config.outputDir);
 
     timeline = config.timeline;
     if (!config.timelinePath.empty()) {
@@ -453,6 +456,8 @@ void AppHost::Impl::teardown() {
     orientation.endGeneratingNotifications();
     queue.close();
     signals.restore();
+    // Before the window: its end stops every part of SDL, the audio device's too.
+    audioOut.close();
     surface.destroy();
     if (window)
         window->close();
@@ -517,6 +522,7 @@ PointerSource& AppHost::pointerSource() { return mImpl->pointers; }
 MotionSource& AppHost::motionSource() { return mImpl->motion; }
 DeviceOrientation& AppHost::deviceOrientation() { return mImpl->orientation; }
 AudioSession& AppHost::audioSession() { return mImpl->audio; }
+AudioOutput& AppHost::audioOutput() { return mImpl->audioOut; }
 Vibration& AppHost::vibration() { return mImpl->vibration; }
 IdleTimer& AppHost::idleTimer() { return mImpl->idleTimer; }
 BrowserOpener& AppHost::browserOpener() { return *mImpl->browser; }

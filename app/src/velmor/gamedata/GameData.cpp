@@ -3,6 +3,7 @@
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/debug/Cheats.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/DescriptionLoading.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
@@ -13,6 +14,7 @@
 #include "velmor/gamedata/RankDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/save/SaveGame.h"
+#include "velmor/tips/PopUpTipManager.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
 
@@ -77,6 +79,17 @@ private:
     ProgressionManager& m_Progression;
 };
 
+class GameData::CheatAchievements : public debug::ICheatAchievements
+{
+public:
+    explicit CheatAchievements(Achievements& achievements) : m_Achievements(achievements) {}
+
+    void IncrementAllAchievementLevels() override { m_Achievements.IncrementAllAchievementLevels(); }
+
+private:
+    Achievements& m_Achievements;
+};
+
 class GameData::CheatOptions : public debug::ICheatOptions
 {
 public:
@@ -108,6 +121,8 @@ GameData::GameData() = default;
 GameData::~GameData()
 {
     debug::Cheats::SetGame(nullptr);
+    if (m_SaveGame)
+        m_SaveGame->SetAchievementsReset(nullptr);
 }
 
 void GameData::PreInit()
@@ -136,6 +151,17 @@ bool GameData::Init(zo::m3g::ObjectCache& cache, bool lowMemory)
     m_Progression->InitProgression();
     m_SaveGame->SetProgression(m_Progression);
     m_CheatProgression = std::make_unique<CheatProgression>(*m_Progression);
+    if (tips::PopUpTipManager* tips = tips::PopUpTipManager::GetInstance())
+        tips->SetProgression(m_Progression);
+
+    m_Achievements = std::make_shared<Achievements>(m_Progression, m_Options);
+    m_Achievements->Initialize();
+    m_Progression->SetAchievements(m_Achievements);
+    m_SaveGame->SetAchievementsReset([achievements = m_Achievements.get()] {
+        achievements->Erase();
+        achievements->Initialize();
+    });
+    m_CheatAchievements = std::make_unique<CheatAchievements>(*m_Achievements);
 
     // A player who has not finished the tutorial plays it first, then chooses a career.
     const bool tutorial = !lowMemory && !m_Progression->IsTutorialComplete();
@@ -151,7 +177,7 @@ debug::ICheatProgression* GameData::GetProgression()
 
 debug::ICheatAchievements* GameData::GetAchievements()
 {
-    return nullptr;
+    return m_CheatAchievements.get();
 }
 
 debug::ICheatOptions* GameData::GetOptions()

@@ -3,7 +3,8 @@
 // pre-initialisation makes the save game (which reads the file at once) and then the options
 // (which read the language from it); the initialisation registers the description component
 // types, loads the game, two-player and quick-race descriptions, makes the progression and
-// evaluates it, and adds the options' debug items. The application holds one and reaches the
+// evaluates it, makes the achievements and loads them, and adds the options' debug items. It
+// also ties the process's pop-up tip manager to the progression. The application holds one and reaches the
 // parts through it; the developer cheats reach them through the cheat interfaces.
 //
 // Threads: PreInit and Init run on the start-up loader thread; the rest of the game uses the
@@ -32,6 +33,7 @@ class SaveGame;
 }
 namespace gamedata {
 
+class Achievements;
 class GameDescriptionComponent;
 class MultiplayerEventsDescriptionComponent;
 class Options;
@@ -63,6 +65,7 @@ public:
     const std::shared_ptr<save::SaveGame>& GetSaveGameObject() const { return m_SaveGame; }
     const std::shared_ptr<Options>& GetOptionsObject() const { return m_Options; }
     const std::shared_ptr<ProgressionManager>& GetProgressionManager() const { return m_Progression; }
+    const std::shared_ptr<Achievements>& GetAchievementsObject() const { return m_Achievements; }
     const zo::componentsold::component_ptr<GameDescriptionComponent>& GetGameDescription() const
     {
         return m_GameDescription;
@@ -85,12 +88,14 @@ public:
 
 private:
     class CheatProgression;
+    class CheatAchievements;
     class CheatOptions;
     class CheatSaveGame;
 
     std::shared_ptr<save::SaveGame> m_SaveGame;
     std::shared_ptr<Options> m_Options;
     std::shared_ptr<ProgressionManager> m_Progression;
+    std::shared_ptr<Achievements> m_Achievements;
     // Each description's actor holds its prefabs (and its children's) alive.
     boost::shared_ptr<zo::componentsold::Actor> m_GameDescriptionActor;
     zo::componentsold::component_ptr<GameDescriptionComponent> m_GameDescription;
@@ -99,6 +104,7 @@ private:
     boost::shared_ptr<zo::componentsold::Actor> m_QuickRaceDescriptionActor;
     zo::componentsold::component_ptr<QuickRaceEventsDescriptionComponent> m_QuickRaceDescription;
     std::unique_ptr<CheatProgression> m_CheatProgression;
+    std::unique_ptr<CheatAchievements> m_CheatAchievements;
     std::unique_ptr<CheatOptions> m_CheatOptions;
     std::unique_ptr<CheatSaveGame> m_CheatSaveGame;
 };

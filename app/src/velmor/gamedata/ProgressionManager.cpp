@@ -1,11 +1,13 @@
 #include "velmor/gamedata/ProgressionManager.h"
 
 #include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CarProgression.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/RankProgression.h"
 #include "velmor/gamedata/TierProgression.h"
 #include "velmor/save/SaveGame.h"
+#include "velmor/tips/PopUpTipManager.h"
 #include "zo/serialization/Database.h"
 
 #include <algorithm>
@@ -66,11 +68,19 @@ const zo::String& PointsKey(CareerType career)
                                   : ProgressionManager::DATABASE_COP_CAREER_POINTS;
 }
 
+// Asks for a tip the way every caller does.
+void AskFor(tips::PopUpTip& tip)
+{
+    if (tip.ShouldCheck())
+        tip.Enqueue();
+}
+
 } // namespace
 
 ProgressionManager::ProgressionManager(std::shared_ptr<SaveGame> saveGame,
                                        zo::componentsold::component_ptr<GameDescriptionComponent> gameDescription)
-    : m_SaveGame(std::move(saveGame)), m_GameDescription(std::move(gameDescription))
+    : m_SaveGame(std::move(saveGame)), m_GameDescription(std::move(gameDescription)),
+      m_Tips(tips::PopUpTipManager::GetInstance())
 {
     m_RankProgression = std::make_shared<RankProgression>(*this, kProgressionRanks);
     m_RunList.push_back(m_RankProgression);
@@ -123,6 +133,9 @@ void ProgressionManager::ResetProgression()
     for (const std::shared_ptr<Progression>& progression : m_RunList)
         progression->InitProgression();
     ResetNewUnlocks(kProgressionAll);
+    // The records of the tips shown went with "Tips".
+    if (m_Tips != nullptr)
+        m_Tips->Reset();
 }
 
 // ---- New unlocks --------------------------------------------------------------------------
@@ -439,6 +452,106 @@ bool ProgressionManager::HasTipBeenDisplayed(const zo::String& tipID)
 {
     SaveGame::Access save(*m_SaveGame);
     return GetTips(save).Get<bool>(tipID, false);
+}
+
+// ---- Pop-up tips -------------------------------------------------------------------------
+
+// The indexes are read under the lock, the tips asked for after it: showing a tip pushes a
+// screen, which is no business of the save game's lock.
+void ProgressionManager::CheckTierUnlockedPopups()
+{
+    if (m_Tips == nullptr)
+        return;
+    int32_t cop = 0;
+    int32_t racer = 0;
+    CareerType selected;
+    {
+        SaveGame::Access save(*m_SaveGame);
+        selected = m_SelectedCareer;
+        cop = m_TierProgression->GetMaxTierUnlockIndex(kCareerCop);
+        racer = m_TierProgression->GetMaxTierUnlockIndex(kCareerRacer);
+    }
+    tips::PopUpTipManager& t = *m_Tips;
+    tips::PopUpTip* const copTips[] = {&t.TUTORIAL_TIER2_UNLOCKED_COP, &t.TUTORIAL_TIER3_UNLOCKED_COP,
+                                       &t.TUTORIAL_TIER4_UNLOCKED_COP};
+    tips::PopUpTip* const racerTips[] = {&t.TUTORIAL_TIER2_UNLOCKED_RACER, &t.TUTORIAL_TIER3_UNLOCKED_RACER,
+                                         &t.TUTORIAL_TIER4_UNLOCKED_RACER};
+    if (selected == kCareerCop && cop >= 1 && cop <= 3)
+        AskFor(*copTips[cop - 1]);
+    if (selected == kCareerRacer && racer >= 1 && racer <= 3)
+        AskFor(*racerTips[racer - 1]);
+}
+
+std::vector<tips::PopUpTip*> ProgressionManager::GetRankTips(tips::PopUpTipManager& t, int32_t copRank,
+                                                              int32_t racerRank, bool copComplete, bool racerComplete)
+{
+    // The 15th rank of a career.
+    constexpr int32_t kTopRankIndex = 14;
+    std::vector<tips::PopUpTip*> asked;
+    // The one-page form when the other career is done too; the two-page form suggests it.
+    if (copRank >= kTopRankIndex)
+        asked.push_back(racerRank >= kTopRankIndex && racerComplete ? &t.TUTORIAL_COP_RANK15_ACHIEVED_01_SINGLE
+                                                                    : &t.TUTORIAL_COP_RANK15_ACHIEVED_01);
+    if (racerRank >= kTopRankIndex)
+        asked.push_back(copRank >= kTopRankIndex && copComplete ? &t.TUTORIAL_RACER_RANK15_ACHIEVED_01_SINGLE
+                                                                : &t.TUTORIAL_RACER_RANK15_ACHIEVED_01);
+    if (copRank != 0 || racerRank != 0)
+        asked.push_back(&t.TUTORIAL_FIRSTRANK_UNLOCKED);
+    return asked;
+}
+
+void ProgressionManager::CheckRankUnlockedPopups()
+{
+    if (m_Tips == nullptr)
+        return;
+    int32_t cop = 0;
+    int32_t racer = 0;
+    bool copComplete = false;
+    bool racerComplete = false;
+    {
+        SaveGame::Access save(*m_SaveGame);
+        cop = m_RankProgression->GetMaxRankUnlockIndex(kCareerCop);
+        racer = m_RankProgression->GetMaxRankUnlockIndex(kCareerRacer);
+        copComplete = IsCareerComplete(kCareerCop, event::Rating::Bronze);
+        racerComplete = IsCareerComplete(kCareerRacer, event::Rating::Bronze);
+    }
+    for (tips::PopUpTip* tip : GetRankTips(*m_Tips, cop, racer, copComplete, racerComplete))
+        AskFor(*tip);
+}
+
+void ProgressionManager::CheckFirstRankUpPopup()
+{
+    if (m_Tips == nullptr)
+        return;
+    bool rankedUp = false;
+    {
+        SaveGame::Access save(*m_SaveGame);
+        rankedUp = m_RankProgression->GetMaxRankUnlockIndex(kCareerCop) != 0 ||
+                   m_RankProgression->GetMaxRankUnlockIndex(kCareerRacer) != 0;
+    }
+    if (rankedUp)
+        AskFor(m_Tips->TUTORIAL_FIRSTRANK_UNLOCKED);
+}
+
+void ProgressionManager::CheckAllAchievementsUnlockedPopup()
+{
+    const std::shared_ptr<Achievements> achievements = m_Achievements.lock();
+    if (m_Tips == nullptr || !achievements)
+        return;
+    switch (achievements->CheckAllAchievementsComplete())
+    {
+    case kCareerCop:
+        AskFor(m_Tips->UI_ACHIEVEMENTS_UNLOCKED_COP_01);
+        break;
+    case kCareerRacer:
+        AskFor(m_Tips->UI_ACHIEVEMENTS_UNLOCKED_RACER_01);
+        break;
+    case kCareerBoth:
+        AskFor(m_Tips->UI_ACHIEVEMENTS_UNLOCKED_ALL);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace gamedata

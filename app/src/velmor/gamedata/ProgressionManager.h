@@ -3,9 +3,10 @@
 // owns the four progressions (events, tiers, ranks, cars), runs them in the fixed order rank,
 // tier, event, car (ranks depend on points only, tiers on ranks and ratings, each tier has its
 // events evaluated right after itself, cars on ranks: one pass settles every unlock the stored
-// data allows), forwards the screens' questions, and keeps the career points, the quick-race
-// choices and the pop-up tips shown. All of it lives as fields of the save game's root,
-// written at once; unlocks are derived again at every start.
+// data allows), forwards the screens' questions, keeps the career points, the quick-race
+// choices and the pop-up tips shown, and asks for the progression's pop-up tips. All of it
+// lives as fields of the save game's root, written at once; unlocks are derived again at
+// every start.
 //
 // Career arguments: 2 is the racer career and any other value the cop career for points,
 // quick race and every progression operation.
@@ -32,8 +33,13 @@ namespace velmor {
 namespace save {
 class SaveGame;
 }
+namespace tips {
+class PopUpTip;
+class PopUpTipManager;
+} // namespace tips
 namespace gamedata {
 
+class Achievements;
 class CarProgression;
 class GameDescriptionComponent;
 class RankProgression;
@@ -135,6 +141,27 @@ public:
     void MarkTipAsDisplayed(const zo::String& tipID);
     bool HasTipBeenDisplayed(const zo::String& tipID);
 
+    // The progression's pop-up tips, asked for by the career screens (main thread). Each asks
+    // for a tip only when the tip may be asked for (ShouldCheck).
+    // The selected career's highest unlocked tier, when it is its 2nd, 3rd or 4th: that tier's
+    // tip only.
+    void CheckTierUnlockedPopups();
+    // A career at its 15th rank (index 14): the one-page tip when the other career is there
+    // too and has every event at least at bronze, else the two-page chain; then the first
+    // rank-up tip when either career is past its first rank.
+    void CheckRankUnlockedPopups();
+    void CheckFirstRankUpPopup();
+    // The tips the rank check asks for, in order, from the two careers' highest unlocked rank
+    // indexes and whether each career has every event at least at bronze.
+    static std::vector<tips::PopUpTip*> GetRankTips(tips::PopUpTipManager& tips, int32_t copRank, int32_t racerRank,
+                                                    bool copComplete, bool racerComplete);
+    // Every achievement of the cop career, the racer career or both at its top level.
+    void CheckAllAchievementsUnlockedPopup();
+    // The tip manager the checks use (the process's own until set) and the achievements
+    // the last check reads; neither is owned.
+    void SetPopUpTipManager(tips::PopUpTipManager* tips) { m_Tips = tips; }
+    void SetAchievements(const std::shared_ptr<Achievements>& achievements) { m_Achievements = achievements; }
+
     // The parts, for the tips and achievements that ask them directly; call them under the
     // save game's lock (save::SaveGame::Access) off the main thread.
     save::SaveGame& GetSaveGame() const { return *m_SaveGame; }
@@ -153,6 +180,8 @@ private:
     std::shared_ptr<CarProgression> m_CarProgression;
     std::vector<std::shared_ptr<Progression>> m_RunList; // rank, tier, event, car
     CareerType m_SelectedCareer = kCareerCop;             // not stored
+    tips::PopUpTipManager* m_Tips;                        // used on the main thread only
+    std::weak_ptr<Achievements> m_Achievements;
 };
 
 } // namespace gamedata

@@ -161,10 +161,10 @@ TEST_F(PlarnApplicationTest, InputAndFocusReachTheLayersAndTheClearColourIsShown
     EXPECT_EQ(Run(), 0);
 
     ASSERT_TRUE(m_Seen.destroyed); // the module's end finished the engine application
+    // The debug overlays above the probe take the cover notices.
     EXPECT_EQ(m_Seen.log, (Log{
                               "LayerResizeEvent",
                               "LayerInsertEvent",
-                              "LayerExposeEvent",
                               "AppResumeEvent",
                               "AppActivateEvent",
                               "PointerPressEvent(x=100, y=50, pointer=0)",

@@ -1,5 +1,8 @@
 #include "velmor/ui/LocaleUtilities.h"
 
+#include "zo/Format.h"
+#include "zo/TextManager.h"
+
 #include <plat/DeviceInfo.h>
 
 #include <cstdlib>
@@ -80,6 +83,16 @@ std::string LocaleUtilities::GetDeviceLanguageName(const std::string& lang)
     if (rest.empty() || rest == "CN" || rest == "SG" || rest == "Hans")
         return "zh-Hans";
     return "zh-Hant";
+}
+
+zo::String LocaleUtilities::GetBountyString(int32_t amount)
+{
+    // Looked up at each call: the string tables change with the language.
+    const zo::TextManager* text = zo::TextManager::GetInstance();
+    zo::String format = text ? text->GetString("BOUNTY_FORMAT") : zo::String();
+    if (format.empty())
+        format = u"{0:n}";
+    return zo::Format(zo::FormatOptions::Default, format, amount);
 }
 
 } // namespace ui

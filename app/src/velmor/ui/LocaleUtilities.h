@@ -1,6 +1,7 @@
 #pragma once
 // The game's languages: the locale numbers the player options store ("Locale", 1 to 8; 0 means
-// none chosen), their two-letter codes, and the game language of the device's language.
+// none chosen), their two-letter codes, the game language of the device's language, and the
+// one formatter of bounty amounts.
 
 #include "zo/String.h"
 
@@ -33,6 +34,9 @@ public:
     static int32_t GetGameLocale(const std::string& deviceLanguage, int32_t fallback);
     // "en", "fr", "de", "it", "ja", "es", "zh", "ko" for locales 1 to 8, "undefined" otherwise.
     static zo::String GetLocaleCode(int32_t locale);
+    // A bounty amount as the player reads it: the text "BOUNTY_FORMAT" (digit groups, "{0:n}",
+    // when that text is empty) filled with the amount under the language's number format.
+    static zo::String GetBountyString(int32_t amount);
 
     // The device's language name, from the environment's LANG: its language ("de" of
     // "de_DE.UTF-8"), with Chinese named by script ("zh-Hans" for the mainland and Singapore,

@@ -112,7 +112,7 @@ LogBuffer::int_type LogBuffer::overflow(int_type ch)
 void LogBuffer::Deliver()
 {
     m_Line[m_Length] = '\0';
-    listener->OnMessage(*this, *this, m_Line, m_Length);
+    listener.load()->OnMessage(*this, *this, m_Line, m_Length);
     if (breakOnMessage)
         BreakExecution();
     m_Length = 0;
@@ -122,7 +122,7 @@ void LogBuffer::OnMessage(LogBuffer& source, LogBuffer& /*channel*/, const char*
 {
     if (!enabled)
         return;
-    listener->OnMessage(source, *this, text, length);
+    listener.load()->OnMessage(source, *this, text, length);
     if (breakOnMessage)
         BreakExecution();
 }

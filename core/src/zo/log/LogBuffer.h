@@ -22,6 +22,7 @@
 #include "zo/SystemShutdownItem.h"
 #include "zo/log/ILogListener.h"
 
+#include <atomic>
 #include <ostream>
 #include <streambuf>
 
@@ -89,8 +90,8 @@ public:
     // Formats into the channel. Declared after the buffer state it writes into.
     std::ostream stream;
     // Receives the lines; a debug read-out may take the slot over and later put the console
-    // listener back.
-    ILogListener* listener;
+    // listener back, from the main thread while other threads write lines.
+    std::atomic<ILogListener*> listener;
 };
 
 } // namespace log

@@ -30,10 +30,32 @@ uint32_t PhysicalKeyboard::KeyCodeOf(const std::string& name)
             return 0;
         return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
     }
-    if (name == "Escape")
-        return kKeyEscape;
-    if (name == "Space")
-        return kKeySpace;
+    // The host names keys in lower case; older callers capitalised them.
+    std::string lower = name;
+    for (char& c : lower)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    static const std::pair<const char*, uint32_t> kNamed[] = {
+        {"backspace", kKeyBackspace}, {"return", kKeyReturn}, {"escape", kKeyEscape}, {"space", kKeySpace},
+        {"up", kKeyUp},               {"down", kKeyDown},     {"left", kKeyLeft},     {"right", kKeyRight},
+    };
+    for (const auto& [named, code] : kNamed)
+    {
+        if (lower == named)
+            return code;
+    }
+    // "f1" to "f12".
+    if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f')
+    {
+        int number = 0;
+        for (size_t i = 1; i < lower.size(); ++i)
+        {
+            if (lower[i] < '0' || lower[i] > '9')
+                return 0;
+            number = number * 10 + (lower[i] - '0');
+        }
+        if (number >= 1 && number <= 12 && lower[1] != '0')
+            return kKeyF1 + static_cast<uint32_t>(number - 1);
+    }
     return 0;
 }
 

@@ -213,7 +213,13 @@ TEST(PhysicalKeyboardTest, HostKeyNamesBecomeShellKeyCodes)
 {
     const std::pair<const char*, uint32_t> cases[] = {
         {"x", 'x'}, {"X", 'x'}, {"7", '7'}, {" ", 32}, {"Space", 32}, {"Escape", 27},
-        {"", 0},    {"\t", 0},  {"Up", 0},  {"\x7f", 0}, {"\xc3", 0},
+        {"", 0},    {"\t", 0},  {"\x7f", 0}, {"\xc3", 0},
+        // The host's own names are lower case.
+        {"space", 32}, {"escape", 27}, {"return", 13}, {"backspace", 8},
+        {"up", PhysicalKeyboard::kKeyUp}, {"Up", PhysicalKeyboard::kKeyUp}, {"down", PhysicalKeyboard::kKeyDown},
+        {"left", PhysicalKeyboard::kKeyLeft}, {"right", PhysicalKeyboard::kKeyRight},
+        {"f1", PhysicalKeyboard::kKeyF1}, {"f12", PhysicalKeyboard::kKeyF1 + 11},
+        {"f13", 0}, {"f0", 0}, {"f01", 0}, {"f", 'f'}, {"f1x", 0}, {"left-shift", 0},
     };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(PhysicalKeyboard::KeyCodeOf(name), code) << name;

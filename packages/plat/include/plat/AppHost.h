@@ -19,6 +19,7 @@
 namespace plat {
 
 class AppHostDelegate;
+class AudioOutput;
 class AudioSession;
 class BrowserOpener;
 class DeviceOrientation;
@@ -93,6 +94,7 @@ public:
     MotionSource& motionSource();
     DeviceOrientation& deviceOrientation();
     AudioSession& audioSession();
+    AudioOutput& audioOutput();
     Vibration& vibration();
     IdleTimer& idleTimer();
     BrowserOpener& browserOpener();

@@ -27,15 +27,16 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace velmortest {
 
-// The events usage tracking was given, their parameters as texts.
+// The events usage tracking was given, their parameters as texts. Records already read stay
+// where they are while later ones arrive, so a test may hold one while it reads on.
 class TrackingLog
 {
 public:
@@ -45,21 +46,26 @@ public:
     };
 
     void Attach(std::shared_ptr<TesselTrackingWrangler> wrangler) { m_Wrangler = std::move(wrangler); }
-    void clear() { m_Wrangler->clearRecords(); }
-    std::vector<Record> records() const
+    void clear()
     {
-        std::vector<Record> out;
-        for (const auto& record : m_Wrangler->records())
+        m_Wrangler->clearRecords();
+        m_Read.clear();
+    }
+    const std::deque<Record>& records() const
+    {
+        const auto given = m_Wrangler->records();
+        for (size_t i = m_Read.size(); i < given.size(); ++i)
         {
-            Record& r = out.emplace_back();
-            for (const auto& [key, value] : record.parameters.asDictionary())
+            Record& r = m_Read.emplace_back();
+            for (const auto& [key, value] : given[i].parameters.asDictionary())
                 r.parameters[key] = value.asString();
         }
-        return out;
+        return m_Read;
     }
 
 private:
     std::shared_ptr<TesselTrackingWrangler> m_Wrangler;
+    mutable std::deque<Record> m_Read;
 };
 
 class GameDataTest : public ::testing::Test

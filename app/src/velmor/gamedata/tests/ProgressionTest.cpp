@@ -456,9 +456,8 @@ TEST_F(ProgressionTest, AChangeOfCareerIsReportedToUsageTracking)
             EXPECT_TRUE(tracking.records().empty());
             continue;
         }
-        const auto records = tracking.records();
-        ASSERT_EQ(records.size(), 1u);
-        const auto& parameters = records[0].parameters;
+        ASSERT_EQ(tracking.records().size(), 1u);
+        const auto& parameters = tracking.records()[0].parameters;
         EXPECT_EQ(parameters.at("eventType"), "1091");
         EXPECT_EQ(parameters.at("keyType01"), "15");
         EXPECT_EQ(parameters.at("keyValue01"), c.reported);

@@ -42,11 +42,12 @@ TEST_F(SaveGameTest, WithoutAFileTheRootIsEmptyUntilTheFirstSave)
     Start();
     {
         SaveGame::Access save(SaveGame());
-        // A start writes only the options' language and the event records that evaluating
-        // the tiers reads.
-        EXPECT_EQ(save.GetRoot().GetFieldCount(), 2);
+        // A start writes only the options' language, the event records that evaluating the
+        // tiers reads and the achievements' empty records.
+        EXPECT_EQ(save.GetRoot().GetFieldCount(), 3);
         EXPECT_TRUE(save.GetRoot().HasField(u"Locale"));
         EXPECT_TRUE(save.GetRoot().HasField(u"Events"));
+        EXPECT_TRUE(save.GetRoot().HasField(u"Achievements"));
     }
     EXPECT_FALSE(Exists(VarFile()));
     EXPECT_TRUE(SaveFile());

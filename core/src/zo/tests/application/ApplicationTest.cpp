@@ -8,7 +8,10 @@
 #include "zo/IView.h"
 #include "zo/Orientation.h"
 #include "zo/ViewGLES.h"
+#include "zo/LayerStack.h"
 #include "zo/debug/ActionList.h"
+#include "zo/debug/DebugHUDLayer.h"
+#include "zo/debug/DebugMenuLayer.h"
 #include "zo/debug/Actions.h"
 #include "zo/gles/GLES.h"
 #include "zo/m3g/FrameBufferGLES.h"
@@ -70,7 +73,12 @@ TEST_F(ApplicationFixture, TheFirstTickCreatesAndActivatesOnceThenUpdatesAndDraw
     ASSERT_TRUE(app.probe);
     app.OnRunLoopTick();
     EXPECT_EQ(app.creates, 1);
-    EXPECT_EQ(app.log, (Log{"LayerResizeEvent", "LayerInsertEvent", "LayerExposeEvent", "AppActivateEvent"}));
+    // The debug overlays lie above the application's layers from the creation on, so the
+    // probe is never the stack's back and hears no cover notices.
+    EXPECT_EQ(app.log, (Log{"LayerResizeEvent", "LayerInsertEvent", "AppActivateEvent"}));
+    ASSERT_TRUE(app.GetDebugHUD());
+    EXPECT_EQ(app.GetLayerStack()->GetOverlay(), app.GetDebugHUD());
+    EXPECT_EQ(app.GetLayerStack()->GetLayers().back(), app.GetDebugMenu());
     EXPECT_EQ(app.probe->steps.size(), 2u);
     EXPECT_EQ(app.probe->draws, 2);
     EXPECT_EQ(app.GetFramesDrawn(), 2u);
@@ -100,7 +108,7 @@ TEST_F(ApplicationFixture, LifeCycleHandlersSendTheirEvents)
 
     app.log.clear();
     app.GetPlatformDelegate()->OnDestroy(); // straight to the application
-    EXPECT_EQ(app.log, (Log{"OnDestroy", "LayerUnexposeEvent", "LayerRemoveEvent"}));
+    EXPECT_EQ(app.log, (Log{"OnDestroy", "LayerRemoveEvent"}));
     EXPECT_EQ(app.GetLayerStack(), nullptr);
     EXPECT_FALSE(zo::M3GApplication::GetRenderer());
     app.OnSuspend(); // nothing left: no crash

@@ -37,12 +37,22 @@ class PhysicalKeyboard : public ParametrizedModule<IPhysicalKeyboard>, public Me
 {
 public:
     // Shell key codes of the named keys; a one-character key is its lower-case character.
+    // The keys without a character take codes above 0x100, clear of the characters and of the
+    // codes the game module turns into driving events.
+    static constexpr uint32_t kKeyBackspace = 8;
+    static constexpr uint32_t kKeyReturn = 13;
     static constexpr uint32_t kKeyEscape = 27;
     static constexpr uint32_t kKeySpace = 32;
+    static constexpr uint32_t kKeyUp = 0x111;
+    static constexpr uint32_t kKeyDown = 0x112;
+    static constexpr uint32_t kKeyLeft = 0x113;
+    static constexpr uint32_t kKeyRight = 0x114;
+    static constexpr uint32_t kKeyF1 = 0x121; // F1 to F12 follow one another
 
     // The platform's keyboard module: one while a host runs, else null.
     static Module* Create(Allocator::ICoreAllocator* allocator);
-    // The shell key code of a host key name; 0 for a key the shell has no code for.
+    // The shell key code of a host key name ("escape", "return", "f1", "up"; the case of a
+    // longer name does not matter); 0 for a key the shell has no code for.
     static uint32_t KeyCodeOf(const std::string& name);
 
     PhysicalKeyboard();

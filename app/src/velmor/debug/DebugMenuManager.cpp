@@ -1,0 +1,59 @@
+#include "velmor/debug/DebugMenuManager.h"
+
+#include "velmor/debug/TypeEditor.h"
+#include "zo/SystemShutdownItem.h"
+
+namespace velmor {
+namespace debug {
+
+DebugMenuManager* DebugMenuManager::GetDebugMenuManager()
+{
+    // Made once, on any thread; the shutdown pass deletes it.
+    static zo::SystemShutdownPointer<DebugMenuManager> holder(new DebugMenuManager(), "DebugMenuManager");
+    return holder.Get();
+}
+
+void DebugMenuManager::Add(zo::String path, const std::shared_ptr<TypeEditor>& editor)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    editor->AddToDebugMenu(path);
+    m_Editors.push_back(editor);
+}
+
+void DebugMenuManager::Remove(zo::String path)
+{
+    std::vector<std::shared_ptr<TypeEditor>> removed;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    for (size_t i = 0; i < m_Editors.size();)
+    {
+        if (m_Editors[i]->GetMenuPath() != path)
+        {
+            ++i;
+            continue;
+        }
+        m_Editors[i]->RemoveFromDebugMenu();
+        removed.push_back(std::move(m_Editors[i]));
+        m_Editors.erase(m_Editors.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void DebugMenuManager::Clear()
+{
+    std::vector<std::shared_ptr<TypeEditor>> removed;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    while (!m_Editors.empty())
+    {
+        m_Editors.front()->RemoveFromDebugMenu();
+        removed.push_back(std::move(m_Editors.front()));
+        m_Editors.erase(m_Editors.begin());
+    }
+}
+
+std::vector<std::shared_ptr<TypeEditor>> DebugMenuManager::GetEditors() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    return m_Editors;
+}
+
+} // namespace debug
+} // namespace velmor

@@ -1,0 +1,90 @@
+#include "velmor/physics/GroundColliderComponent.h"
+
+#include "velmor/physics/GroundMaterialsComponent.h"
+#include "velmor/physics/Log.h"
+#include "velmor/physics/MeshShapeComponent.h"
+#include "velmor/physics/RaycastResult.h"
+#include "velmor/physics/TriangleMeshShape.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/log/LogBuffer.h"
+
+#include <boost/make_shared.hpp>
+
+namespace velmor {
+namespace physics {
+
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+
+GroundColliderComponent::GroundColliderComponent() : m_GroundMaterials(std::make_unique<GroundMaterialsComponent>()) {}
+
+GroundColliderComponent::~GroundColliderComponent() = default;
+
+const ComponentType& GroundColliderComponent::Type()
+{
+    static const ComponentType type(u"GroundColliderComponent", &MeshColliderComponent::Type(), &Create,
+                                    &zo::componentsold::DeserializeWithLoadData<MeshColliderComponent>, false);
+    return type;
+}
+
+component_ptr<Component> GroundColliderComponent::Create()
+{
+    return component_ptr<Component>(new GroundColliderComponent());
+}
+
+const ComponentType& GroundColliderComponent::GetType() const
+{
+    return Type();
+}
+
+void GroundColliderComponent::OnActorAddedToScene(zo::componentsold::Scene&)
+{
+    if (m_MeshShapes.empty())
+    {
+        if (error.enabled)
+            error.stream << zo::StringToStdString(GetDebugID()) << ": ground collider without mesh shapes has no shape\n";
+        return;
+    }
+    m_TriangleMeshShape = boost::make_shared<TriangleMeshShape>();
+    m_GroundMaterials = std::make_unique<GroundMaterialsComponent>();
+    for (const auto& shape : m_MeshShapes)
+    {
+        if (!shape->GetVertexBuffer())
+        {
+            if (error.enabled)
+                error.stream << zo::StringToStdString(shape->GetDebugID())
+                             << ": ground mesh without a vertex buffer left out\n";
+            continue;
+        }
+        m_TriangleMeshShape->AddVertexBuffer(shape->GetVertexBuffer(), TriangleMeshShape::GetWorldTransform(*shape));
+        const auto& names = shape->GetMaterialNames();
+        for (size_t i = 0; i < shape->GetIndexBuffers().size(); ++i)
+        {
+            const int part = m_TriangleMeshShape->AddIndexBuffer(shape->GetIndexBuffers()[i].get(), false);
+            GroundMaterialType type = GroundMaterialTypeOnRoad;
+            GroundMaterial material = GroundMaterialNone;
+            if (i < names.size())
+                ParseGroundMaterialName(names[i], type, material);
+            else if (error.enabled)
+                error.stream << zo::StringToStdString(shape->GetDebugID()) << ": ground part " << part
+                             << " has no material name; it is on-road without a material\n";
+            m_GroundMaterials->AddMaterial(part, type, material);
+        }
+    }
+    m_TriangleMeshShape->Finalise();
+}
+
+bool GroundColliderComponent::RayTest(const Vectormath::Aos::Vector3& start, const Vectormath::Aos::Vector3& direction,
+                                      float length, RaycastResult& result) const
+{
+    if (!m_TriangleMeshShape || !m_TriangleMeshShape->RayTest(result, start, direction, length))
+        return false;
+    const GroundMaterialsComponent::Entry entry = m_GroundMaterials->GetMaterialForPart(result.partIndex);
+    result.groundMaterial = entry.material;
+    result.groundMaterialType = entry.type;
+    return true;
+}
+
+} // namespace physics
+} // namespace velmor

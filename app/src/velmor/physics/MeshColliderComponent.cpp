@@ -1,0 +1,82 @@
+#include "velmor/physics/MeshColliderComponent.h"
+
+#include "velmor/physics/Log.h"
+#include "velmor/physics/MeshShapeComponent.h"
+#include "velmor/physics/TriangleMeshShape.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ISceneLookup.h"
+#include "zo/log/LogBuffer.h"
+#include "zo/serialization/Handles.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+
+#include <boost/make_shared.hpp>
+
+namespace velmor {
+namespace physics {
+
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+using zo::serialization::Array;
+using zo::serialization::Object;
+
+MeshColliderComponent::MeshColliderComponent() = default;
+
+MeshColliderComponent::~MeshColliderComponent() = default;
+
+const ComponentType& MeshColliderComponent::Type()
+{
+    static const ComponentType type(u"MeshColliderComponent", &ColliderComponent::Type(), &Create,
+                                    &zo::componentsold::DeserializeWithLoadData<MeshColliderComponent>, false);
+    return type;
+}
+
+component_ptr<Component> MeshColliderComponent::Create()
+{
+    return component_ptr<Component>(new MeshColliderComponent());
+}
+
+const ComponentType& MeshColliderComponent::GetType() const
+{
+    return Type();
+}
+
+void MeshColliderComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
+{
+    const Array references = record.Get<Array>(u"MeshShapes");
+    for (int i = 0; i < references.Size(); ++i)
+    {
+        const Object reference = references.Get<Object>(i);
+        component_ptr<MeshShapeComponent> shape = lookup.FindComponent<MeshShapeComponent>(reference);
+        if (shape)
+            m_MeshShapes.push_back(shape);
+        else if (error.enabled)
+            error.stream << zo::StringToStdString(GetDebugID()) << ": mesh shape \""
+                         << zo::StringToStdString(reference.Get<zo::String>(u"path")) << "\" not found; left out\n";
+    }
+}
+
+void MeshColliderComponent::OnActorAddedToScene(zo::componentsold::Scene&)
+{
+    if (m_MeshShapes.empty())
+    {
+        if (error.enabled)
+            error.stream << zo::StringToStdString(GetDebugID()) << ": mesh collider without mesh shapes has no shape\n";
+        return;
+    }
+    BuildInternalTriangleMeshShape(m_MeshShapes);
+}
+
+void MeshColliderComponent::BuildInternalTriangleMeshShape(const MeshShapeList& shapes)
+{
+    m_TriangleMeshShape = boost::make_shared<TriangleMeshShape>(shapes);
+}
+
+btCollisionShape* MeshColliderComponent::GetCollisionShape()
+{
+    return m_TriangleMeshShape ? m_TriangleMeshShape->GetTriangleMeshShape() : nullptr;
+}
+
+} // namespace physics
+} // namespace velmor

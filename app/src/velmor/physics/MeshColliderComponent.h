@@ -1,0 +1,45 @@
+#pragma once
+// A static triangle-mesh collider built from mesh-shape components when its actor enters the
+// scene. Records ("MeshColliderComponent"): "MeshShapes", an array of references ({"path"}) to
+// actors with a MeshShapeComponent. A path that resolves to nothing is reported and left out;
+// a collider that ends up without triangles has no shape and is not attached to a body.
+
+#include "velmor/physics/ColliderComponent.h"
+#include "zo/KorvSTL.h"
+
+#include <boost/shared_ptr.hpp>
+
+namespace velmor {
+namespace physics {
+
+class MeshShapeComponent;
+class TriangleMeshShape;
+
+class MeshColliderComponent : public ColliderComponent
+{
+public:
+    using MeshShapeList = korvstl::vector<zo::componentsold::component_ptr<MeshShapeComponent>>;
+
+    MeshColliderComponent();
+    ~MeshColliderComponent() override;
+
+    static const zo::componentsold::ComponentType& Type();
+    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+
+    const zo::componentsold::ComponentType& GetType() const override;
+    void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
+    btCollisionShape* GetCollisionShape() override;
+
+    void AddMeshShape(const zo::componentsold::component_ptr<MeshShapeComponent>& shape) { m_MeshShapes.push_back(shape); }
+    const boost::shared_ptr<TriangleMeshShape>& GetTriangleMeshShape() const { return m_TriangleMeshShape; }
+
+protected:
+    void BuildInternalTriangleMeshShape(const MeshShapeList& shapes);
+
+    MeshShapeList m_MeshShapes; // record order; never null
+    boost::shared_ptr<TriangleMeshShape> m_TriangleMeshShape;
+};
+
+} // namespace physics
+} // namespace velmor

@@ -1,0 +1,194 @@
+// Rigid bodies and box colliders from prefab records and in code: mass and group defaults,
+// disabled actors out of play, the swept-collision box, colliders coming and going.
+
+#include "PhysicsTestSupport.h"
+
+#include "velmor/physics/PhysicsWorld.h"
+#include "velmor/physics/SteppedDynamicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+namespace velmor::physics::test {
+namespace {
+
+void ExpectNear(const Vector3& actual, const Vector3& expected)
+{
+    EXPECT_NEAR(actual.getX(), expected.getX(), 1e-5f);
+    EXPECT_NEAR(actual.getY(), expected.getY(), 1e-5f);
+    EXPECT_NEAR(actual.getZ(), expected.getZ(), 1e-5f);
+}
+
+class Prefabs : public ::testing::Test
+{
+protected:
+    boost::shared_ptr<Actor> Load(const char16_t* name)
+    {
+        auto actor = Fixtures::Get().Load(name);
+        if (actor)
+            scene.AddRootActor(actor);
+        return actor;
+    }
+
+    zo::componentsold::Scene scene;
+};
+
+TEST_F(Prefabs, RecordsGiveMassGroupAndBoxes)
+{
+    auto car = Load(u"car");
+    auto nomass = Load(u"nomass");
+    if (!car || !nomass)
+        GTEST_SKIP() << "the authored fixtures were not built";
+    auto body = Get<RigidBodyComponent>(car);
+    EXPECT_FLOAT_EQ(body->GetMass(), 1000.0f);
+    EXPECT_EQ(body->GetCollisionGroup(), 2);
+    EXPECT_EQ(body->GetCollisionMask(), -1);
+    EXPECT_TRUE(Get<general::components::EventsComponent>(car));
+    EXPECT_TRUE(car->GetTransformComponent()->IsWorldSpace());
+
+    // A record without "Mass" gives a static body although the constructor made mass 1.
+    EXPECT_FLOAT_EQ(Get<RigidBodyComponent>(nomass)->GetMass(), 0.0f);
+    EXPECT_TRUE(Get<RigidBodyComponent>(nomass)->GetRigidBody()->isStaticObject());
+
+    PhysicsWorld world;
+    world.OnActorAddedToScene(*car);
+    // One box of (1, 0.5, 2) at the body's own place, shrunk by 5 cm.
+    ExpectNear(body->GetCCDBoundingBox().minimum, Vector3(-0.95f, -0.45f, -1.95f));
+    ExpectNear(body->GetCCDBoundingBox().maximum, Vector3(0.95f, 0.45f, 1.95f));
+    EXPECT_EQ(body->GetRigidBody()->getBroadphaseHandle()->m_collisionFilterGroup, 2);
+    EXPECT_GT(body->GetLocalInertia().getX(), 0.0f);
+}
+
+TEST_F(Prefabs, StackedBoxesSpanInXAndZAndOverlapInY)
+{
+    auto stack = Load(u"stack");
+    if (!stack)
+        GTEST_SKIP() << "the authored fixtures were not built";
+    PhysicsWorld world;
+    world.OnActorAddedToScene(*stack);
+    auto body = Get<RigidBodyComponent>(stack);
+    EXPECT_EQ(body->GetCompoundShape()->getNumChildShapes(), 2);
+    // Low: y -0.5..0.5, z -2..2; high: y 2.5..3.5, z 0..2. No vertical overlap: y min above
+    // y max.
+    const general::math::BoundingBox& box = body->GetCCDBoundingBox();
+    ExpectNear(box.minimum, Vector3(-0.95f, 2.55f, -1.95f));
+    ExpectNear(box.maximum, Vector3(0.95f, 0.45f, 1.95f));
+    EXPECT_LT(box.halfExtents.getY(), 0.0f);
+}
+
+TEST(BoxCollider, CornersAreTurnedNotSorted)
+{
+    BoxColliderComponent box;
+    box.SetHalfExtents(Vector3(1, 0.5f, 2));
+    Vector3 low, high;
+    box.CalculateMinAndMaxPoints(Matrix4::rotationY(1.5707963f), low, high);
+    ExpectNear(low, Vector3(-2, -0.5f, 1));
+    ExpectNear(high, Vector3(2, 0.5f, -1));
+}
+
+TEST(RigidBody, DisabledActorsAreOutOfPlayAndComeBackWithTheirGroup)
+{
+    Fixtures::Get();
+    zo::componentsold::Scene scene;
+    PhysicsWorld world;
+    auto car = MakeBox(scene, u"car", 1000.0f, 0, Vector3(1, 0.5f, 2), Vector3(0));
+    world.OnActorAddedToScene(*car);
+    auto body = Get<RigidBodyComponent>(car);
+    body->DisableDeactivation();
+    car->SetEnabled(false);
+    body->SetCollisionGroup(2);
+    btBroadphaseProxy* entry = body->GetRigidBody()->getBroadphaseHandle();
+    EXPECT_EQ(entry->m_collisionFilterGroup, 0);
+    EXPECT_EQ(body->GetEffectiveCollisionGroup(), 0);
+    // Deactivation stays disabled: only the group went.
+    EXPECT_EQ(body->GetRigidBody()->getActivationState(), RigidBodyComponent::kDisableDeactivation);
+
+    car->SetEnabled(true);
+    EXPECT_EQ(entry->m_collisionFilterGroup, 2);
+    EXPECT_EQ(body->GetRigidBody()->getActivationState(), RigidBodyComponent::kActive);
+}
+
+TEST(RigidBody, KinematicBodiesAreSimulatedAndStayKinematic)
+{
+    Fixtures::Get();
+    zo::componentsold::Scene scene;
+    PhysicsWorld world;
+    auto traffic = MakeBox(scene, u"traffic", 1000.0f, 4, Vector3(1, 0.5f, 2), Vector3(0));
+    Get<RigidBodyComponent>(traffic)->EnableKinematic();
+    world.OnActorAddedToScene(*traffic);
+    EXPECT_TRUE(Get<RigidBodyComponent>(traffic)->IsKinematic());
+    const auto& simulated = world.GetDynamicsWorld()->getNonStaticRigidBodies();
+    EXPECT_EQ(simulated.findLinearSearch(Get<RigidBodyComponent>(traffic)->GetRigidBody()), 0);
+
+    // The same body again is refused rather than entered twice.
+    PhysicsLogCapture log;
+    world.AddRigidBody(Get<RigidBodyComponent>(traffic));
+    EXPECT_EQ(world.GetRigidBodies().size(), 1u);
+    EXPECT_TRUE(log.Has("already in the physics world"));
+}
+
+TEST(RigidBody, DetachedCollidersLeaveTheCompound)
+{
+    Fixtures::Get();
+    zo::componentsold::Scene scene;
+    PhysicsWorld world;
+    auto car = MakeBox(scene, u"car", 1000.0f, 2, Vector3(1, 0.5f, 2), Vector3(0));
+    auto roof = boost::make_shared<Actor>(u"roof");
+    auto* roofBox = new BoxColliderComponent();
+    roofBox->SetHalfExtents(Vector3(0.8f, 0.3f, 1));
+    roof->AddComponent(component_ptr<Component>(roofBox));
+    roof->GetTransformComponent()->SetLocalPosition(Vector3(0, 0.8f, 0));
+    car->AddChild(roof);
+    world.OnActorAddedToScene(*car);
+    auto body = Get<RigidBodyComponent>(car);
+    ASSERT_EQ(body->GetCompoundShape()->getNumChildShapes(), 2);
+    const float inertiaWithRoof = body->GetLocalInertia().getX(); // the roof makes the body taller
+
+    body->RemoveCollider(Get<BoxColliderComponent>(roof));
+    EXPECT_EQ(body->GetCompoundShape()->getNumChildShapes(), 1);
+    EXPECT_EQ(body->GetCompoundShape()->getChildShape(0), Get<BoxColliderComponent>(car)->GetCollisionShape());
+    EXPECT_FALSE(roofBox->GetRigidBody());
+    EXPECT_LT(body->GetLocalInertia().getX(), inertiaWithRoof);
+    body->RemoveCollider(Get<BoxColliderComponent>(roof)); // not attached: nothing happens
+
+    // A collider destroyed while attached takes its shape with it.
+    body->AddCollider(Get<BoxColliderComponent>(roof));
+    ASSERT_EQ(body->GetCompoundShape()->getNumChildShapes(), 2);
+    car->RemoveChild(roof);
+    roof.reset();
+    EXPECT_EQ(body->GetCompoundShape()->getNumChildShapes(), 1);
+    for (int i = 0; i < 3; ++i)
+        world.StepSimulation(0.033f);
+
+    // Destroying the actor's tree detaches every collider.
+    body->OnActorDestroyed();
+    EXPECT_EQ(body->GetCompoundShape()->getNumChildShapes(), 0);
+}
+
+TEST(RigidBody, ImpulsesAndPlacement)
+{
+    Fixtures::Get();
+    zo::componentsold::Scene scene;
+    auto actor = MakeBox(scene, u"box", 2.0f, 2, Vector3(0.5f), Vector3(1, 2, 3));
+    auto body = Get<RigidBodyComponent>(actor);
+    body->AddCollider(Get<BoxColliderComponent>(actor));
+    body->GetRigidBody()->forceActivationState(RigidBodyComponent::kIslandSleeping);
+
+    // Without waking, the velocity still changes.
+    body->ApplyLocalImpulse(Vector3(4, 0, 0), Vector3(0), false);
+    EXPECT_EQ(body->GetRigidBody()->getActivationState(), RigidBodyComponent::kIslandSleeping);
+    EXPECT_FLOAT_EQ(body->GetLinearVelocity().getX(), 2.0f);
+    body->ApplyImpulse(Vector3(0, 0, 2));
+    EXPECT_EQ(body->GetRigidBody()->getActivationState(), RigidBodyComponent::kActive);
+    EXPECT_FLOAT_EQ(body->GetLinearVelocity().getZ(), 1.0f);
+
+    body->SetTransform(Matrix4::translation(Vector3(5, 6, 7)));
+    ExpectNear(actor->GetTransformComponent()->GetWorldPosition(), Vector3(5, 6, 7));
+    body->SetRotation(Quat::rotationY(0.5f));
+    ExpectNear(body->GetPosition(), Vector3(5, 6, 7));
+    EXPECT_NEAR(actor->GetTransformComponent()->GetLocalRotation().getY(), std::sin(0.25f), 1e-5f);
+    ExpectNear(body->GetLocalPointVelocity(Vector3(0)), body->GetLinearVelocity());
+}
+
+} // namespace
+} // namespace velmor::physics::test

@@ -1,0 +1,12 @@
+#include "velmor/powerups/PowerUpManager.h"
+
+namespace velmor {
+namespace powerups {
+
+bool PowerUpManager::IsPowerUpActive(PowerUpID) const
+{
+    return false;
+}
+
+} // namespace powerups
+} // namespace velmor
