@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace fakebackend {
@@ -421,8 +422,7 @@ Answer FakeBackend::defaultAnswer(const Request& request)
 void FakeBackend::script(const std::string& path, std::vector<Answer> answers)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    for (Answer& answer : answers)
-        m_scripts[path].push_back(std::move(answer));
+    m_scripts[path] = std::deque<Answer>(std::make_move_iterator(answers.begin()), std::make_move_iterator(answers.end()));
 }
 
 bool FakeBackend::loadScript(const std::string& text, std::string& error)

@@ -79,7 +79,8 @@ public:
     // "https://127.0.0.1:<port>"
     std::string baseUrl() const;
 
-    // Answers for the path, used in turn before the default answer.
+    // Answers for the path, used in turn before the default answer; they replace what was
+    // left of the path's earlier script.
     void script(const std::string& path, std::vector<Answer> answers);
     // {"<path>": [answer, ...]}; an answer is {"status", "headers", "contentType", "body" (text,
     // or any JSON, sent as JSON text), "bodySize" (that many "x"), "delay", "drop", "chunked",

@@ -16,6 +16,8 @@
 #include <plat/Bundle.h>
 #include <plat/NotificationCenter.h>
 
+#include <utility>
+
 #include <mutex>
 
 namespace {
@@ -71,9 +73,14 @@ std::shared_ptr<TesselBaseCore> TesselBaseCore::existingInstance()
 void TesselBaseCore::injectMock(std::shared_ptr<TesselBaseCore> core)
 {
     Singleton& state = singleton();
-    std::lock_guard<std::recursive_mutex> guard(state.lock);
-    state.instance = std::move(core);
-    state.destroyed = false;
+    std::shared_ptr<TesselBaseCore> previous;
+    {
+        std::lock_guard<std::recursive_mutex> guard(state.lock);
+        previous = std::exchange(state.instance, std::move(core));
+        state.destroyed = false;
+    }
+    // The previous core goes outside the lock: its network thread may still finish an exchange
+    // and look the core up while the component joins it.
 }
 
 void TesselBaseCore::revive()
@@ -267,14 +274,17 @@ void TesselBaseCore::restartWithConfiguration(int configuration)
 
 void TesselBaseCore::destroy()
 {
+    std::shared_ptr<TesselBaseCore> self;
     {
         Singleton& state = singleton();
         std::lock_guard<std::recursive_mutex> guard(state.lock);
         if (state.instance.get() == this)
-            state.instance.reset();
+            self = std::move(state.instance);
         state.destroyed = true;
     }
     TesselLog::shared().disconnectFromCore();
+    // Released outside the lock, for the same reason as in injectMock.
+    self.reset();
 }
 
 // TesselBase

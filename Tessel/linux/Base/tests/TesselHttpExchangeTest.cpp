@@ -156,7 +156,9 @@ TEST_F(TesselHttpExchangeTest, TransportFailures)
         std::string url;
         int64_t code;
     } cases[] = {
-        {"dropped", {drop}, url("/fail"), 1002},
+        // Twice: the transfer library tries once more on a fresh connection when a kept-alive
+        // one closes without an answer.
+        {"dropped", {drop, drop}, url("/fail"), 1002},
         {"answer too late", {late}, url("/fail"), 1007},
         {"answer dripping past the time-out", {drip}, url("/fail"), 1007},
         {"plain http", {}, "http://127.0.0.1:1/fail", 1001},
@@ -318,7 +320,9 @@ TEST_F(TesselHttpExchangeTest, ExchangesRecordNetworkMetrics)
     exchange(request("/metrics?x=1"));
     exchange(request("/metrics", 0.5));
     std::vector<Value::Dictionary> mine;
-    for (const auto& event : *telemetry->getEvents(TesselOperationalTelemetryDispatch::EVENTTYPE_NETWORK_METRICS))
+    const auto events = telemetry->getEvents(TesselOperationalTelemetryDispatch::EVENTTYPE_NETWORK_METRICS);
+    ASSERT_TRUE(events.has_value());
+    for (const auto& event : *events)
     {
         if (event.eventDictionary.at("URL_PATH").asString() == "/metrics")
             mine.push_back(event.eventDictionary);
