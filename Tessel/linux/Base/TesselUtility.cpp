@@ -128,6 +128,9 @@ bool TesselUtility::isOnlyLetterCharacters(const std::string& text)
 
 plat::Value TesselUtility::convertJSONStringToObject(const std::string& json)
 {
+    // JSON is UTF-8 text; anything else read as text would travel on as broken strings.
+    if (!plat::Value::isValidUtf8(json))
+        return plat::Value();
     std::string error;
     return plat::Bundle::fromJson(json, error);
 }

@@ -23,7 +23,7 @@ public:
     static bool isOnlyAlphanumericCharacters(const std::string& text);
     static bool isOnlyLetterCharacters(const std::string& text);
 
-    // JSON text to an object (absent when malformed), and back for maps, lists and texts (and
+    // JSON text to an object (absent when malformed or not UTF-8), and back for maps, lists and texts (and
     // the numbers and nulls in them); none for what JSON cannot hold (bytes, dates, ...).
     static plat::Value convertJSONStringToObject(const std::string& json);
     static std::optional<std::string> convertObjectToJSONString(const plat::Value& object);

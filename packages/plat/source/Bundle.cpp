@@ -78,8 +78,15 @@ Value Bundle::fromJson(std::string_view text, std::string& error) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value json;
     error.clear();
-    if (!reader->parse(text.data(), text.data() + text.size(), &json, &error))
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &json, &error))
+            return Value();
+    } catch (const std::exception& exception) {
+        // The reader throws, rather than fails, past its depth limit: outside text must never
+        // end the process.
+        error = exception.what();
         return Value();
+    }
     return toValue(json);
 }
 

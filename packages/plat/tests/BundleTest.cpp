@@ -28,6 +28,10 @@ TEST(Bundle, JsonBecomesTypedValues) {
     EXPECT_EQ(value["l"].asArray().size(), 2u);
     EXPECT_TRUE(Bundle::fromJson("{\"unclosed\": ", error).isAbsent());
     EXPECT_FALSE(error.empty());
+    // Nesting past the reader's limit is a failure too, not an exception.
+    error.clear();
+    EXPECT_TRUE(Bundle::fromJson(std::string(100000, '[') + std::string(100000, ']'), error).isAbsent());
+    EXPECT_FALSE(error.empty());
 }
 
 // The settings file comes from the resource folder; without one the settings are empty, and a
