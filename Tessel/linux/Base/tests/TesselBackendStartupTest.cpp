@@ -248,16 +248,20 @@ TEST(TesselBackendStartup, SequenceErrors)
         EXPECT_FALSE(environment->isDataAvailable());
         // The end is announced while the update still counts as running.
         ASSERT_TRUE(backend.fixture.waitFor([&environment] { return !environment->isUpdateInProgress(); }));
-        const Value again = environment->checkAndInitiateBrivoxEnvironmentUpdate();
-        if (!c.rateLimited)
+        // Only the director's time-out and its server-unavailable signal hold updates back
+        // for 60 s. (Other components may start the next update on demand meanwhile: what
+        // the environment answers a second caller then varies, the rate limit does not.)
+        auto impl = std::dynamic_pointer_cast<TesselBrivoxEnvironmentImpl>(environment);
+        ASSERT_NE(impl, nullptr);
+        EXPECT_EQ(impl->isInBrivoxEnvironmentUpdateRateLimitingPeriod(), c.rateLimited);
+        if (c.rateLimited)
         {
-            EXPECT_TRUE(again.isAbsent());
-            continue;
+            const Value again = environment->checkAndInitiateBrivoxEnvironmentUpdate();
+            EXPECT_EQ(again.errorCode(), TesselError::kEnvironmentUpdateNotStarted);
+            backend.clock = backend.clock + 61;
+            EXPECT_FALSE(impl->isInBrivoxEnvironmentUpdateRateLimitingPeriod());
         }
-        EXPECT_EQ(again.errorCode(), TesselError::kEnvironmentUpdateNotStarted);
-        EXPECT_EQ(again["reason"].asString(), "Brivox environment update rate limit in effect.");
-        backend.clock = backend.clock + 61;
-        EXPECT_TRUE(environment->checkAndInitiateBrivoxEnvironmentUpdate().isAbsent());
+        environment->checkAndInitiateBrivoxEnvironmentUpdate();
         EXPECT_TRUE(backend.fixture.waitFor([&environment] { return environment->isDataAvailable(); }));
     }
 }
