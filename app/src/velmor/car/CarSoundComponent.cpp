@@ -28,7 +28,6 @@ using zo::componentsold::component_ptr;
 
 namespace {
 
-zo::log::LogBuffer s_Trace(u"CarSoundComponent/trace", &zo::log::trace, true, false);
 zo::log::LogBuffer s_Warn(u"CarSoundComponent/warn", &zo::log::warn, true, false);
 
 btVector3 ToBullet(const Vectormath::Aos::Vector3& v)
@@ -186,8 +185,6 @@ void CarSoundComponent::UpdateWheelSound()
             m_TyreSound->Stop();
         m_TyreSound = MakeStarted(GetTyreEvent(surface), kTyreVolume);
         m_TyreSurface = surface;
-        if (s_Trace.enabled)
-            s_Trace.stream << "tyres on surface " << surface << '\n';
     }
     m_TyreSound->SetUserProperty(kTyreSpeedParameter, speed);
     m_TyreSound->SetUserProperty(kTyreSkidParameter, slide * kSkidScale + kSkidOffset);
