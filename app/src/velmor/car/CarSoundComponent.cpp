@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmor {
 namespace car {
@@ -38,14 +39,11 @@ btVector3 ToBullet(const Vectormath::Aos::Vector3& v)
 // The first T of the tree in pre-order: the actor's own components in list order, then each
 // child's subtree in order.
 template <class T>
-component_ptr<T> FindFirstInTree(const Actor& actor)
+component_ptr<T> FindFirstInTree(const Actor& root)
 {
-    if (component_ptr<Component> own = actor.GetComponent(T::Type()))
-        return component_ptr<T>(own);
-    for (const boost::shared_ptr<Actor>& child : actor.GetChildren())
-        if (component_ptr<T> found = FindFirstInTree<T>(*child))
-            return found;
-    return component_ptr<T>();
+    std::vector<component_ptr<T>> found;
+    Actor::GetComponentsInChildren<T>(boost::const_pointer_cast<Actor>(root.shared_from_this()), found);
+    return found.empty() ? component_ptr<T>() : found.front();
 }
 
 std::shared_ptr<Sound> MakeStarted(const char16_t* path, float volume)
