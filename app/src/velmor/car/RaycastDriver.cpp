@@ -1,6 +1,7 @@
 #include "velmor/car/RaycastDriver.h"
 
 #include "general/components/EventsComponent.h"
+#include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -111,12 +112,25 @@ void RaycastDriver::OnSetVehicle()
     m_Transform = component_ptr<zo::componentsold::transforms::TransformComponent>(
         vehicle->GetComponent(zo::componentsold::transforms::TransformComponent::Type()));
     m_Health = component_ptr<HealthComponent>(vehicle->GetComponent(HealthComponent::Type()));
+    m_CarSound = component_ptr<CarSoundComponent>(vehicle->GetComponent(CarSoundComponent::Type()));
     component_ptr<general::components::EventsComponent> events(
         vehicle->GetComponent(general::components::EventsComponent::Type()));
     if (events)
         events->RegisterEvent(this);
     m_Chassis = vehicle->FindChild(u"Chassis");
     m_Bonnet = vehicle->FindChild(u"Bonnet");
+}
+
+void RaycastDriver::OnFrameUpdate(const zo::Timestep& step)
+{
+    if (m_CarSound)
+        m_CarSound->FrameUpdate(step);
+}
+
+void RaycastDriver::OnUpdateSounds(const zo::Timestep& step)
+{
+    if (m_CarSound)
+        m_CarSound->Update(step);
 }
 
 void RaycastDriver::OnSetTrackComponent()

@@ -30,6 +30,7 @@ class TransformComponent;
 namespace velmor {
 namespace car {
 
+class CarSoundComponent;
 class HealthComponent;
 class RaycastCarComponent;
 
@@ -111,6 +112,10 @@ public:
 
 protected:
     void OnUpdate(const zo::Timestep& step) override;
+    // The car's sounds: tyres, power-up loops and voice lines each frame; engine and
+    // positional sounds in the race's sound update.
+    void OnFrameUpdate(const zo::Timestep& step) override;
+    void OnUpdateSounds(const zo::Timestep& step) override;
     void OnSetController() override;
     void OnSetTrackComponent() override;
     void OnSetVehicle() override;
@@ -131,6 +136,7 @@ private:
     zo::componentsold::component_ptr<RaycastCarComponent> m_Car;
     zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> m_Transform;
     zo::componentsold::component_ptr<HealthComponent> m_Health;
+    zo::componentsold::component_ptr<CarSoundComponent> m_CarSound; // on the vehicle actor, if any
     bool m_RemoteControlled = false;
     boost::shared_ptr<zo::componentsold::Actor> m_Chassis;
     boost::shared_ptr<zo::componentsold::Actor> m_Bonnet;
