@@ -18,11 +18,15 @@
 
 namespace velmor::car::test {
 
-// Steers at the main path's centre line a little way ahead and holds a speed.
+// Steers at a line along the main path (the centre line, or one at a lateral offset) a little
+// way ahead and holds a speed.
 class LineFollower : public Controller
 {
 public:
-    explicit LineFollower(float speed = 18.0f, float lookAhead = 14.0f) : m_Speed(speed), m_LookAhead(lookAhead) {}
+    explicit LineFollower(float speed = 18.0f, float lateral = 0.0f, float lookAhead = 14.0f)
+        : m_Speed(speed), m_Lateral(lateral), m_LookAhead(lookAhead)
+    {
+    }
 
 protected:
     void OnSetVehicle() override
@@ -39,7 +43,7 @@ protected:
             return;
         const track::PathComponent& main = *m_Track->GetMainPath();
         const Vector3 aim =
-            main.GetSplinePointInfo({main.GetNormalisedDistance(m_Position->GetMainPathDistance() + m_LookAhead), 0.0f})
+            main.GetSplinePointInfo({main.GetNormalisedDistance(m_Position->GetMainPathDistance() + m_LookAhead), m_Lateral})
                 .position;
         const Vectormath::Aos::Matrix4 world = vehicle->GetTransformComponent()->GetWorldTransform();
         const Vector3 forward = -world.getCol2().getXYZ();
@@ -56,12 +60,14 @@ protected:
 
 private:
     float m_Speed;
+    float m_Lateral;
     float m_LookAhead;
     component_ptr<track::TrackPositionComponent> m_Position;
     component_ptr<RaycastCarComponent> m_Model;
 };
 
-// The circuit loaded into a physics world; cars added with AddCar drive in it.
+// The circuit loaded into a physics world; cars added with AddCar drive in it, their drivers
+// run in order each substep.
 class Circuit
 {
 public:
@@ -79,8 +85,9 @@ public:
             world.OnActorAddedToScene(*actor);
         world.AddPostTransformUpdateCallback(
             [this](const zo::Timestep& step) {
-                for (const auto& driver : drivers)
-                    driver->Update(step);
+                if (driving)
+                    for (const auto& driver : drivers)
+                        driver->Update(step);
             },
             10);
     }
@@ -122,6 +129,8 @@ public:
     track::TrackLoader::Result result;
     physics::PhysicsWorld world;
     std::vector<std::shared_ptr<RaycastDriver>> drivers;
+    // Off, the cars are bodies lying on the track: no controller, no car model.
+    bool driving = true;
 };
 
 } // namespace velmor::car::test
