@@ -4,6 +4,7 @@
 
 #include "CircuitSupport.h"
 
+#include "velmor/event/RaceComponent.h"
 #include "velmor/track/TrackComponent.h"
 
 namespace velmor::car::test {
@@ -121,30 +122,41 @@ TEST_F(DriverCircuit, CarsBeyondTheEdgesAreHeldInside)
 
 TEST_F(DriverCircuit, FlippedCarIsPutBackOnItsWheels)
 {
-    // Upside down on the start straight, just above the road.
-    const std::shared_ptr<RaycastDriver> driver = circuit.AddCar(100.0f, 2.0f, 1.2f);
-    ASSERT_TRUE(driver);
-    const auto& body = driver->GetRigidBodyComponent();
-    body->SetRotation(Quat::rotationY(-track::test::kPi / 2) * Quat::rotationZ(track::test::kPi));
-    driver->m_FlipHandling = RaycastDriver::kFlipReset;
-    const auto up = [&] { return rotate(driver->GetCarRotation(), Vector3(0, 1, 0)).getY(); };
+    // Upside down on the start straight, just above the road; in a race run the other way
+    // round it is put back facing against the main path.
+    for (const bool backwards : {false, true})
+    {
+        SCOPED_TRACE(backwards ? "race backwards" : "race forwards");
+        event::RaceComponent race;
+        race.SetPathBackwards(backwards);
+        event::RaceComponent::SetRaceInProgress(&race);
+        const std::shared_ptr<void> over(nullptr, [](void*) { event::RaceComponent::SetRaceInProgress(nullptr); });
+        Circuit run;
+        const std::shared_ptr<RaycastDriver> driver = run.AddCar(100.0f, 2.0f, 1.2f);
+        ASSERT_TRUE(driver);
+        driver->GetRigidBodyComponent()->SetRotation(Quat::rotationY(-track::test::kPi / 2) *
+                                                     Quat::rotationZ(track::test::kPi));
+        driver->m_FlipHandling = RaycastDriver::kFlipReset;
+        const auto up = [&] { return rotate(driver->GetCarRotation(), Vector3(0, 1, 0)).getY(); };
 
-    circuit.Step(110); // 3.6 s on its roof
-    EXPECT_TRUE(driver->IsOnTrack());
-    EXPECT_FALSE(driver->IsCarOnGround());
-    EXPECT_LT(up(), -0.9f);
+        run.Step(110); // 3.6 s on its roof
+        EXPECT_TRUE(driver->IsOnTrack());
+        EXPECT_FALSE(driver->IsCarOnGround());
+        EXPECT_LT(up(), -0.9f);
 
-    circuit.Step(15); // past 4.0 s: put back on its wheels, facing along the road
-    EXPECT_GT(up(), 0.95f);
-    const Vector3 forward = rotate(driver->GetCarRotation(), Vector3(0, 0, -1));
-    EXPECT_GT(dot(forward, circuit.Main().GetSplinePointInfo({100.0f, 0.0f}).tangent), 0.95f);
+        run.Step(15); // past 4.0 s: put back on its wheels, facing the race's way
+        EXPECT_GT(up(), 0.95f);
+        const Vector3 forward = rotate(driver->GetCarRotation(), Vector3(0, 0, -1));
+        const float along = dot(forward, run.Main().GetSplinePointInfo({100.0f, 0.0f}).tangent);
+        EXPECT_GT(backwards ? -along : along, 0.95f);
 
-    circuit.Step(60);
-    EXPECT_TRUE(driver->IsCarOnGround());
-    EXPECT_GT(up(), 0.95f);
-    float ground = 0.0f;
-    ASSERT_TRUE(circuit.Track().GetHeight(driver->GetCarPosition(), ground));
-    EXPECT_NEAR(driver->GetCarPosition().getY() - ground, 0.6f, 0.2f);
+        run.Step(60);
+        EXPECT_TRUE(driver->IsCarOnGround());
+        EXPECT_GT(up(), 0.95f);
+        float ground = 0.0f;
+        ASSERT_TRUE(run.Track().GetHeight(driver->GetCarPosition(), ground));
+        EXPECT_NEAR(driver->GetCarPosition().getY() - ground, 0.6f, 0.2f);
+    }
 }
 
 TEST_F(DriverCircuit, OffTheTrackNothingCountsAsFlipped)
