@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (float q : physics.rotation)
         norm += q * q;
     Check(std::abs(norm - 1.0f) < 1e-3f);
-    for (const auto* block : {&physics.position, &physics.linearVelocity, &physics.angularVelocity, &physics.linearFactor})
+    for (const auto* block :
+         {&physics.position, &physics.linearVelocity, &physics.angularVelocity, &physics.linearFactor})
         for (float v : *block)
             Check(std::isfinite(v));
     Check(std::isfinite(physics.angularDamping));

@@ -42,9 +42,8 @@ protected:
         if (!vehicle || !m_Position || !m_Model || !m_Track)
             return;
         const track::PathComponent& main = *m_Track->GetMainPath();
-        const Vector3 aim =
-            main.GetSplinePointInfo({main.GetNormalisedDistance(m_Position->GetMainPathDistance() + m_LookAhead), m_Lateral})
-                .position;
+        const float aimAt = main.GetNormalisedDistance(m_Position->GetMainPathDistance() + m_LookAhead);
+        const Vector3 aim = main.GetSplinePointInfo({aimAt, m_Lateral}).position;
         const Vectormath::Aos::Matrix4 world = vehicle->GetTransformComponent()->GetWorldTransform();
         const Vector3 forward = -world.getCol2().getXYZ();
         const Vector3 to = aim - world.getTranslation();
