@@ -7,6 +7,7 @@
 #include "CarTestSupport.h"
 
 #include "velmor/car/Controller.h"
+#include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -97,13 +98,20 @@ public:
     const track::PathComponent& Main() const { return *result.track->GetMainPath(); }
 
     // A racer car standing on the main path at (distance, lateral), facing along it, with a
-    // track position and a driver; no controller.
-    std::shared_ptr<RaycastDriver> AddCar(float distance, float lateral, float lift = 0.7f)
+    // track position and a driver; no controller. A positive health gives it a health of that
+    // much, as the event modes do.
+    std::shared_ptr<RaycastDriver> AddCar(float distance, float lateral, float lift = 0.7f, float health = 0.0f)
     {
         boost::shared_ptr<Actor> car = Fixtures::Get().Car();
         if (!car)
             return {};
         car->AddComponent(component_ptr<zo::componentsold::Component>(new track::TrackPositionComponent()));
+        if (health > 0.0f)
+        {
+            component_ptr<HealthComponent> component(HealthComponent::Create());
+            component->SetMaxHealth(health);
+            car->AddComponent(component_ptr<zo::componentsold::Component>(component));
+        }
         const track::TrackSplinePointInfo at = Main().GetSplinePointInfo({distance, lateral});
         const Vector3 tangent = at.tangent;
         car->GetTransformComponent()->SetLocalRotation(

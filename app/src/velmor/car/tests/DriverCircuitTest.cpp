@@ -1,6 +1,6 @@
 // The raycast driver on the sample circuit: it runs its controller before its car, drives a
 // lap with a simple line-following controller, keeps its track position, holds the car inside
-// the track's edges and puts a flipped car back on its wheels.
+// the track's edges, puts a flipped car back on its wheels or damages it while it lies there.
 
 #include "CircuitSupport.h"
 
@@ -157,6 +157,29 @@ TEST_F(DriverCircuit, FlippedCarIsPutBackOnItsWheels)
         ASSERT_TRUE(run.Track().GetHeight(driver->GetCarPosition(), ground));
         EXPECT_NEAR(driver->GetCarPosition().getY() - ground, 0.6f, 0.2f);
     }
+}
+
+TEST_F(DriverCircuit, CarLeftOnItsRoofTakesDamageEachSecond)
+{
+    const std::shared_ptr<RaycastDriver> driver = circuit.AddCar(100.0f, 0.0f, 1.2f, 100.0f);
+    ASSERT_TRUE(driver && driver->GetHealth());
+    driver->GetRigidBodyComponent()->SetRotation(Quat::rotationZ(track::test::kPi));
+    driver->m_FlipHandling = RaycastDriver::kFlipDamage;
+    // Flipped from 4.0 s (substep 122); a quarter of the maximum health after each further
+    // second on its roof (substeps 152 and 182).
+    struct Mark
+    {
+        int substep;
+        float health;
+    };
+    int done = 0;
+    for (const Mark mark : {Mark{145, 100.0f}, Mark{160, 75.0f}, Mark{175, 75.0f}, Mark{190, 50.0f}})
+    {
+        circuit.Step(mark.substep - done);
+        done = mark.substep;
+        EXPECT_FLOAT_EQ(driver->GetHealth()->GetHealth(), mark.health) << mark.substep;
+    }
+    EXPECT_LT(rotate(driver->GetCarRotation(), Vector3(0, 1, 0)).getY(), -0.9f) << "not put back";
 }
 
 TEST_F(DriverCircuit, OffTheTrackNothingCountsAsFlipped)
