@@ -75,11 +75,16 @@ public:
     virtual bool IsCarOnGround() const;
 
     void SetEnabled(bool enabled);
+    // The car has a track position with a track and a piece under it.
     bool IsOnTrack() const;
     // Advances the same in-air time as the step; true once the car counts as flipped.
     bool IsFlipped(const zo::Timestep& step);
     // A new start or attempt: visible, enabled, effects and hit states cleared, EMP off.
     void Reset();
+    // Puts the car back on its wheels where it lies: facing along the race's way round the
+    // track, its body at the track's surface raised by the chassis rest height, standing
+    // still. The flip timer's in-air time starts again; the flipped time stays.
+    void resetOrientation();
 
     void SetCarPosition(const Vectormath::Aos::Vector3& position);
     void SetCarVelocity(const Vectormath::Aos::Vector3& velocity);
@@ -123,6 +128,9 @@ protected:
 private:
     void ApplyVisibility();
     void HandleFlip(float seconds);
+    // Moves a car beyond the track's edges (less the margin) back onto them, across the road;
+    // its height stays.
+    void HoldInsideTrackEdges();
     // Advances the power-up hit states and applies them to the inputs; the hit states come
     // with the power-up hits.
     void UpdateRuinedHandling(const zo::Timestep&) {}
