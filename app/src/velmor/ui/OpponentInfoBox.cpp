@@ -63,23 +63,16 @@ OpponentInfoBox::Create(const boost::shared_ptr<zo::layout::AbstractText>& text,
     return box;
 }
 
-zo::String OpponentInfoBox::FormatLine(const OpponentInfo& opponent)
+zo::String OpponentInfoBox::FormatLine(const zo::String& format, const zo::String& name, const zo::String& side,
+                                       const zo::String& rank, const zo::String& car)
 {
-    const zo::TextManager* texts = zo::TextManager::GetInstance();
     const zo::FormatOptions& options = zo::FormatOptions::Default;
-    const zo::String car = opponent.hasCar ? zo::Format(options, zo::String(u"{0} {1}"),
-                                                        texts->GetString(opponent.manufacturerId),
-                                                        texts->GetString(opponent.modelId))
-                                           : zo::String();
-    const zo::String side = texts->GetString(zo::String(opponent.cop ? u"TEXT_COP" : u"TEXT_RACER"));
-    const zo::String rank = texts->GetString(opponent.cop ? opponent.copRankName : opponent.racerRankName);
     // The peer's name is filled in after the other placeholders: a "{2}" typed into it stays.
-    const zo::String withoutName =
-        zo::Format(options, texts->GetString(zo::String(u"MULTI_INFO")), zo::String(u"{0}"), side, rank, car);
-    zo::String name = opponent.displayName.substr(0, kMaxNameLength);
-    if (name.size() == kMaxNameLength && name.back() >= 0xD800 && name.back() <= 0xDBFF)
-        name.pop_back(); // never half a surrogate pair
-    return zo::Format(options, withoutName, name);
+    const zo::String withoutName = zo::Format(options, format, zo::String(u"{0}"), side, rank, car);
+    zo::String shortName = name.substr(0, kMaxNameLength);
+    if (shortName.size() == kMaxNameLength && shortName.back() >= 0xD800 && shortName.back() <= 0xDBFF)
+        shortName.pop_back(); // never half a surrogate pair
+    return zo::Format(options, withoutName, shortName);
 }
 
 void OpponentInfoBox::Update(const OpponentInfo& opponent)
@@ -87,7 +80,14 @@ void OpponentInfoBox::Update(const OpponentInfo& opponent)
     if (auto* text = dynamic_cast<zo::layout::MutableText*>(mText.get()))
     {
         const LayoutLayerFactory* factory = LayoutLayerFactory::GetInstance();
-        text->SetText(FormatLine(opponent));
+        const zo::TextManager* texts = zo::TextManager::GetInstance();
+        const zo::String car =
+            opponent.hasCar ? zo::Format(zo::FormatOptions::Default, zo::String(u"{0} {1}"),
+                                         texts->GetString(opponent.manufacturerId), texts->GetString(opponent.modelId))
+                            : zo::String();
+        const zo::String side = texts->GetString(zo::String(opponent.cop ? u"TEXT_COP" : u"TEXT_RACER"));
+        const zo::String rank = texts->GetString(opponent.cop ? opponent.copRankName : opponent.racerRankName);
+        text->SetText(FormatLine(texts->GetString(zo::String(u"MULTI_INFO")), opponent.displayName, side, rank, car));
         text->SetColor(opponent.cop ? factory->GetCopUIEntityColour() : factory->GetRacerUIEntityColour());
         text->visible = true;
     }

@@ -84,9 +84,10 @@ public:
     void Disable();
     void ResetTextScroll();
 
-    // "MULTI_INFO" with {0} name, {1} side, {2} rank, {3} car. The name goes in last and
-    // shortened, so placeholders typed into it stay as typed.
-    static zo::String FormatLine(const OpponentInfo& opponent);
+    // The line's format ("MULTI_INFO") with {0} name, {1} side, {2} rank, {3} car. The name
+    // goes in last and shortened, so placeholders typed into it stay as typed.
+    static zo::String FormatLine(const zo::String& format, const zo::String& name, const zo::String& side,
+                                 const zo::String& rank, const zo::String& car);
 
     const IconSet& GetStatusLamps() const { return mStatusLamps; }
     const IconSet& GetConnectionLamps() const { return mConnectionLamps; }

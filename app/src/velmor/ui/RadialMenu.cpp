@@ -8,10 +8,11 @@
 #include "zo/Event.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
-#include "zo/layout/ImageRegion.h"
+#include "zo/layout/AbstractColoredEntity.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
-#include "zo/layout/StretchingImageRegion.h"
+
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -80,19 +81,21 @@ RadialMenu::RadialMenu(const zo::String& layoutName,
 {
     const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
     mLayout = data->GetLayout(layoutName);
+    if (!mLayout)
+        mLayout = boost::make_shared<zo::layout::Layout>(); // draws and hits nothing
     int width = 0, height = 0;
     ScreenContext::GetScreenSize(width, height);
     const float W = float(width), H = float(height);
 
     if (const auto button = data->GetLayout(u"UI_RADIAL_BUTTON"))
     {
-        mFill = button->GetImageRegion(u"BTN_RADIAL_FILL");
-        mRing = button->GetImageRegion(u"BTN_RADIAL_RING");
-        mGlow = button->GetEntityRef<zo::layout::StretchingImageRegion>(u"BTN_GLOW");
+        mFill = button->GetColoredEntity(u"BTN_RADIAL_FILL");
+        mRing = button->GetColoredEntity(u"BTN_RADIAL_RING");
+        mGlow = button->GetColoredEntity(u"BTN_GLOW");
     }
     SetFillTinted(false);
-    mArrowGlow1 = mLayout->GetImageRegion(u"ARROW_GLOW1");
-    mArrowGlow2 = mLayout->GetImageRegion(u"ARROW_GLOW2");
+    mArrowGlow1 = mLayout->GetColoredEntity(u"ARROW_GLOW1");
+    mArrowGlow2 = mLayout->GetColoredEntity(u"ARROW_GLOW2");
     for (const auto& glow : {mArrowGlow1, mArrowGlow2})
         if (glow)
             glow->visible = true;

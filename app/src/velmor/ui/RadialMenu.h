@@ -24,9 +24,8 @@ class SpriteGraphics;
 class TexturePack;
 struct Timestep;
 namespace layout {
-class ImageRegion;
+class AbstractColoredEntity;
 class Layout;
-class StretchingImageRegion;
 } // namespace layout
 } // namespace zo
 
@@ -39,7 +38,7 @@ using TransitionDirection = int32_t;
 class RadialMenuItem
 {
 public:
-    RadialMenuItem(const boost::shared_ptr<zo::layout::ImageRegion>& icon, const zo::String& label,
+    RadialMenuItem(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& icon, const zo::String& label,
                    const zo::String& sound)
         : mLabel(label), mSound(sound), mIcon(icon)
     {
@@ -47,7 +46,9 @@ public:
 
     zo::String mLabel; // text id of the caption
     zo::String mSound; // played when chosen; empty: silent
-    boost::shared_ptr<zo::layout::ImageRegion> mIcon; // its tap callback is the item's action
+    // Its tap callback is the item's action. Any coloured entity: an image, or a flat fill or
+    // text where the layout data draws without a texture pack.
+    boost::shared_ptr<zo::layout::AbstractColoredEntity> mIcon;
 };
 
 class RadialMenu
@@ -129,11 +130,12 @@ private:
     // Drawing.
     boost::shared_ptr<zo::layout::Layout> mLayout;
     korvstl::vector<std::shared_ptr<zo::TexturePack>> mTexturePacks;
-    boost::shared_ptr<zo::layout::ImageRegion> mFill;
-    boost::shared_ptr<zo::layout::ImageRegion> mRing;
-    boost::shared_ptr<zo::layout::ImageRegion> mArrowGlow1;
-    boost::shared_ptr<zo::layout::ImageRegion> mArrowGlow2;
-    boost::shared_ptr<zo::layout::StretchingImageRegion> mGlow;
+    // The button's parts, drawn once per visible item; images or flat fills.
+    boost::shared_ptr<zo::layout::AbstractColoredEntity> mFill;
+    boost::shared_ptr<zo::layout::AbstractColoredEntity> mRing;
+    boost::shared_ptr<zo::layout::AbstractColoredEntity> mArrowGlow1;
+    boost::shared_ptr<zo::layout::AbstractColoredEntity> mArrowGlow2;
+    boost::shared_ptr<zo::layout::AbstractColoredEntity> mGlow;
     zo::Color mTint;
     // Touch.
     int32_t mFlickState = 0; // 0 none, 1 armed, 2 flicked backwards, 3 forwards, 4 finished
