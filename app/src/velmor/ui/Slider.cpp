@@ -100,13 +100,14 @@ bool Slider::TakesTouch(float x, float y) const
         return false;
     const float lo = std::min(mExtentStart, mExtentEnd);
     const float hi = std::max(mExtentStart, mExtentEnd);
+    const zo::BaseRectangle<float> area = helper->GetRect(0.0f, 0.0f, w, h);
     if (mSliderType == Horizontal)
     {
         const float top = float(int(helper->GetVertexY(0, 0.0f, h)));
-        return x >= lo && x <= hi && y >= top && y <= top + helper->GetHeight(0.0f, h);
+        return x >= lo && x <= hi && y >= top && y <= top + area.height;
     }
     const float left = float(int(helper->GetVertexX(0, 0.0f, w)));
-    return y >= lo && y <= hi && x >= left && x <= left + helper->GetWidth(0.0f, w);
+    return y >= lo && y <= hi && x >= left && x <= left + area.width;
 }
 
 void Slider::MoveTo(float x, float y)
