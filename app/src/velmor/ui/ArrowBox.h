@@ -54,6 +54,10 @@ public:
                                               const ChangeCallback& onChanged);
     ArrowBox();
 
+    // Its arrows call back into this box.
+    ArrowBox(const ArrowBox&) = delete;
+    ArrowBox& operator=(const ArrowBox&) = delete;
+
     // Needs the sub-layouts "BTN_LEFT" and "BTN_RIGHT".
     void SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout);
     void AddItem(const zo::String& key);
