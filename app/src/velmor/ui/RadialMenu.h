@@ -83,15 +83,11 @@ public:
     int32_t GetFrontIndex() const { return mFrontIndex; }
     int32_t GetMenuState() const { return mMenuState; }
     bool IsTurning() const { return mStepTimer < kStepTime; }
-    // Screen positions of the front, next and previous slots.
-    float GetFrontX() const { return mFront[0]; }
-    float GetFrontY() const { return mFront[1]; }
+    // Screen positions of the next and previous slots.
     float GetNextX() const { return mNext[0]; }
     float GetNextY() const { return mNext[1]; }
     float GetPreviousX() const { return mPrevious[0]; }
     float GetPreviousY() const { return mPrevious[1]; }
-    float GetTangentX() const { return mTangent[0]; }
-    float GetTangentY() const { return mTangent[1]; }
 
     bool mSelectionAnimating = false; // read by the owning screens
 
