@@ -335,6 +335,11 @@ void CameraControllerManager::UpdateCompositeCamera(const zo::Timestep& step)
     m_Frustum = general::math::CullingFrustum(m_Camera->GetProjectionTransform() * view);
 }
 
+const Matrix4& CameraControllerManager::GetCameraWorldTransform() const
+{
+    return m_CameraTransform ? m_CameraTransform->GetWorldTransform() : m_BlendedTransform;
+}
+
 bool CameraControllerManager::OnEvent(const zo::Event& event)
 {
     if (m_Chase)

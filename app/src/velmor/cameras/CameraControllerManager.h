@@ -111,6 +111,8 @@ public:
     void UpdateCarVisibility();
 
     const general::math::CullingFrustum& GetCullingFrustum() const { return m_Frustum; }
+    // The scene camera's world transform (the blended camera while none is set).
+    const Vectormath::Aos::Matrix4& GetCameraWorldTransform() const;
     // The blended camera before shake and tilt.
     const Vectormath::Aos::Matrix4& GetBlendedTransform() const { return m_BlendedTransform; }
     const korvstl::vector<std::shared_ptr<CameraControllerState>>& GetStates() const { return m_States; }
