@@ -176,19 +176,12 @@ void DeviceInputLayer::StopBackCamera()
 
 void DeviceInputLayer::ManualControlSet()
 {
+    // A held accelerator is applied again (the count rises, no second start); a released one
+    // withdraws a request.
     if (m_Accelerate->GetPointerId() != -1)
-    {
-        if (HeldByClaimedPointer(*m_Accelerate))
-            return;
-        ++m_AccelerateCount;
-        if (!m_Accelerating)
-        {
-            PostEvent(car::StartAcceleratingEvent());
-            m_Accelerating = true;
-        }
-        return;
-    }
-    StopAccelerating();
+        StartAccelerating();
+    else
+        StopAccelerating();
 }
 
 void DeviceInputLayer::OnReset()

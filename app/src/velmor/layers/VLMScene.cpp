@@ -204,7 +204,7 @@ bool VLMScene::IsSpawnPointClear(float from, float to, int32_t flags) const
             if (!actor || !actor->IsEffectivelyEnabled())
                 continue;
             const auto& position = driver->GetTrackPositionComponent();
-            if (!position || !driver->GetTrackComponent() || !position->GetPath())
+            if (!position || !position->track || !position->GetPath())
                 continue;
             if (InStretch(position->GetMainPathDistance(), a, b))
                 return false;
@@ -217,9 +217,15 @@ bool VLMScene::IsSpawnPointClear(float from, float to, int32_t flags) const
 void VLMScene::UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
                                const Vectormath::Aos::Matrix4& viewProjection)
 {
+    UpdateTrackView(cameraWorldTransform, general::math::CullingFrustum(viewProjection));
+}
+
+void VLMScene::UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
+                               const general::math::CullingFrustum& frustum)
+{
     if (m_Track.track)
         m_Track.track->UpdateSkydomePosition(cameraWorldTransform.getTranslation());
-    m_Culler.Update(cameraWorldTransform, general::math::CullingFrustum(viewProjection));
+    m_Culler.Update(cameraWorldTransform, frustum);
     rendering::TrackLayerer::Update(m_Culler.GetVisiblePieces());
 }
 
@@ -231,10 +237,7 @@ void VLMScene::Update(const zo::Timestep& step)
     if (m_Cameras)
     {
         m_Cameras->UpdateCompositeCamera(step);
-        if (m_Track.track)
-            m_Track.track->UpdateSkydomePosition(m_Cameras->GetCameraWorldTransform().getTranslation());
-        m_Culler.Update(m_Cameras->GetCameraWorldTransform(), m_Cameras->GetCullingFrustum());
-        rendering::TrackLayerer::Update(m_Culler.GetVisiblePieces());
+        UpdateTrackView(m_Cameras->GetCameraWorldTransform(), m_Cameras->GetCullingFrustum());
     }
     for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
         driver->FrameUpdate(step);

@@ -36,6 +36,12 @@ class M3GAnimatorComponent;
 } // namespace componentsold
 } // namespace zo
 
+namespace general {
+namespace math {
+class CullingFrustum;
+}
+} // namespace general
+
 namespace velmor {
 namespace cameras {
 class CameraControllerManager;
@@ -94,6 +100,8 @@ public:
     // view-projection matrix: the sky follows the camera, the culler and the layerer run.
     void UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
                          const Vectormath::Aos::Matrix4& viewProjection);
+    void UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
+                         const general::math::CullingFrustum& frustum);
     // The frame, in the order above; the step is whole milliseconds.
     void Update(const zo::Timestep& step);
     void UpdateDriverSounds(const zo::Timestep& step);
