@@ -89,13 +89,15 @@ void DeviceInputLayer::LayoutButtons(int width, int height)
     m_HandBrake->SetBounds(Rect(0, 0, width / 2, third));
     m_Brake->SetBounds(Rect(0, third, width / 2, height - third));
 
+    // A layout without the entity answers an all-zero rectangle: the same as no layout.
     const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
     const boost::shared_ptr<zo::layout::Layout> layout = data ? data->GetLayout(kBackCameraLayout) : nullptr;
+    const m3g::BaseRectangle<float> r =
+        layout ? layout->GetEntityRect(kBackCameraEntity, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height))
+               : m3g::BaseRectangle<float>{};
     int backHeight = 0;
-    if (layout)
+    if (r.width > 0.0f || r.height > 0.0f)
     {
-        const m3g::BaseRectangle<float> r = layout->GetEntityRect(kBackCameraEntity, 0.0f, 0.0f, static_cast<float>(width),
-                                                                  static_cast<float>(height));
         const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
         const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
         m_BackCamera->SetBounds(Rect(x - 20, y - 20, w + 40, h + 40));
@@ -103,10 +105,10 @@ void DeviceInputLayer::LayoutButtons(int width, int height)
     }
     else
     {
-        // Without the HUD's layout the pedals still work; the rear view has no area.
+        // Without the HUD's button the pedals still work; the rear view has no area.
         m_BackCamera->SetBounds(Rect(0, 0, 0, 0));
         if (!m_LoggedMissingLayout && warn.enabled)
-            warn.stream << "device input: no layout \"HUD_MINIMAP\"; the back camera has no area\n";
+            warn.stream << "device input: no \"BTN_BACK_CAMERA\" in layout \"HUD_MINIMAP\"; the back camera has no area\n";
         m_LoggedMissingLayout = true;
     }
     const int top = third + static_cast<int>(static_cast<float>(backHeight) * 3.5f);
