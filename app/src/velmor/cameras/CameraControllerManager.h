@@ -5,6 +5,8 @@
 //
 // Main thread.
 
+#include <Vectormath/Aos.h>
+
 namespace zo {
 class Event;
 }
@@ -19,6 +21,10 @@ public:
 
     // Answers whether the cameras used the event; nothing uses it until the cameras exist.
     virtual bool OnEvent(const zo::Event&) { return false; }
+
+    // The blended cameras' transform of this frame (the reflection maps turn with it); the
+    // identity until the cameras exist.
+    virtual Vectormath::Aos::Matrix4 GetCompositeCameraTransform() const { return Vectormath::Aos::Matrix4::identity(); }
 
     // The running race's manager, or null outside a race.
     static CameraControllerManager* GetRaceCameraManager() { return s_RaceManager; }

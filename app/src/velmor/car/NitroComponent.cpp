@@ -1,5 +1,9 @@
 #include "velmor/car/NitroComponent.h"
 
+#include "general/rendering/Model.h"
+
+#include "microedition/m3g/Group.h"
+
 namespace velmor {
 namespace car {
 
@@ -24,6 +28,14 @@ component_ptr<Component> NitroComponent::Create()
 const ComponentType& NitroComponent::GetType() const
 {
     return Type();
+}
+
+void NitroComponent::CreateCameraSpaceEffect()
+{
+    m_CameraSpaceEffect = std::make_shared<Model>();
+    m_CameraSpaceEffect->Load(u"/published/models/cars/fx_nitro_bonnet_bumper.m3g", 0);
+    if (m_CameraSpaceEffect->GetRoot())
+        m_CameraSpaceEffect->GetRoot()->SetRenderingEnable(m_EffectEnabled);
 }
 
 } // namespace car

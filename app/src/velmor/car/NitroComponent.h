@@ -4,6 +4,10 @@
 
 #include "zo/componentsold/Component.h"
 
+#include <memory>
+
+class Model;
+
 namespace velmor {
 namespace car {
 
@@ -21,12 +25,16 @@ public:
     virtual void EnableEffect(bool show) { m_EffectEnabled = show; }
     virtual void EnableNitro() { m_NitroOn = true; }
     virtual void DisableNitro() { m_NitroOn = false; }
+    // The streak drawn at the camera for the car the player drives (bumper and bonnet views).
+    void CreateCameraSpaceEffect();
+    bool HasCameraSpaceEffect() const { return m_CameraSpaceEffect != nullptr; }
     bool IsEffectEnabled() const { return m_EffectEnabled; }
     bool IsNitroOn() const { return m_NitroOn; }
 
 private:
     bool m_EffectEnabled = false;
     bool m_NitroOn = false;
+    std::shared_ptr<Model> m_CameraSpaceEffect;
 };
 
 } // namespace car
