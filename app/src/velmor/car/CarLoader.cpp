@@ -7,6 +7,7 @@
 #include "velmor/car/RaycastAxleComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastWheelComponent.h"
+#include "velmor/debug/Tweaks.h"
 #include "velmor/lighting/AmbientLightingComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "zo/componentsold/Actor.h"
@@ -27,7 +28,6 @@
 #include "microedition/m3g/VertexBuffer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -43,8 +43,6 @@ using Vectormath::Aos::Vector3;
 using Vectormath::Aos::Vector4;
 
 namespace {
-
-std::atomic<int> s_Tier{1};
 
 const char16_t* const kBlurredWheels = u"/published/textures/cars/texture_wheels_blurry.m3g";
 
@@ -121,16 +119,6 @@ boost::intrusive_ptr<m3g::VertexArray> Quantised(const std::vector<float>& value
 
 } // namespace
 
-int CarLoader::GetTier()
-{
-    return s_Tier.load(std::memory_order_relaxed);
-}
-
-void CarLoader::SetTier(int tier)
-{
-    s_Tier.store(tier, std::memory_order_relaxed);
-}
-
 m3g::Mesh* CarLoader::FindMesh(const ActorPtr& root, const char16_t* path)
 {
     MeshComponent* component = FindMeshComponent(root, path);
@@ -141,7 +129,7 @@ m3g::Mesh* CarLoader::FindMesh(const ActorPtr& root, const char16_t* path)
 
 CarLoader::ActorPtr CarLoader::LoadPrefab(const String& path, zo::m3g::ObjectCache& cache, zo::Color paint)
 {
-    const int tier = GetTier();
+    const int tier = debug::Tweaks::GetDeviceTier();
     zo::componentsold::AssetCollection::AssetFilter filter;
     if (tier == 0)
         filter = &CarLoader::AssetFilter;
@@ -360,7 +348,7 @@ void CarLoader::ApplyColor(const ActorPtr& root, zo::Color colour, bool meshColo
     std::vector<m3g::Mesh*> meshes;
     GetColorableMeshes(root, meshes);
     const zo::Color scaled = ScaleCarColour(colour);
-    const bool asMeshColour = meshColour && GetTier() != 0;
+    const bool asMeshColour = meshColour && debug::Tweaks::GetDeviceTier() != 0;
     for (m3g::Mesh* mesh : meshes) {
         if (asMeshColour)
             mesh->SetColor(scaled.GetARGB());
@@ -627,7 +615,7 @@ void CarLoader::Optimize(const ActorPtr& root, bool inRace)
 {
     if (!root)
         return;
-    const int tier = GetTier();
+    const int tier = debug::Tweaks::GetDeviceTier();
     m3g::Mesh* windows = FindMesh(root, u"Chassis/MESH_windows/mesh");
     if (windows) {
         m3g::AppearanceBase* glassAppearance = windows->GetSubmeshCount() > 0 ? windows->GetAppearance(0) : nullptr;

@@ -1,4 +1,7 @@
 #pragma once
+// The device tier (debug::Tweaks::GetDeviceTier; 0 is the lowest) picks reduced body detail,
+// one body mesh and vertex-colour paint.
+//
 // Builds a car from its prefab: the race car (physics kept, paint as the mesh colour except on
 // the lowest tier) and the display car of the menus (posed at rest, paint baked into vertex
 // colours, optionally motion-blurred wheels). Both end by merging the car's small meshes into
@@ -49,11 +52,6 @@ class CarLoader
 {
 public:
     using ActorPtr = boost::shared_ptr<zo::componentsold::Actor>;
-
-    // Device tiers: 0 is the lowest (reduced body detail, one body mesh, vertex-colour paint).
-    // Set once by the application at start-up from the device's class; 1 until then.
-    static int GetTier();
-    static void SetTier(int tier);
 
     // An empty pointer, with an error on the "Car" channel, when the prefab does not load or
     // has no actor "root"; callers skip such a car.

@@ -4,6 +4,7 @@
 #include "velmor/car/CarLoader.h"
 #include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/car/tests/CarTestSupport.h"
+#include "velmor/debug/Tweaks.h"
 #include "general/tests/LogCapture.h"
 #include "velmor/car/Log.h"
 #include "zo/componentsold/AssetCollection.h"
@@ -158,7 +159,7 @@ struct CarTree
 TEST(CarPaint, MeshColourOrVertexColoursByTier)
 {
     for (int tier : {0, 1}) {
-        CarLoader::SetTier(tier);
+        debug::Tweaks::SetDeviceTier(tier);
         CarTree car;
         m3g::Mesh* body = car.AddMesh(u"Chassis/MESH_metal/mesh");
         zo::Color pick;
@@ -175,7 +176,7 @@ TEST(CarPaint, MeshColourOrVertexColoursByTier)
             EXPECT_EQ(body->GetColor(), 0xFFC66331u);
         }
     }
-    CarLoader::SetTier(1);
+    debug::Tweaks::SetDeviceTier(1);
 }
 
 TEST(CarPaint, ApplyTextureUsesTheSubmeshIndexAsUnit)
@@ -361,7 +362,7 @@ TEST(CarMerge, MirroredWheelSitsAtItsLocator)
 TEST(CarMerge, OptimizeJoinsGlassTrimAndLenses)
 {
     for (int tier : {1, 0}) {
-        CarLoader::SetTier(tier);
+        debug::Tweaks::SetDeviceTier(tier);
         CarTree car;
         car.AddMesh(u"Chassis/MESH_metal/mesh");
         car.AddMesh(u"Chassis/MESH_windows/mesh");
@@ -383,7 +384,7 @@ TEST(CarMerge, OptimizeJoinsGlassTrimAndLenses)
             EXPECT_EQ(CarLoader::FindMesh(car.root, u"Chassis/MESH_metal/mesh")->GetVertexBuffer()->GetVertexCount(), 20);
         }
     }
-    CarLoader::SetTier(1);
+    debug::Tweaks::SetDeviceTier(1);
 }
 
 TEST(CarLoaderFilter, SubstitutesTheFirstMetalName)
