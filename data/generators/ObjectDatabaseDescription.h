@@ -94,6 +94,8 @@ public:
             d["type"] = f["type"];
             if (f.isMember("struct"))
                 d["struct"] = f["struct"];
+            if (f.isMember("element"))
+                d["element"] = f["element"];
             declaration.append(d);
             Json::Value v;
             v["name"] = f["name"];

@@ -1,7 +1,10 @@
 // The car's assembly: paint, quantisation, mesh merging and its rows, the lowest tier's detail
 // filter and the reflection matrix.
 
+#include "general/components/GeneralComponentTypes.h"
 #include "velmor/car/CarLoader.h"
+#include "velmor/car/CarLoaderTask.h"
+#include "velmor/car/LightsComponent.h"
 #include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/car/tests/CarTestSupport.h"
 #include "velmor/debug/Tweaks.h"
@@ -14,6 +17,9 @@
 #include "microedition/m3g/Texture2D.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace velmor::car::test {
 namespace {
@@ -444,6 +450,113 @@ TEST(CarReflection, StopsAtTheFirstMeshWithoutByteNormals)
     auto* appearance = dynamic_cast<m3g::Appearance*>(glass->GetAppearance(0));
     EXPECT_EQ(appearance->GetTexture(1), second.GetTexture());
     EXPECT_NE(second.GetTexture(), texture.get()); // each car its own copy
+}
+
+} // namespace
+} // namespace velmor::car::test
+
+namespace velmor::car::test {
+namespace {
+
+const char16_t* const kTestCar = u"/published/cars/models/test_car.prefabs.sb";
+
+int VertexCount(const boost::shared_ptr<Actor>& root, const char16_t* path)
+{
+    m3g::Mesh* mesh = CarLoader::FindMesh(root, path);
+    return mesh ? mesh->GetVertexBuffer()->GetVertexCount() : -1;
+}
+
+TEST(CarLoaderPrefab, RaceAndDisplayCarsLoadOnLoaderThreads)
+{
+    if (!Fixtures::Get().Ready())
+        GTEST_SKIP() << "no sample data";
+    general::components::RegisterGeneralComponentTypes();
+    boost::shared_ptr<Actor> race, display;
+    std::thread loaderA([&] { race = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color(0xFFC86432u)); });
+    std::thread loaderB([&] { display = CarLoader().LoadFrontendPrefab(kTestCar, Fixtures::Get().cache, true, zo::Color::WHITE); });
+    loaderA.join();
+    loaderB.join();
+    ASSERT_TRUE(race && display);
+
+    // Race car at tier 1: the glass took the trim and lenses (24 vertices each), each right
+    // light and wheel went into its left twin, the body keeps its paint as mesh colour.
+    EXPECT_EQ(VertexCount(race, u"Chassis/MESH_windows/mesh"), 72);
+    EXPECT_EQ(VertexCount(race, u"Chassis/MESH_plastic/mesh"), -1);
+    EXPECT_EQ(VertexCount(race, u"Chassis/MESH_badging/mesh"), 24);
+    for (const char16_t* left : {u"Chassis/Locator_brakelight_left/Locator_brakelight_left/mesh",
+                                 u"Chassis/Locator_headlight_left/MESH_headlight/mesh",
+                                 u"Chassis/RearAxle/Locator_suspension_rear_left/MESH_wheel_rear_left/mesh",
+                                 u"Chassis/Locator_brakelight_left/MESH_brakelight/mesh",
+                                 u"Chassis/Locator_wheel_front_left/FrontWheelLeftMesh/mesh",
+                                 u"Chassis/Locator_wheel_rear_left/RearWheelLeftMesh/mesh"})
+        EXPECT_EQ(VertexCount(race, left), 48) << zo::StringToStdString(left);
+    EXPECT_EQ(CarLoader::FindMesh(race, u"Chassis/MESH_metal/mesh")->GetColor(), 0xFFC66331u);
+    EXPECT_EQ(Get<RaycastCarComponent>(race)->m_PaintColour.GetARGB(), 0xFFC66331u);
+    EXPECT_EQ(Get<physics::RigidBodyComponent>(race)->GetCollisionMask(), 63);
+    component_ptr<LightsComponent> lights = Get<LightsComponent>(race);
+    ASSERT_TRUE(lights);
+    EXPECT_EQ(lights->GetLightActors().size(), 2u);
+    for (Actor* light : lights->GetLightActors())
+        EXPECT_FALSE(light->IsEnabled());
+
+    // Display car: posed at rest, wheels at radius minus rest height, blurred tyres.
+    EXPECT_FLOAT_EQ(display->GetTransformComponent()->GetLocalPosition().getY(), 0.6f);
+    boost::shared_ptr<Actor> wheel = display->FindRelativeActor(u"axle_front/wheel_left");
+    EXPECT_NEAR(wheel->GetTransformComponent()->GetLocalPosition().getY(), 0.35f - 0.6f, 1e-6f);
+    EXPECT_FLOAT_EQ(wheel->GetTransformComponent()->GetLocalPosition().getX(), -0.8f);
+    m3g::Mesh* tyre = CarLoader::FindMesh(display, u"axle_front/wheel_left/mesh/tyre");
+    ASSERT_NE(tyre, nullptr);
+    EXPECT_NE(dynamic_cast<m3g::Appearance*>(tyre->GetAppearance(0))->GetTexture(0), nullptr);
+    EXPECT_NE(CarLoader::FindMesh(display, u"Chassis/MESH_metal/mesh")->GetVertexBuffer()->GetColors(), nullptr);
+
+    // The locked look: glass and body textured, glow and badges off.
+    CarLoader::ApplyLocked(display, Fixtures::Get().cache, u"/published/textures/cars/texture_car_locked.m3g");
+    EXPECT_NE(dynamic_cast<m3g::Appearance*>(CarLoader::FindMesh(display, u"Chassis/MESH_metal/mesh")->GetAppearance(0))
+                  ->GetTexture(0),
+              nullptr);
+    EXPECT_FALSE(CarLoader::FindMesh(display, u"Chassis/MESH_lightfx/mesh")->IsRenderingEnabled());
+}
+
+TEST(CarLoaderPrefab, LowestTierMakesOneBodyOfTheLodMesh)
+{
+    if (!Fixtures::Get().Ready())
+        GTEST_SKIP() << "no sample data";
+    general::components::RegisterGeneralComponentTypes();
+    debug::Tweaks::SetDeviceTier(0);
+    boost::shared_ptr<Actor> car = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color::WHITE);
+    debug::Tweaks::SetDeviceTier(1);
+    ASSERT_TRUE(car);
+    EXPECT_EQ(CarLoader::FindMesh(car, u"Chassis/MESH_windows/mesh"), nullptr);
+    // Glass, trim, lenses, badges and the body: five boxes of 24 vertices.
+    EXPECT_EQ(VertexCount(car, u"Chassis/MESH_metal/mesh"), 120);
+}
+
+TEST(CarLoaderPrefab, MissingPrefabGivesNoCarAndALoggedError)
+{
+    general::test::LogCapture log(velmor::car::warn, velmor::car::error);
+    EXPECT_FALSE(CarLoader().LoadPrefab(u"/published/cars/models/no_car.prefabs.sb", Fixtures::Get().cache, zo::Color::WHITE));
+    EXPECT_FALSE(CarLoader().LoadFrontendPrefab(u"/published/cars/models/no_car.prefabs.sb", Fixtures::Get().cache, false,
+                                                zo::Color::WHITE));
+    EXPECT_TRUE(log.Has("did not load or has no actor \"root\""));
+}
+
+TEST(CarLoaderPrefab, TaskPaintsLockedCarsWhiteAndSkipsTheReflection)
+{
+    if (!Fixtures::Get().Ready())
+        GTEST_SKIP() << "no sample data";
+    general::components::RegisterGeneralComponentTypes();
+    midp::ReferenceCountedPointer<m3g::Texture2D> reflection(new m3g::Texture2D());
+    auto locked = std::make_shared<CarLoaderTask>(kTestCar, true, false, true, zo::Color(0xFFFF0000u), reflection.get(),
+                                                  nullptr, Fixtures::Get().cache);
+    auto shown = std::make_shared<CarLoaderTask>(kTestCar, true, false, false, zo::Color(0xFFFF0000u), reflection.get(),
+                                                 nullptr, Fixtures::Get().cache);
+    EXPECT_EQ(locked->GetPaint().GetARGB(), 0xFFFFFFFFu);
+    ASSERT_TRUE(locked->Start() && shown->Start());
+    while (locked->GetProgress() < 1.0f || shown->GetProgress() < 1.0f)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(locked->GetLoadedCar() && shown->GetLoadedCar());
+    EXPECT_FALSE(locked->GetLoadedCar()->GetComponent(HemisphereMapComponent::Type()));
+    EXPECT_TRUE(shown->GetLoadedCar()->GetComponent(HemisphereMapComponent::Type()));
 }
 
 } // namespace
