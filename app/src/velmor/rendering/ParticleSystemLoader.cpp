@@ -4,7 +4,7 @@
 #include "zo/IFFCodec.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/particles/EmissionMode.h"
 #include "zo/particles/Emitter.h"
@@ -191,21 +191,14 @@ ParticleInstanceComponent::~ParticleInstanceComponent() = default;
 
 const ComponentType& ParticleInstanceComponent::Type()
 {
-    static const ComponentType type(u"ParticleInstanceComponent", &Component::Type(), &Create, &Deserialize, false);
+    static const ComponentType type(u"ParticleInstanceComponent", &Component::Type(), &Create,
+                                    &zo::componentsold::DeserializeWithLoadData<ParticleInstanceComponent>, false);
     return type;
 }
 
 component_ptr<Component> ParticleInstanceComponent::Create()
 {
     return component_ptr<Component>(new ParticleInstanceComponent());
-}
-
-void ParticleInstanceComponent::Deserialize(const component_ptr<Component>& component,
-                                            const zo::serialization::Object& record,
-                                            zo::componentsold::SceneDeserializer& deserializer)
-{
-    if (component_ptr<ParticleInstanceComponent> instance{component})
-        instance->LoadData(deserializer, record);
 }
 
 const ComponentType& ParticleInstanceComponent::GetType() const

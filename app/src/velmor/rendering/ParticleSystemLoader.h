@@ -78,8 +78,6 @@ public:
 
     static const zo::componentsold::ComponentType& Type();
     static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
     const zo::componentsold::ComponentType& GetType() const override;
     int32_t GetDeserializePriority() const override { return -5; }
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
