@@ -29,7 +29,7 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
         return;
     const auto& track = m_Scene->GetTrackComponent();
     renderer->SetFog(track && track->GetFog() ? track->GetFog()->GetFog() : nullptr);
-    renderer->Render(m_EffectWorld.get(), m_Scene->GetScene());
+    renderer->Render(m_Scene->GetScene());
     renderer->SetFog(nullptr);
 }
 

@@ -36,8 +36,9 @@ public:
     bool IsOpaque() const override { return true; }
 
     const std::shared_ptr<VLMScene>& GetScene() const { return m_Scene; }
-    // The world drawn with the race scene, to which models outside any actor tree (effects
-    // of nitro, overdrive and gear changes, animated meshes) attach their root node.
+    // The world to which models outside any actor tree (effects of nitro, overdrive and gear
+    // changes, animated meshes) attach their root node; drawing it with the race scene comes
+    // with the race scene's own drawing.
     ::m3g::World* GetEffectWorld() const { return m_EffectWorld.get(); }
 
     // While paused, the player's controller leaves the car's inputs alone.
