@@ -23,6 +23,8 @@
 
 #include <memory>
 
+#include <Vectormath/Aos.h>
+
 namespace zo {
 class Event;
 struct Timestep;
@@ -63,6 +65,9 @@ public:
 
     CameraControllerManager(const CameraControllerManager&) = delete;
     CameraControllerManager& operator=(const CameraControllerManager&) = delete;
+
+    // The camera of this frame as the scene sees it (the reflection maps turn with it).
+    Vectormath::Aos::Matrix4 GetCompositeCameraTransform() const { return GetCameraWorldTransform(); }
 
     // The running race's manager, or null outside a race.
     static CameraControllerManager* GetRaceCameraManager() { return s_RaceManager; }

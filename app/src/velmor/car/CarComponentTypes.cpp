@@ -1,13 +1,18 @@
 #include "velmor/car/CarComponentTypes.h"
 
 #include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/BrakelightComponent.h"
+#include "velmor/car/CarBonnetComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
+#include "velmor/car/LightsComponent.h"
 #include "velmor/car/NitroComponent.h"
 #include "velmor/car/RaycastAxleComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastWheelComponent.h"
+#include "velmor/car/ShadowComponent.h"
 #include "velmor/car/VehicleInputStateComponent.h"
+#include "velmor/rendering/RenderingComponentTypes.h"
 
 namespace velmor {
 namespace car {
@@ -24,6 +29,12 @@ void RegisterCarComponentTypes()
     ComponentType::RegisterComponentType(NitroComponent::Type());
     // Made in code by the event loader; registered so its name is known.
     ComponentType::RegisterComponentType(CarSoundComponent::Type());
+    ComponentType::RegisterComponentType(BrakelightComponent::Type());
+    ComponentType::RegisterComponentType(LightsComponent::Type());
+    ComponentType::RegisterComponentType(CarBonnetComponent::Type());
+    ComponentType::RegisterComponentType(ShadowComponent::Type());
+    // The car prefabs carry particle instances (tyre smoke) and animated meshes (flames).
+    rendering::RegisterRenderingComponentTypes();
 }
 
 } // namespace car

@@ -1,18 +1,32 @@
 #include "velmor/car/NitroComponent.h"
 
+#include "general/rendering/Model.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/rendering/AnimatedMeshComponent.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ISceneLookup.h"
+#include "zo/serialization/Handles.h"
+
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/World.h"
+
 namespace velmor {
 namespace car {
 
+using rendering::AnimatedMeshComponent;
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
-NitroComponent::NitroComponent() = default;
+NitroComponent::NitroComponent() : UpdateComponent(kDefaultLayerName) {}
 NitroComponent::~NitroComponent() = default;
 
 const ComponentType& NitroComponent::Type()
 {
-    static const ComponentType type(u"NitroComponent", &Component::Type(), &Create, nullptr, false);
+    static const ComponentType type(u"NitroComponent", &UpdateComponent::Type(), &Create,
+                                    &zo::componentsold::DeserializeWithLoadData<NitroComponent>, false);
     return type;
 }
 
@@ -24,6 +38,93 @@ component_ptr<Component> NitroComponent::Create()
 const ComponentType& NitroComponent::GetType() const
 {
     return Type();
+}
+
+void NitroComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
+{
+    const zo::serialization::Array flames = record.Get<zo::serialization::Array>(u"NitroMeshArray");
+    for (int i = 0; i < flames.Size(); ++i) {
+        component_ptr<AnimatedMeshComponent> flame(lookup.FindComponent(
+            flames.Get<zo::serialization::Object>(i).Get<zo::String>(u"path"), AnimatedMeshComponent::Type()));
+        if (!flame)
+            continue;
+        m_NitroMeshes.push_back(flame);
+        flame->GetAnimPlayer()->triggerListener = this;
+        if (flame->GetOwner())
+            flame->GetOwner()->SetEnabled(m_ShowEffect);
+        if (flame->GetMesh())
+            flame->GetMesh()->SetRenderingEnable(m_ShowEffect);
+    }
+}
+
+component_ptr<AnimatedMeshComponent> NitroComponent::GetEmitter(unsigned index) const
+{
+    return index < m_NitroMeshes.size() ? m_NitroMeshes[index] : component_ptr<AnimatedMeshComponent>();
+}
+
+void NitroComponent::CreateCameraSpaceEffect()
+{
+    m_CameraSpaceEffect = std::make_shared<Model>();
+    m_CameraSpaceEffect->Load(u"/published/models/cars/fx_nitro_bonnet_bumper.m3g", 0);
+    if (m_CameraSpaceEffect->GetAnimPlayer())
+        m_CameraSpaceEffect->GetAnimPlayer()->triggerListener = this;
+    if (m_CameraSpaceEffect->GetRoot())
+        m_CameraSpaceEffect->GetRoot()->SetRenderingEnable(m_ShowEffect);
+}
+
+void NitroComponent::OnActorDisabled()
+{
+    EnableEffect(false);
+}
+
+void NitroComponent::EnableNitro()
+{
+    m_NitroOn = true;
+    for (const auto& flame : m_NitroMeshes)
+        flame->GetAnimPlayer()->SetAnim(u"ACTIVATE", kRestartSnap);
+    if (m_CameraSpaceEffect && m_CameraSpaceEffect->GetAnimPlayer())
+        m_CameraSpaceEffect->GetAnimPlayer()->SetAnim(u"ACTIVATE", kRestartSnap);
+}
+
+void NitroComponent::ShowEffect(bool show)
+{
+    for (const auto& flame : m_NitroMeshes) {
+        if (flame->GetMesh())
+            flame->GetMesh()->SetRenderingEnable(show);
+        if (flame->GetOwner())
+            flame->GetOwner()->SetEnabled(show);
+    }
+    if (m_CameraSpaceEffect && m_CameraSpaceEffect->GetRoot())
+        m_CameraSpaceEffect->GetRoot()->SetRenderingEnable(show);
+}
+
+void NitroComponent::Update(const zo::Timestep& step)
+{
+    if (m_CameraSpaceEffect && m_CameraSpaceEffect->GetRoot()) {
+        m3g::Group* streak = m_CameraSpaceEffect->GetRoot().get();
+        layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
+        if (streak->IsRenderingEnabled() && !streak->GetParent() && race && race->GetEffectWorld())
+            race->GetEffectWorld()->AddChild(streak);
+        if (m_CameraSpaceEffect->GetAnimPlayer())
+            m_CameraSpaceEffect->GetAnimPlayer()->UpdateAnim(float(step.m_Milliseconds));
+    }
+    ShowEffect(m_ShowEffect);
+}
+
+void NitroComponent::OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player)
+{
+    if (!player)
+        return;
+    if (trigger == u"EndActivate")
+        player->SetAnim(m_NitroOn ? u"ACTIVE" : u"DEACTIVATE", kRestartSnap);
+    else if (trigger == u"EndLoop" && !m_NitroOn)
+        player->SetAnim(u"DEACTIVATE", kRestartSnap);
+    else if (trigger == u"EndDeactivate") {
+        if (m_NitroOn)
+            player->SetAnim(u"ACTIVATE", kRestartSnap);
+        else
+            EnableEffect(false);
+    }
 }
 
 } // namespace car

@@ -44,6 +44,12 @@ public:
 
     const WheelCollisionInfo& GetCollisionInfo() const { return m_CollisionInfo; }
     bool IsInContact() const { return m_InContact; }
+    // A contact stated directly, as the visuals read it; the next ray replaces it.
+    void SetContact(bool inContact, const WheelCollisionInfo& info)
+    {
+        m_InContact = inContact;
+        m_CollisionInfo = info;
+    }
     // The wheel actor's world -y: the ray's direction.
     Vectormath::Aos::Vector3 GetSuspensionDirection() const;
     // The contact's length while in contact, else the rest length.

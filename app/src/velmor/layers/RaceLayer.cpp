@@ -5,12 +5,14 @@
 #include "velmor/track/TrackComponent.h"
 #include "zo/componentsold/Scene.h"
 
+#include "microedition/m3g/World.h"
 #include "microedition/render/Renderer.h"
 
 namespace velmor {
 namespace layers {
 
-RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene) : zo::Layer("RaceLayer"), m_Scene(std::move(scene))
+RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
+    : zo::Layer("RaceLayer"), m_Scene(std::move(scene)), m_EffectWorld(new ::m3g::World())
 {
     s_Current = this;
 }

@@ -8,7 +8,13 @@
 
 #include "zo/Layer.h"
 
+#include "microedition/midp/ReferenceCounted.h"
+
 #include <memory>
+
+namespace m3g {
+class World;
+}
 
 namespace velmor {
 namespace layers {
@@ -30,6 +36,10 @@ public:
     bool IsOpaque() const override { return true; }
 
     const std::shared_ptr<VLMScene>& GetScene() const { return m_Scene; }
+    // The world to which models outside any actor tree (effects of nitro, overdrive and gear
+    // changes, animated meshes) attach their root node; drawing it with the race scene comes
+    // with the race scene's own drawing.
+    ::m3g::World* GetEffectWorld() const { return m_EffectWorld.get(); }
 
     // While paused, the player's controller leaves the car's inputs alone.
     bool IsPaused() const { return m_Paused; }
@@ -38,6 +48,7 @@ public:
 private:
     static inline RaceLayer* s_Current = nullptr;
     std::shared_ptr<VLMScene> m_Scene;
+    midp::ReferenceCountedPointer<::m3g::World> m_EffectWorld;
     bool m_Paused = false;
 };
 

@@ -1,0 +1,169 @@
+#include "velmor/rendering/AnimatedMeshComponent.h"
+
+#include "general/rendering/AnimData3D.h"
+#include "general/rendering/AnimPlayer3D.h"
+#include "general/rendering/Model.h"
+#include "velmor/layers/RaceLayer.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/AssetCollection.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ISceneLookup.h"
+#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/componentsold/m3g/NodeComponent.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/serialization/Handles.h"
+
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/World.h"
+
+namespace velmor {
+namespace rendering {
+
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+
+namespace {
+constexpr int32_t kLoopMilliseconds = 1000;
+}
+
+AnimatedMeshComponent::AnimatedMeshComponent()
+    : UpdateComponent(u"AnimationComponent"), m_Player(boost::shared_ptr<AnimPlayer3D>(new AnimPlayer3D()))
+{
+}
+
+AnimatedMeshComponent::~AnimatedMeshComponent() = default;
+
+const ComponentType& AnimatedMeshComponent::Type()
+{
+    static const ComponentType type(u"AnimatedMeshComponent", &UpdateComponent::Type(), &Create,
+                                    &zo::componentsold::DeserializeWithLoadData<AnimatedMeshComponent>, false);
+    return type;
+}
+
+component_ptr<Component> AnimatedMeshComponent::Create()
+{
+    return component_ptr<Component>(new AnimatedMeshComponent());
+}
+
+const ComponentType& AnimatedMeshComponent::GetType() const
+{
+    return Type();
+}
+
+midp::ReferenceCountedPointer<m3g::Group> AnimatedMeshComponent::GetMesh() const
+{
+    return m_Group;
+}
+
+void AnimatedMeshComponent::AddRequiredComponents(Actor& actor)
+{
+    UpdateComponent::AddRequiredComponents(actor);
+    actor.AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
+}
+
+void AnimatedMeshComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
+{
+    m_AnimationFile = record.Get<zo::String>(u"AnimationFile");
+    m_MeshFile = record.Get<zo::String>(u"MeshFile");
+    m_Group = new m3g::Group();
+    zo::componentsold::AssetCollection* assets = lookup.GetAssetCollection();
+    zo::componentsold::AssetCollection::ObjectPtr model = assets ? assets->GetM3GObject(m_MeshFile, zo::String()) : nullptr;
+    auto* node = model ? dynamic_cast<m3g::Node*>(model.get()) : nullptr;
+    if (!node)
+        return;
+    midp::ReferenceCountedPointer<m3g::Node> copy(static_cast<m3g::Node*>(node->Duplicate()));
+    Model::DuplicateAnimationTracks(*copy);
+    m_Group->AddChild(copy.get());
+    if (m_AnimationFile.empty())
+        return;
+    boost::shared_ptr<AnimData3D> data(new AnimData3D());
+    if (data->Load(m_AnimationFile))
+        m_Player->SetNode(copy, data);
+}
+
+void AnimatedMeshComponent::AttachToEffectWorld()
+{
+    layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
+    if (m_AddedToWorld || !race || !race->GetEffectWorld() || !m_Group)
+        return;
+    race->GetEffectWorld()->AddChild(m_Group.get());
+    m_AddedToWorld = true;
+}
+
+void AnimatedMeshComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
+{
+    UpdateComponent::OnActorAddedToScene(scene);
+    AttachToEffectWorld();
+}
+
+void AnimatedMeshComponent::Update(const zo::Timestep& step)
+{
+    Actor* actor = GetOwner();
+    if (!actor || !m_Group)
+        return;
+    auto* transform = actor->GetTransformComponent();
+    if (actor->IsEffectivelyEnabled()) {
+        AttachToEffectWorld();
+        if (transform)
+            m_Group->SetTransformTo(transform->GetWorldTransform());
+        m_Player->UpdateAnim(float(step.m_Milliseconds));
+    } else {
+        m_Group->SetRenderingEnable(false);
+        if (transform)
+            m_Group->SetTransformTo(transform->GetWorldTransform());
+    }
+}
+
+AnimationComponent::AnimationComponent() = default;
+AnimationComponent::~AnimationComponent() = default;
+
+const ComponentType& AnimationComponent::Type()
+{
+    static const ComponentType type(u"AnimationComponent", &UpdateComponent::Type(), &Create, &Deserialize, false);
+    return type;
+}
+
+component_ptr<Component> AnimationComponent::Create()
+{
+    return component_ptr<Component>(new AnimationComponent());
+}
+
+void AnimationComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
+                                     zo::componentsold::SceneDeserializer& deserializer)
+{
+    component_ptr<AnimationComponent> animation(component);
+    if (!animation)
+        return;
+    UpdateComponent::Deserialize(component, record, deserializer);
+    component_ptr<zo::componentsold::m3g::NodeComponent> node(deserializer.FindComponent(
+        record.Get<zo::serialization::Object>(u"AnimatedNode").Get<zo::String>(u"path"),
+        zo::componentsold::m3g::NodeComponent::Type()));
+    if (node)
+        animation->SetNode(node->GetNode());
+}
+
+const ComponentType& AnimationComponent::GetType() const
+{
+    return Type();
+}
+
+void AnimationComponent::SetNode(m3g::Object3D* node)
+{
+    m_Node = node;
+}
+
+void AnimationComponent::Update(const zo::Timestep& step)
+{
+    if (!m_Node)
+        return;
+    m_Time += step.m_Milliseconds;
+    if (m_Time > kLoopMilliseconds)
+        m_Time = 0;
+    m_Node->Animate(m_Time);
+}
+
+} // namespace rendering
+} // namespace velmor

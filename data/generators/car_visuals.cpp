@@ -1,0 +1,303 @@
+// The test car's looks: its model file with a mesh at every node path a car prefab may use, the
+// shadow patch, the locked-car and blurred-wheel textures, and the description of the car prefab
+// "test_car" (prefab "root") that sbintool turns into "/published/cars/models/test_car.prefabs.sb":
+// the racer car's physics with chassis, bonnet, lights, brake lights, wheels, tyre smoke, nitro
+// flames and shadow.
+
+#include "ObjectDatabaseDescription.h"
+#include "zo/String.h"
+#include "zo/m3g/ModelWriter.h"
+
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/VertexArray.h"
+#include "microedition/m3g/VertexBuffer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kModel = "/published/models/cars/test_car.m3g";
+const char* kFlame = "/published/models/cars/fx_nitro_flame.m3g";
+using D = Description;
+using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
+
+// A box mesh of half extents (x, y, z) around (cx, cy, cz): 24 vertices with 16-bit positions,
+// unit-0 coordinates and byte normals, 12 triangles, the appearance "<name>_look".
+MeshPtr BoxMesh(const std::string& name, float cx, float cy, float cz, float x, float y, float z, uint32_t argb)
+{
+    static const int faces[6][3] = {{0, 1, 2}, {0, 1, -2}, {1, 2, 0}, {1, 2, -0}, {2, 0, 1}, {2, 0, -1}};
+    std::vector<short> positions;
+    std::vector<short> uvs;
+    std::vector<signed char> normals;
+    std::vector<int> triangles;
+    const float half[3] = {x, y, z}, centre[3] = {cx, cy, cz};
+    constexpr float kScale = 1.0f / 1024.0f;
+    for (int f = 0; f < 6; ++f) {
+        const int axis = f / 2, sign = f % 2 ? -1 : 1;
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        const int base = int(positions.size() / 3);
+        for (int corner = 0; corner < 4; ++corner) {
+            float p[3];
+            p[axis] = centre[axis] + float(sign) * half[axis];
+            p[u] = centre[u] + (corner & 1 ? half[u] : -half[u]);
+            p[v] = centre[v] + (corner & 2 ? half[v] : -half[v]);
+            for (float c : p)
+                positions.push_back(short(std::lround(c / kScale)));
+            uvs.push_back(short(corner & 1 ? 255 : 0));
+            uvs.push_back(short(corner & 2 ? 255 : 0));
+            for (int a = 0; a < 3; ++a)
+                normals.push_back(static_cast<signed char>(a == axis ? sign * 127 : 0));
+        }
+        if (sign > 0)
+            triangles.insert(triangles.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+        else
+            triangles.insert(triangles.end(), {base, base + 3, base + 1, base, base + 2, base + 3});
+    }
+    const int count = int(positions.size() / 3);
+    auto* positionArray = new m3g::VertexArray(count, 3, m3g::VertexArray::SHORT);
+    positionArray->Set(0, count, midp::array<short>(positions.data(), int(positions.size())));
+    auto* uvArray = new m3g::VertexArray(count, 2, m3g::VertexArray::SHORT);
+    uvArray->Set(0, count, midp::array<short>(uvs.data(), int(uvs.size())));
+    auto* normalArray = new m3g::VertexArray(count, 3, m3g::VertexArray::BYTE);
+    normalArray->Set(0, count, normals.data());
+    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices(new m3g::VertexBuffer());
+    vertices->m_Name = u"vertices";
+    vertices->SetPositions(positionArray, kScale, static_cast<const float*>(nullptr));
+    vertices->SetTexCoords(0, uvArray, 1.0f / 255.0f, static_cast<const float*>(nullptr));
+    vertices->SetNormals(normalArray);
+    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(new m3g::IndexBuffer(
+        m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3), midp::array<int>(triangles.data(), int(triangles.size()))));
+    indices->m_Name = u"indices";
+    midp::ReferenceCountedPointer<m3g::Appearance> appearance(new m3g::Appearance());
+    appearance->m_Name = zo::StringFromCString((name + "_look").c_str());
+    appearance->SetCompositingMode(new m3g::CompositingMode());
+    appearance->SetColor(argb);
+    MeshPtr mesh(new m3g::Mesh(vertices.get(), indices.get(), appearance.get()));
+    mesh->m_Name = zo::StringFromCString(name.c_str());
+    return mesh;
+}
+
+midp::ReferenceCountedPointer<m3g::Image2D> Pixel(uint8_t r, uint8_t g, uint8_t b)
+{
+    auto** levels = new signed char*[1];
+    levels[0] = new signed char[4]{static_cast<signed char>(r), static_cast<signed char>(g), static_cast<signed char>(b),
+                                   static_cast<signed char>(255)};
+    midp::ReferenceCountedPointer<m3g::Image2D> image(new m3g::Image2D());
+    image->Set(m3g::Image2D::RGBA, 1, 1, levels, true);
+    return image;
+}
+
+bool WriteModel(const std::filesystem::path& file, const std::vector<m3g::Object3D*>& roots)
+{
+    zo::m3g::ObjectList list;
+    for (m3g::Object3D* root : roots)
+        list.push_back(boost::intrusive_ptr<m3g::Object3D>(root));
+    std::vector<uint8_t> bytes;
+    if (!zo::m3g::ModelWriter().Write(list, bytes))
+        return false;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+// The meshes of the model file: name, centre, half extents, colour.
+struct Part
+{
+    const char* name;
+    float cx, cy, cz, x, y, z;
+    uint32_t colour;
+};
+const Part kParts[] = {
+    {"MESH_metal", 0, 0.3f, 0, 0.9f, 0.3f, 2.2f, 0xFFFFFFFF},        {"MESH_metal_lod", 0, 0.3f, 0, 0.9f, 0.3f, 2.2f, 0xFFFFFFFF},
+    {"bonnet", 0, 0.62f, -1.4f, 0.8f, 0.02f, 0.6f, 0xFFFFFFFF},       {"MESH_windows", 0, 0.8f, 0.2f, 0.7f, 0.2f, 0.9f, 0xFF203040},
+    {"MESH_plastic", 0, 0.05f, 0, 0.92f, 0.05f, 2.25f, 0xFF101010},   {"MESH_badging", 0, 0.4f, 2.21f, 0.1f, 0.05f, 0.01f, 0xFFC0C0C0},
+    {"MESH_lights", 0, 0.4f, -2.2f, 0.8f, 0.06f, 0.02f, 0xFFFFFFE0},  {"MESH_lightfx", 0, 0.4f, -2.3f, 0.8f, 0.1f, 0.05f, 0x80FFFFC0},
+    {"MESH_cop", 0, 1.05f, 0.2f, 0.5f, 0.05f, 0.1f, 0xFF2040FF},     {"lamp", 0, 0, 0, 0.15f, 0.06f, 0.02f, 0xFFFF2020},
+    {"headlamp", 0, 0, 0, 0.15f, 0.06f, 0.02f, 0xFFFFFFE0},           {"wheel", 0, 0, 0, 0.12f, 0.35f, 0.35f, 0xFF202020},
+};
+
+int Mesh(D& d, const std::string& name)
+{
+    return d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(kModel, name + "/vertices")),
+                                         D::RefField("IndexBuffers", d.Refs({d.Asset(kModel, name + "/indices")})),
+                                         D::RefField("Appearances", d.Refs({d.Asset(kModel, name + "/" + name + "_look")}))});
+}
+
+// An actor "mesh" under an actor name at (x, y, z) drawing the model's mesh.
+int MeshNode(D& d, const std::string& name, const std::string& mesh, double x = 0, double y = 0, double z = 0,
+             std::vector<int> components = {}, std::vector<int> children = {})
+{
+    children.push_back(d.Actor("mesh", {d.Transform(0, 0, 0), Mesh(d, mesh)}));
+    components.insert(components.begin(), d.Transform(x, y, z));
+    return d.Actor(name, components, children);
+}
+
+Json::Value FloatArray(D& d, const std::string& name, const std::string& element,
+                       const std::vector<std::vector<double>>& values, const std::vector<std::string>& keys)
+{
+    Json::Value array;
+    array["kind"] = "array";
+    array["element"]["type"] = "InlineStruct";
+    array["element"]["struct"] = element;
+    array["values"] = Json::Value(Json::arrayValue);
+    for (const auto& v : values) {
+        Json::Value entry;
+        for (size_t i = 0; i < keys.size(); ++i)
+            entry[keys[i]] = v[i];
+        array["values"].append(entry);
+    }
+    Json::Value field = D::Field(name, "ArrayRef", d.Add(array));
+    field["element"] = array["element"];
+    return field;
+}
+
+int Axle(D& d, const std::string& name, bool front, double z)
+{
+    Json::Value curve = FloatArray(d, "FrictionCurve", "CurvePoint",
+                                   {{0, 0}, {2, 90}, {10, 60}, {12, 100}, {32, 100}, {360, 100}}, {"X", "Y"});
+    const int axle = d.Component("RaycastAxleComponent",
+                                 {D::Field("FrontAxle", "Bool", front), D::Field("Driven", "Bool", !front),
+                                  D::Field("Steerable", "Bool", front), D::Field("GripFactor", "Float", 1.0),
+                                  D::Field("Dampening", "Float", 4.5), D::Field("Stiffness", "Float", 55.0), curve});
+    std::vector<int> wheels;
+    for (int side : {-1, 1}) {
+        const int smoke = d.Actor("wheelsmoke", {d.Transform(0, -0.3, 0),
+                                                 d.Component("ParticleInstanceComponent",
+                                                             {D::Field("Filename", "String", "/published/particles/tyre_smoke.bin"),
+                                                              D::Field("Scale", "Float", 1.0)})});
+        // The tyre sits one below the wheel's "mesh" child, where display cars put the blurred texture.
+        const int tyre = d.Actor("mesh", {d.Transform(0, 0, 0)}, {d.Actor("tyre", {d.Transform(0, 0, 0), Mesh(d, "wheel")})});
+        wheels.push_back(d.Actor(side < 0 ? "wheel_left" : "wheel_right",
+                                 {d.Transform(0.8 * side, 0, z),
+                                  d.Component("RaycastWheelComponent",
+                                              {D::Field("Radius", "Float", 0.35), D::Field("RestLength", "Float", 0.3)})},
+                                 {tyre, smoke}));
+    }
+    return d.Actor(name, {d.Transform(0, 0, 0), axle}, wheels);
+}
+
+int Chassis(D& d)
+{
+    std::vector<int> children;
+    for (const char* mesh : {"MESH_metal", "MESH_windows", "MESH_plastic", "MESH_badging", "MESH_lights", "MESH_lightfx", "MESH_cop"})
+        children.push_back(MeshNode(d, mesh, mesh));
+    // Brake lights: the lamp of each locator in both namings; the second carries the component.
+    for (int side : {-1, 1}) {
+        const std::string locator = std::string("Locator_brakelight_") + (side < 0 ? "left" : "right");
+        const int lamp = MeshNode(d, "MESH_brakelight", "lamp", 0, 0, 0,
+                                  {d.Component("BrakelightComponent", {D::Field("LayerName", "String", "BrakelightComponent")})});
+        children.push_back(d.Actor(locator, {d.Transform(0.6 * side, 0.4, 2.2)}, {MeshNode(d, locator, "lamp"), lamp}));
+        const std::string head = std::string("Locator_headlight_") + (side < 0 ? "left" : "right");
+        children.push_back(d.Actor(head, {d.Transform(0.6 * side, 0.4, -2.2)}, {MeshNode(d, "MESH_headlight", "headlamp")}));
+        const std::string wheel = std::string("Locator_wheel_") + (side < 0 ? "front_left" : "front_right");
+        children.push_back(d.Actor(wheel, {d.Transform(0.8 * side, -0.25, -1.3)},
+                                   {MeshNode(d, side < 0 ? "FrontWheelLeftMesh" : "FrontWheelRightMesh", "wheel")}));
+        const std::string rear = std::string("Locator_wheel_") + (side < 0 ? "rear_left" : "rear_right");
+        children.push_back(d.Actor(rear, {d.Transform(0.8 * side, -0.25, 1.3)},
+                                   {MeshNode(d, side < 0 ? "RearWheelLeftMesh" : "RearWheelRightMesh", "wheel")}));
+    }
+    std::vector<int> rear, front;
+    for (int side : {-1, 1}) {
+        const std::string s = side < 0 ? "left" : "right";
+        rear.push_back(d.Actor("Locator_suspension_rear_" + s, {d.Transform(0.8 * side, -0.25, 1.3)},
+                               {MeshNode(d, "MESH_wheel_rear_" + s, "wheel")}));
+        front.push_back(d.Actor("Locator_suspension_front_" + s, {d.Transform(0.8 * side, -0.25, -1.3)},
+                                {MeshNode(d, "MESH_wheel_front_" + s, "wheel")}));
+    }
+    children.push_back(d.Actor("RearAxle", {d.Transform(0, 0, 0)}, rear));
+    children.push_back(d.Actor("FrontAxle", {d.Transform(0, 0, 0)}, front));
+    for (int side : {-1, 1})
+        children.push_back(d.Actor(side < 0 ? "Exhaust_left" : "Exhaust_right",
+                                   {d.Transform(0.4 * side, 0.1, 2.3),
+                                    d.Component("AnimatedMeshComponent", {D::Field("MeshFile", "String", std::string(kFlame))})}));
+    return d.Actor("Chassis", {d.Transform(0, 0, 0)}, children);
+}
+
+bool WritePrefab(const std::filesystem::path& file)
+{
+    D d;
+    d.Declare("Extents", {"X", "Y", "Z"});
+    d.Declare("Gear", {"MaximumSpeed", "Acceleration"});
+    d.Declare("CurvePoint", {"X", "Y"});
+    Json::Value gears = FloatArray(d, "Gears", "Gear", {{10, 4}, {15, 8}, {28, 6}, {42, 4.5}, {60, 3}},
+                                   {"MaximumSpeed", "Acceleration"});
+    Json::Value extents = D::Field("HalfExtents", "InlineStruct", Json::Value());
+    extents["value"]["X"] = 0.9, extents["value"]["Y"] = 0.4, extents["value"]["Z"] = 2.2;
+    extents["struct"] = "Extents";
+    auto light = [&](const char* path) { return d.Ref(path); };
+    std::vector<int> components{
+        d.Transform(0, 0, 0),
+        d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 1500.0), D::Field("CollisionGroup", "Int32", 2)}),
+        d.Component("BoxColliderComponent", {extents}),
+        d.Component("VehicleInputStateComponent", {}),
+        d.Component("RaycastCarComponent",
+                    {D::Field("GlobalGripFactor", "Float", 1.0), D::Field("DriftModeMaxTurningTorque", "Float", 4400.0),
+                     D::Field("ChassisRollDamping", "Float", 0.6), D::Field("DownForceCoefficient", "Float", 0.15),
+                     D::Field("ChassisRestHeight", "Float", 0.6)}),
+        d.Component("EngineComponent", {D::Field("MinRPM", "Float", 1000.0), D::Field("MaxRPM", "Float", 7000.0),
+                                        D::Field("ClutchTimeIn", "Float", 0.1), D::Field("ClutchTimeOut", "Float", 0.2),
+                                        gears, D::Field("MaxSpeed", "Float", 55.0)}),
+        d.Component("LightsComponent",
+                    {D::RefField("LightMeshArray",
+                                 d.Refs({light("Chassis/Locator_headlight_left/MESH_headlight/mesh"),
+                                         light("Chassis/Locator_headlight_right/MESH_headlight/mesh")}))}),
+        d.Component("NitroComponent",
+                    {D::RefField("NitroMeshArray", d.Refs({light("Chassis/Exhaust_left"), light("Chassis/Exhaust_right")}))}),
+    };
+    const int shadow = d.Actor("shadow", {d.Component("ShadowComponent", {D::RefField("Min", d.Vector(-0.9, 0, -2.2)),
+                                                                         D::RefField("Max", d.Vector(0.9, 1.3, 2.2)),
+                                                                         D::Field("LayerName", "String", "ShadowComponent")})});
+    const int bonnet = d.Actor("Bonnet", {d.Transform(0, 0, 0)},
+                               {d.Actor("mesh", {d.Transform(0, 0, 0), Mesh(d, "bonnet"), d.Component("CarBonnetComponent", {})})});
+    const int root = d.Actor("root", components,
+                             {Chassis(d), bonnet, Axle(d, "axle_front", true, -1.3), Axle(d, "axle_rear", false, 1.3), shadow});
+    const int node = d.Object({D::Field("name", "String", "root"), D::RefField("data", root)});
+    d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node}))}))});
+    return d.Write(file);
+}
+
+bool Run(const std::filesystem::path& root, const std::filesystem::path& descriptions)
+{
+    midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
+    for (const Part& part : kParts)
+        model->AddChild(BoxMesh(part.name, part.cx, part.cy, part.cz, part.x, part.y, part.z, part.colour).get());
+    // The shadow: a group holding the patch (a mesh the component rebuilds each frame).
+    midp::ReferenceCountedPointer<m3g::Group> shadow(new m3g::Group());
+    shadow->AddChild(BoxMesh("patch", 0, 0, 0, 1, 0.01f, 1, 0x80000000).get());
+    MeshPtr flame = BoxMesh("flame", 0, 0, 0, 0.05f, 0.05f, 0.2f, 0xFF40A0FF);
+    midp::ReferenceCountedPointer<m3g::Image2D> locked = Pixel(40, 200, 220);
+    midp::ReferenceCountedPointer<m3g::Image2D> blurred = Pixel(90, 90, 90);
+    return WriteModel(root / "published/models/cars/test_car.m3g", {model.get()}) &&
+           WriteModel(root / "published/models/cars/car_shadow.m3g", {shadow.get()}) &&
+           WriteModel(root / "published/models/cars/fx_nitro_flame.m3g", {flame.get()}) &&
+           WriteModel(root / "published/textures/cars/texture_car_locked.m3g", {locked.get()}) &&
+           WriteModel(root / "published/textures/cars/texture_wheels_blurry.m3g", {blurred.get()}) &&
+           WritePrefab(descriptions / "test_car.prefabs.json");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: car_visuals <data root> <description folder>\n");
+        return 2;
+    }
+    std::filesystem::create_directories(argv[2]);
+    if (!Run(argv[1], argv[2])) {
+        std::fprintf(stderr, "car_visuals: writing the test car failed\n");
+        return 1;
+    }
+    return 0;
+}
