@@ -43,7 +43,16 @@ std::shared_ptr<TesselPersistenceImpl> storeOf(const std::string& componentId, i
 
 TesselTrackingImplBase::TesselTrackingImplBase() : m_currentSessionObject(std::make_shared<TesselTrackingBaseSessionObject>()) {}
 
-TesselTrackingImplBase::~TesselTrackingImplBase() = default;
+TesselTrackingImplBase::~TesselTrackingImplBase()
+{
+    // A core dropped without its teardown still gives the queue back.
+    if (m_threadManager)
+    {
+        m_threadManager->cancelTimer(m_postTimer);
+        m_threadManager.reset();
+        TesselTrackingThreadManager::releaseInstance();
+    }
+}
 
 // --- the protocol ---
 

@@ -40,7 +40,9 @@ void TesselTrackingThreadProxy::restore()
 
 void TesselTrackingThreadProxy::suspend()
 {
-    queue([](TesselTrackingImplBase& impl) { impl.suspend(); });
+    // Waits, so the session end's upload is handed to the network while the SDK is still
+    // active: nothing keeps this process alive in the background.
+    queue([](TesselTrackingImplBase& impl) { impl.suspend(); }, true);
 }
 
 void TesselTrackingThreadProxy::resume()

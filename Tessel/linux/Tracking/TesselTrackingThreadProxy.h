@@ -1,7 +1,8 @@
 #pragma once
 // The registered face of a tracker: every call reaches the wrapped tracker on the shared
-// tracking worker queue. setup, restore, suspend, resume, logging, custom values and
-// attributes are queued; cleanup, teardown and the two switches wait for the queue. The
+// tracking worker queue. setup, restore, resume, logging, custom values and attributes are
+// queued; suspend, cleanup, teardown and the two switches wait for the queue (suspend so that
+// the session end's upload has started before the application goes to the background). The
 // switches' and the session id's reads go straight to the tracker. Before setup and after
 // teardown the queued calls are dropped.
 //
