@@ -499,34 +499,20 @@ std::shared_ptr<TesselBrivoxRequest> TesselTrackingBrivoxImpl::createPostRequest
 
 void TesselTrackingBrivoxImpl::postPendingEvents(bool inBackground)
 {
-    TesselLog& log = TesselLog::shared();
-    if (isRequestInProgress())
-    {
-        log.writeBy(TesselLogLevel::kDebug, this, "Previous telemetry post request in-progress.  Waiting to send next post.");
-        return;
-    }
-    if (!isAbleToPostEvent())
+    if (!mayStartPost())
         return;
     prepareForPost();
     if (!sessionsToPost() || sessionsToPost()->empty())
         return;
     const Sessions posted = *sessionsToPost();
     std::shared_ptr<TesselBrivoxRequest> request = createPostRequest(posted);
-    std::shared_ptr<TesselBrivoxNetwork> network = TesselBrivoxNetwork::getComponent();
-    if (!request || !network)
+    if (!request || !TesselBrivoxNetwork::getComponent())
         return;
     request->httpRequest()->setRunInBackground(inBackground);
     for (const TesselTrackingSessionPtr& session : posted)
         ++session->repostCount;
-    setRequestInProgress(true);
-    std::shared_ptr<TesselTrackingThreadManager> manager = TesselTrackingThreadManager::acquireInstance();
-    std::weak_ptr<TesselTrackingImplBase> weak = weak_from_this();
-    network->sendRequest(request, [manager, weak, posted](const std::shared_ptr<TesselBrivoxNetworkConnection>& connection) {
-        manager->runInWorkerThread([weak, posted, connection] {
-            if (auto self = std::static_pointer_cast<TesselTrackingBrivoxImpl>(weak.lock()))
-                self->onPostComplete(connection, posted);
-        });
-        TesselTrackingThreadManager::releaseInstance();
+    sendPost(request, [posted](TesselTrackingImplBase& self, const std::shared_ptr<TesselBrivoxNetworkConnection>& connection) {
+        static_cast<TesselTrackingBrivoxImpl&>(self).onPostComplete(connection, posted);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "LegacyRecords.h"
 #include "TesselBrivoxEnvironment.h"
 #include "TesselBrivoxIdManager.h"
+#include "TesselBrivoxNetwork.h"
 #include "TesselClock.h"
 #include "TesselLog.h"
 #include "TesselNetwork.h"
@@ -215,6 +216,33 @@ void TesselTrackingImplBase::postIntervalTimerExpired()
 {
     killPostTimer();
     postPendingEvents(false);
+}
+
+bool TesselTrackingImplBase::mayStartPost()
+{
+    if (m_isRequestInProgress)
+    {
+        TesselLog::shared().writeBy(TesselLogLevel::kDebug, this, "Previous telemetry post request in-progress.  Waiting to send next post.");
+        return false;
+    }
+    return isAbleToPostEvent();
+}
+
+void TesselTrackingImplBase::sendPost(const std::shared_ptr<TesselBrivoxRequest>& request, PostCompletion completion)
+{
+    std::shared_ptr<TesselBrivoxNetwork> network = TesselBrivoxNetwork::getComponent();
+    if (!network)
+        return;
+    m_isRequestInProgress = true;
+    std::shared_ptr<TesselTrackingThreadManager> manager = TesselTrackingThreadManager::acquireInstance();
+    std::weak_ptr<TesselTrackingImplBase> weak = weak_from_this();
+    network->sendRequest(request, [manager, weak, completion](const std::shared_ptr<TesselBrivoxNetworkConnection>& connection) {
+        manager->runInWorkerThread([weak, completion, connection] {
+            if (std::shared_ptr<TesselTrackingImplBase> self = weak.lock())
+                completion(*self, connection);
+        });
+        TesselTrackingThreadManager::releaseInstance();
+    });
 }
 
 double TesselTrackingImplBase::getRetryTime(const plat::Value&)

@@ -25,11 +25,14 @@
 #include <plat/NotificationCenter.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class TesselPersistenceImpl;
+class TesselBrivoxNetworkConnection;
+class TesselBrivoxRequest;
 
 class TesselTrackingImplBase : public TesselTracking,
                                public TesselLogSource,
@@ -98,6 +101,13 @@ public:
     void resetPostTimer(double seconds);
     void killPostTimer();
     void postIntervalTimerExpired();
+    // The start every upload shares: false while one is in flight (logged) or when posting
+    // may not start now (isAbleToPostEvent arranges what follows).
+    bool mayStartPost();
+    // Marks the upload in flight and sends it; the completion runs on the worker queue, which
+    // is held until the completion has been handed to it.
+    using PostCompletion = std::function<void(TesselTrackingImplBase& self, const std::shared_ptr<TesselBrivoxNetworkConnection>&)>;
+    void sendPost(const std::shared_ptr<TesselBrivoxRequest>& request, PostCompletion completion);
     void updateFeatureDisableState();
     void addObserverForBrivoxEnvironmentUpdateFinished();
     void onBrivoxEnvironmentUpdateFinished(const plat::Value& userInfo);

@@ -252,12 +252,7 @@ bool TesselTrackingS2SImpl::sessionContainsAppInstallEvent(const TesselTrackingB
 void TesselTrackingS2SImpl::postPendingEvents(bool inBackground)
 {
     TesselLog& log = TesselLog::shared();
-    if (isRequestInProgress())
-    {
-        log.writeBy(TesselLogLevel::kDebug, this, "Previous telemetry post request in-progress.  Waiting to send next post.");
-        return;
-    }
-    if (!isAbleToPostEvent())
+    if (!mayStartPost())
         return;
     if (m_isAppLaunchAfterInstall && !checkForAttributionData())
         return;
@@ -288,22 +283,14 @@ void TesselTrackingS2SImpl::postPendingEvents(bool inBackground)
         }
     }
     std::shared_ptr<TesselBrivoxRequest> request = createPostRequest(*session);
-    std::shared_ptr<TesselBrivoxNetwork> network = TesselBrivoxNetwork::getComponent();
-    if (!request || !network)
+    if (!request || !TesselBrivoxNetwork::getComponent())
         return;
     request->httpRequest()->setRunInBackground(inBackground);
     log.writeBy(TesselLogLevel::kDebug, this, "Event queue marshalled. Incrementing repost count from %d to %d", session->repostCount,
                 session->repostCount + 1);
     ++session->repostCount;
-    setRequestInProgress(true);
-    std::shared_ptr<TesselTrackingThreadManager> manager = TesselTrackingThreadManager::acquireInstance();
-    std::weak_ptr<TesselTrackingImplBase> weak = weak_from_this();
-    network->sendRequest(request, [manager, weak, session](const std::shared_ptr<TesselBrivoxNetworkConnection>& connection) {
-        manager->runInWorkerThread([weak, session, connection] {
-            if (auto self = std::static_pointer_cast<TesselTrackingS2SImpl>(weak.lock()))
-                self->onPostComplete(connection, session);
-        });
-        TesselTrackingThreadManager::releaseInstance();
+    sendPost(request, [session](TesselTrackingImplBase& self, const std::shared_ptr<TesselBrivoxNetworkConnection>& connection) {
+        static_cast<TesselTrackingS2SImpl&>(self).onPostComplete(connection, session);
     });
 }
 
