@@ -167,7 +167,8 @@ TEST_F(TrackingBackend, AnswersSettleTheQueue)
         fixture.backend->script(kTrackingPath, {c.answer});
         trackingtest::wrangler()->logEvent("BRIVOXTRACKING::CUSTOM", custom("7"));
         onBrivox([](TesselTrackingBrivoxImpl& t) {
-            t.killPostTimer(); // the batch's own timer
+            t.killPostTimer();          // the batch's own timer
+            t.setPostRetryDelay(60.0);  // a retry must not fire before it is looked at
             t.postPendingEvents(false);
         });
         ASSERT_TRUE(settledAfter(++sent));
