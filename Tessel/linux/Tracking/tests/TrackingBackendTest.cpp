@@ -338,6 +338,7 @@ TEST_F(TrackingBackend, ServerToServerInstallWaitsForAttributionAndIsKeptUntilSe
         EXPECT_FALSE(t.checkForAttributionData());
         EXPECT_FALSE(t.checkForAttributionData());
         EXPECT_TRUE(t.checkForAttributionData());
+        t.setPostRetryDelay(3.0); // the retry comes after the queue was looked at
         t.postPendingEvents(false);
     });
     ASSERT_TRUE(settledAfter(1, kS2SPath));
