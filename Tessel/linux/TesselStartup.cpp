@@ -2,7 +2,11 @@
 
 #include "TesselFacebookCore.h"
 #include "TesselBaseCore.h"
-#include "TesselTrackingStandIns.h"
+#include "TesselTargetedCrossPromotion.h"
+#include "TesselTrackingBrivoxImpl.h"
+#include "TesselTrackingEventWrangler.h"
+#include "TesselTrackingS2SImpl.h"
+#include "TesselTrackingWrangler.h"
 
 namespace Tessel {
 namespace BaseInternal {
@@ -21,17 +25,12 @@ namespace {
 void addClasses()
 {
     TesselComponentManager::addClass("TesselTrackingWrangler", [] { return std::make_shared<TesselTrackingWrangler>(); });
-    TesselComponentManager::addClass("TesselTrackingBrivoxComponent", [] {
-        return std::make_shared<TesselTrackingPlaceholder>("com.korv.tessel.trackingimpl.brivox");
-    });
-    TesselComponentManager::addClass("TesselTargetedCrossPromotionImpl", [] {
-        return std::make_shared<TesselTrackingPlaceholder>("com.korv.tessel.tracking.targetedcrosspromotion");
-    });
+    TesselComponentManager::addClass("TesselTrackingBrivoxComponent", [] { return std::make_shared<TesselTrackingBrivoxComponent>(); });
+    TesselComponentManager::addClass("TesselTargetedCrossPromotionImpl",
+                                     [] { return std::make_shared<TesselTargetedCrossPromotionImpl>(); });
     TesselComponentManager::addClass("TesselTrackingEventWrangler",
                                      [] { return std::make_shared<TesselTrackingEventWrangler>(); });
-    TesselComponentManager::addClass("TesselTrackingS2SComponent", [] {
-        return std::make_shared<TesselTrackingPlaceholder>("com.korv.tessel.trackingimpl.s2s");
-    });
+    TesselComponentManager::addClass("TesselTrackingS2SComponent", [] { return std::make_shared<TesselTrackingS2SComponent>(); });
     TesselComponentManager::addClass("TesselFacebookCore", [] { return std::make_shared<TesselFacebookCore>(); });
 }
 

@@ -1,5 +1,7 @@
 #include "TesselUtility.h"
 
+#include <KorvIO/ReplacementFile.h>
+
 #include "TesselCrypto.h"
 #include "TesselLog.h"
 
@@ -295,6 +297,30 @@ plat::Value TesselUtility::userDefaultsValue(const std::string& key)
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::string error;
     return plat::Bundle::fromJson(text, error)[key];
+}
+
+bool TesselUtility::setUserDefaultsValue(const std::string& key, const plat::Value& value)
+{
+    Korv::IO::Path::PathString8 folder;
+    if (!Korv::IO::StorageDirectory::GetDocumentsDirectory(folder))
+        return false;
+    const std::string path = folder + kUserDefaultsFile;
+    plat::Value::Dictionary entries;
+    if (std::ifstream file{path, std::ios::binary})
+    {
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string error;
+        entries = plat::Bundle::fromJson(text, error).asDictionary();
+    }
+    if (value)
+        entries[key] = value;
+    else
+        entries.erase(key);
+    const std::optional<std::string> json = convertObjectToJSONString(plat::Value::dictionary(std::move(entries)));
+    if (!json)
+        return false;
+    Korv::IO::ReplacementFile file;
+    return file.Begin(path.c_str(), false, 0600) && file.Write(json->data(), json->size()) && file.Commit();
 }
 
 std::string TesselUtility::redactedUrl(const std::string& url)

@@ -51,6 +51,9 @@ public:
     // the documents folder, read anew on every call; absent for a missing key or file.
     static constexpr const char* kUserDefaultsFile = "Preferences.json";
     static plat::Value userDefaultsValue(const std::string& key);
+    // Writes (an absent value: removes) one key, replacing the file in one step; false when
+    // it cannot be written. An unreadable file is replaced by a map of this key alone.
+    static bool setUserDefaultsValue(const std::string& key, const plat::Value& value);
 
     // An address fit for a log line: its query and fragment replaced by "...", since they
     // carry tokens and personal data.

@@ -36,6 +36,12 @@ public:
     void logEvent(const std::string& type, const Value& parameters) override { events.push_back({type, parameters}); }
     void setEnable(bool enable) override { switches.push_back(enable); }
     bool enable() override { return true; }
+    void setPostEnable(bool) override {}
+    bool postEnable() override { return true; }
+    void addCustomSessionValue(const Value&, const std::string&) override {}
+    void removeCustomSessionValue(const std::string&) override {}
+    void setTrackingAttribute(const std::string&, const std::string&) override {}
+    std::string getSessionId() override { return ""; }
     std::vector<std::pair<std::string, Value>> events;
     std::vector<bool> switches;
 };

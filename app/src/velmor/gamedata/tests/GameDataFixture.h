@@ -1,13 +1,13 @@
 #pragma once
 // Test fixture: the game data started the way the start-up does, on the sample data below
 // "/published" and a fresh documents folder for "/var" and "/old_var", with the debug-menu
-// registry and the services SDK launched in a sandbox of its own, whose tracking stand-in keeps
-// what usage tracking was given. Restart() ends the run and starts
+// registry and the services SDK launched in a sandbox of its own, whose tracking wrangler keeps
+// a journal of what usage tracking was given. Restart() ends the run and starts
 // another on the same files.
 
 #include "TesselSandbox.h"
 #include "TesselStartup.h"
-#include "TesselTrackingStandIns.h"
+#include "TesselTrackingWrangler.h"
 #include "TesselWrapper.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
@@ -45,7 +45,11 @@ public:
         std::map<std::string, std::string> parameters;
     };
 
-    void Attach(std::shared_ptr<TesselTrackingWrangler> wrangler) { m_Wrangler = std::move(wrangler); }
+    void Attach(std::shared_ptr<TesselTrackingWrangler> wrangler)
+    {
+        m_Wrangler = std::move(wrangler);
+        m_Wrangler->keepJournal(true);
+    }
     void clear()
     {
         m_Wrangler->clearRecords();

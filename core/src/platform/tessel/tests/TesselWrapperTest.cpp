@@ -2,7 +2,7 @@
 
 #include "TesselSandbox.h"
 #include "TesselStartup.h"
-#include "TesselTrackingStandIns.h"
+#include "TesselTrackingWrangler.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@ protected:
         sandbox.launch();
         tracking = TesselBase::getComponentAs<TesselTrackingWrangler>(TesselTracking::kComponentId);
         ASSERT_NE(tracking, nullptr);
+        tracking->keepJournal(true);
     }
 
     std::vector<Parameters> sent() const
