@@ -39,6 +39,7 @@ template <class Read>
 auto TesselBrivoxEnvironmentImpl::readRecord(bool startUpdate, Read read)
 {
     TesselLog::shared().trace(TesselLogLevel::kVerbose, this);
+    ensureRestored();
     if (startUpdate)
         checkAndInitiateBrivoxEnvironmentUpdate();
     std::lock_guard<std::recursive_mutex> guard(*m_lock);
@@ -129,6 +130,7 @@ plat::Value TesselBrivoxEnvironmentImpl::checkAndInitiateBrivoxEnvironmentUpdate
 {
     TesselLog& log = TesselLog::shared();
     log.trace(TesselLogLevel::kAll, this);
+    ensureRestored();
     {
         std::lock_guard<std::recursive_mutex> guard(*m_lock);
         if (m_brivoxStartupObject)
@@ -153,6 +155,7 @@ void TesselBrivoxEnvironmentImpl::startBrivoxEnvironmentUpdate()
 {
     TesselLog& log = TesselLog::shared();
     log.trace(TesselLogLevel::kAll, this);
+    ensureRestored();
     std::shared_ptr<TesselNetwork> network = TesselNetwork::getComponent();
     const bool usable = network && network->getNetworkStatus() == TesselNetwork::kStatusOk;
     std::shared_ptr<TesselBrivoxEnvironmentUpdater> sequence;
@@ -404,9 +407,31 @@ void TesselBrivoxEnvironmentImpl::startIfStale()
         startBrivoxEnvironmentUpdate();
 }
 
+void TesselBrivoxEnvironmentImpl::setup()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_restoreLock);
+    m_setUp = true;
+    m_restored = false;
+}
+
+// Components restored before this one (the id manager) read the environment on demand. Without
+// the stored record such a read started an update with no previous device id: the kept one was
+// replaced by a new one, and a fresh record was asked for again. So the first use after setup
+// reads the store in, whichever stage or thread it comes from; the restore stage then only
+// checks for staleness. Not between cleanup and the next setup: the stores are gone then.
+void TesselBrivoxEnvironmentImpl::ensureRestored()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_restoreLock);
+    if (!m_setUp || m_restored)
+        return;
+    // Set first: the restored notification's observers read the environment again.
+    m_restored = true;
+    restoreEnvironmentDataFromPersistent();
+}
+
 void TesselBrivoxEnvironmentImpl::restore()
 {
-    restoreEnvironmentDataFromPersistent();
+    ensureRestored();
     startIfStale();
 }
 
@@ -433,6 +458,10 @@ void TesselBrivoxEnvironmentImpl::suspend() { dropSequenceAndSave(); }
 
 void TesselBrivoxEnvironmentImpl::cleanup()
 {
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_restoreLock);
+        m_setUp = false;
+    }
     dropSequenceAndSave();
     std::lock_guard<std::recursive_mutex> guard(*m_lock);
     m_environmentDataContainer.reset();

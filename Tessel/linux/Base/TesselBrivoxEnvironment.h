@@ -112,6 +112,7 @@ public:
 
     std::string getComponentId() const override { return kComponentId; }
     std::string getLogSourceTitle() const override { return "BrivoxEnv"; }
+    void setup() override;
     void restore() override;
     void suspend() override;
     void resume() override;
@@ -152,6 +153,7 @@ private:
     void onStartupSequenceFinished(const std::shared_ptr<TesselBrivoxEnvironmentUpdater>& sequence, const plat::Value& error);
     void startIfStale();
     void dropSequenceAndSave();
+    void ensureRestored();
 
     std::weak_ptr<TesselBaseCore> m_core;
     std::shared_ptr<std::recursive_mutex> m_lock; // guards every field below and the records' fields
@@ -160,4 +162,7 @@ private:
     std::shared_ptr<TesselBrivoxEnvironmentUpdater> m_brivoxStartupObject;
     plat::Value m_brivoxEnvironmentUpdateRateLimitTriggerTimestamp; // a date, or absent
     std::vector<plat::NotificationCenter::Subscription> m_networkObservers;
+    std::recursive_mutex m_restoreLock; // guards the two flags below; taken before m_lock
+    bool m_setUp = false;               // between setup and cleanup
+    bool m_restored = false;            // the stored record was read in since setup
 };

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -57,17 +59,31 @@ public:
     Value launch(bool expectUpdate = true)
     {
         finished.clear();
+        requestsAtEnd.reset();
+        auto& center = plat::NotificationCenter::defaultCenter();
+        std::atomic<int> starts{0};
         std::atomic<int> ends{0};
-        auto observer = plat::NotificationCenter::defaultCenter().addObserver(
+        auto started = center.addObserver(TesselBrivoxEnvironment::kNotificationStartupRequestsStarted, nullptr,
+                                          [&starts](const plat::Notification&) { ++starts; });
+        auto observer = center.addObserver(
             TesselBrivoxEnvironment::kNotificationStartupRequestsFinished, nullptr, [this, &ends](const plat::Notification& n) {
                 std::lock_guard<std::mutex> guard(lock);
+                if (finished.empty())
+                    requestsAtEnd = fixture.backend->requests().size();
                 finished.push_back(n.userInfo);
                 ++ends;
             });
         sandbox.launch();
         if (expectUpdate)
         {
-            EXPECT_TRUE(fixture.waitFor([&ends] { return ends > 0; }));
+            // The end is posted on the network thread to its observers in turn, this one first;
+            // the update counts as running until the post returns. A restart before then cuts
+            // the other observers short (the id manager saving the anonymous id). A next update
+            // starts only once the ended one is let go.
+            EXPECT_TRUE(fixture.waitFor([&] {
+                auto environment = TesselBrivoxEnvironment::getComponent();
+                return ends > 0 && (starts > 1 || (environment && !environment->isUpdateInProgress()));
+            }));
         }
         else
         {
@@ -78,7 +94,8 @@ public:
             fixture.waitFor([] { return false; }, 0.3);
         }
         std::lock_guard<std::mutex> guard(lock);
-        return finished.empty() ? Value() : finished.back();
+        // The launch's own end; another update may begin on demand right after it.
+        return finished.empty() ? Value() : finished.front();
     }
 
     void restart(double later)
@@ -89,12 +106,19 @@ public:
         clock = clock + later;
     }
 
-    // The backend calls in their order. The probe is left out: with a route the status is OK
-    // before the probe answers, so the first call may overtake it.
-    std::vector<std::string> paths() const
+    // The backend calls in their order, up to the launch's end when there was one (an update
+    // begun on demand afterwards is not the launch's). The probe is left out: with a route the
+    // status is OK before the probe answers, so the first call may overtake it.
+    std::vector<std::string> paths()
     {
+        std::vector<fakebackend::Request> requests = fixture.backend->requests();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (requestsAtEnd && *requestsAtEnd < requests.size())
+                requests.resize(*requestsAtEnd);
+        }
         std::vector<std::string> paths;
-        for (const auto& request : fixture.backend->requests())
+        for (const auto& request : requests)
         {
             if (request.path != "/probe")
                 paths.push_back(request.path);
@@ -107,6 +131,7 @@ public:
     BackendFixture fixture{sandbox};
     std::mutex lock;
     std::vector<Value> finished;
+    std::optional<size_t> requestsAtEnd; // the backend's request count at the launch's end
 };
 
 std::string header(const fakebackend::Request& request, const std::string& name)
@@ -185,6 +210,31 @@ TEST(TesselBackendStartup, RestartsAskAgainOnlyOnceTheRecordIsStale)
             EXPECT_EQ(request.query.at("korvdeviceid"), "D1");
     }
     EXPECT_EQ(TesselBrivoxEnvironment::getComponent()->getBrivoxId().asString(), "1000002");
+}
+
+// The id manager's own store may lack the anonymous id (its save was cut short by the end of
+// the program): on the next start it asks the environment before the environment's restore
+// stage. That read must find the stored record, not start a fresh start-up without the kept
+// device id.
+TEST(TesselBackendStartup, EarlyReadsFindTheStoredRecord)
+{
+    Backend backend;
+    backend.launch();
+    backend.restart(299);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(backend.sandbox.root))
+    {
+        if (entry.path().filename().string().find("brivoxidmanager") != std::string::npos)
+            std::filesystem::remove(entry.path());
+    }
+    EXPECT_TRUE(backend.launch(false).isAbsent());
+    EXPECT_TRUE(backend.paths().empty());
+    EXPECT_EQ(TesselBrivoxEnvironment::getComponent()->getKorvDeviceId().asString(), "D1");
+    EXPECT_EQ(TesselBrivoxIdManager::getComponent()->getAnonymousBrivoxId().asString(), "1000002");
+
+    backend.restart(2);
+    EXPECT_EQ(backend.launch()["result"].asString(), "1");
+    EXPECT_EQ(backend.paths(), (std::vector<std::string>{kDirector, kValidate}));
+    EXPECT_EQ(TesselBrivoxEnvironment::getComponent()->getKorvDeviceId().asString(), "D1");
 }
 
 // What each failure of the sequence does: the error it ends with, which calls it made, and
