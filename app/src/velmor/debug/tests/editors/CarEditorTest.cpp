@@ -4,7 +4,7 @@
 // how fast the car goes.
 
 #include "CarTestSupport.h"
-#include "MenuTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
@@ -39,35 +39,15 @@ using zo::componentsold::component_ptr;
 using zo::debug::ActionList;
 using zo::debug::FloatAction;
 using zo::debug::NamedAction;
-
-std::string Text(const zo::String& s)
-{
-    return zo::StringToStdString(s);
-}
-
-std::vector<std::string> Items(const std::string& root)
-{
-    std::vector<std::string> paths;
-    for (const NamedAction& entry : velmortest::ItemsBelow(zo::StringFromCString(root.c_str())))
-        paths.push_back(Text(entry.path));
-    return paths;
-}
-
-FloatAction* Number(const std::string& path)
-{
-    return velmortest::Item<FloatAction>(zo::StringFromCString(path.c_str()));
-}
+using velmortest::Items;
+using velmortest::Number;
+using velmortest::Text;
+using velmortest::WalkEveryEntry;
 
 // Where a path stands in a list; the list's size when absent.
 size_t IndexOf(const std::vector<std::string>& list, const std::string& path)
 {
     return static_cast<size_t>(std::find(list.begin(), list.end(), path) - list.begin());
-}
-
-void WalkEveryEntry()
-{
-    for (const NamedAction& entry : ActionList::GetActionList()->GetEntries())
-        (void)entry.action->GetAnnotation();
 }
 
 class CarEditorTest : public ::testing::Test
