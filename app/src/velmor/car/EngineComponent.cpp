@@ -156,7 +156,7 @@ int EngineComponent::GetDesiredGear(float speed) const
     if (g < 2)
         return g;
     for (int k = g; k >= 2; --k)
-        if (m_Gears[static_cast<size_t>(k - 1)].maximumSpeed * scale * kDownshiftRatio < speed)
+        if (m_Gears[static_cast<size_t>(k - 1)].maximumSpeed * scale * m_DownshiftRatio < speed)
             return k;
     return 1;
 }

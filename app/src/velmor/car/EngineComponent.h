@@ -74,6 +74,10 @@ public:
     float GetLoad() const { return m_Load; }
     int GetGearCount() const { return static_cast<int>(m_Gears.size()); }
     const GearList& GetGears() const { return m_Gears; }
+    // The developer menu edits the gears and the RPM range in place.
+    GearList& GetGears() { return m_Gears; }
+    float* GetMinRpmField() { return &m_MinRpm; }
+    float* GetMaxRpmField() { return &m_MaxRpm; }
     void SetGears(const GearList& gears, float maximumSpeed);
     float GetMaxSpeed() const { return m_MaxSpeed; }
     int GetCurrentGear() const { return m_CurrentGear; }
@@ -92,6 +96,8 @@ public:
     // Per-car multipliers of top speed and acceleration.
     float m_SpeedMultiplier = 1.0f;
     float m_AccelerationMultiplier = 1.0f;
+    // A lower gear is chosen once the speed falls under this share of its top speed.
+    float m_DownshiftRatio = kDownshiftRatio;
 
     // Nitro switches the car's nitro visual too; DisableNitro leaves the visual alone.
     void SetNitroActive(bool active);

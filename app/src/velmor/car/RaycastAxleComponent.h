@@ -84,6 +84,8 @@ public:
     float GetSidewaysFrictionForce(float angle) const;
     // The x (degrees) of the first point with the largest y above 0; 0 when no y is above 0.
     float GetMaxFrictionAngle() const { return m_MaxFrictionAngle; }
+    // The curve itself, which the developer menu edits node by node.
+    const std::shared_ptr<general::math::Spline2D>& GetFrictionCurve() const { return m_FrictionCurve; }
 
 private:
     WheelAttachmentList m_WheelAttachments;

@@ -4,6 +4,7 @@
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "zo/componentsold/Scene.h"
+#include "zo/debug/LineGraphics.h"
 
 #include "microedition/m3g/World.h"
 #include "microedition/render/Renderer.h"
@@ -31,6 +32,9 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
     renderer->SetFog(track && track->GetFog() ? track->GetFog()->GetFog() : nullptr);
     renderer->Render(m_Scene->GetScene());
     renderer->SetFog(nullptr);
+    // The frame's debug lines, unfogged and on top of the scene, under the same camera.
+    if (zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(kDebugLineCapacity))
+        lines->Flush(renderer);
 }
 
 } // namespace layers

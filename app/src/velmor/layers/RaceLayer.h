@@ -30,8 +30,12 @@ public:
     // The race layer in play; null when there is none.
     static RaceLayer* GetCurrent() { return s_Current; }
 
+    // The debug lines' one batch, in vertices (made by whichever user asks first).
+    static constexpr int kDebugLineCapacity = 16;
+
     // The track's fog (when it has one) becomes the renderer's fog, then the scene is drawn
-    // through the camera the race's camera manager set on the renderer.
+    // through the camera the race's camera manager set on the renderer; last the debug lines
+    // gathered since the previous frame are drawn over it, without fog, and the batch emptied.
     void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override;
     bool IsOpaque() const override { return true; }
 

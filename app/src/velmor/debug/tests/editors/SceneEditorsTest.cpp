@@ -1,7 +1,7 @@
 // The editors of the race's objects: the physics world's gravity and step rate, a rigid
 // body's position and velocities, a curve's control points; each takes its items out again.
 
-#include "MenuTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "general/math/Spline2D.h"
 #include "velmor/debug/DebugMenuManager.h"
@@ -38,25 +38,10 @@ using zo::componentsold::component_ptr;
 using zo::debug::ActionList;
 using zo::debug::FloatAction;
 using zo::debug::NamedAction;
-
-std::string Text(const zo::String& s)
-{
-    return zo::StringToStdString(s);
-}
-
-// The items below a root, in list order.
-std::vector<std::string> Items(const std::string& root)
-{
-    std::vector<std::string> paths;
-    for (const NamedAction& entry : velmortest::ItemsBelow(zo::StringFromCString(root.c_str())))
-        paths.push_back(Text(entry.path));
-    return paths;
-}
-
-FloatAction* Number(const std::string& path)
-{
-    return velmortest::Item<FloatAction>(zo::StringFromCString(path.c_str()));
-}
+using velmortest::Items;
+using velmortest::Number;
+using velmortest::Text;
+using velmortest::WalkEveryEntry;
 
 // Whether any entry, branches included, lies below a root.
 bool AnyEntryBelow(const std::string& root)
@@ -67,14 +52,6 @@ bool AnyEntryBelow(const std::string& root)
             return true;
     }
     return false;
-}
-
-// Reads and annotates every entry: an item left over an object that is gone shows up here
-// under the address sanitizer.
-void WalkEveryEntry()
-{
-    for (const NamedAction& entry : ActionList::GetActionList()->GetEntries())
-        (void)entry.action->GetAnnotation();
 }
 
 class SceneEditors : public ::testing::Test

@@ -1,0 +1,68 @@
+// The race layer draws the loaded sample circuit, then the frame's debug lines: one line draw
+// after the scene, without the track's fog, and the batch empty for the next frame.
+
+#include "CoastTrack.h"
+#include "RecordingRenderer.h"
+
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
+#include "zo/debug/LineGraphics.h"
+
+#include "microedition/m3g/IndexBuffer.h"
+
+#include <string>
+#include <vector>
+
+namespace velmor::track::test {
+namespace {
+
+using Vectormath::Aos::Vector3;
+
+// Keeps the order of scene, meshes, fog changes and line draws.
+class OrderRecorder : public zo::test::RecordingRenderer
+{
+public:
+    void Render(const boost::shared_ptr<zo::componentsold::Scene>& scene) override
+    {
+        events.push_back("scene");
+        ::m3g::Renderer::Render(scene);
+    }
+    void Render(const ::m3g::VertexBuffer*, const ::m3g::IndexBuffer* ib, const ::m3g::AppearanceBase*, float,
+                const ::m3g::MeshExtensions*) override
+    {
+        if (ib->GetPrimitiveType() != ::m3g::IndexBuffer::LINES)
+            return; // the track's meshes
+        events.push_back(fogged ? "fogged lines" : "lines");
+        lineSegments += ib->GetPrimitiveCount();
+    }
+    void SetFog(::m3g::Fog* fog) override { fogged = fog != nullptr; }
+
+    std::vector<std::string> events;
+    int lineSegments = 0;
+    bool fogged = false;
+};
+
+TEST(RaceLayerDraw, TheFramesDebugLinesAreDrawnOnceAfterTheSceneWithoutFog)
+{
+    CoastTrack coast;
+    layers::RaceLayer layer(coast.Race(kDayVariant, u"coast_day"));
+    ASSERT_TRUE(layer.GetScene()->GetScene());
+    zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(layers::RaceLayer::kDebugLineCapacity);
+    ASSERT_NE(lines, nullptr);
+    lines->DrawLine(Vector3(0, 0, 0), Vector3(0, 5, 0), zo::Color::RED);
+    lines->DrawArrow(Vector3(0, 0, 0), Vector3(3, 0, 0), zo::Color::GREEN); // 5 segments
+
+    boost::intrusive_ptr<OrderRecorder> renderer(new OrderRecorder());
+    layer.OnDraw(renderer);
+    EXPECT_EQ(renderer->events, (std::vector<std::string>{"scene", "lines"}));
+    EXPECT_EQ(renderer->lineSegments, 6);
+    EXPECT_EQ(lines->GetVertexCount(), 0) << "the batch is emptied";
+
+    // A frame without new lines draws none.
+    renderer->events.clear();
+    layer.OnDraw(renderer);
+    EXPECT_EQ(renderer->events, (std::vector<std::string>{"scene"}));
+}
+
+} // namespace
+} // namespace velmor::track::test
