@@ -1,6 +1,7 @@
 #pragma once
 // The race scene's cameras. So far only what the cars hand them: events about the local
-// player's car (the clutch of a gear change), which the cameras answer with a kick. The race
+// player's car (the clutch of a gear change), which the cameras answer with a kick, and the
+// shake of a hard contact. The race
 // scene that owns the manager makes it the race's manager while the race runs.
 //
 // Main thread.
@@ -19,6 +20,8 @@ public:
 
     // Answers whether the cameras used the event; nothing uses it until the cameras exist.
     virtual bool OnEvent(const zo::Event&) { return false; }
+    // Shakes the race camera with a strength for seconds; nothing until the cameras exist.
+    virtual void ApplyScreenShake(float /*strength*/, float /*seconds*/) {}
 
     // The running race's manager, or null outside a race.
     static CameraControllerManager* GetRaceCameraManager() { return s_RaceManager; }

@@ -98,12 +98,6 @@ bool RaycastDriver::IsCarOnGround() const
     return m_Car && m_Car->m_IsOnGround;
 }
 
-bool RaycastDriver::OnEvent(const zo::Event&)
-{
-    // The collision response comes with the contacts.
-    return false;
-}
-
 void RaycastDriver::OnSetVehicle()
 {
     const boost::shared_ptr<Actor>& vehicle = GetVehicleActor();
@@ -122,7 +116,8 @@ void RaycastDriver::OnSetVehicle()
 void RaycastDriver::OnSetTrackComponent()
 {
     // The track position's track and the track's ground collider for the wheels come with the
-    // track; the collision effects with the effect pools.
+    // track.
+    AllocateCollisionEffects();
 }
 
 void RaycastDriver::OnSetController()
@@ -141,13 +136,17 @@ void RaycastDriver::OnUpdate(const zo::Timestep& step)
         m_Car->Update(step);
     // The track position and the hold inside the track's edges come with the track.
     m_TimeSincePowerUpEffect += seconds;
+    UpdateEffectTimers(seconds);
     HandleFlip(seconds);
 
     m_GripInterpolator.AddTime(step.m_Milliseconds);
     if (m_Car)
     {
         m_Car->m_LateralGripScale = m_GripInterpolator.GetValue();
-        m_Car->m_DriveScale = 1.0f;
+        // On oil the wheels spin: drive follows the grip, at least half.
+        m_Car->m_DriveScale = m_HitStates[static_cast<size_t>(powerups::PowerUpID::OilSlick)].active
+                                  ? std::max(m_GripInterpolator.GetValue(), 0.5f)
+                                  : 1.0f;
     }
 }
 
@@ -287,6 +286,8 @@ void RaycastDriver::Reset()
         vehicle->SetEnabled(true);
     SetVisibility(true);
     m_Wrecked = false;
+    m_WreckSparksLeft = 0;
+    m_HitStates = {};
     m_CollisionEffectsOn = true;
     m_GripInterpolator.mStart = m_GripInterpolator.mTarget = 1.0f;
     m_GripInterpolator.mElapsed = m_GripInterpolator.mDuration = 0;
