@@ -123,6 +123,7 @@ public:
 
     // Sounds and effects of this car; none by default.
     void SetFeedback(const std::shared_ptr<CarFeedback>& feedback) { m_Feedback = feedback; }
+    const std::shared_ptr<CarFeedback>& GetFeedback() const { return m_Feedback; }
 
     // The car's position in the world, metres.
     virtual Vectormath::Aos::Vector3 GetCarPosition() const;
