@@ -259,6 +259,45 @@ TEST(Collisions, AnAIRacerRammedByThePlayerLosesGripAPoliceCarDoesNot)
     }
 }
 
+TEST(Collisions, ThePlayerDrivingIntoTrafficCrashesItAndTakesTheTablesDamage)
+{
+    Race race;
+    ASSERT_TRUE(race.Ready());
+    race.PlacePlayer(100.0f, 1.7f);
+    auto health = race.playerActor->AddRequiredComponent<car::HealthComponent>();
+    health->OnActorAddedToScene(*race.scene->GetScene()); // hears the car's collisions
+    const car::DamageAmountCollection& table = debug::Tweaks::GetInstance()->DamagePlayerTrafficCollisions;
+    health->m_TrafficDamage = &table;
+    health->m_PlayerCar = true;
+    health->SetMaxHealth(100.0f);
+    const auto& body = race.player->GetRigidBodyComponent();
+    body->DisableKinematic();
+    const Vector3 tangent = normalize(race.player->GetTrackPositionComponent()->GetSplinePoint().tangent);
+    body->SetLinearVelocity(tangent * 20.0f);
+
+    const auto& traffic = race.manager->GetPool()[0];
+    traffic->SetCurrentPath(race.MainPath());
+    traffic->SetSpeed(10.0f, 12.5f);
+    traffic->SpawnCar(track::TrackSplineCoordinate(107.0f, 1.7f), track::TrackCarDirection::Forward);
+    race.world.AddPreTransformUpdateCallback(
+        [&](const zo::Timestep& step) {
+            if (traffic->m_State == TrafficDriver::kDriving || traffic->m_State == TrafficDriver::kCrashed)
+                traffic->Move(step);
+        },
+        10);
+    for (int i = 0; i < 40 && traffic->m_State != TrafficDriver::kCrashed; ++i)
+        race.world.StepSimulation(0.033f);
+    ASSERT_EQ(traffic->m_State, TrafficDriver::kCrashed);
+    for (int i = 0; i < 3; ++i)
+        race.world.StepSimulation(0.033f);
+    const physics::CollisionInfo& hit = health->GetLastCollision();
+    ASSERT_TRUE(hit.other);
+    EXPECT_EQ(hit.other.get(), traffic->GetRigidBodyComponent().get());
+    const float damage = car::HealthComponent::LookUpDamage(table, hit.relativeNormalVelocity);
+    EXPECT_GT(damage, 0.0f);
+    EXPECT_FLOAT_EQ(health->GetHealth(), 100.0f - damage);
+}
+
 TEST(PowerUpHits, AJammedPoliceCarLosesItsPowerUpsFromTwoToSixSeconds)
 {
     for (bool police : {true, false})
