@@ -3,6 +3,7 @@
 #include "velmor/car/Driver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/PathComponent.h"
@@ -32,6 +33,12 @@ const char16_t* const TrafficManager::kPrefabs[7] = {
     u"/published/cars/traffic/traffic_taxi.prefabs.sb"};
 
 namespace {
+
+// The first active roadblock's track distance, when there is one.
+bool ActiveRoadblock(float& distance)
+{
+    return track::SpecialObjectManager::Get().GetFirstRoadBlockDistance(distance);
+}
 
 bool IsOnRoad(TrafficDriver::CarState state)
 {
@@ -204,12 +211,15 @@ bool TrafficManager::IsValidSpawnPosition(const std::shared_ptr<TrafficDriver>& 
     for (const auto& other : m_Pool)
         if (other != car && other->IsCollidingWithCar(point.distance, point.lateralOffset, car->GetRadius()))
             return false;
-    return true;
+    float roadblock = 0.0f;
+    return !(ActiveRoadblock(roadblock) && std::fabs(point.distance - roadblock) < kRoadblockClearance);
 }
 
 void TrafficManager::UpdateLookAheadCarCollisions(const component_ptr<track::TrackPositionComponent>& player,
                                                   float playerRadius)
 {
+    float roadblock = 0.0f;
+    const bool hasRoadblock = ActiveRoadblock(roadblock);
     for (const auto& a : m_Pool)
     {
         if (a->m_State != TrafficDriver::kDriving && a->m_State != TrafficDriver::kStopping)
@@ -239,9 +249,18 @@ void TrafficManager::UpdateLookAheadCarCollisions(const component_ptr<track::Tra
                 blocked = true;
             }
         }
-        if (!blocked)
+        if (hasRoadblock && std::fabs(dA - roadblock) < kRoadblockClearance)
+            a->StateTransition(TrafficDriver::kStopping);
+        else if (!blocked)
             a->StateTransition(TrafficDriver::kDriving);
     }
+}
+
+void TrafficManager::MoveCarsAwayFrom(float distance)
+{
+    for (const auto& car : m_Pool)
+        if (std::fabs(car->GetPathDistance() - distance) < kRoadblockClearance)
+            car->MoveAlongSpline(kRoadblockClearance);
 }
 
 void TrafficManager::SetTrafficEnabled(bool enabled)

@@ -2,8 +2,7 @@
 // The civilian traffic of one race: a pool of traffic cars, one per traffic prefab, of which
 // at most a set number drive at once. It spawns pooled cars 280-320 m ahead of the player,
 // takes cars that fell too far away back into the pool, makes cars stop behind stopped or
-// crashed cars and the player (roadblocks come with the
-// special objects' roadblock list), and moves every driving car once per physics step.
+// crashed cars, the player and the active roadblock, and moves every driving car once per physics step.
 // Random choices draw from one generator seeded from the clock seed, so a fixed clock seed
 // (tests, replays) repeats the traffic exactly.
 //
@@ -58,6 +57,8 @@ public:
     static constexpr float kSecondsToLookAhead = 3.0f;
     static constexpr float kPlayerRadius = 1.5f;
     static constexpr int kSpawnTries = 10;
+    // Road kept clear around an active roadblock, metres along the path.
+    static constexpr float kRoadblockClearance = 20.0f;
 
     // Builds the pool from the prefabs through the cache; a prefab that does not load is left
     // out (logged), so the pool may hold fewer than seven cars.
@@ -79,6 +80,9 @@ public:
     void UpdateLookAheadCarCollisions(const zo::componentsold::component_ptr<track::TrackPositionComponent>& player,
                                       float playerRadius);
     void SetTrafficEnabled(bool enabled);
+    // Every car within kRoadblockClearance of a path distance moves that far on: out of a
+    // roadblock coming into play there.
+    void MoveCarsAwayFrom(float distance);
 
     const DriverList& GetPool() const { return m_Pool; }
     float GetSpawnTimer() const { return m_SpawnTimer; }

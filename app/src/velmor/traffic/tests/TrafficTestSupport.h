@@ -7,6 +7,7 @@
 #include "general/tests/LogCapture.h"
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/PathComponent.h"
@@ -58,6 +59,8 @@ public:
             return true;
         }();
         (void)once;
+        // As before every event load: the roadblocks of the track loaded last are forgotten.
+        track::SpecialObjectManager::Get().Clear();
         scene = coast.Race(nullptr, nullptr);
         if (!scene->GetTrackComponent())
             return;
@@ -75,7 +78,15 @@ public:
         player->SetVehicleActor(playerActor);
         player->SetTrackComponent(scene->GetTrackComponent());
     }
-    ~Circuit() { world.RemoveRigidBodies(); }
+    ~Circuit()
+    {
+        track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+        objects.Clear();
+        objects.m_Scene.reset();
+        objects.m_TrafficClearer = nullptr;
+        objects.m_ClearanceTest = nullptr;
+        world.RemoveRigidBodies();
+    }
 
     bool Ready() const { return manager && player && manager->GetPool().size() == 7; }
     const zo::componentsold::component_ptr<track::PathComponent>& MainPath() const
