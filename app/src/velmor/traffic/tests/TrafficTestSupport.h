@@ -51,7 +51,7 @@ class Circuit
 public:
     static constexpr int kStepMs = 33;
 
-    Circuit()
+    explicit Circuit(int32_t maximumCars = 3)
     {
         static const bool once = [] {
             car::RegisterCarComponentTypes();
@@ -67,7 +67,8 @@ public:
         world.twoDevice = true;
         for (const auto& actor : scene->GetScene()->GetRootActors())
             world.OnActorAddedToScene(*actor);
-        manager = std::make_unique<TrafficManager>(scene->GetTrackComponent(), scene, world, coast.cache, 3, 1.0f, 3.0f);
+        manager = std::make_unique<TrafficManager>(scene->GetTrackComponent(), scene, world, coast.cache, maximumCars,
+                                                   1.0f, 3.0f);
         playerActor = zo::componentsold::SceneDeserializer::DeserializePrefab(
             u"/published/cars/models/racer_car_01.prefabs.sb", u"racer_car_01", coast.cache, {});
         if (!playerActor)
