@@ -112,7 +112,6 @@ public:
                                                   const Vectormath::Aos::Vector3& point, float steerDegrees) const;
 
     const LaneHandle& GetLane() const { return m_Lane; }
-    bool HasHorn() const { return m_Horn != nullptr; }
 
     // Read and written directly by the traffic manager.
     CarState m_State = kNew;

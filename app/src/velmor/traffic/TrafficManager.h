@@ -85,7 +85,6 @@ public:
     void MoveCarsAwayFrom(float distance);
 
     const DriverList& GetPool() const { return m_Pool; }
-    float GetSpawnTimer() const { return m_SpawnTimer; }
 
     // Written directly by the race component: while false nothing spawns, despawns or stops.
     bool m_SpawningEnabled = false;
