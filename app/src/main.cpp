@@ -11,12 +11,14 @@
 // background to their end.
 
 #include "ProgramApplication.h"
+#include "TesselNetwork.h"
 #include "TesselStartup.h"
 #include "velmor/PlarnApplication.h"
 
 #include <KorvMCore/host/AppDelegate.h>
 #include <KorvMCore/system/Bootstrap.h>
 #include <plat/AppHost.h>
+#include <plat/Bundle.h>
 #include <plat/HostConfig.h>
 #include <plat/Paths.h>
 #include <KorvMIO/StorageDirectory.h>
@@ -50,6 +52,7 @@ void PrintUsage(std::FILE* out)
     std::fprintf(out,
         "usage: velmor [--window] [--gles2] [--frames N] [--output DIR] [--timeline FILE] [--size WxH]\n"
         "              [--colour RRGGBB] [--debug PATH[=VALUE]]... [--debug-dump]\n"
+        "              [--backend URL] [--backend-ca FILE]\n"
         "  --window         open a window (mouse = touch, arrows = tilt, close = quit)\n"
         "  --gles2          draw with an OpenGL ES 2.0 context (generated shaders) instead of 1.1\n"
         "  --frames N       frames to run, 0 for no limit (headless default %llu; window: no limit)\n"
@@ -61,6 +64,9 @@ void PrintUsage(std::FILE* out)
         "                   flips, a command runs, a choice steps on), for example \"Core/HUD/Enable HUD\"\n"
         "  --debug PATH=VALUE  set it instead: a number, on or off, or a choice's label\n"
         "  --debug-dump     print every debug-menu item with its value before the first frame\n"
+        "  --backend URL    the services' backend director (https only; none by default, so\n"
+        "                   nothing is sent), for example a tools/fakebackend on 127.0.0.1\n"
+        "  --backend-ca FILE  the only certificates the services trust (PEM)\n"
         "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
         static_cast<unsigned long long>(kDefaultHeadlessFrames));
 }
@@ -140,6 +146,10 @@ int main(int argc, char** argv)
             options.colour = static_cast<uint32_t>(number);
         else if (option == "--debug" && *value != '\0' && *value != '=')
             options.debugCommands.push_back(value);
+        else if (option == "--backend" && TesselNetwork::isAcceptedUrl(value))
+            plat::Bundle::setInfoOverride(TesselNetworkSettings::kDirectorUrlKey, plat::Value::string(value));
+        else if (option == "--backend-ca" && *value != '\0')
+            plat::Bundle::setInfoOverride(TesselNetworkSettings::kCAFileKey, plat::Value::string(value));
         else if (option == "--size" && ParseSize(value, config.width, config.height))
         {
         }

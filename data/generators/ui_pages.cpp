@@ -68,6 +68,17 @@ void Ring(Canvas& c, int x0, int y0, int size, int inner, int outer)
         }
 }
 
+bool WritePage(const std::string& folder, const char* name, const Canvas& page)
+{
+    std::string error;
+    if (!plat::PngWriter::write(folder + "/" + name, page.width, page.height, page.rgba.data(), &error))
+    {
+        std::cerr << "ui_pages: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
 bool WriteLoadingPage(const std::string& folder)
 {
     Canvas page(128, 128);
@@ -79,13 +90,24 @@ bool WriteLoadingPage(const std::string& folder)
     for (int y = 0; y < 4; ++y)                                     // common/white.tif
         for (int x = 0; x < 4; ++x)
             page.Set(120 + x, y, 0xFFFFFFFFu);
-    std::string error;
-    if (!plat::PngWriter::write(folder + "/loading_page0.png", page.width, page.height, page.rgba.data(), &error))
-    {
-        std::cerr << "ui_pages: " << error << "\n";
-        return false;
-    }
-    return true;
+    return WritePage(folder, "loading_page0.png", page);
+}
+
+// The dialogs' parts: the text panel (stretched by its layout), the veil, the round button
+// with its ring, and a plain white block for tinted fills.
+bool WriteDialogPage(const std::string& folder)
+{
+    Canvas page(128, 64);
+    RoundedBox(page, 0, 0, 48, 48, 10, 0x202830F0u, 0x1E5AFFFFu); // dialog/panel.tif
+    for (int y = 0; y < 4; ++y)                                   // dialog/veil.tif
+        for (int x = 0; x < 4; ++x)
+            page.Set(48 + x, y, 0x00000080u);
+    RoundedBox(page, 56, 0, 40, 40, 20, 0x3A4450FFu, 0xDDE3EAFFu); // dialog/button.tif
+    Ring(page, 96, 0, 32, 13, 16);                                   // dialog/button_ring.tif
+    for (int y = 0; y < 4; ++y)                                      // common/white.tif
+        for (int x = 0; x < 4; ++x)
+            page.Set(48 + x, 8 + y, 0xFFFFFFFFu);
+    return WritePage(folder, "dialog_page0.png", page);
 }
 
 } // namespace
@@ -97,5 +119,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: ui_pages <folder>\n";
         return 2;
     }
-    return WriteLoadingPage(argv[1]) ? 0 : 1;
+    const bool loading = WriteLoadingPage(argv[1]);
+    const bool dialog = WriteDialogPage(argv[1]);
+    return loading && dialog ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include "TesselConstants.h"
 #include "TesselError.h"
 #include "TesselLog.h"
+#include "TesselBrivoxEnvironment.h"
+#include "TesselBrivoxNetwork.h"
 #include "TesselNetwork.h"
 #include "TesselPersistence.h"
 #include "TesselUtility.h"
@@ -62,7 +64,7 @@ std::string padded(std::string code)
 
 std::shared_ptr<TesselApplicationEnvironment> TesselApplicationEnvironment::getComponent()
 {
-    std::shared_ptr<TesselBaseCore> core = TesselBaseCore::getInstance();
+    std::shared_ptr<TesselBaseCore> core = TesselBaseCore::existingInstance();
     return core ? core->applicationEnvironment() : nullptr;
 }
 
@@ -419,7 +421,7 @@ void TesselApplicationEnvironmentImpl::refreshAgeCompliance()
     std::shared_ptr<TesselBrivoxNetwork> network = TesselBrivoxNetwork::getComponent();
     if (!network)
         return;
-    auto request = std::make_shared<TesselBrivoxRequest>(kAgeRequirementsApi, TesselBrivoxRequest::kGet,
+    auto request = std::make_shared<TesselBrivoxRequest>(kAgeRequirementsApi, TesselHttpRequest::kGet,
                                                          [](TesselBrivoxRequest& prepared) {
         TesselLog::shared().writeTitle(TesselLogLevel::kInfo, kTitle, "TesselBrivoxRequest completed; request callback triggered");
         std::shared_ptr<TesselBrivoxEnvironment> backend = TesselBrivoxEnvironment::getComponent();
@@ -427,14 +429,14 @@ void TesselApplicationEnvironmentImpl::refreshAgeCompliance()
         prepared.setBaseUrl(server.asString());
         prepared.send();
     });
-    network->sendRequest(request, [](const TesselBrivoxNetworkConnection& connection) {
+    network->sendRequest(request, [](const std::shared_ptr<TesselBrivoxNetworkConnection>& connection) {
         TesselLog& log = TesselLog::shared();
         log.writeTitle(TesselLogLevel::kInfo, kTitle, "TesselBrivoxNetworkConnection completed; completion callback triggered");
-        const TesselBrivoxNetworkConnection::Response& response = connection.response();
-        const plat::Value& body = response.jsonData;
+        const plat::Value body = connection->response()->jsonData();
+        const plat::Value responseError = connection->response()->error();
         plat::Value error;
-        if (!response.error.isAbsent())
-            error = response.error;
+        if (!responseError.isAbsent())
+            error = responseError;
         else if (!body.isDictionary())
             error = TesselError::errorWithErrorCode(TesselError::kInvalidResponse, "Empty response from server");
         else if (body["code"].isNumber() && body["code"].asDouble() > 0)
@@ -476,7 +478,7 @@ bool TesselApplicationEnvironmentImpl::checkAndListenForNetworkStatus()
     TesselLog::shared().trace(TesselLogLevel::kAll, this);
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     std::shared_ptr<TesselNetwork> network = TesselNetwork::getComponent();
-    const bool usable = network && network->getNetworkStatus() == TesselNetwork::kStatusUsable;
+    const bool usable = network && network->getNetworkStatus() == TesselNetwork::kStatusOk;
     if (!usable && !m_listeningForNetworkStatusChange)
     {
         m_listeningForNetworkStatusChange = true;

@@ -40,8 +40,14 @@ public:
     static std::shared_ptr<TesselApplicationEnvironment> getComponent();
 
     virtual plat::Value getApplicationBundleId() = 0;
+    virtual plat::Value getApplicationVersion() = 0;
     virtual plat::Value getApplicationLanguageCode() = 0;
+    virtual plat::Value getShortApplicationLanguageCode() = 0;
     virtual void setApplicationLanguageCode(const plat::Value& code) = 0;
+    virtual std::string getDeviceLanguage() = 0;
+    virtual std::string getStandardDeviceLocale() = 0;
+    virtual std::string getDeviceString() = 0;
+    virtual plat::Value getIdentifierForVendor() = 0;
     virtual std::string getDocumentPath() = 0;
     virtual std::string getCachePath() = 0;
     virtual std::string getTempPath() = 0;
@@ -69,25 +75,25 @@ public:
     // (with a fatal line) when missing or empty.
     plat::Value getApplicationBundleId() override;
     plat::Value getApplicationName();
-    plat::Value getApplicationVersion();
+    plat::Value getApplicationVersion() override;
 
     plat::Value getApplicationLanguageCode() override;
-    plat::Value getShortApplicationLanguageCode();
+    plat::Value getShortApplicationLanguageCode() override;
     void setApplicationLanguageCode(const plat::Value& code) override { setApplicationLanguageCode(code, false); }
     void setApplicationLanguageCode(const plat::Value& code, bool fromDevice);
     // "_" becomes "-"; warnings for a malformed code or an unknown language or region, which
     // never reject a non-empty code; absent for an absent or empty code.
     plat::Value validatedLanguageCode(const plat::Value& code);
-    std::string getDeviceLanguage();
-    std::string getStandardDeviceLocale();
+    std::string getDeviceLanguage() override;
+    std::string getStandardDeviceLocale() override;
 
     std::string getDocumentPath() override;
     std::string getCachePath() override;
     std::string getTempPath() override;
 
-    std::string getDeviceString();
+    std::string getDeviceString() override;
     std::string getIPAddress();
-    plat::Value getIdentifierForVendor();
+    plat::Value getIdentifierForVendor() override;
     plat::Value getIdentifierForAdvertiser();
     std::string getCarrier();
     plat::Value getCarrierName();

@@ -2,15 +2,21 @@
 
 #include "TesselApplicationEnvironment.h"
 #include "TesselApplicationLifeCycle.h"
-#include "TesselBackendStandIns.h"
+#include "TesselBrivoxEnvironment.h"
+#include "TesselBrivoxIdManager.h"
+#include "TesselBrivoxNetwork.h"
 #include "TesselConstants.h"
 #include "TesselLocalNotifications.h"
 #include "TesselLog.h"
+#include "TesselNetworkImpl.h"
+#include "TesselOperationalTelemetry.h"
 #include "TesselPersistence.h"
 #include "TesselUtility.h"
 
 #include <plat/Bundle.h>
 #include <plat/NotificationCenter.h>
+
+#include <utility>
 
 #include <mutex>
 
@@ -57,12 +63,24 @@ std::shared_ptr<TesselBaseCore> TesselBaseCore::getInstance()
     return core;
 }
 
-void TesselBaseCore::injectMock(std::shared_ptr<TesselBaseCore> core)
+std::shared_ptr<TesselBaseCore> TesselBaseCore::existingInstance()
 {
     Singleton& state = singleton();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
-    state.instance = std::move(core);
-    state.destroyed = false;
+    return state.instance;
+}
+
+void TesselBaseCore::injectMock(std::shared_ptr<TesselBaseCore> core)
+{
+    Singleton& state = singleton();
+    std::shared_ptr<TesselBaseCore> previous;
+    {
+        std::lock_guard<std::recursive_mutex> guard(state.lock);
+        previous = std::exchange(state.instance, std::move(core));
+        state.destroyed = false;
+    }
+    // The previous core goes outside the lock: its network thread may still finish an exchange
+    // and look the core up while the component joins it.
 }
 
 void TesselBaseCore::revive()
@@ -86,8 +104,12 @@ void TesselBaseCore::initialize()
     m_applicationLifecycle = TesselApplicationLifeCycleImpl::create(self);
     m_applicationEnvironment = std::make_shared<TesselApplicationEnvironmentImpl>(self);
     m_persistenceService = std::make_shared<TesselPersistenceServiceImpl>();
-    const TesselBackendComponents backend = createBackendComponents(self);
+    auto network = TesselNetworkImpl::create(m_configuration);
+    auto idManager = std::make_shared<TesselBrivoxIdManagerImpl>();
+    auto environment = std::make_shared<TesselBrivoxEnvironmentImpl>(self);
+    auto brivoxNetwork = std::make_shared<TesselBrivoxNetworkImpl>();
     auto localNotifications = std::make_shared<TesselLocalNotificationsImpl>();
+    auto telemetry = std::make_shared<TesselOperationalTelemetryDispatchImpl>();
 
     // Registered in this order, which is the order of the stages.
     TesselComponentManager& manager = *m_componentManager;
@@ -95,12 +117,12 @@ void TesselBaseCore::initialize()
     manager.registerComponent(log, TesselLog::kComponentId);
     manager.registerComponent(m_applicationLifecycle, TesselApplicationLifeCycle::kComponentId);
     manager.registerComponent(m_persistenceService, TesselPersistenceService::kComponentId);
-    manager.registerComponent(backend.network, backend.network->getComponentId());
-    manager.registerComponent(backend.idManager, backend.idManager->getComponentId());
-    manager.registerComponent(backend.environment, backend.environment->getComponentId());
-    manager.registerComponent(backend.brivoxNetwork, backend.brivoxNetwork->getComponentId());
+    manager.registerComponent(network, TesselNetwork::kComponentId);
+    manager.registerComponent(idManager, TesselBrivoxIdManager::kComponentId);
+    manager.registerComponent(environment, TesselBrivoxEnvironment::kComponentId);
+    manager.registerComponent(brivoxNetwork, TesselBrivoxNetwork::kComponentId);
     manager.registerComponent(localNotifications, TesselLocalNotifications::kComponentId);
-    manager.registerComponent(backend.telemetryDispatch, backend.telemetryDispatch->getComponentId());
+    manager.registerComponent(telemetry, TesselOperationalTelemetryDispatch::kComponentId);
 }
 
 void TesselBaseCore::loadConfiguration()
@@ -252,14 +274,17 @@ void TesselBaseCore::restartWithConfiguration(int configuration)
 
 void TesselBaseCore::destroy()
 {
+    std::shared_ptr<TesselBaseCore> self;
     {
         Singleton& state = singleton();
         std::lock_guard<std::recursive_mutex> guard(state.lock);
         if (state.instance.get() == this)
-            state.instance.reset();
+            self = std::move(state.instance);
         state.destroyed = true;
     }
     TesselLog::shared().disconnectFromCore();
+    // Released outside the lock, for the same reason as in injectMock.
+    self.reset();
 }
 
 // TesselBase
@@ -285,21 +310,33 @@ void TesselBase::registerComponent(const std::shared_ptr<TesselComponent>& compo
         core->componentManager().registerComponent(component, componentId);
 }
 
+namespace {
+
+// The active core for a lookup. A lookup never creates a core (one created here would only
+// be "not set up" anyway), so a late call from another thread cannot bring a core back.
+std::shared_ptr<TesselBaseCore> activeCoreForLookup()
+{
+    std::shared_ptr<TesselBaseCore> core = TesselBaseCore::existingInstance();
+    if (core)
+        return core->activeValidate();
+    TesselLog::shared().writeSource(TesselLogLevel::kFatal, {nullptr, &typeid(TesselBaseCore)},
+                                    "Accessing component before setup, call setupTessel() explicitly to activate it.");
+    return nullptr;
+}
+
+} // namespace
+
 std::shared_ptr<TesselComponent> TesselBase::getComponent(const std::string& componentId)
 {
     TesselLog::shared().traceSource(TesselLogLevel::kAll, kBaseSource);
-    std::shared_ptr<TesselBaseCore> core = TesselBaseCore::getInstance();
-    if (core)
-        core = core->activeValidate();
+    std::shared_ptr<TesselBaseCore> core = activeCoreForLookup();
     return core ? core->componentManager().getComponent(componentId) : nullptr;
 }
 
 std::vector<std::shared_ptr<TesselComponent>> TesselBase::getComponentList(const std::string& prefix)
 {
     TesselLog::shared().traceSource(TesselLogLevel::kAll, kBaseSource);
-    std::shared_ptr<TesselBaseCore> core = TesselBaseCore::getInstance();
-    if (core)
-        core = core->activeValidate();
+    std::shared_ptr<TesselBaseCore> core = activeCoreForLookup();
     return core ? core->componentManager().getComponentList(prefix) : std::vector<std::shared_ptr<TesselComponent>>();
 }
 

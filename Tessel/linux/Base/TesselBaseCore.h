@@ -60,6 +60,9 @@ public:
     // The core; created (banner, configuration, the ten core components) on first use; null
     // after destroy() until revive().
     static std::shared_ptr<TesselBaseCore> getInstance();
+    // The core when one exists, never creating one: for lookups from other threads, which
+    // must not bring a core back while the last one is going away.
+    static std::shared_ptr<TesselBaseCore> existingInstance();
     // Makes the given core (or none) the current one and clears the destroyed flag (tests).
     static void injectMock(std::shared_ptr<TesselBaseCore> core);
     // The next getInstance() builds a new core.

@@ -26,6 +26,7 @@ public:
     static constexpr int64_t kCanceled = 1005;
     static constexpr int64_t kInvalidResponse = 1006;
     static constexpr int64_t kTimedOut = 1007;
+    static constexpr int64_t kUnexpectedConnectionError = 1010;
     static constexpr int64_t kServerUnavailable = 2001;
     static constexpr int64_t kDirectionTimedOut = 2002;
     static constexpr int64_t kDeviceIdRequestFailed = 2003;

@@ -167,7 +167,7 @@ void TesselLog::writeSourceV(int64_t level, TesselLogSourceInfo source, const ch
     writeTitleV(level, title, text, arguments);
 }
 
-void TesselLog::traceSource(int64_t level, TesselLogSourceInfo source, std::source_location where)
+void TesselLog::traceSource(int64_t level, TesselLogSourceInfo source, TesselSourceLocation where)
 {
     writeSource(level, source, "%s [Line %d] called...", where.function_name(), static_cast<int>(where.line()));
 }

@@ -23,13 +23,37 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 class TesselBaseCore;
+
+// Where a trace line was called from. Older compilers' libraries lack std::source_location
+// (the fuzzing build's clang); their built-ins give the same two facts.
+#if defined(__cpp_lib_source_location)
+using TesselSourceLocation = std::source_location;
+#else
+struct TesselSourceLocation
+{
+    static constexpr TesselSourceLocation current(const char* function = __builtin_FUNCTION(), unsigned line = __builtin_LINE()) noexcept
+    {
+        TesselSourceLocation where;
+        where.m_function = function;
+        where.m_line = line;
+        return where;
+    }
+    constexpr const char* function_name() const noexcept { return m_function; }
+    constexpr unsigned line() const noexcept { return m_line; }
+    const char* m_function = "";
+    unsigned m_line = 0;
+};
+#endif
 
 struct TesselLogLevel
 {
@@ -108,12 +132,12 @@ public:
 
     // The call trace "<function> [Line <n>] called..." that SDK operations begin with.
     template <class T>
-    void trace(int64_t level, const T* source, std::source_location where = std::source_location::current())
+    void trace(int64_t level, const T* source, TesselSourceLocation where = TesselSourceLocation::current())
     {
         if (level >= thresholdLevel())
             traceSource(level, TesselLogSourceInfo::of(source), where);
     }
-    void traceSource(int64_t level, TesselLogSourceInfo source, std::source_location where = std::source_location::current());
+    void traceSource(int64_t level, TesselLogSourceInfo source, TesselSourceLocation where = TesselSourceLocation::current());
 
     virtual int64_t thresholdLevel() const = 0;
     virtual void setThresholdLevel(int64_t level) = 0;

@@ -540,7 +540,7 @@ bool TesselPersistenceImpl::existsWithIdentifier(const std::string& identifier, 
 
 std::shared_ptr<TesselPersistenceService> TesselPersistenceService::getComponent()
 {
-    std::shared_ptr<TesselBaseCore> core = TesselBaseCore::getInstance();
+    std::shared_ptr<TesselBaseCore> core = TesselBaseCore::existingInstance();
     return core ? core->persistenceService() : nullptr;
 }
 

@@ -128,6 +128,9 @@ bool TesselUtility::isOnlyLetterCharacters(const std::string& text)
 
 plat::Value TesselUtility::convertJSONStringToObject(const std::string& json)
 {
+    // JSON is UTF-8 text; anything else read as text would travel on as broken strings.
+    if (!plat::Value::isValidUtf8(json))
+        return plat::Value();
     std::string error;
     return plat::Bundle::fromJson(json, error);
 }
@@ -279,6 +282,19 @@ plat::Value TesselUtility::zaphLoadDataWithKey(const plat::Value& key, bool from
     TesselLog::shared().write(TesselLogLevel::kDebug, "No ZAPH data loaded: \"%s\", from path: %s.", key.asString().c_str(),
                               path.c_str());
     return plat::Value();
+}
+
+plat::Value TesselUtility::userDefaultsValue(const std::string& key)
+{
+    Korv::IO::Path::PathString8 folder;
+    if (!Korv::IO::StorageDirectory::GetDocumentsDirectory(folder))
+        return plat::Value();
+    std::ifstream file(folder + kUserDefaultsFile, std::ios::binary);
+    if (!file)
+        return plat::Value();
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string error;
+    return plat::Bundle::fromJson(text, error)[key];
 }
 
 std::string TesselUtility::redactedUrl(const std::string& url)

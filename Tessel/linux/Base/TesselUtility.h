@@ -23,7 +23,7 @@ public:
     static bool isOnlyAlphanumericCharacters(const std::string& text);
     static bool isOnlyLetterCharacters(const std::string& text);
 
-    // JSON text to an object (absent when malformed), and back for maps, lists and texts (and
+    // JSON text to an object (absent when malformed or not UTF-8), and back for maps, lists and texts (and
     // the numbers and nulls in them); none for what JSON cannot hold (bytes, dates, ...).
     static plat::Value convertJSONStringToObject(const std::string& json);
     static std::optional<std::string> convertObjectToJSONString(const plat::Value& object);
@@ -46,6 +46,11 @@ public:
     // The whole legacy file named by the key in the documents folder (or the caches folder),
     // absent when there is none.
     static plat::Value zaphLoadDataWithKey(const plat::Value& key, bool fromCacheDir);
+
+    // The application's preferences (the user defaults): the JSON map "Preferences.json" in
+    // the documents folder, read anew on every call; absent for a missing key or file.
+    static constexpr const char* kUserDefaultsFile = "Preferences.json";
+    static plat::Value userDefaultsValue(const std::string& key);
 
     // An address fit for a log line: its query and fragment replaced by "...", since they
     // carry tokens and personal data.

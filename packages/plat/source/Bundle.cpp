@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -77,8 +78,15 @@ Value Bundle::fromJson(std::string_view text, std::string& error) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value json;
     error.clear();
-    if (!reader->parse(text.data(), text.data() + text.size(), &json, &error))
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &json, &error))
+            return Value();
+    } catch (const std::exception& exception) {
+        // The reader throws, rather than fails, past its depth limit: outside text must never
+        // end the process.
+        error = exception.what();
         return Value();
+    }
     return toValue(json);
 }
 
@@ -96,9 +104,39 @@ Value Bundle::resource(const std::string& name) {
     return value;
 }
 
+namespace {
+
+struct InfoOverrides {
+    std::mutex lock; // guards entries
+    Value::Dictionary entries;
+};
+
+InfoOverrides& infoOverrides() {
+    static auto* overrides = new InfoOverrides();
+    return *overrides;
+}
+
+} // namespace
+
 Value Bundle::infoDictionary() {
     Value info = resource(kInfoName);
-    return info.isDictionary() ? info : Value::dictionary({});
+    InfoOverrides& overrides = infoOverrides();
+    std::lock_guard<std::mutex> guard(overrides.lock);
+    if (overrides.entries.empty())
+        return info.isDictionary() ? info : Value::dictionary({});
+    Value::Dictionary merged = info.asDictionary();
+    for (const auto& [key, value] : overrides.entries)
+        merged[key] = value;
+    return Value::dictionary(std::move(merged));
+}
+
+void Bundle::setInfoOverride(const std::string& key, const Value& value) {
+    InfoOverrides& overrides = infoOverrides();
+    std::lock_guard<std::mutex> guard(overrides.lock);
+    if (value.isAbsent())
+        overrides.entries.erase(key);
+    else
+        overrides.entries[key] = value;
 }
 
 Value Bundle::infoValue(const std::string& key) { return infoDictionary()[key]; }

@@ -28,6 +28,10 @@ TEST(Bundle, JsonBecomesTypedValues) {
     EXPECT_EQ(value["l"].asArray().size(), 2u);
     EXPECT_TRUE(Bundle::fromJson("{\"unclosed\": ", error).isAbsent());
     EXPECT_FALSE(error.empty());
+    // Nesting past the reader's limit is a failure too, not an exception.
+    error.clear();
+    EXPECT_TRUE(Bundle::fromJson(std::string(100000, '[') + std::string(100000, ']'), error).isAbsent());
+    EXPECT_FALSE(error.empty());
 }
 
 // The settings file comes from the resource folder; without one the settings are empty, and a
@@ -45,6 +49,16 @@ TEST(Bundle, SettingsComeFromTheResourceFolder) {
     EXPECT_TRUE(Bundle::resource("Broken").isAbsent());
     EXPECT_TRUE(Bundle::resource("../Info").isAbsent());
     EXPECT_TRUE(Bundle::resource("Missing").isAbsent());
+
+    // The command line's overrides stand over the file's entries until removed.
+    Bundle::setInfoOverride("CFBundleIdentifier", Value::string("com.korv.other"));
+    Bundle::setInfoOverride("TesselNetworkCAFile", Value::string("ca.pem"));
+    EXPECT_EQ(Bundle::infoValue("CFBundleIdentifier").asString(), "com.korv.other");
+    EXPECT_EQ(Bundle::infoValue("TesselNetworkCAFile").asString(), "ca.pem");
+    Bundle::setInfoOverride("CFBundleIdentifier", Value());
+    Bundle::setInfoOverride("TesselNetworkCAFile", Value());
+    EXPECT_EQ(Bundle::infoValue("CFBundleIdentifier").asString(), "com.korv.velmor");
+    EXPECT_TRUE(Bundle::infoValue("TesselNetworkCAFile").isAbsent());
     std::filesystem::remove_all(folder);
 }
 

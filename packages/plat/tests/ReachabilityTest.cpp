@@ -35,3 +35,22 @@ TEST(Reachability, TheMachinesListHasTheLoopbackInterface) {
 
 } // namespace
 } // namespace plat
+
+namespace plat {
+namespace {
+
+// The watcher opens the routing socket and stops cleanly, also when stopped twice; a machine
+// without netlink (some sandboxes) only fails to start.
+TEST(ReachabilityWatcher, StartsAndStops) {
+    ReachabilityWatcher watcher([] {});
+    if (!watcher.start())
+        GTEST_SKIP() << "no netlink routing socket here";
+    EXPECT_TRUE(watcher.running());
+    EXPECT_TRUE(watcher.start());
+    watcher.stop();
+    EXPECT_FALSE(watcher.running());
+    watcher.stop();
+}
+
+} // namespace
+} // namespace plat

@@ -1,9 +1,11 @@
 // The application environment: language codes, device facts, player ids and the age
-// compliance asked of the backend (through the request layer's interface, answered here by
-// a stand-in backend).
+// compliance asked of the backend (through the request layer, over a network that answers
+// from a canned answer).
 
 #include "TesselApplicationEnvironment.h"
 
+#include "CannedBackend.h"
+#include "TesselBrivoxNetwork.h"
 #include "TesselClock.h"
 #include "TesselConstants.h"
 #include "TesselError.h"
@@ -23,42 +25,10 @@
 namespace {
 
 using plat::Value;
+using tesseltest::CannedNetwork;
+using tesseltest::StaticEnvironment;
 using tesseltest::TesselLogCapture;
 using tesseltest::TesselSandbox;
-
-class FakeNetwork : public TesselNetwork
-{
-public:
-    std::string getComponentId() const override { return kComponentId; }
-    int getNetworkStatus() override { return status; }
-    int status = kStatusUsable;
-};
-
-class FakeBackend : public TesselBrivoxNetwork
-{
-public:
-    std::string getComponentId() const override { return kComponentId; }
-    void sendRequest(std::shared_ptr<TesselBrivoxRequest> request, Completion completion) override
-    {
-        request->setSender([this, completion](TesselBrivoxRequest& prepared) {
-            sent.push_back(prepared.baseUrl() + prepared.api());
-            completion(TesselBrivoxNetworkConnection(answer));
-        });
-        request->prepare();
-    }
-    TesselBrivoxNetworkConnection::Response answer;
-    std::vector<std::string> sent;
-};
-
-class FakeDirector : public TesselBrivoxEnvironment
-{
-public:
-    std::string getComponentId() const override { return kComponentId; }
-    Value getServerUrlWithKey(const std::string& key) override
-    {
-        return key == "geoip.url" ? Value::string("https://geo.example") : Value();
-    }
-};
 
 class TesselApplicationEnvironmentTest : public ::testing::Test
 {
@@ -246,38 +216,33 @@ TEST_F(TesselApplicationEnvironmentTest, StoredAgeAnswersExpireAfterADay)
 // Each answer of the backend: the notification's result and error, and what is stored.
 TEST_F(TesselApplicationEnvironmentTest, AgeComplianceAnswers)
 {
-    auto backend = std::make_shared<FakeBackend>();
-    TesselBase::registerComponent(std::make_shared<FakeNetwork>(), TesselNetwork::kComponentId);
-    TesselBase::registerComponent(std::make_shared<FakeDirector>(), TesselBrivoxEnvironment::kComponentId);
-    TesselBase::registerComponent(backend, TesselBrivoxNetwork::kComponentId);
+    auto network = std::make_shared<CannedNetwork>();
+    TesselBase::registerComponent(network, TesselNetwork::kComponentId);
+    TesselBase::registerComponent(std::make_shared<StaticEnvironment>(std::map<std::string, std::string>{{"geoip.url", "https://geo.example"}}),
+                                  TesselBrivoxEnvironment::kComponentId);
     const Value transport = Value::error("HttpError", 503);
     const struct
     {
         const char* name;
         Value error;
-        Value json;
+        const char* body;
         const char* domain; // null: success
         int64_t code;
         const char* reason;
     } cases[] = {
-        {"transport", transport, Value(), "HttpError", 503, nullptr},
-        {"no body", Value(), Value(), "TesselError", 1006, "Empty response from server"},
-        {"server code", Value(), Value::dictionary({{"code", Value::fromLongLong(5)}, {"message", Value::string("busy")}}),
-         "BrivoxServerError", 5, "busy"},
-        {"no requirements", Value(), Value::dictionary({}), "TesselError", 1006,
-         "Invalid response from server about age requirements."},
-        {"age 0", Value(),
-         Value::dictionary({{"agerequirements", Value::dictionary({{"minLegalRegAge", Value::fromLongLong(0)}})}}),
-         "TesselError", 1006, "Invalid response from server about minimum age as 0."},
-        {"age 16", Value(),
-         Value::dictionary({{"agerequirements", Value::dictionary({{"minLegalRegAge", Value::fromLongLong(16)}})}}), nullptr,
-         0, nullptr},
+        {"transport", transport, "", "HttpError", 503, nullptr},
+        {"no body", Value(), "", "TesselError", 1006, "Unparseable brivox json response "},
+        {"server code", Value(), R"({"code": 5, "message": "busy"})", "BrivoxServerError", 5, "busy"},
+        {"no requirements", Value(), "{}", "TesselError", 1006, "Invalid response from server about age requirements."},
+        {"age 0", Value(), R"({"agerequirements": {"minLegalRegAge": 0}})", "TesselError", 1006,
+         "Invalid response from server about minimum age as 0."},
+        {"age 16", Value(), R"({"agerequirements": {"minLegalRegAge": 16}})", nullptr, 0, nullptr},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         posted.clear();
-        backend->answer = {c.error, c.json};
+        network->answer = {200, c.body, c.error};
         environment->refreshAgeCompliance();
         ASSERT_EQ(posted.size(), 1u);
         const Value& result = posted[0].userInfo;
@@ -289,32 +254,34 @@ TEST_F(TesselApplicationEnvironmentTest, AgeComplianceAnswers)
             EXPECT_EQ(result["error"]["reason"].asString(), c.reason);
     }
     EXPECT_EQ(environment->getAgeCompliance(), 16);
-    EXPECT_EQ(backend->sent.back(), "https://geo.example/rest/agerequirements/ip");
+    const std::string sent = network->sentUrls().back();
+    EXPECT_EQ(sent.substr(0, sent.find('?')), "https://geo.example/rest/agerequirements/ip");
 }
 
 // Without a usable network the refresh waits for the next status change, once.
 TEST_F(TesselApplicationEnvironmentTest, AgeComplianceWaitsForTheNetwork)
 {
-    auto network = std::make_shared<FakeNetwork>();
-    network->status = TesselNetwork::kStatusNoNetwork;
-    auto backend = std::make_shared<FakeBackend>();
+    auto network = std::make_shared<CannedNetwork>();
+    network->status = TesselNetwork::kStatusNone;
+    network->answer.body = R"({"agerequirements": {"minLegalRegAge": 16}})";
     TesselBase::registerComponent(network, TesselNetwork::kComponentId);
-    TesselBase::registerComponent(backend, TesselBrivoxNetwork::kComponentId);
+    TesselBase::registerComponent(std::make_shared<StaticEnvironment>(std::map<std::string, std::string>{{"geoip.url", "https://geo.example"}}),
+                                  TesselBrivoxEnvironment::kComponentId);
     environment->refreshAgeCompliance();
     environment->refreshAgeCompliance();
-    EXPECT_TRUE(backend->sent.empty());
-    network->status = TesselNetwork::kStatusUsable;
+    EXPECT_TRUE(network->sentUrls().empty());
+    network->status = TesselNetwork::kStatusOk;
     plat::NotificationCenter::defaultCenter().post(TesselConstants::kNotificationNetworkStatusChange);
     plat::NotificationCenter::defaultCenter().post(TesselConstants::kNotificationNetworkStatusChange);
-    EXPECT_EQ(backend->sent.size(), 1u);
+    EXPECT_EQ(network->sentUrls().size(), 1u);
 
     // Once the environment is gone with its core, a status change reaches nothing.
-    network->status = TesselNetwork::kStatusNoNetwork;
+    network->status = TesselNetwork::kStatusNone;
     environment->refreshAgeCompliance();
     environment.reset();
     TesselSandbox::endCore();
     plat::NotificationCenter::defaultCenter().post(TesselConstants::kNotificationNetworkStatusChange);
-    EXPECT_EQ(backend->sent.size(), 1u);
+    EXPECT_EQ(network->sentUrls().size(), 1u);
 }
 
 } // namespace

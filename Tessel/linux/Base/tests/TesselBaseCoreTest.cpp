@@ -142,6 +142,10 @@ TEST(TesselBaseCore, ComponentsAreReachableOnlyWhileTheCoreIsActive)
 {
     TesselSandbox sandbox;
     TesselLogCapture log(TesselLogLevel::kFatal);
+    // A lookup never makes a core (a late one from another thread must not bring one back).
+    EXPECT_EQ(TesselBase::getComponent("com.korv.tessel.persistence"), nullptr);
+    EXPECT_EQ(TesselBaseCore::existingInstance(), nullptr);
+    TesselBaseCore::getInstance(); // connects the log
     EXPECT_EQ(TesselBase::getComponent("com.korv.tessel.persistence"), nullptr);
     EXPECT_TRUE(log.has("Accessing component before setup, call setupTessel() explicitly to activate it."));
     sandbox.launch();

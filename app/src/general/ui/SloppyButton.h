@@ -36,6 +36,8 @@ public:
 
     SloppyButtonState GetState() const { return buttonState; }
     int GetPointerId() const { return pointerId; }
+    // The button no longer follows its pointer (a reset while the finger is still down).
+    void ForgetPointer() { pointerId = -1; }
 
     boost::function<void()> onPress;
     boost::function<void()> onRelease;

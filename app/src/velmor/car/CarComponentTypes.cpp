@@ -1,5 +1,6 @@
 #include "velmor/car/CarComponentTypes.h"
 
+#include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/NitroComponent.h"
@@ -21,6 +22,8 @@ void RegisterCarComponentTypes()
     ComponentType::RegisterComponentType(EngineComponent::Type());
     ComponentType::RegisterComponentType(HealthComponent::Type());
     ComponentType::RegisterComponentType(NitroComponent::Type());
+    // Made in code by the event loader; registered so its name is known.
+    ComponentType::RegisterComponentType(CarSoundComponent::Type());
 }
 
 } // namespace car

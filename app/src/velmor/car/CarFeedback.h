@@ -1,10 +1,11 @@
 #pragma once
-// What a race car's driver hands on to the car's sound and to the race's particle-effect pools
-// when the car touches something, is hit by a power-up or is wrecked: collision and power-up
-// sounds and voice lines, pooled effects placed on the car. The driver decides what plays and
-// where; the race that builds the car installs the feedback that plays it. Without one
-// (front-end cars, tests of the driving) nothing is played. Every operation does nothing by
-// default.
+// What a race car's driver hands on to the race when the car touches something or is wrecked:
+// positional one-shot sounds away from the car's own sound component (a prop's clunk, a scrape,
+// the busted stings) and the race's particle-effect pools, with effects placed on the car. The
+// car's own sounds (collisions, power-up hits, voice lines) go to its CarSoundComponent. The
+// driver decides what plays and where; the race that builds the car installs the feedback that
+// plays it. Without one (front-end cars, tests of the driving) nothing is played. Every
+// operation does nothing by default.
 //
 // Main thread, inside the physics step (effects also from the frame update).
 
@@ -22,15 +23,6 @@ class CarFeedback
 public:
     virtual ~CarFeedback() = default;
 
-    // The car's sound component.
-    virtual void PlayCollisionSound(float /*relativeNormalVelocity*/, bool /*overdriveActive*/) {}
-    virtual void StartJammerSound() {}
-    virtual void StopJammerSound() {}
-    virtual void StartEMPLockOnSound() {}
-    virtual void StartEMPHitSound() {}
-    virtual void StopEMPHitSound() {}
-    virtual void StartSpikeStripHitSound() {}
-    virtual void PlayVOCareer(const zo::String& /*line*/, int32_t /*priority*/) {}
     // A positional fire-and-forget sound ("effects/collisions/cone", "effects/collisions/scrape").
     virtual void PlayOneShot(const zo::String& /*event*/, const Vectormath::Aos::Vector3& /*position*/) {}
 

@@ -64,7 +64,7 @@ void RaycastAxleComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::
         const auto point = curve.Get<zo::serialization::Object>(i);
         points.push_back(Vector2(point.Get<float>(u"X", 0.0f), point.Get<float>(u"Y", 0.0f)));
     }
-    if (points.size() < 2)
+    if (points.size() < 2 && warn.enabled)
         warn.stream << zo::StringToStdString(GetDebugID()) << ": friction curve of " << points.size()
                     << " point(s); the tyres give no curve force\n";
     SetFrictionCurve(points);

@@ -53,8 +53,9 @@ bool RaycastCarSimulator::Apply(const multiplayer::RaycastCarUpdate& update)
     // The gears index the car's own list: a record naming others is refused whole.
     if (m_Engine && !m_Engine->IsValidUpdate(update.engine))
     {
-        error.stream << "car state record refused: gears " << update.engine.currentGear << " and "
-                     << update.engine.targetGear << " outside the car's " << m_Engine->GetGearCount() << "\n";
+        if (error.enabled)
+            error.stream << "car state record refused: gears " << update.engine.currentGear << " and "
+                         << update.engine.targetGear << " outside the car's " << m_Engine->GetGearCount() << "\n";
         return false;
     }
     ApplyRigidbody(update.physics);

@@ -1,12 +1,16 @@
 #include "velmor/car/RaycastDriver.h"
 
 #include "general/components/EventsComponent.h"
+#include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/event/RaceComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/track/TrackComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/m3g/NodeComponent.h"
@@ -19,6 +23,7 @@
 namespace velmor {
 namespace car {
 
+using Vectormath::Aos::Matrix3;
 using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
@@ -105,6 +110,8 @@ void RaycastDriver::OnSetVehicle()
     m_Transform = component_ptr<zo::componentsold::transforms::TransformComponent>(
         vehicle->GetComponent(zo::componentsold::transforms::TransformComponent::Type()));
     m_Health = component_ptr<HealthComponent>(vehicle->GetComponent(HealthComponent::Type()));
+    m_CarSound = component_ptr<CarSoundComponent>(vehicle->GetComponent(CarSoundComponent::Type()));
+    m_TrackPosition = TrackPositionHandle(vehicle->GetComponent(track::TrackPositionComponent::Type()));
     component_ptr<general::components::EventsComponent> events(
         vehicle->GetComponent(general::components::EventsComponent::Type()));
     if (events)
@@ -113,10 +120,19 @@ void RaycastDriver::OnSetVehicle()
     m_Bonnet = vehicle->FindChild(u"Bonnet");
 }
 
+void RaycastDriver::OnUpdateSounds(const zo::Timestep& step)
+{
+    if (m_CarSound)
+        m_CarSound->Update(step);
+}
+
 void RaycastDriver::OnSetTrackComponent()
 {
-    // The track position's track and the track's ground collider for the wheels come with the
-    // track.
+    if (m_TrackPosition)
+        m_TrackPosition->track = m_Track;
+    // The wheels ray-test against the track's ground.
+    if (m_Car)
+        m_Car->SetGroundCollider(m_Track->GetGroundCollider());
     AllocateCollisionEffects();
 }
 
@@ -134,7 +150,11 @@ void RaycastDriver::OnUpdate(const zo::Timestep& step)
     UpdateRuinedHandling(step);
     if (m_Car)
         m_Car->Update(step);
-    // The track position and the hold inside the track's edges come with the track.
+    if (m_TrackPosition)
+    {
+        m_TrackPosition->UpdateFromTransformComponent();
+        HoldInsideTrackEdges();
+    }
     m_TimeSincePowerUpEffect += seconds;
     UpdateEffectTimers(seconds);
     HandleFlip(seconds);
@@ -157,9 +177,7 @@ void RaycastDriver::HandleFlip(float seconds)
         return;
     if ((m_FlipHandling & kFlipReset) == kFlipReset)
     {
-        // Putting the car back on its wheels needs the track's surface; it comes with the
-        // track. The flip timer starts again either way.
-        m_Flip.m_InAirTime = 0.0f;
+        resetOrientation();
     }
     if ((m_FlipHandling & kFlipDamage) && m_Health && m_Flip.m_FlippedTime >= 1.0f)
     {
@@ -170,8 +188,54 @@ void RaycastDriver::HandleFlip(float seconds)
 
 bool RaycastDriver::IsOnTrack() const
 {
-    // Needs the track position's current piece, which comes with the track.
-    return false;
+    return m_TrackPosition && m_TrackPosition->track && m_TrackPosition->GetTrackPiece();
+}
+
+void RaycastDriver::HoldInsideTrackEdges()
+{
+    // Cutscene and parked cars are placed by hand and may stand anywhere.
+    const RigidBodyHandle& body = GetRigidBodyComponent();
+    if (!body || !(body->GetMass() > 0.0f) || body->IsKinematic() || !IsOnTrack())
+        return;
+    const track::TrackSplinePointInfo& point = m_TrackPosition->GetSplinePoint();
+    const float offset = point.coordinate.lateralOffset;
+    const float held = ClampLateralOffset(offset, point.minimumTrackWidth, point.maximumTrackWidth);
+    if (held == offset)
+        return;
+    m_TrackPosition->UpdateFromSplineCoordinate(
+        track::TrackSplineCoordinate(m_TrackPosition->GetLocalPathCoordinate().distance, held));
+    const Vector3 at = m_TrackPosition->GetSplinePoint().position;
+    body->SetPosition(Vector3(at.getX(), GetCarPosition().getY(), at.getZ()));
+}
+
+void RaycastDriver::resetOrientation()
+{
+    const RigidBodyHandle& body = GetRigidBodyComponent();
+    if (!body || !m_TrackPosition || !m_Track)
+        return;
+    // The track's axes where the car lies: along the road, across it (horizontal) and up. The
+    // car faces along its local -z, so -z takes the road's direction.
+    const Vector3 tangent = m_TrackPosition->GetSplinePoint().tangent;
+    const Vector3 side(-tangent.getZ(), 0.0f, tangent.getX());
+    const float sideLength = length(side);
+    if (!(sideLength > 0.0f))
+        return; // a vertical or unknown tangent gives no way to face
+    const Vector3 up = normalize(cross(side, tangent));
+    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const Vector3 x = (race && race->IsPathBackwards() ? -side : side) / sideLength;
+    const Quat rotation = normalize(Quat(Matrix3(x, up, cross(x, up))));
+
+    Vector3 position = body->GetPosition();
+    float height = position.getY();
+    if (m_Track->GetHeight(position, height))
+        position.setY(height);
+    if (m_Car)
+        position += up * m_Car->GetChassisRestHeight();
+    body->SetRotation(rotation);
+    body->SetPosition(position);
+    body->SetLinearVelocity(Vector3(0.0f));
+    body->SetAngularVelocity(Vector3(0.0f));
+    m_Flip.m_InAirTime = 0.0f;
 }
 
 bool RaycastDriver::IsFlipped(const zo::Timestep& step)

@@ -41,6 +41,7 @@ extern const char16_t _OnCollisionEnterEventName[];
 namespace car {
 
 class CarFeedback;
+class CarSoundComponent;
 class HealthComponent;
 class RaycastCarComponent;
 
@@ -121,7 +122,7 @@ public:
     bool IsAffectedByPowerUp(powerups::PowerUpID id) override;
     const PowerUpHitState& GetHitState(powerups::PowerUpID id) const { return m_HitStates[static_cast<size_t>(id)]; }
 
-    // Sounds and effects of this car; none by default.
+    // The race's one-shot sounds and effects for this car; none by default.
     void SetFeedback(const std::shared_ptr<CarFeedback>& feedback) { m_Feedback = feedback; }
     const std::shared_ptr<CarFeedback>& GetFeedback() const { return m_Feedback; }
 
@@ -132,11 +133,16 @@ public:
     virtual bool IsCarOnGround() const;
 
     void SetEnabled(bool enabled);
+    // The car has a track position with a track and a piece under it.
     bool IsOnTrack() const;
     // Advances the same in-air time as the step; true once the car counts as flipped.
     bool IsFlipped(const zo::Timestep& step);
     // A new start or attempt: visible, enabled, effects and hit states cleared, EMP off.
     void Reset();
+    // Puts the car back on its wheels where it lies: facing along the race's way round the
+    // track, its body at the track's surface raised by the chassis rest height, standing
+    // still. The flip timer's in-air time starts again; the flipped time stays.
+    void resetOrientation();
 
     void SetCarPosition(const Vectormath::Aos::Vector3& position);
     void SetCarVelocity(const Vectormath::Aos::Vector3& velocity);
@@ -171,8 +177,10 @@ public:
 
 protected:
     void OnUpdate(const zo::Timestep& step) override;
-    // The timed wreck sparks.
+    // The car's sounds (tyres, power-up loops and voice lines) and the timed wreck sparks each
+    // frame; engine and positional sounds in the race's sound update.
     void OnFrameUpdate(const zo::Timestep& step) override;
+    void OnUpdateSounds(const zo::Timestep& step) override;
     void OnSetController() override;
     void OnSetTrackComponent() override;
     void OnSetVehicle() override;
@@ -180,6 +188,9 @@ protected:
 private:
     void ApplyVisibility();
     void HandleFlip(float seconds);
+    // Moves a car beyond the track's edges (less the margin) back onto them, across the road;
+    // its height stays.
+    void HoldInsideTrackEdges();
     // Advances the active power-up hit states and applies them to this substep's inputs.
     void UpdateRuinedHandling(const zo::Timestep& step);
     // The effect pools this car draws from, made while the race loads.
@@ -202,6 +213,7 @@ private:
     zo::componentsold::component_ptr<RaycastCarComponent> m_Car;
     zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> m_Transform;
     zo::componentsold::component_ptr<HealthComponent> m_Health;
+    zo::componentsold::component_ptr<CarSoundComponent> m_CarSound; // on the vehicle actor, if any
     bool m_RemoteControlled = false;
     std::array<PowerUpHitState, 7> m_HitStates{};
     std::shared_ptr<CarFeedback> m_Feedback;

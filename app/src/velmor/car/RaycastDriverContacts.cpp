@@ -6,6 +6,7 @@
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/CarFeedback.h"
+#include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -100,19 +101,16 @@ bool RaycastDriver::OnCollisionEnter(const CollisionEnterEvent& event)
     const bool player = IsPlayer();
 
     // 1. Sound: a prop only clunks for the player; everything else is the car's collision sound.
-    if (m_Feedback)
+    if (group & physics::TrackCollidableComponent::kGroup)
     {
-        if (group & physics::TrackCollidableComponent::kGroup)
-        {
-            if (player)
-                m_Feedback->PlayOneShot(u"effects/collisions/cone", GetCarPosition());
-        }
-        else
-        {
-            const auto& manager = GetPowerUpManager();
-            m_Feedback->PlayCollisionSound(info.relativeNormalVelocity,
-                                           manager && manager->IsPowerUpActive(PowerUpID::Overdrive));
-        }
+        if (player && m_Feedback)
+            m_Feedback->PlayOneShot(u"effects/collisions/cone", GetCarPosition());
+    }
+    else if (m_CarSound)
+    {
+        const auto& manager = GetPowerUpManager();
+        m_CarSound->PlayCollisionSound(info.relativeNormalVelocity,
+                                       manager && manager->IsPowerUpActive(PowerUpID::Overdrive));
     }
 
     // 2. A race car in overdrive ramming this one head on.
@@ -242,10 +240,10 @@ bool RaycastDriver::IsAffectedByPowerUp(PowerUpID id)
 void RaycastDriver::OnBecameTargetForPowerUp(PowerUpID id)
 {
     Driver::OnBecameTargetForPowerUp(id);
-    if (id == PowerUpID::EMP && m_Feedback)
+    if (id == PowerUpID::EMP && m_CarSound)
     {
-        m_Feedback->StartEMPLockOnSound();
-        m_Feedback->PlayVOCareer(u"emp/lockon", 0);
+        m_CarSound->StartEMPLockOnSound();
+        m_CarSound->PlayVOCareer(u"emp/lockon", sound::VoiceOverQueue::kVOPriorityUrgent);
     }
 }
 
@@ -269,10 +267,10 @@ void RaycastDriver::OnHitByPowerUp(PowerUpID id)
         break;
     case PowerUpID::Jammer:
         state.duration = tweaks->PowerUpsJammerDisableTime + tweaks->JammerEffectDelay;
-        if (m_Feedback)
+        if (m_CarSound)
         {
-            m_Feedback->StartJammerSound();
-            m_Feedback->PlayVOCareer(u"jammer/lockon", 0);
+            m_CarSound->StartJammerSound();
+            m_CarSound->PlayVOCareer(u"jammer/lockon", sound::VoiceOverQueue::kVOPriorityUrgent);
         }
         if (GetPowerUpManager() && GetPowerUpManager()->IsPowerUpActive(PowerUpID::EMP))
         {
@@ -282,8 +280,8 @@ void RaycastDriver::OnHitByPowerUp(PowerUpID id)
         break;
     case PowerUpID::SpikeStrip:
     {
-        if (m_Feedback)
-            m_Feedback->StartSpikeStripHitSound();
+        if (m_CarSound)
+            m_CarSound->StartSpikeStripHitSound();
         state.duration = player ? tweaks->SpikeStripPlayerHitDuration : tweaks->SpikeStripOtherCarHitDuration;
         state.strength = player ? tweaks->PowerUpsSpikeStripPlayerSeverity : tweaks->PowerUpsSpikeStripSeverity;
         if (m_Health && m_Health->GetTimeSinceDamage() > tweaks->SpikeStripDamageMinHealth)
@@ -302,10 +300,10 @@ void RaycastDriver::OnHitByPowerUp(PowerUpID id)
         break;
     }
     case PowerUpID::EMP:
-        if (m_Feedback)
+        if (m_CarSound)
         {
-            m_Feedback->StartEMPHitSound();
-            m_Feedback->PlayVOCareer(u"emp/started", 0);
+            m_CarSound->StartEMPHitSound();
+            m_CarSound->PlayVOCareer(u"emp/started", sound::VoiceOverQueue::kVOPriorityUrgent);
         }
         if (GetPowerUpManager())
             GetPowerUpManager()->DisablePowerUps(tweaks->PowerUpsEMPDisableTime);
@@ -329,15 +327,15 @@ void RaycastDriver::OnCancelPowerUp(PowerUpID id)
         state.active = false;
         if (id == PowerUpID::EMP)
         {
-            if (m_Feedback)
-                m_Feedback->StopEMPHitSound();
+            if (m_CarSound)
+                m_CarSound->StopEMPHitSound();
             if (m_Car && m_Car->GetEngine())
                 m_Car->GetEngine()->SetEMPActive(false);
         }
         else if (id == PowerUpID::Jammer)
         {
-            if (m_Feedback)
-                m_Feedback->StopJammerSound();
+            if (m_CarSound)
+                m_CarSound->StopJammerSound();
             PostEvent(powerups::StoppedBeingPowerUpTargetEvent(PowerUpID::Jammer, IsPlayer()));
         }
     }
@@ -386,8 +384,8 @@ void RaycastDriver::UpdateRuinedHandling(const zo::Timestep& step)
                 {
                     if (player)
                         PostEvent(powerups::PowerUpDisablePowerUpsEvent(PowerUpID::Jammer, false));
-                    if (m_Feedback)
-                        m_Feedback->PlayVOCareer(u"jammer/started", 0);
+                    if (m_CarSound)
+                        m_CarSound->PlayVOCareer(u"jammer/started", sound::VoiceOverQueue::kVOPriorityUrgent);
                     if (GetPowerUpManager())
                         GetPowerUpManager()->DisablePowerUps(tweaks->PowerUpsJammerDisableTime);
                 }
@@ -414,19 +412,19 @@ void RaycastDriver::UpdateRuinedHandling(const zo::Timestep& step)
         state.active = false;
         if (id == PowerUpID::Jammer)
         {
-            if (m_Feedback)
+            if (m_CarSound)
             {
-                m_Feedback->StopJammerSound();
-                m_Feedback->PlayVOCareer(u"jammer/ended", 1);
+                m_CarSound->StopJammerSound();
+                m_CarSound->PlayVOCareer(u"jammer/ended", sound::VoiceOverQueue::kVOPriorityNormal);
             }
             PostEvent(powerups::StoppedBeingPowerUpTargetEvent(PowerUpID::Jammer, player));
         }
         else if (id == PowerUpID::EMP)
         {
-            if (m_Feedback)
+            if (m_CarSound)
             {
-                m_Feedback->StopEMPHitSound();
-                m_Feedback->PlayVOCareer(u"emp/ended", 1);
+                m_CarSound->StopEMPHitSound();
+                m_CarSound->PlayVOCareer(u"emp/ended", sound::VoiceOverQueue::kVOPriorityNormal);
             }
             PostEvent(powerups::StoppedBeingPowerUpTargetEvent(PowerUpID::EMP, player));
             if (m_Car && m_Car->GetEngine())
@@ -579,6 +577,8 @@ void RaycastDriver::SpawnDeathSparks()
 
 void RaycastDriver::OnFrameUpdate(const zo::Timestep& step)
 {
+    if (m_CarSound)
+        m_CarSound->FrameUpdate(step);
     if (m_WreckSparksLeft < 1)
         return;
     m_WreckSparkDelay -= static_cast<float>(step.m_Milliseconds) * 0.001f;

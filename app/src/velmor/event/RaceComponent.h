@@ -41,6 +41,9 @@ public:
     // The local player's driver; empty until the event loader sets it.
     const std::shared_ptr<car::Driver>& GetLocalDriver() const { return m_LocalDriver; }
     void SetLocalDriver(const std::shared_ptr<car::Driver>& driver) { m_LocalDriver = driver; }
+    // The race runs against the track's main path; set by the mode's data loading.
+    bool IsPathBackwards() const { return m_PathBackwards; }
+    void SetPathBackwards(bool backwards) { m_PathBackwards = backwards; }
 
     // The race being driven, or null outside a race; until the application's race layer holds
     // the race, whoever runs one sets it. Main thread.
@@ -54,6 +57,7 @@ protected:
 private:
     DriverList m_Drivers;
     std::shared_ptr<car::Driver> m_LocalDriver;
+    bool m_PathBackwards = false;
     static inline RaceComponent* s_RaceInProgress = nullptr;
 };
 

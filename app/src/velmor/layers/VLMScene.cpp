@@ -1,6 +1,16 @@
 #include "velmor/layers/VLMScene.h"
 
+#include "general/components/EventsComponent.h"
 #include "general/math/CullingFrustum.h"
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/Driver.h"
+#include "velmor/physics/PhysicsWorld.h"
+#include "velmor/track/PathComponent.h"
+#include "velmor/track/TrackPieceComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/m3g/M3GAnimatorComponent.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
 #include "velmor/queries/TrackObjectQueryManager.h"
 #include "velmor/rendering/TrackLayerer.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
@@ -35,17 +45,24 @@ component_ptr<track::FogComponent> FindFirstFog(const zo::componentsold::Scene& 
 
 } // namespace
 
-VLMScene::VLMScene() : m_Queries(std::make_shared<queries::TrackObjectQueryManager>())
+VLMScene::VLMScene()
+    : m_Cameras(std::make_shared<cameras::CameraControllerManager>()), m_World(std::make_shared<physics::PhysicsWorld>()),
+      m_Queries(std::make_shared<queries::TrackObjectQueryManager>())
 {
     m_Updates.AddLayer(u"AnimationComponent", 5, ComponentUpdateManager::PerFrame);
     m_Updates.AddLayer(u"RaceRuleChecker", 4, ComponentUpdateManager::PerFrame);
     m_Updates.AddLayer(u"BrakelightComponent", 3, ComponentUpdateManager::PerFrame);
     m_Updates.AddLayer(u"ShadowComponent", 2, ComponentUpdateManager::PerFrame);
     m_Updates.AddLayer(u"ChopperComponent", 1, ComponentUpdateManager::FixedStep);
+    // The race layer adds its fixed update at -10, between the scene's two after integration.
+    m_World->AddPreTransformUpdateCallback([this](const zo::Timestep& step) { PreTransformUpdate(step); }, 0);
+    m_World->AddPostTransformUpdateCallback([this](const zo::Timestep& step) { PostTransformUpdate(step); }, 10);
+    m_World->AddPostTransformUpdateCallback([this](const zo::Timestep& step) { PostStepCameraUpdate(step); }, -20);
 }
 
 VLMScene::~VLMScene()
 {
+    m_World->RemoveRigidBodies();
     if (m_Track.track && m_Track.track->GetScene() == this)
         m_Track.track->SetScene(nullptr);
 }
@@ -75,24 +92,161 @@ bool VLMScene::SetTrack(const track::TrackLoader::Result& result, const zo::Stri
     track.SnapTrackCollidablesToTrack(shared_from_this());
     m_Culler.SetTrackComponent(m_Track.track);
     for (const boost::shared_ptr<Actor>& root : m_Track.scene->GetRootActors())
+    {
         m_Updates.AddActor(root);
+        m_World->OnActorAddedToScene(*root);
+    }
+    for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
+        driver->SetTrackComponent(m_Track.track);
+    for (const auto& piece : track.GetTrackPieces())
+        if (piece && piece->GetOwner())
+            ExtractM3GAnimators(piece->GetOwner()->shared_from_this());
     m_Updates.Activate();
+    return true;
+}
+
+void VLMScene::AddRootActor(const boost::shared_ptr<Actor>& actor)
+{
+    if (!actor)
+        return;
+    if (m_Track.scene)
+        m_Track.scene->AddRootActor(actor);
+    m_Updates.AddActor(actor);
+    m_World->OnActorAddedToScene(*actor);
+}
+
+void VLMScene::AddDriver(const std::shared_ptr<car::Driver>& driver)
+{
+    if (!driver)
+        return;
+    if (m_Track.track)
+        driver->SetTrackComponent(m_Track.track);
+    AddRootActor(driver->GetVehicleActor());
+    m_Drivers.push_back(driver);
+}
+
+void VLMScene::ExtractM3GAnimators(const boost::shared_ptr<Actor>& actor)
+{
+    if (actor)
+        Actor::GetComponentsInChildren<zo::componentsold::m3g::M3GAnimatorComponent>(actor, m_Animators);
+}
+
+void VLMScene::SwitchInGameCamera(cameras::CameraType type)
+{
+    m_Cameras->SwitchInGameCamera(type);
+    // The hemisphere map's follow flag waits for the car visuals (reflection maps).
+}
+
+bool VLMScene::OnEvent(const zo::Event& event)
+{
+    bool consumed = false;
+    for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
+    {
+        const boost::shared_ptr<Actor>& actor = driver->GetVehicleActor();
+        if (!actor)
+            continue;
+        const component_ptr<general::components::EventsComponent> events(
+            actor->GetComponent(general::components::EventsComponent::Type()));
+        if (events)
+            consumed = events->OnEvent(event) || consumed;
+    }
+    return consumed;
+}
+
+void VLMScene::PreTransformUpdate(const zo::Timestep&)
+{
+    // Civilian traffic steps here once the traffic manager joins the scene.
+}
+
+void VLMScene::PostTransformUpdate(const zo::Timestep& step)
+{
+    if (m_Track.track)
+        m_Track.track->Update(step);
+    for (const auto& animator : m_Animators)
+        animator->Animate(step);
+    for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
+        driver->Update(step);
+    m_Updates.FixedUpdate(step);
+}
+
+void VLMScene::PostStepCameraUpdate(const zo::Timestep& step)
+{
+    if (m_Cameras)
+        m_Cameras->UpdateControllers(step);
+}
+
+namespace {
+
+// Whether d lies in the stretch from a to b: both ends included for a <= b, both excluded for a
+// stretch that passes the end of the lap.
+bool InStretch(float d, float a, float b)
+{
+    return a <= b ? (a <= d && d <= b) : (d > a || d < b);
+}
+
+} // namespace
+
+bool VLMScene::IsSpawnPointClear(float from, float to, int32_t flags) const
+{
+    if (flags == 0 || !m_Track.track || m_Track.track->GetPaths().empty() || !m_Track.track->GetMainPath())
+        return true;
+    const track::PathComponent& main = *m_Track.track->GetMainPath();
+    const float a = main.GetNormalisedDistance(from);
+    const float b = main.GetNormalisedDistance(to);
+    if ((flags & GameObjectFlags::Drivers) != 0)
+    {
+        for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
+        {
+            // Traffic cars answer to their own bit once the traffic manager lists them.
+            if (driver->IsTraffic())
+                continue;
+            const boost::shared_ptr<Actor>& actor = driver->GetVehicleActor();
+            if (!actor || !actor->IsEffectivelyEnabled())
+                continue;
+            const auto& position = driver->GetTrackPositionComponent();
+            if (!position || !position->track || !position->GetPath())
+                continue;
+            if (InStretch(position->GetMainPathDistance(), a, b))
+                return false;
+        }
+    }
+    // Traffic, oil slicks, roadblocks and spike strips come with their managers.
     return true;
 }
 
 void VLMScene::UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
                                const Vectormath::Aos::Matrix4& viewProjection)
 {
+    UpdateTrackView(cameraWorldTransform, general::math::CullingFrustum(viewProjection));
+}
+
+void VLMScene::UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
+                               const general::math::CullingFrustum& frustum)
+{
     if (m_Track.track)
         m_Track.track->UpdateSkydomePosition(cameraWorldTransform.getTranslation());
-    m_Culler.Update(cameraWorldTransform, general::math::CullingFrustum(viewProjection));
+    m_Culler.Update(cameraWorldTransform, frustum);
     rendering::TrackLayerer::Update(m_Culler.GetVisiblePieces());
-    m_Queries->OnUpdate();
 }
 
 void VLMScene::Update(const zo::Timestep& step)
 {
+    m_World->StepSimulation(static_cast<float>(step.m_Milliseconds) * 0.001f);
     m_Updates.FrameUpdate(step);
+    m_Queries->OnUpdate();
+    if (m_Cameras)
+    {
+        m_Cameras->UpdateCompositeCamera(step);
+        UpdateTrackView(m_Cameras->GetCameraWorldTransform(), m_Cameras->GetCullingFrustum());
+    }
+    for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
+        driver->FrameUpdate(step);
+}
+
+void VLMScene::UpdateDriverSounds(const zo::Timestep& step)
+{
+    for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
+        driver->UpdateSounds(step);
 }
 
 } // namespace layers

@@ -1,10 +1,13 @@
 #pragma once
-// The race scene: the loaded track's component scene, the track, its start piece and check
-// lines, the event's environment variant, the per-frame and fixed-step component update
-// layers, the track culler and the track object queries. So far it holds what the track needs
-// of it: taking the loaded track and setting it up for the event's variant, and the frame's
-// track work (the sky follows the camera, the culler and the layerer run, the queries update).
-// Drivers, traffic and the physics callbacks come with the race issues.
+// The race scene: the loaded track's component scene, the track, the event's environment
+// variant, the drivers and the player, the physics world, the camera blend, the per-frame and
+// fixed-step component update layers, the track's animators, the track culler and the track
+// object queries. It fixes the order in which they advance:
+//  - per frame (Update): physics, frame layers, queries, the composite camera with the sky, the
+//    culler and the layerer, then every driver's frame update;
+//  - per physics substep: traffic before integration (0); after it the track, the animators,
+//    every driver and the fixed layers (10), the race layer's fixed update (-10, its own), and
+//    the camera controllers last (-20).
 //
 // Held by shared pointer (the track records a plain pointer to it, the special-object manager
 // takes a shared one). Built and given its track on the event loader's thread while nothing
@@ -22,13 +25,35 @@
 #include <memory>
 
 namespace zo {
+class Event;
 struct Timestep;
 namespace componentsold {
+class Actor;
 class Scene;
+namespace m3g {
+class M3GAnimatorComponent;
 }
+} // namespace componentsold
 } // namespace zo
 
+namespace general {
+namespace math {
+class CullingFrustum;
+}
+} // namespace general
+
 namespace velmor {
+namespace cameras {
+class CameraControllerManager;
+enum class CameraType : int32_t;
+} // namespace cameras
+namespace car {
+class Driver;
+class RaycastDriver;
+} // namespace car
+namespace physics {
+class PhysicsWorld;
+}
 namespace queries {
 class TrackObjectQueryManager;
 }
@@ -38,11 +63,27 @@ class TrackComponent;
 } // namespace track
 namespace layers {
 
+// The kinds of objects a spawn-point test looks at; 31 all, 0 none.
+namespace GameObjectFlags {
+enum GameObjectFlags : int32_t
+{
+    Drivers = 1,    // the race's racers and police
+    Traffic = 2,    // civilian cars
+    SpikeStrips = 4,
+    OilSlicks = 8,
+    Roadblocks = 16,
+    All = 31,
+};
+} // namespace GameObjectFlags
+
 class VLMScene : public std::enable_shared_from_this<VLMScene>
 {
 public:
+    using DriverList = korvstl::vector<std::shared_ptr<car::Driver>>;
+
     // Adds the per-frame layers "AnimationComponent" (5), "RaceRuleChecker" (4),
-    // "BrakelightComponent" (3), "ShadowComponent" (2) and the fixed-step "ChopperComponent" (1).
+    // "BrakelightComponent" (3), "ShadowComponent" (2) and the fixed-step "ChopperComponent" (1);
+    // makes the camera manager and the physics world and registers the substep callbacks.
     VLMScene();
     ~VLMScene();
 
@@ -56,11 +97,48 @@ public:
     bool SetTrack(const track::TrackLoader::Result& result, const zo::String& variantFilename);
 
     // The frame's track work after the cameras, from the drawn camera's world transform and
-    // view-projection matrix.
+    // view-projection matrix: the sky follows the camera, the culler and the layerer run.
     void UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
                          const Vectormath::Aos::Matrix4& viewProjection);
-    // The per-frame update layers.
+    void UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
+                         const general::math::CullingFrustum& frustum);
+    // The frame, in the order above; the step is whole milliseconds.
     void Update(const zo::Timestep& step);
+    void UpdateDriverSounds(const zo::Timestep& step);
+
+    // The substep callbacks (registered by the constructor).
+    void PreTransformUpdate(const zo::Timestep& step);
+    void PostTransformUpdate(const zo::Timestep& step);
+    void PostStepCameraUpdate(const zo::Timestep& step);
+
+    // Into the component scene, the update layers and the physics world.
+    void AddRootActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    // Gives the driver the track, adds its car as a root actor and appends it; an empty
+    // pointer changes nothing.
+    void AddDriver(const std::shared_ptr<car::Driver>& driver);
+    void SetPlayer(const std::shared_ptr<car::RaycastDriver>& player) { m_Player = player; }
+    // Every animator of the actor's tree joins the substep's animators.
+    void ExtractM3GAnimators(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void SetCameraControllerManager(const std::shared_ptr<cameras::CameraControllerManager>& manager)
+    {
+        m_Cameras = manager;
+    }
+    // The camera manager's switch; the player's reflection map follows the car except on the
+    // bonnet camera.
+    void SwitchInGameCamera(cameras::CameraType type);
+    // To every driver's car, in driver order, whatever the others answer.
+    bool OnEvent(const zo::Event& event);
+
+    // Whether the main path's stretch from one distance to the other (wrapped into the lap;
+    // from > to passes the start line, both ends then excluded) is free of the selected
+    // objects. Drivers of disabled cars or without a track position never block.
+    bool IsSpawnPointClear(float from, float to, int32_t flags) const;
+
+    const DriverList& GetDrivers() const { return m_Drivers; }
+    const std::shared_ptr<car::Driver>& GetDriver(int index) const { return m_Drivers[static_cast<size_t>(index)]; }
+    const std::shared_ptr<car::RaycastDriver>& GetPlayer() const { return m_Player; }
+    const std::shared_ptr<cameras::CameraControllerManager>& GetCameraControllerManager() const { return m_Cameras; }
+    const std::shared_ptr<physics::PhysicsWorld>& GetPhysicsWorld() const { return m_World; }
 
     const zo::componentsold::component_ptr<track::TrackComponent>& GetTrackComponent() const { return m_Track.track; }
     const boost::shared_ptr<zo::componentsold::Scene>& GetScene() const { return m_Track.scene; }
@@ -74,6 +152,11 @@ public:
     general::components::ComponentUpdateManager& GetUpdateManager() { return m_Updates; }
 
 private:
+    std::shared_ptr<cameras::CameraControllerManager> m_Cameras;
+    DriverList m_Drivers; // in the order added
+    std::shared_ptr<car::RaycastDriver> m_Player;
+    std::shared_ptr<physics::PhysicsWorld> m_World;
+    korvstl::vector<zo::componentsold::component_ptr<zo::componentsold::m3g::M3GAnimatorComponent>> m_Animators;
     track::TrackLoader::Result m_Track;
     zo::componentsold::component_ptr<track::EnvironmentVariantComponent> m_EnvironmentVariant;
     general::components::ComponentUpdateManager m_Updates;

@@ -139,7 +139,8 @@ bool RaycastCarUpdate::Decode(const uint8_t* bytes, size_t size, RaycastCarUpdat
 {
     if (!bytes || size != kSize)
     {
-        car::error.stream << "car state record of " << size << " bytes refused (it has " << kSize << ")\n";
+        if (car::error.enabled)
+            car::error.stream << "car state record of " << size << " bytes refused (it has " << kSize << ")\n";
         return false;
     }
     RaycastCarUpdate record;
@@ -182,7 +183,9 @@ bool RaycastCarUpdate::Decode(const uint8_t* bytes, size_t size, RaycastCarUpdat
         r.Fail(rotationAt, "rotation of no length");
     if (r.Failure())
     {
-        car::error.stream << "car state record refused: " << r.Failure() << " at byte " << r.FailureOffset() << "\n";
+        if (car::error.enabled)
+            car::error.stream << "car state record refused: " << r.Failure() << " at byte " << r.FailureOffset()
+                              << "\n";
         return false;
     }
     for (float& component : q)

@@ -119,12 +119,6 @@ void ChopperComponent::SetCopDriver(const std::shared_ptr<car::RaycastDriver>& d
         BindTrack(*driver);
 }
 
-bool ChopperComponent::IsOnTrack(const car::RaycastDriver* driver)
-{
-    const auto* position = driver ? driver->GetTrackPositionComponent().get() : nullptr;
-    return position && position->track && position->GetTrackPiece();
-}
-
 float ChopperComponent::WorldHeight() const
 {
     zo::componentsold::transforms::TransformComponent* transform = GetOwner()->GetTransformComponent();
@@ -241,7 +235,7 @@ void ChopperComponent::UpdateAIDesiredPosition(int32_t milliseconds)
     switch (m_State)
     {
     case Patrol:
-        if (IsOnTrack(cop))
+        if (cop && cop->IsOnTrack())
             m_DesiredCoordinate.distance = cop->GetTrackPositionComponent()->GetLocalPathDistance();
         m_DesiredCoordinate.lateralOffset = 0.0f;
         if (cop)
@@ -249,7 +243,7 @@ void ChopperComponent::UpdateAIDesiredPosition(int32_t milliseconds)
         break;
     case Descend:
     case Hold:
-        if (IsOnTrack(cop))
+        if (cop && cop->IsOnTrack())
         {
             const auto& position = *cop->GetTrackPositionComponent();
             m_DesiredCoordinate = position.GetLocalPathCoordinate();
@@ -259,7 +253,7 @@ void ChopperComponent::UpdateAIDesiredPosition(int32_t milliseconds)
             UpdateDesiredRotation(*cop, false);
         break;
     case Approach:
-        if (IsOnTrack(target))
+        if (target && target->IsOnTrack())
             m_DesiredCoordinate = target->GetTrackPositionComponent()->GetLocalPathCoordinate();
         if (target)
             UpdateDesiredRotation(*target, false);
@@ -283,7 +277,7 @@ void ChopperComponent::UpdateAIDesiredPosition(int32_t milliseconds)
 void ChopperComponent::UpdateAIDesiredPositionAhead()
 {
     const car::RaycastDriver* target = m_TargetDriver.get();
-    if (!IsOnTrack(target))
+    if (!(target && target->IsOnTrack()))
         return;
     const auto& position = *target->GetTrackPositionComponent();
     track::TrackSplineCoordinate coordinate = position.GetLocalPathCoordinate();

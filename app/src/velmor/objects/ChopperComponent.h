@@ -100,7 +100,6 @@ private:
     void SnapToDesiredPosition();
     void BindTrack(const car::RaycastDriver& driver);
     float WorldHeight() const;
-    static bool IsOnTrack(const car::RaycastDriver* driver);
 
     Korv::StdC::RandomLinearCongruential m_Random;
     ChopperAIState m_State = Patrol;

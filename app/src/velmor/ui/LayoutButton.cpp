@@ -1,6 +1,6 @@
 #include "velmor/ui/LayoutButton.h"
 
-#include "velmor/sound/Sound.h"
+#include "velmor/ui/Button.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/ScreenContext.h"
 #include "zo/Event.h"
@@ -290,8 +290,7 @@ bool LayoutButton::OnEvent(const zo::Event& event)
 
 void LayoutButton::PlaySound() const
 {
-    if (!mSoundName.empty())
-        sound::Sound::PlayFireAndForget(mSoundName);
+    PlayUISound(mSoundName);
 }
 
 void LayoutButton::Tapped()

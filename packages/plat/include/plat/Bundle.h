@@ -5,7 +5,9 @@
 // maps, arrays lists, texts texts, integers numbers of type "q" ("Q" above the signed range),
 // other numbers "d", true and false "B", null the null object.
 //
-// Read on every call, so a test or a tool may change the folder. Any thread.
+// Read on every call, so a test or a tool may change the folder. The program's command line
+// may override single settings (setInfoOverride): they stand over the file's entries for the
+// rest of the process. Any thread.
 
 #include <plat/Value.h>
 
@@ -24,6 +26,8 @@ public:
     // The settings file as a map; an empty map without one.
     static Value infoDictionary();
     static Value infoValue(const std::string& key);
+    // The value stands in the settings over the file's entry; absent removes the override.
+    static void setInfoOverride(const std::string& key, const Value& value);
 
     // JSON text as a value; absent, with the reason, when malformed.
     static Value fromJson(std::string_view text, std::string& error);

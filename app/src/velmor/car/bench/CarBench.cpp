@@ -1,76 +1,49 @@
-// Physics substeps a second with eight cars driving (the world, the car models, 32 wheel
-// rays), against the same world with the eight cars' bodies and no car model as the baseline.
-// The cars drive side by side on the car tests' flat strip (the circuit comes with the track).
+// Physics substeps a second with eight cars driving the sample circuit (the world, the
+// drivers with their line-following controllers and car models, 32 wheel rays), against the
+// same circuit with the eight cars' bodies lying on the road and nothing driving them as the
+// baseline. The cars start 150 m apart, alternately 3 m left and right of the centre line, and
+// hold the same speed, so they never meet.
 
-#include "../tests/CarTestSupport.h"
+#include "../tests/CircuitSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <memory>
 
 namespace velmor::car::test {
 namespace {
 
 constexpr int kCars = 8;
 
-class Field
+std::unique_ptr<Circuit> Field(bool driving)
 {
-public:
-    explicit Field(bool models)
+    auto field = std::make_unique<Circuit>();
+    if (!field->Ready())
+        return {};
+    field->driving = driving;
+    for (int i = 0; i < kCars; ++i)
     {
-        ground = Fixtures::Get().Ground();
-        scene.AddRootActor(ground);
-        world.twoDevice = true;
-        world.OnActorAddedToScene(*ground);
-        for (int i = 0; i < kCars; ++i)
-        {
-            auto car = Fixtures::Get().Car();
-            car->GetTransformComponent()->SetLocalPosition(Vector3(-18.0f + 2.2f * static_cast<float>(i), 0.7f, 0.0f));
-            scene.AddRootActor(car);
-            world.OnActorAddedToScene(*car);
-            auto model = Get<RaycastCarComponent>(car);
-            model->SetGroundCollider(Get<physics::GroundColliderComponent>(ground));
-            Get<VehicleInputStateComponent>(car)->SetInput(VehicleInputStateComponent::Throttle, 1.0f);
-            Get<VehicleInputStateComponent>(car)->SetInput(VehicleInputStateComponent::SteeringAngle, 0.5f);
-            cars.push_back(model);
-        }
-        if (models)
-            world.AddPostTransformUpdateCallback(
-                [this](const zo::Timestep& step) {
-                    for (const auto& model : cars)
-                        model->Update(step);
-                },
-                10);
+        const float lateral = i % 2 ? 3.0f : -3.0f;
+        const std::shared_ptr<RaycastDriver> driver = field->AddCar(150.0f * static_cast<float>(i) + 5.0f, lateral);
+        if (!driver)
+            return {};
+        driver->SetController(std::make_shared<LineFollower>(18.0f, lateral));
     }
-    ~Field() { world.RemoveRigidBodies(); }
+    // Up to speed before the clock starts.
+    field->Step(driving ? 300 : 60);
+    return field;
+}
 
-    zo::componentsold::Scene scene;
-    physics::PhysicsWorld world;
-    boost::shared_ptr<Actor> ground;
-    std::vector<component_ptr<RaycastCarComponent>> cars;
-};
-
-void Substeps(benchmark::State& state, bool models)
+void Substeps(benchmark::State& state, bool driving)
 {
-    if (!Fixtures::Get().Ready())
+    std::unique_ptr<Circuit> field = Field(driving);
+    if (!field)
     {
         state.SkipWithError("the sample data or the fixtures were not built");
         return;
     }
-    auto field = std::make_unique<Field>(models);
-    int steps = 0;
     for (auto _ : state)
-    {
-        // A fresh field every 600 substeps (20 s of driving) keeps the cars on the strip.
-        if (++steps == 600)
-        {
-            state.PauseTiming();
-            field = std::make_unique<Field>(models);
-            steps = 0;
-            state.ResumeTiming();
-        }
-        field->world.StepSimulation(0.033f);
-    }
+        field->world.StepSimulation(Circuit::kStep);
     state.counters["substeps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 

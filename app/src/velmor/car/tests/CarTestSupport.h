@@ -33,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace velmor::car::test {
@@ -69,6 +71,38 @@ inline zo::m3g::ObjectList StripModel()
     return {boost::intrusive_ptr<m3g::Object3D>(group)};
 }
 
+// Seven 10 m bands across the road, one material each, from z = 5 down -z: grass, asphalt,
+// cement, gravel, dirt, gravel, sand. A car at z = 0 stands on grass, at z = -10 on asphalt;
+// at z = -5 its front wheels stand on asphalt and its rear wheels on grass.
+inline zo::m3g::ObjectList SurfacesModel()
+{
+    constexpr int kBands = 7;
+    float positions[(kBands + 1) * 2 * 3];
+    for (int line = 0; line <= kBands; ++line)
+    {
+        const float z = 5.0f - 10.0f * float(line);
+        const float row[] = {-20, 0, z, 20, 0, z};
+        std::copy(std::begin(row), std::end(row), positions + line * 6);
+    }
+    auto* array = new m3g::VertexArray((kBands + 1) * 2, 3, m3g::VertexArray::FLOAT);
+    array->Set(0, (kBands + 1) * 2, positions);
+    auto* vertices = new m3g::VertexBuffer();
+    vertices->SetPositions(array, 1.0f, static_cast<const float*>(nullptr));
+    auto* mesh = new m3g::Mesh();
+    mesh->m_Name = u"ground";
+    mesh->SetVertexBuffer(vertices);
+    mesh->SetSubmeshCount(kBands);
+    for (int band = 0; band < kBands; ++band)
+    {
+        const int a = band * 2;
+        int quad[] = {a, a + 3, a + 2, a, a + 1, a + 3}; // facing +y
+        mesh->SetIndexBuffer(band, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 2, midp::array<int>(quad, 6)));
+    }
+    auto* group = new m3g::Group();
+    group->AddChild(mesh);
+    return {boost::intrusive_ptr<m3g::Object3D>(group)};
+}
+
 // The data once mounted for the process.
 class Fixtures
 {
@@ -91,6 +125,12 @@ public:
     boost::shared_ptr<Actor> Ground()
     {
         return zo::componentsold::SceneDeserializer::DeserializePrefab(u"/cardata/ground.prefabs.sb", u"ground", cache, {});
+    }
+
+    boost::shared_ptr<Actor> Surfaces()
+    {
+        return zo::componentsold::SceneDeserializer::DeserializePrefab(u"/cardata/surfaces.prefabs.sb", u"surfaces",
+                                                                       cache, {});
     }
 
     boost::shared_ptr<Actor> Car()
@@ -117,6 +157,7 @@ private:
 #endif
         zo::m3g::ModelWriter writer;
         EXPECT_TRUE(writer.Write(StripModel(), u"/carfix/ground.m3g"));
+        EXPECT_TRUE(writer.Write(SurfacesModel(), u"/carfix/surfaces.m3g"));
     }
 
     zo::test::TempDirectory directory;
@@ -129,14 +170,25 @@ class Strip
 public:
     static constexpr float kStep = 0.033f;
 
-    explicit Strip(float x = -10.0f, float height = 0.7f)
+    // Another ground (the strip's when empty) and what the car gets before it joins the scene.
+    struct Placement
     {
-        ground = Fixtures::Get().Ground();
+        Vector3 at;
+        boost::shared_ptr<Actor> ground;
+        std::function<void(Actor& car)> prepare;
+    };
+
+    explicit Strip(float x = -10.0f, float height = 0.7f) : Strip(Placement{Vector3(x, height, 0.0f), nullptr, nullptr}) {}
+    explicit Strip(const Placement& placement)
+    {
+        ground = placement.ground ? placement.ground : Fixtures::Get().Ground();
         car = Fixtures::Get().Car();
         if (!ground || !car)
             return;
         scene.AddRootActor(ground);
-        car->GetTransformComponent()->SetLocalPosition(Vector3(x, height, 0.0f));
+        car->GetTransformComponent()->SetLocalPosition(placement.at);
+        if (placement.prepare)
+            placement.prepare(*car);
         scene.AddRootActor(car);
         world.twoDevice = true; // fixed substeps
         world.OnActorAddedToScene(*ground);

@@ -6,6 +6,7 @@
 
 #include "velmor/car/CarCrashManager.h"
 #include "velmor/car/CarFeedback.h"
+#include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/VehicleInputStateComponent.h"
@@ -17,6 +18,7 @@
 #include "velmor/powerups/PowerUpManager.h"
 #include "zo/IEventListener.h"
 
+#include <algorithm>
 #include <map>
 
 namespace velmor::traffic::test {
@@ -360,6 +362,26 @@ TEST(PowerUpHits, EMPReversesThePlayersSteeringAndWobblesAnAICar)
         EXPECT_EQ(listener.counts[1130], 1);
         car->RemoveEventListener(&listener);
     }
+}
+
+// The hit's voice line reaches the car's own sound component: the race car's sounds have one
+// home, whether or not the race installed any feedback.
+TEST(PowerUpHits, TheHitsVoiceLinesReachTheCarsSoundComponent)
+{
+    Race race;
+    ASSERT_TRUE(race.Ready());
+    race.PlacePlayer(100.0f, 0.0f);
+    zo::componentsold::component_ptr<car::CarSoundComponent> sound(new car::CarSoundComponent(true, false, u""));
+    race.playerActor->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(sound));
+    race.player->SetVehicleActor(race.playerActor);
+    sound->m_VoiceOver.m_VOHold = false;
+    ASSERT_FALSE(sound->m_VoiceOver.GetCurrentVO());
+    race.player->OnHitByPowerUp(PowerUpID::EMP);
+    const auto& urgent = sound->m_VoiceOver.GetQueue(sound::VoiceOverQueue::kVOPriorityUrgent);
+    const bool queued = std::any_of(urgent.begin(), urgent.end(), [](const sound::VoiceOverQueue::QueuedVO& vo) {
+        return vo.eventPath == zo::String(u"vo/racer/emp/started");
+    });
+    EXPECT_TRUE(queued || sound->m_VoiceOver.GetCurrentVO());
 }
 
 TEST(PowerUpHits, SpikeDamageIsSkippedRightAfterOtherDamage)

@@ -39,11 +39,6 @@ protected:
             actor->AddComponent(track::TrackPositionComponent::Create());
         m_TrackPosition = TrackPositionHandle(actor->GetComponent(track::TrackPositionComponent::Type()));
     }
-    void OnSetTrackComponent() override
-    {
-        if (m_TrackPosition)
-            m_TrackPosition->track = m_Track;
-    }
 };
 
 class Circuit

@@ -244,6 +244,8 @@ TEST_F(Editors, QuitToMainMenuFadesOutAndBringsInTheStartUpSplash)
     stack.OnUpdate(step);
     EXPECT_TRUE(stack.Contains(game)); // still covering
     stack.OnUpdate(step);
+    stack.OnUpdate(step); // exactly covered: the swap waits until the cover is exceeded
+    EXPECT_TRUE(stack.Contains(game));
     stack.OnUpdate(step);
     // Covered: a black background and the splash replace everything.
     ASSERT_EQ(stack.GetLayers().size(), 2u);

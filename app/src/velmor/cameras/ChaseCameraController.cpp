@@ -1,0 +1,347 @@
+#include "velmor/cameras/ChaseCameraController.h"
+
+#include "general/math/PerlinNoise.h"
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/car/VehicleInputStateComponent.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/math/MathFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmor {
+namespace cameras {
+
+using Vectormath::Aos::Matrix4;
+using Vectormath::Aos::Point3;
+using Vectormath::Aos::Vector3;
+using zo::componentsold::component_ptr;
+
+namespace {
+
+// One spring step is 10 ms; its length in seconds as the single-precision product gives it.
+constexpr int kSpringStepMilliseconds = 10;
+constexpr float kSpringStepSeconds = 0.010000001f;
+
+SignalFilter SteadyFilter(float time, float initial, float steady)
+{
+    SignalFilter filter(SignalFilter::kSmoothstepFIR, time, initial);
+    filter.SetSteadyState(steady);
+    return filter;
+}
+
+// The point limited to a distance of 1 from the target.
+Vector3 Limited(const Vector3& point, const Vector3& target)
+{
+    const Vector3 delta = point - target;
+    const float distance = Vectormath::Aos::length(delta);
+    return distance > 1.0f ? target + delta / distance : point;
+}
+
+} // namespace
+
+ChaseCameraController::ChaseCameraController()
+    : m_FovFilter(SignalFilter::kSmoothstepFIR, debug::Tweaks::GetInstance()->CameraFovRiseTime,
+                  debug::Tweaks::GetInstance()->CameraFovDefault),
+      m_AccelerationZoom(SignalFilter::kSmoothstepFIR, debug::Tweaks::GetInstance()->CameraZoomAccelerationRiseTime,
+                         debug::Tweaks::GetInstance()->CameraZoomAccelerationDefault),
+      m_SpikeStripZoom(SignalFilter::kSmoothstepFIR,
+                       static_cast<float>(debug::Tweaks::GetInstance()->HUDSpikeStripDeploymentZoomSpeed), 0.0f),
+      m_SpeedPushBack(SignalFilter::kSmoothstepFIR, 200.0f, 1.0f), m_Tremble(SignalFilter::kSmoothstepFIR, 200.0f, 0.0f),
+      m_SlopeHeight(SteadyFilter(400.0f, 1.0f, 0.0f)), m_SlopePitch(SteadyFilter(400.0f, 1.0f, 0.0f))
+{
+    m_SpeedPushBack.SetTargetValue(1.0f);
+    for (Spring& spring : m_Eye)
+    {
+        spring.k = 180.0f;
+        spring.d = 0.2f;
+    }
+    for (Spring& spring : m_Aim)
+    {
+        spring.k = 140.0f;
+        spring.d = 0.2f;
+    }
+}
+
+void ChaseCameraController::SetCarActor(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+{
+    m_CarTransform = {};
+    m_Body = {};
+    m_Car = {};
+    m_Engine = {};
+    m_Inputs = {};
+    if (actor)
+    {
+        m_CarTransform = component_ptr<zo::componentsold::transforms::TransformComponent>(actor->GetTransformComponent());
+        m_Body = component_ptr<physics::RigidBodyComponent>(actor->GetComponent(physics::RigidBodyComponent::Type()));
+        m_Car = component_ptr<car::RaycastCarComponent>(actor->GetComponent(car::RaycastCarComponent::Type()));
+        m_Engine = component_ptr<car::EngineComponent>(actor->GetComponent(car::EngineComponent::Type()));
+        m_Inputs = component_ptr<car::VehicleInputStateComponent>(
+            actor->GetComponent(car::VehicleInputStateComponent::Type()));
+    }
+    m_ScaledMaxSpeed = m_Engine ? m_Engine->GetScaledMaxSpeed() : 0.0f;
+    m_ResetSprings = true;
+}
+
+Vector3 ChaseCameraController::Eye(const Vector3& carPosition, const Vector3& offset) const
+{
+    const float c = std::cos(m_Heading), s = std::sin(m_Heading);
+    return carPosition + Vector3(offset.getX() * c + offset.getZ() * s, offset.getY(), -offset.getX() * s + offset.getZ() * c);
+}
+
+void ChaseCameraController::ResetToCarRotation()
+{
+    if (!m_CarTransform)
+        return;
+    const Matrix4& car = m_CarTransform->GetWorldTransform();
+    const Vector3 z = car.getCol2().getXYZ();
+    m_Heading = std::atan2(-z.getX(), -z.getZ());
+    m_ResetSprings = true;
+    const Vector3 eye = Eye(car.getTranslation(), m_EyeOffset);
+    const Point3 aim = m_CarTransform->TransformPoint(m_AimOffset);
+    SetTransform(zo::math::lookAt(Point3(eye), aim, Vector3(0.0f, 1.0f, 0.0f)));
+}
+
+void ChaseCameraController::AdvanceSprings(int milliseconds)
+{
+    int total = m_SpringRemainder + milliseconds;
+    while (total >= kSpringStepMilliseconds)
+    {
+        for (Spring* group : {m_Eye, m_Aim})
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                Spring& spring = group[axis];
+                const float next = (2.0f - spring.d) * spring.value - (1.0f - spring.d) * spring.previous -
+                                   spring.k * (spring.value - spring.target) * kSpringStepSeconds * kSpringStepSeconds;
+                spring.previous = spring.value;
+                spring.value = next;
+            }
+        total -= kSpringStepMilliseconds;
+    }
+    m_SpringRemainder = total;
+}
+
+void ChaseCameraController::OnUpdate(const zo::Timestep& step)
+{
+    const debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
+    const float dt = static_cast<float>(step.m_Milliseconds) / 1000.0f;
+    const float q = m_SpeedPushBack.GetFilteredValue();
+    m_Elapsed += dt;
+
+    if (m_CarTransform)
+    {
+        const Matrix4& carWorld = m_CarTransform->GetWorldTransform();
+        const Vector3 P = carWorld.getTranslation();
+        const Vector3 v = m_Body ? m_Body->GetLinearVelocity() : Vector3(0.0f);
+        const float s = m_Car ? m_Car->m_ForwardSpeed : 0.0f;
+        if (m_Engine)
+            m_ScaledMaxSpeed = m_Engine->GetScaledMaxSpeed();
+        const float m = m_ScaledMaxSpeed;
+        using Input = car::VehicleInputStateComponent;
+        const float throttle = m_Inputs ? m_Inputs->GetInput(Input::Throttle) : 0.0f;
+        const float brake = m_Inputs ? m_Inputs->GetInput(Input::Brake) : 0.0f;
+        const float handbrake = m_Inputs ? m_Inputs->GetInput(Input::Handbrake) : 0.0f;
+        const float reverse = m_Inputs ? m_Inputs->GetInput(Input::Reverse) : 0.0f;
+        const bool nitro = m_Engine && m_Engine->IsNitroActive();
+        const bool overdrive = m_Engine && m_Engine->IsOverdriveActive();
+        const std::shared_ptr<car::RaycastDriver> driver = m_Driver.lock();
+
+        // Pull back under acceleration, close in while braking or reversing.
+        float zoomTarget = tweaks->CameraZoomAccelerationDefault;
+        if (s > 0.5f)
+        {
+            if (throttle == 0.0f && brake > 0.0f)
+                zoomTarget = 0.0f;
+            else if (throttle > 0.0f && !(m_Engine && m_Engine->IsChangingGear()))
+                zoomTarget = std::max(tweaks->CameraZoomAccelerationDefault, throttle * tweaks->CameraZoomAccelerationMax);
+        }
+        else if (s < -0.5f)
+            zoomTarget = 0.0f;
+        m_AccelerationZoom.SetTargetValue(zoomTarget);
+        m_AccelerationZoom.Update(step.m_Milliseconds);
+        const float a = m_AccelerationZoom.GetFilteredValue();
+
+        // The spike strip's aiming pull-back waits for the spike-strip power-up; no target yet.
+        m_SpikeStripZoom.SetTargetValue(0.0f);
+        m_SpikeStripZoom.Update(step.m_Milliseconds);
+        const float b = m_SpikeStripZoom.GetFilteredValue();
+
+        const float r = m > 0.0f ? std::min(s / m, 1.0f) : 0.0f;
+        m_SpeedPushBack.SetTargetValue(1.0f + 0.1f * r);
+
+        // Tremble with load at low and high speed, more under nitro and off the road.
+        float g = 0.0f;
+        if (r < 0.4f)
+            g = (1.0f - (r / 0.4f) * (r / 0.4f)) * 0.03f * throttle * throttle;
+        else if (r > 0.7f)
+            g = ((r - 0.7f) / 0.3f) * ((r - 0.7f) / 0.3f) * 0.01f * throttle * throttle;
+        const float frequency = nitro ? 35.0f : 20.0f;
+        float amplitude = nitro ? 6.0f * g + 0.04f : g;
+        if (m_Car && m_Car->IsOffroad())
+            amplitude += 0.02f * r;
+        m_Tremble.SetTargetValue(amplitude);
+        Vector3 noise(0.0f);
+        if (amplitude > 0.0f)
+        {
+            const float A = m_Tremble.GetFilteredValue();
+            const float x = frequency * m_Elapsed;
+            noise = Vector3(general::math::PerlinNoise::Noise1(x) * A, general::math::PerlinNoise::Noise1(x + 7463.0f) * A,
+                            general::math::PerlinNoise::Noise1(x + 12204.0f) * A);
+        }
+
+        const bool backChanged = _bBackCameraHold != s_LastBackCameraHold;
+        s_LastBackCameraHold = _bBackCameraHold;
+
+        // Looking almost straight up or down gives no usable heading.
+        const Vector3 view = Vectormath::Aos::rotate(m_Rotation, Vector3(0.0f, 0.0f, 1.0f));
+        const bool viewOk = view.getX() * view.getX() + view.getZ() * view.getZ() >= 0.09f;
+
+        const Vector3 carZ = carWorld.getCol2().getXYZ();
+        float fx = -carZ.getX(), fz = -carZ.getZ();
+        const bool facingOk = fx * fx + fz * fz >= 0.09f;
+        if (facingOk)
+        {
+            const float length = std::sqrt(fx * fx + fz * fz);
+            fx /= length;
+            fz /= length;
+        }
+
+        const float u = Vectormath::Aos::length(v);
+        bool haveDirection = false;
+        float dx = 0.0f, dz = 0.0f;
+        const float gx = v.getX(), gz = v.getZ();
+        if (gx * gx + gz * gz >= 0.09f)
+        {
+            const float length = std::sqrt(gx * gx + gz * gz);
+            const float gnx = gx / length, gnz = gz / length;
+            if (facingOk)
+            {
+                const float follow = (u - m_HeadingFollowStart) / m_HeadingFollowRange;
+                float w = std::min(follow, 1.0f);
+                if (!m_Reversing)
+                {
+                    if (reverse > 0.0f && s < -tweaks->CameraStartReverseCamSpeedMetresPerSecond)
+                    {
+                        m_Reversing = true;
+                        m_ReversingTime += dt;
+                    }
+                    else
+                        m_ReversingTime = 0.0f;
+                }
+                else if (s <= -tweaks->CameraEndReverseCamSpeedMetresPerSecond)
+                    m_ReversingTime += dt;
+                else
+                {
+                    m_Reversing = false;
+                    m_ReversingTime = 0.0f;
+                }
+                if (follow < 0.0f || s < 0.0f)
+                    w = 0.0f;
+                float sign = 1.0f;
+                if (m_Reversing && m_ReversingTime > tweaks->CameraStartReverseCamDelaySeconds)
+                {
+                    sign = -1.0f;
+                    w = 0.0f;
+                }
+                if (handbrake > 0.0f)
+                    w = 0.0f;
+                dx = sign * fx + (gnx - sign * fx) * w;
+                dz = sign * fz + (gnz - sign * fz) * w;
+            }
+            else
+            {
+                dx = gnx;
+                dz = gnz;
+            }
+            haveDirection = true;
+        }
+        else if (facingOk)
+        {
+            dx = fx;
+            dz = fz;
+            haveDirection = true;
+        }
+
+        const bool underSpikeStrip = driver && driver->IsAffectedByPowerUp(powerups::PowerUpID::SpikeStrip);
+        if (haveDirection && viewOk && !underSpikeStrip)
+            m_Heading = _bBackCameraHold ? std::atan2(-dx, -dz) : std::atan2(dx, dz);
+
+        // Pitch with the road's slope; the sign follows whether the car faces along the track.
+        const track::TrackPositionComponent* position =
+            driver && driver->GetTrackPositionComponent() ? driver->GetTrackPositionComponent().get() : nullptr;
+        if (position && position->GetTrackPiece())
+        {
+            const Vector3 T = position->GetSplinePoint().tangent;
+            const float length = Vectormath::Aos::length(T);
+            if (length > 0.0f)
+            {
+                m_SlopeHeight.SetTargetValue(T.getY() / length);
+                const float level = std::sqrt(T.getX() * T.getX() + T.getZ() * T.getZ()) / length;
+                float angle = std::acos(std::clamp(level, 0.0f, 1.0f));
+                if (T.getY() / length > 0.0f)
+                    angle = -angle;
+                if (fx * T.getX() + fz * T.getZ() < 0.0f)
+                    angle = -angle;
+                m_SlopePitch.SetTargetValue(0.7f * angle);
+            }
+        }
+        m_SlopeHeight.Update(step.m_Milliseconds);
+        m_SlopePitch.Update(step.m_Milliseconds);
+        const float h = m_SlopeOffset = m_SlopeHeight.GetFilteredValue();
+        const float theta = m_SlopeAngle = m_SlopePitch.GetFilteredValue();
+
+        const float x1 = q * m_EyeOffset.getX(), y1 = q * m_EyeOffset.getY();
+        const float z1 = q * m_EyeOffset.getZ() - (0.4f * a + b);
+        const Vector3 offset(x1, y1 * std::cos(theta) - z1 * std::sin(theta) - h, y1 * std::sin(theta) + z1 * std::cos(theta));
+        const Vector3 aimOffset = m_AimOffset + Vector3(0.0f, h, 0.0f);
+
+        m_FovFilter.SetTargetValue(nitro || overdrive ? tweaks->CameraFovMaxNitro : tweaks->CameraFovDefault);
+        m_FovFilter.Update(step.m_Milliseconds);
+        m_FieldOfView = m_FovFilter.GetFilteredValue();
+
+        const Vector3 aimTarget(m_CarTransform->TransformPoint(aimOffset));
+        const Vector3 eyeTarget = Eye(P, offset);
+        Vector3 eye = eyeTarget, aim = aimTarget;
+        if (debug::Tweaks::GetDeviceTier() != 0)
+        {
+            const bool reset = backChanged || m_ResetSprings;
+            m_ResetSprings = false;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                m_Eye[axis].target = eyeTarget[axis];
+                m_Aim[axis].target = aimTarget[axis];
+                if (reset)
+                {
+                    m_Eye[axis].value = m_Eye[axis].previous = eyeTarget[axis];
+                    m_Aim[axis].value = m_Aim[axis].previous = aimTarget[axis];
+                }
+            }
+            AdvanceSprings(step.m_Milliseconds);
+            const Vector3 eyeSpring =
+                Limited(Vector3(m_Eye[0].value, m_Eye[1].value, m_Eye[2].value), eyeTarget);
+            aim = Limited(Vector3(m_Aim[0].value, m_Aim[1].value, m_Aim[2].value), aimTarget);
+            // The camera may close in on the car but never falls further back than its offset.
+            const float c = std::cos(m_Heading), sn = std::sin(m_Heading);
+            const Vector3 d = eyeSpring - P;
+            const float across = d.getX() * c - d.getZ() * sn;
+            const float along = std::max(d.getX() * sn + d.getZ() * c, offset.getZ());
+            eye = Eye(P, Vector3(across, d.getY(), along));
+        }
+        eye += noise;
+        SetTransform(zo::math::lookAt(Point3(eye), Point3(aim), Vector3(0.0f, 1.0f, 0.0f)));
+        m_LastSpeed = u;
+    }
+
+    m_SpeedPushBack.Update(step.m_Milliseconds);
+    m_Tremble.Update(step.m_Milliseconds);
+}
+
+} // namespace cameras
+} // namespace velmor

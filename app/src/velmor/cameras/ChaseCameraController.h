@@ -1,0 +1,110 @@
+#pragma once
+// The chase camera (in-game camera 2): behind the player's car, turning with its direction of
+// travel once it is fast enough, turning about to trail a car that reverses for a while,
+// looking back while the back-camera button is held, pulling back under acceleration, pushed
+// back with speed, wider under nitro and overdrive, pitched with the road's slope, trembling
+// with engine load and off-road, and (above the lowest device tier) hung on damped springs.
+// Updated every physics substep, shown or not. Main thread.
+
+#include "general/filters/SignalFilter.h"
+#include "velmor/cameras/CameraController.h"
+#include "zo/componentsold/ComponentPtr.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+
+namespace zo {
+namespace componentsold {
+class Actor;
+namespace transforms {
+class TransformComponent;
+}
+} // namespace componentsold
+} // namespace zo
+
+namespace velmor {
+namespace car {
+class EngineComponent;
+class RaycastCarComponent;
+class RaycastDriver;
+class VehicleInputStateComponent;
+} // namespace car
+namespace physics {
+class RigidBodyComponent;
+}
+namespace cameras {
+
+// Set while the on-screen back-camera area is held; the chase camera looks back.
+inline bool _bBackCameraHold = false;
+
+class ChaseCameraController : public CameraController
+{
+public:
+    ChaseCameraController();
+
+    void OnUpdate(const zo::Timestep& step) override;
+
+    // The car's components; the springs restart at their targets.
+    void SetCarActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    // Behind the car's facing at once (the race calls it when it respawns the player).
+    void ResetToCarRotation();
+
+    // One damped spring of the eye or aim point, advanced in fixed 10 ms steps.
+    struct Spring
+    {
+        float k = 0.0f; // stiffness
+        float d = 0.0f; // damping
+        float value = 0.0f;
+        float previous = 0.0f;
+        float target = 0.0f;
+    };
+
+    std::weak_ptr<car::RaycastDriver> m_Driver; // set by the manager after SetCarActor
+
+    // In the car's frame (forward is -z).
+    Vectormath::Aos::Vector3 m_EyeOffset{0.0f, 1.5f, -4.0f};
+    Vectormath::Aos::Vector3 m_AimOffset{0.0f, 0.8f, 0.0f};
+    float m_ScaledMaxSpeed = 0.0f;
+    float m_HeadingFollowStart = 4.0f; // m/s
+    float m_HeadingFollowRange = 5.0f; // m/s
+
+    SignalFilter m_FovFilter;
+    SignalFilter m_AccelerationZoom;
+    SignalFilter m_SpikeStripZoom;
+    SignalFilter m_SpeedPushBack;
+    SignalFilter m_Tremble;
+    SignalFilter m_SlopeHeight;
+    SignalFilter m_SlopePitch;
+
+    Spring m_Eye[3];
+    Spring m_Aim[3];
+
+    bool m_Reversing = false;
+    float m_ReversingTime = 0.0f; // seconds
+    bool m_ResetSprings = false;
+    int m_SpringRemainder = 0; // milliseconds under one spring step
+
+    float m_SlopeAngle = 0.0f;  // radians
+    float m_SlopeOffset = 0.0f; // metres
+    float m_Elapsed = 0.0f;     // seconds
+    float m_Heading = 0.0f;     // radians about the vertical axis
+    float m_LastSpeed = 0.0f;   // m/s
+
+private:
+    // The car's offset turned by the heading only, so the camera neither rolls nor pitches.
+    Vectormath::Aos::Vector3 Eye(const Vectormath::Aos::Vector3& carPosition, const Vectormath::Aos::Vector3& offset) const;
+    void AdvanceSprings(int milliseconds);
+
+    zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> m_CarTransform;
+    zo::componentsold::component_ptr<physics::RigidBodyComponent> m_Body;
+    zo::componentsold::component_ptr<car::RaycastCarComponent> m_Car;
+    zo::componentsold::component_ptr<car::EngineComponent> m_Engine;
+    zo::componentsold::component_ptr<car::VehicleInputStateComponent> m_Inputs;
+
+    // The back-camera state seen at the last update, shared by every chase camera.
+    static inline bool s_LastBackCameraHold = false;
+};
+
+} // namespace cameras
+} // namespace velmor

@@ -1,0 +1,216 @@
+#include "velmor/layers/DeviceInputLayer.h"
+
+#include "general/ui/SloppyButton.h"
+#include "velmor/cameras/ChaseCameraController.h"
+#include "velmor/car/DrivingInputEvents.h"
+#include "velmor/car/GameAccelerometer.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/layers/Log.h"
+#include "zo/Event.h"
+#include "zo/layout/Layout.h"
+#include "zo/layout/LayoutData.h"
+#include "zo/log/LogBuffer.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+namespace velmor {
+namespace layers {
+
+using general::ui::SloppyButton;
+
+namespace {
+
+bool SwipeTriggersHandbrake()
+{
+    return debug::Tweaks::GetInstance()->ControlsSwipeTriggersHandbrake;
+}
+
+m3g::BaseRectangle<int> Rect(int x, int y, int width, int height)
+{
+    return {x, y, width, height};
+}
+
+} // namespace
+
+DeviceInputLayer::DeviceInputLayer()
+    : m_Accelerate(boost::make_shared<SloppyButton>(u"Accelerate")), m_Brake(boost::make_shared<SloppyButton>(u"Brake")),
+      m_HandBrake(boost::make_shared<SloppyButton>(u"HandBrake")), m_Nitro(boost::make_shared<SloppyButton>(u"Nitro")),
+      m_BackCamera(boost::make_shared<SloppyButton>(u"BackCamera"))
+{
+    if (const boost::shared_ptr<zo::ui::Widget> root = GetRootWidget())
+        for (const auto& button : {m_Accelerate, m_Brake, m_HandBrake, m_Nitro, m_BackCamera})
+            root->AppendChild(button);
+    m_pInstance = this;
+    m_Accelerate->onPress = [this] { StartAccelerating(); };
+    m_Accelerate->onRelease = [this] { StopAccelerating(); };
+    m_Brake->onPress = [this] { StartBraking(); };
+    m_Brake->onRelease = [this] { StopBraking(); };
+    m_HandBrake->onPress = [this] { StartHandBraking(); };
+    m_HandBrake->onRelease = [this] { StopHandBraking(); };
+    m_BackCamera->onPress = [this] { StartBackCamera(); };
+    m_BackCamera->onRelease = [this] { StopBackCamera(); };
+}
+
+DeviceInputLayer::~DeviceInputLayer()
+{
+    if (m_pInstance == this)
+        m_pInstance = nullptr;
+}
+
+bool DeviceInputLayer::OnUpdate(const zo::Timestep& step)
+{
+    zo::ui::UILayer::OnUpdate(step);
+    car::GameAccelerometer* accelerometer = car::GameAccelerometer::GetGameAccelerometer();
+    accelerometer->Update();
+    PostEvent(car::SteeringEvent(accelerometer->GetDrivingAngleDegrees()));
+    return false;
+}
+
+void DeviceInputLayer::SetOrientation(const std::shared_ptr<zo::Orientation>& orientation)
+{
+    zo::ui::UILayer::SetOrientation(orientation);
+    LayoutButtons(GetWidth(), GetHeight());
+}
+
+bool DeviceInputLayer::OnEvent(const zo::Event& event)
+{
+    const bool consumed = DrivingPointerInputLayer::OnEvent(event);
+    // The root panel lays its children out on a resize; the areas are this layer's own.
+    if (event.GetId() == zo::LayerResizeEvent::kId)
+        LayoutButtons(GetWidth(), GetHeight());
+    return consumed;
+}
+
+void DeviceInputLayer::LayoutButtons(int width, int height)
+{
+    const int third = height / 3;
+    m_HandBrake->SetBounds(Rect(0, 0, width / 2, third));
+    m_Brake->SetBounds(Rect(0, third, width / 2, height - third));
+
+    // A layout without the entity answers an all-zero rectangle: the same as no layout.
+    const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
+    const boost::shared_ptr<zo::layout::Layout> layout = data ? data->GetLayout(kBackCameraLayout) : nullptr;
+    const m3g::BaseRectangle<float> r =
+        layout ? layout->GetEntityRect(kBackCameraEntity, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height))
+               : m3g::BaseRectangle<float>{};
+    int backHeight = 0;
+    if (r.width > 0.0f || r.height > 0.0f)
+    {
+        const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+        const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
+        m_BackCamera->SetBounds(Rect(x - 20, y - 20, w + 40, h + 40));
+        backHeight = h;
+    }
+    else
+    {
+        // Without the HUD's button the pedals still work; the rear view has no area.
+        m_BackCamera->SetBounds(Rect(0, 0, 0, 0));
+        if (!m_LoggedMissingLayout && warn.enabled)
+            warn.stream << "device input: no \"BTN_BACK_CAMERA\" in layout \"HUD_MINIMAP\"; the back camera has no area\n";
+        m_LoggedMissingLayout = true;
+    }
+    const int top = third + static_cast<int>(static_cast<float>(backHeight) * 3.5f);
+    m_Accelerate->SetBounds(Rect(width / 2, top, width / 2, height - top));
+}
+
+bool DeviceInputLayer::HeldByClaimedPointer(const SloppyButton& button) const
+{
+    return button.GetPointerId() == GetInvalidPointerId();
+}
+
+void DeviceInputLayer::StartAccelerating()
+{
+    if (HeldByClaimedPointer(*m_Accelerate))
+        return;
+    ++m_AccelerateCount;
+    if (!m_Accelerating)
+    {
+        PostEvent(car::StartAcceleratingEvent());
+        m_Accelerating = true;
+    }
+}
+
+void DeviceInputLayer::StopAccelerating()
+{
+    m_AccelerateCount = std::max(0, m_AccelerateCount - 1);
+    if (m_Accelerating || m_AccelerateCount == 0)
+    {
+        PostEvent(car::StopAcceleratingEvent());
+        m_Accelerating = false;
+    }
+}
+
+void DeviceInputLayer::StartBraking()
+{
+    if (!HeldByClaimedPointer(*m_Brake))
+        PostEvent(car::StartBrakingEvent());
+}
+
+void DeviceInputLayer::StopBraking()
+{
+    PostEvent(car::StopBrakingEvent());
+}
+
+void DeviceInputLayer::StartHandBraking()
+{
+    // While swipes work the hand brake, the area is silent.
+    if (!HeldByClaimedPointer(*m_HandBrake) && !SwipeTriggersHandbrake())
+        PostEvent(car::StartHandBrakingEvent());
+}
+
+void DeviceInputLayer::StopHandBraking()
+{
+    if (!SwipeTriggersHandbrake())
+        PostEvent(car::StopHandBrakingEvent());
+}
+
+void DeviceInputLayer::StartBackCamera()
+{
+    cameras::_bBackCameraHold = true;
+}
+
+void DeviceInputLayer::StopBackCamera()
+{
+    cameras::_bBackCameraHold = false;
+}
+
+void DeviceInputLayer::ManualControlSet()
+{
+    // A held accelerator is applied again (the count rises, no second start); a released one
+    // withdraws a request.
+    if (m_Accelerate->GetPointerId() != -1)
+        StartAccelerating();
+    else
+        StopAccelerating();
+}
+
+void DeviceInputLayer::OnReset()
+{
+    for (SloppyButton* button : {m_Accelerate.get(), m_Brake.get(), m_BackCamera.get(), m_HandBrake.get()})
+    {
+        if (button == m_HandBrake.get() && SwipeTriggersHandbrake())
+            continue;
+        if (button->GetPointerId() == -1)
+            continue;
+        button->SetState(SloppyButton::Released);
+        button->ForgetPointer();
+    }
+}
+
+void DeviceInputLayer::OnInvalidPointer(int pointerId)
+{
+    // The buttons keep their pointer: its later release runs their released callback again.
+    if (m_Accelerate->GetPointerId() == pointerId)
+        StopAccelerating();
+    if (m_Brake->GetPointerId() == pointerId)
+        PostEvent(car::StopBrakingEvent());
+    if (m_HandBrake->GetPointerId() == pointerId && !SwipeTriggersHandbrake())
+        PostEvent(car::StopHandBrakingEvent());
+    if (m_BackCamera->GetPointerId() == pointerId)
+        cameras::_bBackCameraHold = false;
+}
+
+} // namespace layers
+} // namespace velmor

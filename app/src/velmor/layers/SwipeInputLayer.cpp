@@ -1,0 +1,178 @@
+#include "velmor/layers/SwipeInputLayer.h"
+
+#include "velmor/ui/UIEvents.h"
+#include "zo/Event.h"
+#include "zo/IEventListener.h"
+#include "zo/Timer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace velmor {
+namespace layers {
+
+namespace {
+
+const int kStartedIds[] = {ui::kSwipeLeftStartedEventId, ui::kSwipeRightStartedEventId, ui::kSwipeUpStartedEventId,
+                           ui::kSwipeDownStartedEventId};
+const int kFinishedIds[] = {ui::kSwipeLeftFinishedEventId, ui::kSwipeRightFinishedEventId,
+                            ui::kSwipeUpFinishedEventId, ui::kSwipeDownFinishedEventId};
+
+} // namespace
+
+SwipeInputLayer::SwipeInputLayer() : zo::SpriteGraphicsLayer("SwipeInputLayer") {}
+
+void SwipeInputLayer::SetRegisterSwipe(SwipeType type, int32_t flags, int minimumDistance, int tolerance)
+{
+    m_Types[type] = {flags, minimumDistance, tolerance};
+}
+
+void SwipeInputLayer::AddEventListener(zo::IEventListener* listener)
+{
+    if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
+        m_Listeners.push_back(listener);
+}
+
+void SwipeInputLayer::Reset()
+{
+    for (int pointer = 0; pointer < kPointerSlots; ++pointer)
+        if (m_Slots[pointer].state != kPressed)
+            OnRelease(pointer, m_Slots[pointer].currentX, m_Slots[pointer].currentY);
+}
+
+bool SwipeInputLayer::OnEvent(const zo::Event& event)
+{
+    switch (event.GetId())
+    {
+    case zo::PointerPressEvent::kId:
+    {
+        const auto& pointer = static_cast<const zo::PointerPressEvent&>(event);
+        OnPress(pointer.GetPointer(), pointer.GetX(), pointer.GetY());
+        break;
+    }
+    case zo::PointerMoveEvent::kId:
+    {
+        const auto& pointer = static_cast<const zo::PointerMoveEvent&>(event);
+        OnMove(pointer.GetPointer(), pointer.GetX(), pointer.GetY());
+        break;
+    }
+    case zo::PointerReleaseEvent::kId:
+    case zo::PointerCancelEvent::kId:
+    {
+        // A cancel is a release at the same point; both event classes share the layout.
+        const auto& pointer = static_cast<const zo::PointerReleaseEvent&>(event);
+        OnRelease(pointer.GetPointer(), pointer.GetX(), pointer.GetY());
+        break;
+    }
+    default: break;
+    }
+    return false;
+}
+
+bool SwipeInputLayer::OnUpdate(const zo::Timestep& step)
+{
+    // Only the distance covered within one time-out counts: a slow drag never adds up.
+    const float seconds = static_cast<float>(step.m_Milliseconds) * 0.001f;
+    for (PointerSlot& slot : m_Slots)
+    {
+        if (slot.state == kIdle)
+            continue;
+        slot.timer += seconds;
+        if (slot.timer > m_StrokeTimeout)
+        {
+            slot.timer = 0.0f;
+            slot.startX = slot.currentX;
+            slot.startY = slot.currentY;
+        }
+    }
+    return false;
+}
+
+void SwipeInputLayer::OnPress(int pointer, int x, int y)
+{
+    if (pointer < 0 || pointer >= kPointerSlots)
+        return;
+    PointerSlot& slot = m_Slots[pointer];
+    slot.state = kPressed;
+    slot.startX = slot.currentX = x;
+    slot.startY = slot.currentY = y;
+    slot.timer = 0.0f;
+}
+
+int SwipeInputLayer::Recognise(int dx, int dy) const
+{
+    for (int type = 0; type < SwipeTypeCount; ++type)
+    {
+        const SwipeTypeParameters& p = m_Types[type];
+        if (p.flags == NotRegistered)
+            continue;
+        bool passes = false;
+        switch (type)
+        {
+        case Left: passes = -dx >= p.minimumDistance && std::abs(dy) <= p.tolerance; break;
+        case Right: passes = dx >= p.minimumDistance && std::abs(dy) <= p.tolerance; break;
+        case Up: passes = -dy >= p.minimumDistance && std::abs(dx) <= p.tolerance; break;
+        case Down: passes = dy >= p.minimumDistance && std::abs(dx) <= p.tolerance; break;
+        }
+        if (passes)
+            return type;
+    }
+    return -1;
+}
+
+void SwipeInputLayer::OnMove(int pointer, int x, int y)
+{
+    if (pointer < 0 || pointer >= kPointerSlots)
+        return;
+    PointerSlot& slot = m_Slots[pointer];
+    slot.currentX = x;
+    slot.currentY = y;
+    const int type = Recognise(x - slot.startX, y - slot.startY); // y grows downwards
+    // A second swipe needs a new press.
+    if (type < 0 || slot.state != kPressed)
+        return;
+    if ((m_Types[type].flags & PostStarted) == 0)
+        return;
+    Post(kStartedIds[type], pointer, x, y);
+    slot.state = type;
+    slot.startX = x;
+    slot.startY = y;
+    slot.timer = 0.0f;
+}
+
+void SwipeInputLayer::OnRelease(int pointer, int x, int y)
+{
+    if (pointer < 0 || pointer >= kPointerSlots)
+        return;
+    PointerSlot& slot = m_Slots[pointer];
+    // A stroke never recognised keeps its state; the next press starts it afresh.
+    if (slot.state == kPressed)
+        return;
+    if (slot.state >= 0 && slot.state < SwipeTypeCount && (m_Types[slot.state].flags & PostFinished) != 0)
+        Post(kFinishedIds[slot.state], pointer, x, y);
+    slot.state = kIdle;
+}
+
+void SwipeInputLayer::Post(int eventId, int pointer, int x, int y)
+{
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    const auto deliver = [this](const zo::Event& event) {
+        for (zo::IEventListener* listener : m_Listeners)
+            listener->OnEvent(event);
+    };
+    switch (eventId)
+    {
+    case ui::kSwipeLeftStartedEventId: deliver(ui::SwipeLeftStartedEvent(pointer, fx, fy)); break;
+    case ui::kSwipeRightStartedEventId: deliver(ui::SwipeRightStartedEvent(pointer, fx, fy)); break;
+    case ui::kSwipeUpStartedEventId: deliver(ui::SwipeUpStartedEvent(pointer, fx, fy)); break;
+    case ui::kSwipeDownStartedEventId: deliver(ui::SwipeDownStartedEvent(pointer, fx, fy)); break;
+    case ui::kSwipeLeftFinishedEventId: deliver(ui::SwipeLeftFinishedEvent(pointer, fx, fy)); break;
+    case ui::kSwipeRightFinishedEventId: deliver(ui::SwipeRightFinishedEvent(pointer, fx, fy)); break;
+    case ui::kSwipeUpFinishedEventId: deliver(ui::SwipeUpFinishedEvent(pointer, fx, fy)); break;
+    case ui::kSwipeDownFinishedEventId: deliver(ui::SwipeDownFinishedEvent(pointer, fx, fy)); break;
+    default: break;
+    }
+}
+
+} // namespace layers
+} // namespace velmor

@@ -1,0 +1,162 @@
+// The race scene on the sample circuit: the order of one frame of two physics substeps, the
+// spawn-point test across the lap's seam, and the chase camera following a car round the lap
+// through the scene's frame.
+
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/ChaseCameraController.h"
+#include "velmor/physics/PhysicsWorld.h"
+#include "velmor/layers/tests/ProbeDriver.h"
+#include "velmor/track/tests/CoastTrack.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+
+#include <boost/make_shared.hpp>
+
+#include <string>
+#include <vector>
+
+namespace velmor::layers {
+namespace {
+
+using test::Log;
+using test::ProbeDriver;
+using track::test::CoastTrack;
+using track::test::kMainLength;
+using Vectormath::Aos::Vector3;
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::component_ptr;
+
+class ProbeCamera : public cameras::DumbCameraController
+{
+public:
+    explicit ProbeCamera(Log& log) : m_Log(log) {}
+    void OnUpdate(const zo::Timestep& step) override { m_Log.push_back("cameras " + std::to_string(step.m_Milliseconds)); }
+
+private:
+    Log& m_Log;
+};
+
+TEST(RaceScene, OneFrameOfTwoSubstepsRunsInOrder)
+{
+    CoastTrack coast;
+    const std::shared_ptr<VLMScene> scene = coast.Race(track::test::kDayVariant, u"coast_day");
+    ASSERT_TRUE(scene->GetTrackComponent());
+    Log log;
+    auto a = std::make_shared<ProbeDriver>("a", log);
+    auto b = std::make_shared<ProbeDriver>("b", log);
+    scene->AddDriver(a);
+    scene->AddDriver(nullptr);
+    scene->AddDriver(b);
+    ASSERT_EQ(scene->GetDrivers().size(), 2u);
+    EXPECT_EQ(a->GetTrackComponent(), scene->GetTrackComponent());
+    // The race layer's fixed update sits between the scene's two.
+    scene->GetPhysicsWorld()->AddPostTransformUpdateCallback(
+        [&log](const zo::Timestep& step) { log.push_back("race -10 " + std::to_string(step.m_Milliseconds)); }, -10);
+    scene->GetCameraControllerManager()->SnapTo(std::make_shared<ProbeCamera>(log));
+    scene->GetPhysicsWorld()->twoDevice = true; // fixed 33 ms substeps
+
+    scene->Update(zo::Timestep{66});
+    const Log expected = {"a update 33", "b update 33", "race -10 33", "cameras 33",
+                          "a update 33", "b update 33", "race -10 33", "cameras 33",
+                          "a frame 66",  "b frame 66"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST(RaceScene, SpawnPointClearanceAcrossTheSeam)
+{
+    CoastTrack coast;
+    const std::shared_ptr<VLMScene> scene = coast.Race(track::test::kDayVariant, u"coast_day");
+    ASSERT_TRUE(scene->GetTrackComponent());
+    Log log;
+    auto car = std::make_shared<ProbeDriver>("car", log);
+    scene->AddDriver(car);
+
+    struct Case
+    {
+        float at;     // the car's main-path distance
+        float from;   // relative to the car's measured distance, or absolute
+        float to;
+        bool relative;
+        int flags;
+        bool clear;
+    };
+    const float L = kMainLength;
+    const Case cases[] = {
+        {110.0f, 100.0f, 120.0f, false, 1, false},
+        {110.0f, 100.0f, 120.0f, false, 0, true},   // no kinds selected
+        {130.0f, 100.0f, 120.0f, false, 1, true},
+        {110.0f, 0.0f, 20.0f, true, 1, false},      // at from, ends included
+        {110.0f, -20.0f, 0.0f, true, 1, false},     // at to
+        {5.0f, L - 10.0f, 10.0f, false, 1, false},  // the stretch passes the start line
+        {L - 5.0f, L - 10.0f, 10.0f, false, 1, false},
+        {500.0f, L - 10.0f, 10.0f, false, 1, true},
+        {5.0f, -10.0f, 10.0f, false, 1, false},     // wrapped into the lap first
+        {5.0f, L - 10.0f, L + 10.0f, false, 31, false},
+        {L - 5.0f, 0.0f, -L + 20.0f, true, 1, true}, // at from of a seam stretch: excluded
+        {10.0f, L - 20.0f, 0.0f, true, 1, true},     // at to of a seam stretch: excluded
+        {110.0f, 100.0f, 120.0f, false, 2, true},   // traffic only, and no traffic manager
+    };
+    for (const Case& c : cases)
+    {
+        car->PlaceAt(c.at);
+        const float d = car->GetTrackPositionComponent()->GetMainPathDistance();
+        const float from = c.relative ? d + c.from : c.from;
+        const float to = c.relative ? d + c.to : c.to;
+        EXPECT_EQ(scene->IsSpawnPointClear(from, to, c.flags), c.clear)
+            << "car at " << d << ", stretch " << from << " to " << to << ", flags " << c.flags;
+    }
+
+    car->PlaceAt(110.0f);
+    car->GetVehicleActor()->SetEnabled(false);
+    EXPECT_TRUE(scene->IsSpawnPointClear(100.0f, 120.0f, 31)) << "a disabled car never blocks";
+}
+
+// A car carried round the lap at 30 m/s; the chase camera, written into the scene's camera by
+// the frame, stays behind it, above it and looking at it.
+TEST(RaceScene, ChaseCameraStaysBehindTheCarRoundTheLap)
+{
+    CoastTrack coast;
+    const std::shared_ptr<VLMScene> scene = coast.Race(track::test::kDayVariant, u"coast_day");
+    ASSERT_TRUE(scene->GetTrackComponent());
+    Log log;
+    auto car = std::make_shared<ProbeDriver>("car", log);
+    scene->AddDriver(car);
+    auto cameraActor = boost::make_shared<Actor>(u"camera");
+    cameraActor->AddComponent(component_ptr<Component>(new zo::componentsold::cameras::CameraComponent()));
+    scene->AddRootActor(cameraActor);
+    cameras::CameraControllerManager& manager = *scene->GetCameraControllerManager();
+    manager.SetCameraComponent(component_ptr<zo::componentsold::cameras::CameraComponent>(
+        cameraActor->GetComponent(zo::componentsold::cameras::CameraComponent::Type())));
+    auto chase = std::make_shared<cameras::ChaseCameraController>();
+    chase->SetCarActor(car->GetVehicleActor());
+    car->PlaceAt(0.0f);
+    chase->ResetToCarRotation();
+    manager.SnapTo(chase);
+
+    float closest = 1e9f, farthest = 0.0f;
+    int frames = 0;
+    for (float d = 1.0f; d < 1.1f * kMainLength; d += 1.0f, ++frames)
+    {
+        car->PlaceAt(d);
+        scene->Update(zo::Timestep{33});
+        const Vector3 carAt = car->GetVehicleActor()->GetTransformComponent()->GetWorldPosition();
+        const Vector3 camera = cameraActor->GetTransformComponent()->GetWorldPosition();
+        const Vector3 offset = camera - carAt;
+        const float behind = -dot(offset, car->Forward());
+        ASSERT_GT(behind, 2.5f) << "at " << d;
+        ASSERT_GT(offset.getY(), 0.5f) << "at " << d;
+        const Vector3 view = Vectormath::Aos::rotate(cameraActor->GetTransformComponent()->GetLocalRotation(),
+                                                     Vector3(0.0f, 0.0f, -1.0f));
+        ASSERT_GT(dot(view, normalize(carAt - camera)), 0.9f) << "looking at the car at " << d;
+        closest = std::min(closest, length(offset));
+        farthest = std::max(farthest, length(offset));
+    }
+    EXPECT_GT(frames, 1300);
+    EXPECT_GT(closest, 3.0f);
+    EXPECT_LT(farthest, 6.0f);
+}
+
+} // namespace
+} // namespace velmor::layers

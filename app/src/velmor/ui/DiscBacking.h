@@ -1,0 +1,36 @@
+#pragma once
+// The disc behind the race countdown: a cop variant with stars ("DISC_COP" holding
+// "DISC_STARS_HUD") and a racer variant with numbers ("DISC_RACER"). The HUD turns it and
+// slides it with the countdown; the logo stays upright. Embedded by value in its owner.
+// Main thread only.
+
+#include <boost/shared_ptr.hpp>
+
+namespace zo {
+namespace layout {
+class Layout;
+}
+} // namespace zo
+
+namespace velmor {
+namespace ui {
+
+class DiscBacking
+{
+public:
+    DiscBacking() = default;
+
+    // Neither disc sub-layout: the disc does nothing.
+    void SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout);
+    void SetCountdownRotation(float radians);
+    void SetLayoutOffset(float x, float y);
+
+    bool IsCop() const { return mStarsLayout != nullptr; }
+
+private:
+    boost::shared_ptr<zo::layout::Layout> mDiscLayout;
+    boost::shared_ptr<zo::layout::Layout> mStarsLayout; // set only for the cop disc
+};
+
+} // namespace ui
+} // namespace velmor

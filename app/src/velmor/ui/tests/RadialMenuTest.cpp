@@ -1,0 +1,168 @@
+// The radial menu on the sample "UI_RADIAL_MENU": axis (100, 320), button centre (400, 320),
+// next slot (348, 151), previous slot about (348, 489); the arc runs along y at the button.
+
+#include "ScreenTestSupport.h"
+#include "RecordingRenderer.h"
+
+#include "velmor/ui/RadialMenu.h"
+
+#include "zo/Event.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/layout/FillRect.h"
+
+#include <boost/make_shared.hpp>
+
+#include <string>
+
+namespace {
+
+using namespace screentest;
+
+class RadialMenuTest : public ScreenTest
+{
+protected:
+    std::unique_ptr<RadialMenu> MakeMenu(int screenWidth = 1136)
+    {
+        ScreenContext::SetScreenSize(screenWidth, 640);
+        korvstl::vector<RadialMenuItem> items;
+        for (const char* name : {"career", "quick", "stats"})
+        {
+            auto icon = boost::make_shared<zo::layout::FillRect>();
+            icon->vertices = {zo::layout::Vertex{-40, -40, 0.5f, 0.5f}, zo::layout::Vertex{40, 40, 0.5f, 0.5f}};
+            icon->onTap = [this, name] { actions += std::string(name) + " "; };
+            items.push_back(RadialMenuItem(icon, zo::StringFromCString(name), zo::String()));
+        }
+        auto menu = std::make_unique<RadialMenu>(u"UI_RADIAL_MENU", korvstl::vector<std::shared_ptr<zo::TexturePack>>(),
+                                                 items, zo::Color(0xFF2080FFu));
+        menu->InitTransitionIn();
+        Frames(*menu, 500);
+        return menu;
+    }
+    static void Frames(RadialMenu& menu, int milliseconds)
+    {
+        zo::Timestep step;
+        step.m_Milliseconds = 16;
+        for (int done = 0; done < milliseconds; done += 16)
+            menu.Update(step);
+    }
+
+    std::string actions;
+};
+
+TEST_F(RadialMenuTest, ATapOnTheButtonChoosesTheFrontItemOnceAfterItsAnimation)
+{
+    const auto menu = MakeMenu();
+    ASSERT_EQ(menu->GetMenuState(), RadialMenu::kActive);
+    EXPECT_FALSE(menu->OnEvent(zo::PointerPressEvent(400, 320, 1)));
+    EXPECT_TRUE(menu->OnEvent(zo::PointerReleaseEvent(405, 318, 1)));
+    EXPECT_TRUE(menu->mSelectionAnimating);
+    EXPECT_FALSE(menu->OnEvent(zo::PointerPressEvent(400, 320, 1))) << "ignored during the animation";
+    EXPECT_FALSE(menu->OnEvent(zo::PointerReleaseEvent(400, 320, 1)));
+    Frames(*menu, 464);
+    EXPECT_EQ(actions, "");
+    // 480 ms, at most one frame late per key of the tracks (they drop what is left of a frame
+    // at each key).
+    Frames(*menu, 80);
+    EXPECT_EQ(actions, "career ");
+    Frames(*menu, 600);
+    EXPECT_EQ(actions, "career ");
+}
+
+TEST_F(RadialMenuTest, FlicksTurnOneItemAndBackOnceByTheAxisSide)
+{
+    struct Case
+    {
+        const char* name;
+        int screenWidth; // 150 puts the axis in the right half
+        std::vector<int> moves; // y positions of pointer 1 after a press at the button
+        int frontIndex;
+    };
+    const Case cases[] = {
+        {"down the arc, axis on the left", 1136, {360}, 2},
+        {"down the arc, axis on the right", 150, {360}, 1},
+        {"up the arc", 1136, {280}, 1},
+        {"down and back past the press", 1136, {360, 300}, 0},
+        {"only one reversal", 1136, {360, 300, 380, 290}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        actions.clear();
+        const auto menu = MakeMenu(c.screenWidth);
+        menu->OnEvent(zo::PointerPressEvent(400, 320, 1));
+        for (int y : c.moves)
+        {
+            menu->OnEvent(zo::PointerMoveEvent(400, y, 1));
+            Frames(*menu, 200); // each step ends before the next move
+        }
+        EXPECT_TRUE(menu->OnEvent(zo::PointerReleaseEvent(400, c.moves.back(), 1)));
+        Frames(*menu, 600);
+        EXPECT_EQ(menu->GetFrontIndex(), c.frontIndex);
+        EXPECT_EQ(actions, "") << "a flick chooses nothing";
+    }
+}
+
+TEST_F(RadialMenuTest, TapsOnTheSideItemsTurnTowardsThemButNotWhileTurning)
+{
+    const auto menu = MakeMenu();
+    const int nx = int(menu->GetNextX()), ny = int(menu->GetNextY());
+    const int px = int(menu->GetPreviousX()), py = int(menu->GetPreviousY());
+    EXPECT_NEAR(menu->GetPreviousY(), 489.0f, 1.0f);
+
+    menu->OnEvent(zo::PointerPressEvent(nx, ny, 1));
+    EXPECT_TRUE(menu->OnEvent(zo::PointerReleaseEvent(nx, ny, 1)));
+    EXPECT_TRUE(menu->IsTurning());
+    menu->OnEvent(zo::PointerPressEvent(px, py, 1)); // within the 0.15 s turn
+    menu->OnEvent(zo::PointerReleaseEvent(px, py, 1));
+    Frames(*menu, 200);
+    EXPECT_EQ(menu->GetFrontIndex(), 2);
+
+    menu->OnEvent(zo::PointerPressEvent(px, py, 1));
+    menu->OnEvent(zo::PointerReleaseEvent(px, py, 1));
+    Frames(*menu, 200);
+    EXPECT_EQ(menu->GetFrontIndex(), 0);
+
+    menu->OnSpinLeftTapped();
+    Frames(*menu, 200);
+    EXPECT_EQ(menu->GetFrontIndex(), 1);
+    EXPECT_EQ(actions, "");
+}
+
+TEST_F(RadialMenuTest, ASecondFingerIsSwallowed)
+{
+    const auto menu = MakeMenu();
+    menu->OnEvent(zo::PointerPressEvent(400, 320, 1));
+    EXPECT_TRUE(menu->OnEvent(zo::PointerMoveEvent(400, 400, 2)));
+    EXPECT_TRUE(menu->OnEvent(zo::PointerReleaseEvent(400, 400, 2)));
+    EXPECT_FALSE(menu->IsTurning());
+    EXPECT_TRUE(menu->OnEvent(zo::PointerReleaseEvent(400, 320, 1)));
+    EXPECT_TRUE(menu->mSelectionAnimating) << "the first finger's tap still counts";
+}
+
+TEST_F(RadialMenuTest, TheLabelHidesWhileTurningAndTheArrowGlowsReachTheMenuOnlyWhileItLives)
+{
+    boost::intrusive_ptr<zo::test::RecordingRenderer> renderer(new zo::test::RecordingRenderer());
+    zo::SpriteGraphics graphics;
+    graphics.Bind(renderer);
+    const auto layout = zo::layout::LayoutData::GetInstance()->GetLayout(u"UI_RADIAL_MENU");
+    const auto label = layout->GetEntity(zo::String(u"STRING_BTN_RADIAL"));
+    {
+        const auto menu = MakeMenu();
+        menu->Draw(graphics);
+        EXPECT_TRUE(label->visible);
+        menu->OnSpinRightTapped();
+        Frames(*menu, 48);
+        menu->Draw(graphics);
+        EXPECT_FALSE(label->visible);
+        Frames(*menu, 200);
+        menu->Draw(graphics);
+        EXPECT_TRUE(label->visible);
+        EXPECT_EQ(menu->GetFrontIndex(), 2);
+    }
+    // The shared layout outlives the menu: a late tap on an arrow glow reaches nothing.
+    layout->OnPointerPressed(0, 0, 1136, 640, 350, 70, 1);
+    layout->OnPointerReleased(0, 0, 1136, 640, 350, 70, 1);
+    graphics.Flush();
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// Screens drawn by GL on a headless Mesa surface and read back: the main menu at rest, and
+// a notification's veil over what lies below (the screen that opened it draws nothing while
+// the dialog is up; the scene behind is stood for by the clear colour).
+//
+// The 2D pass blends as colour + destination x (1 - alpha): a fill of alpha 224 over black
+// shows its own colour.
+
+#include "ScreenTestSupport.h"
+
+#include "velmor/ui/DialogOptions.h"
+
+#include "microedition/m3g/Background.h"
+#include "microedition/render/OpenGLESRenderer.h"
+#include "zo/gles/GLES.h"
+
+#include <KorvMGraphics/OpenGLES11.h>
+#include <plat/GLProcAddress.h>
+#include <plat/GLSurface.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+using namespace screentest;
+
+constexpr int kWidth = 1136;
+constexpr int kHeight = 640;
+
+class ScreenPixelTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        ASSERT_TRUE(surface.create(plat::GLApi::ES1, kWidth, kHeight)) << surface.lastError();
+        gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
+        zo::gles::Init(1, gl.get());
+        renderer = new m3g::OpenGLESRenderer();
+        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
+    }
+    void TearDown() override
+    {
+        ScreenTest::TearDown();
+        renderer.reset();
+        zo::gles::Init(1, nullptr);
+    }
+
+    // Clears, draws the stack and reads the frame back.
+    void DrawFrame(uint32_t clearArgb)
+    {
+        boost::intrusive_ptr<m3g::Background> clear(new m3g::Background());
+        clear->SetColor(int(clearArgb));
+        renderer->Bind(nullptr);
+        renderer->Clear(clear.get());
+        stack.Draw(renderer);
+        renderer->Release();
+        pixels.clear();
+        ASSERT_TRUE(surface.readPixels(pixels));
+    }
+    // RGB of pixel (x, y) from the top-left corner.
+    std::array<int, 3> Pixel(int x, int y) const
+    {
+        const uint8_t* p = pixels.data() + (size_t(y) * kWidth + size_t(x)) * 4;
+        return {p[0], p[1], p[2]};
+    }
+    static ::testing::AssertionResult Near(const std::array<int, 3>& actual, const std::array<int, 3>& expected)
+    {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(actual[c] - expected[c]) > 3)
+                return ::testing::AssertionFailure() << "pixel " << actual[0] << "," << actual[1] << "," << actual[2]
+                                                     << " expected " << expected[0] << "," << expected[1] << ","
+                                                     << expected[2];
+        return ::testing::AssertionSuccess();
+    }
+    // A colour of the layout data drawn over a grey level.
+    static std::array<int, 3> Over(uint32_t argb, int grey)
+    {
+        const int rest = grey * (255 - int(argb >> 24)) / 255;
+        return {int((argb >> 16) & 255) + rest, int((argb >> 8) & 255) + rest, int(argb & 255) + rest};
+    }
+
+    plat::GLSurface surface;
+    std::unique_ptr<Korv::Graphics::OpenGLES11> gl;
+    boost::intrusive_ptr<m3g::OpenGLESRenderer> renderer;
+    std::vector<uint8_t> pixels;
+};
+
+// The sample colours: the screen panel, the dialog veil (half black) and the dialog panel.
+constexpr uint32_t kScreenPanel = 3759676966u;
+constexpr uint32_t kVeil = 2147483648u;
+constexpr uint32_t kDialogPanel = 4028639280u;
+
+TEST_F(ScreenPixelTest, TheMainMenuAtRestAndANotificationsVeil)
+{
+    ASSERT_TRUE(Show(16));
+    Run(1500);
+    DrawFrame(0xFF000000u);
+    // "BG" spans 40..1096 x 100..510; well inside it and away from its parts, the panel.
+    EXPECT_TRUE(Near(Pixel(200, 300), Over(kScreenPanel, 0)));
+    EXPECT_TRUE(Near(Pixel(10, 300), {0, 0, 0})) << "outside the panel: the cleared frame";
+
+    auto options = std::make_shared<DialogOptions>(u"Saved.", false);
+    options->mConfirmCallback = [] {}; // a notification closed by a tap
+    Top()->TransitionToDialog(options);
+    ASSERT_EQ(options->GetLayoutScreen(), kNotificationDialogScreen);
+    Run(1500);
+    DrawFrame(0xFF808080u);
+    EXPECT_TRUE(Near(Pixel(200, 300), Over(kVeil, 128))) << "the veil halves what lies below";
+    // The text panel spans 268..868 x 180..460, over the veil.
+    EXPECT_TRUE(Near(Pixel(300, 440), Over(kDialogPanel, Over(kVeil, 128)[0])));
+}
+
+} // namespace
