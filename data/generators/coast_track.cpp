@@ -509,6 +509,30 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     }
     const int props = d.Actor("props", {d.Transform(0, 0, 0)}, cones);
 
+    // Roadblocks, hidden until a police car calls one: two barrier parts across the road at
+    // main-path distances 200, 500 and 900.
+    std::vector<int> roadblocks;
+    for (const double distance : {200.0, 500.0, 900.0})
+    {
+        V3 centre{0, 0, 0};
+        for (const Piece& piece : pieces)
+            if (!piece.shortcut && distance >= piece.pathStart && distance < piece.pathStart + piece.stretch.length)
+                centre = piece.stretch.point(distance - piece.pathStart);
+        std::vector<int> parts;
+        for (const double side : {-2.5, 2.5})
+            parts.push_back(d.Actor(side < 0 ? "barrier_left" : "barrier_right",
+                                    {d.Transform(side, 0, 0),
+                                     d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0),
+                                                                        D::Field("CollisionGroup", "Int32", 32)}),
+                                     d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))})}));
+        roadblocks.push_back(d.Actor("roadblock_" + std::to_string(int(distance)),
+                                     {d.Transform(centre.x, Ground(centre.x, centre.z) + 0.6, centre.z),
+                                      d.Component("TrackPositionComponent", {}), d.Component("ResettableComponent", {}),
+                                      d.Component("SpecialObjectComponent", {D::Field("Type", "Int32", 1)})},
+                                     parts));
+    }
+    const int roadblockGroup = d.Actor("roadblocks", {d.Transform(0, 0, 0)}, roadblocks);
+
     // The start line and two check lines, with the list the race modes walk.
     std::vector<int> lineActors, lineRefs;
     const std::vector<std::pair<std::string, double>> lines{{"start_line", 0}, {"check_1", 400}, {"check_2", 800}};
@@ -519,7 +543,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         if (name != "start_line")
             lineRefs.push_back(d.Ref("/" + name));
     }
-    std::vector<int> roots{track, paths, lightsActor, skydome, props};
+    std::vector<int> roots{track, paths, lightsActor, skydome, props, roadblockGroup};
     roots.insert(roots.end(), lineActors.begin(), lineActors.end());
     roots.push_back(d.Actor("check_lines", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs(lineRefs))})}));
 
@@ -552,6 +576,57 @@ bool WriteVariants(const std::filesystem::path& descriptions)
 {
     return WriteVariant(descriptions / "coast_day.prefabs.json", "coast_day", "day", 200, 210, 225, 180, 480, 255, false) &&
            WriteVariant(descriptions / "coast_night.prefabs.json", "coast_night", "night", 8, 10, 24, 40, 220, 110, true);
+}
+
+// The seven traffic cars: a 600 kg box body in collision group 4 on the root actor "root",
+// with its track position, following, inputs and description, and four wheels.
+struct TrafficCar
+{
+    const char* name;
+    double halfWidth, halfHeight, halfLength, radius, restHeight, wheelRadius;
+};
+
+bool WriteTrafficCar(const std::filesystem::path& file, const TrafficCar& car)
+{
+    D d;
+    d.Declare("Extents", {"X", "Y", "Z"});
+    std::vector<int> wheels;
+    const double x = car.halfWidth - 0.1, z = car.halfLength - 0.6;
+    for (int i = 0; i < 4; ++i)
+    {
+        const int transform = d.Transform(i % 2 ? x : -x, car.wheelRadius - car.restHeight, i < 2 ? -z : z);
+        wheels.push_back(d.Actor("wheel" + std::to_string(i),
+                                 {transform, d.Component("TrafficDriverWheelComponent",
+                                                         {D::Field("Radius", "Float", car.wheelRadius)})}));
+    }
+    Json::Value extents;
+    extents["X"] = car.halfWidth, extents["Y"] = car.halfHeight, extents["Z"] = car.halfLength;
+    Json::Value half = D::Field("HalfExtents", "InlineStruct", extents);
+    half["struct"] = "Extents";
+    const int root = d.Actor(
+        "root",
+        {d.Transform(0, 0, 0),
+         d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 600.0), D::Field("CollisionGroup", "Int32", 4)}),
+         d.Component("BoxColliderComponent", {half}), d.Component("TrackPositionComponent", {}),
+         d.Component("TrackFollowingComponent", {}), d.Component("VehicleInputStateComponent", {}),
+         d.Component("TrafficDescriptionComponent",
+                     {D::Field("Radius", "Float", car.radius), D::Field("ChassisRestHeight", "Float", car.restHeight)})},
+        wheels);
+    const int node = d.Object({D::Field("name", "String", std::string("root")), D::RefField("data", root)});
+    d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node}))}))});
+    return d.Write(file);
+}
+
+bool WriteTrafficCars(const std::filesystem::path& descriptions)
+{
+    const TrafficCar cars[] = {{"traffic_hatch", 0.85, 0.7, 1.9, 2.0, 0.75, 0.3},  {"traffic_sedan", 0.9, 0.7, 2.3, 2.4, 0.75, 0.32},
+                               {"traffic_suv", 0.95, 0.9, 2.4, 2.5, 0.95, 0.38},   {"traffic_truck", 1.2, 1.5, 3.5, 3.6, 1.55, 0.5},
+                               {"traffic_van", 1.0, 1.2, 2.6, 2.7, 1.25, 0.36},    {"traffic_wagon", 0.9, 0.75, 2.4, 2.5, 0.8, 0.32},
+                               {"traffic_taxi", 0.9, 0.7, 2.3, 2.4, 0.75, 0.32}};
+    for (const TrafficCar& car : cars)
+        if (!WriteTrafficCar(descriptions / (std::string(car.name) + ".prefabs.json"), car))
+            return false;
+    return true;
 }
 
 bool Run(const std::filesystem::path& root, const std::filesystem::path& descriptions)
@@ -639,7 +714,8 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         if (!heights.Write(descriptions / "coast_heights.json"))
             return false;
     }
-    return WriteScene(pieces, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(descriptions);
+    return WriteScene(pieces, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(descriptions) &&
+           WriteTrafficCars(descriptions);
 }
 
 } // namespace

@@ -103,12 +103,6 @@ bool RaycastDriver::IsCarOnGround() const
     return m_Car && m_Car->m_IsOnGround;
 }
 
-bool RaycastDriver::OnEvent(const zo::Event&)
-{
-    // The collision response comes with the contacts.
-    return false;
-}
-
 void RaycastDriver::OnSetVehicle()
 {
     const boost::shared_ptr<Actor>& vehicle = GetVehicleActor();
@@ -126,12 +120,6 @@ void RaycastDriver::OnSetVehicle()
     m_Bonnet = vehicle->FindChild(u"Bonnet");
 }
 
-void RaycastDriver::OnFrameUpdate(const zo::Timestep& step)
-{
-    if (m_CarSound)
-        m_CarSound->FrameUpdate(step);
-}
-
 void RaycastDriver::OnUpdateSounds(const zo::Timestep& step)
 {
     if (m_CarSound)
@@ -142,10 +130,10 @@ void RaycastDriver::OnSetTrackComponent()
 {
     if (m_TrackPosition)
         m_TrackPosition->track = m_Track;
-    // The wheels ray-test against the track's ground. The collision effects' pools come with
-    // the effects.
+    // The wheels ray-test against the track's ground.
     if (m_Car)
         m_Car->SetGroundCollider(m_Track->GetGroundCollider());
+    AllocateCollisionEffects();
 }
 
 void RaycastDriver::OnSetController()
@@ -168,13 +156,17 @@ void RaycastDriver::OnUpdate(const zo::Timestep& step)
         HoldInsideTrackEdges();
     }
     m_TimeSincePowerUpEffect += seconds;
+    UpdateEffectTimers(seconds);
     HandleFlip(seconds);
 
     m_GripInterpolator.AddTime(step.m_Milliseconds);
     if (m_Car)
     {
         m_Car->m_LateralGripScale = m_GripInterpolator.GetValue();
-        m_Car->m_DriveScale = 1.0f;
+        // On oil the wheels spin: drive follows the grip, at least half.
+        m_Car->m_DriveScale = m_HitStates[static_cast<size_t>(powerups::PowerUpID::OilSlick)].active
+                                  ? std::max(m_GripInterpolator.GetValue(), 0.5f)
+                                  : 1.0f;
     }
 }
 
@@ -358,6 +350,8 @@ void RaycastDriver::Reset()
         vehicle->SetEnabled(true);
     SetVisibility(true);
     m_Wrecked = false;
+    m_WreckSparksLeft = 0;
+    m_HitStates = {};
     m_CollisionEffectsOn = true;
     m_GripInterpolator.mStart = m_GripInterpolator.mTarget = 1.0f;
     m_GripInterpolator.mElapsed = m_GripInterpolator.mDuration = 0;

@@ -4,11 +4,13 @@
 // inputs, it steps the car model, keeps the car's track position, holds the car inside the
 // track's edges and handles a flipped car (put back on its wheels, or damaged while it lies
 // there, as the event mode chose). It also switches the car's visibility modes, places the car
-// and resets it between attempts. Its collision response, power-up hits and effects come with
-// the contacts.
+// and resets it between attempts. On contact it slows the car on traffic and walls,
+// detects overdrive rams, starts contact effects and shakes the player's camera; power-up hits
+// turn into timed handling trouble.
 //
 // Main thread.
 
+#include "KorvStdC/Random.h"
 #include "velmor/car/Driver.h"
 #include "velmor/ui/Interpolator.h"
 #include "zo/IEventListener.h"
@@ -17,7 +19,9 @@
 
 #include <Vectormath/Aos.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 namespace zo {
 namespace componentsold {
@@ -28,8 +32,15 @@ class TransformComponent;
 } // namespace zo
 
 namespace velmor {
+namespace physics {
+class CollisionInfo;
+template <int Id, const char16_t* Name>
+class CollisionEvent;
+extern const char16_t _OnCollisionEnterEventName[];
+} // namespace physics
 namespace car {
 
+class CarFeedback;
 class CarSoundComponent;
 class HealthComponent;
 class RaycastCarComponent;
@@ -46,9 +57,38 @@ public:
     float m_FlippedTime = 0.0f;
 };
 
+// One power-up's hold on a car: since when, for how long, which side it pushes, and for the
+// spike strip and the EMP how hard and how fast.
+struct PowerUpHitState
+{
+    bool active = false;
+    bool direction = false; // false pushes the steering one way, true the other
+    float elapsed = 0.0f;   // seconds
+    float duration = 0.0f;  // seconds
+    float strength = 0.0f;  // spike strip: spin; EMP: wobble amplitude (steering degrees)
+    float period = 0.0f;    // EMP: wobble period, seconds
+};
+
 class RaycastDriver : public Driver, public zo::IEventListener
 {
 public:
+    using CollisionEnterEvent = physics::CollisionEvent<1075, physics::_OnCollisionEnterEventName>;
+    // Event posted to the listeners when the player's car knocks over a track prop.
+    static constexpr int kKnockedPropEventId = 1072;
+    // Effect files of the contacts and the wreck.
+    static constexpr const char16_t* kSmoke = u"/published/particles/impact_smoke.bin";
+    static constexpr const char16_t* kScrapeSparksTier0 = u"/published/particles/impact_sparks_low.bin";
+    static constexpr const char16_t* kScrapeSparks = u"/published/particles/impact_sparks_low_hightier.bin";
+    static constexpr const char16_t* kBurstSparks = u"/published/particles/impact_sparks_low2_hightier.bin";
+    static constexpr const char16_t* kHighSparks = u"/published/particles/impact_sparks_high.bin";
+    static constexpr const char16_t* kHeavySparks = u"/published/particles/impact_sparks_heavy.bin";
+    static constexpr const char16_t* kWallSparks = u"/published/particles/impact_sparks_vlm_qv.bin";
+    static constexpr const char16_t* kWreckSparks1 = u"/published/particles/deathsparks.bin";
+    static constexpr const char16_t* kWreckSmoke = u"/published/particles/deathsmoke.bin";
+    static constexpr const char16_t* kWreckSparks2 = u"/published/particles/deathsparks2.bin";
+    static constexpr const char16_t* kWreckSparks3 = u"/published/particles/deathsparks3.bin";
+    static constexpr const char16_t* kWreckSparks4 = u"/published/particles/deathsparks4.bin";
+
     // Flip handling bits: damage while flipped; put back on the track (both reset bits).
     static constexpr uint32_t kFlipDamage = 1u;
     static constexpr uint32_t kFlipReset = 6u;
@@ -66,7 +106,25 @@ public:
     float GetScaledSpeed() const override;
     bool IsEnabled() const override;
     void SetVisibility(bool visible) override;
+    // Collision enter (1075) and stay (1076) of the car's body; consumed.
     bool OnEvent(const zo::Event& event) override;
+    bool OnCollisionEnter(const CollisionEnterEvent& event);
+    // The player's camera shakes with a hard contact at speed.
+    void StartCameraShakeEffect(const physics::CollisionInfo& info);
+    // Sparks and smoke where the car touches; entering: the first contact with a car.
+    void CreateCollisionEffect(const physics::CollisionInfo& info, bool entering);
+    // The wreck's burst of sparks and smoke, once when the crash sequence starts.
+    void SpawnDeathSparks();
+
+    void OnBecameTargetForPowerUp(powerups::PowerUpID id) override;
+    void OnHitByPowerUp(powerups::PowerUpID id) override;
+    void OnCancelPowerUp(powerups::PowerUpID id) override;
+    bool IsAffectedByPowerUp(powerups::PowerUpID id) override;
+    const PowerUpHitState& GetHitState(powerups::PowerUpID id) const { return m_HitStates[static_cast<size_t>(id)]; }
+
+    // The race's one-shot sounds and effects for this car; none by default.
+    void SetFeedback(const std::shared_ptr<CarFeedback>& feedback) { m_Feedback = feedback; }
+    const std::shared_ptr<CarFeedback>& GetFeedback() const { return m_Feedback; }
 
     // The car's position in the world, metres.
     virtual Vectormath::Aos::Vector3 GetCarPosition() const;
@@ -107,6 +165,8 @@ public:
     const zo::componentsold::component_ptr<RaycastCarComponent>& GetCar() const { return m_Car; }
     const zo::componentsold::component_ptr<HealthComponent>& GetHealth() const { return m_Health; }
     bool IsRemoteControlled() const { return m_RemoteControlled; }
+    bool IsWrecked() const { return m_Wrecked; }
+    int32_t GetWreckSparksLeft() const { return m_WreckSparksLeft; }
 
     // Set by the event mode that loads the car.
     uint32_t m_FlipHandling = 0;
@@ -117,8 +177,8 @@ public:
 
 protected:
     void OnUpdate(const zo::Timestep& step) override;
-    // The car's sounds: tyres, power-up loops and voice lines each frame; engine and
-    // positional sounds in the race's sound update.
+    // The car's sounds (tyres, power-up loops and voice lines) and the timed wreck sparks each
+    // frame; engine and positional sounds in the race's sound update.
     void OnFrameUpdate(const zo::Timestep& step) override;
     void OnUpdateSounds(const zo::Timestep& step) override;
     void OnSetController() override;
@@ -131,9 +191,18 @@ private:
     // Moves a car beyond the track's edges (less the margin) back onto them, across the road;
     // its height stays.
     void HoldInsideTrackEdges();
-    // Advances the power-up hit states and applies them to the inputs; the hit states come
-    // with the power-up hits.
-    void UpdateRuinedHandling(const zo::Timestep&) {}
+    // Advances the active power-up hit states and applies them to this substep's inputs.
+    void UpdateRuinedHandling(const zo::Timestep& step);
+    // The effect pools this car draws from, made while the race loads.
+    void AllocateCollisionEffects();
+    void UpdateEffectTimers(float seconds);
+    // An effect at a world placement, riding with the car from there.
+    void PlaceEffect(const char16_t* file, bool worldSpace, const Vectormath::Aos::Vector3& position,
+                     const Vectormath::Aos::Quat& rotation, const Vectormath::Aos::Quat& emitterRotation);
+    // The car's rotation turned a further quarter turn about its own x axis.
+    Vectormath::Aos::Quat QuarterTurn() const;
+    float Uniform() { return static_cast<float>(m_Random.RandomDoubleUniform()); }
+    void RestartGrip(float from, float seconds);
 
     bool m_PoliceCar;
     FlipTimer m_Flip;
@@ -146,6 +215,15 @@ private:
     zo::componentsold::component_ptr<HealthComponent> m_Health;
     zo::componentsold::component_ptr<CarSoundComponent> m_CarSound; // on the vehicle actor, if any
     bool m_RemoteControlled = false;
+    std::array<PowerUpHitState, 7> m_HitStates{};
+    std::shared_ptr<CarFeedback> m_Feedback;
+    // Effect and power-up side draws; seeded from the clock seed, so fixed with it.
+    Korv::StdC::RandomLinearCongruential m_Random;
+    float m_EffectCooldown = 0.0f;
+    float m_ScrapeSoundCooldown = 0.0f;
+    int32_t m_ContactIndex = 0;
+    int32_t m_WreckSparksLeft = 0;
+    float m_WreckSparkDelay = 0.0f;
     boost::shared_ptr<zo::componentsold::Actor> m_Chassis;
     boost::shared_ptr<zo::componentsold::Actor> m_Bonnet;
 };

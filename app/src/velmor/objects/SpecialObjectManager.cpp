@@ -1,10 +1,27 @@
 #include "velmor/objects/SpecialObjectManager.h"
 
+#include "general/components/EventsComponent.h"
+#include "velmor/car/Driver.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/powerups/PowerUp.h"
+#include "velmor/powerups/PowerUpID.h"
+#include "velmor/track/Log.h"
+#include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
 #include "zo/KorvSTL.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ResettableComponent.h"
+#include "zo/log/LogBuffer.h"
+#include "zo/serialization/Handles.h"
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <cmath>
 
@@ -13,7 +30,369 @@ namespace track {
 
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
+
+namespace {
+
+// Once for the whole process: a bad roadblock index repeats with every trigger of a race.
+bool s_BadRecordReported = false;
+
+template <class T>
+bool Start(korvstl::vector<SpecialObjectManager::DriverPowerUpRecord<T>>& list, T* powerUp)
+{
+    for (const auto& entry : list)
+        if (entry.driver == powerUp->GetDriver())
+        {
+            if (entry.powerUp)
+                return true;
+            break;
+        }
+    list.push_back({powerUp->GetDriver(), powerUp});
+    return true;
+}
+
+template <class T>
+bool End(korvstl::vector<SpecialObjectManager::DriverPowerUpRecord<T>>& list, T* powerUp)
+{
+    for (auto& entry : list)
+        if (entry.powerUp == powerUp)
+        {
+            entry = list.back();
+            list.pop_back();
+            return true;
+        }
+    return false;
+}
+
+template <class T>
+T* At(const korvstl::vector<SpecialObjectManager::DriverPowerUpRecord<T>>& list, uint32_t i, const char* kind)
+{
+    if (i < list.size())
+        return list[i].powerUp;
+    if (error.enabled)
+        error.stream << "special objects: " << kind << " " << i << " asked of " << list.size() << "\n";
+    return nullptr;
+}
+
+} // namespace
+
+const ComponentType& SpecialObjectComponent::Type()
+{
+    static const ComponentType type(u"SpecialObjectComponent", &Component::Type(), &Create,
+                                    &zo::componentsold::DeserializeWithLoadData<SpecialObjectComponent>, false);
+    return type;
+}
+
+component_ptr<Component> SpecialObjectComponent::Create()
+{
+    return component_ptr<Component>(new SpecialObjectComponent());
+}
+
+const ComponentType& SpecialObjectComponent::GetType() const
+{
+    return Type();
+}
+
+void SpecialObjectComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
+{
+    m_ObjectType = record.Get<int32_t>(u"Type");
+    SpecialObjectManager::Get().AddSpecialObject(this);
+}
+
+SpecialObjectManager& SpecialObjectManager::Get()
+{
+    static SpecialObjectManager manager;
+    return manager;
+}
+
+SpecialObjectManager::SpecialObjectManager() = default;
+SpecialObjectManager::~SpecialObjectManager() = default;
+
+void SpecialObjectManager::AddSpecialObject(SpecialObjectComponent* component)
+{
+    if (!component || component->GetObjectType() != SpecialObjectComponent::kRoadblock || !component->GetOwner())
+        return;
+    auto record = std::make_unique<SpecialObjectRecord>();
+    record->actor = component->GetOwner()->shared_from_this();
+    record->actor->SetEnabled(false);
+    // The warning lights' exemption from the fades comes with the roadblock power-up's fades.
+    m_Records.push_back(std::move(record));
+}
+
+void SpecialObjectManager::Clear()
+{
+    m_Records.clear();
+    ClearPowerUps();
+    m_DistancesOutOfDate = true;
+}
+
+void SpecialObjectManager::ClearPowerUps()
+{
+    m_OilSlicks.clear();
+    m_RoadBlocks.clear();
+    m_SpikeStrips.clear();
+}
+
+std::shared_ptr<layers::VLMScene> SpecialObjectManager::GetScene() const
+{
+    if (m_Scene)
+        return m_Scene;
+    const layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    return layer ? layer->GetScene() : nullptr;
+}
+
+void SpecialObjectManager::UpdateTrackDistances()
+{
+    if (!m_DistancesOutOfDate)
+        return;
+    const std::shared_ptr<layers::VLMScene> scene = GetScene();
+    const component_ptr<TrackComponent> track = scene ? scene->GetTrackComponent() : component_ptr<TrackComponent>();
+    for (const auto& record : m_Records)
+    {
+        SnapToTrack(record->actor, scene);
+        component_ptr<TrackPositionComponent> position(record->actor->GetComponent(TrackPositionComponent::Type()));
+        if (!position)
+            continue;
+        position->track = track;
+        position->UpdateFromTransformComponent();
+        const auto& path = position->GetPath();
+        record->trackDistance =
+            path ? path->MapCurrentPathToMainPath(position->GetLocalPathDistance()) : position->GetLocalPathDistance();
+    }
+    // The local player's path, or the track's main path before a player drives.
+    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const auto& local = race ? race->GetLocalDriver() : std::shared_ptr<car::Driver>();
+    if (local && local->GetTrackPositionComponent() && local->GetTrackPositionComponent()->GetPath())
+        m_TotalTrackDistance = local->GetTrackPositionComponent()->GetPath()->GetTotalTrackDistance();
+    else if (track && !track->GetPaths().empty())
+        m_TotalTrackDistance = track->GetMainPath()->GetTotalTrackDistance();
+    m_DistancesOutOfDate = false;
+}
+
+uint32_t SpecialObjectManager::GetClosestRoadBlock(float distance, float minimumGap, bool reverse) const
+{
+    uint32_t best = static_cast<uint32_t>(m_Records.size());
+    float bestValue = 0.0f;
+    for (uint32_t i = 0; i < m_Records.size(); ++i)
+    {
+        const SpecialObjectRecord& record = *m_Records[i];
+        if (record.active)
+            continue;
+        const float g = reverse ? distance - record.trackDistance : record.trackDistance - distance;
+        int clear = -1; // not yet tested
+        for (const float value : {g, g + m_TotalTrackDistance})
+        {
+            if (value < minimumGap || (best != m_Records.size() && value > bestValue))
+                continue;
+            if (clear < 0)
+                clear = !m_ClearanceTest || m_ClearanceTest(record.trackDistance, minimumGap) ? 1 : 0;
+            if (!clear)
+                break;
+            best = i;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, float distance, bool reverse,
+                                            float& outDistance, uint32_t& outIndex)
+{
+    UpdateTrackDistances();
+    outIndex = GetClosestRoadBlock(distance, debug::Tweaks::GetInstance()->RoadblockSearchDistance, reverse);
+    return TriggerRoadBlock(powerUp, outDistance, outIndex);
+}
+
+bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, float& outDistance, uint32_t index)
+{
+    UpdateTrackDistances();
+    if (index >= m_Records.size())
+    {
+        if (!s_BadRecordReported && warn.enabled)
+            warn.stream << "special objects: no roadblock " << index << " of " << m_Records.size() << "\n";
+        s_BadRecordReported = true;
+        return false;
+    }
+    SpecialObjectRecord& record = *m_Records[index];
+    record.actor->SetEnabled(true);
+    if (component_ptr<zo::componentsold::ResettableComponent> resettable{
+            record.actor->GetComponent(zo::componentsold::ResettableComponent::Type())})
+        resettable->Reset();
+    record.active = true;
+    EnableCollisions(record.actor);
+    SnapToTrack(record.actor, GetScene());
+    outDistance = record.trackDistance;
+    if (powerUp)
+    {
+        powerUp->m_RecordIndex = index;
+        powerUp->m_TrackDistance = outDistance;
+        Start(m_RoadBlocks, powerUp);
+    }
+    if (m_TrafficClearer)
+        m_TrafficClearer(outDistance);
+    return true;
+}
+
+void SpecialObjectManager::EnableCollisions(const boost::shared_ptr<Actor>& actor)
+{
+    if (!actor)
+        return;
+    korvstl::vector<component_ptr<physics::RigidBodyComponent>> bodies;
+    Actor::GetComponentsInChildren<physics::RigidBodyComponent>(actor, bodies);
+    for (const auto& body : bodies)
+    {
+        const Actor* owner = body->GetOwner();
+        if ((!owner || owner->IsEffectivelyEnabled()) && body->GetCollisionGroup() == 32 && body->GetEvents())
+            body->GetEvents()->RegisterEvent(this);
+        if (body->GetRigidBody())
+            body->GetRigidBody()->forceActivationState(physics::RigidBodyComponent::kActive);
+    }
+}
+
+void SpecialObjectManager::DisableRoadBlock(const boost::shared_ptr<Actor>& actor)
+{
+    if (!actor)
+        return;
+    actor->SetEnabled(false);
+    for (const auto& record : m_Records)
+        if (record->actor == actor)
+        {
+            record->active = false;
+            break;
+        }
+}
+
+boost::shared_ptr<Actor> SpecialObjectManager::GetRoadBlockActor(uint32_t recordIndex) const
+{
+    return recordIndex < m_Records.size() ? m_Records[recordIndex]->actor : boost::shared_ptr<Actor>();
+}
+
+bool SpecialObjectManager::OnEvent(const zo::Event& event)
+{
+    if (event.GetId() == 1075)
+        if (const auto* enter = dynamic_cast<const CollisionEnterEvent*>(&event))
+            OnCollisionEnter(*enter);
+    return false;
+}
+
+bool SpecialObjectManager::OnCollisionEnter(const CollisionEnterEvent& event)
+{
+    const BodyHandle& part = event.info.body;
+    const BodyHandle& car = event.info.other;
+    int32_t index = 0;
+    if (car && (!car->GetOwner() || car->GetOwner()->IsEffectivelyEnabled()) && car->GetCollisionGroup() == 2 &&
+        IsRoadblockCollision(part, index))
+        m_RoadBlocks[static_cast<size_t>(index)].powerUp->OnRoadBlockHit(car, std::fabs(event.info.relativeNormalVelocity));
+    return false;
+}
+
+bool SpecialObjectManager::IsRoadblockCollision(const BodyHandle& body, int32_t& outIndex) const
+{
+    const Actor* owner = body ? body->GetOwner() : nullptr;
+    const Actor* parent = owner ? owner->GetParent() : nullptr;
+    if (!parent)
+        return false;
+    for (size_t i = 0; i < m_RoadBlocks.size(); ++i)
+    {
+        const powerups::RoadblockPowerUp* powerUp = m_RoadBlocks[i].powerUp;
+        if (powerUp && powerUp->m_RecordIndex < m_Records.size() && m_Records[powerUp->m_RecordIndex]->actor.get() == parent)
+        {
+            outIndex = static_cast<int32_t>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SpecialObjectManager::GetFirstRoadBlockDistance(float& distance) const
+{
+    if (m_RoadBlocks.empty() || !m_RoadBlocks.front().powerUp)
+        return false;
+    distance = m_RoadBlocks.front().powerUp->m_TrackDistance;
+    return true;
+}
+
+bool SpecialObjectManager::TriggerOilSlick(powerups::OilSlickPowerUp* powerUp)
+{
+    return Start(m_OilSlicks, powerUp);
+}
+
+bool SpecialObjectManager::TriggerSpikeStrip(powerups::SpikeStripPowerUp* powerUp)
+{
+    return Start(m_SpikeStrips, powerUp);
+}
+
+bool SpecialObjectManager::EndOilSlick(powerups::OilSlickPowerUp* powerUp)
+{
+    return End(m_OilSlicks, powerUp);
+}
+
+bool SpecialObjectManager::EndRoadBlock(powerups::RoadblockPowerUp* powerUp)
+{
+    return End(m_RoadBlocks, powerUp);
+}
+
+bool SpecialObjectManager::EndSpikeStrip(powerups::SpikeStripPowerUp* powerUp)
+{
+    return End(m_SpikeStrips, powerUp);
+}
+
+powerups::OilSlickPowerUp* SpecialObjectManager::GetOilSlick(uint32_t i) const
+{
+    return At(m_OilSlicks, i, "oil slick");
+}
+
+powerups::RoadblockPowerUp* SpecialObjectManager::GetRoadBlock(uint32_t i) const
+{
+    return At(m_RoadBlocks, i, "roadblock");
+}
+
+powerups::SpikeStripPowerUp* SpecialObjectManager::GetSpikeStrip(uint32_t i) const
+{
+    return At(m_SpikeStrips, i, "spike strip");
+}
+
+bool SpecialObjectManager::ArePowerUpsActive(powerups::PowerUpID id) const
+{
+    switch (id)
+    {
+    case powerups::PowerUpID::OilSlick: return !m_OilSlicks.empty();
+    case powerups::PowerUpID::Roadblock: return !m_RoadBlocks.empty();
+    case powerups::PowerUpID::SpikeStrip: return !m_SpikeStrips.empty();
+    default: return false;
+    }
+}
+
+bool SpecialObjectManager::IsPowerUpTypeTracked(powerups::PowerUpID id) const
+{
+    return id == powerups::PowerUpID::OilSlick || id == powerups::PowerUpID::Roadblock ||
+           id == powerups::PowerUpID::SpikeStrip;
+}
+
+const powerups::PowerUp* SpecialObjectManager::FindPowerUp(powerups::PowerUpID id, uint32_t i) const
+{
+    switch (id)
+    {
+    case powerups::PowerUpID::OilSlick: return GetOilSlick(i);
+    case powerups::PowerUpID::Roadblock: return GetRoadBlock(i);
+    case powerups::PowerUpID::SpikeStrip: return GetSpikeStrip(i);
+    default: return nullptr;
+    }
+}
+
+Vector3 SpecialObjectManager::GetPowerUpWorldPosition(powerups::PowerUpID id, uint32_t i) const
+{
+    const powerups::PowerUp* powerUp = FindPowerUp(id, i);
+    return powerUp ? powerUp->GetWorldPosition() : Vector3(0.0f);
+}
+
+Vector3 SpecialObjectManager::GetPowerUpWorldFacing(powerups::PowerUpID id, uint32_t i) const
+{
+    const powerups::PowerUp* powerUp = FindPowerUp(id, i);
+    return powerUp ? powerUp->GetWorldFacing() : Vector3(0.0f);
+}
 
 void SpecialObjectManager::SnapToTrack(const boost::shared_ptr<Actor>& actor, const std::shared_ptr<layers::VLMScene>& scene)
 {

@@ -1,11 +1,27 @@
 #pragma once
-// The process-wide registry of the power-up objects on the road (the track's roadblocks and the
-// active oil slicks, roadblocks and spike strips). So far it holds the one operation that
-// needs none of its state: putting an actor's rigid bodies on the track surface, which the
-// track pieces and the track-side props use for their props.
+// The process-wide registry of the power-up objects on the road. It keeps the loaded track's
+// roadblocks (hidden actors carrying a SpecialObjectComponent of type 1), brings the free one
+// nearest ahead of a target into play when a roadblock power-up fires, and forwards a race
+// car's collision with an active roadblock to that power-up. It also keeps the oil slicks,
+// roadblocks and spike strips that power-ups have active, for the minimap, the AI, the race
+// scene's spawn test and the traffic.
+//
+// The power-up lists hold plain pointers to power-ups that belong to the race: the race scene
+// empties them when it goes (ClearPowerUps), and Clear empties everything before an event loads.
+//
+// Main thread, except AddSpecialObject, which the track scene's loader calls on its own thread
+// while no race runs.
 
+#include "zo/IEventListener.h"
+#include "zo/KorvSTL.h"
+#include "zo/componentsold/Component.h"
+#include "zo/componentsold/ComponentPtr.h"
+
+#include <Vectormath/Aos.h>
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace zo {
@@ -15,22 +31,149 @@ class Actor;
 } // namespace zo
 
 namespace velmor {
+namespace car {
+class Driver;
+}
 namespace layers {
 class VLMScene;
 }
+namespace physics {
+class RigidBodyComponent;
+template <int Id, const char16_t* Name>
+class CollisionEvent;
+extern const char16_t _OnCollisionEnterEventName[];
+} // namespace physics
+namespace powerups {
+class OilSlickPowerUp;
+class PowerUp;
+class RoadblockPowerUp;
+class SpikeStripPowerUp;
+enum class PowerUpID : int32_t;
+} // namespace powerups
 namespace track {
 
-class SpecialObjectManager
+// Marks a track actor as a power-up object; type 1 is a roadblock, other types are ignored.
+class SpecialObjectComponent : public zo::componentsold::Component
 {
 public:
+    static constexpr int32_t kRoadblock = 1;
+
+    static const zo::componentsold::ComponentType& Type();
+    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    const zo::componentsold::ComponentType& GetType() const override;
+    // "Type" (0 when absent); a roadblock registers with the manager.
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
+
+    int32_t GetObjectType() const { return m_ObjectType; }
+
+private:
+    int32_t m_ObjectType = 0;
+};
+
+class SpecialObjectManager : public zo::IEventListener
+{
+public:
+    using Actor = zo::componentsold::Actor;
+    using BodyHandle = zo::componentsold::component_ptr<physics::RigidBodyComponent>;
+    using CollisionEnterEvent = physics::CollisionEvent<1075, physics::_OnCollisionEnterEventName>;
+
     // Gap left between a body's box and the road.
     static constexpr float kSnapClearance = 0.1f;
+    // Traffic kept clear of a roadblock coming into play, metres along the path.
+    static constexpr float kTrafficClearance = 20.0f;
+
+    struct SpecialObjectRecord
+    {
+        boost::shared_ptr<Actor> actor;
+        float trackDistance = 0.0f; // main-path distance; 0 until the distances are updated
+        bool active = false;
+    };
+
+    template <class T>
+    struct DriverPowerUpRecord
+    {
+        car::Driver* driver = nullptr; // not owned
+        T* powerUp = nullptr;          // not owned
+    };
+
+    // Whether the road around a main-path distance is clear: of race cars within gap (the
+    // race scene's driver test) and of traffic within 10 m (its traffic test).
+    using ClearanceTest = std::function<bool(float distance, float gap)>;
+    // Moves the race's traffic away from a roadblock coming into play at a path distance.
+    using TrafficClearer = std::function<void(float distance)>;
+
+    // The one manager, made on first use.
+    static SpecialObjectManager& Get();
+
+    SpecialObjectManager();
+    ~SpecialObjectManager() override;
+
+    void AddSpecialObject(SpecialObjectComponent* component);
+    // Forgets the track's roadblocks and every power-up; before an event loads.
+    void Clear();
+    // Forgets the race's power-ups; when the race scene goes.
+    void ClearPowerUps();
+
+    // Collision enter (1075) of a roadblock part; never consumed.
+    bool OnEvent(const zo::Event& event) override;
+    bool OnCollisionEnter(const CollisionEnterEvent& event);
+
+    // The free roadblock nearest ahead of distance (in the target's driving direction, the
+    // next lap counted) comes into play; false when none is far enough and clear.
+    bool TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, float distance, bool reverse, float& outDistance,
+                          uint32_t& outIndex);
+    bool TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, float& outDistance, uint32_t index);
+    void UpdateTrackDistances();
+    // The best record index, or the record count when none qualifies.
+    uint32_t GetClosestRoadBlock(float distance, float minimumGap, bool reverse) const;
+    void EnableCollisions(const boost::shared_ptr<Actor>& actor);
+    void DisableRoadBlock(const boost::shared_ptr<Actor>& actor);
+    boost::shared_ptr<Actor> GetRoadBlockActor(uint32_t recordIndex) const;
+    bool IsRoadblockCollision(const BodyHandle& body, int32_t& outIndex) const;
+    // The track distance of the first tracked roadblock power-up's roadblock, when there is one.
+    bool GetFirstRoadBlockDistance(float& distance) const;
+
+    bool TriggerOilSlick(powerups::OilSlickPowerUp* powerUp);
+    bool TriggerSpikeStrip(powerups::SpikeStripPowerUp* powerUp);
+    bool EndOilSlick(powerups::OilSlickPowerUp* powerUp);
+    bool EndRoadBlock(powerups::RoadblockPowerUp* powerUp);
+    bool EndSpikeStrip(powerups::SpikeStripPowerUp* powerUp);
+    // Entry i's power-up; null, logged, past the list's end.
+    powerups::OilSlickPowerUp* GetOilSlick(uint32_t i) const;
+    powerups::RoadblockPowerUp* GetRoadBlock(uint32_t i) const;
+    powerups::SpikeStripPowerUp* GetSpikeStrip(uint32_t i) const;
+
+    // The minimap's queries (oil slick 1, roadblock 4, spike strip 5); a zero vector, logged,
+    // for an index past the list's end.
+    bool ArePowerUpsActive(powerups::PowerUpID id) const;
+    bool IsPowerUpTypeTracked(powerups::PowerUpID id) const;
+    Vectormath::Aos::Vector3 GetPowerUpWorldPosition(powerups::PowerUpID id, uint32_t i) const;
+    Vectormath::Aos::Vector3 GetPowerUpWorldFacing(powerups::PowerUpID id, uint32_t i) const;
 
     // Every rigid body of the actor's tree that stands over a piece of the scene's track moves
     // so that the bottom of its swept-collision box is kSnapClearance above the ground there;
     // bodies over no piece stay. Nothing without a scene or a track.
-    static void SnapToTrack(const boost::shared_ptr<zo::componentsold::Actor>& actor,
-                            const std::shared_ptr<layers::VLMScene>& scene);
+    static void SnapToTrack(const boost::shared_ptr<Actor>& actor, const std::shared_ptr<layers::VLMScene>& scene);
+
+    // Set by the race scene for its race; unset, the road counts as clear and no traffic moves.
+    ClearanceTest m_ClearanceTest;
+    TrafficClearer m_TrafficClearer;
+    // The race scene the roadblocks stand in; the race layer's when unset.
+    std::shared_ptr<layers::VLMScene> m_Scene;
+
+    const korvstl::vector<std::unique_ptr<SpecialObjectRecord>>& GetRecords() const { return m_Records; }
+
+private:
+    std::shared_ptr<layers::VLMScene> GetScene() const;
+    // The tracked power-up of a kind at entry i; null for other kinds or past the end.
+    const powerups::PowerUp* FindPowerUp(powerups::PowerUpID id, uint32_t i) const;
+
+    korvstl::vector<std::unique_ptr<SpecialObjectRecord>> m_Records;
+    bool m_DistancesOutOfDate = true;
+    float m_TotalTrackDistance = 0.0f;
+    korvstl::vector<DriverPowerUpRecord<powerups::OilSlickPowerUp>> m_OilSlicks;
+    korvstl::vector<DriverPowerUpRecord<powerups::RoadblockPowerUp>> m_RoadBlocks;
+    korvstl::vector<DriverPowerUpRecord<powerups::SpikeStripPowerUp>> m_SpikeStrips;
 };
 
 } // namespace track

@@ -11,6 +11,7 @@ const char16_t _HitByPowerupEvent[] = u"_HitByPowerupEvent";
 const char16_t _PowerupSuccessEvent[] = u"_PowerupSuccessEvent";
 const char16_t _PowerupFailureEvent[] = u"_PowerupFailureEvent";
 const char16_t _StoppedBeingPowerUpTargetEvent[] = u"_StoppedBeingPowerUpTargetEvent";
+const char16_t _PowerUpDisablePowerUpsEvent[] = u"_PowerUpDisablePowerUpsEvent";
 
 } // namespace powerups
 } // namespace velmor

@@ -31,6 +31,7 @@ extern const char16_t _HitByPowerupEvent[];
 extern const char16_t _PowerupSuccessEvent[];
 extern const char16_t _PowerupFailureEvent[];
 extern const char16_t _StoppedBeingPowerUpTargetEvent[];
+extern const char16_t _PowerUpDisablePowerUpsEvent[];
 
 // Flag: the owner is the race's local driver.
 using ActivatedPowerUpEvent = PowerUpEvent<1123, _ActivatedPowerUpEvent>;
@@ -46,6 +47,8 @@ using PowerupSuccessEvent = PowerUpEvent<1128, _PowerupSuccessEvent>;
 using PowerupFailureEvent = PowerUpEvent<1129, _PowerupFailureEvent>;
 // A jammer or EMP effect on the driver ended; flag: the driver is the player.
 using StoppedBeingPowerUpTargetEvent = PowerUpEvent<1130, _StoppedBeingPowerUpTargetEvent>;
+// The player's police car was jammed: its power-ups shut down now.
+using PowerUpDisablePowerUpsEvent = PowerUpEvent<1131, _PowerUpDisablePowerUpsEvent>;
 
 // The jammer, to its user: an active EMP aimed at the user was within its range.
 using JammerStoppedEMPEvent = zo::BaseEvent<1074, zo::_BaseEventName>;

@@ -1,5 +1,9 @@
 #include "velmor/powerups/PowerUpManager.h"
 
+#include "zo/Timer.h"
+
+#include <algorithm>
+
 namespace velmor {
 namespace powerups {
 
@@ -15,7 +19,16 @@ bool PowerUpManager::ActivatePowerUp(PowerUpID)
 
 void PowerUpManager::DeactivatePowerUp(PowerUpID) {}
 
-void PowerUpManager::Update(const zo::Timestep&) {}
+void PowerUpManager::Update(const zo::Timestep& step)
+{
+    if (m_DisabledTime > 0.0f)
+        m_DisabledTime = std::max(0.0f, m_DisabledTime - static_cast<float>(step.m_Milliseconds) * 0.001f);
+}
+
+void PowerUpManager::DisablePowerUps(float seconds)
+{
+    m_DisabledTime = std::max(m_DisabledTime, seconds);
+}
 
 void PowerUpManager::PrepareUpdate(multiplayer::PowerupManagerUpdate&) const {}
 

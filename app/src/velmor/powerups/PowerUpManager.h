@@ -34,9 +34,14 @@ public:
     // Asks the power-up in that slot to start or stop; false when it cannot (an empty slot).
     virtual bool ActivatePowerUp(PowerUpID id);
     virtual void DeactivatePowerUp(PowerUpID id);
-    // Charges and runs the slots; the driver's controller calls it each physics step while the
-    // controller is active.
+    // Charges and runs the slots and counts a shutdown down; the driver's controller calls it
+    // each physics step while the controller is active.
     virtual void Update(const zo::Timestep& step);
+    // Shuts every slot down for that many seconds (a jammer or an EMP hit); a longer shutdown
+    // in progress is kept.
+    virtual void DisablePowerUps(float seconds);
+    bool ArePowerUpsDisabled() const { return m_DisabledTime > 0.0f; }
+    float GetDisabledTime() const { return m_DisabledTime; }
     // The slots' states for the car state record.
     virtual void PrepareUpdate(multiplayer::PowerupManagerUpdate& update) const;
 
@@ -46,6 +51,7 @@ public:
 
 private:
     car::Driver* m_OwnerDriver = nullptr;
+    float m_DisabledTime = 0.0f; // seconds left
 };
 
 } // namespace powerups

@@ -2,6 +2,8 @@
 
 #include "velmor/lighting/AmbientLightingComponent.h"
 #include "velmor/lighting/AmbientLightingNodeComponent.h"
+#include "velmor/objects/ChopperComponent.h"
+#include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/TrackCollidableComponent.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
@@ -45,6 +47,8 @@ void RegisterTrackComponentTypes()
     ComponentType::RegisterComponentType(lighting::AmbientLightingNodeComponent::Type());
     ComponentType::RegisterComponentType(lighting::AmbientLightingComponent::Type());
     ComponentType::RegisterComponentType(physics::TrackCollidableComponent::Type());
+    ComponentType::RegisterComponentType(SpecialObjectComponent::Type());
+    ComponentType::RegisterComponentType(objects::ChopperComponent::Type());
 }
 
 } // namespace track

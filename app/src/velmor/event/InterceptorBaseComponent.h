@@ -1,0 +1,20 @@
+#pragma once
+// The base of the chase modes (interceptor, crackdown and their kin): a race component that
+// can tell the police helicopter when to leave its patrol and come down on the chased car.
+// The modes fill it.
+//
+// Main thread.
+
+#include "velmor/event/RaceComponent.h"
+
+namespace velmor {
+namespace event {
+
+class InterceptorBaseComponent : public RaceComponent
+{
+public:
+    virtual bool ChopperShouldLeavePatrol() = 0;
+};
+
+} // namespace event
+} // namespace velmor

@@ -1,0 +1,58 @@
+#pragma once
+// The two components of a traffic car prefab: the car's size on the road and the height of its
+// body over the road point (on the root actor), and one per visible wheel, which spins the
+// wheel by the distance the car drove. Keys are read when the prefab loads; main thread after.
+
+#include "zo/componentsold/Component.h"
+#include "zo/componentsold/ComponentPtr.h"
+
+namespace zo {
+namespace componentsold {
+namespace transforms {
+class TransformComponent;
+}
+} // namespace componentsold
+} // namespace zo
+
+namespace velmor {
+namespace traffic {
+
+class TrafficDescriptionComponent : public zo::componentsold::Component
+{
+public:
+    static const zo::componentsold::ComponentType& Type();
+    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    // "Radius", "ChassisRestHeight" (metres; 0 when absent).
+    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
+                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
+    const zo::componentsold::ComponentType& GetType() const override;
+
+    float Radius = 0.0f;            // spacing tests on the road
+    float ChassisRestHeight = 0.0f; // body over the road point
+};
+
+class TrafficDriverWheelComponent : public zo::componentsold::Component
+{
+public:
+    static const zo::componentsold::ComponentType& Type();
+    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    // "Radius" (metres; 0 when absent).
+    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
+                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
+    const zo::componentsold::ComponentType& GetType() const override;
+    void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
+
+    // Turns the wheel about its x axis by the distance driven (metres, signed).
+    void UpdateRotation(float distance);
+
+    float Radius = 0.0f;
+    float m_Rotation = 0.0f;
+
+private:
+    zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> m_Transform;
+};
+
+void RegisterTrafficComponentTypes();
+
+} // namespace traffic
+} // namespace velmor
