@@ -355,7 +355,8 @@ Answer FakeBackend::answerFor(const Request& request)
         if (scripted != m_scripts.end() && !scripted->second.empty())
         {
             Answer answer = scripted->second.front();
-            scripted->second.pop_front();
+            if (!answer.always)
+                scripted->second.pop_front();
             return answer;
         }
     }
@@ -464,6 +465,7 @@ bool FakeBackend::loadScript(const std::string& text, std::string& error)
             answer.chunked = item.get("chunked", false).asBool();
             answer.dripBytes = item.get("dripBytes", 0).asUInt64();
             answer.dripInterval = item.get("dripInterval", 0.0).asDouble();
+            answer.always = item.get("always", false).asBool();
             for (const std::string& name : item["headers"].getMemberNames())
                 answer.headers[name] = item["headers"][name].asString();
             const int repeat = std::max(1, item.get("repeat", 1).asInt());

@@ -43,6 +43,7 @@ struct Answer
     bool chunked = false;      // no length: the body in chunks of 64 KiB
     size_t dripBytes = 0;      // when set: the body a few bytes at a time...
     double dripInterval = 0.0; // ...this many seconds apart
+    bool always = false;       // never used up: answers every later request of the path
 };
 
 struct Request
@@ -80,11 +81,12 @@ public:
     std::string baseUrl() const;
 
     // Answers for the path, used in turn before the default answer; they replace what was
-    // left of the path's earlier script.
+    // left of the path's earlier script. An answer marked "always" stays and answers every
+    // later request, however many a client sends (a transfer library may resend on its own).
     void script(const std::string& path, std::vector<Answer> answers);
     // {"<path>": [answer, ...]}; an answer is {"status", "headers", "contentType", "body" (text,
     // or any JSON, sent as JSON text), "bodySize" (that many "x"), "delay", "drop", "chunked",
-    // "dripBytes", "dripInterval", "repeat" (that many copies)}.
+    // "dripBytes", "dripInterval", "always", "repeat" (that many copies)}.
     bool loadScript(const std::string& json, std::string& error);
 
     std::vector<Request> requests() const;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -139,42 +140,52 @@ TEST_F(TesselHttpExchangeTest, BodiesInMemoryStopAtOneMebibyte)
     }
 }
 
+// A drop, a time-out and a refused or unsupported connection each fail with their own code.
 TEST_F(TesselHttpExchangeTest, TransportFailures)
 {
+    // Every request of the path is dropped: the transfer library resends a request whose kept-
+    // alive connection closed without an answer, through whichever idle connection it holds next,
+    // so how many requests one exchange makes depends on how many connections the component's
+    // own background calls left open.
     Answer drop;
     drop.drop = true;
+    drop.always = true;
+    // The answer comes, or the body ends, long after the 1 s time-out, however slow the machine;
+    // the backend lets go of them when it stops.
     Answer late;
-    late.delay = 3.0;
+    late.delay = 60.0;
     Answer drip;
     drip.body.assign(100, 'x');
     drip.dripBytes = 1;
-    drip.dripInterval = 0.1;
+    drip.dripInterval = 0.5;
     const struct
     {
         const char* name;
         std::vector<Answer> script;
         std::string url;
         int64_t code;
+        bool reached; // the backend saw the request
     } cases[] = {
-        // Twice: the transfer library tries once more on a fresh connection when a kept-alive
-        // one closes without an answer.
-        {"dropped", {drop, drop}, url("/fail"), 1002},
-        {"answer too late", {late}, url("/fail"), 1007},
-        {"answer dripping past the time-out", {drip}, url("/fail"), 1007},
-        {"plain http", {}, "http://127.0.0.1:1/fail", 1001},
-        {"nothing listening", {}, "https://127.0.0.1:1/fail", 1010},
+        {"dropped", {drop}, url("/fail"), 1002, true},
+        {"answer too late", {late}, url("/fail"), 1007, true},
+        {"answer dripping past the time-out", {drip}, url("/fail"), 1007, true},
+        {"plain http", {}, "http://127.0.0.1:1/fail", 1001, false},
+        {"nothing listening", {}, "https://127.0.0.1:1/fail", 1010, false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         fixture.backend->script("/fail", c.script);
+        fixture.backend->clearRequests();
         auto sent = TesselHttpRequest::requestWithURL(c.url);
         sent->setTimeout(1.0);
         const auto start = std::chrono::steady_clock::now();
         const auto response = exchange(sent)->response();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        // The request's own time-out ends it, not the 30 s default nor the scripted minute.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         EXPECT_EQ(response->error().errorDomain(), "TesselError");
         EXPECT_EQ(response->error().errorCode(), c.code);
+        EXPECT_EQ(fixture.backend->count("/fail") > 0, c.reached);
     }
 }
 
