@@ -349,22 +349,24 @@ TEST(TesselBackendStartup, ManualConfigurationWithoutALocalAnswerEnds)
 // update dropped half-way (the application went to the background).
 TEST(TesselBackendStartup, HeldRequestsFollowTheEndOfTheStart)
 {
+    // The late answer waits at a gate the test opens once the requests are held, so the
+    // order does not hang on how fast the threads run.
     Answer unavailable = json(R"({"resultCode":-70002})");
-    unavailable.delay = 0.5;
+    unavailable.gate = "late";
     Answer device = json(R"({"resultCode":0,"deviceId":"D9"})");
-    device.delay = 0.5;
+    device.gate = "late";
     const struct
     {
         const char* name;
-        std::string path; // answers late
+        std::string path; // answers once the gate opens
         Answer answer;
         bool background;
         int64_t code; // 0: success, -1: any error
     } cases[] = {
         {"success", kGetDeviceId, device, false, 0},
         {"server unavailable", kDirector, unavailable, false, TesselError::kServerUnavailable},
-        // The background cancels the call in flight and drops the update: whichever comes
-        // first, the end carries an error (-1: any).
+        // The background cancels the call in flight and drops the update before the answer
+        // can come (the gate stays shut): the end carries an error (-1: any).
         {"dropped by the background", kGetDeviceId, device, true, -1},
     };
     for (const auto& c : cases)
@@ -391,6 +393,8 @@ TEST(TesselBackendStartup, HeldRequestsFollowTheEndOfTheStart)
         }
         if (c.background)
             backend.sandbox.background();
+        else
+            backend.fixture.backend->openGate("late");
         ASSERT_TRUE(backend.fixture.waitFor([&] {
             std::lock_guard<std::mutex> guard(lock);
             return completions.size() == 2;
