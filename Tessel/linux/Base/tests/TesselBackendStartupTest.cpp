@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -188,6 +190,16 @@ TEST(TesselBackendStartup, FirstStartAsksDirectorDeviceAndAnonymousIdInOrder)
     EXPECT_EQ(environment->getBrivoxId().asString(), "1000002");
     EXPECT_EQ(environment->getServerUrlWithKey("brivox.tracking").asString(), backend.fixture.backend->baseUrl());
     EXPECT_EQ(TesselBrivoxIdManager::getComponent()->getAnonymousBrivoxId().asString(), "1000002");
+    // The anonymous user token is kept, and nothing the program writes shows it in the clear.
+    EXPECT_EQ(environment->getAnonymousUserToken().asString(), "anonymous-user-token");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(backend.sandbox.root))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content.find("anonymous-user-token"), std::string::npos) << entry.path();
+    }
 }
 
 // The record lasts 300 s: a restart within asks nothing; after, the director again and the
@@ -210,6 +222,11 @@ TEST(TesselBackendStartup, RestartsAskAgainOnlyOnceTheRecordIsStale)
             EXPECT_EQ(request.query.at("korvdeviceid"), "D1");
     }
     EXPECT_EQ(TesselBrivoxEnvironment::getComponent()->getBrivoxId().asString(), "1000002");
+    // The anonymous id is not asked for again: its token stays with the new record.
+    EXPECT_EQ(TesselBrivoxEnvironment::getComponent()->getAnonymousUserToken().asString(), "anonymous-user-token");
+    backend.restart(1);
+    backend.launch(false);
+    EXPECT_EQ(TesselBrivoxEnvironment::getComponent()->getAnonymousUserToken().asString(), "anonymous-user-token");
 }
 
 // The id manager's own store may lack the anonymous id (its save was cut short by the end of
