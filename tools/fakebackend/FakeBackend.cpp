@@ -235,6 +235,22 @@ bool FakeBackend::pause(double seconds)
     return !m_stopped.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_stopping.load(); });
 }
 
+bool FakeBackend::passGate(const std::string& gate)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_stopped.wait(lock, [this, &gate] { return m_stopping.load() || m_openGates.count(gate) != 0; });
+    return !m_stopping;
+}
+
+void FakeBackend::openGate(const std::string& gate)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_openGates.insert(gate);
+    }
+    m_stopped.notify_all();
+}
+
 void FakeBackend::serve(const std::shared_ptr<Connection>& connection)
 {
     boost::beast::ssl_stream<tcp::socket> stream(m_impl->io, m_impl->tls);
@@ -283,6 +299,8 @@ void FakeBackend::serve(const std::shared_ptr<Connection>& connection)
             request.body = message.body();
             const Answer answer = answerFor(request);
 
+            if (!answer.gate.empty() && !passGate(answer.gate))
+                return;
             if (answer.delay > 0.0 && !pause(answer.delay))
                 return;
             if (answer.drop)

@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in of the backend's servers on the loopback address, over HTTPS: the network probe,
 // the director, the three identity calls and the two tracking uploads, each with a plausible
-// answer, and any answer a test scripts per path (status, headers, body, delay, a dropped
+// answer, and any answer a test scripts per path (status, headers, body, delay, a gate the test opens, a dropped
 // connection, a chunked or dripping body). Every request is kept, and written as one JSON
 // line to the log file when there is one.
 //
@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,7 @@ struct Answer
     size_t dripBytes = 0;      // when set: the body a few bytes at a time...
     double dripInterval = 0.0; // ...this many seconds apart
     bool always = false;       // never used up: answers every later request of the path
+    std::string gate;          // when set: held until the test opens the gate of that name
 };
 
 struct Request
@@ -89,6 +91,10 @@ public:
     // "dripBytes", "dripInterval", "always", "repeat" (that many copies)}.
     bool loadScript(const std::string& json, std::string& error);
 
+    // Lets every answer held at the gate go, now and later (a test's way to order the answer
+    // after its own steps without guessing a delay). Stopping the server lets them go too.
+    void openGate(const std::string& gate);
+
     std::vector<Request> requests() const;
     // Requests for the path so far.
     size_t count(const std::string& path) const;
@@ -101,6 +107,7 @@ private:
     Answer answerFor(const Request& request);
     Answer defaultAnswer(const Request& request);
     bool pause(double seconds);
+    bool passGate(const std::string& gate);
 
     Options m_options;
     std::atomic<uint16_t> m_port{0};
@@ -111,7 +118,8 @@ private:
     std::unique_ptr<Impl> m_impl;
 
     mutable std::mutex m_lock; // guards everything below
-    std::condition_variable m_stopped;
+    std::condition_variable m_stopped; // also told when a gate opens
+    std::set<std::string> m_openGates;
     std::vector<std::shared_ptr<Connection>> m_connections;
     std::map<std::string, std::deque<Answer>> m_scripts;
     std::vector<Request> m_requests;

@@ -422,6 +422,9 @@ void TesselBrivoxEnvironmentUpdater::callBrivoxGetAnonUid()
     {
         log.writeBy(TesselLogLevel::kDebug, this, "Not getting anonymous ID from Brivox since it was loaded from persistence");
         m_environmentForBrivoxStartUp->setBrivoxAnonymousId(known);
+        // The token came with that id: the new record keeps it, or later calls go without it.
+        if (m_previousValidEnvironmentData)
+            m_environmentForBrivoxStartUp->setAnonymousUserToken(m_previousValidEnvironmentData->getAnonymousUserToken());
         onStartUpSequenceFinished(plat::Value(), plat::Value());
         return;
     }
@@ -461,7 +464,12 @@ void TesselBrivoxEnvironmentUpdater::onGetAnonUid(const Connection& connection)
         return;
     }
     log.writeBy(TesselLogLevel::kDebug, this, "GETANON Success");
-    m_environmentForBrivoxStartUp->setBrivoxAnonymousId(uidText(connection->response()->jsonData()["uid"]));
+    const plat::Value answer = connection->response()->jsonData();
+    m_environmentForBrivoxStartUp->setBrivoxAnonymousId(uidText(answer["uid"]));
+    // Kept with the record; it is saved only to the encrypted stores and never logged.
+    const plat::Value token = answer["anonUsrTok"];
+    if (TesselUtility::validString(token))
+        m_environmentForBrivoxStartUp->setAnonymousUserToken(token);
     onStartUpSequenceFinished(plat::Value(), plat::Value());
 }
 

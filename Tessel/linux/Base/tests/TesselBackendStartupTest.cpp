@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -188,6 +190,16 @@ TEST(TesselBackendStartup, FirstStartAsksDirectorDeviceAndAnonymousIdInOrder)
     EXPECT_EQ(environment->getBrivoxId().asString(), "1000002");
     EXPECT_EQ(environment->getServerUrlWithKey("brivox.tracking").asString(), backend.fixture.backend->baseUrl());
     EXPECT_EQ(TesselBrivoxIdManager::getComponent()->getAnonymousBrivoxId().asString(), "1000002");
+    // The anonymous user token is kept, and nothing the program writes shows it in the clear.
+    EXPECT_EQ(environment->getAnonymousUserToken().asString(), "anonymous-user-token");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(backend.sandbox.root))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content.find("anonymous-user-token"), std::string::npos) << entry.path();
+    }
 }
 
 // The record lasts 300 s: a restart within asks nothing; after, the director again and the
@@ -210,6 +222,11 @@ TEST(TesselBackendStartup, RestartsAskAgainOnlyOnceTheRecordIsStale)
             EXPECT_EQ(request.query.at("korvdeviceid"), "D1");
     }
     EXPECT_EQ(TesselBrivoxEnvironment::getComponent()->getBrivoxId().asString(), "1000002");
+    // The anonymous id is not asked for again: its token stays with the new record.
+    EXPECT_EQ(TesselBrivoxEnvironment::getComponent()->getAnonymousUserToken().asString(), "anonymous-user-token");
+    backend.restart(1);
+    backend.launch(false);
+    EXPECT_EQ(TesselBrivoxEnvironment::getComponent()->getAnonymousUserToken().asString(), "anonymous-user-token");
 }
 
 // The id manager's own store may lack the anonymous id (its save was cut short by the end of
@@ -349,22 +366,24 @@ TEST(TesselBackendStartup, ManualConfigurationWithoutALocalAnswerEnds)
 // update dropped half-way (the application went to the background).
 TEST(TesselBackendStartup, HeldRequestsFollowTheEndOfTheStart)
 {
+    // The late answer waits at a gate the test opens once the requests are held, so the
+    // order does not hang on how fast the threads run.
     Answer unavailable = json(R"({"resultCode":-70002})");
-    unavailable.delay = 0.5;
+    unavailable.gate = "late";
     Answer device = json(R"({"resultCode":0,"deviceId":"D9"})");
-    device.delay = 0.5;
+    device.gate = "late";
     const struct
     {
         const char* name;
-        std::string path; // answers late
+        std::string path; // answers once the gate opens
         Answer answer;
         bool background;
         int64_t code; // 0: success, -1: any error
     } cases[] = {
         {"success", kGetDeviceId, device, false, 0},
         {"server unavailable", kDirector, unavailable, false, TesselError::kServerUnavailable},
-        // The background cancels the call in flight and drops the update: whichever comes
-        // first, the end carries an error (-1: any).
+        // The background cancels the call in flight and drops the update before the answer
+        // can come (the gate stays shut): the end carries an error (-1: any).
         {"dropped by the background", kGetDeviceId, device, true, -1},
     };
     for (const auto& c : cases)
@@ -391,6 +410,8 @@ TEST(TesselBackendStartup, HeldRequestsFollowTheEndOfTheStart)
         }
         if (c.background)
             backend.sandbox.background();
+        else
+            backend.fixture.backend->openGate("late");
         ASSERT_TRUE(backend.fixture.waitFor([&] {
             std::lock_guard<std::mutex> guard(lock);
             return completions.size() == 2;
