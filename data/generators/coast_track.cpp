@@ -107,8 +107,9 @@ struct Piece
 
 using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
 
-// A mesh of triangles from positions (metres, world) and per-vertex RGBA colours.
-MeshPtr MakeMesh(const std::string& name, const std::vector<V3>& points, const std::vector<uint32_t>& rgba,
+// A mesh of triangles from positions (metres, world) and per-vertex 0xAARRGGBB colours, stored
+// in the vertex array's R, G, B, A byte order.
+MeshPtr MakeMesh(const std::string& name, const std::vector<V3>& points, const std::vector<uint32_t>& argb,
                  const std::vector<int>& triangles, bool blended)
 {
     const int count = int(points.size());
@@ -119,8 +120,8 @@ MeshPtr MakeMesh(const std::string& name, const std::vector<V3>& points, const s
     auto* positionArray = new m3g::VertexArray(count, 3, m3g::VertexArray::SHORT);
     positionArray->Set(0, count, midp::array<short>(positions.data(), int(positions.size())));
     std::vector<signed char> colours;
-    for (uint32_t c : rgba)
-        for (int shift : {24, 16, 8, 0})
+    for (uint32_t c : argb)
+        for (int shift : {16, 8, 0, 24})
             colours.push_back(static_cast<signed char>((c >> shift) & 0xFF));
     auto* colourArray = new m3g::VertexArray(count, 4, m3g::VertexArray::BYTE);
     colourArray->Set(0, count, colours.data());
