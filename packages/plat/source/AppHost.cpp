@@ -330,7 +330,10 @@ struct AppHost::Impl {
             step.start = clock.now();
         }
         if (step.tapDown) {
-            pointers.touchUp(PointerSource::kMouseTouchId, step.x, step.y);
+            if (window)
+                window->pushMouseButton(step.x, step.y, false);
+            else
+                pointers.touchUp(PointerSource::kMouseTouchId, step.x, step.y);
             step = NamedStep();
             return true;
         }
@@ -341,9 +344,11 @@ struct AppHost::Impl {
             }
         } else {
             float x = 0.0f, y = 0.0f;
-            // A finger 1 the script still holds down makes the tap wait for it.
+            // A finger 1 the script still holds down makes the tap wait for it. The window
+            // gets the click through its event queue, as a person's click comes.
             if (timelineNames.locate && timelineNames.locate(e.name, x, y) &&
-                pointers.touchDown(PointerSource::kMouseTouchId, x, y)) {
+                (window ? (window->pushMouseButton(x, y, true), true)
+                        : pointers.touchDown(PointerSource::kMouseTouchId, x, y))) {
                 step.tapDown = true;
                 step.x = x, step.y = y;
                 return false;

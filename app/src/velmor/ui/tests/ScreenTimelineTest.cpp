@@ -12,6 +12,8 @@
 #include <plat/FrameClock.h>
 #include <plat/PointerSource.h>
 
+#include "XvfbServer.h"
+
 #include "zo/Event.h"
 
 namespace screentest {
@@ -55,11 +57,16 @@ private:
 class ScreenTimelineTest : public ScreenTest
 {
 protected:
-    int RunScript(const std::string& script, std::function<void()> launch)
+    int RunScript(const std::string& script, std::function<void()> launch, const std::string& x11Display = {})
     {
         ScreensDelegate delegate(stack, [this] { Frame(); }, std::move(launch));
         plat::AppHost host(delegate);
         plat::HostConfig config;
+        if (!x11Display.empty())
+        {
+            config.backend = plat::Backend::Window;
+            config.x11Display = x11Display;
+        }
         config.browserMode = plat::BrowserOpener::Mode::Record;
         config.handleSignals = false;
         config.frameLimit = 2000; // a script that never quits still ends
@@ -115,6 +122,29 @@ TEST_F(ScreenTimelineTest, AStepTheScreensCannotMeetFailsTheRun)
         const int code = RunScript(std::string("0 wait screen 16\n") + step + "0 quit\n", [&] { Show(16); });
         EXPECT_EQ(code, 1);
     }
+}
+
+// Under a virtual X server the same script clicks through SDL's event queue: the click
+// presses the menu's button as a person's would.
+TEST_F(ScreenTimelineTest, InAWindowTheTapIsAMouseClick)
+{
+    plat::test::XvfbServer server;
+    std::string why;
+    if (!server.start(why))
+        GTEST_SKIP() << "no virtual X server: " << why;
+    int taps = 0;
+    std::shared_ptr<LayoutLayer> menu;
+    const int code = RunScript("0 wait screen 16\n"
+                               "0 tap BTN_OK\n"
+                               "60 quit 7\n",
+                               [&] {
+                                   menu = Show(16);
+                                   menu->AddButton(new LayoutButton(menu->GetCurrentLayout(), u"BTN_OK",
+                                                                    [&] { return ++taps, true; }, u""));
+                               },
+                               server.display());
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(taps, 1);
 }
 
 } // namespace
