@@ -100,6 +100,18 @@ struct AppHost::Impl {
 
     Timeline timeline;
     size_t timelineNext = 0; // first event not yet applied
+    // Heartbeats the named steps held the script: added to the frames of the events after them.
+    uint64_t timelineDelay = 0;
+    bool timelineFailed = false; // a named step timed out: nothing more is applied
+    TimelineNames timelineNames;
+    // The named step under way: when it began (host clock) and, for a tap, where the pointer
+    // went down.
+    struct NamedStep {
+        bool started = false;
+        double start = 0.0;
+        bool tapDown = false;
+        float x = 0.0f, y = 0.0f;
+    } step;
     // Presents counted when the frame began: the loop presents only frames nobody presented.
     uint64_t presentsAtFrameStart = 0;
     TerminateSignals signals;
@@ -295,8 +307,63 @@ struct AppHost::Impl {
 
     void applyTimeline(uint64_t heartbeat) {
         const std::vector<TimelineEvent>& events = timeline.events();
-        while (timelineNext < events.size() && events[timelineNext].frame <= heartbeat)
-            apply(events[timelineNext++]);
+        while (!timelineFailed && timelineNext < events.size() &&
+               events[timelineNext].frame + timelineDelay <= heartbeat) {
+            const TimelineEvent& e = events[timelineNext];
+            if (!Timeline::isNamedStep(e.kind)) {
+                apply(e);
+                ++timelineNext;
+                continue;
+            }
+            if (!advanceStep(e))
+                return;
+            timelineDelay = heartbeat - e.frame;
+            ++timelineNext;
+        }
+    }
+
+    // One heartbeat of a named step; true once it is met.
+    bool advanceStep(const TimelineEvent& e) {
+        if (!step.started) {
+            step = NamedStep();
+            step.started = true;
+            step.start = clock.now();
+        }
+        if (step.tapDown) {
+            if (window)
+                window->pushMouseButton(step.x, step.y, false);
+            else
+                pointers.touchUp(PointerSource::kMouseTouchId, step.x, step.y);
+            step = NamedStep();
+            return true;
+        }
+        if (e.kind == TimelineEventKind::WaitScreen) {
+            if (timelineNames.screenShown && timelineNames.screenShown(e.value)) {
+                step = NamedStep();
+                return true;
+            }
+        } else {
+            float x = 0.0f, y = 0.0f;
+            // A finger 1 the script still holds down makes the tap wait for it. The window
+            // gets the click through its event queue, as a person's click comes.
+            if (timelineNames.locate && timelineNames.locate(e.name, x, y) &&
+                (window ? (window->pushMouseButton(x, y, true), true)
+                        : pointers.touchDown(PointerSource::kMouseTouchId, x, y))) {
+                step.tapDown = true;
+                step.x = x, step.y = y;
+                return false;
+            }
+        }
+        if (clock.now() - step.start >= e.seconds) {
+            const bool unanswered = e.kind == TimelineEventKind::WaitScreen ? !timelineNames.screenShown
+                                                                            : !timelineNames.locate;
+            logLine("timeline frame %" PRIu64 ": %s timed out after %g s%s", e.frame, Timeline::describe(e).c_str(),
+                    e.seconds, unanswered ? " (the program answers no named steps)" : "");
+            timelineFailed = true;
+            exitCode = 1;
+            terminate();
+        }
+        return false;
     }
 
     void apply(const TimelineEvent& e) {
@@ -383,6 +450,9 @@ bool AppHost::Impl::start() {
     audioOut.configure(headless, config.outputDir);
 
     timeline = config.timeline;
+    timelineNext = 0;
+    timelineDelay = 0;
+    step = NamedStep();
     if (!config.timelinePath.empty()) {
         std::string error;
         if (!timeline.load(config.timelinePath, error)) {
@@ -512,6 +582,7 @@ AppHost::BackgroundTaskId AppHost::beginBackgroundTask(std::function<void()> exp
 void AppHost::endBackgroundTask(BackgroundTaskId task) { mImpl->endTask(task); }
 
 void AppHost::setKeyHandler(KeyHandler handler) { mImpl->keyHandler = std::move(handler); }
+void AppHost::setTimelineNames(TimelineNames names) { mImpl->timelineNames = std::move(names); }
 
 const HostConfig& AppHost::config() const { return mImpl->config; }
 Screen& AppHost::screen() { return mImpl->screen; }

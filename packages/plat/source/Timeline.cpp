@@ -20,7 +20,9 @@ enum class Arguments {
     KeyName,    // name
     Integer,    // value
     Seconds,    // seconds
-    OptionalInt // [value]
+    OptionalInt, // [value]
+    Screen,      // screen id [seconds]
+    Name,        // name [seconds]
 };
 
 struct Syntax {
@@ -49,7 +51,10 @@ constexpr Syntax kSyntax[] = {
     {TimelineEventKind::Orientation, "orientation", Arguments::Integer, "1 value (orientation)"},
     {TimelineEventKind::ClockJump, "clock-jump", Arguments::Seconds, "1 value (seconds)"},
     {TimelineEventKind::Quit, "quit", Arguments::OptionalInt, "at most 1 value (exit code)"},
+    {TimelineEventKind::WaitScreen, "wait", Arguments::Screen, "'screen', an id and at most 1 value (seconds)"},
+    {TimelineEventKind::Tap, "tap", Arguments::Name, "a name and at most 1 value (seconds)"},
 };
+
 
 const Syntax* findSyntax(std::string_view name) {
     for (const Syntax& syntax : kSyntax)
@@ -85,6 +90,15 @@ bool parseFloat(std::string_view word, float& value) {
     if (!parseWhole(word, wide) || !std::isfinite(wide) || std::fabs(wide) > 3.0e38)
         return false;
     value = float(wide);
+    return true;
+}
+
+// A named step's optional timeout.
+bool parseTimeout(std::string_view word, double& seconds, std::string& reason) {
+    if (!parseWhole(word, seconds) || !std::isfinite(seconds) || seconds <= 0.0) {
+        reason = "'" + std::string(word) + "' is not a timeout in seconds (more than 0)";
+        return false;
+    }
     return true;
 }
 
@@ -177,6 +191,20 @@ bool parseLine(const std::vector<std::string_view>& words, TimelineEvent& event,
         if (count == 1 && !parseWhole(words[2], event.value))
             return notNumber(words[2]);
         return true;
+    case Arguments::Screen:
+        if (count < 2 || count > 3 || words[2] != "screen")
+            return wrongCount();
+        if (!parseWhole(words[3], event.value))
+            return notNumber(words[3]);
+        event.seconds = Timeline::kStepTimeoutSeconds;
+        return count == 2 || parseTimeout(words[4], event.seconds, reason);
+    case Arguments::Name:
+        if (count < 1 || count > 2)
+            return wrongCount();
+        // Names are kept as written: the program's entity names are case-sensitive.
+        event.name = std::string(words[2]);
+        event.seconds = Timeline::kStepTimeoutSeconds;
+        return count == 1 || parseTimeout(words[3], event.seconds, reason);
     }
     return false;
 }
@@ -277,6 +305,28 @@ Timeline& Timeline::quit(uint64_t frame, int exitCode) {
     e.frame = frame, e.kind = TimelineEventKind::Quit, e.value = exitCode;
     add(std::move(e));
     return *this;
+}
+
+Timeline& Timeline::waitScreen(uint64_t frame, int screenId, double timeoutSeconds) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::WaitScreen, e.value = screenId, e.seconds = timeoutSeconds;
+    add(std::move(e));
+    return *this;
+}
+
+Timeline& Timeline::tap(uint64_t frame, std::string name, double timeoutSeconds) {
+    TimelineEvent e;
+    e.frame = frame, e.kind = TimelineEventKind::Tap, e.name = std::move(name), e.seconds = timeoutSeconds;
+    add(std::move(e));
+    return *this;
+}
+
+std::string Timeline::describe(const TimelineEvent& event) {
+    switch (event.kind) {
+    case TimelineEventKind::WaitScreen: return "wait screen " + std::to_string(event.value);
+    case TimelineEventKind::Tap: return "tap " + event.name;
+    default: return name(event.kind);
+    }
 }
 
 bool Timeline::parse(std::string_view text, std::string& error) {

@@ -117,6 +117,20 @@ int Window::height() const {
     return height;
 }
 
+void Window::pushMouseButton(float x, float y, bool down) {
+    if (!mImpl->window)
+        return;
+    SDL_Event event = {};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = SDL_GetWindowID(mImpl->window);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = int(x);
+    event.button.y = int(y);
+    SDL_PushEvent(&event);
+}
+
 void Window::pollEvents(const WindowHandlers& handlers) {
     if (!mImpl->window)
         return;

@@ -64,6 +64,14 @@ public:
     }
 };
 
+// Each touch as "<heartbeat> touch <id> <phase> <x>,<y>".
+void recordTouches(AppHost& host, std::vector<std::string>& input) {
+    host.pointerSource().setHandler([&host, &input](const TouchEvent& e) {
+        input.push_back(std::to_string(host.frameClock().currentHeartbeat()) + " touch " + std::to_string(e.id) + " " +
+                        std::to_string(int(e.phase)) + " " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)));
+    });
+}
+
 HostConfig headless(int width = 32, int height = 16) {
     HostConfig config;
     config.width = width;
@@ -197,11 +205,7 @@ TEST(AppHost, ScriptedInputReachesTheProgram) {
     std::vector<std::string> input;
     Acceleration tiltAtFrame4;
     delegate.onLaunch = [&](AppHost& host) {
-        host.pointerSource().setHandler([&](const TouchEvent& e) {
-            input.push_back(std::to_string(host.frameClock().currentHeartbeat()) + " touch " + std::to_string(e.id) +
-                            " " + std::to_string(int(e.phase)) + " " + std::to_string(int(e.x)) + "," +
-                            std::to_string(int(e.y)));
-        });
+        recordTouches(host, input);
         host.setKeyHandler([&](const std::string& key, bool down) {
             input.push_back(std::to_string(host.frameClock().currentHeartbeat()) + " key " + key +
                             (down ? " down" : " up"));
@@ -413,4 +417,85 @@ TEST(AppHost, ScriptedAudioHintsAndDeviceTurns) {
         "4 terminate",
     };
     EXPECT_EQ(delegate.calls, expected);
+}
+
+// Named steps hold the script until the program answers: the events after a step keep their
+// distance from it. A tap is pointer 1 down where the program locates the name, and up a
+// heartbeat later.
+TEST(AppHost, NamedStepsWaitForTheProgram) {
+    RecordingDelegate delegate;
+    std::vector<std::string> input;
+    std::vector<std::string> asked;
+    delegate.onLaunch = [&](AppHost& host) {
+        recordTouches(host, input);
+        host.setKeyHandler([&](const std::string& key, bool down) {
+            if (down)
+                input.push_back(std::to_string(host.frameClock().currentHeartbeat()) + " key " + key);
+        });
+        TimelineNames names;
+        // Screen 3 comes up at heartbeat 5; "OK" exists once it is up.
+        names.screenShown = [&](int id) { return id == 3 && host.frameClock().currentHeartbeat() >= 5; };
+        names.locate = [&](const std::string& name, float& x, float& y) {
+            asked.push_back(std::to_string(host.frameClock().currentHeartbeat()) + " " + name);
+            if (name != "OK")
+                return false;
+            x = 10, y = 20;
+            return true;
+        };
+        host.setTimelineNames(std::move(names));
+        return true;
+    };
+    AppHost host(delegate);
+    HostConfig config = headless(100, 50);
+    std::string error;
+    ASSERT_TRUE(config.timeline.parse("0 wait screen 3\n"
+                                      "1 tap OK\n"
+                                      "1 key space\n"
+                                      "3 quit 4\n",
+                                      error))
+        << error;
+    EXPECT_EQ(host.run(config), 4);
+    const std::vector<std::string> expected = {"6 touch 1 0 10,20", "7 touch 1 2 10,20", "7 key space"};
+    EXPECT_EQ(input, expected);
+    EXPECT_EQ(asked, std::vector<std::string>{"6 OK"});
+    EXPECT_EQ(delegate.calls.back(), "9 terminate");
+}
+
+// A step not met in time ends the run with code 1, naming the step; nothing after it runs.
+TEST(AppHost, NamedStepsThatTimeOutFailTheRun) {
+    const struct {
+        const char* script;
+        bool answers;
+        const char* line;
+    } cases[] = {
+        {"2 wait screen 4 0.1\n", true, "timeline frame 2: wait screen 4 timed out after 0.1 s\n"},
+        {"2 tap NOPE 0.1\n", true, "timeline frame 2: tap NOPE timed out after 0.1 s\n"},
+        {"2 tap OK 0.1\n", false, "timeline frame 2: tap OK timed out after 0.1 s (the program answers no named steps)\n"},
+    };
+    for (const auto& c : cases) {
+        RecordingDelegate delegate;
+        bool keyed = false;
+        delegate.onLaunch = [&](AppHost& host) {
+            host.setKeyHandler([&](const std::string&, bool) { keyed = true; });
+            if (c.answers) {
+                TimelineNames names;
+                names.screenShown = [](int id) { return id == 3; };
+                names.locate = [](const std::string& name, float&, float&) { return name == "OK"; };
+                host.setTimelineNames(std::move(names));
+            }
+            return true;
+        };
+        AppHost host(delegate);
+        HostConfig config = headless();
+        config.frameLimit = 100;
+        std::string error;
+        ASSERT_TRUE(config.timeline.parse(std::string(c.script) + "3 key space\n", error)) << error;
+        testing::internal::CaptureStderr();
+        const int code = host.run(config);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1) << c.script;
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.script << log;
+        EXPECT_FALSE(keyed) << c.script;
+        EXPECT_LT(host.frameClock().currentHeartbeat(), 20u) << c.script;
+    }
 }

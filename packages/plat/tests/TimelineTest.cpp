@@ -14,26 +14,30 @@ TEST(Timeline, ParsesEveryEventKind) {
         const char* line;
         TimelineEvent expected;
     } cases[] = {
-        {"12 touch-down 1 100 200", {12, Kind::TouchDown, 1, 100, 200, 0, "", 0, 0}},
-        {"13 touch-move 7 110.5 -3", {13, Kind::TouchMove, 7, 110.5f, -3, 0, "", 0, 0}},
-        {"14 touch-up 18446744073709551615 0 0", {14, Kind::TouchUp, 18446744073709551615ull, 0, 0, 0, "", 0, 0}},
-        {"15 touch-cancel 2", {15, Kind::TouchCancel, 2, 0, 0, 0, "", 0, 0}},
-        {"20 tilt 0.1 0.2 -0.97", {20, Kind::Tilt, 0, 0.1f, 0.2f, -0.97f, "", 0, 0}},
-        {"30 key-down Left", {30, Kind::KeyDown, 0, 0, 0, 0, "left", 0, 0}},
-        {"31 key-up left", {31, Kind::KeyUp, 0, 0, 0, 0, "left", 0, 0}},
-        {"32 key escape", {32, Kind::Key, 0, 0, 0, 0, "escape", 0, 0}},
-        {"40 focus-lost", {40, Kind::FocusLost, 0, 0, 0, 0, "", 0, 0}},
-        {"41 focus-gained", {41, Kind::FocusGained, 0, 0, 0, 0, "", 0, 0}},
-        {"42 background", {42, Kind::Background, 0, 0, 0, 0, "", 0, 0}},
-        {"43 foreground", {43, Kind::Foreground, 0, 0, 0, 0, "", 0, 0}},
-        {"44 memory-warning", {44, Kind::MemoryWarning, 0, 0, 0, 0, "", 0, 0}},
-        {"45 audio-begin", {45, Kind::AudioInterruptionBegin, 0, 0, 0, 0, "", 0, 0}},
-        {"46 audio-end", {46, Kind::AudioInterruptionEnd, 0, 0, 0, 0, "", 0, 0}},
-        {"50 orientation 1", {50, Kind::Orientation, 0, 0, 0, 0, "", 1, 0}},
-        {"60 clock-jump 2.5", {60, Kind::ClockJump, 0, 0, 0, 0, "", 0, 2.5}},
-        {"99 quit", {99, Kind::Quit, 0, 0, 0, 0, "", 0, 0}},
-        {"99 quit 3", {99, Kind::Quit, 0, 0, 0, 0, "", 3, 0}},
-        {"\t0   touch-down\t1  2 3   # a comment\r", {0, Kind::TouchDown, 1, 2, 3, 0, "", 0, 0}},
+        {"12 touch-down 1 100 200", {12, Kind::TouchDown, 1, 100, 200, 0, "", 0, 0, ""}},
+        {"13 touch-move 7 110.5 -3", {13, Kind::TouchMove, 7, 110.5f, -3, 0, "", 0, 0, ""}},
+        {"14 touch-up 18446744073709551615 0 0", {14, Kind::TouchUp, 18446744073709551615ull, 0, 0, 0, "", 0, 0, ""}},
+        {"15 touch-cancel 2", {15, Kind::TouchCancel, 2, 0, 0, 0, "", 0, 0, ""}},
+        {"20 tilt 0.1 0.2 -0.97", {20, Kind::Tilt, 0, 0.1f, 0.2f, -0.97f, "", 0, 0, ""}},
+        {"30 key-down Left", {30, Kind::KeyDown, 0, 0, 0, 0, "left", 0, 0, ""}},
+        {"31 key-up left", {31, Kind::KeyUp, 0, 0, 0, 0, "left", 0, 0, ""}},
+        {"32 key escape", {32, Kind::Key, 0, 0, 0, 0, "escape", 0, 0, ""}},
+        {"40 focus-lost", {40, Kind::FocusLost, 0, 0, 0, 0, "", 0, 0, ""}},
+        {"41 focus-gained", {41, Kind::FocusGained, 0, 0, 0, 0, "", 0, 0, ""}},
+        {"42 background", {42, Kind::Background, 0, 0, 0, 0, "", 0, 0, ""}},
+        {"43 foreground", {43, Kind::Foreground, 0, 0, 0, 0, "", 0, 0, ""}},
+        {"44 memory-warning", {44, Kind::MemoryWarning, 0, 0, 0, 0, "", 0, 0, ""}},
+        {"45 audio-begin", {45, Kind::AudioInterruptionBegin, 0, 0, 0, 0, "", 0, 0, ""}},
+        {"46 audio-end", {46, Kind::AudioInterruptionEnd, 0, 0, 0, 0, "", 0, 0, ""}},
+        {"50 orientation 1", {50, Kind::Orientation, 0, 0, 0, 0, "", 1, 0, ""}},
+        {"60 clock-jump 2.5", {60, Kind::ClockJump, 0, 0, 0, 0, "", 0, 2.5, ""}},
+        {"99 quit", {99, Kind::Quit, 0, 0, 0, 0, "", 0, 0, ""}},
+        {"99 quit 3", {99, Kind::Quit, 0, 0, 0, 0, "", 3, 0, ""}},
+        {"\t0   touch-down\t1  2 3   # a comment\r", {0, Kind::TouchDown, 1, 2, 3, 0, "", 0, 0, ""}},
+        {"70 wait screen 17", {70, Kind::WaitScreen, 0, 0, 0, 0, "", 17, Timeline::kStepTimeoutSeconds, ""}},
+        {"71 wait screen 51 2.5", {71, Kind::WaitScreen, 0, 0, 0, 0, "", 51, 2.5, ""}},
+        {"72 tap BTN_OK", {72, Kind::Tap, 0, 0, 0, 0, "", 0, Timeline::kStepTimeoutSeconds, "BTN_OK"}},
+        {"73 tap Btn_Back 0.5", {73, Kind::Tap, 0, 0, 0, 0, "", 0, 0.5, "Btn_Back"}},
     };
     for (const auto& c : cases) {
         Timeline timeline;
@@ -50,6 +54,7 @@ TEST(Timeline, ParsesEveryEventKind) {
         EXPECT_EQ(e.key, c.expected.key) << c.line;
         EXPECT_EQ(e.value, c.expected.value) << c.line;
         EXPECT_DOUBLE_EQ(e.seconds, c.expected.seconds) << c.line;
+        EXPECT_EQ(e.name, c.expected.name) << c.line;
     }
 }
 
@@ -80,6 +85,13 @@ TEST(Timeline, RejectsMalformedLinesWithAClearError) {
         {"1 quit 1 2", "line 1: quit takes at most 1 value (exit code), found 2"},
         {"1 quit 99999999999", "line 1: '99999999999' is not a number"},
         {"1 touch-down 1 2 3\n2 touch-up 1 2", "line 2: touch-up takes 3 values (id x y), found 2"},
+        {"1 wait 17", "line 1: wait takes 'screen', an id and at most 1 value (seconds), found 1"},
+        {"1 wait menu 17", "line 1: wait takes 'screen', an id and at most 1 value (seconds), found 2"},
+        {"1 wait screen main", "line 1: 'main' is not a number"},
+        {"1 wait screen 17 0", "line 1: '0' is not a timeout in seconds (more than 0)"},
+        {"1 tap", "line 1: tap takes a name and at most 1 value (seconds), found 0"},
+        {"1 tap BTN_OK soon", "line 1: 'soon' is not a timeout in seconds (more than 0)"},
+        {"1 tap BTN_OK 1 2", "line 1: tap takes a name and at most 1 value (seconds), found 3"},
     };
     for (const auto& c : cases) {
         Timeline timeline;

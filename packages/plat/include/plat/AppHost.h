@@ -83,6 +83,8 @@ public:
     void endBackgroundTask(BackgroundTaskId task);
 
     void setKeyHandler(KeyHandler handler);
+    // What the program answers to the timeline's named steps (wait screen, tap). Main thread.
+    void setTimelineNames(TimelineNames names);
 
     // The stand-ins. Valid from the host's construction; the GL surface exists during run.
     const HostConfig& config() const;

@@ -16,10 +16,22 @@
 //     60       clock-jump    2.5           seconds of virtual time
 //     99       quit          [exit code]
 //
+// Named steps hold the script until the program answers them; the events after a step keep
+// their distance in frames from it, counted from the heartbeat the step was met:
+//
+//     10       wait screen 17 [seconds]    until screen 17 is shown and takes input
+//     11       tap BTN_OK     [seconds]    press and, a heartbeat later, release pointer 1 at
+//                                          the centre of the thing named on the top screen
+//
+// A step not met within its seconds (10 by default, host clock) ends the run with code 1 and
+// a line naming the step. What a name means is the program's business: it answers through
+// TimelineNames, which the host only calls.
+//
 // Blank lines and text after '#' are ignored. Events of one heartbeat keep their order.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +57,8 @@ enum class TimelineEventKind {
     Orientation,
     ClockJump,
     Quit,
+    WaitScreen, // named steps
+    Tap,
 };
 
 struct TimelineEvent {
@@ -54,7 +68,18 @@ struct TimelineEvent {
     float x = 0.0f, y = 0.0f, z = 0.0f; // touch position, tilt
     std::string key;                  // keys, lower case
     int value = 0;                    // orientation, quit exit code
-    double seconds = 0.0;             // clock jump
+    double seconds = 0.0;             // clock jump; a named step's timeout
+    std::string name;                 // tap
+};
+
+// The program's answers to the named steps; the host calls them on the main thread, once a
+// heartbeat while a step waits. Either may be empty: its steps then time out.
+struct TimelineNames {
+    // Whether the screen of the id is the one shown, taking input.
+    std::function<bool(int screenId)> screenShown;
+    // Where a tap on the named thing of the top screen goes, in view pixels; false while there
+    // is no such thing.
+    std::function<bool(const std::string& name, float& x, float& y)> locate;
 };
 
 class Timeline {
@@ -74,6 +99,15 @@ public:
     Timeline& orientation(uint64_t frame, int orientation);
     Timeline& clockJump(uint64_t frame, double seconds);
     Timeline& quit(uint64_t frame, int exitCode = 0);
+    Timeline& waitScreen(uint64_t frame, int screenId, double timeoutSeconds = kStepTimeoutSeconds);
+    Timeline& tap(uint64_t frame, std::string name, double timeoutSeconds = kStepTimeoutSeconds);
+
+    static constexpr double kStepTimeoutSeconds = 10.0;
+    static bool isNamedStep(TimelineEventKind kind) {
+        return kind == TimelineEventKind::WaitScreen || kind == TimelineEventKind::Tap;
+    }
+    // A named step as written ("wait screen 17", "tap BTN_OK"); other events by their name.
+    static std::string describe(const TimelineEvent& event);
 
     // Adds the events of the text. On a malformed line nothing is added and error says which
     // line and why ("line 3: touch-down takes 3 values (id x y), found 2").

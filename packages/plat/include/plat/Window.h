@@ -53,6 +53,9 @@ public:
 
     // Delivers every pending event to the handlers.
     void pollEvents(const WindowHandlers& handlers);
+    // Queues a left-button press or release at the point, as a person's click arrives; the
+    // next pollEvents delivers it.
+    void pushMouseButton(float x, float y, bool down);
 
     // The SDL window, for the GL surface of this library.
     void* nativeHandle() const;

@@ -1,0 +1,46 @@
+#include "velmor/ui/ScreenTimelineNames.h"
+
+#include "velmor/ui/LayoutLayer.h"
+#include "velmor/ui/ScreenContext.h"
+
+#include "zo/LayerStack.h"
+#include "zo/layout/Layout.h"
+
+namespace velmor {
+namespace ui {
+
+LayoutLayer* TopScreen(const zo::LayerStack& stack)
+{
+    const auto& layers = stack.GetLayers();
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+        if (auto* screen = dynamic_cast<LayoutLayer*>(layer->get()))
+            return screen;
+    return nullptr;
+}
+
+plat::TimelineNames MakeScreenTimelineNames(const zo::LayerStack& stack)
+{
+    plat::TimelineNames names;
+    names.screenShown = [&stack](int screenId) {
+        const LayoutLayer* top = TopScreen(stack);
+        return top && top->GetCurrentScreenId() == screenId && top->GetScreenState() == ScreenState::Active;
+    };
+    names.locate = [&stack](const std::string& name, float& x, float& y) {
+        const LayoutLayer* top = TopScreen(stack);
+        const auto layout = top ? top->GetCurrentLayout() : nullptr;
+        if (!layout)
+            return false;
+        const zo::String entity = zo::StringFromCString(name.c_str());
+        if (!layout->GetEntity(entity))
+            return false;
+        const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
+        const zo::BaseRectangle<float> r = layout->GetEntityRect(entity, screen.x, screen.y, screen.width, screen.height);
+        x = r.x + r.width / 2;
+        y = r.y + r.height / 2;
+        return true;
+    };
+    return names;
+}
+
+} // namespace ui
+} // namespace velmor
