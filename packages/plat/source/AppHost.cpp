@@ -507,6 +507,15 @@ int AppHost::Impl::loop(AppHost& host) {
         becomeActive();
     while (!quitRequested && clock.tick()) {
     }
+    // A named step still waiting when the frame limit ends the run was never met: the run has
+    // failed, as if the step had timed out.
+    if (!quitRequested && step.started && !timelineFailed && timelineNext < timeline.events().size()) {
+        const TimelineEvent& e = timeline.events()[timelineNext];
+        logLine("timeline frame %" PRIu64 ": %s was still waiting when the frame limit ended the run", e.frame,
+                Timeline::describe(e).c_str());
+        timelineFailed = true;
+        exitCode = 1;
+    }
     if (config.backend == Backend::Headless && config.pngLastFrame && clock.framesDriven() > 0) {
         // The last frame is the run's result: a run that cannot write it has failed.
         lastFramePath = capture("last-frame.png");

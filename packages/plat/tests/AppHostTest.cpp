@@ -499,3 +499,27 @@ TEST(AppHost, NamedStepsThatTimeOutFailTheRun) {
         EXPECT_LT(host.frameClock().currentHeartbeat(), 20u) << c.script;
     }
 }
+
+// The frame limit ending the run while a step still waits fails the run as well: the step was
+// never met.
+TEST(AppHost, NamedStepStillWaitingAtTheFrameLimitFailsTheRun) {
+    RecordingDelegate delegate;
+    delegate.onLaunch = [&](AppHost& host) {
+        TimelineNames names;
+        names.screenShown = [](int) { return false; };
+        host.setTimelineNames(std::move(names));
+        return true;
+    };
+    AppHost host(delegate);
+    HostConfig config = headless();
+    config.frameLimit = 6;
+    std::string error;
+    ASSERT_TRUE(config.timeline.parse("2 wait screen 4\n", error)) << error;
+    testing::internal::CaptureStderr();
+    const int code = host.run(config);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(log.find("timeline frame 2: wait screen 4 was still waiting when the frame limit ended the run"),
+              std::string::npos)
+        << log;
+}
