@@ -66,9 +66,6 @@ public:
     CameraControllerManager(const CameraControllerManager&) = delete;
     CameraControllerManager& operator=(const CameraControllerManager&) = delete;
 
-    // The camera of this frame as the scene sees it (the reflection maps turn with it).
-    Vectormath::Aos::Matrix4 GetCompositeCameraTransform() const { return GetCameraWorldTransform(); }
-
     // The running race's manager, or null outside a race.
     static CameraControllerManager* GetRaceCameraManager() { return s_RaceManager; }
     static void SetRaceCameraManager(CameraControllerManager* manager) { s_RaceManager = manager; }

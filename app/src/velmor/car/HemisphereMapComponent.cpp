@@ -84,7 +84,7 @@ void HemisphereMapComponent::Update(const zo::Timestep&)
     zo::componentsold::Actor* actor = GetOwner();
     if (!cameras || !m_Texture || !actor || !actor->GetTransformComponent())
         return;
-    const Matrix4 view = cameras->GetCompositeCameraTransform();
+    const Matrix4 view = cameras->GetCameraWorldTransform();
     const Matrix4 model = m_UseCarTransform ? actor->GetTransformComponent()->GetWorldTransform() : Matrix4::identity();
     m_Texture->SetTransformTo(TransformHemisphereMap(model, inverse(view)));
 }
