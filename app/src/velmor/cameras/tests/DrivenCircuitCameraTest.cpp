@@ -1,8 +1,21 @@
-// The in-game cameras on a racer car that the physics drives round the sample circuit in the
+// The in-game cameras on the test car that the physics drives round the sample circuit in the
 // race scene, a line-following controller at the wheel: the chase camera stays behind the car,
-// above it and looking at it for the whole lap, through the scene's own frame.
+// above it and looking at it for the whole lap, through the scene's own frame; drawn by GL ES
+// 1.1 on a headless surface, the chase camera shows the whole car, the bonnet camera only the
+// bonnet and the bumper camera nothing of it.
 
 #include "velmor/car/tests/CircuitSupport.h"
+
+#include "velmor/car/CarLoader.h"
+#include "velmor/layers/RaceLayer.h"
+
+#include "microedition/m3g/Background.h"
+#include "microedition/render/OpenGLESRenderer.h"
+#include "zo/gles/GLES.h"
+
+#include <KorvMGraphics/OpenGLES11.h>
+#include <plat/GLProcAddress.h>
+#include <plat/GLSurface.h>
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/ChaseCameraController.h"
@@ -36,7 +49,9 @@ protected:
         ASSERT_TRUE(scene->GetTrackComponent());
         scene->GetPhysicsWorld()->twoDevice = true; // fixed 33 ms substeps
 
-        vehicle = car::test::Fixtures::Get().Car();
+        // The test car: the racer's physics with a model (chassis, bonnet, wheels) to draw.
+        vehicle = car::CarLoader().LoadPrefab(u"/published/cars/models/test_car.prefabs.sb",
+                                              car::test::Fixtures::Get().cache, zo::Color(0xFFC86432u));
         ASSERT_TRUE(vehicle);
         vehicle->AddComponent(component_ptr<Component>(new track::TrackPositionComponent()));
         const track::TrackSplinePointInfo at = scene->GetTrackComponent()->GetMainPath()->GetSplinePointInfo({5.0f, 0.0f});
@@ -112,6 +127,111 @@ TEST_F(DrivenCircuit, ChaseCameraStaysBehindTheCarForALap)
     // Pushed back with speed and pulled back under throttle, never more than a metre beyond.
     EXPECT_GT(closest, 3.5f);
     EXPECT_LT(farthest, 6.0f);
+}
+
+// Each in-game camera drawn through the race layer by GL ES 1.1 on a headless surface, once as
+// it is and once with the whole car hidden: the pixels that differ are the car's.
+class CameraFrames : public DrivenCircuit
+{
+protected:
+    static constexpr int kWidth = 240;
+    static constexpr int kHeight = 160;
+
+    void SetUp() override
+    {
+        DrivenCircuit::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(surface.create(plat::GLApi::ES1, kWidth, kHeight)) << surface.lastError();
+        gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
+        zo::gles::Init(1, gl.get());
+        renderer = new ::m3g::OpenGLESRenderer();
+        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
+    }
+    void TearDown() override
+    {
+        renderer.reset();
+        zo::gles::Init(1, nullptr);
+        DrivenCircuit::TearDown();
+    }
+
+    std::vector<uint8_t> Draw()
+    {
+        layers::RaceLayer layer(scene);
+        const auto& camera = manager->GetCameraComponent();
+        const Vectormath::Aos::Matrix4 world = manager->GetCameraWorldTransform();
+        boost::intrusive_ptr<::m3g::Background> clear(new ::m3g::Background());
+        clear->SetColor(int(0xFFFF00FF));
+        renderer->Bind(nullptr);
+        renderer->Clear(clear.get());
+        renderer->SetCamera({}, camera->GetProjectionTransform(), world, inverse(world));
+        layer.OnDraw(renderer);
+        renderer->Release();
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(surface.readPixels(pixels));
+        return pixels;
+    }
+
+    // Where the car shows: the count of differing pixels and their rows (0 at the top).
+    struct CarPixels
+    {
+        int count = 0;
+        int top = kHeight;
+        int bottom = -1;
+        bool centre = false; // the middle of the screen
+    };
+    CarPixels Car()
+    {
+        const std::vector<uint8_t> shown = Draw();
+        vehicle->SetEnabled(false);
+        const std::vector<uint8_t> hidden = Draw();
+        vehicle->SetEnabled(true);
+        CarPixels car;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                if (std::equal(&shown[at], &shown[at] + 3, &hidden[at]))
+                    continue;
+                ++car.count;
+                car.top = std::min(car.top, y);
+                car.bottom = std::max(car.bottom, y);
+                car.centre = car.centre || (std::abs(x - kWidth / 2) < 10 && std::abs(y - kHeight / 2) < 10);
+            }
+        return car;
+    }
+
+    plat::GLSurface surface;
+    std::unique_ptr<Korv::Graphics::OpenGLES11> gl;
+    boost::intrusive_ptr<::m3g::OpenGLESRenderer> renderer;
+};
+
+TEST_F(CameraFrames, EachCameraShowsItsPartOfTheCar)
+{
+    for (int frame = 0; frame < 60; ++frame)
+        scene->Update(zo::Timestep{33});
+
+    scene->SwitchInGameCamera(CameraType::Chase);
+    scene->Update(zo::Timestep{33});
+    const CarPixels chase = Car();
+    EXPECT_GT(chase.count, 2000) << "the whole car";
+    EXPECT_TRUE(chase.centre) << "in the middle of the view";
+
+    scene->SwitchInGameCamera(CameraType::Bonnet);
+    scene->Update(zo::Timestep{33});
+    const CarPixels bonnet = Car();
+    EXPECT_GT(bonnet.count, 500) << "the bonnet";
+    EXPECT_GE(bonnet.top, kHeight * 3 / 4) << "along the bottom edge only";
+    EXPECT_EQ(bonnet.bottom, kHeight - 1);
+    // The same view with the whole car drawn: the body rises above the bonnet.
+    driver->SetVisibilityChassis();
+    const CarPixels body = Car();
+    EXPECT_LT(body.top, bonnet.top);
+    EXPECT_GT(body.count, bonnet.count);
+
+    scene->SwitchInGameCamera(CameraType::Bumper);
+    scene->Update(zo::Timestep{33});
+    EXPECT_EQ(Car().count, 0) << "nothing of the car";
 }
 
 } // namespace
