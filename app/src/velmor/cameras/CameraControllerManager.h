@@ -50,6 +50,7 @@ namespace cameras {
 class BonnetCameraController;
 class BumperCameraController;
 class CameraControllerState;
+class CameraSpaceEffect;
 class ChaseCameraController;
 class HorizonTilt;
 
@@ -100,9 +101,11 @@ public:
     // Once per physics substep: every blended controller, the in-game cameras not shown, the
     // tilt and the shake.
     void UpdateControllers(const zo::Timestep& step);
-    // Once per frame: weights, the blend, shake and tilt, the scene camera and the frustum.
-    // With nothing weighted the camera keeps its last place.
+    // Once per frame: weights, the blend, shake and tilt, the scene camera, the frustum and the
+    // camera-space effects. With nothing weighted the camera keeps its last place.
     void UpdateCompositeCamera(const zo::Timestep& step);
+    // Kept for good; the manager becomes the effect's manager.
+    void AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect);
 
     // To the chase camera, then to the shown controller; never consumed.
     virtual bool OnEvent(const zo::Event& event);
@@ -154,6 +157,7 @@ private:
 
     std::shared_ptr<HorizonTilt> m_Tilt;
     CameraShake m_Shake;
+    korvstl::vector<std::shared_ptr<CameraSpaceEffect>> m_CameraSpaceEffects;
 
     // The in-game cameras; the state, once made, never leaves the blend.
     std::shared_ptr<CameraControllerState> m_InGameState;
