@@ -99,20 +99,14 @@ protected:
 TEST_F(DrivenCircuit, ChaseCameraStaysBehindTheCarForALap)
 {
     const auto& position = driver->GetTrackPositionComponent();
-    float travelled = 0.0f;
-    float last = 5.0f;
+    car::test::LapProgress lap(5.0f);
     float closest = 1e9f, farthest = 0.0f;
     int frames = 0;
-    while (travelled < kMainLength && frames < 2500)
+    while (lap.Travelled() < kMainLength && frames < 2500)
     {
         scene->Update(zo::Timestep{33});
         ++frames;
-        const float now = position->GetMainPathDistance();
-        float delta = now - last;
-        if (delta < -kMainLength / 2)
-            delta += kMainLength;
-        travelled += delta;
-        last = now;
+        const float now = lap.Add(position->GetMainPathDistance());
         if (frames < 60)
             continue; // moving off: the camera has nothing to trail yet
         const Vector3 offset = CameraPosition() - CarPosition();
@@ -122,7 +116,7 @@ TEST_F(DrivenCircuit, ChaseCameraStaysBehindTheCarForALap)
         closest = std::min(closest, length(offset));
         farthest = std::max(farthest, length(offset));
     }
-    EXPECT_GE(travelled, kMainLength) << "a lap in " << frames << " frames";
+    EXPECT_GE(lap.Travelled(), kMainLength) << "a lap in " << frames << " frames";
     EXPECT_GT(driver->GetSpeed(), 14.0f);
     // Pushed back with speed and pulled back under throttle, never more than a metre beyond.
     EXPECT_GT(closest, 3.5f);
