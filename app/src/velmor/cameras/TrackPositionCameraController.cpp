@@ -59,6 +59,9 @@ void TrackPositionCameraController::SetCameraComponent(
     }
     if (m_Track)
         m_TrackPosition->track = m_Track;
+    // A cinematic may place the camera before it joins the blend.
+    if (m_Path)
+        m_TrackPosition->SetPath(m_Path);
 }
 
 void TrackPositionCameraController::SetTrackComponent(const component_ptr<track::TrackComponent>& track)
@@ -79,6 +82,7 @@ void TrackPositionCameraController::SetTrackPosition(const track::TrackSplineCoo
                                                      const component_ptr<track::PathComponent>& path)
 {
     m_Coordinate = coordinate;
+    m_Path = path;
     if (m_TrackPosition)
         m_TrackPosition->SetPath(path);
 }

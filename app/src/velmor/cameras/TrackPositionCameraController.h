@@ -48,6 +48,7 @@ public:
     void SetTrackComponent(const zo::componentsold::component_ptr<track::TrackComponent>& track);
     // The aim offset goes back to 0.
     void SetTarget(const zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent>& target);
+    // The path is handed on to the track position, also when that comes later (OnAdded).
     void SetTrackPosition(const track::TrackSplineCoordinate& coordinate,
                           const zo::componentsold::component_ptr<track::PathComponent>& path);
     // Metres per second along the path and across it.
@@ -89,6 +90,7 @@ private:
     Vectormath::Aos::Vector3 m_LastAimPoint{0.0f, 0.0f, 0.0f};
     zo::componentsold::component_ptr<track::TrackPositionComponent> m_TrackPosition;
     zo::componentsold::component_ptr<track::TrackComponent> m_Track;
+    zo::componentsold::component_ptr<track::PathComponent> m_Path;
     float m_MaxFollowDistance = 50.0f;
     bool m_LimitFollowing = false;
 };

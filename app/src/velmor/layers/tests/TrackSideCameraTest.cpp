@@ -99,6 +99,21 @@ TEST_F(TrackSide, GlidesAlongTheRoadLookingAtTheTarget)
     EXPECT_EQ(camera->m_HeightAboveTrack, 2.0f) << "cars are not avoided unless asked";
 }
 
+// A cinematic sets the camera up before it joins the blend: the path still reaches it.
+TEST_F(TrackSide, PlacedBeforeJoiningTheBlend)
+{
+    camera->GetTrackPositionComponent()->SetPath({}); // the camera actor's, which both share
+    auto late = std::make_shared<TrackPositionCameraController>();
+    late->SetTrackComponent(scene->GetTrackComponent());
+    late->SetTrackPosition({120.0f, 6.0f}, scene->GetTrackComponent()->GetMainPath());
+    late->SetTarget(TransformHandle(car->GetVehicleActor()->GetTransformComponent()));
+    scene->GetCameraControllerManager()->CrossFadeTo(late, 1.0f, false);
+    late->OnUpdate(zo::Timestep{0});
+    EXPECT_EQ(late->GetTrackPositionComponent(), camera->GetTrackPositionComponent()) << "the camera actor's one";
+    EXPECT_GT(dot(View(*late), normalize(CarPosition() - late->m_Position)), 0.999f);
+    EXPECT_LT(length(CarPosition() - late->m_Position), 13.0f);
+}
+
 TEST_F(TrackSide, ClimbsAndJumpsAwayFromACarInTheWay)
 {
     camera->m_AvoidCars = true;
