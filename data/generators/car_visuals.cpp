@@ -221,7 +221,8 @@ int Chassis(D& d)
         children.push_back(d.Actor(side < 0 ? "Exhaust_left" : "Exhaust_right",
                                    {d.Transform(0.4 * side, 0.1, 2.3),
                                     d.Component("AnimatedMeshComponent", {D::Field("MeshFile", "String", std::string(kFlame))})}));
-    return d.Actor("Chassis", {d.Transform(0, 0, 0)}, children);
+    // A node: the driver hides the whole body through it for the cameras that sit on the car.
+    return d.Actor("Chassis", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, children);
 }
 
 bool WritePrefab(const std::filesystem::path& file)
@@ -258,7 +259,7 @@ bool WritePrefab(const std::filesystem::path& file)
     const int shadow = d.Actor("shadow", {d.Component("ShadowComponent", {D::RefField("Min", d.Vector(-0.9, 0, -2.2)),
                                                                          D::RefField("Max", d.Vector(0.9, 1.3, 2.2)),
                                                                          D::Field("LayerName", "String", "ShadowComponent")})});
-    const int bonnet = d.Actor("Bonnet", {d.Transform(0, 0, 0)},
+    const int bonnet = d.Actor("Bonnet", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
                                {d.Actor("mesh", {d.Transform(0, 0, 0), Mesh(d, "bonnet"), d.Component("CarBonnetComponent", {})})});
     const int root = d.Actor("root", components,
                              {Chassis(d), bonnet, Axle(d, "axle_front", true, -1.3), Axle(d, "axle_rear", false, 1.3), shadow});

@@ -50,6 +50,7 @@ namespace cameras {
 class BonnetCameraController;
 class BumperCameraController;
 class CameraControllerState;
+class CameraSpaceEffect;
 class ChaseCameraController;
 class HorizonTilt;
 
@@ -75,6 +76,10 @@ public:
     void SetOptions(std::shared_ptr<const gamedata::Options> options) { m_Options = std::move(options); }
     // The composite goes into this camera's actor; near and far clip from the Tweaks.
     void SetCameraComponent(const zo::componentsold::component_ptr<zo::componentsold::cameras::CameraComponent>& camera);
+    const zo::componentsold::component_ptr<zo::componentsold::cameras::CameraComponent>& GetCameraComponent() const
+    {
+        return m_Camera;
+    }
     // Bumper, bonnet and chase for the player's car; the in-game state joins the blend at
     // weight 0, on the camera of the player's "CameraMode".
     void InitializeInGameCameras(const std::shared_ptr<car::RaycastDriver>& driver);
@@ -96,9 +101,11 @@ public:
     // Once per physics substep: every blended controller, the in-game cameras not shown, the
     // tilt and the shake.
     void UpdateControllers(const zo::Timestep& step);
-    // Once per frame: weights, the blend, shake and tilt, the scene camera and the frustum.
-    // With nothing weighted the camera keeps its last place.
+    // Once per frame: weights, the blend, shake and tilt, the scene camera, the frustum and the
+    // camera-space effects. With nothing weighted the camera keeps its last place.
     void UpdateCompositeCamera(const zo::Timestep& step);
+    // Kept for good; the manager becomes the effect's manager.
+    void AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect);
 
     // To the chase camera, then to the shown controller; never consumed.
     virtual bool OnEvent(const zo::Event& event);
@@ -150,6 +157,7 @@ private:
 
     std::shared_ptr<HorizonTilt> m_Tilt;
     CameraShake m_Shake;
+    korvstl::vector<std::shared_ptr<CameraSpaceEffect>> m_CameraSpaceEffects;
 
     // The in-game cameras; the state, once made, never leaves the blend.
     std::shared_ptr<CameraControllerState> m_InGameState;

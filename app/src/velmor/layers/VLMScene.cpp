@@ -17,6 +17,8 @@
 #include "velmor/track/Log.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/TrackComponent.h"
+#include "velmor/car/HemisphereMapComponent.h"
+#include "velmor/car/RaycastDriver.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/log/LogBuffer.h"
@@ -134,7 +136,13 @@ void VLMScene::ExtractM3GAnimators(const boost::shared_ptr<Actor>& actor)
 void VLMScene::SwitchInGameCamera(cameras::CameraType type)
 {
     m_Cameras->SwitchInGameCamera(type);
-    // The hemisphere map's follow flag waits for the car visuals (reflection maps).
+    // From the bonnet the reflection must stay put while the car turns under the camera.
+    const boost::shared_ptr<Actor> vehicle = m_Player ? m_Player->GetVehicleActor() : boost::shared_ptr<Actor>();
+    if (!vehicle)
+        return;
+    component_ptr<car::HemisphereMapComponent> map(vehicle->GetComponent(car::HemisphereMapComponent::Type()));
+    if (map)
+        map->SetUseCarTransform(type != cameras::CameraType::Bonnet);
 }
 
 bool VLMScene::OnEvent(const zo::Event& event)
