@@ -88,13 +88,14 @@ MeshPtr BoxMesh(const std::string& name, float cx, float cy, float cz, float x, 
     return mesh;
 }
 
+// A 1x1 image of one colour. Immutable: the model file keeps the pixels of immutable images
+// only.
 midp::ReferenceCountedPointer<m3g::Image2D> Pixel(uint8_t r, uint8_t g, uint8_t b)
 {
-    auto** levels = new signed char*[1];
-    levels[0] = new signed char[4]{static_cast<signed char>(r), static_cast<signed char>(g), static_cast<signed char>(b),
-                                   static_cast<signed char>(255)};
+    const unsigned char rgba[4] = {r, g, b, 255};
     midp::ReferenceCountedPointer<m3g::Image2D> image(new m3g::Image2D());
-    image->Set(m3g::Image2D::RGBA, 1, 1, levels, true);
+    image->Set(m3g::Image2D::RGBA, 1, 1, false);
+    image->Commit(rgba, false);
     return image;
 }
 
