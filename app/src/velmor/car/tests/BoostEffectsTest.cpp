@@ -1,7 +1,8 @@
 // The boost effects on the sample data's test car: the nitro flames run their channels from
 // the effect data to the end of "DEACTIVATE", the overdrive glows and streak attach to the race
 // layer's effect world, follow the car and hide at their end, the streaks register with the
-// race's camera manager and sit at the camera, and a gear-change flare hides after its flash.
+// race's camera manager and sit at the camera, and a gear-change flare hides after its flash;
+// and the shadow's tuning arrows.
 
 #include "general/components/GeneralComponentTypes.h"
 #include "general/rendering/Model.h"
@@ -10,10 +11,15 @@
 #include "velmor/car/BoostEffectComponents.h"
 #include "velmor/car/CarLoader.h"
 #include "velmor/car/NitroComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/ShadowComponent.h"
+#include "velmor/debug/Tweaks.h"
 #include "velmor/car/tests/CarTestSupport.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/rendering/AnimatedMeshComponent.h"
+#include "zo/componentsold/Scene.h"
+#include "zo/debug/LineGraphics.h"
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Transform.h"
@@ -160,6 +166,37 @@ TEST_F(BoostCar, AGearChangeFlareFlashesOnceAndHides)
     for (int frame = 0; frame < 3; ++frame)
         flares.Update(zo::Timestep{40});
     EXPECT_FALSE(flare->GetRoot()->IsRenderingEnabled());
+}
+
+// The shadow's tuning view: arrows along the patch into the race's debug lines, only with its
+// switch on and only while the car is in the air.
+TEST_F(BoostCar, ShadowArrowsOnlyWithTheSwitchInTheAir)
+{
+    korvstl::vector<component_ptr<ShadowComponent>> shadows;
+    Actor::GetComponentsInChildren<ShadowComponent>(car, shadows);
+    ASSERT_EQ(shadows.size(), 1u);
+    ShadowComponent& shadow = *shadows.front();
+    zo::componentsold::Scene scene; // the shadow finds its car when the car joins a scene
+    scene.AddRootActor(car);
+    zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(layers::RaceLayer::kDebugLineCapacity);
+    ASSERT_TRUE(lines);
+    debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
+    struct Case
+    {
+        bool onGround;
+        bool showLines;
+        bool drawn;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, true, false}, Case{false, true, true}})
+    {
+        Get<RaycastCarComponent>(car)->m_IsOnGround = c.onGround;
+        tweaks->ShadowShowLines = c.showLines;
+        const int before = lines->GetVertexCount();
+        shadow.Update(zo::Timestep{16});
+        EXPECT_EQ(lines->GetVertexCount() > before, c.drawn) << c.onGround << c.showLines;
+    }
+    tweaks->ShadowShowLines = false;
+    scene.RemoveRootActor(car);
 }
 
 // Registered streaks hide on the chase camera and while switched off, and otherwise sit at the
