@@ -66,6 +66,8 @@ public:
                         float out[15]) const;
 
     float GetLastAngle() const { return m_LastAngle; }
+    // The car starts afresh (a traffic car spawned): no in-air heading remembered.
+    void ForgetLastAngle() { m_LastAngle = kNoAngle; }
     const std::array<Vectormath::Aos::Vector3, 4>& GetGroundCorners() const { return m_GroundCorners; }
     ::m3g::Mesh* GetShadowMesh() const { return m_ShadowMesh.get(); }
 
