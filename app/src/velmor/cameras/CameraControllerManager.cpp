@@ -334,13 +334,14 @@ void CameraControllerManager::UpdateCompositeCamera(const zo::Timestep& step)
     m_CameraTransform->SetLocalRotation(blended);
     const Matrix4 view = Vectormath::Aos::inverse(m_CameraTransform->GetWorldTransform());
     m_Frustum = general::math::CullingFrustum(m_Camera->GetProjectionTransform() * view);
+    const bool chase = GetInGameCameraType() == CameraType::Chase;
     for (const std::shared_ptr<CameraSpaceEffect>& effect : m_CameraSpaceEffects)
-        effect->Update(step);
+        effect->Place(m_CameraTransform->GetWorldTransform(), chase);
 }
 
 void CameraControllerManager::AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect)
 {
-    if (!effect)
+    if (!effect || effect->m_Manager == this)
         return;
     effect->m_Manager = this;
     m_CameraSpaceEffects.push_back(effect);

@@ -116,6 +116,13 @@ public:
     float GetTiltRadians() const;
     // Ignored while the running shake is still at least as strong.
     void ApplyScreenShake(float amplitude, float seconds);
+    // Keeps the effect and becomes its manager: from the next composite update on, the effect
+    // is hidden or placed at the camera (see CameraSpaceEffect). Adding it again changes nothing.
+    void AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect);
+    const korvstl::vector<std::shared_ptr<CameraSpaceEffect>>& GetCameraSpaceEffects() const
+    {
+        return m_CameraSpaceEffects;
+    }
     // How much of the player's car the shown camera lets be drawn.
     void UpdateCarVisibility();
 
@@ -170,6 +177,7 @@ private:
 
     bool m_Blending = false; // more than one state counted at the last visibility update
     bool m_ShowCarWhileBlending = false;
+    korvstl::vector<std::shared_ptr<CameraSpaceEffect>> m_CameraSpaceEffects;
     bool m_Polar = false;
     Vectormath::Aos::Vector3 m_PolarCentre{0.0f, 0.0f, 0.0f};
 };

@@ -1,20 +1,23 @@
 #include "velmor/cameras/CameraSpaceEffect.h"
 
 #include "general/rendering/Model.h"
+
 #include "microedition/m3g/Group.h"
-#include "velmor/cameras/CameraControllerManager.h"
 
 namespace velmor {
 namespace cameras {
 
-void CameraSpaceEffect::Update(const zo::Timestep&)
+CameraSpaceEffect::CameraSpaceEffect(std::shared_ptr<Model> model) : m_Model(std::move(model)) {}
+
+void CameraSpaceEffect::Place(const Vectormath::Aos::Matrix4& cameraWorldTransform, bool chaseCamera)
 {
-    if (!m_Model || !m_Manager)
+    m3g::Group* root = m_Model ? m_Model->GetRoot().get() : nullptr;
+    if (!root)
         return;
-    const bool shown = m_Enabled && m_Manager->GetInGameCameraType() != CameraType::Chase;
-    m_Model->SetHidden(!shown);
-    if (shown)
-        m_Model->GetRoot()->SetTransformTo(m_Manager->GetCameraWorldTransform());
+    const bool show = m_Enabled && !chaseCamera;
+    root->SetRenderingEnable(show);
+    if (show)
+        root->SetTransformTo(cameraWorldTransform);
 }
 
 } // namespace cameras

@@ -1,18 +1,16 @@
 #pragma once
-// A model drawn in front of the lens (the nitro and overdrive streaks): once its camera manager
-// holds it, every composite camera update places the model at the camera, or hides it while
-// its owner has it switched off or the chase camera is the in-game camera (the streaks belong
-// to the views from the car).
+// An effect model drawn at the camera (the nitro and overdrive streaks of the bumper and
+// bonnet views). Once its owner registers it with the race's camera manager, every camera
+// update hides it while it is switched off or the chase camera is in use, and otherwise shows
+// it and puts its root at the camera's world transform. It starts switched off.
 //
-// Main thread; held by shared pointer by the manager and the component that shows it.
+// Main thread (built on the race-loading thread before the race runs).
+
+#include <Vectormath/Aos.h>
 
 #include <memory>
 
 class Model;
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace cameras {
@@ -22,20 +20,23 @@ class CameraControllerManager;
 class CameraSpaceEffect
 {
 public:
-    // Switched off until its owner enables it.
-    explicit CameraSpaceEffect(std::shared_ptr<Model> model) : m_Model(std::move(model)) {}
+    explicit CameraSpaceEffect(std::shared_ptr<Model> model);
 
-    void Update(const zo::Timestep& step);
-
-    // Set by the manager that holds it.
-    CameraControllerManager* m_Manager = nullptr;
-    // Set by the owning component.
-    bool m_Enabled = false;
-
+    void SetEnabled(bool enabled) { m_Enabled = enabled; }
+    bool IsEnabled() const { return m_Enabled; }
     const std::shared_ptr<Model>& GetModel() const { return m_Model; }
+    // The manager it is registered with; null before.
+    CameraControllerManager* GetManager() const { return m_Manager; }
+
+    // The camera update: hidden, or shown at the camera.
+    void Place(const Vectormath::Aos::Matrix4& cameraWorldTransform, bool chaseCamera);
 
 private:
+    friend class CameraControllerManager;
+
     std::shared_ptr<Model> m_Model;
+    bool m_Enabled = false;
+    CameraControllerManager* m_Manager = nullptr;
 };
 
 } // namespace cameras

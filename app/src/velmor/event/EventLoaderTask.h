@@ -17,6 +17,7 @@ namespace event {
 class EventLoaderTask
 {
 public:
+    // Clears the special objects first.
     EventLoaderTask();
     virtual ~EventLoaderTask();
 

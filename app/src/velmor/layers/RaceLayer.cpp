@@ -31,6 +31,9 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
     const auto& track = m_Scene->GetTrackComponent();
     renderer->SetFog(track && track->GetFog() ? track->GetFog()->GetFog() : nullptr);
     renderer->Render(m_Scene->GetScene());
+    // The effect models outside the actors (boost glows, flares, camera streaks), under the
+    // same camera and fog, over the scene's depth.
+    renderer->Render(static_cast<const ::m3g::Node*>(m_EffectWorld.get()), nullptr);
     renderer->SetFog(nullptr);
     // The frame's debug lines, unfogged and on top of the scene, under the same camera.
     if (zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(kDebugLineCapacity))

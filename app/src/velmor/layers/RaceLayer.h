@@ -33,16 +33,16 @@ public:
     // The debug lines' one batch, in vertices (made by whichever user asks first).
     static constexpr int kDebugLineCapacity = 16;
 
-    // The track's fog (when it has one) becomes the renderer's fog, then the scene is drawn
-    // through the camera the race's camera manager set on the renderer; last the debug lines
+    // The track's fog (when it has one) becomes the renderer's fog, then the scene and after it
+    // the effect world are drawn through the camera the race's camera manager set on the
+    // renderer; last the debug lines
     // gathered since the previous frame are drawn over it, without fog, and the batch emptied.
     void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override;
     bool IsOpaque() const override { return true; }
 
     const std::shared_ptr<VLMScene>& GetScene() const { return m_Scene; }
     // The world to which models outside any actor tree (effects of nitro, overdrive and gear
-    // changes, animated meshes) attach their root node; drawing it with the race scene comes
-    // with the race scene's own drawing.
+    // changes, animated meshes) attach their root node; drawn right after the race scene.
     ::m3g::World* GetEffectWorld() const { return m_EffectWorld.get(); }
 
     // While paused, the player's controller leaves the car's inputs alone.

@@ -4,6 +4,8 @@
 #include "general/math/CullingFrustum.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
+#include "velmor/car/RaceCarFeedback.h"
+#include "velmor/car/RaycastDriver.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
@@ -12,6 +14,7 @@
 #include "zo/componentsold/m3g/M3GAnimatorComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "velmor/queries/TrackObjectQueryManager.h"
+#include "velmor/rendering/EffectsManager.h"
 #include "velmor/rendering/TrackLayerer.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
 #include "velmor/track/Log.h"
@@ -93,13 +96,15 @@ bool VLMScene::SetTrack(const track::TrackLoader::Result& result, const zo::Stri
     track.ApplyVisibilityTag(m_EnvironmentVariant ? m_EnvironmentVariant->visibilityTag : zo::String());
     track.SnapTrackCollidablesToTrack(shared_from_this());
     m_Culler.SetTrackComponent(m_Track.track);
+    if (!m_Effects)
+        m_Effects = std::make_shared<rendering::EffectsManager>(m_Track.scene);
     for (const boost::shared_ptr<Actor>& root : m_Track.scene->GetRootActors())
     {
         m_Updates.AddActor(root);
         m_World->OnActorAddedToScene(*root);
     }
     for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
-        driver->SetTrackComponent(m_Track.track);
+        GiveTrack(driver);
     for (const auto& piece : track.GetTrackPieces())
         if (piece && piece->GetOwner())
             ExtractM3GAnimators(piece->GetOwner()->shared_from_this());
@@ -122,9 +127,16 @@ void VLMScene::AddDriver(const std::shared_ptr<car::Driver>& driver)
     if (!driver)
         return;
     if (m_Track.track)
-        driver->SetTrackComponent(m_Track.track);
+        GiveTrack(driver);
     AddRootActor(driver->GetVehicleActor());
     m_Drivers.push_back(driver);
+}
+
+void VLMScene::GiveTrack(const std::shared_ptr<car::Driver>& driver)
+{
+    if (auto* raycast = dynamic_cast<car::RaycastDriver*>(driver.get()); raycast && !raycast->GetFeedback())
+        raycast->SetFeedback(std::make_shared<car::RaceCarFeedback>(m_Effects, driver->GetVehicleActor()));
+    driver->SetTrackComponent(m_Track.track);
 }
 
 void VLMScene::ExtractM3GAnimators(const boost::shared_ptr<Actor>& actor)
@@ -241,6 +253,8 @@ void VLMScene::Update(const zo::Timestep& step)
 {
     m_World->StepSimulation(static_cast<float>(step.m_Milliseconds) * 0.001f);
     m_Updates.FrameUpdate(step);
+    if (m_Effects)
+        m_Effects->Update(step);
     m_Queries->OnUpdate();
     if (m_Cameras)
     {

@@ -20,6 +20,8 @@ struct PowerupManagerUpdate;
 }
 namespace powerups {
 
+class PowerUp;
+
 class PowerUpManager
 {
 public:
@@ -34,6 +36,8 @@ public:
     // Asks the power-up in that slot to start or stop; false when it cannot (an empty slot).
     virtual bool ActivatePowerUp(PowerUpID id);
     virtual void DeactivatePowerUp(PowerUpID id);
+    // The power-up in that slot; null for an empty slot.
+    virtual PowerUp* GetPowerUpUnsafe(PowerUpID /*id*/) const { return nullptr; }
     // Charges and runs the slots and counts a shutdown down; the driver's controller calls it
     // each physics step while the controller is active.
     virtual void Update(const zo::Timestep& step);

@@ -241,7 +241,7 @@ TEST(CameraBlend, CameraSpaceEffectsFollowTheCameraOnlyFromTheCar)
     auto model = std::make_shared<Model>();
     auto effect = std::make_shared<CameraSpaceEffect>(model);
     manager.AddCameraSpaceEffect(effect);
-    EXPECT_EQ(effect->m_Manager, &manager);
+    EXPECT_EQ(effect->GetManager(), &manager);
 
     const struct
     {
@@ -254,13 +254,13 @@ TEST(CameraBlend, CameraSpaceEffectsFollowTheCameraOnlyFromTheCar)
                  {true, CameraType::Chase, false}};
     for (const auto& c : cases)
     {
-        effect->m_Enabled = c.enabled;
+        effect->SetEnabled(c.enabled);
         manager.SwitchInGameCamera(c.type);
         Frames(manager, 1);
-        EXPECT_EQ(model->IsHidden(), !c.shown) << c.enabled << " " << int(c.type);
+        EXPECT_EQ(model->GetRoot()->IsRenderingEnabled(), c.shown) << c.enabled << " " << int(c.type);
     }
     // Shown, it sits at the camera.
-    effect->m_Enabled = true;
+    effect->SetEnabled(true);
     manager.SwitchInGameCamera(CameraType::Bonnet);
     Frames(manager, 1);
     ASSERT_NE(model->GetRoot()->GetTransform(), nullptr);
