@@ -104,8 +104,6 @@ public:
     // Once per frame: weights, the blend, shake and tilt, the scene camera, the frustum and the
     // camera-space effects. With nothing weighted the camera keeps its last place.
     void UpdateCompositeCamera(const zo::Timestep& step);
-    // Kept for good; the manager becomes the effect's manager.
-    void AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect);
 
     // To the chase camera, then to the shown controller; never consumed.
     virtual bool OnEvent(const zo::Event& event);
@@ -164,7 +162,6 @@ private:
 
     std::shared_ptr<HorizonTilt> m_Tilt;
     CameraShake m_Shake;
-    korvstl::vector<std::shared_ptr<CameraSpaceEffect>> m_CameraSpaceEffects;
 
     // The in-game cameras; the state, once made, never leaves the blend.
     std::shared_ptr<CameraControllerState> m_InGameState;
