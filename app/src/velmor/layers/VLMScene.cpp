@@ -4,6 +4,8 @@
 #include "general/math/CullingFrustum.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
+#include "velmor/event/CheckLineManager.h"
+#include "velmor/traffic/TrafficManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
@@ -234,6 +236,8 @@ void VLMScene::Update(const zo::Timestep& step)
     m_World->StepSimulation(static_cast<float>(step.m_Milliseconds) * 0.001f);
     m_Updates.FrameUpdate(step);
     m_Queries->OnUpdate();
+    if (m_CheckLines)
+        m_CheckLines->OnUpdate(step);
     if (m_Cameras)
     {
         m_Cameras->UpdateCompositeCamera(step);
