@@ -121,7 +121,9 @@ void InRaceStateComponent::OnActivate()
     layers::RaceLayer* layer = GetRaceLayer();
     if (layer && layer->GetRaceComponent())
         layer->GetRaceComponent()->SetDriverStates(RaceComponent::kRacingMod, m_OthersDriverStateMod, m_TrafficState);
-    if (const auto scene = LockRaceScene(); scene && scene->GetCameraControllerManager())
+    // A scene whose in-game cameras were never made (no player car) has nothing to snap to.
+    if (const auto scene = LockRaceScene();
+        scene && scene->GetCameraControllerManager() && scene->GetCameraControllerManager()->GetCurrentInGameCamera())
         scene->GetCameraControllerManager()->SnapToInGameCamera();
 }
 

@@ -10,6 +10,7 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceComponentTypes.h"
+#include "velmor/event/RaceEvents.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/layers/VLMScene.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace velmor::event::test {
@@ -125,10 +127,36 @@ public:
         SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
         m_Result = CreatePlaceholderState<state::ResultStateComponent>();
         SetupIntroToShowEventDescription();
+        const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
+        m_IntroState->SetRacer(local);
+        m_Outro->SetRacer(local);
         m_IntroState->SetOnCompleteCallback([this] { OnIntroComplete(); });
         m_Outro->SetOnCompleteCallback([this] { OnOutroComplete(); });
         m_Result->SetOnCompleteCallback([this] { OnResultStateComplete(); });
         m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep&) { CheckRaceEndConditions(); });
+    }
+
+    // The states the race layer was told of (1080), in order; "none" for an empty one.
+    std::vector<std::string> transitions;
+    bool OnEvent(const zo::Event& event) override
+    {
+        if (event.GetId() == RaceStateChangedEvent::kId)
+            transitions.push_back(Name(static_cast<const RaceStateChangedEvent&>(event).m_Next));
+        return false;
+    }
+    std::string Name(const StateHandle& state) const
+    {
+        if (!state)
+            return "none";
+        if (state.get() == m_IntroState.get())
+            return "intro";
+        if (state == m_InRaceState)
+            return "in-race";
+        if (state.get() == m_Outro.get())
+            return "outro";
+        if (state.get() == m_Result.get())
+            return "result";
+        return "other";
     }
 
     float RaceSeconds = 5.0f;
