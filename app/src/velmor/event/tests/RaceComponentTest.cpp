@@ -4,7 +4,11 @@
 
 #include "velmor/event/tests/RaceTestSupport.h"
 
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastWheelComponent.h"
+#include "velmor/event/StartPositionComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/track/TrackFixedPositionComponent.h"
 #include "zo/Timer.h"
 
 namespace velmor::event::test {
@@ -211,6 +215,40 @@ TEST_F(DriverStates, FlagsOfOneCar)
         EXPECT_EQ(driver->GetCurrentController()->IsActive(), c.active) << c.mode;
         EXPECT_EQ(body.IsKinematic(), c.kinematic) << c.mode;
         EXPECT_EQ(body.GetCollisionGroup(), c.group) << c.mode;
+    }
+}
+
+// A grid slot stands behind the line at its offset, at rest, wheels on the road; where the
+// track reports no height the spline point's height holds instead of an unset value.
+TEST_F(DriverStates, StartPositionOnTheRoadAndWithoutATrackHeight)
+{
+    const auto& main = scene->GetTrackComponent()->GetMainPath();
+    component_ptr<track::TrackFixedPositionComponent> line(new track::TrackFixedPositionComponent(main, 100.0f, 0.0f));
+    const auto& wheel = driver->GetCar()->GetWheels().front();
+    const float lift = 1.5f * wheel->GetRadius() - wheel->GetActor()->GetTransformComponent()->GetLocalPosition().getY();
+    struct Case
+    {
+        bool withTrack;
+        bool reverse;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}})
+    {
+        StartPositionComponent start(driver, c.withTrack ? scene->GetTrackComponent() : component_ptr<track::TrackComponent>(), line, 1, 10.0f, 2.0f);
+        const track::TrackSplinePointInfo& at = start.GetSplinePoint();
+        driver->SetCarVelocity(Vector3(3.0f, 0.0f, 0.0f));
+        start.SetDriverToStartPosition(c.reverse);
+        const Vector3 expected = at.position + at.tangent * 2.0f;
+        const Vector3 placed = driver->GetCarPosition();
+        EXPECT_NEAR(placed.getX(), expected.getX(), 0.01f);
+        EXPECT_NEAR(placed.getZ(), expected.getZ(), 0.01f);
+        float ground = at.position.getY();
+        if (c.withTrack)
+            ASSERT_TRUE(scene->GetTrackComponent()->GetHeight(expected, ground));
+        EXPECT_NEAR(placed.getY(), ground + lift, 0.01f) << (c.withTrack ? "on the road" : "the spline's height");
+        // Facing along the tangent (the car's forward is -z), or against it.
+        const Vector3 forward = Vectormath::Aos::rotate(driver->GetCarRotation(), Vector3(0.0f, 0.0f, -1.0f));
+        const Vector3 along = normalize(Vector3(at.tangent.getX(), 0.0f, at.tangent.getZ()));
+        EXPECT_NEAR(dot(forward, along), c.reverse ? -1.0f : 1.0f, 0.01f);
     }
 }
 

@@ -190,6 +190,11 @@ TEST_F(ScriptedRace, RestartTwiceUnderOneFade)
     RunUntil([&] { return race->IsInRaceState(); });
     RunUntil([] { return false; }, 20);
     ASSERT_GT(layer->GetRaceClock(), 0);
+    // A flash goes directly above the (plain) HUD, as the restart fade will.
+    layer->PlayWhiteFlash(0.1f);
+    ASSERT_TRUE(dynamic_cast<layers::SFXQuadLayer*>(stack.GetLayers().back().get()));
+    RunUntil([&] { return !dynamic_cast<layers::SFXQuadLayer*>(stack.GetLayers().back().get()); }, 30);
+    ASSERT_EQ(stack.GetLayers().back(), layer->GetHUD()) << "a flash that faded out has left";
     layer->BeginRestart();
     const auto fade = layer->GetRestartFade();
     layer->BeginRestart();
