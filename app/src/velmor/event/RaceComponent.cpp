@@ -32,6 +32,7 @@
 #include "velmor/track/TrackComponent.h"
 #include "velmor/traffic/TrafficManager.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/debug/DebugMenu.h"
 #include "zo/componentsold/ComponentType.h"
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/serialization/Handles.h"
@@ -52,10 +53,14 @@ RaceServices& RaceServices::Get()
     return services;
 }
 
-RaceComponent::RaceComponent() : m_RaceTimer(new TimerComponent()) {}
+RaceComponent::RaceComponent() : m_RaceTimer(new TimerComponent())
+{
+    zo::debug::DebugMenu::Add(kDebugResetPath, std::function<void()>([this] { Reset(); }));
+}
 
 RaceComponent::~RaceComponent()
 {
+    zo::debug::DebugMenu::Remove(kDebugResetPath);
     if (m_OwnsTimer)
         delete m_RaceTimer.get();
     if (s_RaceInProgress == this)

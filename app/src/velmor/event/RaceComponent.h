@@ -117,6 +117,10 @@ public:
     static constexpr TrafficState kTrafficPlacementOff = 3;
     static constexpr TrafficState kTrafficOff = 4;
 
+    // The debug item that restarts the race.
+    static constexpr const char16_t* kDebugResetPath = u"/RaceComponent/reset";
+
+    // Adds the debug item (the last race made owns it; its destructor takes it away).
     RaceComponent();
     ~RaceComponent() override;
 
