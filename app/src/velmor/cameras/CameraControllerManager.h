@@ -75,6 +75,10 @@ public:
     void SetOptions(std::shared_ptr<const gamedata::Options> options) { m_Options = std::move(options); }
     // The composite goes into this camera's actor; near and far clip from the Tweaks.
     void SetCameraComponent(const zo::componentsold::component_ptr<zo::componentsold::cameras::CameraComponent>& camera);
+    const zo::componentsold::component_ptr<zo::componentsold::cameras::CameraComponent>& GetCameraComponent() const
+    {
+        return m_Camera;
+    }
     // Bumper, bonnet and chase for the player's car; the in-game state joins the blend at
     // weight 0, on the camera of the player's "CameraMode".
     void InitializeInGameCameras(const std::shared_ptr<car::RaycastDriver>& driver);

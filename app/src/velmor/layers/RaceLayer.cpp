@@ -1,6 +1,7 @@
 #include "velmor/layers/RaceLayer.h"
 
 #include "TesselWrapper.h"
+#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
@@ -23,7 +24,9 @@
 #include "zo/componentsold/Scene.h"
 #include "zo/debug/LineGraphics.h"
 
+#include "microedition/m3g/Background.h"
 #include "microedition/m3g/World.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
 #include "microedition/render/Renderer.h"
 
 #include <algorithm>
@@ -33,8 +36,12 @@ namespace velmor {
 namespace layers {
 
 RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
-    : zo::Layer("RaceLayer"), m_Scene(std::move(scene)), m_EffectWorld(new ::m3g::World())
+    : zo::Layer("RaceLayer"), m_Scene(std::move(scene)), m_EffectWorld(new ::m3g::World()),
+      m_DepthClear(new ::m3g::Background())
 {
+    // The world is drawn over whatever is below (the sky dome is part of it): depth only.
+    m_DepthClear->SetColorClearEnable(false);
+    m_DepthClear->SetDepthClearEnable(true);
     s_Current = this;
 }
 
@@ -250,6 +257,17 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
     if (!m_Scene || !m_Scene->GetScene())
         return;
     const auto& track = m_Scene->GetTrackComponent();
+    const auto& cameras = m_Scene->GetCameraControllerManager();
+    if (cameras && cameras->GetCameraComponent())
+    {
+        // The race camera: the composite the camera manager wrote after the physics.
+        const Vectormath::Aos::Matrix4& world = cameras->GetCameraWorldTransform();
+        const Vectormath::Aos::Matrix4& projection = cameras->GetCameraComponent()->GetProjectionTransform();
+        const Vectormath::Aos::Matrix4 view = Vectormath::Aos::inverse(world);
+        renderer->Clear(m_DepthClear.get());
+        renderer->SetCamera(cameras->GetCameraComponent(), projection, world, view);
+        m_ViewProjection = projection * view;
+    }
     renderer->SetFog(track && track->GetFog() ? track->GetFog()->GetFog() : nullptr);
     renderer->Render(m_Scene->GetScene());
     renderer->SetFog(nullptr);

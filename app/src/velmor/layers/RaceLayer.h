@@ -26,8 +26,9 @@
 #include <memory>
 
 namespace m3g {
+class Background;
 class World;
-}
+} // namespace m3g
 
 namespace zo {
 class Task;
@@ -131,6 +132,7 @@ private:
     int32_t m_RaceClock = 0;
     Vectormath::Aos::Matrix4 m_ViewProjection = Vectormath::Aos::Matrix4::identity();
     midp::ReferenceCountedPointer<::m3g::World> m_EffectWorld;
+    midp::ReferenceCountedPointer<::m3g::Background> m_DepthClear;
     float m_TimestepScale = 1.0f;
     bool m_ResultsShown = false;
     std::shared_ptr<FadeLayer> m_RestartFade;

@@ -1,7 +1,8 @@
 // One race-layer frame (update and draw) of a six-car race on the sample circuit at 480 x 320
 // on Mesa's software renderer (target: under 8 ms), against the baseline of the same scene and
-// cars advanced and drawn without the race layer (no race, no states, no clock). Each frame is
-// 33 ms, finished with glFinish.
+// cars advanced and drawn by a race layer that holds no race (no states, no clock, no HUD).
+// Each frame is 33 ms, finished with glFinish; times are wall-clock (Mesa draws on its own
+// threads).
 //
 // Release build: build-release/bin/velmor_event_bench --benchmark_repetitions=9
 //   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -16,6 +17,7 @@
 #include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/gles/GLES.h"
 
+#include "microedition/m3g/Background.h"
 #include "microedition/render/OpenGLESRenderer.h"
 
 #include <KorvMGraphics/OpenGLES11.h>
@@ -73,8 +75,13 @@ struct Race
             cameraActor->GetComponent(zo::componentsold::cameras::CameraComponent::Type())));
         cameras.InitializeInGameCameras(drivers.front());
         cameras.SnapToInGameCamera();
+        clear = new m3g::Background();
+        clear->SetColor(static_cast<int>(0xFF000000u));
         if (!withLayer)
+        {
+            sceneOnly = std::make_shared<layers::RaceLayer>(scene);
             return;
+        }
         rules = boost::make_shared<Actor>(u"rules");
         rules->AddComponent(component_ptr<Component>(new ScriptedRaceComponent()));
         race = component_ptr<ScriptedRaceComponent>(rules->GetComponent(ScriptedRaceComponent::Type()));
@@ -93,6 +100,7 @@ struct Race
     {
         Gl& gl = GetGl();
         gl.renderer->Bind(nullptr);
+        gl.renderer->Clear(clear.get()); // the black background layer under a race
         if (layer)
         {
             stack.OnUpdate(zo::Timestep{33});
@@ -101,7 +109,7 @@ struct Race
         else
         {
             scene->Update(zo::Timestep{33});
-            gl.renderer->Render(scene->GetScene());
+            sceneOnly->OnDraw(gl.renderer);
         }
         gl.renderer->Release();
         gl.gl->glFinish();
@@ -113,7 +121,9 @@ struct Race
     boost::shared_ptr<Actor> rules;
     component_ptr<ScriptedRaceComponent> race;
     std::shared_ptr<layers::RaceLayer> layer;
+    std::shared_ptr<layers::RaceLayer> sceneOnly; // the baseline: drawn, not raced
     zo::LayerStack stack;
+    midp::ReferenceCountedPointer<m3g::Background> clear;
 };
 
 void RunFrames(benchmark::State& state, bool withLayer)
@@ -126,10 +136,15 @@ void RunFrames(benchmark::State& state, bool withLayer)
     Race race(withLayer);
     for (int i = 0; i < 10; ++i) // past the intro
         race.Frame();
+    // What the frame covers: the pixels that differ from the first one (the sky or the clear).
+    std::vector<uint8_t> rgba;
+    int64_t drawn = 0;
+    if (GetGl().surface.readPixels(rgba))
+        for (size_t i = 4; i + 3 < rgba.size(); i += 4)
+            drawn += rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2];
+    state.counters["drawn_pixels"] = double(drawn);
     for (auto _ : state)
         race.Frame();
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SceneFrameBaseline(benchmark::State& state)
@@ -141,8 +156,8 @@ void BM_RaceLayerFrameSixCars(benchmark::State& state)
     RunFrames(state, true);
 }
 
-BENCHMARK(BM_SceneFrameBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RaceLayerFrameSixCars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrameBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RaceLayerFrameSixCars)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace velmor::event::test
