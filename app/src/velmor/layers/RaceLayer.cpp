@@ -25,6 +25,7 @@
 #include "zo/debug/LineGraphics.h"
 
 #include "microedition/m3g/Background.h"
+#include "microedition/m3g/Camera.h"
 #include "microedition/m3g/World.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 #include "microedition/render/Renderer.h"
@@ -94,6 +95,15 @@ void RaceLayer::SetPaused(bool paused)
     m_Paused = paused;
 }
 
+void RaceLayer::SetOrientation(const std::shared_ptr<zo::Orientation>& orientation)
+{
+    zo::Layer::SetOrientation(orientation);
+    const auto& cameras = m_Scene ? m_Scene->GetCameraControllerManager() : nullptr;
+    if (cameras && cameras->GetCameraComponent() && GetHeight() > 0)
+        cameras->GetCameraComponent()->GetCamera()->SetAspectRatio(static_cast<float>(GetWidth()) /
+                                                                   static_cast<float>(GetHeight()));
+}
+
 void RaceLayer::SetSimulationSpeed(float speed)
 {
     m_TimestepScale = speed;
@@ -108,6 +118,8 @@ bool RaceLayer::OnEvent(const zo::Event& event)
     if (event.GetId() != zo::LayerInsertEvent::kId || !m_Race)
         return false;
     m_Scene->GetUpdateManager().Activate();
+    if (!m_HUD)
+        LoadHUD(nullptr); // every race has a HUD to put flashes and fades above
     if (zo::LayerStack* stack = GetStack())
     {
         if (m_Input)

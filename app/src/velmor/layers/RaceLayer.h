@@ -87,6 +87,8 @@ public:
     // gathered since the previous frame, without fog, and the batch emptied.
     void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override;
     bool IsOpaque() const override { return true; }
+    // The race camera's aspect ratio follows the layer's size.
+    void SetOrientation(const std::shared_ptr<zo::Orientation>& orientation) override;
 
     // Covers the screen with a 1.5 s black fade, restarts the race under it and uncovers it;
     // a second call while a restart fade exists does nothing.
