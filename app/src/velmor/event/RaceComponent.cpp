@@ -216,7 +216,10 @@ bool RaceComponent::ShouldDrawHUD() const
     if (!m_CurrentState)
         return false;
     const ComponentType& type = m_CurrentState->GetType();
-    const ComponentType* tutorial = ComponentType::GetComponentType(u"TutorialStateComponent");
+    // The tutorial state registers itself by name; looked up until it has (the HUD asks each frame).
+    static const ComponentType* tutorial = nullptr;
+    if (!tutorial)
+        tutorial = ComponentType::GetComponentType(u"TutorialStateComponent");
     return type.IsOfType(&state::InRaceStateComponent::Type()) || (tutorial && type.IsOfType(tutorial));
 }
 
