@@ -6,6 +6,8 @@
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaceCarFeedback.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/event/CheckLineManager.h"
+#include "velmor/traffic/TrafficManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
@@ -256,6 +258,8 @@ void VLMScene::Update(const zo::Timestep& step)
     if (m_Effects)
         m_Effects->Update(step);
     m_Queries->OnUpdate();
+    if (m_CheckLines)
+        m_CheckLines->OnUpdate(step);
     if (m_Cameras)
     {
         m_Cameras->UpdateCompositeCamera(step);

@@ -60,6 +60,12 @@ class TrackObjectQueryManager;
 namespace rendering {
 class EffectsManager;
 }
+namespace event {
+class CheckLineManager;
+}
+namespace traffic {
+class TrafficManager;
+}
 namespace track {
 class EnvironmentVariantComponent;
 class TrackComponent;
@@ -156,6 +162,13 @@ public:
     }
     track::TrackCuller& GetTrackCuller() { return m_Culler; }
     const std::shared_ptr<queries::TrackObjectQueryManager>& GetQueryManager() const { return m_Queries; }
+    // The event's civilian traffic; empty for an event without traffic.
+    const std::shared_ptr<traffic::TrafficManager>& GetTrafficManager() const { return m_Traffic; }
+    void SetTrafficManager(const std::shared_ptr<traffic::TrafficManager>& traffic) { m_Traffic = traffic; }
+    // The event's check lines, tested every frame after the queries; the event loader hands it
+    // over (replacing an earlier event's).
+    const std::shared_ptr<event::CheckLineManager>& GetCheckLineManager() const { return m_CheckLines; }
+    void SetCheckLineManager(const std::shared_ptr<event::CheckLineManager>& lines) { m_CheckLines = lines; }
     general::components::ComponentUpdateManager& GetUpdateManager() { return m_Updates; }
 
 private:
@@ -173,6 +186,9 @@ private:
     track::TrackCuller m_Culler;
     std::shared_ptr<queries::TrackObjectQueryManager> m_Queries;
     std::shared_ptr<rendering::EffectsManager> m_Effects;
+}
+    std::shared_ptr<traffic::TrafficManager> m_Traffic;
+    std::shared_ptr<event::CheckLineManager> m_CheckLines;
 };
 
 } // namespace layers

@@ -46,6 +46,10 @@ public:
     virtual void DisablePowerUps(float seconds);
     bool ArePowerUpsDisabled() const { return m_DisabledTime > 0.0f; }
     float GetDisabledTime() const { return m_DisabledTime; }
+    // A restart: every active power-up stops at once, then whatever its graphics left behind
+    // (oil slicks, roadblocks on the road) goes.
+    virtual void CancelAllPowerUps();
+    virtual void KillGraphicAfterDeactivatedAllPowerUps() {}
     // The slots' states for the car state record.
     virtual void PrepareUpdate(multiplayer::PowerupManagerUpdate& update) const;
 
