@@ -186,7 +186,6 @@ private:
     track::TrackCuller m_Culler;
     std::shared_ptr<queries::TrackObjectQueryManager> m_Queries;
     std::shared_ptr<rendering::EffectsManager> m_Effects;
-}
     std::shared_ptr<traffic::TrafficManager> m_Traffic;
     std::shared_ptr<event::CheckLineManager> m_CheckLines;
 };
