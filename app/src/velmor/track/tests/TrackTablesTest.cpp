@@ -9,14 +9,22 @@
 #include "velmor/track/HeightMapLoader.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/PathNodeComponent.h"
+#include "velmor/track/TrackLoader.h"
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
 #include "zo/PosixFileSystem.h"
 #include "zo/VFS.h"
+#include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ISceneLookup.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/serialization/Database.h"
 #include "zo/serialization/Handles.h"
 
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/m3g/Mesh.h"
+
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -438,6 +446,49 @@ TEST(TrackTables, PieceBoxesRoundAndTagsMatchByTheirEnd)
     };
     for (const auto& c : tags)
         EXPECT_EQ(TrackPieceComponent::BelongsToTag(c.name, u"night"), c.belongs) << zo::StringToStdString(c.name);
+}
+
+TEST(TrackTables, AlphaTestedGeometryStopsBlendingBySourceAlpha)
+{
+    using ::m3g::CompositingMode;
+    const struct
+    {
+        float threshold;
+        int blending, loaded;
+    } cases[] = {
+        {0.5f, CompositingMode::ALPHA, CompositingMode::REPLACE},        // 64 -> 68
+        {0.5f, CompositingMode::ALPHA_ADD, CompositingMode::ADDITIVE},   // 65 -> 69
+        {0.0f, CompositingMode::ALPHA, CompositingMode::ALPHA},          // not alpha-tested
+        {0.5f, CompositingMode::MODULATE, CompositingMode::MODULATE},
+        {0.5f, CompositingMode::REPLACE, CompositingMode::REPLACE},
+    };
+    // One submesh per case on a child of the piece, and one submesh without a compositing mode.
+    const int count = int(std::size(cases));
+    midp::ReferenceCountedPointer<::m3g::Mesh> mesh(new ::m3g::Mesh(count + 1, 0));
+    for (int i = 0; i < count; ++i)
+    {
+        midp::ReferenceCountedPointer<::m3g::Appearance> appearance(new ::m3g::Appearance());
+        midp::ReferenceCountedPointer<CompositingMode> mode(new CompositingMode());
+        mode->SetAlphaThreshold(cases[i].threshold);
+        mode->SetBlending(cases[i].blending);
+        appearance->SetCompositingMode(mode.get());
+        mesh->SetAppearance(i, appearance.get());
+    }
+    midp::ReferenceCountedPointer<::m3g::Appearance> plain(new ::m3g::Appearance());
+    mesh->SetAppearance(count, plain.get());
+    auto piece = boost::make_shared<zo::componentsold::Actor>(u"piece");
+    auto child = boost::make_shared<zo::componentsold::Actor>(u"scenery");
+    piece->AddChild(child);
+    child->AddComponent(component_ptr<Component>(new zo::componentsold::m3g::MeshComponent(mesh)));
+
+    TrackLoaderSB::StopAlphaTestedBlending(*piece);
+    for (int i = 0; i < count; ++i)
+    {
+        const CompositingMode* mode = mesh->GetAppearance(i)->GetCompositingMode();
+        EXPECT_EQ(mode->GetBlending(), cases[i].loaded) << i;
+        EXPECT_EQ(mode->GetAlphaThreshold(), cases[i].threshold) << i;
+    }
+    EXPECT_FALSE(mesh->GetAppearance(count)->GetCompositingMode());
 }
 
 TEST(TrackTables, HeightsAreBilinearInTheirCell)
