@@ -22,11 +22,21 @@ void DebugMenuManager::Add(zo::String path, const std::shared_ptr<TypeEditor>& e
 
 void DebugMenuManager::Remove(zo::String path)
 {
+    RemoveIf([&path](const TypeEditor& editor) { return editor.GetMenuPath() == path; });
+}
+
+void DebugMenuManager::Remove(const std::shared_ptr<TypeEditor>& editor)
+{
+    RemoveIf([&editor](const TypeEditor& registered) { return &registered == editor.get(); });
+}
+
+void DebugMenuManager::RemoveIf(const std::function<bool(const TypeEditor&)>& match)
+{
     std::vector<std::shared_ptr<TypeEditor>> removed;
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     for (size_t i = 0; i < m_Editors.size();)
     {
-        if (m_Editors[i]->GetMenuPath() != path)
+        if (!match(*m_Editors[i]))
         {
             ++i;
             continue;

@@ -18,6 +18,7 @@
 
 #include "zo/String.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     void Add(zo::String path, const std::shared_ptr<TypeEditor>& editor);
     // Takes every editor whose menu path is exactly path out of the menu and the registry.
     void Remove(zo::String path);
+    // Takes this one editor out (an owner that goes, while another editor may have been added
+    // at the same path since).
+    void Remove(const std::shared_ptr<TypeEditor>& editor);
     // Takes every editor out, first to last.
     void Clear();
 
@@ -44,6 +48,8 @@ public:
     std::vector<std::shared_ptr<TypeEditor>> GetEditors() const;
 
 private:
+    void RemoveIf(const std::function<bool(const TypeEditor&)>& match);
+
     mutable std::recursive_mutex m_Lock; // guards m_Editors
     std::vector<std::shared_ptr<TypeEditor>> m_Editors;
 };

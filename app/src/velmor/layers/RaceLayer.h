@@ -17,6 +17,9 @@ class World;
 }
 
 namespace velmor {
+namespace debug {
+class PhysicsWorldEditor;
+}
 namespace layers {
 
 class VLMScene;
@@ -24,6 +27,7 @@ class VLMScene;
 class RaceLayer : public zo::Layer
 {
 public:
+    // The scene's physics world is in the debug menu under "Physics" while the layer lives.
     explicit RaceLayer(std::shared_ptr<VLMScene> scene);
     ~RaceLayer() override;
 
@@ -35,7 +39,9 @@ public:
 
     // The track's fog (when it has one) becomes the renderer's fog, then the scene is drawn
     // through the camera the race's camera manager set on the renderer; last the debug lines
-    // gathered since the previous frame are drawn over it, without fog, and the batch emptied.
+    // gathered since the previous frame (with the bodies' swept boxes while the tuning switch
+    // "Collisions/Render Collision Info" is on) are drawn over it, without fog, and the batch
+    // emptied.
     void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override;
     bool IsOpaque() const override { return true; }
 
@@ -54,6 +60,8 @@ private:
     std::shared_ptr<VLMScene> m_Scene;
     midp::ReferenceCountedPointer<::m3g::World> m_EffectWorld;
     bool m_Paused = false;
+    // Goes before the scene that holds its world.
+    std::shared_ptr<debug::PhysicsWorldEditor> m_PhysicsEditor;
 };
 
 } // namespace layers
