@@ -37,11 +37,18 @@ TEST(RaceLayerMenu, ThePhysicsWorldIsInTheMenuWhileTheLayerLives)
         EXPECT_EQ(scene->GetPhysicsWorld()->GetGravity(), -5.0f);
         ASSERT_TRUE(Number(u"Physics/Timestep (ms)"));
 
-        // Another race's layer registered at the same path stays when this one goes.
-        auto next = std::make_unique<RaceLayer>(std::make_shared<VLMScene>());
+        // Another race's layer registered at the same path stays when this one goes, and its
+        // items, whose paths the two shared, are back on its own world.
+        auto nextScene = std::make_shared<VLMScene>();
+        auto next = std::make_unique<RaceLayer>(nextScene);
         EXPECT_EQ(editors->GetEditors().size(), 2u);
         layer.reset();
         ASSERT_EQ(editors->GetEditors().size(), 1u);
+        gravity = Number(u"Physics/Gravity");
+        ASSERT_TRUE(gravity);
+        gravity->SetValue(-7.0f);
+        EXPECT_EQ(nextScene->GetPhysicsWorld()->GetGravity(), -7.0f);
+        EXPECT_EQ(scene->GetPhysicsWorld()->GetGravity(), -5.0f);
         next.reset();
         EXPECT_TRUE(editors->GetEditors().empty());
         EXPECT_FALSE(Number(u"Physics/Gravity"));
