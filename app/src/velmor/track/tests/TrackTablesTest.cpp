@@ -145,11 +145,11 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance,
 const Vector3 kAlongX(1.0f, 0.0f, 0.0f);
 
 // Nodes every 100 m along X, tangent along X: the Hermite curve is the straight line.
-TrackSplineComponent& StraightSpline(Parts& parts, const zo::String& name, int nodes, float x0 = 0.0f)
+TrackSplineComponent& StraightSpline(Parts& parts, const zo::String& name, int nodes)
 {
     std::vector<Parts::Node> list;
     for (int i = 0; i < nodes; ++i)
-        list.push_back({100.0f * float(i), Vector3(x0 + 100.0f * float(i), 0.0f, 0.0f), kAlongX});
+        list.push_back({100.0f * float(i), Vector3(100.0f * float(i), 0.0f, 0.0f), kAlongX});
     return parts.Spline(name, list, 0.0f);
 }
 
