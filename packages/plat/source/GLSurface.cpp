@@ -12,6 +12,10 @@
 #include <cstring>
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -20,6 +24,23 @@ std::string eglErrorText(const char* what) {
     char text[128];
     snprintf(text, sizeof text, "%s failed (EGL error 0x%x)", what, unsigned(eglGetError()));
     return text;
+}
+
+// Mesa's software renderer takes a block of tens of kilobytes for every draw and frees it
+// when the frame is finished. With glibc's defaults that block lands at the top of the heap
+// and the free hands it back to the system (brk), so every draw grows the heap again and
+// faults its pages in, and every shrink flushes the TLB of every CPU the renderer's threads
+// run on: a frame of a few draws spent most of its time in the kernel. Keeping up to 64 MiB
+// of freed heap top (and keeping blocks under 4 MiB on the heap, which setting the first
+// would otherwise fix at 128 KiB) removes that churn. Once per process, before any context.
+void keepHeapTopForTheRenderer() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    });
+#endif
 }
 
 // The process's headless EGL display: Mesa's surfaceless platform, which needs neither an X
@@ -118,6 +139,7 @@ GLSurface::GLSurface() : mImpl(std::make_unique<Impl>()) {}
 GLSurface::~GLSurface() { destroy(); }
 
 bool GLSurface::create(GLApi api, int width, int height) {
+    keepHeapTopForTheRenderer();
     Impl& s = *mImpl;
     if (s.kind != Impl::Kind::None)
         return s.fail("the surface already exists");
@@ -171,6 +193,7 @@ bool GLSurface::create(GLApi api, int width, int height) {
 }
 
 bool GLSurface::createForWindow(Window& window) {
+    keepHeapTopForTheRenderer();
     Impl& s = *mImpl;
     if (s.kind != Impl::Kind::None)
         return s.fail("the surface already exists");

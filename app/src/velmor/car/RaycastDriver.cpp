@@ -5,6 +5,8 @@
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
+#include "velmor/debug/CarEditor.h"
+#include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -63,6 +65,8 @@ RaycastDriver::RaycastDriver(const zo::String& name, bool policeCar)
 
 RaycastDriver::~RaycastDriver()
 {
+    // The debug menu is left alone: the car's editor keeps this driver, so by now it has left
+    // the registry, and an entry under the same name belongs to another driver.
     if (const boost::shared_ptr<Actor>& vehicle = GetVehicleActor())
     {
         component_ptr<general::components::EventsComponent> events(
@@ -70,6 +74,16 @@ RaycastDriver::~RaycastDriver()
         if (events)
             events->UnregisterEvent(this);
     }
+}
+
+void RaycastDriver::InitDebug(const zo::String& name, const std::shared_ptr<RaycastDriver>& self)
+{
+    debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
+    if (!editors || self.get() != this || !GetVehicleActor())
+        return;
+    auto editor = std::make_shared<debug::CarEditor>(self);
+    editors->Add(u"Cars/" + name, editor);
+    m_DebugName = name;
 }
 
 float RaycastDriver::GetSpeed() const

@@ -162,6 +162,15 @@ public:
 
     bool IsPoliceCar() const { return m_PoliceCar; }
     const zo::String& GetName() const { return m_Name; }
+
+    // The car's editor in the debug menu under "Cars/" followed by the name (self: this
+    // driver's own shared pointer, which the editor keeps until it leaves the registry). Needs
+    // the vehicle actor; without an editor registry (after the engine's shutdown pass) nothing
+    // is registered.
+    void InitDebug(const zo::String& name, const std::shared_ptr<RaycastDriver>& self);
+    // Empty until InitDebug.
+    const zo::String& GetDebugName() const { return m_DebugName; }
+
     const zo::componentsold::component_ptr<RaycastCarComponent>& GetCar() const { return m_Car; }
     const zo::componentsold::component_ptr<HealthComponent>& GetHealth() const { return m_Health; }
     bool IsRemoteControlled() const { return m_RemoteControlled; }
@@ -226,6 +235,7 @@ private:
     float m_WreckSparkDelay = 0.0f;
     boost::shared_ptr<zo::componentsold::Actor> m_Chassis;
     boost::shared_ptr<zo::componentsold::Actor> m_Bonnet;
+    zo::String m_DebugName;
 };
 
 } // namespace car

@@ -24,9 +24,33 @@ void DebugMenuManager::Remove(zo::String path)
 {
     std::vector<std::shared_ptr<TypeEditor>> removed;
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    TakeOut([&path](const TypeEditor& editor) { return editor.GetMenuPath() == path; }, removed);
+}
+
+void DebugMenuManager::Remove(const std::shared_ptr<TypeEditor>& editor)
+{
+    std::vector<std::shared_ptr<TypeEditor>> removed;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    const zo::String path = editor->GetMenuPath();
+    TakeOut([&editor](const TypeEditor& registered) { return &registered == editor.get(); }, removed);
+    if (removed.empty())
+        return;
+    for (auto it = m_Editors.rbegin(); it != m_Editors.rend(); ++it)
+    {
+        if ((*it)->GetMenuPath() == path)
+        {
+            (*it)->AddToDebugMenu(path);
+            return;
+        }
+    }
+}
+
+void DebugMenuManager::TakeOut(const std::function<bool(const TypeEditor&)>& match,
+                               std::vector<std::shared_ptr<TypeEditor>>& removed)
+{
     for (size_t i = 0; i < m_Editors.size();)
     {
-        if (m_Editors[i]->GetMenuPath() != path)
+        if (!match(*m_Editors[i]))
         {
             ++i;
             continue;

@@ -18,6 +18,7 @@
 
 #include "zo/String.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     void Add(zo::String path, const std::shared_ptr<TypeEditor>& editor);
     // Takes every editor whose menu path is exactly path out of the menu and the registry.
     void Remove(zo::String path);
+    // Takes this one editor out (an owner that goes, while another editor may have been added
+    // at the same path since). Editors at one path share their item paths, so the latest other
+    // editor still registered there puts its items back.
+    void Remove(const std::shared_ptr<TypeEditor>& editor);
     // Takes every editor out, first to last.
     void Clear();
 
@@ -44,6 +49,11 @@ public:
     std::vector<std::shared_ptr<TypeEditor>> GetEditors() const;
 
 private:
+    // Under the lock: the matching editors out of the menu and the list, into removed, which the
+    // caller releases once the lock is let go.
+    void TakeOut(const std::function<bool(const TypeEditor&)>& match,
+                 std::vector<std::shared_ptr<TypeEditor>>& removed);
+
     mutable std::recursive_mutex m_Lock; // guards m_Editors
     std::vector<std::shared_ptr<TypeEditor>> m_Editors;
 };

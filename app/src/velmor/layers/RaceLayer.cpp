@@ -2,7 +2,9 @@
 
 #include "TesselWrapper.h"
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugOptions.h"
+#include "velmor/debug/PhysicsWorldEditor.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
@@ -44,6 +46,12 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
     m_DepthClear->SetColorClearEnable(false);
     m_DepthClear->SetDepthClearEnable(true);
     s_Current = this;
+    debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
+    if (editors && m_Scene && m_Scene->GetPhysicsWorld())
+    {
+        m_PhysicsEditor = std::make_shared<debug::PhysicsWorldEditor>(*m_Scene->GetPhysicsWorld());
+        editors->Add(u"Physics", m_PhysicsEditor);
+    }
 }
 
 RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene, std::shared_ptr<zo::Layer> input,
@@ -71,6 +79,11 @@ RaceLayer::~RaceLayer()
 {
     if (s_Current == this)
         s_Current = nullptr;
+    // Its items reach the world by reference: out before the scene goes. Only this layer's
+    // editor: a later race's may stand at the same path.
+    if (m_PhysicsEditor)
+        if (debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager())
+            editors->Remove(m_PhysicsEditor);
 }
 
 void RaceLayer::LoadHUD(zo::Task* task)
@@ -286,6 +299,9 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
     // same camera and fog, over the scene's depth.
     renderer->Render(static_cast<const ::m3g::Node*>(m_EffectWorld.get()), nullptr);
     renderer->SetFog(nullptr);
+    const debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
+    if (tweaks && tweaks->CollisionsRenderCollisionInfo && m_Scene->GetPhysicsWorld())
+        m_Scene->GetPhysicsWorld()->RenderCCDOBBs();
     // The frame's debug lines, unfogged and on top of the scene, under the same camera.
     if (zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(kDebugLineCapacity))
         lines->Flush(renderer);

@@ -41,6 +41,9 @@ namespace description {
 class RaceDescriptionComponent;
 }
 } // namespace event
+namespace debug {
+class PhysicsWorldEditor;
+}
 namespace layers {
 
 class FadeLayer;
@@ -57,6 +60,7 @@ public:
     // A flash adds its colour.
     static constexpr int kFlashBlendMode = 65;
 
+    // The scene's physics world is in the debug menu under "Physics" while the layer lives.
     // A scene without a race: drawn, not advanced (the track preview, the lighting's tests).
     explicit RaceLayer(std::shared_ptr<VLMScene> scene);
     // A race: registers the fixed update in the scene's physics step (after the drivers, before
@@ -84,7 +88,8 @@ public:
     // Inside the physics step: the race clock and the race's fixed update.
     void OnFixedUpdate(const zo::Timestep& step);
     // The minimap, then the track's fog, the camera, the scene and the effect world; last the debug lines
-    // gathered since the previous frame, without fog, and the batch emptied.
+    // gathered since the previous frame (with the bodies' swept boxes while the tuning switch
+    // "Collisions/Render Collision Info" is on), without fog, and the batch emptied.
     void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override;
     bool IsOpaque() const override { return true; }
     // The race camera's aspect ratio follows the layer's size.
@@ -142,6 +147,8 @@ private:
     int32_t m_MinimapFrameCounter = 0;
     // Held by the physics step's callback, which outlives the layer in the scene's world.
     std::shared_ptr<RaceLayer*> m_Self;
+    // Goes before the scene that holds its world.
+    std::shared_ptr<debug::PhysicsWorldEditor> m_PhysicsEditor;
 };
 
 } // namespace layers

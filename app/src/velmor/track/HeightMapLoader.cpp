@@ -87,6 +87,11 @@ std::shared_ptr<HeightMapCollection> HeightMapCollection::Load(const zo::String&
     Database database(path, true);
     if (!database.IsValid())
         return nullptr;
+    return Read(database, path);
+}
+
+std::shared_ptr<HeightMapCollection> HeightMapCollection::Read(Database& database, const zo::String& source)
+{
     const zo::serialization::BoundStructLayout layout(GridSquareLayout(), database.GetStruct(u"HeightMapGridSquare"));
     auto collection = std::make_shared<HeightMapCollection>();
     const Array entries =
@@ -95,7 +100,7 @@ std::shared_ptr<HeightMapCollection> HeightMapCollection::Load(const zo::String&
     {
         const Object entry = entries.Get<Object>(i);
         const zo::String name = entry.Get<zo::String>(u"TrackPieceName");
-        if (auto resource = BuildResource(path, name, entry.Get<Object>(u"HeightMapResource"), layout))
+        if (auto resource = BuildResource(source, name, entry.Get<Object>(u"HeightMapResource"), layout))
             collection->m_Resources[name] = resource;
         else
             collection->m_Resources.erase(name);

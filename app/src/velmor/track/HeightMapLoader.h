@@ -20,6 +20,12 @@
 
 #include <memory>
 
+namespace zo {
+namespace serialization {
+class Database;
+}
+} // namespace zo
+
 namespace velmor {
 namespace track {
 
@@ -57,6 +63,9 @@ public:
     // The collection of a database file; empty when the file does not load as a database. A
     // later entry of the same piece name replaces an earlier one.
     static std::shared_ptr<HeightMapCollection> Load(const zo::String& path);
+    // The same from a database already open; source names it in the log.
+    static std::shared_ptr<HeightMapCollection> Read(zo::serialization::Database& database,
+                                                     const zo::String& source);
 
     std::shared_ptr<HeightMapResource> Find(const zo::String& trackPieceName) const;
     const ResourceMap& GetResources() const { return m_Resources; }

@@ -55,8 +55,9 @@ void Grow(Actor& actor, float factor)
         transform->SetLocalScale(transform->GetLocalScale() * factor);
 }
 
-// Alpha-tested geometry keeps its alpha test but no longer blends by source alpha.
-void StopAlphaTestedBlending(Actor& piece)
+} // namespace
+
+void TrackLoaderSB::StopAlphaTestedBlending(Actor& piece)
 {
     korvstl::vector<component_ptr<MeshComponent>> meshes;
     Actor::GetComponentsInChildren<MeshComponent>(piece.shared_from_this(), meshes);
@@ -78,8 +79,6 @@ void StopAlphaTestedBlending(Actor& piece)
         }
     }
 }
-
-} // namespace
 
 TrackLoader::Result::Result(const boost::shared_ptr<zo::componentsold::Scene>& scene,
                             const component_ptr<TrackComponent>& track, const component_ptr<TrackPieceComponent>& startPiece,

@@ -80,6 +80,9 @@ public:
     // sleep; the child itself goes to the parent's origin, unrotated. Nothing without the child.
     static void SetupRigidBody(const boost::shared_ptr<zo::componentsold::Actor>& parent, const zo::String& name,
                                int16_t group);
+    // Alpha-tested geometry of a piece keeps its alpha test but no longer blends by source
+    // alpha (alpha blending becomes none, alpha-add becomes additive); the rest is left alone.
+    static void StopAlphaTestedBlending(zo::componentsold::Actor& piece);
 };
 
 } // namespace track

@@ -61,6 +61,11 @@ TEST(DebugOptions, MenuOrderAndResetInPlace)
     EXPECT_EQ(options->AmbientLightPositionalG, 17);
 
     Item<zo::debug::FunctionAction>(u"Debug Options/reset")->OnAction();
+    // The ambient overrides' channels start white.
+    for (int32_t channel : {options->AmbientLightEnvironmentR, options->AmbientLightEnvironmentG,
+                            options->AmbientLightEnvironmentB, options->AmbientLightPositionalR,
+                            options->AmbientLightPositionalG, options->AmbientLightPositionalB})
+        EXPECT_EQ(channel, 255);
     EXPECT_EQ(DebugOptions::GetInstance(), options);
     EXPECT_TRUE(*options == DebugOptions());
     EXPECT_TRUE(options->HUDCarMarkers);

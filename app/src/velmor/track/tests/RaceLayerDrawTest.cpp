@@ -1,11 +1,14 @@
 // The race layer draws the loaded sample circuit, then the frame's debug lines: one line draw
-// after the scene, without the track's fog, and the batch empty for the next frame.
+// after the scene, without the track's fog, and the batch empty for the next frame; the
+// bodies' swept boxes join them while the tuning switch asks for them.
 
 #include "CoastTrack.h"
 #include "RecordingRenderer.h"
 
+#include "velmor/debug/Tweaks.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/physics/PhysicsWorld.h"
 #include "zo/debug/LineGraphics.h"
 
 #include "microedition/m3g/IndexBuffer.h"
@@ -62,6 +65,27 @@ TEST(RaceLayerDraw, TheFramesDebugLinesAreDrawnOnceAfterTheSceneWithoutFog)
     renderer->events.clear();
     layer.OnDraw(renderer);
     EXPECT_EQ(renderer->events, (std::vector<std::string>{"scene"}));
+}
+
+TEST(RaceLayerDraw, TheBodiesSweptBoxesAreDrawnWhileCollisionInfoIsOn)
+{
+    CoastTrack coast;
+    layers::RaceLayer layer(coast.Race(kDayVariant, u"coast_day"));
+    ASSERT_FALSE(layer.GetScene()->GetPhysicsWorld()->GetRigidBodies().empty());
+    debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
+    boost::intrusive_ptr<OrderRecorder> renderer(new OrderRecorder());
+    for (bool on : {true, false})
+    {
+        tweaks->CollisionsRenderCollisionInfo = on;
+        renderer->events.clear();
+        renderer->lineSegments = 0;
+        layer.OnDraw(renderer);
+        const std::vector<std::string> expected = on ? std::vector<std::string>{"scene", "lines"}
+                                                     : std::vector<std::string>{"scene"};
+        EXPECT_EQ(renderer->events, expected);
+        // The batch holds 16 vertices: the first box's first edges.
+        EXPECT_EQ(renderer->lineSegments > 0, on);
+    }
 }
 
 } // namespace

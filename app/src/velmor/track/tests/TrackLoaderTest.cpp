@@ -7,7 +7,10 @@
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+
+#include "microedition/m3g/Camera.h"
 
 namespace velmor::track::test {
 namespace {
@@ -49,6 +52,30 @@ TEST(TrackLoader, CoastLoadsRaceReady)
         EXPECT_EQ(body->GetCollisionGroup(), group);
         EXPECT_EQ(body->GetCollisionMask(), 63);
     }
+}
+
+// The same file as a front-end scene: no track is looked for, every root grows by the front
+// end's factor alone, and one root actor "Camera" is added whose camera the scene is seen through.
+TEST(TrackLoader, AFrontEndSceneGainsOneCameraActor)
+{
+    CoastTrack coast;
+    std::unique_ptr<zo::componentsold::SceneDeserializer> deserializer =
+        zo::componentsold::SceneDeserializer::NewInstance(kScenePath, coast.cache);
+    ASSERT_TRUE(deserializer);
+    const TrackLoader::Result plain = coast.Load();
+    ASSERT_TRUE(plain.scene);
+    const TrackLoader::Result result = TrackLoaderSB().LoadFrontEndScene(*deserializer);
+    ASSERT_TRUE(result.scene);
+    EXPECT_FALSE(result.track);
+    const auto& roots = result.scene->GetRootActors();
+    ASSERT_EQ(roots.size(), plain.scene->GetRootActors().size() + 1);
+    const boost::shared_ptr<Actor>& camera = roots.back();
+    EXPECT_EQ(zo::StringToStdString(camera->GetName()), "camera");
+    ASSERT_TRUE(result.scene->camera);
+    EXPECT_EQ(result.scene->camera->GetOwner(), camera.get());
+    EXPECT_EQ(result.scene->camera->GetCamera()->GetFarClip(), 300.0f);
+    EXPECT_EQ(result.scene->camera->GetCamera()->GetFovy(), 90.0f);
+    EXPECT_FLOAT_EQ(result.scene->GetActor(u"track_info")->GetTransformComponent()->GetLocalScale().getX(), 1.001f);
 }
 
 } // namespace

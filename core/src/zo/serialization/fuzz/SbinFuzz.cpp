@@ -1,15 +1,15 @@
 // Fuzzes the object database loader: any input must load or fail cleanly, with no crash and
-// no read outside the input. The checksums would stop nearly every mutation at the door, so
-// the first byte chooses whether the sections' checksums are made right before the load
-// (reaching the table checks behind them, as a deliberate attacker would) or left as they are. A database that loads is then used the way the game uses one:
-// every object's fields and elements read, saved and loaded again (which must succeed), and the
-// root copied into another database.
+// no read outside the input. The first byte chooses whether the sections' checksums are made
+// right before the load or left as they are. A database that loads is then used the way the
+// game uses one: every object's fields and elements read, saved and loaded again (which must
+// succeed), and the root copied into another database.
 
 #include "zo/StringOutputStream.h"
 #include "zo/IOutputStream.h"
 #include "zo/MemoryInputStream.h"
 #include "zo/serialization/Database.h"
 #include "zo/serialization/Log.h"
+#include "zo/serialization/fuzz/SectionChecksums.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,24 +34,6 @@ void ReadValue(const Holder& holder, const Key& key)
         view.template Get<float>(view.GetField(i).GetName());
 }
 
-// Rewrites each section's checksum to match its payload, walking sections as the reader does.
-void FixChecksums(std::string& file)
-{
-    size_t at = 8;
-    while (at + 12 <= file.size())
-    {
-        uint32_t length;
-        std::memcpy(&length, file.data() + at + 4, 4);
-        if (length > file.size() - at - 12)
-            return;
-        binary::Checksum checksum;
-        checksum.Add(file.data() + at + 12, long(length));
-        const uint32_t value = checksum.GetValue();
-        std::memcpy(&file[at + 8], &value, 4);
-        at += 12 + (size_t(length) + 3) / 4 * 4;
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 1)
-        FixChecksums(file);
+        fuzz::FixChecksums(file);
     zo::MemoryInputStream in(file.data(), file.size());
     Database db(in);
     if (!db.IsValid())

@@ -307,4 +307,26 @@ TEST_F(CarEditorTest, AnEngineValueSetAsOnTheCommandLineChangesTheTopSpeed)
     EXPECT_EQ(TopSpeed(again), after);
 }
 
+TEST_F(CarEditorTest, ADriverRegistersItsCarUnderItsNameUntilTheEditorIsRemoved)
+{
+    // Without its car a driver registers nothing.
+    auto bare = std::make_shared<RaycastDriver>(u"bare");
+    bare->InitDebug(u"bare", bare);
+    EXPECT_TRUE(bare->GetDebugName().empty());
+    EXPECT_TRUE(manager->GetEditors().empty());
+
+    driver->InitDebug(u"player", driver);
+    EXPECT_EQ(Text(driver->GetDebugName()), "player");
+    ASSERT_TRUE(Number(car + "/Engine/Speed Scale"));
+    ASSERT_FALSE(manager->GetEditors().empty());
+    EXPECT_EQ(Text(manager->GetEditors().back()->GetMenuPath()), "Cars/player");
+
+    // The registry's editor holds the driver until it is removed.
+    const long held = driver.use_count();
+    manager->Remove(u"Cars/player");
+    EXPECT_EQ(driver.use_count(), held - 1);
+    EXPECT_FALSE(Number(car + "/Engine/Speed Scale"));
+    WalkEveryEntry();
+}
+
 } // namespace
