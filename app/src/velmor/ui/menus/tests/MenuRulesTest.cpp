@@ -50,10 +50,11 @@ TEST_F(MenuRules, StarRequirementTexts)
         const char* text;
     };
     const Case cases[] = {
-        // The APB shows the road race's text and the road race the APB's.
-        {EventStringDescription::kAPB, nullptr, Rating::Gold, false, "Finish 1st"},
-        {EventStringDescription::kRoadRace, nullptr, Rating::Silver, false, "Be 2nd to bust the suspect"},
-        {EventStringDescription::kAPB, nullptr, Rating::Bronze, false, "Finish 3rd"},
+        // The APB reads the road race's key and the road race the APB's; the texts behind the
+        // keys were written for the mode that shows them.
+        {EventStringDescription::kAPB, nullptr, Rating::Gold, false, "Be 1st to bust the suspect"},
+        {EventStringDescription::kRoadRace, nullptr, Rating::Silver, false, "Finish 2nd"},
+        {EventStringDescription::kAPB, nullptr, Rating::Bronze, false, "Be 3rd to bust the suspect"},
         {EventStringDescription::kCrackdown, &targets, Rating::Gold, false, "Stop 3 racers"},
         {EventStringDescription::kCrackdown, &oneToBeat, Rating::Bronze, false, "Stop a racer"},
         {EventStringDescription::kCrackdown, &twoToBeat, Rating::Bronze, false, "Stop 2 racers"},
