@@ -198,7 +198,7 @@ TEST_F(MenuTest, TheLastRacesUnlocksAreTakenOverOnTheMainThread)
     Progression().UpdateProgression();
     ASSERT_TRUE(Progression().HasNewUnlocks(velmor::gamedata::kProgressionRanks));
     const bool newEvents = Progression().HasNewUnlocks(velmor::gamedata::kProgressionEvents);
-    std::thread loader([] { factory.PreloadEventSelect(); });
+    std::thread loader([] { LayoutLayerFactory::GetInstance()->PreloadEventSelect(); });
     loader.join();
     EXPECT_EQ(Progression().HasNewUnlocks(velmor::gamedata::kProgressionEvents), newEvents);
     Progression().SetSelectedCareer(kCareerRacer);

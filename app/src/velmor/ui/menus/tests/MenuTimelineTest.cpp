@@ -31,7 +31,7 @@ TEST_F(MenuTest, AReturningPlayerStartsAnEventByTimeline)
             started.push_back(zo::StringToStdString(race->EventID));
         });
     // The main-menu loader builds the event pages on its own thread.
-    std::thread loader([] { factory.PreloadEventSelect(); });
+    std::thread loader([] { LayoutLayerFactory::GetInstance()->PreloadEventSelect(); });
     loader.join();
 
     screentest::ScreensDelegate delegate(stack, [this] { Frame(); }, [this] { Show(16); });
