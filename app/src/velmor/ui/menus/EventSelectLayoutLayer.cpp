@@ -313,11 +313,6 @@ void EventSelectLayoutLayer::OnTransitionIn()
         InitializeEventInfo();
 }
 
-void EventSelectLayoutLayer::OnTransitionOut()
-{
-    LayoutLayer::OnTransitionOut();
-}
-
 void EventSelectLayoutLayer::OnFinishedTransitionIn()
 {
     gamedata::ProgressionManager* progression = FrontEnd::Progression();
@@ -374,7 +369,6 @@ bool EventSelectLayoutLayer::OnTierPressed(int32_t tierIndex)
     if (tierIndex != m_TierIndex)
     {
         m_EventUnlocks.clear();
-        m_PreviousTierIndex = m_TierIndex;
         m_TierIndex = tierIndex;
         SelectTier(SelectedCareer());
         TransitionToScreen(GetEventSelectScreen(tierIndex, SelectedCareer()));
@@ -479,7 +473,6 @@ bool EventSelectLayoutLayer::OnHomePressed()
 bool EventSelectLayoutLayer::OnCareerPressed()
 {
     m_IsCop = !m_IsCop;
-    m_PreviousTierIndex = m_TierIndex;
     const int32_t career = m_IsCop ? gamedata::kCareerCop : gamedata::kCareerRacer;
     gamedata::ProgressionManager* progression = FrontEnd::Progression();
     if (progression)
@@ -996,10 +989,9 @@ void EventSelectLayoutLayer::UpdateUnlockEvents()
     }
 }
 
-void EventSelectLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
+void EventSelectLayoutLayer::UpdateCurrentScreen(const zo::Timestep&)
 {
     const ScreenState state = mScreenState;
-    m_ElapsedSeconds += float(step.m_Milliseconds) * 0.001f;
     const auto container = GetCurrentContainer();
     const bool settled = !container || !IsTransitioning();
     if (state == ScreenState::TransitionOut && !m_EventLoading && settled)

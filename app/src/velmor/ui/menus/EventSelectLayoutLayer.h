@@ -92,7 +92,6 @@ public:
     bool OnLayoutEvent(const zo::Event& event) override;
     void OnTransitionIn() override;
     void OnFinishedTransitionIn() override;
-    void OnTransitionOut() override;
     void InitializeInputCallbacksOnLayouts() override;
     void CreateAnimations() override;
     void InitializeAnimations() override;
@@ -147,13 +146,11 @@ private:
     std::vector<zo::String> m_EventIds;
     bool m_IsCop = true;
     int32_t m_TierIndex = 0;
-    int32_t m_PreviousTierIndex = 0;
     int32_t m_EventIndex = 0;
     zo::Color m_CoastMarkerColour{0xFFFFEA00u};
     zo::Color m_MountainMarkerColour{0xFF10E27Fu};
     zo::Color m_DesertMarkerColour{0xFF0170ECu};
     zo::Color m_SelectedMarkerColour{0xFF28CEFDu};
-    float m_ElapsedSeconds = 0.0f;
     std::vector<std::pair<event::Rating, event::Rating>> m_NewRatings;
     std::vector<std::shared_ptr<gamedata::UnlockInfo>> m_NewEventUnlocks;
     std::vector<std::shared_ptr<gamedata::UnlockInfo>> m_NewTierUnlocks;

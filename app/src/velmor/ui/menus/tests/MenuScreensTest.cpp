@@ -208,6 +208,44 @@ TEST_F(MenuTest, TheLastRacesUnlocksAreTakenOverOnTheMainThread)
     EXPECT_TRUE(Progression().HasNewUnlocks(velmor::gamedata::kProgressionRanks));
 }
 
+// What the last race unlocked flips from locked to unlocked before the page takes input: a
+// new event's marker, and a new tier's button, after which the page moves to that tier.
+TEST_F(MenuTest, NewUnlocksFlipBeforeThePageTakesInput)
+{
+    using velmor::event::Rating;
+    Options().CareerChoicePending = false;
+    Progression().SetSelectedCareer(kCareerRacer);
+    Progression().SetEventRating(u"racer_e01_coast_roadrace", Rating::Bronze);
+    Progression().SetEventRating(u"racer_e02_desert_timeattack", Rating::Bronze);
+    Progression().UpdateProgression();
+    ASSERT_TRUE(Progression().IsEventUnlocked(u"racer_e03_mountain_eliminator"));
+    Show(12);
+    auto* page = TopAs<EventSelectLayoutLayer>();
+    ASSERT_EQ(page->GetEventUnlocks().size(), 1u);
+    EXPECT_EQ(zo::StringToStdString(page->GetEventUnlocks()[0].m_EntityId), "EVENT_03");
+    const auto marker = page->GetCurrentLayout()->GetSubLayout(u"EVENT_03")->referencedLayout;
+    EXPECT_TRUE(marker->GetEntity(u"MARKER_EVENT_LOCKED")->visible) << "drawn locked until it flips";
+    ASSERT_TRUE(Settle(12));
+    EXPECT_TRUE(page->GetEventUnlocks().empty());
+    EXPECT_TRUE(marker->GetEntity(u"MARKER_EVENT")->visible);
+    EXPECT_FALSE(marker->GetEntity(u"MARKER_EVENT_LOCKED")->visible);
+    EXPECT_EQ(page->GetEventIndex(), 2) << "the new event is chosen";
+
+    stack.Clear();
+    factory.ReleaseEventSelect();
+    // The second tier asks for all three at silver.
+    for (const char16_t* id : {u"racer_e01_coast_roadrace", u"racer_e02_desert_timeattack", u"racer_e03_mountain_eliminator"})
+        Progression().SetEventRating(id, Rating::Silver);
+    Progression().UpdateProgression();
+    ASSERT_TRUE(Progression().IsTierUnlocked(u"racer_tier_02"));
+    Show(12);
+    page = TopAs<EventSelectLayoutLayer>();
+    EXPECT_EQ(page->GetTierUnlocks().size(), 1u);
+    ASSERT_TRUE(Settle(13)) << "the new tier's page once its button has flipped";
+    EXPECT_TRUE(page->GetTierUnlocks().empty());
+    EXPECT_EQ(page->GetTierIndex(), 1);
+}
+
 // The details page shows the event with each star's bounty; OK saves and starts it.
 TEST_F(MenuTest, TheDetailsPageStartsTheChosenEvent)
 {

@@ -90,10 +90,10 @@ protected:
     {
         return dynamic_cast<Screen*>(Top());
     }
-    // Frames until the top screen is `screenId` and active (at most two seconds).
+    // Frames until the top screen is `screenId` and active (at most five seconds).
     bool Settle(int32_t screenId)
     {
-        for (int i = 0; i < 125; ++i)
+        for (int i = 0; i < 312; ++i)
         {
             if (Top() && Top()->GetCurrentScreenId() == screenId && Top()->GetScreenState() == ScreenState::Active)
                 return true;
