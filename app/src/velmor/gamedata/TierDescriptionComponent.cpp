@@ -26,25 +26,6 @@ namespace {
 std::mutex s_LoadEventLock;
 TierDescriptionComponent::LoadEventFunction s_LoadEvent; // guarded by s_LoadEventLock
 
-void LoadEventFromDebugMenu(const TierDescriptionComponent::RaceHandle& race)
-{
-    // The entry outlives the description when the description is unloaded; it then does
-    // nothing.
-    boost::shared_ptr<zo::componentsold::Actor> alive = race.LockActor();
-    TierDescriptionComponent::LoadEventFunction load;
-    {
-        std::lock_guard<std::mutex> hold(s_LoadEventLock);
-        load = s_LoadEvent;
-    }
-    if (!alive || !load)
-    {
-        if (logWarning.enabled)
-            logWarning.stream << "gamedata: the event of this debug entry cannot be loaded now\n";
-        return;
-    }
-    load(race, true);
-}
-
 } // namespace
 
 TierDescriptionComponent::TierDescriptionComponent() = default;
@@ -104,7 +85,28 @@ void TierDescriptionComponent::AddDebugMenuEntries() const
     const zo::String menu = IsCopTier ? u"Event/Cop/" : u"Event/Racer/";
     for (const RaceHandle& race : Events.descriptions)
         zo::debug::DebugMenu::Add(general::CombineDebugMenuItemNames(menu, race->RaceName),
-                                  [race] { LoadEventFromDebugMenu(race); });
+                                  [race] { LoadEvent(race, true); });
+}
+
+bool TierDescriptionComponent::LoadEvent(const RaceHandle& race, bool fade)
+{
+    // A debug entry outlives its description when the description is unloaded; it then does
+    // nothing.
+    boost::shared_ptr<zo::componentsold::Actor> alive = race.LockActor();
+    LoadEventFunction load;
+    {
+        std::lock_guard<std::mutex> hold(s_LoadEventLock);
+        load = s_LoadEvent;
+    }
+    if (!alive || !load)
+    {
+        if (logWarning.enabled)
+            logWarning.stream << "gamedata: the event cannot be loaded now (" << (alive ? "no event loading" : "no event")
+                              << ")\n";
+        return false;
+    }
+    load(race, fade);
+    return true;
 }
 
 void TierDescriptionComponent::SetLoadEventFunction(LoadEventFunction function)

@@ -47,6 +47,9 @@ public:
     void AddDebugMenuEntries() const;
 
     static void SetLoadEventFunction(LoadEventFunction function);
+    // Starts the event through that function (the debug menu and the event details page);
+    // false, with a warning, when no function is set or the description is gone.
+    static bool LoadEvent(const RaceHandle& race, bool fade);
 
     zo::String ID;       // set by the career: the file name it lists the tier under
     zo::String TierName; // "TierName": text id of the name

@@ -420,8 +420,17 @@ std::shared_ptr<LayoutLayer> LayoutLayerFactory::CreateLayoutLayer(int32_t scree
     std::shared_ptr<LayoutLayer> screen;
     if (screenId >= kFirstEventSelectId && screenId <= kLastEventSelectId)
     {
-        std::lock_guard<std::mutex> lock(mEventSelectLock);
-        screen = mEventSelectLayer;
+        {
+            std::lock_guard<std::mutex> lock(mEventSelectLock);
+            screen = mEventSelectLayer;
+        }
+        // Asked for before a loader preloaded it: built here, on the main thread.
+        if (!screen)
+        {
+            PreloadEventSelect();
+            std::lock_guard<std::mutex> lock(mEventSelectLock);
+            screen = mEventSelectLayer;
+        }
         if (screen)
             screen->SetInitialScreen(screenId);
     }
@@ -449,7 +458,9 @@ std::shared_ptr<LayoutLayer> LayoutLayerFactory::CreateDialog(const std::shared_
 void LayoutLayerFactory::PreloadEventSelect()
 {
     std::shared_ptr<LayoutLayer> screen;
-    const auto maker = mScreenMakers.find(kEventSelectPreloadId);
+    // The event pages' class, made with a placeholder id that the first request replaces (the
+    // placeholder's own maker is the career hub's).
+    const auto maker = mScreenMakers.find(kFirstEventSelectId);
     if (maker != mScreenMakers.end())
     {
         screen = maker->second(kEventSelectPreloadId);

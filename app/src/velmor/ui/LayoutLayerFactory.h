@@ -97,7 +97,8 @@ public:
     void SetScreenMaker(int32_t screenId, ScreenMaker maker);
     bool HasScreenMaker(int32_t screenId) const;
 
-    // The event-select screen built ahead of use (loader thread), handed out for ids 7-15.
+    // The event-select screen built ahead of use (loader thread) by the maker of id 7, handed
+    // out for ids 7-15; a request before any preload builds it then, on the main thread.
     void PreloadEventSelect();
     void ReleaseEventSelect();
 

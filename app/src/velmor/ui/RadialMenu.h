@@ -81,6 +81,12 @@ public:
     void OnSpinRightTapped();
 
     int32_t GetFrontIndex() const { return mFrontIndex; }
+    // Puts an item in front without turning; an index outside the items changes nothing.
+    void SetFrontIndex(int32_t index)
+    {
+        if (index >= 0 && size_t(index) < mItems.size())
+            mFrontIndex = index;
+    }
     int32_t GetMenuState() const { return mMenuState; }
     bool IsTurning() const { return mStepTimer < kStepTime; }
     // Screen positions of the next and previous slots.

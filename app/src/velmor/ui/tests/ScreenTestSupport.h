@@ -53,31 +53,11 @@ public:
     std::vector<std::string> lines;
 };
 
-class ScreenTest : public ::testing::Test
+// A layer stack the screens live on, 16 ms frames of the factory and the stack, and taps at
+// named entities of the top screen; for fixtures of their own set-up.
+class ScreenDriver
 {
-protected:
-    void SetUp() override
-    {
-        static const bool loaded = [] {
-            EXPECT_EQ(zo::InitFreeType(), 0);
-            zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR),
-                                     u"/");
-            return LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb");
-        }();
-        ASSERT_TRUE(loaded);
-        ScreenContext::SetScreenSize(1136, 640);
-        factory.ClearScreenStack();
-        factory.ClearEventListeners();
-        factory.AddEventListener(&log);
-        stack.SetOrientation(std::make_shared<zo::Orientation>(1136, 640, 0));
-    }
-    void TearDown() override
-    {
-        stack.Clear();
-        factory.ClearEventListeners();
-        factory.ClearScreenStack();
-    }
-
+public:
     void Frame(int milliseconds = 16)
     {
         zo::Timestep step;
@@ -116,6 +96,34 @@ protected:
 
     LayoutLayerFactory& factory = *LayoutLayerFactory::GetInstance();
     zo::LayerStack stack;
+};
+
+class ScreenTest : public ::testing::Test, public ScreenDriver
+{
+protected:
+    using ScreenDriver::Run; // not the test's own
+    void SetUp() override
+    {
+        static const bool loaded = [] {
+            EXPECT_EQ(zo::InitFreeType(), 0);
+            zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR),
+                                     u"/");
+            return LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb");
+        }();
+        ASSERT_TRUE(loaded);
+        ScreenContext::SetScreenSize(1136, 640);
+        factory.ClearScreenStack();
+        factory.ClearEventListeners();
+        factory.AddEventListener(&log);
+        stack.SetOrientation(std::make_shared<zo::Orientation>(1136, 640, 0));
+    }
+    void TearDown() override
+    {
+        stack.Clear();
+        factory.ClearEventListeners();
+        factory.ClearScreenStack();
+    }
+
     EventLog log;
 };
 

@@ -1,6 +1,7 @@
 // The host's scripted timeline driving the screens by name: it waits until a screen is up,
 // taps a named button there, and the screens react as to a person's taps.
 
+#include "ScreenHostDelegate.h"
 #include "ScreenTestSupport.h"
 
 #include "velmor/ui/DialogOptions.h"
@@ -18,41 +19,6 @@
 
 namespace screentest {
 namespace {
-
-// A program of one screen stack: the host's touches go to the stack as pointer events, and each
-// heartbeat is a 16 ms frame of the factory and the stack.
-class ScreensDelegate : public plat::AppHostDelegate
-{
-public:
-    ScreensDelegate(zo::LayerStack& stack, std::function<void()> frame, std::function<void()> launch)
-        : mStack(stack), mFrame(std::move(frame)), mLaunch(std::move(launch))
-    {
-    }
-
-    bool didFinishLaunching(plat::AppHost& host) override
-    {
-        host.pointerSource().setHandler([this](const plat::TouchEvent& e) {
-            const int x = int(e.x), y = int(e.y), id = int(e.id);
-            switch (e.phase)
-            {
-            case plat::TouchPhase::Began: mStack.OnEvent(zo::PointerPressEvent(x, y, id)); break;
-            case plat::TouchPhase::Moved: mStack.OnEvent(zo::PointerMoveEvent(x, y, id)); break;
-            case plat::TouchPhase::Ended: mStack.OnEvent(zo::PointerReleaseEvent(x, y, id)); break;
-            case plat::TouchPhase::Cancelled: mStack.OnEvent(zo::PointerCancelEvent(x, y, id)); break;
-            }
-        });
-        host.setTimelineNames(MakeScreenTimelineNames(mStack));
-        host.frameClock().setFrameCallback([this] { mFrame(); });
-        host.frameClock().startAnimation();
-        mLaunch();
-        return true;
-    }
-
-private:
-    zo::LayerStack& mStack;
-    std::function<void()> mFrame;
-    std::function<void()> mLaunch;
-};
 
 class ScreenTimelineTest : public ScreenTest
 {

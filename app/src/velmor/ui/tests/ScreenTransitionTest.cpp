@@ -169,9 +169,9 @@ TEST_F(ScreenTest, AScreenHandedOutTwiceHearsEachEventOnceAndLeavesNoRegistratio
 
 TEST_F(ScreenTest, ABackgroundUnfoldsAndEntitiesEnterAFractionOfTheTransitionTimeApart)
 {
-    // The bottom-left panel: its line with the first button, the second 0.3 T later; the tap
-    // prompt fades in after 0.3 T; everything at rest by the end.
-    auto screen = Show(17);
+    // The bottom-left panel: its line with the first button, the second 0.3 T later;
+    // everything at rest by the end.
+    auto screen = Show(16);
     const auto layout = screen->GetCurrentLayout();
     const auto panel = layout->GetSubLayout(u"UI_BUTTON_BACK_HOME")->referencedLayout;
     const auto home = panel->GetEntity(u"BTN_HOME");

@@ -1,0 +1,1050 @@
+#include "velmor/ui/menus/EventSelectLayoutLayer.h"
+
+#include "velmor/event/EventStringDescription.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/Progression.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/gamedata/RankDescriptionComponent.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/tips/PopUpTipManager.h"
+#include "velmor/ui/Button.h"
+#include "velmor/ui/LayoutButton.h"
+#include "velmor/ui/LayoutContainer.h"
+#include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/LocaleUtilities.h"
+#include "velmor/ui/Log.h"
+#include "velmor/ui/ScreenContext.h"
+#include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/menus/StarRequirements.h"
+#include "zo/Format.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
+#include "zo/layout/Layout.h"
+#include "zo/layout/StretchingImageRegion.h"
+#include "zo/layout/SubLayout.h"
+#include "zo/log/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace velmor {
+namespace ui {
+
+namespace {
+
+using gamedata::CareerType;
+
+constexpr const char16_t* kTierStrip = u"UI_BUTTON_TIER_SELECT";
+constexpr const char16_t* kEventButtons = u"UI_BUTTON_EVENT_SELECT";
+constexpr const char16_t* kStars[] = {u"STAR_1", u"STAR_2A", u"STAR_2B", u"STAR_3A", u"STAR_3B", u"STAR_3C"};
+constexpr const char16_t* kDescriptions[] = {u"EVENT_DESCRIPTION", u"EVENT_DESCRIPTION1", u"EVENT_DESCRIPTION2",
+                                             u"EVENT_DESCRIPTION3"};
+
+// Set at start-up by the event modes; read on the main thread.
+std::mutex gStarTargetsLock;
+EventSelectLayoutLayer::StarTargetsLookup gStarTargets; // guarded by gStarTargetsLock
+
+zo::String Text(const zo::String& id)
+{
+    return zo::TextManager::GetInstance()->GetString(id);
+}
+
+zo::String TierButtonId(int32_t tierIndex)
+{
+    return u"BTN_TIER_" + zo::StringFromCString(std::to_string(tierIndex + 1).c_str());
+}
+
+// "ICON_TIER_2" of "BTN_TIER_2".
+zo::String IconOf(const zo::String& buttonId)
+{
+    return u"ICON_" + buttonId.substr(4);
+}
+
+bool Contains(const std::vector<std::shared_ptr<gamedata::UnlockInfo>>& list, const zo::String& id)
+{
+    return std::any_of(list.begin(), list.end(), [&](const auto& unlock) { return unlock && unlock->ID == id; });
+}
+
+tips::PopUpTipManager& Tips()
+{
+    return *tips::PopUpTipManager::GetInstance();
+}
+
+void Ask(tips::PopUpTip& tip)
+{
+    if (tip.ShouldCheck())
+        tip.Enqueue();
+}
+
+} // namespace
+
+EventSelectLayoutLayer::EventSelectLayoutLayer(int32_t screenId) : LayoutLayer(screenId)
+{
+    // The loader thread only builds the layer: the progression is read and cleared on the
+    // main thread (TakeOverNewUnlocks).
+}
+
+EventSelectLayoutLayer::~EventSelectLayoutLayer() = default;
+
+// ---- rules ---------------------------------------------------------------------------------
+
+int32_t EventSelectLayoutLayer::GetEventSelectScreen(int32_t tierIndex, int32_t career)
+{
+    const int32_t tier = tierIndex >= 0 && tierIndex < kTierButtons ? tierIndex : 0;
+    return (career == gamedata::kCareerRacer ? 12 : 8) + tier;
+}
+
+int32_t EventSelectLayoutLayer::GetTierIndexOfScreen(int32_t screenId)
+{
+    return IsEventSelectScreen(screenId) ? (screenId - kFirstEventScreen) % kTierButtons : 0;
+}
+
+int32_t EventSelectLayoutLayer::FindAutoSelectedEventAfterFirstTimeCompleted(int32_t index,
+                                                                             const std::vector<bool>& unplayed)
+{
+    const int32_t count = int32_t(unplayed.size());
+    for (int32_t i = index + 1; i < count; ++i)
+        if (i >= 0 && unplayed[size_t(i)])
+            return i;
+    for (int32_t i = std::min(index - 1, count - 1); i >= 0; --i)
+        if (unplayed[size_t(i)])
+            return i;
+    return index;
+}
+
+int32_t EventSelectLayoutLayer::ChooseEvent(const AutoSelection& in)
+{
+    int32_t index = -1;
+    if (in.tierUnlocked && in.hasUnfinishedEvent)
+    {
+        if (in.firstCompletion)
+        {
+            const int32_t after = FindAutoSelectedEventAfterFirstTimeCompleted(in.selectedEvent, in.unplayed);
+            if (after != -1)
+                return after;
+            return in.selectedEvent != -1 ? in.selectedEvent : 0;
+        }
+        index = in.selectedEvent;
+    }
+    if (index == -1 && in.firstNew != -1)
+        return in.firstNew;
+    if (index == -1 && in.tierUnlocked)
+        index = in.rememberedInTier;
+    if (index == -1 && in.tierUnlocked)
+    {
+        const auto first = std::find(in.unplayed.begin(), in.unplayed.end(), true);
+        index = first == in.unplayed.end() ? -1 : int32_t(first - in.unplayed.begin());
+    }
+    return index;
+}
+
+float EventSelectLayoutLayer::GetEventMapAnchorYOffset(float mapHeight, float viewHeight, int32_t tierIndex)
+{
+    if (viewHeight <= 0.0f)
+        return 0.0f;
+    const float g = (mapHeight - viewHeight) / 3.0f * float(tierIndex) / viewHeight;
+    return g == 0.0f ? 0.0f : 0.01f - g;
+}
+
+void EventSelectLayoutLayer::SetStarTargetsLookup(StarTargetsLookup lookup)
+{
+    std::lock_guard<std::mutex> hold(gStarTargetsLock);
+    gStarTargets = std::move(lookup);
+}
+
+zo::String EventSelectLayoutLayer::GetStarRequirementsString(const RaceHandle& race, int32_t career,
+                                                             event::Rating rating)
+{
+    if (!race)
+        return {};
+    StarTargetsLookup lookup;
+    {
+        std::lock_guard<std::mutex> hold(gStarTargetsLock);
+        lookup = gStarTargets;
+    }
+    const std::optional<StarTargets> targets = lookup ? lookup(race) : std::nullopt;
+    const gamedata::Options* options = FrontEnd::Options();
+    const bool kph = options && options->UseKPH.GetValue();
+    return StarRequirements::GetText(event::EventStringDescription::GetEventType(race->RaceTypeFilename, career),
+                                     targets ? &*targets : nullptr, rating, kph);
+}
+
+// ---- construction --------------------------------------------------------------------------
+
+int32_t EventSelectLayoutLayer::SelectedCareer() const
+{
+    const gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    return progression ? progression->GetSelectedCareer() : gamedata::kCareerCop;
+}
+
+void EventSelectLayoutLayer::TakeOverNewUnlocks()
+{
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    if (m_UnlocksTaken || !progression)
+        return;
+    m_UnlocksTaken = true;
+    m_HasNewUnlocks = progression->HasNewUnlocks(gamedata::kProgressionAll);
+    m_NewRatings = progression->GetEventNewRatingsAchieved();
+    progression->ResetEventNewRatingsAchieved();
+    progression->GetNewUnlocks(m_NewEventUnlocks, gamedata::kProgressionEvents);
+    progression->GetNewUnlocks(m_NewTierUnlocks, gamedata::kProgressionTiers);
+    // Only what this screen shows: the new ranks and cars stay for the screens that show them.
+    progression->ResetNewUnlocks(gamedata::ProgressionType(gamedata::kProgressionEvents | gamedata::kProgressionTiers));
+}
+
+void EventSelectLayoutLayer::SelectTier(int32_t career)
+{
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    if (!HasTier())
+    {
+        m_EventIds.clear();
+        return;
+    }
+    if (progression)
+        progression->SetSelectedTierID(m_TierIds[size_t(m_TierIndex)], CareerType(career));
+    m_EventIds = FrontEnd::GetEventIDs(career, m_TierIds[size_t(m_TierIndex)]);
+}
+
+void EventSelectLayoutLayer::OnConstruction()
+{
+    TakeOverNewUnlocks();
+    const int32_t career = SelectedCareer();
+    m_TierIds = FrontEnd::GetTierIDs(career);
+    if (IsEventSelectScreen(mCurrentScreenId))
+    {
+        m_TierIndex = GetTierIndexOfScreen(mCurrentScreenId);
+        SelectTier(career);
+    }
+    LayoutLayer::OnConstruction();
+}
+
+zo::String EventSelectLayoutLayer::MarkerName(int32_t tierIndex, int32_t eventIndex)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "EVENT_%.2d", int(kMarkersPerTier * tierIndex + eventIndex + 1));
+    return zo::StringFromCString(name);
+}
+
+void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
+{
+    m_IsCop = SelectedCareer() == gamedata::kCareerCop;
+    if (m_ButtonsCreated)
+        return;
+    for (int32_t id = kFirstEventScreen; id <= kLastEventScreen; ++id)
+    {
+        const auto layout = GetLayout(id);
+        if (!layout)
+            continue;
+        if (layout->GetSubLayout(u"BTN_CAREER"))
+            AddButton(new LayoutButton(layout, u"BTN_CAREER", [this] { return OnCareerPressed(); }, u"ui/generic/select"));
+        layout->SetEntityVisible(u"BTN_PACENET", false);
+    }
+    if (const auto page = GetLayout(kFirstEventScreen))
+    {
+        if (const auto strip = page->GetSubLayout(kTierStrip); strip && strip->referencedLayout)
+        {
+            for (int32_t i = 0; i < kTierButtons; ++i)
+                AddButton(new LayoutButton(strip->referencedLayout, TierButtonId(i),
+                                           [this, i] { return OnTierPressed(i); }, u""));
+        }
+        if (const auto panel = page->GetSubLayout(u"UI_BUTTON_BACK_HOME"); panel && panel->referencedLayout)
+        {
+            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
+                                       u"ui/generic/back"));
+            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_HOME", [this] { return OnHomePressed(); },
+                                       u"ui/generic/home"));
+        }
+        if (const auto panel = page->GetSubLayout(kEventButtons); panel && panel->referencedLayout)
+        {
+            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_CAR", [this] { return OnCarPressed(); },
+                                       u"ui/generic/select"));
+            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_OK", [this] { return OnAcceptPressed(); },
+                                       u"ui/unique/event/play"));
+        }
+    }
+    for (int32_t t = 0; t < kTierButtons; ++t)
+    {
+        for (int32_t k = 0; k < kMarkersPerTier; ++k)
+        {
+            const zo::String marker = MarkerName(t, k);
+            for (const int32_t id : {kFirstEventScreen + t, kFirstEventScreen + 4 + t})
+            {
+                const auto layout = GetLayout(id);
+                const auto sub = layout ? layout->GetSubLayout(marker) : nullptr;
+                if (!sub)
+                    continue;
+                // Each marker draws its own event's look.
+                sub->CloneReferencedLayout();
+                AddButton(new LayoutButton(layout, marker, [this, k] { return OnEventPressed(k); }, u""));
+            }
+        }
+    }
+    if (const auto details = GetLayout(kDetailsScreen))
+    {
+        if (const auto panel = details->GetSubLayout(u"UI_BUTTON_BACK_HOME"); panel && panel->referencedLayout)
+        {
+            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
+                                       u"ui/generic/back"));
+            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_HOME", [this] { return OnHomePressed(); },
+                                       u"ui/generic/home"));
+        }
+        if (const auto panel = details->GetSubLayout(u"UI_BUTTON_PACENET_PRERACE"); panel && panel->referencedLayout)
+            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_OK", [this] { return OnAcceptPressed(); },
+                                       u"ui/unique/event/select"));
+        details->SetEntityVisible(u"BTN_PACENET", false);
+    }
+    m_ButtonsCreated = true;
+}
+
+// ---- page dispatch -------------------------------------------------------------------------
+
+void EventSelectLayoutLayer::OnTransitionIn()
+{
+    LayoutLayer::OnTransitionIn();
+    m_EventLoading = false;
+    UpdateColourForCareer(m_IsCop);
+    if (IsEventSelectScreen(mCurrentScreenId))
+        InitializeEventSelect();
+    else if (mCurrentScreenId == kDetailsScreen)
+        InitializeEventInfo();
+}
+
+void EventSelectLayoutLayer::OnFinishedTransitionIn()
+{
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    if (!progression)
+        return;
+    tips::PopUpTipManager& tips = Tips();
+    if (IsEventSelectScreen(mCurrentScreenId))
+    {
+        const bool copDone = progression->IsCareerComplete(gamedata::kCareerCop, event::Rating::Gold);
+        const bool racerDone = progression->IsCareerComplete(gamedata::kCareerRacer, event::Rating::Gold);
+        if (copDone && !racerDone)
+            Ask(tips.UI_COP_COMPLETE);
+        else if (racerDone && !copDone)
+            Ask(tips.UI_RACER_COMPLETE);
+        Ask(m_IsCop ? tips.UI_COP_INTRO : tips.UI_RACER_INTRO);
+        Ask(tips.TUTORIAL_EVENT_SELECT_01_02_COMBINED);
+    }
+    if (m_HasNewUnlocks)
+        return;
+    for (const zo::String& id : m_EventIds)
+        if (progression->IsEventUnlocked(id) && progression->GetEventRating(id) == event::Rating::None)
+            return;
+    int32_t highest = -1;
+    for (size_t i = 0; i < m_TierIds.size(); ++i)
+        if (progression->IsTierUnlocked(m_TierIds[i]))
+            highest = int32_t(i);
+    if (highest != -1 && highest == m_TierIndex && size_t(highest) + 1 != m_TierIds.size())
+        Ask(tips.GEN_LOADING_TIP_12);
+}
+
+bool EventSelectLayoutLayer::OnLayoutEvent(const zo::Event&)
+{
+    UpdateTierButtonSelection();
+    return false;
+}
+
+// ---- handlers ------------------------------------------------------------------------------
+
+void EventSelectLayoutLayer::PlayTierSound() const
+{
+    PlayUISound(m_IsCop ? u"ui/unique/select_tier/cop" : u"ui/unique/select_tier/racer");
+}
+
+bool EventSelectLayoutLayer::IsSelectedTierUnlocked() const
+{
+    const gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    return progression && HasTier() && progression->IsTierUnlocked(m_TierIds[size_t(m_TierIndex)]);
+}
+
+bool EventSelectLayoutLayer::OnTierPressed(int32_t tierIndex)
+{
+    if (tierIndex < 0 || size_t(tierIndex) >= m_TierIds.size())
+        return true;
+    if (tierIndex != m_TierIndex)
+    {
+        m_EventUnlocks.clear();
+        m_TierIndex = tierIndex;
+        SelectTier(SelectedCareer());
+        TransitionToScreen(GetEventSelectScreen(tierIndex, SelectedCareer()));
+        PlayTierSound();
+    }
+    const zo::String button = TierButtonId(tierIndex);
+    SetButtonSelected(kTierStrip, button, IsSelectedTierUnlocked() ? IconOf(button) : zo::String(u"ICON_LOCKED"), true);
+    return true;
+}
+
+bool EventSelectLayoutLayer::OnEventPressed(int32_t eventIndex)
+{
+    for (const auto& button : mLayoutButtons)
+        if (button->IsPlaying())
+            return true;
+    if (eventIndex < 0 || eventIndex == m_EventIndex || size_t(eventIndex) >= m_EventIds.size())
+        return true;
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    if (!progression || !IsSelectedTierUnlocked())
+        return true;
+    m_EventIndex = eventIndex;
+    const zo::String& id = m_EventIds[size_t(eventIndex)];
+    progression->SetSelectedEventID(id);
+    if (progression->IsEventUnlocked(id))
+    {
+        PlayUISound(u"ui/generic/select");
+    }
+    else
+    {
+        PlayUISound(u"ui/generic/locked");
+        Ask(Tips().TUTORIAL_EVENT_LOCKED);
+    }
+    HighlightMarkers();
+    return true;
+}
+
+bool EventSelectLayoutLayer::OnAcceptPressed()
+{
+    if (IsEventSelectScreen(mCurrentScreenId))
+    {
+        if (HasEvent())
+            TransitionToScreen(kDetailsScreen);
+        return false;
+    }
+    if (mCurrentScreenId != kDetailsScreen || !HasEvent())
+        return false;
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    const zo::String& id = m_EventIds[size_t(m_EventIndex)];
+    if (!progression || !progression->IsEventUnlocked(id))
+        return true;
+    FrontEnd::Save();
+    const CareerType career = progression->GetSelectedCareer();
+    gamedata::GameDescriptionComponent* description = FrontEnd::Description();
+    const RaceHandle race =
+        description ? description->GetRaceDescription(career, progression->GetSelectedTierID(career), id) : RaceHandle();
+    FrontEnd::StartEvent(race);
+    m_EventLoading = true;
+    CancelPointerInput();
+    // No exit animation and no state event: the page only stops taking input while the
+    // loading screen fades in over it.
+    mScreenState = ScreenState::TransitionOut;
+    return true;
+}
+
+bool EventSelectLayoutLayer::OnCarPressed()
+{
+    if (!IsSelectedTierUnlocked())
+        return false;
+    TransitionToScreen(SelectedCareer() == gamedata::kCareerRacer ? 26 : 25);
+    return true;
+}
+
+bool EventSelectLayoutLayer::OnBackPressed()
+{
+    if (IsEventSelectScreen(mCurrentScreenId))
+    {
+        if (gamedata::ProgressionManager* progression = FrontEnd::Progression())
+            progression->SetHasUnfinishedEvent(false);
+        FrontEnd::Save();
+        TransitionToScreen(17);
+    }
+    else
+    {
+        TransitionToScreen(mPreviousScreenId);
+    }
+    return true;
+}
+
+bool EventSelectLayoutLayer::OnHomePressed()
+{
+    if (IsEventSelectScreen(mCurrentScreenId))
+    {
+        if (gamedata::ProgressionManager* progression = FrontEnd::Progression())
+            progression->SetHasUnfinishedEvent(false);
+        FrontEnd::Save();
+    }
+    LayoutLayerFactory::GetInstance()->PostEvent(TransitionToMainMenuEvent());
+    TransitionToScreen(16);
+    return true;
+}
+
+bool EventSelectLayoutLayer::OnCareerPressed()
+{
+    m_IsCop = !m_IsCop;
+    const int32_t career = m_IsCop ? gamedata::kCareerCop : gamedata::kCareerRacer;
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    if (progression)
+        progression->SetSelectedCareer(CareerType(career));
+    m_TierIds = FrontEnd::GetTierIDs(career);
+    if (IsEventSelectScreen(mCurrentScreenId))
+    {
+        m_TierIndex = GetTierIndexOfScreen(mCurrentScreenId);
+        if (m_TierIds.empty())
+        {
+            m_TierIndex = -1;
+        }
+        else
+        {
+            int32_t highest = -1;
+            for (size_t i = 0; i < m_TierIds.size(); ++i)
+                if (progression && progression->IsTierUnlocked(m_TierIds[i]))
+                    highest = int32_t(i);
+            m_TierIndex = std::min(m_TierIndex, highest);
+        }
+        SelectTier(career);
+    }
+    m_CareerChanged = true;
+    TransitionToScreen(GetEventSelectScreen(m_TierIndex, career));
+    PlayTierSound();
+    return true;
+}
+
+// ---- event page ----------------------------------------------------------------------------
+
+EventSelectLayoutLayer::RaceHandle EventSelectLayoutLayer::EventDescription(int32_t eventIndex) const
+{
+    gamedata::GameDescriptionComponent* description = FrontEnd::Description();
+    if (!description || !HasTier() || eventIndex < 0 || size_t(eventIndex) >= m_EventIds.size())
+        return RaceHandle();
+    return description->GetRaceDescription(CareerType(SelectedCareer()), m_TierIds[size_t(m_TierIndex)],
+                                           m_EventIds[size_t(eventIndex)]);
+}
+
+zo::Color EventSelectLayoutLayer::MarkerTint(const RaceHandle& race) const
+{
+    switch (race ? race->GetEnvironmentType() : 0)
+    {
+    case event::description::RaceDescriptionComponent::kEnvironmentCoastal: return m_CoastMarkerColour;
+    case event::description::RaceDescriptionComponent::kEnvironmentDesert: return m_DesertMarkerColour;
+    case event::description::RaceDescriptionComponent::kEnvironmentMountains: return m_MountainMarkerColour;
+    default: return zo::Color::WHITE;
+    }
+}
+
+void EventSelectLayoutLayer::InitializeEventSelect()
+{
+    const auto layout = GetCurrentLayout();
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    gamedata::GameDescriptionComponent* description = FrontEnd::Description();
+    m_EventIndex = -1;
+    m_CareerChanged = false;
+    m_TierIndex = GetTierIndexOfScreen(mCurrentScreenId);
+    if (!layout)
+        return;
+    layout->SetEntityVisible(u"STRING_PACENET", false);
+    int32_t firstNew = -1;
+    std::vector<bool> unplayed(m_EventIds.size(), false);
+    if (HasTier() && progression && description)
+    {
+        InitialiseEventMap();
+        for (const char16_t* star : kStars)
+            layout->SetEntityVisible(star, false);
+        // The sample tiers hold fewer than six events: as many markers as there are events.
+        const int32_t count = std::min<int32_t>(kMarkersPerTier, int32_t(m_EventIds.size()));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const RaceHandle race = EventDescription(i);
+            const zo::String& id = m_EventIds[size_t(i)];
+            const bool unlocked = progression->IsEventUnlocked(id);
+            const bool isNew = Contains(m_NewEventUnlocks, id);
+            if (isNew && firstNew == -1)
+                firstNew = i;
+            unplayed[size_t(i)] = unlocked && progression->GetEventRating(id) == event::Rating::None;
+            InitialiseLargeEventMarker(MarkerName(m_TierIndex, i), unlocked && !isNew, isNew, race);
+        }
+        for (int32_t i = count; i < kMarkersPerTier; ++i)
+            layout->SetEntityVisible(MarkerName(m_TierIndex, i), false);
+        const auto& tier = description->GetTierDescription(m_TierIds[size_t(m_TierIndex)]);
+        if (tier)
+            UpdateTitle(tier->TierName);
+    }
+
+    if (progression)
+    {
+        AutoSelection in;
+        in.tierUnlocked = IsSelectedTierUnlocked();
+        in.hasUnfinishedEvent = progression->HasUnfinishedEvent();
+        const auto indexOf = [this](const zo::String& id) {
+            const auto found = std::find(m_EventIds.rbegin(), m_EventIds.rend(), id);
+            return found == m_EventIds.rend() ? -1 : int32_t(m_EventIds.rend() - found - 1);
+        };
+        in.selectedEvent = indexOf(progression->GetSelectedEventID());
+        in.firstCompletion = !m_NewRatings.empty() && m_NewRatings.front().first == event::Rating::None;
+        in.firstNew = firstNew;
+        in.rememberedInTier = HasTier() ? indexOf(progression->GetSelectedEventIDInTier(m_TierIds[size_t(m_TierIndex)])) : -1;
+        in.unplayed = unplayed;
+        m_EventIndex = ChooseEvent(in);
+        if (HasEvent())
+            progression->SetSelectedEventID(m_EventIds[size_t(m_EventIndex)]);
+        else
+            m_EventIndex = -1;
+    }
+
+    for (const char16_t* text : kDescriptions)
+        layout->SetMutableText(text, zo::String());
+    if (m_NewEventUnlocks.empty())
+        HighlightMarkers();
+    UpdateTierButtonSelection();
+
+    if (HasTier() && progression && description && !IsSelectedTierUnlocked())
+    {
+        const auto& tier = description->GetTierDescription(m_TierIds[size_t(m_TierIndex)]);
+        zo::String text = Text(u"UI_TIER_REQUIRED_PREVIOUS_TIER_AND_RANK");
+        zo::_internal::Replace(zo::FormatOptions::Default, text, 0, m_TierIndex);
+        const auto rank = tier ? description->GetRankDescription(tier->RankRequiredToUnlock)
+                               : gamedata::GameDescriptionComponent::RankHandle();
+        zo::_internal::Replace(zo::FormatOptions::Default, text, 1, rank ? Text(rank->RankTitle) : zo::String());
+        layout->SetMutableText(u"EVENT_DESCRIPTION_LOCKED", text);
+        layout->SetEntityVisible(u"EVENT_DESCRIPTION_LOCKED", true);
+        for (const char16_t* name : kDescriptions)
+            layout->SetEntityVisible(name, false);
+        for (const char16_t* star : kStars)
+            layout->SetEntityVisible(star, false);
+        Ask(Tips().TUTORIAL_TIER_LOCKED);
+    }
+    layout->SetMutableText(u"EVENT_TITLE", Text(m_IsCop ? u"UI_COP_EVENT" : u"UI_RACER_EVENT"));
+    ShowPageButtons();
+    // Every entry to an event page is written down, so a restart returns to it.
+    if (progression)
+        progression->SetHasUnfinishedEvent(true);
+    FrontEnd::Save();
+}
+
+void EventSelectLayoutLayer::ShowPageButtons()
+{
+    // A locked tier offers neither an event start nor the car screen.
+    const auto layout = GetCurrentLayout();
+    const auto panel = layout ? layout->GetSubLayout(kEventButtons) : nullptr;
+    if (!panel || !panel->referencedLayout)
+        return;
+    const bool unlocked = IsSelectedTierUnlocked();
+    panel->visible = unlocked;
+    for (const char16_t* name : {u"BTN_CAR", u"BTN_OK"})
+    {
+        if (const auto button = GetLayoutButton(panel->referencedLayout->GetEntity(name)))
+            button->SetDisabled(!unlocked);
+    }
+}
+
+void EventSelectLayoutLayer::InitialiseLargeEventMarker(const zo::String& markerName, bool unlocked, bool isNew,
+                                                        const RaceHandle& race)
+{
+    const auto layout = GetCurrentLayout();
+    if (!layout)
+        return;
+    const auto marker = layout->GetSubLayout(markerName);
+    const zo::Color tint = MarkerTint(race);
+    if (marker && marker->referencedLayout)
+    {
+        zo::layout::Layout& inside = *marker->referencedLayout;
+        gamedata::ProgressionManager* progression = FrontEnd::Progression();
+        const int32_t rating = progression && race ? int32_t(progression->GetEventRating(race->EventID)) : 3;
+        const zo::Color stars = rating == 3 ? zo::Color(0xFF6F6F6Fu) : tint;
+        inside.SetEntityVisible(u"STAR_FULL_3", unlocked && rating == 0);
+        inside.SetEntityVisible(u"STAR_FULL_2", unlocked && rating < 2);
+        inside.SetEntityVisible(u"STAR_FULL_1", unlocked && rating < 3);
+        for (const char16_t* star : {u"STAR_FULL_1", u"STAR_FULL_2", u"STAR_FULL_3", u"STAR_EMPTY_1", u"STAR_EMPTY_2",
+                                     u"STAR_EMPTY_3"})
+            inside.SetColoredEntityColor(star, stars);
+        for (const char16_t* star : {u"STAR_EMPTY_1", u"STAR_EMPTY_2", u"STAR_EMPTY_3"})
+            inside.SetEntityVisible(star, unlocked);
+        inside.SetEntityVisible(u"ICON_LOCKED", !unlocked);
+        inside.SetColoredEntityColor(u"ICON_LOCKED", tint);
+        inside.SetEntityVisible(u"MARKER_EVENT_LOCKED", !unlocked);
+        inside.SetEntityVisible(u"MARKER_EVENT", unlocked);
+        inside.SetEntityVisible(u"MARKER_EVENT_SELECTED", false);
+        inside.SetColoredEntityColor(u"MARKER_EVENT_BASE_COLOUR", tint);
+        if (HasTier())
+            inside.SetMutableText(u"EVENT_NAME", unlocked && race ? Text(race->RaceName) : zo::String());
+        if (isNew)
+        {
+            const auto container = GetCurrentContainer();
+            if (const auto animated = container ? container->GetAnimatedEntity(marker) : nullptr)
+            {
+                animated->mTimeScale = 1.2f;
+                m_EventUnlocks.push_back({animated, 0, markerName, race, -1});
+            }
+        }
+    }
+    layout->SetColoredEntityColor(markerName, marker ? tint : zo::Color::WHITE);
+}
+
+void EventSelectLayoutLayer::HighlightMarkers()
+{
+    for (int32_t j = 0; j < kMarkersPerTier; ++j)
+        UpdateMarkerSelected(MarkerName(std::max(m_TierIndex, 0), j), j == m_EventIndex);
+}
+
+void EventSelectLayoutLayer::UpdateMarkerSelected(const zo::String& markerName, bool selected)
+{
+    const auto layout = GetCurrentLayout();
+    const auto marker = layout ? layout->GetSubLayout(markerName) : nullptr;
+    if (!marker || !marker->referencedLayout)
+        return;
+    zo::layout::Layout& inside = *marker->referencedLayout;
+    inside.SetEntityVisible(u"MARKER_EVENT_SELECTED", selected);
+    zo::Color ring = zo::Color::WHITE;
+    if (selected)
+    {
+        gamedata::ProgressionManager* progression = FrontEnd::Progression();
+        zo::String texts[4];
+        const bool unlocked = progression && HasEvent() && progression->IsEventUnlocked(m_EventIds[size_t(m_EventIndex)]);
+        const RaceHandle race = EventDescription(m_EventIndex);
+        if (race && progression)
+        {
+            const zo::String typeName = event::EventStringDescription::GetEventTypeName(race->RaceTypeFilename, SelectedCareer());
+            if (unlocked)
+            {
+                const event::Rating rating = progression->GetEventRating(race->EventID);
+                texts[0] = Text(typeName);
+                texts[1] = LocaleUtilities::GetBountyString(
+                    int32_t(StarRequirements::GetRewardShown(StarRequirements::kBronzeLine, race->BronzeReward, rating)));
+                texts[2] = LocaleUtilities::GetBountyString(
+                    int32_t(StarRequirements::GetRewardShown(StarRequirements::kSilverLine, race->SilverReward, rating)));
+                texts[3] = LocaleUtilities::GetBountyString(
+                    int32_t(StarRequirements::GetRewardShown(StarRequirements::kGoldLine, race->GoldReward, rating)));
+            }
+            else
+            {
+                const int32_t n = progression->GetAdditionalEventsCompletedRequiredToUnlock(race->EventID);
+                const zo::String rankId = progression->GetAdditionalRankRequiredToUnlockEvent(race->EventID);
+                gamedata::GameDescriptionComponent* description = FrontEnd::Description();
+                const auto rank = description && !rankId.empty() ? description->GetRankDescription(rankId)
+                                                                   : gamedata::GameDescriptionComponent::RankHandle();
+                const zo::String rankTitle = rank ? Text(rank->RankTitle) : zo::String();
+                zo::String requirement;
+                if (rankId.empty())
+                    requirement = zo::Format(zo::FormatOptions::Default, Text(n > 1 ? u"UI_REQUIRED_EVENTS" : u"UI_REQUIRED_EVENT"), n);
+                else if (n <= 0)
+                    requirement = zo::Format(zo::FormatOptions::Default, Text(u"UI_REQUIRED_RANK"), rankTitle);
+                else
+                    requirement = zo::Format(zo::FormatOptions::Default,
+                                             Text(n == 1 ? u"UI_REQUIRED_EVENT_AND_RANK" : u"UI_REQUIRED_EVENTS_AND_RANK"),
+                                             n, rankTitle);
+                texts[0] = zo::Format(zo::FormatOptions::Default, zo::String(u"{0}\n{1}"), Text(typeName), requirement);
+            }
+        }
+        for (const char16_t* star : kStars)
+            layout->SetEntityVisible(star, unlocked);
+        if (unlocked)
+        {
+            for (int i = 0; i < 4; ++i)
+                layout->SetMutableText(kDescriptions[i], texts[i]);
+        }
+        else
+        {
+            layout->SetMutableText(u"EVENT_DESCRIPTION_LOCKED", texts[0]);
+        }
+        for (const char16_t* name : kDescriptions)
+            layout->SetEntityVisible(name, unlocked);
+        layout->SetEntityVisible(u"EVENT_DESCRIPTION_LOCKED", !unlocked);
+        ring = m_SelectedMarkerColour;
+    }
+    for (const char16_t* part : {u"EVENT_NAME", u"MARKER_EVENT", u"MARKER_EVENT_LOCKED", u"MARKER_EVENT_SELECTED"})
+        inside.SetColoredEntityColor(part, ring);
+}
+
+void EventSelectLayoutLayer::InitialiseEventMap()
+{
+    const auto layout = GetCurrentLayout();
+    auto* map = layout ? layout->GetEntity<zo::layout::StretchingImageRegion>(u"EVENT_MAP") : nullptr;
+    if (!map)
+        return;
+    const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
+    const float x = map->GetAnchorOffsetX();
+    const float y = map->GetAnchorOffsetY();
+    map->SetAnchorOffset(0.0f, 0.0f);
+    const float height = map->GetRect(0.0f, 0.0f, screen.width, screen.height).height;
+    map->SetAnchorOffset(x, y);
+    map->SetAnchorOffset(0.0f, GetEventMapAnchorYOffset(height, screen.height, m_TierIndex));
+}
+
+// ---- tier strip ----------------------------------------------------------------------------
+
+void EventSelectLayoutLayer::UpdateTierButtonSelection()
+{
+    if (m_CareerChanged)
+        return;
+    const gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    // As many buttons as the career has tiers: the sample careers have two.
+    const int32_t count = std::min<int32_t>(kTierButtons, int32_t(m_TierIds.size()));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const zo::String button = TierButtonId(i);
+        const zo::String& tierId = m_TierIds[size_t(i)];
+        const bool unlocked = progression && progression->IsTierUnlocked(tierId);
+        const bool isNew = unlocked && Contains(m_NewTierUnlocks, tierId);
+        const bool selected = i == m_TierIndex;
+        if (unlocked && !isNew)
+        {
+            SetButtonSelected(kTierStrip, button, IconOf(button), selected);
+            continue;
+        }
+        SetButtonSelected(kTierStrip, button, u"ICON_LOCKED", selected);
+        if (!isNew || std::any_of(m_TierUnlocks.begin(), m_TierUnlocks.end(),
+                                  [&](const EventUnlock& unlock) { return unlock.m_EntityId == button; }))
+            continue;
+        const auto layout = GetCurrentLayout();
+        const auto strip = layout ? layout->GetSubLayout(kTierStrip) : nullptr;
+        const auto entity = strip && strip->referencedLayout ? strip->referencedLayout->GetEntity(button) : nullptr;
+        const auto container = GetCurrentContainer();
+        if (const auto animated = container && entity ? container->GetAnimatedEntity(entity) : nullptr)
+        {
+            animated->mTimeScale = 1.2f;
+            m_TierUnlocks.push_back({animated, 0, button, RaceHandle(), i});
+        }
+    }
+}
+
+void EventSelectLayoutLayer::SetButtonSelected(const zo::String& subLayoutName, const zo::String& buttonName,
+                                               const zo::String& iconName, bool selected)
+{
+    const auto layout = GetCurrentLayout();
+    const auto strip = layout ? layout->GetSubLayout(subLayoutName) : nullptr;
+    const auto button = strip && strip->referencedLayout ? strip->referencedLayout->GetSubLayout(buttonName) : nullptr;
+    if (!button || !button->referencedLayout)
+        return;
+    zo::layout::Layout& inside = *button->referencedLayout;
+    const auto icon = inside.GetEntity(iconName);
+    if (const auto layoutButton = GetLayoutButton(button))
+        layoutButton->SetIcon(icon);
+    for (const auto& entity : inside.GetEntities())
+        if (entity->GetId().compare(0, 5, u"ICON_") == 0)
+            entity->visible = entity == icon;
+    inside.SetEntityVisible(u"BTN_WHITE_FILL", true);
+    const zo::Color tint = GetCurrentLayoutEntityColour();
+    inside.SetColoredEntityColor(u"BTN_WHITE_FILL", selected ? tint : zo::Color(0xFF000000u));
+    inside.SetColoredEntityColor(iconName, selected ? zo::Color::WHITE : tint);
+}
+
+// ---- details page --------------------------------------------------------------------------
+
+void EventSelectLayoutLayer::InitializeEventInfo()
+{
+    m_NewRatings.clear();
+    InitialiseEventMap();
+    const auto layout = GetCurrentLayout();
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    // An index left at -1 (no events, or a tier switched away) is no event: the page stays
+    // empty rather than reading outside the lists.
+    const RaceHandle race = HasTier() && HasEvent() ? EventDescription(m_EventIndex) : RaceHandle();
+    if (!layout || !progression || !race)
+    {
+        if (layout)
+            for (const char16_t* name : {u"EVENT_DECRIPTION", u"CONDITIONS", u"ENVIRONMENT", u"EVENT", u"STAR_UNLOCK_1",
+                                         u"STAR_UNLOCK_2", u"STAR_UNLOCK_3"})
+                layout->SetMutableText(name, zo::String());
+        return;
+    }
+    const int32_t career = progression->GetSelectedCareer();
+    layout->SetMutableText(u"EVENT_DECRIPTION", Text(race->RaceName));
+    layout->SetMutableText(u"CONDITIONS", Text(race->GetTimeOfDayStringID()));
+    layout->SetMutableText(u"ENVIRONMENT", Text(race->GetEnvironmentStringID()));
+    layout->SetMutableText(u"EVENT", Text(event::EventStringDescription::GetEventTypeName(race->RaceTypeFilename, career)));
+    const event::Rating rating = progression->GetEventRating(race->EventID);
+    struct Line
+    {
+        const char16_t* entity;
+        int32_t line;
+        int32_t reward;
+        event::Rating star;
+    };
+    const Line lines[] = {
+        {u"STAR_UNLOCK_1", StarRequirements::kBronzeLine, race->BronzeReward, event::Rating::Bronze},
+        {u"STAR_UNLOCK_2", StarRequirements::kSilverLine, race->SilverReward, event::Rating::Silver},
+        {u"STAR_UNLOCK_3", StarRequirements::kGoldLine, race->GoldReward, event::Rating::Gold},
+    };
+    for (const Line& line : lines)
+    {
+        const zo::String text = zo::Format(
+            zo::FormatOptions::Default, zo::String(u"{0} - {1}"),
+            LocaleUtilities::GetBountyString(int32_t(StarRequirements::GetRewardShown(line.line, line.reward, rating))),
+            GetStarRequirementsString(race, career, line.star));
+        layout->SetMutableText(line.entity, text);
+    }
+}
+
+// ---- animations and frame ------------------------------------------------------------------
+
+void EventSelectLayoutLayer::CreateAnimations()
+{
+    LayoutLayer::CreateAnimations();
+    const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
+    for (int32_t id = kFirstEventScreen; id <= kLastEventScreen; ++id)
+    {
+        const auto layout = GetLayout(id);
+        if (!layout)
+            continue;
+        const int32_t tier = GetTierIndexOfScreen(id);
+        for (int32_t k = 0; k < kMarkersPerTier; ++k)
+        {
+            const zo::String marker = MarkerName(tier, k);
+            if (const auto entity = layout->GetEntity(marker))
+                CreateAnimatedEntity(entity, layout->GetEntityRect(marker, 0, 0, screen.width, screen.height), id);
+        }
+        const auto strip = layout->GetSubLayout(kTierStrip);
+        if (!strip || !strip->referencedLayout)
+            continue;
+        for (int32_t i = 0; i < kTierButtons; ++i)
+            if (const auto entity = strip->referencedLayout->GetEntity(TierButtonId(i)))
+                CreateAnimatedEntity(entity, screen, id);
+    }
+}
+
+void EventSelectLayoutLayer::InitializeAnimations()
+{
+    LayoutLayer::InitializeAnimations();
+    InitializeCommonAnimations(true, mScreenState, 0.0f);
+}
+
+void EventSelectLayoutLayer::StartScale(const boost::shared_ptr<AnimatedEntity>& entity, bool grow)
+{
+    if (!entity)
+        return;
+    if (grow)
+        entity->SetTargetScale(0.0f, 0.0f, 1.0f, 1.0f, InterpolationType::EaseOutQuad);
+    else
+        entity->SetTargetScale(1.0f, 1.0f, 0.0f, 0.0f, InterpolationType::EaseInQuad);
+}
+
+void EventSelectLayoutLayer::StartUnlockEvents()
+{
+    float delay = 0.0f;
+    for (EventUnlock& unlock : m_EventUnlocks)
+    {
+        if (unlock.m_State != 0)
+            continue;
+        StartScale(unlock.m_Entity, false);
+        AnimateEntity(unlock.m_Entity->GetEntity(), TransitionType::None, kTransitionScale, delay, 0.0f);
+        unlock.m_State = 1;
+        PlayUISound(u"ui/unique/event/unlock");
+        delay += 0.6f;
+    }
+}
+
+void EventSelectLayoutLayer::UpdateUnlockTiers()
+{
+    for (size_t i = 0; i < m_TierUnlocks.size();)
+    {
+        EventUnlock& unlock = m_TierUnlocks[i];
+        if (!unlock.m_Entity->IsDone())
+        {
+            ++i;
+            continue;
+        }
+        if (unlock.m_State == 1)
+        {
+            SetButtonSelected(kTierStrip, unlock.m_EntityId, IconOf(unlock.m_EntityId), false);
+            StartScale(unlock.m_Entity, true);
+            AnimateEntity(unlock.m_Entity->GetEntity(), TransitionType::None, kTransitionScale, 0.0f, 0.0f);
+            unlock.m_State = 2;
+            ++i;
+            continue;
+        }
+        if (unlock.m_State != 2)
+        {
+            ++i;
+            continue;
+        }
+        const int32_t tier = unlock.m_TierIndex;
+        m_TierUnlocks.erase(m_TierUnlocks.begin() + std::ptrdiff_t(i));
+        if (m_TierUnlocks.empty())
+        {
+            m_NewTierUnlocks.clear();
+            TransitionToScreenState(int32_t(ScreenState::Active));
+            OnTierPressed(tier);
+            m_TierUnlockPending = true;
+            return;
+        }
+    }
+}
+
+void EventSelectLayoutLayer::UpdateUnlockEvents()
+{
+    for (size_t i = 0; i < m_EventUnlocks.size();)
+    {
+        EventUnlock& unlock = m_EventUnlocks[i];
+        if (!unlock.m_Entity->IsDone() || unlock.m_State == 0)
+        {
+            ++i;
+            continue;
+        }
+        if (unlock.m_State == 1)
+        {
+            InitialiseLargeEventMarker(unlock.m_EntityId, true, false, unlock.m_RaceDescription);
+            StartScale(unlock.m_Entity, true);
+            AnimateEntity(unlock.m_Entity->GetEntity(), TransitionType::None, kTransitionScale, 0.0f, 0.0f);
+            unlock.m_State = 2;
+            ++i;
+            continue;
+        }
+        m_EventUnlocks.erase(m_EventUnlocks.begin() + std::ptrdiff_t(i));
+        if (m_EventUnlocks.empty())
+        {
+            m_NewEventUnlocks.clear();
+            HighlightMarkers();
+        }
+    }
+}
+
+void EventSelectLayoutLayer::UpdateCurrentScreen(const zo::Timestep&)
+{
+    const ScreenState state = mScreenState;
+    const auto container = GetCurrentContainer();
+    const bool settled = !container || !IsTransitioning();
+    if (state == ScreenState::TransitionOut && !m_EventLoading && settled)
+    {
+        // Unlike the base, a page change does not wait for the backdrop's camera.
+        ScreenTransition();
+        if (IsEventSelectScreen(mCurrentScreenId))
+            ShowPageButtons();
+    }
+    else if (state == ScreenState::TransitionIn && settled)
+    {
+        if (IsEventSelectScreen(mCurrentScreenId))
+        {
+            if (m_TierUnlocks.empty())
+            {
+                StartUnlockEvents();
+            }
+            else
+            {
+                for (EventUnlock& unlock : m_TierUnlocks)
+                {
+                    if (unlock.m_State != 0)
+                        continue;
+                    StartScale(unlock.m_Entity, false);
+                    AnimateEntity(unlock.m_Entity->GetEntity(), TransitionType::None, kTransitionScale, 0.0f, 0.0f);
+                    unlock.m_State = 1;
+                }
+            }
+        }
+        if (m_EventUnlocks.empty() && m_TierUnlocks.empty())
+        {
+            TransitionToScreenState(int32_t(ScreenState::Active));
+            gamedata::ProgressionManager* progression = FrontEnd::Progression();
+            if (m_TierUnlockPending && progression)
+            {
+                progression->CheckTierUnlockedPopups();
+                m_TierUnlockPending = false;
+            }
+            gamedata::GameDescriptionComponent* description = FrontEnd::Description();
+            if (!m_NewEventUnlocks.empty() && progression && description && m_NewEventUnlocks.front())
+            {
+                const auto race = description->GetRaceDescription(m_NewEventUnlocks.front()->ID);
+                const int32_t tier = race && race->Tier ? progression->GetTierIndexInCareer(race->Tier->ID) : -1;
+                if (tier >= 0 && tier != m_TierIndex)
+                    OnTierPressed(tier);
+            }
+        }
+    }
+    if (!m_TierUnlocks.empty())
+        UpdateUnlockTiers();
+    else if (!m_EventUnlocks.empty())
+        UpdateUnlockEvents();
+}
+
+} // namespace ui
+} // namespace velmor
