@@ -66,10 +66,15 @@ bool SwipeInputLayer::OnEvent(const zo::Event& event)
         break;
     }
     case zo::PointerReleaseEvent::kId:
+    {
+        const auto& pointer = static_cast<const zo::PointerReleaseEvent&>(event);
+        OnRelease(pointer.GetPointer(), pointer.GetX(), pointer.GetY());
+        break;
+    }
     case zo::PointerCancelEvent::kId:
     {
-        // A cancel is a release at the same point; both event classes share the layout.
-        const auto& pointer = static_cast<const zo::PointerReleaseEvent&>(event);
+        // A cancel is a release at the same point.
+        const auto& pointer = static_cast<const zo::PointerCancelEvent&>(event);
         OnRelease(pointer.GetPointer(), pointer.GetX(), pointer.GetY());
         break;
     }

@@ -73,12 +73,12 @@ TEST_F(ScreenTest, ALoaderThreadFillsPacksWhileALoadingScreenIsBuilt)
     EXPECT_EQ(factory.GetEventListenerCount(), 1u) << "only the test's own log is left";
 }
 
-// The class of screen 18 also serves the event select (7-15); built once, ahead of use.
+// The class registered for the event select serves all its pages (7-15); built once, ahead of use.
 TEST_F(ScreenTest, ThePreloadedEventSelectIsHandedOutForEachOfItsIds)
 {
     factory.ClearEventListeners();
     std::atomic<int> made{0};
-    factory.SetScreenMaker(18, [&made](int32_t id) {
+    factory.SetScreenMaker(7, [&made](int32_t id) {
         ++made;
         return std::make_shared<StandInLayoutLayer>(id);
     });
