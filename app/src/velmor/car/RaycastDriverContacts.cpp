@@ -20,6 +20,7 @@
 #include "velmor/physics/TrackCollidableComponent.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/PowerUpState.h"
 #include "zo/Event.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
@@ -274,7 +275,9 @@ void RaycastDriver::OnHitByPowerUp(PowerUpID id)
         }
         if (GetPowerUpManager() && GetPowerUpManager()->IsPowerUpActive(PowerUpID::EMP))
         {
-            GetPowerUpManager()->DeactivatePowerUp(PowerUpID::EMP);
+            // The jam stops the EMP whatever the usage rules say about stopping it by hand.
+            if (powerups::PowerUpState* emp = GetPowerUpManager()->GetState(PowerUpID::EMP))
+                emp->Deactivate();
             OnPowerUpFailure(PowerUpID::EMP);
         }
         break;

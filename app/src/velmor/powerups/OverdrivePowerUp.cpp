@@ -27,19 +27,6 @@ using Vectormath::Aos::Matrix3;
 using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Vector3;
 
-namespace {
-
-car::CarSoundComponent* SoundOf(const car::Driver* driver)
-{
-    if (!driver || !driver->GetVehicleActor())
-        return nullptr;
-    zo::componentsold::component_ptr<car::CarSoundComponent> sound(
-        driver->GetVehicleActor()->GetComponent(car::CarSoundComponent::Type()));
-    return sound.get();
-}
-
-} // namespace
-
 OverdrivePowerUp::OverdrivePowerUp() : PowerUp(PowerUpID::Overdrive) {}
 
 bool OverdrivePowerUp::IsActive() const
@@ -49,21 +36,17 @@ bool OverdrivePowerUp::IsActive() const
 
 void OverdrivePowerUp::PlayVO(const char16_t* name, uint32_t priority) const
 {
-    if (car::CarSoundComponent* sound = SoundOf(GetDriver()))
-        sound->PlayVOCareer(zo::String(u"overdrive/") + name, static_cast<car::CarSoundComponent::VOPriority>(priority));
+    PlayOwnerVO(u"overdrive/", name, priority);
 }
 
 void OverdrivePowerUp::PlayVOForCops(const char16_t* name, uint32_t priority) const
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
-    if (!race)
-        return;
-    for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
+    for (const std::shared_ptr<car::Driver>& driver : GetAllDrivers())
     {
         const auto* cop = dynamic_cast<const car::RaycastDriver*>(driver.get());
         if (!cop || !cop->IsPoliceCar() || !cop->IsEnabled() || cop->IsTraffic())
             continue;
-        if (car::CarSoundComponent* sound = SoundOf(cop))
+        if (car::CarSoundComponent* sound = GetSound(cop))
             sound->PlayVOCareer(zo::String(u"overdrive/") + name, static_cast<car::CarSoundComponent::VOPriority>(priority));
     }
 }
@@ -140,7 +123,7 @@ void OverdrivePowerUp::Trigger()
 {
     const debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
     car::RaycastDriver* owner = GetRaycastDriver();
-    if (car::CarSoundComponent* sound = SoundOf(owner))
+    if (car::CarSoundComponent* sound = GetOwnerSound())
         sound->StartOverdriveSound();
     if (owner && owner->GetHealth())
         owner->GetHealth()->m_CollisionDamageEnabled = false;

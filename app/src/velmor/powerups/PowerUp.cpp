@@ -1,6 +1,7 @@
 #include "velmor/powerups/PowerUp.h"
 
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/RaceComponent.h"
@@ -120,6 +121,35 @@ bool PowerUp::IsOwnerLocal() const
     return race && owner && race->GetLocalDriver().get() == owner;
 }
 
+const korvstl::vector<std::shared_ptr<car::Driver>>& PowerUp::GetAllDrivers()
+{
+    static const korvstl::vector<std::shared_ptr<car::Driver>> none;
+    const event::RaceComponent* race = Race();
+    return race ? race->GetDrivers() : none;
+}
+
+car::CarSoundComponent* PowerUp::GetSound(const car::Driver* driver)
+{
+    if (!driver || !driver->GetVehicleActor())
+        return nullptr;
+    zo::componentsold::component_ptr<car::CarSoundComponent> sound(
+        driver->GetVehicleActor()->GetComponent(car::CarSoundComponent::Type()));
+    return sound.get();
+}
+
+void PowerUp::PlayOwnerVO(const char16_t* folder, const char16_t* name, uint32_t priority, bool alsoLocal) const
+{
+    const auto play = [&](const car::Driver* driver) {
+        if (car::CarSoundComponent* sound = GetSound(driver))
+            sound->PlayVOCareer(zo::String(folder) + name, static_cast<car::CarSoundComponent::VOPriority>(priority));
+    };
+    const car::Driver* owner = GetDriver();
+    play(owner);
+    const event::RaceComponent* race = Race();
+    if (alsoLocal && race && race->GetLocalDriver().get() != owner)
+        play(race->GetLocalDriver().get());
+}
+
 bool PowerUp::Update(const zo::Timestep& step)
 {
     if (!m_Active)
@@ -192,12 +222,9 @@ bool PowerUp::ApplyUpdate(const PowerupUpdate& record)
 
 void PowerUp::Cancel()
 {
-    if (const event::RaceComponent* race = Race())
-    {
-        for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
-            if (driver)
-                driver->OnCancelPowerUp(m_Id);
-    }
+    for (const std::shared_ptr<car::Driver>& driver : GetAllDrivers())
+        if (driver)
+            driver->OnCancelPowerUp(m_Id);
     if (m_Active)
         Deactivate();
 }

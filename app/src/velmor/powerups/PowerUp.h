@@ -4,14 +4,14 @@
 // concrete power-ups share, and the base of its peer record. Charging and whether it may be
 // used are its PowerUpState's business; the driver's PowerUpManager holds the states.
 //
-// The three kinds that put something on the road (oil slick, roadblock, spike strip) are also
-// tracked by the special-object manager while active: it reads their owner, where they lie and
-// which way they face; a roadblock keeps the record of the track roadblock it brought into play
-// and hears when a race car hits it.
+// The three kinds that put something on the road (RoadPowerUps.h) are also tracked by the
+// special-object manager while active: it reads their owner, where they lie and which way
+// they face.
 //
 // Main thread, inside the physics step.
 
 #include "velmor/powerups/PowerUpID.h"
+#include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
@@ -28,6 +28,7 @@ struct Timestep;
 
 namespace velmor {
 namespace car {
+class CarSoundComponent;
 class Driver;
 class RaycastDriver;
 } // namespace car
@@ -130,6 +131,7 @@ public:
     // Every activation's 1123 goes to this listener (the race HUD) as well; unset, to nobody
     // but the race cameras. Not owned.
     static void SetHUDListener(zo::IEventListener* listener) { s_HUD = listener; }
+    static zo::IEventListener* GetHUDListener() { return s_HUD; }
 
 protected:
     virtual bool OnUpdateActive(const zo::Timestep& step);
@@ -140,6 +142,14 @@ protected:
 
     // The owner is the running race's local driver.
     bool IsOwnerLocal() const;
+    // folder + name on the owner's car sound; with alsoLocal, on the race's local driver's car
+    // too when that is somebody else.
+    void PlayOwnerVO(const char16_t* folder, const char16_t* name, uint32_t priority, bool alsoLocal = false) const;
+    // The car sound component of a driver's car (the owner's by default), or null.
+    static car::CarSoundComponent* GetSound(const car::Driver* driver);
+    car::CarSoundComponent* GetOwnerSound() const { return GetSound(GetDriver()); }
+    // The race's drivers; empty outside a race.
+    static const korvstl::vector<std::shared_ptr<car::Driver>>& GetAllDrivers();
 
     bool m_Remote = false;
 
@@ -150,34 +160,6 @@ private:
     bool m_Active = false;
     int32_t m_ActivationCount = 0;
     static inline zo::IEventListener* s_HUD = nullptr;
-};
-
-class OilSlickPowerUp : public PowerUp
-{
-public:
-    explicit OilSlickPowerUp(car::Driver* driver = nullptr) : PowerUp(PowerUpID::OilSlick, driver) {}
-};
-
-class SpikeStripPowerUp : public PowerUp
-{
-public:
-    explicit SpikeStripPowerUp(car::Driver* driver = nullptr) : PowerUp(PowerUpID::SpikeStrip, driver) {}
-};
-
-class RoadblockPowerUp : public PowerUp
-{
-public:
-    explicit RoadblockPowerUp(car::Driver* driver = nullptr) : PowerUp(PowerUpID::Roadblock, driver) {}
-
-    // A race car ran into the roadblock at that speed (m/s).
-    virtual void OnRoadBlockHit(const zo::componentsold::component_ptr<physics::RigidBodyComponent>& /*car*/,
-                                float /*speed*/)
-    {
-    }
-
-    // Written by the special-object manager when the roadblock comes into play.
-    uint32_t m_RecordIndex = 0;
-    float m_TrackDistance = 0.0f;
 };
 
 } // namespace powerups

@@ -11,6 +11,7 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/driveractions/ChaseActions.h"
 #include "velmor/driveractions/ContactActions.h"
+#include "velmor/driveractions/DefaultActions.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/DrivingActions.h"
 #include "velmor/driveractions/RaceEventActions.h"
@@ -95,19 +96,20 @@ public:
     // The standard set of every race, the other car watched.
     void AddStandardActions()
     {
-        nearMiss = Add<NearMissAction>(u"NearMissAction");
-        nudge = Add<NudgeAction>(u"NudgeAction");
-        nitro = Add<NitroAction>(u"NitroAction");
-        grind = Add<GrindAction>(u"GrindAction");
-        drift = Add<DriftAction>(u"DriftAction");
-        Add<CleanRunAction>(u"CleanRunAction");
-        handbrake = Add<HandbrakeAction>(u"HandbrakeAction");
-        win = Add<WinEventAction>(u"WinEventAction");
-        Add<CheckpointAction>(u"CheckpointAction");
-        Add<PowerupAction>(u"PowerupAction");
-        nearMiss->AddDriver(other);
-        nudge->AddDriver(other);
-        grind->AddDriver(other);
+        AddDefaultActions(scene, manager, race.GetDrivers(), {});
+        nearMiss = Get<NearMissAction>(u"NearMissAction");
+        nudge = Get<NudgeAction>(u"NudgeAction");
+        nitro = Get<NitroAction>(u"NitroAction");
+        grind = Get<GrindAction>(u"GrindAction");
+        drift = Get<DriftAction>(u"DriftAction");
+        handbrake = Get<HandbrakeAction>(u"HandbrakeAction");
+        win = Get<WinEventAction>(u"WinEventAction");
+    }
+
+    template <class A>
+    std::shared_ptr<A> Get(const char16_t* name) const
+    {
+        return std::dynamic_pointer_cast<A>(manager->GetDriverAction(name));
     }
 
     template <class A>

@@ -4,6 +4,7 @@
 #include "ActionScene.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
+#include "velmor/powerups/RoadPowerUps.h"
 
 #include <gtest/gtest.h>
 
