@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmor {
 namespace powerups {
@@ -39,6 +40,9 @@ bool ActorEnabled(const car::Driver& driver)
     const auto& actor = driver.GetVehicleActor();
     return actor && actor->IsEnabled() && (!actor->GetParent() || actor->GetParent()->IsEnabled());
 }
+
+// A roadblock part that moved less than this (0.5 m) keeps its path distance.
+constexpr float kBodyMoveSquared = 0.25f;
 
 bool SameDriver(const std::weak_ptr<car::Driver>& a, const car::Driver* b)
 {
@@ -272,6 +276,7 @@ void RoadblockPowerUp::OnActivate()
     }
     m_RoadblockActor = objects.GetRoadBlockActor(m_RoadblockIndex);
     m_Bodies.clear();
+    m_BodyDistances.clear();
     if (m_RoadblockActor)
         zo::componentsold::Actor::GetComponentsInChildren<physics::RigidBodyComponent>(m_RoadblockActor, m_Bodies);
     m_FadeIn = 0.0f;
@@ -321,22 +326,31 @@ bool RoadblockPowerUp::OnUpdateActive(const zo::Timestep& step)
     const track::TrackComponent* trackComponent = nullptr;
     if (car::Driver* owner = GetDriver(); owner && owner->GetTrackComponent())
         trackComponent = owner->GetTrackComponent().get();
+    // Each body's main-path distance (where no road lies under it, the roadblock's own),
+    // looked up again only once the body has moved: the parts stand still until hit.
+    if (m_BodyDistances.size() != m_Bodies.size())
+    {
+        m_BodyDistances.assign(m_Bodies.size(), m_TrackDistance);
+        m_BodyPositions.assign(m_Bodies.size(), Vector3(std::numeric_limits<float>::max()));
+    }
+    for (size_t i = 0; trackComponent && i < m_Bodies.size(); ++i)
+    {
+        const Vector3 at = m_Bodies[i]->GetPosition();
+        if (Vectormath::Aos::lengthSqr(at - m_BodyPositions[i]) < kBodyMoveSquared)
+            continue;
+        m_BodyPositions[i] = at;
+        track::TrackPieceComponent* piece = nullptr;
+        m_BodyDistances[i] = trackComponent->GetTrackPieceComponent(at, piece) && piece
+                                 ? trackComponent->GetSplinePointInfo(at).coordinate.distance
+                                 : m_TrackDistance;
+    }
     for (const std::shared_ptr<car::Driver>& driver : GetAllDrivers())
     {
         if (!driver || driver->IsTraffic() || !driver->IsEnabled() || !ActorEnabled(*driver))
             continue;
-        for (const auto& body : m_Bodies)
-        {
-            float distance = m_TrackDistance;
-            if (trackComponent)
-            {
-                const track::TrackSplinePointInfo info = trackComponent->GetSplinePointInfo(body->GetPosition());
-                if (info.coordinate.distance != 0.0f || info.tangent.getX() != 0.0f || info.tangent.getZ() != 0.0f)
-                    distance = info.coordinate.distance;
-            }
+        for (float distance : m_BodyDistances)
             if (!CanDespawnObject(driver.get(), distance, margin))
                 return false; // somebody has not passed it yet
-        }
     }
     for (const std::shared_ptr<car::Driver>& driver : GetAllDrivers())
     {

@@ -152,6 +152,8 @@ private:
     float m_FadeIn = 1.0f;  // 0 to 1 while it rises
     float m_FadeOut = 0.0f; // 1 to 0 while the previous one goes
     korvstl::vector<zo::componentsold::component_ptr<physics::RigidBodyComponent>> m_Bodies;
+    korvstl::vector<float> m_BodyDistances;                      // main-path distance of each body
+    korvstl::vector<Vectormath::Aos::Vector3> m_BodyPositions; // where each was when measured
     Vectormath::Aos::Vector3 m_SavedPosition{0.0f};
     Vectormath::Aos::Vector3 m_SavedFacing{0.0f};
 };
