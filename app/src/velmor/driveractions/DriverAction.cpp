@@ -87,18 +87,26 @@ void DriverAction::Update(const zo::Timestep& step)
         OnUpdate(step);
 }
 
-void DriverAction::OnActionTrigger()
+bool DriverAction::Score(int points)
 {
     const std::shared_ptr<DriverActionManager> manager = LockManager();
     if (!manager)
-        return;
+        return false;
+    // An action raises the multiplier once per combo.
     if (!m_ComboCounted)
     {
         m_ComboCounted = true;
         manager->IncreaseComboMultiplier();
     }
     manager->ResetComboTimer();
-    manager->AddPoints(GetPointsToAward());
+    manager->AddPoints(points);
+    return true;
+}
+
+void DriverAction::OnActionTrigger()
+{
+    if (!Score(GetPointsToAward()))
+        return;
     m_Active = true;
     m_MessageAge = 0.0f;
 }
@@ -146,18 +154,8 @@ void DriverActionAccumulative::OnEndAction()
     if (!m_Active)
         return;
     m_Active = false;
-    if (m_DisplayPoints <= 0)
-        return;
-    const std::shared_ptr<DriverActionManager> manager = LockManager();
-    if (!manager)
-        return;
-    if (!m_ComboCounted)
-    {
-        m_ComboCounted = true;
-        manager->IncreaseComboMultiplier();
-    }
-    manager->ResetComboTimer();
-    manager->AddPoints(m_DisplayPoints);
+    if (m_DisplayPoints > 0)
+        Score(m_DisplayPoints);
 }
 
 void DriverActionAccumulative::OnUpdate(const zo::Timestep& step)

@@ -113,6 +113,9 @@ protected:
     // undone when the action goes.
     void RegisterWithPlayerEvents();
     void RegisterWithPlayerDriver();
+    // Counts towards the combo, restarts its timer and adds the points (times the multiplier);
+    // false, doing nothing, once the manager has gone.
+    bool Score(int points);
     // Posts an action's report to the listeners of the player's driver.
     void PostToPlayer(const zo::Event& event) const;
 

@@ -54,7 +54,9 @@ Times TimesOf(PowerUpID id, bool multiplayer)
     }
 }
 
-std::shared_ptr<PowerUp> Create(PowerUpID id, const car::RaycastDriver& driver)
+} // namespace
+
+std::shared_ptr<PowerUp> CreatePowerUp(PowerUpID id, const car::RaycastDriver* driver)
 {
     switch (id)
     {
@@ -67,13 +69,13 @@ std::shared_ptr<PowerUp> Create(PowerUpID id, const car::RaycastDriver& driver)
     case PowerUpID::Nitro:
     {
         zo::componentsold::component_ptr<car::EngineComponent> engine;
-        if (driver.GetCar())
-            engine = driver.GetCar()->GetEngine();
+        if (driver && driver->GetCar())
+            engine = driver->GetCar()->GetEngine();
         zo::componentsold::component_ptr<car::CarSoundComponent> sound;
-        if (driver.GetVehicleActor())
+        if (driver && driver->GetVehicleActor())
             sound = zo::componentsold::component_ptr<car::CarSoundComponent>(
-                driver.GetVehicleActor()->GetComponent(car::CarSoundComponent::Type()));
-        return std::make_shared<NitroPowerUp>(!driver.IsPoliceCar(), engine, sound);
+                driver->GetVehicleActor()->GetComponent(car::CarSoundComponent::Type()));
+        return std::make_shared<NitroPowerUp>(!driver || !driver->IsPoliceCar(), engine, sound);
     }
     case PowerUpID::Roadblock:
         return std::make_shared<RoadblockPowerUp>();
@@ -84,8 +86,6 @@ std::shared_ptr<PowerUp> Create(PowerUpID id, const car::RaycastDriver& driver)
     }
     return nullptr;
 }
-
-} // namespace
 
 void LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driver, const PowerUpLoadOptions& options)
 {
@@ -103,7 +103,7 @@ void LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driver, const Power
             if (!offered)
                 continue;
             const Times times = TimesOf(id, options.multiplayer);
-            manager.AddPowerUp(std::make_shared<PowerUpState>(Create(id, *driver), times.discharge, times.charge,
+            manager.AddPowerUp(std::make_shared<PowerUpState>(CreatePowerUp(id, driver.get()), times.discharge, times.charge,
                                                               times.charge));
         }
     };

@@ -31,6 +31,11 @@ struct PowerUpLoadOptions
     const event::description::RaceDescriptionComponent* description = nullptr;
 };
 
+class PowerUp;
+
+// A new power-up of that id; the nitro takes the car's engine and sound when a car is given.
+std::shared_ptr<PowerUp> CreatePowerUp(PowerUpID id, const car::RaycastDriver* driver);
+
 // Nothing for an empty driver or one without a power-up manager.
 void LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driver, const PowerUpLoadOptions& options);
 

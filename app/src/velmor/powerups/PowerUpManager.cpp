@@ -106,9 +106,8 @@ void PowerUpManager::Update(const zo::Timestep& step)
             slot->Update(step);
 }
 
-void PowerUpManager::DisablePowerUps(float seconds)
+void PowerUpManager::DisableEach(const std::function<void(PowerUpState&)>& disable)
 {
-    m_DisabledTime = std::max(m_DisabledTime, seconds);
     for (size_t i = 0; i < m_Slots.size(); ++i)
     {
         PowerUpState* state = m_Slots[i].get();
@@ -118,8 +117,14 @@ void PowerUpManager::DisablePowerUps(float seconds)
         const auto id = static_cast<PowerUpID>(i);
         if (id == PowerUpID::Overdrive || id == PowerUpID::EMP)
             state->Deactivate();
-        state->Disable(seconds);
+        disable(*state);
     }
+}
+
+void PowerUpManager::DisablePowerUps(float seconds)
+{
+    m_DisabledTime = std::max(m_DisabledTime, seconds);
+    DisableEach([seconds](PowerUpState& state) { state.Disable(seconds); });
 }
 
 void PowerUpManager::EnablePowerUps()
@@ -131,16 +136,7 @@ void PowerUpManager::EnablePowerUps()
 
 void PowerUpManager::DisablePowerUpsForTutorial()
 {
-    for (size_t i = 0; i < m_Slots.size(); ++i)
-    {
-        PowerUpState* state = m_Slots[i].get();
-        if (!state)
-            continue;
-        const auto id = static_cast<PowerUpID>(i);
-        if (id == PowerUpID::Overdrive || id == PowerUpID::EMP)
-            state->Deactivate();
-        state->DisableForTutorial();
-    }
+    DisableEach([](PowerUpState& state) { state.DisableForTutorial(); });
 }
 
 void PowerUpManager::EnableNitroForTutorial()

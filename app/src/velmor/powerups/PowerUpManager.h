@@ -11,6 +11,7 @@
 #include "velmor/powerups/PowerUpID.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace zo {
@@ -93,6 +94,8 @@ public:
     car::Driver* GetOwnerDriver() const { return m_OwnerDriver; }
 
 private:
+    void DisableEach(const std::function<void(PowerUpState&)>& disable);
+
     car::Driver* m_OwnerDriver = nullptr;
     std::array<std::shared_ptr<PowerUpState>, kPowerUpCount> m_Slots;
     std::shared_ptr<PowerUpUsageRules> m_UsageRules;

@@ -221,15 +221,12 @@ void OilSlickPowerUp::UpdateFadeOut(const zo::Timestep& step)
 
 void OilSlickPowerUp::OnKeepGraphicAfterDeactivated()
 {
-    if (m_Visibility & Visibility::kCurrentLive)
-        m_Visibility |= Visibility::kCurrentKept;
-    if (m_Visibility & Visibility::kFadingLive)
-        m_Visibility |= Visibility::kFadingKept;
+    Visibility::Keep(m_Visibility);
 }
 
 void OilSlickPowerUp::OnKillGraphicAfterDeactivated()
 {
-    m_Visibility &= static_cast<uint8_t>(~(Visibility::kCurrentKept | Visibility::kFadingKept));
+    Visibility::Kill(m_Visibility);
 }
 
 // Roadblock.
@@ -644,15 +641,12 @@ void SpikeStripPowerUp::UpdateFadeOut(const zo::Timestep& step)
 
 void SpikeStripPowerUp::OnKeepGraphicAfterDeactivated()
 {
-    if (m_Visibility & Visibility::kCurrentLive)
-        m_Visibility |= Visibility::kCurrentKept;
-    if (m_Visibility & Visibility::kFadingLive)
-        m_Visibility |= Visibility::kFadingKept;
+    Visibility::Keep(m_Visibility);
 }
 
 void SpikeStripPowerUp::OnKillGraphicAfterDeactivated()
 {
-    m_Visibility &= static_cast<uint8_t>(~(Visibility::kCurrentKept | Visibility::kFadingKept));
+    Visibility::Kill(m_Visibility);
 }
 
 void SpikeStripPowerUp::PrepareUpdate(PowerupUpdate& record) const

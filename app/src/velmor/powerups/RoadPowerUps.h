@@ -44,6 +44,19 @@ constexpr uint8_t kCurrentLive = 1;
 constexpr uint8_t kCurrentKept = 2;
 constexpr uint8_t kFadingLive = 4;
 constexpr uint8_t kFadingKept = 8;
+// The race ends: what lies stays after the deactivation.
+inline void Keep(uint8_t& flags)
+{
+    if (flags & kCurrentLive)
+        flags |= kCurrentKept;
+    if (flags & kFadingLive)
+        flags |= kFadingKept;
+}
+// The race restarts: nothing stays beyond its activation.
+inline void Kill(uint8_t& flags)
+{
+    flags &= static_cast<uint8_t>(~(kCurrentKept | kFadingKept));
+}
 } // namespace Visibility
 
 class OilSlickPowerUp : public PowerUp

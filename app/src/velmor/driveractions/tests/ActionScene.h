@@ -68,9 +68,8 @@ public:
             if (!actor)
                 return;
             actor->AddRequiredComponent<general::components::EventsComponent>();
-            scene->GetScene()->AddRootActor(actor);
             driver->SetVehicleActor(actor);
-            driver->SetTrackComponent(scene->GetTrackComponent());
+            scene->AddDriver(driver);
         }
         scene->SetPlayer(player);
         events = player->GetVehicleActor()->AddRequiredComponent<general::components::EventsComponent>().get();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace velmor::driveractions {
 namespace {
 
@@ -37,11 +39,26 @@ void Slide(ActionScene& s, float slip, float speed)
     s.player->speed = speed;
 }
 
+// Counts the events the player's driver and the scene's cars receive.
+class Counter : public zo::IEventListener
+{
+public:
+    bool OnEvent(const zo::Event& event) override
+    {
+        ++counts[event.GetId()];
+        return false;
+    }
+    std::map<int, int> counts;
+};
+
 TEST(DriverActionScoring, DriftThenNearMissWithinTheComboScoresTimesOneThenTimesTwo)
 {
     ActionScene s;
     ASSERT_TRUE(s.Ready());
     s.AddStandardActions();
+    Counter driverEvents, carEvents;
+    s.player->AddEventListener(&driverEvents);
+    s.events->RegisterEvent(&carEvents);
     auto query = s.Query(*s.nearMiss);
     ASSERT_TRUE(query);
     ActionScene::Place(*query, 30.0f, 0.0f); // the other car far ahead
@@ -78,6 +95,13 @@ TEST(DriverActionScoring, DriftThenNearMissWithinTheComboScoresTimesOneThenTimes
     s.Run(3.6f);
     EXPECT_EQ(s.manager->GetComboMultiplier(), 0);
     EXPECT_FLOAT_EQ(s.manager->GetComboTimer(), 0.0f);
+    // Drift began and ended, a near miss: to the player's driver; two scores to the cars.
+    EXPECT_EQ(driverEvents.counts[1066], 1);
+    EXPECT_EQ(driverEvents.counts[1067], 1);
+    EXPECT_EQ(driverEvents.counts[1068], 1);
+    EXPECT_EQ(carEvents.counts[1063], 2);
+    s.player->RemoveEventListener(&driverEvents);
+    s.events->UnregisterEvent(&carEvents);
 }
 
 TEST(DriverActionScoring, ComboMultiplierCountsDistinctActionsWithoutLimit)

@@ -4,13 +4,9 @@
 
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/objects/SpecialObjectManager.h"
-#include "velmor/powerups/EMPPowerUp.h"
-#include "velmor/powerups/JammerPowerUp.h"
-#include "velmor/powerups/NitroPowerUp.h"
-#include "velmor/powerups/OverdrivePowerUp.h"
+#include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
-#include "velmor/powerups/RoadPowerUps.h"
 
 #include <cmath>
 #include <cstdio>
@@ -27,29 +23,6 @@ void Check(bool holds, const char* what)
         return;
     std::fprintf(stderr, "power-up record: %s\n", what);
     std::abort();
-}
-
-std::shared_ptr<PowerUp> Make(PowerUpID id)
-{
-    switch (id)
-    {
-    case PowerUpID::Overdrive:
-        return std::make_shared<OverdrivePowerUp>();
-    case PowerUpID::OilSlick:
-        return std::make_shared<OilSlickPowerUp>();
-    case PowerUpID::Jammer:
-        return std::make_shared<JammerPowerUp>();
-    case PowerUpID::Nitro:
-        return std::make_shared<NitroPowerUp>(true, zo::componentsold::component_ptr<velmor::car::EngineComponent>(),
-                                              zo::componentsold::component_ptr<velmor::car::CarSoundComponent>());
-    case PowerUpID::Roadblock:
-        return std::make_shared<RoadblockPowerUp>();
-    case PowerUpID::SpikeStrip:
-        return std::make_shared<SpikeStripPowerUp>();
-    case PowerUpID::EMP:
-        return std::make_shared<EMPPowerUp>();
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -76,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                   cop ? PowerUpID::SpikeStrip : PowerUpID::OilSlick,
                                   cop ? PowerUpID::EMP : PowerUpID::Jammer, PowerUpID::Nitro};
         for (PowerUpID id : ids)
-            manager.AddPowerUp(std::make_shared<PowerUpState>(Make(id), 1.0f, 5.0f, 5.0f));
+            manager.AddPowerUp(std::make_shared<PowerUpState>(CreatePowerUp(id, nullptr), 1.0f, 5.0f, 5.0f));
         manager.EnableMultiplayer();
         manager.ApplyUpdate(update);
         manager.ApplyUpdate(update);

@@ -2,15 +2,21 @@
 
 #include "Fakes.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/powerups/NitroPowerUp.h"
+#include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/OverdrivePowerUp.h"
+#include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
 #include "velmor/powerups/PowerUpUsageRules.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace velmor {
 namespace powerups {
@@ -237,6 +243,56 @@ TEST(PowerUpRecords, APeersSlotIsDecodedFieldByFieldAndBadOnesAreDropped)
             EXPECT_TRUE(peer.manager.IsPowerUpActive(PowerUpID::Overdrive)); // past the wind-up
         }
     }
+}
+
+TEST(PowerUpLoading, EachSideGetsItsOfferedSet)
+{
+    event::description::RaceDescriptionComponent noJammer;
+    noJammer.PowerUpsEnabled[static_cast<size_t>(PowerUpID::Jammer)] = false;
+    noJammer.PowerUpsEnabled[static_cast<size_t>(PowerUpID::Nitro)] = false; // nitro is always offered
+    struct Case
+    {
+        const char* name;
+        bool cop, nitroOnly;
+        const event::description::RaceDescriptionComponent* description;
+        std::vector<PowerUpID> expected;
+    };
+    using P = PowerUpID;
+    const Case cases[] = {
+        {"racer", false, false, nullptr, {P::Overdrive, P::OilSlick, P::Jammer, P::Nitro}},
+        {"cop", true, false, nullptr, {P::Nitro, P::Roadblock, P::SpikeStrip, P::EMP}},
+        {"cop, nitro only", true, true, nullptr, {P::Nitro}},
+        {"racer without the jammer", false, false, &noJammer, {P::Overdrive, P::OilSlick, P::Nitro}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto driver = std::make_shared<car::RaycastDriver>(u"car", c.cop);
+        PowerUpLoadOptions options;
+        options.nitroOnly = c.nitroOnly;
+        options.description = c.description;
+        LoadPowerUps(driver, options);
+        std::vector<PowerUpID> loaded;
+        for (int32_t i = 0; i < kPowerUpCount; ++i)
+            if (driver->GetPowerUpManager()->IsPowerUpAvailable(static_cast<PowerUpID>(i)))
+                loaded.push_back(static_cast<PowerUpID>(i));
+        std::vector<PowerUpID> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(loaded, expected);
+    }
+}
+
+TEST(PowerUpEvents, TwoClassesShareTheId1131)
+{
+    const PowerUpDisablePowerUpsEvent powerUps(PowerUpID::Jammer, false);
+    const PowerUpDisableMiniMapEvent miniMap(PowerUpID::Jammer, true);
+    const zo::Event& a = powerUps;
+    const zo::Event& b = miniMap;
+    EXPECT_EQ(a.GetId(), 1131);
+    EXPECT_EQ(b.GetId(), 1131);
+    EXPECT_TRUE(dynamic_cast<const PowerUpDisablePowerUpsEvent*>(&a));
+    EXPECT_FALSE(dynamic_cast<const PowerUpDisablePowerUpsEvent*>(&b));
+    EXPECT_EQ(b.ToString(), zo::String(u"_PowerUpDisableMiniMapEvent"));
 }
 
 } // namespace
