@@ -58,7 +58,7 @@ RaycastDriver::RaycastDriver(const zo::String& name, bool policeCar)
     : m_TimeSincePowerUpEffect(std::numeric_limits<float>::max()), m_PoliceCar(policeCar), m_Name(name)
 {
     m_GripInterpolator.mStart = m_GripInterpolator.mTarget = 1.0f;
-    // Both usage rules come with the power-ups; until then every car gets the plain slots.
+    // Empty slots until the race loads the power-ups; the rules go by the car's side.
     auto powerUps = std::make_shared<powerups::PowerUpManager>();
     if (policeCar)
         powerUps->SetUsageRules(std::make_shared<powerups::CopPowerUpUsageRules>());

@@ -55,8 +55,8 @@ struct PowerupUpdate
 
     static constexpr size_t kSize = 20;
     void Encode(uint8_t* bytes) const;
-    // Always succeeds on 20 bytes (the payload's checks are the concrete power-up's); false,
-    // logged, for a negative activation count.
+    // Reads 20 bytes; false, logged, for a negative activation count. The payload's checks
+    // are the concrete power-up's.
     static bool Decode(const uint8_t* bytes, PowerupUpdate& out);
 };
 
