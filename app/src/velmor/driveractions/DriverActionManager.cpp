@@ -5,6 +5,7 @@
 #include "velmor/driveractions/DriverAction.h"
 #include "velmor/driveractions/DriverActionEvents.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceStateComponent.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -32,18 +33,31 @@ std::shared_ptr<DriverAction> DriverActionManager::GetDriverAction(const zo::Str
 void DriverActionManager::FollowRaceState()
 {
     const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
-    const event::RaceStateComponent* state = race ? race->GetCurrentState().get() : nullptr;
-    if (state == m_LastState)
-        return;
-    m_LastState = state;
-    m_RaceActive = state && state->GetType().IsOfType(&event::state::InRaceStateComponent::Type());
+    if ((race ? race->GetCurrentState().get() : nullptr) != m_LastState)
+        OnRaceStateChanged();
+}
+
+void DriverActionManager::OnRaceStateChanged()
+{
+    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    m_LastState = race ? race->GetCurrentState().get() : nullptr;
+    m_RaceActive = race && race->IsInRaceState();
     m_TutorialActive = false;
 }
 
-bool DriverActionManager::OnEvent(const zo::Event&)
+bool DriverActionManager::OnEvent(const zo::Event& event)
 {
-    FollowRaceState();
+    if (event.GetId() == event::RaceStateChangedEvent::kId)
+        OnRaceStateChanged();
     return true;
+}
+
+void DriverActionManager::ReportPointsTo(event::RaceComponent& race, const std::shared_ptr<DriverActionManager>& manager)
+{
+    race.SetDriverActionPointsSource([weak = std::weak_ptr<DriverActionManager>(manager)]() -> int32_t {
+        const std::shared_ptr<DriverActionManager> held = weak.lock();
+        return held ? held->GetTotalPoints() : 0;
+    });
 }
 
 void DriverActionManager::OnUpdate(const zo::Timestep& step)

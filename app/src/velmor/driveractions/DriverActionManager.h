@@ -6,8 +6,10 @@
 // timer, announces every score with DriverActionPointsRewardedEvent (1063) to the scene's cars
 // and turns scored points into power-up charge for the player.
 //
-// Whether the race runs is read from the race in progress: its current state being an in-race
-// state. A change of the race's state switches the tutorial's hold off again.
+// Whether the race runs is read from the race in progress: its current state being its in-race
+// state. The race's state change (1080, through OnEvent) switches the tutorial's hold off again;
+// a change seen at the next frame does the same, for as long as the race layer does not pass its
+// events on.
 //
 // Main thread.
 
@@ -24,6 +26,7 @@ struct Timestep;
 
 namespace velmor {
 namespace event {
+class RaceComponent;
 class RaceStateComponent;
 }
 namespace layers {
@@ -52,6 +55,9 @@ public:
     void OnUpdate(const zo::Timestep& step);
     // Every event the race layer receives; always answered true.
     bool OnEvent(const zo::Event& event);
+    // The race's end takes the manager's total as its driver-action points (0 once the manager
+    // is gone).
+    static void ReportPointsTo(event::RaceComponent& race, const std::shared_ptr<DriverActionManager>& manager);
 
     // From the actions.
     void AddPoints(int points);
@@ -80,6 +86,7 @@ private:
     // Follows the race's current state: a new state decides whether the race runs and ends the
     // tutorial's hold.
     void FollowRaceState();
+    void OnRaceStateChanged();
     void SetTutorialFilter(bool tutorial, const std::function<bool(const DriverAction&)>& enabled);
 
     std::weak_ptr<layers::VLMScene> m_Scene;

@@ -59,7 +59,7 @@ public:
     // Ready and allowed by the rules, whatever the mode.
     bool CanPowerUpBeActivated(PowerUpID id) const;
     // The slot's power-up, or null.
-    PowerUp* GetPowerUpUnsafe(PowerUpID id) const;
+    virtual PowerUp* GetPowerUpUnsafe(PowerUpID id) const;
     PowerUpState* GetState(PowerUpID id) const;
 
     // Every state, ids 0 to 6, and the shutdown clock; the driver's controller calls it each

@@ -514,6 +514,8 @@ bool SpikeStripPowerUp::DelayConditionsMet() const
 
 void SpikeStripPowerUp::DeployStrip()
 {
+    if (m_Deployed)
+        return;
     m_Deployed = true;
     const car::Driver* owner = GetDriver();
     if (!owner)

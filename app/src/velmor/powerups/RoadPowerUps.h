@@ -194,6 +194,9 @@ public:
     uint8_t GetVisibility() const { return m_Visibility; }
     // The player's HUD guide asks for the drop.
     void RequestDrop() { m_DropRequested = true; }
+    // Drops the strip the car carries onto the road at the car's track position now (the car
+    // was rammed, or the delay ran out); a strip already on the road stays where it is.
+    virtual void DeployStrip();
 
     // Whether a body moving from p0 to p1 crosses the strip within its half-length.
     static bool Crosses(const Vectormath::Aos::Vector3& p0, const Vectormath::Aos::Vector3& p1,
@@ -207,7 +210,6 @@ protected:
 
 private:
     bool DelayConditionsMet() const;
-    void DeployStrip();
     void OnStripDeployed(const Vectormath::Aos::Vector3& tangent);
     void UpdateFadeOut(const zo::Timestep& step);
     void StartFadeOut();

@@ -66,7 +66,9 @@ public:
         stateActor = boost::make_shared<zo::componentsold::Actor>(u"states");
         zo::componentsold::component_ptr<zo::componentsold::Component> inRace(new event::state::InRaceStateComponent());
         stateActor->AddComponent(inRace);
-        race.Enter(zo::componentsold::component_ptr<event::RaceStateComponent>(inRace));
+        const zo::componentsold::component_ptr<event::RaceStateComponent> inRaceState(inRace);
+        race.SetInRaceState(inRaceState);
+        race.Enter(inRaceState);
         event::RaceComponent::SetRaceInProgress(&race);
         // Both fields keep every driver's track position, as the drivers' own step does.
         world.AddPostTransformUpdateCallback(

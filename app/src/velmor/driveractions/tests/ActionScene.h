@@ -44,6 +44,7 @@ class TestRace : public event::RaceComponent
 public:
     using State = zo::componentsold::component_ptr<event::RaceStateComponent>;
     void Enter(const State& state) { m_CurrentState = state; }
+    using event::RaceComponent::OnRaceEnded;
 };
 
 class ActionScene
@@ -85,6 +86,7 @@ public:
         race.SetLocalDriver(player);
         race.AddDriver(player);
         race.AddDriver(other);
+        race.SetInRaceState(inRace);
         race.Enter(inRace);
         event::RaceComponent::SetRaceInProgress(&race);
     }

@@ -2,6 +2,7 @@
 // the actions' thresholds as tables, and the cleanup and restart rules.
 
 #include "ActionScene.h"
+#include "velmor/event/RaceEvents.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
 #include "velmor/powerups/RoadPowerUps.h"
@@ -146,7 +147,13 @@ TEST(DriverActionScoring, OnlyTheInRaceStateRunsTheActionsAndZeroPointsScoreNoth
     EXPECT_EQ(s.manager->GetComboMultiplier(), 1);
     EXPECT_EQ(s.manager->GetTotalPoints(), 0); // the win is worth 0 by default
     EXPECT_TRUE(s.messages.empty());
+    // The race's state change (1080) switches the actions on at once, before the next frame,
+    // and ends a tutorial's hold.
+    s.manager->EnableDuringTutorial();
     s.race.Enter(s.inRace);
+    s.manager->OnEvent(event::RaceStateChangedEvent(s.introState, s.inRace));
+    EXPECT_TRUE(s.manager->IsRaceActive());
+    EXPECT_FALSE(s.manager->IsTutorialActive());
     Slide(s, 0.0f, 30.0f);
     s.Frames(1);
     ASSERT_EQ(s.messages.size(), 1u);
@@ -165,6 +172,26 @@ TEST(DriverActionScoring, ScoredPointsShortenThePlayersRunningCharges)
     action->points = 300;
     action->OnActionTrigger();
     EXPECT_FLOAT_EQ(state->GetTimer(), 20.0f - 1.5f); // 0.5 s per 100 points
+}
+
+// The race's end takes the manager's total as its driver-action points; once the manager is
+// gone it counts nothing.
+TEST(DriverActionScoring, TheRaceEndTakesTheManagersTotal)
+{
+    ActionScene s;
+    ASSERT_TRUE(s.Ready());
+    DriverActionManager::ReportPointsTo(s.race, s.manager);
+    auto action = s.Add<ManualAction>(u"A");
+    action->points = 300;
+    action->OnActionTrigger();
+    ASSERT_EQ(s.manager->GetTotalPoints(), 300);
+    s.race.OnRaceEnded();
+    EXPECT_EQ(s.race.GetDriverActionPoints(), 300);
+    EXPECT_EQ(s.race.GetBountyEarned(), 300);
+    action.reset();
+    s.manager.reset();
+    s.race.OnRaceEnded();
+    EXPECT_EQ(s.race.GetDriverActionPoints(), 0);
 }
 
 TEST(DriverActionThresholds, NearMiss)

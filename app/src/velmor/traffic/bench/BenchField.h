@@ -20,11 +20,13 @@ namespace velmor::traffic::test {
 inline constexpr int kCars = 8;
 inline constexpr int kTrafficCars = 7;
 inline constexpr int kResetSteps = 300; // 10 s of driving stays on the start straight
+// Further than the racers get in a run's 10 s.
+inline constexpr float kCatchUpDistance = 450.0f;
 
 class Field : public Circuit
 {
 public:
-    explicit Field(bool traffic) : Circuit(kTrafficCars)
+    explicit Field(bool traffic, float trafficStart = 120.0f) : Circuit(kTrafficCars)
     {
         if (!Ready())
             return;
@@ -84,14 +86,16 @@ public:
                     car->Update(step);
             },
             20);
-        // Seven cars on the road from the start, both ways.
+        // Seven cars on the road from the start, both ways (far off: all going away).
+        const bool farOff = trafficStart > kCatchUpDistance;
         for (int i = 0; i < kTrafficCars; ++i)
         {
             const auto& car = manager->GetPool()[i];
-            const auto direction = i % 2 ? track::TrackCarDirection::Reverse : track::TrackCarDirection::Forward;
+            // Far off, every car drives away from the racers, so that none comes back to meet them.
+            const auto direction = i % 2 && !farOff ? track::TrackCarDirection::Reverse : track::TrackCarDirection::Forward;
             car->SetCurrentPath(MainPath());
             car->SetSpeed(TrafficDriver::GetSpeedForDirection(direction, track::TrackCarDirection::Forward), 25.0f);
-            car->SpawnCar(track::TrackSplineCoordinate(120.0f + 30.0f * float(i), i % 2 ? -1.7f : 1.7f), direction);
+            car->SpawnCar(track::TrackSplineCoordinate(trafficStart + 30.0f * float(i), i % 2 ? -1.7f : 1.7f), direction);
         }
     }
 

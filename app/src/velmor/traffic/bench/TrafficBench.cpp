@@ -1,7 +1,9 @@
 // What civilian traffic and the police helicopter add to a physics substep: eight race cars
 // driving on the sample circuit (the world, the car models), against the same eight cars with
 // seven traffic cars driving (the traffic manager's step, the cars' movement and controllers)
-// and the helicopter following the player.
+// and the helicopter following the player. Traffic spawned ahead of the racers is caught and
+// crashed within the 10 s of a run; a third run spawns it far off (from 600 m on, all driving
+// away) so that the racers never reach it, to tell the crashes' cost from traffic's own.
 
 #include "BenchField.h"
 
@@ -10,9 +12,9 @@
 namespace velmor::traffic::test {
 namespace {
 
-void Substeps(benchmark::State& state, bool traffic)
+void Substeps(benchmark::State& state, bool traffic, float trafficStart = 120.0f)
 {
-    auto field = std::make_unique<Field>(traffic);
+    auto field = std::make_unique<Field>(traffic, trafficStart);
     if (!field->Ready())
     {
         state.SkipWithError("the sample data was not built");
@@ -25,7 +27,7 @@ void Substeps(benchmark::State& state, bool traffic)
         {
             state.PauseTiming();
             field.reset();
-            field = std::make_unique<Field>(traffic);
+            field = std::make_unique<Field>(traffic, trafficStart);
             steps = 0;
             state.ResumeTiming();
         }
@@ -43,8 +45,14 @@ void BM_EightCarsWithTrafficAndHelicopter(benchmark::State& state)
     Substeps(state, true);
 }
 
+void BM_EightCarsWithTrafficFarOff(benchmark::State& state)
+{
+    Substeps(state, true, 600.0f);
+}
+
 BENCHMARK(BM_EightCarsBaseline);
 BENCHMARK(BM_EightCarsWithTrafficAndHelicopter);
+BENCHMARK(BM_EightCarsWithTrafficFarOff);
 
 } // namespace
 } // namespace velmor::traffic::test
