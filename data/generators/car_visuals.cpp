@@ -1,6 +1,7 @@
 // The test car's looks: its model file with a mesh at every node path a car prefab may use, the
 // shadow patch, the boost effect models (their animation data are records beside them), the
-// locked-car and blurred-wheel textures, and the description of the car prefab
+// power-ups' effect models, the locked-car and blurred-wheel textures, and the description of
+// the car prefab
 // "test_car" (prefab "root") that sbintool turns into "/published/cars/models/test_car.prefabs.sb":
 // the racer car's physics with chassis, bonnet, lights, brake lights, wheels, tyre smoke, nitro
 // flames and shadow.
@@ -287,6 +288,12 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     MeshPtr flare = BoxMesh("flare", 0, 0, 0, 0.08f, 0.08f, 0.3f, 0xC0FFA040);
     MeshPtr overdriveStreak = BoxMesh("streak", 0, -0.3f, -1.5f, 0.6f, 0.01f, 0.4f, 0x604080FF);
     MeshPtr nitroStreak = BoxMesh("streak", 0, -0.3f, -1.5f, 0.6f, 0.01f, 0.4f, 0x6040A0FF);
+    // The power-ups' effect models: the oil canister, the spike strip across a lane, the radar
+    // jam and the EMP burst; their clips and triggers are in the animation records beside them.
+    MeshPtr canister = BoxMesh("canister", 0, 0, 0, 0.15f, 0.15f, 0.3f, 0xFF202020);
+    MeshPtr strip = BoxMesh("strip", 0, 0.05f, 0, 5.6f, 0.05f, 0.3f, 0xFF808080);
+    MeshPtr radarJam = BoxMesh("radarjam", 0, 1.5f, 0, 1.2f, 0.1f, 1.2f, 0x8040FF40);
+    MeshPtr emp = BoxMesh("emp", 0, 1.0f, 0, 1.5f, 1.0f, 2.5f, 0x804080FF);
     midp::ReferenceCountedPointer<m3g::Image2D> locked = Pixel(40, 200, 220);
     midp::ReferenceCountedPointer<m3g::Image2D> blurred = Pixel(90, 90, 90);
     return WriteModel(root / "published/models/cars/test_car.m3g", {model.get()}) &&
@@ -297,6 +304,10 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
            WriteModel(root / "published/models/cars/fx_overdrive_bonnet_bumper.m3g", {overdriveStreak.get()}) &&
            WriteModel(root / "published/models/cars/fx_gearchange_flare.m3g", {flare.get()}) &&
            WriteModel(root / "published/models/cars/fx_nitro_bonnet_bumper.m3g", {nitroStreak.get()}) &&
+           WriteModel(root / "published/models/cars/fx_oilslick.m3g", {canister.get()}) &&
+           WriteModel(root / "published/models/cars/fx_spikestrip.m3g", {strip.get()}) &&
+           WriteModel(root / "published/models/cars/fx_radarjam.m3g", {radarJam.get()}) &&
+           WriteModel(root / "published/models/cars/fx_emp.m3g", {emp.get()}) &&
            WriteModel(root / "published/textures/cars/texture_car_locked.m3g", {locked.get()}) &&
            WriteModel(root / "published/textures/cars/texture_wheels_blurry.m3g", {blurred.get()}) &&
            WritePrefab(descriptions / "test_car.prefabs.json");

@@ -18,9 +18,10 @@
 #include "velmor/physics/CollisionInfo.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/physics/TrackCollidableComponent.h"
-#include "velmor/powerups/PowerUp.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/PowerUpState.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "zo/Event.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
@@ -275,7 +276,9 @@ void RaycastDriver::OnHitByPowerUp(PowerUpID id)
         }
         if (GetPowerUpManager() && GetPowerUpManager()->IsPowerUpActive(PowerUpID::EMP))
         {
-            GetPowerUpManager()->DeactivatePowerUp(PowerUpID::EMP);
+            // The jam stops the EMP whatever the usage rules say about stopping it by hand.
+            if (powerups::PowerUpState* emp = GetPowerUpManager()->GetState(PowerUpID::EMP))
+                emp->Deactivate();
             OnPowerUpFailure(PowerUpID::EMP);
         }
         break;

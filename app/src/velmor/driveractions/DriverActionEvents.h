@@ -1,12 +1,27 @@
 #pragma once
-// What the driver actions report to the listeners of the player's driver when they score
-// (the achievements and the tutorial count them there). None carries anything; all use the
-// engine's empty event name.
+// The scored-points announcement (1063), and what the driver actions report to the listeners
+// of the player's driver when they score (the achievements and the tutorial count them
+// there). Only 1063 carries anything; all use the engine's empty event name.
 
 #include "zo/Event.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace velmor {
 namespace driveractions {
+
+// Points were scored: the points after the combo multiplier.
+class DriverActionPointsRewardedEvent : public zo::BaseEvent<1063, zo::_BaseEventName>
+{
+public:
+    explicit DriverActionPointsRewardedEvent(int32_t scored) : points(scored) {}
+    std::shared_ptr<zo::Event> Clone() const override
+    {
+        return std::make_shared<DriverActionPointsRewardedEvent>(*this);
+    }
+    int32_t points;
+};
 
 // The car model's report, every physics step, of whether some wheel touched the ground.
 using DriverInAirEvent = zo::BaseEvent<1064, zo::_BaseEventName>;

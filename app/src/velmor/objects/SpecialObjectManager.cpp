@@ -8,7 +8,7 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/PowerUp.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/powerups/PowerUpID.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/PathComponent.h"

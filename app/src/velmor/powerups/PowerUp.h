@@ -1,75 +1,165 @@
 #pragma once
-// A power-up of a driver, as the road's special objects see it: whose it is, where it lies
-// and which way it faces. The three kinds that put something on the road (oil slick, roadblock,
-// spike strip) are tracked by the special-object manager while active; a roadblock also keeps
-// the record of the track roadblock it brought into play and hears when a race car hits it.
-// The power-ups' own behaviour (charging, deploying, fading) fills these classes with the
-// power-ups.
+// One power-up of a driver: its identity, its active/inactive life (the events that activation
+// and deactivation post), the per-step dispatch to the concrete power-up, the target choice the
+// concrete power-ups share, and the base of its peer record. Charging and whether it may be
+// used are its PowerUpState's business; the driver's PowerUpManager holds the states.
 //
-// Main thread.
+// The three kinds that put something on the road (RoadPowerUps.h) are also tracked by the
+// special-object manager while active: it reads their owner, where they lie and which way
+// they face.
+//
+// Main thread, inside the physics step.
 
+#include "velmor/powerups/PowerUpID.h"
+#include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
+
+namespace zo {
+class Event;
+class IEventListener;
+struct Timestep;
+} // namespace zo
 
 namespace velmor {
 namespace car {
+class CarSoundComponent;
 class Driver;
-}
+class RaycastDriver;
+} // namespace car
 namespace physics {
 class RigidBodyComponent;
 }
 namespace powerups {
 
+class PowerUpState;
+
+// The power-up's part of a slot's peer record: the activation count and sixteen bytes that
+// the concrete power-up fills (zero otherwise). 20 bytes on the wire.
+struct PowerupUpdate
+{
+    int32_t activationCount = 0;
+    std::array<uint8_t, 16> payload{};
+
+    // Payload floats and unsigned integers at a byte offset of the 20-byte record (4, 8, 12
+    // or 16), little-endian.
+    void SetFloat(size_t offset, float value);
+    float GetFloat(size_t offset) const;
+    void SetUint(size_t offset, uint32_t value);
+    uint32_t GetUint(size_t offset) const;
+
+    static constexpr size_t kSize = 20;
+    void Encode(uint8_t* bytes) const;
+    // Reads 20 bytes; false, logged, for a negative activation count. The payload's checks
+    // are the concrete power-up's.
+    static bool Decode(const uint8_t* bytes, PowerupUpdate& out);
+};
+
 class PowerUp
 {
 public:
-    explicit PowerUp(car::Driver* driver = nullptr) : m_Driver(driver) {}
-    virtual ~PowerUp() = default;
+    // driver: the owner when the power-up is used outside a manager (the road's objects take
+    // it from here); otherwise the owner is the one of the state's manager.
+    explicit PowerUp(PowerUpID id, car::Driver* driver = nullptr);
+    virtual ~PowerUp();
 
     PowerUp(const PowerUp&) = delete;
     PowerUp& operator=(const PowerUp&) = delete;
 
-    // The owner; not owned.
-    car::Driver* GetDriver() const { return m_Driver; }
-    virtual Vectormath::Aos::Vector3 GetWorldPosition() const { return Vectormath::Aos::Vector3(0.0f); }
-    virtual Vectormath::Aos::Vector3 GetWorldFacing() const { return Vectormath::Aos::Vector3(0.0f); }
+    PowerUpID GetID() const { return m_Id; }
+    bool IsActivated() const { return m_Active; }
+    bool IsRemote() const { return m_Remote; }
+    int32_t GetActivationCount() const { return m_ActivationCount; }
+    PowerUpState* GetState() const { return m_State; }
+    void SetState(PowerUpState* state) { m_State = state; }
+
+    // The owner: the driver given at construction, else the owner of the state's manager.
+    car::Driver* GetDriver() const;
+    // The owner as a race car; null for anything else.
+    car::RaycastDriver* GetRaycastDriver() const;
+
+    // Once per physics step from the state; true exactly when this call ended an activation.
+    bool Update(const zo::Timestep& step);
+    void Activate();
+    // Resets the activation count even when inactive.
+    void Deactivate();
+
+    virtual void PrepareUpdate(PowerupUpdate& record) const;
+    // False, logged, when the payload holds a value the power-up cannot take (not finite,
+    // out of range); nothing is applied then.
+    virtual bool ApplyUpdate(const PowerupUpdate& record);
+    virtual void EnableMultiplayer() { m_Remote = true; }
+    virtual void PlayRechargingVO() {}
+    virtual void PlayChargedVO() {}
+    virtual void PlayActivatedVO() {}
+    // Every driver drops this power-up's effect, then the power-up deactivates.
+    virtual void Cancel();
+    // Where the owner's track point lies and which way the track runs there.
+    virtual Vectormath::Aos::Vector3 GetWorldPosition() const;
+    virtual Vectormath::Aos::Vector3 GetWorldFacing() const;
+    virtual void OnKeepGraphicAfterDeactivated() {}
+    virtual void OnKillGraphicAfterDeactivated() {}
+    virtual void OnTargetEliminated(car::Driver* /*driver*/) {}
+
+    // Targeting along the track's main path.
+    // The driver's main-path distance; 0 without a track position.
+    virtual float GetOpponentDistance(const car::Driver& driver) const;
+    // Signed main-path distance from the owner to the driver, positive ahead in the owner's
+    // direction of travel.
+    virtual float GetDistanceToOpponent(const car::Driver& driver) const;
+    Vectormath::Aos::Matrix4 GetOpponentTransform(const car::Driver& driver) const;
+    bool IsOpponentGoingTheWrongWay(const car::Driver& driver) const;
+    // The nearest enabled opponent ahead, else the nearest behind; never the owner. distance
+    // gets its gap, or the largest float when there is none.
+    car::Driver* GetClosestOpponent(bool aheadOnly, bool includeTraffic, float* distance) const;
+    // The best-placed opponent; never the owner (the nearest one outside a ranked race).
+    car::Driver* GetBestRankedOpponent() const;
+    // The driver has passed an object at that main-path distance by more than margin.
+    bool CanDespawnObject(const car::Driver* driver, float objectDistance, float margin) const;
+    bool CanDespawnObject(const std::shared_ptr<car::Driver>& driver, float objectDistance, float margin) const
+    {
+        return CanDespawnObject(driver.get(), objectDistance, margin);
+    }
+    // The driver's car is farther than radius from position.
+    bool CanDespawnObject(const car::Driver* driver, const Vectormath::Aos::Vector3& position, float radius) const;
+
+    // Every activation's 1123 goes to this listener (the race HUD) as well; unset, to nobody
+    // but the race cameras. Not owned.
+    static void SetHUDListener(zo::IEventListener* listener) { s_HUD = listener; }
+    static zo::IEventListener* GetHUDListener() { return s_HUD; }
+
+protected:
+    virtual bool OnUpdateActive(const zo::Timestep& step);
+    virtual void OnUpdateInactive(const zo::Timestep& /*step*/) {}
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
+    virtual void OnReactivate() {}
+
+    // The owner is the running race's local driver.
+    bool IsOwnerLocal() const;
+    // folder + name on the owner's car sound; with alsoLocal, on the race's local driver's car
+    // too when that is somebody else.
+    void PlayOwnerVO(const char16_t* folder, const char16_t* name, uint32_t priority, bool alsoLocal = false) const;
+    // The car sound component of a driver's car (the owner's by default), or null.
+    static car::CarSoundComponent* GetSound(const car::Driver* driver);
+    car::CarSoundComponent* GetOwnerSound() const { return GetSound(GetDriver()); }
+    // The race's drivers; empty outside a race.
+    static const korvstl::vector<std::shared_ptr<car::Driver>>& GetAllDrivers();
+
+    bool m_Remote = false;
 
 private:
-    car::Driver* m_Driver;
-};
-
-class OilSlickPowerUp : public PowerUp
-{
-public:
-    using PowerUp::PowerUp;
-};
-
-class SpikeStripPowerUp : public PowerUp
-{
-public:
-    using PowerUp::PowerUp;
-
-    // Drops the strip the car carries onto the road at the car's track position.
-    virtual void DeployStrip() {}
-};
-
-class RoadblockPowerUp : public PowerUp
-{
-public:
-    using PowerUp::PowerUp;
-
-    // A race car ran into the roadblock at that speed (m/s).
-    virtual void OnRoadBlockHit(const zo::componentsold::component_ptr<physics::RigidBodyComponent>& /*car*/,
-                                float /*speed*/)
-    {
-    }
-
-    // Written by the special-object manager when the roadblock comes into play.
-    uint32_t m_RecordIndex = 0;
-    float m_TrackDistance = 0.0f;
+    PowerUpState* m_State = nullptr; // owns this power-up
+    car::Driver* m_Driver;           // not owned
+    PowerUpID m_Id;
+    bool m_Active = false;
+    int32_t m_ActivationCount = 0;
+    static inline zo::IEventListener* s_HUD = nullptr;
 };
 
 } // namespace powerups

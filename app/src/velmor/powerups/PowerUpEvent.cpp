@@ -12,6 +12,7 @@ const char16_t _PowerupSuccessEvent[] = u"_PowerupSuccessEvent";
 const char16_t _PowerupFailureEvent[] = u"_PowerupFailureEvent";
 const char16_t _StoppedBeingPowerUpTargetEvent[] = u"_StoppedBeingPowerUpTargetEvent";
 const char16_t _PowerUpDisablePowerUpsEvent[] = u"_PowerUpDisablePowerUpsEvent";
+const char16_t _PowerUpDisableMiniMapEvent[] = u"_PowerUpDisableMiniMapEvent";
 
 } // namespace powerups
 } // namespace velmor

@@ -32,6 +32,7 @@ extern const char16_t _PowerupSuccessEvent[];
 extern const char16_t _PowerupFailureEvent[];
 extern const char16_t _StoppedBeingPowerUpTargetEvent[];
 extern const char16_t _PowerUpDisablePowerUpsEvent[];
+extern const char16_t _PowerUpDisableMiniMapEvent[];
 
 // Flag: the owner is the race's local driver.
 using ActivatedPowerUpEvent = PowerUpEvent<1123, _ActivatedPowerUpEvent>;
@@ -47,9 +48,15 @@ using PowerupSuccessEvent = PowerUpEvent<1128, _PowerupSuccessEvent>;
 using PowerupFailureEvent = PowerUpEvent<1129, _PowerupFailureEvent>;
 // A jammer or EMP effect on the driver ended; flag: the driver is the player.
 using StoppedBeingPowerUpTargetEvent = PowerUpEvent<1130, _StoppedBeingPowerUpTargetEvent>;
+// Two classes share the id 1131; a receiver tells them apart by their class.
 // The player's police car was jammed: its power-ups shut down now.
 using PowerUpDisablePowerUpsEvent = PowerUpEvent<1131, _PowerUpDisablePowerUpsEvent>;
+// A jammer went off near the player: the minimap is jammed. Flag: the jammer's user is a
+// player-driven car.
+using PowerUpDisableMiniMapEvent = PowerUpEvent<1131, _PowerUpDisableMiniMapEvent>;
 
+// The roadblock, to the local player whose overdrive broke through it.
+using BrokeThroughRoadblockEvent = zo::BaseEvent<1073, zo::_BaseEventName>;
 // The jammer, to its user: an active EMP aimed at the user was within its range.
 using JammerStoppedEMPEvent = zo::BaseEvent<1074, zo::_BaseEventName>;
 

@@ -1,11 +1,18 @@
 #pragma once
-// A driver's seven power-up slots, indexed by PowerUpID. The slots are filled when an event
-// loads its power-ups; until power-ups exist every slot is empty, so none is active.
+// A driver's seven power-up slots, indexed by PowerUpID, and its usage rules. It is the one
+// way in for input, AI, HUD, event modes, driver actions and the peer records: it activates
+// and deactivates on request after checking the charge, the mode and the rules, updates every
+// state each physics step, spreads driver-action points over the charges, disables, enables
+// and cancels in bulk, and packs the slots into the peer record (slot i in entry i mod 4).
 //
 // Main thread, inside the physics step (the driver's controller updates it); the event loader
 // makes it on its own thread before the race runs.
 
 #include "velmor/powerups/PowerUpID.h"
+
+#include <array>
+#include <functional>
+#include <memory>
 
 namespace zo {
 struct Timestep;
@@ -21,45 +28,78 @@ struct PowerupManagerUpdate;
 namespace powerups {
 
 class PowerUp;
+class PowerUpState;
+class PowerUpUsageRules;
 
 class PowerUpManager
 {
 public:
-    PowerUpManager() = default;
-    virtual ~PowerUpManager() = default;
+    PowerUpManager();
+    virtual ~PowerUpManager();
 
     PowerUpManager(const PowerUpManager&) = delete;
     PowerUpManager& operator=(const PowerUpManager&) = delete;
 
-    // True while the slot of that power-up holds a power-up whose state is active.
+    // The state goes into the slot of its power-up, replacing what was there.
+    void AddPowerUp(const std::shared_ptr<PowerUpState>& state);
+    void SetUsageRules(const std::shared_ptr<PowerUpUsageRules>& rules) { m_UsageRules = rules; }
+    const std::shared_ptr<PowerUpUsageRules>& GetUsageRules() const { return m_UsageRules; }
+
+    // The slot holds a state that is active (overdrive: past its wind-up).
     virtual bool IsPowerUpActive(PowerUpID id) const;
-    // Asks the power-up in that slot to start or stop; false when it cannot (an empty slot).
+    // The power-up starts when its slot is filled, it is ready, enabled (or already active)
+    // and the rules allow it; false, and nothing changes, otherwise. The player's input and the
+    // AI fire power-ups through here.
     virtual bool ActivatePowerUp(PowerUpID id);
-    virtual void DeactivatePowerUp(PowerUpID id);
-    // The power-up in that slot; null for an empty slot.
-    virtual PowerUp* GetPowerUpUnsafe(PowerUpID /*id*/) const { return nullptr; }
-    // Charges and runs the slots and counts a shutdown down; the driver's controller calls it
-    // each physics step while the controller is active.
+    // Only an active power-up that the rules let go.
+    virtual bool DeactivatePowerUp(PowerUpID id);
+    bool IsPowerUpDischarging(PowerUpID id) const;
+    bool IsPowerUpAvailable(PowerUpID id) const { return GetState(id) != nullptr; }
+    bool IsPowerUpReady(PowerUpID id) const;
+    // Ready and allowed by the rules, whatever the mode.
+    bool CanPowerUpBeActivated(PowerUpID id) const;
+    // The slot's power-up, or null.
+    virtual PowerUp* GetPowerUpUnsafe(PowerUpID id) const;
+    PowerUpState* GetState(PowerUpID id) const;
+
+    // Every state, ids 0 to 6, and the shutdown clock; the driver's controller calls it each
+    // physics step while the controller is active.
     virtual void Update(const zo::Timestep& step);
-    // Shuts every slot down for that many seconds (a jammer or an EMP hit); a longer shutdown
-    // in progress is kept.
+    // A jammer or an EMP hit: overdrive and EMP stop, every slot is disabled for that long
+    // (an active one is left alone); a longer shutdown in progress is kept on the clock.
     virtual void DisablePowerUps(float seconds);
     bool ArePowerUpsDisabled() const { return m_DisabledTime > 0.0f; }
     float GetDisabledTime() const { return m_DisabledTime; }
-    // A restart: every active power-up stops at once, then whatever its graphics left behind
-    // (oil slicks, roadblocks on the road) goes.
-    virtual void CancelAllPowerUps();
-    virtual void KillGraphicAfterDeactivatedAllPowerUps() {}
-    // The slots' states for the car state record.
+    void EnablePowerUps();
+    void DisablePowerUpsForTutorial();
+    void EnableNitroForTutorial();
+    void SetNitroFullyCharged();
+    // Scored driver-action points shorten every running non-nitro charge.
+    void DistributePointsForCharge(int points);
+    void CancelAllPowerUps();
+    // The pursuit modes leave a roadblock standing.
+    void CancelNonRoadBlockPowerUps();
+    void CancelPowerUpsTargettingDriver(car::Driver* driver);
+    void KeepGraphicAfterDeactivatedAllPowerUps();
+    void KillGraphicAfterDeactivatedAllPowerUps();
+    void EnableMultiplayer();
+
+    // The slots' states for the car state record; entries of absent slots stay as given.
     virtual void PrepareUpdate(multiplayer::PowerupManagerUpdate& update) const;
+    // A slot whose entry does not decode is left as it was (logged); the others apply.
+    void ApplyUpdate(const multiplayer::PowerupManagerUpdate& update);
 
     // The driver whose power-ups these are; set by the driver. Not owned.
     void SetOwnerDriver(car::Driver* driver) { m_OwnerDriver = driver; }
     car::Driver* GetOwnerDriver() const { return m_OwnerDriver; }
 
 private:
+    void DisableEach(const std::function<void(PowerUpState&)>& disable);
+
     car::Driver* m_OwnerDriver = nullptr;
-    float m_DisabledTime = 0.0f; // seconds left
+    std::array<std::shared_ptr<PowerUpState>, kPowerUpCount> m_Slots;
+    std::shared_ptr<PowerUpUsageRules> m_UsageRules;
+    float m_DisabledTime = 0.0f; // seconds left of the last shutdown
 };
 
 } // namespace powerups

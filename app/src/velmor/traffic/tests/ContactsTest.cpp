@@ -18,7 +18,7 @@
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/TrackCollidableComponent.h"
 #include "velmor/layers/VLMScene.h"
-#include "velmor/powerups/PowerUp.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/rendering/EffectsManager.h"
 #include "zo/componentsold/Actor.h"
@@ -74,7 +74,11 @@ class CountingStrip : public powerups::SpikeStripPowerUp
 {
 public:
     using SpikeStripPowerUp::SpikeStripPowerUp;
-    void DeployStrip() override { ++deployed; }
+    void DeployStrip() override
+    {
+        ++deployed;
+        SpikeStripPowerUp::DeployStrip();
+    }
     int deployed = 0;
 };
 
@@ -455,6 +459,7 @@ TEST(PowerUpHits, AnOverdriveHitDropsTheCarsOwnSpikeStripAtTheGripDrop)
         EXPECT_EQ(slots->strip.deployed, 0);
         Drive(*car, 20);
         EXPECT_EQ(slots->strip.deployed, c.deployed);
+        EXPECT_EQ(slots->strip.HasBeenDeployed(), c.deployed == 1);
         tweaks->OverdriveHitDuration = duration;
     }
 }

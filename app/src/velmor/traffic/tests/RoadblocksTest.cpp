@@ -7,7 +7,7 @@
 #include "general/components/EventsComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/physics/CollisionEvent.h"
-#include "velmor/powerups/PowerUp.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/powerups/PowerUpID.h"
 #include "velmor/track/Log.h"
 

@@ -1,0 +1,163 @@
+#include "velmor/driveractions/DriverActionManager.h"
+
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/DriverAction.h"
+#include "velmor/driveractions/DriverActionEvents.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceEvents.h"
+#include "velmor/event/RaceStateComponent.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "zo/Timer.h"
+
+namespace velmor {
+namespace driveractions {
+
+DriverActionManager::DriverActionManager(const std::shared_ptr<layers::VLMScene>& scene) : m_Scene(scene) {}
+
+DriverActionManager::~DriverActionManager() = default;
+
+void DriverActionManager::AddDriverAction(const std::shared_ptr<DriverAction>& action)
+{
+    if (action)
+        m_Actions[action->GetName()] = action;
+}
+
+std::shared_ptr<DriverAction> DriverActionManager::GetDriverAction(const zo::String& name) const
+{
+    const auto it = m_Actions.find(name);
+    return it == m_Actions.end() ? nullptr : it->second;
+}
+
+void DriverActionManager::FollowRaceState()
+{
+    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    if ((race ? race->GetCurrentState().get() : nullptr) != m_LastState)
+        OnRaceStateChanged();
+}
+
+void DriverActionManager::OnRaceStateChanged()
+{
+    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    m_LastState = race ? race->GetCurrentState().get() : nullptr;
+    m_RaceActive = race && race->IsInRaceState();
+    m_TutorialActive = false;
+}
+
+bool DriverActionManager::OnEvent(const zo::Event& event)
+{
+    if (event.GetId() == event::RaceStateChangedEvent::kId)
+        OnRaceStateChanged();
+    return true;
+}
+
+void DriverActionManager::ReportPointsTo(event::RaceComponent& race, const std::shared_ptr<DriverActionManager>& manager)
+{
+    race.SetDriverActionPointsSource([weak = std::weak_ptr<DriverActionManager>(manager)]() -> int32_t {
+        const std::shared_ptr<DriverActionManager> held = weak.lock();
+        return held ? held->GetTotalPoints() : 0;
+    });
+}
+
+void DriverActionManager::OnUpdate(const zo::Timestep& step)
+{
+    FollowRaceState();
+    if (m_RaceActive || m_TutorialActive)
+    {
+        DriverAction* chosen = nullptr;
+        float bestAge = 99999.0f;
+        for (const auto& [name, action] : m_Actions)
+        {
+            action->Update(step);
+            if (action->m_Active && action->m_MessageAge < bestAge)
+            {
+                chosen = action.get();
+                bestAge = action->m_MessageAge;
+            }
+        }
+        if (chosen)
+        {
+            if (m_MessageListener)
+                m_MessageListener(chosen->GetTextKey(), chosen->GetDisplayPoints());
+            if (!chosen->IsAccumulative())
+                chosen->m_Active = false;
+        }
+    }
+    // The combo runs down whatever the race does.
+    m_ComboTimer -= static_cast<float>(step.m_Milliseconds) * 0.001f;
+    if (m_ComboTimer <= 0.0f)
+    {
+        m_ComboMultiplier = 0;
+        for (const auto& [name, action] : m_Actions)
+            action->m_ComboCounted = false;
+    }
+}
+
+void DriverActionManager::ResetComboTimer()
+{
+    m_ComboTimer = debug::Tweaks::GetInstance()->DriverActionsComboTimeout;
+}
+
+void DriverActionManager::AddPoints(int points)
+{
+    const int scored = m_ComboMultiplier * points;
+    if (scored < 1)
+        return;
+    m_TotalPoints += scored;
+    const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
+    if (!scene)
+        return;
+    scene->OnEvent(DriverActionPointsRewardedEvent(scored));
+    if (const auto& player = scene->GetPlayer(); player && player->GetPowerUpManager())
+        player->GetPowerUpManager()->DistributePointsForCharge(scored);
+}
+
+void DriverActionManager::Reset()
+{
+    ResetComboTimer();
+    m_ComboMultiplier = 0;
+    for (const auto& [name, action] : m_Actions)
+    {
+        action->m_ComboCounted = false;
+        action->OnReset();
+    }
+    m_TotalPoints = 0;
+}
+
+void DriverActionManager::OnRaceEnded()
+{
+    for (const auto& [name, action] : m_Actions)
+        action->OnRaceEnded();
+}
+
+void DriverActionManager::SetTutorialFilter(bool tutorial, const std::function<bool(const DriverAction&)>& enabled)
+{
+    m_RaceActive = false;
+    m_TutorialActive = tutorial;
+    for (const auto& [name, action] : m_Actions)
+        action->m_Enabled = enabled(*action);
+}
+
+void DriverActionManager::DisableAllDuringTutorial()
+{
+    SetTutorialFilter(false, [](const DriverAction&) { return false; });
+}
+
+void DriverActionManager::EnableHandbrakeOnlyDuringTutorial()
+{
+    SetTutorialFilter(true, [](const DriverAction& action) { return action.IsHandbrakeAction(); });
+}
+
+void DriverActionManager::EnableNitroOnlyDuringTutorial()
+{
+    SetTutorialFilter(true, [](const DriverAction& action) { return action.IsNitroAction(); });
+}
+
+void DriverActionManager::EnableDuringTutorial()
+{
+    SetTutorialFilter(true, [](const DriverAction&) { return true; });
+}
+
+} // namespace driveractions
+} // namespace velmor

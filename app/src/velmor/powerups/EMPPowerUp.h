@@ -1,0 +1,54 @@
+#pragma once
+// The EMP (id 6, cops): locks on to the closest opponent and, after four ticks of 750 ms,
+// decides: a target within 75 m along the track and inside the user's forward cone is hit (its
+// power-ups shut down and its car is disturbed); otherwise it has evaded (1126). Only the lock
+// at the last tick counts. A racer's jammer beats it. The lock-on display and the effect model
+// are not drawn here: the EMP keeps whether the lock holds and how long the effect runs.
+// Main thread, inside the physics step.
+
+#include "velmor/powerups/PowerUp.h"
+
+namespace velmor {
+namespace powerups {
+
+class EMPPowerUp : public PowerUp
+{
+public:
+    explicit EMPPowerUp(car::Driver* driver = nullptr) : PowerUp(PowerUpID::EMP, driver) {}
+
+    void PrepareUpdate(PowerupUpdate& record) const override;
+    // The effect time must be finite and not negative, the ticks at most the tick total and
+    // the tick time below the tick interval.
+    bool ApplyUpdate(const PowerupUpdate& record) override;
+    void PlayChargedVO() override { PlayOwnerVO(u"emp/", u"charged", 2); }
+    void PlayActivatedVO() override { PlayOwnerVO(u"emp/", u"activated", 1); }
+    void Cancel() override;
+    // A target gone from the race sends the EMP back to charging.
+    void OnTargetEliminated(car::Driver* driver) override;
+
+    car::Driver* GetTarget() const { return m_Target; }
+    bool IsLockLost() const { return m_LockLost; }
+    uint32_t GetTicks() const { return m_Ticks; }
+    bool IsEffectShown() const { return m_EffectShown; }
+    // Whether the lock holds on the target now: within the range along the track (not level)
+    // and inside the user's forward cone.
+    bool LockHolds() const;
+
+protected:
+    bool OnUpdateActive(const zo::Timestep& step) override;
+    void OnUpdateInactive(const zo::Timestep& step) override;
+    void OnActivate() override;
+
+private:
+    car::Driver* m_Target = nullptr; // not owned; a race driver
+    float m_EffectTime = 0.0f;       // seconds in the effect's active part
+    uint32_t m_Ticks = 0;
+    uint32_t m_TickTotal = 4;
+    uint32_t m_TickTime = 0;     // ms gathered towards the next tick
+    uint32_t m_TickInterval = 0; // ms
+    bool m_LockLost = false;
+    bool m_EffectShown = false;
+};
+
+} // namespace powerups
+} // namespace velmor

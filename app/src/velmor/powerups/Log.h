@@ -1,0 +1,17 @@
+#pragma once
+// The power-ups' log channel, "PowerUps", chained to the global error channel. Peer records
+// that cannot be used are reported here and dropped.
+
+namespace zo {
+namespace log {
+class LogBuffer;
+}
+} // namespace zo
+
+namespace velmor {
+namespace powerups {
+
+extern zo::log::LogBuffer error;
+
+} // namespace powerups
+} // namespace velmor

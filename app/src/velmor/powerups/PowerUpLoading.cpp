@@ -1,0 +1,134 @@
+#include "velmor/powerups/PowerUpLoading.h"
+
+#include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/powerups/EMPPowerUp.h"
+#include "velmor/powerups/JammerPowerUp.h"
+#include "velmor/powerups/NitroPowerUp.h"
+#include "velmor/powerups/OverdrivePowerUp.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/PowerUpState.h"
+#include "velmor/powerups/RoadPowerUps.h"
+#include "zo/componentsold/Actor.h"
+
+namespace velmor {
+namespace powerups {
+
+namespace {
+
+struct Times
+{
+    float discharge;
+    float charge;
+};
+
+Times TimesOf(PowerUpID id, bool multiplayer)
+{
+    const debug::Tweaks& t = *debug::Tweaks::GetInstance();
+    switch (id)
+    {
+    case PowerUpID::Overdrive:
+        return multiplayer ? Times{t.PowerUpsMultiplayerOverdriveCoolDown, t.PowerUpsMultiplayerOverdriveChargeUp}
+                           : Times{t.OverdriveCooldownTime, t.OverdriveChargeUpTime};
+    case PowerUpID::OilSlick:
+        return multiplayer ? Times{t.PowerUpsMultiplayerOilSlickCoolDown, t.PowerUpsMultiplayerOilSlickChargeUp}
+                           : Times{t.OilSlickCooldownTime, t.OilSlickChargeUpTime};
+    case PowerUpID::Jammer:
+        return multiplayer ? Times{t.PowerUpsMultiplayerJammerCoolDown, t.PowerUpsMultiplayerJammerChargeUp}
+                           : Times{t.PowerUpsJammerCooldownTime, t.PowerUpsJammerChargeupTime};
+    case PowerUpID::Roadblock:
+        return multiplayer ? Times{t.PowerUpsMultiplayerRoadblockCoolDown, t.PowerUpsMultiplayerRoadblockChargeUp}
+                           : Times{t.PowerUpsRoadblockCooldownTime, t.PowerUpsRoadblockChargeUpTime};
+    case PowerUpID::SpikeStrip:
+        return multiplayer ? Times{t.PowerUpsMultiplayerSpikeStripCoolDown, t.PowerUpsMultiplayerSpikeStripChargeUp}
+                           : Times{t.SpikeStripCooldownTime, t.SpikeStripChargeUpTime};
+    case PowerUpID::EMP:
+        return multiplayer ? Times{t.PowerUpsMultiplayerEMPCoolDown, t.PowerUpsMultiplayerEMPChargeUp}
+                           : Times{t.PowerUpsEMPCooldownTime, t.PowerUpsEMPChargeupTime};
+    default:
+        return {0.0f, 0.0f}; // nitro cycles straight back to ready; its fuel is its level
+    }
+}
+
+} // namespace
+
+std::shared_ptr<PowerUp> CreatePowerUp(PowerUpID id, const car::RaycastDriver* driver)
+{
+    switch (id)
+    {
+    case PowerUpID::Overdrive:
+        return std::make_shared<OverdrivePowerUp>();
+    case PowerUpID::OilSlick:
+        return std::make_shared<OilSlickPowerUp>();
+    case PowerUpID::Jammer:
+        return std::make_shared<JammerPowerUp>();
+    case PowerUpID::Nitro:
+    {
+        zo::componentsold::component_ptr<car::EngineComponent> engine;
+        if (driver && driver->GetCar())
+            engine = driver->GetCar()->GetEngine();
+        zo::componentsold::component_ptr<car::CarSoundComponent> sound;
+        if (driver && driver->GetVehicleActor())
+            sound = zo::componentsold::component_ptr<car::CarSoundComponent>(
+                driver->GetVehicleActor()->GetComponent(car::CarSoundComponent::Type()));
+        return std::make_shared<NitroPowerUp>(!driver || !driver->IsPoliceCar(), engine, sound);
+    }
+    case PowerUpID::Roadblock:
+        return std::make_shared<RoadblockPowerUp>();
+    case PowerUpID::SpikeStrip:
+        return std::make_shared<SpikeStripPowerUp>();
+    case PowerUpID::EMP:
+        return std::make_shared<EMPPowerUp>();
+    }
+    return nullptr;
+}
+
+void LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driver, const PowerUpLoadOptions& options)
+{
+    if (!driver || !driver->GetPowerUpManager())
+        return;
+    PowerUpManager& manager = *driver->GetPowerUpManager();
+    static constexpr PowerUpID kNitro[] = {PowerUpID::Nitro};
+    static constexpr PowerUpID kCop[] = {PowerUpID::Nitro, PowerUpID::Roadblock, PowerUpID::SpikeStrip, PowerUpID::EMP};
+    static constexpr PowerUpID kRacer[] = {PowerUpID::Overdrive, PowerUpID::OilSlick, PowerUpID::Jammer, PowerUpID::Nitro};
+    const auto load = [&](const auto& ids) {
+        for (PowerUpID id : ids)
+        {
+            const bool offered =
+                id == PowerUpID::Nitro || !options.description || options.description->IsPowerUpEnabled(id);
+            if (!offered)
+                continue;
+            const Times times = TimesOf(id, options.multiplayer);
+            manager.AddPowerUp(std::make_shared<PowerUpState>(CreatePowerUp(id, driver.get()), times.discharge, times.charge,
+                                                              times.charge));
+        }
+    };
+    if (options.nitroOnly)
+        load(kNitro);
+    else if (driver->IsPoliceCar())
+        load(kCop);
+    else
+        load(kRacer);
+    if (options.multiplayer && !options.local)
+        manager.EnableMultiplayer();
+}
+
+void SetAiPowerupChargeTimes(const std::shared_ptr<car::RaycastDriver>& driver, const AiChargeTimes& times)
+{
+    if (!driver || !driver->GetPowerUpManager())
+        return;
+    for (int32_t i = 0; i < kPowerUpCount; ++i)
+    {
+        const auto id = static_cast<PowerUpID>(i);
+        PowerUpState* state = driver->GetPowerUpManager()->GetState(id);
+        if (state && id != PowerUpID::Nitro)
+            state->SetChargeTimes(times[static_cast<size_t>(i)][0], times[static_cast<size_t>(i)][1]);
+    }
+}
+
+} // namespace powerups
+} // namespace velmor
