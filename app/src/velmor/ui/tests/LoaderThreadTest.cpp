@@ -99,11 +99,14 @@ TEST_F(ScreenTest, ThePreloadedEventSelectIsHandedOutForEachOfItsIds)
 
     factory.ReleaseEventSelect();
     EXPECT_EQ(factory.GetEventListenerCount(), 0u) << "the released screen no longer listens";
-    EXPECT_FALSE(factory.CreateLayoutLayer(9)) << "nothing to hand out once released";
+    const auto rebuilt = factory.CreateLayoutLayer(9);
+    EXPECT_TRUE(rebuilt && rebuilt != first) << "once released, a page is built on the spot";
+    EXPECT_EQ(made, 2);
+    factory.ReleaseEventSelect();
 
-    factory.SetScreenMaker(18, {});
+    factory.SetScreenMaker(7, {});
     factory.PreloadEventSelect(); // no class registered: nothing is preloaded
-    EXPECT_FALSE(factory.CreateLayoutLayer(9));
+    EXPECT_EQ(made, 2);
 }
 
 } // namespace
