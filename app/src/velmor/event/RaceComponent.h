@@ -9,6 +9,7 @@
 #include "velmor/car/Driver.h"
 #include "velmor/event/RaceStateComponent.h"
 #include "zo/KorvSTL.h"
+#include "zo/String.h"
 #include "zo/componentsold/Component.h"
 
 #include <memory>
@@ -44,6 +45,21 @@ public:
     // The race runs against the track's main path; set by the mode's data loading.
     bool IsPathBackwards() const { return m_PathBackwards; }
     void SetPathBackwards(bool backwards) { m_PathBackwards = backwards; }
+
+    // What the HUD asks of the running event; the modes answer for themselves. By default the
+    // HUD shows, nobody drives the wrong way or is ranked, there is no intro, timer or
+    // completion, and the time of day is none ("UI_DAY", "UI_DUSK" or "UI_NIGHT" when set).
+    virtual bool ShouldDrawHUD() const { return true; }
+    virtual bool ShouldDrawHUDMessagesInOutro() const { return false; }
+    virtual bool DriverGoingWrongWay(const car::Driver& /*driver*/) const { return false; }
+    // Race position, 0 for the leader; -1 unranked.
+    virtual int GetRanking(const car::Driver& /*driver*/) const { return -1; }
+    virtual bool IsInIntro() const { return false; }
+    virtual int GetIntroMillisecondsLeft() const { return 0; }
+    virtual bool HasRaceTimer() const { return false; }
+    virtual float GetRaceTimerSeconds() const { return 0.0f; }
+    virtual bool HasCompletedRace() const { return false; }
+    virtual zo::String GetTimeOfDayStringID() const { return zo::String(); }
 
     // The race being driven, or null outside a race; until the application's race layer holds
     // the race, whoever runs one sets it. Main thread.

@@ -31,6 +31,8 @@ public:
 
     // True while the slot of that power-up holds a power-up whose state is active.
     virtual bool IsPowerUpActive(PowerUpID id) const;
+    // The gauge level (0..1) of the power-up in that slot; false for an empty slot.
+    virtual bool GetDisplayLevel(PowerUpID /*id*/, float& /*level*/) const { return false; }
     // Asks the power-up in that slot to start or stop; false when it cannot (an empty slot).
     virtual bool ActivatePowerUp(PowerUpID id);
     virtual void DeactivatePowerUp(PowerUpID id);
