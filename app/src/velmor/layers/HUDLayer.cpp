@@ -1,5 +1,6 @@
 #include "velmor/layers/HUDLayer.h"
 
+#include "general/math/PerlinNoise.h"
 #include "platform/tessel/TesselWrapper.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/DrivingInputEvents.h"
@@ -14,6 +15,7 @@
 #include "velmor/layers/HealthBarState.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/ModeHUDLayers.h"
+#include "velmor/layers/PowerUpButton.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/minimap/Minimap.h"
@@ -101,6 +103,18 @@ void Restart(::Interpolator<float>& value, float from, float to, int millisecond
     value.mType = ::InterpolationType::Linear;
 }
 
+// "PU_3", "HLP_PU_3": the places of the power-up buttons and their tap areas, 1 to 5.
+zo::String PowerUpPlace(const char* prefix, int n)
+{
+    return zo::StringFromCString((prefix + std::to_string(n)).c_str());
+}
+
+void ClearPowerUpTaps(zo::layout::Layout& layout)
+{
+    for (int n = 1; n <= 5; ++n)
+        layout.RegisterOnTapCallback(PowerUpPlace("HLP_PU_", n), {});
+}
+
 const char* CameraName(int type)
 {
     switch (type)
@@ -152,6 +166,14 @@ HUDLayer::HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& rac
 
 HUDLayer::~HUDLayer()
 {
+    // The shared layout keeps no tap that would reach this HUD or its buttons.
+    m_powerUpButtons.clear();
+    if (const auto layout = GetHUDLayout())
+    {
+        layout->RegisterOnTapCallback(u"HLP_CAMERA", {});
+        layout->RegisterOnTapCallback(u"HLP_PAUSE", {});
+        ClearPowerUpTaps(*layout);
+    }
     ui::LayoutLayerFactory::GetInstance()->RemoveEventListener(this);
     // The driving input and the local driver may outlive the HUD (a HUD rebuilt for a restart):
     // neither may keep calling a HUD that is gone.
@@ -264,6 +286,15 @@ void HUDLayer::Reset()
     layout->RegisterOnTapCallback(u"HLP_CAMERA", [this] { OnCameraIconTapped(); });
     layout->RegisterOnTapCallback(u"HLP_PAUSE", [this] { OnPauseTapped(); });
     layout->SetColoredEntityColors(m_sideColour, 1);
+    InitPowerupHUD();
+    m_effectEntities.clear();
+    m_effectColouredEntities.clear();
+    for (const char16_t* name : {u"MINIMAP_BASE", u"ICON_NITRO_BG", u"ICON_NITRO", u"NITRO_FILL", u"HUD_HEALTH_BAR"})
+        if (const auto entity = layout->GetEntity(zo::String(name)))
+            m_effectEntities.push_back(entity);
+    for (const char16_t* name : {u"ICON_NITRO", u"NITRO_FILL", u"MINIMAP_BASE"})
+        if (const auto entity = layout->GetColoredEntity(name))
+            m_effectColouredEntities.push_back(entity);
 
     m_healthBarSubLayout = Find<zo::layout::SubLayout>(layout, u"HUD_HEALTH_BAR");
     m_profileActionMessages.Clear();
@@ -330,14 +361,19 @@ bool HUDLayer::OnUpdate(const zo::Timestep& step)
     m_hudFade = std::clamp(m_hudFade + (drawHUD ? t : 0.0f), 0.0f, 1.0f);
     m_blinkClock += t;
     m_pulseClock += t;
+    for (const auto& button : m_powerUpButtons)
+    {
+        button->SetJamAmount(m_powerUpEffectAmount);
+        button->SetPulse(std::sin(3.0f * m_pulseClock) * 0.5f + 0.5f);
+        button->Update(step);
+    }
     UpdateWrongWay(t);
 
     const float fade = std::clamp(m_hudFade, 0.0f, 1.0f);
     if (const auto layout = GetHUDLayout())
         layout->SetAlphaFactor(fade);
     m_minimap->SetAlphaFactor((1.0f - m_powerUpEffectAmount) * fade);
-    // The jammer's screen effect builds up while power-ups are disabled and fades after.
-    m_powerUpEffectAmount = std::clamp(m_powerUpEffectAmount + (m_powerUpEffectActive ? t : -t), 0.0f, 1.0f);
+    UpdateJammerOrEMPEffect(step);
 
     m_profileActionMessages.Update(step);
     m_eventMessages.Update(step);
@@ -707,6 +743,90 @@ void HUDLayer::StartMarkerHitAnimation()
     m_spikeDropSpinning = true;
 }
 
+// ---- power-ups -----------------------------------------------------------------------------
+
+void HUDLayer::InitPowerupHUD()
+{
+    m_powerUpButtons.clear();
+    const auto layout = GetHUDLayout();
+    // The layout is shared: a tap area left from an earlier HUD must not reach its button.
+    if (layout)
+        ClearPowerUpTaps(*layout);
+    const std::shared_ptr<car::Driver> local = GetLocalDriver();
+    const std::shared_ptr<powerups::PowerUpManager> manager = local ? local->GetPowerUpManager() : nullptr;
+    if (!layout || !manager)
+        return;
+    const bool cop = IsLocalDriverCop();
+    const int order[3] = {cop ? 5 : 0, cop ? 4 : 2, cop ? 6 : 1};
+    korvstl::vector<powerups::PowerUpID> available;
+    for (int id : order)
+        if (manager->IsPowerUpAvailable(powerups::PowerUpID(id)))
+            available.push_back(powerups::PowerUpID(id));
+    // The places of one, two and three buttons: centred, then spread over the five places.
+    static const int kPlaces[4][3] = {{0, 0, 0}, {3, 0, 0}, {2, 4, 0}, {1, 3, 5}};
+    const std::weak_ptr<DrivingPointerInputLayer> input = m_drivingInput;
+    for (size_t i = 0; i < available.size(); ++i)
+    {
+        const int n = kPlaces[available.size()][i];
+        const zo::String place = PowerUpPlace("PU_", n);
+        const zo::String help = PowerUpPlace("HLP_PU_", n);
+        const auto subLayout = Find<zo::layout::SubLayout>(layout, place.c_str());
+        const auto helpEntity = Find<zo::layout::Entity>(layout, help.c_str());
+        m_powerUpButtons.push_back(std::make_shared<PowerUpButton>(
+            available[i], subLayout, helpEntity, manager, [input](powerups::PowerUpID id) {
+                if (const auto layer = input.lock())
+                    layer->StartPowerUp(id);
+            }));
+    }
+}
+
+void HUDLayer::OnNitroTapped()
+{
+    if (!m_raceComponent || !(m_raceComponent->IsInRaceState() || m_raceComponent->IsInTutorial()))
+        return;
+    if (const auto input = m_drivingInput.lock())
+        input->ToggleNitro();
+    m_blinkClock = 0.0f; // the gauge's blink restarts
+}
+
+void HUDLayer::UpdateJammerOrEMPEffect(const zo::Timestep& step)
+{
+    const float s = float(step.m_Milliseconds) * 0.001f;
+    const float before = m_powerUpEffectAmount;
+    // The effect builds up and dies away in 0.3 s.
+    m_powerUpEffectAmount = std::clamp(before + (m_powerUpEffectActive ? s : -s) / 0.3f, 0.0f, 1.0f);
+    m_powerUpEffectTime += s * 400.0f;
+    if (before == 0.0f && m_powerUpEffectAmount == 0.0f)
+        return; // nothing shaken, nothing reddened
+    const float amount = m_powerUpEffectAmount;
+    const zo::Color nitro = zo::Color::Interpolate(m_nitroBarColour, zo::Color::RED, amount);
+    const zo::Color side = zo::Color::Interpolate(m_sideColour, zo::Color::RED, amount);
+    const float amp = before * 0.013f;
+    const auto shake = [&](zo::layout::Entity& entity, float seed, size_t vertices) {
+        const float n = amp * general::math::PerlinNoise::Noise1(m_powerUpEffectTime + seed);
+        for (size_t i = 0; i < std::min(vertices, entity.GetVertices().size()); ++i)
+        {
+            entity.GetVertices()[i].anchorOffsetX = n;
+            entity.GetVertices()[i].anchorOffsetY = n;
+        }
+    };
+    for (const auto& entity : m_effectEntities)
+        shake(*entity, 20.0f, entity->GetVertices().size());
+    if (m_healthBarSubLayout)
+        shake(*m_healthBarSubLayout, 40.0f, 2);
+    const float n = amp * general::math::PerlinNoise::Noise1(m_powerUpEffectTime + 60.0f);
+    for (const auto& button : m_powerUpButtons)
+        button->SetPositionOffset(n, n);
+    for (size_t i = 0; i < m_effectColouredEntities.size(); ++i)
+        m_effectColouredEntities[i]->SetColor(i < 2 ? nitro : side);
+    if (m_healthBarSubLayout && m_healthBarSubLayout->GetReferencedLayout())
+    {
+        const zo::Color bar = zo::Color::Interpolate(m_healthBarColour, zo::Color::RED, amount);
+        m_healthBarSubLayout->GetReferencedLayout()->SetColoredEntityColor(u"HEALTH_BAR_BG", bar);
+        m_healthBarSubLayout->GetReferencedLayout()->SetColoredEntityColor(u"HEALTH_BAR", bar);
+    }
+}
+
 // ---- pause, camera, units ------------------------------------------------------------------
 
 void HUDLayer::SetCurrentCameraType(int type)
@@ -819,8 +939,8 @@ bool HUDLayer::OnEvent(const zo::Event& event)
         if (const auto* swipe = dynamic_cast<const ui::SwipeUpStartedEvent*>(&event))
         {
             const RaceLayer* race = RaceLayer::GetCurrent();
-            if (input && !(race && race->IsPaused()))
-                input->ToggleNitro();
+            if (!(race && race->IsPaused()))
+                OnNitroTapped();
             if (layout)
                 layout->ResetPointerState(swipe->mPointerId);
             return false;

@@ -32,6 +32,7 @@ class IClipRegion;
 class TexturePack;
 namespace layout {
 class AbstractColoredEntity;
+class Entity;
 class ImageRegion;
 class Layout;
 class MutableText;
@@ -61,6 +62,7 @@ namespace layers {
 using carmarkers::CarMarker;
 class DrivingPointerInputLayer;
 class HealthBarState;
+class PowerUpButton;
 class VLMScene;
 
 class HUDLayer : public zo::SpriteGraphicsLayer
@@ -136,6 +138,12 @@ public:
 
     // Markers.
     void OnDrawMarkers(zo::SpriteGraphics& graphics);
+
+    // Power-up buttons and the jammer's screen effect.
+    void InitPowerupHUD();
+    void OnNitroTapped();
+    void UpdateJammerOrEMPEffect(const zo::Timestep& step);
+    const korvstl::vector<std::shared_ptr<PowerUpButton>>& GetPowerUpButtons() const { return m_powerUpButtons; }
 
     // Pause, camera cycle, units.
     void SetCurrentCameraType(int type);
@@ -266,7 +274,12 @@ private:
     float m_handBrakeFlash = 0.0f;
     float m_hudFade = 0.0f; // clamped to 0..1 where read
     bool m_powerUpEffectActive = false;
-    float m_powerUpEffectAmount = 0.0f;
+    float m_powerUpEffectAmount = 0.0f; // 0..1, builds up and dies away in 0.3 s
+    float m_powerUpEffectTime = 0.0f;   // the shake's noise clock
+    korvstl::vector<std::shared_ptr<PowerUpButton>> m_powerUpButtons;
+    // Shaken and reddened by the jammer's effect.
+    korvstl::vector<boost::shared_ptr<zo::layout::Entity>> m_effectEntities;
+    korvstl::vector<boost::shared_ptr<zo::layout::AbstractColoredEntity>> m_effectColouredEntities;
 
     boost::shared_ptr<zo::layout::MutableText> m_speedText;
     boost::shared_ptr<zo::layout::MutableText> m_speedUnitsText;

@@ -31,7 +31,12 @@ public:
 
     // True while the slot of that power-up holds a power-up whose state is active.
     virtual bool IsPowerUpActive(PowerUpID id) const;
-    // The gauge level (0..1) of the power-up in that slot; false for an empty slot.
+    // What the HUD shows of a slot: whether it holds a power-up, whether that is charged and
+    // may be fired, whether it is being used up, and its gauge's display level (0..1, as the
+    // power-up's state reports it; false for an empty slot). Empty slots answer false throughout.
+    virtual bool IsPowerUpAvailable(PowerUpID /*id*/) const { return false; }
+    virtual bool IsPowerUpReady(PowerUpID /*id*/) const { return false; }
+    virtual bool IsPowerUpDischarging(PowerUpID /*id*/) const { return false; }
     virtual bool GetDisplayLevel(PowerUpID /*id*/, float& /*level*/) const { return false; }
     // Asks the power-up in that slot to start or stop; false when it cannot (an empty slot).
     virtual bool ActivatePowerUp(PowerUpID id);

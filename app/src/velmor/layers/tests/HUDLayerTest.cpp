@@ -10,6 +10,8 @@
 #include "velmor/carmarkers/CarMarker.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HealthBarState.h"
+#include "velmor/layers/PowerUpButton.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/minimap/Minimap.h"
 #include "velmor/powerups/PowerUpEvent.h"
 
@@ -18,7 +20,9 @@
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
+#include "zo/layout/ImageRegion.h"
 #include "zo/layout/MutableText.h"
+#include "zo/layout/SubLayout.h"
 
 #include <cmath>
 
@@ -333,6 +337,85 @@ TEST_F(MarkerTest, TheCarAheadIsHeldHalfASecondAgainstSwaps)
     Run(500);
     Draw(*hud);
     EXPECT_EQ(hud->GetCarAhead(), b);
+}
+
+// ---- power-up buttons ----------------------------------------------------------------------
+
+// Slots that hold the power-ups the test names, each at the level the test sets.
+class StubPowerUps : public powerups::PowerUpManager
+{
+public:
+    bool IsPowerUpAvailable(powerups::PowerUpID id) const override { return levels.count(int(id)) > 0; }
+    bool IsPowerUpReady(powerups::PowerUpID id) const override
+    {
+        return IsPowerUpAvailable(id) && levels.at(int(id)) <= 0.0f;
+    }
+    bool GetDisplayLevel(powerups::PowerUpID id, float& level) const override
+    {
+        if (!IsPowerUpAvailable(id))
+            return false;
+        level = levels.at(int(id));
+        return true;
+    }
+
+    std::map<int, float> levels; // power-up id: display level (0 ready)
+};
+
+TEST_F(HUDTest, PowerUpButtonsTakeTheirPlacesByHowManyThePlayerHas)
+{
+    struct Case
+    {
+        std::vector<int> available;
+        std::vector<std::pair<int, std::string>> buttons; // power-up, place
+    };
+    const std::vector<Case> cases = {
+        {{0, 1, 2}, {{0, "PU_1"}, {2, "PU_3"}, {1, "PU_5"}}}, // overdrive, jammer, oil slick
+        {{0, 1}, {{0, "PU_2"}, {1, "PU_4"}}},
+        {{1}, {{1, "PU_3"}}},
+        {{3}, {}}, // nitro never gets a button
+        {{}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        auto manager = std::make_shared<StubPowerUps>();
+        for (int id : c.available)
+            manager->levels[id] = 1.0f;
+        local->SetPowerUpManager(manager);
+        MakeHUD();
+        std::vector<std::pair<int, std::string>> buttons;
+        for (const auto& button : hud->GetPowerUpButtons())
+            buttons.emplace_back(int(button->GetPowerUpId()), zo::StringToStdString(button->GetSubLayout()->GetId()));
+        EXPECT_EQ(buttons, c.buttons) << c.available.size() << " available";
+    }
+}
+
+TEST_F(HUDTest, APowerUpButtonGlowsWhenReadyAndFadesRedWhileJammed)
+{
+    auto manager = std::make_shared<StubPowerUps>();
+    manager->levels[2] = 0.5f;
+    local->SetPowerUpManager(manager);
+    MakeHUD();
+    ASSERT_EQ(hud->GetPowerUpButtons().size(), 1u);
+    const auto& layout = hud->GetPowerUpButtons()[0]->GetSubLayout()->GetReferencedLayout();
+    const auto glow = layout->GetImageRegion(u"PU_GLOW");
+    const auto icon = layout->GetImageRegion(u"PU_JAMMER_ICON");
+    const auto jammed = layout->GetImageRegion(u"PU_JAMMED");
+    Frame();
+    EXPECT_FALSE(glow->visible) << "half charged";
+    manager->levels[2] = 0.0f;
+    Frame();
+    EXPECT_TRUE(glow->visible) << "ready";
+    EXPECT_TRUE(icon->visible);
+
+    hud->OnEvent(powerups::PowerUpDisablePowerUpsEvent(powerups::PowerUpID(2), false));
+    Run(400); // the effect builds up in 0.3 s
+    EXPECT_EQ(icon->color.a, 0) << "the icon fades out";
+    EXPECT_EQ(jammed->color.a, 255) << "the jammed overlay is up";
+    EXPECT_EQ(layout->GetImageRegion(u"PU_FRAME")->color, zo::Color(0xFFFF0000u)) << "the frame is red";
+    hud->OnEvent(powerups::StoppedBeingPowerUpTargetEvent(powerups::PowerUpID(2), true));
+    Run(400);
+    EXPECT_EQ(jammed->color.a, 0);
+    EXPECT_EQ(icon->color.a, 255);
 }
 
 // ---- mode HUDs -----------------------------------------------------------------------------
