@@ -1,9 +1,10 @@
 #include "velmor/layers/ModeHUDLayers.h"
 
 #include "velmor/event/RaceComponent.h"
-#include "velmor/car/RaycastDriver.h"
 #include "zo/Format.h"
 #include "zo/layout/LayoutData.h"
+
+#include <algorithm>
 
 namespace velmor {
 namespace layers {

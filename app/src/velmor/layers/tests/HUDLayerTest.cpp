@@ -91,9 +91,9 @@ TEST_F(HUDTest, CountdownDigitsDialAndGoHold)
     // GO holds upright for two seconds after the intro, then the countdown is gone.
     hud->EndCountdown();
     hud->EndCountdown(); // every frame after the intro: the hold starts once
-    Run(1750);
+    RunFor(1750);
     EXPECT_NEAR(counter->GetEntity(zo::String(u"count_go"))->GetAnchorOffsetY(), -0.2f, 0.01f);
-    Run(260);
+    RunFor(260);
     EXPECT_FALSE(hud->GetCountdownLayout());
 }
 
@@ -263,7 +263,7 @@ TEST_F(HUDTest, PowerUpAndRaceWarningEventsBecomeMessages)
     // A race warning appended behind the notice; a later notice is refused while it shows.
     EXPECT_TRUE(hud->OnEvent(zo::BaseEvent<1139, zo::_BaseEventName>()));
     EXPECT_EQ(hud->GetEventMessages().GetCount(), 2u);
-    Run(1100);
+    RunFor(1100);
     const HUDMessage warning = hud->GetEventMessages().GetActiveMessage();
     EXPECT_TRUE(warning.m_isLiteral);
     EXPECT_EQ(zo::StringToStdString(warning.m_text), "1 mi to go");
@@ -310,7 +310,7 @@ TEST_F(MarkerTest, TheCarsDirectlyAheadAndBehindAreLabelledWhileThePlayerIsInThe
             rank += rank == c.player ? 1 : 0;
             race->rankings[other.get()] = rank++;
         }
-        Run(600); // past the hold
+        RunFor(600); // past the hold
         Draw(*hud);
         EXPECT_EQ(hud->GetCarAhead(), c.ahead < 0 ? nullptr : others[size_t(c.ahead)]) << "player " << c.player;
         EXPECT_EQ(hud->GetCarBehind(), c.behind < 0 ? nullptr : others[size_t(c.behind)]) << "player " << c.player;
@@ -334,7 +334,7 @@ TEST_F(MarkerTest, TheCarAheadIsHeldHalfASecondAgainstSwaps)
     Frame(100);
     Draw(*hud);
     EXPECT_EQ(hud->GetCarAhead(), a) << "held";
-    Run(500);
+    RunFor(500);
     Draw(*hud);
     EXPECT_EQ(hud->GetCarAhead(), b);
 }
@@ -408,12 +408,12 @@ TEST_F(HUDTest, APowerUpButtonGlowsWhenReadyAndFadesRedWhileJammed)
     EXPECT_TRUE(icon->visible);
 
     hud->OnEvent(powerups::PowerUpDisablePowerUpsEvent(powerups::PowerUpID(2), false));
-    Run(400); // the effect builds up in 0.3 s
+    RunFor(400); // the effect builds up in 0.3 s
     EXPECT_EQ(icon->color.a, 0) << "the icon fades out";
     EXPECT_EQ(jammed->color.a, 255) << "the jammed overlay is up";
     EXPECT_EQ(layout->GetImageRegion(u"PU_FRAME")->color, zo::Color(0xFFFF0000u)) << "the frame is red";
     hud->OnEvent(powerups::StoppedBeingPowerUpTargetEvent(powerups::PowerUpID(2), true));
-    Run(400);
+    RunFor(400);
     EXPECT_EQ(jammed->color.a, 0);
     EXPECT_EQ(icon->color.a, 255);
 }
@@ -454,18 +454,18 @@ TEST_F(HUDTest, WrongWayShowsAfterTwoSecondsBlinksAndHidesOnTurningBack)
     MakeHUD();
     const auto text = HUDLayer::GetHUDLayout()->GetEntityRef<zo::layout::MutableText>(u"WRONG_WAY");
     race->wrongWay = true;
-    Run(1900);
+    RunFor(1900);
     Draw(*hud);
     EXPECT_FALSE(text->visible) << "1.9 s shows nothing";
     race->wrongWay = false;
     Frame();
     race->wrongWay = true;
-    Run(2100);
+    RunFor(2100);
     Draw(*hud);
     EXPECT_TRUE(text->visible) << "a new spell waits its own 2 s, then shows";
     EXPECT_EQ(zo::StringToStdString(text->GetText()), "Wrong way!");
     const zo::Color first = text->color;
-    Run(200);
+    RunFor(200);
     Draw(*hud);
     EXPECT_NE(text->color, first) << "it pulses";
     race->wrongWay = false;
@@ -475,7 +475,7 @@ TEST_F(HUDTest, WrongWayShowsAfterTwoSecondsBlinksAndHidesOnTurningBack)
 
     race->tutorial = true; // the tutorial drives the warning itself
     race->wrongWay = true;
-    Run(2500);
+    RunFor(2500);
     EXPECT_FALSE(hud->IsWarningShown());
 }
 
@@ -484,7 +484,7 @@ TEST_F(HUDTest, WrongWayShowsAfterTwoSecondsBlinksAndHidesOnTurningBack)
 TEST_F(HUDTest, PauseTapOpensThePauseScreenAndCameraTapsCycle)
 {
     MakeHUD();
-    Run(1000); // faded in
+    RunFor(1000); // faded in
     const auto tap = [&](const char16_t* name) {
         const auto r = HUDLayer::GetHUDLayout()->GetEntityRect(name, 0, 0, kWidth, kHeight);
         const int x = int(r.x + r.width / 2), y = int(r.y + r.height / 2);
@@ -519,7 +519,7 @@ TEST_F(HUDTest, PedalFlashesLightAndFade)
     hud->OnEvent(car::StartBrakingEvent());
     Draw(*hud);
     EXPECT_EQ(brake->color.a, 255);
-    Run(500);
+    RunFor(500);
     Draw(*hud);
     EXPECT_NEAR(brake->color.a, 127, 2);
     hud->OnEvent(car::StopBrakingEvent());

@@ -10,15 +10,10 @@
 #include "velmor/car/HealthComponent.h"
 #include "velmor/minimap/Minimap.h"
 
+#include "RenderTestSupport.h"
 #include "microedition/m3g/Background.h"
-#include "microedition/render/OpenGLESRenderer.h"
-#include "zo/gles/GLES.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
-
-#include <KorvMGraphics/OpenGLES11.h>
-#include <plat/GLProcAddress.h>
-#include <plat/GLSurface.h>
 
 #include <array>
 #include <cmath>
@@ -28,23 +23,18 @@ namespace {
 
 constexpr uint32_t kClear = 0xFF404040u; // mid grey
 
-class HUDPixelTest : public HUDTest
+class HUDPixelTest : public rendertest::RenderFixture, protected HUDSandbox
 {
 protected:
     void SetUp() override
     {
-        HUDTest::SetUp();
-        ASSERT_TRUE(surface.create(plat::GLApi::ES1, kWidth, kHeight)) << surface.lastError();
-        gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
-        zo::gles::Init(1, gl.get());
-        renderer = new m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
+        SetUpRace();
+        Start(kHUDWidth, kHUDHeight);
     }
     void TearDown() override
     {
-        HUDTest::TearDown();
-        renderer.reset();
-        zo::gles::Init(1, nullptr);
+        hud.reset();
+        RenderFixture::TearDown();
     }
 
     void DrawFrame()
@@ -55,24 +45,14 @@ protected:
         renderer->Clear(clear.get());
         hud->zo::SpriteGraphicsLayer::OnDraw(renderer);
         renderer->Release();
-        pixels.clear();
-        ASSERT_TRUE(surface.readPixels(pixels));
+        Reread();
     }
-    std::array<int, 3> Pixel(float x, float y) const
-    {
-        const uint8_t* p = pixels.data() + (size_t(int(y)) * kWidth + size_t(int(x))) * 4;
-        return {p[0], p[1], p[2]};
-    }
-    static bool IsWhite(const std::array<int, 3>& p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; }
-    static bool IsClear(const std::array<int, 3>& p)
+    std::array<int, 4> At(float x, float y) { return Pixel(int(x), int(y)); }
+    static bool IsWhite(const std::array<int, 4>& p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; }
+    static bool IsClear(const std::array<int, 4>& p)
     {
         return std::abs(p[0] - 0x40) <= 3 && std::abs(p[1] - 0x40) <= 3 && std::abs(p[2] - 0x40) <= 3;
     }
-
-    plat::GLSurface surface;
-    std::unique_ptr<Korv::Graphics::OpenGLES11> gl;
-    boost::intrusive_ptr<m3g::OpenGLESRenderer> renderer;
-    std::vector<uint8_t> pixels;
 };
 
 TEST_F(HUDPixelTest, AFrameInTheIntroShowsTheCountdownDigitTheHealthRingAndTheMinimap)
@@ -101,19 +81,19 @@ TEST_F(HUDPixelTest, AFrameInTheIntroShowsTheCountdownDigitTheHealthRingAndTheMi
     // The digit 3 in the middle of the disc: lit on its right strokes and the middle bar, dark
     // where only a 2 or a 1 would be lit on the left.
     const auto counter = zo::layout::LayoutData::GetInstance()->GetLayout(u"HUD_COUNTER_RACER");
-    const auto three = counter->GetEntityRect(u"count_3", 0, 0, kWidth, kHeight);
+    const auto three = counter->GetEntityRect(u"count_3", 0, 0, kHUDWidth, kHUDHeight);
     ASSERT_GT(three.width, 0.0f);
-    EXPECT_TRUE(IsWhite(Pixel(three.x + three.width - 4, three.y + 14))) << "upper right stroke";
-    EXPECT_TRUE(IsWhite(Pixel(three.x + three.width - 4, three.y + three.height - 14))) << "lower right stroke";
-    EXPECT_TRUE(IsWhite(Pixel(three.x + three.width / 2, three.y + three.height / 2))) << "middle bar";
-    EXPECT_FALSE(IsWhite(Pixel(three.x + 3, three.y + 14))) << "no upper left stroke";
-    EXPECT_FALSE(IsWhite(Pixel(three.x + 3, three.y + three.height - 14))) << "no lower left stroke";
+    EXPECT_TRUE(IsWhite(At(three.x + three.width - 4, three.y + 14))) << "upper right stroke";
+    EXPECT_TRUE(IsWhite(At(three.x + three.width - 4, three.y + three.height - 14))) << "lower right stroke";
+    EXPECT_TRUE(IsWhite(At(three.x + three.width / 2, three.y + three.height / 2))) << "middle bar";
+    EXPECT_FALSE(IsWhite(At(three.x + 3, three.y + 14))) << "no upper left stroke";
+    EXPECT_FALSE(IsWhite(At(three.x + 3, three.y + three.height - 14))) << "no lower left stroke";
 
     // The health ring round the minimap centre (56, 56), radius 46-52: fraction 0 lies low on
     // the left, 1 high on the left; at half health the low half is yellow, the high half bare.
     const auto ring = [&](float degreesFromDown) {
         const float a = degreesFromDown * 3.14159265f / 180.0f;
-        return Pixel(56.0f - 49.0f * std::sin(a), 56.0f + 49.0f * std::cos(a));
+        return At(56.0f - 49.0f * std::sin(a), 56.0f + 49.0f * std::cos(a));
     };
     const auto low = ring(45.0f);
     EXPECT_GT(low[0], 200);
@@ -124,10 +104,10 @@ TEST_F(HUDPixelTest, AFrameInTheIntroShowsTheCountdownDigitTheHealthRingAndTheMi
     // The minimap: an opponent 100 units ahead is an icon in "UI_RED" above the centre.
     const auto& map = *hud->GetMinimap();
     const float y = map.GetCentreY() - 100.0f * map.GetDiameter() / map.GetViewHeight();
-    const auto icon = Pixel(map.GetCentreX(), y);
+    const auto icon = At(map.GetCentreX(), y);
     EXPECT_GT(icon[0], 150);
     EXPECT_LT(icon[1], 120) << "red";
-    const auto disc = Pixel(map.GetCentreX() + 30.0f, map.GetCentreY() + 20.0f);
+    const auto disc = At(map.GetCentreX() + 30.0f, map.GetCentreY() + 20.0f);
     EXPECT_FALSE(IsClear(disc)) << "the map's disc covers the clear colour";
 }
 

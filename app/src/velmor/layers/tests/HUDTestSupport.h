@@ -113,13 +113,15 @@ protected:
     void PushScreen(int32_t id) override { screens.push_back(id); }
 };
 
-class HUDTest : public ::testing::Test
+// The sample data, a race with its local driver and the HUD over them: what every HUD test
+// fixture holds, whatever else it draws with.
+class HUDSandbox
 {
 protected:
-    static constexpr int kWidth = 480;
-    static constexpr int kHeight = 320;
+    static constexpr int kHUDWidth = 480;
+    static constexpr int kHUDHeight = 320;
 
-    void SetUp() override
+    void SetUpRace()
     {
         static const bool loaded = [] {
             EXPECT_EQ(zo::InitFreeType(), 0);
@@ -137,7 +139,6 @@ protected:
         race->SetLocalDriver(local);
         raceHandle = HUDLayer::RaceHandle(race);
     }
-    void TearDown() override { hud.reset(); }
 
     // Opponents join before the HUD is made (it makes their markers then).
     std::shared_ptr<StubDriver> AddOpponent(const char16_t* name)
@@ -149,7 +150,7 @@ protected:
     void MakeHUD()
     {
         hud = std::make_shared<RecordingHUD>(nullptr, raceHandle);
-        hud->SetOrientation(std::make_shared<zo::Orientation>(kWidth, kHeight, 0));
+        hud->SetOrientation(std::make_shared<zo::Orientation>(kHUDWidth, kHUDHeight, 0));
         hud->Load(nullptr);
         hud->sounds.clear();
         hud->tracking.clear();
@@ -160,7 +161,7 @@ protected:
         step.m_Milliseconds = milliseconds;
         hud->OnUpdate(step);
     }
-    void Run(int milliseconds)
+    void RunFor(int milliseconds)
     {
         for (int done = 0; done < milliseconds; done += 10)
             Frame(10);
@@ -171,6 +172,16 @@ protected:
     StubRace* race = nullptr; // owned by raceHandle
     HUDLayer::RaceHandle raceHandle;
     std::shared_ptr<RecordingHUD> hud;
+};
+
+class HUDTest : public ::testing::Test, protected HUDSandbox
+{
+protected:
+    static constexpr int kWidth = kHUDWidth;
+    static constexpr int kHeight = kHUDHeight;
+
+    void SetUp() override { SetUpRace(); }
+    void TearDown() override { hud.reset(); }
 };
 
 } // namespace velmor::layers::hudtest
