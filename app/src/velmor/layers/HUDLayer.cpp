@@ -16,6 +16,7 @@
 #include "velmor/layers/Log.h"
 #include "velmor/layers/ModeHUDLayers.h"
 #include "velmor/layers/PowerUpButton.h"
+#include "velmor/layers/TutorialHUD.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/minimap/Minimap.h"
@@ -199,12 +200,11 @@ void HUDLayer::SetPlayerOptions(const std::shared_ptr<gamedata::Options>& option
 
 void HUDLayer::Load(const std::shared_ptr<DrivingPointerInputLayer>& drivingInput)
 {
+    const int width = GetWidth() > 0 ? GetWidth() : 480;
+    const int height = GetHeight() > 0 ? GetHeight() : 320;
     if (!m_minimap->IsCreated())
-    {
-        const int width = GetWidth() > 0 ? GetWidth() : 480;
-        const int height = GetHeight() > 0 ? GetHeight() : 320;
         m_minimap->Create(m_raceComponent, m_texturePack, width, height);
-    }
+    m_tutorialHUD = std::make_unique<TutorialHUD>(width, height);
     if (drivingInput)
     {
         drivingInput->AddEventListener(this);
@@ -277,6 +277,8 @@ void HUDLayer::Reset()
     if (m_profileActionCombo)
         m_profileActionCombo->visible = false;
     m_powerUpEffectActive = false;
+    if (m_tutorialHUD)
+        m_tutorialHUD->ResetTutorial();
 
     for (const char16_t* name :
          {u"TIME", u"TEXT_BOUNTY_TITLE", u"NITRO_FILL", u"TEXT_INFO_TITLE_2", u"TEXT_INFO_TITLE", u"ICON_NITRO"})
@@ -374,6 +376,8 @@ bool HUDLayer::OnUpdate(const zo::Timestep& step)
         layout->SetAlphaFactor(fade);
     m_minimap->SetAlphaFactor((1.0f - m_powerUpEffectAmount) * fade);
     UpdateJammerOrEMPEffect(step);
+    if (m_tutorialHUD)
+        m_tutorialHUD->Update(step);
 
     m_profileActionMessages.Update(step);
     m_eventMessages.Update(step);
@@ -528,6 +532,10 @@ void HUDLayer::SetCountdownTimeLeftMillis(int ms, CountdownLayoutType type)
         offset(u"count_2", -x - u, -y - v);
         offset(u"count_3", y - u, -x - v);
         m_discBacking.SetLayoutOffset(0.0f, 0.0f);
+        // The event's description slides away just before GO.
+        if (m_tutorialHUD && float(ms) < TutorialHUD::TEXT_TRANSITION_DURATION_SECS * 1000.0f &&
+            !m_tutorialHUD->IsTutorialTextAnimating() && m_tutorialHUD->GetMessageState() != TutorialHUD::MessageHidden)
+            m_tutorialHUD->HideTutorialText();
     }
     m_goShown = 0.0f;
 }
@@ -1180,6 +1188,8 @@ void HUDLayer::OnDraw(zo::SpriteGraphics& graphics, bool drawMarkers)
             m_vignetteLayout->SetAlphaFactor(m_hudFade < 0.0f ? 1.0f : 1.0f - std::min(m_hudFade, 1.0f));
         m_countdownLayout->Draw(graphics, m_texturePack, 0, 0, w, h, 0xFF);
     }
+    if (m_tutorialHUD)
+        m_tutorialHUD->Draw(graphics, m_texturePack);
     if (!drawHUD)
     {
         m_minimap->UglyFixForSamsungI9000GalaxyS(graphics);

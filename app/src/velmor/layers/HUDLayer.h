@@ -63,6 +63,7 @@ using carmarkers::CarMarker;
 class DrivingPointerInputLayer;
 class HealthBarState;
 class PowerUpButton;
+class TutorialHUD;
 class VLMScene;
 
 class HUDLayer : public zo::SpriteGraphicsLayer
@@ -178,6 +179,8 @@ public:
     int GetCarBehindRanking() const { return m_carBehindRanking; }
     const korvstl::vector<std::shared_ptr<CarMarker>>& GetCarMarkers() const { return m_carMarkers; }
     const std::shared_ptr<minimap::Minimap>& GetMinimap() const { return m_minimap; }
+    // The prompt box and gesture hints; made by Load for the HUD's screen.
+    TutorialHUD* GetTutorialHUD() const { return m_tutorialHUD.get(); }
     const HealthBarState* GetPlayerHealthBarState() const { return m_healthBarState.get(); }
     zo::Color GetPlayerHealthBarColour() const { return m_healthBarColour; }
     const boost::shared_ptr<zo::layout::Layout>& GetCountdownLayout() const { return m_countdownLayout; }
@@ -228,6 +231,8 @@ private:
     zo::Color m_healthBarColour = zo::Color::WHITE;
     boost::shared_ptr<zo::layout::MutableText> m_getawayTimerText;
     boost::shared_ptr<zo::layout::SubLayout> m_healthBarSubLayout;
+
+    std::unique_ptr<TutorialHUD> m_tutorialHUD;
 
     // Countdown.
     boost::shared_ptr<zo::layout::Layout> m_countdownLayout; // set only while a countdown shows

@@ -11,6 +11,7 @@
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HealthBarState.h"
 #include "velmor/layers/PowerUpButton.h"
+#include "velmor/layers/TutorialHUD.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/minimap/Minimap.h"
 #include "velmor/powerups/PowerUpEvent.h"
@@ -416,6 +417,65 @@ TEST_F(HUDTest, APowerUpButtonGlowsWhenReadyAndFadesRedWhileJammed)
     RunFor(400);
     EXPECT_EQ(jammed->color.a, 0);
     EXPECT_EQ(icon->color.a, 255);
+}
+
+// ---- tutorial ------------------------------------------------------------------------------
+
+TEST(TutorialHUDGestures, PhasesOfTheGestureLoop)
+{
+    struct Case
+    {
+        float animationPhase;
+        bool handBrake;
+        float t, o, v;
+    };
+    // One cycle is 1 / 0.3 of the phase; the ring takes its first o, the icon travels after.
+    for (const Case& c : std::vector<Case>{{0.0f, false, 0.0f, 0.3f, 0.0f},
+                                            {0.5f, false, 0.15f, 0.3f, 0.0f},
+                                            {2.0f, false, 0.6f, 0.3f, 0.3f / 0.7f},
+                                            {10.0f / 3.0f, false, 0.0f, 0.3f, 0.0f},
+                                            {2.0f, true, 0.6f, 0.24f, 0.36f / 0.56f},
+                                            {3.0f, true, 0.9f, 0.24f, 1.0f}})
+    {
+        const TutorialHUD::GesturePhase g = TutorialHUD::GetGesturePhase(c.animationPhase, c.handBrake);
+        EXPECT_NEAR(g.t, c.t, 1e-4f) << c.animationPhase << (c.handBrake ? " hand brake" : "");
+        EXPECT_FLOAT_EQ(g.o, c.o);
+        EXPECT_NEAR(g.v, c.v, 1e-4f) << c.animationPhase << (c.handBrake ? " hand brake" : "");
+    }
+}
+
+TEST_F(HUDTest, TutorialTextSlidesOutBeforeTheNextSlidesIn)
+{
+    MakeHUD();
+    TutorialHUD& tutorial = *hud->GetTutorialHUD();
+    const auto text = zo::layout::LayoutData::GetInstance()->GetLayout(u"HUD_TUTORIAL_BOX")->GetEntityRef<zo::layout::MutableText>(u"TXT_TUTORIAL");
+    EXPECT_GT(tutorial.GetHiddenOffset(), 0.0f);
+    // Two texts in one frame while hidden: the box slides in with the second.
+    tutorial.ShowTutorialText(u"TUTORIAL_TILT_TO_STEER");
+    tutorial.ShowTutorialText(u"TUTORIAL_PRESS_TO_BRAKE");
+    RunFor(600);
+    EXPECT_EQ(tutorial.GetMessageState(), TutorialHUD::MessageShown);
+    EXPECT_EQ(zo::StringToStdString(text->GetText()), "Press to brake");
+    EXPECT_FLOAT_EQ(tutorial.GetTextOffset(), 0.0f);
+
+    // A text shown while another rests: out in 0.5 s, then in in 0.5 s, animating throughout.
+    tutorial.ShowTutorialText(u"TUTORIAL_SWIPE_UP_TO_NITRO");
+    RunFor(450);
+    EXPECT_TRUE(tutorial.IsTutorialTextAnimating());
+    EXPECT_EQ(zo::StringToStdString(text->GetText()), "Press to brake") << "still sliding out";
+    RunFor(100);
+    EXPECT_EQ(zo::StringToStdString(text->GetText()), "Swipe up for nitro");
+    RunFor(400);
+    EXPECT_TRUE(tutorial.IsTutorialTextAnimating());
+    RunFor(150);
+    EXPECT_FALSE(tutorial.IsTutorialTextAnimating());
+
+    // The countdown's last half second sends the description away.
+    hud->SetCountdownLayout(zo::layout::LayoutData::GetInstance()->GetLayout(u"HUD_COUNTER_RACER"));
+    hud->SetCountdownTimeLeftMillis(400, HUDLayer::CountdownDigits);
+    EXPECT_EQ(tutorial.GetMessageState(), TutorialHUD::MessageSlidingOut);
+    RunFor(600);
+    EXPECT_EQ(tutorial.GetMessageState(), TutorialHUD::MessageHidden);
 }
 
 // ---- mode HUDs -----------------------------------------------------------------------------
