@@ -8,6 +8,8 @@
 #include "velmor/car/DrivingInputEvents.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/carmarkers/CarMarker.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/floatymessages/FloatyMessageManager.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HealthBarState.h"
 #include "velmor/layers/PowerUpButton.h"
@@ -17,6 +19,8 @@
 #include "velmor/powerups/PowerUpEvent.h"
 
 #include "RecordingRenderer.h"
+#include "zo/IFont.h"
+#include "zo/SpriteGraphics.h"
 #include "zo/ClipRegion.h"
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/layout/Layout.h"
@@ -476,6 +480,50 @@ TEST_F(HUDTest, TutorialTextSlidesOutBeforeTheNextSlidesIn)
     EXPECT_EQ(tutorial.GetMessageState(), TutorialHUD::MessageSlidingOut);
     RunFor(600);
     EXPECT_EQ(tutorial.GetMessageState(), TutorialHUD::MessageHidden);
+}
+
+// ---- floaty messages ----------------------------------------------------------------------
+
+// A message that lives for a number of updates and counts its updates and draws.
+class CountingMessage : public floatymessages::FloatyMessage
+{
+public:
+    explicit CountingMessage(int life) : life(life) {}
+    void Update(const zo::Timestep&) override { ++updates; }
+    void Draw(zo::SpriteGraphics&, const Vectormath::Aos::Matrix4&) override { ++draws; }
+    bool IsFinished() const override { return updates >= life; }
+
+    int life;
+    int updates = 0;
+    int draws = 0;
+};
+
+TEST_F(HUDTest, FloatyMessagesAgeAndLeaveOnTheirFirstFinishedUpdate)
+{
+    floatymessages::FloatyMessageManager manager;
+    auto brief = boost::make_shared<CountingMessage>(1); // finished by its first update
+    auto lasting = boost::make_shared<CountingMessage>(3);
+    manager.Add(brief);
+    manager.Add(lasting);
+    zo::Timestep step;
+    step.m_Milliseconds = 16;
+    manager.OnUpdate(step);
+    EXPECT_EQ(brief->updates, 1);
+    EXPECT_EQ(manager.GetCount(), 1u);
+    zo::SpriteGraphics& graphics = zo::SpriteGraphics::GetSpriteGraphics();
+    manager.OnDraw(graphics, Vectormath::Aos::Matrix4::identity());
+    EXPECT_EQ(brief->draws, 0) << "gone before any draw";
+    EXPECT_EQ(lasting->draws, 1);
+    manager.OnUpdate(step);
+    manager.OnUpdate(step);
+    EXPECT_EQ(manager.GetCount(), 0u);
+
+    // The default font is larger on the top device tier.
+    debug::Tweaks::SetDeviceTier(2);
+    const floatymessages::FloatyMessageManager large;
+    debug::Tweaks::SetDeviceTier(1);
+    ASSERT_TRUE(large.GetDefaultFont() && manager.GetDefaultFont());
+    EXPECT_GT(large.GetDefaultFont()->GetLineHeight(), manager.GetDefaultFont()->GetLineHeight());
 }
 
 // ---- mode HUDs -----------------------------------------------------------------------------
