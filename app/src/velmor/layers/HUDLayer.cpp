@@ -167,14 +167,6 @@ HUDLayer::HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& rac
 
 HUDLayer::~HUDLayer()
 {
-    // The shared layout keeps no tap that would reach this HUD or its buttons.
-    m_powerUpButtons.clear();
-    if (const auto layout = GetHUDLayout())
-    {
-        layout->RegisterOnTapCallback(u"HLP_CAMERA", {});
-        layout->RegisterOnTapCallback(u"HLP_PAUSE", {});
-        ClearPowerUpTaps(*layout);
-    }
     ui::LayoutLayerFactory::GetInstance()->RemoveEventListener(this);
     // The driving input and the local driver may outlive the HUD (a HUD rebuilt for a restart):
     // neither may keep calling a HUD that is gone.
@@ -285,8 +277,17 @@ void HUDLayer::Reset()
         layout->SetColoredEntityColor(name, m_nitroBarColour);
     layout->SetColoredEntityColor(u"POWERUP", m_powerUpColour);
     layout->SetColoredEntityColor(u"TIMER_GETAWAY", zo::Color::WHITE);
-    layout->RegisterOnTapCallback(u"HLP_CAMERA", [this] { OnCameraIconTapped(); });
-    layout->RegisterOnTapCallback(u"HLP_PAUSE", [this] { OnPauseTapped(); });
+    // The layout is shared and may outlive this HUD (or meet its successor first): a tap
+    // reaches the HUD only while it lives.
+    const std::weak_ptr<int> alive = m_tapToken;
+    layout->RegisterOnTapCallback(u"HLP_CAMERA", [this, alive] {
+        if (alive.lock())
+            OnCameraIconTapped();
+    });
+    layout->RegisterOnTapCallback(u"HLP_PAUSE", [this, alive] {
+        if (alive.lock())
+            OnPauseTapped();
+    });
     layout->SetColoredEntityColors(m_sideColour, 1);
     InitPowerupHUD();
     m_effectEntities.clear();

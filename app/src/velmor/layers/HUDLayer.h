@@ -313,6 +313,8 @@ private:
     int m_nitroSoundState = 0; // 0 nothing yet, 1 below ready, 2 "ready" played, 3 "full" played
 
     std::set<zo::String> m_missingEntities; // logged once each
+    // Held only by this HUD: the taps it puts on the shared layout act while it lives.
+    std::shared_ptr<int> m_tapToken = std::make_shared<int>(0);
 };
 
 } // namespace layers

@@ -57,8 +57,12 @@ PowerUpButton::PowerUpButton(powerups::PowerUpID id, const boost::shared_ptr<zo:
         }
         m_subLayout->visible = true;
     }
+    // The tap area lies in the shared layout, which outlives the button.
     if (m_helpEntity)
-        m_helpEntity->onTap = [this] { OnTap(); };
+        m_helpEntity->onTap = [this, alive = std::weak_ptr<int>(m_tapToken)] {
+            if (alive.lock())
+                OnTap();
+        };
 }
 
 zo::String PowerUpButton::GetIconImageName(powerups::PowerUpID id)

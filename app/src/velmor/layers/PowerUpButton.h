@@ -75,6 +75,7 @@ private:
     float m_pulse = 0.0f;
     std::weak_ptr<powerups::PowerUpManager> m_manager; // the local driver's
     StartFunction m_start;
+    std::shared_ptr<int> m_tapToken = std::make_shared<int>(0); // the tap acts while the button lives
 };
 
 } // namespace layers

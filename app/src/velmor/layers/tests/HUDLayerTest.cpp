@@ -662,6 +662,25 @@ TEST_F(HUDTest, AHUDThatGoesLeavesNoListenerBehind)
     EXPECT_EQ(ui::LayoutLayerFactory::GetInstance()->GetEventListenerCount(), uiListeners - 1);
 }
 
+TEST_F(HUDTest, TapsOnTheSharedLayoutReachOnlyALiveHUD)
+{
+    MakeHUD();
+    auto successor = std::make_shared<RecordingHUD>(nullptr, raceHandle);
+    successor->SetOrientation(std::make_shared<zo::Orientation>(kWidth, kHeight, 0));
+    successor->Load(nullptr);
+    hud.reset(); // the old HUD goes after its successor came (a restart)
+    const auto layout = HUDLayer::GetHUDLayout();
+    const auto r = layout->GetEntityRect(u"HLP_PAUSE", 0, 0, kWidth, kHeight);
+    const float x = r.x + r.width / 2, y = r.y + r.height / 2;
+    EXPECT_TRUE(layout->OnPointerPressed(0, 0, kWidth, kHeight, x, y, 1));
+    EXPECT_TRUE(layout->OnPointerReleased(0, 0, kWidth, kHeight, x, y, 1));
+    EXPECT_EQ(successor->screens, std::vector<int32_t>{HUDLayer::kPauseScreen});
+    successor.reset();
+    // With every HUD gone a tap on the shared layout reaches nobody.
+    layout->OnPointerPressed(0, 0, kWidth, kHeight, x, y, 1);
+    layout->OnPointerReleased(0, 0, kWidth, kHeight, x, y, 1);
+}
+
 TEST_F(HUDTest, ALayoutLackingAnEntitySkipsThatElement)
 {
     const auto layout = HUDLayer::GetHUDLayout();
