@@ -46,6 +46,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace velmor {
 namespace layers {
@@ -176,13 +179,70 @@ HUDLayer::~HUDLayer()
         driver->RemoveEventListener(this);
 }
 
+namespace {
+
+struct MakerRegistry
+{
+    MakerRegistry();
+    std::mutex lock; // makers register at start-up; loader threads read
+    std::vector<std::pair<zo::String, HUDLayer::Maker>> makers;
+};
+
+template <class T>
+HUDLayer::Maker MakerOf()
+{
+    return [](const std::shared_ptr<VLMScene>& scene, const HUDLayer::RaceHandle& race) {
+        return std::shared_ptr<HUDLayer>(std::make_shared<T>(scene, race));
+    };
+}
+
+// The game's own mode HUDs come first, so a mode registered later cannot shadow them by a base
+// type; the most specific kinds before the road race HUD they derive from.
+MakerRegistry::MakerRegistry()
+{
+    makers.emplace_back(u"TimeAttackComponent", MakerOf<TimeAttackHUDLayer>());
+    makers.emplace_back(u"SpeedTrapComponent", MakerOf<SpeedTrapHUDLayer>());
+    for (const char16_t* name : {u"RoadRaceComponent", u"EliminatorComponent", u"CrackdownComponent",
+                                 u"InterceptorComponent", u"QuorvaneComponent"})
+        makers.emplace_back(name, MakerOf<RaceHUDLayer>());
+}
+
+MakerRegistry& GetMakerRegistry()
+{
+    static MakerRegistry registry;
+    return registry;
+}
+
+} // namespace
+
 std::shared_ptr<HUDLayer> HUDLayer::Create(const std::shared_ptr<VLMScene>& scene, const RaceHandle& race)
 {
-    if (race && IsOfTypeNamed(*race, u"TimeAttackComponent"))
-        return std::make_shared<TimeAttackHUDLayer>(scene, race);
-    if (race && IsOfTypeNamed(*race, u"SpeedTrapComponent"))
-        return std::make_shared<SpeedTrapHUDLayer>(scene, race);
-    return std::make_shared<RaceHUDLayer>(scene, race);
+    Maker maker;
+    if (race)
+    {
+        MakerRegistry& registry = GetMakerRegistry();
+        std::lock_guard<std::mutex> guard(registry.lock);
+        for (const auto& [name, make] : registry.makers)
+            if (IsOfTypeNamed(*race, name.c_str()))
+            {
+                maker = make;
+                break;
+            }
+    }
+    std::shared_ptr<HUDLayer> hud = maker ? maker(scene, race) : nullptr;
+    return hud ? hud : std::make_shared<HUDLayer>(scene, race);
+}
+
+void HUDLayer::RegisterMaker(const zo::String& raceTypeName, Maker maker)
+{
+    MakerRegistry& registry = GetMakerRegistry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    registry.makers.emplace_back(raceTypeName, std::move(maker));
+}
+
+void HUDLayer::RegisterMaker(const zo::componentsold::ComponentType& raceType, Maker maker)
+{
+    RegisterMaker(raceType.GetName(), std::move(maker));
 }
 
 void HUDLayer::SetPlayerOptions(const std::shared_ptr<gamedata::Options>& options)
@@ -197,12 +257,13 @@ void HUDLayer::Load(const std::shared_ptr<DrivingPointerInputLayer>& drivingInpu
     if (!m_minimap->IsCreated())
         m_minimap->Create(m_raceComponent, m_texturePack, width, height);
     m_tutorialHUD = std::make_unique<TutorialHUD>(width, height);
-    if (drivingInput)
+    if (drivingInput && HasDisplay())
     {
         drivingInput->AddEventListener(this);
         m_drivingInput = drivingInput;
     }
     Reset();
+    m_resetCount = 0; // restarts are counted from here
     SetCurrentCameraType(2);
 }
 
@@ -253,6 +314,10 @@ void HUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout
 
 void HUDLayer::Reset()
 {
+    ++m_resetCount;
+    m_tutorialText.clear();
+    if (!HasDisplay())
+        return;
     const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     if (!layout)
     {
@@ -359,6 +424,8 @@ void HUDLayer::ApplyTimeOfDayColor()
 
 bool HUDLayer::OnUpdate(const zo::Timestep& step)
 {
+    if (!HasDisplay())
+        return false;
     const float t = float(step.m_Milliseconds) * 0.001f;
     const bool drawHUD = !m_raceComponent || m_raceComponent->ShouldDrawHUD();
     m_hudFade = std::clamp(m_hudFade + (drawHUD ? t : 0.0f), 0.0f, 1.0f);
@@ -904,6 +971,8 @@ void HUDLayer::PushScreen(int32_t screenId)
 
 bool HUDLayer::OnEvent(const zo::Event& event)
 {
+    if (!HasDisplay())
+        return false;
     const float w = float(GetWidth()), h = float(GetHeight());
     const bool visible = m_hudVisible && std::clamp(m_hudFade, 0.0f, 1.0f) > 0.0f;
     const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
@@ -1314,6 +1383,31 @@ void HUDLayer::DrawPowerUpHUD(zo::SpriteGraphics&)
 {
     if (m_healthBarSubLayout)
         UpdatePlayerHealthBar(m_healthBarSubLayout->GetReferencedLayout());
+}
+
+} // namespace layers
+} // namespace velmor
+
+namespace velmor {
+namespace layers {
+
+void HUDLayer::ShowTutorialText(const zo::String& textId)
+{
+    m_tutorialText = textId;
+    if (m_tutorialHUD && HasDisplay())
+        m_tutorialHUD->ShowTutorialText(textId);
+}
+
+void HUDLayer::HideAllTutorialAnimations()
+{
+    if (m_tutorialHUD && HasDisplay())
+        m_tutorialHUD->HideAllTutorialAnimations();
+}
+
+void HUDLayer::ShowMessage(const zo::String& textId)
+{
+    if (HasDisplay())
+        PostEventMessage(HUDMessageOptions(textId));
 }
 
 } // namespace layers

@@ -3,8 +3,11 @@
 // "HUD_MINIMAP" with the pack "/published/texturepacks_ui/in_game.m3g": speedometer, nitro
 // gauge, pedal flashes, the warning line (wrong way among others), race timer, health bar,
 // markers over the cars ahead and behind, the two message panels, the minimap and the start
-// countdown. Every event mode has its own subclass (ModeHUDLayers.h); the race builds the
-// mode's HUD with Create, loads it, and keeps it on the layer stack above the race layer.
+// countdown. Every event mode with a HUD has its own subclass (ModeHUDLayers.h); the race
+// layer builds the mode's HUD with Create, loads it, and keeps it on the layer stack above
+// itself. A race kind without a HUD of its own (free drive) gets this plain base, which draws
+// nothing and takes no input, so the insertion, the flashes and the restart fade always have a
+// HUD to go above.
 //
 // SetVisible hides the drawing only: the HUD keeps updating and receiving events while paused.
 //
@@ -23,6 +26,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -30,6 +34,9 @@ namespace zo {
 class ClipPolygon;
 class IClipRegion;
 class TexturePack;
+namespace componentsold {
+class ComponentType;
+}
 namespace layout {
 class AbstractColoredEntity;
 class Entity;
@@ -70,6 +77,7 @@ class HUDLayer : public zo::SpriteGraphicsLayer
 {
 public:
     using RaceHandle = zo::componentsold::component_ptr<event::RaceComponent>;
+    using Maker = std::function<std::shared_ptr<HUDLayer>(const std::shared_ptr<VLMScene>&, const RaceHandle&)>;
 
     static constexpr const char16_t* kLayoutName = u"HUD_MINIMAP";
     static constexpr const char16_t* kTexturePackPath = u"/published/texturepacks_ui/in_game.m3g";
@@ -95,9 +103,14 @@ public:
     HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& race);
     ~HUDLayer() override;
 
-    // The HUD of the race's kind: time attack, speed trap, or the base HUD of every other
-    // kind (tested along the race component's type chain, first match).
+    // The HUD of the race's kind: the first registered maker whose type the race is of (its
+    // type or one of its bases); the game's modes register theirs on first use (time attack,
+    // speed trap, then the road race HUD of the ranked and chase kinds). Any other kind gets
+    // the plain base. Never empty.
     static std::shared_ptr<HUDLayer> Create(const std::shared_ptr<VLMScene>& scene, const RaceHandle& race);
+    // A mode's HUD for races of that type (by the type's registered name) and the types below it.
+    static void RegisterMaker(const zo::String& raceTypeName, Maker maker);
+    static void RegisterMaker(const zo::componentsold::ComponentType& raceType, Maker maker);
 
     // Once, right after construction (event loader thread): builds the minimap, joins the
     // driving input's listeners, resets, and starts in the chase camera. The input layer may
@@ -113,11 +126,21 @@ public:
     bool OnUpdate(const zo::Timestep& step) override;
     // Hides the drawing only.
     void SetVisible(bool visible) override { m_hudVisible = visible; }
-    void OnDraw(zo::SpriteGraphics& graphics) override = 0;
+    // The plain HUD draws nothing; mode HUDs draw the layout.
+    void OnDraw(zo::SpriteGraphics& graphics) override {}
     void OnDraw(zo::SpriteGraphics& graphics, bool drawMarkers);
 
     virtual void OnInsert() {}
+    // A restart (and Load): read-outs, messages and the tutorial panel back to the race's start.
     virtual void Reset();
+    // Called by the race layer before it draws the world. The minimap draws straight into the
+    // HUD's sprites each frame, so there is no texture to render ahead.
+    virtual void RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer) {}
+    // The tutorial text panel (the event description of the intro) and its gesture loops.
+    void ShowTutorialText(const zo::String& textId);
+    void HideAllTutorialAnimations();
+    // A plain event message over the HUD.
+    void ShowMessage(const zo::String& textId);
     virtual void OnUpdateCountdown(const zo::Timestep& step);
     virtual void DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout);
     virtual void DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout) {}
@@ -186,8 +209,13 @@ public:
     const boost::shared_ptr<zo::layout::Layout>& GetCountdownLayout() const { return m_countdownLayout; }
     // The shared "HUD_MINIMAP" of the layout data; empty when the data lacks it.
     static boost::shared_ptr<zo::layout::Layout> GetHUDLayout();
+    const zo::String& GetTutorialText() const { return m_tutorialText; }
+    // Restarts since Load.
+    int GetResetCount() const { return m_resetCount; }
 
 protected:
+    // False for the plain HUD of kinds without one: it then updates, draws and takes nothing.
+    virtual bool HasDisplay() const { return false; }
     // Where the HUD's effects leave it; tests replace them to record. Interface sounds are
     // fire-and-forget; the camera change goes to usage tracking; the pause screen is built by
     // the screen factory and pushed on the HUD's own stack.
@@ -233,6 +261,8 @@ private:
     boost::shared_ptr<zo::layout::SubLayout> m_healthBarSubLayout;
 
     std::unique_ptr<TutorialHUD> m_tutorialHUD;
+    zo::String m_tutorialText; // the last text shown in the tutorial panel, empty after a reset
+    int m_resetCount = 0;
 
     // Countdown.
     boost::shared_ptr<zo::layout::Layout> m_countdownLayout; // set only while a countdown shows

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD of each kind of race (HUDLayer::Create picks one by the race component's type):
-// the time-attack and speed-trap HUDs add their timer and score read-outs; every other kind
-// shows the base HUD with its countdown. Each mode HUD draws the markers and feeds the
+// the time-attack and speed-trap HUDs add their timer and score read-outs; the ranked and chase
+// kinds show the road race HUD with its countdown; kinds without a HUD get the plain base. Each mode HUD draws the markers and feeds the
 // countdown from the race's intro. Main thread, built on the event loader thread.
 
 #include "velmor/layers/HUDLayer.h"
@@ -9,7 +9,7 @@
 namespace velmor {
 namespace layers {
 
-// The HUD of road races, eliminators, chases and every kind without a HUD of its own.
+// The HUD of road races, eliminators and chases, and the base of every mode's HUD.
 class RaceHUDLayer : public HUDLayer
 {
 public:
@@ -19,6 +19,9 @@ public:
     void OnDraw(zo::SpriteGraphics& graphics) override { OnDraw(graphics, true); }
     // The side's counter while the intro runs, GO when it has ended.
     void OnUpdateCountdown(const zo::Timestep& step) override;
+
+protected:
+    bool HasDisplay() const override { return true; }
 };
 
 class TimeAttackHUDLayer : public RaceHUDLayer

@@ -20,6 +20,8 @@ struct PowerupManagerUpdate;
 }
 namespace powerups {
 
+class PowerUp;
+
 class PowerUpManager
 {
 public:
@@ -41,6 +43,8 @@ public:
     // Asks the power-up in that slot to start or stop; false when it cannot (an empty slot).
     virtual bool ActivatePowerUp(PowerUpID id);
     virtual void DeactivatePowerUp(PowerUpID id);
+    // The power-up in that slot; null for an empty slot.
+    virtual PowerUp* GetPowerUpUnsafe(PowerUpID /*id*/) const { return nullptr; }
     // Charges and runs the slots and counts a shutdown down; the driver's controller calls it
     // each physics step while the controller is active.
     virtual void Update(const zo::Timestep& step);
@@ -49,6 +53,10 @@ public:
     virtual void DisablePowerUps(float seconds);
     bool ArePowerUpsDisabled() const { return m_DisabledTime > 0.0f; }
     float GetDisabledTime() const { return m_DisabledTime; }
+    // A restart: every active power-up stops at once, then whatever its graphics left behind
+    // (oil slicks, roadblocks on the road) goes.
+    virtual void CancelAllPowerUps();
+    virtual void KillGraphicAfterDeactivatedAllPowerUps() {}
     // The slots' states for the car state record.
     virtual void PrepareUpdate(multiplayer::PowerupManagerUpdate& update) const;
 

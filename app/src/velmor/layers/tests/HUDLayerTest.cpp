@@ -533,18 +533,30 @@ TEST(ModeHUD, TheHUDFollowsTheRaceKind)
     struct Case
     {
         const char16_t* kind;
-        bool timeAttack, speedTrap;
+        bool timeAttack, speedTrap, modeHUD;
     };
-    for (const Case& c : std::vector<Case>{{u"TimeAttackComponent", true, false},
-                                            {u"SpeedTrapComponent", false, true},
-                                            {u"RoadRaceComponent", false, false},
-                                            {u"CrackdownComponent", false, false}})
+    for (const Case& c : std::vector<Case>{{u"TimeAttackComponent", true, false, true},
+                                            {u"SpeedTrapComponent", false, true, true},
+                                            {u"RoadRaceComponent", false, false, true},
+                                            {u"CrackdownComponent", false, false, true},
+                                            {u"FreeDriveComponent", false, false, false},
+                                            {u"RaceComponent", false, false, false}})
     {
         const auto hud = HUDLayer::Create(nullptr, HUDLayer::RaceHandle(new StubRace(KindNamed(c.kind))));
+        ASSERT_NE(hud, nullptr) << "every race kind gets a HUD";
         EXPECT_EQ(dynamic_cast<TimeAttackHUDLayer*>(hud.get()) != nullptr, c.timeAttack) << zo::StringToStdString(c.kind);
         EXPECT_EQ(dynamic_cast<SpeedTrapHUDLayer*>(hud.get()) != nullptr, c.speedTrap) << zo::StringToStdString(c.kind);
-        EXPECT_NE(dynamic_cast<RaceHUDLayer*>(hud.get()), nullptr);
+        EXPECT_EQ(dynamic_cast<RaceHUDLayer*>(hud.get()) != nullptr, c.modeHUD) << zo::StringToStdString(c.kind);
     }
+    // A mode registered later gets its HUD for its kind and the kinds below it.
+    const zo::componentsold::ComponentType* later = KindNamed(u"LaterModeComponent");
+    const zo::componentsold::ComponentType below(u"BelowLaterModeComponent", later, nullptr, nullptr, false);
+    HUDLayer::RegisterMaker(*later, [](const std::shared_ptr<VLMScene>& scene, const HUDLayer::RaceHandle& race) {
+        return std::make_shared<TimeAttackHUDLayer>(scene, race);
+    });
+    EXPECT_NE(dynamic_cast<TimeAttackHUDLayer*>(
+                  HUDLayer::Create(nullptr, HUDLayer::RaceHandle(new StubRace(&below))).get()),
+              nullptr);
     EXPECT_EQ(zo::StringToStdString(TimeAttackHUDLayer::FormatTimer(75.25f, 5.9f, true)), "01:15.25 +5");
     EXPECT_EQ(zo::StringToStdString(TimeAttackHUDLayer::FormatTimer(5.5f, 5.0f, false)), "05.50");
     struct Medal
@@ -553,6 +565,22 @@ TEST(ModeHUD, TheHUDFollowsTheRaceKind)
     };
     for (const Medal& m : std::vector<Medal>{{50, 100}, {100, 100}, {101, 150}, {151, 200}, {250, 200}})
         EXPECT_EQ(SpeedTrapHUDLayer::NextMedalTarget(m.score, 100, 150, 200), m.target) << m.score;
+}
+
+// A kind without a HUD of its own gets one that shows and takes nothing, but still keeps what the
+// race framework asks of it.
+TEST(ModeHUD, ThePlainHUDShowsAndTakesNothing)
+{
+    const auto hud = HUDLayer::Create(nullptr, HUDLayer::RaceHandle(new StubRace(KindNamed(u"FreeDriveComponent"))));
+    hud->ShowMessage(u"UI_INTENSITY_1_LAP");
+    EXPECT_TRUE(hud->GetEventMessages().IsEmpty());
+    EXPECT_FALSE(hud->OnEvent(zo::PointerPressEvent(10, 10, 1)));
+    EXPECT_FALSE(hud->OnEvent(zo::PointerReleaseEvent(10, 10, 1)));
+    hud->ShowTutorialText(u"EVENT_DESC_RACER");
+    EXPECT_EQ(hud->GetTutorialText(), u"EVENT_DESC_RACER");
+    hud->Reset();
+    EXPECT_TRUE(hud->GetTutorialText().empty());
+    EXPECT_EQ(hud->GetResetCount(), 1);
 }
 
 // ---- wrong way -----------------------------------------------------------------------------

@@ -73,6 +73,8 @@ public:
         const auto found = rankings.find(&driver);
         return found == rankings.end() ? -1 : found->second;
     }
+    // Always racing: the HUD shows (the stub's state is no real in-race state).
+    bool ShouldDrawHUD() const override { return true; }
     bool IsInIntro() const override { return introLeft >= 0; }
     int GetIntroMillisecondsLeft() const override { return introLeft; }
     bool IsInTutorial() const override { return tutorial; }
