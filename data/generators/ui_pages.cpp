@@ -110,6 +110,88 @@ bool WriteDialogPage(const std::string& folder)
     return WritePage(folder, "dialog_page0.png", page);
 }
 
+
+// A disc of the radius round the centre of a size x size box, filled, with a rim of the
+// width in the rim colour (0 for none).
+void Disc(Canvas& c, int x0, int y0, int size, int radius, uint32_t fill, int rim, uint32_t rimColour)
+{
+    const int centre2 = size - 1;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const int dx = 2 * x - centre2;
+            const int dy = 2 * y - centre2;
+            const int d2 = dx * dx + dy * dy;
+            if (d2 >= 4 * radius * radius)
+                continue;
+            const bool onRim = rim > 0 && d2 >= 4 * (radius - rim) * (radius - rim);
+            c.Set(x0 + x, y0 + y, onRim ? rimColour : fill);
+        }
+}
+
+void Block(Canvas& c, int x0, int y0, int w, int h, uint32_t colour)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            c.Set(x0 + x, y0 + y, colour);
+}
+
+// A triangle in the box pointing up (or down), white.
+void Arrow(Canvas& c, int x0, int y0, int size, bool down)
+{
+    for (int y = 0; y < size; ++y)
+    {
+        const int row = down ? size - 1 - y : y;
+        const int half = (row + 1) / 2;
+        for (int x = size / 2 - half; x < size / 2 + half; ++x)
+            c.Set(x0 + x, y0 + y, 0xFFFFFFFFu);
+    }
+}
+
+// A digit of seven segments (bit 0 top, 1 top right, 2 bottom right, 3 bottom, 4 bottom left,
+// 5 top left, 6 middle) in a 40 x 56 box, white, strokes 8 pixels wide.
+void Segments(Canvas& c, int x0, int y0, int bits)
+{
+    constexpr int w = 40, h = 56, t = 8;
+    const int boxes[7][4] = {{0, 0, w, t},         {w - t, 0, t, h / 2},     {w - t, h / 2, t, h / 2},
+                             {0, h - t, w, t},     {0, h / 2, t, h / 2},     {0, 0, t, h / 2},
+                             {0, (h - t) / 2, w, t}};
+    for (int s = 0; s < 7; ++s)
+        if (bits & (1 << s))
+            Block(c, x0 + boxes[s][0], y0 + boxes[s][1], boxes[s][2], boxes[s][3], 0xFFFFFFFFu);
+}
+
+// The in-race HUD's parts: the minimap's disc, mask and marks, the health ring, the pedal,
+// pause, camera and nitro icons, the car marker, the countdown disc and its digits. Shapes are
+// white where the layout tints them.
+bool WriteInGamePage(const std::string& folder)
+{
+    Canvas page(256, 256);
+    Disc(page, 0, 0, 96, 48, 0x00000000u, 3, 0xE0E4E8FFu); // hud/minimap_base.tif: the rim
+    Disc(page, 96, 0, 104, 52, 0x00000000u, 6, 0xFFFFFFFFu); // hud/health_ring.tif
+    Arrow(page, 200, 0, 16, false);                          // hud/minimap_arrow.tif
+    Disc(page, 216, 0, 16, 7, 0xFFFFFFFFu, 0, 0);           // hud/minimap_icon.tif
+    Arrow(page, 232, 0, 12, false);                          // hud/minimap_arrow_follow.tif
+    Disc(page, 200, 16, 40, 20, 0xFFFFFFFFu, 0, 0);          // hud/minimap_mask.tif
+    Block(page, 240, 16, 8, 8, 0xFFFFFFFFu);                 // hud/white.tif
+    Block(page, 6, 104, 8, 32, 0xFFFFFFFFu);                 // hud/icon_pause.tif: two bars
+    Block(page, 18, 104, 8, 32, 0xFFFFFFFFu);
+    Block(page, 32, 110, 32, 22, 0xFFFFFFFFu);               // hud/icon_camera.tif: body and lens
+    Disc(page, 40, 113, 16, 7, 0x303030FFu, 0, 0);
+    Disc(page, 64, 104, 32, 16, 0xFFFFFFFFu, 0, 0);          // hud/icon_nitro.tif
+    Block(page, 96, 104, 8, 32, 0xFFFFFFFFu);                // hud/nitro_fill.tif
+    Disc(page, 104, 104, 32, 16, 0x000000A0u, 2, 0xFFFFFFFFu); // hud/icon_nitro_bg.tif
+    Arrow(page, 136, 104, 24, true);                         // hud/hud_car_marker_behind.tif
+    Disc(page, 0, 136, 64, 32, 0x20242CE0u, 4, 0xFFFFFFFFu); // hud/count_disc.tif
+    Segments(page, 64, 136, 0x4F);                           // hud/count_3.tif
+    Segments(page, 104, 136, 0x5B);                          // hud/count_2.tif
+    Segments(page, 144, 136, 0x06);                          // hud/count_1.tif
+    Segments(page, 64, 200, 0x3D);                           // hud/count_go.tif: G
+    Segments(page, 64 + 44, 200, 0x3F);                      //                   O
+    Block(page, 0, 200, 64, 32, 0xFFFFFFFFu);                // hud/panel.tif
+    return WritePage(folder, "in_game_page0.png", page);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,5 +203,6 @@ int main(int argc, char** argv)
     }
     const bool loading = WriteLoadingPage(argv[1]);
     const bool dialog = WriteDialogPage(argv[1]);
-    return loading && dialog ? 0 : 1;
+    const bool inGame = WriteInGamePage(argv[1]);
+    return loading && dialog && inGame ? 0 : 1;
 }

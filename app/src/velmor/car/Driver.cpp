@@ -146,6 +146,11 @@ void Driver::AddEventListener(zo::IEventListener* listener)
     m_Listeners.push_back(listener);
 }
 
+bool Driver::HasEventListener(const zo::IEventListener* listener) const
+{
+    return std::find(m_Listeners.begin(), m_Listeners.end(), listener) != m_Listeners.end();
+}
+
 void Driver::RemoveEventListener(zo::IEventListener* listener)
 {
     m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), listener), m_Listeners.end());

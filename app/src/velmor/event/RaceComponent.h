@@ -155,7 +155,7 @@ public:
     void SetIntroState(const Handle<state::CinematicStateComponent>& state);
     // The current state is the in-race state: the race is running (the driver actions score).
     bool IsInRaceState() const;
-    bool IsInIntro() const;
+    virtual bool IsInIntro() const;
     // No current state: before the first and after the last.
     virtual bool Completed();
     virtual void StartRace();
@@ -163,8 +163,10 @@ public:
     virtual void Reset();
     bool RaceCompleteFlagSet() const { return m_RaceCompleteFlag; }
     bool IsRaceEnded() const { return m_RaceEnded; }
-    bool ShouldDrawHUD() const;
-    bool ShouldDrawHUDMessagesInOutro() const;
+    // The HUD shows in every state but the tutorial's and the cinematics'; a cinematic that
+    // keeps the HUD's messages shows those alone.
+    virtual bool ShouldDrawHUD() const;
+    virtual bool ShouldDrawHUDMessagesInOutro() const;
 
     // ---- The race layer's calls ----
     void FrameUpdate(const zo::Timestep& step) { OnFrameUpdate(step); }
@@ -226,7 +228,8 @@ public:
     void SetVLMScene(const std::shared_ptr<layers::VLMScene>& scene) { m_Scene = scene; }
     const Handle<description::RaceDescriptionComponent>& GetRaceDescription() const { return m_RaceDescription; }
     void SetRaceDescription(const Handle<description::RaceDescriptionComponent>& d) { m_RaceDescription = d; }
-    zo::String GetTimeOfDayStringID() const;
+    // "UI_DAY", "UI_DUSK" or "UI_NIGHT" from the race's description; none without one.
+    virtual zo::String GetTimeOfDayStringID() const;
     bool IsMultiplayer() const { return m_Multiplayer; }
     bool IsHost() const { return m_Host; }
     bool IsQuickRace() const { return m_QuickRace; }
@@ -264,6 +267,17 @@ public:
 
     // The gold reward when the rating did not improve: three quarters, truncated.
     static int32_t RatingReward(Rating newRating, Rating previous, int32_t gold, int32_t silver, int32_t bronze);
+
+    // What else the HUD asks of the running event; the modes answer for themselves. By default
+    // nobody drives the wrong way or is ranked, and there is no intro countdown, timer or
+    // completion.
+    virtual bool DriverGoingWrongWay(const car::Driver& /*driver*/) const { return false; }
+    // Race position, 0 for the leader; -1 unranked.
+    virtual int GetRanking(const car::Driver& /*driver*/) const { return -1; }
+    virtual int GetIntroMillisecondsLeft() const { return 0; }
+    virtual bool HasRaceTimer() const { return false; }
+    virtual float GetRaceTimerSeconds() const { return 0.0f; }
+    virtual bool HasCompletedRace() const { return false; }
 
     // The race being driven, or null outside a race; until the application's race layer holds
     // the race, whoever runs one sets it. Main thread.

@@ -7,6 +7,8 @@
 #include "zo/IEventListener.h"
 #include "zo/LayerStack.h"
 
+#include <algorithm>
+
 namespace velmor {
 namespace layers {
 
@@ -22,6 +24,18 @@ void DrivingPointerInputLayer::AddEventListener(zo::IEventListener* listener)
     m_Listeners.push_back(listener);
     if (m_SwipeLayer)
         m_SwipeLayer->AddEventListener(listener);
+}
+
+void DrivingPointerInputLayer::RemoveEventListener(zo::IEventListener* listener)
+{
+    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), listener), m_Listeners.end());
+    if (m_SwipeLayer)
+        m_SwipeLayer->RemoveEventListener(listener);
+}
+
+bool DrivingPointerInputLayer::HasEventListener(const zo::IEventListener* listener) const
+{
+    return std::find(m_Listeners.begin(), m_Listeners.end(), listener) != m_Listeners.end();
 }
 
 void DrivingPointerInputLayer::PostEvent(const zo::Event& event)

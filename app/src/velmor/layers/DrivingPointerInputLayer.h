@@ -30,6 +30,9 @@ public:
     // The listener hears the driving input events and the swipes. Add each listener once: the
     // layer itself does not check (the swipe layer does).
     void AddEventListener(zo::IEventListener* listener);
+    // A listener that goes before the layer (the HUD) leaves the list.
+    void RemoveEventListener(zo::IEventListener* listener);
+    bool HasEventListener(const zo::IEventListener* listener) const;
     // Every listener, in registration order, whatever they answer.
     void PostEvent(const zo::Event& event);
     void ToggleNitro();

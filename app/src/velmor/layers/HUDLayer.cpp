@@ -1,8 +1,51 @@
 #include "velmor/layers/HUDLayer.h"
 
+#include "general/math/PerlinNoise.h"
+#include "platform/tessel/TesselWrapper.h"
+#include "velmor/car/Driver.h"
+#include "velmor/car/DrivingInputEvents.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/carmarkers/CarMarker.h"
+#include "velmor/debug/DebugOptions.h"
+#include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/layers/DrivingPointerInputLayer.h"
+#include "velmor/layers/HealthBarState.h"
+#include "velmor/layers/Log.h"
+#include "velmor/layers/ModeHUDLayers.h"
+#include "velmor/layers/PowerUpButton.h"
+#include "velmor/layers/TutorialHUD.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/minimap/Minimap.h"
+#include "velmor/powerups/PowerUpEvent.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/sound/Sound.h"
+#include "velmor/sound/SoundLoader.h"
+#include "velmor/ui/LayoutLayer.h"
+#include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/LocaleUtilities.h"
+#include "velmor/ui/UIEvents.h"
+#include "zo/ClipRegion.h"
+#include "zo/Event.h"
+#include "zo/Format.h"
+#include "zo/LayerStack.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/layout/AbstractColoredEntity.h"
+#include "zo/layout/ImageRegion.h"
+#include "zo/layout/Layout.h"
+#include "zo/layout/LayoutData.h"
+#include "zo/layout/MutableText.h"
+#include "zo/layout/SubLayout.h"
+#include "zo/log/LogBuffer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -12,75 +55,1360 @@ namespace layers {
 
 namespace {
 
-struct Registry
+constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfPi = kPi * 0.5f;
+
+// The player options the HUD reads; none before the application sets them.
+std::weak_ptr<gamedata::Options> s_options;
+
+const debug::Tweaks& T()
 {
+    return *debug::Tweaks::GetInstance();
+}
+
+bool UseKPH()
+{
+    const auto options = s_options.lock();
+    return options && options->UseKPH.GetValue();
+}
+
+bool AutoAccelerate()
+{
+    const auto options = s_options.lock();
+    return !options || options->AutoAccelerate.GetValue();
+}
+
+zo::String Localised(const zo::String& id)
+{
+    return zo::TextManager::GetInstance()->GetString(id);
+}
+
+// The race component's type or one of its bases has that name.
+bool IsOfTypeNamed(const event::RaceComponent& race, const char16_t* name)
+{
+    for (const zo::componentsold::ComponentType* type = &race.GetType(); type; type = type->GetParent())
+        if (type->GetName() == name)
+            return true;
+    return false;
+}
+
+uint8_t AlphaOf(float fraction)
+{
+    return zo::layout::AbstractColoredEntity::ToAlpha(fraction * 255.0f);
+}
+
+// Starts an interpolator afresh from one value to another.
+void Restart(::Interpolator<float>& value, float from, float to, int milliseconds)
+{
+    value.mStart = from;
+    value.mTarget = to;
+    value.mElapsed = 0;
+    value.mDuration = milliseconds;
+    value.mType = ::InterpolationType::Linear;
+}
+
+// "PU_3", "HLP_PU_3": the places of the power-up buttons and their tap areas, 1 to 5.
+zo::String PowerUpPlace(const char* prefix, int n)
+{
+    return zo::StringFromCString((prefix + std::to_string(n)).c_str());
+}
+
+void ClearPowerUpTaps(zo::layout::Layout& layout)
+{
+    for (int n = 1; n <= 5; ++n)
+        layout.RegisterOnTapCallback(PowerUpPlace("HLP_PU_", n), {});
+}
+
+const char* CameraName(int type)
+{
+    switch (type)
+    {
+    case 0: return "Bumper";
+    case 1: return "Bonnet";
+    case 2: return "Chase";
+    default: return "Unknown";
+    }
+}
+
+} // namespace
+
+// ---- construction -------------------------------------------------------------------------
+
+HUDLayer::HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& race)
+    : zo::SpriteGraphicsLayer("SpriteGraphicsLayer"),
+      m_scene(scene),
+      m_raceComponent(race),
+      m_healthBarClip(std::make_shared<zo::ClipPolygon>(korvstl::vector<Vectormath::Aos::Vector2>())),
+      m_healthBarFlashClip(std::make_shared<zo::ClipPolygon>(korvstl::vector<Vectormath::Aos::Vector2>()))
+{
+    m_spikeDropScale.mStart = m_spikeDropScale.mTarget = 1.0f;
+    m_minimap = std::make_shared<minimap::Minimap>(scene);
+    m_warningText = Localised(u"PLAYER_NOTIFY_WRONGWAY");
+    m_nitroBarColour = zo::layout::LayoutData::GetInstance()->GetColorByID(u"NITRO_BAR_ORANGE");
+    m_warningDelay = T().HUDWrongWayMessageDelay;
+
+    ui::LayoutLayerFactory* factory = ui::LayoutLayerFactory::GetInstance();
+    m_texturePack = factory->GetTexturePack(kTexturePackPath);
+    if (!m_texturePack && warn.enabled)
+        warn.stream << "HUD: no pack \"" << zo::StringToStdString(kTexturePackPath) << "\"; the HUD draws no images\n";
+    m_sideColour = IsLocalDriverCop() ? factory->GetCopUIEntityColour() : factory->GetRacerUIEntityColour();
+    m_speedTextColour = m_sideColour;
+
+    if (m_raceComponent)
+    {
+        const std::shared_ptr<car::Driver> local = GetLocalDriver();
+        const std::shared_ptr<VLMScene> lockedScene = m_scene.lock();
+        const car::Driver* player = lockedScene && lockedScene->GetPlayer() ? lockedScene->GetPlayer().get() : local.get();
+        for (const std::shared_ptr<car::Driver>& driver : m_raceComponent->GetDrivers())
+            if (driver && driver.get() != player)
+                m_carMarkers.push_back(std::make_shared<CarMarker>(driver));
+    }
+    // The factory's listener list is locked: this may run on the event loader's thread while
+    // the main thread posts UI events.
+    factory->AddEventListener(this);
+}
+
+HUDLayer::~HUDLayer()
+{
+    ui::LayoutLayerFactory::GetInstance()->RemoveEventListener(this);
+    // The driving input and the local driver may outlive the HUD (a HUD rebuilt for a restart):
+    // neither may keep calling a HUD that is gone.
+    if (const auto input = m_drivingInput.lock())
+        input->RemoveEventListener(this);
+    if (const auto driver = m_listenedDriver.lock())
+        driver->RemoveEventListener(this);
+}
+
+namespace {
+
+struct MakerRegistry
+{
+    MakerRegistry();
     std::mutex lock; // makers register at start-up; loader threads read
-    std::vector<std::pair<const zo::componentsold::ComponentType*, HUDLayer::Maker>> makers;
+    std::vector<std::pair<zo::String, HUDLayer::Maker>> makers;
 };
 
-Registry& GetRegistry()
+template <class T>
+HUDLayer::Maker MakerOf()
 {
-    static Registry registry;
+    return [](const std::shared_ptr<VLMScene>& scene, const HUDLayer::RaceHandle& race) {
+        return std::shared_ptr<HUDLayer>(std::make_shared<T>(scene, race));
+    };
+}
+
+// The game's own mode HUDs come first, so a mode registered later cannot shadow them by a base
+// type; the most specific kinds before the road race HUD they derive from.
+MakerRegistry::MakerRegistry()
+{
+    makers.emplace_back(u"TimeAttackComponent", MakerOf<TimeAttackHUDLayer>());
+    makers.emplace_back(u"SpeedTrapComponent", MakerOf<SpeedTrapHUDLayer>());
+    for (const char16_t* name : {u"RoadRaceComponent", u"EliminatorComponent", u"CrackdownComponent",
+                                 u"InterceptorComponent", u"QuorvaneComponent"})
+        makers.emplace_back(name, MakerOf<RaceHUDLayer>());
+}
+
+MakerRegistry& GetMakerRegistry()
+{
+    static MakerRegistry registry;
     return registry;
 }
 
 } // namespace
 
-HUDLayer::HUDLayer(std::shared_ptr<VLMScene> scene, event::RaceComponent* race)
-    : zo::Layer("HUDLayer"), m_Scene(std::move(scene)), m_Race(race)
-{
-}
-
-HUDLayer::~HUDLayer() = default;
-
-std::shared_ptr<HUDLayer> HUDLayer::Create(const std::shared_ptr<VLMScene>& scene, event::RaceComponent& race)
+std::shared_ptr<HUDLayer> HUDLayer::Create(const std::shared_ptr<VLMScene>& scene, const RaceHandle& race)
 {
     Maker maker;
+    if (race)
     {
-        Registry& registry = GetRegistry();
+        MakerRegistry& registry = GetMakerRegistry();
         std::lock_guard<std::mutex> guard(registry.lock);
-        for (const auto& [type, make] : registry.makers)
-        {
-            if (race.GetType().IsOfType(type))
+        for (const auto& [name, make] : registry.makers)
+            if (IsOfTypeNamed(*race, name.c_str()))
             {
                 maker = make;
                 break;
             }
-        }
     }
     std::shared_ptr<HUDLayer> hud = maker ? maker(scene, race) : nullptr;
-    return hud ? hud : std::make_shared<HUDLayer>(scene, &race);
+    return hud ? hud : std::make_shared<HUDLayer>(scene, race);
+}
+
+void HUDLayer::RegisterMaker(const zo::String& raceTypeName, Maker maker)
+{
+    MakerRegistry& registry = GetMakerRegistry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    registry.makers.emplace_back(raceTypeName, std::move(maker));
 }
 
 void HUDLayer::RegisterMaker(const zo::componentsold::ComponentType& raceType, Maker maker)
 {
-    Registry& registry = GetRegistry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    registry.makers.emplace_back(&raceType, std::move(maker));
+    RegisterMaker(raceType.GetName(), std::move(maker));
 }
 
-void HUDLayer::Load(zo::Task&) {}
+void HUDLayer::SetPlayerOptions(const std::shared_ptr<gamedata::Options>& options)
+{
+    s_options = options;
+}
+
+void HUDLayer::Load(const std::shared_ptr<DrivingPointerInputLayer>& drivingInput)
+{
+    const int width = GetWidth() > 0 ? GetWidth() : 480;
+    const int height = GetHeight() > 0 ? GetHeight() : 320;
+    if (!m_minimap->IsCreated())
+        m_minimap->Create(m_raceComponent, m_texturePack, width, height);
+    m_tutorialHUD = std::make_unique<TutorialHUD>(width, height);
+    if (drivingInput && HasDisplay())
+    {
+        drivingInput->AddEventListener(this);
+        m_drivingInput = drivingInput;
+    }
+    Reset();
+    m_resetCount = 0; // restarts are counted from here
+    SetCurrentCameraType(2);
+}
+
+std::shared_ptr<car::Driver> HUDLayer::GetLocalDriver() const
+{
+    return m_raceComponent ? m_raceComponent->GetLocalDriver() : nullptr;
+}
+
+bool HUDLayer::IsLocalDriverCop() const
+{
+    const auto* driver = dynamic_cast<const car::RaycastDriver*>(GetLocalDriver().get());
+    return driver && driver->IsPoliceCar();
+}
+
+boost::shared_ptr<zo::layout::Layout> HUDLayer::GetHUDLayout()
+{
+    return zo::layout::LayoutData::GetInstance()->GetLayout(kLayoutName);
+}
+
+void HUDLayer::MissingEntity(const char16_t* name)
+{
+    if (m_missingEntities.insert(zo::String(name)).second && warn.enabled)
+        warn.stream << "HUD: no entity \"" << zo::StringToStdString(name) << "\" in \"HUD_MINIMAP\"; its element is skipped\n";
+}
+
+template <class T>
+boost::shared_ptr<T> HUDLayer::Find(const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
+{
+    boost::shared_ptr<T> entity = layout ? layout->GetEntityRef<T>(name) : nullptr;
+    if (!entity)
+        MissingEntity(name);
+    return entity;
+}
+
+// ---- reset ----------------------------------------------------------------------------------
+
+void HUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout)
+{
+    layout->Reset();
+    layout->SetMutableText(u"TEXT_BOUNTY_TITLE", Localised(u"UI_BOUNTY"));
+    layout->SetMutableText(u"TEXT_BOUNTY", ui::LocaleUtilities::GetBountyString(0));
+    for (const char16_t* name : {u"TIMER_GETAWAY", u"TEXT_INFO_TITLE", u"TEXT_INFO"})
+        layout->SetMutableText(name, u"[uninitialised]");
+    layout->SetEntityVisible(u"TEXT_INFO_2", false);
+    layout->SetEntityVisible(u"TEXT_INFO_TITLE_2", false);
+    layout->SetEntityVisible(u"HUD_HEALTH_BAR", m_healthBarState != nullptr);
+}
 
 void HUDLayer::Reset()
 {
-    ++m_ResetCount;
-    m_TutorialText.clear();
+    ++m_resetCount;
+    m_tutorialText.clear();
+    if (!HasDisplay())
+        return;
+    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    if (!layout)
+    {
+        MissingEntity(kLayoutName);
+        return;
+    }
+    ResetEntities(layout);
+    const float w = float(GetWidth()), h = float(GetHeight());
+    m_profileActionY = layout->GetEntityPosition(u"HUD_PA_NOTIFICATION_POS", 0, 0, w, h).y;
+    m_powerUpMessageY = layout->GetEntityPosition(u"HUD_PU_NOTIFICATION_POS", 0, 0, w, h).y;
+    m_powerUpNotificationBackground = Find<zo::layout::SubLayout>(layout, u"HUD_PU_NOTIFICATION_BG");
+    m_profileActionBackground = Find<zo::layout::SubLayout>(layout, u"HUD_PA_NOTIFICATION_BG");
+    m_profileActionCombo = Find<zo::layout::SubLayout>(layout, u"HUD_PA_NOTIFICATION_COMBO");
+    if (m_profileActionCombo)
+        m_profileActionCombo->visible = false;
+    m_powerUpEffectActive = false;
+    if (m_tutorialHUD)
+        m_tutorialHUD->ResetTutorial();
+
+    for (const char16_t* name :
+         {u"TIME", u"TEXT_BOUNTY_TITLE", u"NITRO_FILL", u"TEXT_INFO_TITLE_2", u"TEXT_INFO_TITLE", u"ICON_NITRO"})
+        layout->SetColoredEntityColor(name, m_nitroBarColour);
+    layout->SetColoredEntityColor(u"POWERUP", m_powerUpColour);
+    layout->SetColoredEntityColor(u"TIMER_GETAWAY", zo::Color::WHITE);
+    // The layout is shared and may outlive this HUD (or meet its successor first): a tap
+    // reaches the HUD only while it lives.
+    const std::weak_ptr<int> alive = m_tapToken;
+    layout->RegisterOnTapCallback(u"HLP_CAMERA", [this, alive] {
+        if (alive.lock())
+            OnCameraIconTapped();
+    });
+    layout->RegisterOnTapCallback(u"HLP_PAUSE", [this, alive] {
+        if (alive.lock())
+            OnPauseTapped();
+    });
+    layout->SetColoredEntityColors(m_sideColour, 1);
+    InitPowerupHUD();
+    m_effectEntities.clear();
+    m_effectColouredEntities.clear();
+    for (const char16_t* name : {u"MINIMAP_BASE", u"ICON_NITRO_BG", u"ICON_NITRO", u"NITRO_FILL", u"HUD_HEALTH_BAR"})
+        if (const auto entity = layout->GetEntity(zo::String(name)))
+            m_effectEntities.push_back(entity);
+    for (const char16_t* name : {u"ICON_NITRO", u"NITRO_FILL", u"MINIMAP_BASE"})
+        if (const auto entity = layout->GetColoredEntity(name))
+            m_effectColouredEntities.push_back(entity);
+
+    m_healthBarSubLayout = Find<zo::layout::SubLayout>(layout, u"HUD_HEALTH_BAR");
+    m_profileActionMessages.Clear();
+    m_eventMessages.Clear();
+    m_hudFade = 0.0f;
+    Reset2();
 }
 
-void HUDLayer::RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>&) {}
+void HUDLayer::Reset2()
+{
+    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    m_speedText = Find<zo::layout::MutableText>(layout, u"SPEED");
+    m_speedUnitsText = Find<zo::layout::MutableText>(layout, u"SPEED_UNITS");
+    m_bountyText = Find<zo::layout::MutableText>(layout, u"TEXT_BOUNTY");
+    m_nitroIcon = Find<zo::layout::ImageRegion>(layout, u"ICON_NITRO");
+    m_nitroFill = Find<zo::layout::ImageRegion>(layout, u"NITRO_FILL");
+    m_acceleratorButton = Find<zo::layout::AbstractColoredEntity>(layout, u"BTN_ACCELERATOR");
+    m_handBrakeButton = Find<zo::layout::AbstractColoredEntity>(layout, u"BTN_HAND_BRAKE");
+    m_brakeButton = Find<zo::layout::AbstractColoredEntity>(layout, u"BTN_BRAKE");
+    m_wrongWayText = Find<zo::layout::MutableText>(layout, u"WRONG_WAY");
+    m_getawayTimerText = Find<zo::layout::MutableText>(layout, u"TIMER_GETAWAY");
+
+    if (const std::shared_ptr<car::Driver> local = GetLocalDriver(); local && m_listenedDriver.lock() != local)
+    {
+        local->AddEventListener(this);
+        m_listenedDriver = local;
+    }
+    const auto options = s_options.lock();
+    SetCurrentCameraType(options ? options->CameraMode.GetValue() : 2);
+
+    if (m_healthBarSubLayout && m_healthBarSubLayout->GetReferencedLayout())
+    {
+        const auto& bar = m_healthBarSubLayout->GetReferencedLayout();
+        if (const auto flash = bar->GetEntityRef<zo::layout::Entity>(u"HEALTH_BAR_FLASH"))
+            flash->SetClipRegion(m_healthBarFlashClip);
+        if (const auto full = bar->GetEntityRef<zo::layout::Entity>(u"HEALTH_BAR"))
+            full->SetClipRegion(m_healthBarClip);
+        GetHealthBarClip(m_healthBarFlashClip.get(), 0.0f, 0.001f);
+        GetHealthBarClip(m_healthBarClip.get(), 0.0f, 1.0f);
+    }
+    ApplyTimeOfDayColor();
+}
+
+void HUDLayer::ApplyTimeOfDayColor()
+{
+    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    if (!layout)
+        return;
+    const zo::String id = m_raceComponent ? m_raceComponent->GetTimeOfDayStringID() : zo::String();
+    zo::Color tint = zo::Color::WHITE;
+    if (id == u"UI_NIGHT")
+        tint = zo::layout::LayoutData::GetInstance()->GetColorByID(u"HUD_NIGHT");
+    else if (id == u"UI_DUSK")
+        tint = zo::layout::LayoutData::GetInstance()->GetColorByID(u"HUD_DUSK");
+    layout->SetModulationColor(tint);
+}
+
+// ---- update ---------------------------------------------------------------------------------
+
+bool HUDLayer::OnUpdate(const zo::Timestep& step)
+{
+    if (!HasDisplay())
+        return false;
+    const float t = float(step.m_Milliseconds) * 0.001f;
+    const bool drawHUD = !m_raceComponent || m_raceComponent->ShouldDrawHUD();
+    m_hudFade = std::clamp(m_hudFade + (drawHUD ? t : 0.0f), 0.0f, 1.0f);
+    m_blinkClock += t;
+    m_pulseClock += t;
+    for (const auto& button : m_powerUpButtons)
+    {
+        button->SetJamAmount(m_powerUpEffectAmount);
+        button->SetPulse(std::sin(3.0f * m_pulseClock) * 0.5f + 0.5f);
+        button->Update(step);
+    }
+    UpdateWrongWay(t);
+
+    const float fade = std::clamp(m_hudFade, 0.0f, 1.0f);
+    if (const auto layout = GetHUDLayout())
+        layout->SetAlphaFactor(fade);
+    m_minimap->SetAlphaFactor((1.0f - m_powerUpEffectAmount) * fade);
+    UpdateJammerOrEMPEffect(step);
+    if (m_tutorialHUD)
+        m_tutorialHUD->Update(step);
+
+    m_profileActionMessages.Update(step);
+    m_eventMessages.Update(step);
+    m_comboPanelFade += t / T().HUDMessageTransitionTime;
+    if (m_profileActionMessages.IsEmpty())
+        m_comboPanelFade = 0.0f;
+    else
+        m_comboPanelFade = std::clamp(m_comboPanelFade, 0.0f, 1.0f);
+
+    if (m_minimapLayerPending)
+    {
+        m_minimapLayerDelay -= t;
+        if (m_minimapLayerDelay < 0.0f)
+        {
+            m_minimap->DisableLayer(4, m_minimapLayerFade);
+            m_minimapLayerPending = false;
+        }
+    }
+    if (m_healthBarState)
+        m_healthBarState->Update(step);
+    m_minimap->OnUpdate(step);
+
+    m_positionLapClock += t;
+    if (m_positionLapClock > float(POS_LAP_COUNT_SWITCH_TIME))
+        m_positionLapClock = 0.0f;
+    m_handBrakeFlash = std::max(0.0f, m_handBrakeFlash - t);
+    m_brakeFlash = std::max(0.0f, m_brakeFlash - t);
+    m_acceleratorFlash = std::max(0.0f, m_acceleratorFlash - t);
+    OnUpdateCountdown(step);
+    m_carAheadHold -= t;
+
+    // The car-behind marker's hit animation: two turns a second, its strength falling in the
+    // second half.
+    if (m_spikeDropSpinning)
+        m_spikeDropRotation -= 4.0f * kPi * t;
+    if (m_spikeDropDelay.mDuration > 0 && !m_spikeDropDelay.IsFinished())
+    {
+        m_spikeDropDelay.AddTime(step.m_Milliseconds);
+        if (m_spikeDropDelay.IsFinished())
+        {
+            Restart(m_spikeDropScale, 1.0f, 0.0f, 1000);
+            m_spikeDropDelay = ::Interpolator<float>();
+        }
+    }
+    m_spikeDropSpin.AddTime(step.m_Milliseconds);
+    m_spikeDropScale.AddTime(step.m_Milliseconds);
+    if (m_spikeDropSpinning && m_spikeDropSpin.IsFinished() && m_spikeDropScale.IsFinished() &&
+        m_spikeDropDelay.mDuration == 0)
+        m_spikeDropSpinning = false;
+
+    for (const auto& marker : m_carMarkers)
+    {
+        marker->m_locked = m_spikeDropSpinning && marker->Follows(m_carBehind.get());
+        marker->OnUpdate(step);
+    }
+    return false;
+}
+
+void HUDLayer::UpdateWrongWay(float seconds)
+{
+    if (m_raceComponent && !m_raceComponent->IsInTutorial())
+    {
+        const std::shared_ptr<car::Driver> local = GetLocalDriver();
+        const bool wrongWay = local && m_raceComponent->DriverGoingWrongWay(*local);
+        if (wrongWay && !m_warningActive && m_warningSource == 0)
+        {
+            m_warningActive = true;
+            SetWarningMessageStringID(u"PLAYER_NOTIFY_WRONGWAY");
+            m_warningSource = 1;
+        }
+        else if (!wrongWay && m_warningActive && m_warningSource == 1)
+        {
+            m_warningActive = false;
+            m_warningDelay = T().HUDWrongWayMessageDelay;
+            m_warningSource = 0;
+        }
+    }
+    if (m_warningActive)
+        m_warningDelay -= seconds;
+}
+
+// ---- countdown and timer -------------------------------------------------------------------
+
+void HUDLayer::SetCountdownLayout(const boost::shared_ptr<zo::layout::Layout>& layout)
+{
+    m_countdownLayout = layout;
+    m_discBacking.SetLayout(layout);
+    if (layout)
+        if (const auto vignette = layout->GetSubLayout(u"HUD_VIGNETTE"))
+            m_vignetteLayout = vignette->GetReferencedLayout();
+}
+
+float HUDLayer::CountdownDialAngle(int ms)
+{
+    const int q = ms / 1000;
+    const int m = ms % 1000;
+    const float turn = m > 249 ? kHalfPi : std::pow(float(m) / 250.0f, 3.0f) * kHalfPi;
+    return float(q) * kHalfPi + turn;
+}
+
+void HUDLayer::SetCountdownTimeLeftMillis(int ms, CountdownLayoutType type)
+{
+    if (!m_countdownLayout)
+        return;
+    const auto& layout = m_countdownLayout;
+    m_countdownLayoutType = type;
+    if (type == CountdownHidden)
+    {
+        for (const char16_t* name : {u"count_go", u"count_1", u"count_2", u"count_3", u"DISC_COP", u"DISC_RACER"})
+            layout->SetEntityVisible(name, false);
+    }
+    else if (type == CountdownDigits)
+    {
+        // One sound a call, for the highest threshold crossed since the previous call.
+        const float p = m_countdownPreviousMs;
+        const float now = float(ms);
+        if ((now <= 3250.0f && 3250.0f < p) || (now <= 2250.0f && 2250.0f < p) || (now <= 1250.0f && 1250.0f < p))
+            PlaySound(u"ui/unique/countdown");
+        else if (now <= 250.0f && 250.0f < p)
+            PlaySound(u"ui/unique/go");
+        m_countdownPreviousMs = now;
+
+        layout->SetEntityVisible(u"count_go", ms < 250);
+        layout->SetEntityVisible(u"count_1", ms < 1250);
+        layout->SetEntityVisible(u"count_2", ms >= 1001 && ms <= 2249);
+        layout->SetEntityVisible(u"count_3", ms >= 2001 && ms <= 3249);
+        layout->SetEntityVisible(u"DISC_COP", ms < 3250);
+        layout->SetEntityVisible(u"DISC_RACER", ms < 3250);
+        if (ms < 250)
+            m_hudFade = std::clamp(float(250 - ms) / 1000.0f, 0.0f, 1.0f);
+
+        const float r = CountdownDialAngle(ms);
+        layout->SetImageRotation(u"count_go", r);
+        layout->SetImageRotation(u"count_1", r + 3.0f * kHalfPi);
+        layout->SetImageRotation(u"count_2", r + kPi);
+        layout->SetImageRotation(u"count_3", r + kHalfPi);
+        m_discBacking.SetCountdownRotation(r);
+
+        const float w = float(GetWidth()), h = float(GetHeight());
+        const zo::layout::Point tick = layout->GetHelperPointPosition(u"tick_offset", 0, 0, w, h);
+        const zo::layout::Point pivot = layout->GetHelperPointPosition(u"back_pivot", 0, 0, w, h);
+        const float u = w > 0.0f ? (tick.x - pivot.x) / w : 0.0f;
+        const float v = h > 0.0f ? (tick.y - pivot.y) / h : 0.0f;
+        const float c = std::cos(r), s = std::sin(r);
+        const float x = c * u + s * v, y = -s * u + c * v;
+        const auto offset = [&](const char16_t* name, float ox, float oy) {
+            if (const auto entity = layout->GetEntity(zo::String(name)))
+                entity->SetAnchorOffset(ox, oy);
+        };
+        offset(u"count_go", x - u, y - v);
+        offset(u"count_1", -y - u, x - v);
+        offset(u"count_2", -x - u, -y - v);
+        offset(u"count_3", y - u, -x - v);
+        m_discBacking.SetLayoutOffset(0.0f, 0.0f);
+        // The event's description slides away just before GO.
+        if (m_tutorialHUD && float(ms) < TutorialHUD::TEXT_TRANSITION_DURATION_SECS * 1000.0f &&
+            !m_tutorialHUD->IsTutorialTextAnimating() && m_tutorialHUD->GetMessageState() != TutorialHUD::MessageHidden)
+            m_tutorialHUD->HideTutorialText();
+    }
+    m_goShown = 0.0f;
+}
+
+void HUDLayer::EndCountdown()
+{
+    if (!m_countdownLayout || m_goShown != 0.0f || m_countdownLayoutType != CountdownDigits)
+        return;
+    const auto& layout = m_countdownLayout;
+    layout->SetEntityVisible(u"count_go", true);
+    for (const char16_t* name : {u"count_1", u"count_2", u"count_3"})
+        layout->SetEntityVisible(name, false);
+    layout->SetEntityVisible(u"DISC_COP", true);
+    layout->SetEntityVisible(u"DISC_RACER", true);
+    layout->SetImageRotation(u"count_go", 0.0f);
+    if (const auto go = layout->GetEntity(zo::String(u"count_go")))
+        go->SetAnchorOffset(0.0f, 0.0f);
+    m_discBacking.SetCountdownRotation(0.0f);
+    m_goShown = 1.0f;
+    m_goSecondsLeft = 2.0f;
+}
+
+void HUDLayer::OnUpdateCountdown(const zo::Timestep& step)
+{
+    if (!m_countdownLayout || m_goShown == 0.0f)
+        return;
+    m_goSecondsLeft -= float(step.m_Milliseconds) * 0.001f;
+    if (m_goSecondsLeft <= 0.0f)
+    {
+        m_goSecondsLeft = 0.0f;
+        m_discBacking.SetLayoutOffset(0.0f, 0.0f);
+        m_countdownLayout.reset();
+        m_discBacking.SetLayout(nullptr);
+    }
+    else if (m_goSecondsLeft <= 0.5f)
+    {
+        // GO and the disc slide up by up to 0.4 of the screen in the last half second.
+        const float d = (1.0f - 2.0f * m_goSecondsLeft) * -0.4f;
+        if (const auto go = m_countdownLayout->GetEntity(zo::String(u"count_go")))
+            go->SetAnchorOffset(0.0f, d);
+        m_discBacking.SetLayoutOffset(0.0f, d);
+    }
+}
+
+void HUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&)
+{
+    if (!m_raceComponent || !m_raceComponent->HasRaceTimer() || !m_getawayTimerText)
+        return;
+    const float seconds = std::max(m_raceComponent->GetRaceTimerSeconds(), 0.0f);
+    m_formatText = zo::Format(zo::FormatOptions(), u"{0}", zo::Timespan(seconds));
+    m_getawayTimerText->SetText(m_formatText);
+}
+
+void HUDLayer::UpdateRaceTimerSound(float secondsLeft)
+{
+    if (secondsLeft <= 10.0f)
+        for (int k = 10; k >= 0; --k)
+            if (secondsLeft <= float(k) && float(k) < m_raceTimerPreviousSeconds)
+                PlaySound(u"ui/unique/racetimer_beep");
+    m_raceTimerPreviousSeconds = secondsLeft;
+}
+
+// ---- health bars ---------------------------------------------------------------------------
+
+void HUDLayer::SetPlayerHealthBar(const zo::componentsold::component_ptr<car::HealthComponent>& health)
+{
+    const auto layout = GetHUDLayout();
+    if (health)
+        m_healthBarState = std::make_unique<HealthBarState>(health);
+    else
+        m_healthBarState.reset();
+    if (layout)
+        layout->SetEntityVisible(u"HUD_HEALTH_BAR", m_healthBarState != nullptr);
+}
+
+void HUDLayer::UpdatePlayerHealthBar(const boost::shared_ptr<zo::layout::Layout>& layout)
+{
+    if (!m_healthBarState || !layout)
+        return;
+    const float f = m_healthBarState->GetFraction();
+    const float lost = m_healthBarState->IsFlashing() && m_healthBarState->IsFlashOn()
+                           ? m_healthBarState->GetFlashStartFraction() * 100.0f - f * 100.0f
+                           : 0.0f;
+    m_healthBarColour = HealthBarState::HealthColour(f);
+    GetHealthBarClip(m_healthBarClip.get(), 0.0f, float(double(f * 100.0f) * 0.01));
+    layout->SetColoredEntityAlpha(u"HEALTH_BAR_FLASH", 255);
+    layout->SetColoredEntityColor(u"HEALTH_BAR_BG", m_healthBarColour);
+    layout->SetColoredEntityColor(u"HEALTH_BAR", m_healthBarColour);
+    if (m_healthBarState->IsFlashOn())
+    {
+        layout->SetEntityVisible(u"HEALTH_BAR_FLASH", true);
+        GetHealthBarClip(m_healthBarFlashClip.get(), float(double(f * 100.0f) * 0.01),
+                         float(double(f * 100.0f + lost) * 0.01));
+    }
+    else
+    {
+        layout->SetEntityVisible(u"HEALTH_BAR_FLASH", false);
+    }
+}
+
+void HUDLayer::GetHealthBarClip(zo::ClipPolygon* clip, float from, float to)
+{
+    const auto layout = GetHUDLayout();
+    if (!clip || !layout)
+        return;
+    const float w = float(GetWidth()), h = float(GetHeight());
+    const zo::layout::Point c = layout->GetHelperPointPosition(u"HUD_MINIMAP_CENTRE", 0, 0, w, h);
+    const zo::BaseRectangle<float> r = layout->GetEntityRect(u"HUD_HEALTH_BAR", 0, 0, w, h);
+    const zo::layout::Point e = layout->GetHelperPointPosition(u"HELP_HEALTH_END", r.x, r.y, r.width, r.height);
+    const zo::layout::Point s = layout->GetHelperPointPosition(u"HELP_HEALTH", r.x, r.y, r.width, r.height);
+    const float radius = std::hypot(e.x - c.x, e.y - c.y);
+    if (radius <= 0.0f)
+        return;
+    const float theta0 = std::acos(std::clamp((e.y - c.y) / radius, -1.0f, 1.0f));
+    const float theta =
+        std::acos(std::clamp(((e.x - c.x) * (s.x - c.x) + (e.y - c.y) * (s.y - c.y)) / (radius * radius), -1.0f, 1.0f));
+    const auto far = [&](float g) {
+        const float phi = theta0 + theta * g;
+        return Vectormath::Aos::Vector2(c.x - 10.0f * radius * std::sin(phi), c.y + 10.0f * radius * std::cos(phi));
+    };
+    clip->SetVertices({Vectormath::Aos::Vector2(c.x, c.y), far(from), far(to)});
+}
+
+// ---- markers -------------------------------------------------------------------------------
+
+bool HUDLayer::IsRanked() const
+{
+    return m_raceComponent &&
+           (IsOfTypeNamed(*m_raceComponent, u"RoadRaceComponent") || IsOfTypeNamed(*m_raceComponent, u"EliminatorComponent"));
+}
+
+void HUDLayer::OnDrawMarkers(zo::SpriteGraphics& graphics)
+{
+    const std::shared_ptr<car::Driver> local = GetLocalDriver();
+    const int r = local ? m_raceComponent->GetRanking(*local) : -1;
+    const bool ranked = IsRanked();
+    if (r >= 0 && r <= 3)
+    {
+        if (ranked)
+        {
+            bool aheadFound = false, behindFound = false;
+            for (const std::shared_ptr<car::Driver>& d : m_raceComponent->GetDrivers())
+            {
+                if (!d || d == local)
+                    continue;
+                const int h = m_raceComponent->GetRanking(*d);
+                if (r >= 1 && h == r - 1)
+                {
+                    aheadFound = true;
+                    // The hold keeps the marker from jumping between two cars swapping ahead.
+                    if (m_carAheadHold <= 0.0f)
+                    {
+                        m_carAhead = d;
+                        m_carAheadRanking = r - 1;
+                        m_carAheadHold = 0.5f;
+                    }
+                }
+                else if (r <= 2 && h == r + 1)
+                {
+                    m_carBehind = d;
+                    m_carBehindRanking = r + 1;
+                    behindFound = true;
+                }
+            }
+            if (!aheadFound)
+            {
+                m_carAhead.reset();
+                m_carAheadRanking = -1;
+            }
+            if (!behindFound)
+            {
+                m_carBehind.reset();
+                m_carBehindRanking = -1;
+            }
+        }
+        else
+        {
+            m_carAhead.reset();
+            m_carBehind.reset();
+        }
+    }
+    for (const auto& marker : m_carMarkers)
+    {
+        marker->ClearDrawn();
+        if (!marker->m_locked)
+            marker->m_rankingIndex = -1;
+        if (!ranked)
+        {
+            marker->OnDraw(graphics);
+            continue;
+        }
+        if (m_carAhead && marker->Follows(m_carAhead.get()))
+        {
+            if (!marker->m_locked)
+                marker->m_rankingIndex = m_carAheadRanking;
+            marker->OnDraw(graphics);
+        }
+        else if (m_carBehind && marker->Follows(m_carBehind.get()))
+        {
+            if (!marker->m_locked)
+                marker->m_rankingIndex = m_carBehindRanking;
+            marker->OnDraw(graphics);
+        }
+    }
+}
+
+void HUDLayer::StartMarkerHitAnimation()
+{
+    Restart(m_spikeDropSpin, 0.0f, 1.0f, 2000);
+    Restart(m_spikeDropDelay, 0.0f, 1.0f, 1000);
+    Restart(m_spikeDropScale, 1.0f, 1.0f, 0);
+    m_spikeDropRotation = 0.0f;
+    m_spikeDropSpinning = true;
+}
+
+// ---- power-ups -----------------------------------------------------------------------------
+
+void HUDLayer::InitPowerupHUD()
+{
+    m_powerUpButtons.clear();
+    const auto layout = GetHUDLayout();
+    // The layout is shared: a tap area left from an earlier HUD must not reach its button.
+    if (layout)
+        ClearPowerUpTaps(*layout);
+    const std::shared_ptr<car::Driver> local = GetLocalDriver();
+    const std::shared_ptr<powerups::PowerUpManager> manager = local ? local->GetPowerUpManager() : nullptr;
+    if (!layout || !manager)
+        return;
+    const bool cop = IsLocalDriverCop();
+    const int order[3] = {cop ? 5 : 0, cop ? 4 : 2, cop ? 6 : 1};
+    korvstl::vector<powerups::PowerUpID> available;
+    for (int id : order)
+        if (manager->IsPowerUpAvailable(powerups::PowerUpID(id)))
+            available.push_back(powerups::PowerUpID(id));
+    // The places of one, two and three buttons: centred, then spread over the five places.
+    static const int kPlaces[4][3] = {{0, 0, 0}, {3, 0, 0}, {2, 4, 0}, {1, 3, 5}};
+    const std::weak_ptr<DrivingPointerInputLayer> input = m_drivingInput;
+    for (size_t i = 0; i < available.size(); ++i)
+    {
+        const int n = kPlaces[available.size()][i];
+        const zo::String place = PowerUpPlace("PU_", n);
+        const zo::String help = PowerUpPlace("HLP_PU_", n);
+        const auto subLayout = Find<zo::layout::SubLayout>(layout, place.c_str());
+        const auto helpEntity = Find<zo::layout::Entity>(layout, help.c_str());
+        m_powerUpButtons.push_back(std::make_shared<PowerUpButton>(
+            available[i], subLayout, helpEntity, manager, [input](powerups::PowerUpID id) {
+                if (const auto layer = input.lock())
+                    layer->StartPowerUp(id);
+            }));
+    }
+}
+
+void HUDLayer::OnNitroTapped()
+{
+    if (!m_raceComponent || !(m_raceComponent->IsInRaceState() || m_raceComponent->IsInTutorial()))
+        return;
+    if (const auto input = m_drivingInput.lock())
+        input->ToggleNitro();
+    m_blinkClock = 0.0f; // the gauge's blink restarts
+}
+
+void HUDLayer::UpdateJammerOrEMPEffect(const zo::Timestep& step)
+{
+    const float s = float(step.m_Milliseconds) * 0.001f;
+    const float before = m_powerUpEffectAmount;
+    // The effect builds up and dies away in 0.3 s.
+    m_powerUpEffectAmount = std::clamp(before + (m_powerUpEffectActive ? s : -s) / 0.3f, 0.0f, 1.0f);
+    m_powerUpEffectTime += s * 400.0f;
+    if (before == 0.0f && m_powerUpEffectAmount == 0.0f)
+        return; // nothing shaken, nothing reddened
+    const float amount = m_powerUpEffectAmount;
+    const zo::Color nitro = zo::Color::Interpolate(m_nitroBarColour, zo::Color::RED, amount);
+    const zo::Color side = zo::Color::Interpolate(m_sideColour, zo::Color::RED, amount);
+    const float amp = before * 0.013f;
+    const auto shake = [&](zo::layout::Entity& entity, float seed, size_t vertices) {
+        const float n = amp * general::math::PerlinNoise::Noise1(m_powerUpEffectTime + seed);
+        for (size_t i = 0; i < std::min(vertices, entity.GetVertices().size()); ++i)
+        {
+            entity.GetVertices()[i].anchorOffsetX = n;
+            entity.GetVertices()[i].anchorOffsetY = n;
+        }
+    };
+    for (const auto& entity : m_effectEntities)
+        shake(*entity, 20.0f, entity->GetVertices().size());
+    if (m_healthBarSubLayout)
+        shake(*m_healthBarSubLayout, 40.0f, 2);
+    const float n = amp * general::math::PerlinNoise::Noise1(m_powerUpEffectTime + 60.0f);
+    for (const auto& button : m_powerUpButtons)
+        button->SetPositionOffset(n, n);
+    for (size_t i = 0; i < m_effectColouredEntities.size(); ++i)
+        m_effectColouredEntities[i]->SetColor(i < 2 ? nitro : side);
+    if (m_healthBarSubLayout && m_healthBarSubLayout->GetReferencedLayout())
+    {
+        const zo::Color bar = zo::Color::Interpolate(m_healthBarColour, zo::Color::RED, amount);
+        m_healthBarSubLayout->GetReferencedLayout()->SetColoredEntityColor(u"HEALTH_BAR_BG", bar);
+        m_healthBarSubLayout->GetReferencedLayout()->SetColoredEntityColor(u"HEALTH_BAR", bar);
+    }
+}
+
+// ---- pause, camera, units ------------------------------------------------------------------
+
+void HUDLayer::SetCurrentCameraType(int type)
+{
+    if (const auto options = s_options.lock())
+        options->CameraMode.SetValue(type);
+    m_cameraType = type;
+    if (const auto layout = GetHUDLayout())
+        layout->SetEntityVisible(u"BTN_BACK_CAMERA", type == 2);
+    if (const auto scene = m_scene.lock())
+        scene->SwitchInGameCamera(static_cast<cameras::CameraType>(type));
+}
+
+void HUDLayer::OnCameraIconTapped()
+{
+    // Chase, bonnet, bumper, chase.
+    const int type = (m_cameraType + 2) % 3;
+    SetCurrentCameraType(type);
+    PlaySound(sound::SoundLoader::GetUISoundCamera());
+    LogCameraChange(CameraName(type));
+}
+
+void HUDLayer::OnPauseTapped()
+{
+    // The two-player race's facade is not in the game yet: every race pauses alone.
+    PushScreen(kPauseScreen);
+    PlaySound(sound::SoundLoader::GetUISoundToggle());
+}
+
+int HUDLayer::MetersPerSecToCurrentUnit(float v)
+{
+    return UseKPH() ? int(v * 3.6f) : int(v * 2.23693f);
+}
+
+int HUDLayer::MphToCurrentUnit(float v)
+{
+    return UseKPH() ? int(v * 1.609344f) : int(v);
+}
+
+zo::String HUDLayer::GetCurrentUnitsString()
+{
+    return Localised(UseKPH() ? u"UI_KPH" : u"UI_MPH");
+}
+
+void HUDLayer::PlaySound(const zo::String& eventPath)
+{
+    sound::Sound::PlayFireAndForget(eventPath);
+}
+
+void HUDLayer::LogCameraChange(const char* cameraName)
+{
+    if (TesselWrapper* tracking = TesselWrapper::GetInstance())
+        tracking->LogEvent(kCameraChangeTrackingEvent, kCameraChangeTrackingKey, cameraName, -1, "", -1, nullptr);
+}
+
+void HUDLayer::PushScreen(int32_t screenId)
+{
+    const std::shared_ptr<ui::LayoutLayer> screen = ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(screenId);
+    if (screen && GetStack())
+        GetStack()->Push(screen);
+    else if (warn.enabled)
+        warn.stream << "HUD: screen " << screenId << " could not be opened\n";
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+bool HUDLayer::OnEvent(const zo::Event& event)
+{
+    if (!HasDisplay())
+        return false;
+    const float w = float(GetWidth()), h = float(GetHeight());
+    const bool visible = m_hudVisible && std::clamp(m_hudFade, 0.0f, 1.0f) > 0.0f;
+    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<DrivingPointerInputLayer> input = m_drivingInput.lock();
+    switch (event.GetId())
+    {
+    case zo::LayerInsertEvent::kId:
+        if (dynamic_cast<const zo::LayerInsertEvent*>(&event))
+        {
+            OnInsert();
+            return false;
+        }
+        break;
+    case zo::PointerPressEvent::kId:
+        if (const auto* press = dynamic_cast<const zo::PointerPressEvent*>(&event); press && visible && layout)
+        {
+            // A touch on a HUD control is not also a pedal press or steering.
+            const bool hit = layout->OnPointerPressed(0, 0, w, h, float(press->GetX()), float(press->GetY()),
+                                                      press->GetPointer());
+            if (input)
+            {
+                if (hit)
+                    input->SetInvalidPointerId(press->GetPointer());
+                else
+                    input->ClearInvalidPointerId(press->GetPointer());
+            }
+            return false;
+        }
+        break;
+    case zo::PointerReleaseEvent::kId:
+        if (const auto* release = dynamic_cast<const zo::PointerReleaseEvent*>(&event);
+            release && visible && layout && m_raceComponent &&
+            (m_raceComponent->IsInRaceState() || m_raceComponent->IsInTutorial()))
+        {
+            if (input)
+                input->ClearInvalidPointerId(release->GetPointer());
+            return layout->OnPointerReleased(0, 0, w, h, float(release->GetX()), float(release->GetY()),
+                                             release->GetPointer());
+        }
+        break;
+    case ui::kSwipeUpStartedEventId:
+        if (const auto* swipe = dynamic_cast<const ui::SwipeUpStartedEvent*>(&event))
+        {
+            const RaceLayer* race = RaceLayer::GetCurrent();
+            if (!(race && race->IsPaused()))
+                OnNitroTapped();
+            if (layout)
+                layout->ResetPointerState(swipe->mPointerId);
+            return false;
+        }
+        break;
+    case ui::kSwipeDownStartedEventId:
+        if (const auto* swipe = dynamic_cast<const ui::SwipeDownStartedEvent*>(&event))
+        {
+            if (layout)
+                layout->ResetPointerState(swipe->mPointerId);
+            m_handBrakeFlash = 1.0f;
+            return false;
+        }
+        break;
+    case kResumedGameEventId:
+        if (m_hudVisible)
+        {
+            if (m_raceComponent && !m_raceComponent->HasCompletedRace())
+                OnPauseTapped();
+            return false;
+        }
+        break;
+    default: break;
+    }
+    if (ProcessPowerUpEvent(event))
+        return false;
+    if (ProcessIntensityEvent(event))
+        return true;
+    switch (event.GetId())
+    {
+    case car::StartAcceleratingEvent::kId: m_acceleratorFlash = 1.0f; break;
+    case car::StopAcceleratingEvent::kId: m_acceleratorFlash = 0.0f; break;
+    case car::StartBrakingEvent::kId: m_brakeFlash = 1.0f; break;
+    case car::StopBrakingEvent::kId: m_brakeFlash = 0.0f; break;
+    case car::StartHandBrakingEvent::kId: m_handBrakeFlash = 1.0f; break;
+    case car::StopHandBrakingEvent::kId: m_handBrakeFlash = 0.0f; break;
+    default: break;
+    }
+    return false;
+}
+
+// ---- messages ------------------------------------------------------------------------------
+
+void HUDLayer::PostProfileActionMessage(const zo::String& text, int points)
+{
+    m_profileActionMessages.AddMessage(HUDMessage(HUDMessageOptions(text, points)), false);
+}
+
+void HUDLayer::PostEventMessage(const HUDMessageOptions& options)
+{
+    m_eventMessages.AddMessage(HUDMessage(options), true);
+}
+
+bool HUDLayer::ProcessPowerUpEvent(const zo::Event& event)
+{
+    using namespace powerups;
+    const auto notice = [this](const char16_t* id) {
+        m_eventMessages.AddMessage(HUDMessage(HUDMessageOptions(id, 0)), false);
+    };
+    if (const auto* activated = dynamic_cast<const ActivatedPowerUpEvent*>(&event))
+    {
+        static const char16_t* const kPlayer[7] = {u"PU_PLAYER_ACTIVATED_OVERDRIVE", u"PU_PLAYER_ACTIVATED_OILSLICK",
+                                                   u"PU_PLAYER_ACTIVATED_JAMMER",    nullptr,
+                                                   u"PU_PLAYER_ACTIVATED_ROADBLOCK", u"PU_PLAYER_ACTIVATED_SPIKESTRIP",
+                                                   u"PU_PLAYER_ACTIVATED_EMP"};
+        static const char16_t* const kOpponent[7] = {
+            u"PU_OPPONENT_ACTIVATED_OVERDRIVE", u"PU_OPPONENT_ACTIVATED_OILSLICK",   u"PU_OPPONENT_ACTIVATED_JAMMER", nullptr,
+            u"PU_OPPONENT_ACTIVATED_ROADBLOCK", u"PU_OPPONENT_ACTIVATED_SPIKESTRIP", u"PU_OPPONENT_ACTIVATED_EMP"};
+        const int type = int(activated->powerUpId);
+        if (type < 0 || type > 6 || !kPlayer[type])
+            return false;
+        notice(activated->playerFlag ? kPlayer[type] : kOpponent[type]);
+        return true;
+    }
+    if (const auto* evaded = dynamic_cast<const EvadedPowerupEvent*>(&event))
+    {
+        if (evaded->powerUpId == PowerUpID(5))
+            notice(u"RACER_ACTION_SPIKESTRIP_DODGED");
+        else if (evaded->powerUpId == PowerUpID(6))
+        {
+            notice(u"RACER_ACTION_EMP_EVADED");
+            m_powerUpEffectActive = false;
+        }
+        return true;
+    }
+    if (const auto* success = dynamic_cast<const PowerupSuccessEvent*>(&event))
+    {
+        if (success->playerFlag && success->powerUpId == PowerUpID(1) && m_carBehind &&
+            m_carBehind->IsAffectedByPowerUp(PowerUpID(1)))
+            StartMarkerHitAnimation();
+        return true;
+    }
+    if (const auto* failure = dynamic_cast<const PowerupFailureEvent*>(&event))
+    {
+        static const char16_t* const kFailed[7] = {nullptr,
+                                                   u"PU_PLAYER_FAILED_OILSLICK",
+                                                   u"PU_PLAYER_FAILED_JAMMER",
+                                                   nullptr,
+                                                   u"PU_PLAYER_FAILED_ROADBLOCK",
+                                                   u"PU_PLAYER_FAILED_SPIKESTRIP",
+                                                   u"PU_PLAYER_FAILED_EMP"};
+        const int type = int(failure->powerUpId);
+        if (failure->playerFlag && type >= 0 && type <= 6 && kFailed[type])
+            notice(kFailed[type]);
+        return true;
+    }
+    if (const auto* stopped = dynamic_cast<const StoppedBeingPowerUpTargetEvent*>(&event))
+    {
+        if (stopped->powerUpId == PowerUpID(2) || stopped->powerUpId == PowerUpID(6))
+            m_powerUpEffectActive = false;
+        return true;
+    }
+    if (dynamic_cast<const PowerUpDisablePowerUpsEvent*>(&event))
+    {
+        m_powerUpEffectActive = true;
+        return true;
+    }
+    return false;
+}
+
+bool HUDLayer::ProcessIntensityEvent(const zo::Event& event)
+{
+    const int id = event.GetId();
+    if (id < 1132 || id > 1140)
+        return false;
+    const bool cop = IsLocalDriverCop();
+    const bool timeAttack = m_raceComponent && IsOfTypeNamed(*m_raceComponent, u"TimeAttackComponent");
+    zo::String text;
+    bool literal = false;
+    switch (id)
+    {
+    case 1132: text = u"UI_INTENSITY_1_MIN"; break;
+    case 1133: text = u"UI_INTENSITY_30_SECS"; break;
+    case 1134: text = cop ? u"UI_INTENSITY_50_HEALTH_RACER" : u"UI_INTENSITY_50_HEALTH"; break;
+    case 1135: text = cop ? u"UI_INTENSITY_25_HEALTH_RACER" : u"UI_INTENSITY_25_HEALTH"; break;
+    case 1136: text = timeAttack ? u"UI_INTENSITY_3_CHECKPOINTS" : u"UI_INTENSITY_3_SPEEDTRAPS"; break;
+    case 1137: text = timeAttack ? u"UI_INTENSITY_1_CHECKPOINT" : u"UI_INTENSITY_1_SPEEDTRAP"; break;
+    case 1138: text = u"UI_INTENSITY_1_TARGET"; break;
+    case 1139:
+        text = zo::Format(zo::FormatOptions(), Localised(u"UI_INTENSITY_1_DISTANCE"),
+                          Localised(UseKPH() ? u"UI_KILOMETRE" : u"UI_MILE"));
+        literal = true;
+        break;
+    default: text = u"UI_INTENSITY_1_LAP"; break;
+    }
+    PostEventMessage(HUDMessageOptions(text, 0, false, 2.0f, 1, literal));
+    return true;
+}
+
+void HUDLayer::SetWarningMessageStringID(const zo::String& textId)
+{
+    m_warningText = Localised(textId);
+    m_warningSource = 2;
+}
+
+void HUDLayer::SetWarningMessageString(const zo::String& text)
+{
+    m_warningText = text;
+    m_warningSource = 2;
+}
+
+void HUDLayer::SetWarningMessageVisible(bool visible)
+{
+    m_warningActive = visible;
+    m_warningDelay = 0.0f;
+    if (!visible)
+    {
+        m_warningDelay = T().HUDWrongWayMessageDelay;
+        m_warningSource = 0;
+    }
+}
+
+void HUDLayer::DrawMessages(zo::SpriteGraphics& graphics)
+{
+    if (m_profileActionCombo)
+        m_profileActionCombo->visible = false;
+    const float w = float(GetWidth()), h = float(GetHeight());
+    const bool drawHUD = !m_raceComponent || m_raceComponent->ShouldDrawHUD();
+    if (drawHUD && m_profileActionBackground && m_profileActionBackground->GetReferencedLayout() &&
+        !m_profileActionMessages.IsEmpty())
+    {
+        const auto& panel = m_profileActionBackground->GetReferencedLayout();
+        const zo::BaseRectangle<float> rect = m_profileActionBackground->GetRect(0, 0, w, h);
+        const HUDMessage message = m_profileActionMessages.GetActiveMessage();
+        panel->SetAlphaFactor(message.GetAlphaFactor());
+        panel->SetMutableText(u"TEXT_PA", message.m_isLiteral ? message.m_text : Localised(message.m_text));
+        panel->SetMutableText(u"TEXT_PA_NUMBERS", zo::Format(zo::FormatOptions(), u"+{0}", message.m_points));
+        graphics.PushAppearance();
+        graphics.SetClip(zo::BaseRectangle<float>(rect.x, 0.0f, rect.width * m_comboPanelFade, h));
+        panel->Draw(graphics, m_texturePack, rect.x, rect.y, rect.width, rect.height, 255);
+        graphics.PopAppearance();
+    }
+    if (m_powerUpNotificationBackground && m_powerUpNotificationBackground->GetReferencedLayout() && !m_eventMessages.IsEmpty())
+    {
+        const auto& panel = m_powerUpNotificationBackground->GetReferencedLayout();
+        const HUDMessage message = m_eventMessages.GetActiveMessage();
+        const float a = message.GetAlphaFactor();
+        panel->SetAlphaFactor(a);
+        panel->SetMutableText(u"TEXT_PU", message.m_isLiteral ? message.m_text : Localised(message.m_text));
+        float width = 0.0f;
+        if (const auto text = panel->GetTextEntity(u"TEXT_PU"); text && text->HasVertices(1))
+        {
+            const zo::BaseRectangle<float> box = text->GetTextBoundingBox();
+            width = box.width * 1.03f + 2.0f * text->GetVertices()[0].x;
+        }
+        const float x = float(int(w) / 2) - width * 0.5f;
+        graphics.PushAppearance();
+        graphics.SetClip(zo::BaseRectangle<float>(x, 0.0f, a * width, h));
+        panel->Draw(graphics, m_texturePack, x, m_powerUpMessageY, width, 0.0f, 255);
+        graphics.PopAppearance();
+        panel->SetEntityVisible(u"PU_NOTIFICATION_BG", !message.m_hideBackground);
+        panel->SetEntityVisible(u"PROFILE_ACTIONS_BG", !message.m_hideBackground);
+    }
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+void HUDLayer::OnDraw(zo::SpriteGraphics& graphics, bool drawMarkers)
+{
+    const bool drawHUD = !m_raceComponent || m_raceComponent->ShouldDrawHUD();
+    if (m_raceComponent && m_raceComponent->ShouldDrawHUDMessagesInOutro() && !drawHUD)
+    {
+        DrawMessages(graphics);
+        m_minimap->UglyFixForSamsungI9000GalaxyS(graphics);
+        return;
+    }
+    const debug::DebugOptions* developer = debug::DebugOptions::GetInstance();
+    if ((developer && developer->HUDHideRaceHud) || !m_hudVisible)
+    {
+        m_minimap->UglyFixForSamsungI9000GalaxyS(graphics);
+        return;
+    }
+    const float w = float(GetWidth()), h = float(GetHeight());
+    if (m_countdownLayout)
+    {
+        if (m_vignetteLayout)
+            m_vignetteLayout->SetAlphaFactor(m_hudFade < 0.0f ? 1.0f : 1.0f - std::min(m_hudFade, 1.0f));
+        m_countdownLayout->Draw(graphics, m_texturePack, 0, 0, w, h, 0xFF);
+    }
+    if (m_tutorialHUD)
+        m_tutorialHUD->Draw(graphics, m_texturePack);
+    if (!drawHUD)
+    {
+        m_minimap->UglyFixForSamsungI9000GalaxyS(graphics);
+        return;
+    }
+    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    if (!layout)
+        return;
+    m_minimap->OnDraw(graphics);
+    DrawSpeedometer();
+    OnDraw2(graphics, layout, drawMarkers);
+}
+
+void HUDLayer::DrawSpeedometer()
+{
+    const std::shared_ptr<car::Driver> local = GetLocalDriver();
+    const float speed = local ? std::fabs(local->GetScaledSpeed()) : 0.0f;
+    if (m_speedText)
+    {
+        m_formatText = zo::Format(zo::FormatOptions(), u"{0}", MetersPerSecToCurrentUnit(speed));
+        m_speedText->SetText(m_formatText);
+        m_speedText->SetColor(m_speedTextColour);
+    }
+    if (m_speedUnitsText)
+        m_speedUnitsText->SetText(
+            Localised(UseKPH() ? u"UNIVERSAL_SPEEDOMETER_METRIC" : u"UNIVERSAL_SPEEDOMETER_IMPERIAL"));
+}
+
+void HUDLayer::OnDraw2(zo::SpriteGraphics& graphics, const boost::shared_ptr<zo::layout::Layout>& layout,
+                       bool drawMarkers)
+{
+    DrawNitroGauge();
+    DrawTimer(layout);
+    DrawInfo(layout);
+    if (m_acceleratorButton)
+        m_acceleratorButton->SetAlpha(AutoAccelerate() ? 0 : AlphaOf(m_acceleratorFlash));
+    if (m_handBrakeButton)
+        m_handBrakeButton->SetAlpha(AlphaOf(m_handBrakeFlash));
+    if (m_brakeButton)
+        m_brakeButton->SetAlpha(AlphaOf(m_brakeFlash));
+    DrawMessages(graphics);
+    DrawWarning();
+    if (drawMarkers)
+        OnDrawMarkers(graphics);
+    const float w = float(GetWidth()), h = float(GetHeight());
+    layout->Draw(graphics, m_texturePack, 0, 0, w, h, zo::layout::kPassImages);
+    layout->Draw(graphics, m_texturePack, 0, 0, w, h, zo::layout::kPassTexts);
+    DrawPowerUpHUD(graphics);
+}
+
+void HUDLayer::DrawNitroGauge()
+{
+    const std::shared_ptr<car::Driver> local = GetLocalDriver();
+    const auto& manager = local ? local->GetPowerUpManager() : nullptr;
+    float level = 0.0f;
+    const bool hasState = manager && manager->GetDisplayLevel(powerups::PowerUpID(3), level);
+    if (!hasState)
+        level = 0.0f;
+    const bool active = hasState && manager->IsPowerUpActive(powerups::PowerUpID(3));
+    const bool full = hasState && level >= 1.0f;
+    bool blinkOn = false;
+    if (full)
+    {
+        if (m_nitroSoundState == 2)
+        {
+            m_nitroSoundState = 3;
+            PlaySound(u"effects/powerups/nitro_full");
+        }
+        blinkOn = (int(m_blinkClock * 1000.0f) % 200) < 100; // 5 Hz
+    }
+    // The ready threshold has no menu entry; both sides use 0.35.
+    constexpr float kReadyThreshold = 0.35f;
+    zo::Color colour = m_nitroBarColour;
+    if (active)
+        colour = zo::Color(0xFFFF0000u);
+    else if (level < kReadyThreshold)
+    {
+        m_nitroSoundState = 1;
+        colour = zo::Color(0xFFDCDCDCu);
+    }
+    if (level >= kReadyThreshold && !full)
+    {
+        if (m_nitroSoundState == 1)
+            PlaySound(u"effects/powerups/nitro_ready");
+        m_nitroSoundState = 2;
+    }
+    if (m_nitroIcon)
+        m_nitroIcon->SetColor(full && blinkOn && !active ? zo::Color::WHITE : colour);
+    if (m_nitroFill)
+    {
+        m_nitroFill->SetColor(colour);
+        m_nitroFill->rotation = (1.0f - level) * -kHalfPi;
+        m_nitroFill->transformed = true;
+    }
+}
+
+void HUDLayer::DrawWarning()
+{
+    if (!m_wrongWayText)
+        return;
+    if (!IsWarningShown())
+    {
+        m_wrongWayText->visible = false;
+        return;
+    }
+    // Pulses between "UI_RED" and white as the delay keeps falling below 0.
+    const zo::Color red = zo::layout::LayoutData::GetInstance()->GetColorByID(u"UI_RED");
+    const float b = std::clamp(std::sin(8.0f * m_warningDelay) * 0.5f + 0.5f, 0.0f, 1.0f);
+    const auto mix = [b](uint8_t channel) { return uint8_t(int(b * 255.0f + (1.0f - b) * float(channel))); };
+    zo::Color colour;
+    colour.r = mix(red.r);
+    colour.g = mix(red.g);
+    colour.b = mix(red.b);
+    colour.a = red.a;
+    m_wrongWayText->SetText(m_warningText);
+    m_wrongWayText->SetColor(colour);
+    m_wrongWayText->visible = true;
+}
+
+void HUDLayer::DrawPowerUpHUD(zo::SpriteGraphics&)
+{
+    if (m_healthBarSubLayout)
+        UpdatePlayerHealthBar(m_healthBarSubLayout->GetReferencedLayout());
+}
+
+} // namespace layers
+} // namespace velmor
+
+namespace velmor {
+namespace layers {
 
 void HUDLayer::ShowTutorialText(const zo::String& textId)
 {
-    m_TutorialText = textId;
+    m_tutorialText = textId;
+    if (m_tutorialHUD && HasDisplay())
+        m_tutorialHUD->ShowTutorialText(textId);
 }
 
-void HUDLayer::HideAllTutorialAnimations() {}
+void HUDLayer::HideAllTutorialAnimations()
+{
+    if (m_tutorialHUD && HasDisplay())
+        m_tutorialHUD->HideAllTutorialAnimations();
+}
 
-void HUDLayer::ShowMessage(const zo::String&) {}
-
-void HUDLayer::OnPauseTap() {}
-
-void HUDLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>&) {}
+void HUDLayer::ShowMessage(const zo::String& textId)
+{
+    if (HasDisplay())
+        PostEventMessage(HUDMessageOptions(textId));
+}
 
 } // namespace layers
 } // namespace velmor

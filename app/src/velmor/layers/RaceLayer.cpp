@@ -12,6 +12,7 @@
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/FadeLayer.h"
+#include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
@@ -86,13 +87,13 @@ RaceLayer::~RaceLayer()
             editors->Remove(m_PhysicsEditor);
 }
 
-void RaceLayer::LoadHUD(zo::Task* task)
+void RaceLayer::LoadHUD(zo::Task*)
 {
     if (!m_Race)
         return;
-    m_HUD = HUDLayer::Create(m_Scene, *m_Race);
-    if (task)
-        m_HUD->Load(*task);
+    m_HUD = HUDLayer::Create(m_Scene, m_Race);
+    // The HUD claims its buttons' touches from the driving input (none without touch driving).
+    m_HUD->Load(std::dynamic_pointer_cast<DrivingPointerInputLayer>(m_Input));
 }
 
 void RaceLayer::SetRaceDescription(

@@ -75,7 +75,8 @@ public:
     // The debug lines' one batch, in vertices (made by whichever user asks first).
     static constexpr int kDebugLineCapacity = 16;
 
-    // Loader thread: the HUD of the race's kind, loaded on the task (no task: made only).
+    // Loader thread: the HUD of the race's kind, made and loaded with the input layer (the task
+    // is the loader's; the HUD reports no progress of its own).
     void LoadHUD(zo::Task* task);
     void SetRaceDescription(const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& race);
     // The application's game UI layer, inserted directly above this layer on insertion.

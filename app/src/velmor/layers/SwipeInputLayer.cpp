@@ -42,6 +42,11 @@ void SwipeInputLayer::AddEventListener(zo::IEventListener* listener)
         m_Listeners.push_back(listener);
 }
 
+void SwipeInputLayer::RemoveEventListener(zo::IEventListener* listener)
+{
+    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), listener), m_Listeners.end());
+}
+
 void SwipeInputLayer::Reset()
 {
     for (int pointer = 0; pointer < kPointerSlots; ++pointer)

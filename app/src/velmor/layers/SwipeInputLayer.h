@@ -67,6 +67,7 @@ public:
     void SetRegisterSwipe(SwipeType type, int32_t flags, int minimumDistance, int tolerance);
     // Once each; not owned.
     void AddEventListener(zo::IEventListener* listener);
+    void RemoveEventListener(zo::IEventListener* listener);
     // Every recognised stroke finishes as by a release at its current point.
     void Reset();
 

@@ -66,6 +66,15 @@ bool PowerUpManager::IsPowerUpDischarging(PowerUpID id) const
     return state && state->GetChargeState() == PowerUpState::Discharging;
 }
 
+bool PowerUpManager::GetDisplayLevel(PowerUpID id, float& level) const
+{
+    const PowerUpState* state = GetState(id);
+    if (!state)
+        return false;
+    level = state->GetDisplayLevel();
+    return true;
+}
+
 bool PowerUpManager::IsPowerUpReady(PowerUpID id) const
 {
     const PowerUpState* state = GetState(id);

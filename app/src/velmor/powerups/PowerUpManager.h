@@ -53,9 +53,13 @@ public:
     virtual bool ActivatePowerUp(PowerUpID id);
     // Only an active power-up that the rules let go.
     virtual bool DeactivatePowerUp(PowerUpID id);
-    bool IsPowerUpDischarging(PowerUpID id) const;
-    bool IsPowerUpAvailable(PowerUpID id) const { return GetState(id) != nullptr; }
-    bool IsPowerUpReady(PowerUpID id) const;
+    // What the HUD shows of a slot: whether it holds a power-up, whether that is charged and
+    // may be fired, whether it is being used up, and its gauge's display level (0..1, as the
+    // power-up's state reports it; false for an empty slot).
+    virtual bool IsPowerUpDischarging(PowerUpID id) const;
+    virtual bool IsPowerUpAvailable(PowerUpID id) const { return GetState(id) != nullptr; }
+    virtual bool IsPowerUpReady(PowerUpID id) const;
+    virtual bool GetDisplayLevel(PowerUpID id, float& level) const;
     // Ready and allowed by the rules, whatever the mode.
     bool CanPowerUpBeActivated(PowerUpID id) const;
     // The slot's power-up, or null.

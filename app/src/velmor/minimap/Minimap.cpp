@@ -1,0 +1,391 @@
+#include "velmor/minimap/Minimap.h"
+
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/Driver.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/layers/Log.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/track/TrackComponent.h"
+#include "velmor/track/TrackPieceComponent.h"
+#include "velmor/track/TrackSplineComponent.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/TexturePack.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/layout/Layout.h"
+#include "zo/layout/LayoutData.h"
+#include "zo/log/LogBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+using Vectormath::Aos::Matrix4;
+using Vectormath::Aos::Vector3;
+
+namespace velmor {
+namespace minimap {
+
+namespace {
+
+const debug::Tweaks& T()
+{
+    return *debug::Tweaks::GetInstance();
+}
+
+// The car's transform, or null.
+zo::componentsold::transforms::TransformComponent* CarTransform(const std::shared_ptr<car::Driver>& driver)
+{
+    if (!driver || !driver->GetVehicleActor())
+        return nullptr;
+    return driver->GetVehicleActor()->GetTransformComponent();
+}
+
+std::shared_ptr<zo::TextureImage> Image(const std::shared_ptr<zo::TexturePack>& pack, const char16_t* name)
+{
+    std::shared_ptr<zo::TextureImage> image = pack ? pack->GetImage(name) : nullptr;
+    if (!image && layers::warn.enabled)
+        layers::warn.stream << "minimap: no image \"" << zo::StringToStdString(name)
+                            << "\" in the in-game pack; what shows it is skipped\n";
+    return image;
+}
+
+uint8_t AlphaByte(float factor)
+{
+    return factor < 0.0f ? 0 : uint8_t(std::min(factor, 1.0f) * 255.0f);
+}
+
+} // namespace
+
+// ---- icons --------------------------------------------------------------------------------
+
+MinimapIcon::MinimapIcon(MinimapIconType type, zo::Color colour, int layer, bool hasIndicator)
+    : m_type(type), m_colour(colour), m_layer(layer), m_hasIndicator(hasIndicator), m_indicatorVisible(hasIndicator)
+{
+}
+
+Vector3 MinimapIcon::GetWorldPosition() const
+{
+    if (auto* transform = CarTransform(m_driver.lock()))
+        return transform->GetWorldPosition();
+    return m_position;
+}
+
+float MinimapIcon::GetYaw() const
+{
+    if (auto* transform = CarTransform(m_driver.lock()))
+    {
+        const Vector3 z = transform->GetWorldTransform().getCol2().getXYZ();
+        return std::atan2(float(z.getX()), float(z.getZ()));
+    }
+    return 0.0f;
+}
+
+bool MinimapIcon::IsDead() const
+{
+    const std::shared_ptr<car::Driver> driver = m_driver.lock();
+    if (!driver || !driver->GetVehicleActor())
+        return false;
+    korvstl::vector<zo::componentsold::component_ptr<car::HealthComponent>> health;
+    driver->GetVehicleActor()->GetComponents<car::HealthComponent>(health);
+    return !health.empty() && health.front()->GetHealth() <= 0.0f;
+}
+
+void MinimapIcon::SetEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    m_meshVisible = enabled;
+    if (!enabled)
+        m_indicatorVisible = false;
+}
+
+void MinimapIcon::OnUpdate(const zo::Timestep&)
+{
+    // A followed car shows while its actor takes part (a disabled layer comes back this way).
+    if (const std::shared_ptr<car::Driver> driver = m_driver.lock(); driver && driver->GetVehicleActor())
+        SetEnabled(driver->GetVehicleActor()->IsEnabled());
+    if (!m_enabled)
+        return;
+    const float reach = T().MinimapMaxFovy / T().MinimapDistanceCheckScale;
+    if (m_distanceSquared > reach * reach + 0.25f * T().MinimapIconScale)
+    {
+        m_meshVisible = false;
+        if (m_hasIndicator)
+            m_indicatorVisible = !IsDead();
+    }
+    else if (m_distanceSquared <= reach * reach)
+    {
+        m_meshVisible = true;
+        m_indicatorVisible = false;
+    }
+}
+
+// ---- map ----------------------------------------------------------------------------------
+
+Minimap::Minimap(const std::shared_ptr<layers::VLMScene>& scene)
+    : m_scene(scene), m_viewHeight(T().MinimapMinFovy)
+{
+    if (scene)
+        m_cameras = scene->GetCameraControllerManager();
+}
+
+Minimap::~Minimap() = default;
+
+bool Minimap::Create(const RaceHandle& race, const std::shared_ptr<zo::TexturePack>& pack, int width, int height)
+{
+    auto* data = zo::layout::LayoutData::GetInstance();
+    const boost::shared_ptr<zo::layout::Layout> layout = data->GetLayout(u"HUD_MINIMAP");
+    if (!layout)
+    {
+        if (layers::warn.enabled)
+            layers::warn.stream << "minimap: no layout \"HUD_MINIMAP\"; no minimap\n";
+        return false;
+    }
+    const zo::layout::Point centre = layout->GetHelperPointPosition(u"HUD_MINIMAP_CENTRE", 0, 0, width, height);
+    const zo::layout::Point edge = layout->GetHelperPointPosition(u"HUD_MINIMAP_EDGE", 0, 0, width, height);
+    m_centreX = centre.x;
+    m_centreY = centre.y;
+    m_diameter = 2.0f * std::hypot(edge.x - centre.x, edge.y - centre.y);
+    m_discColour = data->GetColorByID(u"HUD_GREY2");
+    m_trackColour = data->GetColorByID(u"HUD_GREY1");
+
+    m_discImage = Image(pack, u"hud/minimap_mask.tif");
+    m_iconImage = Image(pack, u"hud/minimap_icon.tif");
+    m_playerImage = Image(pack, u"hud/minimap_arrow.tif");
+    m_arrowImage = Image(pack, u"hud/minimap_arrow_follow.tif");
+
+    const std::shared_ptr<layers::VLMScene> scene = m_scene.lock();
+    BuildTrack(scene);
+    if (race)
+    {
+        const car::Driver* player = scene && scene->GetPlayer() ? scene->GetPlayer().get() : nullptr;
+        for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
+        {
+            const bool isPlayer = driver.get() == player || (!player && driver == race->GetLocalDriver());
+            zo::Color colour = data->GetColorByID(u"UI_RED");
+            if (driver->IsPlayer() || isPlayer)
+            {
+                const auto* raycast = dynamic_cast<const car::RaycastDriver*>(driver.get());
+                colour = data->GetColorByID(raycast && raycast->IsPoliceCar() ? u"COP_BLUE" : u"RACER_ORANGE");
+            }
+            auto icon = std::make_shared<MinimapIcon>(isPlayer ? MinimapIconType::Player : MinimapIconType::Opponent,
+                                                      colour, isPlayer ? 3 : 4, !isPlayer);
+            icon->Follow(driver);
+            m_icons.push_back(icon);
+        }
+    }
+    m_created = m_discImage != nullptr;
+    return m_created;
+}
+
+void Minimap::BuildTrack(const std::shared_ptr<layers::VLMScene>& scene)
+{
+    m_trackPoints.clear();
+    if (!scene || !scene->GetTrackComponent())
+        return;
+    // Every seventh node of every spline and always its last: the map needs the road's shape,
+    // not its detail.
+    for (const auto& piece : scene->GetTrackComponent()->GetTrackPieces())
+    {
+        if (!piece)
+            continue;
+        for (const auto& spline : piece->GetSplines())
+        {
+            if (!spline)
+                continue;
+            const auto& nodes = spline->GetNodes();
+            if (nodes.empty())
+                continue;
+            Vector3 previous = nodes[0].node->Position;
+            for (size_t i = 0; i + 1 < nodes.size();)
+            {
+                i = i + 7 < nodes.size() ? i + 7 : nodes.size() - 1;
+                const Vector3 p = nodes[i].node->Position;
+                m_trackPoints.push_back(previous);
+                m_trackPoints.push_back(p);
+                previous = p;
+            }
+        }
+    }
+}
+
+void Minimap::OnUpdate(const zo::Timestep& step)
+{
+    const std::shared_ptr<layers::VLMScene> scene = m_scene.lock();
+    if (!scene || !m_cameras || !scene->GetPlayer())
+        return;
+    auto* transform = CarTransform(scene->GetPlayer());
+    if (!transform)
+        return;
+    UpdateView(m_cameras->GetCameraWorldTransform(), transform->GetWorldPosition(), step);
+}
+
+void Minimap::UpdateView(const Matrix4& cameraWorld, const Vector3& centre, const zo::Timestep& step)
+{
+    const Vector3 z = cameraWorld.getCol2().getXYZ();
+    m_yaw = std::atan2(float(z.getX()), float(z.getZ()));
+    m_centre = Vector3(centre.getX(), 0.0f, centre.getZ());
+
+    float largest = 0.0f;
+    for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
+    {
+        if (icon->GetType() == MinimapIconType::Opponent)
+        {
+            const Vector3 p = icon->GetWorldPosition();
+            const float dx = float(p.getX()) - float(m_centre.getX());
+            const float dz = float(p.getZ()) - float(m_centre.getZ());
+            icon->m_distanceSquared = dx * dx + dz * dz;
+            largest = std::max(largest, icon->m_distanceSquared);
+        }
+        icon->OnUpdate(step);
+    }
+    m_viewHeight = std::clamp(std::sqrt(std::max(largest, 900.0f)) * T().MinimapDistanceCheckScale,
+                              float(T().MinimapMinFovy), float(T().MinimapMaxFovy));
+
+    if (m_layerDisableActive == 1 && m_layerDisableTime > 0.0f)
+    {
+        m_layerDisableTime -= float(step.m_Milliseconds) * 0.001f;
+        if (m_layerDisableTime <= 0.0f)
+        {
+            m_layerDisableActive = 0;
+            m_layerDisableTime = 0.0f;
+            for (const auto& icon : m_icons)
+                if (icon->GetLayer() == m_disabledLayer)
+                    icon->SetEnabled(true);
+        }
+    }
+}
+
+void Minimap::DisableLayer(int layer, float seconds)
+{
+    m_layerDisableActive = 1;
+    m_layerDisableTime = seconds;
+    m_disabledLayer = layer;
+    for (const auto& icon : m_icons)
+        if (icon->GetLayer() == layer)
+            icon->SetEnabled(false);
+}
+
+Vector3 Minimap::MapPoint(const Vector3& world) const
+{
+    // The map looks down with the race camera's heading up: up is the camera's viewing
+    // direction (against its +Z axis), right its +X axis; the view height spans the disc.
+    const float dx = float(world.getX()) - float(m_centre.getX());
+    const float dz = float(world.getZ()) - float(m_centre.getZ());
+    const float s = std::sin(m_yaw), c = std::cos(m_yaw);
+    const float right = c * dx - s * dz;
+    const float forward = -(s * dx + c * dz);
+    const float scale = m_diameter / m_viewHeight;
+    return Vector3(m_centreX + right * scale, m_centreY - forward * scale, 0.0f);
+}
+
+void Minimap::RimArrow(const MinimapIcon& icon, float& x, float& y, float& angle) const
+{
+    const Vector3 m = MapPoint(icon.GetWorldPosition());
+    float dx = float(m.getX()) - m_centreX;
+    float dy = float(m.getY()) - m_centreY;
+    const float length = std::hypot(dx, dy);
+    if (length > 0.0f)
+    {
+        dx /= length;
+        dy /= length;
+    }
+    else
+    {
+        dy = -1.0f; // on the centre: straight up
+    }
+    angle = std::atan2(-dx, -dy);
+    const float distance = T().MinimapIndicatorIconDistance * 1.4f;
+    x = m_centreX + dx * distance;
+    y = m_centreY + dy * distance;
+}
+
+void Minimap::DrawDisc(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha)
+{
+    zo::Color colour = m_discColour;
+    colour.a = uint8_t(alpha * 3 / 4);
+    graphics.SetColor(colour);
+    graphics.DrawImage(m_discImage, x0, y0, x1, y1);
+}
+
+void Minimap::DrawTrack(zo::SpriteGraphics& graphics, uint8_t alpha)
+{
+    zo::Color colour = m_trackColour;
+    colour.a = alpha;
+    graphics.SetColor(colour);
+    const float r2 = (m_diameter * 0.5f) * (m_diameter * 0.5f);
+    for (size_t i = 0; i + 1 < m_trackPoints.size(); i += 2)
+    {
+        const Vector3 a = MapPoint(m_trackPoints[i]);
+        const Vector3 b = MapPoint(m_trackPoints[i + 1]);
+        const auto inside = [&](const Vector3& p) {
+            const float dx = float(p.getX()) - m_centreX, dy = float(p.getY()) - m_centreY;
+            return dx * dx + dy * dy <= r2;
+        };
+        if (inside(a) && inside(b))
+            graphics.DrawLine(a.getX(), a.getY(), b.getX(), b.getY());
+    }
+}
+
+void Minimap::OnDraw(zo::SpriteGraphics& graphics)
+{
+    if (!m_created)
+        return;
+    const uint8_t alpha = AlphaByte(m_alphaFactor);
+    const float r = m_diameter * 0.5f;
+    graphics.PushAppearance();
+    graphics.SetBlending(64);
+    DrawDisc(graphics, m_centreX - r, m_centreY - r, m_centreX + r, m_centreY + r, alpha);
+    DrawTrack(graphics, alpha);
+
+    const float scale = m_diameter / m_viewHeight;
+    for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
+    {
+        const bool player = icon->GetType() == MinimapIconType::Player;
+        const std::shared_ptr<zo::TextureImage>& image = player ? m_playerImage : m_iconImage;
+        zo::Color colour = icon->IsDead() ? m_discColour : icon->GetColour();
+        colour.a = alpha;
+        if (icon->IsOnMap() && image)
+        {
+            const Vector3 m = MapPoint(icon->GetWorldPosition());
+            const float half = T().MinimapIconScale * (player ? 1.5f : 1.0f) * scale;
+            graphics.Push();
+            graphics.SetColor(colour);
+            graphics.Translate(m.getX(), m.getY(), 0.0f);
+            // The car's heading against the map's: its arrow points where it drives.
+            graphics.Rotate(icon->GetYaw() - m_yaw);
+            graphics.DrawImage(image, -half, -half, half, half);
+            graphics.Pop();
+        }
+        if (icon->DrawIndicator() && m_arrowImage)
+        {
+            float x = 0.0f, y = 0.0f, angle = 0.0f;
+            RimArrow(*icon, x, y, angle);
+            const float k = T().MinimapIndicatorIconScale * 1.5f;
+            const float w = float(m_arrowImage->width) * k * 0.5f, h = float(m_arrowImage->height) * k * 0.5f;
+            graphics.Push();
+            graphics.SetColor(colour);
+            graphics.Translate(x, y, 0.0f);
+            graphics.Rotate(angle);
+            graphics.DrawImage(m_arrowImage, -w, -h, w, h);
+            graphics.Pop();
+        }
+    }
+    graphics.PopAppearance();
+}
+
+void Minimap::UglyFixForSamsungI9000GalaxyS(zo::SpriteGraphics& graphics)
+{
+    if (!m_created)
+        return;
+    graphics.PushAppearance();
+    graphics.SetBlending(64);
+    DrawDisc(graphics, -10.0f, -10.0f, -5.0f, -5.0f, AlphaByte(m_alphaFactor));
+    graphics.PopAppearance();
+}
+
+} // namespace minimap
+} // namespace velmor

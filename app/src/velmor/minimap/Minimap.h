@@ -1,0 +1,183 @@
+#pragma once
+// The circular map of the in-race HUD: the track around the player's car seen from above,
+// turned so that the race camera's viewing direction points up, an arrow for the player's car,
+// an icon per opponent, and small arrows on the map's rim pointing at opponents too far away to
+// fit. The map's reach follows the farthest opponent up to "Minimap/max Fovy" (600.1 by
+// default, so it is held at 600): an opponent beyond max Fovy / "Minimap/Distance Check Scale"
+// (272.8 units by default) leaves the map for the rim.
+//
+// Drawn with the HUD's sprites from the in-game pack: the disc ("hud/minimap_mask.tif"), the
+// track as grey strokes between every seventh spline node, the icons ("hud/minimap_icon.tif",
+// "hud/minimap_arrow.tif") and the rim arrows ("hud/minimap_arrow_follow.tif"). A missing
+// disc image leaves the whole minimap undrawn, a missing icon or arrow image that icon's
+// picture; each is logged once at Create.
+//
+// The HUD layer owns it: Create on the event loader thread, then OnUpdate and OnDraw every
+// frame on the main thread.
+
+#include "zo/Color.h"
+#include "zo/KorvSTL.h"
+#include "zo/componentsold/ComponentPtr.h"
+
+#include <Vectormath/Aos.h>
+
+#include <memory>
+
+namespace zo {
+class SpriteGraphics;
+class TextureImage;
+class TexturePack;
+struct Timestep;
+namespace componentsold {
+class Actor;
+}
+} // namespace zo
+
+namespace velmor {
+namespace cameras {
+class CameraControllerManager;
+}
+namespace car {
+class Driver;
+}
+namespace event {
+class RaceComponent;
+}
+namespace layers {
+class VLMScene;
+}
+namespace minimap {
+
+// The kind of an icon; also how it is sized.
+enum class MinimapIconType : int32_t
+{
+    OilSlick = 0,
+    SpikeStrip = 1,
+    Roadblock = 2,
+    CheckLine = 3,
+    CopRing = 4,
+    RoadblockRing = 5,
+    Opponent = 6,
+    Player = 7
+};
+
+// One symbol of the map: where it is, whether it shows on the map or as a rim arrow.
+class MinimapIcon
+{
+public:
+    MinimapIcon(MinimapIconType type, zo::Color colour, int layer, bool hasIndicator);
+
+    // Follows that car (its vehicle actor's transform) from now on.
+    void Follow(const std::shared_ptr<car::Driver>& driver) { m_driver = driver; }
+    Vectormath::Aos::Vector3 GetWorldPosition() const;
+    void SetWorldPosition(const Vectormath::Aos::Vector3& position) { m_position = position; }
+    // Radians about the world's up axis; the car's heading for a followed car.
+    float GetYaw() const;
+    // A car whose health is spent (shown grey, raises no rim arrow).
+    bool IsDead() const;
+
+    // Off clears the rim arrow too; on does not raise it.
+    void SetEnabled(bool enabled);
+    bool IsEnabled() const { return m_enabled && m_meshVisible; }
+    // The map's reach rule with hysteresis (beyond reach² + 0.25 × icon scale: off the map,
+    // rim arrow unless dead; within reach: on the map, no arrow; between: as it was).
+    void OnUpdate(const zo::Timestep& step);
+    bool DrawIndicator() const { return m_hasIndicator && m_indicatorVisible; }
+    bool IsOnMap() const { return m_enabled && m_meshVisible; }
+
+    MinimapIconType GetType() const { return m_type; }
+    int GetLayer() const { return m_layer; }
+    zo::Color GetColour() const { return m_colour; }
+
+    // Squared distance from the player's car in the map plane, written by the minimap.
+    float m_distanceSquared = 0.0f;
+
+private:
+    MinimapIconType m_type;
+    zo::Color m_colour;
+    int m_layer;
+    bool m_hasIndicator;
+    bool m_enabled = true;
+    bool m_meshVisible = true;
+    bool m_indicatorVisible;
+    std::weak_ptr<car::Driver> m_driver; // the race owns its drivers
+    Vectormath::Aos::Vector3 m_position{0.0f, 0.0f, 0.0f};
+};
+
+class Minimap
+{
+public:
+    using RaceHandle = zo::componentsold::component_ptr<event::RaceComponent>;
+
+    explicit Minimap(const std::shared_ptr<layers::VLMScene>& scene);
+    ~Minimap();
+
+    // Placement from the helper points "HUD_MINIMAP_CENTRE" and "HUD_MINIMAP_EDGE" of
+    // "HUD_MINIMAP" for a width x height view, the images from the pack, the track strokes,
+    // and an icon for every driver of the race (the player's arrow, the others' icons with rim
+    // arrows). False, logged, when the layout or the disc image is missing: nothing is drawn.
+    bool Create(const RaceHandle& race, const std::shared_ptr<zo::TexturePack>& pack, int width, int height);
+    bool IsCreated() const { return m_created; }
+
+    // From the race scene: the camera manager's camera turns the map, the player's car is its
+    // centre. Nothing once the scene has gone.
+    void OnUpdate(const zo::Timestep& step);
+    // The same with the camera and centre given.
+    void UpdateView(const Vectormath::Aos::Matrix4& cameraWorld, const Vectormath::Aos::Vector3& centre,
+                    const zo::Timestep& step);
+    void OnDraw(zo::SpriteGraphics& graphics);
+    // The disc alone, into a tiny rectangle off screen: on frames that draw no minimap the
+    // renderer still sees the same texture bound.
+    void UglyFixForSamsungI9000GalaxyS(zo::SpriteGraphics& graphics);
+
+    void SetAlphaFactor(float alpha) { m_alphaFactor = alpha; }
+    // Switches the icons of a layer off for that many seconds (0 or less: no timer).
+    void DisableLayer(int layer, float seconds);
+
+    // The map point (HUD pixels) of a world point under the last view.
+    Vectormath::Aos::Vector3 MapPoint(const Vectormath::Aos::Vector3& world) const;
+    // Where the rim arrow of an icon goes and its angle.
+    void RimArrow(const MinimapIcon& icon, float& x, float& y, float& angle) const;
+    float GetViewHeight() const { return m_viewHeight; }
+    float GetCentreX() const { return m_centreX; }
+    float GetCentreY() const { return m_centreY; }
+    float GetDiameter() const { return m_diameter; }
+
+    void AddIcon(const std::shared_ptr<MinimapIcon>& icon) { m_icons.push_back(icon); }
+    const korvstl::vector<std::shared_ptr<MinimapIcon>>& GetIcons() const { return m_icons; }
+
+private:
+    void DrawDisc(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha);
+    void DrawTrack(zo::SpriteGraphics& graphics, uint8_t alpha);
+    void BuildTrack(const std::shared_ptr<layers::VLMScene>& scene);
+
+    std::weak_ptr<layers::VLMScene> m_scene;
+    // The race camera's transform source, counted: the minimap may outlive a camera switch.
+    std::shared_ptr<cameras::CameraControllerManager> m_cameras;
+    bool m_created = false;
+
+    korvstl::vector<std::shared_ptr<MinimapIcon>> m_icons;
+    korvstl::vector<Vectormath::Aos::Vector3> m_trackPoints; // every seventh node, pairs of a stroke
+
+    std::shared_ptr<zo::TextureImage> m_discImage;
+    std::shared_ptr<zo::TextureImage> m_iconImage;
+    std::shared_ptr<zo::TextureImage> m_playerImage;
+    std::shared_ptr<zo::TextureImage> m_arrowImage;
+    zo::Color m_discColour;
+    zo::Color m_trackColour;
+
+    float m_alphaFactor = 1.0f;
+    int m_layerDisableActive = 0;
+    float m_layerDisableTime = 0.0f;
+    int m_disabledLayer = 0;
+
+    float m_centreX = 0.0f; // HUD pixels
+    float m_centreY = 0.0f;
+    float m_diameter = 0.0f;
+    float m_viewHeight;                               // world units across the disc
+    float m_yaw = 0.0f;                               // the camera's heading
+    Vectormath::Aos::Vector3 m_centre{0.0f, 0.0f, 0.0f}; // the player's car, height 0
+};
+
+} // namespace minimap
+} // namespace velmor
