@@ -34,6 +34,14 @@ public:
     // Asks the power-up in that slot to start or stop; false when it cannot (an empty slot).
     virtual bool ActivatePowerUp(PowerUpID id);
     virtual void DeactivatePowerUp(PowerUpID id);
+    // The AI's questions of a slot: holds a power-up at all; charged and free to start now
+    // (what the AI calls "ready"); its power-up has put its object on the road. All false for
+    // an empty slot.
+    virtual bool HasPowerUp(PowerUpID /*id*/) const { return false; }
+    virtual bool CanActivatePowerUp(PowerUpID /*id*/) const { return false; }
+    virtual bool HasPowerUpBeenDeployed(PowerUpID /*id*/) const { return false; }
+    // Stops every slot at once (a wrecked police car).
+    virtual void CancelAllPowerUps() {}
     // Charges and runs the slots and counts a shutdown down; the driver's controller calls it
     // each physics step while the controller is active.
     virtual void Update(const zo::Timestep& step);
