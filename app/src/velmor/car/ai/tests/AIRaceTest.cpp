@@ -137,5 +137,60 @@ TEST_F(AIRaceTest, ThreeLapsAgainstAScriptedPlayer)
     printf("player travelled %.1f m in %d steps\n", playerLaps.Travelled(), step);
 }
 
+TEST_F(AIRaceTest, StuckCarBacksOutAfterTwoSeconds)
+{
+    const auto driver = race.AddCar(60.0f, 0.0f);
+    ASSERT_TRUE(driver);
+    const auto ai = MakeAI(driver);
+    driver->GetRigidBodyComponent()->EnableKinematic(); // held where it stands
+    // The car model's first step reads the placement as a jump; the next one stands.
+    race.Step(2);
+    ASSERT_EQ(ai->GetStuckTimer(), 0.0f);
+    int steps = 0;
+    while (!ai->IsReversing() && steps < 200)
+    {
+        race.Step();
+        ++steps;
+    }
+    // 61 steps of 33 ms standing are the first to pass 2 s; the reverse pedal is down at once.
+    EXPECT_EQ(steps, 61);
+    EXPECT_FLOAT_EQ(ai->GetInputs()->GetInput(VehicleInputStateComponent::Reverse), 1.0f);
+    // One second of reversing, then the pedal comes up and the count starts again.
+    race.Step(30);
+    EXPECT_TRUE(ai->IsReversing());
+    race.Step(1);
+    EXPECT_FALSE(ai->IsReversing());
+    EXPECT_FLOAT_EQ(ai->GetInputs()->GetInput(VehicleInputStateComponent::Reverse), 0.0f);
+}
+
+TEST_F(AIRaceTest, SteersAroundASlowTrafficCar)
+{
+    const auto driver = race.AddCar(20.0f, 3.0f);
+    ASSERT_TRUE(driver);
+    const auto ai = MakeAI(driver);
+    ai->m_ForkChoiceEnabled = false;
+    const auto& slow = race.manager->GetPool()[0];
+    slow->SetCurrentPath(race.MainPath());
+    slow->SetSpeed(20.0f, 25.0f); // km/h
+    slow->SpawnCar(track::TrackSplineCoordinate(90.0f, 3.0f), track::TrackCarDirection::Forward);
+    bool passed = false;
+    float closest = 1e9f;
+    float sideways = 0.0f;
+    for (int step = 0; step < 600 && !passed; ++step)
+    {
+        race.Step();
+        const Vector3 d = slow->GetVehicleActor()->GetTransformComponent()->GetWorldPosition() - driver->GetCarPosition();
+        if (Vectormath::Aos::length(d) < closest)
+        {
+            closest = Vectormath::Aos::length(d);
+            sideways = std::fabs(driver->GetTrackPositionComponent()->GetSplineOffset() - slow->GetOffset());
+        }
+        passed = driver->GetTrackPositionComponent()->GetMainPathDistance() > slow->GetPathDistance() + 20.0f;
+    }
+    EXPECT_TRUE(passed);
+    // Alongside, the car kept out of the traffic car's lane: its radius and 1.25 m.
+    EXPECT_GT(sideways, slow->GetRadius() + 1.25f);
+}
+
 } // namespace
 } // namespace velmor::car::test
