@@ -102,6 +102,7 @@ public:
     // and must remove themselves before they go, or outlive the driver.
     void AddEventListener(zo::IEventListener* listener);
     void RemoveEventListener(zo::IEventListener* listener);
+    const korvstl::vector<zo::IEventListener*>& GetEventListeners() const { return m_Listeners; }
     // Every listener sees the event, in registration order, whatever the others answer.
     void PostEvent(const zo::Event& event);
 

@@ -10,6 +10,7 @@
 #include "velmor/car/ai/AICarController.h"
 #include "velmor/car/tests/CircuitSupport.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
 
 #include <cstdint>
@@ -42,10 +43,16 @@ public:
         return true;
     }
     void DeactivatePowerUp(powerups::PowerUpID id) override { m_Active.erase(id); }
+    // A power-up that runs out reports its success to its driver, as a hit would.
     void Update(const zo::Timestep& step) override
     {
         for (auto& [id, left] : m_Active)
+        {
+            const bool running = left > 0.0f;
             left -= static_cast<float>(step.m_Milliseconds) / 1000.0f;
+            if (running && left <= 0.0f && GetOwnerDriver())
+                GetOwnerDriver()->PostEvent(powerups::PowerupSuccessEvent(id, false));
+        }
     }
 
     bool m_Refuse = false;
