@@ -8,6 +8,8 @@
 #include "velmor/car/ai/CopAIAction.h"
 #include "velmor/car/ai/CopSpawner.h"
 #include "velmor/car/ai/InterceptorCopAIController.h"
+#include "velmor/car/ai/InterceptorRacerAIController.h"
+#include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "general/components/EventsComponent.h"
 
@@ -152,6 +154,71 @@ TEST_F(ChaseTest, ListenersGoWithTheirOwners)
     cop.reset();
     EXPECT_FALSE(listening(gone));
     EXPECT_TRUE(police->GetEventListeners().empty());
+}
+
+// A pursuit event whose police car is the player's.
+class TestPursuit : public event::InterceptorBaseComponent
+{
+public:
+    bool ChopperShouldLeavePatrol() override { return false; }
+    std::shared_ptr<RaycastDriver> GetCop() const override { return m_Cop; }
+    std::shared_ptr<RaycastDriver> m_Cop;
+};
+
+TEST(PursuitRacer, FleesThePoliceCar)
+{
+    AIRace race(3);
+    if (!race.Ready())
+        GTEST_SKIP() << "the sample data was not built";
+    zo::componentsold::component_ptr<TestPursuit> pursuit(new TestPursuit());
+    pursuit->m_Cop = race.player;
+    pursuit->SetLocalDriver(race.player);
+    pursuit->AddDriver(race.player);
+    event::RaceComponent::SetRaceInProgress(pursuit.get());
+    // The race's driver list is the fixture's; the pursuit only names the police car.
+    race.Place(*race.player, 20.0f, 0.0f);
+    race.player->SetController(std::make_shared<LineFollower>(30.0f, 0.0f));
+    const auto racer = race.AddCar(60.0f, 3.0f);
+    ASSERT_TRUE(racer);
+    auto powerUps = std::make_shared<ReadyPowerUps>();
+    racer->SetPowerUpManager(powerUps);
+    auto ai = std::make_shared<InterceptorRacerAIController>(race.traffic);
+    event::OpponentsComponent::OpponentDescription easy;
+    easy.Difficulty = 0.0f;
+    easy.PowerupTimerMin = 8.0f;
+    easy.PowerupTimerMax = 12.0f;
+    ai->SetOpponentDescription(easy);
+    racer->SetController(ai);
+    LapCounter police(20.0f);
+    LapCounter fleeing(60.0f);
+    float nearest = 1e9f;
+    float farthest = 0.0f;
+    int fastAt = -1;
+    int nitroAt = -1;
+    for (int step = 0; step < 1800; ++step)
+    {
+        if (fastAt < 0 && ai->GetForwardSpeed() > 55.0f * 0.27778f)
+            fastAt = step;
+        race.Step();
+        if (nitroAt < 0 && std::count(powerUps->m_Activated.begin(), powerUps->m_Activated.end(),
+                                      powerups::PowerUpID::Nitro) != 0)
+            nitroAt = step;
+        police.Step(race.player->GetTrackPositionComponent()->GetMainPathDistance());
+        fleeing.Step(racer->GetTrackPositionComponent()->GetMainPathDistance());
+        if (step > 300)
+        {
+            nearest = std::min(nearest, fleeing.Travelled() - police.Travelled());
+            farthest = std::max(farthest, fleeing.Travelled() - police.Travelled());
+        }
+    }
+    // The racer keeps ahead, relaxing before it is out of reach.
+    EXPECT_GT(nearest, 0.0f);
+    EXPECT_LT(farthest, 150.0f);
+    // Its first nitro fired as soon as it was fast enough, wherever the police car was.
+    ASSERT_GE(fastAt, 0);
+    EXPECT_EQ(nitroAt, fastAt);
+    printf("lead %.1f..%.1f m\n", nearest, farthest);
+    event::RaceComponent::SetRaceInProgress(race.race.get());
 }
 
 } // namespace
