@@ -10,6 +10,7 @@
 
 #include "microedition/midp/ReferenceCounted.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace m3g {
@@ -45,6 +46,11 @@ public:
     // with the race scene's own drawing.
     ::m3g::World* GetEffectWorld() const { return m_EffectWorld.get(); }
 
+    // The race clock, milliseconds on the race's time line; the race rules advance it, and a
+    // two-device race nudges it toward the peer's.
+    int32_t GetRaceClock() const { return m_RaceClock; }
+    void SetRaceClock(int32_t milliseconds) { m_RaceClock = milliseconds; }
+
     // While paused, the player's controller leaves the car's inputs alone.
     bool IsPaused() const { return m_Paused; }
     void SetPaused(bool paused) { m_Paused = paused; }
@@ -54,6 +60,7 @@ private:
     std::shared_ptr<VLMScene> m_Scene;
     midp::ReferenceCountedPointer<::m3g::World> m_EffectWorld;
     bool m_Paused = false;
+    int32_t m_RaceClock = 0;
 };
 
 } // namespace layers

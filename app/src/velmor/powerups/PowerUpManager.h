@@ -52,6 +52,8 @@ public:
     float GetDisabledTime() const { return m_DisabledTime; }
     // The slots' states for the car state record.
     virtual void PrepareUpdate(multiplayer::PowerupManagerUpdate& update) const;
+    // The peer's slots from its car state record (the peer's car in a two-device race).
+    virtual void ApplyUpdate(const multiplayer::PowerupManagerUpdate& /*update*/) {}
 
     // The driver whose power-ups these are; set by the driver. Not owned.
     void SetOwnerDriver(car::Driver* driver) { m_OwnerDriver = driver; }
