@@ -51,6 +51,12 @@ public:
     int32_t GetRaceClock() const { return m_RaceClock; }
     void SetRaceClock(int32_t milliseconds) { m_RaceClock = milliseconds; }
 
+    // The white flash over the race (cutscene cuts); the fade itself comes with the race
+    // layer's overlays, so far it is only remembered.
+    void PlayWhiteFlash(float seconds) { m_LastWhiteFlash = seconds; ++m_WhiteFlashes; }
+    float GetLastWhiteFlash() const { return m_LastWhiteFlash; }
+    int32_t GetWhiteFlashCount() const { return m_WhiteFlashes; }
+
     // While paused, the player's controller leaves the car's inputs alone.
     bool IsPaused() const { return m_Paused; }
     void SetPaused(bool paused) { m_Paused = paused; }
@@ -61,6 +67,8 @@ private:
     midp::ReferenceCountedPointer<::m3g::World> m_EffectWorld;
     bool m_Paused = false;
     int32_t m_RaceClock = 0;
+    float m_LastWhiteFlash = 0.0f; // seconds
+    int32_t m_WhiteFlashes = 0;
 };
 
 } // namespace layers
