@@ -7,6 +7,7 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/VehicleInputStateComponent.h"
+#include "velmor/car/ai/AITuning.h"
 #include "velmor/car/ai/BrakeAssistController.h"
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/debug/DebugOptions.h"
@@ -38,15 +39,7 @@ namespace {
 constexpr float kKphToMs = 0.27778f;
 constexpr float kPedalRate = 128.0f; // level units per second: a pedal change is one step
 
-float Seconds(const zo::Timestep& step)
-{
-    return static_cast<float>(step.m_Milliseconds) / 1000.0f;
-}
 
-float Blend(float easy, float hard, float d)
-{
-    return easy + (hard - easy) * d;
-}
 
 // The three timer generators, each shared by every AI controller and seeded from the clock
 // seed on first use.
@@ -117,8 +110,8 @@ void AICarController::SetDifficulty(float d)
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
     m_Difficulty = d;
     m_RubberBanding.SetDifficulty(d);
-    m_MaxNitroWaitTime = Blend(t.AIMaxNitroWaitTimeEasy, t.AIMaxNitroWaitTimeHard, d);
-    m_MaxPowerUpWaitTime = Blend(t.AIMaxPowerupWaitTimeEasy, t.AIMaxPowerupWaitTimeHard, d);
+    m_MaxNitroWaitTime = BlendByDifficulty(t.AIMaxNitroWaitTimeEasy, t.AIMaxNitroWaitTimeHard, d);
+    m_MaxPowerUpWaitTime = BlendByDifficulty(t.AIMaxPowerupWaitTimeEasy, t.AIMaxPowerupWaitTimeHard, d);
 }
 
 void AICarController::SetOpponentDescription(const event::OpponentsComponent::OpponentDescription& description)
@@ -136,7 +129,7 @@ void AICarController::SetCorneringSpeedScale(float s)
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
     m_CorneringSpeedScale = s;
     if (m_BrakeAssist)
-        m_BrakeAssist->m_CorneringScale = Blend(t.AIBrakeAssistMinScale, t.AIBrakeAssistMaxScale, s);
+        m_BrakeAssist->m_CorneringScale = BlendByDifficulty(t.AIBrakeAssistMinScale, t.AIBrakeAssistMaxScale, s);
 }
 
 void AICarController::SetAccelerationPosition(float p)
@@ -306,7 +299,7 @@ void AICarController::OnUpdate(const zo::Timestep& step)
     using Input = VehicleInputStateComponent;
     if (!m_Inputs || !m_Car)
         return;
-    const float dt = Seconds(step);
+    const float dt = StepSeconds(step);
     if (!IsActive())
     {
         if (m_Stop)
@@ -492,7 +485,7 @@ void AICarController::OnUpdateNitro(const zo::Timestep& step)
         m_NitroFired = false;
     }
     if (ShouldUpdateNitroTimer())
-        m_NitroTimer -= Seconds(step);
+        m_NitroTimer -= StepSeconds(step);
     if (m_NitroTimer < 0.0f && GetForwardSpeed() > debug::Tweaks::GetInstance()->AIMinNitroSpeedKPH * kKphToMs &&
         ShouldUseNitro() && m_PowerUpManager->ActivatePowerUp(powerups::PowerUpID::Nitro))
         m_NitroFired = true;
@@ -503,7 +496,7 @@ void AICarController::OnUpdateStuckAction(const zo::Timestep& step)
     if (!m_StuckRecoveryEnabled)
         return;
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
-    const float dt = Seconds(step);
+    const float dt = StepSeconds(step);
     if (m_Reversing)
     {
         m_StuckTimer -= dt;

@@ -7,6 +7,7 @@
 
 #include "general/math/PerlinNoise.h"
 #include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/ai/AITuning.h"
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
@@ -59,7 +60,7 @@ void AICarController::OnUpdateBranchPrediction(const zo::Timestep& step)
         RecomputeForkBias(*node);
         m_LastPathNode = node.get();
     }
-    const float dt = static_cast<float>(step.m_Milliseconds) / 1000.0f;
+    const float dt = StepSeconds(step);
     const float offset = m_TrackPosition->GetSplineOffset();
     if (m_ForkBias > 0 && offset < 2.0f)
         m_SteeringAssist->m_TargetLateralOffset += 5.0f * dt;
@@ -268,7 +269,7 @@ bool AICarController::GetNearestRacerCollisionForOffset(float x, CollisionInfo& 
 void AICarController::OnUpdateLateralOffsetNoise(const zo::Timestep& step)
 {
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
-    const float dt = static_cast<float>(step.m_Milliseconds) / 1000.0f;
+    const float dt = StepSeconds(step);
     const track::TrackSplinePointInfo& at = m_TrackPosition->GetSplinePoint();
     const float l = at.minimumRoadWidth;
     const float r = at.maximumRoadWidth;

@@ -2,6 +2,7 @@
 
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/ai/AITuning.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/PathComponent.h"
@@ -32,7 +33,7 @@ BrakeAssistController::BrakeAssistController(
 
 void BrakeAssistController::Update(const zo::Timestep& step)
 {
-    const float dt = static_cast<float>(step.m_Milliseconds) / 1000.0f;
+    const float dt = StepSeconds(step);
     m_BrakeLevel = MoveTowards(m_BrakeLevel, m_BrakeTarget, m_BrakeRate, dt);
     if (!m_Car)
         return;

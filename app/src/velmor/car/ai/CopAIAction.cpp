@@ -3,6 +3,7 @@
 #include "general/math/PerlinNoise.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/car/ai/AITuning.h"
 #include "velmor/car/ai/CopAIActionManager.h"
 #include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/debug/Tweaks.h"
@@ -19,10 +20,6 @@ namespace {
 
 using powerups::PowerUpID;
 
-float Blend(float easy, float hard, float d)
-{
-    return easy + (hard - easy) * d;
-}
 
 float Sign(float x)
 {
@@ -53,7 +50,7 @@ void CopAIAction::Start()
 
 void CopAIAction::Update(const zo::Timestep& step)
 {
-    const float dt = static_cast<float>(step.m_Milliseconds) / 1000.0f;
+    const float dt = StepSeconds(step);
     m_ElapsedTime += dt;
     if (OnUpdate(dt))
         m_State = Finished;
@@ -162,7 +159,7 @@ float BashCopAIAction::OnCalculateRubberBandingOffset()
 void SpikeStripCopAIAction::OnSetDifficulty(float d)
 {
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
-    m_Lead = Blend(t.AICopActionsSpikeStripEasyRubberBandingOffset, t.AICopActionsSpikeStripHardRubberBandingOffset, d);
+    m_Lead = BlendByDifficulty(t.AICopActionsSpikeStripEasyRubberBandingOffset, t.AICopActionsSpikeStripHardRubberBandingOffset, d);
 }
 
 bool SpikeStripCopAIAction::OnCanStart()
@@ -222,7 +219,7 @@ void RoadblockCopAIAction::OnSetDifficulty(float d)
 {
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
     m_DistanceBehind =
-        Blend(t.AICopActionsRoadblockEasyRubberBandingOffset, t.AICopActionsRoadblockHardRubberBandingOffset, d);
+        BlendByDifficulty(t.AICopActionsRoadblockEasyRubberBandingOffset, t.AICopActionsRoadblockHardRubberBandingOffset, d);
 }
 
 bool RoadblockCopAIAction::OnCanStart()
@@ -266,7 +263,7 @@ void EMPCopAIAction::StopListening()
 void EMPCopAIAction::OnSetDifficulty(float d)
 {
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
-    m_DistanceBehind = Blend(t.AICopActionsEMPEasyRubberBandingOffset, t.AICopActionsEMPHardRubberBandingOffset, d);
+    m_DistanceBehind = BlendByDifficulty(t.AICopActionsEMPEasyRubberBandingOffset, t.AICopActionsEMPHardRubberBandingOffset, d);
 }
 
 bool EMPCopAIAction::OnCanStart()
@@ -320,8 +317,8 @@ bool EMPCopAIAction::OnCalculateLateralOffsetPreTraffic(float& out)
 void BlockCopAIAction::OnSetDifficulty(float d)
 {
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
-    m_Lead = Blend(t.AICopActionsBlockEasyRubberBandingOffset, t.AICopActionsBlockHardRubberBandingOffset, d);
-    m_Length = Blend(t.AICopActionsBlockEasyLength, t.AICopActionsBlockHardLength, d);
+    m_Lead = BlendByDifficulty(t.AICopActionsBlockEasyRubberBandingOffset, t.AICopActionsBlockHardRubberBandingOffset, d);
+    m_Length = BlendByDifficulty(t.AICopActionsBlockEasyLength, t.AICopActionsBlockHardLength, d);
 }
 
 bool BlockCopAIAction::OnCalculateLateralOffsetPreTraffic(float& out)

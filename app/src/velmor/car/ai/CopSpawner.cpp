@@ -5,6 +5,7 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/AITuning.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -88,7 +89,7 @@ void CopSpawner::SpawnCop(const RaycastDriver& racer)
 
 void CopSpawner::UpdateCop(const zo::Timestep& step, const RaycastDriver& racer)
 {
-    const float dt = static_cast<float>(step.m_Milliseconds) / 1000.0f;
+    const float dt = StepSeconds(step);
     switch (m_State)
     {
     case RespawnPending:

@@ -3,6 +3,7 @@
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/car/ai/AITuning.h"
 #include "velmor/car/ai/BrakeAssistController.h"
 #include "velmor/car/ai/CopAIAction.h"
 #include "velmor/car/ai/SteeringAssistController.h"
@@ -18,11 +19,6 @@ namespace velmor {
 namespace car {
 
 namespace {
-
-float Blend(float easy, float hard, float d)
-{
-    return easy + (hard - easy) * d;
-}
 
 bool IsBoosting(const Driver& driver)
 {
@@ -60,14 +56,14 @@ void InterceptorCopAIController::SetDifficulty(float d)
 void InterceptorCopAIController::SetActionWeights(float d)
 {
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
-    m_ActionManager.SetActionWeight(Pursue, Blend(t.AICopActionsWeightsPursueEasy, t.AICopActionsWeightsPursueHard, d));
-    m_ActionManager.SetActionWeight(Bash, Blend(t.AICopActionsWeightsBashEasy, t.AICopActionsWeightsBashHard, d));
+    m_ActionManager.SetActionWeight(Pursue, BlendByDifficulty(t.AICopActionsWeightsPursueEasy, t.AICopActionsWeightsPursueHard, d));
+    m_ActionManager.SetActionWeight(Bash, BlendByDifficulty(t.AICopActionsWeightsBashEasy, t.AICopActionsWeightsBashHard, d));
     m_ActionManager.SetActionWeight(
-        SpikeStrip, Blend(t.AICopActionsWeightsSpikeStripEasy, t.AICopActionsWeightsSpikeStripHard, d));
+        SpikeStrip, BlendByDifficulty(t.AICopActionsWeightsSpikeStripEasy, t.AICopActionsWeightsSpikeStripHard, d));
     m_ActionManager.SetActionWeight(Roadblock,
-                                    Blend(t.AICopActionsWeightsRoadblockEasy, t.AICopActionsWeightsRoadblockHard, d));
-    m_ActionManager.SetActionWeight(EMP, Blend(t.AICopActionsWeightsEMPEasy, t.AICopActionsWeightsEMPHard, d));
-    m_ActionManager.SetActionWeight(Block, Blend(t.AICopActionsWeightsBlockEasy, t.AICopActionsWeightsBlockHard, d));
+                                    BlendByDifficulty(t.AICopActionsWeightsRoadblockEasy, t.AICopActionsWeightsRoadblockHard, d));
+    m_ActionManager.SetActionWeight(EMP, BlendByDifficulty(t.AICopActionsWeightsEMPEasy, t.AICopActionsWeightsEMPHard, d));
+    m_ActionManager.SetActionWeight(Block, BlendByDifficulty(t.AICopActionsWeightsBlockEasy, t.AICopActionsWeightsBlockHard, d));
 }
 
 float InterceptorCopAIController::CalculateSignedDistanceToTarget()

@@ -5,6 +5,7 @@
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/car/ai/AITuning.h"
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
@@ -31,10 +32,6 @@ namespace {
 using powerups::PowerUpID;
 constexpr float kKphToMs = 0.27778f;
 
-float Blend(float easy, float hard, float d)
-{
-    return easy + (hard - easy) * d;
-}
 
 Korv::StdC::RandomLinearCongruential& RoadblockRandom()
 {
@@ -57,20 +54,20 @@ void InterceptorRacerAIController::SetDifficulty(float d)
 {
     AICarController::SetDifficulty(d);
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
-    m_PanicDistance = Blend(t.AIRacerRubberbandingEasyPanicDistance, t.AIRacerRubberbandingHardPanicDistance, d);
-    m_MatchDistance = Blend(t.AIRacerRubberbandingEasyMatchDistance, t.AIRacerRubberbandingHardMatchDistance, d);
-    m_RelaxDistance = Blend(t.AIRacerRubberbandingEasyRelaxDistance, t.AIRacerRubberbandingHardRelaxDistance, d);
+    m_PanicDistance = BlendByDifficulty(t.AIRacerRubberbandingEasyPanicDistance, t.AIRacerRubberbandingHardPanicDistance, d);
+    m_MatchDistance = BlendByDifficulty(t.AIRacerRubberbandingEasyMatchDistance, t.AIRacerRubberbandingHardMatchDistance, d);
+    m_RelaxDistance = BlendByDifficulty(t.AIRacerRubberbandingEasyRelaxDistance, t.AIRacerRubberbandingHardRelaxDistance, d);
     m_RelaxSpeedScale =
-        Blend(t.AIRacerRubberbandingEasyRelaxSpeedScale, t.AIRacerRubberbandingHardRelaxSpeedScale, d);
-    m_MinimumSpeed = Blend(t.AIRacerRubberbandingEasyMinSpeedKPH, t.AIRacerRubberbandingHardMinSpeedKPH, d);
-    m_SpeedLimitNoiseStrength = Blend(t.AIRacerRubberbandingEasySpeedLimitNoiseStrengthKPH,
+        BlendByDifficulty(t.AIRacerRubberbandingEasyRelaxSpeedScale, t.AIRacerRubberbandingHardRelaxSpeedScale, d);
+    m_MinimumSpeed = BlendByDifficulty(t.AIRacerRubberbandingEasyMinSpeedKPH, t.AIRacerRubberbandingHardMinSpeedKPH, d);
+    m_SpeedLimitNoiseStrength = BlendByDifficulty(t.AIRacerRubberbandingEasySpeedLimitNoiseStrengthKPH,
                                       t.AIRacerRubberbandingHardSpeedLimitNoiseStrengthKPH, d);
     m_BehindAcceleration =
-        Blend(t.AIRacerRubberbandingEasyBehindAcceleration, t.AIRacerRubberbandingHardBehindAcceleration, d);
+        BlendByDifficulty(t.AIRacerRubberbandingEasyBehindAcceleration, t.AIRacerRubberbandingHardBehindAcceleration, d);
     m_PanicAcceleration =
-        Blend(t.AIRacerRubberbandingEasyPanicAcceleration, t.AIRacerRubberbandingHardPanicAcceleration, d);
-    m_RoadblockEvadeChance = Blend(t.AIRacerRoadblockAvoidChanceEasy, t.AIRacerRoadblockAvoidChanceHard, d);
-    SetMaxNitroWaitTime(Blend(t.AIRacerMaxNitroWaitTimeEasy, t.AIRacerMaxNitroWaitTimeHard, d));
+        BlendByDifficulty(t.AIRacerRubberbandingEasyPanicAcceleration, t.AIRacerRubberbandingHardPanicAcceleration, d);
+    m_RoadblockEvadeChance = BlendByDifficulty(t.AIRacerRoadblockAvoidChanceEasy, t.AIRacerRoadblockAvoidChanceHard, d);
+    SetMaxNitroWaitTime(BlendByDifficulty(t.AIRacerMaxNitroWaitTimeEasy, t.AIRacerMaxNitroWaitTimeHard, d));
 }
 
 event::InterceptorBaseComponent* InterceptorRacerAIController::GetInterceptorEvent()
@@ -120,7 +117,7 @@ void InterceptorRacerAIController::OnUpdateRubberBanding(const zo::Timestep& ste
     const float top = m_Car->GetEngine() ? m_Car->GetEngine()->GetScaledMaxSpeed() : 0.0f;
     const bool boosting = m_PowerUpManager && (m_PowerUpManager->IsPowerUpActive(PowerUpID::Nitro) ||
                                                m_PowerUpManager->IsPowerUpActive(PowerUpID::Overdrive));
-    m_NoiseTime += static_cast<float>(step.m_Milliseconds) / 1000.0f;
+    m_NoiseTime += StepSeconds(step);
     const Flight flight =
         CalculateFlight(d, target->GetSpeed(), top, general::math::PerlinNoise::Noise1(m_NoiseTime), boosting);
     const float relax = std::clamp((d - m_MatchDistance) / (m_RelaxDistance - m_MatchDistance), 0.0f, 1.0f);

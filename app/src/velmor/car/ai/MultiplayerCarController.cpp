@@ -8,6 +8,7 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastCarSimulator.h"
 #include "velmor/car/VehicleInputStateComponent.h"
+#include "velmor/car/ai/AITuning.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
@@ -210,7 +211,7 @@ void MultiplayerCarController::OnUpdate(const zo::Timestep& step)
     layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
     if (settings.clockAdjustment && layer && m_AverageLag < -float(settings.lagThreshold))
     {
-        m_AheadTime += float(step.m_Milliseconds) / 1000.0f;
+        m_AheadTime += StepSeconds(step);
         if (m_AheadTime > settings.aheadTimeLimit)
         {
             const float nudge = settings.clockStepFactor * float(settings.lagThreshold);

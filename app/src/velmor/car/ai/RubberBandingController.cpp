@@ -1,5 +1,6 @@
 #include "velmor/car/ai/RubberBandingController.h"
 
+#include "velmor/car/ai/AITuning.h"
 #include "velmor/debug/Tweaks.h"
 
 #include <algorithm>
@@ -7,15 +8,6 @@
 
 namespace velmor {
 namespace car {
-
-namespace {
-
-float Blend(float easy, float hard, float d)
-{
-    return easy + (hard - easy) * d;
-}
-
-} // namespace
 
 RubberBandingController::RubberBandingController()
 {
@@ -26,14 +18,14 @@ void RubberBandingController::SetDifficulty(float d)
 {
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
     m_Difficulty = d;
-    m_RelaxSpeedMin = Blend(t.AIRubberbandingEasyRelaxSpeedMin, t.AIRubberbandingHardRelaxSpeedMin, d);
-    m_RelaxSpeedMax = Blend(t.AIRubberbandingEasyRelaxSpeedMax, t.AIRubberbandingHardRelaxSpeedMax, d);
-    m_RelaxDistanceMin = Blend(t.AIRubberbandingEasyRelaxDistMin, t.AIRubberbandingHardRelaxDistMin, d);
-    m_RelaxDistanceMax = Blend(t.AIRubberbandingEasyRelaxDistMax, t.AIRubberbandingHardRelaxDistMax, d);
-    m_PanicSpeedMin = Blend(t.AIRubberbandingEasyPanicSpeedMin, t.AIRubberbandingHardPanicSpeedMin, d);
-    m_PanicSpeedMax = Blend(t.AIRubberbandingEasyPanicSpeedMax, t.AIRubberbandingHardPanicSpeedMax, d);
-    m_PanicDistanceMin = Blend(t.AIRubberbandingEasyPanicDistMin, t.AIRubberbandingHardPanicDistMin, d);
-    m_PanicDistanceMax = Blend(t.AIRubberbandingEasyPanicDistMax, t.AIRubberbandingHardPanicDistMax, d);
+    m_RelaxSpeedMin = BlendByDifficulty(t.AIRubberbandingEasyRelaxSpeedMin, t.AIRubberbandingHardRelaxSpeedMin, d);
+    m_RelaxSpeedMax = BlendByDifficulty(t.AIRubberbandingEasyRelaxSpeedMax, t.AIRubberbandingHardRelaxSpeedMax, d);
+    m_RelaxDistanceMin = BlendByDifficulty(t.AIRubberbandingEasyRelaxDistMin, t.AIRubberbandingHardRelaxDistMin, d);
+    m_RelaxDistanceMax = BlendByDifficulty(t.AIRubberbandingEasyRelaxDistMax, t.AIRubberbandingHardRelaxDistMax, d);
+    m_PanicSpeedMin = BlendByDifficulty(t.AIRubberbandingEasyPanicSpeedMin, t.AIRubberbandingHardPanicSpeedMin, d);
+    m_PanicSpeedMax = BlendByDifficulty(t.AIRubberbandingEasyPanicSpeedMax, t.AIRubberbandingHardPanicSpeedMax, d);
+    m_PanicDistanceMin = BlendByDifficulty(t.AIRubberbandingEasyPanicDistMin, t.AIRubberbandingHardPanicDistMin, d);
+    m_PanicDistanceMax = BlendByDifficulty(t.AIRubberbandingEasyPanicDistMax, t.AIRubberbandingHardPanicDistMax, d);
 }
 
 bool RubberBandingController::BandPosition(float x, float& u) const

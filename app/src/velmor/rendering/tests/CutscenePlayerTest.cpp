@@ -84,15 +84,27 @@ TEST(CutscenePlayer, NumbersInCommands)
         EXPECT_FLOAT_EQ(CutscenePlayer::ReadNumber(c.text, c.from), c.value) << zo::StringToStdString(c.text);
 }
 
-TEST(CutscenePlayer, CommandsOfTheAnimation)
+// The player over the sample circuit's race scene, with its race layer.
+class CutsceneOnCircuit : public ::testing::Test
 {
-    traffic::test::Circuit circuit(0);
-    if (!circuit.Ready())
-        GTEST_SKIP() << "the sample data was not built";
-    layers::RaceLayer layer(circuit.scene);
+protected:
+    void SetUp() override
+    {
+        if (!circuit.Ready())
+            GTEST_SKIP() << "the sample data was not built";
+        layer = std::make_unique<layers::RaceLayer>(circuit.scene);
+        player = CutscenePlayer::Create(scene.root, scene.data, u"Look_at", u"Look_from");
+        ASSERT_TRUE(player);
+    }
+
+    traffic::test::Circuit circuit{0};
+    std::unique_ptr<layers::RaceLayer> layer;
     Scene scene;
-    auto player = CutscenePlayer::Create(scene.root, scene.data, u"Look_at", u"Look_from");
-    ASSERT_TRUE(player);
+    std::shared_ptr<CutscenePlayer> player;
+};
+
+TEST_F(CutsceneOnCircuit, CommandsOfTheAnimation)
+{
     player->StartCutscene(u"intro");
     EXPECT_NEAR(player->GetAnimationTimeRemaining(), 1.0f, 0.05f);
 
@@ -115,8 +127,8 @@ TEST(CutscenePlayer, CommandsOfTheAnimation)
     EXPECT_EQ(snap[12], 1040);
     EXPECT_EQ(snap.back(), -1);
     // Only "flash:" at a trigger's start flashes, for its milliseconds.
-    EXPECT_EQ(layer.GetWhiteFlashCount(), 1);
-    EXPECT_FLOAT_EQ(layer.GetLastWhiteFlash(), 0.25f);
+    EXPECT_EQ(layer->GetWhiteFlashCount(), 1);
+    EXPECT_FLOAT_EQ(layer->GetLastWhiteFlash(), 0.25f);
     player->Update(80.0f);
     EXPECT_FLOAT_EQ(player->GetAnimationTimeRemaining(), 0.0f);
     // The camera stands at the rig's eye and looks at its target.
@@ -149,15 +161,8 @@ TEST(CutscenePlayer, WindowCommandsByProgress)
     EXPECT_EQ(player->GetSnapTime(), 600);
 }
 
-TEST(CutscenePlayer, CarsFollowTheirLocatorAndLeaveAtTheLaunchSpeed)
+TEST_F(CutsceneOnCircuit, CarsFollowTheirLocatorAndLeaveAtTheLaunchSpeed)
 {
-    traffic::test::Circuit circuit(0);
-    if (!circuit.Ready())
-        GTEST_SKIP() << "the sample data was not built";
-    layers::RaceLayer layer(circuit.scene);
-    Scene scene;
-    auto player = CutscenePlayer::Create(scene.root, scene.data, u"Look_at", u"Look_from");
-    ASSERT_TRUE(player);
     EXPECT_FALSE(player->AddAnimatingCar(circuit.player, u"car_9"));
     EXPECT_EQ(player->GetAnimatingCarCount(), 0u);
     circuit.player->m_FlipHandling = car::RaycastDriver::kFlipReset;
