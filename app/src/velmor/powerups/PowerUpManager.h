@@ -34,11 +34,11 @@ public:
     // Asks the power-up in that slot to start or stop; false when it cannot (an empty slot).
     virtual bool ActivatePowerUp(PowerUpID id);
     virtual void DeactivatePowerUp(PowerUpID id);
-    // The AI's questions of a slot: holds a power-up at all; charged and free to start now
-    // (what the AI calls "ready"); its power-up has put its object on the road. All false for
-    // an empty slot.
+    // The AI's questions of a slot: holds a power-up at all; may be started now; is charged
+    // and ready; its power-up has put its object on the road. All false for an empty slot.
     virtual bool HasPowerUp(PowerUpID /*id*/) const { return false; }
-    virtual bool CanActivatePowerUp(PowerUpID /*id*/) const { return false; }
+    virtual bool CanPowerUpBeActivated(PowerUpID /*id*/) const { return false; }
+    virtual bool IsPowerUpReady(PowerUpID /*id*/) const { return false; }
     virtual bool HasPowerUpBeenDeployed(PowerUpID /*id*/) const { return false; }
     // Stops every slot at once (a wrecked police car).
     virtual void CancelAllPowerUps() {}

@@ -30,7 +30,7 @@ float Sign(float x)
 bool Ready(const InterceptorCopAIController& cop, PowerUpID id)
 {
     const auto& manager = cop.GetPowerUpManager();
-    return manager && manager->CanActivatePowerUp(id) && !manager->IsPowerUpActive(id);
+    return manager && manager->CanPowerUpBeActivated(id) && !manager->IsPowerUpActive(id);
 }
 
 bool Activate(const InterceptorCopAIController& cop, PowerUpID id)

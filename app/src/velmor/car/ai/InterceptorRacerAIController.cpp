@@ -171,16 +171,16 @@ void InterceptorRacerAIController::OnUsePowerup()
     const bool inJammerRange = distance * distance < t.JammerRadiusSquared;
     const auto& theirs = cop->GetPowerUpManager();
     if (theirs && theirs->HasPowerUp(PowerUpID::EMP) && theirs->IsPowerUpActive(PowerUpID::EMP) && inJammerRange &&
-        own.CanActivatePowerUp(PowerUpID::Jammer))
+        own.IsPowerUpReady(PowerUpID::Jammer))
         own.ActivatePowerUp(PowerUpID::Jammer);
     else if (track::SpecialObjectManager::Get().ArePowerUpsActive(PowerUpID::Roadblock) &&
-             own.CanActivatePowerUp(PowerUpID::Overdrive))
+             own.IsPowerUpReady(PowerUpID::Overdrive))
         own.ActivatePowerUp(PowerUpID::Overdrive);
     else if (GetForwardSpeed() > t.AIRacerOilSlickMinSpeed && -t.AIRacerOilMaxDistanceAhead < distance &&
              distance < -t.AIRacerOilMinDistanceAhead && std::fabs(lateral) < t.AIRacerOilMaxLateralDistance &&
-             own.CanActivatePowerUp(PowerUpID::OilSlick))
+             own.IsPowerUpReady(PowerUpID::OilSlick))
         own.ActivatePowerUp(PowerUpID::OilSlick);
-    else if (inJammerRange && own.CanActivatePowerUp(PowerUpID::Jammer))
+    else if (inJammerRange && own.IsPowerUpReady(PowerUpID::Jammer))
         own.ActivatePowerUp(PowerUpID::Jammer);
     else
         own.ActivatePowerUp(PowerUpID::Overdrive); // refused when not ready

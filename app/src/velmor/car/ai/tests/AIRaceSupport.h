@@ -27,7 +27,8 @@ class ReadyPowerUps : public powerups::PowerUpManager
 {
 public:
     bool HasPowerUp(powerups::PowerUpID) const override { return true; }
-    bool CanActivatePowerUp(powerups::PowerUpID id) const override { return !m_Refuse && !IsPowerUpActive(id); }
+    bool CanPowerUpBeActivated(powerups::PowerUpID id) const override { return !m_Refuse && !IsPowerUpActive(id); }
+    bool IsPowerUpReady(powerups::PowerUpID id) const override { return CanPowerUpBeActivated(id); }
     bool HasPowerUpBeenDeployed(powerups::PowerUpID id) const override { return m_Active.count(id) != 0; }
     bool IsPowerUpActive(powerups::PowerUpID id) const override
     {
