@@ -31,6 +31,17 @@ BrakeAssistController::BrakeAssistController(
 {
 }
 
+float BrakeAssistController::GetAllowedSpeed(float radius) const
+{
+    if (radius == 0.0f || !m_Car)
+        return m_SpeedLimit;
+    // The tyre force is asked at the angle in radians, though the car model reads its friction
+    // curve in degrees: the AI's cornering speeds were tuned with this mix.
+    const float theta = m_Car->GetMaxTyreForceSteeringAngle();
+    const float force = m_Car->GetMaxTyreForce(theta);
+    return std::min(m_SpeedLimit, std::sqrt(std::fabs(radius) * force * m_CorneringScale * std::cos(theta)));
+}
+
 void BrakeAssistController::Update(const zo::Timestep& step)
 {
     const float dt = StepSeconds(step);
@@ -62,15 +73,7 @@ void BrakeAssistController::Update(const zo::Timestep& step)
         Release();
         return;
     }
-    float allowed = m_SpeedLimit;
-    if (radius != 0.0f)
-    {
-        // The tyre force is asked at the angle in radians, though the car model reads its
-        // friction curve in degrees: the AI's cornering speeds were tuned with this mix.
-        const float theta = m_Car->GetMaxTyreForceSteeringAngle();
-        const float force = m_Car->GetMaxTyreForce(theta);
-        allowed = std::min(m_SpeedLimit, std::sqrt(std::fabs(radius) * force * m_CorneringScale * std::cos(theta)));
-    }
+    const float allowed = GetAllowedSpeed(radius);
 
     // Every pass starts from the present speed; only the drag term takes the last estimate.
     zo::componentsold::component_ptr<physics::RigidBodyComponent> body;

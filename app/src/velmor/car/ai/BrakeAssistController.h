@@ -26,6 +26,9 @@ public:
                           int direction);
 
     void Update(const zo::Timestep& step);
+    // The speed a corner of that radius allows (m/s), within the speed limit; the limit on a
+    // straight (radius 0).
+    float GetAllowedSpeed(float cornerRadius) const;
 
     // The speed the car must stay under, m/s; below 0 the next update takes the engine's
     // scaled top speed. Lowered to 40 while the AI pulls over.

@@ -1,10 +1,11 @@
 // A headless race on the sample circuit: the physics, eight race cars, seven traffic cars and
 // the police helicopter, in substeps per second. The race with eight AI racers is measured
 // against the same race with eight cars on a plain line-following controller (the baseline);
-// both run in one process, alternated by the benchmark's repetitions. The AI's own cost is
-// measured alone as AI steps (one controller's substep) per millisecond.
+// both run in one process, one after the other in each round. The AI's own cost is measured
+// alone as AI steps (one controller's substep) per millisecond. Rounds alternate the two races;
+// quote the medians of a Release build:
 //
-//   build/bin/velmor_car_ai_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   for i in 1 2 3 4 5; do build-release/bin/velmor_car_ai_bench --benchmark_min_time=2; done
 
 #include "../tests/AIRaceSupport.h"
 

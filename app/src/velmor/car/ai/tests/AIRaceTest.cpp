@@ -4,6 +4,7 @@
 
 #include "AIRaceSupport.h"
 
+#include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/ai/BrakeAssistController.h"
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/track/PathComponent.h"
@@ -126,6 +127,7 @@ TEST_F(AIRaceTest, ThreeLapsAgainstAScriptedPlayer)
         EXPECT_GE(r.lowestThrottle, 1.0f - relaxMost - 1e-4f) << i;
         EXPECT_LT(r.lowestThrottle, 1.0f - relaxMost / 2) << i;
         EXPECT_LE(r.highestThrottle, 1.0f + panicMost + 1e-4f) << i;
+        EXPECT_GT(r.highestThrottle, 1.0f) << i; // the throttle goes above 1 while catching up
         // Nitro and power-ups fired on their timers.
         EXPECT_NE(std::count(r.powerUps->m_Activated.begin(), r.powerUps->m_Activated.end(), powerups::PowerUpID::Nitro),
                   0)
@@ -135,6 +137,26 @@ TEST_F(AIRaceTest, ThreeLapsAgainstAScriptedPlayer)
                r.powerUps->m_Activated.size());
     }
     printf("player travelled %.1f m in %d steps\n", playerLaps.Travelled(), step);
+}
+
+TEST_F(AIRaceTest, CornerSpeedTakesTheTyreForceAtTheAngleInRadians)
+{
+    const auto driver = race.AddCar(60.0f, 0.0f);
+    ASSERT_TRUE(driver);
+    const auto ai = MakeAI(driver);
+    BrakeAssistController& brake = *ai->GetBrakeAssist();
+    const RaycastCarComponent& car = *driver->GetCar();
+    brake.m_SpeedLimit = 1000.0f;
+    brake.m_CorneringScale = 10.0f;
+    const float theta = car.GetMaxTyreForceSteeringAngle();
+    // Read in degrees the curve gives another force: the pin below tells the two apart.
+    ASSERT_NE(car.GetMaxTyreForce(theta), car.GetMaxTyreForce(theta * 57.29578f));
+    const float asWritten = std::sqrt(95.0f * car.GetMaxTyreForce(theta) * 10.0f * std::cos(theta));
+    EXPECT_FLOAT_EQ(brake.GetAllowedSpeed(95.0f), asWritten);
+    EXPECT_FLOAT_EQ(brake.GetAllowedSpeed(-95.0f), asWritten);
+    EXPECT_FLOAT_EQ(brake.GetAllowedSpeed(0.0f), 1000.0f);
+    brake.m_SpeedLimit = 40.0f;
+    EXPECT_FLOAT_EQ(brake.GetAllowedSpeed(95.0f), std::min(40.0f, asWritten));
 }
 
 TEST_F(AIRaceTest, StuckCarBacksOutAfterTwoSeconds)
