@@ -2,7 +2,8 @@
 // The engine application the program runs until the game's own exists: the screen cleared to
 // one colour under the engine's debug overlays, the career editor in the debug menu, and the
 // program's debug-menu commands ("--debug", "--debug-dump") run once the engine has made its
-// items, before the first frame.
+// items, before the first frame. The screens answer the host timeline's named steps, and a
+// screen of the table may be shown from the start ("--screen").
 //
 // Main thread.
 
@@ -23,6 +24,7 @@ public:
         uint32_t colour = 0x1E6FD9; // 0xRRGGBB
         std::vector<std::string> debugCommands; // "<path>" or "<path>=<value>", in order
         bool debugDump = false;                 // the registry to standard output
+        int32_t screen = 0;                     // the screen shown at the start; 0 none
     };
 
     // Set before the shell starts; the application made later reads them.
@@ -40,6 +42,8 @@ public:
 private:
     // False when a command failed (the run then ends with exit code 2).
     bool RunDebugCommands();
+    // False when the screen cannot be built (the run then ends with exit code 2).
+    bool ShowStartScreen();
 };
 
 } // namespace VELMOR

@@ -52,7 +52,7 @@ void PrintUsage(std::FILE* out)
     std::fprintf(out,
         "usage: velmor [--window] [--gles2] [--frames N] [--output DIR] [--timeline FILE] [--size WxH]\n"
         "              [--colour RRGGBB] [--debug PATH[=VALUE]]... [--debug-dump]\n"
-        "              [--backend URL] [--backend-ca FILE]\n"
+        "              [--backend URL] [--backend-ca FILE] [--screen N]\n"
         "  --window         open a window (mouse = touch, arrows = tilt, close = quit)\n"
         "  --gles2          draw with an OpenGL ES 2.0 context (generated shaders) instead of 1.1\n"
         "  --frames N       frames to run, 0 for no limit (headless default %llu; window: no limit)\n"
@@ -67,6 +67,8 @@ void PrintUsage(std::FILE* out)
         "  --backend URL    the services' backend director (https only; none by default, so\n"
         "                   nothing is sent), for example a tools/fakebackend on 127.0.0.1\n"
         "  --backend-ca FILE  the only certificates the services trust (PEM)\n"
+        "  --screen N       start on screen N of the screen table (a stand-in panel while its\n"
+        "                   screen is not built); timelines wait for screens and tap their names\n"
         "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
         static_cast<unsigned long long>(kDefaultHeadlessFrames));
 }
@@ -150,6 +152,8 @@ int main(int argc, char** argv)
             plat::Bundle::setInfoOverride(TesselNetworkSettings::kDirectorUrlKey, plat::Value::string(value));
         else if (option == "--backend-ca" && *value != '\0')
             plat::Bundle::setInfoOverride(TesselNetworkSettings::kCAFileKey, plat::Value::string(value));
+        else if (option == "--screen" && ParseNumber(value, number) && number > 0 && number <= INT_MAX)
+            options.screen = static_cast<int32_t>(number);
         else if (option == "--size" && ParseSize(value, config.width, config.height))
         {
         }

@@ -1,5 +1,6 @@
 // The test car's looks: its model file with a mesh at every node path a car prefab may use, the
-// shadow patch, the locked-car and blurred-wheel textures, and the description of the car prefab
+// shadow patch, the boost effect models (their animation data are records beside them), the
+// locked-car and blurred-wheel textures, and the description of the car prefab
 // "test_car" (prefab "root") that sbintool turns into "/published/cars/models/test_car.prefabs.sb":
 // the racer car's physics with chassis, bonnet, lights, brake lights, wheels, tyre smoke, nitro
 // flames and shadow.
@@ -28,6 +29,7 @@ namespace {
 
 const char* kModel = "/published/models/cars/test_car.m3g";
 const char* kFlame = "/published/models/cars/fx_nitro_flame.m3g";
+const char* kFlameAnimation = "/published/models/cars/fx_nitro_flame.bin";
 using D = Description;
 using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
 
@@ -35,7 +37,6 @@ using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
 // unit-0 coordinates and byte normals, 12 triangles, the appearance "<name>_look".
 MeshPtr BoxMesh(const std::string& name, float cx, float cy, float cz, float x, float y, float z, uint32_t argb)
 {
-    static const int faces[6][3] = {{0, 1, 2}, {0, 1, -2}, {1, 2, 0}, {1, 2, -0}, {2, 0, 1}, {2, 0, -1}};
     std::vector<short> positions;
     std::vector<short> uvs;
     std::vector<signed char> normals;
@@ -87,13 +88,14 @@ MeshPtr BoxMesh(const std::string& name, float cx, float cy, float cz, float x, 
     return mesh;
 }
 
+// A 1x1 image of one colour. Immutable: the model file keeps the pixels of immutable images
+// only.
 midp::ReferenceCountedPointer<m3g::Image2D> Pixel(uint8_t r, uint8_t g, uint8_t b)
 {
-    auto** levels = new signed char*[1];
-    levels[0] = new signed char[4]{static_cast<signed char>(r), static_cast<signed char>(g), static_cast<signed char>(b),
-                                   static_cast<signed char>(255)};
+    const unsigned char rgba[4] = {r, g, b, 255};
     midp::ReferenceCountedPointer<m3g::Image2D> image(new m3g::Image2D());
-    image->Set(m3g::Image2D::RGBA, 1, 1, levels, true);
+    image->Set(m3g::Image2D::RGBA, 1, 1, false);
+    image->Commit(rgba, false);
     return image;
 }
 
@@ -220,8 +222,10 @@ int Chassis(D& d)
     for (int side : {-1, 1})
         children.push_back(d.Actor(side < 0 ? "Exhaust_left" : "Exhaust_right",
                                    {d.Transform(0.4 * side, 0.1, 2.3),
-                                    d.Component("AnimatedMeshComponent", {D::Field("MeshFile", "String", std::string(kFlame))})}));
-    return d.Actor("Chassis", {d.Transform(0, 0, 0)}, children);
+                                    d.Component("AnimatedMeshComponent", {D::Field("MeshFile", "String", std::string(kFlame)),
+                                                                          D::Field("AnimationFile", "String", std::string(kFlameAnimation))})}));
+    // A node: the driver hides the whole body through it for the cameras that sit on the car.
+    return d.Actor("Chassis", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, children);
 }
 
 bool WritePrefab(const std::filesystem::path& file)
@@ -258,7 +262,7 @@ bool WritePrefab(const std::filesystem::path& file)
     const int shadow = d.Actor("shadow", {d.Component("ShadowComponent", {D::RefField("Min", d.Vector(-0.9, 0, -2.2)),
                                                                          D::RefField("Max", d.Vector(0.9, 1.3, 2.2)),
                                                                          D::Field("LayerName", "String", "ShadowComponent")})});
-    const int bonnet = d.Actor("Bonnet", {d.Transform(0, 0, 0)},
+    const int bonnet = d.Actor("Bonnet", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
                                {d.Actor("mesh", {d.Transform(0, 0, 0), Mesh(d, "bonnet"), d.Component("CarBonnetComponent", {})})});
     const int root = d.Actor("root", components,
                              {Chassis(d), bonnet, Axle(d, "axle_front", true, -1.3), Axle(d, "axle_rear", false, 1.3), shadow});
@@ -276,11 +280,23 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     midp::ReferenceCountedPointer<m3g::Group> shadow(new m3g::Group());
     shadow->AddChild(BoxMesh("patch", 0, 0, 0, 1, 0.01f, 1, 0x80000000).get());
     MeshPtr flame = BoxMesh("flame", 0, 0, 0, 0.05f, 0.05f, 0.2f, 0xFF40A0FF);
+    // The boost effects: a glow round the car, one at each brake light, a flare at an exhaust
+    // and the streaks drawn just in front of the camera (which looks down its -z).
+    MeshPtr glow = BoxMesh("glow", 0, 0.4f, 0, 1.0f, 0.5f, 2.4f, 0x604080FF);
+    MeshPtr lightGlow = BoxMesh("light_glow", 0, 0, 0, 0.2f, 0.1f, 0.05f, 0x80FF4040);
+    MeshPtr flare = BoxMesh("flare", 0, 0, 0, 0.08f, 0.08f, 0.3f, 0xC0FFA040);
+    MeshPtr overdriveStreak = BoxMesh("streak", 0, -0.3f, -1.5f, 0.6f, 0.01f, 0.4f, 0x604080FF);
+    MeshPtr nitroStreak = BoxMesh("streak", 0, -0.3f, -1.5f, 0.6f, 0.01f, 0.4f, 0x6040A0FF);
     midp::ReferenceCountedPointer<m3g::Image2D> locked = Pixel(40, 200, 220);
     midp::ReferenceCountedPointer<m3g::Image2D> blurred = Pixel(90, 90, 90);
     return WriteModel(root / "published/models/cars/test_car.m3g", {model.get()}) &&
            WriteModel(root / "published/models/cars/car_shadow.m3g", {shadow.get()}) &&
            WriteModel(root / "published/models/cars/fx_nitro_flame.m3g", {flame.get()}) &&
+           WriteModel(root / "published/models/cars/fx_overdrive.m3g", {glow.get()}) &&
+           WriteModel(root / "published/models/cars/fx_overdrive_lights.m3g", {lightGlow.get()}) &&
+           WriteModel(root / "published/models/cars/fx_overdrive_bonnet_bumper.m3g", {overdriveStreak.get()}) &&
+           WriteModel(root / "published/models/cars/fx_gearchange_flare.m3g", {flare.get()}) &&
+           WriteModel(root / "published/models/cars/fx_nitro_bonnet_bumper.m3g", {nitroStreak.get()}) &&
            WriteModel(root / "published/textures/cars/texture_car_locked.m3g", {locked.get()}) &&
            WriteModel(root / "published/textures/cars/texture_wheels_blurry.m3g", {blurred.get()}) &&
            WritePrefab(descriptions / "test_car.prefabs.json");

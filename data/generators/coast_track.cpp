@@ -45,6 +45,8 @@ constexpr double kStep = 10.0;           // spline node spacing along the road (
 constexpr float kPositionScale = 1.0f / 64.0f; // model vertex precision: 1.6 cm, range 512 m
 
 const char* kModel = "/published/tracks/coast/coast.m3g";
+// The traffic cars' headlights are the test car's lamp (written by the car visuals' generator).
+const char* kTestCarModel = "/published/models/cars/test_car.m3g";
 const char* kHeights = "/published/tracks/coast/coast_heights.sb";
 
 double Ground(double x, double z)
@@ -580,7 +582,8 @@ bool WriteVariants(const std::filesystem::path& descriptions)
 }
 
 // The seven traffic cars: a 600 kg box body in collision group 4 on the root actor "root",
-// with its track position, following, inputs and description, and four wheels.
+// with its track position, following, inputs and description, four wheels, two headlights
+// (the test car's lamp) that the lights component switches, and a shadow over the body.
 struct TrafficCar
 {
     const char* name;
@@ -600,6 +603,21 @@ bool WriteTrafficCar(const std::filesystem::path& file, const TrafficCar& car)
                                  {transform, d.Component("TrafficDriverWheelComponent",
                                                          {D::Field("Radius", "Float", car.wheelRadius)})}));
     }
+    const std::string lamp = "headlamp";
+    std::vector<int> children = wheels;
+    for (int side : {-1, 1})
+        children.push_back(d.Actor(
+            side < 0 ? "headlight_left" : "headlight_right",
+            {d.Transform(0.7 * side * car.halfWidth, 0, -car.halfLength),
+             d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(kTestCarModel, lamp + "/vertices")),
+                                           D::RefField("IndexBuffers", d.Refs({d.Asset(kTestCarModel, lamp + "/indices")})),
+                                           D::RefField("Appearances",
+                                                       d.Refs({d.Asset(kTestCarModel, lamp + "/" + lamp + "_look")}))})}));
+    children.push_back(
+        d.Actor("shadow", {d.Component("ShadowComponent",
+                                       {D::RefField("Min", d.Vector(-car.halfWidth, 0, -car.halfLength)),
+                                        D::RefField("Max", d.Vector(car.halfWidth, 2 * car.halfHeight, car.halfLength)),
+                                        D::Field("LayerName", "String", "ShadowComponent")})}));
     Json::Value extents;
     extents["X"] = car.halfWidth, extents["Y"] = car.halfHeight, extents["Z"] = car.halfLength;
     Json::Value half = D::Field("HalfExtents", "InlineStruct", extents);
@@ -611,8 +629,10 @@ bool WriteTrafficCar(const std::filesystem::path& file, const TrafficCar& car)
          d.Component("BoxColliderComponent", {half}), d.Component("TrackPositionComponent", {}),
          d.Component("TrackFollowingComponent", {}), d.Component("VehicleInputStateComponent", {}),
          d.Component("TrafficDescriptionComponent",
-                     {D::Field("Radius", "Float", car.radius), D::Field("ChassisRestHeight", "Float", car.restHeight)})},
-        wheels);
+                     {D::Field("Radius", "Float", car.radius), D::Field("ChassisRestHeight", "Float", car.restHeight)}),
+         d.Component("LightsComponent", {D::RefField("LightMeshArray",
+                                                     d.Refs({d.Ref("headlight_left"), d.Ref("headlight_right")}))})},
+        children);
     const int node = d.Object({D::Field("name", "String", std::string("root")), D::RefField("data", root)});
     d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node}))}))});
     return d.Write(file);

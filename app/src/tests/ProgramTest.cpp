@@ -101,6 +101,7 @@ TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)
         {"--size", "+10x10"},    {"--size", " 10x10"},   {"--size", "10x-1"}, {"--size", "99999999999x1"},
         {"--frames", "5x"},      {"--frames", "-1"},     {"--frames", " 5"},  {"--frames", ""},
         {"--colour", "12345G"},  {"--colour", "1000000"}, {"--colour", "+ff"},
+        {"--screen", "0"},       {"--screen", "16x"},    {"--screen", "4294967312"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {
@@ -170,6 +171,30 @@ TEST_F(ProgramTest, TheDumpShowsValuesSetBeforeIt)
     for (const char* line : {"Core/Draw Calls = 12.00\n", "Debug Options/Career/ = Cop\n", "Core/HUD/Enable HUD = \u2718\n",
                              "Core/HUD/HUD Items/FPS = \u2714\n", "Core/Allocations/Report all = \n"})
         EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
+}
+
+// The screens answer the timeline's named steps: the main menu shown from the start is met,
+// a screen that never comes fails the run by name, and an id the table lacks is refused.
+TEST_F(ProgramTest, AStartScreenMeetsTheTimelinesWaitAndAMissingOneFailsByName)
+{
+    const std::filesystem::path shown = mFolder / "shown.txt";
+    // The screen enters in real time; the script quits with its own code once it is in.
+    std::ofstream(shown) << "1 wait screen 16 10\n2 quit 7\n";
+    Outcome o = Run({"--frames", "0", "--size", "568x320", "--output", (mFolder / "a").string(), "--screen", "16",
+                     "--timeline", shown.string()});
+    EXPECT_EQ(o.code, 7) << o.err;
+
+    const std::filesystem::path never = mFolder / "never.txt";
+    std::ofstream(never) << "1 wait screen 17 1\n";
+    o = Run({"--frames", "0", "--size", "568x320", "--output", (mFolder / "b").string(), "--screen", "16",
+             "--timeline", never.string()});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.err.find("wait screen 17 timed out"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("answers no named steps"), std::string::npos) << "the screens answer: " << o.err;
+
+    o = Run({"--frames", "2", "--output", (mFolder / "c").string(), "--screen", "99"});
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("--screen 99"), std::string::npos) << o.err;
 }
 
 } // namespace

@@ -72,6 +72,7 @@ void AnimPlayer3D::SetAnim(const zo::String& id, int flags)
 {
     if (!animData)
         return;
+    ++m_Selections;
     const AnimData3D::AnimChannel& channel = animData->GetChannel(id);
     const bool snap = (flags & kSnap) != 0 || channel.blendSnap;
     uint32_t loopBits = kPlaying;
@@ -168,8 +169,14 @@ void AnimPlayer3D::UpdateAnimTime(float step)
 
     const float now = old + d;
     animTime = now;
+    // A listener that chooses a channel gets it where SetAnim put it, not where this step ends.
+    const uint32_t selection = m_Selections;
     ReportTriggers(old, now);
+    if (m_Selections != selection)
+        return;
     ReportWindows(old, now);
+    if (m_Selections != selection)
+        return;
     if (now <= static_cast<float>(endTime))
         return;
     if (loop)

@@ -114,4 +114,6 @@ public:
 private:
     void ReportTriggers(float from, float to);
     void ReportWindows(float from, float to);
+
+    uint32_t m_Selections = 0; // SetAnim calls, so a step notices a listener's choice
 };

@@ -1,6 +1,7 @@
 #include "velmor/cameras/CameraControllerManager.h"
 
 #include "velmor/cameras/CameraControllerState.h"
+#include "velmor/cameras/CameraSpaceEffect.h"
 #include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/cameras/FixedPositionCameraController.h"
 #include "velmor/cameras/HorizonTilt.h"
@@ -333,6 +334,17 @@ void CameraControllerManager::UpdateCompositeCamera(const zo::Timestep& step)
     m_CameraTransform->SetLocalRotation(blended);
     const Matrix4 view = Vectormath::Aos::inverse(m_CameraTransform->GetWorldTransform());
     m_Frustum = general::math::CullingFrustum(m_Camera->GetProjectionTransform() * view);
+    const bool chase = GetInGameCameraType() == CameraType::Chase;
+    for (const std::shared_ptr<CameraSpaceEffect>& effect : m_CameraSpaceEffects)
+        effect->Place(m_CameraTransform->GetWorldTransform(), chase);
+}
+
+void CameraControllerManager::AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect)
+{
+    if (!effect || effect->m_Manager == this)
+        return;
+    effect->m_Manager = this;
+    m_CameraSpaceEffects.push_back(effect);
 }
 
 const Matrix4& CameraControllerManager::GetCameraWorldTransform() const

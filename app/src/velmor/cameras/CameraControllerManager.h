@@ -50,6 +50,7 @@ namespace cameras {
 class BonnetCameraController;
 class BumperCameraController;
 class CameraControllerState;
+class CameraSpaceEffect;
 class ChaseCameraController;
 class HorizonTilt;
 
@@ -75,6 +76,10 @@ public:
     void SetOptions(std::shared_ptr<const gamedata::Options> options) { m_Options = std::move(options); }
     // The composite goes into this camera's actor; near and far clip from the Tweaks.
     void SetCameraComponent(const zo::componentsold::component_ptr<zo::componentsold::cameras::CameraComponent>& camera);
+    const zo::componentsold::component_ptr<zo::componentsold::cameras::CameraComponent>& GetCameraComponent() const
+    {
+        return m_Camera;
+    }
     // Bumper, bonnet and chase for the player's car; the in-game state joins the blend at
     // weight 0, on the camera of the player's "CameraMode".
     void InitializeInGameCameras(const std::shared_ptr<car::RaycastDriver>& driver);
@@ -96,8 +101,8 @@ public:
     // Once per physics substep: every blended controller, the in-game cameras not shown, the
     // tilt and the shake.
     void UpdateControllers(const zo::Timestep& step);
-    // Once per frame: weights, the blend, shake and tilt, the scene camera and the frustum.
-    // With nothing weighted the camera keeps its last place.
+    // Once per frame: weights, the blend, shake and tilt, the scene camera, the frustum and the
+    // camera-space effects. With nothing weighted the camera keeps its last place.
     void UpdateCompositeCamera(const zo::Timestep& step);
 
     // To the chase camera, then to the shown controller; never consumed.
@@ -109,6 +114,13 @@ public:
     float GetTiltRadians() const;
     // Ignored while the running shake is still at least as strong.
     void ApplyScreenShake(float amplitude, float seconds);
+    // Keeps the effect and becomes its manager: from the next composite update on, the effect
+    // is hidden or placed at the camera (see CameraSpaceEffect). Adding it again changes nothing.
+    void AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect);
+    const korvstl::vector<std::shared_ptr<CameraSpaceEffect>>& GetCameraSpaceEffects() const
+    {
+        return m_CameraSpaceEffects;
+    }
     // How much of the player's car the shown camera lets be drawn.
     void UpdateCarVisibility();
 
@@ -162,6 +174,7 @@ private:
 
     bool m_Blending = false; // more than one state counted at the last visibility update
     bool m_ShowCarWhileBlending = false;
+    korvstl::vector<std::shared_ptr<CameraSpaceEffect>> m_CameraSpaceEffects;
     bool m_Polar = false;
     Vectormath::Aos::Vector3 m_PolarCentre{0.0f, 0.0f, 0.0f};
 };

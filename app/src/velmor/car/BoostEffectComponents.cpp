@@ -1,6 +1,8 @@
 #include "velmor/car/BoostEffectComponents.h"
 
 #include "general/rendering/Model.h"
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/CameraSpaceEffect.h"
 #include "velmor/car/BrakelightComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/NitroComponent.h"
@@ -77,8 +79,10 @@ OverdriveComponent::OverdriveComponent(const boost::shared_ptr<Actor>& car, bool
         for (size_t i = 0; i < lights.size() && i < 2; ++i)
             m_FollowTransforms[i + 1] = lights[i]->GetOwner()->GetTransformComponent();
     }
-    if (withCameraEffect)
+    if (withCameraEffect) {
         m_Models[3] = LoadEffect(kOverdriveModels[3], this);
+        m_CameraSpaceEffect = std::make_shared<cameras::CameraSpaceEffect>(m_Models[3]);
+    }
 }
 
 OverdriveComponent::~OverdriveComponent() = default;
@@ -102,8 +106,8 @@ void OverdriveComponent::EnableOverdrive()
         Play(model, u"ACTIVATE", NitroComponent::kRestartSnap);
         model->GetRoot()->SetRenderingEnable(true);
     }
-    if (m_Models[3])
-        m_CameraEffectEnabled = true;
+    if (m_CameraSpaceEffect)
+        m_CameraSpaceEffect->SetEnabled(true);
 }
 
 void OverdriveComponent::DisableOverdrive()
@@ -111,8 +115,8 @@ void OverdriveComponent::DisableOverdrive()
     for (const auto& model : m_Models)
         if (model && model->GetRoot())
             Play(model, u"DEACTIVATE", NitroComponent::kRestartSnap);
-    if (m_Models[3])
-        m_CameraEffectEnabled = false;
+    if (m_CameraSpaceEffect)
+        m_CameraSpaceEffect->SetEnabled(false);
 }
 
 void OverdriveComponent::Update(const zo::Timestep& step)
@@ -121,6 +125,9 @@ void OverdriveComponent::Update(const zo::Timestep& step)
         const std::shared_ptr<Model>& model = m_Models[slot];
         if (!Renders(model))
             continue;
+        if (!model->GetRoot()->GetParent() && slot == 3 && m_CameraSpaceEffect)
+            if (cameras::CameraControllerManager* manager = cameras::CameraControllerManager::GetRaceCameraManager())
+                manager->AddCameraSpaceEffect(m_CameraSpaceEffect);
         Attach(model);
         if (slot < 3) {
             // A slot without a light to follow keeps its last place.

@@ -21,6 +21,10 @@ namespace zo::componentsold::transforms {
 class TransformComponent;
 }
 
+namespace velmor::cameras {
+class CameraSpaceEffect;
+}
+
 namespace velmor {
 namespace car {
 
@@ -43,11 +47,12 @@ public:
     void DisableOverdrive();
 
     const std::shared_ptr<Model>& GetModel(size_t slot) const { return m_Models[slot]; }
-    bool IsCameraEffectEnabled() const { return m_CameraEffectEnabled; }
+    // Over slot 3; empty without the camera effect.
+    const std::shared_ptr<cameras::CameraSpaceEffect>& GetCameraSpaceEffect() const { return m_CameraSpaceEffect; }
 
 private:
     std::array<std::shared_ptr<Model>, 4> m_Models;
-    bool m_CameraEffectEnabled = false;
+    std::shared_ptr<cameras::CameraSpaceEffect> m_CameraSpaceEffect;
     std::array<zo::componentsold::transforms::TransformComponent*, 3> m_FollowTransforms{};
 };
 

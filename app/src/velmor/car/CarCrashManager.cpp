@@ -1,6 +1,7 @@
 #include "velmor/car/CarCrashManager.h"
 
 #include "velmor/car/CarFeedback.h"
+#include "velmor/car/Controller.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
@@ -55,7 +56,9 @@ void CarCrashManager::Initialize(const std::shared_ptr<RaycastDriver>& driver, i
         return;
     physics::RigidBodyComponent& body = *driver->GetRigidBodyComponent();
     driver->SpawnDeathSparks();
-    // The racer AI's stop flag comes with the racer AI.
+    // A wrecked racer AI stops driving: no throttle, full brake and handbrake.
+    if (const auto& controller = driver->GetCurrentController())
+        controller->SetStopFlag(true);
 
     // Moving, along the track the way the car goes (its own way when it has no track point).
     const Vector3 velocity = body.GetLinearVelocity();

@@ -61,6 +61,9 @@ public:
     void Update(const zo::Timestep& step);
     // Full brake; the race uses it with deactivation to stop a car.
     void ApplyBrake();
+    // The crash sequence stops a wrecked car's racer AI: from then on it gives no throttle and
+    // full brake and handbrake. Only the racer AI keeps the flag; other controllers ignore it.
+    virtual void SetStopFlag(bool /*stop*/) {}
 
     void SetPowerUpManager(const std::shared_ptr<powerups::PowerUpManager>& manager) { m_PowerUpManager = manager; }
     const std::shared_ptr<powerups::PowerUpManager>& GetPowerUpManager() const { return m_PowerUpManager; }

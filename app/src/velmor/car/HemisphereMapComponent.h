@@ -39,6 +39,7 @@ public:
 
     // The map follows the car's orientation while on (off for the bonnet camera).
     void SetUseCarTransform(bool use) { m_UseCarTransform = use; }
+    bool IsUsingCarTransform() const { return m_UseCarTransform; }
     ::m3g::Texture2D* GetTexture() const { return m_Texture.get(); }
 
     // model x inverse camera, halved, rearranged so that s and t are the turned normal's x and

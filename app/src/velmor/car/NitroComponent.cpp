@@ -1,6 +1,8 @@
 #include "velmor/car/NitroComponent.h"
 
 #include "general/rendering/Model.h"
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/CameraSpaceEffect.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/rendering/AnimatedMeshComponent.h"
 #include "zo/Timer.h"
@@ -64,12 +66,13 @@ component_ptr<AnimatedMeshComponent> NitroComponent::GetEmitter(unsigned index) 
 
 void NitroComponent::CreateCameraSpaceEffect()
 {
-    m_CameraSpaceEffect = std::make_shared<Model>();
-    m_CameraSpaceEffect->Load(u"/published/models/cars/fx_nitro_bonnet_bumper.m3g", 0);
-    if (m_CameraSpaceEffect->GetAnimPlayer())
-        m_CameraSpaceEffect->GetAnimPlayer()->triggerListener = this;
-    if (m_CameraSpaceEffect->GetRoot())
-        m_CameraSpaceEffect->GetRoot()->SetRenderingEnable(m_ShowEffect);
+    auto model = std::make_shared<Model>();
+    model->Load(u"/published/models/cars/fx_nitro_bonnet_bumper.m3g", 0);
+    if (model->GetAnimPlayer())
+        model->GetAnimPlayer()->triggerListener = this;
+    m_CameraSpaceEffect = std::make_shared<cameras::CameraSpaceEffect>(model);
+    if (model->GetRoot())
+        model->GetRoot()->SetRenderingEnable(m_ShowEffect);
 }
 
 void NitroComponent::OnActorDisabled()
@@ -82,8 +85,9 @@ void NitroComponent::EnableNitro()
     m_NitroOn = true;
     for (const auto& flame : m_NitroMeshes)
         flame->GetAnimPlayer()->SetAnim(u"ACTIVATE", kRestartSnap);
-    if (m_CameraSpaceEffect && m_CameraSpaceEffect->GetAnimPlayer())
-        m_CameraSpaceEffect->GetAnimPlayer()->SetAnim(u"ACTIVATE", kRestartSnap);
+    if (const Model* streak = m_CameraSpaceEffect ? m_CameraSpaceEffect->GetModel().get() : nullptr;
+        streak && streak->GetAnimPlayer())
+        streak->GetAnimPlayer()->SetAnim(u"ACTIVATE", kRestartSnap);
 }
 
 void NitroComponent::ShowEffect(bool show)
@@ -94,19 +98,26 @@ void NitroComponent::ShowEffect(bool show)
         if (flame->GetOwner())
             flame->GetOwner()->SetEnabled(show);
     }
-    if (m_CameraSpaceEffect && m_CameraSpaceEffect->GetRoot())
-        m_CameraSpaceEffect->GetRoot()->SetRenderingEnable(show);
+    if (m_CameraSpaceEffect) {
+        if (const auto& root = m_CameraSpaceEffect->GetModel()->GetRoot())
+            root->SetRenderingEnable(show);
+        m_CameraSpaceEffect->SetEnabled(show);
+    }
 }
 
 void NitroComponent::Update(const zo::Timestep& step)
 {
-    if (m_CameraSpaceEffect && m_CameraSpaceEffect->GetRoot()) {
-        m3g::Group* streak = m_CameraSpaceEffect->GetRoot().get();
+    if (m_CameraSpaceEffect && m_CameraSpaceEffect->GetModel()->GetRoot()) {
+        const Model& model = *m_CameraSpaceEffect->GetModel();
+        m3g::Group* streak = model.GetRoot().get();
         layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
-        if (streak->IsRenderingEnabled() && !streak->GetParent() && race && race->GetEffectWorld())
+        if (streak->IsRenderingEnabled() && !streak->GetParent() && race && race->GetEffectWorld()) {
             race->GetEffectWorld()->AddChild(streak);
-        if (m_CameraSpaceEffect->GetAnimPlayer())
-            m_CameraSpaceEffect->GetAnimPlayer()->UpdateAnim(float(step.m_Milliseconds));
+            if (cameras::CameraControllerManager* manager = cameras::CameraControllerManager::GetRaceCameraManager())
+                manager->AddCameraSpaceEffect(m_CameraSpaceEffect);
+        }
+        if (model.GetAnimPlayer())
+            model.GetAnimPlayer()->UpdateAnim(float(step.m_Milliseconds));
     }
     ShowEffect(m_ShowEffect);
 }

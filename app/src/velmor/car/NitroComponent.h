@@ -15,6 +15,10 @@
 
 class Model;
 
+namespace velmor::cameras {
+class CameraSpaceEffect;
+}
+
 namespace velmor {
 namespace rendering {
 class AnimatedMeshComponent;
@@ -51,7 +55,7 @@ public:
     // The streak drawn at the camera for the car the player drives (bumper and bonnet views).
     void CreateCameraSpaceEffect();
     bool HasCameraSpaceEffect() const { return m_CameraSpaceEffect != nullptr; }
-    const std::shared_ptr<Model>& GetCameraSpaceEffect() const { return m_CameraSpaceEffect; }
+    const std::shared_ptr<cameras::CameraSpaceEffect>& GetCameraSpaceEffect() const { return m_CameraSpaceEffect; }
     // The flame mesh at index, or an empty handle.
     zo::componentsold::component_ptr<rendering::AnimatedMeshComponent> GetEmitter(unsigned index) const;
     size_t GetEmitterCount() const { return m_NitroMeshes.size(); }
@@ -62,7 +66,7 @@ public:
 private:
     bool m_NitroOn = false;
     std::vector<zo::componentsold::component_ptr<rendering::AnimatedMeshComponent>> m_NitroMeshes;
-    std::shared_ptr<Model> m_CameraSpaceEffect;
+    std::shared_ptr<cameras::CameraSpaceEffect> m_CameraSpaceEffect;
     bool m_ShowEffect = false;
 };
 

@@ -18,6 +18,7 @@
 #include "velmor/physics/CollisionInfo.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/physics/TrackCollidableComponent.h"
+#include "velmor/powerups/PowerUp.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "zo/Event.h"
@@ -376,8 +377,15 @@ void RaycastDriver::UpdateRuinedHandling(const zo::Timestep& step)
             case PowerUpID::Overdrive:
                 steer(steering() + side * tweaks->OverdriveHitSteerAngle);
                 if (crossed(tweaks->OverdriveHitRecoveryStart))
+                {
                     RestartGrip(tweaks->OverdriveHitRecoveryValue, tweaks->OverdriveHitRecoveryTime);
-                // Dropping this car's own spike strip comes with the power-ups.
+                    // A rammed car loses the spike strip it carries onto the road.
+                    const auto& manager = GetPowerUpManager();
+                    if (manager && manager->IsPowerUpActive(PowerUpID::SpikeStrip))
+                        if (auto* strip = dynamic_cast<powerups::SpikeStripPowerUp*>(
+                                manager->GetPowerUpUnsafe(PowerUpID::SpikeStrip)))
+                            strip->DeployStrip();
+                }
                 break;
             case PowerUpID::Jammer:
                 if (crossed(tweaks->JammerEffectDelay) && m_PoliceCar)
@@ -473,7 +481,7 @@ void RaycastDriver::PlaceEffect(const char16_t* file, bool worldSpace, const Vec
 void RaycastDriver::CreateCollisionEffect(const physics::CollisionInfo& info, bool entering)
 {
     const int tier = debug::Tweaks::GetDeviceTier();
-    if (!m_CollisionEffectsOn || !(m_Visibility & kVisible) || m_EffectCooldown > 0.0f)
+    if (debug::Tweaks::UseReducedPhysics() || !m_CollisionEffectsOn || !(m_Visibility & kVisible) || m_EffectCooldown > 0.0f)
         return;
     m_EffectCooldown = (tier == 0 ? 0.5f : 0.1f) + Uniform() * 0.15f;
     if (m_ContactIndex >= info.pointCount)

@@ -10,6 +10,7 @@
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/debug/LineGraphics.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/Loader.h"
 #include "zo/serialization/Handles.h"
@@ -309,6 +310,18 @@ void ShadowComponent::WritePositions(const Vector3& position, const track::Track
     out[2] = z;
 }
 
+void ShadowComponent::DrawCornerArrows(const Vector3& position) const
+{
+    zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(layers::RaceLayer::kDebugLineCapacity);
+    if (!lines)
+        return;
+    const auto& c = m_GroundCorners;
+    lines->DrawArrow(position + c[0], position + c[1], zo::Color(0xFF00FF00u));
+    lines->DrawArrow(position + c[0], position + c[2], zo::Color(0xFFFF0000u));
+    lines->DrawArrow(position + c[1], position + c[3], zo::Color(0xFF00FFFFu));
+    lines->DrawArrow(position + c[2], position + c[3], zo::Color(0xFF0000FFu));
+}
+
 void ShadowComponent::Update(const zo::Timestep&)
 {
     if (!m_CarActor || !m_ShadowMesh)
@@ -316,8 +329,11 @@ void ShadowComponent::Update(const zo::Timestep&)
     const Vectormath::Aos::Matrix4& world = m_CarActor->GetTransformComponent()->GetWorldTransform();
     if (!m_Car || m_Car->m_IsOnGround)
         CalculatePositionsOnGround(world.getUpper3x3());
-    else
+    else {
         CalculatePositionsInAir(world.getUpper3x3());
+        if (debug::Tweaks::GetInstance()->ShadowShowLines)
+            DrawCornerArrows(world.getTranslation());
+    }
     float positions[15];
     WritePositions(world.getTranslation(), m_Track.get(), positions);
     if (m3g::VertexArray* array = m_ShadowMesh->GetVertexBuffer()->GetPositions(nullptr))

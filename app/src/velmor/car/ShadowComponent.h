@@ -57,12 +57,17 @@ public:
     // The patch's corners, relative to the car's position, for a car turned by rotation.
     void CalculatePositionsOnGround(const Vectormath::Aos::Matrix3& rotation);
     void CalculatePositionsInAir(const Vectormath::Aos::Matrix3& rotation);
+    // The tuning view ("Shadow/Show Lines"): arrows along the patch's edges at the car's
+    // position, into the race's debug line batch.
+    void DrawCornerArrows(const Vectormath::Aos::Vector3& position) const;
     // The five vertex positions (centre first) for a car at position; heights from the track
     // when given.
     void WritePositions(const Vectormath::Aos::Vector3& position, const track::TrackComponent* track,
                         float out[15]) const;
 
     float GetLastAngle() const { return m_LastAngle; }
+    // The car starts afresh (a traffic car spawned): no in-air heading remembered.
+    void ForgetLastAngle() { m_LastAngle = kNoAngle; }
     const std::array<Vectormath::Aos::Vector3, 4>& GetGroundCorners() const { return m_GroundCorners; }
     ::m3g::Mesh* GetShadowMesh() const { return m_ShadowMesh.get(); }
 

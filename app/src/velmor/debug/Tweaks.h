@@ -60,6 +60,8 @@ public:
     // at start-up until the game's application object gives it; 1 until set.
     static void SetDeviceTier(int tier);
     static int GetDeviceTier();
+    // The lowest tier's reduced-physics mode: fixed physics substeps, no collision effects.
+    static bool UseReducedPhysics() { return GetDeviceTier() == 0; }
 
     bool operator==(const Tweaks&) const = default;
 

@@ -1,7 +1,8 @@
 #pragma once
 // The loading of one event, on a worker thread behind a loading screen: track, cars, the
-// event's rules and its scene. So far it holds what its last loading step hands on: the race
-// scene's local player driver and the event's race component, both set by the loading steps.
+// event's rules and its scene. So far it holds what its loading steps hand on: the race scene,
+// the event's race description, the local player driver, the event's race component and the
+// two-device race's side; each is set by the loading step that makes it.
 
 #include "velmor/event/RaceComponent.h"
 #include "zo/componentsold/ComponentPtr.h"
@@ -12,11 +13,15 @@ namespace velmor {
 namespace car {
 class RaycastDriver;
 }
+namespace layers {
+class VLMScene;
+}
 namespace event {
 
 class EventLoaderTask
 {
 public:
+    // Clears the special objects first.
     EventLoaderTask();
     virtual ~EventLoaderTask();
 
@@ -29,10 +34,28 @@ public:
     // The race component of the event being loaded; empty until its rules are loaded.
     const zo::componentsold::component_ptr<RaceComponent>& GetRaceComponent() const { return m_RaceComponent; }
     void SetRaceComponent(const zo::componentsold::component_ptr<RaceComponent>& race) { m_RaceComponent = race; }
+    // The race scene being built.
+    const std::shared_ptr<layers::VLMScene>& GetScene() const { return m_Scene; }
+    void SetScene(const std::shared_ptr<layers::VLMScene>& scene) { m_Scene = scene; }
+    // The description of the event being loaded.
+    const zo::componentsold::component_ptr<description::RaceDescriptionComponent>& GetRaceDescription() const
+    {
+        return m_RaceDescription;
+    }
+    void SetRaceDescription(const zo::componentsold::component_ptr<description::RaceDescriptionComponent>& race)
+    {
+        m_RaceDescription = race;
+    }
+    // In a two-device race: this side hosts the session (from the session's record).
+    bool IsMultiplayerHost() const { return m_MultiplayerHost; }
+    void SetMultiplayerHost(bool host) { m_MultiplayerHost = host; }
 
 private:
     std::shared_ptr<car::RaycastDriver> m_LocalDriver;
     zo::componentsold::component_ptr<RaceComponent> m_RaceComponent;
+    std::shared_ptr<layers::VLMScene> m_Scene;
+    zo::componentsold::component_ptr<description::RaceDescriptionComponent> m_RaceDescription;
+    bool m_MultiplayerHost = true;
 };
 
 } // namespace event

@@ -1,15 +1,71 @@
 #include "velmor/event/RaceComponent.h"
 
+#include "general/components/EventsComponent.h"
+#include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/Controller.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/debug/DebugOptions.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/Log.h"
+#include "zo/log/LogBuffer.h"
+#include "velmor/event/RaceEvents.h"
+#include "velmor/event/RaceServices.h"
+#include "velmor/event/TimerComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/state/CinematicComponent.h"
+#include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/gamedata/Achievements.h"
+#include "velmor/gamedata/CareerDescriptionComponent.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/layers/HUDLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/physics/PhysicsWorld.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/save/SaveGame.h"
+#include "velmor/sound/SoundLoader.h"
+#include "velmor/sound/SoundManager.h"
+#include "velmor/track/TrackComponent.h"
+#include "velmor/traffic/TrafficManager.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/debug/DebugMenu.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ISceneLookup.h"
+#include "zo/serialization/Handles.h"
+
+#include <boost/make_shared.hpp>
 
 namespace velmor {
 namespace event {
 
+using zo::componentsold::Actor;
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
 
-RaceComponent::RaceComponent() = default;
-RaceComponent::~RaceComponent() = default;
+RaceServices& RaceServices::Get()
+{
+    static RaceServices services;
+    return services;
+}
+
+RaceComponent::RaceComponent() : m_RaceTimer(new TimerComponent())
+{
+    zo::debug::DebugMenu::Add(kDebugResetPath, std::function<void()>([this] { Reset(); }));
+}
+
+RaceComponent::~RaceComponent()
+{
+    zo::debug::DebugMenu::Remove(kDebugResetPath);
+    if (m_OwnsTimer)
+        delete m_RaceTimer.get();
+    if (s_RaceInProgress == this)
+        s_RaceInProgress = nullptr;
+}
 
 const ComponentType& RaceComponent::Type()
 {
@@ -22,9 +78,651 @@ const ComponentType& RaceComponent::GetType() const
     return Type();
 }
 
+void RaceComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
+                                zo::componentsold::SceneDeserializer&)
+{
+    if (auto* race = dynamic_cast<RaceComponent*>(component.get()))
+    {
+        race->m_CopIntroDescription = record.Get<zo::String>(u"CopIntroDescriptionStringID");
+        race->m_RacerIntroDescription = record.Get<zo::String>(u"RacerIntroDescriptionStringID");
+    }
+}
+
+// ---- Set-up ---------------------------------------------------------------------------------
+
+uint32_t RaceComponent::SelectedCareerPoints() const
+{
+    const auto& progression = RaceServices::Get().progression;
+    return progression ? progression->GetCareerPoints(progression->GetSelectedCareer()) : 0;
+}
+
+void RaceComponent::Initialize(EventLoaderTask& task)
+{
+    m_CareerPointsAtStart = SelectedCareerPoints();
+    if (task.GetScene())
+        m_Scene = task.GetScene();
+    if (task.GetRaceDescription())
+        m_RaceDescription = task.GetRaceDescription();
+    StartMusic();
+}
+
+void RaceComponent::InitializeMultiplayer(EventLoaderTask& task)
+{
+    m_Multiplayer = true;
+    m_Host = task.IsMultiplayerHost();
+}
+
+void RaceComponent::InitialiseQuickRace(EventLoaderTask&)
+{
+    m_QuickRace = true;
+}
+
+void RaceComponent::AddDriver(const std::shared_ptr<car::Driver>& driver)
+{
+    m_Drivers.push_back(driver);
+    m_Results.push_back(nullptr);
+    OnDriverAdded(driver);
+    // A driver without a controller of its own keeps whatever drives it now.
+    if (driver && driver->m_DefaultController)
+        driver->SetController(driver->m_DefaultController);
+}
+
+void RaceComponent::SetIntroState(const Handle<state::CinematicStateComponent>& state)
+{
+    m_IntroState = state;
+}
+
+void RaceComponent::SetRaceTimer(const Handle<TimerComponent>& timer)
+{
+    if (m_OwnsTimer)
+        delete m_RaceTimer.get();
+    m_RaceTimer = timer;
+    m_OwnsTimer = false;
+}
+
+zo::String RaceComponent::GetTimeOfDayStringID() const
+{
+    return m_RaceDescription ? m_RaceDescription->GetTimeOfDayStringID() : zo::String();
+}
+
+// ---- The state machine ----------------------------------------------------------------------
+
+void RaceComponent::AdvanceState(bool keepInRaceRunning)
+{
+    const StateHandle previous = m_CurrentState;
+    if (previous)
+        previous->Deactivate();
+    m_CurrentState = m_NextState;
+    if (m_CurrentState)
+        m_CurrentState->Activate();
+    m_NextState.reset();
+    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+        layer->OnEvent(RaceStateChangedEvent(previous, m_CurrentState));
+    OnStateChanged();
+    m_InRaceCinematic = keepInRaceRunning;
+    m_StateChangedThisStep = true;
+    if (keepInRaceRunning && m_InRaceState)
+        m_InRaceState->UnPause();
+}
+
+void RaceComponent::OnFrameUpdate(const zo::Timestep& step)
+{
+    if (m_CurrentState)
+        m_CurrentState->FrameUpdate(step);
+    if (m_InRaceCinematic && m_InRaceState)
+        m_InRaceState->FrameUpdate(step);
+}
+
+void RaceComponent::OnFixedUpdate(const zo::Timestep& step)
+{
+    m_StateChangedThisStep = false;
+    if (m_CurrentState)
+        m_CurrentState->FixedUpdate(step);
+    if (m_InRaceCinematic && m_InRaceState)
+        m_InRaceState->FixedUpdate(step);
+    // A state entered during this step gets the step too (once).
+    if (m_StateChangedThisStep && m_CurrentState)
+        m_CurrentState->FixedUpdate(step);
+}
+
+bool RaceComponent::OnEvent(const zo::Event&)
+{
+    return false;
+}
+
 bool RaceComponent::IsInRaceState() const
 {
     return m_CurrentState && m_CurrentState == m_InRaceState;
+}
+
+bool RaceComponent::IsInIntro() const
+{
+    return m_CurrentState && m_IntroState && m_CurrentState.get() == m_IntroState.get();
+}
+
+bool RaceComponent::Completed()
+{
+    return !m_CurrentState;
+}
+
+void RaceComponent::StartRace()
+{
+    m_RaceCompleteFlag = false;
+    OnStartRace();
+}
+
+bool RaceComponent::ShouldDrawHUD() const
+{
+    if (!m_CurrentState)
+        return false;
+    const ComponentType& type = m_CurrentState->GetType();
+    // The tutorial state registers itself by name; looked up until it has (the HUD asks each frame).
+    static const ComponentType* tutorial = nullptr;
+    if (!tutorial)
+        tutorial = ComponentType::GetComponentType(u"TutorialStateComponent");
+    return type.IsOfType(&state::InRaceStateComponent::Type()) || (tutorial && type.IsOfType(tutorial));
+}
+
+bool RaceComponent::ShouldDrawHUDMessagesInOutro() const
+{
+    return m_CurrentState && m_CurrentState->GetType().IsOfType(&state::CinematicStateComponent::Type()) &&
+           m_CurrentState->m_HUDMessages;
+}
+
+float RaceComponent::GetRacePlayingTime()
+{
+    return m_InRaceState ? m_InRaceState->GetFixedTime() : 0.0f;
+}
+
+// ---- Placeholders and data ------------------------------------------------------------------
+
+RaceComponent::StateHandle RaceComponent::GetRaceStateFromDatabase(const zo::serialization::Object& stateRef,
+                                                                   zo::componentsold::ISceneLookup& lookup,
+                                                                   const ComponentType& type)
+{
+    if (!stateRef.IsValid() || !stateRef.HasField(u"path"))
+        return {};
+    const zo::String path = stateRef.Get<zo::String>(u"path");
+    if (path.empty())
+        return {};
+    return StateHandle(lookup.FindComponent(path, type));
+}
+
+void RaceComponent::PlaceOnNewActor(Actor* parent, Component* component)
+{
+    auto actor = boost::make_shared<Actor>();
+    actor->AddComponent(component_ptr<Component>(component));
+    const boost::shared_ptr<Actor> own = GetActor();
+    if (!parent)
+        parent = own.get();
+    if (parent)
+        parent->AddChild(actor);
+    else
+        m_OwnActors.push_back(actor);
+}
+
+void RaceComponent::SetupIntroToShowEventDescription()
+{
+    if (!m_IntroState)
+        return;
+    const boost::shared_ptr<Actor> introActor = m_IntroState->GetActor();
+    auto timed = CreatePlaceholderState<state::TimedCallbackComponent>(introActor.get());
+    timed->SetTriggerTime(2.0f);
+    timed->SetOnCompleteCallback([this] { ShowEventDescription(); });
+}
+
+void RaceComponent::ShowEventDescription()
+{
+    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    if (!layer || !layer->GetHUD())
+        return;
+    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(m_LocalDriver);
+    const bool cop = local && local->IsPoliceCar();
+    layer->GetHUD()->ShowTutorialText(cop ? m_CopIntroDescription : m_RacerIntroDescription);
+    layer->GetHUD()->HideAllTutorialAnimations();
+}
+
+// ---- Drivers and results --------------------------------------------------------------------
+
+int RaceComponent::Index(const car::Driver* driver) const
+{
+    for (size_t i = 0; i < m_Drivers.size(); ++i)
+    {
+        if (driver && m_Drivers[i].get() == driver)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::shared_ptr<EventResult> RaceComponent::GetEventResult(const std::shared_ptr<car::Driver>& driver) const
+{
+    const int i = Index(driver.get());
+    return i < 0 ? nullptr : m_Results[static_cast<size_t>(i)];
+}
+
+void RaceComponent::SetEventResult(const std::shared_ptr<car::Driver>& driver, const std::shared_ptr<EventResult>& result)
+{
+    const int i = Index(driver.get());
+    if (i >= 0)
+        m_Results[static_cast<size_t>(i)] = result;
+}
+
+std::shared_ptr<car::RaycastDriver> RaceComponent::GetRaycastDriver(const boost::shared_ptr<Actor>& car) const
+{
+    for (const auto& driver : m_Drivers)
+    {
+        if (driver && car && driver->GetVehicleActor() == car)
+            return std::dynamic_pointer_cast<car::RaycastDriver>(driver);
+    }
+    return nullptr;
+}
+
+// ---- Driver states and traffic --------------------------------------------------------------
+
+void RaceComponent::SetStateForRaycastDriver(car::RaycastDriver* driver, DriverStateMod mode)
+{
+    if (!driver)
+        return;
+    if (mode & kEnable)
+        driver->SetEnabled(true);
+    if (mode & kAutopilotController)
+    {
+        if (driver->m_AIController && driver->GetCurrentController() != driver->m_AIController)
+            driver->SetController(driver->m_AIController);
+    }
+    else if (mode & kCutsceneController)
+    {
+        driver->CreateCutsceneControllerAndSetCurrent();
+    }
+    else if (mode & kOwnController)
+    {
+        if (driver->m_DefaultController && driver->GetCurrentController() != driver->m_DefaultController)
+            driver->SetController(driver->m_DefaultController);
+    }
+    if (const auto& controller = driver->GetCurrentController())
+    {
+        if (mode & kControllerActive)
+            controller->SetActive(true);
+        else if (mode & kControllerInactive)
+            controller->SetActive(false);
+        else if (mode & kControllerBrake)
+        {
+            controller->SetActive(false);
+            controller->ApplyBrake();
+        }
+    }
+    if (mode & kDisable)
+    {
+        driver->SetEnabled(false);
+        return;
+    }
+    if (driver->IsEnabled())
+        driver->SetVisibility(true);
+    physics::RigidBodyComponent* body = driver->GetRigidBodyComponent().get();
+    if (!body)
+        return;
+    if (mode & kKinematic)
+    {
+        if (!body->IsKinematic())
+            body->EnableKinematic();
+    }
+    else if ((mode & kDynamic) && body->IsKinematic())
+    {
+        body->DisableKinematic();
+    }
+    const boost::shared_ptr<Actor> actor = body->GetActor();
+    const bool actorEnabled = !actor || actor->IsEffectivelyEnabled();
+    if (mode & kCollisionGroupCars)
+    {
+        if (!actorEnabled || body->GetCollisionGroup() != 2)
+            body->SetCollisionGroup(2);
+    }
+    else if ((mode & kCollisionGroupNone) && actorEnabled && body->GetCollisionGroup() != 0)
+    {
+        body->SetCollisionGroup(0);
+    }
+}
+
+void RaceComponent::SetDriverStates(DriverStateMod player, DriverStateMod others, TrafficState traffic)
+{
+    const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
+    for (const auto& driver : m_Drivers)
+    {
+        auto* raycast = dynamic_cast<car::RaycastDriver*>(driver.get());
+        if (raycast)
+            SetStateForRaycastDriver(raycast, driver == m_LocalDriver ? player : others);
+    }
+    if (traffic == kTrafficUnchanged || !scene || !scene->GetTrafficManager())
+        return;
+    traffic::TrafficManager& manager = *scene->GetTrafficManager();
+    switch (traffic)
+    {
+    case kTrafficOn:
+        manager.SetTrafficEnabled(true);
+        manager.m_SpawningEnabled = true;
+        break;
+    case kTrafficPlacementOn:
+        manager.m_SpawningEnabled = true;
+        break;
+    case kTrafficPlacementOff:
+        manager.m_SpawningEnabled = false;
+        break;
+    case kTrafficOff:
+        manager.SetTrafficEnabled(false);
+        manager.m_SpawningEnabled = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void RaceComponent::EnableTraffic()
+{
+    const auto scene = m_Scene.lock();
+    if (scene && scene->GetTrafficManager())
+    {
+        scene->GetTrafficManager()->SetTrafficEnabled(true);
+        scene->GetTrafficManager()->m_SpawningEnabled = true;
+    }
+}
+
+void RaceComponent::DisableTraffic()
+{
+    const auto scene = m_Scene.lock();
+    if (scene && scene->GetTrafficManager())
+    {
+        scene->GetTrafficManager()->SetTrafficEnabled(false);
+        scene->GetTrafficManager()->m_SpawningEnabled = false;
+    }
+}
+
+// ---- Sounds ---------------------------------------------------------------------------------
+
+namespace {
+
+car::CarSoundComponent* CarSound(const std::shared_ptr<car::Driver>& driver)
+{
+    if (!driver || !driver->GetVehicleActor())
+        return nullptr;
+    return dynamic_cast<car::CarSoundComponent*>(
+        driver->GetVehicleActor()->GetComponent(car::CarSoundComponent::Type()).get());
+}
+
+} // namespace
+
+void RaceComponent::HoldLocalVoiceOvers(bool hold)
+{
+    if (car::CarSoundComponent* sound = CarSound(m_LocalDriver))
+    {
+        sound->m_VoiceOver.m_VOHold = hold;
+        if (hold)
+            sound->PurgeVOQueue();
+    }
+}
+
+void RaceComponent::StartMusic()
+{
+    const auto manager = sound::SoundManager::GetSoundManager();
+    if (!manager)
+        return;
+    sound::SoundLoader::LoadMusicEventsLicensed();
+    const zo::String& id = sound::SoundLoader::GetRandomLicensedMusicID();
+    if (!id.empty())
+        manager->StartMusic(id, false);
+}
+
+void RaceComponent::StartSounds()
+{
+    if (const auto manager = sound::SoundManager::GetSoundManager())
+        manager->StartCategoryFade(zo::StringFromCString(sound::kCategoryInGame), sound::SoundManager::kFadeSpeedSlow, 1.0f);
+    if (car::CarSoundComponent* sound = CarSound(m_LocalDriver))
+        sound->StartEngineSound();
+}
+
+void RaceComponent::OnIntroComplete()
+{
+    HoldLocalVoiceOvers(false);
+}
+
+void RaceComponent::OnOutroComplete()
+{
+    if (const auto manager = sound::SoundManager::GetSoundManager())
+        manager->StartCategoryFade(zo::StringFromCString(sound::kCategoryInGame), sound::SoundManager::kFadeSpeedSlow, 0.0f);
+}
+
+// ---- Race end -------------------------------------------------------------------------------
+
+void RaceComponent::CheckRaceEndConditions()
+{
+    if (m_Host)
+    {
+        if (OnCheckRaceEndConditions())
+            CompleteRace();
+    }
+    else if (GetEventResult(m_LocalDriver))
+    {
+        CompleteRace();
+    }
+}
+
+void RaceComponent::CompleteRace()
+{
+    if (const debug::DebugOptions* options = debug::DebugOptions::GetInstance(); options && options->InfiniteMode)
+        return;
+    const auto result = GetEventResult(m_LocalDriver);
+    if (result && result->m_ResultType == EventResult::kWin && m_LocalDriver && m_LocalDriver->GetVehicleActor())
+    {
+        auto* events = dynamic_cast<general::components::EventsComponent*>(
+            m_LocalDriver->GetVehicleActor()->GetComponent(general::components::EventsComponent::Type()).get());
+        if (events)
+            events->OnEvent(WinEvent());
+    }
+    m_RaceEnded = true;
+    OnRaceEnded();
+    if (m_Multiplayer)
+        OnMultiplayerInRaceEnded();
+}
+
+int32_t RaceComponent::RatingReward(Rating newRating, Rating previous, int32_t gold, int32_t silver, int32_t bronze)
+{
+    const bool improved = newRating < previous;
+    switch (newRating)
+    {
+    case Rating::Gold:
+        return improved ? gold : gold * 3 / 4;
+    case Rating::Silver:
+        return improved ? silver : silver / 2;
+    case Rating::Bronze:
+        return improved ? bronze : bronze / 2;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// The event closes its tier, and the tier its career.
+bool IsLastEventOfCareer(const description::RaceDescriptionComponent& race)
+{
+    const auto& tier = race.Tier;
+    if (!tier || tier->Events.descriptions.empty() || tier->Events.descriptions.back()->EventID != race.EventID)
+        return false;
+    const auto& career = tier->Owner;
+    return career && !career->Tiers.descriptions.empty() &&
+           career->Tiers.descriptions.back()->TierName == tier->TierName;
+}
+
+} // namespace
+
+void RaceComponent::OnRaceEnded()
+{
+    HoldLocalVoiceOvers(true);
+    m_MultiplayerWinBounty = 0;
+    m_QuickRaceBounty = 0;
+    m_RatingReward = 0;
+    const auto result = GetEventResult(m_LocalDriver);
+    const auto rated = std::dynamic_pointer_cast<RatedEventResult>(result);
+    const bool won = result && result->m_ResultType == EventResult::kWin;
+    const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+    const auto& services = RaceServices::Get();
+    gamedata::ProgressionManager* progression = services.progression.get();
+
+    if (m_Multiplayer)
+    {
+        if (m_LocalDriver)
+            m_LocalDriver->PostEvent(MultiplayerRaceEndedEvent());
+        if (won)
+        {
+            if (m_LocalDriver)
+                m_LocalDriver->PostEvent(MultiplayerRaceWonEvent());
+            m_MultiplayerWinBounty = tweaks.MultiplayerWinBounty;
+        }
+    }
+    else if (m_QuickRace)
+    {
+        if (won && rated)
+        {
+            switch (rated->m_Rating)
+            {
+            case Rating::Gold: m_QuickRaceBounty = tweaks.QuickRaceWinBounty1st; break;
+            case Rating::Silver: m_QuickRaceBounty = tweaks.QuickRaceWinBounty2nd; break;
+            case Rating::Bronze: m_QuickRaceBounty = tweaks.QuickRaceWinBounty3rd; break;
+            default: break;
+            }
+        }
+    }
+    else if (!HasTutorialState() && progression && m_RaceDescription)
+    {
+        const description::RaceDescriptionComponent& race = *m_RaceDescription;
+        const Rating previous = progression->GetEventRating(race.EventID);
+        const Rating rating = rated ? rated->m_Rating : Rating::None;
+        progression->SetEventRating(race.EventID, rating);
+        PostCompletionEvent(rating);
+        m_RatingReward = RatingReward(rating, previous, race.GoldReward, race.SilverReward, race.BronzeReward);
+        if (rating == Rating::Gold && previous != Rating::Gold &&
+            progression->IsCareerComplete(gamedata::kCareerCop, Rating::Gold) &&
+            progression->IsCareerComplete(gamedata::kCareerRacer, Rating::Gold))
+            m_CareerComplete = true;
+        if (previous == Rating::None && rating < Rating::None && IsLastEventOfCareer(race))
+            m_ShowCredits = true;
+    }
+
+    m_DriverActionPoints = m_DriverActionPointsSource ? m_DriverActionPointsSource() : 0;
+    m_BountyEarned = m_RatingReward + m_DriverActionPoints + m_QuickRaceBounty + m_MultiplayerWinBounty;
+    if (!progression)
+        return;
+
+    gamedata::CareerType career = progression->GetSelectedCareer();
+    if (m_Multiplayer)
+    {
+        const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(m_LocalDriver);
+        career = local && local->IsPoliceCar() ? gamedata::kCareerCop : gamedata::kCareerRacer;
+    }
+    const uint32_t points = progression->GetCareerPoints(career) + static_cast<uint32_t>(m_BountyEarned);
+    progression->SetCareerPoints(points, career);
+    if (services.achievements)
+        gamedata::RunCommitCycle(*progression, *services.achievements);
+    else
+        progression->UpdateProgression();
+    m_BountyEarned = static_cast<int32_t>(SelectedCareerPoints() - m_CareerPointsAtStart);
+    m_AchievementBounty =
+        m_BountyEarned - m_MultiplayerWinBounty - m_QuickRaceBounty - m_RatingReward - m_DriverActionPoints;
+    if (services.saveGame)
+        services.saveGame->Save(save::SaveGame::s_FilepathBin);
+}
+
+void RaceComponent::OnMultiplayerInRaceEnded()
+{
+    // Sent by the multiplayer session once it joins the race; without one there is no peer.
+}
+
+multiplayer::HostResult RaceComponent::GetAllResults()
+{
+    return {};
+}
+
+void RaceComponent::ApplyResults(const multiplayer::HostResult& result, bool fromSessionHost)
+{
+    if (m_Host)
+        return;
+    // The verdict is the peer's word on our race: only the session's host may give it, and
+    // only in the values a result can take, or a stray message would end the race with a
+    // result no screen can show.
+    if (!fromSessionHost)
+    {
+        if (logWarn.enabled)
+            logWarn.stream << "race: a result message from a peer that is not the session host is ignored\n";
+        return;
+    }
+    const bool typeValid = result.clientResultType == EventResult::kWin || result.clientResultType == EventResult::kLoss;
+    const bool ratingValid = result.clientRating >= int32_t(Rating::Gold) && result.clientRating <= int32_t(Rating::None);
+    if (!typeValid || !ratingValid)
+    {
+        if (logWarn.enabled)
+            logWarn.stream << "race: the host's result (type " << result.clientResultType << ", rating "
+                           << result.clientRating << ") is out of range and ignored\n";
+        return;
+    }
+    SetEventResult(m_LocalDriver,
+                   std::make_shared<RatedEventResult>(result.clientResultType, Rating(result.clientRating)));
+}
+
+// ---- Restart --------------------------------------------------------------------------------
+
+void RaceComponent::Reset()
+{
+    m_Restarted = true;
+    HoldLocalVoiceOvers(true);
+    if (const auto manager = sound::SoundManager::GetSoundManager(); manager && !manager->IsMusicPlaying())
+        StartMusic();
+    const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
+    if (scene && scene->GetTrackComponent())
+        scene->GetTrackComponent()->ResetTrackCollidables();
+    m_RaceCompleteFlag = false;
+    m_RaceEnded = false;
+    m_ShowCredits = false;
+    m_CareerComplete = false;
+    const StateHandle remembered = m_CurrentState;
+    for (auto& result : m_Results)
+        result.reset();
+    OnReset();
+    if (m_IntroState)
+        m_IntroState->Reset();
+    if (m_InRaceState)
+        m_InRaceState->Reset();
+    if (scene && scene->GetPhysicsWorld())
+        scene->GetPhysicsWorld()->Reset();
+    for (const auto& driver : m_Drivers)
+    {
+        if (!driver)
+            continue;
+        if (const auto& powerUps = driver->GetPowerUpManager())
+        {
+            powerUps->KillGraphicAfterDeactivatedAllPowerUps();
+            powerUps->CancelAllPowerUps();
+        }
+        if (driver->m_AIController)
+            driver->m_AIController->Reset();
+        if (driver->m_DefaultController)
+            driver->m_DefaultController->Reset();
+        if (auto* raycast = dynamic_cast<car::RaycastDriver*>(driver.get()))
+        {
+            raycast->Reset();
+            raycast->SetEnabled(true);
+            if (driver->m_DefaultController)
+                driver->m_DefaultController->SetActive(true);
+        }
+    }
+    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    if (layer)
+    {
+        layer->OnEvent(RaceStateChangedEvent(remembered, remembered));
+        if (layer->GetHUD())
+            layer->GetHUD()->Reset();
+    }
+    m_BountyEarned = 0;
+    m_CareerPointsAtStart = SelectedCareerPoints();
+    StartRace();
 }
 
 } // namespace event

@@ -1,49 +1,269 @@
 #pragma once
 // The running event: the base of every event mode and the owner of the event's state machine
 // (intro, in race, outro, results). One sits on the event's rules actor; the race layer drives
-// it. So far it has what the rest of the game asks of it while a race runs: its current state,
-// its in-race state and whether it runs the tutorial; the state machine and the modes fill
-// them. It also holds the race's drivers in race order, through which the physics finds a
-// contact's driver.
+// it: StartRace when the layer is inserted, FrameUpdate every frame, FixedUpdate every physics
+// step, Event for what the layer receives, Reset on a restart, Completed to know when the
+// results screen is due. It holds the race's drivers in race order with one result each, the
+// local driver, the race timer, the objectives and the figures of the race's reward, and it
+// switches the cars and the traffic between the behaviours the states need (driver-state
+// modes).
+//
+// The modes extend it through the hook slots (OnStartRace, OnIntroComplete, OnRaceEnded, ...),
+// calling the base first where the base acts. Entry points for the driver actions and the
+// power-ups: IsInRaceState (scoring counts only then), GetDriverActionPoints after the race,
+// and Reset, which cancels every driver's power-ups.
+//
+// Created on the event loader's thread; main thread once the race layer runs it. Nothing locks.
 
 #include "velmor/car/Driver.h"
 #include "velmor/event/RaceStateComponent.h"
+#include "velmor/event/Rating.h"
+#include "velmor/multiplayer/HostResult.h"
+#include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
+#include "zo/String.h"
 #include "zo/componentsold/Component.h"
 
+#include <boost/shared_ptr.hpp>
+
+#include <functional>
 #include <memory>
 
+namespace zo {
+namespace componentsold {
+class Actor;
+class ISceneLookup;
+class SceneDeserializer;
+} // namespace componentsold
+namespace serialization {
+class Object;
+}
+} // namespace zo
+
 namespace velmor {
+namespace car {
+class RaycastDriver;
+}
+namespace layers {
+class VLMScene;
+}
 namespace event {
 
-class RaceComponent : public zo::componentsold::Component
+class EventLoaderTask;
+class TimerComponent;
+namespace description {
+class RaceDescriptionComponent;
+}
+namespace objectives {
+class EventObjectivesComponent;
+}
+namespace state {
+class CinematicStateComponent;
+}
+
+// A driver's outcome of an event: type 0 a win, 1 a loss.
+class EventResult
 {
 public:
+    static constexpr int32_t kWin = 0;
+    static constexpr int32_t kLoss = 1;
+
+    explicit EventResult(int32_t type = kWin) : m_ResultType(type) {}
+    virtual ~EventResult() = default;
+    int32_t m_ResultType;
+};
+
+class RatedEventResult : public EventResult
+{
+public:
+    RatedEventResult(int32_t type, Rating rating) : EventResult(type), m_Rating(rating) {}
+    Rating m_Rating;
+};
+
+class RaceComponent : public zo::componentsold::Component, public zo::IEventListener
+{
+public:
+    template <class T>
+    using Handle = zo::componentsold::component_ptr<T>;
+    using StateHandle = Handle<RaceStateComponent>;
+    using DriverList = korvstl::vector<std::shared_ptr<car::Driver>>;
+    using ResultList = korvstl::vector<std::shared_ptr<EventResult>>;
+
+    // What SetStateForRaycastDriver does with one car; the states keep such values in their
+    // data. Controller choice 8 / 16 / 32 comes before activity 1 / 2 / 4; 8192 stops after it.
+    using DriverStateMod = int32_t;
+    enum DriverStateFlag : int32_t
+    {
+        kControllerActive = 1,
+        kControllerInactive = 2,
+        kControllerBrake = 4,
+        kAutopilotController = 8,
+        kCutsceneController = 16,
+        kOwnController = 32,
+        kKinematic = 64,
+        kDynamic = 128,
+        kCollisionGroupCars = 256,
+        kCollisionGroupNone = 512,
+        kEnable = 4096,
+        kDisable = 8192,
+    };
+    // The player's mode of the in-race state: enabled, own controller, active, dynamic, group 2.
+    static constexpr DriverStateMod kRacingMod = 5537;
+    // Traffic states of SetDriverStates.
+    using TrafficState = int32_t;
+    static constexpr TrafficState kTrafficUnchanged = 0;
+    static constexpr TrafficState kTrafficOn = 1;
+    static constexpr TrafficState kTrafficPlacementOn = 2;
+    static constexpr TrafficState kTrafficPlacementOff = 3;
+    static constexpr TrafficState kTrafficOff = 4;
+
+    // The debug item that restarts the race.
+    static constexpr const char16_t* kDebugResetPath = u"/RaceComponent/reset";
+
+    // Adds the debug item (the last race made owns it; its destructor takes it away).
     RaceComponent();
     ~RaceComponent() override;
 
     // "RaceComponent"; the modes register their own types below it.
     static const zo::componentsold::ComponentType& Type();
     const zo::componentsold::ComponentType& GetType() const override;
+    // The intro texts of the rules actor's record: "CopIntroDescriptionStringID" and
+    // "RacerIntroDescriptionStringID". Every mode's deserialise calls it first.
+    static void Deserialize(const Handle<zo::componentsold::Component>& component,
+                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
 
-    // Empty before the first state and after the last.
-    const zo::componentsold::component_ptr<RaceStateComponent>& GetCurrentState() const { return m_CurrentState; }
+    // ---- Set-up (loader thread) ----
+    // Career points at start, the task's scene and description, then StartMusic.
+    virtual void Initialize(EventLoaderTask& task);
+    virtual void InitializeMultiplayer(EventLoaderTask& task);
+    virtual void InitialiseQuickRace(EventLoaderTask& task);
+    // Appends the driver with an empty result, OnDriverAdded, then makes its own controller
+    // current.
+    virtual void AddDriver(const std::shared_ptr<car::Driver>& driver);
+
+    // ---- The state machine ----
+    const StateHandle& GetCurrentState() const { return m_CurrentState; }
+    const StateHandle& GetNextState() const { return m_NextState; }
+    virtual void SetNextState(const StateHandle& state) { m_NextState = state; }
+    // Deactivates the current state, activates the next, tells the race layer (1080) and, with
+    // keepInRaceRunning, lets the in-race state run on beside the new one.
+    virtual void AdvanceState(bool keepInRaceRunning);
     // Set by the mode's data loading.
-    const zo::componentsold::component_ptr<RaceStateComponent>& GetInRaceState() const { return m_InRaceState; }
-    // The current state is the in-race state: the race is running.
+    const StateHandle& GetInRaceState() const { return m_InRaceState; }
+    void SetInRaceState(const StateHandle& state) { m_InRaceState = state; }
+    const Handle<state::CinematicStateComponent>& GetIntroState() const { return m_IntroState; }
+    void SetIntroState(const Handle<state::CinematicStateComponent>& state);
+    // The current state is the in-race state: the race is running (the driver actions score).
     bool IsInRaceState() const;
-    // The event runs its tutorial.
-    virtual bool IsInTutorial() const { return false; }
+    bool IsInIntro() const;
+    // No current state: before the first and after the last.
+    virtual bool Completed();
+    virtual void StartRace();
+    // Restart: states, drivers, power-ups, results and the physics back to the start.
+    virtual void Reset();
+    bool RaceCompleteFlagSet() const { return m_RaceCompleteFlag; }
+    bool IsRaceEnded() const { return m_RaceEnded; }
+    bool ShouldDrawHUD() const;
+    bool ShouldDrawHUDMessagesInOutro() const;
 
-    using DriverList = korvstl::vector<std::shared_ptr<car::Driver>>;
+    // ---- The race layer's calls ----
+    void FrameUpdate(const zo::Timestep& step) { OnFrameUpdate(step); }
+    void FixedUpdate(const zo::Timestep& step) { OnFixedUpdate(step); }
+    bool Event(const zo::Event& event) { return OnEvent(event); }
+    // Not handled by the base; the modes answer their own events.
+    bool OnEvent(const zo::Event& event) override;
+
+    // ---- Race end ----
+    // The host asks the mode; the client waits for the host's result.
+    void CheckRaceEndConditions();
+    virtual void CompleteRace();
+    virtual void OnMultiplayerInRaceEnded();
+    virtual multiplayer::HostResult GetAllResults();
+    // The client keeps the host's verdict on it; see the definition for what is accepted.
+    virtual void ApplyResults(const multiplayer::HostResult& result, bool fromSessionHost);
+    virtual void PrepareMultiplayerUpdate() {}
+    virtual void ApplyMultiplayerUpdate() {}
+
+    // ---- Drivers and results ----
     const DriverList& GetDrivers() const { return m_Drivers; }
-    void AddDriver(const std::shared_ptr<car::Driver>& driver) { m_Drivers.push_back(driver); }
+    const ResultList& GetResults() const { return m_Results; }
+    std::shared_ptr<EventResult> GetEventResult(const std::shared_ptr<car::Driver>& driver) const;
+    void SetEventResult(const std::shared_ptr<car::Driver>& driver, const std::shared_ptr<EventResult>& result);
     // The local player's driver; empty until the event loader sets it.
     const std::shared_ptr<car::Driver>& GetLocalDriver() const { return m_LocalDriver; }
     void SetLocalDriver(const std::shared_ptr<car::Driver>& driver) { m_LocalDriver = driver; }
-    // The race runs against the track's main path; set by the mode's data loading.
-    bool IsPathBackwards() const { return m_PathBackwards; }
+    std::shared_ptr<car::RaycastDriver> GetRaycastDriver(const boost::shared_ptr<zo::componentsold::Actor>& car) const;
+
+    // ---- Driver states and traffic ----
+    void SetDriverStates(DriverStateMod player, DriverStateMod others, TrafficState traffic);
+    static void SetStateForRaycastDriver(car::RaycastDriver* driver, DriverStateMod mode);
+    void EnableTraffic();
+    void DisableTraffic();
+
+    // ---- Placeholders and data ----
+    // The state named by the reference's "path" in the scene being loaded, when it has the
+    // type; empty otherwise.
+    static StateHandle GetRaceStateFromDatabase(const zo::serialization::Object& stateRef,
+                                                zo::componentsold::ISceneLookup& lookup,
+                                                const zo::componentsold::ComponentType& type);
+    // component (or a new default T) on a new unnamed actor under parent (or this component's
+    // own actor; without either the race keeps the actor itself).
+    template <class T>
+    Handle<T> CreatePlaceholderState(zo::componentsold::Actor* parent = nullptr, T* component = nullptr)
+    {
+        T* made = component ? component : new T();
+        PlaceOnNewActor(parent, made);
+        return Handle<T>(Handle<zo::componentsold::Component>(made->GetActor()->GetComponent(made->GetType())));
+    }
+    // A 2 s timed piece under the intro state whose completion shows the intro description.
+    void SetupIntroToShowEventDescription();
+    void ShowEventDescription();
+    const zo::String& GetCopIntroDescription() const { return m_CopIntroDescription; }
+    const zo::String& GetRacerIntroDescription() const { return m_RacerIntroDescription; }
+
+    // ---- Accessors ----
+    std::shared_ptr<layers::VLMScene> GetVLMScene() const { return m_Scene.lock(); }
+    void SetVLMScene(const std::shared_ptr<layers::VLMScene>& scene) { m_Scene = scene; }
+    const Handle<description::RaceDescriptionComponent>& GetRaceDescription() const { return m_RaceDescription; }
+    void SetRaceDescription(const Handle<description::RaceDescriptionComponent>& d) { m_RaceDescription = d; }
+    zo::String GetTimeOfDayStringID() const;
+    bool IsMultiplayer() const { return m_Multiplayer; }
+    bool IsHost() const { return m_Host; }
+    bool IsQuickRace() const { return m_QuickRace; }
+    // Deletes a timer this component made, then adopts the given one.
+    void SetRaceTimer(const Handle<TimerComponent>& timer);
+    const Handle<TimerComponent>& GetRaceTimer() const { return m_RaceTimer; }
+    const Handle<objectives::EventObjectivesComponent>& GetObjectives() const { return m_Objectives; }
+    void SetObjectives(const Handle<objectives::EventObjectivesComponent>& o) { m_Objectives = o; }
+
+    virtual bool IsPathBackwards() const { return m_PathBackwards; }
     void SetPathBackwards(bool backwards) { m_PathBackwards = backwards; }
+    virtual bool DriverGoingWrongWay(car::Driver*) { return false; }
+    // The in-race state's fixed time; 0 without one.
+    virtual float GetRacePlayingTime();
+    virtual bool IsInTutorialIntro() const { return false; }
+    virtual bool IsInTutorial() const { return false; }
+    virtual bool HasTutorialState() const { return false; }
+    virtual int32_t GetRanking(const std::shared_ptr<car::Driver>&) { return 0; }
+    virtual void StartMusic();
+    virtual void StartSounds();
+
+    // The race's reward figures, for the result screens.
+    int32_t GetBountyEarned() const { return m_BountyEarned; }
+    int32_t GetRatingReward() const { return m_RatingReward; }
+    int32_t GetQuickRaceBounty() const { return m_QuickRaceBounty; }
+    int32_t GetMultiplayerWinBounty() const { return m_MultiplayerWinBounty; }
+    int32_t GetDriverActionPoints() const { return m_DriverActionPoints; }
+    int32_t GetAchievementBounty() const { return m_AchievementBounty; }
+    bool GetShowCredits() const { return m_ShowCredits; }
+    bool IsCareerComplete() const { return m_CareerComplete; }
+    bool WasRestarted() const { return m_Restarted; }
+    // The driver-action manager's total at the race end; until the manager joins the race
+    // layer, whoever scores sets where it comes from.
+    void SetDriverActionPointsSource(std::function<int32_t()> source) { m_DriverActionPointsSource = std::move(source); }
+
+    // The gold reward when the rating did not improve: three quarters, truncated.
+    static int32_t RatingReward(Rating newRating, Rating previous, int32_t gold, int32_t silver, int32_t bronze);
 
     // The race being driven, or null outside a race; until the application's race layer holds
     // the race, whoever runs one sets it. Main thread.
@@ -51,13 +271,61 @@ public:
     static void SetRaceInProgress(RaceComponent* race) { s_RaceInProgress = race; }
 
 protected:
-    zo::componentsold::component_ptr<RaceStateComponent> m_CurrentState;
-    zo::componentsold::component_ptr<RaceStateComponent> m_InRaceState;
+    virtual void OnFrameUpdate(const zo::Timestep& step);
+    virtual void OnFixedUpdate(const zo::Timestep& step);
+    virtual void OnDriverAdded(const std::shared_ptr<car::Driver>&) {}
+    virtual void OnReset() {}
+    virtual void OnStartRace() {}
+    virtual void OnStateChanged() {}
+    virtual bool OnCheckRaceEndConditions() { return false; }
+    virtual void OnResultStateComplete() {}
+    virtual void OnIntroComplete();
+    virtual void OnOutroComplete();
+    virtual void PostCompletionEvent(Rating) {}
+    virtual void OnRaceEnded();
+
+    StateHandle m_CurrentState;
+    StateHandle m_NextState;
+    StateHandle m_InRaceState;
+    Handle<state::CinematicStateComponent> m_IntroState;
+    zo::String m_CopIntroDescription;
+    zo::String m_RacerIntroDescription;
+    bool m_Multiplayer = false;
+    bool m_Host = true;
+    bool m_QuickRace = false;
 
 private:
+    void PlaceOnNewActor(zo::componentsold::Actor* parent, zo::componentsold::Component* component);
+    int Index(const car::Driver* driver) const;
+    void HoldLocalVoiceOvers(bool hold);
+    uint32_t SelectedCareerPoints() const;
+
+    std::weak_ptr<layers::VLMScene> m_Scene;
     DriverList m_Drivers;
+    Handle<description::RaceDescriptionComponent> m_RaceDescription;
+    ResultList m_Results; // index-parallel to m_Drivers
     std::shared_ptr<car::Driver> m_LocalDriver;
+    bool m_RaceCompleteFlag = false;
+    bool m_RaceEnded = false;
+    bool m_OwnsTimer = true;
+    Handle<TimerComponent> m_RaceTimer;
+    Handle<objectives::EventObjectivesComponent> m_Objectives;
+    uint32_t m_CareerPointsAtStart = 0;
+    int32_t m_BountyEarned = 0;
+    int32_t m_MultiplayerWinBounty = 0;
+    int32_t m_QuickRaceBounty = 0;
+    int32_t m_RatingReward = 0;
+    int32_t m_DriverActionPoints = 0;
+    int32_t m_AchievementBounty = 0;
+    bool m_ShowCredits = false;
+    bool m_CareerComplete = false;
+    bool m_Restarted = false;
+    bool m_InRaceCinematic = false;
+    bool m_StateChangedThisStep = false;
     bool m_PathBackwards = false;
+    std::function<int32_t()> m_DriverActionPointsSource;
+    // Placeholder states made while the race has no actor of its own.
+    korvstl::vector<boost::shared_ptr<zo::componentsold::Actor>> m_OwnActors;
     static inline RaceComponent* s_RaceInProgress = nullptr;
 };
 

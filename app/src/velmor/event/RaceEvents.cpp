@@ -3,6 +3,8 @@
 namespace velmor {
 namespace event {
 
+const char16_t _RaceStateChanged[] = u"_RaceStateChanged";
+const char16_t _WinEventName[] = u"WinEvent";
 const char16_t _WinInterceptorEventName[] = u"WinInterceptorEvent";
 const char16_t _WinQuorvaneEventName[] = u"WinQuorvaneEvent";
 const char16_t _WinRoadRaceEventName[] = u"WinRoadRaceEvent";

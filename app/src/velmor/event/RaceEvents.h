@@ -5,6 +5,7 @@
 // are told apart by their class.
 
 #include "velmor/event/Rating.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/Event.h"
 
 #include <memory>
@@ -25,6 +26,29 @@ public:
 private:
     Rating m_Rating;
 };
+
+class RaceStateComponent;
+
+// A race's state machine moved on; sent straight to the race layer, which passes it to the
+// driver actions and the race. Either state may be empty; a restart sends the state current at
+// the restart as both.
+template <int Id, const char16_t* Name>
+class StateChangedEvent : public zo::BaseEvent<Id, Name>
+{
+public:
+    using State = zo::componentsold::component_ptr<RaceStateComponent>;
+    StateChangedEvent(const State& previous, const State& next) : m_Previous(previous), m_Next(next) {}
+    std::shared_ptr<zo::Event> Clone() const override { return std::make_shared<StateChangedEvent>(*this); }
+
+    State m_Previous;
+    State m_Next;
+};
+
+extern const char16_t _RaceStateChanged[];
+extern const char16_t _WinEventName[];
+using RaceStateChangedEvent = StateChangedEvent<1080, _RaceStateChanged>;
+// The local player won; sent to the events component of the player's car.
+using WinEvent = zo::BaseEvent<1084, _WinEventName>;
 
 extern const char16_t _WinInterceptorEventName[];
 extern const char16_t _WinQuorvaneEventName[];

@@ -1,5 +1,12 @@
 #include "velmor/event/RaceStateComponent.h"
 
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceServices.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/save/SaveGame.h"
+#include "zo/Timer.h"
 #include "zo/componentsold/ComponentType.h"
 
 namespace velmor {
@@ -14,8 +21,7 @@ RaceStateComponent::~RaceStateComponent() = default;
 
 const ComponentType& RaceStateComponent::Type()
 {
-    static const ComponentType type(u"RaceStateComponent", &Component::Type(), &RaceStateComponent::Create, nullptr,
-                                    false);
+    static const ComponentType type(u"RaceState", &Component::Type(), &RaceStateComponent::Create, nullptr, false);
     return type;
 }
 
@@ -27,6 +33,68 @@ component_ptr<Component> RaceStateComponent::Create()
 const ComponentType& RaceStateComponent::GetType() const
 {
     return Type();
+}
+
+layers::RaceLayer* RaceStateComponent::GetRaceLayer()
+{
+    return layers::RaceLayer::GetCurrent();
+}
+
+void RaceStateComponent::Activate()
+{
+    layers::RaceLayer* layer = GetRaceLayer();
+    m_RaceScene = layer ? layer->GetScene() : std::shared_ptr<layers::VLMScene>();
+    if (const auto scene = m_RaceScene.lock(); scene && scene->GetCameraControllerManager())
+    {
+        if (EnableHorizonTilt())
+            scene->GetCameraControllerManager()->EnableHorizonTilt(0.0f);
+        else
+            scene->GetCameraControllerManager()->DisableHorizonTilt(0.0f);
+    }
+    OnActivate();
+    m_Paused = false;
+}
+
+void RaceStateComponent::Deactivate()
+{
+    m_Paused = true;
+    OnDeactivate();
+}
+
+void RaceStateComponent::Finish()
+{
+    m_Finished = true;
+    if (m_OnComplete)
+        m_OnComplete();
+}
+
+void RaceStateComponent::Reset()
+{
+    m_Finished = false;
+    m_Paused = false;
+    m_FrameTime = 0.0f;
+    m_FixedTime = 0.0f;
+    OnReset();
+}
+
+void RaceStateComponent::FrameUpdate(const zo::Timestep& step)
+{
+    if (m_Finished || m_Paused)
+        return;
+    OnFrameUpdate(step);
+    m_FrameTime += static_cast<float>(step.m_Milliseconds) * 0.001f;
+    if (m_OnFrameUpdate)
+        m_OnFrameUpdate(step);
+}
+
+void RaceStateComponent::FixedUpdate(const zo::Timestep& step)
+{
+    if (m_Finished || m_Paused)
+        return;
+    OnFixedUpdate(step);
+    m_FixedTime += static_cast<float>(step.m_Milliseconds) * 0.001f;
+    if (m_OnFixedUpdate)
+        m_OnFixedUpdate(step);
 }
 
 namespace state {
@@ -46,6 +114,23 @@ component_ptr<Component> InRaceStateComponent::Create()
 const ComponentType& InRaceStateComponent::GetType() const
 {
     return Type();
+}
+
+void InRaceStateComponent::OnActivate()
+{
+    layers::RaceLayer* layer = GetRaceLayer();
+    if (layer && layer->GetRaceComponent())
+        layer->GetRaceComponent()->SetDriverStates(RaceComponent::kRacingMod, m_OthersDriverStateMod, m_TrafficState);
+    // A scene whose in-game cameras were never made (no player car) has nothing to snap to.
+    if (const auto scene = LockRaceScene();
+        scene && scene->GetCameraControllerManager() && scene->GetCameraControllerManager()->GetCurrentInGameCamera())
+        scene->GetCameraControllerManager()->SnapToInGameCamera();
+}
+
+void InRaceStateComponent::OnDeactivate()
+{
+    if (const auto& save = RaceServices::Get().saveGame)
+        save->SaveIfOptionsChanged(save::SaveGame::s_FilepathBin);
 }
 
 } // namespace state

@@ -1,21 +1,70 @@
 #include "velmor/layers/RaceLayer.h"
 
+#include "TesselWrapper.h"
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/debug/DebugOptions.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceServices.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/Achievements.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/layers/FadeLayer.h"
+#include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/physics/PhysicsWorld.h"
+#include "velmor/sound/SoundManager.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/TrackComponent.h"
+#include "velmor/ui/LayoutLayer.h"
+#include "velmor/ui/LayoutLayerFactory.h"
+#include "zo/Event.h"
+#include "zo/LayerStack.h"
+#include "zo/Timer.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/debug/LineGraphics.h"
 
+#include "microedition/m3g/Background.h"
+#include "microedition/m3g/Camera.h"
 #include "microedition/m3g/World.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
 #include "microedition/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmor {
 namespace layers {
 
 RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
-    : zo::Layer("RaceLayer"), m_Scene(std::move(scene)), m_EffectWorld(new ::m3g::World())
+    : zo::Layer("RaceLayer"), m_Scene(std::move(scene)), m_EffectWorld(new ::m3g::World()),
+      m_DepthClear(new ::m3g::Background())
 {
+    // The world is drawn over whatever is below (the sky dome is part of it): depth only.
+    m_DepthClear->SetColorClearEnable(false);
+    m_DepthClear->SetDepthClearEnable(true);
     s_Current = this;
+}
+
+RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene, std::shared_ptr<zo::Layer> input,
+                     const zo::componentsold::component_ptr<event::RaceComponent>& race)
+    : RaceLayer(std::move(scene))
+{
+    m_Input = std::move(input);
+    m_Race = race;
+    if (const auto sound = sound::SoundManager::GetSoundManager())
+        sound->SetMasterPitch(0.0f);
+    m_Self = std::make_shared<RaceLayer*>(this);
+    if (m_Scene && m_Scene->GetPhysicsWorld())
+    {
+        std::weak_ptr<RaceLayer*> self = m_Self;
+        m_Scene->GetPhysicsWorld()->AddPostTransformUpdateCallback(
+            [self](const zo::Timestep& step) {
+                if (const auto layer = self.lock())
+                    (*layer)->OnFixedUpdate(step);
+            },
+            -10);
+    }
 }
 
 RaceLayer::~RaceLayer()
@@ -24,13 +73,218 @@ RaceLayer::~RaceLayer()
         s_Current = nullptr;
 }
 
+void RaceLayer::LoadHUD(zo::Task* task)
+{
+    if (!m_Race)
+        return;
+    m_HUD = HUDLayer::Create(m_Scene, *m_Race);
+    if (task)
+        m_HUD->Load(*task);
+}
+
+void RaceLayer::SetRaceDescription(
+    const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& race)
+{
+    m_RaceDescription = race;
+}
+
+void RaceLayer::SetPaused(bool paused)
+{
+    if (m_HUD)
+        m_HUD->SetVisible(!paused);
+    m_Paused = paused;
+}
+
+void RaceLayer::SetOrientation(const std::shared_ptr<zo::Orientation>& orientation)
+{
+    zo::Layer::SetOrientation(orientation);
+    const auto& cameras = m_Scene ? m_Scene->GetCameraControllerManager() : nullptr;
+    if (cameras && cameras->GetCameraComponent() && GetHeight() > 0)
+        cameras->GetCameraComponent()->GetCamera()->SetAspectRatio(static_cast<float>(GetWidth()) /
+                                                                   static_cast<float>(GetHeight()));
+}
+
+void RaceLayer::SetSimulationSpeed(float speed)
+{
+    m_TimestepScale = speed;
+    if (m_Scene && m_Scene->GetPhysicsWorld())
+        m_Scene->GetPhysicsWorld()->timeScale = speed;
+}
+
+bool RaceLayer::OnEvent(const zo::Event& event)
+{
+    if (m_Race && m_Race->Event(event))
+        return true;
+    if (event.GetId() != zo::LayerInsertEvent::kId || !m_Race)
+        return false;
+    m_Scene->GetUpdateManager().Activate();
+    if (!m_HUD)
+        LoadHUD(nullptr); // every race has a HUD to put flashes and fades above
+    if (zo::LayerStack* stack = GetStack())
+    {
+        if (m_Input)
+            stack->InsertAbove(*this, m_Input);
+        if (m_HUD)
+            stack->InsertAbove(*this, m_HUD);
+        if (m_GameUILayer)
+            stack->InsertAbove(*this, m_GameUILayer);
+    }
+    m_Race->StartRace();
+    return false;
+}
+
+zo::Timestep RaceLayer::RaceStep(const zo::Timestep& step) const
+{
+    if (m_TimestepScale == 1.0f)
+        return debug::DebugOptions::ApplyInEventSlowMotionScale(step);
+    const float scaled = std::max(m_TimestepScale * static_cast<float>(step.m_Milliseconds), 1.0f);
+    return zo::Timestep{static_cast<int32_t>(scaled)};
+}
+
+bool RaceLayer::OnUpdate(const zo::Timestep& step)
+{
+    if (m_RestartFade)
+    {
+        if (m_RestartFade->FadeFinished() && m_RestartPending)
+            CarryOutRestart();
+        else if (m_RestartFade->FadeFinished())
+        {
+            if (GetStack())
+                GetStack()->Remove(m_RestartFade);
+            m_RestartFade.reset();
+        }
+        if (m_RestartPending)
+            return false;
+    }
+    if (!m_Race)
+        return false;
+    if (m_Race->Completed() && m_ResultsShown)
+        return false;
+    const zo::Timestep raceStep = RaceStep(step);
+    m_Scene->Update(raceStep);
+    m_Race->FrameUpdate(raceStep);
+    m_Scene->UpdateDriverSounds(raceStep);
+    if (m_Race->Completed() && !m_ResultsShown)
+    {
+        // Shown once: the race stays frozen under it until a restart.
+        m_ResultsShown = true;
+        const auto screen = ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(kRaceResultsScreen);
+        if (screen && GetStack())
+            GetStack()->Push(screen);
+        if (!m_Race->IsMultiplayer())
+            PostTracking(kTrackingComplete);
+    }
+    return false;
+}
+
+void RaceLayer::OnFixedUpdate(const zo::Timestep& step)
+{
+    if (!m_Race)
+        return;
+    const zo::Timestep fixed = debug::DebugOptions::ApplyInEventSlowMotionScale(step);
+    const auto& achievements = event::RaceServices::Get().achievements;
+    if (achievements && m_Race->IsInRaceState())
+        achievements->UpdateEvent(step);
+    m_RaceClock += fixed.m_Milliseconds;
+    m_Race->FixedUpdate(fixed);
+}
+
+void RaceLayer::BeginRestart()
+{
+    if (m_RestartFade)
+        return;
+    m_RestartFade = std::make_shared<FadeLayer>();
+    if (GetStack())
+    {
+        if (!m_HUD || !GetStack()->InsertAbove(*m_HUD, m_RestartFade))
+            GetStack()->InsertAbove(*this, m_RestartFade);
+    }
+    m_RestartFade->FadeOut();
+    m_RestartPending = true;
+    if (!m_Race || !m_Race->IsMultiplayer())
+        PostTracking(kTrackingRestart);
+}
+
+void RaceLayer::CarryOutRestart()
+{
+    m_RestartPending = false;
+    m_ResultsShown = false;
+    m_RaceClock = 0;
+    m_TimestepScale = 1.0f;
+    if (const auto sound = sound::SoundManager::GetSoundManager())
+        sound->SetMasterPitch(0.0f);
+    if (m_Race)
+        m_Race->Reset();
+    if (const auto& achievements = event::RaceServices::Get().achievements)
+        achievements->Reset();
+    m_MinimapFrameCounter = 0;
+    if (m_HUD)
+        m_HUD->SetVisible(true);
+    m_Paused = false;
+    m_RestartFade->FadeIn();
+}
+
+void RaceLayer::PlayWhiteFlash(float seconds)
+{
+    PlayColouredFlash(seconds, 205.0f, 205.0f, 205.0f, 255.0f);
+}
+
+void RaceLayer::PlayColouredFlash(float seconds, float red, float green, float blue, float alpha)
+{
+    auto flash = std::make_shared<SFXQuadLayer>(seconds, red, green, blue, alpha);
+    flash->m_BlendMode = kFlashBlendMode;
+    if (!GetStack())
+        return;
+    if (!m_HUD || !GetStack()->InsertAbove(*m_HUD, flash))
+        GetStack()->InsertAbove(*this, flash);
+}
+
+void RaceLayer::PostTracking(int32_t type)
+{
+    TesselWrapper* tracking = TesselWrapper::GetInstance();
+    if (!tracking)
+        return;
+    // The event's file name stem (after the last '/', before the first '.').
+    std::string prefab;
+    if (m_RaceDescription)
+    {
+        const std::string path = zo::StringToStdString(m_RaceDescription->EventPrefabPath);
+        const size_t slash = path.rfind('/');
+        const size_t start = slash == std::string::npos ? 0 : slash + 1;
+        const size_t dot = path.find('.');
+        prefab = path.substr(start, dot == std::string::npos || dot < start ? std::string::npos : dot - start);
+        const auto& tier = m_RaceDescription->Tier;
+        if (!m_Race->IsQuickRace() && tier && !tier->TierName.empty())
+            prefab = "T" + zo::StringToStdString(tier->TierName.substr(tier->TierName.size() - 1)) + " " + prefab;
+    }
+    const std::string description = "QuickRace";
+    tracking->LogEvent(type, 15, description.c_str(), 15, prefab.c_str(), -1, nullptr);
+}
+
 void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
 {
+    if (m_HUD && (debug::Tweaks::GetDeviceTier() != 0 || m_MinimapFrameCounter == 0))
+        m_HUD->RenderMinimapTexture(renderer);
+    m_MinimapFrameCounter = (m_MinimapFrameCounter + 1) % 5;
     if (!m_Scene || !m_Scene->GetScene())
         return;
     const auto& track = m_Scene->GetTrackComponent();
+    const auto& cameras = m_Scene->GetCameraControllerManager();
+    if (cameras && cameras->GetCameraComponent())
+    {
+        // The race camera: the composite the camera manager wrote after the physics.
+        const Vectormath::Aos::Matrix4& world = cameras->GetCameraWorldTransform();
+        const Vectormath::Aos::Matrix4& projection = cameras->GetCameraComponent()->GetProjectionTransform();
+        const Vectormath::Aos::Matrix4 view = Vectormath::Aos::inverse(world);
+        renderer->Clear(m_DepthClear.get());
+        renderer->SetCamera(cameras->GetCameraComponent(), projection, world, view);
+        m_ViewProjection = projection * view;
+    }
     renderer->SetFog(track && track->GetFog() ? track->GetFog()->GetFog() : nullptr);
     renderer->Render(m_Scene->GetScene());
+    // The effect models outside the actors (boost glows, flares, camera streaks), under the
+    // same camera and fog, over the scene's depth.
+    renderer->Render(static_cast<const ::m3g::Node*>(m_EffectWorld.get()), nullptr);
     renderer->SetFog(nullptr);
     // The frame's debug lines, unfogged and on top of the scene, under the same camera.
     if (zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(kDebugLineCapacity))

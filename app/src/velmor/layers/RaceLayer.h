@@ -1,31 +1,68 @@
 #pragma once
-// The in-race layer: it owns the race scene and draws it with the track's fog as the renderer's
-// fog. So far it holds what the track and its lighting need of it; the race component, the
-// restart fade and the achievements' feed come with the race issues.
+// The in-race layer: it owns the race scene and the running event. Once a frame it advances the
+// scene and the race (OnUpdate); inside every physics step it keeps the race clock and steps
+// the race's states (OnFixedUpdate); it draws the 3D world through the race camera with the
+// track's fog; it brings up the race results screen (44) once when the race has completed and
+// then freezes; it restarts the race behind a black fade; it plays full-screen flashes.
 //
-// The application has at most one race layer; while one exists, GetCurrent() answers it, which
-// is how the ambient lighting finds the event's environment variant. Main thread.
+// Inserted, it puts the game UI layer (when the application has one), the HUD and the driving
+// input layer above itself, in that order from the bottom, and starts the race. Every race has
+// a HUD (the plain base one for kinds without their own), so flashes and the restart fade
+// always go directly above the HUD, below the input layer.
+//
+// The application has at most one race layer; while one exists, GetCurrent() answers it (the
+// race's states, the cinematics and the lighting reach it so). Made on the event loader's
+// thread (with LoadHUD); main thread after.
 
 #include "zo/Layer.h"
+#include "zo/String.h"
+#include "zo/componentsold/ComponentPtr.h"
 
 #include "microedition/midp/ReferenceCounted.h"
+
+#include <Vectormath/Aos.h>
 
 #include <cstdint>
 #include <memory>
 
 namespace m3g {
+class Background;
 class World;
+} // namespace m3g
+
+namespace zo {
+class Task;
 }
 
 namespace velmor {
+namespace event {
+class RaceComponent;
+namespace description {
+class RaceDescriptionComponent;
+}
+} // namespace event
 namespace layers {
 
+class FadeLayer;
+class HUDLayer;
 class VLMScene;
 
 class RaceLayer : public zo::Layer
 {
 public:
+    static constexpr int32_t kRaceResultsScreen = 44;
+    // Usage-tracking records of a single-player race.
+    static constexpr int32_t kTrackingRestart = 30026;
+    static constexpr int32_t kTrackingComplete = 30030;
+    // A flash adds its colour.
+    static constexpr int kFlashBlendMode = 65;
+
+    // A scene without a race: drawn, not advanced (the track preview, the lighting's tests).
     explicit RaceLayer(std::shared_ptr<VLMScene> scene);
+    // A race: registers the fixed update in the scene's physics step (after the drivers, before
+    // the cameras). The input layer may be empty.
+    RaceLayer(std::shared_ptr<VLMScene> scene, std::shared_ptr<zo::Layer> input,
+              const zo::componentsold::component_ptr<event::RaceComponent>& race);
     ~RaceLayer() override;
 
     // The race layer in play; null when there is none.
@@ -34,41 +71,77 @@ public:
     // The debug lines' one batch, in vertices (made by whichever user asks first).
     static constexpr int kDebugLineCapacity = 16;
 
-    // The track's fog (when it has one) becomes the renderer's fog, then the scene is drawn
-    // through the camera the race's camera manager set on the renderer; last the debug lines
-    // gathered since the previous frame are drawn over it, without fog, and the batch emptied.
+    // Loader thread: the HUD of the race's kind, loaded on the task (no task: made only).
+    void LoadHUD(zo::Task* task);
+    void SetRaceDescription(const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& race);
+    // The application's game UI layer, inserted directly above this layer on insertion.
+    void SetGameUILayer(std::shared_ptr<zo::Layer> layer) { m_GameUILayer = std::move(layer); }
+
+    // The insertion (9) starts the race; every event goes to the race first.
+    bool OnEvent(const zo::Event& event) override;
+    // Restart fade, then scene and race; never handles the step.
+    bool OnUpdate(const zo::Timestep& step) override;
+    // Inside the physics step: the race clock and the race's fixed update.
+    void OnFixedUpdate(const zo::Timestep& step);
+    // The minimap, then the track's fog, the camera, the scene and the effect world; last the debug lines
+    // gathered since the previous frame, without fog, and the batch emptied.
     void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override;
     bool IsOpaque() const override { return true; }
+    // The race camera's aspect ratio follows the layer's size.
+    void SetOrientation(const std::shared_ptr<zo::Orientation>& orientation) override;
+
+    // Covers the screen with a 1.5 s black fade, restarts the race under it and uncovers it;
+    // a second call while a restart fade exists does nothing.
+    void BeginRestart();
+    void PlayWhiteFlash(float seconds);
+    // Starts at the given alpha and fades to clear; goes directly above the HUD.
+    void PlayColouredFlash(float seconds, float red, float green, float blue, float alpha);
+    void SetTimestepScale(float scale) { m_TimestepScale = scale; }
+    // The time-step scale and the physics world's time scale.
+    void SetSimulationSpeed(float speed);
 
     const std::shared_ptr<VLMScene>& GetScene() const { return m_Scene; }
-    // The world to which models outside any actor tree (effects of nitro, overdrive and gear
-    // changes, animated meshes) attach their root node; drawing it with the race scene comes
-    // with the race scene's own drawing.
-    ::m3g::World* GetEffectWorld() const { return m_EffectWorld.get(); }
-
-    // The race clock, milliseconds on the race's time line; the race rules advance it, and a
-    // two-device race nudges it toward the peer's.
+    const zo::componentsold::component_ptr<event::RaceComponent>& GetRaceComponent() const { return m_Race; }
+    const std::shared_ptr<HUDLayer>& GetHUD() const { return m_HUD; }
+    const std::shared_ptr<FadeLayer>& GetRestartFade() const { return m_RestartFade; }
+    // Milliseconds of fixed steps since the start or the last restart.
     int32_t GetRaceClock() const { return m_RaceClock; }
     void SetRaceClock(int32_t milliseconds) { m_RaceClock = milliseconds; }
+    bool IsResultsShown() const { return m_ResultsShown; }
+    const Vectormath::Aos::Matrix4& GetViewProjection() const { return m_ViewProjection; }
+    // The world to which models outside any actor tree (effects of nitro, overdrive and gear
+    // changes, animated meshes) attach their root node; drawn right after the race scene.
+    ::m3g::World* GetEffectWorld() const { return m_EffectWorld.get(); }
 
-    // The white flash over the race (cutscene cuts); the fade itself comes with the race
-    // layer's overlays, so far it is only remembered.
-    void PlayWhiteFlash(float seconds) { m_LastWhiteFlash = seconds; ++m_WhiteFlashes; }
-    float GetLastWhiteFlash() const { return m_LastWhiteFlash; }
-    int32_t GetWhiteFlashCount() const { return m_WhiteFlashes; }
-
-    // While paused, the player's controller leaves the car's inputs alone.
+    // While paused, the HUD is hidden and the player's controller leaves the car's inputs alone.
     bool IsPaused() const { return m_Paused; }
-    void SetPaused(bool paused) { m_Paused = paused; }
+    void SetPaused(bool paused);
 
 private:
+    void CarryOutRestart();
+    // The frame step in whole milliseconds after the time-step scale or the slow motion.
+    zo::Timestep RaceStep(const zo::Timestep& step) const;
+    void PostTracking(int32_t type);
+
     static inline RaceLayer* s_Current = nullptr;
     std::shared_ptr<VLMScene> m_Scene;
-    midp::ReferenceCountedPointer<::m3g::World> m_EffectWorld;
+    std::shared_ptr<HUDLayer> m_HUD;
     bool m_Paused = false;
+    std::shared_ptr<zo::Layer> m_Input;
+    std::shared_ptr<zo::Layer> m_GameUILayer;
+    zo::componentsold::component_ptr<event::description::RaceDescriptionComponent> m_RaceDescription;
+    zo::componentsold::component_ptr<event::RaceComponent> m_Race;
     int32_t m_RaceClock = 0;
-    float m_LastWhiteFlash = 0.0f; // seconds
-    int32_t m_WhiteFlashes = 0;
+    Vectormath::Aos::Matrix4 m_ViewProjection = Vectormath::Aos::Matrix4::identity();
+    midp::ReferenceCountedPointer<::m3g::World> m_EffectWorld;
+    midp::ReferenceCountedPointer<::m3g::Background> m_DepthClear;
+    float m_TimestepScale = 1.0f;
+    bool m_ResultsShown = false;
+    std::shared_ptr<FadeLayer> m_RestartFade;
+    bool m_RestartPending = false;
+    int32_t m_MinimapFrameCounter = 0;
+    // Held by the physics step's callback, which outlives the layer in the scene's world.
+    std::shared_ptr<RaceLayer*> m_Self;
 };
 
 } // namespace layers

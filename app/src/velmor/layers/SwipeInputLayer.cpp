@@ -1,5 +1,6 @@
 #include "velmor/layers/SwipeInputLayer.h"
 
+#include "velmor/debug/DebugOptions.h"
 #include "velmor/ui/UIEvents.h"
 #include "zo/Event.h"
 #include "zo/IEventListener.h"
@@ -17,6 +18,14 @@ const int kStartedIds[] = {ui::kSwipeLeftStartedEventId, ui::kSwipeRightStartedE
                            ui::kSwipeDownStartedEventId};
 const int kFinishedIds[] = {ui::kSwipeLeftFinishedEventId, ui::kSwipeRightFinishedEventId,
                             ui::kSwipeUpFinishedEventId, ui::kSwipeDownFinishedEventId};
+// Unit steps of each type on the screen (y grows downwards).
+const int kDirections[][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
+bool ShowDebugSwiping()
+{
+    const debug::DebugOptions* options = debug::DebugOptions::GetInstance();
+    return options && options->UIShowDebugSwiping;
+}
 
 } // namespace
 
@@ -66,15 +75,24 @@ bool SwipeInputLayer::OnEvent(const zo::Event& event)
     }
     default: break;
     }
+    if (ShowDebugSwiping())
+        m_DebugRender.OnEvent(event);
     return false;
+}
+
+void SwipeInputLayer::OnDraw(zo::SpriteGraphics& graphics)
+{
+    if (ShowDebugSwiping())
+        m_DebugRender.OnDraw(graphics);
 }
 
 bool SwipeInputLayer::OnUpdate(const zo::Timestep& step)
 {
     // Only the distance covered within one time-out counts: a slow drag never adds up.
     const float seconds = static_cast<float>(step.m_Milliseconds) * 0.001f;
-    for (PointerSlot& slot : m_Slots)
+    for (int pointer = 0; pointer < kPointerSlots; ++pointer)
     {
+        PointerSlot& slot = m_Slots[pointer];
         if (slot.state == kIdle)
             continue;
         slot.timer += seconds;
@@ -83,8 +101,10 @@ bool SwipeInputLayer::OnUpdate(const zo::Timestep& step)
             slot.timer = 0.0f;
             slot.startX = slot.currentX;
             slot.startY = slot.currentY;
+            m_DebugRender.SwipeTimeout(pointer);
         }
     }
+    m_DebugRender.OnUpdate(step);
     return false;
 }
 
@@ -131,13 +151,26 @@ void SwipeInputLayer::OnMove(int pointer, int x, int y)
     // A second swipe needs a new press.
     if (type < 0 || slot.state != kPressed)
         return;
-    if ((m_Types[type].flags & PostStarted) == 0)
-        return;
-    Post(kStartedIds[type], pointer, x, y);
-    slot.state = type;
-    slot.startX = x;
-    slot.startY = y;
-    slot.timer = 0.0f;
+    if ((m_Types[type].flags & PostStarted) != 0)
+    {
+        Post(kStartedIds[type], pointer, x, y);
+        if (ShowDebugSwiping())
+            DrawSwipeArrow(type, pointer, slot.startX, slot.startY, x, y,
+                           SwipeInputLayerDebugRender::kStartedColour);
+        slot.state = type;
+        slot.startX = x;
+        slot.startY = y;
+        slot.timer = 0.0f;
+    }
+    m_DebugRender.SwipeTimeout(pointer);
+}
+
+void SwipeInputLayer::DrawSwipeArrow(int type, int pointer, int x1, int y1, int x2, int y2, uint32_t colour)
+{
+    const int half = m_Types[type].minimumDistance / 2;
+    const int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    const int dx = kDirections[type][0] * half, dy = kDirections[type][1] * half;
+    m_DebugRender.DrawSwipe(cx - dx, cy - dy, cx + dx, cy + dy, colour, pointer);
 }
 
 void SwipeInputLayer::OnRelease(int pointer, int x, int y)
@@ -149,7 +182,12 @@ void SwipeInputLayer::OnRelease(int pointer, int x, int y)
     if (slot.state == kPressed)
         return;
     if (slot.state >= 0 && slot.state < SwipeTypeCount && (m_Types[slot.state].flags & PostFinished) != 0)
+    {
         Post(kFinishedIds[slot.state], pointer, x, y);
+        if (ShowDebugSwiping())
+            DrawSwipeArrow(slot.state, pointer, slot.startX, slot.startY, x, y,
+                           SwipeInputLayerDebugRender::kFinishedColour);
+    }
     slot.state = kIdle;
 }
 

@@ -7,6 +7,7 @@
 //
 // Main thread.
 
+#include "velmor/layers/SwipeInputLayerDebugRender.h"
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/KorvSTL.h"
 
@@ -71,9 +72,11 @@ public:
 
     bool OnEvent(const zo::Event& event) override;
     bool OnUpdate(const zo::Timestep& step) override;
-    void OnDraw(zo::SpriteGraphics&) override {}
+    // The strokes and swipes, only while "UI/Show Debug Swiping" is on.
+    void OnDraw(zo::SpriteGraphics& graphics) override;
 
     const PointerSlot& GetSlot(int pointer) const { return m_Slots[pointer]; }
+    const SwipeInputLayerDebugRender& GetDebugRender() const { return m_DebugRender; }
 
     float m_StrokeTimeout = 0.0f; // seconds; set by the owner
 
@@ -84,10 +87,13 @@ private:
     void Post(int eventId, int pointer, int x, int y);
     // The first registered type, left, right, up, down, whose test the stroke passes; -1 none.
     int Recognise(int dx, int dy) const;
+    // An arrow of the type's minimum distance, centred between the points, the swipe's way.
+    void DrawSwipeArrow(int type, int pointer, int x1, int y1, int x2, int y2, uint32_t colour);
 
     korvstl::vector<zo::IEventListener*> m_Listeners;
     PointerSlot m_Slots[kPointerSlots];
     SwipeTypeParameters m_Types[SwipeTypeCount];
+    SwipeInputLayerDebugRender m_DebugRender;
 };
 
 } // namespace layers

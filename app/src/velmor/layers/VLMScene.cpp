@@ -4,6 +4,10 @@
 #include "general/math/CullingFrustum.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
+#include "velmor/car/RaceCarFeedback.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/event/CheckLineManager.h"
+#include "velmor/traffic/TrafficManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
@@ -12,11 +16,14 @@
 #include "zo/componentsold/m3g/M3GAnimatorComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "velmor/queries/TrackObjectQueryManager.h"
+#include "velmor/rendering/EffectsManager.h"
 #include "velmor/rendering/TrackLayerer.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/TrackComponent.h"
+#include "velmor/car/HemisphereMapComponent.h"
+#include "velmor/car/RaycastDriver.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/log/LogBuffer.h"
@@ -91,13 +98,15 @@ bool VLMScene::SetTrack(const track::TrackLoader::Result& result, const zo::Stri
     track.ApplyVisibilityTag(m_EnvironmentVariant ? m_EnvironmentVariant->visibilityTag : zo::String());
     track.SnapTrackCollidablesToTrack(shared_from_this());
     m_Culler.SetTrackComponent(m_Track.track);
+    if (!m_Effects)
+        m_Effects = std::make_shared<rendering::EffectsManager>(m_Track.scene);
     for (const boost::shared_ptr<Actor>& root : m_Track.scene->GetRootActors())
     {
         m_Updates.AddActor(root);
         m_World->OnActorAddedToScene(*root);
     }
     for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
-        driver->SetTrackComponent(m_Track.track);
+        GiveTrack(driver);
     for (const auto& piece : track.GetTrackPieces())
         if (piece && piece->GetOwner())
             ExtractM3GAnimators(piece->GetOwner()->shared_from_this());
@@ -120,9 +129,16 @@ void VLMScene::AddDriver(const std::shared_ptr<car::Driver>& driver)
     if (!driver)
         return;
     if (m_Track.track)
-        driver->SetTrackComponent(m_Track.track);
+        GiveTrack(driver);
     AddRootActor(driver->GetVehicleActor());
     m_Drivers.push_back(driver);
+}
+
+void VLMScene::GiveTrack(const std::shared_ptr<car::Driver>& driver)
+{
+    if (auto* raycast = dynamic_cast<car::RaycastDriver*>(driver.get()); raycast && !raycast->GetFeedback())
+        raycast->SetFeedback(std::make_shared<car::RaceCarFeedback>(m_Effects, driver->GetVehicleActor()));
+    driver->SetTrackComponent(m_Track.track);
 }
 
 void VLMScene::ExtractM3GAnimators(const boost::shared_ptr<Actor>& actor)
@@ -134,7 +150,13 @@ void VLMScene::ExtractM3GAnimators(const boost::shared_ptr<Actor>& actor)
 void VLMScene::SwitchInGameCamera(cameras::CameraType type)
 {
     m_Cameras->SwitchInGameCamera(type);
-    // The hemisphere map's follow flag waits for the car visuals (reflection maps).
+    // From the bonnet the reflection must stay put while the car turns under the camera.
+    const boost::shared_ptr<Actor> vehicle = m_Player ? m_Player->GetVehicleActor() : boost::shared_ptr<Actor>();
+    if (!vehicle)
+        return;
+    component_ptr<car::HemisphereMapComponent> map(vehicle->GetComponent(car::HemisphereMapComponent::Type()));
+    if (map)
+        map->SetUseCarTransform(type != cameras::CameraType::Bonnet);
 }
 
 bool VLMScene::OnEvent(const zo::Event& event)
@@ -233,7 +255,11 @@ void VLMScene::Update(const zo::Timestep& step)
 {
     m_World->StepSimulation(static_cast<float>(step.m_Milliseconds) * 0.001f);
     m_Updates.FrameUpdate(step);
+    if (m_Effects)
+        m_Effects->Update(step);
     m_Queries->OnUpdate();
+    if (m_CheckLines)
+        m_CheckLines->OnUpdate(step);
     if (m_Cameras)
     {
         m_Cameras->UpdateCompositeCamera(step);

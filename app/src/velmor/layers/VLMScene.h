@@ -3,7 +3,7 @@
 // variant, the drivers and the player, the physics world, the camera blend, the per-frame and
 // fixed-step component update layers, the track's animators, the track culler and the track
 // object queries. It fixes the order in which they advance:
-//  - per frame (Update): physics, frame layers, queries, the composite camera with the sky, the
+//  - per frame (Update): physics, frame layers, the effect pools, queries, the composite camera with the sky, the
 //    culler and the layerer, then every driver's frame update;
 //  - per physics substep: traffic before integration (0); after it the track, the animators,
 //    every driver and the fixed layers (10), the race layer's fixed update (-10, its own), and
@@ -56,6 +56,15 @@ class PhysicsWorld;
 }
 namespace queries {
 class TrackObjectQueryManager;
+}
+namespace rendering {
+class EffectsManager;
+}
+namespace event {
+class CheckLineManager;
+}
+namespace traffic {
+class TrafficManager;
 }
 namespace track {
 class EnvironmentVariantComponent;
@@ -114,7 +123,8 @@ public:
     // Into the component scene, the update layers and the physics world.
     void AddRootActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
     // Gives the driver the track, adds its car as a root actor and appends it; an empty
-    // pointer changes nothing.
+    // pointer changes nothing. A race car without feedback gets the race's (effect pools and
+    // one-shot sounds) just before its track, so its effect pools fill while the race loads.
     void AddDriver(const std::shared_ptr<car::Driver>& driver);
     void SetPlayer(const std::shared_ptr<car::RaycastDriver>& player) { m_Player = player; }
     // Every animator of the actor's tree joins the substep's animators.
@@ -139,6 +149,9 @@ public:
     const std::shared_ptr<car::RaycastDriver>& GetPlayer() const { return m_Player; }
     const std::shared_ptr<cameras::CameraControllerManager>& GetCameraControllerManager() const { return m_Cameras; }
     const std::shared_ptr<physics::PhysicsWorld>& GetPhysicsWorld() const { return m_World; }
+    // The race's effect pools, made with the track's component scene (empty before SetTrack);
+    // advanced each frame after the frame layers. A restart resets it (EffectsManager::Reset).
+    const std::shared_ptr<rendering::EffectsManager>& GetEffectsManager() const { return m_Effects; }
 
     const zo::componentsold::component_ptr<track::TrackComponent>& GetTrackComponent() const { return m_Track.track; }
     const boost::shared_ptr<zo::componentsold::Scene>& GetScene() const { return m_Track.scene; }
@@ -149,9 +162,19 @@ public:
     }
     track::TrackCuller& GetTrackCuller() { return m_Culler; }
     const std::shared_ptr<queries::TrackObjectQueryManager>& GetQueryManager() const { return m_Queries; }
+    // The event's civilian traffic; empty for an event without traffic.
+    const std::shared_ptr<traffic::TrafficManager>& GetTrafficManager() const { return m_Traffic; }
+    void SetTrafficManager(const std::shared_ptr<traffic::TrafficManager>& traffic) { m_Traffic = traffic; }
+    // The event's check lines, tested every frame after the queries; the event loader hands it
+    // over (replacing an earlier event's).
+    const std::shared_ptr<event::CheckLineManager>& GetCheckLineManager() const { return m_CheckLines; }
+    void SetCheckLineManager(const std::shared_ptr<event::CheckLineManager>& lines) { m_CheckLines = lines; }
     general::components::ComponentUpdateManager& GetUpdateManager() { return m_Updates; }
 
 private:
+    // Gives a race car without feedback the race's, then the track.
+    void GiveTrack(const std::shared_ptr<car::Driver>& driver);
+
     std::shared_ptr<cameras::CameraControllerManager> m_Cameras;
     DriverList m_Drivers; // in the order added
     std::shared_ptr<car::RaycastDriver> m_Player;
@@ -162,6 +185,9 @@ private:
     general::components::ComponentUpdateManager m_Updates;
     track::TrackCuller m_Culler;
     std::shared_ptr<queries::TrackObjectQueryManager> m_Queries;
+    std::shared_ptr<rendering::EffectsManager> m_Effects;
+    std::shared_ptr<traffic::TrafficManager> m_Traffic;
+    std::shared_ptr<event::CheckLineManager> m_CheckLines;
 };
 
 } // namespace layers

@@ -1,9 +1,11 @@
 #include "velmor/objects/ChopperComponent.h"
 
+#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
@@ -12,7 +14,15 @@
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/m3g/GroupComponent.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/math/MathFunctions.h"
+
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/Fog.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/Mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +30,14 @@
 namespace velmor {
 namespace objects {
 
+using Vectormath::Aos::Matrix3;
+using Vectormath::Aos::Matrix4;
+using Vectormath::Aos::Point3;
 using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Component;
+using zo::componentsold::m3g::GroupComponent;
+using zo::componentsold::m3g::MeshComponent;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
@@ -73,11 +88,65 @@ void ChopperComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
     general::components::UpdateComponent::OnActorAddedToScene(scene);
     zo::componentsold::Actor* actor = GetOwner();
     m_TrackPosition = component_ptr<track::TrackPositionComponent>(actor->GetComponent(track::TrackPositionComponent::Type()));
-    // A prefab without a searchlight flies without one. The searchlight's aim, its neutral fog
-    // and the rotor animation come with the helicopter's model.
+    // A prefab without a searchlight or rotors flies without them.
     m_SpotlightActor = actor->FindRelativeActor(u"chopper/MESH_searchlight_add/mesh");
     if (m_SpotlightActor)
+    {
         m_SpotlightActor->SetEnabled(m_SpotlightEnabled);
+        const component_ptr<MeshComponent> cone(m_SpotlightActor->GetComponent(MeshComponent::Type()));
+        if (!m_SpotlightEnabled && cone && cone->GetMesh())
+        {
+            // A fog of no known mode: the renderer draws the cone without fog.
+            midp::ReferenceCountedPointer<m3g::Fog> none(new m3g::Fog());
+            none->SetDensity(0.0f);
+            none->SetMode(-1);
+            m3g::Mesh& mesh = *cone->GetMesh();
+            for (int i = 0; i < mesh.GetSubmeshCount(); ++i)
+                if (auto* appearance = dynamic_cast<m3g::Appearance*>(mesh.GetAppearance(i)))
+                    appearance->SetFog(none.get());
+        }
+    }
+    const auto find = [actor](const char16_t* path, const zo::componentsold::ComponentType& type) {
+        const boost::shared_ptr<zo::componentsold::Actor> found = actor->FindRelativeActor(path);
+        return found ? found->GetComponent(type) : component_ptr<Component>();
+    };
+    m_MainRotorGroup = component_ptr<GroupComponent>(find(u"chopper/MESH_main_rotor", GroupComponent::Type()));
+    m_RearRotorGroup = component_ptr<GroupComponent>(find(u"chopper/MESH_rear_rotor", GroupComponent::Type()));
+    m_MainRotorMesh = component_ptr<MeshComponent>(find(u"chopper/MESH_main_rotor/mesh", MeshComponent::Type()));
+    m_RearRotorMesh = component_ptr<MeshComponent>(find(u"chopper/MESH_rear_rotor/mesh", MeshComponent::Type()));
+}
+
+void ChopperComponent::UpdateSpotlight()
+{
+    if (!m_SpotlightActor || !m_SpotlightActor->GetTransformComponent())
+        return;
+    const Matrix4 local = GetOwner()->GetTransformComponent()->GetLocalTransform();
+    const Vector3 eye = local.getTranslation();
+    Vector3 aim = eye + (-0.7071f * local.getCol1().getXYZ() + 0.7071f * local.getCol2().getXYZ());
+    if (m_TargetDriver && m_TargetDriver->GetRigidBodyComponent())
+        aim = m_TargetDriver->GetRigidBodyComponent()->GetPosition();
+    const Vector3 up = m_Cameras->GetCameraWorldTransform().getTranslation() - eye;
+    if (lengthSqr(eye - aim) <= 0.0f || lengthSqr(cross(up, eye - aim)) <= 0.0f)
+        return; // no direction to turn to
+    const Matrix3 look = zo::math::lookAt(Point3(eye), Point3(aim), up).getUpper3x3();
+    // The cone's axis points at the aim: the look's z and x turned round (a half turn about its
+    // y, so the rotation stays a rotation).
+    const Matrix3 towards(-look.getCol0(), look.getCol1(), -look.getCol2());
+    m_SpotlightActor->GetTransformComponent()->SetLocalRotation(
+        normalize(Quat(inverse(local.getUpper3x3()) * towards)));
+}
+
+void ChopperComponent::UpdateRotor(const component_ptr<GroupComponent>& group, const component_ptr<MeshComponent>& mesh)
+{
+    if (!group || !group->GetGroup())
+        return;
+    m3g::Group& node = *group->GetGroup();
+    node.Animate(static_cast<int>(m_RotorTime * 1000.0f));
+    float xyzw[4];
+    node.GetOrientationQuat(xyzw);
+    if (mesh && mesh->GetOwner() && mesh->GetOwner()->GetTransformComponent())
+        mesh->GetOwner()->GetTransformComponent()->SetLocalRotation(
+            normalize(Quat(xyzw[0], xyzw[1], xyzw[2], xyzw[3])));
 }
 
 void ChopperComponent::EnterState(ChopperAIState state)
@@ -131,6 +200,8 @@ void ChopperComponent::BindRace()
         return;
     m_Race = event::RaceComponent::GetRaceInProgress();
     m_Interceptor = dynamic_cast<event::InterceptorBaseComponent*>(m_Race);
+    if (const auto& scene = layers::RaceLayer::GetCurrent()->GetScene())
+        m_Cameras = scene->GetCameraControllerManager();
 }
 
 void ChopperComponent::Update(const zo::Timestep& step)
@@ -159,6 +230,11 @@ void ChopperComponent::Update(const zo::Timestep& step)
     m_VerticalSpeed.Update(m_VerticalSpeed.GetFilteredValue() < m_VerticalSpeed.GetTargetValue() ? 2 * ms : ms);
     m_Heading.Update(ms);
     UpdatePositionAndOrientation(ms);
+    if (m_SpotlightEnabled && m_Cameras)
+        UpdateSpotlight();
+    m_RotorTime += static_cast<float>(ms) / 1000.0f;
+    UpdateRotor(m_MainRotorGroup, m_MainRotorMesh);
+    UpdateRotor(m_RearRotorGroup, m_RearRotorMesh);
 }
 
 void ChopperComponent::UpdateOverhang()

@@ -4,8 +4,9 @@
 // (the police car while patrolling, the chased car ahead of it), steers its own track
 // coordinate and height toward that point through smoothing filters, tilts into its motion and
 // turns to its heading. The chase cycle is Patrol -> Descend -> Hold -> Approach -> Ahead; over
-// ground marked "NoChopper" it climbs back to patrol height. Wander draws come from a generator
-// seeded from the clock seed, so a fixed clock seed repeats a flight.
+// ground marked "NoChopper" it climbs back to patrol height. The searchlight follows the chased
+// car, and the rotors spin by the keyframes of their model nodes. Wander draws come from a
+// generator seeded from the clock seed, so a fixed clock seed repeats a flight.
 //
 // Main thread, inside the physics step (update layer "ChopperComponent").
 
@@ -21,7 +22,15 @@
 #include <cstdint>
 #include <memory>
 
+namespace zo::componentsold::m3g {
+class GroupComponent;
+class MeshComponent;
+} // namespace zo::componentsold::m3g
+
 namespace velmor {
+namespace cameras {
+class CameraControllerManager;
+}
 namespace car {
 class RaycastDriver;
 }
@@ -80,6 +89,7 @@ public:
     float GetVerticalSpeed() const { return m_VerticalSpeed.GetFilteredValue(); }
     float GetHeading() const { return m_Heading.GetFilteredValue(); }
     float GetHeadingTarget() const { return m_Heading.GetTargetValue(); }
+    float GetRotorTime() const { return m_RotorTime; }
     const zo::componentsold::component_ptr<track::TrackPositionComponent>& GetTrackPosition() const
     {
         return m_TrackPosition;
@@ -99,6 +109,12 @@ private:
     void UpdatePositionAndOrientation(int32_t milliseconds);
     void SnapToDesiredPosition();
     void BindTrack(const car::RaycastDriver& driver);
+    // The searchlight's cone turned from the helicopter toward the chased car (45 degrees down
+    // ahead without one), its up toward the drawn camera.
+    void UpdateSpotlight();
+    // A rotor's node animated at the rotor clock; its mesh's actor takes the node's rotation.
+    void UpdateRotor(const zo::componentsold::component_ptr<zo::componentsold::m3g::GroupComponent>& group,
+                     const zo::componentsold::component_ptr<zo::componentsold::m3g::MeshComponent>& mesh);
     float WorldHeight() const;
 
     Korv::StdC::RandomLinearCongruential m_Random;
@@ -109,6 +125,12 @@ private:
     bool m_SnapPending = false;
     bool m_SpotlightEnabled = false;
     boost::shared_ptr<zo::componentsold::Actor> m_SpotlightActor;
+    std::shared_ptr<cameras::CameraControllerManager> m_Cameras; // bound with the race
+    zo::componentsold::component_ptr<zo::componentsold::m3g::GroupComponent> m_MainRotorGroup;
+    zo::componentsold::component_ptr<zo::componentsold::m3g::GroupComponent> m_RearRotorGroup;
+    zo::componentsold::component_ptr<zo::componentsold::m3g::MeshComponent> m_MainRotorMesh;
+    zo::componentsold::component_ptr<zo::componentsold::m3g::MeshComponent> m_RearRotorMesh;
+    float m_RotorTime = 0.0f; // seconds
     std::shared_ptr<car::RaycastDriver> m_TargetDriver;
     std::shared_ptr<car::RaycastDriver> m_CopDriver;
     zo::componentsold::component_ptr<track::TrackPositionComponent> m_TrackPosition;

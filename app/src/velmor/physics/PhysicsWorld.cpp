@@ -112,7 +112,7 @@ PhysicsWorld::PhysicsWorld()
     m_DynamicsWorld->SetHook(SteppedDynamicsWorld::AfterCollisionDetection, &PostCollisionDetectionCallback);
     m_DynamicsWorld->setWorldUserInfo(this);
 
-    m_ReducedPhysics = debug::Tweaks::GetDeviceTier() == 0;
+    m_ReducedPhysics = debug::Tweaks::UseReducedPhysics();
     SetGravity(kGravity);
     m_CollisionEventDispatcher.SetDispatcher(m_Dispatcher.get());
     gContactAddedCallback = &ContactAddedCallback;

@@ -176,6 +176,8 @@ void RigidBodyComponent::OnAddedToPhysicsWorld(PhysicsWorld& world)
     {
         proxy->m_collisionFilterMask = m_CollisionMask;
         proxy->m_collisionFilterGroup = IsActorEnabled() ? m_CollisionGroup : 0;
+        // The library made the body's first pairs under its default filter.
+        SteppedDynamicsWorld::RefilterBroadphasePairs(*m_Body);
     }
     m_PhysicsWorld = &world;
 }
@@ -412,7 +414,7 @@ void RigidBodyComponent::WriteBroadphaseGroup(int group)
     if (btBroadphaseProxy* proxy = m_Body->getBroadphaseHandle())
     {
         proxy->m_collisionFilterGroup = group;
-        ForceBroadphaseUpdate();
+        SteppedDynamicsWorld::RefilterBroadphasePairs(*m_Body);
     }
 }
 
@@ -429,7 +431,7 @@ void RigidBodyComponent::SetCollisionMask(int16_t mask)
     if (btBroadphaseProxy* proxy = m_Body->getBroadphaseHandle())
     {
         proxy->m_collisionFilterMask = mask;
-        ForceBroadphaseUpdate();
+        SteppedDynamicsWorld::RefilterBroadphasePairs(*m_Body);
     }
 }
 

@@ -55,6 +55,12 @@ void SteppedDynamicsWorld::ForceBroadphaseUpdate(btCollisionObject& object)
         object.setCollisionFlags(object.getCollisionFlags() | kRefreshMarkFlag);
 }
 
+void SteppedDynamicsWorld::RefilterBroadphasePairs(btCollisionObject& object)
+{
+    if (object.getBroadphaseHandle())
+        object.setCollisionFlags(object.getCollisionFlags() | kRefreshMarkFlag | kRefilterMarkFlag);
+}
+
 bool SteppedDynamicsWorld::IsOutOfPlay(const btCollisionObject& object)
 {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
@@ -218,7 +224,15 @@ void SteppedDynamicsWorld::updateAabbs()
         const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
         if (object->getCollisionFlags() & kRefreshMarkFlag)
         {
-            object->setCollisionFlags(object->getCollisionFlags() & ~kRefreshMarkFlag);
+            if ((object->getCollisionFlags() & kRefilterMarkFlag) && object->getBroadphaseHandle())
+            {
+                // Pairs made under the old filter would otherwise stay for as long as the boxes
+                // overlap (for ever against the track's), each with its contact test.
+                btOverlappingPairCache* pairs = getBroadphase()->getOverlappingPairCache();
+                pairs->cleanProxyFromPairs(object->getBroadphaseHandle(), getDispatcher());
+                pairs->removeOverlappingPairsContainingProxy(object->getBroadphaseHandle(), getDispatcher());
+            }
+            object->setCollisionFlags(object->getCollisionFlags() & ~(kRefreshMarkFlag | kRefilterMarkFlag));
             RefreshMarkedAabb(*object);
         }
         else if (m_forceUpdateAllAabbs ||

@@ -39,6 +39,9 @@ public:
     // A collision flag bit the library leaves unused: the body's broadphase entry is due for
     // a refresh with an immediate pair re-test.
     static constexpr int kRefreshMarkFlag = 1 << 20;
+    // Another: the body's collision group or mask changed, so its pairs are made again through
+    // the filter (the pair cache tests the filter only when a pair is made).
+    static constexpr int kRefilterMarkFlag = 1 << 21;
 
     SteppedDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                          btCollisionConfiguration* configuration);
@@ -49,6 +52,9 @@ public:
     // Marks a body that is in a world for a refresh of its bounding box and pairs in the next
     // bounding-box update; nothing for a body without a broadphase entry.
     static void ForceBroadphaseUpdate(btCollisionObject& object);
+    // The same, and the body's pairs are dropped first, so that only those its new group and
+    // mask allow are made again.
+    static void RefilterBroadphasePairs(btCollisionObject& object);
     // Group 0 takes a body out of play: no pairs, no activation changes, no debug drawing.
     static bool IsOutOfPlay(const btCollisionObject& object);
 

@@ -51,6 +51,9 @@ class SpikeStripPowerUp : public PowerUp
 {
 public:
     using PowerUp::PowerUp;
+
+    // Drops the strip the car carries onto the road at the car's track position.
+    virtual void DeployStrip() {}
 };
 
 class RoadblockPowerUp : public PowerUp

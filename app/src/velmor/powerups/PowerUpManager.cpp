@@ -32,5 +32,14 @@ void PowerUpManager::DisablePowerUps(float seconds)
 
 void PowerUpManager::PrepareUpdate(multiplayer::PowerupManagerUpdate&) const {}
 
+void PowerUpManager::CancelAllPowerUps()
+{
+    for (int id = 0; id < kPowerUpCount; ++id)
+    {
+        if (IsPowerUpActive(PowerUpID(id)))
+            DeactivatePowerUp(PowerUpID(id));
+    }
+}
+
 } // namespace powerups
 } // namespace velmor

@@ -20,6 +20,8 @@ struct PowerupManagerUpdate;
 }
 namespace powerups {
 
+class PowerUp;
+
 class PowerUpManager
 {
 public:
@@ -40,8 +42,8 @@ public:
     virtual bool CanPowerUpBeActivated(PowerUpID /*id*/) const { return false; }
     virtual bool IsPowerUpReady(PowerUpID /*id*/) const { return false; }
     virtual bool HasPowerUpBeenDeployed(PowerUpID /*id*/) const { return false; }
-    // Stops every slot at once (a wrecked police car).
-    virtual void CancelAllPowerUps() {}
+    // The power-up in that slot; null for an empty slot.
+    virtual PowerUp* GetPowerUpUnsafe(PowerUpID /*id*/) const { return nullptr; }
     // Charges and runs the slots and counts a shutdown down; the driver's controller calls it
     // each physics step while the controller is active.
     virtual void Update(const zo::Timestep& step);
@@ -50,6 +52,10 @@ public:
     virtual void DisablePowerUps(float seconds);
     bool ArePowerUpsDisabled() const { return m_DisabledTime > 0.0f; }
     float GetDisabledTime() const { return m_DisabledTime; }
+    // A restart: every active power-up stops at once, then whatever its graphics left behind
+    // (oil slicks, roadblocks on the road) goes.
+    virtual void CancelAllPowerUps();
+    virtual void KillGraphicAfterDeactivatedAllPowerUps() {}
     // The slots' states for the car state record.
     virtual void PrepareUpdate(multiplayer::PowerupManagerUpdate& update) const;
     // The peer's slots from its car state record (the peer's car in a two-device race).

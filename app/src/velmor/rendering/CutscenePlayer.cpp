@@ -1,7 +1,7 @@
 #include "velmor/rendering/CutscenePlayer.h"
 
 #include "general/rendering/AnimData3D.h"
-#include "velmor/cameras/Anim3dCameraController.h"
+#include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/layers/RaceLayer.h"

@@ -1,5 +1,6 @@
 #include "velmor/traffic/TrafficDriver.h"
 
+#include "velmor/car/ShadowComponent.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/physics/BulletMath.h"
@@ -82,6 +83,9 @@ void TrafficDriver::OnSetVehicle()
     m_Description = component_ptr<TrafficDescriptionComponent>(vehicle->GetComponent(TrafficDescriptionComponent::Type()));
     m_Wheels.clear();
     Actor::GetComponentsInChildren<TrafficDriverWheelComponent>(vehicle, m_Wheels);
+    korvstl::vector<component_ptr<car::ShadowComponent>> shadows;
+    Actor::GetComponentsInChildren<car::ShadowComponent>(vehicle, shadows);
+    m_Shadow = shadows.empty() ? component_ptr<car::ShadowComponent>() : shadows.front();
     if (m_State != kPooled)
     {
         vehicle->SetEnabled(false);
@@ -157,7 +161,8 @@ void TrafficDriver::SpawnCar(const track::TrackSplineCoordinate& coordinate, Car
     body->SetCollisionCallback([this](const RigidBodyHandle& other) { OnCollision(other); });
     m_CurrentLateralOffset = m_TargetLateralOffset = coordinate.lateralOffset;
     m_LateralChangeRate = kLaneChangeRate;
-    // The car's shadow and its remembered in-air angle come with the car assembly.
+    if (m_Shadow)
+        m_Shadow->ForgetLastAngle();
     // The swept test of the next step starts from here, not from the car's previous place.
     body->OnStartPhysicsStep();
 }

@@ -33,6 +33,7 @@ class TransformComponent;
 
 namespace velmor {
 namespace car {
+class ShadowComponent;
 class VehicleInputStateComponent;
 }
 namespace sound {
@@ -144,6 +145,7 @@ private:
     LaneHandle m_Lane;
     zo::componentsold::component_ptr<TrafficDescriptionComponent> m_Description;
     korvstl::vector<zo::componentsold::component_ptr<TrafficDriverWheelComponent>> m_Wheels;
+    zo::componentsold::component_ptr<car::ShadowComponent> m_Shadow; // the first of the car's tree
     Korv::StdC::RandomLinearCongruential m_Random;
     bool m_Enabled = true;
     float m_Speed = 0.0f;

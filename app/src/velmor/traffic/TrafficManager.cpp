@@ -1,12 +1,15 @@
 #include "velmor/traffic/TrafficManager.h"
 
+#include "velmor/car/CarLoader.h"
 #include "velmor/car/Driver.h"
+#include "velmor/car/LightsComponent.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/PathComponent.h"
+#include "velmor/track/EnvironmentVariantComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/traffic/Log.h"
@@ -14,7 +17,6 @@
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
-#include "zo/componentsold/SceneDeserializer.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/ObjectCache.h"
 
@@ -68,10 +70,7 @@ std::shared_ptr<TrafficDriver> TrafficManager::CreateNewTrafficCarFromPrefab(con
                                                                              zo::m3g::ObjectCache& cache,
                                                                              const zo::String& prefabName)
 {
-    // The car loader's paint and mesh merging come with the car assembly; the plain prefab
-    // carries everything traffic drives with.
-    const boost::shared_ptr<Actor> actor =
-        zo::componentsold::SceneDeserializer::DeserializePrefab(prefabName, u"root", cache, {});
+    const boost::shared_ptr<Actor> actor = car::CarLoader().LoadPrefab(prefabName, cache, zo::Color::WHITE);
     if (!actor || !actor->GetComponent(physics::RigidBodyComponent::Type()) ||
         !actor->GetComponent(track::TrackPositionComponent::Type()))
     {
@@ -83,7 +82,11 @@ std::shared_ptr<TrafficDriver> TrafficManager::CreateNewTrafficCarFromPrefab(con
     if (scene && scene->GetScene())
         scene->GetScene()->AddRootActor(actor);
     world.OnActorAddedToScene(*actor);
-    // The lights follow the variant's traffic-light flag with the car assembly's lights.
+    if (const component_ptr<car::LightsComponent> lights{actor->GetComponent(car::LightsComponent::Type())})
+    {
+        const auto* variant = scene ? scene->GetEnvironmentVariant().get() : nullptr;
+        lights->EnableLights(variant && variant->enableTrafficCarLights);
+    }
     auto driver = std::make_shared<TrafficDriver>();
     driver->SetSecondsToLookAhead(kSecondsToLookAhead);
     driver->SetVehicleActor(actor);

@@ -177,6 +177,30 @@ TEST_F(AnimPlayer, TriggersFireOncePerLoopAtTheirFrame)
     EXPECT_EQ(recorder.notes, (std::vector<std::string>{"trigger half", "trigger half", "trigger half"}));
 }
 
+// A listener that picks another channel at a trigger gets that channel from its start, even
+// when it lies earlier on the timeline than the step's end.
+TEST_F(AnimPlayer, AChannelChosenAtATriggerStartsFromItsBeginning)
+{
+    struct Switcher : AnimPlayer3D::TriggerListener
+    {
+        void OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player) override
+        {
+            if (trigger == u"half")
+                player->SetAnim(u"once", AnimPlayer3D::kRestart);
+        }
+    } switcher;
+    player.triggerListener = &switcher;
+    player.SetNode(nullptr, prop);
+    player.SetAnim(u"spin", AnimPlayer3D::kRestart);
+    for (int i = 0; i < 49; ++i) // "half" (frame 50) is passed in the 49th step
+        player.UpdateAnim(40.0f);
+    EXPECT_EQ(player.currentAnim, zo::String(u"once"));
+    EXPECT_EQ(player.animTime, 400.0f);
+    EXPECT_NE(player.stateFlags & AnimPlayer3D::kPlaying, 0u);
+    player.UpdateAnim(40.0f);
+    EXPECT_EQ(player.animTime, 440.0f);
+}
+
 TEST_F(AnimPlayer, WindowsReportStartUpdatesAndEnd)
 {
     Recorder recorder;

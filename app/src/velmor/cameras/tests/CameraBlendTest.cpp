@@ -3,8 +3,17 @@
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/CameraControllerState.h"
+#include "velmor/cameras/CameraSpaceEffect.h"
 #include "velmor/cameras/HorizonTilt.h"
 #include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
+
+#include "general/rendering/Model.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/Transform.h"
+
+#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +225,46 @@ TEST(CameraBlend, HorizonTiltTable)
     for (int i = 0; i < 30; ++i)
         tilt.Update(zo::Timestep{33}, 0.0f, 90.0f);
     EXPECT_EQ(tilt.m_Weight, 0.25f) << "no overshoot downwards either";
+}
+
+// The nitro streak in front of the lens: placed at the camera from the car's own cameras,
+// hidden while its owner has it off or the chase camera is the in-game camera.
+TEST(CameraBlend, CameraSpaceEffectsFollowTheCameraOnlyFromTheCar)
+{
+    using zo::componentsold::component_ptr;
+    using zo::componentsold::cameras::CameraComponent;
+    CameraControllerManager manager;
+    auto actor = boost::make_shared<zo::componentsold::Actor>(u"camera");
+    actor->AddComponent(component_ptr<zo::componentsold::Component>(new CameraComponent()));
+    manager.SetCameraComponent(component_ptr<CameraComponent>(actor->GetComponent(CameraComponent::Type())));
+    manager.SnapTo(At(5.0f));
+    auto model = std::make_shared<Model>();
+    auto effect = std::make_shared<CameraSpaceEffect>(model);
+    manager.AddCameraSpaceEffect(effect);
+    EXPECT_EQ(effect->GetManager(), &manager);
+
+    const struct
+    {
+        bool enabled;
+        CameraType type;
+        bool shown;
+    } cases[] = {{false, CameraType::Bumper, false},
+                 {true, CameraType::Bumper, true},
+                 {true, CameraType::Bonnet, true},
+                 {true, CameraType::Chase, false}};
+    for (const auto& c : cases)
+    {
+        effect->SetEnabled(c.enabled);
+        manager.SwitchInGameCamera(c.type);
+        Frames(manager, 1);
+        EXPECT_EQ(model->GetRoot()->IsRenderingEnabled(), c.shown) << c.enabled << " " << int(c.type);
+    }
+    // Shown, it sits at the camera.
+    effect->SetEnabled(true);
+    manager.SwitchInGameCamera(CameraType::Bonnet);
+    Frames(manager, 1);
+    ASSERT_NE(model->GetRoot()->GetTransform(), nullptr);
+    EXPECT_FLOAT_EQ(model->GetRoot()->GetTransform()->GetMatrix().getTranslation().getX(), 5.0f);
 }
 
 } // namespace

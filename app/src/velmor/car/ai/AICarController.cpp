@@ -85,6 +85,9 @@ AICarController::AICarController(const std::shared_ptr<traffic::TrafficManager>&
     : m_TrafficManager(trafficManager), m_TrackDirection(trackDirection), m_MayTurnAround(mayTurnAround)
 {
     m_NoisePhase = 1000.0f * Uniform(GetRandomFast());
+    // Until an event describes this opponent: middle difficulty, power-ups whenever ready.
+    m_Description.Difficulty = 0.5f;
+    m_Description.PowerupTimerMin = m_Description.PowerupTimerMax = 0.0f;
     AICarController::SetDifficulty(0.5f);
 }
 
@@ -361,7 +364,7 @@ void AICarController::OnUpdate(const zo::Timestep& step)
     m_BrakeAssist->Update(step);
     if (m_SimpleMode)
         m_Inputs->SetInput(Input::Brake, 0.0f);
-    else if (m_Brake.level <= 0.0f)
+    else if (m_Brake.level <= 0.0f && !m_Stop) // a stopped car keeps its full brake
         m_Inputs->SetInput(Input::Brake, m_BrakeAssist->m_BrakeLevel);
     if (!pullingOver)
         OnUpdateStuckAction(step);

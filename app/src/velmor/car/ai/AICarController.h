@@ -74,6 +74,8 @@ public:
 
     void Reset() override;
     bool OnEvent(const zo::Event& event) override;
+    // The crash sequence stops a wrecked car: no throttle, full brake and handbrake.
+    void SetStopFlag(bool stop) override { m_Stop = stop; }
 
     virtual void SetDifficulty(float difficulty);
     virtual void SetOpponentDescription(const event::OpponentsComponent::OpponentDescription& description);
@@ -119,7 +121,7 @@ public:
 
     // Written directly by their owners: the event loader (simple mode), the race component
     // (fork choice), the road race when this opponent finishes (pull over), the crash sequence
-    // (stop).
+    // (stop, through SetStopFlag).
     bool m_SimpleMode = false;
     bool m_ForkChoiceEnabled = false;
     bool m_PullOver = false;

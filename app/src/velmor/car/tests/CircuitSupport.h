@@ -66,6 +66,28 @@ private:
     component_ptr<RaycastCarComponent> m_Model;
 };
 
+// Progress along the main path, summed step by step across the start line.
+class LapProgress
+{
+public:
+    explicit LapProgress(float start) : m_Last(start) {}
+    // The main-path distance now; answers the distance travelled so far.
+    float Add(float now)
+    {
+        float delta = now - m_Last;
+        if (delta < -track::test::kMainLength / 2)
+            delta += track::test::kMainLength;
+        m_Travelled += delta;
+        m_Last = now;
+        return m_Travelled;
+    }
+    float Travelled() const { return m_Travelled; }
+
+private:
+    float m_Last;
+    float m_Travelled = 0.0f;
+};
+
 // The circuit loaded into a physics world; cars added with AddCar drive in it, their drivers
 // run in order each substep.
 class Circuit

@@ -65,26 +65,19 @@ TEST_F(DriverCircuit, LapWithLineFollower)
     driver->SetController(std::make_shared<LineFollower>());
     const auto& position = driver->GetTrackPositionComponent();
 
-    // Progress along the main path, summed step by step across the start line.
-    float travelled = 0.0f;
-    float last = 5.0f;
+    LapProgress lap(5.0f);
     float widest = 0.0f;
     int steps = 0;
-    while (travelled < kMainLength && steps < 4000)
+    while (lap.Travelled() < kMainLength && steps < 4000)
     {
         circuit.Step();
         ++steps;
         ASSERT_TRUE(driver->IsOnTrack()) << steps;
-        const float now = position->GetMainPathDistance();
-        float delta = now - last;
-        if (delta < -kMainLength / 2)
-            delta += kMainLength;
-        travelled += delta;
-        last = now;
+        lap.Add(position->GetMainPathDistance());
         widest = std::max(widest, std::abs(position->GetSplineOffset()));
         ASSERT_GT(rotate(driver->GetCarRotation(), Vector3(0, 1, 0)).getY(), 0.8f) << "rolled at step " << steps;
     }
-    EXPECT_GE(travelled, kMainLength) << "after " << steps << " substeps";
+    EXPECT_GE(lap.Travelled(), kMainLength) << "after " << steps << " substeps";
     // About 18 m/s once up to speed: a lap in about 67 s.
     EXPECT_LT(steps * Circuit::kStep, 75.0f);
     // The follower keeps near the centre line; the road is 6 m each side.

@@ -1,11 +1,16 @@
 // Race scene frames per second on the sample circuit, headless and without drawing: eight cars
 // carried round the lap and three cameras following the first (chase shown, bumper and bonnet
-// kept current as the in-game cameras are), against the same scene with no cars and one fixed
-// camera. 33 ms frames in fixed 33 ms substeps.
+// kept current as the in-game cameras are); eight test cars the physics drives round the lap,
+// each with a line-following controller at the wheel, the first the player's with the three
+// in-game cameras; against the same scene with no cars and one fixed camera. 33 ms frames in
+// fixed 33 ms substeps.
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/cameras/FixedPositionCameraController.h"
+#include "velmor/car/CarComponentTypes.h"
+#include "velmor/car/CarLoader.h"
+#include "velmor/car/tests/CircuitSupport.h"
 #include "velmor/layers/tests/ProbeDriver.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/track/tests/CoastTrack.h"
@@ -64,9 +69,50 @@ struct Race
     float distance = 0.0f;
 };
 
-void RunFrames(benchmark::State& state, int cars)
+// Eight test cars two abreast, 12 m apart, each driven by the physics with a line follower.
+struct DrivenRace
 {
-    Race race(cars);
+    DrivenRace()
+    {
+        car::RegisterCarComponentTypes();
+        scene = coast.Race(track::test::kDayVariant, u"coast_day");
+        scene->GetPhysicsWorld()->twoDevice = true;
+        const auto& main = scene->GetTrackComponent()->GetMainPath();
+        for (int i = 0; i < 8; ++i)
+        {
+            const float lateral = i % 2 == 0 ? -2.5f : 2.5f;
+            boost::shared_ptr<zo::componentsold::Actor> vehicle =
+                car::CarLoader().LoadPrefab(u"/published/cars/models/test_car.prefabs.sb", cache, zo::Color(0xFFC86432u));
+            vehicle->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(
+                new track::TrackPositionComponent()));
+            const track::TrackSplinePointInfo at = main->GetSplinePointInfo({5.0f + 12.0f * float(i / 2), lateral});
+            vehicle->GetTransformComponent()->SetLocalRotation(
+                Vectormath::Aos::Quat::rotationY(std::atan2(-at.tangent.getX(), -at.tangent.getZ())));
+            vehicle->GetTransformComponent()->SetLocalPosition(at.position + Vectormath::Aos::Vector3(0.0f, 0.7f, 0.0f));
+            auto driver = std::make_shared<car::RaycastDriver>(u"car");
+            driver->SetVehicleActor(vehicle);
+            driver->SetController(std::make_shared<car::test::LineFollower>(18.0f, lateral));
+            scene->AddDriver(driver);
+            drivers.push_back(driver);
+        }
+        scene->SetPlayer(drivers.front());
+        cameras::CameraControllerManager& manager = *scene->GetCameraControllerManager();
+        manager.InitializeInGameCameras(drivers.front());
+        manager.SnapToInGameCamera();
+        Frame();
+    }
+    void Frame() { scene->Update(zo::Timestep{33}); }
+
+    track::test::CoastTrack coast;
+    zo::m3g::ObjectCache cache;
+    std::shared_ptr<layers::VLMScene> scene;
+    std::vector<std::shared_ptr<car::RaycastDriver>> drivers;
+};
+
+template <class Scene, class... Arguments>
+void RunFrames(benchmark::State& state, Arguments... arguments)
+{
+    Scene race(arguments...);
     for (auto _ : state)
         race.Frame();
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
@@ -75,15 +121,20 @@ void RunFrames(benchmark::State& state, int cars)
 
 void BM_SceneFrameBaseline(benchmark::State& state)
 {
-    RunFrames(state, 0);
+    RunFrames<Race>(state, 0);
 }
 void BM_SceneFrameEightCarsThreeCameras(benchmark::State& state)
 {
-    RunFrames(state, 8);
+    RunFrames<Race>(state, 8);
+}
+void BM_SceneFrameEightDrivenCarsThreeCameras(benchmark::State& state)
+{
+    RunFrames<DrivenRace>(state);
 }
 
 BENCHMARK(BM_SceneFrameBaseline);
 BENCHMARK(BM_SceneFrameEightCarsThreeCameras);
+BENCHMARK(BM_SceneFrameEightDrivenCarsThreeCameras);
 
 } // namespace
 

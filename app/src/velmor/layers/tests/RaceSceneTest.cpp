@@ -4,6 +4,8 @@
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/ChaseCameraController.h"
+#include "velmor/car/HemisphereMapComponent.h"
+#include "velmor/car/RaycastDriver.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/layers/tests/ProbeDriver.h"
 #include "velmor/track/tests/CoastTrack.h"
@@ -156,6 +158,35 @@ TEST(RaceScene, ChaseCameraStaysBehindTheCarRoundTheLap)
     EXPECT_GT(frames, 1300);
     EXPECT_GT(closest, 3.0f);
     EXPECT_LT(farthest, 6.0f);
+}
+
+TEST(RaceScene, CameraSwitchSetsTheReflectionFollowFlag)
+{
+    VLMScene scene;
+    scene.SwitchInGameCamera(cameras::CameraType::Bonnet); // no player: only the cameras switch
+    EXPECT_EQ(scene.GetCameraControllerManager()->GetInGameCameraType(), cameras::CameraType::Bonnet);
+
+    auto player = std::make_shared<car::RaycastDriver>(u"player", false);
+    auto vehicle = boost::make_shared<Actor>(u"car");
+    vehicle->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
+    auto* map = new car::HemisphereMapComponent({}, nullptr, nullptr);
+    vehicle->AddComponent(component_ptr<Component>(map));
+    player->SetVehicleActor(vehicle);
+    scene.SetPlayer(player);
+    const struct
+    {
+        cameras::CameraType type;
+        bool follows;
+    } cases[] = {{cameras::CameraType::Bonnet, false},
+                 {cameras::CameraType::Bumper, true},
+                 {cameras::CameraType::Bonnet, false},
+                 {cameras::CameraType::Chase, true}};
+    for (const auto& c : cases)
+    {
+        scene.SwitchInGameCamera(c.type);
+        EXPECT_EQ(map->IsUsingCarTransform(), c.follows) << static_cast<int>(c.type);
+        EXPECT_EQ(scene.GetCameraControllerManager()->GetInGameCameraType(), c.type);
+    }
 }
 
 } // namespace

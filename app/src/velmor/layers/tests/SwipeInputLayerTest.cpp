@@ -1,6 +1,7 @@
 // Swipes with the race's configuration: directions and their order, the stroke time-out
 // re-basing the start, a second swipe needing a press, cancels, and pointer ids out of range.
 
+#include "velmor/debug/DebugOptions.h"
 #include "velmor/layers/SwipeInputLayer.h"
 #include "velmor/ui/UIEvents.h"
 #include "zo/Event.h"
@@ -118,6 +119,84 @@ TEST(SwipeInputLayer, ResetFinishesRecognisedStrokes)
     EXPECT_EQ(recorder.ids, (std::vector<int>{1118, 1122}));
     EXPECT_EQ(layer.GetSlot(0).state, SwipeInputLayer::kIdle);
     EXPECT_EQ(layer.GetSlot(1).state, SwipeInputLayer::kPressed);
+}
+
+// "UI/Show Debug Swiping": the strokes and recognised swipes the layer shows, and how they go.
+TEST(SwipeInputLayer, DebugSwipingShowsStrokesAndSwipesThenFadesThem)
+{
+    using Render = SwipeInputLayerDebugRender;
+    debug::DebugOptions& options = *debug::DebugOptions::GetInstance();
+    SwipeInputLayer layer;
+    Configure(layer);
+    const auto stroke = [&layer](int x0, int y0, std::initializer_list<std::pair<int, int>> moves) {
+        layer.OnEvent(zo::PointerPressEvent(x0, y0, 1));
+        for (const auto& [x, y] : moves)
+            layer.OnEvent(zo::PointerMoveEvent(x, y, 1));
+        layer.OnEvent(zo::PointerReleaseEvent(moves.end()[-1].first, moves.end()[-1].second, 1));
+    };
+
+    options.UIShowDebugSwiping = false;
+    stroke(100, 300, {{100, 250}, {100, 200}});
+    EXPECT_TRUE(layer.GetDebugRender().GetPaths().empty()) << "nothing while the switch is off";
+    EXPECT_TRUE(layer.GetDebugRender().GetArrows().empty());
+
+    options.UIShowDebugSwiping = true;
+    // Up: the 2 px step is too small to keep; the swipe is recognised at (110, 200).
+    layer.OnEvent(zo::PointerPressEvent(100, 300, 1));
+    for (const auto& [x, y] : {std::pair{102, 298}, {110, 260}, {110, 200}, {110, 150}})
+        layer.OnEvent(zo::PointerMoveEvent(x, y, 1));
+    ASSERT_EQ(layer.GetDebugRender().GetPaths().size(), 1u);
+    const Render::PointerPath& path = layer.GetDebugRender().GetPaths()[0];
+    EXPECT_EQ(path.points.size(), 4u);
+    // The layer recognises a move before its renderer takes the point: grey up to the move
+    // before the swipe, white from there.
+    EXPECT_EQ(path.timeoutMark, 2u);
+    ASSERT_EQ(layer.GetDebugRender().GetArrows().size(), 1u);
+    const Render::GestureGraphic& up = layer.GetDebugRender().GetArrows()[0];
+    // 80 px (the minimum distance) long, centred between (100, 300) and (110, 200), pointing up.
+    EXPECT_EQ(up.colour, Render::kStartedColour);
+    EXPECT_EQ(std::make_pair(up.from.x, up.from.y), std::make_pair(105, 290));
+    EXPECT_EQ(std::make_pair(up.to.x, up.to.y), std::make_pair(105, 210));
+    EXPECT_EQ(up.pointer, 1);
+    layer.OnEvent(zo::PointerReleaseEvent(110, 150, 1));
+    EXPECT_EQ(path.phase, Render::Held);
+    EXPECT_EQ(up.phase, Render::Held);
+
+    // Held a quarter of a second, then fading over half a second, then free.
+    const struct
+    {
+        int milliseconds;
+        int32_t phase;
+    } steps[] = {{200, Render::Held}, {100, Render::Fading}, {400, Render::Fading}, {150, Render::Free}};
+    for (const auto& step : steps)
+    {
+        layer.OnUpdate(zo::Timestep{step.milliseconds});
+        EXPECT_EQ(path.phase, step.phase) << step.milliseconds;
+        EXPECT_EQ(up.phase, step.phase);
+    }
+    EXPECT_TRUE(path.points.empty());
+
+    // Down posts started and finished: a blue and a red arrow; the free path and arrow are reused.
+    stroke(200, 100, {{200, 150}, {200, 180}});
+    ASSERT_EQ(layer.GetDebugRender().GetPaths().size(), 1u);
+    ASSERT_EQ(layer.GetDebugRender().GetArrows().size(), 2u);
+    EXPECT_EQ(layer.GetDebugRender().GetArrows()[0].colour, Render::kStartedColour);
+    const Render::GestureGraphic& finished = layer.GetDebugRender().GetArrows()[1];
+    EXPECT_EQ(finished.colour, Render::kFinishedColour);
+    // From the start as re-based at recognition (200, 150) to the release (200, 180): 40 px down.
+    EXPECT_EQ(std::make_pair(finished.from.x, finished.from.y), std::make_pair(200, 145));
+    EXPECT_EQ(std::make_pair(finished.to.x, finished.to.y), std::make_pair(200, 185));
+
+    // A stroke time-out marks the stroke drawn so far.
+    layer.OnEvent(zo::PointerPressEvent(50, 50, 2));
+    layer.OnEvent(zo::PointerMoveEvent(60, 50, 2));
+    layer.OnUpdate(zo::Timestep{900});
+    layer.OnEvent(zo::PointerMoveEvent(70, 50, 2));
+    const Render::PointerPath& slow = layer.GetDebugRender().GetPaths().back();
+    EXPECT_EQ(slow.pointer, 2);
+    EXPECT_EQ(slow.points.size(), 3u);
+    EXPECT_EQ(slow.timeoutMark, 2u);
+    options.UIShowDebugSwiping = false;
 }
 
 } // namespace

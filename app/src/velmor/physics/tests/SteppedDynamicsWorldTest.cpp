@@ -150,6 +150,40 @@ TEST(SteppedDynamicsWorld, RefreshMarkRetestsASleepingBodysPairsAtOnce)
     EXPECT_EQ(body->getActivationState(), RigidBodyComponent::kIslandSleeping);
 }
 
+// A change of group or mask remakes the body's pairs through the filter: pairs made before
+// (the library's first ones under its default filter, or under an older mask) do not stay for
+// as long as the boxes overlap.
+TEST(SteppedDynamicsWorld, PairsFollowAChangedGroupOrMask)
+{
+    Fixtures::Get();
+    zo::componentsold::Scene scene;
+    PhysicsWorld world;
+    world.SetGravity(0.0f);
+    auto ground = MakeBox(scene, u"ground", 0.0f, 8, Vector3(50.0f, 0.5f, 50.0f), Vector3(0, 0, 0));
+    auto car = MakeBox(scene, u"car", 1.0f, 4, Vector3(0.5f), Vector3(0, 0.9f, 0));
+    world.OnActorAddedToScene(*ground);
+    world.OnActorAddedToScene(*car);
+    const auto& body = Get<RigidBodyComponent>(car);
+    body->EnableKinematic();
+    btOverlappingPairCache* pairs = world.GetDynamicsWorld()->getBroadphase()->getOverlappingPairCache();
+    struct Case
+    {
+        int16_t mask;
+        int expected;
+    };
+    // 6: cars and traffic only, not the ground (8); 63: everything; 6 again.
+    for (const Case& c : {Case{6, 0}, Case{63, 1}, Case{6, 0}})
+    {
+        body->SetCollisionMask(c.mask);
+        world.StepSimulation(0.033f);
+        EXPECT_EQ(pairs->getNumOverlappingPairs(), c.expected) << c.mask;
+    }
+    body->SetCollisionGroup(0); // out of play
+    body->SetCollisionMask(63);
+    world.StepSimulation(0.033f);
+    EXPECT_EQ(pairs->getNumOverlappingPairs(), 0);
+}
+
 TEST(SteppedDynamicsWorld, SolverSettingsArePinned)
 {
     btContactSolverInfo info;

@@ -5,16 +5,19 @@
 #include "../../traffic/tests/TrafficTestSupport.h"
 
 #include "general/rendering/AnimData3D.h"
-#include "velmor/cameras/Anim3dCameraController.h"
+#include "velmor/cameras/TrackPositionCameraController.h"
+#include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/rendering/CutscenePlayer.h"
 
 #include "microedition/m3g/Group.h"
+#include "zo/LayerStack.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <vector>
 
 namespace velmor::rendering::test {
 namespace {
@@ -92,13 +95,15 @@ protected:
     {
         if (!circuit.Ready())
             GTEST_SKIP() << "the sample data was not built";
-        layer = std::make_unique<layers::RaceLayer>(circuit.scene);
+        layer = std::make_shared<layers::RaceLayer>(circuit.scene);
+        stack.Push(layer); // the flashes go on the race layer's stack
         player = CutscenePlayer::Create(scene.root, scene.data, u"Look_at", u"Look_from");
         ASSERT_TRUE(player);
     }
 
     traffic::test::Circuit circuit{0};
-    std::unique_ptr<layers::RaceLayer> layer;
+    zo::LayerStack stack;
+    std::shared_ptr<layers::RaceLayer> layer;
     Scene scene;
     std::shared_ptr<CutscenePlayer> player;
 };
@@ -127,8 +132,12 @@ TEST_F(CutsceneOnCircuit, CommandsOfTheAnimation)
     EXPECT_EQ(snap[12], 1040);
     EXPECT_EQ(snap.back(), -1);
     // Only "flash:" at a trigger's start flashes, for its milliseconds.
-    EXPECT_EQ(layer->GetWhiteFlashCount(), 1);
-    EXPECT_FLOAT_EQ(layer->GetLastWhiteFlash(), 0.25f);
+    std::vector<const layers::SFXQuadLayer*> flashes;
+    for (const auto& above : stack.GetLayers())
+        if (const auto* flash = dynamic_cast<const layers::SFXQuadLayer*>(above.get()))
+            flashes.push_back(flash);
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_FLOAT_EQ(flashes.front()->m_Seconds, 0.25f);
     player->Update(80.0f);
     EXPECT_FLOAT_EQ(player->GetAnimationTimeRemaining(), 0.0f);
     // The camera stands at the rig's eye and looks at its target.

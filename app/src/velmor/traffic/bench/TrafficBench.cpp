@@ -1,7 +1,9 @@
 // What civilian traffic and the police helicopter add to a physics substep: eight race cars
 // driving on the sample circuit (the world, the car models), against the same eight cars with
 // seven traffic cars driving (the traffic manager's step, the cars' movement and controllers)
-// and the helicopter following the player.
+// and the helicopter following the player. Traffic spawned ahead of the racers is caught and
+// crashed within the 10 s of a run; a third run spawns it far off (from 600 m on, all driving
+// away) so that the racers never reach it, to tell the crashes' cost from traffic's own.
 
 #include "../tests/TrafficTestSupport.h"
 
@@ -22,11 +24,13 @@ namespace {
 constexpr int kCars = 8;
 constexpr int kTrafficCars = 7;
 constexpr int kResetSteps = 300; // 10 s of driving stays on the start straight
+// Further than the racers get in a run's 10 s.
+constexpr float kCatchUpDistance = 450.0f;
 
 class Field : public Circuit
 {
 public:
-    explicit Field(bool traffic) : Circuit(kTrafficCars)
+    Field(bool traffic, float trafficStart) : Circuit(kTrafficCars)
     {
         if (!Ready())
             return;
@@ -86,14 +90,16 @@ public:
                     car->Update(step);
             },
             20);
-        // Seven cars on the road from the start, both ways.
+        // Seven cars on the road from the start, both ways (far off: all going away).
+        const bool farOff = trafficStart > kCatchUpDistance;
         for (int i = 0; i < kTrafficCars; ++i)
         {
             const auto& car = manager->GetPool()[i];
-            const auto direction = i % 2 ? track::TrackCarDirection::Reverse : track::TrackCarDirection::Forward;
+            // Far off, every car drives away from the racers, so that none comes back to meet them.
+            const auto direction = i % 2 && !farOff ? track::TrackCarDirection::Reverse : track::TrackCarDirection::Forward;
             car->SetCurrentPath(MainPath());
             car->SetSpeed(TrafficDriver::GetSpeedForDirection(direction, track::TrackCarDirection::Forward), 25.0f);
-            car->SpawnCar(track::TrackSplineCoordinate(120.0f + 30.0f * float(i), i % 2 ? -1.7f : 1.7f), direction);
+            car->SpawnCar(track::TrackSplineCoordinate(trafficStart + 30.0f * float(i), i % 2 ? -1.7f : 1.7f), direction);
         }
     }
 
@@ -102,9 +108,9 @@ public:
     zo::componentsold::component_ptr<objects::ChopperComponent> chopper;
 };
 
-void Substeps(benchmark::State& state, bool traffic)
+void Substeps(benchmark::State& state, bool traffic, float trafficStart = 120.0f)
 {
-    auto field = std::make_unique<Field>(traffic);
+    auto field = std::make_unique<Field>(traffic, trafficStart);
     if (!field->Ready())
     {
         state.SkipWithError("the sample data was not built");
@@ -117,7 +123,7 @@ void Substeps(benchmark::State& state, bool traffic)
         {
             state.PauseTiming();
             field.reset();
-            field = std::make_unique<Field>(traffic);
+            field = std::make_unique<Field>(traffic, trafficStart);
             steps = 0;
             state.ResumeTiming();
         }
@@ -135,8 +141,14 @@ void BM_EightCarsWithTrafficAndHelicopter(benchmark::State& state)
     Substeps(state, true);
 }
 
+void BM_EightCarsWithTrafficFarOff(benchmark::State& state)
+{
+    Substeps(state, true, 600.0f);
+}
+
 BENCHMARK(BM_EightCarsBaseline);
 BENCHMARK(BM_EightCarsWithTrafficAndHelicopter);
+BENCHMARK(BM_EightCarsWithTrafficFarOff);
 
 } // namespace
 } // namespace velmor::traffic::test

@@ -1,5 +1,5 @@
 // The police helicopter over the sample circuit: the snap of a reset, the chase cycle's state
-// changes and the tilt into its motion.
+// changes, the tilt into its motion, the searchlight on the chased car and the rotors.
 
 #include "TrafficTestSupport.h"
 
@@ -7,7 +7,19 @@
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/objects/ChopperComponent.h"
 #include "velmor/track/TrackComponent.h"
+#include "zo/componentsold/m3g/GroupComponent.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+
+#include "microedition/m3g/AnimationController.h"
+#include "microedition/m3g/AnimationTrack.h"
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/Fog.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/KeyframeSequence.h"
+#include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/VertexBuffer.h"
 
 #include <boost/make_shared.hpp>
 
@@ -148,6 +160,129 @@ TEST(Chopper, TiltsFortyFiveDegreesIntoAHundredMetresASecond)
         if (c.degrees > 0.0f) // the top leans into the motion
             EXPECT_GT(dot(up, c.velocity), 0.0f);
     }
+}
+
+} // namespace
+} // namespace velmor::traffic::test
+
+namespace velmor::traffic::test {
+namespace {
+
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::component_ptr;
+
+// The helicopter's model parts under "chopper": the searchlight cone and a main rotor whose
+// node turns half round about y in its first second (its keyframes).
+boost::shared_ptr<Actor> Part(const boost::shared_ptr<Actor>& parent, const char16_t* name)
+{
+    auto actor = boost::make_shared<Actor>(name);
+    actor->AddComponent(zo::componentsold::transforms::TransformComponent::Create());
+    parent->AddChild(actor);
+    return actor;
+}
+
+midp::ReferenceCountedPointer<m3g::Mesh> Cone()
+{
+    int triangle[3] = {0, 0, 0};
+    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(
+        new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 1, midp::array<int>(triangle, 3)));
+    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices(new m3g::VertexBuffer());
+    midp::ReferenceCountedPointer<m3g::Appearance> look(new m3g::Appearance());
+    return midp::ReferenceCountedPointer<m3g::Mesh>(new m3g::Mesh(vertices.get(), indices.get(), look.get()));
+}
+
+void AddModel(const boost::shared_ptr<Actor>& root)
+{
+    const auto chopper = Part(root, u"chopper");
+    Part(Part(chopper, u"MESH_searchlight_add"), u"mesh")
+        ->AddComponent(component_ptr<Component>(new zo::componentsold::m3g::MeshComponent(Cone())));
+    const auto rotor = Part(chopper, u"MESH_main_rotor");
+    midp::ReferenceCountedPointer<m3g::Group> node(new m3g::Group());
+    auto* keys = new m3g::KeyframeSequence(2, 4, m3g::KeyframeSequence::SLERP);
+    const Quat half = Quat::rotationY(3.14159265f);
+    const float start[4] = {0, 0, 0, 1}, end[4] = {half.getX(), half.getY(), half.getZ(), half.getW()};
+    keys->SetKeyframe(0, 0, start);
+    keys->SetKeyframe(1, 1000, end);
+    keys->SetDuration(1000);
+    auto* track = new m3g::AnimationTrack(keys, m3g::AnimationTrack::ORIENTATION);
+    track->SetController(new m3g::AnimationController());
+    node->AddAnimationTrack(track);
+    auto group = component_ptr<zo::componentsold::m3g::GroupComponent>(zo::componentsold::m3g::GroupComponent::Create());
+    group->SetGroup(node);
+    rotor->AddComponent(component_ptr<Component>(group));
+    Part(rotor, u"mesh")->AddComponent(component_ptr<Component>(new zo::componentsold::m3g::MeshComponent(Cone())));
+}
+
+// With the model parts: the searchlight on or off (set before the helicopter joins the scene).
+class LitSky : public Circuit
+{
+public:
+    explicit LitSky(bool spotlight) : layer(scene)
+    {
+        race.SetLocalDriver(player);
+        event::RaceComponent::SetRaceInProgress(&race);
+        actor = boost::make_shared<Actor>(u"root");
+        actor->AddComponent(zo::componentsold::transforms::TransformComponent::Create());
+        actor->AddComponent(track::TrackPositionComponent::Create());
+        actor->AddComponent(ChopperComponent::Create());
+        AddModel(actor);
+        chopper = track::test::Get<ChopperComponent>(actor);
+        chopper->SetSpotlightEnabled(spotlight);
+        scene->GetScene()->AddRootActor(actor);
+    }
+    ~LitSky() { event::RaceComponent::SetRaceInProgress(nullptr); }
+
+    Chase race;
+    layers::RaceLayer layer;
+    boost::shared_ptr<Actor> actor;
+    component_ptr<ChopperComponent> chopper;
+};
+
+TEST(ChopperSearchlight, PointsAtTheChasedCarOrIsOffWithoutFog)
+{
+    {
+        LitSky sky(true);
+        ASSERT_TRUE(sky.Ready());
+        sky.PlacePlayer(300.0f, 0.0f);
+        sky.chopper->SetCopDriver(sky.player);
+        sky.chopper->SetTargetDriver(sky.player);
+        sky.chopper->ResetChopper();
+        for (int i = 0; i < 5; ++i)
+            sky.chopper->Update(zo::Timestep{Circuit::kStepMs});
+        const auto cone = sky.actor->FindRelativeActor(u"chopper/MESH_searchlight_add/mesh");
+        ASSERT_TRUE(cone);
+        EXPECT_TRUE(cone->IsEnabled());
+        const Vector3 eye = sky.actor->GetTransformComponent()->GetLocalTransform().getTranslation();
+        const Vector3 towards = normalize(sky.player->GetRigidBodyComponent()->GetPosition() - eye);
+        const Vector3 axis = cone->GetTransformComponent()->GetWorldTransform().getCol2().getXYZ();
+        EXPECT_GT(dot(normalize(axis), towards), 0.999f);
+    }
+    LitSky dark(false);
+    ASSERT_TRUE(dark.Ready());
+    const auto cone = dark.actor->FindRelativeActor(u"chopper/MESH_searchlight_add/mesh");
+    ASSERT_TRUE(cone);
+    EXPECT_FALSE(cone->IsEnabled());
+    const component_ptr<zo::componentsold::m3g::MeshComponent> mesh(
+        cone->GetComponent(zo::componentsold::m3g::MeshComponent::Type()));
+    const auto* appearance = dynamic_cast<const m3g::Appearance*>(mesh->GetMesh()->GetAppearance(0));
+    ASSERT_TRUE(appearance && appearance->GetFog());
+    EXPECT_EQ(appearance->GetFog()->GetMode(), -1);
+}
+
+TEST(ChopperRotors, TheRotorMeshTakesItsNodesKeyframedTurn)
+{
+    LitSky sky(false);
+    ASSERT_TRUE(sky.Ready());
+    sky.chopper->ResetChopper();
+    for (int i = 0; i < 10; ++i) // 0.5 s: a quarter turn
+        sky.chopper->Update(zo::Timestep{50});
+    EXPECT_NEAR(sky.chopper->GetRotorTime(), 0.5f, 1e-5f);
+    const auto mesh = sky.actor->FindRelativeActor(u"chopper/MESH_main_rotor/mesh");
+    const Quat turn = mesh->GetTransformComponent()->GetLocalRotation();
+    const Vector3 x = rotate(turn, Vector3::xAxis());
+    EXPECT_NEAR(std::fabs(x.getZ()), 1.0f, 1e-3f); // x turned onto z
+    EXPECT_NEAR(x.getY(), 0.0f, 1e-3f);
 }
 
 } // namespace

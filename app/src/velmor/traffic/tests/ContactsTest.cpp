@@ -7,6 +7,8 @@
 #include "velmor/car/CarCrashManager.h"
 #include "velmor/car/CarFeedback.h"
 #include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/Controller.h"
+#include "velmor/car/RaceCarFeedback.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/VehicleInputStateComponent.h"
@@ -15,7 +17,12 @@
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/TrackCollidableComponent.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/powerups/PowerUp.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/rendering/EffectsManager.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/IEventListener.h"
 
 #include <algorithm>
@@ -61,6 +68,39 @@ class OverdriveSlots : public powerups::PowerUpManager
 public:
     bool IsPowerUpActive(PowerUpID id) const override { return id == PowerUpID::Overdrive && overdrive; }
     bool overdrive = true;
+};
+
+class CountingStrip : public powerups::SpikeStripPowerUp
+{
+public:
+    using SpikeStripPowerUp::SpikeStripPowerUp;
+    void DeployStrip() override { ++deployed; }
+    int deployed = 0;
+};
+
+// A car carrying its spike strip, ready to drop (active) or not.
+class StripSlots : public powerups::PowerUpManager
+{
+public:
+    bool IsPowerUpActive(PowerUpID id) const override { return id == PowerUpID::SpikeStrip && active; }
+    powerups::PowerUp* GetPowerUpUnsafe(PowerUpID id) const override
+    {
+        return id == PowerUpID::SpikeStrip ? const_cast<CountingStrip*>(&strip) : nullptr;
+    }
+    bool active = true;
+    CountingStrip strip;
+};
+
+class StopRecorder : public car::Controller
+{
+public:
+    void SetStopFlag(bool value) override { stop = value; }
+    bool stop = false;
+
+protected:
+    void OnUpdate(const zo::Timestep&) override {}
+    void OnSetVehicle() override {}
+    void OnSetTrackComponent() override {}
 };
 
 // The circuit with the race running: the player is the local driver, other racers can be
@@ -384,6 +424,41 @@ TEST(PowerUpHits, TheHitsVoiceLinesReachTheCarsSoundComponent)
     EXPECT_TRUE(queued || sound->m_VoiceOver.GetCurrentVO());
 }
 
+// With a hit long enough to reach the grip drop, the rammed car loses the spike strip it
+// carries; an inactive strip stays, and the default hit (0.8 s) ends before the drop.
+TEST(PowerUpHits, AnOverdriveHitDropsTheCarsOwnSpikeStripAtTheGripDrop)
+{
+    debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
+    const float duration = tweaks->OverdriveHitDuration;
+    struct Case
+    {
+        const char* name;
+        float hitDuration;
+        bool active;
+        int deployed;
+    };
+    const Case cases[] = {{"long hit, strip active", 1.5f, true, 1},
+                          {"long hit, strip inactive", 1.5f, false, 0},
+                          {"default hit", duration, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Race race;
+        ASSERT_TRUE(race.Ready());
+        auto car = race.AddRacer(false, 300.0f, 0.0f);
+        auto slots = std::make_shared<StripSlots>();
+        slots->active = c.active;
+        car->SetPowerUpManager(slots);
+        tweaks->OverdriveHitDuration = c.hitDuration;
+        car->OnHitByPowerUp(PowerUpID::Overdrive);
+        Drive(*car, 30); // 0.99 s
+        EXPECT_EQ(slots->strip.deployed, 0);
+        Drive(*car, 20);
+        EXPECT_EQ(slots->strip.deployed, c.deployed);
+        tweaks->OverdriveHitDuration = duration;
+    }
+}
+
 TEST(PowerUpHits, SpikeDamageIsSkippedRightAfterOtherDamage)
 {
     struct Case
@@ -458,6 +533,77 @@ TEST(Effects, ContactPointsWithinTheTierBudgetAndTheScrapeForThePlayerOnly)
     debug::Tweaks::SetDeviceTier(1);
 }
 
+// The lowest tier runs reduced physics and makes no collision effects at all.
+TEST(Effects, NoneInReducedPhysics)
+{
+    for (int tier : {0, 1})
+    {
+        SCOPED_TRACE(tier);
+        Race race;
+        ASSERT_TRUE(race.Ready());
+        debug::Tweaks::SetDeviceTier(tier);
+        race.PlacePlayer(100.0f, 0.0f);
+        const auto& wall = race.manager->GetPool()[1];
+        wall->SpawnCar(track::TrackSplineCoordinate(400.0f, 1.7f), track::TrackCarDirection::Forward);
+        wall->GetRigidBodyComponent()->SetCollisionGroup(car::HealthComponent::kWallGroup);
+        auto recorder = std::make_shared<Recorder>();
+        race.player->SetFeedback(recorder);
+        race.player->CreateCollisionEffect(
+            Race::Contact(*race.player, wall->GetRigidBodyComponent().get(), Vector3(1, 0, 0), 8.0f), false);
+        EXPECT_EQ(recorder->effects.empty(), tier == 0);
+        debug::Tweaks::SetDeviceTier(1);
+    }
+}
+
+// The race scene gives each race car its feedback before its track: the car's pools are
+// filled while the race loads, and its effects ride with it from where they start.
+TEST(Effects, TheRaceScenesPoolsPlayTheCarsEffects)
+{
+    Race race;
+    ASSERT_TRUE(race.Ready());
+    const std::shared_ptr<rendering::EffectsManager>& effects = race.scene->GetEffectsManager();
+    ASSERT_TRUE(effects);
+    std::shared_ptr<RaycastDriver> cars[3];
+    auto recorder = std::make_shared<Recorder>();
+    for (auto& car : cars)
+    {
+        auto actor = zo::componentsold::SceneDeserializer::DeserializePrefab(
+            u"/published/cars/models/racer_car_01.prefabs.sb", u"racer_car_01", race.coast.cache, {});
+        ASSERT_TRUE(actor);
+        car = std::make_shared<RaycastDriver>(u"racer");
+        car->SetVehicleActor(actor);
+        if (&car == &cars[2])
+            car->SetFeedback(recorder);
+        race.scene->AddDriver(car);
+    }
+    EXPECT_TRUE(std::dynamic_pointer_cast<car::RaceCarFeedback>(cars[0]->GetFeedback()));
+    // A car that brings its own feedback keeps it (and fills no pool).
+    EXPECT_EQ(cars[2]->GetFeedback(), recorder);
+    for (const char16_t* file : {RaycastDriver::kWallSparks, RaycastDriver::kHighSparks, RaycastDriver::kSmoke,
+                                 RaycastDriver::kHeavySparks, RaycastDriver::kBurstSparks, RaycastDriver::kScrapeSparks})
+        EXPECT_EQ(effects->GetIdleCount(file), 4u) << zo::StringToStdString(file);
+
+    // A wreck starts its effects from the pools; they ride with the car.
+    RaycastDriver& car = *cars[0];
+    const auto& body = car.GetRigidBodyComponent();
+    body->EnableKinematic();
+    body->SetPosition(Vector3(10.0f, 2.0f, 30.0f));
+    auto* transform = car.GetVehicleActor()->GetTransformComponent();
+    transform->SetLocalTransform(body->GetTransform());
+    car.SpawnDeathSparks();
+    EXPECT_EQ(effects->GetActiveCount(), 9u);
+    const auto& feedback = static_cast<car::RaceCarFeedback&>(*car.GetFeedback());
+    const std::shared_ptr<rendering::EffectInstance> last = feedback.GetLastInstance(); // wreck sparks 4, at C
+    ASSERT_TRUE(last && last->m_Effect);
+    EXPECT_EQ(last->m_FollowTransform, transform);
+    const Vector3 start = last->m_Actor->GetTransformComponent()->GetWorldTransform().getTranslation();
+    EXPECT_NEAR(length(start - Vector3(10.0f, 2.0f, 30.0f)), 0.0f, 1e-4f);
+    transform->SetLocalTransform(Vectormath::Aos::Matrix4::translation(Vector3(15.0f, 2.0f, 30.0f)));
+    effects->Update(zo::Timestep{16});
+    const Vector3 moved = last->m_Actor->GetTransformComponent()->GetWorldTransform().getTranslation();
+    EXPECT_NEAR(length(moved - Vector3(15.0f, 2.0f, 30.0f)), 0.0f, 1e-4f);
+}
+
 TEST(Effects, AWreckBurstsThenFourTimedSparks)
 {
     Race race;
@@ -507,10 +653,14 @@ TEST(CrashSequence, BringsTheCarUpToSpeedAlongItsWayAndHoldsTheTumble)
         body->DisableKinematic();
         const Vector3 tangent = normalize(race.player->GetTrackPositionComponent()->GetSplinePoint().tangent);
         body->SetLinearVelocity(tangent * c.speed);
+        // The wrecked car's controller is told to stop.
+        auto stop = std::make_shared<StopRecorder>();
+        race.player->SetController(stop);
         car::CarCrashManager crash;
         crash.Initialize(race.player, c.type);
         EXPECT_TRUE(crash.IsActive());
         EXPECT_TRUE(race.player->IsWrecked());
+        EXPECT_TRUE(stop->stop);
         EXPECT_NEAR(dot(body->GetLinearVelocity(), tangent), c.expected, 1e-3f);
     }
     // The rolling crash throws the car up and holds its velocities inside the bounds.

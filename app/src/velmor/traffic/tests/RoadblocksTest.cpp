@@ -5,6 +5,7 @@
 #include "TrafficTestSupport.h"
 
 #include "general/components/EventsComponent.h"
+#include "velmor/event/EventLoaderTask.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/powerups/PowerUp.h"
 #include "velmor/powerups/PowerUpID.h"
@@ -176,6 +177,20 @@ TEST(SpecialObjects, PowerUpListsAndTheirQueries)
     objects.ClearPowerUps();
     EXPECT_FALSE(objects.ArePowerUpsActive(PowerUpID::SpikeStrip));
     EXPECT_EQ(objects.GetRoadBlockActor(0), nullptr);
+}
+
+// A new event's loading forgets the last track's roadblocks and the last race's power-ups.
+TEST(SpecialObjects, AnEventLoadStartsFromNothing)
+{
+    Roadblocks circuit;
+    ASSERT_TRUE(circuit.Ready());
+    ASSERT_EQ(circuit.objects.GetRecords().size(), 3u);
+    powerups::SpikeStripPowerUp strip(reinterpret_cast<car::Driver*>(0x10));
+    circuit.objects.TriggerSpikeStrip(&strip);
+    const event::EventLoaderTask load;
+    EXPECT_TRUE(circuit.objects.GetRecords().empty());
+    EXPECT_EQ(circuit.objects.GetRoadBlockActor(0), nullptr);
+    EXPECT_FALSE(circuit.objects.ArePowerUpsActive(PowerUpID::SpikeStrip));
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include "TrafficTestSupport.h"
 
+#include "velmor/car/LightsComponent.h"
+#include "velmor/car/ShadowComponent.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/track/EnvironmentVariantComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrafficLaneComponent.h"
 
@@ -38,6 +42,38 @@ TEST(TrafficPool, APrefabThatDoesNotLoadIsLeftOut)
     EXPECT_FALSE(circuit.manager->CreateNewTrafficCarFromPrefab(circuit.scene, circuit.world, circuit.coast.cache,
                                                                 u"/published/cars/traffic/none.prefabs.sb"));
     EXPECT_TRUE(log.Has("none.prefabs.sb"));
+}
+
+// The headlights follow the variant's traffic-light switch (off without a variant); a spawned
+// car's shadow forgets any heading it kept from the air.
+TEST(TrafficPool, LightsFollowTheVariantAndASpawnedShadowStartsAfresh)
+{
+    Circuit circuit;
+    ASSERT_TRUE(circuit.Ready());
+    const auto lightsOn = [](const TrafficDriver& car) {
+        const zo::componentsold::component_ptr<car::LightsComponent> lights(
+            car.GetVehicleActor()->GetComponent(car::LightsComponent::Type()));
+        EXPECT_TRUE(lights);
+        EXPECT_EQ(lights ? lights->GetLightActors().size() : 0u, 2u);
+        return lights && !lights->GetLightActors().empty() && lights->GetLightActors().front()->IsEnabled();
+    };
+    EXPECT_FALSE(lightsOn(*circuit.manager->GetPool()[0]));
+    const auto night = circuit.coast.Race(track::test::kNightVariant, u"coast_night");
+    ASSERT_TRUE(night->GetEnvironmentVariant() && night->GetEnvironmentVariant()->enableTrafficCarLights);
+    const auto lit = circuit.manager->CreateNewTrafficCarFromPrefab(night, circuit.world, circuit.coast.cache,
+                                                                    u"/published/cars/traffic/traffic_sedan.prefabs.sb");
+    ASSERT_TRUE(lit);
+    EXPECT_TRUE(lightsOn(*lit));
+
+    const auto& car = circuit.manager->GetPool()[0];
+    korvstl::vector<zo::componentsold::component_ptr<car::ShadowComponent>> shadows;
+    zo::componentsold::Actor::GetComponentsInChildren<car::ShadowComponent>(car->GetVehicleActor(), shadows);
+    ASSERT_EQ(shadows.size(), 1u);
+    shadows.front()->CalculatePositionsInAir(Vectormath::Aos::Matrix3::rotationY(0.4f));
+    ASSERT_NE(shadows.front()->GetLastAngle(), car::ShadowComponent::kNoAngle);
+    car->SetCurrentPath(circuit.MainPath());
+    car->SpawnCar(track::TrackSplineCoordinate(300.0f, 1.7f), track::TrackCarDirection::Forward);
+    EXPECT_EQ(shadows.front()->GetLastAngle(), car::ShadowComponent::kNoAngle);
 }
 
 TEST(TrafficDriverRules, MovementWrapsOnTheCircuit)

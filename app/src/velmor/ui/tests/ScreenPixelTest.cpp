@@ -3,11 +3,14 @@
 // the dialog is up; the scene behind is stood for by the clear colour).
 //
 // The 2D pass blends as colour + destination x (1 - alpha): a fill of alpha 224 over black
-// shows its own colour.
+// shows its own colour. The dialog's veil and text panel are images of the generated dialog
+// pack, in the same colours as the screens' fills.
 
 #include "ScreenTestSupport.h"
 
 #include "velmor/ui/DialogOptions.h"
+#include "zo/m3g/Loader.h"
+#include "zo/m3g/ObjectCache.h"
 
 #include "microedition/m3g/Background.h"
 #include "microedition/render/OpenGLESRenderer.h"
@@ -33,6 +36,10 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // Packs are read through the application's object cache.
+        static zo::m3g::ObjectCache cache;
+        zo::m3g::Loader::SetDefaultObjectCache(cache);
+        factory.ClearTexturePack(u"/published/texturepacks_ui/dialog.m3g"); // an earlier test may have read none
         ASSERT_TRUE(surface.create(plat::GLApi::ES1, kWidth, kHeight)) << surface.lastError();
         gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
         zo::gles::Init(1, gl.get());
@@ -86,7 +93,8 @@ protected:
     std::vector<uint8_t> pixels;
 };
 
-// The sample colours: the screen panel, the dialog veil (half black) and the dialog panel.
+// The sample colours: the screen panel, the dialog veil (half black) and the dialog panel (the
+// dialog pack's images have the same).
 constexpr uint32_t kScreenPanel = 3759676966u;
 constexpr uint32_t kVeil = 2147483648u;
 constexpr uint32_t kDialogPanel = 4028639280u;
@@ -107,8 +115,11 @@ TEST_F(ScreenPixelTest, TheMainMenuAtRestAndANotificationsVeil)
     Run(1500);
     DrawFrame(0xFF808080u);
     EXPECT_TRUE(Near(Pixel(200, 300), Over(kVeil, 128))) << "the veil halves what lies below";
-    // The text panel spans 268..868 x 180..460, over the veil.
-    EXPECT_TRUE(Near(Pixel(300, 440), Over(kDialogPanel, Over(kVeil, 128)[0])));
+    // The text panel image is stretched over 268..868 x 180..460, over the veil; its rounded
+    // corners and its rim grow with it, so the test reads it away from them and the texts.
+    EXPECT_TRUE(Near(Pixel(330, 380), Over(kDialogPanel, Over(kVeil, 128)[0])));
+    // Below the panel's top strip, its rounded corner lets the veil through.
+    EXPECT_TRUE(Near(Pixel(270, 190), Over(kVeil, 128)));
 }
 
 } // namespace

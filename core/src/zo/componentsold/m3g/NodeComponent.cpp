@@ -66,14 +66,27 @@ void NodeComponent::SetParentVisibility(bool parentVisible)
     PropagateVisibility();
 }
 
+namespace {
+
+// Down to the nearest nodes of each branch: a hidden node hides its whole subtree, also below
+// actors that are only transforms (a car's chassis holds its meshes one actor down).
+void PropagateToNodesBelow(const Actor& actor, bool visible)
+{
+    for (const boost::shared_ptr<Actor>& child : actor.GetChildren())
+    {
+        if (NodeComponent* node = child->GetNodeComponent())
+            node->SetParentVisibility(visible);
+        else
+            PropagateToNodesBelow(*child, visible);
+    }
+}
+
+} // namespace
+
 void NodeComponent::PropagateVisibility()
 {
-    Actor* actor = GetOwner();
-    if (!actor)
-        return;
-    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
-        if (NodeComponent* node = child->GetNodeComponent())
-            node->SetParentVisibility(m_ParentVisible && m_Visible);
+    if (Actor* actor = GetOwner())
+        PropagateToNodesBelow(*actor, m_ParentVisible && m_Visible);
 }
 
 } // namespace m3g

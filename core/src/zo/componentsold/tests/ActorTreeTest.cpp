@@ -172,6 +172,41 @@ TEST(ActorTree, AddRequiredComponentAddsOnce)
     EXPECT_EQ(actor->GetComponentList().size(), 1u);
 }
 
+// A car: "chassis" (a node) holds its meshes one plain actor down; "bonnet" (a node) holds its
+// mesh directly; the wheel is a plain branch with a mesh of its own.
+TEST(ActorTree, AHiddenNodeHidesItsWholeSubtreeThroughPlainActors)
+{
+    auto car = boost::make_shared<Actor>(u"car");
+    auto chassis = Child(car, u"chassis");
+    auto* chassisNode = new NodeComponent();
+    chassis->AddComponent(component_ptr<Component>(chassisNode));
+    auto metal = Child(chassis, u"mesh_metal");
+    auto metalMesh = Child(metal, u"mesh");
+    auto* body = new MeshComponent();
+    metalMesh->AddComponent(component_ptr<Component>(body));
+    auto locator = Child(chassis, u"locator");
+    auto light = Child(Child(locator, u"lamp"), u"mesh");
+    auto* lamp = new MeshComponent();
+    light->AddComponent(component_ptr<Component>(lamp));
+    auto wheel = Child(car, u"wheel");
+    auto* tyre = new MeshComponent();
+    Child(wheel, u"mesh")->AddComponent(component_ptr<Component>(tyre));
+
+    chassisNode->SetVisible(false);
+    EXPECT_FALSE(body->IsParentVisible());
+    EXPECT_FALSE(lamp->IsParentVisible()) << "two plain actors down";
+    EXPECT_TRUE(tyre->IsParentVisible()) << "another branch";
+    EXPECT_TRUE(body->IsVisible()) << "its own switch untouched";
+
+    // A node below a hidden one stays hidden when it is shown itself.
+    body->SetVisible(false);
+    body->SetVisible(true);
+    EXPECT_FALSE(body->IsParentVisible());
+    chassisNode->SetVisible(true);
+    EXPECT_TRUE(body->IsParentVisible());
+    EXPECT_TRUE(lamp->IsParentVisible());
+}
+
 } // namespace
 } // namespace componentsold
 } // namespace zo

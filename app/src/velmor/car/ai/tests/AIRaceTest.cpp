@@ -4,6 +4,7 @@
 
 #include "AIRaceSupport.h"
 
+#include "velmor/car/CarCrashManager.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/ai/BrakeAssistController.h"
 #include "velmor/car/ai/SteeringAssistController.h"
@@ -183,6 +184,26 @@ TEST_F(AIRaceTest, StuckCarBacksOutAfterTwoSeconds)
     race.Step(1);
     EXPECT_FALSE(ai->IsReversing());
     EXPECT_FLOAT_EQ(ai->GetInputs()->GetInput(VehicleInputStateComponent::Reverse), 0.0f);
+}
+
+// The crash sequence reaches the racer AI through the car's controller: from then on no
+// throttle, full brake and handbrake, until the race resets it.
+TEST_F(AIRaceTest, WreckedCarStopsDriving)
+{
+    const auto driver = race.AddCar(60.0f, 0.0f);
+    ASSERT_TRUE(driver);
+    const auto ai = MakeAI(driver);
+    race.Step(30);
+    ASSERT_GT(ai->GetInputs()->GetInput(VehicleInputStateComponent::Throttle), 0.5f);
+    CarCrashManager crash;
+    crash.Initialize(driver, CarCrashManager::kRollingCrash);
+    race.Step(3);
+    EXPECT_FLOAT_EQ(ai->GetInputs()->GetInput(VehicleInputStateComponent::Throttle), 0.0f);
+    EXPECT_FLOAT_EQ(ai->GetInputs()->GetInput(VehicleInputStateComponent::Brake), 1.0f);
+    EXPECT_FLOAT_EQ(ai->GetInputs()->GetInput(VehicleInputStateComponent::Handbrake), 1.0f);
+    ai->Reset();
+    race.Step(30);
+    EXPECT_GT(ai->GetInputs()->GetInput(VehicleInputStateComponent::Throttle), 0.5f);
 }
 
 TEST_F(AIRaceTest, SteersAroundASlowTrafficCar)

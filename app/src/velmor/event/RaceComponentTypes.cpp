@@ -1,0 +1,32 @@
+#include "velmor/event/RaceComponentTypes.h"
+
+#include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/event/StartingGridComponent.h"
+#include "velmor/event/TimerComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/objectives/EventObjectivesComponent.h"
+#include "velmor/event/state/CinematicComponent.h"
+#include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/state/ResultStateComponent.h"
+#include "zo/componentsold/ComponentType.h"
+
+namespace velmor {
+namespace event {
+
+void RegisterRaceComponentTypes()
+{
+    using zo::componentsold::ComponentType;
+    description::RegisterRaceDescriptionComponentTypes();
+    for (const ComponentType* type :
+         {&RaceComponent::Type(), &RaceStateComponent::Type(), &state::InRaceStateComponent::Type(),
+          &state::ResultStateComponent::Type(), &state::CinematicStateComponent::Type(),
+          &state::CinematicComponent::Type(), &state::TimedCallbackComponent::Type(),
+          &state::FixedUpdateTimedCallbackComponent::Type(), &StartingGridComponent::Type(),
+          &OpponentsComponent::Type(), &objectives::EventObjectivesComponent::Type(),
+          &objectives::ValueBasedObjectivesComponent::Type(), &TimerComponent::Type()})
+        ComponentType::RegisterComponentType(*type);
+}
+
+} // namespace event
+} // namespace velmor

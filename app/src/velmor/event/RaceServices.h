@@ -1,0 +1,36 @@
+#pragma once
+// What a race and its loading reach of the game around it: the player's progression, the
+// achievements, the save game, the options and the game description. The game's start-up sets them once they exist; a race run without them (a
+// tool, a test of the states alone) pays nothing and saves nothing.
+//
+// Main thread.
+
+#include "zo/componentsold/ComponentPtr.h"
+
+#include <memory>
+
+namespace velmor {
+namespace gamedata {
+class Achievements;
+class GameDescriptionComponent;
+class Options;
+class ProgressionManager;
+} // namespace gamedata
+namespace save {
+class SaveGame;
+}
+namespace event {
+
+struct RaceServices
+{
+    std::shared_ptr<gamedata::ProgressionManager> progression;
+    std::shared_ptr<gamedata::Achievements> achievements;
+    std::shared_ptr<save::SaveGame> saveGame;
+    std::shared_ptr<gamedata::Options> options;
+    zo::componentsold::component_ptr<gamedata::GameDescriptionComponent> game;
+
+    static RaceServices& Get();
+};
+
+} // namespace event
+} // namespace velmor

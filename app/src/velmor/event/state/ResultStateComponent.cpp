@@ -1,0 +1,87 @@
+#include "velmor/event/state/ResultStateComponent.h"
+
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/debug/CareerEditor.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/layers/HUDLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/sound/Sound.h"
+#include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/PostRaceLayoutLayer.h"
+#include "zo/LayerStack.h"
+#include "zo/componentsold/ComponentType.h"
+
+namespace velmor {
+namespace event {
+namespace state {
+
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+
+ResultStateComponent::ResultStateComponent() = default;
+ResultStateComponent::~ResultStateComponent() = default;
+
+const ComponentType& ResultStateComponent::Type()
+{
+    static const ComponentType type(u"ResultStateComponent", &RaceStateComponent::Type(),
+                                    &ResultStateComponent::Create, nullptr, false);
+    return type;
+}
+
+component_ptr<Component> ResultStateComponent::Create()
+{
+    return component_ptr<Component>(new ResultStateComponent());
+}
+
+const ComponentType& ResultStateComponent::GetType() const
+{
+    return Type();
+}
+
+void ResultStateComponent::OnActivate()
+{
+    sound::Sound::PlayFireAndForget(u"ui/unique/results/show");
+    layers::RaceLayer* layer = GetRaceLayer();
+    RaceComponent* race = layer ? layer->GetRaceComponent().get() : nullptr;
+    if (!race || !layer->GetStack())
+        return;
+    race->SetDriverStates(kParkedMod, kParkedMod, RaceComponent::kTrafficUnchanged);
+    int32_t id = kEscapedScreen;
+    if (race->IsMultiplayer())
+        id = kMultiplayerResultsScreen;
+    else if (const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(race->GetLocalDriver());
+             local && local->IsPoliceCar())
+        id = kBustedScreen;
+    RemoveScreen();
+    m_Screen = ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(id);
+    if (m_Screen)
+        layer->GetStack()->Push(m_Screen);
+    if (debug::CareerEditor::GetReturnToMenu() && layer->GetHUD())
+        layer->GetHUD()->SetVisible(false);
+}
+
+void ResultStateComponent::OnFrameUpdate(const zo::Timestep&)
+{
+    const auto* screen = dynamic_cast<const ui::PostRaceLayoutLayer*>(m_Screen.get());
+    if (!screen || !screen->IsFinished())
+        return;
+    RemoveScreen();
+    Finish();
+}
+
+void ResultStateComponent::OnReset()
+{
+    RemoveScreen();
+}
+
+void ResultStateComponent::RemoveScreen()
+{
+    if (m_Screen && m_Screen->GetStack() && m_Screen->GetStack()->Contains(m_Screen))
+        m_Screen->GetStack()->Remove(m_Screen);
+    m_Screen.reset();
+}
+
+} // namespace state
+} // namespace event
+} // namespace velmor

@@ -1,0 +1,51 @@
+#pragma once
+// The last state of every event: it parks all cars (autopilot, inactive), pushes the results
+// screen (41 in a two-device race, 46 for a cop, 47 for a racer) and finishes once the player
+// has dismissed it.
+//
+// Main thread.
+
+#include "velmor/event/RaceStateComponent.h"
+
+#include <memory>
+
+namespace velmor {
+namespace ui {
+class LayoutLayer;
+}
+namespace event {
+namespace state {
+
+class ResultStateComponent : public RaceStateComponent
+{
+public:
+    static constexpr int32_t kMultiplayerResultsScreen = 41;
+    static constexpr int32_t kBustedScreen = 46;
+    static constexpr int32_t kEscapedScreen = 47;
+    // Autopilot controller, inactive: every car coasts.
+    static constexpr int32_t kParkedMod = 10;
+
+    ResultStateComponent();
+    ~ResultStateComponent() override;
+
+    // "ResultStateComponent".
+    static const zo::componentsold::ComponentType& Type();
+    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    const zo::componentsold::ComponentType& GetType() const override;
+
+    const std::shared_ptr<ui::LayoutLayer>& GetResultsScreen() const { return m_Screen; }
+
+protected:
+    void OnActivate() override;
+    void OnFrameUpdate(const zo::Timestep& step) override;
+    void OnReset() override;
+
+private:
+    void RemoveScreen();
+
+    std::shared_ptr<ui::LayoutLayer> m_Screen;
+};
+
+} // namespace state
+} // namespace event
+} // namespace velmor

@@ -1,0 +1,202 @@
+#pragma once
+// The race framework's tests on the sample circuit: race cars of the sample data standing on
+// the coast track, each with a driver, a controller of its own and an autopilot, and the
+// test-only event mode that the scripted race runs (ScriptedRaceComponent): intro cinematic,
+// in race until the player has raced a set time, outro cinematic, result screen.
+
+#include "velmor/car/CarComponentTypes.h"
+#include "velmor/car/Controller.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceComponentTypes.h"
+#include "velmor/event/RaceEvents.h"
+#include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/track/PathComponent.h"
+#include "velmor/track/TrackComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "velmor/track/tests/CoastTrack.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/serialization/Handles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmor::event::test {
+
+using Vectormath::Aos::Quat;
+using Vectormath::Aos::Vector3;
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+
+// Writes nothing: the car rolls as it stands. Counts its resets.
+class IdleController : public car::Controller
+{
+public:
+    int resets = 0;
+    void Reset() override { ++resets; }
+
+protected:
+    void OnUpdate(const zo::Timestep&) override {}
+    void OnSetVehicle() override {}
+    void OnSetTrackComponent() override {}
+};
+
+inline void RegisterTypes()
+{
+    static const bool once = [] {
+        car::RegisterCarComponentTypes();
+        RegisterRaceComponentTypes();
+        return true;
+    }();
+    (void)once;
+}
+
+// A sample racer car at (distance, lateral) on the main path, facing along it, driven by its
+// own idle controller (with an idle autopilot); added to the scene (and so to its world).
+inline std::shared_ptr<car::RaycastDriver> AddRacer(layers::VLMScene& scene, zo::m3g::ObjectCache& cache,
+                                                    float distance, float lateral = 0.0f, bool cop = false)
+{
+    RegisterTypes();
+    boost::shared_ptr<Actor> car = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        u"/published/cars/models/racer_car_01.prefabs.sb", u"racer_car_01", cache, {});
+    if (!car)
+        return {};
+    car->AddComponent(component_ptr<Component>(new track::TrackPositionComponent()));
+    component_ptr<car::HealthComponent> health(car::HealthComponent::Create());
+    health->SetMaxHealth(100.0f);
+    car->AddComponent(component_ptr<Component>(health));
+    const track::TrackSplinePointInfo at =
+        scene.GetTrackComponent()->GetMainPath()->GetSplinePointInfo({distance, lateral});
+    car->GetTransformComponent()->SetLocalRotation(Quat::rotationY(std::atan2(-at.tangent.getX(), -at.tangent.getZ())));
+    car->GetTransformComponent()->SetLocalPosition(at.position + Vector3(0.0f, 0.7f, 0.0f));
+    auto driver = std::make_shared<car::RaycastDriver>(u"car", cop);
+    driver->SetVehicleActor(car);
+    driver->m_DefaultController = std::make_shared<IdleController>();
+    driver->m_AIController = std::make_shared<IdleController>();
+    driver->SetController(driver->m_DefaultController);
+    scene.AddDriver(driver);
+    return driver;
+}
+
+// The test-only event mode: its rules actor names the intro and outro ("IntroState",
+// "OutroState"); it makes the in-race and result states itself. The race ends once the player
+// has raced RaceSeconds, with a gold win.
+class ScriptedRaceComponent : public RaceComponent
+{
+public:
+    static const ComponentType& Type()
+    {
+        static const ComponentType type(u"ScriptedRaceComponent", &RaceComponent::Type(), &Create, &Deserialize, false);
+        return type;
+    }
+    static component_ptr<Component> Create() { return component_ptr<Component>(new ScriptedRaceComponent()); }
+    const ComponentType& GetType() const override { return Type(); }
+
+    static void Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
+                            zo::componentsold::SceneDeserializer& lookup)
+    {
+        RaceComponent::Deserialize(component, record, lookup);
+        auto* race = dynamic_cast<ScriptedRaceComponent*>(component.get());
+        race->RaceSeconds = record.Get<float>(u"RaceSeconds", 5.0f);
+        race->SetIntroState(Handle<state::CinematicStateComponent>(
+            GetRaceStateFromDatabase(record.Get<zo::serialization::Object>(u"IntroState"), lookup,
+                                     state::CinematicStateComponent::Type())));
+        race->m_Outro = Handle<state::CinematicStateComponent>(GetRaceStateFromDatabase(
+            record.Get<zo::serialization::Object>(u"OutroState"), lookup, state::CinematicStateComponent::Type()));
+    }
+
+    // After the rules actor has joined its prefab: placeholders and the bindings.
+    void Prepare()
+    {
+        if (!m_IntroState)
+            m_IntroState = CreatePlaceholderState<state::CinematicStateComponent>();
+        if (!m_Outro)
+            m_Outro = CreatePlaceholderState<state::CinematicStateComponent>();
+        SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
+        m_Result = CreatePlaceholderState<state::ResultStateComponent>();
+        SetupIntroToShowEventDescription();
+        const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
+        m_IntroState->SetRacer(local);
+        m_Outro->SetRacer(local);
+        m_IntroState->SetOnCompleteCallback([this] { OnIntroComplete(); });
+        m_Outro->SetOnCompleteCallback([this] { OnOutroComplete(); });
+        m_Result->SetOnCompleteCallback([this] { OnResultStateComplete(); });
+        m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep&) { CheckRaceEndConditions(); });
+    }
+
+    // The states the race layer was told of (1080), in order; "none" for an empty one.
+    std::vector<std::string> transitions;
+    bool OnEvent(const zo::Event& event) override
+    {
+        if (event.GetId() == RaceStateChangedEvent::kId)
+            transitions.push_back(Name(static_cast<const RaceStateChangedEvent&>(event).m_Next));
+        return false;
+    }
+    std::string Name(const StateHandle& state) const
+    {
+        if (!state)
+            return "none";
+        if (state.get() == m_IntroState.get())
+            return "intro";
+        if (state == m_InRaceState)
+            return "in-race";
+        if (state.get() == m_Outro.get())
+            return "outro";
+        if (state.get() == m_Result.get())
+            return "result";
+        return "other";
+    }
+
+    float RaceSeconds = 5.0f;
+    Handle<state::CinematicStateComponent> m_Outro;
+    Handle<state::ResultStateComponent> m_Result;
+    int starts = 0;
+
+protected:
+    void OnStartRace() override
+    {
+        ++starts;
+        SetNextState(StateHandle(m_IntroState));
+        AdvanceState(false);
+    }
+    void OnIntroComplete() override
+    {
+        RaceComponent::OnIntroComplete();
+        SetNextState(m_InRaceState);
+        AdvanceState(false);
+    }
+    bool OnCheckRaceEndConditions() override
+    {
+        if (GetRacePlayingTime() < RaceSeconds)
+            return false;
+        SetEventResult(GetLocalDriver(), std::make_shared<RatedEventResult>(EventResult::kWin, Rating::Gold));
+        return true;
+    }
+    void OnRaceEnded() override
+    {
+        RaceComponent::OnRaceEnded();
+        SetNextState(StateHandle(m_Outro));
+        AdvanceState(false);
+        SetNextState(StateHandle(m_Result));
+    }
+    void OnOutroComplete() override
+    {
+        RaceComponent::OnOutroComplete();
+        AdvanceState(false);
+    }
+    void OnResultStateComplete() override { AdvanceState(false); }
+};
+
+} // namespace velmor::event::test

@@ -1,0 +1,157 @@
+// The loading screen with a real worker thread: a race load waits for a tap after completion
+// and fades to the task's layer; a front-end load goes on by itself; a load that fails shows
+// its message and goes back to the front end instead of eating input for ever. The tip list.
+
+#include "velmor/layers/FadeLayer.h"
+#include "velmor/layers/LayerLoaderTask.h"
+#include "velmor/layers/LoadingScreenLayer.h"
+#include "zo/BackgroundLayer.h"
+#include "zo/Event.h"
+#include "zo/LayerStack.h"
+#include "zo/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace velmor::layers {
+namespace {
+
+class World : public zo::Layer
+{
+public:
+    World() : zo::Layer("World") {}
+    void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>&) override {}
+};
+
+// Builds a plain layer, or fails as a loader whose file is missing does.
+class ProbeTask : public LayerLoaderTask
+{
+public:
+    explicit ProbeTask(bool succeed) : LayerLoaderTask(0.0f), m_Succeed(succeed) {}
+    std::shared_ptr<zo::Layer> GetGameLayer() const override { return m_World; }
+    std::shared_ptr<World> m_World = std::make_shared<World>();
+
+protected:
+    bool Load() override
+    {
+        ReportProgress(1.0f); // a loader's own report never completes the load
+        if (!m_Succeed)
+        {
+            Fail(u"ERROR_TRACK_MISSING");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool m_Succeed;
+};
+
+bool WaitForWorker(LayerLoaderTask& task)
+{
+    for (int i = 0; i < 2000 && task.GetProgress() < 1.0f && !task.HasFailed(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return zo::IThread::WaitForThreads(2000);
+}
+
+bool Contains(const zo::LayerStack& stack, const zo::Layer* layer)
+{
+    const auto& layers = stack.GetLayers();
+    return std::any_of(layers.begin(), layers.end(), [&](const auto& l) { return l.get() == layer; });
+}
+
+TEST(LoadingScreen, RaceLoadWaitsForATapThenFadesToTheBuiltLayer)
+{
+    auto task = std::make_shared<ProbeTask>(true);
+    auto screen = std::make_shared<LoadingScreenLayer>(task, false);
+    zo::LayerStack stack;
+    stack.Push(std::make_shared<zo::BackgroundLayer>(0xFF000000u, "Background"));
+    stack.Push(screen);
+    ASSERT_EQ(screen->GetState(), LoadingScreenLayer::Loading);
+    ASSERT_TRUE(WaitForWorker(*task));
+    ASSERT_GE(task->GetProgress(), 1.0f);
+    EXPECT_FALSE(screen->GetTips().empty());
+
+    // Completed: nothing goes on without a tap.
+    for (int i = 0; i < 60; ++i)
+        stack.OnUpdate(zo::Timestep{33});
+    EXPECT_EQ(screen->GetState(), LoadingScreenLayer::Loading);
+    EXPECT_FALSE(stack.OnEvent(zo::PointerReleaseEvent(5, 5, 0))) << "a finished screen consumes nothing";
+    EXPECT_EQ(screen->GetState(), LoadingScreenLayer::Finished);
+    stack.OnEvent(zo::PointerReleaseEvent(5, 5, 0));
+    int fades = 0;
+    for (const auto& l : stack.GetLayers())
+        fades += dynamic_cast<FadeLayer*>(l.get()) != nullptr;
+    EXPECT_EQ(fades, 1) << "a second tap starts nothing";
+
+    for (int i = 0; i < 200 && Contains(stack, screen.get()); ++i)
+        stack.OnUpdate(zo::Timestep{33});
+    EXPECT_FALSE(Contains(stack, screen.get()));
+    EXPECT_TRUE(Contains(stack, task->m_World.get()));
+}
+
+TEST(LoadingScreen, FrontEndLoadGoesOnByItself)
+{
+    auto task = std::make_shared<ProbeTask>(true);
+    auto screen = std::make_shared<LoadingScreenLayer>(task, true);
+    zo::LayerStack stack;
+    stack.Push(screen);
+    EXPECT_TRUE(stack.OnEvent(zo::PointerReleaseEvent(5, 5, 0)) || task->GetProgress() >= 1.0f);
+    ASSERT_TRUE(WaitForWorker(*task));
+    EXPECT_TRUE(screen->GetTips().empty());
+    stack.OnUpdate(zo::Timestep{33});
+    EXPECT_EQ(screen->GetState(), LoadingScreenLayer::Finished);
+}
+
+TEST(LoadingScreen, FailedLoadShowsItsMessageAndGoesBackToTheFrontEnd)
+{
+    auto task = std::make_shared<ProbeTask>(false);
+    auto screen = std::make_shared<LoadingScreenLayer>(task, false);
+    zo::String shown;
+    LoadingScreenLayer::SetReturnToFrontEnd([&](LoadingScreenLayer& s, const zo::String& message) {
+        shown = message;
+        s.GetStack()->Remove(s);
+    });
+    zo::LayerStack stack;
+    stack.Push(screen);
+    ASSERT_TRUE(WaitForWorker(*task));
+    EXPECT_LT(task->GetProgress(), 1.0f) << "a failed load never reports completion";
+    stack.OnUpdate(zo::Timestep{33});
+    LoadingScreenLayer::SetReturnToFrontEnd({});
+    EXPECT_EQ(screen->GetState(), LoadingScreenLayer::Failed);
+    EXPECT_EQ(shown, u"ERROR_TRACK_MISSING");
+    EXPECT_EQ(screen->GetShownText(), u"ERROR_TRACK_MISSING");
+    EXPECT_FALSE(Contains(stack, screen.get()));
+    EXPECT_FALSE(screen->OnEvent(zo::PointerReleaseEvent(5, 5, 0))) << "no longer eats input";
+
+    // Without an action the screen leaves its stack by itself.
+    auto second = std::make_shared<ProbeTask>(false);
+    auto other = std::make_shared<LoadingScreenLayer>(second, true);
+    stack.Push(other);
+    ASSERT_TRUE(WaitForWorker(*second));
+    stack.OnUpdate(zo::Timestep{33});
+    EXPECT_FALSE(Contains(stack, other.get()));
+}
+
+TEST(LoadingScreen, TipsOfAnEventType)
+{
+    auto screen = std::make_shared<LoadingScreenLayer>(std::make_shared<ProbeTask>(true), true);
+    screen->InitializeLoadingTips(6, {});
+    const auto& tips = screen->GetTips();
+    ASSERT_EQ(tips.size(), 41u + 5u) << "40 general tips, the nitro tip, the road race's five";
+    for (int n = 34; n <= 37; ++n)
+    {
+        char id[32];
+        std::snprintf(id, sizeof id, "GEN_LOADING_TIP_%.2d", n);
+        EXPECT_EQ(std::count(tips.begin(), tips.end(), zo::StringFromCString(id)), 0) << id;
+    }
+    EXPECT_EQ(tips[40], u"GEN_LOADING_TIP_NITRO");
+    EXPECT_EQ(tips[41], u"SPEC_LOADING_TIP_15");
+    EXPECT_EQ(tips.back(), u"SPEC_LOADING_TIP_32");
+}
+
+} // namespace
+} // namespace velmor::layers
