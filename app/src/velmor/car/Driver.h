@@ -103,6 +103,7 @@ public:
     void AddEventListener(zo::IEventListener* listener);
     void RemoveEventListener(zo::IEventListener* listener);
     bool HasEventListener(const zo::IEventListener* listener) const;
+    const korvstl::vector<zo::IEventListener*>& GetEventListeners() const { return m_Listeners; }
     // Every listener sees the event, in registration order, whatever the others answer.
     void PostEvent(const zo::Event& event);
 

@@ -47,6 +47,13 @@ public:
     void SetHealth(float health) { m_Health = health; }
     float GetLastDamage() const { return m_LastDamage; }
     float GetTimeSinceDamage() const { return m_TimeSinceDamage; }
+    // Full health, no damage remembered (a respawned car).
+    void Restore()
+    {
+        m_Health = m_MaxHealth;
+        m_LastDamage = 0.0f;
+        m_TimeSinceDamage = 1000000.0f;
+    }
     const physics::CollisionInfo& GetLastCollision() const { return m_LastCollision; }
 
     // Health never drops below 0; nothing happens at 0, for an invulnerable car, or (unless

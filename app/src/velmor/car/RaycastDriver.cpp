@@ -140,6 +140,18 @@ void RaycastDriver::OnSetVehicle()
     m_Bonnet = vehicle->FindChild(u"Bonnet");
 }
 
+void RaycastDriver::StartSirenSound()
+{
+    if (m_CarSound)
+        m_CarSound->StartSirenSound();
+}
+
+void RaycastDriver::StopSirenSound()
+{
+    if (m_CarSound)
+        m_CarSound->StopSirenSound();
+}
+
 void RaycastDriver::OnUpdateSounds(const zo::Timestep& step)
 {
     if (m_CarSound)

@@ -160,6 +160,13 @@ public:
     // when both apply.
     static float ClampLateralOffset(float offset, float minimumWidth, float maximumWidth);
 
+    // Contact sparks and smoke on or off (a wrecked police car makes none).
+    void SetCollisionEffectsOn(bool on) { m_CollisionEffectsOn = on; }
+    bool AreCollisionEffectsOn() const { return m_CollisionEffectsOn; }
+    // The police car's siren, through the car's sound component when it has one.
+    void StartSirenSound();
+    void StopSirenSound();
+
     bool IsPoliceCar() const { return m_PoliceCar; }
     const zo::String& GetName() const { return m_Name; }
 

@@ -8,12 +8,18 @@
 #include "velmor/event/RaceComponent.h"
 
 namespace velmor {
+namespace car {
+class RaycastDriver;
+}
 namespace event {
 
 class InterceptorBaseComponent : public RaceComponent
 {
 public:
     virtual bool ChopperShouldLeavePatrol() = 0;
+    // The police car of the chase (the player's in the interceptor events); empty until the
+    // mode has one.
+    virtual std::shared_ptr<car::RaycastDriver> GetCop() const { return {}; }
 };
 
 } // namespace event

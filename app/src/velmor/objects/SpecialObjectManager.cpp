@@ -365,6 +365,17 @@ bool SpecialObjectManager::ArePowerUpsActive(powerups::PowerUpID id) const
     }
 }
 
+uint32_t SpecialObjectManager::GetPowerUpCount(powerups::PowerUpID id) const
+{
+    switch (id)
+    {
+    case powerups::PowerUpID::OilSlick: return static_cast<uint32_t>(m_OilSlicks.size());
+    case powerups::PowerUpID::Roadblock: return static_cast<uint32_t>(m_RoadBlocks.size());
+    case powerups::PowerUpID::SpikeStrip: return static_cast<uint32_t>(m_SpikeStrips.size());
+    default: return 0;
+    }
+}
+
 bool SpecialObjectManager::IsPowerUpTypeTracked(powerups::PowerUpID id) const
 {
     return id == powerups::PowerUpID::OilSlick || id == powerups::PowerUpID::Roadblock ||

@@ -147,6 +147,8 @@ public:
     // for an index past the list's end.
     bool ArePowerUpsActive(powerups::PowerUpID id) const;
     bool IsPowerUpTypeTracked(powerups::PowerUpID id) const;
+    // How many of that kind are tracked now (0 for the kinds not tracked).
+    uint32_t GetPowerUpCount(powerups::PowerUpID id) const;
     Vectormath::Aos::Vector3 GetPowerUpWorldPosition(powerups::PowerUpID id, uint32_t i) const;
     Vectormath::Aos::Vector3 GetPowerUpWorldFacing(powerups::PowerUpID id, uint32_t i) const;
 

@@ -5,6 +5,7 @@
 #include "velmor/powerups/NitroPowerUp.h"
 #include "velmor/powerups/PowerUpState.h"
 #include "velmor/powerups/PowerUpUsageRules.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "zo/Timer.h"
 
 #include <algorithm>
@@ -64,6 +65,12 @@ bool PowerUpManager::IsPowerUpDischarging(PowerUpID id) const
 {
     const PowerUpState* state = GetState(id);
     return state && state->GetChargeState() == PowerUpState::Discharging;
+}
+
+bool PowerUpManager::HasPowerUpBeenDeployed(PowerUpID id) const
+{
+    const auto* strip = dynamic_cast<const SpikeStripPowerUp*>(GetPowerUpUnsafe(id));
+    return strip && strip->HasBeenDeployed();
 }
 
 bool PowerUpManager::GetDisplayLevel(PowerUpID id, float& level) const

@@ -60,8 +60,11 @@ public:
     virtual bool IsPowerUpAvailable(PowerUpID id) const { return GetState(id) != nullptr; }
     virtual bool IsPowerUpReady(PowerUpID id) const;
     virtual bool GetDisplayLevel(PowerUpID id, float& level) const;
-    // Ready and allowed by the rules, whatever the mode.
-    bool CanPowerUpBeActivated(PowerUpID id) const;
+    // The AI's questions of a slot: holds a power-up at all; ready and allowed by the rules,
+    // whatever the mode; its power-up has put its object on the road (the spike strip).
+    virtual bool HasPowerUp(PowerUpID id) const { return IsPowerUpAvailable(id); }
+    virtual bool CanPowerUpBeActivated(PowerUpID id) const;
+    virtual bool HasPowerUpBeenDeployed(PowerUpID id) const;
     // The slot's power-up, or null.
     virtual PowerUp* GetPowerUpUnsafe(PowerUpID id) const;
     PowerUpState* GetState(PowerUpID id) const;

@@ -1,0 +1,571 @@
+#include "velmor/car/ai/AICarController.h"
+
+#include "KorvStdC/Random.h"
+#include "general/components/EventsComponent.h"
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/car/VehicleInputStateComponent.h"
+#include "velmor/car/ai/AITuning.h"
+#include "velmor/car/ai/BrakeAssistController.h"
+#include "velmor/car/ai/SteeringAssistController.h"
+#include "velmor/debug/DebugOptions.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/physics/CollisionEvent.h"
+#include "velmor/powerups/PowerUp.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/track/PathComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "zo/Event.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+using Vectormath::Aos::Vector3;
+using zo::componentsold::Actor;
+using zo::componentsold::component_ptr;
+
+namespace velmor {
+namespace car {
+
+namespace {
+
+constexpr float kKphToMs = 0.27778f;
+constexpr float kPedalRate = 128.0f; // level units per second: a pedal change is one step
+
+
+
+// The three timer generators, each shared by every AI controller and seeded from the clock
+// seed on first use.
+Korv::StdC::RandomLinearCongruential& FirstUpdateRandom()
+{
+    static Korv::StdC::RandomLinearCongruential generator(Korv::StdC::RandomLinearCongruential::kSeedFromClock);
+    return generator;
+}
+
+Korv::StdC::RandomLinearCongruential& NitroRandom()
+{
+    static Korv::StdC::RandomLinearCongruential generator(Korv::StdC::RandomLinearCongruential::kSeedFromClock);
+    return generator;
+}
+
+Korv::StdC::RandomLinearCongruential& PowerUpRandom()
+{
+    static Korv::StdC::RandomLinearCongruential generator(Korv::StdC::RandomLinearCongruential::kSeedFromClock);
+    return generator;
+}
+
+float Uniform(Korv::StdC::RandomLinearCongruential& random)
+{
+    return static_cast<float>(random.RandomDoubleUniform());
+}
+
+Vector3 ActorPosition(const Driver& driver)
+{
+    const boost::shared_ptr<Actor>& actor = driver.GetVehicleActor();
+    return actor ? actor->GetTransformComponent()->GetWorldTransform().getTranslation() : Vector3(0.0f);
+}
+
+} // namespace
+
+Korv::StdC::RandomLinearCongruential& GetRandomFast()
+{
+    static Korv::StdC::RandomLinearCongruential generator(Korv::StdC::RandomLinearCongruential::kSeedFromClock);
+    return generator;
+}
+
+AICarController::AICarController(const std::shared_ptr<traffic::TrafficManager>& trafficManager, int trackDirection,
+                                 bool mayTurnAround)
+    : m_TrafficManager(trafficManager), m_TrackDirection(trackDirection), m_MayTurnAround(mayTurnAround)
+{
+    m_NoisePhase = 1000.0f * Uniform(GetRandomFast());
+    // Until an event describes this opponent: middle difficulty, power-ups whenever ready.
+    m_Description.Difficulty = 0.5f;
+    m_Description.PowerupTimerMin = m_Description.PowerupTimerMax = 0.0f;
+    AICarController::SetDifficulty(0.5f);
+}
+
+AICarController::~AICarController()
+{
+    StopListening();
+}
+
+void AICarController::StopListening()
+{
+    if (const boost::shared_ptr<Actor> actor = m_ListenedTo.lock())
+    {
+        component_ptr<general::components::EventsComponent> events(
+            actor->GetComponent(general::components::EventsComponent::Type()));
+        if (events)
+            events->UnregisterEvent(this);
+    }
+    m_ListenedTo.reset();
+}
+
+void AICarController::SetDifficulty(float d)
+{
+    const debug::Tweaks& t = *debug::Tweaks::GetInstance();
+    m_Difficulty = d;
+    m_RubberBanding.SetDifficulty(d);
+    m_MaxNitroWaitTime = BlendByDifficulty(t.AIMaxNitroWaitTimeEasy, t.AIMaxNitroWaitTimeHard, d);
+    m_MaxPowerUpWaitTime = BlendByDifficulty(t.AIMaxPowerupWaitTimeEasy, t.AIMaxPowerupWaitTimeHard, d);
+}
+
+void AICarController::SetOpponentDescription(const event::OpponentsComponent::OpponentDescription& description)
+{
+    m_Description = description;
+    SetDifficulty(description.Difficulty);
+    SetCorneringSpeedScale(description.CorneringSpeedScale);
+    if (m_Car && m_Car->GetEngine())
+        m_Car->GetEngine()->m_SpeedMultiplier = 1.0f + description.SpeedScaleOffset;
+    m_PowerUpTimer = GetTimeUntilPowerup();
+}
+
+void AICarController::SetCorneringSpeedScale(float s)
+{
+    const debug::Tweaks& t = *debug::Tweaks::GetInstance();
+    m_CorneringSpeedScale = s;
+    if (m_BrakeAssist)
+        m_BrakeAssist->m_CorneringScale = BlendByDifficulty(t.AIBrakeAssistMinScale, t.AIBrakeAssistMaxScale, s);
+}
+
+void AICarController::SetAccelerationPosition(float p)
+{
+    m_Throttle.target = p;
+    m_Throttle.rate = kPedalRate;
+}
+
+void AICarController::SetBrakePosition(float p)
+{
+    m_Brake.target = p;
+    m_Brake.rate = kPedalRate;
+}
+
+float AICarController::GetTimeUntilNitro()
+{
+    const float u = Uniform(NitroRandom());
+    return std::clamp(0.5f + 0.5f * u, 0.5f, 1.0f) * m_MaxNitroWaitTime;
+}
+
+float AICarController::GetTimeUntilPowerup()
+{
+    const float lo = m_Description.PowerupTimerMin;
+    const float hi = m_Description.PowerupTimerMax;
+    const float u = Uniform(PowerUpRandom());
+    return std::clamp(lo + u * (hi - lo), lo, hi);
+}
+
+bool AICarController::IsUsingNitro() const
+{
+    return m_PowerUpManager && m_PowerUpManager->IsPowerUpActive(powerups::PowerUpID::Nitro);
+}
+
+bool AICarController::IsTargetCarBoosting()
+{
+    const std::shared_ptr<Driver> target = GetRubberBandingTarget();
+    if (!target || !target->GetVehicleActor())
+        return false;
+    component_ptr<EngineComponent> engine(target->GetVehicleActor()->GetComponent(EngineComponent::Type()));
+    return engine && (engine->IsNitroActive() || engine->IsOverdriveActive());
+}
+
+std::shared_ptr<Driver> AICarController::GetRubberBandingTarget()
+{
+    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    return race ? race->GetLocalDriver() : std::shared_ptr<Driver>();
+}
+
+bool AICarController::IsTrackPositionValid() const
+{
+    return m_TrackPosition && m_TrackPosition->track && m_TrackPosition->GetTrackPiece() && m_TrackPosition->GetPath();
+}
+
+Vector3 AICarController::GetCarForward() const
+{
+    return -m_Car->GetOwner()->GetTransformComponent()->GetWorldTransform().getCol2().getXYZ();
+}
+
+Vector3 AICarController::GetDrivingTangent() const
+{
+    const Vector3 t = m_TrackPosition->GetSplinePoint().tangent;
+    return m_SteeringAssist && m_SteeringAssist->m_Direction == 1 ? -t : t;
+}
+
+float AICarController::GetForwardSpeed() const
+{
+    return m_Car ? m_Car->m_ForwardSpeed : 0.0f;
+}
+
+float AICarController::GetSignedDistanceToDriver(const Driver& driver) const
+{
+    if (!m_Car || !m_TrackPosition)
+        return 0.0f;
+    const Vector3 own = m_Car->GetOwner()->GetTransformComponent()->GetWorldTransform().getTranslation();
+    return Vectormath::Aos::dot(ActorPosition(driver) - own, GetDrivingTangent());
+}
+
+bool AICarController::IsGoingSameDirectionAsDriver(const Driver& driver) const
+{
+    const boost::shared_ptr<Actor>& other = driver.GetVehicleActor();
+    const auto& otherPosition = driver.GetTrackPositionComponent();
+    if (!m_Car || !m_TrackPosition || !other || !otherPosition)
+        return false;
+    const float own = Vectormath::Aos::dot(GetCarForward(), m_TrackPosition->GetSplinePoint().tangent);
+    const Vector3 otherForward = -other->GetTransformComponent()->GetWorldTransform().getCol2().getXYZ();
+    const float theirs = Vectormath::Aos::dot(otherForward, otherPosition->GetSplinePoint().tangent);
+    return (own < 0.0f) == (theirs < 0.0f);
+}
+
+std::shared_ptr<Driver> AICarController::FindOwnDriver() const
+{
+    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const boost::shared_ptr<Actor> vehicle = LockVehicle();
+    if (!race || !vehicle)
+        return {};
+    for (const auto& driver : race->GetDrivers())
+        if (driver && driver->GetVehicleActor() == vehicle)
+            return driver;
+    return {};
+}
+
+bool AICarController::OnEvent(const zo::Event& event)
+{
+    if (event.GetId() == physics::OnCollisionEnterEvent::kId)
+        return OnCarCollision(event);
+    return false;
+}
+
+bool AICarController::OnCarCollision(const zo::Event&)
+{
+    return true;
+}
+
+void AICarController::OnSetVehicle()
+{
+    StopListening();
+    const boost::shared_ptr<Actor> vehicle = LockVehicle();
+    if (!vehicle)
+        return;
+    m_Car = component_ptr<RaycastCarComponent>(vehicle->GetComponent(RaycastCarComponent::Type()));
+    component_ptr<general::components::EventsComponent> events(
+        vehicle->GetComponent(general::components::EventsComponent::Type()));
+    if (events)
+    {
+        events->RegisterEvent(this);
+        m_ListenedTo = vehicle;
+    }
+    if (m_Car)
+    {
+        m_SavedGripFactor = m_Car->GetGripFactor();
+        m_SavedRollDamping = m_Car->GetRollDamping();
+        m_Car->SetGripFactor(0.03f);
+        m_Car->SetRollDamping(0.8f);
+    }
+    m_TrackPosition = component_ptr<track::TrackPositionComponent>(
+        vehicle->GetComponent(track::TrackPositionComponent::Type()));
+    m_BrakeAssist = std::make_shared<BrakeAssistController>(m_Car, m_TrackPosition, m_TrackDirection);
+    m_SteeringAssist = std::make_shared<SteeringAssistController>(m_Car, m_TrackPosition, m_TrackDirection);
+    m_FirstUpdate = true;
+    m_Health = component_ptr<HealthComponent>(vehicle->GetComponent(HealthComponent::Type()));
+    m_NitroTimer = GetTimeUntilNitro();
+    SetOpponentDescription(m_Description);
+}
+
+void AICarController::OnDeactivate()
+{
+    if (m_Car)
+    {
+        m_Car->SetGripFactor(m_SavedGripFactor);
+        m_Car->SetRollDamping(m_SavedRollDamping);
+    }
+}
+
+void AICarController::Reset()
+{
+    m_Throttle = m_Brake = m_Handbrake = m_Reverse = Pedal();
+    m_NitroTimer = GetTimeUntilNitro();
+    m_NitroFired = m_Reversing = m_PullOver = m_PulledOver = m_Stop = false;
+    m_StuckTimer = 0.0f;
+    if (m_Inputs)
+        for (int i = 0; i < VehicleInputStateComponent::InputCount; ++i)
+            m_Inputs->SetInput(static_cast<VehicleInputStateComponent::InputType>(i), 0.0f);
+}
+
+void AICarController::OnUpdate(const zo::Timestep& step)
+{
+    using Input = VehicleInputStateComponent;
+    if (!m_Inputs || !m_Car)
+        return;
+    const float dt = StepSeconds(step);
+    if (!IsActive())
+    {
+        if (m_Stop)
+        {
+            m_Inputs->SetInput(Input::Throttle, 0.0f);
+            m_Inputs->SetInput(Input::Brake, 1.0f);
+            m_Inputs->SetInput(Input::Handbrake, 1.0f);
+        }
+        return;
+    }
+    SetDifficulty(m_Difficulty); // tuning changes take effect at once
+
+    const bool pullingOver = m_PullOver || m_PulledOver;
+    const bool simpleOnly = debug::DebugOptions::GetInstance()->AIUseSimpleAIOnly;
+    if (m_SimpleMode || simpleOnly || pullingOver)
+    {
+        if (!pullingOver)
+            SetAccelerationPosition(1.0f);
+    }
+    else
+    {
+        if (IsTrackPositionValid())
+        {
+            if (m_FirstUpdate)
+            {
+                m_FirstUpdate = false;
+                m_TrackPosition->UpdateFromTransformComponent();
+                m_SteeringAssist->m_TargetLateralOffset = m_TrackPosition->GetSplineOffset();
+                m_PowerUpTimer =
+                    std::clamp(0.5f + 0.5f * Uniform(FirstUpdateRandom()), 0.5f, 1.0f) * m_MaxPowerUpWaitTime;
+            }
+            OnUpdateRubberBanding(step);
+            OnUpdateNitro(step);
+        }
+        m_PowerUpTimer -= dt;
+        if (m_PowerUpTimer <= 0.0f)
+        {
+            m_PowerUpTimer = GetTimeUntilPowerup();
+            OnUsePowerup();
+        }
+    }
+
+    // Pedals.
+    if (m_Stop)
+    {
+        m_Inputs->SetInput(Input::Throttle, 0.0f);
+        m_Inputs->SetInput(Input::Brake, 1.0f);
+        m_Inputs->SetInput(Input::Handbrake, 1.0f);
+    }
+    else
+    {
+        for (Pedal* pedal : {&m_Throttle, &m_Brake, &m_Handbrake})
+            pedal->level = MoveTowards(pedal->level, pedal->target, pedal->rate, dt);
+        // Unclamped: rubber banding pushes the throttle above 1.
+        m_Inputs->SetInput(Input::Throttle, m_Throttle.level);
+        m_Inputs->SetInput(Input::Brake, m_Brake.level);
+        m_Inputs->SetInput(Input::Handbrake, m_Handbrake.level);
+    }
+    m_BrakeAssist->Update(step);
+    if (m_SimpleMode)
+        m_Inputs->SetInput(Input::Brake, 0.0f);
+    else if (m_Brake.level <= 0.0f && !m_Stop) // a stopped car keeps its full brake
+        m_Inputs->SetInput(Input::Brake, m_BrakeAssist->m_BrakeLevel);
+    if (!pullingOver)
+        OnUpdateStuckAction(step);
+    m_Reverse.level = MoveTowards(m_Reverse.level, m_Reverse.target, m_Reverse.rate, dt);
+    m_Inputs->SetInput(Input::Reverse, m_Reverse.level);
+
+    if (IsTrackPositionValid() && !m_PulledOver)
+    {
+        if (m_FirstUpdate)
+        {
+            m_FirstUpdate = false;
+            m_TrackPosition->UpdateFromTransformComponent();
+            m_SteeringAssist->m_TargetLateralOffset = m_TrackPosition->GetSplineOffset();
+        }
+        const float facing = Vectormath::Aos::dot(GetCarForward(), GetDrivingTangent());
+        if (!m_SimpleMode && facing > 0.70710677f && !simpleOnly)
+        {
+            const float before = m_SteeringAssist->m_TargetLateralOffset;
+            if (m_PullOver)
+                OnUpdatePullOver(step);
+            else
+            {
+                if (m_ForkChoiceEnabled)
+                    OnUpdateBranchPrediction(step);
+                OnUpdateEventLogicPreTraffic(step);
+                OnUpdateCarAvoidance(step);
+                OnUpdateEventLogicPostTraffic(step);
+            }
+            if (m_SteeringAssist->m_TargetLateralOffset == before)
+                OnUpdateLateralOffsetNoise(step);
+        }
+        if (facing < 0.0f && m_MayTurnAround)
+        {
+            m_TrackDirection = m_TrackDirection == 1 ? 0 : 1;
+            m_SteeringAssist->m_Direction = m_TrackDirection;
+        }
+        const float angle = m_SteeringAssist->SteerTowardsCenterLine(dt);
+        const float v = std::fabs(GetForwardSpeed());
+        if (v > 0.5f)
+        {
+            constexpr float kQuarterPi = 0.78539816f;
+            float limit = m_Car->GetMaxTyreForceSteeringAngle();
+            if (v < 100.0f)
+                limit = (limit - kQuarterPi) * v / 100.0f + kQuarterPi;
+            m_Inputs->SetInput(Input::SteeringAngle, std::clamp(angle, -limit, limit) * 180.0f / 3.14159265f);
+        }
+    }
+
+    m_InControl = std::fabs(m_Car->GetAverageSpeed()) >= debug::Tweaks::GetInstance()->AIMinimumInControlSpeedMS;
+
+    const float v = GetForwardSpeed();
+    const bool driving = v > 1.0f && !m_PulledOver && m_Inputs->GetInput(Input::Throttle) > 0.0f &&
+                         m_Inputs->GetInput(Input::Brake) == 0.0f;
+    m_Inputs->SetInput(Input::YawFactor, driving ? YawTorqueFactor(v) : 0.0f);
+
+    if (!m_Health)
+        return;
+    const std::shared_ptr<Driver> own = FindOwnDriver();
+    auto* raycast = dynamic_cast<RaycastDriver*>(own.get());
+    if (!raycast)
+        return;
+    const debug::Tweaks& t = *debug::Tweaks::GetInstance();
+    const float near = t.AIMaxDistFromPowerupToTakeDamage;
+    bool close = false;
+    if (IsTrackPositionValid())
+        if (const std::shared_ptr<Driver> local = GetRubberBandingTarget())
+            close = std::fabs(GetSignedDistanceToDriver(*local)) <= near;
+    track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    if (!close && m_TrackPosition && m_TrackPosition->GetPath())
+    {
+        const float own = m_TrackPosition->GetMainPathDistance();
+        for (uint32_t i = 0; !close && i < objects.GetPowerUpCount(powerups::PowerUpID::Roadblock); ++i)
+            if (const powerups::RoadblockPowerUp* block = objects.GetRoadBlock(i))
+                close = m_TrackPosition->GetPath()->GetAbsoluteDistance(block->m_TrackDistance, own) <= near;
+    }
+    if (!close)
+    {
+        const Vector3 at = m_Car->GetOwner()->GetTransformComponent()->GetWorldTransform().getTranslation();
+        for (uint32_t i = 0; !close && i < objects.GetPowerUpCount(powerups::PowerUpID::SpikeStrip); ++i)
+            if (const powerups::SpikeStripPowerUp* strip = objects.GetSpikeStrip(i))
+                close = Vectormath::Aos::lengthSqr(at - strip->GetWorldPosition()) <= near * near;
+    }
+    if (close)
+        raycast->m_TimeSincePowerUpEffect = 0.0f;
+    if (raycast->m_TimeSincePowerUpEffect <= t.AIFullDamageTimer)
+        m_Health->m_CollisionDamageEnabled = true;
+    else if (m_Health->m_CollisionDamageEnabled && m_InControl)
+        m_Health->m_CollisionDamageEnabled = false;
+}
+
+float AICarController::YawTorqueFactor(float v)
+{
+    if (v < 14.0f)
+        return 1.0f;
+    return std::max(0.0f, 1.0f - (v - 14.0f) * 0.0625f);
+}
+
+void AICarController::OnUpdateRubberBanding(const zo::Timestep&)
+{
+    const std::shared_ptr<Driver> target = GetRubberBandingTarget();
+    if (!target || !target->GetTrackPositionComponent() || !m_TrackPosition->GetPath())
+        return;
+    const track::PathComponent* main = m_TrackPosition->GetPath()->GetMainPath();
+    float d = main->GetSignedDistance(m_TrackPosition->GetMainPathDistance(),
+                                      target->GetTrackPositionComponent()->GetMainPathDistance());
+    if (m_SteeringAssist->m_Direction == 1)
+        d = -d;
+    float f = m_RubberBanding.GetSpeedFactor(d);
+    if (f > 0.0f && IsTargetCarBoosting())
+        f *= debug::Tweaks::GetInstance()->AIRacerBoostingScale;
+    SetAccelerationPosition(1.0f + f);
+}
+
+void AICarController::OnUpdateNitro(const zo::Timestep& step)
+{
+    if (!m_PowerUpManager || m_Description.CannotNitro || IsUsingNitro())
+        return;
+    if (m_NitroFired)
+    {
+        m_NitroTimer = GetTimeUntilNitro();
+        m_NitroFired = false;
+    }
+    if (ShouldUpdateNitroTimer())
+        m_NitroTimer -= StepSeconds(step);
+    if (m_NitroTimer < 0.0f && GetForwardSpeed() > debug::Tweaks::GetInstance()->AIMinNitroSpeedKPH * kKphToMs &&
+        ShouldUseNitro() && m_PowerUpManager->ActivatePowerUp(powerups::PowerUpID::Nitro))
+        m_NitroFired = true;
+}
+
+void AICarController::OnUpdateStuckAction(const zo::Timestep& step)
+{
+    if (!m_StuckRecoveryEnabled)
+        return;
+    const debug::Tweaks& t = *debug::Tweaks::GetInstance();
+    const float dt = StepSeconds(step);
+    if (m_Reversing)
+    {
+        m_StuckTimer -= dt;
+        if (m_StuckTimer <= 0.0f)
+        {
+            m_Reversing = false;
+            m_Reverse.target = 0.0f;
+            m_Reverse.rate = kPedalRate;
+        }
+        return;
+    }
+    const float v = GetForwardSpeed();
+    if (!(v > -0.1f && v < t.AIStuckSpeed && m_BrakeAssist->m_SpeedLimit > t.AIStuckSpeed))
+    {
+        m_StuckTimer = 0.0f;
+        return;
+    }
+    m_StuckTimer += dt;
+    if (m_StuckTimer <= t.AIStuckTime)
+        return;
+    if (m_PowerUpManager)
+    {
+        if (m_PowerUpManager->IsPowerUpActive(powerups::PowerUpID::Nitro))
+        {
+            m_PowerUpManager->DeactivatePowerUp(powerups::PowerUpID::Nitro);
+            if (m_PowerUpManager->IsPowerUpActive(powerups::PowerUpID::Nitro))
+                return; // refused: try again next step
+        }
+        else if (m_PowerUpManager->IsPowerUpActive(powerups::PowerUpID::Overdrive))
+            return;
+    }
+    m_Reverse.target = 1.0f;
+    m_Reverse.rate = kPedalRate;
+    m_StuckTimer = t.AIStuckReverseTime;
+    m_NitroTimer = GetTimeUntilNitro();
+    m_Reversing = true;
+}
+
+void AICarController::OnUpdatePullOver(const zo::Timestep&)
+{
+    const track::TrackSplinePointInfo& at = m_TrackPosition->GetSplinePoint();
+    const float offset = m_TrackPosition->GetSplineOffset();
+    float edge = 0.0f;
+    bool arrived = false;
+    if (offset < 0.0f)
+    {
+        edge = std::min(at.minimumRoadWidth, at.minimumTrackWidth);
+        arrived = offset < edge + 2.0f;
+    }
+    else
+    {
+        edge = std::max(at.maximumRoadWidth, at.maximumTrackWidth);
+        arrived = offset > edge - 2.0f;
+    }
+    if (!arrived)
+    {
+        m_Throttle.target = 1.0f;
+        m_BrakeAssist->m_SpeedLimit = 40.0f;
+        m_SteeringAssist->m_TargetLateralOffset = edge;
+        return;
+    }
+    m_Throttle.target = 0.0f;
+    m_Brake.target = 1.0f;
+    m_Reverse.target = 0.0f;
+    m_PulledOver = true;
+}
+
+} // namespace car
+} // namespace velmor

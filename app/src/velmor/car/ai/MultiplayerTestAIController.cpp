@@ -1,0 +1,30 @@
+#include "velmor/car/ai/MultiplayerTestAIController.h"
+
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/event/RaceComponent.h"
+#include "zo/componentsold/Actor.h"
+
+namespace velmor {
+namespace car {
+
+std::shared_ptr<Driver> MultiplayerTestAIController::GetRubberBandingTarget()
+{
+    if (m_Target)
+        return m_Target;
+    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const boost::shared_ptr<zo::componentsold::Actor> own = LockVehicle();
+    if (!race)
+        return {};
+    for (const auto& driver : race->GetDrivers())
+        if (auto* raycast = dynamic_cast<RaycastDriver*>(driver.get()))
+            if (driver->GetVehicleActor() && driver->GetVehicleActor() != own)
+            {
+                m_Target = driver;
+                m_TargetCar = raycast->GetCar();
+            }
+    return m_Target;
+}
+
+} // namespace car
+} // namespace velmor
