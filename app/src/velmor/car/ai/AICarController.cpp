@@ -17,6 +17,7 @@
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/powerups/PowerUp.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/Event.h"

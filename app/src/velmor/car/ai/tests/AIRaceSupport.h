@@ -43,7 +43,7 @@ public:
         m_Activated.push_back(id);
         return true;
     }
-    void DeactivatePowerUp(powerups::PowerUpID id) override { m_Active.erase(id); }
+    bool DeactivatePowerUp(powerups::PowerUpID id) override { return m_Active.erase(id) != 0; }
     // A power-up that runs out reports its success to its driver, as a hit would.
     void Update(const zo::Timestep& step) override
     {
