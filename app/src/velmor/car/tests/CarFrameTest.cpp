@@ -12,6 +12,7 @@
 
 #include "microedition/m3g/Background.h"
 #include "microedition/render/OpenGLESRenderer.h"
+#include "RenderTestSupport.h"
 #include "zo/gles/GLES.h"
 
 #include <KorvMGraphics/OpenGLES11.h>
@@ -39,22 +40,7 @@ const char16_t* const kTestCar = u"/published/cars/models/test_car.prefabs.sb";
 
 using Rgb = std::array<int, 3>;
 
-class CountingGL : public Korv::Graphics::OpenGLES11
-{
-public:
-    CountingGL() : OpenGLES11(&plat::getGLProcAddress) {}
-    void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) override
-    {
-        ++draws;
-        OpenGLES11::glDrawElements(mode, count, type, indices);
-    }
-    void glDrawArrays(GLenum mode, GLint first, GLsizei count) override
-    {
-        ++draws;
-        OpenGLES11::glDrawArrays(mode, first, count);
-    }
-    int draws = 0;
-};
+using rendertest::CountingGL;
 
 class CarFrame : public ::testing::Test
 {
@@ -88,7 +74,7 @@ protected:
         clear->SetColor(int(kClear));
         renderer->Bind(nullptr);
         renderer->Clear(clear.get());
-        gl->draws = 0;
+        gl->drawCalls = 0;
         renderer->SetCamera({}, projection, world, inverse(world));
         renderer->Render(scene);
         renderer->Release();
@@ -139,7 +125,7 @@ TEST_F(CarFrame, PaintLockedLookAndOneDrawPerMergedGroup)
     ASSERT_TRUE(painted);
     Draw(painted);
     EXPECT_LE(Distance(Centre(), {198, 99, 49}), 3) << Centre()[0] << "," << Centre()[1] << "," << Centre()[2];
-    EXPECT_EQ(gl->draws, DrawableSubmeshes(painted));
+    EXPECT_EQ(gl->drawCalls, DrawableSubmeshes(painted));
 
     const boost::shared_ptr<Actor> locked =
         CarLoader().LoadFrontendPrefab(kTestCar, Fixtures::Get().cache, false, zo::Color::WHITE);
@@ -152,8 +138,8 @@ TEST_F(CarFrame, PaintLockedLookAndOneDrawPerMergedGroup)
     const boost::shared_ptr<Actor> race = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color(0xFFC86432u));
     ASSERT_TRUE(race);
     Draw(race);
-    EXPECT_EQ(gl->draws, DrawableSubmeshes(race));
-    EXPECT_GT(gl->draws, 0);
+    EXPECT_EQ(gl->drawCalls, DrawableSubmeshes(race));
+    EXPECT_GT(gl->drawCalls, 0);
 }
 
 } // namespace
