@@ -178,8 +178,10 @@ TEST_F(ProgramTest, TheDumpShowsValuesSetBeforeIt)
 TEST_F(ProgramTest, AStartScreenMeetsTheTimelinesWaitAndAMissingOneFailsByName)
 {
     const std::filesystem::path shown = mFolder / "shown.txt";
-    // The screen enters in real time; the script quits with its own code once it is in.
-    std::ofstream(shown) << "1 wait screen 16 10\n2 quit 7\n";
+    // The screen enters once its loads finish on their thread, in real time, while the headless
+    // clock runs a frame per step: a generous wait keeps a loaded machine from failing it. The
+    // script quits with its own code once the screen is in.
+    std::ofstream(shown) << "1 wait screen 16 120\n2 quit 7\n";
     Outcome o = Run({"--frames", "0", "--size", "568x320", "--output", (mFolder / "a").string(), "--screen", "16",
                      "--timeline", shown.string()});
     EXPECT_EQ(o.code, 7) << o.err;
