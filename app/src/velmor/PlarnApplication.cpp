@@ -345,19 +345,15 @@ void PlarnApplication::OnLifeCycleExit()
 
 void PlarnApplication::OnAudioInterruptionBegin()
 {
+    // The application tells the sound, with the player's music volume.
     if (zo::M3GApplication* engine = Engine())
         engine->OnUserMusicPlay();
-    // No player options exist yet to give the music volume.
-    if (const std::shared_ptr<velmor::sound::SoundManager> sound = SoundIfStarted())
-        sound->OnUserMusicStarted(-1.0f);
 }
 
 void PlarnApplication::OnAudioInterruptionEnd()
 {
     if (zo::M3GApplication* engine = Engine())
         engine->OnUserMusicStop();
-    if (const std::shared_ptr<velmor::sound::SoundManager> sound = SoundIfStarted())
-        sound->OnUserMusicStopped(-1.0f);
 }
 
 void PlarnApplication::OnUpdate(void*)
