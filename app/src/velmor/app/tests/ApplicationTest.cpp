@@ -13,6 +13,7 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 
 #include <KorvStdC/Random.h>
+#include <boost/make_shared.hpp>
 
 namespace {
 
@@ -305,6 +306,47 @@ TEST_F(GameApplicationTest, ClearingTheGameLayersLeavesAFreshUnpushedGameUILayer
     EXPECT_NE(app.GetGameUILayer(), first);
     EXPECT_FALSE(app.GetGameUILayer()->GetStack());
     EXPECT_FALSE(app.GetRaceLayer());
+}
+
+} // namespace
+
+namespace {
+
+// A message that counts what reaches it and never ends.
+class CountingMessage : public velmor::floatymessages::FloatyMessage
+{
+public:
+    void Update(const zo::Timestep&) override { ++updates; }
+    void Draw(zo::SpriteGraphics&, const Vectormath::Aos::Matrix4&) override { ++draws; }
+    bool IsFinished() const override { return false; }
+
+    int updates = 0;
+    int draws = 0;
+};
+
+TEST_F(GameApplicationTest, AHiddenGameUILayerDrawsNothingYetUpdatesItsMessagesAndNeverStopsTheLayersBelow)
+{
+    Application& app = Start();
+    auto layer = std::make_shared<velmor::layers::GameUILayer>();
+    layer->SetOrientation(app.GetView()->GetOrientation());
+    auto message = boost::make_shared<CountingMessage>();
+    layer->GetFloatyMessageManager().Add(message);
+    const auto& renderer = zo::M3GApplication::GetRenderer();
+    zo::Timestep step;
+    step.m_Milliseconds = 16;
+    for (const bool shown : {true, false})
+    {
+        SCOPED_TRACE(shown);
+        layer->SetVisible(shown);
+        EXPECT_TRUE(layer->IsVisible()) << "the base layer's visibility stays";
+        const int updates = message->updates, draws = message->draws;
+        EXPECT_FALSE(layer->OnUpdate(step));
+        EXPECT_EQ(message->updates, updates + 1);
+        renderer->Bind(nullptr);
+        layer->OnDraw(renderer);
+        renderer->Release();
+        EXPECT_EQ(message->draws, draws + (shown ? 1 : 0));
+    }
 }
 
 } // namespace
