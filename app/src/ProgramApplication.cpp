@@ -22,7 +22,6 @@ ProgramApplication::Options gOptions;
 uint64_t gFramesDrawn = 0;
 
 constexpr int kCommandFailureExitCode = 2;
-constexpr const char16_t* kLayoutData = u"/published/layoutdata/layouts.xml.sb";
 
 } // namespace
 
@@ -82,7 +81,7 @@ bool ProgramApplication::ShowStartScreen()
         return true;
     velmor::ui::LayoutLayerFactory* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     if (!factory->IsLayoutDataLoaded())
-        factory->LoadLayoutData(kLayoutData);
+        factory->LoadLayoutData(kDefaultLayoutData);
     const std::shared_ptr<velmor::ui::LayoutLayer> screen = factory->CreateLayoutLayer(gOptions.screen);
     if (!screen)
     {

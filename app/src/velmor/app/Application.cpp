@@ -94,8 +94,10 @@ Application::~Application()
     velmor::ui::FrontEnd::Detach();
     velmor::event::RaceServices::Get() = velmor::event::RaceServices();
     velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(nullptr);
+    // The loader never keeps the freed cache as its default.
+    static m3g::ObjectCache s_AfterApplication;
     if (m3g::Loader::GetDefaultObjectCache() == &m_ObjectCache)
-        m3g::Loader::SetDefaultObjectCache(*new m3g::ObjectCache()); // never the freed cache
+        m3g::Loader::SetDefaultObjectCache(s_AfterApplication);
     if (s_Application == this)
         s_Application = nullptr;
 }
