@@ -254,9 +254,16 @@ void Application::OnActivate()
 void Application::OnDeactivate()
 {
     ClearPendingInput();
-    // The game is saved before anything can end the process in the background.
-    if (const std::shared_ptr<velmor::save::SaveGame>& save = GetSaveGame())
-        save->Save(velmor::save::SaveGame::s_FilepathBin);
+    // The game is saved before anything can end the process in the background; while start-up
+    // still fills the game's data on its thread there is nothing of the player's to save yet.
+    bool startupRunning = false;
+    {
+        std::lock_guard<std::mutex> hold(m_StartupLock);
+        startupRunning = m_RunningStartup != nullptr;
+    }
+    if (!startupRunning)
+        if (const std::shared_ptr<velmor::save::SaveGame>& save = GetSaveGame())
+            save->Save(velmor::save::SaveGame::s_FilepathBin);
     m_FocusLost = true;
     M3GApplication::OnDeactivate();
 }
