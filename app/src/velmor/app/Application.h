@@ -82,8 +82,6 @@ public:
     static constexpr const char16_t* kLoadingTexturePack = u"/published/texturepacks_ui/loading.m3g";
     static constexpr const char16_t* kGameIdentifier = u"velmor";
     static constexpr const char* kBackgroundLayerName = "BackgroundLayer";
-    static constexpr const char16_t* kShowroomDebugPath = u"Cheats/Showroom";
-    static constexpr const char16_t* kTrackPreviewFolder = u"/published/tracks/";
 
     Application();
     ~Application() override;
@@ -94,8 +92,8 @@ public:
     // another engine application): for the layers and loaders that may run without it.
     static Application* Current();
     // The shared fast generator of the main thread (AI, effects, screens' random choices);
-    // seeded from the clock unless the seed override is set.
-    // Null once the engine's shutdown pass has deleted it.
+    // seeded from the clock unless the seed override is set. Null once the engine's shutdown
+    // pass has deleted it.
     static Korv::StdC::RandomLinearCongruential* GetRandomFast();
 
     int GetTier() const { return m_Tier; }
@@ -116,7 +114,6 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void OnSuspend() override;
-    void OnOrientationChange() override { M3GApplication::OnOrientationChange(); }
     void OnMusicPlayerStateChange() override {}
     void OnUserMusicStop() override;
     void OnUserMusicPlay() override;
