@@ -8,8 +8,6 @@
 #include "zo/BackgroundLayer.h"
 #include "zo/LayerStack.h"
 #include "zo/debug/DebugMenuNavigator.h"
-#include "zo/m3g/Loader.h"
-#include "zo/m3g/ObjectCache.h"
 
 #include <plat/AppHost.h>
 
@@ -24,7 +22,6 @@ ProgramApplication::Options gOptions;
 uint64_t gFramesDrawn = 0;
 
 constexpr int kCommandFailureExitCode = 2;
-constexpr const char16_t* kLayoutData = u"/published/layoutdata/layouts.xml.sb";
 
 } // namespace
 
@@ -49,32 +46,42 @@ ProgramApplication::~ProgramApplication()
 
 void ProgramApplication::OnCreate()
 {
-    zo::M3GApplication::OnCreate();
-    GetLayerStack()->Push(std::make_shared<zo::BackgroundLayer>(0xFF000000u | gOptions.colour, "BackgroundLayer"));
+    zo::app::Application::OnCreate();
+    // The background the game pushed takes the program's colour.
+    if (gOptions.colour != 0 && !GetLayerStack()->GetLayers().empty())
+        GetLayerStack()->Replace(GetLayerStack()->GetLayers().front(),
+                                 std::make_shared<zo::BackgroundLayer>(0xFF000000u | gOptions.colour, kBackgroundLayerName));
     if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
         editors->Add(velmor::debug::CareerEditor::kMenuPath, std::make_shared<velmor::debug::CareerEditor>());
     plat::AppHost* host = plat::AppHost::running();
     if (host)
         host->setTimelineNames(velmor::ui::MakeScreenTimelineNames(*GetLayerStack()));
-    // A command that does not fit, or a start screen that cannot be built, ends the run before
-    // its first frame.
-    if (!RunDebugCommands() || !ShowStartScreen())
-    {
-        if (host)
+    // A command that does not fit ends the run before its first frame.
+    if (!RunDebugCommands() && host)
+        host->quit(kCommandFailureExitCode);
+}
+
+void ProgramApplication::OnActivate()
+{
+    const bool first = !m_StartScreenTried;
+    zo::app::Application::OnActivate();
+    // The start screen goes above the splash the first activation pushes; one that cannot be
+    // built ends the run before its first frame.
+    if (!first)
+        return;
+    m_StartScreenTried = true;
+    if (!ShowStartScreen())
+        if (plat::AppHost* host = plat::AppHost::running())
             host->quit(kCommandFailureExitCode);
-    }
 }
 
 bool ProgramApplication::ShowStartScreen()
 {
     if (gOptions.screen <= 0)
         return true;
-    // The screens' texture packs are read through the application's object cache.
-    static zo::m3g::ObjectCache cache;
-    zo::m3g::Loader::SetDefaultObjectCache(cache);
     velmor::ui::LayoutLayerFactory* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     if (!factory->IsLayoutDataLoaded())
-        factory->LoadLayoutData(kLayoutData);
+        factory->LoadLayoutData(kDefaultLayoutData);
     const std::shared_ptr<velmor::ui::LayoutLayer> screen = factory->CreateLayoutLayer(gOptions.screen);
     if (!screen)
     {
@@ -107,6 +114,7 @@ bool ProgramApplication::RunDebugCommands()
 
 void ProgramApplication::OnPostRender()
 {
+    zo::app::Application::OnPostRender();
     ++gFramesDrawn;
 }
 

@@ -1,7 +1,7 @@
 // Entry point of the program: the platform host starts the shell through the application
 // delegate, and the shell hosts the game module (velmor/PlarnApplication), which hosts the
-// engine application. Until the game's own application exists, the program's engine
-// application clears the screen to one colour under the engine's debug overlays.
+// game's application (velmor/app/Application) with the program's additions
+// (ProgramApplication): the start-up splash, loading, the terms and the main menu.
 //
 // Headless (the default) the program runs a fixed number of frames on a virtual clock and
 // writes the last frame as a PNG; with --window it opens a window and runs until closed.
@@ -59,7 +59,7 @@ void PrintUsage(std::FILE* out)
         "  --output DIR     folder of the headless last-frame.png (default out)\n"
         "  --timeline FILE  scripted input: one event a line, \"<frame> <event> [arguments]\"\n"
         "  --size WxH       screen pixels (default 1136x640)\n"
-        "  --colour RRGGBB  the colour the screen is cleared to\n"
+        "  --colour RRGGBB  the colour of the background under the game (default black)\n"
         "  --debug PATH     before the first frame, choose the debug-menu item at PATH (a switch\n"
         "                   flips, a command runs, a choice steps on), for example \"Core/HUD/Enable HUD\"\n"
         "  --debug PATH=VALUE  set it instead: a number, on or off, or a choice's label\n"

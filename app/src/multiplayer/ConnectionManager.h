@@ -102,6 +102,8 @@ public:
     void Shutdown();
     void Destroy();
     void OnSuspended() {}
+    // The connection's settings (the game identifier, before any session starts).
+    Settings& GetSettings() { return m_Settings; }
 
     void AddListener(zo::IEventListener* listener, const zo::String& name);
     void RemoveListener(zo::IEventListener* listener);

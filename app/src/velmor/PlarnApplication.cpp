@@ -295,10 +295,11 @@ void PlarnApplication::OnLifeCycleFocusLost()
     gHasFocus = false;
 }
 
-// The game's application object will own these steps; until it exists the module takes them
-// where that object would: sound set-up on the first activation (the manager, then the
-// interface and composed-music projects), the master category unmuted on every activation and
-// muted on every deactivation, and the manager updated after every frame.
+// The module keeps these sound steps for every engine application it hosts (the game's own
+// sets only the volumes and the player's music): sound set-up on the first activation (the
+// manager, then the interface and composed-music projects), the master category unmuted on
+// every activation and muted on every deactivation, and the manager updated after every frame
+// by the display link's clock, so a headless run's sound repeats.
 void PlarnApplication::ActivateSound()
 {
     const std::shared_ptr<velmor::sound::SoundManager> sound = velmor::sound::SoundManager::GetSoundManager();
@@ -345,19 +346,15 @@ void PlarnApplication::OnLifeCycleExit()
 
 void PlarnApplication::OnAudioInterruptionBegin()
 {
+    // The application tells the sound, with the player's music volume.
     if (zo::M3GApplication* engine = Engine())
         engine->OnUserMusicPlay();
-    // No player options exist yet to give the music volume.
-    if (const std::shared_ptr<velmor::sound::SoundManager> sound = SoundIfStarted())
-        sound->OnUserMusicStarted(-1.0f);
 }
 
 void PlarnApplication::OnAudioInterruptionEnd()
 {
     if (zo::M3GApplication* engine = Engine())
         engine->OnUserMusicStop();
-    if (const std::shared_ptr<velmor::sound::SoundManager> sound = SoundIfStarted())
-        sound->OnUserMusicStopped(-1.0f);
 }
 
 void PlarnApplication::OnUpdate(void*)

@@ -5,6 +5,7 @@
 // two-device race's side; each is set by the loading step that makes it.
 
 #include "velmor/event/RaceComponent.h"
+#include "velmor/layers/LayerLoaderTask.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <memory>
@@ -14,16 +15,24 @@ namespace car {
 class RaycastDriver;
 }
 namespace layers {
+class RaceLayer;
 class VLMScene;
-}
+} // namespace layers
 namespace event {
 
-class EventLoaderTask
+class EventLoaderTask : public layers::LayerLoaderTask
 {
 public:
+    static constexpr float kPeriodSeconds = 0.05f;
+
     // Clears the special objects first.
     EventLoaderTask();
-    virtual ~EventLoaderTask();
+    // The loading of that event (main thread).
+    explicit EventLoaderTask(const zo::componentsold::component_ptr<description::RaceDescriptionComponent>& race);
+    ~EventLoaderTask() override;
+
+    // The race layer once built; empty before.
+    std::shared_ptr<zo::Layer> GetGameLayer() const override;
 
     EventLoaderTask(const EventLoaderTask&) = delete;
     EventLoaderTask& operator=(const EventLoaderTask&) = delete;
@@ -50,7 +59,12 @@ public:
     bool IsMultiplayerHost() const { return m_MultiplayerHost; }
     void SetMultiplayerHost(bool host) { m_MultiplayerHost = host; }
 
+protected:
+    // The loading steps; the event fails with a message while there are none.
+    bool Load() override;
+
 private:
+    std::shared_ptr<layers::RaceLayer> m_GameLayer;
     std::shared_ptr<car::RaycastDriver> m_LocalDriver;
     zo::componentsold::component_ptr<RaceComponent> m_RaceComponent;
     std::shared_ptr<layers::VLMScene> m_Scene;

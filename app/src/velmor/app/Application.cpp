@@ -1,0 +1,570 @@
+#include "velmor/app/Application.h"
+
+#include "multiplayer/ConnectionManager.h"
+#include "velmor/car/GameAccelerometer.h"
+#include "velmor/debug/CareerEditor.h"
+#include "velmor/debug/Cheats.h"
+#include "velmor/debug/DebugMenuManager.h"
+#include "velmor/debug/DebugOptions.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/RaceServices.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/layers/FadeLayer.h"
+#include "velmor/layers/GameUILayer.h"
+#include "velmor/layers/IntroSplashLayer.h"
+#include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/save/SaveGame.h"
+#include "velmor/sound/SoundLoader.h"
+#include "velmor/sound/SoundManager.h"
+#include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/LocaleUtilities.h"
+#include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/menus/MenuScreens.h"
+#include "zo/BackgroundLayer.h"
+#include "zo/Color.h"
+#include "zo/IView.h"
+#include "zo/LayerStack.h"
+#include "zo/Path.h"
+#include "zo/Platform.h"
+#include "zo/String.h"
+#include "zo/VFS.h"
+#include "zo/debug/DebugMenu.h"
+#include "zo/log/Log.h"
+#include "zo/m3g/Loader.h"
+
+#include "microedition/m3g/Texture2D.h"
+#include "microedition/render/Renderer.h"
+
+#include <KorvStdC/Random.h>
+
+#include <mutex>
+
+namespace zo {
+namespace app {
+
+const char16_t _ResumedGameEventName[] = u"ResumedGameEvent";
+int counterall = 0;
+
+namespace {
+
+log::LogBuffer s_ApplicationLog(u"Application", &log::trace, true, false);
+
+Application* s_Application = nullptr;
+
+// Device types whose screens take the doubled and the tripled interface packs.
+bool UsesDoubleSizePacks(int type)
+{
+    switch (type)
+    {
+    case 4: case 5: case 6: case 8: case 9: case 18: case 19: case 21:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool UsesTripleSizePacks(int type)
+{
+    return type == 10 || type == 20 || type == 22;
+}
+
+// Runs work through the runner, or here when there is none.
+bool RunOn(const Application::MainThreadRunner& mainThread, const std::function<void()>& work)
+{
+    if (mainThread)
+        return mainThread(work);
+    work();
+    return true;
+}
+
+} // namespace
+
+Application::Application() = default;
+
+Application::~Application()
+{
+    WaitForStartup();
+    velmor::ui::FrontEnd::Detach();
+    velmor::event::RaceServices::Get() = velmor::event::RaceServices();
+    velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(nullptr);
+    // The loader never keeps the freed cache as its default.
+    static m3g::ObjectCache s_AfterApplication;
+    if (m3g::Loader::GetDefaultObjectCache() == &m_ObjectCache)
+        m3g::Loader::SetDefaultObjectCache(s_AfterApplication);
+    if (s_Application == this)
+        s_Application = nullptr;
+}
+
+Application* Application::GetApplication()
+{
+    // The first call is the game module's, on the main thread, before any loader thread runs.
+    if (s_Application == nullptr)
+    {
+        IApplication* existing = IApplication::GetApplication();
+        if (existing == nullptr)
+        {
+            IApplication::SetFactory([] { return new Application(); });
+            existing = IApplication::GetApplication();
+        }
+        s_Application = dynamic_cast<Application*>(existing);
+    }
+    return s_Application;
+}
+
+Application* Application::Current()
+{
+    return s_Application ? s_Application : dynamic_cast<Application*>(IApplication::GetApplication());
+}
+
+Korv::StdC::RandomLinearCongruential* Application::GetRandomFast()
+{
+    static SystemShutdownPointer<Korv::StdC::RandomLinearCongruential> ptr(
+        new Korv::StdC::RandomLinearCongruential(Korv::StdC::RandomLinearCongruential::kSeedFromClock), "RandomFast");
+    return ptr.Get();
+}
+
+int32_t Application::GameStep(int32_t rawMilliseconds, bool synchronised)
+{
+    Timestep step;
+    step.m_Milliseconds = RawStep(rawMilliseconds);
+    // Both devices of a synchronised race step by the same clock: no slow motion, no cap.
+    if (synchronised)
+        return step.m_Milliseconds;
+    step = velmor::debug::DebugOptions::ApplyGlobalSlowMotionScale(step);
+    return step.m_Milliseconds >= kMaxGameStepMilliseconds ? kMaxGameStepMilliseconds : step.m_Milliseconds;
+}
+
+const char16_t* Application::LayoutDataForDeviceType(int deviceType)
+{
+    static constexpr const char16_t* kFiles[] = {
+        nullptr,
+        u"/published/layoutdata/layouts_iphone4.xml.sb",
+        u"/published/layoutdata/layouts_iphone5.xml.sb",
+        u"/published/layoutdata/layouts_iphone6.xml.sb",
+        u"/published/layoutdata/layouts_iphone6pzoom.xml.sb",
+        u"/published/layoutdata/layouts_iphone6p.xml.sb",
+        u"/published/layoutdata/layouts_iphonex.xml.sb",
+        u"/published/layoutdata/layouts_ipad.xml.sb",
+        u"/published/layoutdata/layouts_ipad3.xml.sb",
+        u"/published/layoutdata/layouts_ipad3.xml.sb",
+        u"/published/layoutdata/layouts_ipadpro.xml.sb",
+        u"/published/layoutdata/layouts_h480.xml.sb",
+        u"/published/layoutdata/layouts_h540.xml.sb",
+        u"/published/layoutdata/layouts_h640.xml.sb",
+        u"/published/layoutdata/layouts_h600.xml.sb",
+        u"/published/layoutdata/layouts_h720.xml.sb",
+        u"/published/layoutdata/layouts_h768.xml.sb",
+        u"/published/layoutdata/layouts_h800.xml.sb",
+        u"/published/layoutdata/layouts_h1080.xml.sb",
+        u"/published/layoutdata/layouts_h1200.xml.sb",
+        u"/published/layoutdata/layouts_h1440.xml.sb",
+        u"/published/layoutdata/layouts_h1536.xml.sb",
+        u"/published/layoutdata/layouts_h1600.xml.sb",
+    };
+    if (deviceType >= 1 && deviceType <= 22)
+        return kFiles[deviceType];
+    return kDefaultLayoutData;
+}
+
+// ---- creation and life cycle ----
+
+void Application::OnCreate()
+{
+    M3GApplication::OnCreate(); // mounts, view, renderer, glyph page, debug overlays
+    velmor::car::GameAccelerometer::GetGameAccelerometer();
+    m3g::Loader::SetDefaultObjectCache(m_ObjectCache);
+    GetLayerStack()->Push(std::make_shared<BackgroundLayer>(Color::BLACK.GetARGB(), kBackgroundLayerName));
+}
+
+void Application::CreateInitialMounts()
+{
+    M3GApplication::CreateInitialMounts();
+    Platform* platform = Platform::GetPlatform();
+    VFS* vfs = VFS::GetVFS();
+    if (platform == nullptr || vfs == nullptr)
+        return;
+    const String resources = platform->GetResourcePath();
+    if (resources.empty())
+        return;
+    // A later mount hides the same-named packs of the bundle's own folder; packs only the
+    // bundle has stay reachable.
+    const int type = platform->GetDeviceType();
+    const char16_t* variant = UsesDoubleSizePacks(type)   ? u"/published/texturepacks_ui.2x"
+                              : UsesTripleSizePacks(type) ? u"/published/texturepacks_ui.3x"
+                                                          : nullptr;
+    if (variant)
+        vfs->Mount(platform->GetFileSystem(), Path::Join(resources, variant), u"/published/texturepacks_ui");
+}
+
+std::shared_ptr<IView> Application::CreateM3GView()
+{
+    GLESConfig config;
+    if (m_Tier != 0)
+    {
+        config.m_RedSize = 8;
+        config.m_GreenSize = 8;
+        config.m_BlueSize = 8;
+        config.m_AlphaSize = 8;
+    }
+    std::shared_ptr<IView> view = IViewGLES::CreateViewGLES(m_EventListener, config);
+    if (view)
+        view->SetOrientation(CreateInitialOrientation(view));
+    return view;
+}
+
+bool Application::OnEvent(const Event& event)
+{
+    if (GetLayerStack())
+        GetLayerStack()->OnEvent(event);
+    return true;
+}
+
+namespace {
+
+void ClearPendingInput()
+{
+    if (Platform* platform = Platform::GetPlatform())
+        if (const std::shared_ptr<IView> view = platform->GetView())
+            view->ClearInput();
+}
+
+} // namespace
+
+void Application::OnActivate()
+{
+    M3GApplication::OnActivate();
+    m_FocusLost = false;
+    ClearPendingInput();
+    // The module's sound host sets the sound up and unmutes it on every activation.
+    OnEvent(ResumedGameEvent());
+    if (!m_Activated && GetLayerStack())
+    {
+        m_Activated = true;
+        GetLayerStack()->Push(std::make_shared<velmor::layers::IntroSplashLayer>());
+    }
+}
+
+void Application::OnDeactivate()
+{
+    ClearPendingInput();
+    // The game is saved before anything can end the process in the background; while start-up
+    // still fills the game's data on its thread there is nothing of the player's to save yet.
+    bool startupRunning = false;
+    {
+        std::lock_guard<std::mutex> hold(m_StartupLock);
+        startupRunning = m_RunningStartup != nullptr;
+    }
+    if (!startupRunning)
+        if (const std::shared_ptr<velmor::save::SaveGame>& save = GetSaveGame())
+            save->Save(velmor::save::SaveGame::s_FilepathBin);
+    m_FocusLost = true;
+    M3GApplication::OnDeactivate();
+}
+
+void Application::OnSuspend()
+{
+    ClearPendingInput();
+    if (multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager())
+        connection->OnSuspended();
+    M3GApplication::OnSuspend();
+}
+
+void Application::OnDestroy()
+{
+    WaitForStartup();
+    if (const std::shared_ptr<velmor::save::SaveGame>& save = GetSaveGame())
+        save->Save(velmor::save::SaveGame::s_FilepathBin);
+    if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
+        editors->Clear();
+    m_RaceLayer.reset();
+    m_GameUILayer.reset();
+    if (multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager())
+        connection->Destroy();
+    M3GApplication::OnDestroy();
+}
+
+void Application::OnUserMusicPlay()
+{
+    const std::shared_ptr<velmor::gamedata::Options>& options = GetOptions();
+    if (const std::shared_ptr<velmor::sound::SoundManager> sound = velmor::sound::SoundManager::GetSoundManager())
+        sound->OnUserMusicStarted(options ? options->MusicVolume.GetValue() : -1.0f);
+}
+
+void Application::OnUserMusicStop()
+{
+    const std::shared_ptr<velmor::gamedata::Options>& options = GetOptions();
+    if (const std::shared_ptr<velmor::sound::SoundManager> sound = velmor::sound::SoundManager::GetSoundManager())
+        sound->OnUserMusicStopped(options ? options->MusicVolume.GetValue() : -1.0f);
+}
+
+void Application::OnRunLoopTick()
+{
+    // Without focus nothing is updated or drawn until the next activation.
+    if (m_FocusLost)
+        return;
+    M3GApplication::OnRunLoopTick();
+}
+
+void Application::OnUpdate()
+{
+    multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager();
+    const int32_t raw = m_GameTimer.Tick();
+    Timestep step;
+    step.m_Milliseconds = GameStep(raw, connection && connection->IsSynchronised());
+    if (connection)
+        connection->OnUpdate(step);
+    velmor::ui::LayoutLayerFactory::GetInstance()->OnUpdate(step);
+    if (GetLayerStack())
+        GetLayerStack()->OnUpdate(step);
+    // The sound's own step (the module's frame clock) is not scaled or capped.
+    if (connection)
+        connection->FlushOutgoingEvents();
+}
+
+void Application::OnPostRender()
+{
+    if (counterall++ % 5 == 0)
+        if (const std::shared_ptr<velmor::sound::SoundManager> sound = velmor::sound::SoundManager::GetSoundManager())
+            sound->UpdateInterpolatedUserProperties(false);
+}
+
+// ---- start-up ----
+
+void Application::PreInit()
+{
+    m_GameData.PreInit();
+    velmor::ui::LocaleUtilities::LoadStrings(GetOptions()->Locale.GetValue());
+}
+
+bool Application::InitLoadingLayout(const MainThreadRunner& mainThread)
+{
+    Platform* platform = Platform::GetPlatform();
+    const String path = LayoutDataForDeviceType(platform ? platform->GetDeviceType() : 0);
+    if (s_ApplicationLog.enabled)
+        s_ApplicationLog.stream << "Layouts selected: " << StringToStdString(path) << "\n";
+    velmor::ui::LayoutLayerFactory* factory = velmor::ui::LayoutLayerFactory::GetInstance();
+    // The screen factory belongs to the main thread; the pack cache may load here.
+    bool loaded = factory->IsLayoutDataLoaded();
+    RunOn(mainThread, [&] {
+        if (factory->IsLayoutDataLoaded())
+            return;
+        loaded = factory->LoadLayoutData(path);
+        // A build that ships only the default layouts serves every screen size with them.
+        if (!loaded && path != kDefaultLayoutData)
+        {
+            if (s_ApplicationLog.enabled)
+                s_ApplicationLog.stream << "Layouts selected: " << StringToStdString(kDefaultLayoutData) << " (no "
+                                        << StringToStdString(path) << ")\n";
+            loaded = factory->LoadLayoutData(kDefaultLayoutData);
+        }
+    });
+    if (!loaded && log::error.enabled)
+        log::error.stream << "start-up: the layout data " << StringToStdString(path) << " does not load\n";
+    factory->LoadTexturePack(kLoadingTexturePack);
+    return loaded;
+}
+
+bool Application::Init(const MainThreadRunner& mainThread)
+{
+    if (multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager())
+        connection->GetSettings().SetGameIdentifier(kGameIdentifier);
+    if (!m_GameData.Init(m_ObjectCache))
+    {
+        // GameData has named the file; nothing of the game can run without its description.
+        if (log::error.enabled)
+            log::error.stream << "start-up: stopped, the game description "
+                              << StringToStdString(velmor::gamedata::kGamePrefabPath) << " did not load\n";
+        return false;
+    }
+    m_GameUILayer = std::make_shared<velmor::layers::GameUILayer>();
+
+    // The debug menus, the developers' editors and the services the screens and races reach
+    // are registered on the main thread, which reads them every frame.
+    RunOn(mainThread, [this] {
+        velmor::debug::Cheats::OnInitialiseDebugMenu(u"Cheats");
+        velmor::debug::DebugOptions::OnInitializeDebugMenu(u"Debug Options");
+        velmor::debug::Tweaks::GetInstance()->OnIntialiseDebugMenu(u"Tweaks");
+        if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
+        {
+            // One career editor: the program's may have come first, for its command line.
+            editors->Remove(velmor::debug::CareerEditor::kMenuPath);
+            editors->Add(velmor::debug::CareerEditor::kMenuPath, std::make_shared<velmor::debug::CareerEditor>());
+        }
+        for (const char16_t* menu : {u"Cheats", u"Debug Options", u"Tweaks"})
+        {
+            debug::DebugMenu::Load(menu);
+            debug::DebugMenu::AddAutosaveItem(menu);
+        }
+        m_ShowroomFromDebugMenu = false;
+
+        velmor::ui::RegisterMenuScreens();
+        velmor::ui::FrontEnd::Attach(m_GameData);
+        velmor::event::RaceServices& services = velmor::event::RaceServices::Get();
+        services.progression = m_GameData.GetProgressionManager();
+        services.achievements = m_GameData.GetAchievementsObject();
+        services.saveGame = m_GameData.GetSaveGameObject();
+        services.options = m_GameData.GetOptionsObject();
+        services.game = m_GameData.GetGameDescription();
+        velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(
+            [](const RaceHandle& race, bool fade) {
+                if (Application* application = Application::Current())
+                    application->LoadEvent(race, fade);
+            });
+    });
+    m_SelectedCarIndex = -1;
+    return true;
+}
+
+void Application::BeginStartup(const std::shared_ptr<Task>& task)
+{
+    std::lock_guard<std::mutex> hold(m_StartupLock);
+    m_RunningStartup = task;
+}
+
+void Application::EndStartup()
+{
+    std::lock_guard<std::mutex> hold(m_StartupLock);
+    m_RunningStartup.reset();
+}
+
+void Application::WaitForStartup()
+{
+    // The loader may be waiting for the main thread: its work runs here while it finishes.
+    for (;;)
+    {
+        std::shared_ptr<Task> running;
+        {
+            std::lock_guard<std::mutex> hold(m_StartupLock);
+            running = m_RunningStartup;
+        }
+        if (!running)
+            return;
+        running->UpdateRender(m_Renderer.get());
+    }
+}
+
+void Application::InitSound()
+{
+    counterall = 0;
+    const std::shared_ptr<velmor::sound::SoundManager> sound = velmor::sound::SoundManager::GetSoundManager();
+    if (!sound)
+        return;
+    sound->Init();
+    velmor::sound::SoundLoader::LoadUIEvents();
+    velmor::sound::SoundLoader::LoadMusicEventsComposed();
+    const std::shared_ptr<velmor::gamedata::Options>& options = GetOptions();
+    if (!options)
+        return;
+    sound->SetCategoryVolume(velmor::sound::kCategorySounds, options->SoundVolume.GetValue());
+    sound->SetCategoryVolume(velmor::sound::kCategoryMusic, options->MusicVolume.GetValue() * 0.7f);
+    sound->SetCategoryVolume(velmor::sound::kCategoryMaster, options->MasterVolume.GetValue());
+    sound->SetCategoryVolume(velmor::sound::kCategoryUI, 0.5f);
+}
+
+bool Application::CheckLegalsAccepted() const
+{
+    const std::shared_ptr<velmor::gamedata::Options>& options = GetOptions();
+    return options && options->AASAccepted.GetValue();
+}
+
+void Application::SetLegalsAccepted(bool accepted)
+{
+    const std::shared_ptr<velmor::gamedata::Options>& options = GetOptions();
+    if (!options)
+        return;
+    options->AASAccepted.SetValue(accepted);
+    GetSaveGame()->Save(velmor::save::SaveGame::s_FilepathBin);
+}
+
+// ---- events and transitions ----
+
+bool Application::LoadEvent(const RaceHandle& race, bool fade)
+{
+    if (!race || !GetLayerStack())
+    {
+        if (log::warn.enabled)
+            log::warn.stream << "application: no event to load\n";
+        return false;
+    }
+    velmor::track::SpecialObjectManager::Get().Clear();
+    auto task = std::make_shared<velmor::event::EventLoaderTask>(race);
+    auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(task, false);
+    if (fade)
+    {
+        auto fadeLayer = std::make_shared<velmor::layers::FadeLayer>();
+        GetLayerStack()->Push(fadeLayer);
+        fadeLayer->StartFade(loading, true);
+    }
+    else
+        GetLayerStack()->Push(loading);
+    return true;
+}
+
+void Application::FinishLoadEvent(velmor::event::EventLoaderTask&)
+{
+    // Two-device loads hand their session record back here once the two-device facade exists.
+}
+
+std::vector<Application::RaceHandle> Application::GetRaceDescriptionComponents() const
+{
+    const auto& game = m_GameData.GetGameDescription();
+    if (!game)
+        return {};
+    return game->GetRaceDescriptions(velmor::gamedata::CareerType(3));
+}
+
+void Application::StartTutorial(velmor::gamedata::CareerType career, bool fade)
+{
+    const auto& game = m_GameData.GetGameDescription();
+    const std::shared_ptr<velmor::gamedata::ProgressionManager>& progression = GetProgressionManager();
+    if (!game || !progression)
+        return;
+    const std::vector<RaceHandle> races = game->GetRaceDescriptions(career);
+    if (races.empty() || !races.front())
+        return;
+    velmor::ui::LayoutLayerFactory* factory = velmor::ui::LayoutLayerFactory::GetInstance();
+    for (int32_t screen : {16, 17, 6})
+        factory->ChangedToScreen(screen);
+    const RaceHandle& first = races.front();
+    progression->SetSelectedCareer(career);
+    progression->SetSelectedTierID(first->Tier ? first->Tier->ID : zo::String(), career);
+    progression->SetSelectedEventID(first->EventID);
+    LoadEvent(first, fade);
+}
+
+void Application::ClearGameLayers()
+{
+    if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
+        editors->Clear();
+    m_RaceLayer.reset();
+    m_GameUILayer = std::make_shared<velmor::layers::GameUILayer>();
+}
+
+void Application::ClearM3GCache()
+{
+    m_ObjectCache.Clear();
+    m3g::Loader::SetDefaultObjectCache(m_ObjectCache);
+}
+
+void Application::QueueTextureUpload(const boost::intrusive_ptr<::m3g::Texture2D>& texture)
+{
+    m_UploadTextureQueue.push_back(texture);
+}
+
+void Application::FlushUploadTextureQueue(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
+{
+    if (renderer)
+        for (const boost::intrusive_ptr<::m3g::Texture2D>& texture : m_UploadTextureQueue)
+            renderer->ValidateTexture(texture);
+    m_UploadTextureQueue.clear();
+}
+
+} // namespace app
+} // namespace zo

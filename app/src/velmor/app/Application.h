@@ -1,0 +1,200 @@
+#pragma once
+// The game's one application object: the engine application the game module drives. It owns
+// the game's data (save game, options, progression, achievements and the descriptions, held
+// by GameData), the game UI and race layers, the model cache and the game timer, and it is
+// reached from everywhere in the game through GetApplication().
+//
+// Start-up: OnCreate (main thread) mounts, makes the view and pushes the black background; the
+// first activation pushes the start-up splash, whose loader thread runs PreInit,
+// InitLoadingLayout and Init; the splash then brings in the main menu or the tutorial.
+//
+// Threads: created, ticked and destroyed on the main thread; PreInit, InitLoadingLayout and
+// Init fill their members on the start-up loader thread, which hands the work that must run
+// on the main thread (screen-factory and debug-menu registration) over through its task.
+
+#include "velmor/gamedata/CareerType.h"
+#include "velmor/gamedata/GameData.h"
+#include "zo/Event.h"
+#include "zo/KorvSTL.h"
+#include "zo/M3GApplication.h"
+#include "zo/String.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/ComponentPtr.h"
+#include "zo/m3g/ObjectCache.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Korv {
+namespace StdC {
+class RandomLinearCongruential;
+}
+} // namespace Korv
+
+namespace m3g {
+class Renderer;
+class Texture2D;
+} // namespace m3g
+
+namespace zo {
+class Task;
+}
+
+namespace velmor {
+namespace event {
+class EventLoaderTask;
+namespace description {
+class RaceDescriptionComponent;
+}
+} // namespace event
+namespace layers {
+class GameUILayer;
+class RaceLayer;
+} // namespace layers
+} // namespace velmor
+
+namespace zo {
+namespace app {
+
+extern const char16_t _ResumedGameEventName[];
+// Sent to the layers on every activation: the splash, the options screen and the in-race HUD
+// pick their state up again.
+using ResumedGameEvent = BaseEvent<1141, _ResumedGameEventName>;
+
+// Frames since the sound was set up; every fifth frame refreshes the sound's interpolated
+// properties.
+extern int counterall;
+
+class Application : public M3GApplication
+{
+public:
+    using RaceHandle = componentsold::component_ptr<velmor::event::description::RaceDescriptionComponent>;
+
+    // The layer's frame step never exceeds this (a stall is not one huge step).
+    static constexpr int32_t kMaxGameStepMilliseconds = 200;
+    // Layout data by device type: index 1-22; any other type takes the default file.
+    static constexpr const char16_t* kDefaultLayoutData = u"/published/layoutdata/layouts.xml.sb";
+    static constexpr const char16_t* kLoadingTexturePack = u"/published/texturepacks_ui/loading.m3g";
+    static constexpr const char16_t* kGameIdentifier = u"velmor";
+    static constexpr const char* kBackgroundLayerName = "BackgroundLayer";
+
+    Application();
+    ~Application() override;
+
+    // The one application, made on the first call (main thread, by the game module).
+    static Application* GetApplication();
+    // The application if the process has made one (null otherwise, or when the process runs
+    // another engine application): for the layers and loaders that may run without it.
+    static Application* Current();
+    // The shared fast generator of the main thread (AI, effects, screens' random choices);
+    // seeded from the clock unless the seed override is set. Null once the engine's shutdown
+    // pass has deleted it.
+    static Korv::StdC::RandomLinearCongruential* GetRandomFast();
+
+    int GetTier() const { return m_Tier; }
+    bool UseReducedPhysics() const { return m_Tier == 0; }
+    int GetMaxSamples() override { return 0; }
+
+    // The step the layers get for a raw timer reading: a negative reading counts as 1 ms;
+    // unless the two-device connection is synchronised, the debug slow motion applies and the
+    // result is capped at kMaxGameStepMilliseconds.
+    static int32_t GameStep(int32_t rawMilliseconds, bool synchronised);
+    static int32_t RawStep(int32_t rawMilliseconds) { return rawMilliseconds < 0 ? 1 : rawMilliseconds; }
+    // The layout data file of a device type.
+    static const char16_t* LayoutDataForDeviceType(int deviceType);
+
+    // Creation and life cycle (main thread).
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnSuspend() override;
+    void OnMusicPlayerStateChange() override {}
+    void OnUserMusicStop() override;
+    void OnUserMusicPlay() override;
+    // Nothing runs while the focus is away: the game is saved and its frames stop.
+    void OnRunLoopTick() override;
+    void OnUpdate() override;
+    void OnPostRender() override;
+    void CreateInitialMounts() override;
+    std::shared_ptr<IView> CreateM3GView() override;
+    // Hands the event to the layer stack; always true.
+    virtual bool OnEvent(const Event& event);
+
+    // Start-up, in this order, on the start-up loader thread. Init returns false, with an
+    // error naming the file, when the game description does not load: start-up stops there.
+    // mainThread runs work that must not run on the loader thread (null: run it here).
+    using MainThreadRunner = std::function<bool(const std::function<void()>& work)>;
+    void PreInit();
+    bool InitLoadingLayout(const MainThreadRunner& mainThread = nullptr);
+    bool Init(const MainThreadRunner& mainThread = nullptr);
+    // The start-up loader announces itself while it runs: the application does not go while a
+    // loader fills it (its end serves the loader's main-thread work until the loader is done).
+    void BeginStartup(const std::shared_ptr<Task>& task);
+    void EndStartup();
+    // When the notice screen starts (main thread).
+    void InitSound();
+    bool CheckLegalsAccepted() const;
+    void SetLegalsAccepted(bool accepted);
+
+    // Loads a race event behind the loading screen; with fade, a fade brings the screen in.
+    // False when the event cannot start (no description, no game data yet).
+    bool LoadEvent(const RaceHandle& race, bool fade);
+    // The loader's end of a load; a single-player load changes nothing.
+    void FinishLoadEvent(velmor::event::EventLoaderTask& task);
+    // The first event of the career's tutorial; nothing when the career has none.
+    void StartTutorial(velmor::gamedata::CareerType career, bool fade);
+    // The race descriptions of both careers.
+    std::vector<RaceHandle> GetRaceDescriptionComponents() const;
+    void ClearGameLayers();
+    void ClearM3GCache();
+    void QueueTextureUpload(const boost::intrusive_ptr<::m3g::Texture2D>& texture);
+    void FlushUploadTextureQueue(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
+
+    velmor::gamedata::GameData& GetGameData() { return m_GameData; }
+    const std::shared_ptr<velmor::save::SaveGame>& GetSaveGame() const { return m_GameData.GetSaveGameObject(); }
+    const std::shared_ptr<velmor::gamedata::Options>& GetOptions() const { return m_GameData.GetOptionsObject(); }
+    const std::shared_ptr<velmor::gamedata::ProgressionManager>& GetProgressionManager() const
+    {
+        return m_GameData.GetProgressionManager();
+    }
+    const std::shared_ptr<velmor::layers::GameUILayer>& GetGameUILayer() const { return m_GameUILayer; }
+    const std::shared_ptr<velmor::layers::RaceLayer>& GetRaceLayer() const { return m_RaceLayer; }
+    void SetRaceLayer(std::shared_ptr<velmor::layers::RaceLayer> layer) { m_RaceLayer = std::move(layer); }
+    m3g::ObjectCache& GetObjectCache() { return m_ObjectCache; }
+    bool IsMainMenuShown() const { return m_MainMenuShown; }
+    void SetMainMenuShown(bool shown) { m_MainMenuShown = shown; }
+    int GetSelectedCarIndex() const { return m_SelectedCarIndex; }
+    void SetSelectedCarIndex(int index) { m_SelectedCarIndex = index; }
+    bool IsShowroomFromDebugMenu() const { return m_ShowroomFromDebugMenu; }
+    void SetShowroomFromDebugMenu(bool fromDebugMenu) { m_ShowroomFromDebugMenu = fromDebugMenu; }
+    // False from a focus loss until the next activation.
+    bool HasFocus() const { return !m_FocusLost; }
+
+private:
+    int m_Tier = 3;
+    // The display link's clock: virtual time in a headless run, so a run's steps repeat.
+    FrameTimer m_GameTimer;
+    m3g::ObjectCache m_ObjectCache;
+    std::shared_ptr<velmor::layers::GameUILayer> m_GameUILayer;
+    std::shared_ptr<velmor::layers::RaceLayer> m_RaceLayer;
+    velmor::gamedata::GameData m_GameData;
+    bool m_MainMenuShown = false;
+    korvstl::vector<boost::intrusive_ptr<::m3g::Texture2D>> m_UploadTextureQueue;
+    int m_SelectedCarIndex = -1;
+    bool m_ShowroomFromDebugMenu = false;
+    bool m_Activated = false; // the first activation has pushed the splash
+    bool m_FocusLost = false;
+    std::mutex m_StartupLock; // guards m_RunningStartup
+    std::shared_ptr<Task> m_RunningStartup;
+
+    void WaitForStartup();
+};
+
+} // namespace app
+} // namespace zo

@@ -1,0 +1,352 @@
+#include "ApplicationTestSupport.h"
+
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/layers/FadeLayer.h"
+#include "velmor/layers/GameUILayer.h"
+#include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/StartupLoaderTask.h"
+#include "velmor/save/SaveGame.h"
+#include "velmor/ui/LayoutLayer.h"
+#include "velmor/ui/LayoutLayerFactory.h"
+
+#include <KorvStdC/Random.h>
+#include <boost/make_shared.hpp>
+
+namespace {
+
+using apptest::GameApplicationTest;
+using velmor::layers::IntroSplashLayer;
+using velmor::layers::StartupLoaderTask;
+using zo::app::Application;
+
+TEST(ApplicationSteps, TheLayersStepIsNeverNegativeAndCappedUnlessSynchronised)
+{
+    const struct
+    {
+        int32_t raw;
+        bool synchronised;
+        int32_t layers;
+        int32_t sound;
+    } cases[] = {
+        {-5, false, 1, 1},        {0, false, 0, 0},       {40, false, 40, 40},     {199, false, 199, 199},
+        {200, false, 200, 200},   {1000, false, 200, 1000}, {1000, true, 1000, 1000}, {-5, true, 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.raw) + (c.synchronised ? " synchronised" : ""));
+        EXPECT_EQ(Application::GameStep(c.raw, c.synchronised), c.layers);
+        EXPECT_EQ(Application::RawStep(c.raw), c.sound);
+    }
+}
+
+TEST(ApplicationLayouts, EachDeviceTypeReadsItsLayoutData)
+{
+    const std::pair<int, std::u16string> cases[] = {
+        {0, u"layouts.xml.sb"},          {1, u"layouts_iphone4.xml.sb"}, {7, u"layouts_ipad.xml.sb"},
+        {8, u"layouts_ipad3.xml.sb"},    {9, u"layouts_ipad3.xml.sb"},   {13, u"layouts_h640.xml.sb"},
+        {14, u"layouts_h600.xml.sb"},    {22, u"layouts_h1600.xml.sb"},  {23, u"layouts.xml.sb"},
+        {-1, u"layouts.xml.sb"},
+    };
+    for (const auto& [type, file] : cases)
+    {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(std::u16string(Application::LayoutDataForDeviceType(type)), u"/published/layoutdata/" + file);
+    }
+}
+
+TEST_F(GameApplicationTest, OneApplicationUntilFinishedThenAFreshOne)
+{
+    Application* first = Application::GetApplication();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Application::GetApplication(), first);
+    EXPECT_EQ(zo::IApplication::GetApplication(), first);
+    EXPECT_EQ(first->GetTier(), 3);
+    EXPECT_FALSE(first->UseReducedPhysics());
+    EXPECT_EQ(first->GetSelectedCarIndex(), -1);
+    zo::IApplication::Finish();
+    Application* second = Application::GetApplication();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Application::GetApplication(), second);
+    EXPECT_EQ(Application::GetRandomFast(), Application::GetRandomFast());
+}
+
+TEST_F(GameApplicationTest, CreationLeavesOnlyTheBlackBackgroundAndTheFirstActivationTheSplash)
+{
+    Application* app = Application::GetApplication();
+    app->GetPlatformDelegate()->OnCreate();
+    EXPECT_EQ(LayerNames(*app), (std::vector<std::string>{"BackgroundLayer"}));
+    app->OnActivate();
+    app->OnDeactivate();
+    app->OnActivate();
+    // Later activations push no second splash.
+    EXPECT_EQ(LayerNames(*app), (std::vector<std::string>{"BackgroundLayer", "IntroSplashLayer"}));
+}
+
+TEST_F(GameApplicationTest, TheTermsFlagNeedsTheOptionsAndIsSavedAtOnce)
+{
+    Application& app = Start();
+    EXPECT_FALSE(app.CheckLegalsAccepted());
+    app.SetLegalsAccepted(true); // no options yet: nothing happens
+    EXPECT_FALSE(app.CheckLegalsAccepted());
+    app.PreInit();
+    EXPECT_FALSE(app.CheckLegalsAccepted());
+    app.SetLegalsAccepted(true);
+    EXPECT_TRUE(app.CheckLegalsAccepted());
+    // What a new start reads from the file.
+    velmor::save::SaveGame reread;
+    velmor::gamedata::Options options(std::make_shared<velmor::save::SaveGame>());
+    EXPECT_TRUE(options.AASAccepted.GetValue());
+}
+
+TEST_F(GameApplicationTest, FocusLossSavesAndStopsFramesUntilFocusReturns)
+{
+    Application& app = Start();
+    app.PreInit();
+    const std::filesystem::path save = documents / "var" / std::filesystem::path(zo::StringToStdString(velmor::save::SaveGame::s_FilepathBin)).filename();
+    std::filesystem::remove(save);
+    app.OnRunLoopTick();
+    const uint64_t before = app.GetFramesDrawn();
+    app.OnDeactivate();
+    EXPECT_TRUE(std::filesystem::exists(save)) << save;
+    EXPECT_FALSE(app.HasFocus());
+    for (int i = 0; i < 3; ++i)
+        app.OnRunLoopTick();
+    EXPECT_EQ(app.GetFramesDrawn(), before);
+    app.OnActivate();
+    app.OnRunLoopTick();
+    EXPECT_EQ(app.GetFramesDrawn(), before + 1);
+}
+
+// The splash's way to the notice screen: with a video, without a video view, and with a video
+// that never loads (the last two count the video as played).
+TEST_F(GameApplicationTest, SplashStatesWithAndWithoutAVideo)
+{
+    enum Video
+    {
+        Plays,
+        NoView,
+        NeverLoads
+    };
+    for (const Video kind : {Plays, NoView, NeverLoads})
+    {
+        SCOPED_TRACE(int(kind));
+        video = kind == NoView ? nullptr : std::make_shared<apptest::ScriptedVideo>();
+        if (kind == NeverLoads)
+            video->preloaded = false;
+        Application& app = Start();
+        auto splash = Find<IntroSplashLayer>(app);
+        ASSERT_TRUE(splash);
+        EXPECT_EQ(splash->GetState(), IntroSplashLayer::Start);
+        Frame(app, 100);
+        EXPECT_EQ(splash->GetState(), IntroSplashLayer::VideoLoading);
+        Frame(app, 100);
+        if (kind == NeverLoads)
+        {
+            // Within the time-out the splash waits with the start-up not started.
+            for (int i = 0; i < 10; ++i)
+                Frame(app, 100);
+            EXPECT_EQ(splash->GetState(), IntroSplashLayer::VideoLoading);
+            EXPECT_FALSE(splash->IsStartupTaskStarted());
+            ASSERT_TRUE(RunUntil(app, [&] { return splash->IsStartupTaskStarted(); }, 200));
+        }
+        if (kind == Plays)
+        {
+            EXPECT_EQ(video->opened, 1);
+            EXPECT_TRUE(video->playing);
+        }
+        EXPECT_EQ(splash->GetState(), IntroSplashLayer::Video);
+        EXPECT_TRUE(splash->IsStartupTaskStarted());
+        // A playing video holds the splash after the layout data is ready, until it ends.
+        ASSERT_TRUE(RunUntil(app, [&] { return splash->GetStartupTask()->GetProgress() >= StartupLoaderTask::ProgressLoadingLayout; }));
+        if (kind == Plays)
+        {
+            for (int i = 0; i < 6; ++i)
+                Frame(app);
+            EXPECT_EQ(splash->GetState(), IntroSplashLayer::Video);
+            EXPECT_TRUE(video->controls);
+            video->finished = true;
+        }
+        Frame(app);
+        EXPECT_EQ(splash->GetState(), IntroSplashLayer::Notice);
+        // Five seconds of notice, counting the step of its first frame.
+        for (int i = 0; i < 19; ++i)
+            Frame(app, 250);
+        EXPECT_EQ(splash->GetState(), IntroSplashLayer::Notice);
+        Frame(app, 250);
+        EXPECT_EQ(splash->GetState(), IntroSplashLayer::Loading);
+        zo::IApplication::Finish();
+    }
+}
+
+// A returning player (tutorial done, terms accepted) ends on the main menu without a fade.
+TEST_F(GameApplicationTest, AReturningPlayerEndsOnTheMainMenuScreen)
+{
+    {
+        Application& app = Start();
+        app.PreInit();
+        ASSERT_TRUE(app.Init());
+        app.GetProgressionManager()->SetTutorialComplete(true);
+        app.SetLegalsAccepted(true);
+        zo::IApplication::Finish();
+    }
+    video->finished = true;
+    Application& app = Start();
+    auto splash = Find<IntroSplashLayer>(app);
+    ASSERT_TRUE(RunUntil(app, [&] { return splash->GetState() == IntroSplashLayer::Done; }, 200));
+    const std::vector<std::string> names = LayerNames(app);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "BackgroundLayer");
+    EXPECT_EQ(names[1], "MainMenuLayer");
+    auto screen = std::dynamic_pointer_cast<velmor::ui::LayoutLayer>(app.GetLayerStack()->GetLayers()[2]);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->GetCurrentScreenId(), 16);
+    EXPECT_TRUE(app.IsMainMenuShown());
+    EXPECT_FALSE(app.GetOptions()->TutorialActive);
+}
+
+// A new player is asked for the terms, then goes straight into the cop tutorial's first event.
+TEST_F(GameApplicationTest, ANewPlayerAcceptsTheTermsThenStartsTheCopTutorial)
+{
+    video->finished = true;
+    Application& app = Start();
+    auto splash = Find<IntroSplashLayer>(app);
+    ASSERT_TRUE(RunUntil(app, [&] { return splash->GetState() == IntroSplashLayer::Terms; }, 200));
+    EXPECT_FALSE(app.CheckLegalsAccepted());
+    EXPECT_TRUE(app.GetOptions()->TutorialActive);
+    EXPECT_FALSE(splash->GetMainMenuTask()) << "no main menu loads in tutorial mode";
+    bool termsShown = false;
+    for (const auto& layer : app.GetLayerStack()->GetLayers())
+        if (auto screen = std::dynamic_pointer_cast<velmor::ui::LayoutLayer>(layer))
+            termsShown |= screen->GetCurrentScreenId() == IntroSplashLayer::kTermsScreen;
+    EXPECT_TRUE(termsShown);
+    // The terms screen records the acceptance; the splash goes on at its next frame.
+    app.SetLegalsAccepted(true);
+    Frame(app);
+    EXPECT_EQ(splash->GetState(), IntroSplashLayer::Done);
+    const auto cop = app.GetGameData().GetGameDescription()->GetRaceDescriptions(velmor::gamedata::kCareerCop);
+    ASSERT_FALSE(cop.empty());
+    EXPECT_EQ(app.GetProgressionManager()->GetSelectedCareer(), velmor::gamedata::kCareerCop);
+    EXPECT_EQ(app.GetProgressionManager()->GetSelectedEventID(), cop.front()->EventID);
+    EXPECT_TRUE(Find<velmor::layers::LoadingScreenLayer>(app)) << "the tutorial event loads behind the loading screen";
+    EXPECT_FALSE(Find<IntroSplashLayer>(app));
+    const std::vector<int32_t> visited = velmor::ui::LayoutLayerFactory::GetInstance()->GetScreenStack();
+    EXPECT_NE(std::find(visited.begin(), visited.end(), 16), visited.end());
+}
+
+// Without a terms screen nothing is accepted for the player: the splash keeps waiting.
+TEST_F(GameApplicationTest, WithoutATermsScreenNothingIsAcceptedAndTheSplashWaits)
+{
+    velmor::ui::LayoutLayerFactory::GetInstance()->SetScreenMaker(IntroSplashLayer::kTermsScreen,
+                                                                 [](int32_t) { return nullptr; });
+    video->finished = true;
+    Application& app = Start();
+    auto splash = Find<IntroSplashLayer>(app);
+    ASSERT_TRUE(RunUntil(app, [&] { return splash->GetState() == IntroSplashLayer::Terms; }, 200));
+    for (int i = 0; i < 20; ++i)
+        Frame(app);
+    EXPECT_EQ(splash->GetState(), IntroSplashLayer::Terms);
+    EXPECT_FALSE(app.CheckLegalsAccepted());
+    velmor::ui::LayoutLayerFactory::GetInstance()->SetScreenMaker(IntroSplashLayer::kTermsScreen, nullptr);
+}
+
+// Without the game description start-up stops with an error, and nothing else is built.
+TEST_F(GameApplicationTest, AMissingGameDescriptionStopsStartUp)
+{
+    Korv::IO::StorageDirectory::SetResourceDirectory(documents.c_str()); // no published data
+    Application& app = Start();
+    app.PreInit();
+    EXPECT_FALSE(app.Init());
+    EXPECT_FALSE(app.GetProgressionManager());
+    EXPECT_FALSE(app.GetGameUILayer());
+
+    auto task = std::make_shared<StartupLoaderTask>();
+    ASSERT_TRUE(task->Start());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!task->HasFailed() && std::chrono::steady_clock::now() < end)
+        task->UpdateRender(zo::M3GApplication::GetRenderer().get());
+    EXPECT_TRUE(task->HasFailed());
+    EXPECT_LT(task->GetProgress(), StartupLoaderTask::ProgressComplete);
+}
+
+TEST_F(GameApplicationTest, LoadingAnEventPushesTheLoadingScreenDirectlyOrThroughAFade)
+{
+    Application& app = Start();
+    app.PreInit();
+    ASSERT_TRUE(app.Init());
+    const auto races = app.GetRaceDescriptionComponents();
+    ASSERT_FALSE(races.empty());
+    for (const bool fade : {false, true})
+    {
+        SCOPED_TRACE(fade);
+        const size_t before = app.GetLayerStack()->GetLayers().size();
+        ASSERT_TRUE(app.LoadEvent(races.front(), fade));
+        const auto& layers = app.GetLayerStack()->GetLayers();
+        ASSERT_EQ(layers.size(), before + 1);
+        if (fade)
+            EXPECT_TRUE(Find<velmor::layers::FadeLayer>(app));
+        else
+            EXPECT_TRUE(Find<velmor::layers::LoadingScreenLayer>(app));
+        app.GetLayerStack()->Clear();
+    }
+    EXPECT_FALSE(app.LoadEvent(Application::RaceHandle(), false));
+}
+
+TEST_F(GameApplicationTest, ClearingTheGameLayersLeavesAFreshUnpushedGameUILayer)
+{
+    Application& app = Start();
+    app.PreInit();
+    ASSERT_TRUE(app.Init());
+    const auto first = app.GetGameUILayer();
+    ASSERT_TRUE(first);
+    app.ClearGameLayers();
+    ASSERT_TRUE(app.GetGameUILayer());
+    EXPECT_NE(app.GetGameUILayer(), first);
+    EXPECT_FALSE(app.GetGameUILayer()->GetStack());
+    EXPECT_FALSE(app.GetRaceLayer());
+}
+
+} // namespace
+
+namespace {
+
+// A message that counts what reaches it and never ends.
+class CountingMessage : public velmor::floatymessages::FloatyMessage
+{
+public:
+    void Update(const zo::Timestep&) override { ++updates; }
+    void Draw(zo::SpriteGraphics&, const Vectormath::Aos::Matrix4&) override { ++draws; }
+    bool IsFinished() const override { return false; }
+
+    int updates = 0;
+    int draws = 0;
+};
+
+TEST_F(GameApplicationTest, AHiddenGameUILayerDrawsNothingYetUpdatesItsMessagesAndNeverStopsTheLayersBelow)
+{
+    Application& app = Start();
+    auto layer = std::make_shared<velmor::layers::GameUILayer>();
+    layer->SetOrientation(app.GetView()->GetOrientation());
+    auto message = boost::make_shared<CountingMessage>();
+    layer->GetFloatyMessageManager().Add(message);
+    const auto& renderer = zo::M3GApplication::GetRenderer();
+    zo::Timestep step;
+    step.m_Milliseconds = 16;
+    for (const bool shown : {true, false})
+    {
+        SCOPED_TRACE(shown);
+        layer->SetVisible(shown);
+        EXPECT_TRUE(layer->IsVisible()) << "the base layer's visibility stays";
+        const int updates = message->updates, draws = message->draws;
+        EXPECT_FALSE(layer->OnUpdate(step));
+        EXPECT_EQ(message->updates, updates + 1);
+        renderer->Bind(nullptr);
+        layer->OnDraw(renderer);
+        renderer->Release();
+        EXPECT_EQ(message->draws, draws + (shown ? 1 : 0));
+    }
+}
+
+} // namespace
