@@ -2,7 +2,7 @@
 
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/EventLoaderTask.h"
-#include "velmor/event/LinePosition.h"
+#include "velmor/event/EventLookup.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/StartPositionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
@@ -54,11 +54,8 @@ float FreeDriveComponent::SlotOffset(int slot)
 bool FreeDriveComponent::InitialiseStartLine(EventLoaderTask& task)
 {
     m_LoadError.clear();
-    const auto& race = task.GetRaceDescription();
-    const auto eventActor = race ? race->GetActor() : nullptr;
-    const auto name = eventActor ? component_ptr<description::StartLineNameComponent>(
-                                       eventActor->GetComponent(description::StartLineNameComponent::Type()))
-                                 : component_ptr<description::StartLineNameComponent>();
+    SetRaceDescription(task.GetRaceDescription());
+    const auto name = FindEventDescription<description::StartLineNameComponent>(*this);
     const auto position = LinePosition(name ? name->StartLineName : zo::String(), task.GetScene());
     if (!position || !position->GetPath())
     {

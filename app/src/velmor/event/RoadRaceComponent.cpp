@@ -7,7 +7,7 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/EventLoaderTask.h"
-#include "velmor/event/LinePosition.h"
+#include "velmor/event/EventLookup.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
@@ -154,7 +154,6 @@ void RoadRaceComponent::Initialize(EventLoaderTask& task)
     m_LoadError.clear();
     const std::shared_ptr<layers::VLMScene> scene = task.GetScene();
     const auto& race = task.GetRaceDescription();
-    const boost::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
     // The set-up below reads them before the race component's own initialisation takes them.
     SetVLMScene(scene);
     SetRaceDescription(race);
@@ -162,7 +161,7 @@ void RoadRaceComponent::Initialize(EventLoaderTask& task)
         return;
 
     // Without a description of its own the race runs forward with full health.
-    const auto roadRace = Find<description::RoadRaceDescriptionComponent>(eventActor);
+    const auto roadRace = FindEventDescription<description::RoadRaceDescriptionComponent>(*this);
     const bool reverse = roadRace && roadRace->ReverseTrack;
     m_PlayerHealth = roadRace ? roadRace->PlayerHealth : 100.0f;
     SetPathBackwards(DecidePathBackwards(reverse, m_Looped, m_StartDistance, m_FinishDistance, m_LapLength));
@@ -175,7 +174,7 @@ void RoadRaceComponent::Initialize(EventLoaderTask& task)
             raycast->GetHealth()->SetMaxHealth(m_PlayerHealth);
     }
 
-    const auto grid = Find<StartingGridComponent>(eventActor);
+    const auto grid = FindEventDescription<StartingGridComponent>(*this);
     LoadStartPositions(grid ? *grid : StartingGridComponent());
     CreateFinishLineMesh(scene);
     if (scene && scene->GetEffectsManager())
@@ -200,10 +199,8 @@ void RoadRaceComponent::Initialize(EventLoaderTask& task)
 
 bool RoadRaceComponent::InitialiseStartFinishLine(const std::shared_ptr<layers::VLMScene>& scene)
 {
-    const auto& race = GetRaceDescription();
-    const boost::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
-    const auto startName = Find<description::StartLineNameComponent>(eventActor);
-    const auto finishName = Find<description::FinishLineNameComponent>(eventActor);
+    const auto startName = FindEventDescription<description::StartLineNameComponent>(*this);
+    const auto finishName = FindEventDescription<description::FinishLineNameComponent>(*this);
     m_StartLinePosition = LinePosition(startName ? startName->StartLineName : zo::String(), scene);
     m_FinishLinePosition = LinePosition(finishName ? finishName->FinishLineName : zo::String(), scene);
     // Every rule measures from the two lines along the main path: without them, or without a

@@ -13,6 +13,7 @@
 #include "velmor/event/EliminatorComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/FreeDriveComponent.h"
+#include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RoadRaceComponent.h"
 #include "velmor/event/StartPositionComponent.h"
@@ -291,6 +292,52 @@ TEST(RoadRaceRules, EliminatorKnocksOutTheLastOnEachLap)
     EXPECT_FALSE(r[3].racing) << "the car still on lap 0 goes when the third completes lap 1";
     EXPECT_EQ(race.GetActiveRacerCount(), 3);
     EXPECT_FALSE(race.HasTimeLimit());
+}
+
+// ---- The sample data ------------------------------------------------------------------------
+
+TEST(RoadModeData, RulesPrefabsAndGates)
+{
+    track::test::CoastTrack coast; // mounts the data
+    RegisterTypes();
+    const auto load = [&](const char16_t* file, const char16_t* name) {
+        return zo::componentsold::SceneDeserializer::DeserializePrefab(zo::String(u"/published/racetypes/") + file, name,
+                                                                       coast.cache, {});
+    };
+    const auto roadRace = load(u"roadrace.prefabs.sb", u"roadrace");
+    ASSERT_TRUE(roadRace);
+    const auto race = track::test::Get<RoadRaceComponent>(roadRace->FindChild(u"rules"));
+    ASSERT_TRUE(race);
+    EXPECT_FLOAT_EQ(race->GetTimeLimit(), 360.0f);
+    const auto intro = track::test::Get<state::AnimatedIntroComponent>(roadRace->FindChild(u"rules")->FindChild(u"intro"));
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(race->GetIntroState().get(),
+              track::test::Get<state::CinematicStateComponent>(intro->GetActor()).get()) << "the intro named by path";
+    EXPECT_NEAR(intro->GetExitSpeed(), 25.0002f, 1e-4f);
+    EXPECT_NEAR(intro->GetSplineSpeed(), 10.0001f, 1e-4f);
+    const auto opponents = track::test::Get<OpponentsComponent>(roadRace);
+    ASSERT_TRUE(opponents);
+    ASSERT_EQ(opponents->Opponents.size(), 4u);
+    EXPECT_EQ(opponents->Opponents[1].PrefabName, u"racer_car_02");
+    EXPECT_EQ(track::test::Get<description::FinishLineNameComponent>(roadRace)->LapCount, 2);
+
+    const auto eliminator = load(u"eliminator.prefabs.sb", u"eliminator");
+    ASSERT_TRUE(eliminator);
+    EXPECT_TRUE(track::test::Get<EliminatorComponent>(eliminator->FindChild(u"rules")));
+    const auto freeDrive = load(u"freedrive.prefabs.sb", u"freedrive");
+    ASSERT_TRUE(freeDrive);
+    EXPECT_TRUE(track::test::Get<FreeDriveComponent>(freeDrive->FindChild(u"rules")));
+    EXPECT_TRUE(track::test::Get<description::FreeDriveDescriptionComponent>(freeDrive));
+
+    // The gates and their side posts.
+    for (const auto& [file, name] : {std::pair{u"finishline", u"finishline"}, std::pair{u"finishline_blue", u"finishline_blue"},
+                                     std::pair{u"checkpoint", u"checkpoint"}})
+    {
+        const auto gate = zo::componentsold::SceneDeserializer::DeserializePrefab(
+            zo::String(u"/published/objects/") + file + u".prefabs.sb", name, coast.cache, {});
+        ASSERT_TRUE(gate) << zo::StringToStdString(file);
+        EXPECT_TRUE(gate->FindChild(u"flare1") && gate->FindChild(u"flare2")) << zo::StringToStdString(file);
+    }
 }
 
 // ---- The road race on the circuit ---------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "velmor/event/LinePosition.h"
+#include "velmor/event/EventLookup.h"
 
 #include "velmor/layers/VLMScene.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
