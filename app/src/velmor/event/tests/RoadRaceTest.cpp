@@ -8,6 +8,7 @@
 
 #include "general/rendering/AnimData3D.h"
 #include "microedition/m3g/Group.h"
+#include "microedition/m3g/Node.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/CameraControllerState.h"
 #include "velmor/event/EliminatorComponent.h"
@@ -294,12 +295,20 @@ TEST(RoadRaceRules, EliminatorKnocksOutTheLastOnEachLap)
     EXPECT_FALSE(race.HasTimeLimit());
 }
 
+// Models (gates, cutscenes) load through the application's model cache; one for the whole run.
+void UseModelCache()
+{
+    static zo::m3g::ObjectCache models;
+    zo::m3g::Loader::SetDefaultObjectCache(models);
+}
+
 // ---- The sample data ------------------------------------------------------------------------
 
 TEST(RoadModeData, RulesPrefabsAndGates)
 {
     track::test::CoastTrack coast; // mounts the data
     RegisterTypes();
+    UseModelCache();
     const auto load = [&](const char16_t* file, const char16_t* name) {
         return zo::componentsold::SceneDeserializer::DeserializePrefab(zo::String(u"/published/racetypes/") + file, name,
                                                                        coast.cache, {});
@@ -315,6 +324,20 @@ TEST(RoadModeData, RulesPrefabsAndGates)
               track::test::Get<state::CinematicStateComponent>(intro->GetActor()).get()) << "the intro named by path";
     EXPECT_NEAR(intro->GetExitSpeed(), 25.0002f, 1e-4f);
     EXPECT_NEAR(intro->GetSplineSpeed(), 10.0001f, 1e-4f);
+    ASSERT_TRUE(intro->GetCutscenePlayer()) << "the camera model and its clips";
+    intro->GetCutscenePlayer()->StartCutscene(intro->GetAnimationName());
+    EXPECT_NEAR(intro->GetCutscenePlayer()->GetAnimationTimeRemaining(), 4.0f, 0.05f);
+    // The clip moves the eye: from ahead of the grid to behind it.
+    const auto eye = intro->GetCutscenePlayer()->GetLocatorNode(u"Look_from");
+    ASSERT_TRUE(eye);
+    float at[3] = {};
+    intro->GetCutscenePlayer()->Update(100.0f);
+    eye->GetTranslation(at);
+    EXPECT_GT(at[2], 20.0f);
+    for (int i = 0; i < 110; ++i)
+        intro->GetCutscenePlayer()->Update(33.0f);
+    eye->GetTranslation(at);
+    EXPECT_LT(at[2], -10.0f);
     const auto opponents = track::test::Get<OpponentsComponent>(roadRace);
     ASSERT_TRUE(opponents);
     ASSERT_EQ(opponents->Opponents.size(), 4u);
@@ -360,9 +383,7 @@ protected:
     {
         GameDataTest::SetUp();
         RegisterTypes();
-        // The gates load through the application's model cache; one for the whole run.
-        static zo::m3g::ObjectCache models;
-        zo::m3g::Loader::SetDefaultObjectCache(models);
+        UseModelCache();
         Start();
         Progression().SetSelectedCareer(gamedata::kCareerRacer);
         data->GetOptionsObject()->UseKPH.SetValue(true);
