@@ -49,16 +49,6 @@ namespace {
 using Vectormath::Aos::Matrix4;
 using track::test::kMainLength;
 
-class ProbeDriver : public car::Driver
-{
-public:
-    float GetSpeed() const override { return 0.0f; }
-    float GetScaledSpeed() const override { return 0.0f; }
-
-protected:
-    void OnUpdate(const zo::Timestep&) override {}
-};
-
 // A lookup that finds nothing: the mode's record is empty and every state a placeholder.
 class EmptyLookup : public zo::componentsold::ISceneLookup
 {
