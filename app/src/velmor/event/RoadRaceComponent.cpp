@@ -1,5 +1,7 @@
 #include "velmor/event/RoadRaceComponent.h"
 
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/car/CarCrashManager.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
@@ -257,6 +259,8 @@ void RoadRaceComponent::OnDriverAdded(const std::shared_ptr<car::Driver>& driver
     if (!raycast)
         return;
     const bool local = driver == GetLocalDriver();
+    // The player's car is righted when it has lain flipped too long; an opponent's is damaged.
+    raycast->m_FlipHandling = local ? car::RaycastDriver::kFlipReset : car::RaycastDriver::kFlipDamage;
     if (local && !raycast->IsPoliceCar() && raycast->GetVehicleActor())
     {
         if (!raycast->GetHealth())
@@ -669,8 +673,15 @@ void RoadRaceComponent::RespawnOnStartLine(RacerInformation& info)
                                   m_StartLinePosition, 0, 0.0f, m_StartLinePosition->GetOffset());
     onLine.SetDriverToStartPosition(IsPathBackwards());
     if (info.driver == GetLocalDriver())
+    {
+        const auto scene = GetVLMScene();
+        const auto cameras = scene ? scene->GetCameraControllerManager() : nullptr;
+        if (auto* chase = cameras ? dynamic_cast<cameras::ChaseCameraController*>(cameras->GetCurrentInGameCamera().get())
+                                  : nullptr)
+            chase->ResetToCarRotation();
         if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
             layer->PlayWhiteFlash(kRespawnFlash);
+    }
     info.previousDistance = info.currentDistance = m_StartDistance;
     const bool owes = NeedsInitialCrossing(info);
     info.pendingCrossings = owes || m_StartDistance == m_FinishDistance ? 1 : 0;
