@@ -1,6 +1,7 @@
 #include "velmor/event/RaceComponentTypes.h"
 
 #include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/RoadModeComponentTypes.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/StartingGridComponent.h"
 #include "velmor/event/TimerComponent.h"
@@ -26,6 +27,7 @@ void RegisterRaceComponentTypes()
           &OpponentsComponent::Type(), &objectives::EventObjectivesComponent::Type(),
           &objectives::ValueBasedObjectivesComponent::Type(), &TimerComponent::Type()})
         ComponentType::RegisterComponentType(*type);
+    RegisterRoadModeComponentTypes();
 }
 
 } // namespace event
