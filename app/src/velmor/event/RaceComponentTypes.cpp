@@ -9,6 +9,8 @@
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/event/state/SpawnOpponentCinematicComponent.h"
+#include "velmor/event/state/TutorialStateComponent.h"
 #include "zo/componentsold/ComponentType.h"
 
 namespace velmor {
@@ -24,7 +26,9 @@ void RegisterRaceComponentTypes()
           &state::CinematicComponent::Type(), &state::TimedCallbackComponent::Type(),
           &state::FixedUpdateTimedCallbackComponent::Type(), &StartingGridComponent::Type(),
           &OpponentsComponent::Type(), &objectives::EventObjectivesComponent::Type(),
-          &objectives::ValueBasedObjectivesComponent::Type(), &TimerComponent::Type()})
+          &objectives::ValueBasedObjectivesComponent::Type(), &TimerComponent::Type(),
+          &state::TutorialStateComponent::Type(), &state::SpawnOpponentCinematicComponent::Type(),
+          &state::SpawnCrackdownOpponentCinematicComponent::Type()})
         ComponentType::RegisterComponentType(*type);
 }
 
