@@ -1,5 +1,6 @@
 #include "velmor/event/RaceComponentTypes.h"
 
+#include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/StartingGridComponent.h"
@@ -26,6 +27,8 @@ void RegisterRaceComponentTypes()
           &OpponentsComponent::Type(), &objectives::EventObjectivesComponent::Type(),
           &objectives::ValueBasedObjectivesComponent::Type(), &TimerComponent::Type()})
         ComponentType::RegisterComponentType(*type);
+    // The chase modes' abstract base: their own types register below it.
+    ComponentType::RegisterComponentType(InterceptorBaseComponent::Type());
 }
 
 } // namespace event
