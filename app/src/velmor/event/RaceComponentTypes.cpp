@@ -1,5 +1,6 @@
 #include "velmor/event/RaceComponentTypes.h"
 
+#include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/StartingGridComponent.h"
@@ -30,6 +31,8 @@ void RegisterRaceComponentTypes()
           &state::TutorialStateComponent::Type(), &state::SpawnOpponentCinematicComponent::Type(),
           &state::SpawnCrackdownOpponentCinematicComponent::Type()})
         ComponentType::RegisterComponentType(*type);
+    // The chase modes' abstract base: their own types register below it.
+    ComponentType::RegisterComponentType(InterceptorBaseComponent::Type());
 }
 
 } // namespace event
