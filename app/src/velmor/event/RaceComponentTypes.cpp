@@ -1,10 +1,12 @@
 #include "velmor/event/RaceComponentTypes.h"
 
+#include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/StartingGridComponent.h"
 #include "velmor/event/TimerComponent.h"
+#include "velmor/event/description/CrackdownDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/objectives/EventObjectivesComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
@@ -29,10 +31,12 @@ void RegisterRaceComponentTypes()
           &OpponentsComponent::Type(), &objectives::EventObjectivesComponent::Type(),
           &objectives::ValueBasedObjectivesComponent::Type(), &TimerComponent::Type(),
           &state::TutorialStateComponent::Type(), &state::SpawnOpponentCinematicComponent::Type(),
-          &state::SpawnCrackdownOpponentCinematicComponent::Type()})
+          &state::SpawnCrackdownOpponentCinematicComponent::Type(),
+          &description::CrackdownDescriptionComponent::Type()})
         ComponentType::RegisterComponentType(*type);
     // The chase modes' abstract base: their own types register below it.
     ComponentType::RegisterComponentType(InterceptorBaseComponent::Type());
+    ComponentType::RegisterComponentType(CrackdownComponent::Type());
 }
 
 } // namespace event
