@@ -20,6 +20,7 @@
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "zo/IEventListener.h"
 #include "zo/Timer.h"
+#include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/SceneLookup.h"
 
 #include <KorvStdC/Random.h>
@@ -347,6 +348,41 @@ TEST_F(Crackdown, ATakedownOnTheStepTheClockRunsOutPaysOnce)
     RunUntil([&] { return race->Completed(); }, 20.0f);
     EXPECT_EQ(wins.count, 1);
     EXPECT_EQ(Progression().GetCareerPoints(gamedata::kCareerCop) - before, paid);
+}
+
+TEST_F(Crackdown, SampleEventHasFourRacersAndItsRules)
+{
+    const auto event = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        u"/published/event/cop_e06_coast_crackdown.prefabs.sb", u"root", coast.cache, {});
+    ASSERT_TRUE(event);
+    const auto description = Get<description::CrackdownDescriptionComponent>(event);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->BronzeOpponentsToBeat, 1);
+    EXPECT_EQ(description->SilverOpponentsToBeat, 2);
+    EXPECT_EQ(description->GoldOpponentsToBeat, 3);
+    EXPECT_EQ(description->TotalTime, 90.0f);
+    EXPECT_TRUE(description->Chopper) << "every crackdown asks for the helicopter";
+    const auto opponents = Get<OpponentsComponent>(event);
+    ASSERT_TRUE(opponents);
+    ASSERT_EQ(opponents->Opponents.size(), 4u);
+    EXPECT_EQ(opponents->Opponents[3].PrefabName, u"racer_car_02.prefabs.sb");
+    const auto rules = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        u"/published/racetypes/crackdown.prefabs.sb", u"root", coast.cache, {});
+    const auto mode = Get<CrackdownComponent>(rules);
+    ASSERT_TRUE(mode);
+    EXPECT_TRUE(mode->GetIntroState() && mode->GetInRaceState() && mode->GetSpawnOpponentState() &&
+                mode->GetDefeatOpponentState() && mode->GetTimeUpOutroState() && mode->GetCompleteOutroState())
+        << "a record without states gets placeholders";
+    EXPECT_EQ(mode->GetCopIntroDescription(), u"EVENT_DESC_COP_CRACKDOWN");
+
+    // A description record without keys keeps the defaults.
+    description::CrackdownDescriptionComponent defaults;
+    zo::componentsold::SceneLookup lookup(nullptr);
+    defaults.LoadData(lookup, zo::serialization::Object());
+    EXPECT_EQ(defaults.BronzeOpponentsToBeat, 1);
+    EXPECT_EQ(defaults.GoldOpponentsToBeat, 3);
+    EXPECT_EQ(defaults.TotalTime, 60.0f);
+    EXPECT_TRUE(defaults.IntroVO.empty());
 }
 
 TEST_F(Crackdown, AnEventWithoutItsPartsIsRefused)
