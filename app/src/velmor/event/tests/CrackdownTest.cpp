@@ -4,6 +4,7 @@
 // places and medal; the race ends once even when a takedown falls on the step the clock runs
 // out; an event without its opponents or description is refused.
 
+#include "velmor/event/tests/CrackdownTestSupport.h"
 #include "velmor/event/tests/RaceLayerRig.h"
 
 #include "velmor/debug/Tweaks.h"
@@ -30,39 +31,6 @@ namespace velmor::event::test {
 namespace {
 
 // An event of the cop career, so that its rating is recorded.
-constexpr const char16_t* kEventID = u"cop_e03_mountain_crackdown";
-constexpr float kStartLine = 40.0f; // main-path metres
-
-// The crackdown with the circuit's sample cars in place of the loader's: the cop (the player)
-// and idle racers.
-class CircuitCrackdown : public CrackdownComponent
-{
-public:
-    layers::VLMScene* scene = nullptr;
-    zo::m3g::ObjectCache* cache = nullptr;
-
-protected:
-    std::shared_ptr<car::RaycastDriver> LoadRaycastDriver(EventLoaderTask& task, const zo::String& name,
-                                                          const component_ptr<car::CarDescriptionComponent>&,
-                                                          const std::shared_ptr<car::Controller>& controller, bool player,
-                                                          bool, zo::Color) override
-    {
-        const bool cop = name == u"Cop";
-        auto driver = AddRacer(*scene, *cache, kStartLine - 10.0f, 0.0f, cop);
-        if (cop)
-            driver->m_DefaultController = controller;
-        driver->SetController(driver->m_DefaultController);
-        if (player)
-        {
-            scene->SetPlayer(driver);
-            SetLocalDriver(driver);
-            task.SetLocalDriver(driver);
-        }
-        AddDriver(driver);
-        return driver;
-    }
-};
-
 // Counts the events of one id that reach a driver.
 struct Counter : zo::IEventListener
 {
@@ -84,11 +52,7 @@ protected:
         if (IsSkipped())
             return;
         Korv::StdC::RandomLinearCongruential::SetClockSeedOverride(1234u);
-        // The start line the event names.
-        auto line = boost::make_shared<Actor>(u"start");
-        line->AddComponent(component_ptr<Component>(
-            new track::TrackFixedPositionComponent(scene->GetTrackComponent()->GetMainPath(), kStartLine, 0.0f)));
-        scene->AddRootActor(line);
+        AddStartLine(*scene);
         Progression().SetSelectedCareer(gamedata::kCareerCop);
     }
 
@@ -104,38 +68,8 @@ protected:
     // its rules child holds the mode. Not started.
     void Build(int racers, float totalTime = 60.0f, bool withDescription = true)
     {
-        eventActor = boost::make_shared<Actor>(u"crackdown_event");
-        auto* description = new description::RaceDescriptionComponent();
-        description->EventID = kEventID;
-        eventActor->AddComponent(component_ptr<Component>(description));
-        auto* lineName = new description::StartLineNameComponent();
-        lineName->StartLineName = u"start";
-        eventActor->AddComponent(component_ptr<Component>(lineName));
-        if (withDescription)
-        {
-            auto* crackdown = new description::CrackdownDescriptionComponent();
-            crackdown->TotalTime = totalTime;
-            crackdown->Chopper = true;
-            eventActor->AddComponent(component_ptr<Component>(crackdown));
-        }
-        auto* opponents = new OpponentsComponent();
-        for (int i = 0; i < racers; ++i)
-        {
-            OpponentsComponent::OpponentDescription racer;
-            racer.PrefabName = u"racer_car_01.prefabs.sb";
-            racer.Health = 50.0f;
-            opponents->Opponents.push_back(racer);
-        }
-        eventActor->AddComponent(component_ptr<Component>(opponents));
-        auto rules = boost::make_shared<Actor>(u"rules");
-        auto* mode = new CircuitCrackdown();
-        mode->scene = scene.get();
-        mode->cache = &coast.cache;
-        rules->AddComponent(component_ptr<Component>(mode));
-        eventActor->AddChild(rules);
-        race = Get<CircuitCrackdown>(rules);
-        zo::componentsold::SceneLookup lookup(nullptr);
-        race->LoadData(lookup, zo::serialization::Object());
+        eventActor = BuildCrackdownEvent(*scene, coast.cache, racers, totalTime, withDescription);
+        race = Get<CircuitCrackdown>(eventActor->FindChild(u"rules"));
         task.SetScene(scene);
         task.SetRaceDescription(Get<description::RaceDescriptionComponent>(eventActor));
         race->Initialize(task);
