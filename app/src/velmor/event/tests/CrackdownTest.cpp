@@ -126,7 +126,6 @@ protected:
 
     boost::shared_ptr<Actor> eventActor;
     component_ptr<CircuitCrackdown> race;
-    EventLoaderTask task;
     Counter wins;
 };
 

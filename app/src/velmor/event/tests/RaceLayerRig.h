@@ -7,11 +7,14 @@
 #include "velmor/event/tests/RaceTestSupport.h"
 
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/gamedata/tests/GameDataFixture.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
+
+#include <boost/make_shared.hpp>
 
 namespace velmor::event::test {
 
@@ -47,6 +50,24 @@ protected:
         layer->LoadHUD(nullptr);
     }
 
+    // A plain race of player (the local driver, the scene's player) and other, initialised
+    // on the scene, with its layer.
+    component_ptr<RaceComponent> MakePlainRace(const std::shared_ptr<car::RaycastDriver>& player,
+                                               const std::shared_ptr<car::RaycastDriver>& other)
+    {
+        scene->SetPlayer(player);
+        rules = boost::make_shared<Actor>(u"rules");
+        rules->AddComponent(component_ptr<Component>(new RaceComponent()));
+        auto race = Get<RaceComponent>(rules);
+        race->AddDriver(player);
+        race->AddDriver(other);
+        race->SetLocalDriver(player);
+        task.SetScene(scene);
+        race->Initialize(task);
+        MakeLayer(race);
+        return race;
+    }
+
     template <class T>
     static component_ptr<T> Get(const boost::shared_ptr<Actor>& actor)
     {
@@ -56,6 +77,8 @@ protected:
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<layers::RaceLayer> layer;
+    boost::shared_ptr<Actor> rules; // MakePlainRace's race actor
+    EventLoaderTask task;
 };
 
 } // namespace velmor::event::test

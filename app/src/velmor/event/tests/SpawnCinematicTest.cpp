@@ -47,16 +47,7 @@ protected:
         ASSERT_TRUE(player && other);
         for (const auto& car : {player, other})
             car->GetTrackPositionComponent()->UpdateFromTransformComponent();
-        scene->SetPlayer(player);
-        rules = boost::make_shared<Actor>(u"rules");
-        rules->AddComponent(component_ptr<Component>(new RaceComponent()));
-        race = Get<RaceComponent>(rules);
-        race->AddDriver(player);
-        race->AddDriver(other);
-        race->SetLocalDriver(player);
-        task.SetScene(scene);
-        race->Initialize(task);
-        MakeLayer(race);
+        race = MakePlainRace(player, other);
         cinematic = race->CreatePlaceholderState<CinematicStateComponent>();
         cinematic->SetRacer(copPlayer ? other : player);
         cinematic->SetCop(copPlayer ? player : other);
@@ -99,10 +90,8 @@ protected:
     float TimeScale() const { return scene->GetPhysicsWorld()->timeScale; }
 
     std::shared_ptr<car::RaycastDriver> player, other;
-    boost::shared_ptr<Actor> rules;
     component_ptr<RaceComponent> race;
     component_ptr<CinematicStateComponent> cinematic;
-    EventLoaderTask task;
 };
 
 TEST_F(SpawnCinematicRace, TheRacerLeadsByTheGapAcrossTheSeam)

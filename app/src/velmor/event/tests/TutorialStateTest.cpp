@@ -48,16 +48,7 @@ protected:
         player->SetController(controller);
         nitro = std::make_shared<NitroSwitch>();
         player->SetPowerUpManager(nitro);
-        scene->SetPlayer(player);
-        rules = boost::make_shared<Actor>(u"rules");
-        rules->AddComponent(component_ptr<Component>(new RaceComponent()));
-        race = Get<RaceComponent>(rules);
-        race->AddDriver(player);
-        race->AddDriver(other);
-        race->SetLocalDriver(player);
-        task.SetScene(scene);
-        race->Initialize(task);
-        MakeLayer(race);
+        race = MakePlainRace(player, other);
         Options().TutorialActive = true;
         Progression().SetTutorialComplete(false);
         tracking.clear();
@@ -103,9 +94,7 @@ protected:
     std::shared_ptr<car::RaycastDriver> player, other;
     std::shared_ptr<car::PlayerCarController> controller;
     std::shared_ptr<NitroSwitch> nitro;
-    boost::shared_ptr<Actor> rules;
     component_ptr<RaceComponent> race;
-    EventLoaderTask task;
     int completions = 0;
 };
 
