@@ -17,6 +17,8 @@ class IKeyboarStatusListener
 {
 public:
     virtual ~IKeyboarStatusListener() = default;
+    // The on-screen keyboard was shown (true) or hidden.
+    virtual void OnKeyboardStatusChange(bool /*shown*/) {}
 };
 
 class CKeyboardControlsMapper

@@ -47,6 +47,8 @@ public:
     float AdjustSteeringAngle(float angle) const;
     // The yaw-torque factor the controller aims for at forward speed v (m/s) and throttle.
     static float YawFactorTarget(float speed, float throttle);
+    // Degrees: the steering angle of the last steering event (the tutorial watches it).
+    float GetSteeringAngle() const { return m_SteeringAngle; }
 
     // Set when the race ends: while inactive the car is held with brake and handbrake.
     bool m_StopWhenInactive = false;

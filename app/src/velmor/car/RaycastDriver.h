@@ -180,6 +180,8 @@ public:
 
     const zo::componentsold::component_ptr<RaycastCarComponent>& GetCar() const { return m_Car; }
     const zo::componentsold::component_ptr<HealthComponent>& GetHealth() const { return m_Health; }
+    // The health the car loses when it lies upset; the event mode may leave a car without one.
+    void SetHealthComponent(const zo::componentsold::component_ptr<HealthComponent>& health) { m_Health = health; }
     bool IsRemoteControlled() const { return m_RemoteControlled; }
     bool IsWrecked() const { return m_Wrecked; }
     int32_t GetWreckSparksLeft() const { return m_WreckSparksLeft; }

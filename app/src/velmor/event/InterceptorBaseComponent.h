@@ -1,25 +1,144 @@
 #pragma once
-// The base of the chase modes (interceptor, crackdown and their kin): a race component that
-// can tell the police helicopter when to leave its patrol and come down on the chased car.
-// The modes fill it.
+// The base of the one-on-one chase modes (interceptor, Quorvane, crackdown): what they share
+// on top of the race component. The event's start line; a health component on every car with
+// the damage tables of its role; the police helicopter; loading a car as a cop or a racer car
+// with the flip handling of its role; the two chase AI controllers; the cop player's notice
+// that the racer has turned around; whether one car closes on another; the composed score
+// instead of licensed music; two health-warning flags; the reset and start of the cars.
 //
-// Main thread.
+// A mode's Initialize calls this Initialize first, loads its cars (LoadCar and the controller
+// factories; OnDriverAdded runs for each as the race adds it), optionally LoadChopper, and
+// then the race component's own Initialize. Its in-race step calls InRaceCallback here first.
+//
+// Created on the event loader's thread; main thread once the race runs. Nothing locks.
 
+#include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceComponent.h"
+#include "zo/Color.h"
+
+namespace zo {
+struct Timestep;
+}
 
 namespace velmor {
 namespace car {
+class AICarController;
+class CarDescriptionComponent;
+class Controller;
 class RaycastDriver;
+} // namespace car
+namespace objects {
+class ChopperComponent;
 }
+namespace track {
+class CrossableLine;
+class TrackFixedPositionComponent;
+} // namespace track
 namespace event {
 
 class InterceptorBaseComponent : public RaceComponent
 {
 public:
+    // CheckDriverChasingOtherDriver's answers.
+    static constexpr int kChasing = 0;
+    static constexpr int kDrivingAway = 1;
+    static constexpr int kCannotTell = 2;
+    // How long the racer must face the other way before the cop player hears of it.
+    static constexpr int32_t kTurnAroundMilliseconds = 2000;
+    static constexpr const char16_t* kTurnedAroundMessage = u"COP_NOTIFY_RACERTURNEDAROUND";
+    static constexpr const char16_t* kTurnedAroundVoice = u"racer_uturn/uturn";
+    // Flip handling: the player's car is righted; any other only loses health while upset.
+    static constexpr uint32_t kPlayerFlipHandling = 6u;
+    static constexpr uint32_t kOpponentFlipHandling = 1u;
+
+    InterceptorBaseComponent();
+    ~InterceptorBaseComponent() override;
+
+    // "InterceptorBaseComponent" below the race component's type; abstract, so no factory.
+    static const zo::componentsold::ComponentType& Type();
+    const zo::componentsold::ComponentType& GetType() const override;
+
+    // ---- What the modes answer ----
+    // The police car of the chase; empty while the mode has none.
+    virtual const std::shared_ptr<car::RaycastDriver>& GetCop() const = 0;
+    // Asked by the helicopter while it patrols: whether to come down on the chased car.
     virtual bool ChopperShouldLeavePatrol() = 0;
-    // The police car of the chase (the player's in the interceptor events); empty until the
-    // mode has one.
-    virtual std::shared_ptr<car::RaycastDriver> GetCop() const { return {}; }
+    // The local driver's opponent; empty between a crackdown takedown and the next spawn.
+    virtual const std::shared_ptr<car::RaycastDriver>& GetOpponent() const = 0;
+    // The in-race step shared by the modes (the turn-around notice); each mode calls it first.
+    virtual void InRaceCallback(const zo::Timestep& step);
+
+    // ---- Set-up (loader thread) ----
+    // Description, start line and objectives; does not call the race component's Initialize.
+    void Initialize(EventLoaderTask& task) override;
+    // The crossable line (type 0) at the event's start line.
+    void LocateStartLine(EventLoaderTask& task);
+    // The helicopter, added to the scene; nothing without one. The caller then sets its cop
+    // and target and resets it.
+    void LoadChopper(EventLoaderTask& task);
+    // A cop car (its description has the cop mark) always in white; the flip handling and the
+    // health link of its role; controller becomes the driver's own.
+    std::shared_ptr<car::RaycastDriver> LoadCar(EventLoaderTask& task, const zo::String& name,
+                                                const zo::componentsold::component_ptr<car::CarDescriptionComponent>& car,
+                                                const std::shared_ptr<car::Controller>& controller, bool player,
+                                                zo::Color colour);
+    std::shared_ptr<car::AICarController> CreateCopAIController(EventLoaderTask& task,
+                                                                const OpponentsComponent::OpponentDescription& opponent) const;
+    std::shared_ptr<car::AICarController> CreateRacerAIController(EventLoaderTask& task,
+                                                                  const OpponentsComponent::OpponentDescription& opponent) const;
+
+    // ---- Queries ----
+    // kChasing when a, as it faces, closes on b along the track; kDrivingAway when it drives
+    // away from b; kCannotTell when a driver is missing or their paths do not allow a verdict.
+    static int CheckDriverChasingOtherDriver(const car::Driver* a, const car::Driver* b);
+    // A pursuit has no race positions.
+    int32_t GetRanking(const std::shared_ptr<car::Driver>&) override { return 0; }
+    const std::shared_ptr<track::CrossableLine>& GetStartLine() const { return m_StartLine; }
+    const zo::componentsold::component_ptr<objects::ChopperComponent>& GetChopper() const { return m_Chopper; }
+    bool IsLowHealthWarningGiven() const { return m_LowHealthWarning; }
+    bool IsCriticalHealthWarningGiven() const { return m_CriticalHealthWarning; }
+    // The composed score.
+    void StartMusic() override;
+
+    // The turn-around watch, for the HUD's tests and the debug read-outs.
+    uint32_t GetRememberedDirection() const { return m_RememberedDirection; }
+    int32_t GetTurnAroundMilliseconds() const { return m_TurnAroundTime; }
+
+protected:
+    // Health, damage tables by role and the power-ups of the car's side. The race
+    // component's own hook is not called.
+    void OnDriverAdded(const std::shared_ptr<car::Driver>& driver) override;
+    // Full health, warning flags clear, helicopter back on patrol, turn-around watch cleared.
+    void OnReset() override;
+    // Race timer stopped at 0, every raycast car reset.
+    void OnStartRace() override;
+
+    // Builds the driver of one car and adds it to the race and the scene (the player's also
+    // becomes the scene's player and the race's local driver). Tests put their own cars here.
+    virtual std::shared_ptr<car::RaycastDriver> LoadRaycastDriver(
+        EventLoaderTask& task, const zo::String& name,
+        const zo::componentsold::component_ptr<car::CarDescriptionComponent>& car,
+        const std::shared_ptr<car::Controller>& controller, bool player, bool cop, zo::Color colour);
+
+    // The fixed track position of the scene actor of that name; empty when none.
+    static zo::componentsold::component_ptr<track::TrackFixedPositionComponent> GetPositionOfLine(
+        const zo::String& name, const layers::VLMScene& scene);
+
+    // The event is loaded as the tutorial (set by the mode before it loads its cars).
+    bool m_TutorialLoad = false;
+    // Set by the modes' in-race rules at 50 % and 25 % health; cleared only by OnReset.
+    bool m_LowHealthWarning = false;
+    bool m_CriticalHealthWarning = false;
+
+private:
+    std::shared_ptr<track::CrossableLine> m_StartLine;
+    zo::componentsold::component_ptr<objects::ChopperComponent> m_Chopper;
+    boost::shared_ptr<zo::componentsold::Actor> m_ChopperActor;
+    // The turn-around watch: the opponent seen last, its remembered track direction (0 none,
+    // 1 along the track, 2 against it) and how long it has faced otherwise (milliseconds).
+    std::shared_ptr<car::RaycastDriver> m_WatchedOpponent;
+    uint32_t m_RememberedDirection = 0;
+    int32_t m_TurnAroundTime = 0;
 };
 
 } // namespace event

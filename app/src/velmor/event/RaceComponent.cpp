@@ -509,6 +509,12 @@ void RaceComponent::CompleteRace()
 {
     if (const debug::DebugOptions* options = debug::DebugOptions::GetInstance(); options && options->InfiniteMode)
         return;
+    // A race ends once per start: a second call in the same run (two end rules firing in one
+    // step, or a client seeing the host's result again) would record the result and pay the
+    // reward twice.
+    if (m_RaceCompleteFlag)
+        return;
+    m_RaceCompleteFlag = true;
     const auto result = GetEventResult(m_LocalDriver);
     if (result && result->m_ResultType == EventResult::kWin && m_LocalDriver && m_LocalDriver->GetVehicleActor())
     {

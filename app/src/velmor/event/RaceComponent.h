@@ -178,6 +178,8 @@ public:
     // ---- Race end ----
     // The host asks the mode; the client waits for the host's result.
     void CheckRaceEndConditions();
+    // Records the result and pays once per start (StartRace and Reset clear the race-complete
+    // flag); later calls are ignored.
     virtual void CompleteRace();
     virtual void OnMultiplayerInRaceEnded();
     virtual multiplayer::HostResult GetAllResults();

@@ -1,15 +1,20 @@
 #include "velmor/event/RaceComponentTypes.h"
 
+#include "velmor/event/CrackdownComponent.h"
+#include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RoadModeComponentTypes.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/StartingGridComponent.h"
 #include "velmor/event/TimerComponent.h"
+#include "velmor/event/description/CrackdownDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/objectives/EventObjectivesComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/event/state/SpawnOpponentCinematicComponent.h"
+#include "velmor/event/state/TutorialStateComponent.h"
 #include "zo/componentsold/ComponentType.h"
 
 namespace velmor {
@@ -25,9 +30,15 @@ void RegisterRaceComponentTypes()
           &state::CinematicComponent::Type(), &state::TimedCallbackComponent::Type(),
           &state::FixedUpdateTimedCallbackComponent::Type(), &StartingGridComponent::Type(),
           &OpponentsComponent::Type(), &objectives::EventObjectivesComponent::Type(),
-          &objectives::ValueBasedObjectivesComponent::Type(), &TimerComponent::Type()})
+          &objectives::ValueBasedObjectivesComponent::Type(), &TimerComponent::Type(),
+          &state::TutorialStateComponent::Type(), &state::SpawnOpponentCinematicComponent::Type(),
+          &state::SpawnCrackdownOpponentCinematicComponent::Type(),
+          &description::CrackdownDescriptionComponent::Type()})
         ComponentType::RegisterComponentType(*type);
     RegisterRoadModeComponentTypes();
+    // The chase modes' abstract base: their own types register below it.
+    ComponentType::RegisterComponentType(InterceptorBaseComponent::Type());
+    ComponentType::RegisterComponentType(CrackdownComponent::Type());
 }
 
 } // namespace event

@@ -124,7 +124,7 @@ TEST_F(DescriptionTest, LookupsByCareerAndByID)
     // The by-ID race lookup refills the race list: a list taken before lists both careers.
     const auto& list = game.GetRaceDescriptions(kCareerCop);
     EXPECT_EQ(game.GetRaceDescription(u"racer_e02_desert_timeattack")->EventID, u"racer_e02_desert_timeattack");
-    EXPECT_EQ(list.size(), 10u);
+    EXPECT_EQ(list.size(), 11u);
     EXPECT_FALSE(game.GetRaceDescription(u"mp_coast_quorvane")); // not a career event
 }
 
@@ -215,7 +215,7 @@ TEST_F(DescriptionTest, EveryCareerEventHasADebugEntryUnderItsSide)
 {
     const auto cop = ItemsBelow(u"Event/Cop/");
     const auto racer = ItemsBelow(u"Event/Racer/");
-    ASSERT_EQ(cop.size(), 5u);
+    ASSERT_EQ(cop.size(), 6u);
     ASSERT_EQ(racer.size(), 5u);
     EXPECT_EQ(cop.front().path, u"Event/Cop/EVENT_COP_01");
     EXPECT_EQ(racer.back().path, u"Event/Racer/EVENT_RACER_05");

@@ -37,7 +37,10 @@ class Chase : public event::InterceptorBaseComponent
 {
 public:
     bool ChopperShouldLeavePatrol() override { return leave; }
+    const std::shared_ptr<car::RaycastDriver>& GetCop() const override { return none; }
+    const std::shared_ptr<car::RaycastDriver>& GetOpponent() const override { return none; }
     bool leave = false;
+    std::shared_ptr<car::RaycastDriver> none;
 };
 
 class Sky : public Circuit

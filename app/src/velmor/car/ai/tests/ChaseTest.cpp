@@ -161,8 +161,10 @@ class TestPursuit : public event::InterceptorBaseComponent
 {
 public:
     bool ChopperShouldLeavePatrol() override { return false; }
-    std::shared_ptr<RaycastDriver> GetCop() const override { return m_Cop; }
+    const std::shared_ptr<RaycastDriver>& GetCop() const override { return m_Cop; }
+    const std::shared_ptr<RaycastDriver>& GetOpponent() const override { return m_Opponent; }
     std::shared_ptr<RaycastDriver> m_Cop;
+    std::shared_ptr<RaycastDriver> m_Opponent;
 };
 
 TEST(PursuitRacer, FleesThePoliceCar)

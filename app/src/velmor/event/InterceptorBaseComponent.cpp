@@ -1,0 +1,372 @@
+#include "velmor/event/InterceptorBaseComponent.h"
+
+#include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/car/CarLoader.h"
+#include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/car/ai/InterceptorCopAIController.h"
+#include "velmor/car/ai/InterceptorRacerAIController.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/Log.h"
+#include "velmor/event/TimerComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/objectives/EventObjectivesComponent.h"
+#include "velmor/layers/HUDLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/objects/ChopperComponent.h"
+#include "velmor/powerups/PowerUpLoading.h"
+#include "velmor/sound/SoundLoader.h"
+#include "velmor/sound/SoundManager.h"
+#include "velmor/track/CrossableLine.h"
+#include "velmor/track/PathComponent.h"
+#include "velmor/track/TrackComponent.h"
+#include "velmor/track/TrackFixedPositionComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "zo/Timer.h"
+#include "zo/log/LogBuffer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/Scene.h"
+#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/m3g/Loader.h"
+
+#include <cmath>
+
+namespace velmor {
+namespace event {
+
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+
+namespace {
+
+// Where the helicopter of a chase comes from.
+constexpr const char16_t* kChopperPath = u"/published/objects/chopper.sb";
+
+template <class T>
+component_ptr<T> Find(const boost::shared_ptr<Actor>& actor)
+{
+    return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
+}
+
+boost::shared_ptr<Actor> FindNamed(const boost::shared_ptr<Actor>& actor, const zo::String& name)
+{
+    if (!actor)
+        return {};
+    if (actor->GetName() == name)
+        return actor;
+    for (const auto& child : actor->GetChildren())
+        if (auto found = FindNamed(child, name))
+            return found;
+    return {};
+}
+
+// The distance between two main-path distances around a lap of the given length.
+float LapDistance(float from, float to, float length)
+{
+    const float d = std::fabs(to - from);
+    return d <= length * 0.5f ? d : length - d;
+}
+
+} // namespace
+
+InterceptorBaseComponent::InterceptorBaseComponent() = default;
+InterceptorBaseComponent::~InterceptorBaseComponent() = default;
+
+const ComponentType& InterceptorBaseComponent::Type()
+{
+    static const ComponentType type(u"InterceptorBaseComponent", &RaceComponent::Type(), nullptr, nullptr, false);
+    return type;
+}
+
+const ComponentType& InterceptorBaseComponent::GetType() const
+{
+    return Type();
+}
+
+// ---- Set-up ---------------------------------------------------------------------------------
+
+void InterceptorBaseComponent::Initialize(EventLoaderTask& task)
+{
+    if (task.GetRaceDescription())
+        SetRaceDescription(task.GetRaceDescription());
+    if (task.GetScene())
+        SetVLMScene(task.GetScene());
+    LocateStartLine(task);
+    const auto& description = GetRaceDescription();
+    SetObjectives(description ? Find<objectives::EventObjectivesComponent>(description->GetActor())
+                              : component_ptr<objectives::EventObjectivesComponent>());
+}
+
+component_ptr<track::TrackFixedPositionComponent> InterceptorBaseComponent::GetPositionOfLine(
+    const zo::String& name, const layers::VLMScene& scene)
+{
+    if (name.empty() || !scene.GetScene())
+        return {};
+    // The actor model keeps names in lower case, and so does the line's description.
+    for (const auto& root : scene.GetScene()->GetRootActors())
+    {
+        if (const auto actor = FindNamed(root, name))
+            return Find<track::TrackFixedPositionComponent>(actor);
+    }
+    return {};
+}
+
+void InterceptorBaseComponent::LocateStartLine(EventLoaderTask& task)
+{
+    const auto& description = GetRaceDescription();
+    const auto lineName = description ? Find<description::StartLineNameComponent>(description->GetActor())
+                                      : component_ptr<description::StartLineNameComponent>();
+    component_ptr<track::TrackFixedPositionComponent> position;
+    if (lineName && task.GetScene())
+        position = GetPositionOfLine(lineName->StartLineName, *task.GetScene());
+    if (!position && logWarn.enabled)
+        logWarn.stream << "chase: the event names no start line that the track has\n";
+    m_StartLine = std::make_shared<track::CrossableLine>(position, track::CrossableLine::Default);
+}
+
+void InterceptorBaseComponent::LoadChopper(EventLoaderTask& task)
+{
+    const auto& scene = task.GetScene();
+    zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache();
+    if (!scene || !cache)
+        return;
+    m_ChopperActor = zo::componentsold::SceneDeserializer::DeserializePrefab(kChopperPath, u"root", *cache, {});
+    if (!m_ChopperActor)
+        return;
+    scene->AddRootActor(m_ChopperActor);
+    m_Chopper = Find<objects::ChopperComponent>(m_ChopperActor);
+}
+
+std::shared_ptr<car::RaycastDriver> InterceptorBaseComponent::LoadRaycastDriver(
+    EventLoaderTask& task, const zo::String& name, const component_ptr<car::CarDescriptionComponent>& car,
+    const std::shared_ptr<car::Controller>& controller, bool player, bool cop, zo::Color colour)
+{
+    const auto& scene = task.GetScene();
+    zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache();
+    if (!car || !scene || !cache)
+        return {};
+    const boost::shared_ptr<Actor> vehicle = car::CarLoader().LoadPrefab(car->PrefabFilename, *cache, colour);
+    if (!vehicle)
+        return {};
+    if (!vehicle->GetComponent(track::TrackPositionComponent::Type()))
+        vehicle->AddComponent(track::TrackPositionComponent::Create());
+    auto driver = std::make_shared<car::RaycastDriver>(name, cop);
+    driver->SetVehicleActor(vehicle);
+    driver->m_DefaultController = controller;
+    if (player)
+    {
+        scene->SetPlayer(driver);
+        SetLocalDriver(driver);
+        task.SetLocalDriver(driver);
+    }
+    AddDriver(driver);
+    scene->AddDriver(driver);
+    return driver;
+}
+
+std::shared_ptr<car::RaycastDriver> InterceptorBaseComponent::LoadCar(EventLoaderTask& task, const zo::String& name,
+                                                                      const component_ptr<car::CarDescriptionComponent>& car,
+                                                                      const std::shared_ptr<car::Controller>& controller,
+                                                                      bool player, zo::Color colour)
+{
+    // Police cars always wear the white paint of their livery.
+    const bool cop = car && car->IsCopCar;
+    auto driver = LoadRaycastDriver(task, name, car, controller, player, cop, cop ? zo::Color::WHITE : colour);
+    if (!driver)
+    {
+        if (logWarn.enabled)
+            logWarn.stream << "chase: the car \"" << zo::StringToStdString(name) << "\" did not load\n";
+        return driver;
+    }
+    driver->m_FlipHandling = player ? kPlayerFlipHandling : kOpponentFlipHandling;
+    // The tutorial's player cannot be wrecked, and a computer cop outside a two-device race
+    // takes no flipped damage: neither keeps a link to its health.
+    const bool unlinked = (player && m_TutorialLoad) || (!player && cop && !IsMultiplayer());
+    driver->SetHealthComponent(unlinked ? component_ptr<car::HealthComponent>()
+                                        : Find<car::HealthComponent>(driver->GetVehicleActor()));
+    driver->m_DefaultController = controller;
+    return driver;
+}
+
+std::shared_ptr<car::AICarController> InterceptorBaseComponent::CreateCopAIController(
+    EventLoaderTask& task, const OpponentsComponent::OpponentDescription& opponent) const
+{
+    const auto& scene = task.GetScene();
+    auto controller = std::make_shared<car::InterceptorCopAIController>(
+        scene ? scene->GetTrafficManager() : std::shared_ptr<traffic::TrafficManager>(), 0);
+    controller->SetOpponentDescription(opponent);
+    return controller;
+}
+
+std::shared_ptr<car::AICarController> InterceptorBaseComponent::CreateRacerAIController(
+    EventLoaderTask& task, const OpponentsComponent::OpponentDescription& opponent) const
+{
+    const auto& scene = task.GetScene();
+    auto controller = std::make_shared<car::InterceptorRacerAIController>(
+        scene ? scene->GetTrafficManager() : std::shared_ptr<traffic::TrafficManager>());
+    controller->SetOpponentDescription(opponent);
+    return controller;
+}
+
+void InterceptorBaseComponent::OnDriverAdded(const std::shared_ptr<car::Driver>& driver)
+{
+    if (!driver || !driver->GetVehicleActor())
+        return;
+    const boost::shared_ptr<Actor>& vehicle = driver->GetVehicleActor();
+    component_ptr<car::HealthComponent> health = Find<car::HealthComponent>(vehicle);
+    if (!health)
+    {
+        health = component_ptr<car::HealthComponent>(car::HealthComponent::Create());
+        vehicle->AddComponent(component_ptr<Component>(health));
+    }
+    // The modes set the real maximum once the car is loaded.
+    health->SetMaxHealth(100.0f);
+    debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+    const bool local = driver == GetLocalDriver();
+    health->m_PlayerCar = local;
+    health->m_CarDamage = local ? &tweaks.DamagePlayerCarCollisions : &tweaks.DamageAICarCollisions;
+    health->m_TrafficDamage = local ? &tweaks.DamagePlayerTrafficCollisions : &tweaks.DamageAITrafficCollisions;
+    health->m_WallDamage = local ? &tweaks.DamagePlayerWallCollisions : &tweaks.DamageAIWallCollisions;
+    // The peer's car takes its health from the peer's records only.
+    health->m_CollisionDamageEnabled = local || !IsMultiplayer();
+
+    auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(driver);
+    powerups::PowerUpLoadOptions options;
+    options.multiplayer = IsMultiplayer();
+    options.local = local;
+    options.description = GetRaceDescription().get();
+    powerups::LoadPowerUps(raycast, options);
+}
+
+// ---- Race flow ------------------------------------------------------------------------------
+
+void InterceptorBaseComponent::OnReset()
+{
+    for (const auto& driver : GetDrivers())
+    {
+        if (const auto health = driver ? Find<car::HealthComponent>(driver->GetVehicleActor())
+                                       : component_ptr<car::HealthComponent>())
+            health->Restore();
+    }
+    m_LowHealthWarning = false;
+    m_CriticalHealthWarning = false;
+    if (m_Chopper)
+        m_Chopper->ResetChopper();
+    m_RememberedDirection = 0;
+    m_TurnAroundTime = 0;
+}
+
+void InterceptorBaseComponent::OnStartRace()
+{
+    RaceComponent::OnStartRace();
+    if (const auto& timer = GetRaceTimer())
+    {
+        timer->m_Running = false;
+        timer->SetSeconds(0.0f);
+    }
+    for (const auto& driver : GetDrivers())
+    {
+        if (auto* raycast = dynamic_cast<car::RaycastDriver*>(driver.get()))
+            raycast->Reset();
+    }
+}
+
+void InterceptorBaseComponent::StartMusic()
+{
+    const auto manager = sound::SoundManager::GetSoundManager();
+    if (!manager)
+        return;
+    sound::SoundLoader::LoadMusicEventsComposed();
+    const zo::String& id = sound::SoundLoader::GetRandomComposedMusicID();
+    if (!id.empty())
+        manager->StartMusic(id, false);
+}
+
+void InterceptorBaseComponent::InRaceCallback(const zo::Timestep& step)
+{
+    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
+    if (!local || !local->IsPoliceCar())
+        return;
+    const std::shared_ptr<car::RaycastDriver>& opponent = GetOpponent();
+    if (opponent != m_WatchedOpponent)
+    {
+        // A new opponent (a crackdown spawn) starts the watch afresh, whichever way it faces.
+        m_WatchedOpponent = opponent;
+        m_TurnAroundTime = 0;
+        if (opponent && opponent->GetTrackPositionComponent())
+            m_RememberedDirection = opponent->GetTrackPositionComponent()->GetDirection();
+        return;
+    }
+    if (!opponent || !opponent->GetTrackPositionComponent())
+        return;
+    const uint32_t direction = opponent->GetTrackPositionComponent()->GetDirection();
+    if (m_RememberedDirection == 0)
+    {
+        m_RememberedDirection = direction;
+        m_TurnAroundTime = 0;
+        return;
+    }
+    if (direction == m_RememberedDirection)
+    {
+        m_TurnAroundTime = 0;
+        return;
+    }
+    m_TurnAroundTime += static_cast<int32_t>(step.m_Milliseconds);
+    if (m_TurnAroundTime < kTurnAroundMilliseconds)
+        return;
+    m_TurnAroundTime = 0;
+    m_RememberedDirection = direction;
+    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent(); layer && layer->GetHUD())
+        layer->GetHUD()->PostEventMessage(layers::HUDMessageOptions(kTurnedAroundMessage, 0));
+    if (const auto sound = Find<car::CarSoundComponent>(local->GetVehicleActor()))
+        sound->PlayVOCareer(kTurnedAroundVoice, sound::VoiceOverQueue::kVOPriorityNormal);
+}
+
+// ---- Queries --------------------------------------------------------------------------------
+
+int InterceptorBaseComponent::CheckDriverChasingOtherDriver(const car::Driver* a, const car::Driver* b)
+{
+    if (!a || !b || !a->GetTrackPositionComponent() || !b->GetTrackPositionComponent())
+        return kCannotTell;
+    const track::TrackPositionComponent& pa = *a->GetTrackPositionComponent();
+    const track::TrackPositionComponent& pb = *b->GetTrackPositionComponent();
+    const bool forward = pa.GetDirection() == track::TrackCarDirection::Forward;
+    const auto& pathA = pa.GetPath();
+    const auto& pathB = pb.GetPath();
+    if (!pathA || !pathB)
+        return kCannotTell;
+    const float da = pa.GetLocalPathDistance();
+    if (pathA == pathB)
+        return ((da < pb.GetLocalPathDistance()) != forward) ? kDrivingAway : kChasing;
+    const bool aMain = !pathA->GetStartParent();
+    const bool bMain = !pathB->GetStartParent();
+    if (!aMain && !bMain)
+        return kCannotTell;
+    // One car on the main path, the other on a side path that leaves it at one main-path
+    // distance and rejoins it at another: compare with the nearer end of the side path.
+    const track::PathComponent& side = aMain ? *pathB : *pathA;
+    const track::PathComponent& main = aMain ? *pathA : *pathB;
+    const float onMain = aMain ? da : pb.GetLocalPathDistance();
+    const float start = side.GetStartMainPathDistance();
+    const float end = side.GetEndMainPathDistance();
+    // A side path across the lap's seam ends below its start: its interval wraps.
+    const bool inside = start <= end ? (onMain >= start && onMain <= end) : (onMain >= start || onMain <= end);
+    if (inside)
+        return kCannotTell;
+    const float length = main.GetEndDistance() - main.GetStartDistance();
+    const float nearer = LapDistance(onMain, start, length) < LapDistance(onMain, end, length) ? start : end;
+    // a on the main path compares itself with b's nearer end; a on a side path compares its
+    // nearer end with b, mirroring that.
+    const bool behind = aMain ? (da < nearer) : (nearer < onMain);
+    return (behind != forward) ? kDrivingAway : kChasing;
+}
+
+} // namespace event
+} // namespace velmor
