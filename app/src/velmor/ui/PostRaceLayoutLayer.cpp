@@ -61,8 +61,14 @@ std::optional<PostRaceLayoutLayer::RaceFacts> ReadRaceLayer()
         facts.hasResult = true;
         facts.resultType = result->m_ResultType;
         if (const auto* rated = dynamic_cast<const event::RatedEventResult*>(result.get()))
+        {
+            facts.ratedResult = true;
             facts.rating = int32_t(rated->m_Rating);
+        }
     }
+    facts.bountyEarned = race->GetBountyEarned();
+    facts.showCredits = race->GetShowCredits();
+    facts.careerComplete = race->IsCareerComplete();
     facts.multiplayerWinBounty = race->GetMultiplayerWinBounty();
     facts.quickRaceBounty = race->GetQuickRaceBounty();
     facts.ratingBounty = race->GetRatingReward();

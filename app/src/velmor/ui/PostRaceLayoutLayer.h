@@ -47,6 +47,10 @@ public:
         bool hasResult = false;
         int32_t resultType = 1; // 0 won, 1 lost
         int32_t rating = 3;
+        bool ratedResult = false;
+        int32_t bountyEarned = 0; // the race's whole award
+        bool showCredits = false;
+        bool careerComplete = false;
         int32_t multiplayerWinBounty = 0;
         int32_t quickRaceBounty = 0;
         int32_t ratingBounty = 0;

@@ -1,6 +1,8 @@
 #include "velmor/ui/results/ResultScreens.h"
 
+#include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/PostRaceLayoutLayer.h"
+#include "velmor/ui/results/CareerStatsLayoutLayer.h"
 
 namespace velmor {
 namespace ui {
@@ -8,6 +10,12 @@ namespace ui {
 void RegisterResultScreens()
 {
     PostRaceLayoutLayer::RegisterScreens();
+    LayoutLayerFactory& factory = *LayoutLayerFactory::GetInstance();
+    auto stats = [](int32_t screenId) { return std::make_shared<CareerStatsLayoutLayer>(screenId); };
+    for (int32_t id : {CareerStatsLayoutLayer::kCopStatsScreen, CareerStatsLayoutLayer::kCopAchievementsScreen,
+                       CareerStatsLayoutLayer::kRacerStatsScreen, CareerStatsLayoutLayer::kRacerAchievementsScreen,
+                       CareerStatsLayoutLayer::kResultsScreen, CareerStatsLayoutLayer::kResultsAchievementsScreen})
+        factory.SetScreenMaker(id, stats);
 }
 
 } // namespace ui
