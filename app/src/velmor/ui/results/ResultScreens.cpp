@@ -3,6 +3,7 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/results/CreditsLayoutLayer.h"
 
 namespace velmor {
 namespace ui {
@@ -16,6 +17,9 @@ void RegisterResultScreens()
                        CareerStatsLayoutLayer::kRacerStatsScreen, CareerStatsLayoutLayer::kRacerAchievementsScreen,
                        CareerStatsLayoutLayer::kResultsScreen, CareerStatsLayoutLayer::kResultsAchievementsScreen})
         factory.SetScreenMaker(id, stats);
+    auto credits = [](int32_t screenId) { return std::make_shared<CreditsLayoutLayer>(screenId); };
+    factory.SetScreenMaker(CreditsLayoutLayer::kCreditsScreen, credits);
+    factory.SetScreenMaker(CreditsLayoutLayer::kCareerCompleteScreen, credits);
 }
 
 } // namespace ui
