@@ -4,6 +4,7 @@
 #include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/results/CreditsLayoutLayer.h"
+#include "velmor/ui/results/ShowroomLayoutLayer.h"
 
 namespace velmor {
 namespace ui {
@@ -20,6 +21,8 @@ void RegisterResultScreens()
     auto credits = [](int32_t screenId) { return std::make_shared<CreditsLayoutLayer>(screenId); };
     factory.SetScreenMaker(CreditsLayoutLayer::kCreditsScreen, credits);
     factory.SetScreenMaker(CreditsLayoutLayer::kCareerCompleteScreen, credits);
+    factory.SetScreenMaker(ShowroomLayoutLayer::kScreenId,
+                           [](int32_t screenId) { return std::make_shared<ShowroomLayoutLayer>(screenId); });
 }
 
 } // namespace ui
