@@ -10,10 +10,13 @@
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/layers/FadeLayer.h"
+#include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/showroom/ShowroomLayer.h"
 #include "velmor/track/TrackLoader.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/menus/FrontEnd.h"
+#include "zo/LayerStack.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
@@ -56,6 +59,14 @@ ShowroomLoaderTask::ShowroomLoaderTask(int entry, zo::m3g::ObjectCache& cache)
 }
 
 ShowroomLoaderTask::~ShowroomLoaderTask() = default;
+
+void ShowroomLoaderTask::LoadBehindFade(zo::LayerStack& stack, zo::m3g::ObjectCache& cache)
+{
+    auto loading = std::make_shared<layers::LoadingScreenLayer>(std::make_shared<ShowroomLoaderTask>(0, cache), true);
+    auto fade = std::make_shared<layers::FadeLayer>();
+    stack.Push(fade);
+    fade->StartFade(loading, true);
+}
 
 void ShowroomLoaderTask::SetShowSelectedCar(bool show)
 {

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace zo {
+class LayerStack;
 namespace componentsold {
 class Actor;
 class Scene;
@@ -68,6 +69,10 @@ public:
     // The car the showroom shows: the career's selected car when asked for (the developer
     // menu's showroom), else the last unlocked car in list order; empty when none is unlocked.
     static CarHandle ChooseCar(int32_t career, bool selectedCar);
+    // The way in: a fade pushed on the stack that swaps every layer for a front-end loading
+    // screen running a new task. What the application installs as the screens' showroom
+    // loader. Main thread.
+    static void LoadBehindFade(zo::LayerStack& stack, zo::m3g::ObjectCache& cache);
     // Set by the developer menu's showroom: show the selected car once.
     static void SetShowSelectedCar(bool show);
 

@@ -9,6 +9,7 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/layers/FadeLayer.h"
 #include "velmor/showroom/ShowroomLayer.h"
 #include "velmor/showroom/ShowroomLoaderTask.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
@@ -124,6 +125,13 @@ TEST_F(ShowroomTest, WithNoUnlockedCarTheShowroomGoesOnToTheMenus)
     stack.Push(task->GetGameLayer());
     EXPECT_EQ(menuEntries, std::vector<int32_t>{3});
     EXPECT_EQ(TopAs<ui::ShowroomLayoutLayer>(), nullptr);
+}
+
+TEST_F(ShowroomTest, TheWayInIsAFadeToALoadingScreen)
+{
+    ShowroomLoaderTask::LoadBehindFade(stack, cache);
+    ASSERT_EQ(stack.GetLayers().size(), 1u);
+    EXPECT_NE(dynamic_cast<layers::FadeLayer*>(stack.GetLayers().back().get()), nullptr);
 }
 
 } // namespace
