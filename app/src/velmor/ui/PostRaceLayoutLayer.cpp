@@ -4,7 +4,9 @@
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/EventStringDescription.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
@@ -13,6 +15,7 @@
 #include "velmor/ui/StandInLayoutLayer.h"
 #include "velmor/ui/TapToContinue.h"
 #include "zo/Event.h"
+#include "zo/Format.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
 #include "zo/layout/Layout.h"
@@ -67,6 +70,7 @@ std::optional<PostRaceLayoutLayer::RaceFacts> ReadRaceLayer()
         }
     }
     facts.bountyEarned = race->GetBountyEarned();
+    facts.playingTime = race->GetRacePlayingTime();
     facts.showCredits = race->GetShowCredits();
     facts.careerComplete = race->IsCareerComplete();
     facts.multiplayerWinBounty = race->GetMultiplayerWinBounty();
@@ -214,10 +218,60 @@ void PostRaceLayoutLayer::InitialiseResultScreen()
 
 void PostRaceLayoutLayer::InitialiseMultiplayerResultScreen()
 {
-    // The players' panels need the two-device session's records, which this build has no
-    // facade for yet: the page keeps its layout texts and only the title is set.
-    if (const auto layout = GetCurrentLayout())
-        layout->SetMutableText(u"TEXT_TITLE", Text(u"UI_RESULTS"));
+    UpdateTitle(u"UI_RESULTS");
+    const auto layout = GetCurrentLayout();
+    multiplayer::VLMMultiplayer* facade = multiplayer::VLMMultiplayer::GetInstance();
+    multiplayer::VLMSessionData* session = facade ? facade->GetSessionData() : nullptr;
+    const auto race = ReadRaceFacts();
+    if (!layout || !session || !race)
+        return;
+    layout->SetMutableText(u"TEXT_TIME", zo::Format(zo::FormatOptions::Default, zo::String(u"{0} {1:0m}"),
+                                                    Text(u"UI_TIME"), race->playingTime));
+    for (const char16_t* name : {u"PLAYER1_RESULT", u"PLAYER2_RESULT"})
+        layout->SetMutableText(name, Text(u"UI_WON"));
+    for (const char16_t* name : {u"PLAYER1_RESULT_LOSE", u"PLAYER2_RESULT_LOSE"})
+        layout->SetMutableText(name, Text(u"UI_LOST"));
+    const LayoutLayerFactory& factory = *LayoutLayerFactory::GetInstance();
+    auto colour = [&](const multiplayer::Opponent& player) {
+        return player.isCop ? factory.GetCopUIEntityColour() : factory.GetRacerUIEntityColour();
+    };
+    auto rank = [](const multiplayer::Opponent& player) {
+        return player.isCop ? player.copRankName : player.racerRankName;
+    };
+    // A peer whose car did not arrive names no car.
+    auto model = [](const multiplayer::Opponent& player) {
+        return player.car ? Text(player.car->Model) : zo::String();
+    };
+    const multiplayer::Opponent& host = session->GetHostOpponentData();
+    const multiplayer::Opponent& client = session->GetClientOpponentData();
+    // The client's panel gets its own copy first: the host's colouring reaches into it.
+    const auto second = layout->GetSubLayout(u"UI_MULTIPLAYER_RESULTS_PLAYER2");
+    if (second && second->referencedLayout)
+        second->CloneReferencedLayout();
+    InitialiseOpponentPanel(layout, colour(host), u"RANK_PLAYER1", rank(host), u"PLAYER1_RESULT",
+                            u"PLAYER1_RESULT_LOSE", host.lastResult == 0, host.wins, host.losses);
+    layout->SetMutableText(u"CAR_PLAYER1", model(host));
+    if (second && second->referencedLayout)
+    {
+        InitialiseOpponentPanel(second->referencedLayout, colour(client), u"RANK_PLAYER2", rank(client),
+                                u"PLAYER2_RESULT", u"PLAYER2_RESULT_LOSE", client.lastResult == 0, client.wins,
+                                client.losses);
+    }
+    layout->SetMutableText(u"CAR_PLAYER2", model(client));
+}
+
+void PostRaceLayoutLayer::InitialiseOpponentPanel(const boost::shared_ptr<zo::layout::Layout>& layout,
+                                                  const zo::Color& colour, const zo::String& rankEntity,
+                                                  const zo::String& rankTextId, const zo::String& resultEntity,
+                                                  const zo::String& loseEntity, bool won, int32_t wins, int32_t losses)
+{
+    layout->SetColoredEntityColors(colour, 1);
+    layout->SetMutableText(rankEntity, Text(rankTextId));
+    layout->SetEntityVisible(resultEntity, won);
+    layout->SetEntityVisible(loseEntity, !won);
+    // Both panels name their counts alike.
+    layout->SetMutableText(u"PLAYER1_WINS", zo::Format(zo::FormatOptions::Default, zo::String(u"{0}"), wins));
+    layout->SetMutableText(u"PLAYER1_LOSSES", zo::Format(zo::FormatOptions::Default, zo::String(u"{0}"), losses));
 }
 
 void PostRaceLayoutLayer::InitStarRating(bool show, int32_t rating)

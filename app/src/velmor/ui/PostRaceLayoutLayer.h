@@ -49,6 +49,7 @@ public:
         int32_t rating = 3;
         bool ratedResult = false;
         int32_t bountyEarned = 0; // the race's whole award
+        float playingTime = 0.0f; // seconds
         bool showCredits = false;
         bool careerComplete = false;
         int32_t multiplayerWinBounty = 0;
@@ -87,6 +88,10 @@ public:
 
     void InitialiseResultScreen();
     void InitialiseMultiplayerResultScreen();
+    void InitialiseOpponentPanel(const boost::shared_ptr<zo::layout::Layout>& layout, const zo::Color& colour,
+                                 const zo::String& rankEntity, const zo::String& rankTextId,
+                                 const zo::String& resultEntity, const zo::String& loseEntity, bool won, int32_t wins,
+                                 int32_t losses);
     void InitBGColour();
     void InitStarRating(bool show, int32_t rating);
     void UpdateBountyString(const RaceFacts& race);

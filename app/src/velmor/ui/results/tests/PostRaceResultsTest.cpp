@@ -5,6 +5,8 @@
 #include "ResultsTestSupport.h"
 
 #include "velmor/debug/Tweaks.h"
+#include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/sound/Sound.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/MutableText.h"
@@ -187,6 +189,56 @@ TEST_F(PostRaceResultsTest, AnEarlierCountSoundsEndLeavesTheLaterOneHeld)
     EXPECT_EQ(screen->GetCountUpSound(), second);
     StepFor(300);
     EXPECT_EQ(screen->GetCountUpSound(), nullptr) << "its own end lets it go";
+}
+
+} // namespace
+} // namespace resultstest
+
+namespace resultstest {
+namespace {
+
+// A two-device session as the local multiplayer code would publish it.
+class ScriptedSession : public velmor::multiplayer::VLMMultiplayer, public velmor::multiplayer::VLMSessionData
+{
+public:
+    VLMSessionData* GetSessionData() override { return this; }
+    const velmor::multiplayer::Opponent& GetHostOpponentData() const override { return host; }
+    const velmor::multiplayer::Opponent& GetClientOpponentData() const override { return client; }
+    const velmor::multiplayer::Opponent& GetLocalOpponentData() const override { return localIsHost ? host : client; }
+
+    velmor::multiplayer::Opponent host, client;
+    bool localIsHost = true;
+};
+
+TEST_F(PostRaceResultsTest, TwoDeviceResultsShowBothPlayersAndGoOnToTheLocalSidesPage)
+{
+    ScriptedSession session;
+    session.host = {true, true, u"UI_RESULTS", u"", 3, 1, 0, {}};
+    session.host.car = data->GetGameDescription()->GetCarDescriptions(velmor::gamedata::kCareerCop).front();
+    session.client = {false, false, u"", u"UI_RESULTS", 1, 3, 1, {}}; // no car came from the peer
+    // This device is the host yet drives the racer.
+    Facts facts = CareerRace(0, 0, 0, 0);
+    facts.multiplayer = true;
+    facts.localCop = false;
+    facts.multiplayerWinBounty = 500;
+    velmor::multiplayer::VLMMultiplayer::SetInstance(&session);
+    ASSERT_NE(ShowResults(facts, PostRaceLayoutLayer::kMultiplayerResultsScreen), nullptr);
+    EXPECT_EQ(screen->GetContinueScreenId(), PostRaceLayoutLayer::kEscapedScreen) << "the local side, not the host flag";
+    const auto layout = screen->GetCurrentLayout();
+    EXPECT_FALSE(Amount(u"CAR_PLAYER1").empty());
+    EXPECT_EQ(Amount(u"CAR_PLAYER2"), "") << "a peer without a car names none";
+    EXPECT_TRUE(layout->GetEntity(u"PLAYER1_RESULT")->visible);
+    EXPECT_FALSE(layout->GetEntity(u"PLAYER1_RESULT_LOSE")->visible);
+    const auto second = layout->GetSubLayout(u"UI_MULTIPLAYER_RESULTS_PLAYER2")->referencedLayout;
+    EXPECT_FALSE(second->GetEntity(u"PLAYER2_RESULT")->visible);
+    EXPECT_TRUE(second->GetEntity(u"PLAYER2_RESULT_LOSE")->visible);
+    EXPECT_EQ(zo::StringToStdString(second->GetEntity<zo::layout::MutableText>(u"PLAYER1_WINS")->GetText()), "1");
+
+    ASSERT_TRUE(Settle(PostRaceLayoutLayer::kMultiplayerResultsScreen));
+    Release();
+    EXPECT_FALSE(screen->IsFinished());
+    ASSERT_TRUE(Settle(PostRaceLayoutLayer::kEscapedScreen));
+    velmor::multiplayer::VLMMultiplayer::SetInstance(nullptr);
 }
 
 } // namespace
