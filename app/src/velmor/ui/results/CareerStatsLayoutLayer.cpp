@@ -19,6 +19,7 @@
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/LocaleUtilities.h"
+#include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
@@ -730,14 +731,7 @@ void CareerStatsLayoutLayer::OnPointerRelease(const zo::PointerReleaseEvent*)
     AnimateButtonOKOn();
     if (m_bountySound)
         m_bountySound->KeyoffUserProperty("time");
-    if (gamedata::ProgressionManager* progression = FrontEnd::Progression())
-    {
-        const auto race = PostRaceLayoutLayer::ReadRaceFacts();
-        if (race && race->multiplayer)
-            progression->CheckFirstRankUpPopup();
-        else
-            progression->CheckRankUnlockedPopups();
-    }
+    QueueRankTips();
     InitialiseCareerStats(false);
     AnimateRankUpReset();
 }
@@ -812,6 +806,19 @@ void CareerStatsLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
     }
 }
 
+void CareerStatsLayoutLayer::QueueRankTips()
+{
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    if (!progression)
+        return;
+    // A two-device race asks only for the first rank-up's tip.
+    const auto race = PostRaceLayoutLayer::ReadRaceFacts();
+    if (race && race->multiplayer)
+        progression->CheckFirstRankUpPopup();
+    else
+        progression->CheckRankUnlockedPopups();
+}
+
 void CareerStatsLayoutLayer::StartBountySound()
 {
     if (m_bountySound)
@@ -836,14 +843,7 @@ void CareerStatsLayoutLayer::UpdateRankAnim()
         AnimateButtonOKOn();
         if (m_bountySound)
             m_bountySound->KeyoffUserProperty("time");
-        if (gamedata::ProgressionManager* progression = FrontEnd::Progression())
-        {
-            const auto race = PostRaceLayoutLayer::ReadRaceFacts();
-            if (race && race->multiplayer)
-                progression->CheckFirstRankUpPopup();
-            else
-                progression->CheckRankUnlockedPopups();
-        }
+        QueueRankTips();
     };
     switch (m_rankAnimStage)
     {
@@ -1110,22 +1110,15 @@ void CareerStatsLayoutLayer::AnimateRankUpTransitionOut()
 
 void CareerStatsLayoutLayer::AnimateRankUpTransitionIn()
 {
-    const auto pages = Pages(mCurrentScreenId);
-    const auto container = GetCurrentContainer();
-    if (!pages)
-        return;
-    for (const char16_t* name : {u"INSIGNIA_RACER_CURRENT", u"INSIGNIA_RACER_NEXT"})
-    {
-        const auto entity = pages->GetEntity(name);
-        if (const auto animated = container && entity ? container->GetAnimatedEntity(entity) : nullptr)
-            animated->SetTargetScale(2.0f, 2.0f, 1.0f, 1.0f, InterpolationType::EaseInQuad);
-        AnimateEntity(entity, TransitionType::None, kTransitionFadeIn | kTransitionScale, 0.0f, 0.0f);
-    }
-    for (const char16_t* name : {u"NAME_CURRENT", u"NAME_NEXT"})
-        AnimateEntity(pages->GetEntity(name), TransitionType::None, kTransitionFadeIn, 0.0f, 0.0f);
+    AnimateBadgesBack(2.0f, kTransitionFadeIn | kTransitionScale, kTransitionFadeIn);
 }
 
 void CareerStatsLayoutLayer::AnimateRankUpReset()
+{
+    AnimateBadgesBack(1.0f, kTransitionScale, kTransitionNoFlags);
+}
+
+void CareerStatsLayoutLayer::AnimateBadgesBack(float fromScale, int32_t insigniaFlags, int32_t nameFlags)
 {
     const auto pages = Pages(mCurrentScreenId);
     const auto container = GetCurrentContainer();
@@ -1135,11 +1128,11 @@ void CareerStatsLayoutLayer::AnimateRankUpReset()
     {
         const auto entity = pages->GetEntity(name);
         if (const auto animated = container && entity ? container->GetAnimatedEntity(entity) : nullptr)
-            animated->SetTargetScale(1.0f, 1.0f, 1.0f, 1.0f, InterpolationType::EaseInQuad);
-        AnimateEntity(entity, TransitionType::None, kTransitionScale, 0.0f, 0.0f);
+            animated->SetTargetScale(fromScale, fromScale, 1.0f, 1.0f, InterpolationType::EaseInQuad);
+        AnimateEntity(entity, TransitionType::None, insigniaFlags, 0.0f, 0.0f);
     }
     for (const char16_t* name : {u"NAME_CURRENT", u"NAME_NEXT"})
-        AnimateEntity(pages->GetEntity(name), TransitionType::None, kTransitionNoFlags, 0.0f, 0.0f);
+        AnimateEntity(pages->GetEntity(name), TransitionType::None, nameFlags, 0.0f, 0.0f);
 }
 
 } // namespace ui

@@ -15,7 +15,6 @@
 #include "general/ui/KeyframeTrack.h"
 #include "velmor/ui/Interpolator.h"
 #include "velmor/ui/LayoutLayer.h"
-#include "velmor/ui/PostRaceLayoutLayer.h"
 #include "zo/String.h"
 
 #include <functional>
@@ -180,6 +179,9 @@ private:
     ExitFacts ReadExitFacts() const;
     void Leave(const ExitChoice& choice);
     void StartBountySound();
+    void QueueRankTips();
+    // The badges back in place: scaled from fromScale with their flags, the names with theirs.
+    void AnimateBadgesBack(float fromScale, int32_t insigniaFlags, int32_t nameFlags);
     // The ids of the pages the layer holds whose layout carries the page's entities.
     boost::shared_ptr<zo::layout::Layout> Pages(int32_t screenId) const;
 

@@ -7,11 +7,11 @@
 #include "MenuTestSupport.h"
 
 #include "AudioTestSupport.h"
+#include "SoundTestSupport.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/results/ResultScreens.h"
-#include "zo/Timer.h"
 #include "zo/debug/ActionList.h"
 
 #include <KorvMIO/StorageDirectory.h>
@@ -23,16 +23,7 @@ namespace resultstest {
 
 using namespace velmor::ui;
 
-class ManualTimer : public zo::Timer
-{
-public:
-    explicit ManualTimer(int64_t& now) : m_Now(now) { m_LastTime = now; }
-    int64_t GetTime() const override { return m_Now; }
-    float GetUnitsPerSecond() const override { return 1000.0f; }
-
-private:
-    int64_t& m_Now;
-};
+using soundtest::ManualTimer;
 
 class ResultsTest : public menutest::MenuTest
 {
