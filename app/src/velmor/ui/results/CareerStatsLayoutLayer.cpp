@@ -81,11 +81,6 @@ void SetAtOnce(Interpolator<float>& value, float to)
     value.mElapsed = value.mDuration = 0;
 }
 
-bool Reached(const Interpolator<float>& value)
-{
-    return value.IsFinished();
-}
-
 } // namespace
 
 // ---- ranks --------------------------------------------------------------------------------
@@ -848,7 +843,7 @@ void CareerStatsLayoutLayer::UpdateRankAnim()
     switch (m_rankAnimStage)
     {
     case 1:
-        if (entitiesMoving || !Reached(m_flashBarFill))
+        if (entitiesMoving || !m_flashBarFill.IsFinished())
             return;
         m_blinkTrack.Reset();
         m_blinkTrack.Play();
@@ -858,13 +853,13 @@ void CareerStatsLayoutLayer::UpdateRankAnim()
     case 2:
         if (!m_blinkTrack.IsFinished())
             return;
-        if (Reached(m_flashBarFill) && m_flashBarFill.GetValue() != m_barFill.GetValue() &&
+        if (m_flashBarFill.IsFinished() && m_flashBarFill.GetValue() != m_barFill.GetValue() &&
             m_flashBarFill.GetValue() != m_barFill.mTarget)
             m_barFill.SetTargetValue(m_flashBarFill.GetValue(), 500, InterpolationType::SmoothStep);
         m_rankAnimStage = 3;
         break;
     case 3:
-        if (!Reached(m_barFill))
+        if (!m_barFill.IsFinished())
             return;
         UpdateBountyString();
         if (m_rankUnlocks.empty() || m_shownRankUnlock >= int32_t(m_rankUnlocks.size()) - 1)
@@ -895,7 +890,7 @@ void CareerStatsLayoutLayer::UpdateRankAnim()
         break;
     case 5:
     {
-        if (entitiesMoving || !Reached(m_flashBarFill))
+        if (entitiesMoving || !m_flashBarFill.IsFinished())
             return;
         sound::Sound::PlayFireAndForget(kRankUpSound);
         const Rank* current = m_ranks.Find(m_currentRankId);

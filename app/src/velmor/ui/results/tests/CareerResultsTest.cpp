@@ -5,6 +5,7 @@
 
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/MutableText.h"
@@ -232,6 +233,24 @@ TEST_F(CareerResultsTest, WithTheDeveloperSwitchOffOKRestartsTheRace)
     screen->OnOKPressed();
     EXPECT_TRUE(menuEntries.empty());
     EXPECT_TRUE(screen->IsRestartChosen());
+}
+
+TEST_F(CareerResultsTest, ACareerRaceWithoutAMedalOrUnlockOffersARestart)
+{
+    ASSERT_NE(ShowResults({10000, 25000, 40000}, 12000, 12000, {}), nullptr);
+    race.rating = 3;
+    race.resultType = 1;
+    RunSequence();
+    ASSERT_FALSE(Progression().HasNewUnlocks(velmor::gamedata::ProgressionType(15)));
+    screen->OnOKPressed();
+    for (int i = 0; i < 200 && !dynamic_cast<DialogLayoutLayer*>(Top()); ++i)
+        Step();
+    auto* dialog = dynamic_cast<DialogLayoutLayer*>(Top());
+    ASSERT_NE(dialog, nullptr) << "the restart prompt";
+    EXPECT_TRUE(menuEntries.empty());
+    screen->OnRestartRaceChosen();
+    EXPECT_TRUE(screen->IsRestartChosen());
+    EXPECT_TRUE(menuEntries.empty()) << "a restart, not the menu";
 }
 
 } // namespace
