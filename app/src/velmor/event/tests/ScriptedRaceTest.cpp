@@ -44,7 +44,7 @@ protected:
         Progression().SetSelectedCareer(gamedata::kCareerRacer);
         RaceServices::Get() = {data->GetProgressionManager(), data->GetAchievementsObject(), data->GetSaveGameObject()};
         ui::LayoutLayerFactory::GetInstance()->SetLayoutDataLoaded(true);
-        ui::PostRaceLayoutLayer::RegisterStandInScreens();
+        ui::PostRaceLayoutLayer::RegisterScreens();
 
         scene = coast.Race(track::test::kDayVariant, u"coast_day");
         ASSERT_TRUE(scene->GetTrackComponent());

@@ -1,6 +1,7 @@
 #include "velmor/ui/menus/FrontEnd.h"
 
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/GameData.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
@@ -26,6 +27,7 @@ struct Attached
     zo::componentsold::component_ptr<gamedata::GameDescriptionComponent> description;
     std::shared_ptr<save::SaveGame> saveGame;
     std::shared_ptr<gamedata::Options> options;
+    std::shared_ptr<gamedata::Achievements> achievements;
     FrontEnd::LaunchUrlFunction launchUrl;
 };
 
@@ -44,6 +46,7 @@ void FrontEnd::Attach(const gamedata::GameData& data)
     state.description = data.GetGameDescription();
     state.saveGame = data.GetSaveGameObject();
     state.options = data.GetOptionsObject();
+    state.achievements = data.GetAchievementsObject();
 }
 
 void FrontEnd::Detach()
@@ -66,6 +69,11 @@ gamedata::GameDescriptionComponent* FrontEnd::Description()
 gamedata::Options* FrontEnd::Options()
 {
     return State().options.get();
+}
+
+gamedata::Achievements* FrontEnd::Achievements()
+{
+    return State().achievements.get();
 }
 
 bool FrontEnd::Save()

@@ -24,6 +24,7 @@ namespace save {
 class SaveGame;
 }
 namespace gamedata {
+class Achievements;
 class GameData;
 class GameDescriptionComponent;
 class Options;
@@ -45,6 +46,7 @@ public:
     static gamedata::ProgressionManager* Progression();
     static gamedata::GameDescriptionComponent* Description();
     static gamedata::Options* Options();
+    static gamedata::Achievements* Achievements();
 
     // The save game written whole to its standard path; false without one or on failure.
     static bool Save();
