@@ -12,6 +12,7 @@
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,9 @@
 using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
 
 // A box mesh of half extents (x, y, z) around (cx, cy, cz): 24 vertices with 16-bit positions,
-// unit-0 coordinates and byte normals, 12 triangles, the appearance "<name>_look".
+// unit-0 coordinates and byte normals, 12 triangles, the appearance "<name>_look". Positions
+// step by 1/1024 m while the box stays within 31 m of its origin; larger boxes (the menu's road)
+// take the smallest power-of-two step that keeps them inside 16 bits.
 inline MeshPtr BoxMesh(const std::string& name, float cx, float cy, float cz, float x, float y, float z, uint32_t argb)
 {
     std::vector<short> positions;
@@ -29,7 +32,12 @@ inline MeshPtr BoxMesh(const std::string& name, float cx, float cy, float cz, fl
     std::vector<signed char> normals;
     std::vector<int> triangles;
     const float half[3] = {x, y, z}, centre[3] = {cx, cy, cz};
-    constexpr float kScale = 1.0f / 1024.0f;
+    float reach = 0.0f;
+    for (int a = 0; a < 3; ++a)
+        reach = std::max(reach, std::fabs(centre[a]) + half[a]);
+    float kScale = 1.0f / 1024.0f;
+    while (reach / kScale > 32000.0f)
+        kScale *= 2.0f;
     for (int f = 0; f < 6; ++f) {
         const int axis = f / 2, sign = f % 2 ? -1 : 1;
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
