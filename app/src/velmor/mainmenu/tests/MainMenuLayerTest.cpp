@@ -3,6 +3,7 @@
 // running one ends; a car change slides the car out and in around its load and is answered
 // once; the road pieces wrap.
 
+#include "HeadlessFrame.h"
 #include "MainMenuTestSupport.h"
 
 #include "general/rendering/AnimPlayer3D.h"
@@ -173,77 +174,32 @@ TEST_F(MainMenuFixture, RoadPiecesScrollAndWrapAhead)
     EXPECT_NEAR(transform->GetLocalPosition().getZ(), 510.0f, 1e-3f);
 }
 
-// Drawn on a headless Mesa surface: the road below the horizon, and each car's dark windows
-// in its own half of the frame.
-class MainMenuPixels : public MainMenuFixture
+// Drawn on a headless Mesa surface: the road and its verge, and each car's dark windows in its
+// own half of the frame.
+TEST_F(MainMenuFixture, AFrameShowsTheRoadAndBothCars)
 {
-protected:
-    static constexpr int kSize = 128;
-
-    void SetUp() override
-    {
-        MainMenuFixture::SetUp();
-        ASSERT_TRUE(surface.create(plat::GLApi::ES1, kSize, kSize)) << surface.lastError();
-        gl = std::make_unique<rendertest::CountingGL>();
-        zo::gles::Init(1, gl.get());
-        renderer = new m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kSize, kSize);
-    }
-    void TearDown() override
-    {
-        MainMenuFixture::TearDown();
-        renderer.reset();
-        zo::gles::Init(1, nullptr);
-    }
-    void Draw()
-    {
-        boost::intrusive_ptr<m3g::Background> sky(new m3g::Background());
-        sky->SetColor(int(0xFF8090F0u));
-        renderer->Bind(nullptr);
-        renderer->Clear(sky.get());
-        layer->OnDraw(renderer);
-        renderer->Release();
-        pixels.clear();
-        ASSERT_TRUE(surface.readPixels(pixels));
-    }
-    // Pixels of a colour (within 12 per channel) in a column range.
-    int Count(int r, int g, int b, int fromX, int toX) const
-    {
-        int count = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = fromX; x < toX; ++x)
-            {
-                const uint8_t* p = pixels.data() + (size_t(y) * kSize + size_t(x)) * 4;
-                count += std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
-            }
-        return count;
-    }
-
-    plat::GLSurface surface;
-    std::unique_ptr<rendertest::CountingGL> gl;
-    boost::intrusive_ptr<m3g::OpenGLESRenderer> renderer;
-    std::vector<uint8_t> pixels;
-};
-
-TEST_F(MainMenuPixels, AFrameShowsTheRoadAndBothCars)
-{
-    Load(MainMenuLayer::MainMenu, renderer.get());
+    constexpr int kSize = 128;
+    velmortest::HeadlessFrame frame;
+    ASSERT_TRUE(frame.Start(kSize, kSize));
+    Load(MainMenuLayer::MainMenu, frame.renderer.get());
     layer->GetLoaded().scene->camera->GetCamera()->SetAspectRatio(1.0f);
     for (int i = 0; i < 5; ++i)
         Update(16);
-    Draw();
-    EXPECT_GT(Count(0x50, 0x54, 0x58, 0, kSize), kSize * 4) << "the road";
-    EXPECT_GT(Count(0x3C, 0x7A, 0x32, 0, kSize), kSize * 4) << "the verge";
-    // The cop car on the left of the frame and the racer on the right (the camera looks along
-    // +z from behind them, so the world's -x is on the right).
-    EXPECT_GT(Count(0x20, 0x30, 0x40, 0, kSize / 2), 4) << "a car's windows in the left half";
-    EXPECT_GT(Count(0x20, 0x30, 0x40, kSize / 2, kSize), 4) << "a car's windows in the right half";
+    constexpr uint32_t kSky = 0xFF8090F0u;
+    ASSERT_TRUE(frame.Draw(*layer, kSky));
+    EXPECT_GT(frame.Count(0x50, 0x54, 0x58), kSize * 8) << "the road";
+    EXPECT_GT(frame.Count(0x3C, 0x7A, 0x32), kSize * 4) << "the verge";
+    EXPECT_GT(frame.Count(0x80, 0x90, 0xF0), kSize * 4) << "the sky above the horizon";
+    // The camera looks along +z from behind the cars, so the world's -x (the cop) is on the
+    // right.
+    EXPECT_GT(frame.Count(0x20, 0x30, 0x40, 0, kSize / 2), 4) << "a car's windows in the left half";
+    EXPECT_GT(frame.Count(0x20, 0x30, 0x40, kSize / 2, kSize), 4) << "a car's windows in the right half";
 
     // The windows are the cars' own: gone with the cars.
     layer->GetLoaded().scene->RemoveRootActor(layer->GetLoaded().copCar);
     layer->GetLoaded().scene->RemoveRootActor(layer->GetLoaded().racerCar);
-    Draw();
-    EXPECT_EQ(Count(0x20, 0x30, 0x40, 0, kSize), 0) << "without the cars no windows";
+    ASSERT_TRUE(frame.Draw(*layer, kSky));
+    EXPECT_EQ(frame.Count(0x20, 0x30, 0x40), 0);
 }
 
 } // namespace

@@ -2,10 +2,9 @@
 // The main menu on the sample data: the game data started as at start-up with the tutorial
 // done and a cop and a racer car selected, every component type registered, the loader task
 // run on its own thread while this thread serves its render hand-offs, and the layer on a
-// stack. Optionally a headless GL surface to draw it into.
+// stack.
 
 #include "GameDataFixture.h"
-#include "RenderTestSupport.h"
 
 #include "general/components/GeneralComponentTypes.h"
 #include "velmor/car/CarComponentTypes.h"
@@ -23,8 +22,6 @@
 #include "zo/componentsold/EngineComponentTypes.h"
 #include "zo/m3g/Loader.h"
 #include "zo/m3g/ObjectCache.h"
-
-#include "microedition/m3g/Background.h"
 
 #include <chrono>
 #include <thread>

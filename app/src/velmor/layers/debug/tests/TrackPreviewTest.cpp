@@ -5,8 +5,8 @@
 // fade and the loading screen.
 
 #include "EditorTestSupport.h"
+#include "HeadlessFrame.h"
 #include "GameDataFixture.h"
-#include "RenderTestSupport.h"
 
 #include "general/components/GeneralComponentTypes.h"
 #include "velmor/cameras/CameraControllerManager.h"
@@ -146,6 +146,24 @@ TEST_F(TrackPreviewTest, InsertedThePreviewPutsItsInputOnTopAndDrivesOn)
         Update(33);
     // The car settles on its suspension: the scene runs without a race.
     EXPECT_NE(preview->GetScene()->GetPlayer()->GetCarPosition().getY(), before.getY());
+}
+
+TEST_F(TrackPreviewTest, AFrameShowsTheTrackThroughTheChaseCamera)
+{
+    constexpr int kSize = 96;
+    velmortest::HeadlessFrame frame;
+    ASSERT_TRUE(frame.Start(kSize, kSize));
+    auto task = std::make_shared<TrackPreviewLayerLoaderTask>(kCircuit);
+    task->Run();
+    ASSERT_EQ(task->GetProgress(), 1.0f);
+    const auto preview = task->GetPreviewLayer();
+    stack.Push(preview);
+    for (int i = 0; i < 10; ++i)
+        Update(33);
+    constexpr uint32_t kMagenta = 0xFFFF00FFu; // a colour nothing of the circuit has
+    ASSERT_TRUE(frame.Draw(*preview, kMagenta));
+    EXPECT_LT(frame.Count(0xFF, 0x00, 0xFF), kSize * kSize / 4) << "the world covers most of the frame";
+    stack.Clear();
 }
 
 TEST_F(TrackPreviewTest, TheMenuListsTracksAndLoadingOneFadesToTheLoadingScreenThenThePreview)
