@@ -56,6 +56,7 @@ TEST_F(MainMenuFixture, TheLoaderBuildsTheMenuWithBothCarsOnTheRoad)
     EXPECT_EQ(layer->GetEntryPoint(), MainMenuLayer::MainMenu);
     // The layer joins the screen factory only on the main thread, once it is on a stack.
     ui::LayoutLayerFactory& factory = *ui::LayoutLayerFactory::GetInstance();
+    EXPECT_EQ(listenersBeforePush, 0u) << "built on the worker: not yet with the factory";
     EXPECT_EQ(factory.GetEventListenerCount(), 1u);
     EXPECT_TRUE(factory.IsUICameraLooping()) << "the main menu's loop";
 

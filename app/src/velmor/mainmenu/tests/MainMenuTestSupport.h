@@ -80,6 +80,7 @@ protected:
         ASSERT_EQ(task->GetProgress(), 1.0f);
         layer = task->GetMainMenuLayer();
         ASSERT_TRUE(layer);
+        listenersBeforePush = ui::LayoutLayerFactory::GetInstance()->GetEventListenerCount();
         stack.Push(layer);
     }
 
@@ -104,6 +105,7 @@ protected:
 
     std::shared_ptr<MainMenuLoaderTask> task;
     std::shared_ptr<MainMenuLayer> layer;
+    size_t listenersBeforePush = 0;
     zo::LayerStack stack;
 };
 
