@@ -5,23 +5,16 @@
 // stack.
 
 #include "GameDataFixture.h"
+#include "SampleSceneTypes.h"
 
-#include "general/components/GeneralComponentTypes.h"
-#include "velmor/car/CarComponentTypes.h"
 #include "velmor/gamedata/GameData.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/mainmenu/MainMenuLayer.h"
 #include "velmor/mainmenu/MainMenuLoaderTask.h"
-#include "velmor/physics/PhysicsComponentTypes.h"
-#include "velmor/rendering/RenderingComponentTypes.h"
-#include "velmor/track/TrackComponentTypes.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "zo/LayerStack.h"
 #include "zo/Timer.h"
-#include "zo/componentsold/EngineComponentTypes.h"
-#include "zo/m3g/Loader.h"
-#include "zo/m3g/ObjectCache.h"
 
 #include <chrono>
 #include <thread>
@@ -37,18 +30,7 @@ protected:
     void SetUp() override
     {
         GameDataTest::SetUp();
-        static const bool once = [] {
-            zo::componentsold::RegisterEngineComponentTypes();
-            general::components::RegisterGeneralComponentTypes();
-            physics::RegisterPhysicsComponentTypes();
-            track::RegisterTrackComponentTypes();
-            car::RegisterCarComponentTypes();
-            rendering::RegisterRenderingComponentTypes();
-            static zo::m3g::ObjectCache cache;
-            zo::m3g::Loader::SetDefaultObjectCache(cache);
-            return true;
-        }();
-        (void)once;
+        velmortest::RegisterSampleSceneTypes();
         Start();
         ui::FrontEnd::Attach(*data);
         Progression().SetTutorialComplete(true);

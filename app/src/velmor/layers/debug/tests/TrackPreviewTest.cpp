@@ -7,10 +7,9 @@
 #include "EditorTestSupport.h"
 #include "HeadlessFrame.h"
 #include "GameDataFixture.h"
+#include "SampleSceneTypes.h"
 
-#include "general/components/GeneralComponentTypes.h"
 #include "velmor/cameras/CameraControllerManager.h"
-#include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -22,17 +21,11 @@
 #include "velmor/layers/debug/TrackPreviewLayer.h"
 #include "velmor/layers/debug/TrackPreviewLayerEditor.h"
 #include "velmor/layers/debug/TrackPreviewLayerLoaderTask.h"
-#include "velmor/physics/PhysicsComponentTypes.h"
-#include "velmor/rendering/RenderingComponentTypes.h"
-#include "velmor/track/TrackComponentTypes.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "zo/LayerStack.h"
 #include "zo/Timer.h"
-#include "zo/componentsold/EngineComponentTypes.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/debug/DebugMenuNavigator.h"
-#include "zo/m3g/Loader.h"
-#include "zo/m3g/ObjectCache.h"
 
 #include "microedition/m3g/Background.h"
 
@@ -50,18 +43,7 @@ protected:
     void SetUp() override
     {
         GameDataTest::SetUp();
-        static const bool once = [] {
-            zo::componentsold::RegisterEngineComponentTypes();
-            general::components::RegisterGeneralComponentTypes();
-            physics::RegisterPhysicsComponentTypes();
-            track::RegisterTrackComponentTypes();
-            car::RegisterCarComponentTypes();
-            rendering::RegisterRenderingComponentTypes();
-            static zo::m3g::ObjectCache cache;
-            zo::m3g::Loader::SetDefaultObjectCache(cache);
-            return true;
-        }();
-        (void)once;
+        velmortest::RegisterSampleSceneTypes();
         Start();
         ui::FrontEnd::Attach(*data);
         Progression().SetSelectedCar(u"racer_car_02");
