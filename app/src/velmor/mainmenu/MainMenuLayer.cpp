@@ -106,8 +106,8 @@ MainMenuLayer::MainMenuLayer(const MainMenuLoaderTask& task, int32_t entryPoint)
     AtRest(m_WobbleSpeed, kNormalWobble.speed);
     AtRest(m_WobbleLateral, kNormalWobble.lateral);
     AtRest(m_WobbleLongitudinal, kNormalWobble.longitudinal);
-    if (m_EntryPoint == MainMenu && m_Loaded.cutscene)
-        PlayCameraStep({CameraStep::Start, CameraClips::kMainMenuLoop});
+    if (m_EntryPoint == MainMenu)
+        StartLoop(CameraClips::kMainMenuLoop);
     // The game's state overrides the caller's choice: a pending quick race or multiplayer
     // session has no state on this side yet, only the tutorial does.
     gamedata::ProgressionManager* progression = ui::FrontEnd::Progression();
@@ -162,6 +162,13 @@ void MainMenuLayer::RetargetWobble(WobbleSet set)
     m_WobbleSpeed.SetTargetValue(w.speed, kWobbleRetargetMilliseconds, InterpolationType::Linear);
     m_WobbleLateral.SetTargetValue(w.lateral, kWobbleRetargetMilliseconds, InterpolationType::Linear);
     m_WobbleLongitudinal.SetTargetValue(w.longitudinal, kWobbleRetargetMilliseconds, InterpolationType::Linear);
+}
+
+void MainMenuLayer::StartLoop(const zo::String& clip)
+{
+    if (m_Loaded.cutscene)
+        m_Loaded.cutscene->StartLoopingCutscene(clip);
+    m_DrawCutsceneModel = true;
 }
 
 void MainMenuLayer::PlayCameraStep(const CameraStep& step)
@@ -223,14 +230,12 @@ bool MainMenuLayer::HandleActiveEvent(const zo::Event& event)
     case ui::kTransitionToMainMenuEventId:
         if (!As<ui::TransitionToMainMenuEvent>(event))
             return false;
-        m_Loaded.cutscene ? m_Loaded.cutscene->StartLoopingCutscene(CameraClips::kMainMenuLoop) : void();
-        m_DrawCutsceneModel = true;
+        StartLoop(CameraClips::kMainMenuLoop);
         return true;
     case ui::kTransitionToCareerEventId:
         if (!As<ui::TransitionToCareerEvent>(event))
             return false;
-        m_Loaded.cutscene ? m_Loaded.cutscene->StartLoopingCutscene(CameraClips::kCareerSelectLoop) : void();
-        m_DrawCutsceneModel = true;
+        StartLoop(CameraClips::kCareerSelectLoop);
         return true;
     case ui::kScreenTransitionEventId:
         if (const auto* transition = As<ui::ScreenTransitionEventType>(event))

@@ -94,10 +94,6 @@ public:
     const MainMenuCarSwap& GetCarSwap() const { return m_CarSwap; }
     int32_t GetEntryPoint() const { return m_EntryPoint; }
     const zo::String& GetPendingCameraClip() const { return m_PendingCameraClip; }
-    bool IsHalted() const { return m_Halted; }
-    bool IsSceneDrawingEnabled() const { return m_SceneDrawingEnabled; }
-    bool IsCutsceneModelDrawn() const { return m_DrawCutsceneModel; }
-    float GetWobbleLateral() const { return m_WobbleLateral.GetValue(); }
     bool IsCarLoadPending() const { return m_CopLoadPending || m_RacerLoadPending; }
 
     // Wobble sets: speed, across, along.
@@ -114,6 +110,7 @@ private:
     bool HandleActiveEvent(const zo::Event& event);
     void Register();
     void PlayCameraStep(const CameraStep& step);
+    void StartLoop(const zo::String& clip);
     void ShowFirstScreen();
     void OfferToContinue();
     void ScrollRoad(float seconds);
