@@ -7,6 +7,10 @@
 #include "MainMenuTestSupport.h"
 
 #include "general/rendering/AnimPlayer3D.h"
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/CameraControllerState.h"
+#include "velmor/cameras/FreelookCameraController.h"
+#include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/mainmenu/MainMenuCameraChoreography.h"
 #include "velmor/rendering/CutscenePlayer.h"
 #include "velmor/ui/UIEvents.h"
@@ -126,6 +130,27 @@ TEST_F(MainMenuFixture, ThreeQuickTapsStopTheClipOnce)
         Update(100);
     }
     EXPECT_TRUE(Camera(*layer).stateFlags & AnimPlayer3D::kPlaying) << "the skip works once";
+}
+
+TEST_F(MainMenuFixture, FreeLookTurnsRoundTheCarOfTheCarSelectOnTheStack)
+{
+    Load(MainMenuLayer::CopCarSelect);
+    ui::LayoutLayerFactory& factory = *ui::LayoutLayerFactory::GetInstance();
+    factory.ClearScreenStack();
+    factory.ChangedToScreen(MenuScreens::kCopCarSelect);
+    const auto& cameras = layer->GetLoaded().cameras;
+    factory.PostEvent(ui::TransitionToFreelookEvent());
+    ASSERT_TRUE(cameras->GetActiveState());
+    EXPECT_EQ(cameras->GetActiveState()->m_Controller, layer->GetLoaded().freelook);
+    for (int i = 0; i < 10; ++i)
+        Update(16);
+    const Vectormath::Aos::Vector3 cop = layer->GetLoaded().copCar->GetTransformComponent()->GetLocalPosition();
+    const Vectormath::Aos::Vector3 aim = layer->GetLoaded().freelook->GetLookAtPoint();
+    EXPECT_NEAR(aim.getX(), cop.getX(), 1.5f) << "the cop car, not the racer";
+
+    factory.PostEvent(ui::TransitionFromFreelookEvent());
+    EXPECT_EQ(cameras->GetActiveState()->m_Controller, layer->GetLoaded().cutscene->GetCamera());
+    factory.ClearScreenStack();
 }
 
 TEST_F(MainMenuFixture, ACarChangeSlidesOutLoadsSlidesInAndIsAnsweredOnce)
