@@ -6,6 +6,7 @@
 // the racer car's physics with chassis, bonnet, lights, brake lights, wheels, tyre smoke, nitro
 // flames and shadow.
 
+#include "ModelFiles.h"
 #include "ObjectDatabaseDescription.h"
 #include "zo/String.h"
 #include "zo/m3g/ModelWriter.h"
@@ -32,62 +33,6 @@ const char* kModel = "/published/models/cars/test_car.m3g";
 const char* kFlame = "/published/models/cars/fx_nitro_flame.m3g";
 const char* kFlameAnimation = "/published/models/cars/fx_nitro_flame.bin";
 using D = Description;
-using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
-
-// A box mesh of half extents (x, y, z) around (cx, cy, cz): 24 vertices with 16-bit positions,
-// unit-0 coordinates and byte normals, 12 triangles, the appearance "<name>_look".
-MeshPtr BoxMesh(const std::string& name, float cx, float cy, float cz, float x, float y, float z, uint32_t argb)
-{
-    std::vector<short> positions;
-    std::vector<short> uvs;
-    std::vector<signed char> normals;
-    std::vector<int> triangles;
-    const float half[3] = {x, y, z}, centre[3] = {cx, cy, cz};
-    constexpr float kScale = 1.0f / 1024.0f;
-    for (int f = 0; f < 6; ++f) {
-        const int axis = f / 2, sign = f % 2 ? -1 : 1;
-        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-        const int base = int(positions.size() / 3);
-        for (int corner = 0; corner < 4; ++corner) {
-            float p[3];
-            p[axis] = centre[axis] + float(sign) * half[axis];
-            p[u] = centre[u] + (corner & 1 ? half[u] : -half[u]);
-            p[v] = centre[v] + (corner & 2 ? half[v] : -half[v]);
-            for (float c : p)
-                positions.push_back(short(std::lround(c / kScale)));
-            uvs.push_back(short(corner & 1 ? 255 : 0));
-            uvs.push_back(short(corner & 2 ? 255 : 0));
-            for (int a = 0; a < 3; ++a)
-                normals.push_back(static_cast<signed char>(a == axis ? sign * 127 : 0));
-        }
-        if (sign > 0)
-            triangles.insert(triangles.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
-        else
-            triangles.insert(triangles.end(), {base, base + 3, base + 1, base, base + 2, base + 3});
-    }
-    const int count = int(positions.size() / 3);
-    auto* positionArray = new m3g::VertexArray(count, 3, m3g::VertexArray::SHORT);
-    positionArray->Set(0, count, midp::array<short>(positions.data(), int(positions.size())));
-    auto* uvArray = new m3g::VertexArray(count, 2, m3g::VertexArray::SHORT);
-    uvArray->Set(0, count, midp::array<short>(uvs.data(), int(uvs.size())));
-    auto* normalArray = new m3g::VertexArray(count, 3, m3g::VertexArray::BYTE);
-    normalArray->Set(0, count, normals.data());
-    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices(new m3g::VertexBuffer());
-    vertices->m_Name = u"vertices";
-    vertices->SetPositions(positionArray, kScale, static_cast<const float*>(nullptr));
-    vertices->SetTexCoords(0, uvArray, 1.0f / 255.0f, static_cast<const float*>(nullptr));
-    vertices->SetNormals(normalArray);
-    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(new m3g::IndexBuffer(
-        m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3), midp::array<int>(triangles.data(), int(triangles.size()))));
-    indices->m_Name = u"indices";
-    midp::ReferenceCountedPointer<m3g::Appearance> appearance(new m3g::Appearance());
-    appearance->m_Name = zo::StringFromCString((name + "_look").c_str());
-    appearance->SetCompositingMode(new m3g::CompositingMode());
-    appearance->SetColor(argb);
-    MeshPtr mesh(new m3g::Mesh(vertices.get(), indices.get(), appearance.get()));
-    mesh->m_Name = zo::StringFromCString(name.c_str());
-    return mesh;
-}
 
 // A 1x1 image of one colour. Immutable: the model file keeps the pixels of immutable images
 // only.
@@ -98,20 +43,6 @@ midp::ReferenceCountedPointer<m3g::Image2D> Pixel(uint8_t r, uint8_t g, uint8_t 
     image->Set(m3g::Image2D::RGBA, 1, 1, false);
     image->Commit(rgba, false);
     return image;
-}
-
-bool WriteModel(const std::filesystem::path& file, const std::vector<m3g::Object3D*>& roots)
-{
-    zo::m3g::ObjectList list;
-    for (m3g::Object3D* root : roots)
-        list.push_back(boost::intrusive_ptr<m3g::Object3D>(root));
-    std::vector<uint8_t> bytes;
-    if (!zo::m3g::ModelWriter().Write(list, bytes))
-        return false;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
 }
 
 // The meshes of the model file: name, centre, half extents, colour.

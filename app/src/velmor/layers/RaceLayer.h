@@ -149,7 +149,7 @@ private:
     // Held by the physics step's callback, which outlives the layer in the scene's world.
     std::shared_ptr<RaceLayer*> m_Self;
     // Goes before the scene that holds its world.
-    std::shared_ptr<debug::PhysicsWorldEditor> m_PhysicsEditor;
+    std::shared_ptr<velmor::debug::PhysicsWorldEditor> m_PhysicsEditor;
 };
 
 } // namespace layers

@@ -95,6 +95,8 @@ public:
     bool IsSnapActive() const { return m_SnapActive; }
     int32_t GetSnapTime() const { return m_SnapTime; }
     AnimPlayer3D& GetAnimPlayer() { return *m_AnimPlayer; }
+    // The animated model (the main menu draws it over its scene).
+    const NodePtr& GetSceneNode() const { return m_Scene; }
     size_t GetAnimatingCarCount() const { return m_Cars.size(); }
 
 private:
