@@ -380,7 +380,7 @@ protected:
         RaceServices::Get() = {data->GetProgressionManager(), data->GetAchievementsObject(), data->GetSaveGameObject(),
                                data->GetOptionsObject(), {}};
         ui::LayoutLayerFactory::GetInstance()->SetLayoutDataLoaded(true);
-        ui::PostRaceLayoutLayer::RegisterStandInScreens();
+        ui::PostRaceLayoutLayer::RegisterScreens();
 
         scene = coast.Race(track::test::kDayVariant, u"coast_day");
         ASSERT_TRUE(scene && scene->GetTrackComponent());
