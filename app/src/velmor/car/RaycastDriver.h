@@ -180,6 +180,8 @@ public:
 
     const zo::componentsold::component_ptr<RaycastCarComponent>& GetCar() const { return m_Car; }
     const zo::componentsold::component_ptr<HealthComponent>& GetHealth() const { return m_Health; }
+    // A health component added to the car after it joined the driver (the event modes add one).
+    void SetHealthComponent(const zo::componentsold::component_ptr<HealthComponent>& health) { m_Health = health; }
     bool IsRemoteControlled() const { return m_RemoteControlled; }
     bool IsWrecked() const { return m_Wrecked; }
     int32_t GetWreckSparksLeft() const { return m_WreckSparksLeft; }

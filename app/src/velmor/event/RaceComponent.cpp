@@ -518,6 +518,7 @@ void RaceComponent::CompleteRace()
             events->OnEvent(WinEvent());
     }
     m_RaceEnded = true;
+    m_RaceCompleteFlag = true;
     OnRaceEnded();
     if (m_Multiplayer)
         OnMultiplayerInRaceEnded();

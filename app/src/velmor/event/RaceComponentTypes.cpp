@@ -1,6 +1,11 @@
 #include "velmor/event/RaceComponentTypes.h"
 
+#include "velmor/event/CheckpointRaceComponent.h"
 #include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/SpeedTrapComponent.h"
+#include "velmor/event/TimeAttackComponent.h"
+#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
+#include "velmor/event/state/CarCinematicComponents.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/StartingGridComponent.h"
 #include "velmor/event/TimerComponent.h"
@@ -25,6 +30,11 @@ void RegisterRaceComponentTypes()
           &state::FixedUpdateTimedCallbackComponent::Type(), &StartingGridComponent::Type(),
           &OpponentsComponent::Type(), &objectives::EventObjectivesComponent::Type(),
           &objectives::ValueBasedObjectivesComponent::Type(), &TimerComponent::Type()})
+        ComponentType::RegisterComponentType(*type);
+    description::RegisterCheckpointDescriptionComponentTypes();
+    state::RegisterCarCinematicComponentTypes();
+    for (const ComponentType* type :
+         {&CheckpointRaceComponent::Type(), &TimeAttackComponent::Type(), &SpeedTrapComponent::Type()})
         ComponentType::RegisterComponentType(*type);
 }
 
