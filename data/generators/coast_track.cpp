@@ -301,6 +301,22 @@ int FixedPosition(D& d, const std::string& path, double distance, double offset)
                                                        D::Field("Offset", "Float", offset)});
 }
 
+// The checkpoint modes' route: four lines from the start line round the loop, the last one the
+// finish, as the list "checkpoint_route".
+void AddCheckpointRoute(D& d, std::vector<int>& roots)
+{
+    std::vector<int> refs;
+    const double distances[] = {250, 500, 750, 1000};
+    for (size_t i = 0; i < std::size(distances); ++i)
+    {
+        const std::string name = "route_" + std::to_string(i + 1);
+        roots.push_back(d.Actor(name, {FixedPosition(d, "/paths/main", distances[i], 0),
+                                       d.Component("CheckLineComponent", {D::Field("SpeedRequirement", "Float", 0.0)})}));
+        refs.push_back(d.Ref("/" + name));
+    }
+    roots.push_back(d.Actor("checkpoint_route", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs(refs))})}));
+}
+
 int Lane(D& d, double length, double offset, const std::string& next, const std::string& previous)
 {
     std::vector<int> nodes;
@@ -549,6 +565,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     std::vector<int> roots{track, paths, lightsActor, skydome, props, roadblockGroup};
     roots.insert(roots.end(), lineActors.begin(), lineActors.end());
     roots.push_back(d.Actor("check_lines", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs(lineRefs))})}));
+    AddCheckpointRoute(d, roots);
 
     const int data = d.Object({D::RefField("actors", d.Refs(roots))});
     d.SetRoot({D::RefField("asset", d.Struct("Asset", {D::RefField("data", data)}))});

@@ -3,6 +3,7 @@
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/car/CarCrashManager.h"
+#include "velmor/car/CarFeedback.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
@@ -204,7 +205,13 @@ void ExplodeCarCinematicComponent::OnActivate()
     else
         RaceComponent::SetStateForRaycastDriver(target.get(), kExplodeMod);
     if (target)
+    {
         m_CrashManager->Initialize(target, 0);
+        if (const auto& feedback = target->GetFeedback())
+            feedback->InstanceEffect(kExplosionEffect, true,
+                                     Vectormath::Aos::Matrix4(target->GetCarRotation(), target->GetCarPosition()),
+                                     Vectormath::Aos::Quat::identity());
+    }
 
     const auto scene = Scene();
     if (target && scene && scene->GetCameraControllerManager())

@@ -51,6 +51,8 @@ public:
     static constexpr float kCameraLead = 50.0f;
     static constexpr float kCameraGlide = 10.0f;
     static constexpr float kCameraLateral = -4.0f;
+    // The burst of fire at the car as the cinematic starts.
+    static constexpr const char16_t* kExplosionEffect = u"/published/particles/explosion.bin";
 
     ExplodeCarCinematicComponent();
     ~ExplodeCarCinematicComponent() override;
