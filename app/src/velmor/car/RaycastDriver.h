@@ -180,7 +180,7 @@ public:
 
     const zo::componentsold::component_ptr<RaycastCarComponent>& GetCar() const { return m_Car; }
     const zo::componentsold::component_ptr<HealthComponent>& GetHealth() const { return m_Health; }
-    // A health component added to the car after it joined the driver (the event modes add one).
+    // The health the car loses when it lies upset; the event mode may leave a car without one.
     void SetHealthComponent(const zo::componentsold::component_ptr<HealthComponent>& health) { m_Health = health; }
     bool IsRemoteControlled() const { return m_RemoteControlled; }
     bool IsWrecked() const { return m_Wrecked; }

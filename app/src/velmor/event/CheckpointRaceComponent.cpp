@@ -12,7 +12,9 @@
 #include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
-#include "velmor/powerups/PowerUpLoading.h"
+#include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/event/RaceServices.h"
+#include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/PathComponent.h"
@@ -25,7 +27,6 @@
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/log/LogBuffer.h"
-#include "zo/m3g/ObjectCache.h"
 #include "zo/serialization/Handles.h"
 
 #include <algorithm>
@@ -90,10 +91,6 @@ void Log(const zo::String& text)
 
 } // namespace
 
-CheckpointRaceComponent::CheckpointRaceComponent() : m_GateCache(std::make_unique<zo::m3g::ObjectCache>()) {}
-
-CheckpointRaceComponent::~CheckpointRaceComponent() = default;
-
 const ComponentType& CheckpointRaceComponent::Type()
 {
     static const ComponentType type(u"CheckpointRaceComponent", &RaceComponent::Type(), &CheckpointRaceComponent::Create,
@@ -152,6 +149,12 @@ void CheckpointRaceComponent::Refuse(const zo::String& reason)
         m_Refusal = reason;
 }
 
+void CheckpointRaceComponent::ReportRefusal(EventLoaderTask& task) const
+{
+    if (IsRefused())
+        task.Fail(m_Refusal);
+}
+
 std::shared_ptr<car::RaycastDriver> CheckpointRaceComponent::GetLocalRaycastDriver() const
 {
     return std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
@@ -208,15 +211,31 @@ void CheckpointRaceComponent::InitializeMultiplayer(EventLoaderTask& task)
 
 void CheckpointRaceComponent::LoadDrivers(EventLoaderTask& task)
 {
-    // The loader builds the player's car from the selected career's car; the mode drives it.
-    const std::shared_ptr<car::RaycastDriver> player = task.GetLocalDriver();
+    std::shared_ptr<car::RaycastDriver> player = task.GetLocalDriver();
+    if (player)
+    {
+        // The player's car was built before the rules ran (a race set up in code): it joins as
+        // it stands.
+        SetLocalDriver(player);
+        AddDriver(player);
+    }
+    else
+    {
+        const auto& progression = RaceServices::Get().progression;
+        const gamedata::CareerType career = progression ? progression->GetSelectedCareer() : gamedata::kCareerRacer;
+        const Handle<car::CarDescriptionComponent> car = GetPlayerCarDescription();
+        if (career == gamedata::kCareerCop)
+            player = LoadRaycastDriver(task, u"Cop", car, CreatePlayerController(task), true, true, zo::Color(0xFFFFFFFFu));
+        else
+            player = LoadRaycastDriver(task, u"Racer", car, CreatePlayerController(task), true, false,
+                                       progression && car ? progression->GetCarColor(car->CarIdentifier)
+                                                          : zo::Color(0xFFFFFFFFu));
+    }
     if (!player)
     {
         Refuse(u"the event has no player car");
         return;
     }
-    SetLocalDriver(player);
-    AddDriver(player);
     player->m_FlipHandling = kPlayerFlipHandling;
 }
 
@@ -224,11 +243,7 @@ void CheckpointRaceComponent::OnDriverAdded(const std::shared_ptr<car::Driver>& 
 {
     if (!driver || driver != GetLocalDriver())
         return;
-    powerups::PowerUpLoadOptions options;
-    options.nitroOnly = true;
-    options.multiplayer = IsMultiplayer();
-    options.description = GetRaceDescription().get();
-    powerups::LoadPowerUps(std::dynamic_pointer_cast<car::RaycastDriver>(driver), options);
+    LoadPowerUps(std::dynamic_pointer_cast<car::RaycastDriver>(driver), true);
 }
 
 RaceComponent::Handle<track::CheckLineComponent> CheckpointRaceComponent::FindCheckLine(const layers::VLMScene& scene,
@@ -281,55 +296,22 @@ bool CheckpointRaceComponent::SetCheckLineList(const std::shared_ptr<layers::VLM
     else
         m_RouteLength = start >= last ? start - last : start + (length - last);
     m_CurrentDistance = start;
-    CreateCheckpointMeshes(*scene);
+    CreateCheckpointMeshes(scene);
     return true;
 }
 
-void CheckpointRaceComponent::CreateCheckpointMeshes(const layers::VLMScene& scene)
+void CheckpointRaceComponent::CreateCheckpointMeshes(const std::shared_ptr<layers::VLMScene>& scene)
 {
     const auto& lines = m_CheckLineList->GetCheckLines();
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const zo::String prefab = i + 1 == lines.size() ? kFinishLinePrefab : kCheckpointPrefab;
-        m_CheckpointMeshes[lines[i].get()] = CreateCrossableLine(scene, prefab, lines[i]);
+        boost::shared_ptr<Actor> gate = CreateCrossableLine(scene, prefab, lines[i]->GetFixedPosition());
+        // A route without gates still runs: the lines are tested all the same.
+        if (!gate)
+            Log(u"the gate \"" + prefab + u"\" cannot be placed; the line has no gate");
+        m_CheckpointMeshes[lines[i].get()] = gate;
     }
-}
-
-boost::shared_ptr<Actor> CheckpointRaceComponent::CreateCrossableLine(const layers::VLMScene& scene,
-                                                                      const zo::String& prefab,
-                                                                      const Handle<track::CheckLineComponent>& line)
-{
-    // The prefab is named after its file.
-    const size_t slash = prefab.rfind(u'/');
-    const zo::String file = prefab.substr(slash == zo::String::npos ? 0 : slash + 1);
-    const zo::String name = file.substr(0, file.find(u'.'));
-    boost::shared_ptr<Actor> gate = zo::componentsold::SceneDeserializer::DeserializePrefab(prefab, name, *m_GateCache, {});
-    if (!gate)
-    {
-        Log(u"the gate \"" + prefab + u"\" cannot be loaded; the line has no gate");
-        return {};
-    }
-    const track::TrackSplinePointInfo at = line->GetFixedPosition()->GetSplinePointInfo();
-    if (gate->GetTransformComponent())
-    {
-        gate->GetTransformComponent()->SetLocalPosition(at.splinePosition);
-        gate->GetTransformComponent()->SetLocalRotation(
-            Quat::rotationY(std::atan2(-at.tangent.getX(), -at.tangent.getZ())));
-    }
-    // The flares stand on the road's edges, across the track in the gate's own frame.
-    const std::pair<const char16_t*, float> flares[] = {{u"flare1", at.minimumRoadWidth}, {u"flare2", at.maximumRoadWidth}};
-    for (const auto& [flareName, offset] : flares)
-    {
-        const boost::shared_ptr<Actor> flare = gate->FindChild(flareName);
-        if (flare && flare->GetTransformComponent())
-            flare->GetTransformComponent()->SetLocalPosition(Vector3(offset, 0.0f, 0.0f));
-    }
-    if (auto* mutableScene = const_cast<layers::VLMScene*>(&scene))
-    {
-        mutableScene->AddRootActor(gate);
-        mutableScene->ExtractM3GAnimators(gate);
-    }
-    return gate;
 }
 
 void CheckpointRaceComponent::InitializeCinematic(const Handle<state::CinematicStateComponent>& cinematic)
@@ -515,17 +497,8 @@ void CheckpointRaceComponent::RespawnAtStartLine()
     const auto local = GetLocalRaycastDriver();
     if (!local || !m_StartLine || !m_StartLine->GetFixedPosition())
         return;
-    const track::TrackSplinePointInfo point = m_StartLine->GetFixedPosition()->GetSplinePointInfo();
-    local->SetCarPosition(point.position);
-    local->SetCarToFaceDown(IsPathBackwards() ? -point.tangent : point.tangent);
-    local->SetCarVelocity(Vector3(0.0f));
-    local->SetCarAngularVelocity(Vector3(0.0f));
-    if (const auto scene = GetVLMScene(); scene && scene->GetCameraControllerManager())
-        scene->GetCameraControllerManager()->SnapToInGameCamera();
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
-        layer->PlayWhiteFlash(1.0f);
-    const float distance = MainPathDistance(*m_StartLine->GetFixedPosition());
-    m_PreviousDistance = m_CurrentDistance = distance;
+    RespawnDriver(local, m_StartLine->GetFixedPosition()->GetSplinePointInfo());
+    m_PreviousDistance = m_CurrentDistance = MainPathDistance(*m_StartLine->GetFixedPosition());
 }
 
 // ---- Life cycle -----------------------------------------------------------------------------

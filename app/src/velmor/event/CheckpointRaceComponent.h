@@ -21,12 +21,6 @@
 
 #include <map>
 
-namespace zo {
-namespace m3g {
-class ObjectCache;
-}
-} // namespace zo
-
 namespace velmor {
 namespace track {
 class CheckLineComponent;
@@ -42,8 +36,8 @@ public:
     // The player's car after a wreck is righted and takes no flip damage.
     static constexpr uint32_t kPlayerFlipHandling = 6u;
 
-    CheckpointRaceComponent();
-    ~CheckpointRaceComponent() override;
+    CheckpointRaceComponent() = default;
+    ~CheckpointRaceComponent() override = default;
 
     // "CheckpointRaceComponent", below the race component's type.
     static const zo::componentsold::ComponentType& Type();
@@ -121,6 +115,8 @@ protected:
     virtual void InRaceCallback(const zo::Timestep& step);
     // Logs the reason and keeps the first one.
     void Refuse(const zo::String& reason);
+    // A refused event fails the load with its reason (the loading screen shows it).
+    void ReportRefusal(EventLoaderTask& task) const;
     std::shared_ptr<car::RaycastDriver> GetLocalRaycastDriver() const;
 
     void OnDriverAdded(const std::shared_ptr<car::Driver>& driver) override;
@@ -139,12 +135,7 @@ protected:
 
 private:
     void LoadDrivers(EventLoaderTask& task);
-    void CreateCheckpointMeshes(const layers::VLMScene& scene);
-    // The gate prefab at the line's place, its flares on the road's edges; empty (logged) when
-    // the prefab cannot be loaded.
-    boost::shared_ptr<zo::componentsold::Actor> CreateCrossableLine(const layers::VLMScene& scene,
-                                                                    const zo::String& prefab,
-                                                                    const Handle<track::CheckLineComponent>& line);
+    void CreateCheckpointMeshes(const std::shared_ptr<layers::VLMScene>& scene);
     // The car back on the start line after reversing too far behind it, under a white flash.
     void RespawnAtStartLine();
     float RouteDistance(float distance) const;
@@ -167,7 +158,6 @@ private:
 
     // One gate per line of the route, by the line's identity.
     std::map<const track::CheckLineComponent*, boost::shared_ptr<zo::componentsold::Actor>> m_CheckpointMeshes;
-    std::unique_ptr<zo::m3g::ObjectCache> m_GateCache;
     zo::String m_Refusal;
 };
 

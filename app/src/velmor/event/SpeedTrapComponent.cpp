@@ -36,7 +36,6 @@
 #include "zo/componentsold/ComponentType.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/log/LogBuffer.h"
-#include "zo/m3g/ObjectCache.h"
 #include "zo/serialization/Handles.h"
 
 #include <cmath>
@@ -73,14 +72,6 @@ float CatchSeconds()
     return debug::Tweaks::GetInstance()->InterceptorRacerCatchTimerSeconds;
 }
 
-// The file name without folder and extensions: the name a prefab carries.
-zo::String PrefabName(const zo::String& path)
-{
-    const size_t slash = path.rfind(u'/');
-    const zo::String file = path.substr(slash == zo::String::npos ? 0 : slash + 1);
-    return file.substr(0, file.find(u'.'));
-}
-
 void PassToCar(const std::shared_ptr<car::Driver>& driver, const zo::Event& event)
 {
     if (!driver || !driver->GetVehicleActor())
@@ -101,11 +92,7 @@ int SpeedTrapInfo::CountCrossed() const
     return crossed;
 }
 
-SpeedTrapComponent::SpeedTrapComponent() : m_BustTimer(CatchSeconds()), m_CarCache(std::make_unique<zo::m3g::ObjectCache>())
-{
-}
-
-SpeedTrapComponent::~SpeedTrapComponent() = default;
+SpeedTrapComponent::SpeedTrapComponent() : m_BustTimer(CatchSeconds()) {}
 
 const ComponentType& SpeedTrapComponent::Type()
 {
@@ -185,6 +172,12 @@ void SpeedTrapComponent::LoadData(const Object& record, zo::componentsold::IScen
 }
 
 void SpeedTrapComponent::Initialize(EventLoaderTask& task)
+{
+    LoadEvent(task);
+    ReportRefusal(task);
+}
+
+void SpeedTrapComponent::LoadEvent(EventLoaderTask& task)
 {
     const auto& race = task.GetRaceDescription();
     if (race)
@@ -268,7 +261,7 @@ void SpeedTrapComponent::LoadCop(EventLoaderTask& task)
     component_ptr<car::CarDescriptionComponent> description;
     // Held while its description is read.
     const boost::shared_ptr<Actor> loaded =
-        zo::componentsold::SceneDeserializer::DeserializePrefab(path, u"root", *m_CarCache, {});
+        zo::componentsold::SceneDeserializer::DeserializePrefab(path, EventLoaderTask::kPrefabRoot, task.GetObjectCache(), {});
     if (loaded)
         description = component_ptr<car::CarDescriptionComponent>(loaded->GetComponent(car::CarDescriptionComponent::Type()));
     const std::shared_ptr<car::AICarController> controller = CreateCopAIController(task, opponent);
@@ -290,7 +283,7 @@ void SpeedTrapComponent::LoadCop(EventLoaderTask& task)
     }
     controller->SetTarget(GetLocalRaycastDriver());
     description->IsCopCar = true;
-    m_Cop = LoadCopDriver(task, description, controller);
+    m_Cop = LoadRaycastDriver(task, u"Cop", description, controller, false, true, zo::Color(0xFFFFFFFFu));
     if (!m_Cop)
         return;
     m_Cop->m_FlipHandling = car::RaycastDriver::kFlipDamage;
@@ -310,31 +303,6 @@ std::shared_ptr<car::AICarController> SpeedTrapComponent::CreateCopAIController(
                                                                        IsPathBackwards() ? 1 : 0);
     controller->SetOpponentDescription(opponent);
     return controller;
-}
-
-std::shared_ptr<car::RaycastDriver> SpeedTrapComponent::LoadCopDriver(
-    EventLoaderTask& task, const component_ptr<car::CarDescriptionComponent>& description,
-    const std::shared_ptr<car::AICarController>& controller)
-{
-    const auto scene = task.GetScene();
-    boost::shared_ptr<Actor> car = zo::componentsold::SceneDeserializer::DeserializePrefab(
-        description->PrefabFilename, PrefabName(description->PrefabFilename), *m_CarCache, {});
-    if (!car || !scene)
-    {
-        if (logWarn.enabled)
-            logWarn.stream << "speed trap: the cop car model \"" << zo::StringToStdString(description->PrefabFilename)
-                           << "\" cannot be loaded; the event runs without a cop\n";
-        return nullptr;
-    }
-    car->AddRequiredComponent<track::TrackPositionComponent>();
-    car->AddRequiredComponent<car::HealthComponent>();
-    auto cop = std::make_shared<car::RaycastDriver>(u"Cop", true);
-    cop->SetVehicleActor(car);
-    cop->m_DefaultController = controller;
-    cop->m_AIController = controller;
-    scene->AddDriver(cop);
-    AddDriver(cop);
-    return cop;
 }
 
 // ---- Queries --------------------------------------------------------------------------------

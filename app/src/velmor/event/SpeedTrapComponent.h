@@ -63,7 +63,6 @@ public:
     static constexpr const char16_t* kCarsFolder = u"/published/cars/";
 
     SpeedTrapComponent();
-    ~SpeedTrapComponent() override;
 
     static const zo::componentsold::ComponentType& Type();
     static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
@@ -131,12 +130,9 @@ protected:
     void LoadCop(EventLoaderTask& task);
     std::shared_ptr<car::AICarController> CreateCopAIController(EventLoaderTask& task,
                                                                 const OpponentsComponent::OpponentDescription& opponent);
-    // The car of the description with its health and track position, joined to the scene.
-    std::shared_ptr<car::RaycastDriver> LoadCopDriver(EventLoaderTask& task,
-                                                      const zo::componentsold::component_ptr<car::CarDescriptionComponent>& car,
-                                                      const std::shared_ptr<car::AICarController>& controller);
 
 private:
+    void LoadEvent(EventLoaderTask& task);
     std::shared_ptr<SpeedTrapInfo> RecordOf(const car::Driver* driver) const;
     void PostCheckpointMessage();
     void HideBustCountdown();
@@ -164,7 +160,6 @@ private:
     std::shared_ptr<car::Controller> m_CopController; // given back after the cinematics
     float m_BustTimer = 0.0f;                        // seconds
     zo::String m_BustText;                           // the countdown the HUD shows; empty when none
-    std::unique_ptr<zo::m3g::ObjectCache> m_CarCache;
 };
 
 } // namespace event

@@ -68,6 +68,12 @@ const ComponentType& TimeAttackComponent::GetType() const
 
 void TimeAttackComponent::Initialize(EventLoaderTask& task)
 {
+    LoadEvent(task);
+    ReportRefusal(task);
+}
+
+void TimeAttackComponent::LoadEvent(EventLoaderTask& task)
+{
     if (task.GetRaceDescription())
         SetRaceDescription(task.GetRaceDescription());
     CheckpointRaceComponent::Initialize(task);

@@ -80,6 +80,7 @@ protected:
     void InRaceCallback(const zo::Timestep& step) override;
 
 private:
+    void LoadEvent(EventLoaderTask& task);
     std::shared_ptr<TimeAttackInfo> RecordOf(const car::Driver* driver) const;
 
     korvstl::vector<std::shared_ptr<TimeAttackInfo>> m_Records;

@@ -64,7 +64,7 @@ TEST_F(CheckpointData, SpeedTrapEventRunsTheFourLineRoute)
     ASSERT_TRUE(description);
     EXPECT_EQ(description->GetStartLineName(), u"start_line");
     EXPECT_EQ(description->GoldSpeedScore, 260);
-    EXPECT_EQ(description->Opponent.PrefabName, u"cop_car_01.prefabs.sb");
+    EXPECT_EQ(description->Opponent.PrefabName, u"racer_car_01.prefabs.sb");
     EXPECT_FLOAT_EQ(description->Opponent.Health, 60.0f);
     EXPECT_TRUE(component_ptr<Component>(event->GetComponent(description::RaceDescriptionComponent::Type())) == race)
         << "the race description is found as itself, never as a checkpoint description";
