@@ -6,6 +6,7 @@
 #include "velmor/event/TimeAttackComponent.h"
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/state/CarCinematicComponents.h"
+#include "velmor/event/RoadModeComponentTypes.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/StartingGridComponent.h"
 #include "velmor/event/TimerComponent.h"
@@ -36,6 +37,7 @@ void RegisterRaceComponentTypes()
     for (const ComponentType* type :
          {&CheckpointRaceComponent::Type(), &TimeAttackComponent::Type(), &SpeedTrapComponent::Type()})
         ComponentType::RegisterComponentType(*type);
+    RegisterRoadModeComponentTypes();
 }
 
 } // namespace event

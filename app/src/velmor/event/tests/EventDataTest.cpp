@@ -1,6 +1,7 @@
 // The event's data pieces: the starting grid, the objectives, the event type by class and by
 // file name, and the place texts.
 
+#include "velmor/event/EliminatorComponent.h"
 #include "velmor/event/EventStringDescription.h"
 #include "velmor/event/StartingGridComponent.h"
 #include "velmor/event/objectives/EventObjectivesComponent.h"
@@ -95,32 +96,11 @@ TEST(EventStrings, TypeByFileNameAndPlaceTexts)
     EXPECT_TRUE(strings.secondValue.empty());
 }
 
-// The modes' classes, as their types will register them: an eliminator is a road race.
-struct RoadRace : RaceComponent
-{
-    static const ComponentType& Type()
-    {
-        static const ComponentType type(u"RoadRaceComponent", &RaceComponent::Type(), nullptr, nullptr, false);
-        return type;
-    }
-    const ComponentType& GetType() const override { return Type(); }
-};
-struct Eliminator : RoadRace
-{
-    static const ComponentType& Type()
-    {
-        static const ComponentType type(u"EliminatorComponent", &RoadRace::Type(), nullptr, nullptr, false);
-        return type;
-    }
-    const ComponentType& GetType() const override { return Type(); }
-};
-
 TEST(EventStrings, TypeByRaceClass)
 {
-    ComponentType::RegisterComponentType(RoadRace::Type());
-    ComponentType::RegisterComponentType(Eliminator::Type());
-    RoadRace road;
-    Eliminator eliminator;
+    RegisterTypes();
+    RoadRaceComponent road;
+    EliminatorComponent eliminator;
     RaceComponent plain;
     using Handle = EventStringDescription::RaceHandle;
     // Without a progression the selected career is the cop's: a road race is an APB.

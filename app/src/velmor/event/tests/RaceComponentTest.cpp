@@ -29,16 +29,6 @@ protected:
     }
 };
 
-class ProbeDriver : public car::Driver
-{
-public:
-    float GetSpeed() const override { return 0.0f; }
-    float GetScaledSpeed() const override { return 0.0f; }
-
-protected:
-    void OnUpdate(const zo::Timestep&) override {}
-};
-
 TEST(RaceComponent, FreshComponentAndResults)
 {
     RaceComponent race;

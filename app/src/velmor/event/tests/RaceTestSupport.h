@@ -53,6 +53,17 @@ protected:
     void OnSetTrackComponent() override {}
 };
 
+// A driver without a car: only its place in the race's lists counts.
+class ProbeDriver : public car::Driver
+{
+public:
+    float GetSpeed() const override { return 0.0f; }
+    float GetScaledSpeed() const override { return 0.0f; }
+
+protected:
+    void OnUpdate(const zo::Timestep&) override {}
+};
+
 inline void RegisterTypes()
 {
     static const bool once = [] {

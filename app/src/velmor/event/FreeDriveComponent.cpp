@@ -1,0 +1,108 @@
+#include "velmor/event/FreeDriveComponent.h"
+
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/EventLookup.h"
+#include "velmor/event/Log.h"
+#include "velmor/event/StartPositionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/track/CrossableLine.h"
+#include "velmor/track/TrackFixedPositionComponent.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/Scene.h"
+#include "zo/log/LogBuffer.h"
+
+namespace velmor {
+namespace event {
+
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+
+FreeDriveComponent::FreeDriveComponent() = default;
+FreeDriveComponent::~FreeDriveComponent() = default;
+
+const ComponentType& FreeDriveComponent::Type()
+{
+    static const ComponentType type(u"FreeDriveComponent", &RaceComponent::Type(), &FreeDriveComponent::Create,
+                                    &RaceComponent::Deserialize, false);
+    return type;
+}
+
+component_ptr<Component> FreeDriveComponent::Create()
+{
+    return component_ptr<Component>(new FreeDriveComponent());
+}
+
+const ComponentType& FreeDriveComponent::GetType() const
+{
+    return Type();
+}
+
+float FreeDriveComponent::SlotOffset(int slot)
+{
+    switch (slot)
+    {
+    case 1: return 2.0f;
+    case 2: return -2.0f;
+    default: return 0.0f;
+    }
+}
+
+bool FreeDriveComponent::InitialiseStartLine(EventLoaderTask& task)
+{
+    m_LoadError.clear();
+    SetRaceDescription(task.GetRaceDescription());
+    const auto name = FindEventDescription<description::StartLineNameComponent>(*this);
+    const auto position = LinePosition(name ? name->StartLineName : zo::String(), task.GetScene());
+    if (!position || !position->GetPath())
+    {
+        m_LoadError = u"the event's start line \"" + (name ? name->StartLineName : zo::String()) + u"\" is not on the track";
+        if (logWarn.enabled)
+            logWarn.stream << "free drive: " << zo::StringToStdString(m_LoadError) << "\n";
+        return false;
+    }
+    m_StartLine = std::make_shared<track::CrossableLine>(position, track::CrossableLine::Default);
+    return true;
+}
+
+void FreeDriveComponent::PlaceDrivers()
+{
+    const auto scene = GetVLMScene();
+    const auto track = scene ? scene->GetTrackComponent() : component_ptr<track::TrackComponent>();
+    for (const auto& driver : GetDrivers())
+    {
+        auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(driver);
+        if (!raycast)
+            continue;
+        const int slot = IsMultiplayer() && !raycast->IsPoliceCar() ? 2 : 1;
+        StartPositionComponent(raycast, track, m_StartLine->GetFixedPosition(), slot, 0.0f, SlotOffset(slot))
+            .SetDriverToStartPosition(false);
+    }
+}
+
+void FreeDriveComponent::Initialize(EventLoaderTask& task)
+{
+    if (!m_StartLine && !InitialiseStartLine(task))
+        return;
+    RaceComponent::Initialize(task);
+    PlaceDrivers();
+}
+
+void FreeDriveComponent::InitializeMultiplayer(EventLoaderTask& task)
+{
+    if (!InitialiseStartLine(task))
+        return;
+    RaceComponent::InitializeMultiplayer(task);
+}
+
+void FreeDriveComponent::Reset()
+{
+    m_Left = false;
+    RaceComponent::Reset();
+}
+
+} // namespace event
+} // namespace velmor

@@ -1,0 +1,965 @@
+#include "velmor/event/RoadRaceComponent.h"
+
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/ChaseCameraController.h"
+#include "velmor/car/CarCrashManager.h"
+#include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/Controller.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/EventLookup.h"
+#include "velmor/event/Log.h"
+#include "velmor/event/RaceEvents.h"
+#include "velmor/event/RaceServices.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/event/StartPositionComponent.h"
+#include "velmor/event/StartingGridComponent.h"
+#include "velmor/event/TimerComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/description/RoadModeDescriptionComponents.h"
+#include "velmor/event/state/AnimatedCutsceneComponent.h"
+#include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/layers/HUDLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/powerups/PowerUpLoading.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/track/CrossableLine.h"
+#include "velmor/track/PathComponent.h"
+#include "velmor/track/TrackComponent.h"
+#include "velmor/track/TrackFixedPositionComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "velmor/rendering/EffectsManager.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/Scene.h"
+#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/log/LogBuffer.h"
+#include "zo/m3g/Loader.h"
+#include "zo/serialization/Handles.h"
+
+#include <cmath>
+
+namespace velmor {
+namespace event {
+
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+
+namespace {
+
+constexpr float kRankingPeriod = 0.4f;
+constexpr float kOpponentWindow = 250.0f;
+constexpr float kKilometreWarning = 1000.0f;
+constexpr float kMileWarning = 1609.344f;
+constexpr float kFinishFlash = 0.7f;
+constexpr float kRespawnFlash = 1.0f;
+
+template <class T>
+component_ptr<T> Find(const boost::shared_ptr<Actor>& actor)
+{
+    return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
+}
+
+car::CarSoundComponent* CarSound(const std::shared_ptr<car::Driver>& driver)
+{
+    return driver ? Find<car::CarSoundComponent>(driver->GetVehicleActor()).get() : nullptr;
+}
+
+float Seconds(const zo::Timestep& step)
+{
+    return float(step.m_Milliseconds) / 1000.0f;
+}
+
+} // namespace
+
+RoadRaceComponent::RoadRaceComponent() = default;
+RoadRaceComponent::~RoadRaceComponent() = default;
+
+const ComponentType& RoadRaceComponent::Type()
+{
+    static const ComponentType type(u"RoadRaceComponent", &RaceComponent::Type(), &RoadRaceComponent::Create,
+                                    &RoadRaceComponent::Deserialize, false);
+    return type;
+}
+
+component_ptr<Component> RoadRaceComponent::Create()
+{
+    return component_ptr<Component>(new RoadRaceComponent());
+}
+
+const ComponentType& RoadRaceComponent::GetType() const
+{
+    return Type();
+}
+
+void RoadRaceComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
+                                    zo::componentsold::SceneDeserializer& deserializer)
+{
+    RaceComponent::Deserialize(component, record, deserializer);
+    if (auto* race = dynamic_cast<RoadRaceComponent*>(component.get()))
+        race->LoadData(deserializer, record);
+}
+
+// ---- Loading --------------------------------------------------------------------------------
+
+void RoadRaceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
+{
+    using state::CinematicStateComponent;
+    const auto cinematic = [&](const char16_t* key) {
+        return Handle<CinematicStateComponent>(GetRaceStateFromDatabase(
+            record.Get<zo::serialization::Object>(key), lookup, CinematicStateComponent::Type()));
+    };
+    Handle<CinematicStateComponent> intro = cinematic(u"IntroState");
+    if (!intro)
+        intro = CreatePlaceholderState<CinematicStateComponent>();
+    SetIntroState(intro);
+    SetupIntroToShowEventDescription();
+    SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
+
+    // A missing outro frames the racer.
+    const auto outro = [&](const char16_t* key) {
+        Handle<CinematicStateComponent> state = cinematic(key);
+        if (!state)
+        {
+            state = CreatePlaceholderState<CinematicStateComponent>();
+            state->SetTarget(state::kTargetRacer);
+        }
+        return state;
+    };
+    m_PlayerWinOutro = outro(u"PlayerWinOutroState");
+    m_PlayerLoseOutro = outro(u"PlayerLoseOutroState");
+    m_PlayerCrashOutro = cinematic(u"PlayerCrashOutroState");
+    if (!m_PlayerCrashOutro)
+        m_PlayerCrashOutro = CreatePlaceholderState<CinematicStateComponent>();
+    m_ResultState = CreatePlaceholderState<state::ResultStateComponent>();
+    m_TimeLimit = record.Get<float>(u"MaxRaceTimeMinutes", 0.0f) * 60.0f;
+}
+
+bool RoadRaceComponent::Refuse(const zo::String& message)
+{
+    m_LoadError = message;
+    if (logWarn.enabled)
+        logWarn.stream << "road race: " << zo::StringToStdString(message) << "\n";
+    return false;
+}
+
+void RoadRaceComponent::Initialize(EventLoaderTask& task)
+{
+    m_LoadError.clear();
+    const std::shared_ptr<layers::VLMScene> scene = task.GetScene();
+    const auto& race = task.GetRaceDescription();
+    // The set-up below reads them before the race component's own initialisation takes them.
+    SetVLMScene(scene);
+    SetRaceDescription(race);
+    if (!InitialiseStartFinishLine(scene))
+        return;
+
+    // Without a description of its own the race runs forward with full health.
+    const auto roadRace = FindEventDescription<description::RoadRaceDescriptionComponent>(*this);
+    const bool reverse = roadRace && roadRace->ReverseTrack;
+    m_PlayerHealth = roadRace ? roadRace->PlayerHealth : 100.0f;
+    SetPathBackwards(DecidePathBackwards(reverse, m_Looped, m_StartDistance, m_FinishDistance, m_LapLength));
+
+    // Health of the player's car: set when it joined, before its description was read.
+    for (auto& info : m_Racers)
+    {
+        auto* raycast = dynamic_cast<car::RaycastDriver*>(info.driver.get());
+        if (info.driver == GetLocalDriver() && raycast && raycast->GetHealth() && !raycast->IsPoliceCar())
+            raycast->GetHealth()->SetMaxHealth(m_PlayerHealth);
+    }
+
+    const auto grid = FindEventDescription<StartingGridComponent>(*this);
+    LoadStartPositions(grid ? *grid : StartingGridComponent());
+    CreateFinishLineMesh(scene);
+    if (scene && scene->GetEffectsManager())
+        scene->GetEffectsManager()->AllocateEffect(u"/published/particles/explosion.bin", 4);
+    for (const auto& cinematic : {GetIntroState(), m_PlayerWinOutro, m_PlayerLoseOutro, m_PlayerCrashOutro})
+        SetupCinematicLocators(cinematic);
+
+    // Bound to the overridable steps, so the eliminator's run.
+    if (GetIntroState())
+        GetIntroState()->SetOnCompleteCallback([this] { OnIntroComplete(); });
+    for (const auto& outro : {m_PlayerWinOutro, m_PlayerLoseOutro, m_PlayerCrashOutro})
+        if (outro)
+            outro->SetOnCompleteCallback([this] { OnOutroComplete(); });
+    if (m_InRaceState)
+        m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep& step) { InRaceCallback(step); });
+    if (m_ResultState)
+        m_ResultState->SetOnCompleteCallback([this] { OnResultStateComplete(); });
+
+    RaceComponent::Initialize(task);
+    UpdateRanking();
+}
+
+bool RoadRaceComponent::InitialiseStartFinishLine(const std::shared_ptr<layers::VLMScene>& scene)
+{
+    const auto startName = FindEventDescription<description::StartLineNameComponent>(*this);
+    const auto finishName = FindEventDescription<description::FinishLineNameComponent>(*this);
+    m_StartLinePosition = LinePosition(startName ? startName->StartLineName : zo::String(), scene);
+    m_FinishLinePosition = LinePosition(finishName ? finishName->FinishLineName : zo::String(), scene);
+    // Every rule measures from the two lines along the main path: without them, or without a
+    // path to measure on, no step of the race could be judged.
+    if (!m_StartLinePosition)
+        return Refuse(u"the event's start line \"" + (startName ? startName->StartLineName : zo::String()) +
+                      u"\" is not on the track");
+    if (!m_FinishLinePosition)
+        return Refuse(u"the event's finish line \"" + (finishName ? finishName->FinishLineName : zo::String()) +
+                      u"\" is not on the track");
+    const auto& finishPath = m_FinishLinePosition->GetPath();
+    const track::PathComponent* mainPath = finishPath ? finishPath->GetMainPath() : nullptr;
+    if (!m_StartLinePosition->GetPath() || !mainPath || mainPath->GetEndDistance() <= 0.0f)
+        return Refuse(u"the event's route has no length");
+
+    m_StartLine = std::make_shared<track::CrossableLine>(m_StartLinePosition, track::CrossableLine::Default);
+    m_FinishLine = std::make_shared<track::CrossableLine>(m_FinishLinePosition, track::CrossableLine::Default);
+    SetNumLapsRequired(finishName ? finishName->LapCount : 0);
+    m_StartDistance = m_StartLinePosition->GetMainPathDistance();
+    m_FinishDistance = m_FinishLinePosition->GetMainPathDistance();
+    m_LapLength = mainPath->GetEndDistance();
+    m_Looped = scene && scene->GetTrackComponent() && scene->GetTrackComponent()->IsLooped();
+    return true;
+}
+
+bool RoadRaceComponent::DecidePathBackwards(bool reverseTrack, bool looped, float start, float finish, float lapLength)
+{
+    if (start == finish)
+        return reverseTrack;
+    if (!looped)
+        return start > finish;
+    bool backwards = reverseTrack;
+    if (start < finish)
+    {
+        if (start + (lapLength - finish) < finish - start)
+            backwards = !backwards;
+    }
+    else if (start - finish < finish + (lapLength - start))
+    {
+        backwards = !backwards;
+    }
+    return backwards;
+}
+
+void RoadRaceComponent::OnDriverAdded(const std::shared_ptr<car::Driver>& driver)
+{
+    RacerInformation info;
+    info.driver = driver;
+    if (driver && driver->GetVehicleActor())
+        info.trackPosition = Find<track::TrackPositionComponent>(driver->GetVehicleActor());
+    m_Racers.push_back(info);
+
+    auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(driver);
+    if (!raycast)
+        return;
+    const bool local = driver == GetLocalDriver();
+    // The player's car is righted when it has lain flipped too long; an opponent's is damaged.
+    raycast->m_FlipHandling = local ? car::RaycastDriver::kFlipReset : car::RaycastDriver::kFlipDamage;
+    if (local && !raycast->IsPoliceCar() && raycast->GetVehicleActor())
+    {
+        if (!raycast->GetHealth())
+        {
+            raycast->GetVehicleActor()->AddComponent(component_ptr<Component>(car::HealthComponent::Create()));
+            raycast->SetVehicleActor(raycast->GetVehicleActor());
+        }
+        if (const auto& health = raycast->GetHealth())
+        {
+            health->SetMaxHealth(m_PlayerHealth);
+            const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+            health->m_CarDamage = &tweaks.DamagePlayerCarCollisions;
+            health->m_TrafficDamage = &tweaks.DamagePlayerTrafficCollisions;
+            health->m_WallDamage = &tweaks.DamagePlayerWallCollisions;
+            health->m_PlayerCar = true;
+        }
+    }
+    powerups::PowerUpLoadOptions options;
+    options.nitroOnly = !local && debug::Tweaks::GetInstance()->RoadRaceOpponentsNitroOnly;
+    options.multiplayer = IsMultiplayer();
+    options.local = local || !IsMultiplayer();
+    options.description = GetRaceDescription().get();
+    powerups::LoadPowerUps(raycast, options);
+}
+
+void RoadRaceComponent::LoadStartPositions(const StartingGridComponent& grid)
+{
+    const bool backwards = IsPathBackwards();
+    const auto scene = GetVLMScene();
+    const auto track = scene ? scene->GetTrackComponent() : component_ptr<track::TrackComponent>();
+    const int n = int(m_Racers.size());
+    const bool playerFirst = grid.PlayerPosition == 0;
+    Handle<state::AnimatedCutsceneComponent> cutscene;
+    if (GetIntroState())
+        cutscene = state::AnimatedCutsceneComponent::FindIn(*GetIntroState());
+    for (int slot = 0; slot < n; ++slot)
+    {
+        const StartingGridComponent::Slot place = grid.GetSlot(slot, backwards);
+        // The start position measures along increasing main-path distance.
+        const float front = float(backwards ? -place.distanceBehind : place.distanceBehind);
+        const float file = float(place.lateralOffset);
+        // The player is racer 0: first on the grid at position 0, else last.
+        const int racer = playerFirst ? slot : (slot == n - 1 ? 0 : slot + 1);
+        RacerInformation& info = m_Racers[size_t(racer)];
+        auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(info.driver);
+        info.startPosition =
+            std::make_shared<StartPositionComponent>(raycast, track, m_StartLinePosition, slot + 1, front, file);
+        info.startPosition->SetDriverToStartPosition(backwards);
+        if (cutscene && raycast)
+            cutscene->AddSplineOffsetCar(raycast, front, file);
+    }
+}
+
+void RoadRaceComponent::CreateFinishLineMesh(const std::shared_ptr<layers::VLMScene>& scene)
+{
+    zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache();
+    if (!scene || !scene->GetScene() || !cache)
+        return;
+    const auto& race = GetRaceDescription();
+    const bool blue = race && race->EventID.find(u"cop_06") != zo::String::npos;
+    const auto gate = [&](const zo::String& path, const zo::String& name) -> boost::shared_ptr<Actor> {
+        boost::shared_ptr<Actor> actor =
+            zo::componentsold::SceneDeserializer::DeserializePrefab(path, name, scene->GetScene(), *cache, {});
+        if (!actor)
+            return actor;
+        // The posts stand at the road's edges either side of the line.
+        const track::TrackSplinePointInfo at = m_FinishLinePosition->GetSplinePointInfo();
+        if (auto transform = actor->GetTransformComponent())
+            transform->SetLocalPosition(at.position);
+        const auto& linePath = m_FinishLinePosition->GetPath();
+        const float d = m_FinishLinePosition->GetDistance();
+        const std::pair<const char16_t*, float> posts[] = {{u"flare1", at.minimumRoadWidth}, {u"flare2", at.maximumRoadWidth}};
+        for (const auto& [post, offset] : posts)
+        {
+            const boost::shared_ptr<Actor> flare = actor->FindChild(post);
+            if (flare && flare->GetTransformComponent() && linePath)
+                flare->GetTransformComponent()->SetLocalPosition(linePath->GetSplinePointInfo({d, offset}).position - at.position);
+        }
+        return actor;
+    };
+    m_FinishLineMesh = gate(blue ? u"/published/objects/finishline_blue.prefabs.sb" : u"/published/objects/finishline.prefabs.sb",
+                            blue ? u"finishline_blue" : u"finishline");
+    m_CheckpointMesh = gate(u"/published/objects/checkpoint.prefabs.sb", u"checkpoint");
+    ShowFinishMesh(true);
+}
+
+void RoadRaceComponent::ShowFinishMesh(bool finish)
+{
+    if (m_FinishLineMesh)
+        m_FinishLineMesh->SetEnabled(finish);
+    if (m_CheckpointMesh)
+        m_CheckpointMesh->SetEnabled(!finish);
+    m_LineMeshState = finish ? kFinishMeshShown : kCheckpointMeshShown;
+}
+
+void RoadRaceComponent::SetNumLapsRequired(int laps)
+{
+    m_LapsRequired = laps;
+    ShowFinishMesh(true);
+}
+
+void RoadRaceComponent::SetupCinematicLocators(const Handle<state::CinematicStateComponent>& cinematic)
+{
+    if (!cinematic)
+        return;
+    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
+    cinematic->SetRacer(local);
+    cinematic->SetCop(local);
+    cinematic->SetStartLinePosition(m_StartLinePosition);
+    cinematic->SetFinishLinePosition(m_FinishLinePosition);
+    if (const auto scene = GetVLMScene())
+        cinematic->SetTrackComponent(scene->GetTrackComponent());
+}
+
+track::TrackSplinePointInfo RoadRaceComponent::GetStartLineInfo() const
+{
+    return m_StartLinePosition ? m_StartLinePosition->GetSplinePointInfo() : track::TrackSplinePointInfo();
+}
+
+track::TrackSplinePointInfo RoadRaceComponent::GetFinishLineInfo() const
+{
+    return m_FinishLinePosition ? m_FinishLinePosition->GetSplinePointInfo() : track::TrackSplinePointInfo();
+}
+
+// ---- Start, restart, states -----------------------------------------------------------------
+
+void RoadRaceComponent::OnStartRace()
+{
+    RaceComponent::OnStartRace();
+    m_FinishedCount = 0;
+    m_RankingCountdown = 0.0f;
+    m_LineCheckHold = 1;
+    SetNextState(StateHandle(GetIntroState()));
+    AdvanceState(false);
+    StartSounds();
+    auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
+    if (local && local->IsPoliceCar() && CarSound(local))
+        CarSound(local)->StartSirenSound();
+}
+
+void RoadRaceComponent::OnIntroComplete()
+{
+    RaceComponent::OnIntroComplete();
+    SetNextState(m_InRaceState);
+    GetRaceTimer()->SetSeconds(0.0f);
+    GetRaceTimer()->m_Running = true;
+    m_LineCheckHold = 1;
+    AdvanceState(false);
+    m_PreviousRemainingDistance = GetRemainingDistanceForCurrentLap(GetLocalDriver());
+    m_WarningDistance = WarningDistance();
+}
+
+void RoadRaceComponent::OnOutroComplete()
+{
+    RaceComponent::OnOutroComplete();
+    AdvanceState(false);
+}
+
+void RoadRaceComponent::OnResultStateComplete()
+{
+    AdvanceState(false);
+}
+
+void RoadRaceComponent::OnReset()
+{
+    if (car::CarSoundComponent* sound = CarSound(GetLocalDriver()))
+        sound->StopEngineSound();
+    for (const auto& driver : GetDrivers())
+        if (driver && !driver->IsTraffic())
+            ResetDriver(driver);
+    for (const auto& outro : {m_PlayerWinOutro, m_PlayerLoseOutro, m_PlayerCrashOutro})
+        if (outro)
+            outro->Reset();
+    if (m_ResultState)
+        m_ResultState->Reset();
+    m_LineCheckHold = 1;
+    ShowFinishMesh(true);
+}
+
+void RoadRaceComponent::ResetDriver(const std::shared_ptr<car::Driver>& driver)
+{
+    RacerInformation* info = GetInfoForDriver(driver.get());
+    if (!info)
+        return;
+    info->lapsCompleted = 0;
+    info->lapsLed = 0;
+    info->pastStartLine = false;
+    info->racing = true;
+    info->crashManager.reset();
+    if (driver->GetCurrentController())
+        driver->GetCurrentController()->SetActive(true);
+    info->pendingCrossings = 0;
+    ResetDriverPosition(*info);
+    auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(driver);
+    if (driver == GetLocalDriver() && raycast && !raycast->IsPoliceCar() && raycast->GetHealth())
+        raycast->GetHealth()->SetMaxHealth(m_PlayerHealth);
+}
+
+void RoadRaceComponent::ResetDriverPosition(RacerInformation& info)
+{
+    if (info.startPosition)
+        info.startPosition->SetDriverToStartPosition(IsPathBackwards());
+}
+
+// ---- Queries --------------------------------------------------------------------------------
+
+RoadRaceComponent::RacerInformation* RoadRaceComponent::GetInfoForDriver(const car::Driver* driver)
+{
+    for (auto& info : m_Racers)
+        if (driver && info.driver.get() == driver)
+            return &info;
+    return nullptr;
+}
+
+bool RoadRaceComponent::DriverCompletedRace(const std::shared_ptr<car::Driver>& driver)
+{
+    const RacerInformation* info = GetInfoForDriver(driver.get());
+    return info && !info->racing;
+}
+
+int RoadRaceComponent::GetLapsCompleted(const std::shared_ptr<car::Driver>& driver)
+{
+    const RacerInformation* info = GetInfoForDriver(driver.get());
+    return info ? info->lapsCompleted : 0;
+}
+
+int RoadRaceComponent::GetActiveRacerCount() const
+{
+    return int(m_Racers.size()) - m_FinishedCount;
+}
+
+int32_t RoadRaceComponent::GetRanking(const std::shared_ptr<car::Driver>& driver)
+{
+    const RacerInformation* info = GetInfoForDriver(driver.get());
+    return info ? info->rank : 0;
+}
+
+int RoadRaceComponent::GetRanking(const car::Driver& driver) const
+{
+    for (const auto& info : m_Racers)
+        if (info.driver.get() == &driver)
+            return info.rank;
+    return -1;
+}
+
+float RoadRaceComponent::GetRacePlayingTime()
+{
+    return GetRaceTimer() ? GetRaceTimer()->GetSeconds() : 0.0f;
+}
+
+float RoadRaceComponent::DistanceInRaceDirection(float a, float b, float lapLength, bool backwards)
+{
+    if (!backwards)
+        return b >= a ? b - a : b + lapLength - a;
+    return b < a ? a - b : a + lapLength - b;
+}
+
+Rating RoadRaceComponent::RatingForPlace(int place)
+{
+    // Places from the fourth on earn nothing; a stored rating beyond "none" would read as no
+    // known rating at all to the progression and the result screens.
+    return place <= int(Rating::None) ? Rating(place) : Rating::None;
+}
+
+void RoadRaceComponent::LapProgress(const RacerInformation& info, float& covered, float& total) const
+{
+    const bool backwards = IsPathBackwards();
+    const float S = m_StartDistance, F = m_FinishDistance, L = m_LapLength, p = info.currentDistance;
+    total = S == F ? L : DistanceInRaceDirection(S, F, L, backwards);
+    const int e = info.lapsCompleted - info.pendingCrossings;
+    if (e == -1 || !info.pastStartLine)
+        covered = DistanceInRaceDirection(S, p, L, backwards) - L;
+    else if (info.lapsCompleted == info.pendingCrossings)
+        covered = DistanceInRaceDirection(S, p, L, backwards);
+    else
+        covered = DistanceInRaceDirection(F, p, L, backwards);
+}
+
+float RoadRaceComponent::GetPercentCompleteForCurrentLap(const std::shared_ptr<car::Driver>& driver)
+{
+    const RacerInformation* info = GetInfoForDriver(driver.get());
+    if (!info || !info->racing)
+        return 100.0f;
+    float covered = 0.0f, total = 0.0f;
+    LapProgress(*info, covered, total);
+    return total > 0.0f ? covered * 100.0f / total : 0.0f;
+}
+
+float RoadRaceComponent::GetRemainingDistanceForCurrentLap(const std::shared_ptr<car::Driver>& driver)
+{
+    const RacerInformation* info = GetInfoForDriver(driver.get());
+    if (!info || !info->racing)
+        return 0.0f;
+    float covered = 0.0f, total = 0.0f;
+    LapProgress(*info, covered, total);
+    return total - covered;
+}
+
+float RoadRaceComponent::RaceProgress(const RacerInformation& info) const
+{
+    const bool backwards = IsPathBackwards();
+    const float S = m_StartDistance, F = m_FinishDistance, L = m_LapLength, p = info.currentDistance;
+    const int e = info.lapsCompleted - info.pendingCrossings;
+    if (e == -1 || !info.pastStartLine)
+        return DistanceInRaceDirection(S, p, L, backwards) - L;
+    if (e == 0)
+        return DistanceInRaceDirection(S, p, L, backwards);
+    const float span = S == F ? L : DistanceInRaceDirection(S, F, L, backwards);
+    return span + L * float(e - 1) + DistanceInRaceDirection(F, p, L, backwards);
+}
+
+bool RoadRaceComponent::DriverGoingWrongWay(const car::Driver& driver) const
+{
+    if (!IsInRaceState())
+        return false;
+    const RacerInformation* info = nullptr;
+    for (const auto& racer : m_Racers)
+        if (racer.driver.get() == &driver)
+            info = &racer;
+    if (!info || !info->trackPosition)
+        return false;
+    const float L = m_LapLength, p = info->currentDistance, q = info->previousDistance;
+    float step = p - q;
+    for (float candidate : {p + L - q, p - L - q})
+        if (std::fabs(candidate) < std::fabs(step))
+            step = candidate;
+    const bool backwards = IsPathBackwards();
+    const int raceDirection = backwards ? track::TrackCarDirection::Reverse : track::TrackCarDirection::Forward;
+    const bool againstRace = backwards ? step > 0.0f : step < 0.0f;
+    return info->trackPosition->GetDirection() != raceDirection && againstRace;
+}
+
+bool RoadRaceComponent::DriverGoingWrongWay(car::Driver* driver)
+{
+    return driver && DriverGoingWrongWay(*driver);
+}
+
+// ---- The running race -----------------------------------------------------------------------
+
+float RoadRaceComponent::WarningDistance()
+{
+    const auto& options = RaceServices::Get().options;
+    return options && options->UseKPH.GetValue() ? kKilometreWarning : kMileWarning;
+}
+
+bool RoadRaceComponent::CheckRacerCrossedLine(const RacerInformation& info, float x, bool& against) const
+{
+    float q = info.previousDistance, p = info.currentDistance;
+    const float L = m_LapLength;
+    if (q == p)
+        return false;
+    if (m_Looped)
+    {
+        if (q > p && p + L - q < q - p)
+        {
+            // Forward through the wrap point.
+            p += L;
+            if (x < q)
+                x += L;
+        }
+        else if (q <= p && q + L - p < p - q)
+        {
+            // Backward through it.
+            q += L;
+            if (x < p)
+                x += L;
+        }
+    }
+    const bool upward = q <= x && x < p;
+    const bool downward = p < x && x <= q;
+    if (!upward && !downward)
+        return false;
+    against = upward == IsPathBackwards();
+    return true;
+}
+
+bool RoadRaceComponent::NeedsInitialCrossing(RacerInformation& info) const
+{
+    float S = m_StartDistance, F = m_FinishDistance, p = info.currentDistance;
+    const float L = m_LapLength;
+    if (!IsPathBackwards())
+    {
+        info.pastStartLine = S <= p && p - S <= (L - p) + S;
+        if (S < p && (L - p) + S < p - S)
+        {
+            // More than half a lap beyond the start: really behind it.
+            S += L;
+            if (F < p)
+                F += L;
+        }
+        return p <= F && F <= S;
+    }
+    info.pastStartLine = p <= S && S - p <= p + (L - S);
+    if (p < S && p + (L - S) < S - p)
+    {
+        p += L;
+        if (F < p)
+            F += L;
+    }
+    return S <= F && F <= p;
+}
+
+void RoadRaceComponent::RespawnOnStartLine(RacerInformation& info)
+{
+    auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(info.driver);
+    if (!raycast || !m_StartLinePosition)
+        return;
+    StartPositionComponent onLine(raycast, GetVLMScene() ? GetVLMScene()->GetTrackComponent()
+                                                         : component_ptr<track::TrackComponent>(),
+                                  m_StartLinePosition, 0, 0.0f, m_StartLinePosition->GetOffset());
+    onLine.SetDriverToStartPosition(IsPathBackwards());
+    if (info.driver == GetLocalDriver())
+    {
+        const auto scene = GetVLMScene();
+        const auto cameras = scene ? scene->GetCameraControllerManager() : nullptr;
+        if (auto* chase = cameras ? dynamic_cast<cameras::ChaseCameraController*>(cameras->GetCurrentInGameCamera().get())
+                                  : nullptr)
+            chase->ResetToCarRotation();
+        if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+            layer->PlayWhiteFlash(kRespawnFlash);
+    }
+    info.previousDistance = info.currentDistance = m_StartDistance;
+    const bool owes = NeedsInitialCrossing(info);
+    info.pendingCrossings = owes || m_StartDistance == m_FinishDistance ? 1 : 0;
+}
+
+void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
+{
+    const std::shared_ptr<car::Driver>& local = GetLocalDriver();
+    const auto& localPosition = local ? local->GetTrackPositionComponent() : Handle<track::TrackPositionComponent>();
+    const auto scene = GetVLMScene();
+    const auto track = scene ? scene->GetTrackComponent() : Handle<track::TrackComponent>();
+    if (!localPosition || !localPosition->GetPath() || !track)
+        return;
+
+    // Only opponents near the player are drawn.
+    const track::PathComponent* mainPath = track->GetMainPath().get();
+    const float M = mainPath ? mainPath->GetEndDistance() - mainPath->GetStartDistance() : m_LapLength;
+    const float d = localPosition->GetMainPathDistance();
+    const float lo = d - kOpponentWindow, hi = d + kOpponentWindow;
+    for (const auto& driver : GetDrivers())
+    {
+        if (!driver || driver->IsTraffic() || driver == local)
+            continue;
+        const auto& position = driver->GetTrackPositionComponent();
+        if (!position || !position->GetPath())
+            continue;
+        const float x = position->GetMainPathDistance();
+        bool visible;
+        if (lo < 0.0f)
+            visible = x > lo + M || x < hi;
+        else if (hi > M)
+            visible = x > lo || x + M < hi;
+        else
+            visible = lo < x && x < hi;
+        driver->SetVisibility(visible);
+    }
+
+    const float S = m_StartDistance, F = m_FinishDistance, L = m_LapLength;
+    const bool backwards = IsPathBackwards();
+    int crossings = 0;
+    for (auto& info : m_Racers)
+    {
+        info.crossedFinishThisStep = false;
+        if (info.crashManager)
+            info.crashManager->Update(step);
+        if (!info.trackPosition || !info.trackPosition->GetPath())
+            continue;
+        info.previousDistance = info.currentDistance;
+        info.currentDistance = info.trackPosition->GetMainPathDistance();
+        if (m_LineCheckHold > 0)
+        {
+            info.previousDistance = info.currentDistance;
+            info.pendingCrossings = NeedsInitialCrossing(info) ? 1 : 0;
+            continue;
+        }
+        bool against = false;
+        if (CheckRacerCrossedLine(info, F, against))
+        {
+            if (!against)
+            {
+                info.crossedFinishThisStep = true;
+                ++crossings;
+            }
+            else
+            {
+                info.pendingCrossings = 1;
+            }
+        }
+        if (CheckRacerCrossedLine(info, S, against))
+        {
+            if (!against)
+                info.pastStartLine = true;
+            else if (info.lapsCompleted == 0)
+                info.pastStartLine = false;
+        }
+        if (info.pendingCrossings != 0 || !info.pastStartLine)
+        {
+            // Reversing well behind the start puts the car back on the line.
+            const float behind = debug::Tweaks::GetInstance()->TrackResetDistanceBehindStartLine;
+            float x = backwards ? S + behind : S - behind;
+            if (m_Looped)
+                x = x < 0.0f ? x + L : (x >= L ? x - L : x);
+            if (CheckRacerCrossedLine(info, x, against) && against)
+                RespawnOnStartLine(info);
+        }
+    }
+    if (m_LineCheckHold > 0)
+        --m_LineCheckHold;
+
+    // The distance-to-go warning, once a lap.
+    m_WarningDistance = WarningDistance();
+    const float remaining = GetRemainingDistanceForCurrentLap(local);
+    if (remaining > 0.0f && m_PreviousRemainingDistance > m_WarningDistance && remaining <= m_WarningDistance)
+        local->PostEvent(DistanceToGoEvent());
+    m_PreviousRemainingDistance = remaining;
+
+    // The finish gate stands at the line for the first and the last half lap, the checkpoint
+    // gate in between.
+    if (m_LapsRequired > 1)
+        if (const RacerInformation* player = GetInfoForDriver(local.get()))
+        {
+            const float percent = GetPercentCompleteForCurrentLap(local);
+            if (m_LineMeshState == kCheckpointMeshShown && percent > 50.0f &&
+                player->lapsCompleted - player->pendingCrossings == m_LapsRequired - 1)
+                ShowFinishMesh(true);
+            else if (m_LineMeshState == kFinishMeshShown && percent > 50.0f &&
+                     player->lapsCompleted == player->pendingCrossings)
+                ShowFinishMesh(false);
+        }
+
+    // Several cars over the line in one step: the one furthest past it first.
+    bool standingsChanged = false;
+    for (int n = 0; n < crossings; ++n)
+    {
+        RacerInformation* first = nullptr;
+        float best = 0.0f;
+        for (auto& info : m_Racers)
+        {
+            if (!info.crossedFinishThisStep)
+                continue;
+            const float p = info.currentDistance;
+            const float value = backwards ? (p > F ? p - L : p) : (p >= F ? p : p + L);
+            if (!first || (backwards ? value < best : value > best))
+            {
+                first = &info;
+                best = value;
+            }
+        }
+        if (!first)
+            break;
+        first->crossedFinishThisStep = false;
+        standingsChanged = RacerCrossedFinishLine(*first) || standingsChanged;
+    }
+
+    m_RankingCountdown -= Seconds(step);
+    if (standingsChanged || m_RankingCountdown < 0.0f)
+    {
+        UpdateRanking();
+        m_RankingCountdown = kRankingPeriod;
+    }
+
+    if (IsInRaceState() && HasTimeLimit() && m_TimeLimit < GetRaceTimer()->GetSeconds() && !IsRaceEnded())
+    {
+        FailRemainingDrivers();
+        SetNextState(StateHandle(m_PlayerLoseOutro));
+        CompleteRace();
+    }
+    auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(local);
+    if (raycast && !raycast->IsPoliceCar() && raycast->GetHealth() && raycast->GetHealth()->GetHealth() <= 0.0f &&
+        !IsRaceEnded())
+    {
+        FailRemainingDrivers();
+        SetNextState(StateHandle(m_PlayerCrashOutro));
+        CompleteRace();
+    }
+    GetRaceTimer()->Update(step);
+}
+
+bool RoadRaceComponent::RacerCrossedFinishLine(RacerInformation& info)
+{
+    if (info.pendingCrossings >= 1)
+    {
+        --info.pendingCrossings;
+        return false;
+    }
+    ++info.lapsCompleted;
+    if (IsFirstToLap(info))
+        ++info.lapsLed;
+    RacerCompletedLap(info);
+    return true;
+}
+
+bool RoadRaceComponent::IsFirstToLap(const RacerInformation& info) const
+{
+    int level = 0;
+    for (const auto& other : m_Racers)
+        level += other.lapsCompleted >= info.lapsCompleted;
+    return level == 1;
+}
+
+void RoadRaceComponent::RacerCompletedLap(RacerInformation& info)
+{
+    if (info.lapsCompleted < m_LapsRequired)
+        return;
+    info.racing = false;
+    info.rank = m_FinishedCount++;
+    SetEventResult(info.driver, std::make_shared<RatedEventResult>(EventResult::kWin, RatingForPlace(info.rank)));
+    DriverCompleted(info);
+    if (info.driver == GetLocalDriver())
+    {
+        SetNextState(StateHandle(m_PlayerWinOutro));
+        CompleteRace();
+        if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+            layer->PlayWhiteFlash(kFinishFlash);
+    }
+}
+
+void RoadRaceComponent::DriverCompleted(RacerInformation& info)
+{
+    // A finished opponent drives on, without its nitro.
+    if (info.driver && info.driver != GetLocalDriver() && info.driver->GetPowerUpManager())
+        info.driver->GetPowerUpManager()->DeactivatePowerUp(powerups::PowerUpID(3));
+}
+
+void RoadRaceComponent::FailRemainingDrivers()
+{
+    for (auto& info : m_Racers)
+        if (info.racing)
+            SetEventResult(info.driver, std::make_shared<RatedEventResult>(EventResult::kLoss, Rating::None));
+}
+
+void RoadRaceComponent::UpdateRanking()
+{
+    for (auto& info : m_Racers)
+        info.awaitingRank = info.racing;
+    const int n = GetActiveRacerCount();
+    for (int k = 0; k < n; ++k)
+    {
+        RacerInformation* next = nullptr;
+        float best = 0.0f;
+        for (auto& info : m_Racers)
+        {
+            if (!info.racing || !info.awaitingRank)
+                continue;
+            const float progress = RaceProgress(info);
+            // Level on progress, the later racer in the table goes ahead.
+            if (!next || progress >= best)
+            {
+                next = &info;
+                best = progress;
+            }
+        }
+        if (!next)
+            break;
+        next->rank = m_FinishedCount + k;
+        next->awaitingRank = false;
+    }
+}
+
+// ---- End of race ----------------------------------------------------------------------------
+
+void RoadRaceComponent::PostCompletionEvent(Rating rating)
+{
+    if (GetLocalDriver())
+        GetLocalDriver()->PostEvent(WinRoadRaceEvent(rating));
+}
+
+void RoadRaceComponent::OnRaceEnded()
+{
+    RaceComponent::OnRaceEnded();
+    for (const auto& driver : GetDrivers())
+    {
+        if (driver && driver->GetPowerUpManager())
+        {
+            driver->GetPowerUpManager()->KeepGraphicAfterDeactivatedAllPowerUps();
+            driver->GetPowerUpManager()->CancelAllPowerUps();
+        }
+    }
+    auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
+    if (car::CarSoundComponent* sound = CarSound(local))
+    {
+        if (local->IsPoliceCar())
+            sound->StopSirenSound();
+        else
+            sound->StopOverdriveSound();
+        sound->StopEngineSound();
+    }
+    if (GetNextState())
+    {
+        AdvanceState(false);
+        SetNextState(StateHandle(m_ResultState));
+    }
+    else
+    {
+        SetNextState(StateHandle(m_ResultState));
+        AdvanceState(false);
+    }
+}
+
+} // namespace event
+} // namespace velmor
