@@ -4,6 +4,7 @@
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/event/CheckLineManager.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
@@ -335,6 +336,16 @@ void CheckpointRaceComponent::ResetDriver(const std::shared_ptr<car::RaycastDriv
     driver->SetCarToFaceDown(IsPathBackwards() ? -m_StartLinePoint.tangent : m_StartLinePoint.tangent);
     driver->SetCarPosition(m_StartLinePoint.position);
     driver->SetCarVelocity(Vector3(0.0f));
+}
+
+bool CheckpointRaceComponent::OnEvent(const zo::Event& event)
+{
+    if (event.GetId() == track::CrossedCheckLineEvent::kId)
+    {
+        if (const auto* crossed = dynamic_cast<const track::CrossedCheckLineEvent*>(&event))
+            OnCrossedCheckLine(*crossed);
+    }
+    return false;
 }
 
 // ---- Gates ----------------------------------------------------------------------------------

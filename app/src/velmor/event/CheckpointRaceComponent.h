@@ -25,6 +25,7 @@ namespace velmor {
 namespace track {
 class CheckLineComponent;
 class CheckLineListComponent;
+class CrossedCheckLineEvent;
 } // namespace track
 namespace event {
 
@@ -89,7 +90,23 @@ public:
     bool DriverGoingWrongWay(const car::Driver& driver) const override;
     int32_t GetRanking(const std::shared_ptr<car::Driver>&) override { return 0; }
     using RaceComponent::GetRanking;
-    bool OnEvent(const zo::Event&) override { return false; }
+    // A crossing (1112) goes to OnCrossedCheckLine; nothing is consumed.
+    bool OnEvent(const zo::Event& event) override;
+    // Which crossings count is the subclass's rule; the base counts none.
+    virtual void OnCrossedCheckLine(const track::CrossedCheckLineEvent&) {}
+
+    // The first line of a driver's record not crossed yet (a line record has "crossed");
+    // null when every line is crossed.
+    template <class LineList>
+    static typename LineList::value_type NextLine(const LineList& lines)
+    {
+        for (const auto& line : lines)
+        {
+            if (!line->crossed)
+                return line;
+        }
+        return nullptr;
+    }
 
     // Why the event cannot run; empty when it can.
     const zo::String& GetRefusal() const { return m_Refusal; }

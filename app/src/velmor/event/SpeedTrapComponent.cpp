@@ -363,26 +363,8 @@ void SpeedTrapComponent::OnIntroComplete()
 void SpeedTrapComponent::EnableNextCheckline(const std::shared_ptr<car::Driver>& driver)
 {
     const auto record = RecordOf(driver.get());
-    if (!record)
-        return;
-    for (const auto& line : record->lines)
-    {
-        if (!line->crossed)
-        {
-            EnableChecklineMesh(line->line);
-            return;
-        }
-    }
-}
-
-bool SpeedTrapComponent::OnEvent(const zo::Event& event)
-{
-    if (event.GetId() == track::CrossedCheckLineEvent::kId)
-    {
-        if (const auto* crossed = dynamic_cast<const track::CrossedCheckLineEvent*>(&event))
-            OnCrossedCheckLine(*crossed);
-    }
-    return false;
+    if (const auto next = record ? NextLine(record->lines) : nullptr)
+        EnableChecklineMesh(next->line);
 }
 
 void SpeedTrapComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent& event)
@@ -397,15 +379,7 @@ void SpeedTrapComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent& 
     const auto record = RecordOf(local.get());
     if (!record)
         return;
-    std::shared_ptr<SpeedTrapInfo::CheckLineInfo> next;
-    for (const auto& line : record->lines)
-    {
-        if (!line->crossed)
-        {
-            next = line;
-            break;
-        }
-    }
+    const auto next = NextLine(record->lines);
     if (!next || next->line != event.m_CheckLine)
         return;
 
@@ -467,9 +441,9 @@ void SpeedTrapComponent::PostCheckpointMessage()
 void SpeedTrapComponent::InRaceCallback(const zo::Timestep& step)
 {
     CheckpointRaceComponent::InRaceCallback(step);
-    if (!IsInRaceState())
-        return;
     const auto local = GetLocalRaycastDriver();
+    if (!IsInRaceState() || !local)
+        return;
     const auto& timer = GetRaceTimer();
     const float before = timer->GetSeconds();
     timer->Update(step);

@@ -78,7 +78,6 @@ public:
     void InitializeMultiplayer(EventLoaderTask& task) override;
     void PrepareMultiplayerUpdate() override {}
     void ApplyMultiplayerUpdate() override {}
-    bool OnEvent(const zo::Event& event) override;
 
     // The driver's score; 0 without a record.
     float GetSpeedTrapValue(const std::shared_ptr<car::Driver>& driver) const;
@@ -91,7 +90,7 @@ public:
     void OnInRaceCinematicComplete();
 
     virtual void EnableNextCheckline(const std::shared_ptr<car::Driver>& driver);
-    virtual void OnCrossedCheckLine(const track::CrossedCheckLineEvent& event);
+    void OnCrossedCheckLine(const track::CrossedCheckLineEvent& event) override;
 
     // Whole miles per hour of a speed in metres per second.
     static int WholeMph(float metresPerSecond);

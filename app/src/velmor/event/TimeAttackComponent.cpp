@@ -174,25 +174,12 @@ void TimeAttackComponent::EnableNextCheckline(const std::shared_ptr<car::Driver>
     {
         if (record->driver.lock() != driver)
             continue;
-        for (const auto& line : record->lines)
+        if (const auto next = NextLine(record->lines))
         {
-            if (!line->crossed)
-            {
-                EnableChecklineMesh(line->line);
-                return;
-            }
+            EnableChecklineMesh(next->line);
+            return;
         }
     }
-}
-
-bool TimeAttackComponent::OnEvent(const zo::Event& event)
-{
-    if (event.GetId() == track::CrossedCheckLineEvent::kId)
-    {
-        if (const auto* crossed = dynamic_cast<const track::CrossedCheckLineEvent*>(&event))
-            OnCrossedCheckLine(*crossed);
-    }
-    return false;
 }
 
 void TimeAttackComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent& event)
@@ -208,15 +195,7 @@ void TimeAttackComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent&
     if (!record)
         return;
     // Only the route's next line counts.
-    std::shared_ptr<TimeAttackInfo::CheckLineInfo> next;
-    for (const auto& line : record->lines)
-    {
-        if (!line->crossed)
-        {
-            next = line;
-            break;
-        }
-    }
+    const auto next = NextLine(record->lines);
     if (!next || next->line != event.m_CheckLine)
         return;
     next->crossed = true;

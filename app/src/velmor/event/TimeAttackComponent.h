@@ -54,14 +54,13 @@ public:
     void InitializeMultiplayer(EventLoaderTask& task) override;
     void PrepareMultiplayerUpdate() override {}
     void ApplyMultiplayerUpdate() override {}
-    bool OnEvent(const zo::Event& event) override;
 
     // Seconds on the player's countdown; 0 without a record.
     float GetTimeRemaining() const;
     float GetTimeAddedPerCheckpoint() const;
     int GetNumCheckLinesCrossed() const;
 
-    virtual void OnCrossedCheckLine(const track::CrossedCheckLineEvent& event);
+    void OnCrossedCheckLine(const track::CrossedCheckLineEvent& event) override;
     // Shows the gate of the driver's next line.
     virtual void EnableNextCheckline(const std::shared_ptr<car::Driver>& driver);
 
