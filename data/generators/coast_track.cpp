@@ -301,6 +301,22 @@ int FixedPosition(D& d, const std::string& path, double distance, double offset)
                                                        D::Field("Offset", "Float", offset)});
 }
 
+// The checkpoint modes' route: four lines from the start line round the loop, the last one the
+// finish, as the list "checkpoint_route".
+void AddCheckpointRoute(D& d, std::vector<int>& roots)
+{
+    std::vector<int> refs;
+    const double distances[] = {250, 500, 750, 1000};
+    for (size_t i = 0; i < std::size(distances); ++i)
+    {
+        const std::string name = "route_" + std::to_string(i + 1);
+        roots.push_back(d.Actor(name, {FixedPosition(d, "/paths/main", distances[i], 0),
+                                       d.Component("CheckLineComponent", {D::Field("SpeedRequirement", "Float", 0.0)})}));
+        refs.push_back(d.Ref("/" + name));
+    }
+    roots.push_back(d.Actor("checkpoint_route", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs(refs))})}));
+}
+
 int Lane(D& d, double length, double offset, const std::string& next, const std::string& previous)
 {
     std::vector<int> nodes;
@@ -548,7 +564,11 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     }
     std::vector<int> roots{track, paths, lightsActor, skydome, props, roadblockGroup};
     roots.insert(roots.end(), lineActors.begin(), lineActors.end());
+    // The lap races finish where they start; the finish line's place is its own, so an event
+    // may name it apart from the start.
+    roots.push_back(d.Actor("finish_line", {FixedPosition(d, "/paths/main", 0, 0)}));
     roots.push_back(d.Actor("check_lines", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs(lineRefs))})}));
+    AddCheckpointRoute(d, roots);
 
     const int data = d.Object({D::RefField("actors", d.Refs(roots))});
     d.SetRoot({D::RefField("asset", d.Struct("Asset", {D::RefField("data", data)}))});
@@ -570,8 +590,10 @@ bool WriteVariant(const std::filesystem::path& file, const std::string& name, co
                             D::RefField("FogReplacement", d.Ref("fog")),
                             D::RefField("AmbientLightColour", d.Colour(ambient, ambient, std::min(255, ambient + 30)))})},
         {fog});
+    // Named after its file for the tools, and "root" as the event loader opens every prefab.
     const int node = d.Object({D::Field("name", "String", name), D::RefField("data", variant)});
-    d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node}))}))});
+    const int root = d.Object({D::Field("name", "String", std::string("root")), D::RefField("data", variant)});
+    d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node, root}))}))});
     return d.Write(file);
 }
 

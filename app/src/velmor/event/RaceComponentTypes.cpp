@@ -2,7 +2,12 @@
 
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
+#include "velmor/event/CheckpointRaceComponent.h"
 #include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/SpeedTrapComponent.h"
+#include "velmor/event/TimeAttackComponent.h"
+#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
+#include "velmor/event/state/CarCinematicComponents.h"
 #include "velmor/event/RoadModeComponentTypes.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/StartingGridComponent.h"
@@ -34,6 +39,11 @@ void RegisterRaceComponentTypes()
           &state::TutorialStateComponent::Type(), &state::SpawnOpponentCinematicComponent::Type(),
           &state::SpawnCrackdownOpponentCinematicComponent::Type(),
           &description::CrackdownDescriptionComponent::Type()})
+        ComponentType::RegisterComponentType(*type);
+    description::RegisterCheckpointDescriptionComponentTypes();
+    state::RegisterCarCinematicComponentTypes();
+    for (const ComponentType* type :
+         {&CheckpointRaceComponent::Type(), &TimeAttackComponent::Type(), &SpeedTrapComponent::Type()})
         ComponentType::RegisterComponentType(*type);
     RegisterRoadModeComponentTypes();
     // The chase modes' abstract base: their own types register below it.

@@ -57,6 +57,11 @@ public:
     {
         return m_CheckLines;
     }
+    // A route made in code rather than read from the track.
+    void SetCheckLines(const korvstl::vector<zo::componentsold::component_ptr<CheckLineComponent>>& lines)
+    {
+        m_CheckLines = lines;
+    }
 
 private:
     korvstl::vector<zo::componentsold::component_ptr<CheckLineComponent>> m_CheckLines;

@@ -58,10 +58,14 @@ public:
             general::components::RegisterGeneralComponentTypes();
             physics::RegisterPhysicsComponentTypes();
             RegisterTrackComponentTypes();
-            zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR), u"/");
             return true;
         }();
         (void)once;
+        // Mounted again whenever a test before this one cleared the file system (the game-data
+        // tests do as they finish).
+        zo::IFileSystem::FileInfo info;
+        if (!zo::VFS::GetVFS()->GetFileInfo(kScenePath, info))
+            zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR), u"/");
     }
 
     // The scene through the track loader, as the event loader gets it.

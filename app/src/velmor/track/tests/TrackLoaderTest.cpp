@@ -32,8 +32,9 @@ TEST(TrackLoader, CoastLoadsRaceReady)
     EXPECT_NEAR(track.GetMainPath()->GetEndDistance(), kMainLength, 0.01f);
     ASSERT_TRUE(result.startPiece);
     EXPECT_EQ(result.startPiece->GetPrefabName(), u"piece_0");
-    EXPECT_EQ(result.checkLines.size(), 3u);
-    ASSERT_EQ(result.checkLineLists.size(), 1u);
+    // The start line, two check lines and the checkpoint modes' four-line route.
+    EXPECT_EQ(result.checkLines.size(), 7u);
+    ASSERT_EQ(result.checkLineLists.size(), 2u);
     EXPECT_EQ(result.checkLineLists[0]->GetCheckLines().size(), 2u);
     EXPECT_TRUE(track.GetSkydome());
     EXPECT_TRUE(track.GetFog());
