@@ -1,10 +1,13 @@
 #include "velmor/event/RaceComponentTypes.h"
 
-#include "velmor/event/InterceptorBaseComponent.h"
+#include "velmor/event/InterceptorComponent.h"
+#include "velmor/event/QuorvaneComponent.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/StartingGridComponent.h"
 #include "velmor/event/TimerComponent.h"
+#include "velmor/event/description/InterceptorDescriptionComponent.h"
+#include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/objectives/EventObjectivesComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
@@ -29,6 +32,10 @@ void RegisterRaceComponentTypes()
         ComponentType::RegisterComponentType(*type);
     // The chase modes' abstract base: their own types register below it.
     ComponentType::RegisterComponentType(InterceptorBaseComponent::Type());
+    ComponentType::RegisterComponentType(InterceptorComponent::Type());
+    ComponentType::RegisterComponentType(QuorvaneComponent::Type());
+    ComponentType::RegisterComponentType(description::InterceptorDescriptionComponent::Type());
+    ComponentType::RegisterComponentType(description::QuorvaneDescriptionComponent::Type());
 }
 
 } // namespace event
