@@ -150,9 +150,16 @@ protected:
         scene = coast.Race(track::test::kDayVariant, u"coast_day");
         if (!scene->GetTrackComponent())
             GTEST_SKIP() << "the sample data was not built";
-        event = boost::make_shared<Actor>(u"event");
-        description = component_ptr<description::RaceDescriptionComponent>(description::RaceDescriptionComponent::Create());
-        event->AddComponent(description);
+        event = MakeEventActor(task, scene);
+        description = track::test::Get<description::RaceDescriptionComponent>(event);
+    }
+
+    // An event actor with the race description and the line names, given to the task with the scene.
+    static boost::shared_ptr<Actor> MakeEventActor(EventLoaderTask& task, const std::shared_ptr<layers::VLMScene>& scene)
+    {
+        auto event = boost::make_shared<Actor>(u"event");
+        auto race = component_ptr<description::RaceDescriptionComponent>(description::RaceDescriptionComponent::Create());
+        event->AddComponent(race);
         auto start = component_ptr<description::StartLineNameComponent>(description::StartLineNameComponent::Create());
         start->StartLineName = u"start_line";
         event->AddComponent(start);
@@ -160,7 +167,8 @@ protected:
         finish->FinishLineName = u"check_2";
         event->AddComponent(finish);
         task.SetScene(scene);
-        task.SetRaceDescription(description);
+        task.SetRaceDescription(race);
+        return event;
     }
 
     void TearDown() override
