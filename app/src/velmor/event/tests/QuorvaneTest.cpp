@@ -8,6 +8,7 @@
 #include "velmor/car/ai/CopSpawner.h"
 #include "velmor/event/ChaseEvents.h"
 #include "velmor/event/QuorvaneComponent.h"
+#include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "zo/Timer.h"
@@ -189,6 +190,48 @@ TEST_F(QuorvaneRace, AnEventWithoutItsDescriptionIsRefused)
     mode.StartRace();
     EXPECT_TRUE(mode.Completed()) << "nothing runs";
     EXPECT_FALSE(mode.GetEventResult(mode.GetLocalDriver()));
+}
+
+} // namespace
+} // namespace velmor::event::test
+
+namespace velmor::event::test {
+namespace {
+
+// The sample chase events and rules as the game data has them: descriptions read with their
+// opponents, rules actors whose states all become placeholders.
+TEST_F(QuorvaneRace, SampleChaseEventsRead)
+{
+    const auto quorvane = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        u"/published/event/racer_e07_coast_quorvane.prefabs.sb", u"root", coast.cache, {});
+    const auto own = track::test::Get<description::QuorvaneDescriptionComponent>(quorvane);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->Opponent.PrefabName, u"cop_car_01.prefabs.sb");
+    EXPECT_FLOAT_EQ(own->Opponent.Health, 150.0f);
+    EXPECT_TRUE(own->Chopper);
+    EXPECT_FLOAT_EQ(own->InitialTime, 180.0f);
+    const auto finish = track::test::Get<description::FinishLineNameComponent>(quorvane);
+    ASSERT_TRUE(finish);
+    EXPECT_EQ(finish->FinishLineName, u"check_2");
+
+    const auto chase = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        u"/published/event/racer_e06_coast_interceptor.prefabs.sb", u"root", coast.cache, {});
+    const auto interceptor = track::test::Get<description::InterceptorDescriptionComponent>(chase);
+    ASSERT_TRUE(interceptor);
+    EXPECT_TRUE(interceptor->HasOpponent);
+    EXPECT_EQ(interceptor->Opponent.PrefabName, u"cop_car_02.prefabs.sb");
+    EXPECT_FLOAT_EQ(interceptor->BronzeTime, 90.0f);
+
+    for (const char16_t* path : {u"/published/racetypes/quorvane.prefabs.sb", u"/published/racetypes/interceptor.prefabs.sb"})
+    {
+        const auto rules = zo::componentsold::SceneDeserializer::DeserializePrefab(path, u"rules", coast.cache, {});
+        ASSERT_TRUE(rules) << zo::StringToStdString(path);
+        auto* race = dynamic_cast<InterceptorBaseComponent*>(rules->GetComponent(InterceptorBaseComponent::Type()).get());
+        ASSERT_TRUE(race) << zo::StringToStdString(path);
+        EXPECT_FALSE(race->GetCopIntroDescription().empty());
+        EXPECT_TRUE(race->GetIntroState()) << "a placeholder intro";
+        EXPECT_TRUE(race->GetInRaceState());
+    }
 }
 
 } // namespace
