@@ -548,6 +548,9 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     }
     std::vector<int> roots{track, paths, lightsActor, skydome, props, roadblockGroup};
     roots.insert(roots.end(), lineActors.begin(), lineActors.end());
+    // The lap races finish where they start; the finish line's place is its own, so an event
+    // may name it apart from the start.
+    roots.push_back(d.Actor("finish_line", {FixedPosition(d, "/paths/main", 0, 0)}));
     roots.push_back(d.Actor("check_lines", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs(lineRefs))})}));
 
     const int data = d.Object({D::RefField("actors", d.Refs(roots))});
@@ -570,8 +573,10 @@ bool WriteVariant(const std::filesystem::path& file, const std::string& name, co
                             D::RefField("FogReplacement", d.Ref("fog")),
                             D::RefField("AmbientLightColour", d.Colour(ambient, ambient, std::min(255, ambient + 30)))})},
         {fog});
+    // Named after its file for the tools, and "root" as the event loader opens every prefab.
     const int node = d.Object({D::Field("name", "String", name), D::RefField("data", variant)});
-    d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node}))}))});
+    const int root = d.Object({D::Field("name", "String", std::string("root")), D::RefField("data", variant)});
+    d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node, root}))}))});
     return d.Write(file);
 }
 

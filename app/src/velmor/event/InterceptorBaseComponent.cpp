@@ -1,10 +1,8 @@
 #include "velmor/event/InterceptorBaseComponent.h"
 
 #include "velmor/car/CarDescriptionComponent.h"
-#include "velmor/car/CarLoader.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/EngineComponent.h"
-#include "velmor/car/PlayerCarController.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "general/components/EventsComponent.h"
 #include "velmor/car/HealthComponent.h"
@@ -30,7 +28,6 @@
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/objects/ChopperComponent.h"
-#include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/CrossableLine.h"
@@ -45,7 +42,6 @@
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
-#include "zo/m3g/Loader.h"
 
 #include <cmath>
 
@@ -59,25 +55,10 @@ using zo::componentsold::component_ptr;
 
 namespace {
 
-// Where the helicopter of a chase comes from.
-constexpr const char16_t* kChopperPath = u"/published/objects/chopper.sb";
-
 template <class T>
 component_ptr<T> Find(const boost::shared_ptr<Actor>& actor)
 {
     return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
-}
-
-boost::shared_ptr<Actor> FindNamed(const boost::shared_ptr<Actor>& actor, const zo::String& name)
-{
-    if (!actor)
-        return {};
-    if (actor->GetName() == name)
-        return actor;
-    for (const auto& child : actor->GetChildren())
-        if (auto found = FindNamed(child, name))
-            return found;
-    return {};
 }
 
 // The distance between two main-path distances around a lap of the given length.
@@ -117,28 +98,14 @@ void InterceptorBaseComponent::Initialize(EventLoaderTask& task)
                               : component_ptr<objectives::EventObjectivesComponent>());
 }
 
-component_ptr<track::TrackFixedPositionComponent> InterceptorBaseComponent::GetPositionOfLine(
-    const zo::String& name, const layers::VLMScene& scene)
-{
-    if (name.empty() || !scene.GetScene())
-        return {};
-    // The actor model keeps names in lower case, and so does the line's description.
-    for (const auto& root : scene.GetScene()->GetRootActors())
-    {
-        if (const auto actor = FindNamed(root, name))
-            return Find<track::TrackFixedPositionComponent>(actor);
-    }
-    return {};
-}
-
 void InterceptorBaseComponent::LocateStartLine(EventLoaderTask& task)
 {
     const auto& description = GetRaceDescription();
     const auto lineName = description ? Find<description::StartLineNameComponent>(description->GetActor())
                                       : component_ptr<description::StartLineNameComponent>();
     component_ptr<track::TrackFixedPositionComponent> position;
-    if (lineName && task.GetScene())
-        position = GetPositionOfLine(lineName->StartLineName, *task.GetScene());
+    if (lineName)
+        position = GetPositionOfLine(lineName->StartLineName, task.GetScene());
     if (!position && logWarn.enabled)
         logWarn.stream << "chase: the event names no start line that the track has\n";
     m_StartLine = std::make_shared<track::CrossableLine>(position, track::CrossableLine::Default);
@@ -147,11 +114,8 @@ void InterceptorBaseComponent::LocateStartLine(EventLoaderTask& task)
 void InterceptorBaseComponent::LoadChopper(EventLoaderTask& task)
 {
     const auto& scene = task.GetScene();
-    zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache();
-    if (!scene || !cache)
-        return;
-    m_ChopperActor = zo::componentsold::SceneDeserializer::DeserializePrefab(kChopperPath, u"root", *cache, {});
-    if (!m_ChopperActor)
+    m_ChopperActor = task.LoadChopper();
+    if (!m_ChopperActor || !scene)
         return;
     scene->AddRootActor(m_ChopperActor);
     m_Chopper = Find<objects::ChopperComponent>(m_ChopperActor);
@@ -161,27 +125,7 @@ std::shared_ptr<car::RaycastDriver> InterceptorBaseComponent::LoadRaycastDriver(
     EventLoaderTask& task, const zo::String& name, const component_ptr<car::CarDescriptionComponent>& car,
     const std::shared_ptr<car::Controller>& controller, bool player, bool cop, zo::Color colour)
 {
-    const auto& scene = task.GetScene();
-    zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache();
-    if (!car || !scene || !cache)
-        return {};
-    const boost::shared_ptr<Actor> vehicle = car::CarLoader().LoadPrefab(car->PrefabFilename, *cache, colour);
-    if (!vehicle)
-        return {};
-    if (!vehicle->GetComponent(track::TrackPositionComponent::Type()))
-        vehicle->AddComponent(track::TrackPositionComponent::Create());
-    auto driver = std::make_shared<car::RaycastDriver>(name, cop);
-    driver->SetVehicleActor(vehicle);
-    driver->m_DefaultController = controller;
-    if (player)
-    {
-        scene->SetPlayer(driver);
-        SetLocalDriver(driver);
-        task.SetLocalDriver(driver);
-    }
-    AddDriver(driver);
-    scene->AddDriver(driver);
-    return driver;
+    return RaceComponent::LoadRaycastDriver(task, name, car, controller, player, cop, colour);
 }
 
 std::shared_ptr<car::RaycastDriver> InterceptorBaseComponent::LoadCar(EventLoaderTask& task, const zo::String& name,
@@ -201,7 +145,7 @@ std::shared_ptr<car::RaycastDriver> InterceptorBaseComponent::LoadCar(EventLoade
     driver->m_FlipHandling = player ? kPlayerFlipHandling : kOpponentFlipHandling;
     // The tutorial's player cannot be wrecked, and a computer cop outside a two-device race
     // takes no flipped damage: neither keeps a link to its health.
-    const bool unlinked = (player && m_TutorialLoad) || (!player && cop && !IsMultiplayer());
+    const bool unlinked = (player && task.IsTutorial()) || (!player && cop && !IsMultiplayer());
     driver->SetHealthComponent(unlinked ? component_ptr<car::HealthComponent>()
                                         : Find<car::HealthComponent>(driver->GetVehicleActor()));
     driver->m_DefaultController = controller;
@@ -250,12 +194,7 @@ void InterceptorBaseComponent::OnDriverAdded(const std::shared_ptr<car::Driver>&
     // The peer's car takes its health from the peer's records only.
     health->m_CollisionDamageEnabled = local || !IsMultiplayer();
 
-    auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(driver);
-    powerups::PowerUpLoadOptions options;
-    options.multiplayer = IsMultiplayer();
-    options.local = local;
-    options.description = GetRaceDescription().get();
-    powerups::LoadPowerUps(raycast, options);
+    LoadPowerUps(std::dynamic_pointer_cast<car::RaycastDriver>(driver), false);
 }
 
 // ---- Race flow ------------------------------------------------------------------------------
@@ -501,18 +440,14 @@ RaceComponent::StateHandle InterceptorBaseComponent::CreateRegisteredState(const
     return StateHandle(CreatePlaceholderState<RaceStateComponent>(nullptr, state));
 }
 
-std::shared_ptr<car::Controller> InterceptorBaseComponent::CreatePlayerController() const
-{
-    return std::make_shared<car::PlayerCarController>(RaceServices::Get().options);
-}
-
-component_ptr<car::CarDescriptionComponent> InterceptorBaseComponent::LoadCarPrefab(const zo::String& name,
+component_ptr<car::CarDescriptionComponent> InterceptorBaseComponent::LoadCarPrefab(EventLoaderTask& task,
+                                                                                  const zo::String& name,
                                                                                   boost::shared_ptr<Actor>& actor) const
 {
-    zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache();
-    if (name.empty() || !cache)
+    if (name.empty())
         return {};
-    actor = zo::componentsold::SceneDeserializer::DeserializePrefab(u"/published/cars/" + name, u"root", *cache, {});
+    actor = zo::componentsold::SceneDeserializer::DeserializePrefab(u"/published/cars/" + name,
+                                                                    EventLoaderTask::kPrefabRoot, task.GetObjectCache(), {});
     return Find<car::CarDescriptionComponent>(actor);
 }
 

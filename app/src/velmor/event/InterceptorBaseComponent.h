@@ -142,8 +142,8 @@ protected:
     // Race timer stopped at 0, every raycast car reset.
     void OnStartRace() override;
 
-    // Builds the driver of one car and adds it to the race and the scene (the player's also
-    // becomes the scene's player and the race's local driver). Tests put their own cars here.
+    // The race component's loading of one car (the player's also becomes the scene's player
+    // and the race's local driver); the chase tests put their own cars here.
     virtual std::shared_ptr<car::RaycastDriver> LoadRaycastDriver(
         EventLoaderTask& task, const zo::String& name,
         const zo::componentsold::component_ptr<car::CarDescriptionComponent>& car,
@@ -168,12 +168,10 @@ protected:
     // A new state of the type registered under that name (a placeholder under this race), or
     // empty when no such type is registered.
     StateHandle CreateRegisteredState(const char16_t* typeName);
-    // The player's own controller.
-    std::shared_ptr<car::Controller> CreatePlayerController() const;
     // The car prefab "/published/cars/" + name with its root actor "root" (kept in actor) and
     // its car description; empty for an empty name or a prefab without one.
     zo::componentsold::component_ptr<car::CarDescriptionComponent> LoadCarPrefab(
-        const zo::String& name, boost::shared_ptr<zo::componentsold::Actor>& actor) const;
+        EventLoaderTask& task, const zo::String& name, boost::shared_ptr<zo::componentsold::Actor>& actor) const;
     // The game description's car of that id for the career; empty when the game does not list it.
     static zo::componentsold::component_ptr<car::CarDescriptionComponent> FindCar(const zo::String& carId,
                                                                                   int32_t career);
@@ -187,12 +185,6 @@ protected:
     // cars' nitro goes off.
     void EndPowerUpsAndNitro(bool keepRoadBlocks);
 
-    // The fixed track position of the scene actor of that name; empty when none.
-    static zo::componentsold::component_ptr<track::TrackFixedPositionComponent> GetPositionOfLine(
-        const zo::String& name, const layers::VLMScene& scene);
-
-    // The event is loaded as the tutorial (set by the mode before it loads its cars).
-    bool m_TutorialLoad = false;
     // Set by the modes' in-race rules at 50 % and 25 % health; cleared only by OnReset.
     bool m_LowHealthWarning = false;
     bool m_CriticalHealthWarning = false;

@@ -9,6 +9,9 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/ChaseActions.h"
+#include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/ChaseEvents.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
@@ -120,7 +123,6 @@ void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, con
 {
     const auto& options = RaceServices::Get().options;
     m_Tutorial = options && options->TutorialActive && !IsMultiplayer();
-    m_TutorialLoad = m_Tutorial;
 
     m_IntroState = LoadCinematicState(record, lookup, u"IntroState", state::kTargetStartLine);
     auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(m_IntroState->GetActor().get());
@@ -173,7 +175,38 @@ void InterceptorComponent::Initialize(EventLoaderTask& task)
     SetNextState(m_TutorialState ? StateHandle(m_TutorialIntro) : StateHandle(m_IntroState));
     GenerateStartPositions(task);
     RaceComponent::Initialize(task);
+    InitialiseEvadePursuitActions(task);
+    InitialiseTakedownAction(task);
     WireStates();
+}
+
+void InterceptorComponent::InitialiseEvadePursuitActions(EventLoaderTask& task)
+{
+    const auto& manager = task.GetDriverActionManager();
+    if (!manager)
+        return;
+    using driveractions::DriverAction;
+    if (LocalIsCop())
+    {
+        auto pursuit = std::make_shared<driveractions::PursuitAction>(task.GetScene(), manager, u"PursuitAction",
+                                                                      DriverAction::Pursuit);
+        pursuit->AddTargetToPursuit(m_Racer);
+        manager->AddDriverAction(pursuit);
+    }
+    else
+    {
+        auto evade =
+            std::make_shared<driveractions::EvadeAction>(task.GetScene(), manager, u"EvadeAction", DriverAction::Evade);
+        evade->AddTargetToEvade(GetCop());
+        manager->AddDriverAction(evade);
+    }
+}
+
+void InterceptorComponent::InitialiseTakedownAction(EventLoaderTask& task)
+{
+    if (const auto& manager = task.GetDriverActionManager())
+        manager->AddDriverAction(std::make_shared<driveractions::TakedownAction>(
+            task.GetScene(), manager, u"TakedownAction", driveractions::DriverAction::Standard));
 }
 
 void InterceptorComponent::SetCars(const std::shared_ptr<car::RaycastDriver>& racer,
@@ -228,7 +261,7 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
     const auto& services = RaceServices::Get();
     const bool playerCop = services.progression && services.progression->GetSelectedCareer() == gamedata::kCareerCop;
     const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
-    const std::shared_ptr<car::Controller> playerController = CreatePlayerController();
+    const std::shared_ptr<car::Controller> playerController = CreatePlayerController(task);
     const float playerHealth = playerCop ? tweaks.InterceptorCopHealth : tweaks.InterceptorRacerHealth;
     float opponentHealth = playerCop ? tweaks.InterceptorRacerHealth : tweaks.InterceptorCopHealth;
     const OpponentsComponent::OpponentDescription opponent =
@@ -241,7 +274,7 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
     zo::String prefab = opponent.PrefabName;
     if (m_Tutorial)
         prefab = (playerCop ? tweaks.TutorialRacerCarPrefab : tweaks.TutorialCopCarPrefab) + u".prefabs.sb";
-    auto opponentCar = LoadCarPrefab(prefab, m_OpponentPrefab);
+    auto opponentCar = LoadCarPrefab(task, prefab, m_OpponentPrefab);
     const int32_t opponentCareer = playerCop ? gamedata::kCareerRacer : gamedata::kCareerCop;
     zo::Color opponentColour = opponent.Colour;
     if (!opponentCar)
@@ -252,7 +285,7 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
     const int32_t playerCareer = playerCop ? gamedata::kCareerCop : gamedata::kCareerRacer;
     auto playerCar = m_Tutorial ? FindCar(playerCop ? tweaks.TutorialCopCarDescription : tweaks.TutorialRacerCarDescription,
                                           playerCareer)
-                                : SelectedCar(playerCareer);
+                                : GetPlayerCarDescription();
     if (!playerCar || !opponentCar)
     {
         if (logWarn.enabled)

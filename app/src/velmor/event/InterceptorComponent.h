@@ -117,6 +117,8 @@ protected:
 private:
     void InitialiseDrivers(EventLoaderTask& task);
     void GenerateStartPositions(EventLoaderTask& task);
+    void InitialiseEvadePursuitActions(EventLoaderTask& task);
+    void InitialiseTakedownAction(EventLoaderTask& task);
     void SetupCinematicLocators(const CinematicHandle& state);
     void WireStates();
     void GoToInRaceState();

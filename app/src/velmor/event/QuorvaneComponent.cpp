@@ -8,6 +8,8 @@
 #include "velmor/car/ai/AICarController.h"
 #include "velmor/car/ai/CopSpawner.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/ChaseEvents.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
@@ -144,7 +146,6 @@ void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const 
 {
     const auto& options = RaceServices::Get().options;
     m_Tutorial = options && options->TutorialActive && !IsMultiplayer();
-    m_TutorialLoad = m_Tutorial;
 
     m_IntroState = LoadCinematicState(record, lookup, u"IntroState", state::kTargetStartLine);
     auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(m_IntroState->GetActor().get());
@@ -206,6 +207,7 @@ void QuorvaneComponent::Initialize(EventLoaderTask& task)
         m_Refused = true;
         if (logWarn.enabled)
             logWarn.stream << "quorvane: the event has no QuorvaneDescriptionComponent and is refused\n";
+        task.Fail(EventLoaderTask::kErrorNoRules);
         return;
     }
     m_Reverse = m_Description->ReverseTrack;
@@ -236,9 +238,16 @@ void QuorvaneComponent::Initialize(EventLoaderTask& task)
                                               description::FinishLineNameComponent::Type()))
                                         : Handle<description::FinishLineNameComponent>();
     SetLines(GetStartLine() ? GetStartLine()->GetFixedPosition() : Handle<track::TrackFixedPositionComponent>(),
-             finishName && task.GetScene() ? GetPositionOfLine(finishName->FinishLineName, *task.GetScene())
-                                           : Handle<track::TrackFixedPositionComponent>());
+             finishName ? GetPositionOfLine(finishName->FinishLineName, task.GetScene())
+                        : Handle<track::TrackFixedPositionComponent>());
     RaceComponent::Initialize(task);
+    if (m_Refused)
+        return;
+    // The finish gate is scenery: the rules watch the finish distance.
+    CreateCrossableLine(task.GetScene(), kFinishLinePrefab, m_FinishPosition);
+    if (const auto& manager = task.GetDriverActionManager())
+        manager->AddDriverAction(std::make_shared<driveractions::CopTakedownAction>(
+            task.GetScene(), manager, u"CopTakedownAction", driveractions::DriverAction::Standard));
     WireStates();
 }
 
@@ -247,9 +256,9 @@ void QuorvaneComponent::InitialiseDrivers(EventLoaderTask& task)
     const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
     const OpponentsComponent::OpponentDescription& opponent = m_Description->Opponent;
     const zo::String prefab = m_Tutorial ? tweaks.TutorialCopCarPrefab + u".prefabs.sb" : opponent.PrefabName;
-    auto copCar = LoadCarPrefab(prefab, m_OpponentCar);
+    auto copCar = LoadCarPrefab(task, prefab, m_OpponentCar);
     auto racerCar = m_Tutorial ? FindCar(tweaks.TutorialRacerCarDescription, gamedata::kCareerRacer)
-                               : SelectedCar(gamedata::kCareerRacer);
+                               : GetPlayerCarDescription();
     if (!copCar)
         copCar = SelectedCar(gamedata::kCareerCop);
     if (!copCar || !racerCar)
@@ -257,9 +266,10 @@ void QuorvaneComponent::InitialiseDrivers(EventLoaderTask& task)
         m_Refused = true;
         if (logWarn.enabled)
             logWarn.stream << "quorvane: the racer's or the cop's car is not in the game description; refused\n";
+        task.Fail(EventLoaderTask::kErrorNoCar);
         return;
     }
-    const std::shared_ptr<car::Controller> player = CreatePlayerController();
+    const std::shared_ptr<car::Controller> player = CreatePlayerController(task);
     const std::shared_ptr<car::AICarController> copController = CreateCopAIController(task, opponent);
     const zo::Color racerColour = m_Tutorial ? racerCar->DefaultColor : SelectedCarColour(racerCar);
     copCar->IsCopCar = true;
@@ -585,16 +595,11 @@ void QuorvaneComponent::RespawnAtStart()
 {
     if (!m_Racer || !m_StartPosition)
         return;
-    const track::TrackSplinePointInfo at = m_StartPosition->GetSplinePointInfo();
-    m_Racer->SetCarPosition(at.position + Vectormath::Aos::Vector3(0.0f, 0.5f, 0.0f));
-    m_Racer->SetCarToFaceDown(m_Reverse ? -at.tangent : at.tangent);
-    m_Racer->SetCarVelocity(Vectormath::Aos::Vector3(0.0f));
-    m_Racer->SetCarAngularVelocity(Vectormath::Aos::Vector3(0.0f));
+    RespawnDriver(m_Racer, m_StartPosition->GetSplinePointInfo());
     if (m_Racer->GetTrackPositionComponent())
         m_Racer->GetTrackPositionComponent()->UpdateFromTransformComponent();
+    // The next update takes the new place as it is: no line was crossed getting there.
     m_FirstFrame = 1;
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
-        layer->PlayWhiteFlash(1.0f);
 }
 
 bool QuorvaneComponent::OnCheckRaceEndConditions()

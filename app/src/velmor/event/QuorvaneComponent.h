@@ -33,6 +33,8 @@ public:
     using Handle = zo::componentsold::component_ptr<T>;
     using CinematicHandle = Handle<state::CinematicStateComponent>;
 
+    static constexpr const char16_t* kFinishLinePrefab = u"/published/objects/finishline.prefabs.sb";
+
     QuorvaneComponent();
     ~QuorvaneComponent() override;
 
@@ -42,8 +44,8 @@ public:
                             const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
     const zo::componentsold::ComponentType& GetType() const override;
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
-    // An event without its description is refused (IsRefused, logged): it would give the
-    // racer no health.
+    // An event without its description is refused (IsRefused, logged, the load failed): it
+    // would give the racer no health.
     void Initialize(EventLoaderTask& task) override;
     bool IsRefused() const { return m_Refused; }
 

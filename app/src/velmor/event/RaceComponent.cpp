@@ -7,6 +7,7 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "zo/log/LogBuffer.h"
@@ -103,6 +104,9 @@ void RaceComponent::Initialize(EventLoaderTask& task)
         m_Scene = task.GetScene();
     if (task.GetRaceDescription())
         m_RaceDescription = task.GetRaceDescription();
+    m_Cache = &task.GetObjectCache();
+    // The modes load the cars they start with before this, so the actions watch them all.
+    AddDefaultActions(task);
     StartMusic();
 }
 
@@ -607,6 +611,9 @@ void RaceComponent::OnRaceEnded()
             m_ShowCredits = true;
     }
 
+    // Runs still scoring (a drift, a clean run) are paid before the total is read.
+    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent(); layer && layer->GetDriverActionManager())
+        layer->GetDriverActionManager()->OnRaceEnded();
     m_DriverActionPoints = m_DriverActionPointsSource ? m_DriverActionPointsSource() : 0;
     m_BountyEarned = m_RatingReward + m_DriverActionPoints + m_QuickRaceBounty + m_MultiplayerWinBounty;
     if (!progression)

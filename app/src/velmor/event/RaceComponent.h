@@ -17,6 +17,7 @@
 
 #include "velmor/car/Driver.h"
 #include "velmor/event/RaceStateComponent.h"
+#include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/Rating.h"
 #include "velmor/multiplayer/HostResult.h"
 #include "zo/IEventListener.h"
@@ -40,13 +41,25 @@ class Object;
 }
 } // namespace zo
 
+namespace zo {
+namespace m3g {
+class ObjectCache;
+}
+} // namespace zo
+
 namespace velmor {
 namespace car {
+class CarDescriptionComponent;
+class Controller;
 class RaycastDriver;
-}
+} // namespace car
 namespace layers {
 class VLMScene;
 }
+namespace track {
+class TrackFixedPositionComponent;
+struct TrackSplinePointInfo;
+} // namespace track
 namespace event {
 
 class EventLoaderTask;
@@ -140,6 +153,53 @@ public:
     // Appends the driver with an empty result, OnDriverAdded, then makes its own controller
     // current.
     virtual void AddDriver(const std::shared_ptr<car::Driver>& driver);
+
+    // ---- Loading drivers and placing track objects (loader thread; respawns main thread) ----
+    static constexpr const char16_t* kLocalWheelSmoke = u"/published/cars/effects/local_wheel_smoke.prefabs.sb";
+    static constexpr const char16_t* kEnemyWheelSmoke = u"/published/cars/effects/enemy_wheel_smoke.prefabs.sb";
+    static constexpr const char16_t* kWheelSmokeActor = u"wheelsmoke";
+
+    // One car of the event through the task, registered everywhere it must be known: the
+    // player's car becomes the scene's player and the local driver; every car gets its wheel
+    // smoke, its power-ups (AddDriver's OnDriverAdded), its place in the scene, its AI charge
+    // times and its lights. Empty when the car could not be loaded (the load has failed then).
+    std::shared_ptr<car::RaycastDriver> LoadRaycastDriver(EventLoaderTask& task, const zo::String& name,
+                                                          const Handle<car::CarDescriptionComponent>& car,
+                                                          const std::shared_ptr<car::Controller>& controller,
+                                                          bool player, bool cop, zo::Color colour);
+    std::shared_ptr<car::Controller> CreatePlayerController(EventLoaderTask& task) const;
+    // An AI racer driving in the direction (SteeringAssistController::TrackDirection) with the
+    // opponent's skill; branchPrediction lets it choose its route at forks ahead.
+    std::shared_ptr<car::Controller> CreateAIController(EventLoaderTask& task,
+                                                        const OpponentsComponent::OpponentDescription& opponent,
+                                                        int direction, bool mayTurnAround, bool branchPrediction) const;
+    // The quick-race screen's car in a quick race, else the selected career's selected car.
+    Handle<car::CarDescriptionComponent> GetPlayerCarDescription() const;
+    // Wheel smoke under every "wheelsmoke" actor of the car (none with reduced physics).
+    void InitWheelSmoke(const boost::shared_ptr<zo::componentsold::Actor>& car, const zo::String& prefab);
+    void WheelSmokeSetup(const boost::shared_ptr<zo::componentsold::Actor>& actor, const zo::String& prefab);
+    // The prefab in the scene at the point, turned to face along the road; empty without a
+    // scene, a position or the prefab.
+    virtual boost::shared_ptr<zo::componentsold::Actor> InstancePrefabAtPosition(
+        const Handle<track::TrackFixedPositionComponent>& position, const zo::String& prefab);
+    // A start, finish or check line: the prefab on the centre line with its flares ("flare1",
+    // "flare2") at the road's edges.
+    boost::shared_ptr<zo::componentsold::Actor> CreateCrossableLine(const std::shared_ptr<layers::VLMScene>& scene,
+                                                                     const zo::String& prefab,
+                                                                     const Handle<track::TrackFixedPositionComponent>& position);
+    // The fixed position of the scene's first root actor named exactly so; empty when none.
+    static Handle<track::TrackFixedPositionComponent> GetPositionOfLine(const zo::String& name,
+                                                                         const std::shared_ptr<layers::VLMScene>& scene);
+    // Puts the car straight at the point, the chase camera behind it, and flashes white.
+    void RespawnDriver(const std::shared_ptr<car::RaycastDriver>& driver, const track::TrackSplinePointInfo& point);
+
+    // ---- Power-ups and default driver actions (loader thread) ----
+    // The car's power-ups by its role and what the event offers.
+    void LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driver, bool nitroOnly);
+    // An AI car's charge times from its opponent description.
+    void SetAiPowerupChargeTimes(const std::shared_ptr<car::RaycastDriver>& driver);
+    // The ten driver actions every race scores, watching every car but the player's.
+    void AddDefaultActions(EventLoaderTask& task);
 
     // ---- The state machine ----
     const StateHandle& GetCurrentState() const { return m_CurrentState; }
@@ -315,6 +375,7 @@ private:
     uint32_t SelectedCareerPoints() const;
 
     std::weak_ptr<layers::VLMScene> m_Scene;
+    zo::m3g::ObjectCache* m_Cache = nullptr; // the loading task's, for the prefabs placed while loading
     DriverList m_Drivers;
     Handle<description::RaceDescriptionComponent> m_RaceDescription;
     ResultList m_Results; // index-parallel to m_Drivers

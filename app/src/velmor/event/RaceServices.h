@@ -15,6 +15,7 @@ class Achievements;
 class GameDescriptionComponent;
 class Options;
 class ProgressionManager;
+class QuickRaceEventsDescriptionComponent;
 } // namespace gamedata
 namespace save {
 class SaveGame;
@@ -28,6 +29,8 @@ struct RaceServices
     std::shared_ptr<save::SaveGame> saveGame;
     std::shared_ptr<gamedata::Options> options;
     zo::componentsold::component_ptr<gamedata::GameDescriptionComponent> game;
+    // The quick-race screen's choice of event and car.
+    zo::componentsold::component_ptr<gamedata::QuickRaceEventsDescriptionComponent> quickRace;
 
     static RaceServices& Get();
 };

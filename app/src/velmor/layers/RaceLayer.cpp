@@ -6,6 +6,7 @@
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/PhysicsWorldEditor.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
@@ -96,6 +97,13 @@ void RaceLayer::LoadHUD(zo::Task*)
     m_HUD->Load(std::dynamic_pointer_cast<DrivingPointerInputLayer>(m_Input));
 }
 
+void RaceLayer::SetDriverActionManager(const std::shared_ptr<driveractions::DriverActionManager>& manager)
+{
+    m_DriverActions = manager;
+    if (m_Race && manager)
+        driveractions::DriverActionManager::ReportPointsTo(*m_Race, manager);
+}
+
 void RaceLayer::SetRaceDescription(
     const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& race)
 {
@@ -129,6 +137,10 @@ bool RaceLayer::OnEvent(const zo::Event& event)
 {
     if (m_Race && m_Race->Event(event))
         return true;
+    // The scorer follows the race's state changes; it claims every event, so its answer is not
+    // passed on.
+    if (m_DriverActions)
+        m_DriverActions->OnEvent(event);
     if (event.GetId() != zo::LayerInsertEvent::kId || !m_Race)
         return false;
     m_Scene->GetUpdateManager().Activate();
@@ -176,6 +188,8 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
         return false;
     const zo::Timestep raceStep = RaceStep(step);
     m_Scene->Update(raceStep);
+    if (m_DriverActions)
+        m_DriverActions->OnUpdate(raceStep);
     m_Race->FrameUpdate(raceStep);
     m_Scene->UpdateDriverSounds(raceStep);
     if (m_Race->Completed() && !m_ResultsShown)
@@ -229,6 +243,8 @@ void RaceLayer::CarryOutRestart()
         sound->SetMasterPitch(0.0f);
     if (m_Race)
         m_Race->Reset();
+    if (m_DriverActions)
+        m_DriverActions->Reset();
     if (const auto& achievements = event::RaceServices::Get().achievements)
         achievements->Reset();
     m_MinimapFrameCounter = 0;

@@ -44,6 +44,9 @@ class RaceDescriptionComponent;
 namespace debug {
 class PhysicsWorldEditor;
 }
+namespace driveractions {
+class DriverActionManager;
+}
 namespace layers {
 
 class FadeLayer;
@@ -79,6 +82,10 @@ public:
     // is the loader's; the HUD reports no progress of its own).
     void LoadHUD(zo::Task* task);
     void SetRaceDescription(const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& race);
+    // The race scene's driver-action scorer: updated every frame after the scene, told every
+    // event, reset on a restart and paid at the race's end, whose points it reports.
+    void SetDriverActionManager(const std::shared_ptr<driveractions::DriverActionManager>& manager);
+    const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const { return m_DriverActions; }
     // The application's game UI layer, inserted directly above this layer on insertion.
     void SetGameUILayer(std::shared_ptr<zo::Layer> layer) { m_GameUILayer = std::move(layer); }
 
@@ -132,6 +139,7 @@ private:
     static inline RaceLayer* s_Current = nullptr;
     std::shared_ptr<VLMScene> m_Scene;
     std::shared_ptr<HUDLayer> m_HUD;
+    std::shared_ptr<driveractions::DriverActionManager> m_DriverActions;
     bool m_Paused = false;
     std::shared_ptr<zo::Layer> m_Input;
     std::shared_ptr<zo::Layer> m_GameUILayer;

@@ -98,6 +98,13 @@ public:
     void OnDestroying();
 
     const String& GetName() const { return m_Name; }
+    // Empties the name and releases its storage, and trims the child list to its size: a
+    // loaded track's pieces keep nothing that only the loading needed.
+    void StripName()
+    {
+        String().swap(m_Name);
+        m_Children.shrink_to_fit();
+    }
     Scene* GetScene() const { return m_Scene; }
     Actor* GetParent() const { return m_Parent; }
     const ChildList& GetChildren() const { return m_Children; }

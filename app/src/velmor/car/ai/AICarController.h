@@ -79,6 +79,7 @@ public:
 
     virtual void SetDifficulty(float difficulty);
     virtual void SetOpponentDescription(const event::OpponentsComponent::OpponentDescription& description);
+    const event::OpponentsComponent::OpponentDescription& GetOpponentDescription() const { return m_Description; }
     void SetCorneringSpeedScale(float scale);
     virtual void SetMaxNitroWaitTime(float seconds) { m_MaxNitroWaitTime = seconds; }
 

@@ -1,0 +1,435 @@
+// The event loader on the sample road race: behind a loading screen on its own worker thread it
+// builds the scene, the rules, traffic, five cars each with its autopilot, the check lines, the
+// camera and the race layer, cleans up before it reports completion and hands the layer over
+// on a tap; the race then runs with every car on its autopilot. Each broken event file fails
+// the load with its message instead of building half a race.
+
+#include "velmor/event/tests/RaceTestSupport.h"
+
+#include "velmor/gamedata/tests/GameDataFixture.h"
+#include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/event/CheckLineManager.h"
+#include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/RaceServices.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/track/TrackFixedPositionComponent.h"
+#include "velmor/track/TrackPieceComponent.h"
+#include "velmor/traffic/TrafficManager.h"
+#include "velmor/ui/LayoutLayerFactory.h"
+#include "zo/BackgroundLayer.h"
+#include "zo/Event.h"
+#include "zo/LayerStack.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/Scene.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
+
+#include <chrono>
+#include <thread>
+
+namespace velmor::event::test {
+namespace {
+
+constexpr const char16_t* kEvent = u"/published/event/racer_e01_coast_roadrace.prefabs.sb";
+
+// The test's event mode: the player's car and the event's opponents on a two-file grid behind
+// the start line, each with its power-ups; nothing else (no states).
+class LoaderTestRaceComponent : public RaceComponent
+{
+public:
+    static const ComponentType& Type()
+    {
+        static const ComponentType type(u"LoaderTestRaceComponent", &RaceComponent::Type(), &Create,
+                                        &RaceComponent::Deserialize, false);
+        return type;
+    }
+    static component_ptr<Component> Create() { return component_ptr<Component>(new LoaderTestRaceComponent()); }
+    const ComponentType& GetType() const override { return Type(); }
+
+    void Initialize(EventLoaderTask& task) override
+    {
+        ++initializations;
+        auto player = LoadRaycastDriver(task, u"player", GetPlayerCarDescription(), CreatePlayerController(task), true,
+                                        false, zo::Color::WHITE);
+        if (!player)
+            return;
+        Place(*player, 0);
+        const auto opponents = track::test::Get<OpponentsComponent>(task.GetRaceDescription()->GetActor());
+        int slot = 1;
+        for (const auto& opponent : opponents ? opponents->Opponents : korvstl::vector<OpponentsComponent::OpponentDescription>{})
+        {
+            auto prefab = zo::componentsold::SceneDeserializer::DeserializePrefab(
+                u"/published/cars/" + opponent.PrefabName, EventLoaderTask::kPrefabRoot, task.GetObjectCache(), {});
+            m_Descriptions.push_back(prefab);
+            auto controller = CreateAIController(task, opponent, 0, true, false);
+            auto driver = LoadRaycastDriver(task, opponent.DriverName, track::test::Get<car::CarDescriptionComponent>(prefab), controller,
+                                            false, false, opponent.Colour);
+            if (!driver)
+                return;
+            Place(*driver, slot++);
+        }
+        if (s_LoadChopper)
+            task.LoadChopper();
+        startLine = GetPositionOfLine(u"start_line", task.GetScene());
+        RaceComponent::Initialize(task);
+    }
+
+    int initializations = 0;
+    Handle<track::TrackFixedPositionComponent> startLine;
+    static inline bool s_LoadChopper = false;
+
+protected:
+    // Straight into a race that runs until the test ends.
+    void OnStartRace() override
+    {
+        SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
+        SetNextState(GetInRaceState());
+        AdvanceState(false);
+    }
+    void OnDriverAdded(const std::shared_ptr<car::Driver>& driver) override
+    {
+        LoadPowerUps(std::dynamic_pointer_cast<car::RaycastDriver>(driver), false);
+    }
+
+private:
+    // Two files, 8 m apart, behind the start line (distance 0 of the loop).
+    void Place(car::RaycastDriver& driver, int slot)
+    {
+        const auto scene = GetVLMScene();
+        const float distance = track::test::kMainLength - 10.0f - 8.0f * static_cast<float>(slot / 2);
+        const track::TrackSplinePointInfo at =
+            scene->GetTrackComponent()->GetMainPath()->GetSplinePointInfo({distance, slot % 2 ? 2.5f : -2.5f});
+        const auto& body = driver.GetRigidBodyComponent();
+        body->SetRotation(Quat::rotationY(std::atan2(-at.tangent.getX(), -at.tangent.getZ())));
+        body->SetPosition(at.position + Vector3(0.0f, 0.7f, 0.0f));
+        driver.GetTrackPositionComponent()->UpdateFromTransformComponent();
+    }
+
+    korvstl::vector<boost::shared_ptr<Actor>> m_Descriptions;
+};
+
+bool WaitForWorker(layers::LayerLoaderTask& task)
+{
+    for (int i = 0; i < 20000 && task.GetProgress() < 1.0f && !task.HasFailed(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return zo::IThread::WaitForThreads(20000);
+}
+
+class EventLoad : public velmortest::GameDataTest
+{
+protected:
+    void SetUp() override
+    {
+        GameDataTest::SetUp();
+#ifndef VELMOR_EVENT_FIXTURES
+        GTEST_SKIP() << "the rules prefab was not built";
+#else
+        Mount(VELMOR_EVENT_FIXTURES, u"/racetest");
+        track::test::CoastTrack coast; // the component types
+        RegisterTypes();
+        ComponentType::RegisterComponentType(LoaderTestRaceComponent::Type());
+        Start();
+        Progression().SetSelectedCareer(gamedata::kCareerRacer);
+        RaceServices::Get() = {data->GetProgressionManager(), data->GetAchievementsObject(), data->GetSaveGameObject()};
+        RaceServices::Get().game = data->GetGameDescription();
+        ui::LayoutLayerFactory::GetInstance()->SetLayoutDataLoaded(true);
+        event = zo::componentsold::SceneDeserializer::DeserializePrefab(kEvent, EventLoaderTask::kPrefabRoot, cache, {});
+        ASSERT_TRUE(event);
+        description = Get<description::RaceDescriptionComponent>(event);
+        ASSERT_TRUE(description);
+        // The road race's own rules come with their mode; the loader takes any race component.
+        description->RaceTypeFilename = u"/racetest/loader_rules.prefabs.sb";
+#endif
+    }
+
+    void TearDown() override
+    {
+        LoaderTestRaceComponent::s_LoadChopper = false;
+        RaceServices::Get() = {};
+        GameDataTest::TearDown();
+    }
+
+    template <class T>
+    static component_ptr<T> Get(const boost::shared_ptr<Actor>& actor)
+    {
+        return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
+    }
+
+    // Runs the load to its end on a worker thread.
+    std::shared_ptr<EventLoaderTask> Load(const component_ptr<description::RaceDescriptionComponent>& race)
+    {
+        auto task = std::make_shared<EventLoaderTask>(race, &cache);
+        std::thread worker([&task] { task->Run(); });
+        worker.join();
+        return task;
+    }
+
+    boost::shared_ptr<Actor> event;
+    component_ptr<description::RaceDescriptionComponent> description;
+};
+
+TEST_F(EventLoad, LoadsTheSampleRaceBehindTheLoadingScreenAndRunsItOnAutopilot)
+{
+    auto task = std::make_shared<EventLoaderTask>(description, &cache);
+    EXPECT_FALSE(task->GetGameLayer()) << "no layer before the load completes";
+    auto screen = std::make_shared<layers::LoadingScreenLayer>(task, false);
+    zo::LayerStack stack;
+    stack.Push(std::make_shared<zo::BackgroundLayer>(0xFF000000u, "Background"));
+    stack.Push(screen);
+    ASSERT_TRUE(WaitForWorker(*task));
+    ASSERT_FALSE(task->HasFailed()) << zo::StringToStdString(task->GetFailureMessage());
+    ASSERT_EQ(task->GetProgress(), 1.0f);
+    EXPECT_EQ(task->GetStep(), EventLoaderTask::kStepDone);
+
+    // What the worker built.
+    const auto scene = task->GetScene();
+    ASSERT_TRUE(scene && scene->GetTrackComponent());
+    auto race = component_ptr<LoaderTestRaceComponent>(task->GetRaceComponent());
+    ASSERT_TRUE(race);
+    EXPECT_EQ(race->initializations, 1);
+    EXPECT_EQ(race->GetVLMScene(), scene);
+    ASSERT_TRUE(scene->GetTrafficManager());
+    EXPECT_FALSE(scene->GetTrafficManager()->GetPool().empty());
+    ASSERT_EQ(race->GetDrivers().size(), 5u) << "the player and the event's four opponents";
+    EXPECT_EQ(scene->GetDrivers().size(), 5u);
+    EXPECT_EQ(race->GetLocalDriver(), scene->GetPlayer());
+    EXPECT_EQ(task->GetLocalDriver(), scene->GetPlayer());
+    for (const auto& driver : race->GetDrivers())
+    {
+        auto* autopilot = dynamic_cast<car::AICarController*>(driver->m_AIController.get());
+        ASSERT_TRUE(autopilot) << "every car has its autopilot";
+        EXPECT_TRUE(autopilot->m_SimpleMode);
+        EXPECT_TRUE(driver->m_DefaultController);
+        EXPECT_TRUE(driver->GetPowerUpManager()->IsPowerUpAvailable(powerups::PowerUpID::Nitro));
+    }
+    EXPECT_TRUE(dynamic_cast<car::AICarController*>(race->GetDrivers()[1]->m_DefaultController.get()));
+    EXPECT_TRUE(race->startLine) << "the circuit's start line";
+    EXPECT_TRUE(scene->GetCheckLineManager());
+    ASSERT_TRUE(scene->GetScene()->camera);
+    EXPECT_EQ(scene->GetCameraControllerManager()->GetCameraComponent(), scene->GetScene()->camera);
+    EXPECT_EQ(task->GetModeLabel(), u"SinglePlayer Racer");
+    EXPECT_EQ(zo::StringToStdString(task->GetTrackingCarLabel()), "n racer_car_01") << "the maker without its first four letters";
+
+    // The race layer with its scorer, which watches every car but the player's.
+    const auto layer = task->GetRaceLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(task->GetGameLayer(), layer);
+    ASSERT_EQ(layer->GetDriverActionManager(), task->GetDriverActionManager());
+    EXPECT_TRUE(layer->GetDriverActionManager()->GetDriverAction(u"NearMissAction"));
+    EXPECT_TRUE(layer->GetDriverActionManager()->GetDriverAction(u"PowerupAction"));
+    EXPECT_TRUE(layer->GetHUD());
+
+    // Cleaned up before completion: nothing held for loading, no hand-off to the finished task.
+    EXPECT_EQ(cache.GetFileCount(), 0u);
+    EXPECT_EQ(cache.uploadTask.load(), nullptr);
+    EXPECT_FALSE(cache.textureFilenameFilter);
+    for (const auto& piece : scene->GetTrackComponent()->GetTrackPieces())
+        EXPECT_TRUE(piece->GetActor()->GetName().empty());
+
+    // The tap hands the race layer over on this (the main) thread.
+    stack.OnEvent(zo::PointerReleaseEvent(5, 5, 0));
+    stack.OnEvent(zo::PointerReleaseEvent(5, 5, 0));
+    bool inserted = false;
+    for (int i = 0; i < 200 && !inserted; ++i)
+    {
+        stack.OnUpdate(zo::Timestep{33});
+        for (const auto& l : stack.GetLayers())
+            inserted |= l == layer;
+    }
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(layers::RaceLayer::GetCurrent(), layer.get());
+
+    // Every car on its autopilot, traffic on: a few hundred steps round the loop.
+    const RaceComponent::DriverStateMod autopilot = RaceComponent::kEnable | RaceComponent::kAutopilotController |
+                                                    RaceComponent::kControllerActive | RaceComponent::kDynamic |
+                                                    RaceComponent::kCollisionGroupCars;
+    race->SetDriverStates(autopilot, autopilot, RaceComponent::kTrafficOn);
+    const auto player = scene->GetPlayer();
+    ASSERT_EQ(player->GetCurrentController(), player->m_AIController);
+    const float start = player->GetTrackPositionComponent()->GetMainPathDistance();
+    float travelled = 0.0f, last = start;
+    for (int i = 0; i < 300; ++i)
+    {
+        stack.OnUpdate(zo::Timestep{33});
+        const float now = player->GetTrackPositionComponent()->GetMainPathDistance();
+        float delta = now - last;
+        if (delta < -track::test::kMainLength / 2)
+            delta += track::test::kMainLength;
+        travelled += delta;
+        last = now;
+    }
+    EXPECT_GT(travelled, 100.0f) << "the autopilot drives the player's car on along the road";
+    EXPECT_TRUE(player->IsOnTrack());
+    stack.Clear();
+}
+
+TEST_F(EventLoad, EachBrokenEventFileFailsWithItsMessage)
+{
+    using Edit = std::function<void(description::RaceDescriptionComponent&)>;
+    auto tier = component_ptr<gamedata::TierDescriptionComponent>(new gamedata::TierDescriptionComponent());
+    const struct
+    {
+        const char* what;
+        Edit edit;
+        const char16_t* message;
+    } cases[] = {
+        {"variant missing", [](auto& d) { d.EnvironmentVariantFilename = u"/published/environments/none.prefabs.sb"; },
+         EventLoaderTask::kErrorNoVariant},
+        {"variant prefab without its component",
+         [](auto& d) { d.EnvironmentVariantFilename = u"/racetest/loader_rules.prefabs.sb"; }, EventLoaderTask::kErrorNoVariant},
+        {"track missing", [](auto& d) { d.TrackFilename = u"/published/tracks/none.scene.sb"; }, EventLoaderTask::kErrorNoTrack},
+        {"rules missing", [](auto& d) { d.RaceTypeFilename = u"/published/racetypes/none.prefabs.sb"; },
+         EventLoaderTask::kErrorNoRules},
+        {"rules without a race component", [](auto& d) { d.RaceTypeFilename = track::test::kDayVariant; },
+         EventLoaderTask::kErrorNoRaceComponent},
+        {"tier of no career", [&tier](auto& d) { d.Tier = tier; }, EventLoaderTask::kErrorNoTier},
+        {"player's car unknown", [](auto&) { RaceServices::Get().game = {}; }, EventLoaderTask::kErrorNoCar},
+        {"helicopter missing", [](auto&) { LoaderTestRaceComponent::s_LoadChopper = true; }, EventLoaderTask::kErrorNoChopper},
+    };
+    const auto game = RaceServices::Get().game;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto actor = zo::componentsold::SceneDeserializer::DeserializePrefab(kEvent, EventLoaderTask::kPrefabRoot, cache, {});
+        const auto broken = Get<description::RaceDescriptionComponent>(actor);
+        ASSERT_TRUE(broken);
+        broken->RaceTypeFilename = description->RaceTypeFilename;
+        c.edit(*broken);
+        if (c.message == EventLoaderTask::kErrorNoChopper &&
+            zo::componentsold::SceneDeserializer::DeserializePrefab(EventLoaderTask::kChopperPrefab, u"root", cache, {}))
+            continue; // the sample data has its helicopter: nothing to refuse
+        const auto task = Load(broken);
+        EXPECT_TRUE(task->HasFailed());
+        EXPECT_EQ(zo::StringToStdString(task->GetFailureMessage()), zo::StringToStdString(c.message));
+        EXPECT_LT(task->GetProgress(), 1.0f) << "a failed load never reports completion";
+        EXPECT_FALSE(task->GetGameLayer());
+        EXPECT_EQ(cache.uploadTask.load(), nullptr) << "a failed load lets go of the cache too";
+        RaceServices::Get().game = game;
+        LoaderTestRaceComponent::s_LoadChopper = false;
+    }
+    EXPECT_EQ(zo::StringToStdString(Load({})->GetFailureMessage()),
+              zo::StringToStdString(EventLoaderTask::kErrorNoDescription));
+}
+
+TEST_F(EventLoad, ProgressBySevenths)
+{
+    EventLoaderTask task(description, &cache);
+    std::vector<float> progress;
+    for (int i = 0; i < 8; ++i)
+    {
+        ASSERT_TRUE(task.LoadNext()) << "step " << task.GetStep();
+        progress.push_back(task.GetProgress());
+    }
+    float sevenths = 0.0f;
+    for (int i = 0; i < 6; ++i)
+    {
+        sevenths += EventLoaderTask::kProgressStep;
+        EXPECT_EQ(progress[size_t(i)], sevenths) << "after step " << i;
+    }
+    EXPECT_EQ(progress[6], progress[5]) << "the race-start record adds nothing";
+    EXPECT_LT(progress[7], 1.0f) << "completion is the load's, after its clean-up";
+    EXPECT_EQ(task.GetStep(), EventLoaderTask::kStepDone);
+    EXPECT_TRUE(task.LoadNext()) << "past the end nothing runs";
+    EXPECT_EQ(task.GetRaceComponent()->GetDrivers().size(), 5u);
+}
+
+TEST_F(EventLoad, TheTutorialAlwaysLoadsItsOwnTrack)
+{
+    auto task = std::make_shared<EventLoaderTask>(description, &cache);
+    task->SetTutorial(true);
+    std::thread worker([&task] { task->Run(); });
+    worker.join();
+    // The sample data has no tutorial track: the load fails on it although the event's own loads.
+    EXPECT_EQ(zo::StringToStdString(task->GetFailureMessage()), zo::StringToStdString(EventLoaderTask::kErrorNoTrack));
+}
+
+TEST_F(EventLoad, ModeLabels)
+{
+    auto copTier = component_ptr<gamedata::TierDescriptionComponent>(new gamedata::TierDescriptionComponent());
+    copTier->IsCopTier = true;
+    auto racerTier = component_ptr<gamedata::TierDescriptionComponent>(new gamedata::TierDescriptionComponent());
+    racerTier->IsCopTier = false;
+    const struct
+    {
+        bool quick;
+        component_ptr<gamedata::TierDescriptionComponent> tier;
+        bool multiplayer;
+        const char* label;
+    } cases[] = {{false, copTier, false, "SinglePlayer Cop"},
+                 {false, racerTier, false, "SinglePlayer Racer"},
+                 {true, {}, false, "SinglePlayer QuickRace"},
+                 {false, copTier, true, "Multiplayer"}};
+    for (const auto& c : cases)
+    {
+        description->IsQuickRace = c.quick;
+        description->Tier = c.tier;
+        EventLoaderTask task(description, &cache);
+        task.SetMultiplayer(c.multiplayer);
+        EXPECT_EQ(zo::StringToStdString(task.GetModeLabel()), c.label);
+        EXPECT_EQ(task.IsQuickRace(), c.quick);
+    }
+}
+
+TEST_F(EventLoad, LinesAreFoundByTheirExactName)
+{
+    track::test::CoastTrack coast;
+    const auto scene = coast.Race(track::test::kDayVariant, u"coast_day");
+    const struct
+    {
+        const char16_t* name;
+        bool found;
+    } cases[] = {{u"start_line", true}, {u"finish_line", true}, {u"Start_Line", false}, {u"start", false}, {u"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(bool(RaceComponent::GetPositionOfLine(c.name, scene)), c.found) << zo::StringToStdString(c.name);
+    EXPECT_FALSE(RaceComponent::GetPositionOfLine(u"start_line", nullptr));
+}
+
+TEST_F(EventLoad, CrossableLineStandsOnTheCentreLineWithItsFlaresAtTheEdges)
+{
+    track::test::CoastTrack coast;
+    const auto scene = coast.Race(track::test::kDayVariant, u"coast_day");
+    component_ptr<LoaderTestRaceComponent> race(new LoaderTestRaceComponent());
+    EventLoaderTask task;
+    task.SetScene(scene);
+    race->RaceComponent::Initialize(task);
+    // Offset from the centre line: the line still spans the road from its middle.
+    component_ptr<track::TrackFixedPositionComponent> position(
+        new track::TrackFixedPositionComponent(scene->GetTrackComponent()->GetMainPath(), 100.0f, 3.0f));
+    const track::TrackSplinePointInfo point = position->GetSplinePointInfo();
+    ASSERT_LT(point.minimumTrackWidth, 0.0f);
+    ASSERT_GT(point.maximumTrackWidth, 0.0f);
+    const auto line = race->CreateCrossableLine(scene, u"/racetest/line_flares.prefabs.sb", position);
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(length(line->GetTransformComponent()->GetLocalPosition() - point.splinePosition), 0.0f, 1e-4f);
+    const Quat expected(-0.1736310f, std::sin(0.7853982f), 0.0f, std::cos(0.7853982f) + 0.9848108f);
+    const struct
+    {
+        const char16_t* name;
+        float z;
+    } flares[] = {{u"flare1", point.minimumTrackWidth}, {u"flare2", point.maximumTrackWidth}};
+    for (const auto& flare : flares)
+    {
+        const auto actor = line->FindChild(flare.name);
+        ASSERT_TRUE(actor);
+        EXPECT_NEAR(actor->GetTransformComponent()->GetLocalPosition().getZ(), flare.z, 1e-4f);
+        const Quat q = actor->GetTransformComponent()->GetLocalRotation();
+        EXPECT_NEAR(q.getW(), expected.getW(), 1e-5f) << "the flares' turn is kept as computed, not normalised";
+        EXPECT_NEAR(q.getX(), expected.getX(), 1e-5f);
+    }
+    // The line's own turn faces along the road, about the vertical only.
+    const Quat turn = line->GetTransformComponent()->GetLocalRotation();
+    EXPECT_EQ(turn.getX(), 0.0f);
+    EXPECT_EQ(turn.getZ(), 0.0f);
+    EXPECT_FALSE(race->CreateCrossableLine(scene, u"/racetest/none.prefabs.sb", position));
+}
+
+} // namespace
+} // namespace velmor::event::test
