@@ -14,7 +14,9 @@
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/TimerComponent.h"
+#include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/gamedata/Achievements.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
@@ -472,6 +474,57 @@ zo::Color InterceptorBaseComponent::SelectedCarColour(const component_ptr<car::C
     if (!car)
         return zo::Color::WHITE;
     return progression ? progression->GetCarColor(car->CarIdentifier) : car->DefaultColor;
+}
+
+component_ptr<car::HealthComponent> InterceptorBaseComponent::HealthOf(const std::shared_ptr<car::Driver>& driver)
+{
+    return driver ? Find<car::HealthComponent>(driver->GetVehicleActor()) : component_ptr<car::HealthComponent>();
+}
+
+component_ptr<car::CarSoundComponent> InterceptorBaseComponent::SoundOf(const std::shared_ptr<car::Driver>& driver)
+{
+    return driver ? Find<car::CarSoundComponent>(driver->GetVehicleActor()) : component_ptr<car::CarSoundComponent>();
+}
+
+void InterceptorBaseComponent::SetCollisionEffects(const std::shared_ptr<car::RaycastDriver>& driver, bool on)
+{
+    if (driver)
+        driver->SetCollisionEffectsOn(on);
+}
+
+void InterceptorBaseComponent::EnterOutro(const component_ptr<state::CinematicStateComponent>& outro, bool crash,
+                                          const StateHandle& results)
+{
+    EndPowerUpsAndNitro(crash);
+    if (outro)
+    {
+        SetNextState(StateHandle(outro));
+        AdvanceState(false);
+        SetNextState(results);
+    }
+    else
+    {
+        SetNextState(results);
+        AdvanceState(false);
+    }
+}
+
+void InterceptorBaseComponent::CompleteTutorial()
+{
+    if (const auto scene = GetVLMScene(); scene && scene->GetPlayer())
+        scene->GetPlayer()->PostEvent(TutorialCompletedEvent());
+    if (const auto& achievements = RaceServices::Get().achievements)
+        achievements->Commit();
+    CompleteRace();
+}
+
+void InterceptorBaseComponent::LeaveResults()
+{
+    if (const auto& cop = GetCop())
+        cop->StopSirenSound();
+    if (const auto sound = SoundOf(GetLocalDriver()))
+        sound->StopEngineSound();
+    AdvanceState(false);
 }
 
 void InterceptorBaseComponent::SendToCar(const std::shared_ptr<car::RaycastDriver>& driver, const zo::Event& event)

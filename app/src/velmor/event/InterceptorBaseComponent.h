@@ -24,6 +24,7 @@ struct Timestep;
 namespace velmor {
 namespace car {
 class AICarController;
+class CarSoundComponent;
 class HealthComponent;
 class CarDescriptionComponent;
 class Controller;
@@ -178,6 +179,19 @@ protected:
     // The player's selected car of the career and its paint.
     static zo::componentsold::component_ptr<car::CarDescriptionComponent> SelectedCar(int32_t career);
     static zo::Color SelectedCarColour(const zo::componentsold::component_ptr<car::CarDescriptionComponent>& car);
+    // The health and sound components on a driver's car; empty without a car or the component.
+    static zo::componentsold::component_ptr<car::HealthComponent> HealthOf(const std::shared_ptr<car::Driver>& driver);
+    static zo::componentsold::component_ptr<car::CarSoundComponent> SoundOf(const std::shared_ptr<car::Driver>& driver);
+    static void SetCollisionEffects(const std::shared_ptr<car::RaycastDriver>& driver, bool on);
+    // The race end's hand-over: every power-up ends (road blocks stay for a crash outro), then
+    // the chosen outro runs with the result state after it, or the result state at once.
+    void EnterOutro(const zo::componentsold::component_ptr<state::CinematicStateComponent>& outro, bool crash,
+                    const StateHandle& results);
+    // The tutorial state has completed: 1090 to the scene's player, achievements committed,
+    // the race completed (no result exists, so nothing is rated).
+    void CompleteTutorial();
+    // The result state is over: the cop's siren and the local engine stop, the machine moves on.
+    void LeaveResults();
     // The event to the events component of the driver's car.
     static void SendToCar(const std::shared_ptr<car::RaycastDriver>& driver, const zo::Event& event);
     static void PlayVoice(const zo::String& name);

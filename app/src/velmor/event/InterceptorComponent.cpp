@@ -22,7 +22,6 @@
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
-#include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -59,26 +58,6 @@ constexpr size_t kRacerOutside = 12;
 constexpr size_t kFinalCountdown = 13;
 
 constexpr float kRadiusVoiceCooldown = 30.0f;
-
-component_ptr<car::HealthComponent> HealthOf(const std::shared_ptr<car::RaycastDriver>& driver)
-{
-    return driver && driver->GetVehicleActor()
-               ? component_ptr<car::HealthComponent>(driver->GetVehicleActor()->GetComponent(car::HealthComponent::Type()))
-               : component_ptr<car::HealthComponent>();
-}
-
-component_ptr<car::CarSoundComponent> SoundOf(const std::shared_ptr<car::RaycastDriver>& driver)
-{
-    return driver && driver->GetVehicleActor()
-               ? component_ptr<car::CarSoundComponent>(driver->GetVehicleActor()->GetComponent(car::CarSoundComponent::Type()))
-               : component_ptr<car::CarSoundComponent>();
-}
-
-void SetCollisionEffects(const std::shared_ptr<car::RaycastDriver>& driver, bool on)
-{
-    if (driver)
-        driver->SetCollisionEffectsOn(on);
-}
 
 } // namespace
 
@@ -632,18 +611,7 @@ void InterceptorComponent::OnRaceEnded()
         }
     }
     const bool crash = next && (next.get() == m_RacerCrashOutro.get() || next.get() == m_CopCrashOutro.get());
-    EndPowerUpsAndNitro(crash);
-    if (next)
-    {
-        SetNextState(StateHandle(next));
-        AdvanceState(false);
-        SetNextState(StateHandle(m_ResultState));
-    }
-    else
-    {
-        SetNextState(StateHandle(m_ResultState));
-        AdvanceState(false);
-    }
+    EnterOutro(next, crash, StateHandle(m_ResultState));
 }
 
 void InterceptorComponent::OnOutroComplete()
@@ -655,20 +623,12 @@ void InterceptorComponent::OnOutroComplete()
 
 void InterceptorComponent::OnResultStateComplete()
 {
-    if (m_Cop)
-        m_Cop->StopSirenSound();
-    if (const auto sound = SoundOf(std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver())))
-        sound->StopEngineSound();
-    AdvanceState(false);
+    LeaveResults();
 }
 
 void InterceptorComponent::OnTutorialComplete()
 {
-    if (const auto scene = GetVLMScene(); scene && scene->GetPlayer())
-        scene->GetPlayer()->PostEvent(TutorialCompletedEvent());
-    if (const auto& achievements = RaceServices::Get().achievements)
-        achievements->Commit();
-    CompleteRace();
+    CompleteTutorial();
 }
 
 void InterceptorComponent::OnTutorialOutroComplete()

@@ -22,7 +22,6 @@
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
-#include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/HUDLayer.h"
@@ -66,26 +65,6 @@ constexpr size_t kRaceSeconds = 8;
 
 // The cinematics' start-line locator lies this far along the direction of travel.
 constexpr float kLocatorAhead = 5.0f;
-
-component_ptr<car::HealthComponent> HealthOf(const std::shared_ptr<car::RaycastDriver>& driver)
-{
-    return driver && driver->GetVehicleActor()
-               ? component_ptr<car::HealthComponent>(driver->GetVehicleActor()->GetComponent(car::HealthComponent::Type()))
-               : component_ptr<car::HealthComponent>();
-}
-
-component_ptr<car::CarSoundComponent> SoundOf(const std::shared_ptr<car::Driver>& driver)
-{
-    return driver && driver->GetVehicleActor()
-               ? component_ptr<car::CarSoundComponent>(driver->GetVehicleActor()->GetComponent(car::CarSoundComponent::Type()))
-               : component_ptr<car::CarSoundComponent>();
-}
-
-void SetCollisionEffects(const std::shared_ptr<car::RaycastDriver>& driver, bool on)
-{
-    if (driver)
-        driver->SetCollisionEffectsOn(on);
-}
 
 void UseController(const std::shared_ptr<car::Driver>& driver, bool autopilot)
 {
@@ -820,18 +799,7 @@ void QuorvaneComponent::OnRaceEnded()
         m_OutroVoice = u"vo/outro/cop_lose";
     }
     const bool crash = next && (next.get() == m_RacerCrashOutro.get() || next.get() == m_CopCrashOutro.get());
-    EndPowerUpsAndNitro(crash);
-    if (next)
-    {
-        SetNextState(StateHandle(next));
-        AdvanceState(false);
-        SetNextState(StateHandle(m_ResultState));
-    }
-    else
-    {
-        SetNextState(StateHandle(m_ResultState));
-        AdvanceState(false);
-    }
+    EnterOutro(next, crash, StateHandle(m_ResultState));
 }
 
 void QuorvaneComponent::OnOutroComplete()
@@ -845,11 +813,7 @@ void QuorvaneComponent::OnOutroComplete()
 
 void QuorvaneComponent::OnResultStateComplete()
 {
-    if (m_Cop)
-        m_Cop->StopSirenSound();
-    if (const auto sound = SoundOf(GetLocalDriver()))
-        sound->StopEngineSound();
-    AdvanceState(false);
+    LeaveResults();
 }
 
 void QuorvaneComponent::OnStateChanged()
@@ -860,11 +824,7 @@ void QuorvaneComponent::OnStateChanged()
 
 void QuorvaneComponent::OnTutorialComplete()
 {
-    if (const auto scene = GetVLMScene(); scene && scene->GetPlayer())
-        scene->GetPlayer()->PostEvent(TutorialCompletedEvent());
-    if (const auto& achievements = RaceServices::Get().achievements)
-        achievements->Commit();
-    CompleteRace();
+    CompleteTutorial();
 }
 
 void QuorvaneComponent::OnTutorialOutroComplete()
