@@ -471,6 +471,9 @@ void InterceptorComponent::InRaceCallback(const zo::Timestep& step)
 {
     InterceptorBaseComponent::InRaceCallback(step);
     CheckRaceEndConditions();
+    // The race ended in this step: its outro has taken over the timers.
+    if (IsRaceEnded())
+        return;
     const float distance = Distance();
     const float winTimer = GetWinTimer();
     if (IsHost())
