@@ -1,23 +1,35 @@
 #include "velmor/event/InterceptorBaseComponent.h"
 
 #include "velmor/car/CarDescriptionComponent.h"
-#include "velmor/car/CarLoader.h"
 #include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "general/components/EventsComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/car/ai/InterceptorRacerAIController.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/event/ChaseEvents.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/TimerComponent.h"
+#include "velmor/event/RaceEvents.h"
+#include "velmor/event/RaceServices.h"
+#include "velmor/gamedata/Achievements.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/state/CinematicComponent.h"
+#include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/sound/Sound.h"
 #include "velmor/event/objectives/EventObjectivesComponent.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/objects/ChopperComponent.h"
-#include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/CrossableLine.h"
@@ -32,7 +44,6 @@
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
-#include "zo/m3g/Loader.h"
 
 #include <cmath>
 
@@ -46,25 +57,10 @@ using zo::componentsold::component_ptr;
 
 namespace {
 
-// Where the helicopter of a chase comes from.
-constexpr const char16_t* kChopperPath = u"/published/objects/chopper.sb";
-
 template <class T>
 component_ptr<T> Find(const boost::shared_ptr<Actor>& actor)
 {
     return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
-}
-
-boost::shared_ptr<Actor> FindNamed(const boost::shared_ptr<Actor>& actor, const zo::String& name)
-{
-    if (!actor)
-        return {};
-    if (actor->GetName() == name)
-        return actor;
-    for (const auto& child : actor->GetChildren())
-        if (auto found = FindNamed(child, name))
-            return found;
-    return {};
 }
 
 // The distance between two main-path distances around a lap of the given length.
@@ -104,28 +100,14 @@ void InterceptorBaseComponent::Initialize(EventLoaderTask& task)
                               : component_ptr<objectives::EventObjectivesComponent>());
 }
 
-component_ptr<track::TrackFixedPositionComponent> InterceptorBaseComponent::GetPositionOfLine(
-    const zo::String& name, const layers::VLMScene& scene)
-{
-    if (name.empty() || !scene.GetScene())
-        return {};
-    // The actor model keeps names in lower case, and so does the line's description.
-    for (const auto& root : scene.GetScene()->GetRootActors())
-    {
-        if (const auto actor = FindNamed(root, name))
-            return Find<track::TrackFixedPositionComponent>(actor);
-    }
-    return {};
-}
-
 void InterceptorBaseComponent::LocateStartLine(EventLoaderTask& task)
 {
     const auto& description = GetRaceDescription();
     const auto lineName = description ? Find<description::StartLineNameComponent>(description->GetActor())
                                       : component_ptr<description::StartLineNameComponent>();
     component_ptr<track::TrackFixedPositionComponent> position;
-    if (lineName && task.GetScene())
-        position = GetPositionOfLine(lineName->StartLineName, *task.GetScene());
+    if (lineName)
+        position = GetPositionOfLine(lineName->StartLineName, task.GetScene());
     if (!position && logWarn.enabled)
         logWarn.stream << "chase: the event names no start line that the track has\n";
     m_StartLine = std::make_shared<track::CrossableLine>(position, track::CrossableLine::Default);
@@ -134,11 +116,8 @@ void InterceptorBaseComponent::LocateStartLine(EventLoaderTask& task)
 void InterceptorBaseComponent::LoadChopper(EventLoaderTask& task)
 {
     const auto& scene = task.GetScene();
-    zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache();
-    if (!scene || !cache)
-        return;
-    m_ChopperActor = zo::componentsold::SceneDeserializer::DeserializePrefab(kChopperPath, u"root", *cache, {});
-    if (!m_ChopperActor)
+    m_ChopperActor = task.LoadChopper();
+    if (!m_ChopperActor || !scene)
         return;
     scene->AddRootActor(m_ChopperActor);
     m_Chopper = Find<objects::ChopperComponent>(m_ChopperActor);
@@ -148,27 +127,7 @@ std::shared_ptr<car::RaycastDriver> InterceptorBaseComponent::LoadRaycastDriver(
     EventLoaderTask& task, const zo::String& name, const component_ptr<car::CarDescriptionComponent>& car,
     const std::shared_ptr<car::Controller>& controller, bool player, bool cop, zo::Color colour)
 {
-    const auto& scene = task.GetScene();
-    zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache();
-    if (!car || !scene || !cache)
-        return {};
-    const boost::shared_ptr<Actor> vehicle = car::CarLoader().LoadPrefab(car->PrefabFilename, *cache, colour);
-    if (!vehicle)
-        return {};
-    if (!vehicle->GetComponent(track::TrackPositionComponent::Type()))
-        vehicle->AddComponent(track::TrackPositionComponent::Create());
-    auto driver = std::make_shared<car::RaycastDriver>(name, cop);
-    driver->SetVehicleActor(vehicle);
-    driver->m_DefaultController = controller;
-    if (player)
-    {
-        scene->SetPlayer(driver);
-        SetLocalDriver(driver);
-        task.SetLocalDriver(driver);
-    }
-    AddDriver(driver);
-    scene->AddDriver(driver);
-    return driver;
+    return RaceComponent::LoadRaycastDriver(task, name, car, controller, player, cop, colour);
 }
 
 std::shared_ptr<car::RaycastDriver> InterceptorBaseComponent::LoadCar(EventLoaderTask& task, const zo::String& name,
@@ -188,7 +147,7 @@ std::shared_ptr<car::RaycastDriver> InterceptorBaseComponent::LoadCar(EventLoade
     driver->m_FlipHandling = player ? kPlayerFlipHandling : kOpponentFlipHandling;
     // The tutorial's player cannot be wrecked, and a computer cop outside a two-device race
     // takes no flipped damage: neither keeps a link to its health.
-    const bool unlinked = (player && m_TutorialLoad) || (!player && cop && !IsMultiplayer());
+    const bool unlinked = (player && task.IsTutorial()) || (!player && cop && !IsMultiplayer());
     driver->SetHealthComponent(unlinked ? component_ptr<car::HealthComponent>()
                                         : Find<car::HealthComponent>(driver->GetVehicleActor()));
     driver->m_DefaultController = controller;
@@ -237,12 +196,7 @@ void InterceptorBaseComponent::OnDriverAdded(const std::shared_ptr<car::Driver>&
     // The peer's car takes its health from the peer's records only.
     health->m_CollisionDamageEnabled = local || !IsMultiplayer();
 
-    auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(driver);
-    powerups::PowerUpLoadOptions options;
-    options.multiplayer = IsMultiplayer();
-    options.local = local;
-    options.description = GetRaceDescription().get();
-    powerups::LoadPowerUps(raycast, options);
+    LoadPowerUps(std::dynamic_pointer_cast<car::RaycastDriver>(driver), false);
 }
 
 // ---- Race flow ------------------------------------------------------------------------------
@@ -327,6 +281,284 @@ void InterceptorBaseComponent::InRaceCallback(const zo::Timestep& step)
         layer->GetHUD()->PostEventMessage(layers::HUDMessageOptions(kTurnedAroundMessage, 0));
     if (const auto sound = Find<car::CarSoundComponent>(local->GetVehicleActor()))
         sound->PlayVOCareer(kTurnedAroundVoice, sound::VoiceOverQueue::kVOPriorityNormal);
+}
+
+// ---- Shared rules ---------------------------------------------------------------------------
+
+boost::shared_ptr<Actor> InterceptorBaseComponent::GetEventActor() const
+{
+    const auto& description = GetRaceDescription();
+    return description ? description->GetActor() : boost::shared_ptr<Actor>();
+}
+
+void InterceptorBaseComponent::UpdateHealthWarnings(const car::HealthComponent& racerHealth, const car::Driver* voiceCar)
+{
+    if (racerHealth.GetMaxHealth() <= 0.0f)
+        return;
+    const float percent = racerHealth.GetHealth() * 100.0f / racerHealth.GetMaxHealth();
+    if (percent <= 0.0f)
+        return;
+    const auto sound = voiceCar ? Find<car::CarSoundComponent>(voiceCar->GetVehicleActor())
+                                : component_ptr<car::CarSoundComponent>();
+    const auto& local = GetLocalDriver();
+    if (percent <= 25.0f && !m_CriticalHealthWarning)
+    {
+        if (sound)
+            sound->PlayVOCareer(u"racer_health/critical", sound::VoiceOverQueue::kVOPriorityNormal);
+        if (local)
+            local->PostEvent(HealthQuarterEvent());
+        m_CriticalHealthWarning = true;
+    }
+    else if (percent <= 50.0f && !m_LowHealthWarning)
+    {
+        if (sound)
+            sound->PlayVOCareer(u"racer_health/low", sound::VoiceOverQueue::kVOPriorityNormal);
+        if (local)
+            local->PostEvent(HealthHalfEvent());
+        m_LowHealthWarning = true;
+    }
+}
+
+void InterceptorBaseComponent::AdvanceRaceTimer(const zo::Timestep& step)
+{
+    TimerComponent* timer = GetRaceTimer().get();
+    if (!timer)
+        return;
+    const float before = timer->GetSeconds();
+    timer->Update(step);
+    const float now = timer->GetSeconds();
+    const auto& local = GetLocalDriver();
+    if (now < 0.0f)
+        timer->SetSeconds(0.0f);
+    else if (before > 60.0f && now <= 60.0f)
+    {
+        if (local)
+            local->PostEvent(OneMinuteLeftEvent());
+    }
+    else if (before > 30.0f && now <= 30.0f)
+    {
+        if (local)
+            local->PostEvent(ThirtySecondsLeftEvent());
+    }
+}
+
+void InterceptorBaseComponent::SetResults(int32_t type, Rating rating)
+{
+    const auto& local = GetLocalDriver();
+    const std::shared_ptr<car::Driver> opponent = GetOpponent();
+    if (type == EventResult::kWin)
+    {
+        SetEventResult(opponent, std::make_shared<RatedEventResult>(EventResult::kLoss, Rating::None));
+        SetEventResult(local, std::make_shared<RatedEventResult>(EventResult::kWin, rating));
+    }
+    else
+    {
+        SetEventResult(opponent, std::make_shared<RatedEventResult>(EventResult::kWin, rating));
+        SetEventResult(local, std::make_shared<RatedEventResult>(type, Rating::None));
+    }
+}
+
+namespace {
+
+void ReadResult(const std::shared_ptr<EventResult>& result, int32_t& type, int32_t& rating)
+{
+    type = result ? result->m_ResultType : EventResult::kLoss;
+    const auto rated = std::dynamic_pointer_cast<RatedEventResult>(result);
+    rating = int32_t(rated ? rated->m_Rating : Rating::None);
+}
+
+} // namespace
+
+multiplayer::HostResult InterceptorBaseComponent::GetAllResults()
+{
+    multiplayer::HostResult result;
+    ReadResult(GetEventResult(GetLocalDriver()), result.hostResultType, result.hostRating);
+    ReadResult(GetEventResult(GetOpponent()), result.clientResultType, result.clientRating);
+    return result;
+}
+
+bool InterceptorBaseComponent::IsValidResult(int32_t type, int32_t rating)
+{
+    return (type == EventResult::kWin || type == EventResult::kLoss) && rating >= int32_t(Rating::Gold) &&
+           rating <= int32_t(Rating::None);
+}
+
+bool InterceptorBaseComponent::IsValidPeerSeconds(float seconds)
+{
+    return std::isfinite(seconds) && seconds >= 0.0f;
+}
+
+void InterceptorBaseComponent::ApplyResults(const multiplayer::HostResult& result, bool fromSessionHost)
+{
+    if (IsHost())
+        return;
+    // The peer's word decides our race: only the session's host may give it, and only in
+    // values a result can take, or a stray datagram would end the race with a verdict no
+    // screen can show.
+    if (!fromSessionHost)
+    {
+        if (logWarn.enabled)
+            logWarn.stream << "chase: a result from a peer that is not the session host is dropped\n";
+        return;
+    }
+    if (!IsValidResult(result.hostResultType, result.hostRating) ||
+        !IsValidResult(result.clientResultType, result.clientRating))
+    {
+        if (logWarn.enabled)
+            logWarn.stream << "chase: the host's result (" << result.hostResultType << ", " << result.hostRating << ", "
+                           << result.clientResultType << ", " << result.clientRating << ") is out of range and dropped\n";
+        return;
+    }
+    SetEventResult(GetLocalDriver(),
+                   std::make_shared<RatedEventResult>(result.clientResultType, Rating(result.clientRating)));
+    SetEventResult(GetOpponent(), std::make_shared<RatedEventResult>(result.hostResultType, Rating(result.hostRating)));
+}
+
+// ---- Helpers of the modes ------------------------------------------------------------------------
+
+component_ptr<state::CinematicStateComponent> InterceptorBaseComponent::LoadCinematicState(
+    const zo::serialization::Object& record, zo::componentsold::ISceneLookup& lookup, const char16_t* key,
+    int32_t target)
+{
+    component_ptr<state::CinematicStateComponent> state(GetRaceStateFromDatabase(
+        record.Get<zo::serialization::Object>(key), lookup, state::CinematicStateComponent::Type()));
+    if (!state)
+    {
+        state = CreatePlaceholderState<state::CinematicStateComponent>();
+        state->SetTarget(target);
+    }
+    return state;
+}
+
+RaceComponent::StateHandle InterceptorBaseComponent::CreateRegisteredState(const char16_t* typeName)
+{
+    const ComponentType* type = ComponentType::GetComponentType(typeName);
+    if (!type)
+        return {};
+    const component_ptr<Component> made = type->Create();
+    auto* state = dynamic_cast<RaceStateComponent*>(made.get());
+    if (!state)
+        return {};
+    return StateHandle(CreatePlaceholderState<RaceStateComponent>(nullptr, state));
+}
+
+component_ptr<car::CarDescriptionComponent> InterceptorBaseComponent::LoadCarPrefab(EventLoaderTask& task,
+                                                                                  const zo::String& name,
+                                                                                  boost::shared_ptr<Actor>& actor) const
+{
+    if (name.empty())
+        return {};
+    actor = zo::componentsold::SceneDeserializer::DeserializePrefab(u"/published/cars/" + name,
+                                                                    EventLoaderTask::kPrefabRoot, task.GetObjectCache(), {});
+    return Find<car::CarDescriptionComponent>(actor);
+}
+
+component_ptr<car::CarDescriptionComponent> InterceptorBaseComponent::FindCar(const zo::String& carId, int32_t career)
+{
+    const auto& game = RaceServices::Get().game;
+    if (!game || carId.empty())
+        return {};
+    return game->GetCarDescription(carId, gamedata::CareerType(career));
+}
+
+component_ptr<car::CarDescriptionComponent> InterceptorBaseComponent::SelectedCar(int32_t career)
+{
+    const auto& progression = RaceServices::Get().progression;
+    return progression ? FindCar(progression->GetSelectedCar(gamedata::CareerType(career)), career)
+                       : component_ptr<car::CarDescriptionComponent>();
+}
+
+zo::Color InterceptorBaseComponent::SelectedCarColour(const component_ptr<car::CarDescriptionComponent>& car)
+{
+    const auto& progression = RaceServices::Get().progression;
+    if (!car)
+        return zo::Color::WHITE;
+    return progression ? progression->GetCarColor(car->CarIdentifier) : car->DefaultColor;
+}
+
+component_ptr<car::HealthComponent> InterceptorBaseComponent::HealthOf(const std::shared_ptr<car::Driver>& driver)
+{
+    return driver ? Find<car::HealthComponent>(driver->GetVehicleActor()) : component_ptr<car::HealthComponent>();
+}
+
+component_ptr<car::CarSoundComponent> InterceptorBaseComponent::SoundOf(const std::shared_ptr<car::Driver>& driver)
+{
+    return driver ? Find<car::CarSoundComponent>(driver->GetVehicleActor()) : component_ptr<car::CarSoundComponent>();
+}
+
+void InterceptorBaseComponent::SetCollisionEffects(const std::shared_ptr<car::RaycastDriver>& driver, bool on)
+{
+    if (driver)
+        driver->SetCollisionEffectsOn(on);
+}
+
+void InterceptorBaseComponent::EnterOutro(const component_ptr<state::CinematicStateComponent>& outro, bool crash,
+                                          const StateHandle& results)
+{
+    EndPowerUpsAndNitro(crash);
+    if (outro)
+    {
+        SetNextState(StateHandle(outro));
+        AdvanceState(false);
+        SetNextState(results);
+    }
+    else
+    {
+        SetNextState(results);
+        AdvanceState(false);
+    }
+}
+
+void InterceptorBaseComponent::CompleteTutorial()
+{
+    if (const auto scene = GetVLMScene(); scene && scene->GetPlayer())
+        scene->GetPlayer()->PostEvent(TutorialCompletedEvent());
+    if (const auto& achievements = RaceServices::Get().achievements)
+        achievements->Commit();
+    CompleteRace();
+}
+
+void InterceptorBaseComponent::LeaveResults()
+{
+    if (const auto& cop = GetCop())
+        cop->StopSirenSound();
+    if (const auto sound = SoundOf(GetLocalDriver()))
+        sound->StopEngineSound();
+    AdvanceState(false);
+}
+
+void InterceptorBaseComponent::SendToCar(const std::shared_ptr<car::RaycastDriver>& driver, const zo::Event& event)
+{
+    if (const auto events = driver ? Find<general::components::EventsComponent>(driver->GetVehicleActor())
+                                   : component_ptr<general::components::EventsComponent>())
+        events->OnEvent(event);
+}
+
+void InterceptorBaseComponent::PlayVoice(const zo::String& name)
+{
+    if (!name.empty())
+        sound::Sound::PlayFireAndForget(name);
+}
+
+void InterceptorBaseComponent::EndPowerUpsAndNitro(bool keepRoadBlocks)
+{
+    for (const auto& driver : GetDrivers())
+    {
+        const auto& powerUps = driver ? driver->GetPowerUpManager() : std::shared_ptr<powerups::PowerUpManager>();
+        if (!powerUps)
+            continue;
+        powerUps->KeepGraphicAfterDeactivatedAllPowerUps();
+        if (keepRoadBlocks)
+            powerUps->CancelNonRoadBlockPowerUps();
+        else
+            powerUps->CancelAllPowerUps();
+    }
+    for (const auto& driver : GetDrivers())
+    {
+        auto* raycast = dynamic_cast<car::RaycastDriver*>(driver.get());
+        if (raycast && raycast->GetCar() && raycast->GetCar()->GetEngine())
+            raycast->GetCar()->GetEngine()->DisableNitro();
+    }
 }
 
 // ---- Queries --------------------------------------------------------------------------------

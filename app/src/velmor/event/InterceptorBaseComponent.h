@@ -14,6 +14,7 @@
 
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/multiplayer/RaceUpdate.h"
 #include "zo/Color.h"
 
 namespace zo {
@@ -23,6 +24,8 @@ struct Timestep;
 namespace velmor {
 namespace car {
 class AICarController;
+class CarSoundComponent;
+class HealthComponent;
 class CarDescriptionComponent;
 class Controller;
 class RaycastDriver;
@@ -30,6 +33,11 @@ class RaycastDriver;
 namespace objects {
 class ChopperComponent;
 }
+namespace event {
+namespace state {
+class CinematicStateComponent;
+}
+} // namespace event
 namespace track {
 class CrossableLine;
 class TrackFixedPositionComponent;
@@ -100,6 +108,28 @@ public:
     // The composed score.
     void StartMusic() override;
 
+    // ---- Results (shared by the one-on-one modes) ----
+    // A local win (type 0) gives the local driver (0, rating) and the opponent (1, none); any
+    // other type gives the opponent (0, rating) and the local driver (type, none).
+    virtual void SetResults(int32_t type, Rating rating);
+    // The host's verdict: the local driver's type and rating, then the opponent's.
+    multiplayer::HostResult GetAllResults() override;
+    // On a client only, from the session's host only, and only when both halves hold values a
+    // result can take: the local driver takes the host's opponent half, the opponent the
+    // host's own half. Anything else is dropped with a warning.
+    void ApplyResults(const multiplayer::HostResult& result, bool fromSessionHost) override;
+    // The race update of the two-device race (host fills, client applies; the step is the age
+    // of the update). The base has no fields of its own.
+    using RaceComponent::ApplyMultiplayerUpdate;
+    using RaceComponent::PrepareMultiplayerUpdate;
+    virtual void PrepareMultiplayerUpdate(multiplayer::RaceUpdate& update) {}
+    virtual void ApplyMultiplayerUpdate(const multiplayer::RaceUpdate& update, const zo::Timestep& step) {}
+
+    // A peer's seconds: finite and not negative. A peer's flag: 0 or 1.
+    static bool IsValidPeerSeconds(float seconds);
+    static bool IsValidPeerFlag(uint8_t flag) { return flag <= 1; }
+    static bool IsValidResult(int32_t type, int32_t rating);
+
     // The turn-around watch, for the HUD's tests and the debug read-outs.
     uint32_t GetRememberedDirection() const { return m_RememberedDirection; }
     int32_t GetTurnAroundMilliseconds() const { return m_TurnAroundTime; }
@@ -113,19 +143,62 @@ protected:
     // Race timer stopped at 0, every raycast car reset.
     void OnStartRace() override;
 
-    // Builds the driver of one car and adds it to the race and the scene (the player's also
-    // becomes the scene's player and the race's local driver). Tests put their own cars here.
+    // The race component's loading of one car (the player's also becomes the scene's player
+    // and the race's local driver); the chase tests put their own cars here.
     virtual std::shared_ptr<car::RaycastDriver> LoadRaycastDriver(
         EventLoaderTask& task, const zo::String& name,
         const zo::componentsold::component_ptr<car::CarDescriptionComponent>& car,
         const std::shared_ptr<car::Controller>& controller, bool player, bool cop, zo::Color colour);
 
-    // The fixed track position of the scene actor of that name; empty when none.
-    static zo::componentsold::component_ptr<track::TrackFixedPositionComponent> GetPositionOfLine(
-        const zo::String& name, const layers::VLMScene& scene);
+    // The health warnings of the chased racer at 50 % and 25 % (each once until a reset): the
+    // voice line on voiceCar's sound, the warning event to the local driver. A single step
+    // from above a half to a quarter or less gives the critical warning first and the low one
+    // on the next step. Nothing at 0 health.
+    void UpdateHealthWarnings(const car::HealthComponent& racerHealth, const car::Driver* voiceCar);
+    // Advances the count-down race timer, holds it at 0 and posts the minute and thirty-second
+    // warnings once each as it passes them (only the first when one step passes both).
+    void AdvanceRaceTimer(const zo::Timestep& step);
+    // The event actor (the race description's); empty when the race has no description.
+    boost::shared_ptr<zo::componentsold::Actor> GetEventActor() const;
 
-    // The event is loaded as the tutorial (set by the mode before it loads its cars).
-    bool m_TutorialLoad = false;
+    // ---- Helpers of the modes' set-up and race end ----
+    // The cinematic state the record's key names, else a placeholder with that target.
+    zo::componentsold::component_ptr<state::CinematicStateComponent> LoadCinematicState(
+        const zo::serialization::Object& record, zo::componentsold::ISceneLookup& lookup, const char16_t* key,
+        int32_t target);
+    // A new state of the type registered under that name (a placeholder under this race), or
+    // empty when no such type is registered.
+    StateHandle CreateRegisteredState(const char16_t* typeName);
+    // The car prefab "/published/cars/" + name with its root actor "root" (kept in actor) and
+    // its car description; empty for an empty name or a prefab without one.
+    zo::componentsold::component_ptr<car::CarDescriptionComponent> LoadCarPrefab(
+        EventLoaderTask& task, const zo::String& name, boost::shared_ptr<zo::componentsold::Actor>& actor) const;
+    // The game description's car of that id for the career; empty when the game does not list it.
+    static zo::componentsold::component_ptr<car::CarDescriptionComponent> FindCar(const zo::String& carId,
+                                                                                  int32_t career);
+    // The player's selected car of the career and its paint.
+    static zo::componentsold::component_ptr<car::CarDescriptionComponent> SelectedCar(int32_t career);
+    static zo::Color SelectedCarColour(const zo::componentsold::component_ptr<car::CarDescriptionComponent>& car);
+    // The health and sound components on a driver's car; empty without a car or the component.
+    static zo::componentsold::component_ptr<car::HealthComponent> HealthOf(const std::shared_ptr<car::Driver>& driver);
+    static zo::componentsold::component_ptr<car::CarSoundComponent> SoundOf(const std::shared_ptr<car::Driver>& driver);
+    static void SetCollisionEffects(const std::shared_ptr<car::RaycastDriver>& driver, bool on);
+    // The race end's hand-over: every power-up ends (road blocks stay for a crash outro), then
+    // the chosen outro runs with the result state after it, or the result state at once.
+    void EnterOutro(const zo::componentsold::component_ptr<state::CinematicStateComponent>& outro, bool crash,
+                    const StateHandle& results);
+    // The tutorial state has completed: 1090 to the scene's player, achievements committed,
+    // the race completed (no result exists, so nothing is rated).
+    void CompleteTutorial();
+    // The result state is over: the cop's siren and the local engine stop, the machine moves on.
+    void LeaveResults();
+    // The event to the events component of the driver's car.
+    static void SendToCar(const std::shared_ptr<car::RaycastDriver>& driver, const zo::Event& event);
+    static void PlayVoice(const zo::String& name);
+    // Every driver's power-ups end (the road blocks stay on the road for a crash outro); both
+    // cars' nitro goes off.
+    void EndPowerUpsAndNitro(bool keepRoadBlocks);
+
     // Set by the modes' in-race rules at 50 % and 25 % health; cleared only by OnReset.
     bool m_LowHealthWarning = false;
     bool m_CriticalHealthWarning = false;

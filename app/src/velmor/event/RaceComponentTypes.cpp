@@ -3,6 +3,8 @@
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/CheckpointRaceComponent.h"
+#include "velmor/event/InterceptorComponent.h"
+#include "velmor/event/QuorvaneComponent.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/SpeedTrapComponent.h"
 #include "velmor/event/TimeAttackComponent.h"
@@ -13,6 +15,8 @@
 #include "velmor/event/StartingGridComponent.h"
 #include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/CrackdownDescriptionComponent.h"
+#include "velmor/event/description/InterceptorDescriptionComponent.h"
+#include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/objectives/EventObjectivesComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
@@ -49,6 +53,10 @@ void RegisterRaceComponentTypes()
     // The chase modes' abstract base: their own types register below it.
     ComponentType::RegisterComponentType(InterceptorBaseComponent::Type());
     ComponentType::RegisterComponentType(CrackdownComponent::Type());
+    ComponentType::RegisterComponentType(InterceptorComponent::Type());
+    ComponentType::RegisterComponentType(QuorvaneComponent::Type());
+    ComponentType::RegisterComponentType(description::InterceptorDescriptionComponent::Type());
+    ComponentType::RegisterComponentType(description::QuorvaneDescriptionComponent::Type());
 }
 
 } // namespace event

@@ -21,6 +21,7 @@
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/track/TrackFixedPositionComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/traffic/TrafficManager.h"
 #include "velmor/ui/LayoutLayerFactory.h"
@@ -318,6 +319,65 @@ TEST_F(EventLoad, EachBrokenEventFileFailsWithItsMessage)
               zo::StringToStdString(EventLoaderTask::kErrorNoDescription));
 }
 
+TEST_F(EventLoad, ProgressBySevenths)
+{
+    EventLoaderTask task(description, &cache);
+    std::vector<float> progress;
+    for (int i = 0; i < 8; ++i)
+    {
+        ASSERT_TRUE(task.LoadNext()) << "step " << task.GetStep();
+        progress.push_back(task.GetProgress());
+    }
+    float sevenths = 0.0f;
+    for (int i = 0; i < 6; ++i)
+    {
+        sevenths += EventLoaderTask::kProgressStep;
+        EXPECT_EQ(progress[size_t(i)], sevenths) << "after step " << i;
+    }
+    EXPECT_EQ(progress[6], progress[5]) << "the race-start record adds nothing";
+    EXPECT_LT(progress[7], 1.0f) << "completion is the load's, after its clean-up";
+    EXPECT_EQ(task.GetStep(), EventLoaderTask::kStepDone);
+    EXPECT_TRUE(task.LoadNext()) << "past the end nothing runs";
+    EXPECT_EQ(task.GetRaceComponent()->GetDrivers().size(), 5u);
+}
+
+TEST_F(EventLoad, TheTutorialAlwaysLoadsItsOwnTrack)
+{
+    auto task = std::make_shared<EventLoaderTask>(description, &cache);
+    task->SetTutorial(true);
+    std::thread worker([&task] { task->Run(); });
+    worker.join();
+    // The sample data has no tutorial track: the load fails on it although the event's own loads.
+    EXPECT_EQ(zo::StringToStdString(task->GetFailureMessage()), zo::StringToStdString(EventLoaderTask::kErrorNoTrack));
+}
+
+TEST_F(EventLoad, ModeLabels)
+{
+    auto copTier = component_ptr<gamedata::TierDescriptionComponent>(new gamedata::TierDescriptionComponent());
+    copTier->IsCopTier = true;
+    auto racerTier = component_ptr<gamedata::TierDescriptionComponent>(new gamedata::TierDescriptionComponent());
+    racerTier->IsCopTier = false;
+    const struct
+    {
+        bool quick;
+        component_ptr<gamedata::TierDescriptionComponent> tier;
+        bool multiplayer;
+        const char* label;
+    } cases[] = {{false, copTier, false, "SinglePlayer Cop"},
+                 {false, racerTier, false, "SinglePlayer Racer"},
+                 {true, {}, false, "SinglePlayer QuickRace"},
+                 {false, copTier, true, "Multiplayer"}};
+    for (const auto& c : cases)
+    {
+        description->IsQuickRace = c.quick;
+        description->Tier = c.tier;
+        EventLoaderTask task(description, &cache);
+        task.SetMultiplayer(c.multiplayer);
+        EXPECT_EQ(zo::StringToStdString(task.GetModeLabel()), c.label);
+        EXPECT_EQ(task.IsQuickRace(), c.quick);
+    }
+}
+
 TEST_F(EventLoad, LinesAreFoundByTheirExactName)
 {
     track::test::CoastTrack coast;
@@ -330,6 +390,45 @@ TEST_F(EventLoad, LinesAreFoundByTheirExactName)
     for (const auto& c : cases)
         EXPECT_EQ(bool(RaceComponent::GetPositionOfLine(c.name, scene)), c.found) << zo::StringToStdString(c.name);
     EXPECT_FALSE(RaceComponent::GetPositionOfLine(u"start_line", nullptr));
+}
+
+TEST_F(EventLoad, CrossableLineStandsOnTheCentreLineWithItsFlaresAtTheEdges)
+{
+    track::test::CoastTrack coast;
+    const auto scene = coast.Race(track::test::kDayVariant, u"coast_day");
+    component_ptr<LoaderTestRaceComponent> race(new LoaderTestRaceComponent());
+    EventLoaderTask task;
+    task.SetScene(scene);
+    race->RaceComponent::Initialize(task);
+    // Offset from the centre line: the line still spans the road from its middle.
+    component_ptr<track::TrackFixedPositionComponent> position(
+        new track::TrackFixedPositionComponent(scene->GetTrackComponent()->GetMainPath(), 100.0f, 3.0f));
+    const track::TrackSplinePointInfo point = position->GetSplinePointInfo();
+    ASSERT_LT(point.minimumTrackWidth, 0.0f);
+    ASSERT_GT(point.maximumTrackWidth, 0.0f);
+    const auto line = race->CreateCrossableLine(scene, u"/racetest/line_flares.prefabs.sb", position);
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(length(line->GetTransformComponent()->GetLocalPosition() - point.splinePosition), 0.0f, 1e-4f);
+    const Quat expected(-0.1736310f, std::sin(0.7853982f), 0.0f, std::cos(0.7853982f) + 0.9848108f);
+    const struct
+    {
+        const char16_t* name;
+        float z;
+    } flares[] = {{u"flare1", point.minimumTrackWidth}, {u"flare2", point.maximumTrackWidth}};
+    for (const auto& flare : flares)
+    {
+        const auto actor = line->FindChild(flare.name);
+        ASSERT_TRUE(actor);
+        EXPECT_NEAR(actor->GetTransformComponent()->GetLocalPosition().getZ(), flare.z, 1e-4f);
+        const Quat q = actor->GetTransformComponent()->GetLocalRotation();
+        EXPECT_NEAR(q.getW(), expected.getW(), 1e-5f) << "the flares' turn is kept as computed, not normalised";
+        EXPECT_NEAR(q.getX(), expected.getX(), 1e-5f);
+    }
+    // The line's own turn faces along the road, about the vertical only.
+    const Quat turn = line->GetTransformComponent()->GetLocalRotation();
+    EXPECT_EQ(turn.getX(), 0.0f);
+    EXPECT_EQ(turn.getZ(), 0.0f);
+    EXPECT_FALSE(race->CreateCrossableLine(scene, u"/racetest/none.prefabs.sb", position));
 }
 
 } // namespace

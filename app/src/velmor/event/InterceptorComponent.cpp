@@ -1,0 +1,713 @@
+#include "velmor/event/InterceptorComponent.h"
+
+#include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/Controller.h"
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/ChaseActions.h"
+#include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/driveractions/RaceEventActions.h"
+#include "velmor/event/ChaseEvents.h"
+#include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/Log.h"
+#include "velmor/event/RaceServices.h"
+#include "velmor/event/StartPositionComponent.h"
+#include "velmor/event/TimerComponent.h"
+#include "velmor/event/description/InterceptorDescriptionComponent.h"
+#include "velmor/event/state/CinematicComponent.h"
+#include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/gamedata/CareerType.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/objects/ChopperComponent.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/track/CrossableLine.h"
+#include "velmor/track/TrackComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/log/LogBuffer.h"
+#include "zo/serialization/Handles.h"
+
+#include <cmath>
+
+namespace velmor {
+namespace event {
+
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+
+namespace {
+
+// Race update bytes of this mode.
+constexpr size_t kEscapeSeconds = 0;
+constexpr size_t kEscapeRunning = 4;
+constexpr size_t kRaceSeconds = 8;
+constexpr size_t kRacerOutside = 12;
+constexpr size_t kFinalCountdown = 13;
+
+constexpr float kRadiusVoiceCooldown = 30.0f;
+
+} // namespace
+
+InterceptorComponent::InterceptorComponent() : m_EscapeTimer(new TimerComponent())
+{
+    m_EscapeTimer->m_CountingDown = true;
+}
+
+InterceptorComponent::~InterceptorComponent()
+{
+    delete m_EscapeTimer.get();
+}
+
+const ComponentType& InterceptorComponent::Type()
+{
+    static const ComponentType type(u"InterceptorComponent", &InterceptorBaseComponent::Type(), &Create, &Deserialize,
+                                    false);
+    return type;
+}
+
+component_ptr<Component> InterceptorComponent::Create()
+{
+    return component_ptr<Component>(new InterceptorComponent());
+}
+
+const ComponentType& InterceptorComponent::GetType() const
+{
+    return Type();
+}
+
+void InterceptorComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
+                                       zo::componentsold::SceneDeserializer& deserializer)
+{
+    RaceComponent::Deserialize(component, record, deserializer);
+    if (auto* mode = dynamic_cast<InterceptorComponent*>(component.get()))
+        mode->LoadData(deserializer, record);
+}
+
+// ---- Set-up -------------------------------------------------------------------------------------
+
+void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
+{
+    const auto& options = RaceServices::Get().options;
+    m_Tutorial = options && options->TutorialActive && !IsMultiplayer();
+
+    m_IntroState = LoadCinematicState(record, lookup, u"IntroState", state::kTargetStartLine);
+    auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(m_IntroState->GetActor().get());
+    sounds->SetTriggerTime(1.5f);
+    sounds->SetOnCompleteCallback([this] { StartSounds(); });
+
+    if (m_Tutorial)
+    {
+        m_TutorialIntro = LoadCinematicState(record, lookup, u"TutorialIntroState", state::kTargetStartLine);
+        m_TutorialState = CreateRegisteredState(u"TutorialStateComponent");
+        if (!m_TutorialState && logWarn.enabled)
+            logWarn.stream << "interceptor: no tutorial state is registered; the event runs as a chase\n";
+        m_TutorialOutro = LoadCinematicState(record, lookup, u"TutorialOutroState", state::kTargetStartLine);
+        auto quiet = CreatePlaceholderState<state::TimedCallbackComponent>(m_TutorialIntro->GetActor().get());
+        quiet->SetTriggerTime(0.0f);
+        quiet->SetOnCompleteCallback([this] { StartSoundsNoCopSounds(); });
+    }
+    if (!m_TutorialState)
+        SetupIntroToShowEventDescription();
+
+    SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
+    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer);
+    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop);
+    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer);
+    m_RacerCrashOutro = LoadCinematicState(record, lookup, u"RacerCrashOutroState", state::kTargetRacer);
+    m_CopCrashOutro = LoadCinematicState(record, lookup, u"CopCrashOutroState", state::kTargetCop);
+    m_ResultState = CreatePlaceholderState<state::ResultStateComponent>();
+}
+
+void InterceptorComponent::Initialize(EventLoaderTask& task)
+{
+    InterceptorBaseComponent::Initialize(task);
+    const boost::shared_ptr<Actor> event = GetEventActor();
+    m_Description = event ? Handle<description::InterceptorDescriptionComponent>(
+                                event->GetComponent(description::InterceptorDescriptionComponent::Type()))
+                          : Handle<description::InterceptorDescriptionComponent>();
+    if (m_Description)
+        m_RaceTimeLimit = m_Description->BronzeTime;
+    InitialiseDrivers(task);
+    if (m_Description && m_Description->HasOpponent && !m_TutorialState)
+    {
+        LoadChopper(task);
+        if (const auto& chopper = GetChopper())
+        {
+            chopper->SetCopDriver(m_Cop);
+            chopper->SetTargetDriver(m_Racer);
+            chopper->ResetChopper();
+        }
+    }
+    SetNextState(m_TutorialState ? StateHandle(m_TutorialIntro) : StateHandle(m_IntroState));
+    GenerateStartPositions(task);
+    RaceComponent::Initialize(task);
+    InitialiseEvadePursuitActions(task);
+    InitialiseTakedownAction(task);
+    WireStates();
+}
+
+void InterceptorComponent::InitialiseEvadePursuitActions(EventLoaderTask& task)
+{
+    const auto& manager = task.GetDriverActionManager();
+    if (!manager)
+        return;
+    using driveractions::DriverAction;
+    if (LocalIsCop())
+    {
+        auto pursuit = std::make_shared<driveractions::PursuitAction>(task.GetScene(), manager, u"PursuitAction",
+                                                                      DriverAction::Pursuit);
+        pursuit->AddTargetToPursuit(m_Racer);
+        manager->AddDriverAction(pursuit);
+    }
+    else
+    {
+        auto evade =
+            std::make_shared<driveractions::EvadeAction>(task.GetScene(), manager, u"EvadeAction", DriverAction::Evade);
+        evade->AddTargetToEvade(GetCop());
+        manager->AddDriverAction(evade);
+    }
+}
+
+void InterceptorComponent::InitialiseTakedownAction(EventLoaderTask& task)
+{
+    if (const auto& manager = task.GetDriverActionManager())
+        manager->AddDriverAction(std::make_shared<driveractions::TakedownAction>(
+            task.GetScene(), manager, u"TakedownAction", driveractions::DriverAction::Standard));
+}
+
+void InterceptorComponent::SetCars(const std::shared_ptr<car::RaycastDriver>& racer,
+                                   const std::shared_ptr<car::RaycastDriver>& cop)
+{
+    m_Racer = racer;
+    m_Cop = cop;
+    m_RacerHealth = HealthOf(racer);
+    m_CopHealth = HealthOf(cop);
+    for (const auto& state : {m_IntroState, m_RacerEscapeOutro, m_CopLostRacerOutro, m_CopCaughtRacerOutro,
+                              m_RacerCrashOutro, m_CopCrashOutro})
+        SetupCinematicLocators(state);
+}
+
+void InterceptorComponent::WireStates()
+{
+    SetCars(m_Racer, m_Cop);
+    if (m_TutorialIntro && m_TutorialOutro)
+    {
+        SetupCinematicLocators(m_TutorialIntro);
+        SetupCinematicLocators(m_TutorialOutro);
+        // The tutorial shows the player's own car alone.
+        if (LocalIsCop())
+        {
+            m_TutorialIntro->SetRacer({});
+            m_TutorialOutro->SetRacer({});
+            m_TutorialOutro->SetTarget(state::kTargetCop);
+        }
+        else
+        {
+            m_TutorialIntro->SetCop({});
+            m_TutorialOutro->SetCop({});
+            m_TutorialOutro->SetTarget(state::kTargetRacer);
+        }
+    }
+    m_IntroState->SetOnCompleteCallback([this] { OnIntroComplete(); });
+    if (m_TutorialState)
+    {
+        m_TutorialIntro->SetOnCompleteCallback([this] { OnIntroComplete(); });
+        m_TutorialState->SetOnCompleteCallback([this] { OnTutorialComplete(); });
+        m_TutorialOutro->SetOnCompleteCallback([this] { OnTutorialOutroComplete(); });
+    }
+    for (const auto& outro :
+         {m_RacerEscapeOutro, m_CopLostRacerOutro, m_CopCaughtRacerOutro, m_RacerCrashOutro, m_CopCrashOutro})
+        outro->SetOnCompleteCallback([this] { OnOutroComplete(); });
+    m_ResultState->SetOnCompleteCallback([this] { OnResultStateComplete(); });
+    m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep& step) { InRaceCallback(step); });
+}
+
+void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
+{
+    const auto& services = RaceServices::Get();
+    const bool playerCop = services.progression && services.progression->GetSelectedCareer() == gamedata::kCareerCop;
+    const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+    const std::shared_ptr<car::Controller> playerController = CreatePlayerController(task);
+    const float playerHealth = playerCop ? tweaks.InterceptorCopHealth : tweaks.InterceptorRacerHealth;
+    float opponentHealth = playerCop ? tweaks.InterceptorRacerHealth : tweaks.InterceptorCopHealth;
+    const OpponentsComponent::OpponentDescription opponent =
+        m_Description ? m_Description->Opponent : OpponentsComponent::OpponentDescription();
+    if (m_Description)
+        opponentHealth = m_Description->Opponent.Health;
+
+    // The opponent's car: the description's prefab (in the tutorial the tuned tutorial car),
+    // else the player's selected car of the other career.
+    zo::String prefab = opponent.PrefabName;
+    if (m_Tutorial)
+        prefab = (playerCop ? tweaks.TutorialRacerCarPrefab : tweaks.TutorialCopCarPrefab) + u".prefabs.sb";
+    auto opponentCar = LoadCarPrefab(task, prefab, m_OpponentPrefab);
+    const int32_t opponentCareer = playerCop ? gamedata::kCareerRacer : gamedata::kCareerCop;
+    zo::Color opponentColour = opponent.Colour;
+    if (!opponentCar)
+    {
+        opponentCar = SelectedCar(opponentCareer);
+        opponentColour = SelectedCarColour(opponentCar);
+    }
+    const int32_t playerCareer = playerCop ? gamedata::kCareerCop : gamedata::kCareerRacer;
+    auto playerCar = m_Tutorial ? FindCar(playerCop ? tweaks.TutorialCopCarDescription : tweaks.TutorialRacerCarDescription,
+                                          playerCareer)
+                                : GetPlayerCarDescription();
+    if (!playerCar || !opponentCar)
+    {
+        if (logWarn.enabled)
+            logWarn.stream << "interceptor: the player's or the opponent's car is not in the game description\n";
+        return;
+    }
+    const std::shared_ptr<car::Controller> opponentController =
+        playerCop ? std::shared_ptr<car::Controller>(CreateRacerAIController(task, opponent))
+                  : std::shared_ptr<car::Controller>(CreateCopAIController(task, opponent));
+    zo::Color playerColour = playerCop ? zo::Color::WHITE : SelectedCarColour(playerCar);
+
+    const auto& copCar = playerCop ? playerCar : opponentCar;
+    const auto& racerCar = playerCop ? opponentCar : playerCar;
+    zo::Color racerColour = playerCop ? opponentColour : playerColour;
+    if (m_Tutorial)
+        racerColour = racerCar->DefaultColor;
+    copCar->IsCopCar = true;
+    racerCar->IsCopCar = false;
+
+    m_Racer = LoadCar(task, u"Racer", racerCar, playerCop ? opponentController : playerController, !playerCop,
+                      racerColour);
+    m_Cop = LoadCar(task, u"Cop", copCar, playerCop ? playerController : opponentController, playerCop,
+                    zo::Color::WHITE);
+    m_RacerVoiceName = racerCar->SoundBaseName;
+    if (!playerCop)
+        opponentController->SetTarget(m_Racer);
+    m_RacerHealth = HealthOf(m_Racer);
+    m_CopHealth = HealthOf(m_Cop);
+    const float racerHealth = IsMultiplayer() ? tweaks.MultiplayerRacerHealth : playerCop ? opponentHealth : playerHealth;
+    const float copHealth = IsMultiplayer() ? tweaks.MultiplayerCopHealth : playerCop ? playerHealth : opponentHealth;
+    if (m_RacerHealth)
+        m_RacerHealth->SetMaxHealth(racerHealth);
+    if (m_CopHealth)
+        m_CopHealth->SetMaxHealth(copHealth);
+    // Two players: the cop's car is the quicker one, to catch a racer who knows the road.
+    if (IsMultiplayer() && m_Cop && m_Cop->GetCar() && m_Cop->GetCar()->GetEngine())
+    {
+        m_Cop->GetCar()->GetEngine()->m_AccelerationMultiplier = tweaks.MultiplayerCopAccelerationScale;
+        m_Cop->GetCar()->GetEngine()->m_SpeedMultiplier = tweaks.MultiplayerCopSpeedScale;
+    }
+}
+
+void InterceptorComponent::GenerateStartPositions(EventLoaderTask& task)
+{
+    const auto& scene = task.GetScene();
+    const auto track = scene ? scene->GetTrackComponent() : component_ptr<track::TrackComponent>();
+    const auto line = GetStartLine() ? GetStartLine()->GetFixedPosition()
+                                     : component_ptr<track::TrackFixedPositionComponent>();
+    m_RacerStart = std::make_shared<StartPositionComponent>(m_Racer, track, line, 1, 0.0f, 2.0f);
+    m_CopStart = std::make_shared<StartPositionComponent>(m_Cop, track, line, 2, 1.0f, -2.0f);
+}
+
+void InterceptorComponent::SetupCinematicLocators(const CinematicHandle& state)
+{
+    if (!state)
+        return;
+    state->SetRacer(m_Racer);
+    state->SetCop(m_Cop);
+    if (GetStartLine())
+        state->SetStartLinePosition(GetStartLine()->GetFixedPosition());
+    if (const auto scene = GetVLMScene())
+        state->SetTrackComponent(scene->GetTrackComponent());
+}
+
+// ---- Queries ------------------------------------------------------------------------------------
+
+bool InterceptorComponent::LocalIsCop() const
+{
+    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
+    return local && local->IsPoliceCar();
+}
+
+const std::shared_ptr<car::RaycastDriver>& InterceptorComponent::GetOpponent() const
+{
+    return LocalIsCop() ? m_Racer : m_Cop;
+}
+
+bool InterceptorComponent::ChopperShouldLeavePatrol()
+{
+    return m_EscapeTimer->m_Running;
+}
+
+float InterceptorComponent::GetRacePlayingTime()
+{
+    return m_RaceTimeLimit - GetRaceTimer()->GetSeconds();
+}
+
+float InterceptorComponent::GetOpponentHealthPercent() const
+{
+    const auto health = GetOpponentHealthComponent();
+    return health && health->GetMaxHealth() > 0.0f ? health->GetHealth() * 100.0f / health->GetMaxHealth() : 0.0f;
+}
+
+InterceptorComponent::Handle<car::HealthComponent> InterceptorComponent::GetLocalDriverHealthComponent() const
+{
+    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
+    return local ? local->GetHealth() : Handle<car::HealthComponent>();
+}
+
+InterceptorComponent::Handle<car::HealthComponent> InterceptorComponent::GetOpponentHealthComponent() const
+{
+    const auto& opponent = GetOpponent();
+    return opponent ? opponent->GetHealth() : Handle<car::HealthComponent>();
+}
+
+bool InterceptorComponent::DriverGoingWrongWay(car::Driver* driver)
+{
+    if (!IsInRaceState() || !driver || driver != m_Cop.get() || !m_Racer)
+        return false;
+    if (CheckDriverChasingOtherDriver(m_Cop.get(), m_Racer.get()) != kDrivingAway)
+        return false;
+    const auto& copPosition = m_Cop->GetTrackPositionComponent();
+    const auto& racerPosition = m_Racer->GetTrackPositionComponent();
+    return copPosition && racerPosition && copPosition->GetDirection() != racerPosition->GetDirection();
+}
+
+bool InterceptorComponent::IsInTutorialIntro() const
+{
+    return m_TutorialIntro && GetCurrentState().get() == m_TutorialIntro.get();
+}
+
+bool InterceptorComponent::IsInTutorial() const
+{
+    return m_TutorialState && GetCurrentState() == m_TutorialState;
+}
+
+float InterceptorComponent::GetEscapeDistance() const
+{
+    const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+    return IsMultiplayer() ? tweaks.MultiplayerEscapeDistance : tweaks.InterceptorWinDistance;
+}
+
+float InterceptorComponent::GetWinTimer() const
+{
+    const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+    return IsMultiplayer() ? tweaks.MultiplayerWinTimer : tweaks.InterceptorWinTimer;
+}
+
+float InterceptorComponent::Distance() const
+{
+    if (!m_Racer || !m_Cop || !m_Racer->GetRigidBodyComponent() || !m_Cop->GetRigidBodyComponent())
+        return 0.0f;
+    return Vectormath::Aos::length(m_Racer->GetCarPosition() - m_Cop->GetCarPosition());
+}
+
+// ---- Sounds -------------------------------------------------------------------------------------
+
+void InterceptorComponent::StartSounds()
+{
+    RaceComponent::StartSounds();
+    StartCopSounds();
+}
+
+void InterceptorComponent::StartCopSounds()
+{
+    if (m_Cop)
+        m_Cop->StartSirenSound();
+    PlayVoice(u"vo/intro/" + m_RacerVoiceName);
+    PlayVoice(u"effects/eventeffects/crackdown_carintro");
+}
+
+void InterceptorComponent::StartSoundsNoCopSounds()
+{
+    RaceComponent::StartSounds();
+}
+
+// ---- State flow ---------------------------------------------------------------------------------
+
+void InterceptorComponent::OnIntroComplete()
+{
+    RaceComponent::OnIntroComplete();
+    if (m_TutorialState)
+        GoToTutorialState();
+    else
+        GoToInRaceState();
+}
+
+void InterceptorComponent::GoToInRaceState()
+{
+    SetCollisionEffects(m_Racer, true);
+    SetCollisionEffects(m_Cop, true);
+    SetNextState(m_InRaceState);
+    TimerComponent& race = *GetRaceTimer();
+    race.m_Running = true;
+    race.m_CountingDown = true;
+    race.SetSeconds(m_RaceTimeLimit);
+    m_EscapeTimer->SetSeconds(GetWinTimer());
+    AdvanceState(false);
+}
+
+void InterceptorComponent::GoToTutorialState()
+{
+    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
+    SetCollisionEffects(local, true);
+    SetCollisionEffects(GetOpponent(), false);
+    SetNextState(m_TutorialState);
+    m_EscapeTimer->SetSeconds(debug::Tweaks::GetInstance()->InterceptorWinTimer);
+    AdvanceState(false);
+    if (local && local->m_DefaultController)
+        local->SetController(local->m_DefaultController);
+}
+
+void InterceptorComponent::InRaceCallback(const zo::Timestep& step)
+{
+    InterceptorBaseComponent::InRaceCallback(step);
+    CheckRaceEndConditions();
+    // The race ended in this step: its outro has taken over the timers.
+    if (IsRaceEnded())
+        return;
+    const float distance = Distance();
+    const float winTimer = GetWinTimer();
+    if (IsHost())
+    {
+        if (!m_FinalCountdown && !m_EscapeTimer->m_Running && GetRaceTimer()->GetSeconds() <= 2.0f * winTimer)
+            m_FinalCountdown = true;
+        if (distance <= GetEscapeDistance() || m_FinalCountdown)
+        {
+            m_EscapeTimer->SetSeconds(winTimer);
+            m_EscapeTimer->m_Running = false;
+        }
+        else
+        {
+            m_EscapeTimer->m_Running = true;
+        }
+    }
+    m_EscapeTimer->Update(step);
+    if (m_RacerHealth)
+    {
+        m_RacerHealth->Update(step);
+        UpdateHealthWarnings(*m_RacerHealth, m_Cop.get());
+    }
+    if (m_CopHealth)
+        m_CopHealth->Update(step);
+    AdvanceRaceTimer(step);
+    if (IsHost())
+        UpdateRacerOutsideRadius(step, distance > GetEscapeDistance());
+}
+
+void InterceptorComponent::UpdateRacerOutsideRadius(const zo::Timestep& step, bool outside)
+{
+    if (m_RadiusVoiceCooldown > 0.0f)
+    {
+        m_RadiusVoiceCooldown -= static_cast<float>(step.m_Milliseconds) * 0.001f;
+        m_RacerOutside = outside;
+        return;
+    }
+    if (m_RacerOutside && !outside)
+    {
+        if (const auto sound = SoundOf(m_Cop))
+            sound->PlayVOCareer(u"radius/enter_outer", sound::VoiceOverQueue::kVOPriorityBackground);
+        if (const auto sound = SoundOf(m_Racer))
+            sound->PlayVOCareer(u"radius/enter_outer", sound::VoiceOverQueue::kVOPriorityBackground);
+        m_RadiusVoiceCooldown = kRadiusVoiceCooldown;
+    }
+    else if (!m_RacerOutside && outside)
+    {
+        if (const auto sound = SoundOf(m_Cop))
+            sound->PlayVOCareer(u"radius/exit_outer", sound::VoiceOverQueue::kVOPriorityBackground);
+        m_RadiusVoiceCooldown = kRadiusVoiceCooldown;
+    }
+    m_RacerOutside = outside;
+}
+
+Rating InterceptorComponent::RatingForElapsed(float elapsed) const
+{
+    const float gold = m_Description ? m_Description->GoldTime : 40.0f;
+    const float silver = m_Description ? m_Description->SilverTime : 60.0f;
+    if (elapsed <= gold)
+        return Rating::Gold;
+    if (elapsed <= silver)
+        return Rating::Silver;
+    return Rating::Bronze;
+}
+
+bool InterceptorComponent::OnCheckRaceEndConditions()
+{
+    const bool playerCop = LocalIsCop();
+    const Rating rating = RatingForElapsed(m_RaceTimeLimit - GetRaceTimer()->GetSeconds());
+    if (m_RacerHealth && m_RacerHealth->GetHealth() <= 0.0f)
+    {
+        if (playerCop)
+            SetResults(EventResult::kWin, rating);
+        else
+            SetResults(EventResult::kLoss, Rating::None);
+        return true;
+    }
+    const bool copStanding = !m_CopHealth || m_CopHealth->GetHealth() > 0.0f;
+    if (copStanding && (Distance() <= GetEscapeDistance() || m_EscapeTimer->GetSeconds() > 0.0f) &&
+        GetRaceTimer()->GetSeconds() > 0.0f)
+        return false;
+    // The cop is wrecked, the racer escaped, or the clock ran out: the racer wins.
+    if (playerCop)
+        SetResults(EventResult::kLoss, Rating::None);
+    else
+        SetResults(EventResult::kWin, rating);
+    return true;
+}
+
+void InterceptorComponent::PostCompletionEvent(Rating rating)
+{
+    if (const auto& local = GetLocalDriver())
+        local->PostEvent(WinInterceptorEvent(rating));
+}
+
+void InterceptorComponent::OnRaceEnded()
+{
+    RaceComponent::OnRaceEnded();
+    m_EscapeTimer->SetSeconds(0.0f);
+    m_EscapeTimer->m_Running = false;
+    SetCollisionEffects(m_Racer, false);
+    SetCollisionEffects(m_Cop, false);
+    CinematicHandle next;
+    if (m_TutorialState)
+    {
+        next = m_TutorialOutro;
+    }
+    else
+    {
+        const auto copResult = GetEventResult(m_Cop);
+        if (copResult && copResult->m_ResultType == EventResult::kWin)
+        {
+            m_OutroVoice = u"vo/outro/cop_win";
+            SetCollisionEffects(m_Racer, true);
+            next = m_RacerHealth && m_RacerHealth->GetHealth() <= 0.0f ? m_RacerCrashOutro : m_CopCaughtRacerOutro;
+            if (m_Cop)
+            {
+                if (const auto& current = m_Cop->GetCurrentController())
+                    current->SetStopFlag(true);
+                if (m_Cop->m_AIController)
+                    m_Cop->m_AIController->SetStopFlag(true);
+            }
+            SendToCar(m_Cop, InterceptorTakedownEvent());
+        }
+        else
+        {
+            m_OutroVoice = u"vo/outro/cop_lose";
+            if (m_CopHealth && m_CopHealth->GetHealth() <= 0.0f)
+            {
+                SetCollisionEffects(m_Cop, true);
+                next = m_CopCrashOutro;
+                SendToCar(m_Racer, InterceptorTakedownEvent());
+            }
+            else
+            {
+                next = LocalIsCop() ? m_CopLostRacerOutro : m_RacerEscapeOutro;
+            }
+        }
+    }
+    const bool crash = next && (next.get() == m_RacerCrashOutro.get() || next.get() == m_CopCrashOutro.get());
+    EnterOutro(next, crash, StateHandle(m_ResultState));
+}
+
+void InterceptorComponent::OnOutroComplete()
+{
+    RaceComponent::OnOutroComplete();
+    PlayVoice(m_OutroVoice);
+    AdvanceState(false);
+}
+
+void InterceptorComponent::OnResultStateComplete()
+{
+    LeaveResults();
+}
+
+void InterceptorComponent::OnTutorialComplete()
+{
+    CompleteTutorial();
+}
+
+void InterceptorComponent::OnTutorialOutroComplete()
+{
+    AdvanceState(false);
+}
+
+// ---- Restart ------------------------------------------------------------------------------------
+
+void InterceptorComponent::OnReset()
+{
+    InterceptorBaseComponent::OnReset();
+    m_FinalCountdown = false;
+    if (const auto& opponent = GetOpponent())
+        opponent->SetEnabled(true);
+    if (auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver()))
+        local->SetEnabled(true);
+    SetNextState(StateHandle(m_IntroState));
+    if (m_Cop)
+        m_Cop->StopSirenSound();
+    for (const auto& outro :
+         {m_RacerEscapeOutro, m_CopLostRacerOutro, m_CopCaughtRacerOutro, m_RacerCrashOutro, m_CopCrashOutro})
+        outro->Reset();
+    for (const StateHandle& state : {StateHandle(m_TutorialIntro), m_TutorialState, StateHandle(m_TutorialOutro)})
+        if (state)
+            state->Reset();
+    m_ResultState->Reset();
+    m_RacerOutside = true;
+    m_RadiusVoiceCooldown = kRadiusVoiceCooldown;
+}
+
+void InterceptorComponent::OnStartRace()
+{
+    InterceptorBaseComponent::OnStartRace();
+    for (const auto& health : {m_CopHealth, m_RacerHealth})
+        if (health)
+            health->Restore();
+    SetCollisionEffects(m_Racer, false);
+    SetCollisionEffects(m_Cop, false);
+    if (m_CopStart)
+        m_CopStart->SetDriverToStartPosition(false);
+    if (m_RacerStart)
+        m_RacerStart->SetDriverToStartPosition(false);
+    AdvanceState(false);
+}
+
+// ---- Two devices --------------------------------------------------------------------------------
+
+void InterceptorComponent::PrepareMultiplayerUpdate(multiplayer::RaceUpdate& update)
+{
+    update.SetFloat(kEscapeSeconds, m_EscapeTimer->GetSeconds());
+    update.SetByte(kEscapeRunning, m_EscapeTimer->m_Running ? 1 : 0);
+    update.SetFloat(kRaceSeconds, GetRaceTimer()->GetSeconds());
+    update.SetByte(kRacerOutside, m_RacerOutside ? 1 : 0);
+    update.SetByte(kFinalCountdown, m_FinalCountdown ? 1 : 0);
+}
+
+void InterceptorComponent::ApplyMultiplayerUpdate(const multiplayer::RaceUpdate& update, const zo::Timestep& step)
+{
+    const float escape = update.GetFloat(kEscapeSeconds);
+    const float race = update.GetFloat(kRaceSeconds);
+    if (!IsValidPeerSeconds(escape) || !IsValidPeerSeconds(race) || !IsValidPeerFlag(update.GetByte(kEscapeRunning)) ||
+        !IsValidPeerFlag(update.GetByte(kRacerOutside)) || !IsValidPeerFlag(update.GetByte(kFinalCountdown)))
+    {
+        if (logWarn.enabled)
+            logWarn.stream << "interceptor: a malformed race update from the peer is dropped\n";
+        return;
+    }
+    const bool running = update.GetByte(kEscapeRunning) != 0;
+    m_EscapeTimer->m_Running = running;
+    // As the peer protocol has it: the update's age is added to the host's count-down.
+    m_EscapeTimer->SetSeconds(running ? escape + static_cast<float>(step.m_Milliseconds) * 0.001f : 0.0f);
+    GetRaceTimer()->SetSeconds(race);
+    UpdateRacerOutsideRadius(step, update.GetByte(kRacerOutside) != 0);
+    m_FinalCountdown = update.GetByte(kFinalCountdown) != 0;
+}
+
+} // namespace event
+} // namespace velmor

@@ -1,0 +1,105 @@
+#include "velmor/event/description/InterceptorDescriptionComponent.h"
+#include "velmor/event/description/QuorvaneDescriptionComponent.h"
+
+#include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/serialization/Handles.h"
+
+namespace velmor {
+namespace event {
+namespace description {
+
+using zo::componentsold::Component;
+using zo::componentsold::ComponentType;
+using zo::componentsold::component_ptr;
+using zo::serialization::Object;
+
+namespace {
+
+// A record's value of the key's type; the default when the key is missing or does not convert.
+template <class T>
+T Read(const Object& record, const char16_t* key, T fallback)
+{
+    return record.Get<T>(key, fallback);
+}
+
+void ReadOpponent(const Object& record, OpponentsComponent::OpponentDescription& opponent)
+{
+    if (!record.HasField(u"Opponent"))
+        return;
+    const Object element = record.Get<Object>(u"Opponent");
+    if (element.IsValid())
+        opponent.Deserialize(element);
+}
+
+} // namespace
+
+// ---- Interceptor ------------------------------------------------------------------------------
+
+InterceptorDescriptionComponent::InterceptorDescriptionComponent() = default;
+InterceptorDescriptionComponent::~InterceptorDescriptionComponent() = default;
+
+const ComponentType& InterceptorDescriptionComponent::Type()
+{
+    static const ComponentType type(u"InterceptorDescriptionComponent", &Component::Type(),
+                                    &InterceptorDescriptionComponent::Create,
+                                    &zo::componentsold::DeserializeWithLoadData<InterceptorDescriptionComponent>, false);
+    return type;
+}
+
+component_ptr<Component> InterceptorDescriptionComponent::Create()
+{
+    return component_ptr<Component>(new InterceptorDescriptionComponent());
+}
+
+const ComponentType& InterceptorDescriptionComponent::GetType() const
+{
+    return Type();
+}
+
+void InterceptorDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
+{
+    ReadOpponent(record, Opponent);
+    GoldTime = Read(record, u"GoldTime", GoldTime);
+    SilverTime = Read(record, u"SilverTime", SilverTime);
+    BronzeTime = Read(record, u"BronzeTime", BronzeTime);
+    HasOpponent = true;
+}
+
+// ---- Quorvane ---------------------------------------------------------------------------------
+
+QuorvaneDescriptionComponent::QuorvaneDescriptionComponent() = default;
+QuorvaneDescriptionComponent::~QuorvaneDescriptionComponent() = default;
+
+const ComponentType& QuorvaneDescriptionComponent::Type()
+{
+    static const ComponentType type(u"QuorvaneDescriptionComponent", &Component::Type(),
+                                    &QuorvaneDescriptionComponent::Create,
+                                    &zo::componentsold::DeserializeWithLoadData<QuorvaneDescriptionComponent>, false);
+    return type;
+}
+
+component_ptr<Component> QuorvaneDescriptionComponent::Create()
+{
+    return component_ptr<Component>(new QuorvaneDescriptionComponent());
+}
+
+const ComponentType& QuorvaneDescriptionComponent::GetType() const
+{
+    return Type();
+}
+
+void QuorvaneDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
+{
+    ReadOpponent(record, Opponent);
+    Chopper = Read(record, u"Chopper", false);
+    GoldTimeRemaining = Read(record, u"GoldTimeRemaining", GoldTimeRemaining);
+    SilverTimeRemaining = Read(record, u"SilverTimeRemaining", SilverTimeRemaining);
+    InitialTime = Read(record, u"InitialTime", InitialTime);
+    ReverseTrack = Read(record, u"ReverseTrack", false);
+    PlayerHealth = Read(record, u"PlayerHealth", PlayerHealth);
+}
+
+} // namespace description
+} // namespace event
+} // namespace velmor
