@@ -267,6 +267,8 @@ TEST_F(EventLoad, LoadsTheSampleRaceBehindTheLoadingScreenAndRunsItOnAutopilot)
         last = now;
     }
     EXPECT_GT(travelled, 100.0f) << "the autopilot drives the player's car on along the road";
+    EXPECT_EQ(RaceComponent::GetRaceInProgress(), race.get());
+    EXPECT_TRUE(layer->GetDriverActionManager()->IsRaceActive()) << "the scorer runs with the race";
     EXPECT_TRUE(player->IsOnTrack());
     stack.Clear();
 }
