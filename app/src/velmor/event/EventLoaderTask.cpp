@@ -385,9 +385,11 @@ std::shared_ptr<car::RaycastDriver> EventLoaderTask::LoadRaycastDriver(const Han
     auto driver = std::make_shared<car::RaycastDriver>(name, cop);
     car::CarLoader loader;
     const boost::shared_ptr<Actor> actor = loader.LoadPrefab(car->PrefabFilename, *m_Cache, colour);
-    if (!actor)
+    const auto body = Find<car::RaycastCarComponent>(actor);
+    if (!body)
     {
-        Refuse(kErrorNoCar, "car prefab " + zo::StringToStdString(car->PrefabFilename) + " did not load");
+        Refuse(kErrorNoCar, "car prefab " + zo::StringToStdString(car->PrefabFilename) +
+                                " did not load or holds no drivable car");
         return nullptr;
     }
     // Every race car is followed along the track and can be damaged; a prefab that does not
@@ -409,9 +411,7 @@ std::shared_ptr<car::RaycastDriver> EventLoaderTask::LoadRaycastDriver(const Han
     if (player)
         car::CarLoader::CreateNitroCameraSpaceEffect(actor);
 
-    const auto body = Find<car::RaycastCarComponent>(actor);
-    if (body)
-        body->SetDriver(driver);
+    body->SetDriver(driver);
     // The driver takes the car's sound with the car.
     if (sound)
         actor->AddComponent(component_ptr<Component>(new car::CarSoundComponent(player, cop, car->SoundBaseName)));

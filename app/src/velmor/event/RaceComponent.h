@@ -146,7 +146,8 @@ public:
                             const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
 
     // ---- Set-up (loader thread) ----
-    // Career points at start, the task's scene and description, then StartMusic.
+    // Career points at start, the task's scene, description and cache, the default driver
+    // actions (so a mode calls it after loading the cars it starts with), then StartMusic.
     virtual void Initialize(EventLoaderTask& task);
     virtual void InitializeMultiplayer(EventLoaderTask& task);
     virtual void InitialiseQuickRace(EventLoaderTask& task);

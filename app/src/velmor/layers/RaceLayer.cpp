@@ -81,6 +81,8 @@ RaceLayer::~RaceLayer()
 {
     if (s_Current == this)
         s_Current = nullptr;
+    if (m_Race && event::RaceComponent::GetRaceInProgress() == m_Race.get())
+        event::RaceComponent::SetRaceInProgress(nullptr);
     // Its items reach the world by reference: out before the scene goes. Only this layer's
     // editor: a later race's may stand at the same path.
     if (m_PhysicsEditor)
@@ -155,6 +157,8 @@ bool RaceLayer::OnEvent(const zo::Event& event)
         if (m_GameUILayer)
             stack->InsertAbove(*this, m_GameUILayer);
     }
+    // The race being driven, for whoever asks without holding the layer (the scorer, the AI).
+    event::RaceComponent::SetRaceInProgress(m_Race.get());
     m_Race->StartRace();
     return false;
 }

@@ -267,6 +267,8 @@ TEST_F(EventLoad, LoadsTheSampleRaceBehindTheLoadingScreenAndRunsItOnAutopilot)
         last = now;
     }
     EXPECT_GT(travelled, 100.0f) << "the autopilot drives the player's car on along the road";
+    EXPECT_EQ(RaceComponent::GetRaceInProgress(), race.get());
+    EXPECT_TRUE(layer->GetDriverActionManager()->IsRaceActive()) << "the scorer runs with the race";
     EXPECT_TRUE(player->IsOnTrack());
     stack.Clear();
 }
@@ -275,6 +277,10 @@ TEST_F(EventLoad, EachBrokenEventFileFailsWithItsMessage)
 {
     using Edit = std::function<void(description::RaceDescriptionComponent&)>;
     auto tier = component_ptr<gamedata::TierDescriptionComponent>(new gamedata::TierDescriptionComponent());
+    const auto playerCar = Description().GetCarDescription(Progression().GetSelectedCar(gamedata::kCareerRacer),
+                                                           gamedata::kCareerRacer);
+    ASSERT_TRUE(playerCar);
+    const zo::String carPrefab = playerCar->PrefabFilename;
     const struct
     {
         const char* what;
@@ -292,6 +298,8 @@ TEST_F(EventLoad, EachBrokenEventFileFailsWithItsMessage)
          EventLoaderTask::kErrorNoRaceComponent},
         {"tier of no career", [&tier](auto& d) { d.Tier = tier; }, EventLoaderTask::kErrorNoTier},
         {"player's car unknown", [](auto&) { RaceServices::Get().game = {}; }, EventLoaderTask::kErrorNoCar},
+        {"player's car prefab holds no car", [&](auto&) { playerCar->PrefabFilename = track::test::kDayVariant; },
+         EventLoaderTask::kErrorNoCar},
         {"helicopter missing", [](auto&) { LoaderTestRaceComponent::s_LoadChopper = true; }, EventLoaderTask::kErrorNoChopper},
     };
     const auto game = RaceServices::Get().game;
@@ -313,6 +321,7 @@ TEST_F(EventLoad, EachBrokenEventFileFailsWithItsMessage)
         EXPECT_FALSE(task->GetGameLayer());
         EXPECT_EQ(cache.uploadTask.load(), nullptr) << "a failed load lets go of the cache too";
         RaceServices::Get().game = game;
+        playerCar->PrefabFilename = carPrefab;
         LoaderTestRaceComponent::s_LoadChopper = false;
     }
     EXPECT_EQ(zo::StringToStdString(Load({})->GetFailureMessage()),
