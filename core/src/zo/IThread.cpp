@@ -14,6 +14,12 @@
 
 namespace zo {
 
+class ThreadEnd
+{
+public:
+    static void Mark(IThread& thread) { thread.m_Running.store(false); }
+};
+
 namespace {
 
 // The engine's static initialisation runs on the main thread, before any engine thread exists.
@@ -58,6 +64,7 @@ intptr_t ThreadEntry(void* context)
     StartContext* start = static_cast<StartContext*>(context);
     t_CurrentThread = start->thread.get();
     start->thread->Run();
+    ThreadEnd::Mark(*start->thread);
     t_CurrentThread = nullptr;
     // The reference goes before the thread counts as ended: when this thread is the last owner,
     // the object is destroyed here, and the shutdown pass must not run ahead of that.
@@ -87,12 +94,14 @@ bool IThread::Start()
         std::lock_guard<std::mutex> guard(live.mutex);
         ++live.count;
     }
+    m_Running.store(true);
     StartContext* context = new StartContext{std::move(self)};
     // The handle is dropped at the end of this scope; the thread runs on, detached.
     Korv::Thread::Thread thread;
     if (thread.Begin(&ThreadEntry, context, nullptr, Korv::Thread::Thread::GetGlobalRunnableFunctionUserWrapper()) == 0)
     {
         delete context;
+        m_Running.store(false);
         CountThreadEnded();
         if (IsMainThread() && log::error.enabled)
             log::error.stream << "IThread::Start: the thread could not be started\n";

@@ -10,6 +10,7 @@
 // engine's shutdown pass waits, for a bounded time, until no thread is live: a loader still
 // running would use the singletons the pass destroys.
 
+#include <atomic>
 #include <memory>
 
 namespace zo {
@@ -23,6 +24,10 @@ public:
     // Starts Run on a new thread and returns at once; nothing to join. False when the object is
     // not held by a shared pointer or the system cannot start a thread.
     bool Start();
+
+    // From a successful Start until Run has returned: whoever owns what Run reads waits for
+    // this before freeing it. Any thread.
+    bool IsRunning() const { return m_Running.load(); }
 
     // Accepted and not used: threads carry no engine name.
     void SetName(const char* name);
@@ -46,6 +51,10 @@ public:
 
     // How long the shutdown pass waits for live threads before it logs an error and goes on.
     static constexpr int kShutdownWaitMilliseconds = 2000;
+
+private:
+    friend class ThreadEnd; // the thread entry clears the flag once Run has returned
+    std::atomic<bool> m_Running{false};
 };
 
 } // namespace zo

@@ -91,6 +91,7 @@ Application::Application() = default;
 Application::~Application()
 {
     WaitForStartup();
+    WaitForEventLoad();
     velmor::ui::FrontEnd::Detach();
     velmor::event::RaceServices::Get() = velmor::event::RaceServices();
     velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(nullptr);
@@ -450,6 +451,13 @@ void Application::WaitForStartup()
     }
 }
 
+void Application::WaitForEventLoad()
+{
+    // As at start-up: hand-offs the loader waits for run here until its thread is done.
+    for (std::shared_ptr<zo::Task> task = m_EventLoad.lock(); task && task->IsRunning();)
+        task->UpdateRender(m_Renderer.get());
+}
+
 void Application::InitSound()
 {
     counterall = 0;
@@ -495,6 +503,7 @@ bool Application::LoadEvent(const RaceHandle& race, bool fade)
     }
     velmor::track::SpecialObjectManager::Get().Clear();
     auto task = std::make_shared<velmor::event::EventLoaderTask>(race);
+    m_EventLoad = task;
     auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(task, false);
     if (fade)
     {

@@ -194,6 +194,9 @@ private:
     std::shared_ptr<Task> m_RunningStartup;
 
     void WaitForStartup();
+    // The event being loaded reads its description and the game data until its thread ends.
+    std::weak_ptr<zo::Task> m_EventLoad;
+    void WaitForEventLoad();
 };
 
 } // namespace app
