@@ -454,8 +454,12 @@ void Application::WaitForStartup()
 void Application::WaitForEventLoad()
 {
     // As at start-up: hand-offs the loader waits for run here until its thread is done.
-    for (std::shared_ptr<zo::Task> task = m_EventLoad.lock(); task && task->IsRunning();)
-        task->UpdateRender(m_Renderer.get());
+    for (const std::weak_ptr<zo::Task>& load : m_EventLoads)
+    {
+        for (std::shared_ptr<zo::Task> task = load.lock(); task && task->IsRunning();)
+            task->UpdateRender(m_Renderer.get());
+    }
+    m_EventLoads.clear();
 }
 
 void Application::InitSound()
@@ -503,7 +507,8 @@ bool Application::LoadEvent(const RaceHandle& race, bool fade)
     }
     velmor::track::SpecialObjectManager::Get().Clear();
     auto task = std::make_shared<velmor::event::EventLoaderTask>(race);
-    m_EventLoad = task;
+    std::erase_if(m_EventLoads, [](const std::weak_ptr<zo::Task>& load) { return load.expired(); });
+    m_EventLoads.push_back(task);
     auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(task, false);
     if (fade)
     {

@@ -194,8 +194,9 @@ private:
     std::shared_ptr<Task> m_RunningStartup;
 
     void WaitForStartup();
-    // The event being loaded reads its description and the game data until its thread ends.
-    std::weak_ptr<zo::Task> m_EventLoad;
+    // Events being loaded read their descriptions and the game data until their threads end
+    // (a load left behind by a cleared stack still runs).
+    std::vector<std::weak_ptr<zo::Task>> m_EventLoads;
     void WaitForEventLoad();
 };
 
