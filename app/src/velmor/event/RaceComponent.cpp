@@ -528,7 +528,6 @@ void RaceComponent::CompleteRace()
             events->OnEvent(WinEvent());
     }
     m_RaceEnded = true;
-    m_RaceCompleteFlag = true;
     OnRaceEnded();
     if (m_Multiplayer)
         OnMultiplayerInRaceEnded();
