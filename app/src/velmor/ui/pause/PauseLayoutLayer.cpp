@@ -1,6 +1,7 @@
 #include "velmor/ui/pause/PauseLayoutLayer.h"
 
 #include "TesselWrapper.h"
+#include "velmor/event/FreeDriveComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/Options.h"
@@ -329,6 +330,12 @@ void PauseLayoutLayer::AbandonEvent()
 void PauseLayoutLayer::OnQuitConfirm()
 {
     AbandonEvent();
+    // Free drive completes only when the player leaves it.
+    if (layers::RaceLayer* race = layers::RaceLayer::GetCurrent())
+    {
+        if (auto* freeDrive = dynamic_cast<event::FreeDriveComponent*>(race->GetRaceComponent().get()))
+            freeDrive->Leave();
+    }
     const gamedata::Options* options = FrontEnd::Options();
     const bool firstRun = options && options->CareerChoicePending;
     const gamedata::ProgressionManager* progression = FrontEnd::Progression();

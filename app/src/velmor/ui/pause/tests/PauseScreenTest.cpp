@@ -7,6 +7,9 @@
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/AchievementLogic.h"
 #include "velmor/gamedata/Options.h"
+#include "velmor/layers/FadeLayer.h"
+#include "velmor/ui/DialogLayoutLayer.h"
+#include "velmor/layers/RaceLayer.h"
 #include "velmor/ui/pause/PauseLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 
@@ -180,6 +183,45 @@ TEST_F(PauseScreenTest, RestartWithoutARaceChangesNothing)
     ASSERT_NE(Pause(), nullptr);
     pause->OnRestartConfirm();
     EXPECT_FALSE(pause->IsRestarting());
+}
+
+} // namespace
+
+namespace {
+
+// Over a race layer without a scene or race: the pause freezes it, a resume lets it go, and a
+// confirmed restart runs under the race layer's own fade and leaves the race paused.
+TEST_F(PauseScreenTest, RestartRunsUnderTheRaceFadeAndResumeUnpauses)
+{
+    for (const bool restart : {false, true})
+    {
+        auto race = std::make_shared<velmor::layers::RaceLayer>(nullptr);
+        stack.Push(race);
+        ASSERT_NE(Pause(), nullptr);
+        EXPECT_TRUE(race->IsPaused());
+        ASSERT_TRUE(Settle(PauseLayoutLayer::kScreenId));
+        if (restart)
+        {
+            EXPECT_TRUE(pause->OnRestartPressed());
+            StepFor(1500);
+            ASSERT_EQ(pause->GetScreenState(), velmor::ui::ScreenState::Idle);
+            auto* dialog = TopAs<velmor::ui::DialogLayoutLayer>();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(Settle(dialog->GetCurrentScreenId()));
+            EXPECT_TRUE(dialog->OnConfirmPressed());
+            StepFor(100);
+            EXPECT_TRUE(pause->IsRestarting());
+            ASSERT_NE(race->GetRestartFade(), nullptr);
+            EXPECT_EQ(race->GetRestartFade()->GetStack(), &stack) << "the fade covers the race";
+        }
+        else
+            pause->OnResumePressed();
+        StepFor(1500);
+        EXPECT_EQ(race->IsPaused(), restart) << "a restarted race resumes itself when it starts";
+        EXPECT_EQ(CategoryVolume(velmor::sound::kCategoryInGame), restart ? 0.0f : 1.0f);
+        EXPECT_EQ(CategoryVolume(velmor::sound::kCategoryCinematicVoiceOver), PauseLayoutLayer::kCinematicVolume);
+        stack.Clear();
+    }
 }
 
 } // namespace
