@@ -116,6 +116,8 @@ public:
     const std::shared_ptr<VLMScene>& GetScene() const { return m_Scene; }
     const zo::componentsold::component_ptr<event::RaceComponent>& GetRaceComponent() const { return m_Race; }
     const std::shared_ptr<HUDLayer>& GetHUD() const { return m_HUD; }
+    // The driving input layer; may be empty.
+    const std::shared_ptr<zo::Layer>& GetInputLayer() const { return m_Input; }
     const std::shared_ptr<FadeLayer>& GetRestartFade() const { return m_RestartFade; }
     // Milliseconds of fixed steps since the start or the last restart.
     int32_t GetRaceClock() const { return m_RaceClock; }
