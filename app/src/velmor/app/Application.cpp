@@ -1,6 +1,8 @@
 #include "velmor/app/Application.h"
 
 #include "multiplayer/ConnectionManager.h"
+#include "general/components/GeneralComponentTypes.h"
+#include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/GameAccelerometer.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/Cheats.h"
@@ -8,6 +10,7 @@
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/RaceComponentTypes.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
@@ -20,6 +23,9 @@
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/physics/PhysicsComponentTypes.h"
+#include "velmor/track/TrackComponentTypes.h"
+#include "velmor/traffic/TrafficComponents.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
@@ -35,6 +41,7 @@
 #include "zo/Platform.h"
 #include "zo/String.h"
 #include "zo/VFS.h"
+#include "zo/componentsold/EngineComponentTypes.h"
 #include "zo/debug/DebugMenu.h"
 #include "zo/log/Log.h"
 #include "zo/m3g/Loader.h"
@@ -82,6 +89,23 @@ bool RunOn(const Application::MainThreadRunner& mainThread, const std::function<
         return mainThread(work);
     work();
     return true;
+}
+
+// The component types the tracks, cars and race rules are read with (the descriptions'
+// own types are GameData's).
+void RegisterWorldComponentTypes()
+{
+    static const bool once = [] {
+        componentsold::RegisterEngineComponentTypes();
+        ::general::components::RegisterGeneralComponentTypes();
+        velmor::physics::RegisterPhysicsComponentTypes();
+        velmor::track::RegisterTrackComponentTypes();
+        velmor::traffic::RegisterTrafficComponentTypes();
+        velmor::car::RegisterCarComponentTypes();
+        velmor::event::RegisterRaceComponentTypes();
+        return true;
+    }();
+    (void)once;
 }
 
 } // namespace
@@ -321,6 +345,7 @@ void Application::OnUpdate()
     step.m_Milliseconds = GameStep(raw, connection && connection->IsSynchronised());
     if (connection)
         connection->OnUpdate(step);
+    TakeCompletedEventLoads();
     velmor::ui::LayoutLayerFactory::GetInstance()->OnUpdate(step);
     if (GetLayerStack())
         GetLayerStack()->OnUpdate(step);
@@ -374,6 +399,7 @@ bool Application::InitLoadingLayout(const MainThreadRunner& mainThread)
 
 bool Application::Init(const MainThreadRunner& mainThread)
 {
+    RegisterWorldComponentTypes();
     if (multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager())
         connection->GetSettings().SetGameIdentifier(kGameIdentifier);
     if (!m_GameData.Init(m_ObjectCache))
@@ -454,9 +480,9 @@ void Application::WaitForStartup()
 void Application::WaitForEventLoad()
 {
     // As at start-up: hand-offs the loader waits for run here until its thread is done.
-    for (const std::weak_ptr<zo::Task>& load : m_EventLoads)
+    for (const EventLoad& load : m_EventLoads)
     {
-        for (std::shared_ptr<zo::Task> task = load.lock(); task && task->IsRunning();)
+        for (std::shared_ptr<zo::Task> task = load.task.lock(); task && task->IsRunning();)
             task->UpdateRender(m_Renderer.get());
     }
     m_EventLoads.clear();
@@ -507,8 +533,8 @@ bool Application::LoadEvent(const RaceHandle& race, bool fade)
     }
     velmor::track::SpecialObjectManager::Get().Clear();
     auto task = std::make_shared<velmor::event::EventLoaderTask>(race);
-    std::erase_if(m_EventLoads, [](const std::weak_ptr<zo::Task>& load) { return load.expired(); });
-    m_EventLoads.push_back(task);
+    std::erase_if(m_EventLoads, [](const EventLoad& load) { return load.task.expired(); });
+    m_EventLoads.push_back({task, false});
     auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(task, false);
     if (fade)
     {
@@ -519,6 +545,27 @@ bool Application::LoadEvent(const RaceHandle& race, bool fade)
     else
         GetLayerStack()->Push(loading);
     return true;
+}
+
+std::shared_ptr<velmor::layers::VLMScene> Application::GetVLMScene() const
+{
+    return m_RaceLayer ? m_RaceLayer->GetScene() : nullptr;
+}
+
+void Application::TakeCompletedEventLoads()
+{
+    for (EventLoad& load : m_EventLoads)
+    {
+        if (load.handedOver)
+            continue;
+        const std::shared_ptr<velmor::event::EventLoaderTask> task = load.task.lock();
+        // The base sets 1.0 last, after every member the main thread reads was written.
+        if (!task || task->GetProgress() < 1.0f)
+            continue;
+        load.handedOver = true;
+        m_RaceLayer = task->GetRaceLayer();
+        FinishLoadEvent(*task);
+    }
 }
 
 void Application::FinishLoadEvent(velmor::event::EventLoaderTask&)

@@ -55,6 +55,7 @@ class RaceDescriptionComponent;
 namespace layers {
 class GameUILayer;
 class RaceLayer;
+class VLMScene;
 } // namespace layers
 } // namespace velmor
 
@@ -143,7 +144,9 @@ public:
     void SetLegalsAccepted(bool accepted);
 
     // Loads a race event behind the loading screen; with fade, a fade brings the screen in.
-    // False when the event cannot start (no description, no game data yet).
+    // False when the event cannot start (no description, no game data yet). Once the load has
+    // completed, the frame that follows takes its race layer as the application's race layer
+    // (GetRaceLayer, and the race's scene through it) and finishes the load.
     bool LoadEvent(const RaceHandle& race, bool fade);
     // The loader's end of a load; a single-player load changes nothing.
     void FinishLoadEvent(velmor::event::EventLoaderTask& task);
@@ -166,6 +169,8 @@ public:
     const std::shared_ptr<velmor::layers::GameUILayer>& GetGameUILayer() const { return m_GameUILayer; }
     const std::shared_ptr<velmor::layers::RaceLayer>& GetRaceLayer() const { return m_RaceLayer; }
     void SetRaceLayer(std::shared_ptr<velmor::layers::RaceLayer> layer) { m_RaceLayer = std::move(layer); }
+    // The scene of the race layer; empty without one.
+    std::shared_ptr<velmor::layers::VLMScene> GetVLMScene() const;
     m3g::ObjectCache& GetObjectCache() { return m_ObjectCache; }
     bool IsMainMenuShown() const { return m_MainMenuShown; }
     void SetMainMenuShown(bool shown) { m_MainMenuShown = shown; }
@@ -195,9 +200,16 @@ private:
 
     void WaitForStartup();
     // Events being loaded read their descriptions and the game data until their threads end
-    // (a load left behind by a cleared stack still runs).
-    std::vector<std::weak_ptr<zo::Task>> m_EventLoads;
+    // (a load left behind by a cleared stack still runs). A completed load is handed over once.
+    struct EventLoad
+    {
+        std::weak_ptr<velmor::event::EventLoaderTask> task;
+        bool handedOver = false;
+    };
+    std::vector<EventLoad> m_EventLoads;
     void WaitForEventLoad();
+    // Main thread, each frame: the race layer of a load that has just completed.
+    void TakeCompletedEventLoads();
 };
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "ApplicationTestSupport.h"
 
+#include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
@@ -7,10 +8,14 @@
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/GameUILayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
 #include "velmor/layers/StartupLoaderTask.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/SceneDeserializer.h"
 
 #include <KorvStdC/Random.h>
 #include <boost/make_shared.hpp>
@@ -292,6 +297,59 @@ TEST_F(GameApplicationTest, LoadingAnEventPushesTheLoadingScreenDirectlyOrThroug
         app.GetLayerStack()->Clear();
     }
     EXPECT_FALSE(app.LoadEvent(Application::RaceHandle(), false));
+}
+
+// The sample road race loads through the application: once loaded, its race layer is the
+// application's (and the results read the race through it), and the race runs on the stack.
+TEST_F(GameApplicationTest, ALoadedEventsRaceLayerBecomesTheApplicationsAndRuns)
+{
+    Application& app = Start();
+    app.PreInit();
+    ASSERT_TRUE(app.Init());
+    Application::RaceHandle race;
+    for (const auto& candidate : app.GetGameData().GetGameDescription()->GetRaceDescriptions(velmor::gamedata::kCareerRacer))
+        if (candidate && zo::StringToStdString(candidate->EventID) == "racer_e01_coast_roadrace")
+            race = candidate;
+    ASSERT_TRUE(race) << "the sample road race is in the racer career";
+    app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
+    app.GetProgressionManager()->SetTutorialComplete(true);
+    app.GetOptions()->TutorialActive = false; // a tutorial load takes the tutorial's own track
+    {
+        // The loader takes the race component of a rules prefab's actor "root"; the sample road
+        // race's prefab keeps it on another actor until its data follows the loader.
+        zo::m3g::ObjectCache probe;
+        const auto rules = zo::componentsold::SceneDeserializer::DeserializePrefab(
+            race->RaceTypeFilename, velmor::event::EventLoaderTask::kPrefabRoot, probe, {});
+        if (!rules || !rules->GetComponent(velmor::event::RaceComponent::Type()))
+            GTEST_SKIP() << "the road race's rules prefab has no race component at \"root\" yet";
+    }
+    ASSERT_TRUE(app.LoadEvent(race, false));
+    auto screen = Find<velmor::layers::LoadingScreenLayer>(app);
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(app.GetRaceLayer()) << "nothing is handed over before the load completes";
+
+    // The loading screen waits for a tap once loaded; the race layer then replaces it.
+    std::shared_ptr<velmor::layers::RaceLayer> onStack;
+    ASSERT_TRUE(RunUntil(app, [&] {
+        EXPECT_NE(screen->GetState(), velmor::layers::LoadingScreenLayer::Failed) << zo::StringToStdString(screen->GetShownText());
+        if (screen->GetState() == velmor::layers::LoadingScreenLayer::Failed)
+            return true;
+        Tick(app);
+        if (app.GetRaceLayer())
+            app.GetLayerStack()->OnEvent(zo::PointerReleaseEvent(5, 5, 0));
+        onStack = Find<velmor::layers::RaceLayer>(app);
+        return onStack != nullptr;
+    }, 0));
+    ASSERT_TRUE(onStack);
+    EXPECT_EQ(app.GetRaceLayer(), onStack);
+    ASSERT_TRUE(app.GetVLMScene());
+    EXPECT_EQ(app.GetVLMScene(), onStack->GetScene());
+    EXPECT_TRUE(app.GetVLMScene()->GetPlayer());
+    for (int i = 0; i < 60; ++i)
+        Tick(app);
+    EXPECT_EQ(app.GetRaceLayer(), onStack);
+    EXPECT_EQ(velmor::layers::RaceLayer::GetCurrent(), onStack.get());
+    app.GetLayerStack()->Clear();
 }
 
 TEST_F(GameApplicationTest, ClearingTheGameLayersLeavesAFreshUnpushedGameUILayer)
