@@ -22,17 +22,24 @@
 #include "velmor/layers/IntroSplashLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/debug/TrackPreviewLayerEditor.h"
+#include "velmor/mainmenu/MainMenuLayer.h"
+#include "velmor/mainmenu/MainMenuLoaderTask.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsComponentTypes.h"
 #include "velmor/track/TrackComponentTypes.h"
 #include "velmor/traffic/TrafficComponents.h"
 #include "velmor/save/SaveGame.h"
+#include "velmor/showroom/ShowroomLoaderTask.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/LocaleUtilities.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
+#include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/results/ResultScreens.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Color.h"
 #include "zo/IView.h"
@@ -119,6 +126,10 @@ Application::~Application()
     velmor::ui::FrontEnd::Detach();
     velmor::event::RaceServices::Get() = velmor::event::RaceServices();
     velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(nullptr);
+    velmor::layers::IntroSplashLayer::SetMainMenuTaskMaker(nullptr);
+    velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader(nullptr);
+    velmor::ui::CareerStatsLayoutLayer::SetShowroomLoader(nullptr);
+    SetMultiplayer(nullptr);
     // The loader never keeps the freed cache as its default.
     static m3g::ObjectCache s_AfterApplication;
     if (m3g::Loader::GetDefaultObjectCache() == &m_ObjectCache)
@@ -423,6 +434,11 @@ bool Application::Init(const MainThreadRunner& mainThread)
             // One career editor: the program's may have come first, for its command line.
             editors->Remove(velmor::debug::CareerEditor::kMenuPath);
             editors->Add(velmor::debug::CareerEditor::kMenuPath, std::make_shared<velmor::debug::CareerEditor>());
+            // The developers' preview of any published track.
+            if (GetLayerStack())
+                editors->Add(velmor::debug::TrackPreviewLayerEditor::kMenuPath,
+                             std::make_shared<velmor::debug::TrackPreviewLayerEditor>(
+                                 *GetLayerStack(), velmor::debug::TrackPreviewLayerEditor::kTrackFolder));
         }
         for (const char16_t* menu : {u"Cheats", u"Debug Options", u"Tweaks"})
         {
@@ -430,8 +446,23 @@ bool Application::Init(const MainThreadRunner& mainThread)
             debug::DebugMenu::AddAutosaveItem(menu);
         }
         m_ShowroomFromDebugMenu = false;
+        debug::DebugMenu::Add(u"Cheats/Showroom", [this] { GoToShowroom(); });
 
         velmor::ui::RegisterMenuScreens();
+        velmor::ui::RegisterResultScreens();
+        // Leaving the results: to the front end at a menu entry, or into the showroom.
+        velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader([](int32_t menuEntry) {
+            if (Application* application = Application::Current())
+                application->LoadFrontEnd(menuEntry);
+        });
+        velmor::ui::CareerStatsLayoutLayer::SetShowroomLoader([] {
+            if (Application* application = Application::Current(); application && application->GetLayerStack())
+                velmor::showroom::ShowroomLoaderTask::LoadBehindFade(*application->GetLayerStack(),
+                                                                    application->GetObjectCache());
+        });
+        // The splash brings the 3D main menu in at its first screen.
+        velmor::layers::IntroSplashLayer::SetMainMenuTaskMaker(
+            [] { return std::make_shared<velmor::mainmenu::MainMenuLoaderTask>(velmor::mainmenu::MainMenuLayer::MainMenu); });
         velmor::ui::FrontEnd::Attach(m_GameData);
         velmor::event::RaceServices& services = velmor::event::RaceServices::Get();
         services.progression = m_GameData.GetProgressionManager();
@@ -571,6 +602,37 @@ void Application::TakeCompletedEventLoads()
 void Application::FinishLoadEvent(velmor::event::EventLoaderTask&)
 {
     // Two-device loads hand their session record back here once the two-device facade exists.
+}
+
+void Application::GoToShowroom()
+{
+    if (!GetLayerStack())
+        return;
+    m_ShowroomFromDebugMenu = true;
+    // The developers' showroom shows the selected car once.
+    velmor::showroom::ShowroomLoaderTask::SetShowSelectedCar(true);
+    velmor::showroom::ShowroomLoaderTask::LoadBehindFade(*GetLayerStack(), m_ObjectCache);
+}
+
+void Application::LoadFrontEnd(int32_t menuEntry)
+{
+    if (!GetLayerStack())
+        return;
+    auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(
+        std::make_shared<velmor::mainmenu::MainMenuLoaderTask>(menuEntry), true);
+    auto fade = std::make_shared<velmor::layers::FadeLayer>();
+    GetLayerStack()->Push(fade);
+    fade->StartFade(loading, true);
+}
+
+void Application::SetMultiplayer(std::shared_ptr<velmor::multiplayer::VLMMultiplayer> multiplayer)
+{
+    // Only this application's facade is withdrawn: a test may have published its own.
+    if (m_Multiplayer && velmor::multiplayer::VLMMultiplayer::GetInstance() == m_Multiplayer.get())
+        velmor::multiplayer::VLMMultiplayer::SetInstance(nullptr);
+    m_Multiplayer = std::move(multiplayer);
+    if (m_Multiplayer)
+        velmor::multiplayer::VLMMultiplayer::SetInstance(m_Multiplayer.get());
 }
 
 std::vector<Application::RaceHandle> Application::GetRaceDescriptionComponents() const

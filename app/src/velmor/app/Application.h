@@ -24,6 +24,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,9 @@ class GameUILayer;
 class RaceLayer;
 class VLMScene;
 } // namespace layers
+namespace multiplayer {
+class VLMMultiplayer;
+}
 } // namespace velmor
 
 namespace zo {
@@ -152,6 +156,10 @@ public:
     void FinishLoadEvent(velmor::event::EventLoaderTask& task);
     // The first event of the career's tutorial; nothing when the career has none.
     void StartTutorial(velmor::gamedata::CareerType career, bool fade);
+    // The showroom of the selected car, from the developers' menu ("Cheats/Showroom").
+    void GoToShowroom();
+    // The 3D main menu at a menu entry, behind a fade and the front end's loading screen.
+    void LoadFrontEnd(int32_t menuEntry);
     // The race descriptions of both careers.
     std::vector<RaceHandle> GetRaceDescriptionComponents() const;
     void ClearGameLayers();
@@ -172,12 +180,18 @@ public:
     // The scene of the race layer; empty without one.
     std::shared_ptr<velmor::layers::VLMScene> GetVLMScene() const;
     m3g::ObjectCache& GetObjectCache() { return m_ObjectCache; }
-    bool IsMainMenuShown() const { return m_MainMenuShown; }
-    void SetMainMenuShown(bool shown) { m_MainMenuShown = shown; }
+    // Whether a main menu has run in this application (the first one after start-up shows its
+    // first screen and may offer to continue an event). Read by the menu's layer.
+    bool IsMainMenuShown() const { return m_MainMenuShown.load(); }
+    void SetMainMenuShown(bool shown) { m_MainMenuShown.store(shown); }
     int GetSelectedCarIndex() const { return m_SelectedCarIndex; }
     void SetSelectedCarIndex(int index) { m_SelectedCarIndex = index; }
     bool IsShowroomFromDebugMenu() const { return m_ShowroomFromDebugMenu; }
     void SetShowroomFromDebugMenu(bool fromDebugMenu) { m_ShowroomFromDebugMenu = fromDebugMenu; }
+    // The two-device facade while a two-device game is set up (set and cleared by the
+    // multiplayer code and the main menu); published for the screens that read the session.
+    const std::shared_ptr<velmor::multiplayer::VLMMultiplayer>& GetMultiplayer() const { return m_Multiplayer; }
+    void SetMultiplayer(std::shared_ptr<velmor::multiplayer::VLMMultiplayer> multiplayer);
     // False from a focus loss until the next activation.
     bool HasFocus() const { return !m_FocusLost; }
 
@@ -188,8 +202,9 @@ private:
     m3g::ObjectCache m_ObjectCache;
     std::shared_ptr<velmor::layers::GameUILayer> m_GameUILayer;
     std::shared_ptr<velmor::layers::RaceLayer> m_RaceLayer;
+    std::shared_ptr<velmor::multiplayer::VLMMultiplayer> m_Multiplayer;
     velmor::gamedata::GameData m_GameData;
-    bool m_MainMenuShown = false;
+    std::atomic<bool> m_MainMenuShown{false};
     korvstl::vector<boost::intrusive_ptr<::m3g::Texture2D>> m_UploadTextureQueue;
     int m_SelectedCarIndex = -1;
     bool m_ShowroomFromDebugMenu = false;
