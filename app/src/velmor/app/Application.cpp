@@ -130,6 +130,9 @@ Application::~Application()
     velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader(nullptr);
     velmor::ui::CareerStatsLayoutLayer::SetShowroomLoader(nullptr);
     SetMultiplayer(nullptr);
+    // The track preview's editor holds this object's layer stack.
+    if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
+        editors->Remove(velmor::debug::TrackPreviewLayerEditor::kMenuPath);
     // The loader never keeps the freed cache as its default.
     static m3g::ObjectCache s_AfterApplication;
     if (m3g::Loader::GetDefaultObjectCache() == &m_ObjectCache)
@@ -446,7 +449,11 @@ bool Application::Init(const MainThreadRunner& mainThread)
             debug::DebugMenu::AddAutosaveItem(menu);
         }
         m_ShowroomFromDebugMenu = false;
-        debug::DebugMenu::Add(u"Cheats/Showroom", [this] { GoToShowroom(); });
+        // The menu outlives this object: the command reaches whichever application runs.
+        debug::DebugMenu::Add(u"Cheats/Showroom", [] {
+            if (Application* application = Application::Current())
+                application->GoToShowroom();
+        });
 
         velmor::ui::RegisterMenuScreens();
         velmor::ui::RegisterResultScreens();
