@@ -1,6 +1,8 @@
 #include "velmor/app/Application.h"
 
 #include "multiplayer/ConnectionManager.h"
+#include "general/components/GeneralComponentTypes.h"
+#include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/GameAccelerometer.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/Cheats.h"
@@ -8,6 +10,7 @@
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/RaceComponentTypes.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
@@ -19,14 +22,24 @@
 #include "velmor/layers/IntroSplashLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/debug/TrackPreviewLayerEditor.h"
+#include "velmor/mainmenu/MainMenuLayer.h"
+#include "velmor/mainmenu/MainMenuLoaderTask.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/physics/PhysicsComponentTypes.h"
+#include "velmor/track/TrackComponentTypes.h"
+#include "velmor/traffic/TrafficComponents.h"
 #include "velmor/save/SaveGame.h"
+#include "velmor/showroom/ShowroomLoaderTask.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/LocaleUtilities.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
+#include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/results/ResultScreens.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Color.h"
 #include "zo/IView.h"
@@ -35,6 +48,7 @@
 #include "zo/Platform.h"
 #include "zo/String.h"
 #include "zo/VFS.h"
+#include "zo/componentsold/EngineComponentTypes.h"
 #include "zo/debug/DebugMenu.h"
 #include "zo/log/Log.h"
 #include "zo/m3g/Loader.h"
@@ -84,6 +98,23 @@ bool RunOn(const Application::MainThreadRunner& mainThread, const std::function<
     return true;
 }
 
+// The component types the tracks, cars and race rules are read with (the descriptions'
+// own types are GameData's).
+void RegisterWorldComponentTypes()
+{
+    static const bool once = [] {
+        componentsold::RegisterEngineComponentTypes();
+        ::general::components::RegisterGeneralComponentTypes();
+        velmor::physics::RegisterPhysicsComponentTypes();
+        velmor::track::RegisterTrackComponentTypes();
+        velmor::traffic::RegisterTrafficComponentTypes();
+        velmor::car::RegisterCarComponentTypes();
+        velmor::event::RegisterRaceComponentTypes();
+        return true;
+    }();
+    (void)once;
+}
+
 } // namespace
 
 Application::Application() = default;
@@ -95,6 +126,13 @@ Application::~Application()
     velmor::ui::FrontEnd::Detach();
     velmor::event::RaceServices::Get() = velmor::event::RaceServices();
     velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(nullptr);
+    velmor::layers::IntroSplashLayer::SetMainMenuTaskMaker(nullptr);
+    velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader(nullptr);
+    velmor::ui::CareerStatsLayoutLayer::SetShowroomLoader(nullptr);
+    SetMultiplayer(nullptr);
+    // The track preview's editor holds this object's layer stack.
+    if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
+        editors->Remove(velmor::debug::TrackPreviewLayerEditor::kMenuPath);
     // The loader never keeps the freed cache as its default.
     static m3g::ObjectCache s_AfterApplication;
     if (m3g::Loader::GetDefaultObjectCache() == &m_ObjectCache)
@@ -321,6 +359,7 @@ void Application::OnUpdate()
     step.m_Milliseconds = GameStep(raw, connection && connection->IsSynchronised());
     if (connection)
         connection->OnUpdate(step);
+    TakeCompletedEventLoads();
     velmor::ui::LayoutLayerFactory::GetInstance()->OnUpdate(step);
     if (GetLayerStack())
         GetLayerStack()->OnUpdate(step);
@@ -374,6 +413,7 @@ bool Application::InitLoadingLayout(const MainThreadRunner& mainThread)
 
 bool Application::Init(const MainThreadRunner& mainThread)
 {
+    RegisterWorldComponentTypes();
     if (multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager())
         connection->GetSettings().SetGameIdentifier(kGameIdentifier);
     if (!m_GameData.Init(m_ObjectCache))
@@ -397,6 +437,11 @@ bool Application::Init(const MainThreadRunner& mainThread)
             // One career editor: the program's may have come first, for its command line.
             editors->Remove(velmor::debug::CareerEditor::kMenuPath);
             editors->Add(velmor::debug::CareerEditor::kMenuPath, std::make_shared<velmor::debug::CareerEditor>());
+            // The developers' preview of any published track.
+            if (GetLayerStack())
+                editors->Add(velmor::debug::TrackPreviewLayerEditor::kMenuPath,
+                             std::make_shared<velmor::debug::TrackPreviewLayerEditor>(
+                                 *GetLayerStack(), velmor::debug::TrackPreviewLayerEditor::kTrackFolder));
         }
         for (const char16_t* menu : {u"Cheats", u"Debug Options", u"Tweaks"})
         {
@@ -404,8 +449,27 @@ bool Application::Init(const MainThreadRunner& mainThread)
             debug::DebugMenu::AddAutosaveItem(menu);
         }
         m_ShowroomFromDebugMenu = false;
+        // The menu outlives this object: the command reaches whichever application runs.
+        debug::DebugMenu::Add(u"Cheats/Showroom", [] {
+            if (Application* application = Application::Current())
+                application->GoToShowroom();
+        });
 
         velmor::ui::RegisterMenuScreens();
+        velmor::ui::RegisterResultScreens();
+        // Leaving the results: to the front end at a menu entry, or into the showroom.
+        velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader([](int32_t menuEntry) {
+            if (Application* application = Application::Current())
+                application->LoadFrontEnd(menuEntry);
+        });
+        velmor::ui::CareerStatsLayoutLayer::SetShowroomLoader([] {
+            if (Application* application = Application::Current(); application && application->GetLayerStack())
+                velmor::showroom::ShowroomLoaderTask::LoadBehindFade(*application->GetLayerStack(),
+                                                                    application->GetObjectCache());
+        });
+        // The splash brings the 3D main menu in at its first screen.
+        velmor::layers::IntroSplashLayer::SetMainMenuTaskMaker(
+            [] { return std::make_shared<velmor::mainmenu::MainMenuLoaderTask>(velmor::mainmenu::MainMenuLayer::MainMenu); });
         velmor::ui::FrontEnd::Attach(m_GameData);
         velmor::event::RaceServices& services = velmor::event::RaceServices::Get();
         services.progression = m_GameData.GetProgressionManager();
@@ -454,9 +518,9 @@ void Application::WaitForStartup()
 void Application::WaitForEventLoad()
 {
     // As at start-up: hand-offs the loader waits for run here until its thread is done.
-    for (const std::weak_ptr<zo::Task>& load : m_EventLoads)
+    for (const EventLoad& load : m_EventLoads)
     {
-        for (std::shared_ptr<zo::Task> task = load.lock(); task && task->IsRunning();)
+        for (std::shared_ptr<zo::Task> task = load.task.lock(); task && task->IsRunning();)
             task->UpdateRender(m_Renderer.get());
     }
     m_EventLoads.clear();
@@ -507,8 +571,8 @@ bool Application::LoadEvent(const RaceHandle& race, bool fade)
     }
     velmor::track::SpecialObjectManager::Get().Clear();
     auto task = std::make_shared<velmor::event::EventLoaderTask>(race);
-    std::erase_if(m_EventLoads, [](const std::weak_ptr<zo::Task>& load) { return load.expired(); });
-    m_EventLoads.push_back(task);
+    std::erase_if(m_EventLoads, [](const EventLoad& load) { return load.task.expired(); });
+    m_EventLoads.push_back({task, false});
     auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(task, false);
     if (fade)
     {
@@ -521,9 +585,61 @@ bool Application::LoadEvent(const RaceHandle& race, bool fade)
     return true;
 }
 
+std::shared_ptr<velmor::layers::VLMScene> Application::GetVLMScene() const
+{
+    return m_RaceLayer ? m_RaceLayer->GetScene() : nullptr;
+}
+
+void Application::TakeCompletedEventLoads()
+{
+    for (EventLoad& load : m_EventLoads)
+    {
+        if (load.handedOver)
+            continue;
+        const std::shared_ptr<velmor::event::EventLoaderTask> task = load.task.lock();
+        // The base sets 1.0 last, after every member the main thread reads was written.
+        if (!task || task->GetProgress() < 1.0f)
+            continue;
+        load.handedOver = true;
+        m_RaceLayer = task->GetRaceLayer();
+        FinishLoadEvent(*task);
+    }
+}
+
 void Application::FinishLoadEvent(velmor::event::EventLoaderTask&)
 {
     // Two-device loads hand their session record back here once the two-device facade exists.
+}
+
+void Application::GoToShowroom()
+{
+    if (!GetLayerStack())
+        return;
+    m_ShowroomFromDebugMenu = true;
+    // The developers' showroom shows the selected car once.
+    velmor::showroom::ShowroomLoaderTask::SetShowSelectedCar(true);
+    velmor::showroom::ShowroomLoaderTask::LoadBehindFade(*GetLayerStack(), m_ObjectCache);
+}
+
+void Application::LoadFrontEnd(int32_t menuEntry)
+{
+    if (!GetLayerStack())
+        return;
+    auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(
+        std::make_shared<velmor::mainmenu::MainMenuLoaderTask>(menuEntry), true);
+    auto fade = std::make_shared<velmor::layers::FadeLayer>();
+    GetLayerStack()->Push(fade);
+    fade->StartFade(loading, true);
+}
+
+void Application::SetMultiplayer(std::shared_ptr<velmor::multiplayer::VLMMultiplayer> multiplayer)
+{
+    // Only this application's facade is withdrawn: a test may have published its own.
+    if (m_Multiplayer && velmor::multiplayer::VLMMultiplayer::GetInstance() == m_Multiplayer.get())
+        velmor::multiplayer::VLMMultiplayer::SetInstance(nullptr);
+    m_Multiplayer = std::move(multiplayer);
+    if (m_Multiplayer)
+        velmor::multiplayer::VLMMultiplayer::SetInstance(m_Multiplayer.get());
 }
 
 std::vector<Application::RaceHandle> Application::GetRaceDescriptionComponents() const

@@ -24,6 +24,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,7 +56,11 @@ class RaceDescriptionComponent;
 namespace layers {
 class GameUILayer;
 class RaceLayer;
+class VLMScene;
 } // namespace layers
+namespace multiplayer {
+class VLMMultiplayer;
+}
 } // namespace velmor
 
 namespace zo {
@@ -143,12 +148,18 @@ public:
     void SetLegalsAccepted(bool accepted);
 
     // Loads a race event behind the loading screen; with fade, a fade brings the screen in.
-    // False when the event cannot start (no description, no game data yet).
+    // False when the event cannot start (no description, no game data yet). Once the load has
+    // completed, the frame that follows takes its race layer as the application's race layer
+    // (GetRaceLayer, and the race's scene through it) and finishes the load.
     bool LoadEvent(const RaceHandle& race, bool fade);
     // The loader's end of a load; a single-player load changes nothing.
     void FinishLoadEvent(velmor::event::EventLoaderTask& task);
     // The first event of the career's tutorial; nothing when the career has none.
     void StartTutorial(velmor::gamedata::CareerType career, bool fade);
+    // The showroom of the selected car, from the developers' menu ("Cheats/Showroom").
+    void GoToShowroom();
+    // The 3D main menu at a menu entry, behind a fade and the front end's loading screen.
+    void LoadFrontEnd(int32_t menuEntry);
     // The race descriptions of both careers.
     std::vector<RaceHandle> GetRaceDescriptionComponents() const;
     void ClearGameLayers();
@@ -166,13 +177,21 @@ public:
     const std::shared_ptr<velmor::layers::GameUILayer>& GetGameUILayer() const { return m_GameUILayer; }
     const std::shared_ptr<velmor::layers::RaceLayer>& GetRaceLayer() const { return m_RaceLayer; }
     void SetRaceLayer(std::shared_ptr<velmor::layers::RaceLayer> layer) { m_RaceLayer = std::move(layer); }
+    // The scene of the race layer; empty without one.
+    std::shared_ptr<velmor::layers::VLMScene> GetVLMScene() const;
     m3g::ObjectCache& GetObjectCache() { return m_ObjectCache; }
-    bool IsMainMenuShown() const { return m_MainMenuShown; }
-    void SetMainMenuShown(bool shown) { m_MainMenuShown = shown; }
+    // Whether a main menu has run in this application (the first one after start-up shows its
+    // first screen and may offer to continue an event). Read by the menu's layer.
+    bool IsMainMenuShown() const { return m_MainMenuShown.load(); }
+    void SetMainMenuShown(bool shown) { m_MainMenuShown.store(shown); }
     int GetSelectedCarIndex() const { return m_SelectedCarIndex; }
     void SetSelectedCarIndex(int index) { m_SelectedCarIndex = index; }
     bool IsShowroomFromDebugMenu() const { return m_ShowroomFromDebugMenu; }
     void SetShowroomFromDebugMenu(bool fromDebugMenu) { m_ShowroomFromDebugMenu = fromDebugMenu; }
+    // The two-device facade while a two-device game is set up (set and cleared by the
+    // multiplayer code and the main menu); published for the screens that read the session.
+    const std::shared_ptr<velmor::multiplayer::VLMMultiplayer>& GetMultiplayer() const { return m_Multiplayer; }
+    void SetMultiplayer(std::shared_ptr<velmor::multiplayer::VLMMultiplayer> multiplayer);
     // False from a focus loss until the next activation.
     bool HasFocus() const { return !m_FocusLost; }
 
@@ -183,8 +202,9 @@ private:
     m3g::ObjectCache m_ObjectCache;
     std::shared_ptr<velmor::layers::GameUILayer> m_GameUILayer;
     std::shared_ptr<velmor::layers::RaceLayer> m_RaceLayer;
+    std::shared_ptr<velmor::multiplayer::VLMMultiplayer> m_Multiplayer;
     velmor::gamedata::GameData m_GameData;
-    bool m_MainMenuShown = false;
+    std::atomic<bool> m_MainMenuShown{false};
     korvstl::vector<boost::intrusive_ptr<::m3g::Texture2D>> m_UploadTextureQueue;
     int m_SelectedCarIndex = -1;
     bool m_ShowroomFromDebugMenu = false;
@@ -195,9 +215,16 @@ private:
 
     void WaitForStartup();
     // Events being loaded read their descriptions and the game data until their threads end
-    // (a load left behind by a cleared stack still runs).
-    std::vector<std::weak_ptr<zo::Task>> m_EventLoads;
+    // (a load left behind by a cleared stack still runs). A completed load is handed over once.
+    struct EventLoad
+    {
+        std::weak_ptr<velmor::event::EventLoaderTask> task;
+        bool handedOver = false;
+    };
+    std::vector<EventLoad> m_EventLoads;
     void WaitForEventLoad();
+    // Main thread, each frame: the race layer of a load that has just completed.
+    void TakeCompletedEventLoads();
 };
 
 } // namespace app

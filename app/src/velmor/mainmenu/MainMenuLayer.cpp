@@ -1,5 +1,7 @@
 #include "velmor/mainmenu/MainMenuLayer.h"
 
+#include "velmor/app/Application.h"
+
 #include "general/components/ComponentUpdateManager.h"
 #include "general/math/PerlinNoise.h"
 #include "general/rendering/AnimPlayer3D.h"
@@ -57,6 +59,7 @@ using Vectormath::Aos::Vector3;
 
 namespace {
 
+// A menu run without the game's application (the menu's own tests) keeps the flag here.
 std::atomic<bool> s_MainMenuShown{false};
 
 // The wobble sets: speed of the wobble's time, amplitude across and along the road.
@@ -98,7 +101,7 @@ ui::LayoutLayerFactory& Factory()
 } // namespace
 
 MainMenuLayer::MainMenuLayer(const MainMenuLoaderTask& task, int32_t entryPoint)
-    : zo::Layer("Layer"), m_Loaded(task.GetLoaded()), m_Fade(std::make_shared<layers::FadeLayer>()),
+    : zo::Layer("MainMenuLayer"), m_Loaded(task.GetLoaded()), m_Fade(std::make_shared<layers::FadeLayer>()),
       m_EntryPoint(entryPoint), m_Background(new ::m3g::Background())
 {
     m_Background->SetColorClearEnable(false);
@@ -132,12 +135,17 @@ int32_t MainMenuLayer::GetEventSelectScreen(int32_t tierIndex, int32_t career)
 
 bool MainMenuLayer::IsMainMenuShown()
 {
+    if (const zo::app::Application* application = zo::app::Application::Current())
+        return application->IsMainMenuShown();
     return s_MainMenuShown.load();
 }
 
 void MainMenuLayer::SetMainMenuShown(bool shown)
 {
-    s_MainMenuShown.store(shown);
+    if (zo::app::Application* application = zo::app::Application::Current())
+        application->SetMainMenuShown(shown);
+    else
+        s_MainMenuShown.store(shown);
 }
 
 void MainMenuLayer::Register()

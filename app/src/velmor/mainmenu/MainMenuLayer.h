@@ -65,7 +65,8 @@ public:
     static int32_t GetEventSelectScreen(int32_t tierIndex, int32_t career);
 
     // Whether a main menu has run its first update in this process (the first main menu after
-    // start-up shows its first screen one update later and may offer to continue an event).
+    // start-up shows its first screen one update later and may offer to continue an event). The
+    // game's application owns the flag; without one, the menu keeps it itself.
     static bool IsMainMenuShown();
     static void SetMainMenuShown(bool shown);
 

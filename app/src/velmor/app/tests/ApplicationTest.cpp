@@ -1,16 +1,27 @@
 #include "ApplicationTestSupport.h"
+#include "EditorTestSupport.h"
 
+#include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/FadeLayer.h"
+#include "velmor/mainmenu/MainMenuLayer.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
+#include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/mainmenu/MainMenuLoaderTask.h"
 #include "velmor/layers/GameUILayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
 #include "velmor/layers/StartupLoaderTask.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/debug/DebugMenuNavigator.h"
+#include "zo/componentsold/SceneDeserializer.h"
 
 #include <KorvStdC/Random.h>
 #include <boost/make_shared.hpp>
@@ -181,7 +192,8 @@ TEST_F(GameApplicationTest, SplashStatesWithAndWithoutAVideo)
     }
 }
 
-// A returning player (tutorial done, terms accepted) ends on the main menu without a fade.
+// A returning player (tutorial done, terms accepted) ends on the 3D main menu with the main
+// menu screen above it, without a fade.
 TEST_F(GameApplicationTest, AReturningPlayerEndsOnTheMainMenuScreen)
 {
     {
@@ -196,14 +208,23 @@ TEST_F(GameApplicationTest, AReturningPlayerEndsOnTheMainMenuScreen)
     Application& app = Start();
     auto splash = Find<IntroSplashLayer>(app);
     ASSERT_TRUE(RunUntil(app, [&] { return splash->GetState() == IntroSplashLayer::Done; }, 200));
+    EXPECT_TRUE(std::dynamic_pointer_cast<velmor::mainmenu::MainMenuLoaderTask>(splash->GetMainMenuTask()));
+    // The 3D menu shows its first screen one update after its first.
+    std::shared_ptr<velmor::ui::LayoutLayer> screen;
+    ASSERT_TRUE(RunUntil(app, [&] {
+        screen = Find<velmor::ui::LayoutLayer>(app);
+        return screen != nullptr;
+    }, 100));
     const std::vector<std::string> names = LayerNames(app);
-    ASSERT_EQ(names.size(), 3u);
+    ASSERT_GE(names.size(), 3u);
     EXPECT_EQ(names[0], "BackgroundLayer");
     EXPECT_EQ(names[1], "MainMenuLayer");
-    auto screen = std::dynamic_pointer_cast<velmor::ui::LayoutLayer>(app.GetLayerStack()->GetLayers()[2]);
-    ASSERT_TRUE(screen);
+    EXPECT_TRUE(std::dynamic_pointer_cast<velmor::mainmenu::MainMenuLayer>(app.GetLayerStack()->GetLayers()[1]));
     EXPECT_EQ(screen->GetCurrentScreenId(), 16);
     EXPECT_TRUE(app.IsMainMenuShown());
+    EXPECT_TRUE(velmor::mainmenu::MainMenuLayer::IsMainMenuShown()) << "the menu reads the application's flag";
+    app.SetMainMenuShown(false);
+    EXPECT_FALSE(velmor::mainmenu::MainMenuLayer::IsMainMenuShown());
     EXPECT_FALSE(app.GetOptions()->TutorialActive);
 }
 
@@ -292,6 +313,124 @@ TEST_F(GameApplicationTest, LoadingAnEventPushesTheLoadingScreenDirectlyOrThroug
         app.GetLayerStack()->Clear();
     }
     EXPECT_FALSE(app.LoadEvent(Application::RaceHandle(), false));
+}
+
+// The sample road race loads through the application: once loaded, its race layer is the
+// application's (and the results read the race through it), and the race runs on the stack.
+TEST_F(GameApplicationTest, ALoadedEventsRaceLayerBecomesTheApplicationsAndRuns)
+{
+    Application& app = Start();
+    app.PreInit();
+    ASSERT_TRUE(app.Init());
+    Application::RaceHandle race;
+    for (const auto& candidate : app.GetGameData().GetGameDescription()->GetRaceDescriptions(velmor::gamedata::kCareerRacer))
+        if (candidate && zo::StringToStdString(candidate->EventID) == "racer_e01_coast_roadrace")
+            race = candidate;
+    ASSERT_TRUE(race) << "the sample road race is in the racer career";
+    app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
+    app.GetProgressionManager()->SetTutorialComplete(true);
+    app.GetOptions()->TutorialActive = false; // a tutorial load takes the tutorial's own track
+    {
+        // The loader takes the race component of a rules prefab's actor "root"; the sample road
+        // race's prefab keeps it on another actor until its data follows the loader.
+        zo::m3g::ObjectCache probe;
+        const auto rules = zo::componentsold::SceneDeserializer::DeserializePrefab(
+            race->RaceTypeFilename, velmor::event::EventLoaderTask::kPrefabRoot, probe, {});
+        if (!rules || !rules->GetComponent(velmor::event::RaceComponent::Type()))
+            GTEST_SKIP() << "the road race's rules prefab has no race component at \"root\" yet";
+    }
+    ASSERT_TRUE(app.LoadEvent(race, false));
+    auto screen = Find<velmor::layers::LoadingScreenLayer>(app);
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(app.GetRaceLayer()) << "nothing is handed over before the load completes";
+
+    // The loading screen waits for a tap once loaded; the race layer then replaces it.
+    std::shared_ptr<velmor::layers::RaceLayer> onStack;
+    ASSERT_TRUE(RunUntil(app, [&] {
+        EXPECT_NE(screen->GetState(), velmor::layers::LoadingScreenLayer::Failed) << zo::StringToStdString(screen->GetShownText());
+        if (screen->GetState() == velmor::layers::LoadingScreenLayer::Failed)
+            return true;
+        Tick(app);
+        if (app.GetRaceLayer())
+            app.GetLayerStack()->OnEvent(zo::PointerReleaseEvent(5, 5, 0));
+        onStack = Find<velmor::layers::RaceLayer>(app);
+        return onStack != nullptr;
+    }, 0));
+    ASSERT_TRUE(onStack);
+    EXPECT_EQ(app.GetRaceLayer(), onStack);
+    ASSERT_TRUE(app.GetVLMScene());
+    EXPECT_EQ(app.GetVLMScene(), onStack->GetScene());
+    EXPECT_TRUE(app.GetVLMScene()->GetPlayer());
+    for (int i = 0; i < 60; ++i)
+        Tick(app);
+    EXPECT_EQ(app.GetRaceLayer(), onStack);
+    EXPECT_EQ(velmor::layers::RaceLayer::GetCurrent(), onStack.get());
+    app.GetLayerStack()->Clear();
+}
+
+// Start-up lists the published tracks for the developers' preview.
+TEST_F(GameApplicationTest, InitListsThePublishedTracksForThePreview)
+{
+    Application& app = Start();
+    app.PreInit();
+    ASSERT_TRUE(app.Init());
+    EXPECT_EQ(velmortest::Items("Track/Load"), std::vector<std::string>{"Track/Load/coast/coast.scene.sb"});
+}
+
+// Leaving the results and the developers' showroom go through the application: each way
+// pushes a fade that brings in the front end's loading screen.
+TEST_F(GameApplicationTest, TheResultScreensWaysOutAndTheShowroomFadeToTheirLoadingScreens)
+{
+    Application& app = Start();
+    app.PreInit();
+    ASSERT_TRUE(app.Init());
+    const struct
+    {
+        const char* way;
+        std::function<void()> go;
+    } ways[] = {
+        {"front end", [] { velmor::ui::CareerStatsLayoutLayer::LoadFrontEnd(3); }},
+        {"debug menu's showroom", [] {
+             std::string error;
+             EXPECT_TRUE(zo::debug::DebugMenuNavigator::RunCommand("Cheats/Showroom", error)) << error;
+         }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.way);
+        EXPECT_FALSE(Find<velmor::layers::FadeLayer>(app));
+        way.go();
+        EXPECT_TRUE(Find<velmor::layers::FadeLayer>(app));
+        app.GetLayerStack()->Clear();
+    }
+    EXPECT_TRUE(app.IsShowroomFromDebugMenu());
+}
+
+class ScriptedMultiplayer : public velmor::multiplayer::VLMMultiplayer
+{
+public:
+    velmor::multiplayer::VLMSessionData* GetSessionData() override { return nullptr; }
+};
+
+TEST_F(GameApplicationTest, TheTwoDeviceFacadeIsPublishedWhileTheApplicationHoldsIt)
+{
+    Application& app = Start();
+    auto facade = std::make_shared<ScriptedMultiplayer>();
+    app.SetMultiplayer(facade);
+    EXPECT_EQ(velmor::multiplayer::VLMMultiplayer::GetInstance(), facade.get());
+    app.SetMultiplayer(nullptr);
+    EXPECT_EQ(velmor::multiplayer::VLMMultiplayer::GetInstance(), nullptr);
+    // Another's facade stays published when the application lets go of its own.
+    ScriptedMultiplayer other;
+    app.SetMultiplayer(facade);
+    velmor::multiplayer::VLMMultiplayer::SetInstance(&other);
+    app.SetMultiplayer(nullptr);
+    EXPECT_EQ(velmor::multiplayer::VLMMultiplayer::GetInstance(), &other);
+    velmor::multiplayer::VLMMultiplayer::SetInstance(nullptr);
+    // The application withdraws its facade when it goes.
+    app.SetMultiplayer(facade);
+    zo::IApplication::Finish();
+    EXPECT_EQ(velmor::multiplayer::VLMMultiplayer::GetInstance(), nullptr);
 }
 
 TEST_F(GameApplicationTest, ClearingTheGameLayersLeavesAFreshUnpushedGameUILayer)

@@ -122,6 +122,18 @@ protected:
         zo::Timestep step;
         step.m_Milliseconds = ms;
         app.GetLayerStack()->OnUpdate(step);
+        Draw(app);
+    }
+
+    // One frame of the application's own update (its clock, its hand-overs, then the layers).
+    void Tick(zo::app::Application& app)
+    {
+        app.OnUpdate();
+        Draw(app);
+    }
+
+    void Draw(zo::app::Application& app)
+    {
         const auto& renderer = zo::M3GApplication::GetRenderer();
         renderer->Bind(nullptr);
         renderer->SetOrientation(app.GetView()->GetOrientation());
