@@ -38,6 +38,7 @@
 #include "velmor/ui/LocaleUtilities.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
+#include "velmor/ui/pause/PauseLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/results/ResultScreens.h"
 #include "zo/BackgroundLayer.h"
@@ -457,6 +458,7 @@ bool Application::Init(const MainThreadRunner& mainThread)
 
         velmor::ui::RegisterMenuScreens();
         velmor::ui::RegisterResultScreens();
+        velmor::ui::PauseLayoutLayer::RegisterScreen();
         // Leaving the results: to the front end at a menu entry, or into the showroom.
         velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader([](int32_t menuEntry) {
             if (Application* application = Application::Current())

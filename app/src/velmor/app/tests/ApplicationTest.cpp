@@ -9,6 +9,7 @@
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/mainmenu/MainMenuLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
+#include "velmor/ui/pause/PauseLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/mainmenu/MainMenuLoaderTask.h"
 #include "velmor/layers/GameUILayer.h"
@@ -404,6 +405,16 @@ TEST_F(GameApplicationTest, TheResultScreensWaysOutAndTheShowroomFadeToTheirLoad
         app.GetLayerStack()->Clear();
     }
     EXPECT_TRUE(app.IsShowroomFromDebugMenu());
+}
+
+TEST_F(GameApplicationTest, InitRegistersTheInGameScreens)
+{
+    Application& app = Start();
+    app.PreInit();
+    app.InitLoadingLayout();
+    ASSERT_TRUE(app.Init());
+    auto* factory = velmor::ui::LayoutLayerFactory::GetInstance();
+    EXPECT_TRUE(std::dynamic_pointer_cast<velmor::ui::PauseLayoutLayer>(factory->CreateLayoutLayer(43)));
 }
 
 class ScriptedMultiplayer : public velmor::multiplayer::VLMMultiplayer
