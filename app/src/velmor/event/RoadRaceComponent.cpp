@@ -163,6 +163,7 @@ void RoadRaceComponent::Initialize(EventLoaderTask& task)
     // The set-up below reads them before the race component's own initialisation takes them.
     SetVLMScene(scene);
     SetRaceDescription(race);
+    SetObjectCache(&task.GetObjectCache());
     if (!InitialiseStartFinishLine(scene))
     {
         task.Fail(EventLoaderTask::kErrorNoRules);
