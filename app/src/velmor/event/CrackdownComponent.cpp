@@ -6,7 +6,6 @@
 #include "velmor/car/Controller.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
-#include "velmor/car/PlayerCarController.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/ai/AICarController.h"
@@ -181,15 +180,20 @@ void CrackdownComponent::Initialize(EventLoaderTask& task)
     if (!m_Description)
     {
         Refuse("its actor has no crackdown description");
+        task.Fail(EventLoaderTask::kErrorNoRules);
         return;
     }
     if (!opponents || opponents->Opponents.empty())
     {
         Refuse("it has no opponents");
+        task.Fail(EventLoaderTask::kErrorNoRules);
         return;
     }
     if (!InitialiseDrivers(task))
+    {
+        task.Fail(EventLoaderTask::kErrorNoCar);
         return;
+    }
     if (m_Description->Chopper && !IsMultiplayer())
     {
         LoadChopper(task);
@@ -226,8 +230,7 @@ void CrackdownComponent::Initialize(EventLoaderTask& task)
 bool CrackdownComponent::InitialiseDrivers(EventLoaderTask& task)
 {
     const auto& services = RaceServices::Get();
-    // The player's controller reads the player's options (automatic acceleration, tilt).
-    const auto controller = std::make_shared<car::PlayerCarController>(services.options);
+    const auto controller = CreatePlayerController(task);
     component_ptr<car::CarDescriptionComponent> copCar;
     if (services.progression && services.game)
         copCar = services.game->GetCarDescription(services.progression->GetSelectedCar(gamedata::kCareerCop),
@@ -244,15 +247,11 @@ bool CrackdownComponent::InitialiseDrivers(EventLoaderTask& task)
 
     const auto& race = GetRaceDescription();
     const auto opponents = Find<OpponentsComponent>(race->GetActor());
-    zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache();
     for (size_t i = 0; i < opponents->Opponents.size(); ++i)
     {
         const OpponentsComponent::OpponentDescription& description = opponents->Opponents[i];
         boost::shared_ptr<Actor> prefab;
-        if (cache)
-            prefab = zo::componentsold::SceneDeserializer::DeserializePrefab(u"/published/cars/" + description.PrefabName,
-                                                                             u"root", *cache, {});
-        const auto car = Find<car::CarDescriptionComponent>(prefab);
+        const auto car = LoadCarPrefab(task, description.PrefabName, prefab);
         if (car)
             car->IsCopCar = false;
         const zo::String name = u"Opp" + zo::StringFromCString(std::to_string(i).c_str());
@@ -290,7 +289,8 @@ void CrackdownComponent::GenerateStartPositions(EventLoaderTask& task)
 
 void CrackdownComponent::InitialiseTakedownAction(EventLoaderTask& task)
 {
-    const auto manager = m_DriverActions.lock();
+    // The loader's manager; a task without one (a race set up in code) scores nothing.
+    const auto& manager = task.GetDriverActionManager();
     if (!manager)
         return;
     manager->AddDriverAction(std::make_shared<driveractions::TakedownAction>(task.GetScene(), manager, u"TakedownAction",
@@ -300,7 +300,8 @@ void CrackdownComponent::InitialiseTakedownAction(EventLoaderTask& task)
 void CrackdownComponent::InitialiseEvadePursuitActions(EventLoaderTask& task)
 {
     // The player is always the cop: a pursuit action, no evade action.
-    const auto manager = m_DriverActions.lock();
+    // The loader's manager; a task without one (a race set up in code) scores nothing.
+    const auto& manager = task.GetDriverActionManager();
     if (!manager)
         return;
     m_PursuitAction = std::make_shared<driveractions::PursuitAction>(task.GetScene(), manager, u"PursuitAction",

@@ -98,11 +98,6 @@ public:
     void Initialize(EventLoaderTask& task) override;
     // The event could not be built (see the log); it never starts.
     bool IsRefused() const { return m_Refused; }
-    // Where the takedown and pursuit actions go; set before Initialize (none: no actions).
-    void SetDriverActionManager(const std::shared_ptr<driveractions::DriverActionManager>& manager)
-    {
-        m_DriverActions = manager;
-    }
 
     // ---- Chase base ----
     const std::shared_ptr<car::RaycastDriver>& GetCop() const override { return m_Cop; }
@@ -185,7 +180,6 @@ private:
     zo::componentsold::component_ptr<description::CrackdownDescriptionComponent> m_Description;
     zo::String m_IntroVO;
     std::shared_ptr<driveractions::PursuitAction> m_PursuitAction;
-    std::weak_ptr<driveractions::DriverActionManager> m_DriverActions;
     float m_TotalTime = 60.0f;
     Korv::StdC::RandomLinearCongruential m_SpawnGenerator{Korv::StdC::RandomLinearCongruential::kSeedFromClock};
     int32_t m_SpawnCountdown = 0;

@@ -267,7 +267,10 @@ bool EventLoaderTask::LoadRules()
     m_RulesActor = LoadPrefab(path);
     if (!m_RulesActor)
         return Refuse(kErrorNoRules, "rules prefab " + zo::StringToStdString(path) + " did not load");
-    m_RaceComponent = Find<RaceComponent>(m_RulesActor);
+    // A rules prefab may keep its mode on a child below the descriptions it brings.
+    std::vector<component_ptr<RaceComponent>> modes;
+    Actor::GetComponentsInChildren<RaceComponent>(m_RulesActor, modes);
+    m_RaceComponent = modes.empty() ? component_ptr<RaceComponent>() : modes.front();
     if (!m_RaceComponent)
         return Refuse(kErrorNoRaceComponent, "rules prefab " + zo::StringToStdString(path) + " has no race component");
     m_Scene->AddRootActor(m_RulesActor);

@@ -1,29 +1,14 @@
 #pragma once
-// What an event mode looks up while it loads: its description components and its lines.
+// What an event mode looks up while it loads: its description components.
 // Loader thread.
 
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
-#include "zo/String.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <memory>
-
 namespace velmor {
-namespace layers {
-class VLMScene;
-}
-namespace track {
-class TrackFixedPositionComponent;
-}
 namespace event {
-
-// The track position of an event's named line (start, finish): the fixed position of the race
-// scene's root actor of that name. Empty when no root actor has the name (actor names are
-// stored in lower case) or it has no fixed position.
-zo::componentsold::component_ptr<track::TrackFixedPositionComponent>
-LinePosition(const zo::String& name, const std::shared_ptr<layers::VLMScene>& scene);
 
 // A description component of the event: on the event actor (the race description's), else on
 // the mode's own actor or the nearest actor above it (a rules prefab that brings its own).

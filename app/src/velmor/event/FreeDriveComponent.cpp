@@ -1,5 +1,6 @@
 #include "velmor/event/FreeDriveComponent.h"
 
+#include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/EventLookup.h"
@@ -56,7 +57,8 @@ bool FreeDriveComponent::InitialiseStartLine(EventLoaderTask& task)
     m_LoadError.clear();
     SetRaceDescription(task.GetRaceDescription());
     const auto name = FindEventDescription<description::StartLineNameComponent>(*this);
-    const auto position = LinePosition(name ? name->StartLineName : zo::String(), task.GetScene());
+    const auto position = name && !name->StartLineName.empty() ? GetPositionOfLine(name->StartLineName, task.GetScene())
+                                                                 : Handle<track::TrackFixedPositionComponent>();
     if (!position || !position->GetPath())
     {
         m_LoadError = u"the event's start line \"" + (name ? name->StartLineName : zo::String()) + u"\" is not on the track";
@@ -83,9 +85,29 @@ void FreeDriveComponent::PlaceDrivers()
     }
 }
 
+bool FreeDriveComponent::LoadDrivers(EventLoaderTask& task)
+{
+    // The selected car, in white; a police car when its description says so.
+    const Handle<car::CarDescriptionComponent> car = GetPlayerCarDescription();
+    const bool cop = car && car->IsCopCar;
+    if (LoadRaycastDriver(task, u"Driver", car, CreatePlayerController(task), true, cop, zo::Color::WHITE))
+        return true;
+    m_LoadError = u"the player's car did not load";
+    if (logWarn.enabled)
+        logWarn.stream << "free drive: " << zo::StringToStdString(m_LoadError) << "\n";
+    task.Fail(EventLoaderTask::kErrorNoPlayer);
+    return false;
+}
+
 void FreeDriveComponent::Initialize(EventLoaderTask& task)
 {
     if (!m_StartLine && !InitialiseStartLine(task))
+    {
+        task.Fail(EventLoaderTask::kErrorNoRules);
+        return;
+    }
+    // A car added before the rules ran (a scripted drive) is driven as it stands.
+    if (GetDrivers().empty() && !LoadDrivers(task))
         return;
     RaceComponent::Initialize(task);
     PlaceDrivers();
@@ -94,7 +116,10 @@ void FreeDriveComponent::Initialize(EventLoaderTask& task)
 void FreeDriveComponent::InitializeMultiplayer(EventLoaderTask& task)
 {
     if (!InitialiseStartLine(task))
+    {
+        task.Fail(EventLoaderTask::kErrorNoRules);
         return;
+    }
     RaceComponent::InitializeMultiplayer(task);
 }
 

@@ -29,7 +29,7 @@ public:
     static Handle<zo::componentsold::Component> Create();
     const zo::componentsold::ComponentType& GetType() const override;
 
-    // The start line, the cars to their slots, then the race component's. A missing start
+    // The start line, the driver (unless one was added before), the cars to their slots, then the race component's. A missing start
     // line refuses the event: GetLoadError() tells why.
     void Initialize(EventLoaderTask& task) override;
     void InitializeMultiplayer(EventLoaderTask& task) override;
@@ -53,6 +53,8 @@ protected:
 
 private:
     bool InitialiseStartLine(EventLoaderTask& task);
+    // The selected car as "Driver", through the loader; false (the load failed) when it does not load.
+    bool LoadDrivers(EventLoaderTask& task);
     void PlaceDrivers();
 
     std::shared_ptr<track::CrossableLine> m_StartLine;

@@ -371,6 +371,9 @@ protected:
     bool m_Host = true;
     bool m_QuickRace = false;
 
+    // Prefabs placed while loading, before the base's Initialize, come through the task's cache.
+    void SetObjectCache(zo::m3g::ObjectCache* cache) { m_Cache = cache; }
+
 private:
     void PlaceOnNewActor(zo::componentsold::Actor* parent, zo::componentsold::Component* component);
     int Index(const car::Driver* driver) const;

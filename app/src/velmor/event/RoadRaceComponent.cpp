@@ -10,6 +10,11 @@
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/EventLookup.h"
+#include "velmor/event/OpponentsComponent.h"
+#include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/driveractions/RaceEventActions.h"
+#include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
@@ -60,7 +65,6 @@ constexpr float kOpponentWindow = 250.0f;
 constexpr float kKilometreWarning = 1000.0f;
 constexpr float kMileWarning = 1609.344f;
 constexpr float kFinishFlash = 0.7f;
-constexpr float kRespawnFlash = 1.0f;
 
 template <class T>
 component_ptr<T> Find(const boost::shared_ptr<Actor>& actor)
@@ -159,8 +163,12 @@ void RoadRaceComponent::Initialize(EventLoaderTask& task)
     // The set-up below reads them before the race component's own initialisation takes them.
     SetVLMScene(scene);
     SetRaceDescription(race);
+    SetObjectCache(&task.GetObjectCache());
     if (!InitialiseStartFinishLine(scene))
+    {
+        task.Fail(EventLoaderTask::kErrorNoRules);
         return;
+    }
 
     // Without a description of its own the race runs forward with full health.
     const auto roadRace = FindEventDescription<description::RoadRaceDescriptionComponent>(*this);
@@ -176,8 +184,14 @@ void RoadRaceComponent::Initialize(EventLoaderTask& task)
             raycast->GetHealth()->SetMaxHealth(m_PlayerHealth);
     }
 
+    // Cars a two-device set-up or a scripted race added before the rules ran join as they stand;
+    // otherwise the event's own cars are loaded here.
+    if (m_Racers.empty() && !LoadCars(task))
+        return;
+
     const auto grid = FindEventDescription<StartingGridComponent>(*this);
     LoadStartPositions(grid ? *grid : StartingGridComponent());
+    InitialiseRaceActions(task);
     CreateFinishLineMesh(scene);
     if (scene && scene->GetEffectsManager())
         scene->GetEffectsManager()->AllocateEffect(u"/published/particles/explosion.bin", 4);
@@ -203,8 +217,15 @@ bool RoadRaceComponent::InitialiseStartFinishLine(const std::shared_ptr<layers::
 {
     const auto startName = FindEventDescription<description::StartLineNameComponent>(*this);
     const auto finishName = FindEventDescription<description::FinishLineNameComponent>(*this);
-    m_StartLinePosition = LinePosition(startName ? startName->StartLineName : zo::String(), scene);
-    m_FinishLinePosition = LinePosition(finishName ? finishName->FinishLineName : zo::String(), scene);
+    // A nameless actor is no line.
+    if (startName && !startName->StartLineName.empty())
+        m_StartLinePosition = GetPositionOfLine(startName->StartLineName, scene);
+    else
+        m_StartLinePosition = {};
+    if (finishName && !finishName->FinishLineName.empty())
+        m_FinishLinePosition = GetPositionOfLine(finishName->FinishLineName, scene);
+    else
+        m_FinishLinePosition = {};
     // Every rule measures from the two lines along the main path: without them, or without a
     // path to measure on, no step of the race could be judged.
     if (!m_StartLinePosition)
@@ -316,35 +337,75 @@ void RoadRaceComponent::LoadStartPositions(const StartingGridComponent& grid)
 
 void RoadRaceComponent::CreateFinishLineMesh(const std::shared_ptr<layers::VLMScene>& scene)
 {
-    zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache();
-    if (!scene || !scene->GetScene() || !cache)
-        return;
     const auto& race = GetRaceDescription();
     const bool blue = race && race->EventID.find(u"cop_06") != zo::String::npos;
-    const auto gate = [&](const zo::String& path, const zo::String& name) -> boost::shared_ptr<Actor> {
-        boost::shared_ptr<Actor> actor =
-            zo::componentsold::SceneDeserializer::DeserializePrefab(path, name, scene->GetScene(), *cache, {});
-        if (!actor)
-            return actor;
-        // The posts stand at the road's edges either side of the line.
-        const track::TrackSplinePointInfo at = m_FinishLinePosition->GetSplinePointInfo();
-        if (auto transform = actor->GetTransformComponent())
-            transform->SetLocalPosition(at.position);
-        const auto& linePath = m_FinishLinePosition->GetPath();
-        const float d = m_FinishLinePosition->GetDistance();
-        const std::pair<const char16_t*, float> posts[] = {{u"flare1", at.minimumRoadWidth}, {u"flare2", at.maximumRoadWidth}};
-        for (const auto& [post, offset] : posts)
-        {
-            const boost::shared_ptr<Actor> flare = actor->FindChild(post);
-            if (flare && flare->GetTransformComponent() && linePath)
-                flare->GetTransformComponent()->SetLocalPosition(linePath->GetSplinePointInfo({d, offset}).position - at.position);
-        }
-        return actor;
-    };
-    m_FinishLineMesh = gate(blue ? u"/published/objects/finishline_blue.prefabs.sb" : u"/published/objects/finishline.prefabs.sb",
-                            blue ? u"finishline_blue" : u"finishline");
-    m_CheckpointMesh = gate(u"/published/objects/checkpoint.prefabs.sb", u"checkpoint");
+    m_FinishLineMesh = CreateCrossableLine(scene, blue ? u"/published/objects/finishline_blue.prefabs.sb"
+                                                       : u"/published/objects/finishline.prefabs.sb",
+                                           m_FinishLinePosition);
+    m_CheckpointMesh = CreateCrossableLine(scene, u"/published/objects/checkpoint.prefabs.sb", m_FinishLinePosition);
     ShowFinishMesh(true);
+}
+
+bool RoadRaceComponent::LoadCars(EventLoaderTask& task)
+{
+    const auto& progression = RaceServices::Get().progression;
+    const bool copCareer = progression && progression->GetSelectedCareer() == gamedata::kCareerCop;
+    const Handle<car::CarDescriptionComponent> playerCar = GetPlayerCarDescription();
+    const zo::Color colour =
+        progression && playerCar ? progression->GetCarColor(playerCar->CarIdentifier) : zo::Color::WHITE;
+    const auto player = LoadRaycastDriver(task, u"Player", playerCar, CreatePlayerController(task), true, copCareer, colour);
+    if (!player)
+    {
+        Refuse(u"the player's car did not load");
+        task.Fail(EventLoaderTask::kErrorNoPlayer);
+        return false;
+    }
+    // Flip handling and the player's health come with OnDriverAdded.
+
+    // In a cop's road race every opponent is a police car in white.
+    const bool cop = playerCar && playerCar->IsCopCar;
+    const auto opponents = FindEventDescription<OpponentsComponent>(*this);
+    if (!opponents)
+        return true;
+    for (const auto& opponent : opponents->Opponents)
+    {
+        auto prefab = zo::componentsold::SceneDeserializer::DeserializePrefab(
+            u"/published/cars/" + opponent.PrefabName, EventLoaderTask::kPrefabRoot, task.GetObjectCache(), {});
+        const auto description = prefab ? Handle<car::CarDescriptionComponent>(
+                                              prefab->GetComponent(car::CarDescriptionComponent::Type()))
+                                        : Handle<car::CarDescriptionComponent>();
+        if (description)
+            description->IsCopCar = cop;
+        const auto controller = CreateAIController(task, opponent, IsPathBackwards() ? 1 : 0, false, true);
+        const auto driver = LoadRaycastDriver(task, opponent.DriverName, description, controller, false, cop,
+                                              cop ? zo::Color::WHITE : opponent.Colour);
+        if (!driver)
+        {
+            Refuse(u"the opponent's car \"" + opponent.PrefabName + u"\" did not load");
+            task.Fail(EventLoaderTask::kErrorNoCar);
+            return false;
+        }
+        // The description lives on the prefab's actor, which the car keeps reading.
+        m_OpponentCarPrefabs.push_back(prefab);
+    }
+    return true;
+}
+
+void RoadRaceComponent::InitialiseRaceActions(EventLoaderTask& task)
+{
+    const auto& manager = task.GetDriverActionManager();
+    if (!manager)
+        return;
+    auto action = std::make_shared<driveractions::MovingUpAction>(task.GetScene(), manager, u"MovingUpAction",
+                                                                  driveractions::DriverAction::Standard);
+    action->SetRankSource([this](int32_t& rank) {
+        const auto local = GetLocalDriver();
+        if (!local || !IsInRaceState())
+            return false;
+        rank = GetRanking(*local);
+        return rank > 0;
+    });
+    manager->AddDriverAction(action);
 }
 
 void RoadRaceComponent::ShowFinishMesh(bool finish)
@@ -668,19 +729,17 @@ void RoadRaceComponent::RespawnOnStartLine(RacerInformation& info)
     auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(info.driver);
     if (!raycast || !m_StartLinePosition)
         return;
-    StartPositionComponent onLine(raycast, GetVLMScene() ? GetVLMScene()->GetTrackComponent()
-                                                         : component_ptr<track::TrackComponent>(),
-                                  m_StartLinePosition, 0, 0.0f, m_StartLinePosition->GetOffset());
-    onLine.SetDriverToStartPosition(IsPathBackwards());
     if (info.driver == GetLocalDriver())
     {
-        const auto scene = GetVLMScene();
-        const auto cameras = scene ? scene->GetCameraControllerManager() : nullptr;
-        if (auto* chase = cameras ? dynamic_cast<cameras::ChaseCameraController*>(cameras->GetCurrentInGameCamera().get())
-                                  : nullptr)
-            chase->ResetToCarRotation();
-        if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
-            layer->PlayWhiteFlash(kRespawnFlash);
+        RespawnDriver(raycast, m_StartLinePosition->GetSplinePointInfo());
+    }
+    else
+    {
+        // An opponent is put back without the player's camera turn and flash.
+        StartPositionComponent(raycast, GetVLMScene() ? GetVLMScene()->GetTrackComponent()
+                                                      : component_ptr<track::TrackComponent>(),
+                               m_StartLinePosition, 0, 0.0f, m_StartLinePosition->GetOffset())
+            .SetDriverToStartPosition(IsPathBackwards());
     }
     info.previousDistance = info.currentDistance = m_StartDistance;
     const bool owes = NeedsInitialCrossing(info);

@@ -18,6 +18,7 @@
 #include "zo/Event.h"
 
 #include <memory>
+#include <vector>
 
 namespace velmor {
 namespace car {
@@ -191,10 +192,15 @@ protected:
     boost::shared_ptr<zo::componentsold::Actor> m_CheckpointMesh;
     int m_LineMeshState = kFinishMeshShown;
     zo::String m_LoadError;
+    // The opponents' car prefabs, whose descriptions their cars read.
+    std::vector<boost::shared_ptr<zo::componentsold::Actor>> m_OpponentCarPrefabs;
 
 private:
     bool InitialiseStartFinishLine(const std::shared_ptr<layers::VLMScene>& scene);
     void LoadStartPositions(const StartingGridComponent& grid);
+    // The player's car and the event's opponents through the loader; false (the load failed)
+    // when one does not load.
+    bool LoadCars(EventLoaderTask& task);
     void InitialiseRaceActions(EventLoaderTask& task);
     void CreateFinishLineMesh(const std::shared_ptr<layers::VLMScene>& scene);
     void SetupCinematicLocators(const Handle<state::CinematicStateComponent>& cinematic);

@@ -103,6 +103,14 @@ RaceComponent* TutorialStateComponent::GetRace() const
     return layer ? layer->GetRaceComponent().get() : nullptr;
 }
 
+std::shared_ptr<driveractions::DriverActionManager> TutorialStateComponent::GetDriverActions() const
+{
+    if (auto manager = m_DriverActions.lock())
+        return manager;
+    layers::RaceLayer* layer = GetRaceLayer();
+    return layer ? layer->GetDriverActionManager() : nullptr;
+}
+
 layers::HUDLayer* TutorialStateComponent::GetHUD() const
 {
     layers::RaceLayer* layer = GetRaceLayer();

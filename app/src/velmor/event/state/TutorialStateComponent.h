@@ -61,8 +61,8 @@ public:
 
     // The race whose drivers and traffic the tutorial sets up; without one the race layer's.
     void SetRace(RaceComponent* race) { m_Race = race; }
-    // The driver-action manager the tutorial unlocks step by step; none leaves the actions as
-    // they are.
+    // The driver-action manager the tutorial unlocks step by step; without one the race
+    // layer's (the loader's), and with neither the actions stay as they are.
     void SetDriverActionManager(const std::shared_ptr<driveractions::DriverActionManager>& manager)
     {
         m_DriverActions = manager;
@@ -89,7 +89,8 @@ private:
     RaceComponent* GetRace() const;
     layers::HUDLayer* GetHUD() const;
     layers::TutorialHUD* GetTutorialHUD() const;
-    std::shared_ptr<driveractions::DriverActionManager> GetDriverActions() const { return m_DriverActions.lock(); }
+    // The one set, else the race layer's (the loader's).
+    std::shared_ptr<driveractions::DriverActionManager> GetDriverActions() const;
 
     int m_SubState = 0;
     float m_Elapsed = 0.0f; // seconds in the sub-state while no text animates

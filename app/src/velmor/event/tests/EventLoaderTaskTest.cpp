@@ -15,6 +15,7 @@
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/RoadRaceComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/LoadingScreenLayer.h"
@@ -270,6 +271,52 @@ TEST_F(EventLoad, LoadsTheSampleRaceBehindTheLoadingScreenAndRunsItOnAutopilot)
     EXPECT_EQ(RaceComponent::GetRaceInProgress(), race.get());
     EXPECT_TRUE(layer->GetDriverActionManager()->IsRaceActive()) << "the scorer runs with the race";
     EXPECT_TRUE(player->IsOnTrack());
+    stack.Clear();
+}
+
+// The sample road race with its own rules: loaded through the task, then run from its intro into
+// the race with every car on its autopilot.
+TEST_F(EventLoad, TheSampleRoadRaceRunsItsOwnRulesFromTheIntroIntoTheRace)
+{
+    description->RaceTypeFilename = u"/published/racetypes/roadrace.prefabs.sb";
+    auto task = Load(description);
+    ASSERT_FALSE(task->HasFailed()) << zo::StringToStdString(task->GetFailureMessage());
+    ASSERT_EQ(task->GetProgress(), 1.0f);
+    const auto scene = task->GetScene();
+    auto race = component_ptr<RoadRaceComponent>(task->GetRaceComponent());
+    ASSERT_TRUE(race) << "the road race's own mode";
+    EXPECT_TRUE(race->GetLoadError().empty()) << zo::StringToStdString(race->GetLoadError());
+    ASSERT_EQ(race->GetDrivers().size(), 5u) << "the player and the event's four opponents, loaded by the mode";
+    EXPECT_EQ(race->GetLocalDriver(), scene->GetPlayer());
+    EXPECT_EQ(race->GetNumLapsRequired(), 2);
+    EXPECT_TRUE(race->GetFinishLineMesh()) << "the finish gate on the finish line";
+    for (const auto& info : race->GetRacerDescriptions())
+        EXPECT_TRUE(info.startPosition) << "every car on the grid";
+    ASSERT_TRUE(task->GetDriverActionManager());
+    EXPECT_TRUE(task->GetDriverActionManager()->GetDriverAction(u"MovingUpAction"));
+
+    const auto layer = task->GetRaceLayer();
+    ASSERT_TRUE(layer);
+    zo::LayerStack stack;
+    stack.Push(layer);
+    EXPECT_FALSE(race->IsInRaceState()) << "the intro first";
+    const RaceComponent::DriverStateMod autopilot = RaceComponent::kEnable | RaceComponent::kAutopilotController |
+                                                    RaceComponent::kControllerActive | RaceComponent::kDynamic |
+                                                    RaceComponent::kCollisionGroupCars;
+    int frames = 0;
+    for (; frames < 600 && !race->IsInRaceState(); ++frames)
+        stack.OnUpdate(zo::Timestep{33});
+    ASSERT_TRUE(race->IsInRaceState()) << "the intro hands over to the race";
+    race->SetDriverStates(autopilot, autopilot, RaceComponent::kTrafficOn);
+    const auto player = std::dynamic_pointer_cast<car::RaycastDriver>(race->GetLocalDriver());
+    ASSERT_TRUE(player);
+    ASSERT_EQ(player->GetCurrentController(), player->m_AIController);
+    for (int i = 0; i < 150; ++i)
+        stack.OnUpdate(zo::Timestep{33});
+    EXPECT_TRUE(race->IsInRaceState() || race->IsRaceEnded());
+    EXPECT_GT(race->GetInfoForDriver(player)->currentDistance, 0.0f);
+    EXPECT_GT(player->GetSpeed(), 1.0f) << "the autopilot drives the player's car";
+    EXPECT_GE(race->GetRanking(*player), 1);
     stack.Clear();
 }
 

@@ -713,6 +713,8 @@ TEST_F(RoadRace, MissingStartLineOrEmptyRouteRefusesTheEvent)
     start->StartLineName = u"nowhere";
     race->Initialize(task);
     EXPECT_NE(race->GetLoadError().find(u"nowhere"), zo::String::npos);
+    EXPECT_TRUE(task.HasFailed()) << "the load fails with the refusal";
+    EXPECT_EQ(task.GetFailureMessage(), EventLoaderTask::kErrorNoRules);
     EXPECT_FALSE(race->GetInfoForDriver(player)->startPosition) << "nothing placed";
 
     // A line with no path under it: no route to measure.
