@@ -331,15 +331,6 @@ TEST_F(GameApplicationTest, ALoadedEventsRaceLayerBecomesTheApplicationsAndRuns)
     app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
     app.GetProgressionManager()->SetTutorialComplete(true);
     app.GetOptions()->TutorialActive = false; // a tutorial load takes the tutorial's own track
-    {
-        // The loader takes the race component of a rules prefab's actor "root"; the sample road
-        // race's prefab keeps it on another actor until its data follows the loader.
-        zo::m3g::ObjectCache probe;
-        const auto rules = zo::componentsold::SceneDeserializer::DeserializePrefab(
-            race->RaceTypeFilename, velmor::event::EventLoaderTask::kPrefabRoot, probe, {});
-        if (!rules || !rules->GetComponent(velmor::event::RaceComponent::Type()))
-            GTEST_SKIP() << "the road race's rules prefab has no race component at \"root\" yet";
-    }
     ASSERT_TRUE(app.LoadEvent(race, false));
     auto screen = Find<velmor::layers::LoadingScreenLayer>(app);
     ASSERT_TRUE(screen);
