@@ -90,6 +90,16 @@ void RaycastDriver::InitDebug(const zo::String& name, const std::shared_ptr<Rayc
     auto editor = std::make_shared<debug::CarEditor>(self);
     editors->Add(u"Cars/" + name, editor);
     m_DebugName = name;
+    m_DebugEditor = editor;
+}
+
+void RaycastDriver::RemoveDebug()
+{
+    std::shared_ptr<debug::CarEditor> editor = m_DebugEditor.lock();
+    debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
+    if (editor && editors)
+        editors->Remove(editor);
+    m_DebugEditor.reset();
 }
 
 float RaycastDriver::GetSpeed() const

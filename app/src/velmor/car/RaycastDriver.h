@@ -32,6 +32,9 @@ class TransformComponent;
 } // namespace zo
 
 namespace velmor {
+namespace debug {
+class CarEditor;
+}
 namespace physics {
 class CollisionInfo;
 template <int Id, const char16_t* Name>
@@ -177,6 +180,9 @@ public:
     void InitDebug(const zo::String& name, const std::shared_ptr<RaycastDriver>& self);
     // Empty until InitDebug.
     const zo::String& GetDebugName() const { return m_DebugName; }
+    // Takes this car's editor out of the debug menu (its scene is going): the editor holds the
+    // driver, so a menu that outlives the race would otherwise keep the car.
+    void RemoveDebug();
 
     const zo::componentsold::component_ptr<RaycastCarComponent>& GetCar() const { return m_Car; }
     const zo::componentsold::component_ptr<HealthComponent>& GetHealth() const { return m_Health; }
@@ -245,6 +251,7 @@ private:
     boost::shared_ptr<zo::componentsold::Actor> m_Chassis;
     boost::shared_ptr<zo::componentsold::Actor> m_Bonnet;
     zo::String m_DebugName;
+    std::weak_ptr<debug::CarEditor> m_DebugEditor;
 };
 
 } // namespace car

@@ -69,6 +69,11 @@ VLMScene::VLMScene()
 
 VLMScene::~VLMScene()
 {
+    for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
+    {
+        if (auto* raycast = dynamic_cast<car::RaycastDriver*>(driver.get()))
+            raycast->RemoveDebug();
+    }
     m_World->RemoveRigidBodies();
     if (m_Track.track && m_Track.track->GetScene() == this)
         m_Track.track->SetScene(nullptr);
