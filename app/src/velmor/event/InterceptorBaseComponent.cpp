@@ -509,6 +509,43 @@ void InterceptorBaseComponent::EnterOutro(const component_ptr<state::CinematicSt
     }
 }
 
+InterceptorBaseComponent::Handle<car::HealthComponent> InterceptorBaseComponent::GetLocalDriverHealthComponent() const
+{
+    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
+    return local ? local->GetHealth() : Handle<car::HealthComponent>();
+}
+
+InterceptorBaseComponent::Handle<car::HealthComponent> InterceptorBaseComponent::GetOpponentHealthComponent() const
+{
+    const auto& opponent = GetOpponent();
+    return opponent ? opponent->GetHealth() : Handle<car::HealthComponent>();
+}
+
+bool InterceptorBaseComponent::IsInTutorial() const
+{
+    return m_TutorialState && GetCurrentState() == m_TutorialState;
+}
+
+void InterceptorBaseComponent::OnTutorialComplete()
+{
+    CompleteTutorial();
+}
+
+void InterceptorBaseComponent::OnTutorialOutroComplete()
+{
+    AdvanceState(false);
+}
+
+void InterceptorBaseComponent::OnResultStateComplete()
+{
+    LeaveResults();
+}
+
+void InterceptorBaseComponent::StartSoundsNoCopSounds()
+{
+    RaceComponent::StartSounds();
+}
+
 void InterceptorBaseComponent::CompleteTutorial()
 {
     if (const auto scene = GetVLMScene(); scene && scene->GetPlayer())

@@ -134,6 +134,19 @@ public:
     uint32_t GetRememberedDirection() const { return m_RememberedDirection; }
     int32_t GetTurnAroundMilliseconds() const { return m_TurnAroundTime; }
 
+    // ---- What the one-on-one modes share ----
+    // The cars' health components; empty without the car or the component.
+    zo::componentsold::component_ptr<car::HealthComponent> GetLocalDriverHealthComponent() const;
+    zo::componentsold::component_ptr<car::HealthComponent> GetOpponentHealthComponent() const;
+    bool IsInTutorial() const override;
+    bool HasTutorialState() const override { return static_cast<bool>(m_TutorialState); }
+    // The tutorial state's completion, then its outro's.
+    virtual void OnTutorialComplete();
+    virtual void OnTutorialOutroComplete();
+    void OnResultStateComplete() override;
+    // The race component's sounds without the cop's intro.
+    void StartSoundsNoCopSounds();
+
 protected:
     // Health, damage tables by role and the power-ups of the car's side. The race
     // component's own hook is not called.
@@ -202,6 +215,8 @@ protected:
     // Set by the modes' in-race rules at 50 % and 25 % health; cleared only by OnReset.
     bool m_LowHealthWarning = false;
     bool m_CriticalHealthWarning = false;
+    // The registered tutorial state; empty outside the tutorial (and in modes without one).
+    StateHandle m_TutorialState;
 
 private:
     std::shared_ptr<track::CrossableLine> m_StartLine;

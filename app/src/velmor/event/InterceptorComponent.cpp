@@ -358,18 +358,6 @@ float InterceptorComponent::GetOpponentHealthPercent() const
     return health && health->GetMaxHealth() > 0.0f ? health->GetHealth() * 100.0f / health->GetMaxHealth() : 0.0f;
 }
 
-InterceptorComponent::Handle<car::HealthComponent> InterceptorComponent::GetLocalDriverHealthComponent() const
-{
-    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
-    return local ? local->GetHealth() : Handle<car::HealthComponent>();
-}
-
-InterceptorComponent::Handle<car::HealthComponent> InterceptorComponent::GetOpponentHealthComponent() const
-{
-    const auto& opponent = GetOpponent();
-    return opponent ? opponent->GetHealth() : Handle<car::HealthComponent>();
-}
-
 bool InterceptorComponent::DriverGoingWrongWay(car::Driver* driver)
 {
     if (!IsInRaceState() || !driver || driver != m_Cop.get() || !m_Racer)
@@ -384,11 +372,6 @@ bool InterceptorComponent::DriverGoingWrongWay(car::Driver* driver)
 bool InterceptorComponent::IsInTutorialIntro() const
 {
     return m_TutorialIntro && GetCurrentState().get() == m_TutorialIntro.get();
-}
-
-bool InterceptorComponent::IsInTutorial() const
-{
-    return m_TutorialState && GetCurrentState() == m_TutorialState;
 }
 
 float InterceptorComponent::GetEscapeDistance() const
@@ -424,11 +407,6 @@ void InterceptorComponent::StartCopSounds()
         m_Cop->StartSirenSound();
     PlayVoice(u"vo/intro/" + m_RacerVoiceName);
     PlayVoice(u"effects/eventeffects/crackdown_carintro");
-}
-
-void InterceptorComponent::StartSoundsNoCopSounds()
-{
-    RaceComponent::StartSounds();
 }
 
 // ---- State flow ---------------------------------------------------------------------------------
@@ -621,21 +599,6 @@ void InterceptorComponent::OnOutroComplete()
 {
     RaceComponent::OnOutroComplete();
     PlayVoice(m_OutroVoice);
-    AdvanceState(false);
-}
-
-void InterceptorComponent::OnResultStateComplete()
-{
-    LeaveResults();
-}
-
-void InterceptorComponent::OnTutorialComplete()
-{
-    CompleteTutorial();
-}
-
-void InterceptorComponent::OnTutorialOutroComplete()
-{
     AdvanceState(false);
 }
 

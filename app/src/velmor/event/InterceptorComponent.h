@@ -66,21 +66,15 @@ public:
     // The rating of a win now: by the time since the chase began.
     Rating RatingForElapsed(float elapsed) const;
     // The tutorial state has completed / its outro has.
-    virtual void OnTutorialComplete();
-    virtual void OnTutorialOutroComplete();
 
     // ---- Queries ----
     bool IsItTheFinalCountdown() const { return m_FinalCountdown; }
     // Time since the chase began: the time limit less the race timer.
     float GetRacePlayingTime() override;
     float GetOpponentHealthPercent() const;
-    Handle<car::HealthComponent> GetLocalDriverHealthComponent() const;
-    Handle<car::HealthComponent> GetOpponentHealthComponent() const;
     // Only the cop, in the race, facing away from the racer while driving the other way.
     bool DriverGoingWrongWay(car::Driver* driver) override;
     bool IsInTutorialIntro() const override;
-    bool IsInTutorial() const override;
-    bool HasTutorialState() const override { return static_cast<bool>(m_TutorialState); }
     const std::shared_ptr<car::RaycastDriver>& GetRacer() const { return m_Racer; }
     const Handle<TimerComponent>& GetEscapeTimer() const { return m_EscapeTimer; }
     bool IsRacerOutside() const { return m_RacerOutside; }
@@ -103,13 +97,11 @@ public:
 
     void StartSounds() override;
     void StartCopSounds();
-    void StartSoundsNoCopSounds();
 
 protected:
     void OnReset() override;
     void OnStartRace() override;
     bool OnCheckRaceEndConditions() override;
-    void OnResultStateComplete() override;
     void OnIntroComplete() override;
     void OnOutroComplete() override;
     void OnRaceEnded() override;
@@ -138,7 +130,6 @@ private:
     CinematicHandle m_RacerCrashOutro;
     CinematicHandle m_CopCrashOutro;
     CinematicHandle m_TutorialIntro;
-    StateHandle m_TutorialState; // the registered tutorial state type; empty outside the tutorial
     CinematicHandle m_TutorialOutro;
     Handle<state::ResultStateComponent> m_ResultState;
     boost::shared_ptr<zo::componentsold::Actor> m_OpponentPrefab;

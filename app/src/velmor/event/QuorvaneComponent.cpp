@@ -373,23 +373,6 @@ bool QuorvaneComponent::IsCopSpawned() const
     return m_CopSpawner && m_CopSpawner->GetState() == car::CopSpawner::Chasing;
 }
 
-QuorvaneComponent::Handle<car::HealthComponent> QuorvaneComponent::GetLocalDriverHealthComponent() const
-{
-    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
-    return local ? local->GetHealth() : Handle<car::HealthComponent>();
-}
-
-QuorvaneComponent::Handle<car::HealthComponent> QuorvaneComponent::GetOpponentHealthComponent() const
-{
-    const auto& opponent = GetOpponent();
-    return opponent ? opponent->GetHealth() : Handle<car::HealthComponent>();
-}
-
-bool QuorvaneComponent::IsInTutorial() const
-{
-    return m_TutorialState && GetCurrentState() == m_TutorialState;
-}
-
 bool QuorvaneComponent::DriverGoingWrongWay(car::Driver*)
 {
     const auto& local = GetLocalDriver();
@@ -609,11 +592,6 @@ void QuorvaneComponent::StartCopSounds()
     PlayVoice(u"vo/intro/" + m_RacerSoundBaseName);
 }
 
-void QuorvaneComponent::StartSoundsNoCopSounds()
-{
-    RaceComponent::StartSounds();
-}
-
 void QuorvaneComponent::PlayBlueFlash()
 {
     if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
@@ -811,25 +789,10 @@ void QuorvaneComponent::OnOutroComplete()
     AdvanceState(false);
 }
 
-void QuorvaneComponent::OnResultStateComplete()
-{
-    LeaveResults();
-}
-
 void QuorvaneComponent::OnStateChanged()
 {
     if (m_ResultState && GetCurrentState().get() == m_ResultState.get())
         m_ResultsShown = true;
-}
-
-void QuorvaneComponent::OnTutorialComplete()
-{
-    CompleteTutorial();
-}
-
-void QuorvaneComponent::OnTutorialOutroComplete()
-{
-    AdvanceState(false);
 }
 
 // ---- Two devices --------------------------------------------------------------------------------

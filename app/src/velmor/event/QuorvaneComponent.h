@@ -74,14 +74,8 @@ public:
     // A record with a flag other than 0 or 1, or a time that is not a finite, non-negative
     // number, is dropped with a warning.
     void ApplyMultiplayerUpdate(const multiplayer::RaceUpdate& update, const zo::Timestep& step) override;
-    virtual void OnTutorialComplete();
-    virtual void OnTutorialOutroComplete();
 
     // ---- Queries ----
-    Handle<car::HealthComponent> GetLocalDriverHealthComponent() const;
-    Handle<car::HealthComponent> GetOpponentHealthComponent() const;
-    bool IsInTutorial() const override;
-    bool HasTutorialState() const override { return static_cast<bool>(m_TutorialState); }
     const Handle<TimerComponent>& GetWinTimer() const { return m_WinTimer; }
     const std::shared_ptr<car::CopSpawner>& GetCopSpawner() const { return m_CopSpawner; }
     const CinematicHandle& GetRacerEscapeOutro() const { return m_RacerEscapeOutro; }
@@ -100,7 +94,6 @@ public:
 
     void StartSounds() override;
     void StartCopSounds();
-    void StartSoundsNoCopSounds();
     void PlayBlueFlash();
 
     // The cop spawner's functions and the cinematics' completions.
@@ -114,7 +107,6 @@ protected:
     void OnStartRace() override;
     void OnStateChanged() override;
     bool OnCheckRaceEndConditions() override;
-    void OnResultStateComplete() override;
     void OnIntroComplete() override;
     void OnOutroComplete() override;
     void OnRaceEnded() override;
@@ -146,7 +138,6 @@ private:
     CinematicHandle m_CopCrashOutro;
     CinematicHandle m_SpawnCopCinematic;
     CinematicHandle m_TutorialIntro;
-    StateHandle m_TutorialState;
     CinematicHandle m_TutorialOutro;
     Handle<state::ResultStateComponent> m_ResultState;
     boost::shared_ptr<zo::componentsold::Actor> m_OpponentCar;
