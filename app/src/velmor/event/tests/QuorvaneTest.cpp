@@ -203,7 +203,7 @@ namespace {
 TEST_F(QuorvaneRace, SampleChaseEventsRead)
 {
     const auto quorvane = zo::componentsold::SceneDeserializer::DeserializePrefab(
-        u"/published/event/racer_e07_coast_quorvane.prefabs.sb", u"root", coast.cache, {});
+        u"/published/event/racer_e09_coast_quorvane.prefabs.sb", u"root", coast.cache, {});
     const auto own = track::test::Get<description::QuorvaneDescriptionComponent>(quorvane);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->Opponent.PrefabName, u"cop_car_01.prefabs.sb");
@@ -215,7 +215,7 @@ TEST_F(QuorvaneRace, SampleChaseEventsRead)
     EXPECT_EQ(finish->FinishLineName, u"check_2");
 
     const auto chase = zo::componentsold::SceneDeserializer::DeserializePrefab(
-        u"/published/event/racer_e06_coast_interceptor.prefabs.sb", u"root", coast.cache, {});
+        u"/published/event/racer_e08_coast_interceptor.prefabs.sb", u"root", coast.cache, {});
     const auto interceptor = track::test::Get<description::InterceptorDescriptionComponent>(chase);
     ASSERT_TRUE(interceptor);
     EXPECT_TRUE(interceptor->HasOpponent);
