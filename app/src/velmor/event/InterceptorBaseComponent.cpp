@@ -18,6 +18,7 @@
 #include "velmor/event/RaceServices.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/state/AnimatedCutsceneComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
@@ -418,7 +419,7 @@ void InterceptorBaseComponent::ApplyResults(const multiplayer::HostResult& resul
 
 component_ptr<state::CinematicStateComponent> InterceptorBaseComponent::LoadCinematicState(
     const zo::serialization::Object& record, zo::componentsold::ISceneLookup& lookup, const char16_t* key,
-    int32_t target)
+    int32_t target, bool placeholderCutscene)
 {
     component_ptr<state::CinematicStateComponent> state(GetRaceStateFromDatabase(
         record.Get<zo::serialization::Object>(key), lookup, state::CinematicStateComponent::Type()));
@@ -426,6 +427,8 @@ component_ptr<state::CinematicStateComponent> InterceptorBaseComponent::LoadCine
     {
         state = CreatePlaceholderState<state::CinematicStateComponent>();
         state->SetTarget(target);
+        if (placeholderCutscene)
+            CreatePlaceholderState<state::AnimatedCutsceneComponent>(state->GetActor().get());
     }
     return state;
 }

@@ -123,9 +123,9 @@ void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, con
         SetupIntroToShowEventDescription();
 
     SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
-    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer);
-    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop);
-    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer);
+    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer, true);
+    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop, true);
+    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer, true);
     m_RacerCrashOutro = LoadCinematicState(record, lookup, u"RacerCrashOutroState", state::kTargetRacer);
     m_CopCrashOutro = LoadCinematicState(record, lookup, u"CopCrashOutroState", state::kTargetCop);
     m_ResultState = CreatePlaceholderState<state::ResultStateComponent>();
@@ -265,6 +265,14 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
     auto playerCar = m_Tutorial ? FindCar(playerCop ? tweaks.TutorialCopCarDescription : tweaks.TutorialRacerCarDescription,
                                           playerCareer)
                                 : GetPlayerCarDescription();
+    if (!playerCar && m_Tutorial)
+    {
+        // A game whose catalogue lacks the tuned tutorial car still runs its tutorial, in the
+        // player's own car.
+        if (logWarn.enabled)
+            logWarn.stream << "interceptor: the tutorial's car is not in the game description; the player's car drives\n";
+        playerCar = GetPlayerCarDescription();
+    }
     if (!playerCar || !opponentCar)
     {
         if (logWarn.enabled)

@@ -22,6 +22,7 @@
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/event/state/SpawnOpponentCinematicComponent.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/HUDLayer.h"
@@ -141,7 +142,10 @@ void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const 
             m_TutorialState = CreateRegisteredState(u"TutorialStateComponent");
         if (m_TutorialState)
         {
+            // The tutorial ends by showing the cop the chase would have brought.
             m_TutorialOutro = CreatePlaceholderState<state::CinematicStateComponent>();
+            m_TutorialOutro->GetActor()->AddComponent(
+                component_ptr<Component>(new state::SpawnOpponentCinematicComponent()));
             auto quiet = CreatePlaceholderState<state::TimedCallbackComponent>(m_TutorialIntro->GetActor().get());
             quiet->SetTriggerTime(0.0f);
             quiet->SetOnCompleteCallback([this] { StartSoundsNoCopSounds(); });
@@ -161,15 +165,19 @@ void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const 
     inRace->m_TrafficState = 0;
     SetInRaceState(StateHandle(inRace));
 
-    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer);
-    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop);
-    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer);
+    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer, true);
+    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop, true);
+    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer, true);
     auto flash = CreatePlaceholderState<state::TimedCallbackComponent>(m_CopCaughtRacerOutro->GetActor().get());
     flash->SetTriggerTime(0.35f);
     flash->SetOnCompleteCallback([this] { PlayBlueFlash(); });
     m_RacerCrashOutro = LoadCinematicState(record, lookup, u"RacerCrashOutroState", state::kTargetRacer);
     m_CopCrashOutro = LoadCinematicState(record, lookup, u"CopCrashOutroState", state::kTargetCop);
+    // The cop's arrival: a short slow-motion look from behind the racer to the cop and back,
+    // with a white flash at the slowest moment.
     m_SpawnCopCinematic = CreatePlaceholderState<state::CinematicStateComponent>();
+    m_SpawnCopCinematic->GetActor()->AddComponent(
+        component_ptr<Component>(new state::SpawnCrackdownOpponentCinematicComponent()));
     m_ResultState = CreatePlaceholderState<state::ResultStateComponent>();
 }
 

@@ -1,7 +1,9 @@
 // Physics substeps a second of a seeded crackdown on the sample circuit, headless: the cop and
-// four racers on their chase AI, the mode's rules and cinematics on every substep through the
-// race layer (target: 3,000 substeps a second), against the same scene stepped with the cop
-// and one racer on the road, on the same controllers, but no race as the baseline. No traffic and no helicopter: the circuit fixture has neither.
+// four racers on their chase AI, the circuit's traffic (the sample event's two cars) and the
+// police helicopter, the mode's rules and cinematics on every substep through the race layer
+// (target: 3,000 substeps a second), against the same scene (traffic and helicopter included)
+// stepped with the cop and one racer on the road, on the same controllers, but no race as the
+// baseline.
 //
 // Release build: build-release/bin/velmor_event_bench --benchmark_filter=Crackdown
 //   --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
@@ -12,6 +14,8 @@
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/physics/PhysicsWorld.h"
+#include "velmor/traffic/TrafficDriver.h"
+#include "velmor/traffic/TrafficManager.h"
 #include "zo/Timer.h"
 
 #include <KorvStdC/Random.h>
@@ -19,6 +23,9 @@
 
 namespace velmor::event::test {
 namespace {
+
+// The sample coast crackdown's traffic population.
+constexpr int32_t kTrafficCars = 2;
 
 struct CrackdownField
 {
@@ -31,11 +38,24 @@ struct CrackdownField
             return;
         AddStartLine(*scene);
         event = BuildCrackdownEvent(*scene, coast.cache, 4, 1.0e6f);
+        const auto description = component_ptr<description::RaceDescriptionComponent>(
+            event->GetComponent(description::RaceDescriptionComponent::Type()));
+        auto traffic = std::make_shared<traffic::TrafficManager>(scene->GetTrackComponent(), scene, world(), coast.cache,
+                                                                 kTrafficCars, description->MinRespawnDelay,
+                                                                 description->MaxRespawnDelay);
+        scene->SetTrafficManager(traffic);
+        // The scene does not step its traffic yet: the bench steps it where the scene will,
+        // before the cars' integration, around the player.
+        world().AddPreTransformUpdateCallback(
+            [this, weak = std::weak_ptr<traffic::TrafficManager>(traffic)](const zo::Timestep& step) {
+                if (const auto manager = weak.lock())
+                    manager->Update(step, scene->GetPlayer());
+            },
+            0);
         race = component_ptr<CircuitCrackdown>(event->FindChild(u"rules")->GetComponent(CircuitCrackdown::Type()));
         race->drivenRacers = true;
         task.SetScene(scene);
-        task.SetRaceDescription(component_ptr<description::RaceDescriptionComponent>(
-            event->GetComponent(description::RaceDescriptionComponent::Type())));
+        task.SetRaceDescription(description);
         race->Initialize(task);
         if (race->IsRefused())
             return;
@@ -51,6 +71,8 @@ struct CrackdownField
             // the race places them, and nothing of the race stepping.
             race->StartRace();
             race->SpawnOpponent(race->GetOpponents().front());
+            traffic->SetTrafficEnabled(true);
+            traffic->m_SpawningEnabled = true;
         }
         ready = true;
     }
@@ -90,6 +112,13 @@ void Substeps(benchmark::State& state, bool racing)
     state.counters["substeps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (racing)
         state.counters["racer_on_road"] = field.race->GetOpponent() ? 1.0 : 0.0;
+    state.counters["helicopter"] = field.race->GetChopper() ? 1.0 : 0.0;
+    const auto& traffic = field.scene->GetTrafficManager();
+    int enabled = 0;
+    if (traffic)
+        for (const auto& car : traffic->GetPool())
+            enabled += car && car->IsEnabled() ? 1 : 0;
+    state.counters["traffic_cars"] = enabled;
 }
 
 void BM_CrackdownSceneBaseline(benchmark::State& state)

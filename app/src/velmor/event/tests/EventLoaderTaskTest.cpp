@@ -12,7 +12,14 @@
 #include "velmor/car/ai/AICarController.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/CheckLineManager.h"
+#include "velmor/car/DrivingInputEvents.h"
+#include "velmor/car/PlayerCarController.h"
+#include "velmor/driveractions/DriverActionEvents.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/InterceptorComponent.h"
+#include "velmor/event/state/TutorialStateComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RoadRaceComponent.h"
@@ -34,6 +41,10 @@
 #include "zo/componentsold/cameras/CameraComponent.h"
 
 #include <chrono>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 #include <thread>
 
 namespace velmor::event::test {
@@ -171,6 +182,18 @@ protected:
         std::thread worker([&task] { task->Run(); });
         worker.join();
         return task;
+    }
+
+    // The sample data has no tutorial track: the circuit's scene stands in for it, in a folder
+    // of the test's own laid over the tracks (the tear-down clears the mounts).
+    void MountTutorialTrack()
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::temp_directory_path() / ("velmor_tutorial_track_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        fs::copy_file(fs::path(VELMOR_DATA_DIR) / "published/tracks/coast/coast.scene.sb",
+                      folder / "mountain_07.scene.sb", fs::copy_options::overwrite_existing);
+        Mount(folder.string(), u"/published/tracks");
     }
 
     boost::shared_ptr<Actor> event;
@@ -399,12 +422,106 @@ TEST_F(EventLoad, ProgressBySevenths)
 
 TEST_F(EventLoad, TheTutorialAlwaysLoadsItsOwnTrack)
 {
+    MountTutorialTrack();
+    // The event's own track is not there: only the tutorial's can make the load succeed.
+    description->TrackFilename = u"/published/tracks/none.scene.sb";
     auto task = std::make_shared<EventLoaderTask>(description, &cache);
     task->SetTutorial(true);
     std::thread worker([&task] { task->Run(); });
     worker.join();
-    // The sample data has no tutorial track: the load fails on it although the event's own loads.
-    EXPECT_EQ(zo::StringToStdString(task->GetFailureMessage()), zo::StringToStdString(EventLoaderTask::kErrorNoTrack));
+    EXPECT_FALSE(task->HasFailed()) << zo::StringToStdString(task->GetFailureMessage());
+    ASSERT_TRUE(task->GetScene());
+    EXPECT_TRUE(task->GetScene()->GetTrackComponent());
+
+    auto plain = std::make_shared<EventLoaderTask>(description, &cache);
+    plain->SetTutorial(false);
+    std::thread other([&plain] { plain->Run(); });
+    other.join();
+    EXPECT_EQ(zo::StringToStdString(plain->GetFailureMessage()), zo::StringToStdString(EventLoaderTask::kErrorNoTrack));
+}
+
+// The cop's guided tutorial as the game loads it: the interceptor rules make the tutorial state
+// themselves, the player's car steps through the eight prompts (each given what it asks), the
+// tutorial is recorded as complete while its last prompt shows, and then the race ends into the
+// tutorial's outro and its results.
+TEST_F(EventLoad, TheCopTutorialStepsThroughItsPromptsAndCompletesTheTutorial)
+{
+    const auto tutorialEvent = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        u"/published/event/cop_tutorial_coast.prefabs.sb", EventLoaderTask::kPrefabRoot, cache, {});
+    const auto race = Get<description::RaceDescriptionComponent>(tutorialEvent);
+    ASSERT_TRUE(race);
+    RaceServices::Get().options = data->GetOptionsObject();
+    Options().TutorialActive = true;
+    Options().AutoAccelerate.SetValue(true);
+    Progression().SetSelectedCareer(gamedata::kCareerCop);
+    Progression().SetTutorialComplete(false);
+
+    MountTutorialTrack();
+    auto task = Load(race);
+    ASSERT_FALSE(task->HasFailed()) << zo::StringToStdString(task->GetFailureMessage());
+    auto mode = component_ptr<InterceptorComponent>(task->GetRaceComponent());
+    ASSERT_TRUE(mode) << "the interceptor's rules";
+    ASSERT_TRUE(mode->HasTutorialState()) << "the mode makes the tutorial state";
+    const auto player = std::dynamic_pointer_cast<car::RaycastDriver>(mode->GetLocalDriver());
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player, mode->GetCop()) << "the cop's tutorial";
+    EXPECT_FLOAT_EQ(mode->GetOpponentHealthComponent()->GetMaxHealth(), 30.0f) << "the description's opponent";
+
+    const auto layer = task->GetRaceLayer();
+    ASSERT_TRUE(layer);
+    zo::LayerStack stack;
+    stack.Push(layer);
+    for (int frame = 0; frame < 600 && !mode->IsInTutorial(); ++frame)
+        stack.OnUpdate(zo::Timestep{33});
+    ASSERT_TRUE(mode->IsInTutorial()) << "the tutorial intro hands over to the tutorial";
+    auto* tutorial = dynamic_cast<state::TutorialStateComponent*>(mode->GetCurrentState().get());
+    ASSERT_TRUE(tutorial);
+    EXPECT_EQ(tutorial->GetSubState(), 1);
+
+    // Each prompt gets what it asks for, through the player's controller as the touch and tilt
+    // layers send it, until the tutorial moves past it.
+    auto* controller = dynamic_cast<car::PlayerCarController*>(player->m_DefaultController.get());
+    ASSERT_TRUE(controller);
+    std::vector<int> seen{1};
+    bool nitroFired = false;
+    for (int frame = 0; frame < 4000 && mode->IsInTutorial() && !Progression().IsTutorialComplete(); ++frame)
+    {
+        switch (tutorial->GetSubState())
+        {
+        case 3:
+            // The input layer posts the device's (level) tilt every frame: the tilt is given
+            // between two frames and seen by a step that takes no time.
+            controller->OnEvent(car::SteeringEvent(-12.0f));
+            tutorial->FixedUpdate(zo::Timestep{0});
+            break;
+        case 4:
+            controller->OnEvent(car::StartBrakingEvent());
+            break;
+        case 5:
+            controller->OnEvent(car::StopBrakingEvent());
+            if (!nitroFired && player->GetPowerUpManager())
+                nitroFired = player->GetPowerUpManager()->ActivatePowerUp(powerups::PowerUpID::Nitro);
+            break;
+        case 7:
+            player->PostEvent(driveractions::HandbrakeTurnEvent());
+            break;
+        default:
+            break;
+        }
+        stack.OnUpdate(zo::Timestep{33});
+        if (tutorial->GetSubState() != seen.back())
+            seen.push_back(tutorial->GetSubState());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_TRUE(Progression().IsTutorialComplete()) << "complete with the last prompt";
+    EXPECT_FALSE(Options().TutorialActive);
+    EXPECT_FALSE(mode->IsRaceEnded()) << "before its race ends";
+
+    for (int frame = 0; frame < 900 && !mode->IsRaceEnded(); ++frame)
+        stack.OnUpdate(zo::Timestep{33});
+    EXPECT_TRUE(mode->IsRaceEnded()) << "the tutorial's end completes the race";
+    EXPECT_FALSE(mode->GetEventResult(player)) << "nothing is rated";
+    stack.Clear();
 }
 
 TEST_F(EventLoad, ModeLabels)

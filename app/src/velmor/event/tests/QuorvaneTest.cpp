@@ -7,7 +7,10 @@
 
 #include "velmor/car/ai/CopSpawner.h"
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/InterceptorComponent.h"
 #include "velmor/event/QuorvaneComponent.h"
+#include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/state/SpawnOpponentCinematicComponent.h"
 #include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -181,6 +184,31 @@ TEST_F(QuorvaneRace, CopArrivesThreeSecondsInAndBustsASlowRacerInTenSeconds)
     }
 }
 
+// The cop's arrival is the short slow-motion look: it ends by itself a little over 0.43 s of
+// its own time later, the cop then on its own chase controller and the racer back on the player's.
+TEST_F(QuorvaneRace, TheCopArrivesInItsShortCinematicAndTheChaseResumes)
+{
+    Begin();
+    std::vector<component_ptr<state::SpawnCrackdownOpponentCinematicComponent>> pieces;
+    Actor::GetComponentsInChildren<state::SpawnCrackdownOpponentCinematicComponent>(
+        mode.GetSpawnCopCinematic()->GetActor(), pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    for (int i = 0; i < 31 && !mode.IsCopSpawned(); ++i)
+        DriveTo(100.0f);
+    ASSERT_EQ(mode.GetCurrentState().get(), mode.GetSpawnCopCinematic().get());
+    EXPECT_EQ(mode.GetSpawnCopCinematic()->GetRacer(), mode.GetCop()) << "the arriving car fills the racer slot";
+    EXPECT_EQ(Racer()->GetCurrentController(), Racer()->m_AIController) << "the racer drives on while it plays";
+    int frames = 0;
+    for (; frames < 60 && !mode.IsInRaceState(); ++frames)
+        mode.FrameUpdate(zo::Timestep{33});
+    ASSERT_TRUE(mode.IsInRaceState());
+    EXPECT_GE(frames, 13) << "0.43 s of the piece's time";
+    EXPECT_LE(frames, 15);
+    EXPECT_EQ(mode.GetCop()->GetCurrentController(), mode.GetCop()->m_DefaultController);
+    EXPECT_TRUE(mode.GetCop()->m_DefaultController->IsActive());
+    EXPECT_EQ(Racer()->GetCurrentController(), Racer()->m_DefaultController);
+}
+
 TEST_F(QuorvaneRace, AnEventWithoutItsDescriptionIsRefused)
 {
     event->RemoveComponent(event->GetComponent(description::QuorvaneDescriptionComponent::Type()).get());
@@ -203,7 +231,7 @@ namespace {
 TEST_F(QuorvaneRace, SampleChaseEventsRead)
 {
     const auto quorvane = zo::componentsold::SceneDeserializer::DeserializePrefab(
-        u"/published/event/racer_e07_coast_quorvane.prefabs.sb", u"root", coast.cache, {});
+        u"/published/event/racer_e09_coast_quorvane.prefabs.sb", u"root", coast.cache, {});
     const auto own = track::test::Get<description::QuorvaneDescriptionComponent>(quorvane);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->Opponent.PrefabName, u"cop_car_01.prefabs.sb");
@@ -215,7 +243,7 @@ TEST_F(QuorvaneRace, SampleChaseEventsRead)
     EXPECT_EQ(finish->FinishLineName, u"check_2");
 
     const auto chase = zo::componentsold::SceneDeserializer::DeserializePrefab(
-        u"/published/event/racer_e06_coast_interceptor.prefabs.sb", u"root", coast.cache, {});
+        u"/published/event/racer_e08_coast_interceptor.prefabs.sb", u"root", coast.cache, {});
     const auto interceptor = track::test::Get<description::InterceptorDescriptionComponent>(chase);
     ASSERT_TRUE(interceptor);
     EXPECT_TRUE(interceptor->HasOpponent);
@@ -224,14 +252,44 @@ TEST_F(QuorvaneRace, SampleChaseEventsRead)
 
     for (const char16_t* path : {u"/published/racetypes/quorvane.prefabs.sb", u"/published/racetypes/interceptor.prefabs.sb"})
     {
-        const auto rules = zo::componentsold::SceneDeserializer::DeserializePrefab(path, u"rules", coast.cache, {});
+        // The loader opens a rules prefab at its "root".
+        const auto rules = zo::componentsold::SceneDeserializer::DeserializePrefab(path, u"root", coast.cache, {});
         ASSERT_TRUE(rules) << zo::StringToStdString(path);
         auto* race = dynamic_cast<InterceptorBaseComponent*>(rules->GetComponent(InterceptorBaseComponent::Type()).get());
         ASSERT_TRUE(race) << zo::StringToStdString(path);
         EXPECT_FALSE(race->GetCopIntroDescription().empty());
-        EXPECT_TRUE(race->GetIntroState()) << "a placeholder intro";
+        ASSERT_TRUE(race->GetIntroState());
+        EXPECT_EQ(race->GetIntroState()->GetActor()->GetName(), u"intro") << "the authored intro";
         EXPECT_TRUE(race->GetInRaceState());
     }
+
+    // The end cinematics are the authored ones: an escape glide, a held catch, a slow-motion
+    // crash of the car that lost (Quorvane's crashed cop leaves the road and the chase goes on).
+    auto pieces = [](const auto& state) {
+        std::vector<zo::String> names;
+        std::vector<component_ptr<state::CinematicComponent>> found;
+        Actor::GetComponentsInChildren<state::CinematicComponent>(state->GetActor(), found);
+        for (const auto& piece : found)
+            names.push_back(piece->GetType().GetName());
+        return names;
+    };
+    const auto quorvaneRules = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        u"/published/racetypes/quorvane.prefabs.sb", u"root", coast.cache, {});
+    auto* q = dynamic_cast<QuorvaneComponent*>(quorvaneRules->GetComponent(QuorvaneComponent::Type()).get());
+    ASSERT_TRUE(q);
+    using Names = std::vector<zo::String>;
+    EXPECT_EQ(pieces(q->GetRacerEscapeOutro()), (Names{u"EscapeCarCinematicComponent"}));
+    EXPECT_EQ(pieces(q->GetCopCaughtRacerOutro()), (Names{u"FixedUpdateTimedCallbackComponent", u"TimedCallbackComponent"}))
+        << "the blue flash 0.35 s in";
+    EXPECT_EQ(pieces(q->GetRacerCrashOutro()), (Names{u"ExplodeCarCinematicComponent"}));
+    EXPECT_EQ(pieces(q->GetCopCrashOutro()), (Names{u"ExplodeCarCinematicComponent"}));
+    EXPECT_EQ(pieces(q->GetSpawnCopCinematic()), (Names{u"SpawnCrackdownOpponentCinematicComponent"}));
+    const auto interceptorRules = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        u"/published/racetypes/interceptor.prefabs.sb", u"root", coast.cache, {});
+    auto* i = dynamic_cast<InterceptorComponent*>(interceptorRules->GetComponent(InterceptorComponent::Type()).get());
+    ASSERT_TRUE(i);
+    EXPECT_EQ(pieces(i->GetCopLostRacerOutro()), (Names{u"EscapeCarCinematicComponent"}));
+    EXPECT_EQ(pieces(i->GetCopCrashOutro()), (Names{u"ExplodeCarCinematicComponent"}));
 }
 
 } // namespace

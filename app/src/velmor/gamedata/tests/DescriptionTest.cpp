@@ -73,7 +73,7 @@ TEST_F(DescriptionTest, BothCareersLoadWithWhatTheyList)
     EXPECT_EQ(IDs(game.GetRaceDescriptions(kCareerRacer)),
               (IDList{u"racer_e01_coast_roadrace", u"racer_e02_desert_timeattack", u"racer_e03_mountain_eliminator",
                       u"racer_e04_desert_roadrace", u"racer_e05_mountain_quorvane", u"racer_e06_coast_timeattack",
-                      u"racer_e07_coast_speedtrap"}));
+                      u"racer_e07_coast_speedtrap", u"racer_e08_coast_interceptor", u"racer_e09_coast_quorvane"}));
     std::vector<GameDescriptionComponent::TierHandle> tiers;
     game.GetTierDescriptions(tiers, kCareerBoth);
     EXPECT_EQ(IDs(tiers), (IDList{u"cop_tier_01", u"cop_tier_02", u"racer_tier_01", u"racer_tier_02"}));
@@ -125,7 +125,7 @@ TEST_F(DescriptionTest, LookupsByCareerAndByID)
     // The by-ID race lookup refills the race list: a list taken before lists both careers.
     const auto& list = game.GetRaceDescriptions(kCareerCop);
     EXPECT_EQ(game.GetRaceDescription(u"racer_e02_desert_timeattack")->EventID, u"racer_e02_desert_timeattack");
-    EXPECT_EQ(list.size(), 13u);
+    EXPECT_EQ(list.size(), 16u);
     EXPECT_FALSE(game.GetRaceDescription(u"mp_coast_quorvane")); // not a career event
 }
 
@@ -216,10 +216,10 @@ TEST_F(DescriptionTest, EveryCareerEventHasADebugEntryUnderItsSide)
 {
     const auto cop = ItemsBelow(u"Event/Cop/");
     const auto racer = ItemsBelow(u"Event/Racer/");
-    ASSERT_EQ(cop.size(), 6u);
-    ASSERT_EQ(racer.size(), 7u);
+    ASSERT_EQ(cop.size(), 7u);
+    ASSERT_EQ(racer.size(), 9u);
     EXPECT_EQ(cop.front().path, u"Event/Cop/EVENT_COP_01");
-    EXPECT_EQ(racer.back().path, u"Event/Racer/EVENT_RACER_07");
+    EXPECT_EQ(racer.back().path, u"Event/Racer/EVENT_RACER_09");
 
     std::vector<zo::String> loaded;
     TierDescriptionComponent::SetLoadEventFunction(
