@@ -1,5 +1,12 @@
 #include "velmor/minimap/Minimap.h"
 
+#include "general/rendering/RenderToImage.h"
+#include "microedition/m3g/Camera.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/render/Renderer.h"
+#include "zo/ClipRegion.h"
+#include "zo/Orientation.h"
+
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/HealthComponent.h"
@@ -330,6 +337,70 @@ void Minimap::DrawTrack(zo::SpriteGraphics& graphics, uint8_t alpha)
     }
 }
 
+void Minimap::DrawMap(zo::SpriteGraphics& graphics, uint8_t alpha)
+{
+    const float r = m_diameter * 0.5f;
+    DrawDisc(graphics, m_centreX - r, m_centreY - r, m_centreX + r, m_centreY + r, alpha);
+    DrawTrack(graphics, alpha);
+    const float scale = m_diameter / m_viewHeight;
+    for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
+    {
+        const bool player = icon->GetType() == MinimapIconType::Player;
+        const std::shared_ptr<zo::TextureImage>& image = player ? m_playerImage : m_iconImage;
+        if (!icon->IsOnMap() || !image)
+            continue;
+        zo::Color colour = icon->IsDead() ? m_discColour : icon->GetColour();
+        colour.a = alpha;
+        const Vector3 m = MapPoint(icon->GetWorldPosition());
+        const float half = T().MinimapIconScale * (player ? 1.5f : 1.0f) * scale;
+        graphics.Push();
+        graphics.SetColor(colour);
+        graphics.Translate(m.getX(), m.getY(), 0.0f);
+        // The car's heading against the map's: its arrow points where it drives.
+        graphics.Rotate(icon->GetYaw() - m_yaw);
+        graphics.DrawImage(image, -half, -half, half, half);
+        graphics.Pop();
+    }
+}
+
+void Minimap::DrawRimArrows(zo::SpriteGraphics& graphics, uint8_t alpha)
+{
+    if (!m_arrowImage)
+        return;
+    for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
+    {
+        if (!icon->DrawIndicator())
+            continue;
+        // The icon's own colour, never its wreck grey.
+        zo::Color colour = icon->GetColour();
+        colour.a = alpha;
+        float x = 0.0f, y = 0.0f, angle = 0.0f;
+        RimArrow(*icon, x, y, angle);
+        const float k = T().MinimapIndicatorIconScale * 1.5f;
+        const float w = float(m_arrowImage->width) * k * 0.5f, h = float(m_arrowImage->height) * k * 0.5f;
+        graphics.Push();
+        graphics.SetColor(colour);
+        graphics.Translate(x, y, 0.0f);
+        graphics.Rotate(angle);
+        graphics.DrawImage(m_arrowImage, -w, -h, w, h);
+        graphics.Pop();
+    }
+}
+
+void Minimap::DrawTexture(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha)
+{
+    const auto& target = *m_renderToImage;
+    if (!target.GetTexture())
+        return;
+    zo::Color colour = zo::Color::WHITE;
+    colour.a = alpha;
+    graphics.SetColor(colour);
+    // The used corner of the texture; v grows upwards, so the top edge is the far one.
+    const float u1 = float(target.GetWidth()) / float(target.GetTextureWidth());
+    const float v1 = float(target.GetHeight()) / float(target.GetTextureHeight());
+    graphics.DrawTextureRegion(x0, y0, x1, y1, target.GetTexture().get(), 0.0f, v1, u1, 0.0f);
+}
+
 void Minimap::OnDraw(zo::SpriteGraphics& graphics)
 {
     if (!m_created)
@@ -338,43 +409,85 @@ void Minimap::OnDraw(zo::SpriteGraphics& graphics)
     const float r = m_diameter * 0.5f;
     graphics.PushAppearance();
     graphics.SetBlending(64);
-    DrawDisc(graphics, m_centreX - r, m_centreY - r, m_centreX + r, m_centreY + r, alpha);
-    DrawTrack(graphics, alpha);
-
-    const float scale = m_diameter / m_viewHeight;
-    for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
+    if (m_textureRendered && m_renderToImage)
     {
-        const bool player = icon->GetType() == MinimapIconType::Player;
-        const std::shared_ptr<zo::TextureImage>& image = player ? m_playerImage : m_iconImage;
-        zo::Color colour = icon->IsDead() ? m_discColour : icon->GetColour();
-        colour.a = alpha;
-        if (icon->IsOnMap() && image)
-        {
-            const Vector3 m = MapPoint(icon->GetWorldPosition());
-            const float half = T().MinimapIconScale * (player ? 1.5f : 1.0f) * scale;
-            graphics.Push();
-            graphics.SetColor(colour);
-            graphics.Translate(m.getX(), m.getY(), 0.0f);
-            // The car's heading against the map's: its arrow points where it drives.
-            graphics.Rotate(icon->GetYaw() - m_yaw);
-            graphics.DrawImage(image, -half, -half, half, half);
-            graphics.Pop();
-        }
-        if (icon->DrawIndicator() && m_arrowImage)
-        {
-            float x = 0.0f, y = 0.0f, angle = 0.0f;
-            RimArrow(*icon, x, y, angle);
-            const float k = T().MinimapIndicatorIconScale * 1.5f;
-            const float w = float(m_arrowImage->width) * k * 0.5f, h = float(m_arrowImage->height) * k * 0.5f;
-            graphics.Push();
-            graphics.SetColor(colour);
-            graphics.Translate(x, y, 0.0f);
-            graphics.Rotate(angle);
-            graphics.DrawImage(m_arrowImage, -w, -h, w, h);
-            graphics.Pop();
-        }
+        graphics.PushAppearance();
+        graphics.SetClipRegion(m_circle);
+        DrawTexture(graphics, m_centreX - r, m_centreY - r, m_centreX + r, m_centreY + r, alpha);
+        graphics.PopAppearance();
     }
+    else
+    {
+        DrawMap(graphics, alpha);
+    }
+    DrawRimArrows(graphics, alpha);
     graphics.PopAppearance();
+}
+
+void Minimap::RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
+{
+    zo::SpriteGraphics* graphics = zo::SpriteGraphics::GetInstance();
+    if (!m_created || !renderer || !graphics || m_targetFailed || m_diameter <= 0.0f)
+        return;
+    const int size = std::max(1, int(std::ceil(m_diameter)));
+    if (!m_renderToImage)
+    {
+        m_renderToImage = std::make_shared<general::rendering::RenderToImage>(size, size, false, renderer, false);
+        // Target pixels with y down, as on the screen.
+        const float s = float(size);
+        const Matrix4 flip = Matrix4::scale(Vector3(1.0f, -1.0f, 1.0f));
+        const Matrix4 toUnit(Vectormath::Aos::Vector4(2.0f / s, 0.0f, 0.0f, 0.0f),
+                             Vectormath::Aos::Vector4(0.0f, 2.0f / s, 0.0f, 0.0f),
+                             Vectormath::Aos::Vector4(0.0f, 0.0f, -1.0f, 0.0f),
+                             Vectormath::Aos::Vector4(-1.0f, -1.0f, 0.0f, 1.0f));
+        m_targetCamera = new ::m3g::Camera();
+        m_targetCamera->SetGeneric(flip * toUnit);
+        // The mask: the disc on screen, as a 48-sided polygon.
+        korvstl::vector<Vectormath::Aos::Vector2> corners;
+        const float r = m_diameter * 0.5f;
+        for (int i = 0; i < 48; ++i)
+        {
+            const float a = 2.0f * 3.14159265f * float(i) / 48.0f;
+            corners.push_back(Vectormath::Aos::Vector2(m_centreX + r * std::cos(a), m_centreY + r * std::sin(a)));
+        }
+        m_circle = std::make_shared<zo::ClipPolygon>(corners);
+    }
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    renderer->GetViewport(vx, vy, vw, vh);
+    const std::shared_ptr<zo::Orientation> orientation = renderer->GetOrientation();
+    if (m_renderToImage->BeginRender())
+    {
+        renderer->SetCamera(m_targetCamera.get(), nullptr);
+        graphics->Bind(renderer);
+        // The target clears opaque: make it clear first, so only the map covers the HUD.
+        graphics->PushAppearance();
+        graphics->SetBlending(::m3g::CompositingMode::REPLACE);
+        graphics->SetColor(zo::Color::INVISIBLE);
+        graphics->FillRect(0.0f, 0.0f, float(size), float(size));
+        graphics->PopAppearance();
+        graphics->PushAppearance();
+        graphics->SetBlending(64);
+        graphics->Push();
+        graphics->Translate(float(size) * 0.5f - m_centreX, float(size) * 0.5f - m_centreY, 0.0f);
+        DrawMap(*graphics, 255);
+        graphics->Pop();
+        graphics->PopAppearance();
+        graphics->Unbind();
+        m_renderToImage->EndRender();
+        m_textureRendered = true;
+    }
+    else
+    {
+        // No off-screen target here: the map is drawn straight into the HUD from now on.
+        m_targetFailed = true;
+        m_textureRendered = false;
+        if (layers::warn.enabled)
+            layers::warn.stream << "minimap: no off-screen target; the map is drawn directly\n";
+    }
+    // Back to the screen for the rest of the frame.
+    renderer->Bind(nullptr);
+    renderer->SetOrientation(orientation);
+    renderer->SetViewport(vx, vy, vw, vh);
 }
 
 void Minimap::UglyFixForSamsungI9000GalaxyS(zo::SpriteGraphics& graphics)
@@ -383,7 +496,10 @@ void Minimap::UglyFixForSamsungI9000GalaxyS(zo::SpriteGraphics& graphics)
         return;
     graphics.PushAppearance();
     graphics.SetBlending(64);
-    DrawDisc(graphics, -10.0f, -10.0f, -5.0f, -5.0f, AlphaByte(m_alphaFactor));
+    if (m_textureRendered && m_renderToImage)
+        DrawTexture(graphics, -10.0f, -10.0f, -5.0f, -5.0f, AlphaByte(m_alphaFactor));
+    else
+        DrawDisc(graphics, -10.0f, -10.0f, -5.0f, -5.0f, AlphaByte(m_alphaFactor));
     graphics.PopAppearance();
 }
 

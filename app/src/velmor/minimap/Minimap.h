@@ -6,14 +6,18 @@
 // default, so it is held at 600): an opponent beyond max Fovy / "Minimap/Distance Check Scale"
 // (272.8 units by default) leaves the map for the rim.
 //
-// Drawn with the HUD's sprites from the in-game pack: the disc ("hud/minimap_mask.tif"), the
-// track as grey strokes between every seventh spline node, the icons ("hud/minimap_icon.tif",
-// "hud/minimap_arrow.tif") and the rim arrows ("hud/minimap_arrow_follow.tif"). A missing
-// disc image leaves the whole minimap undrawn, a missing icon or arrow image that icon's
-// picture; each is logged once at Create.
+// The map (the disc "hud/minimap_mask.tif", the track as grey strokes between every seventh
+// spline node, the icons "hud/minimap_icon.tif" and "hud/minimap_arrow.tif") is rendered into
+// an off-screen texture as large as the map on screen (RenderMinimapTexture, called by the race
+// layer before it draws the world: every frame, every fifth on the lowest device tier); the HUD
+// then draws that texture through a circular mask and the rim arrows
+// ("hud/minimap_arrow_follow.tif") over it. Until a texture has been rendered (or where the
+// graphics offer no off-screen target) the map is drawn straight into the HUD's sprites. A
+// missing disc image leaves the whole minimap undrawn, a missing icon or arrow image that
+// icon's picture; each is logged once at Create.
 //
 // The HUD layer owns it: Create on the event loader thread, then OnUpdate and OnDraw every
-// frame on the main thread.
+// frame on the main thread; the texture is made and rendered on the main thread.
 
 #include "zo/Color.h"
 #include "zo/KorvSTL.h"
@@ -21,9 +25,20 @@
 
 #include <Vectormath/Aos.h>
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <memory>
 
+namespace general::rendering {
+class RenderToImage;
+}
+namespace m3g {
+class Camera;
+class Renderer;
+} // namespace m3g
+
 namespace zo {
+class ClipPolygon;
 class SpriteGraphics;
 class TextureImage;
 class TexturePack;
@@ -126,6 +141,13 @@ public:
     void UpdateView(const Vectormath::Aos::Matrix4& cameraWorld, const Vectormath::Aos::Vector3& centre,
                     const zo::Timestep& step);
     void OnDraw(zo::SpriteGraphics& graphics);
+    // Renders the map (disc, track, icons) into its off-screen texture, made on first use; the
+    // renderer is left bound to the screen with its viewport and orientation as they were.
+    // Nothing before Create or when the target cannot be made.
+    void RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
+    // A texture has been rendered and is what OnDraw shows.
+    bool HasTexture() const { return m_textureRendered; }
+    const std::shared_ptr<general::rendering::RenderToImage>& GetRenderTarget() const { return m_renderToImage; }
     // The disc alone, into a tiny rectangle off screen: on frames that draw no minimap the
     // renderer still sees the same texture bound.
     void UglyFixForSamsungI9000GalaxyS(zo::SpriteGraphics& graphics);
@@ -149,6 +171,11 @@ public:
 private:
     void DrawDisc(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha);
     void DrawTrack(zo::SpriteGraphics& graphics, uint8_t alpha);
+    // The disc, the track and the icons on the map, in HUD pixels.
+    void DrawMap(zo::SpriteGraphics& graphics, uint8_t alpha);
+    void DrawRimArrows(zo::SpriteGraphics& graphics, uint8_t alpha);
+    // The rendered texture into the square around the centre, through the circle.
+    void DrawTexture(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha);
     void BuildTrack(const std::shared_ptr<layers::VLMScene>& scene);
 
     std::weak_ptr<layers::VLMScene> m_scene;
@@ -177,6 +204,12 @@ private:
     float m_viewHeight;                               // world units across the disc
     float m_yaw = 0.0f;                               // the camera's heading
     Vectormath::Aos::Vector3 m_centre{0.0f, 0.0f, 0.0f}; // the player's car, height 0
+
+    std::shared_ptr<general::rendering::RenderToImage> m_renderToImage;
+    boost::intrusive_ptr<::m3g::Camera> m_targetCamera; // pixels of the target, y down
+    std::shared_ptr<zo::ClipPolygon> m_circle;          // the disc on screen, the texture's mask
+    bool m_targetFailed = false;                        // no off-screen target: draw directly
+    bool m_textureRendered = false;
 };
 
 } // namespace minimap
