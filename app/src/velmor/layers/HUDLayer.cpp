@@ -152,6 +152,7 @@ HUDLayer::HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& rac
     m_minimap = std::make_shared<minimap::Minimap>(scene);
     m_warningText = Localised(u"PLAYER_NOTIFY_WRONGWAY");
     m_nitroBarColour = zo::layout::LayoutData::GetInstance()->GetColorByID(u"NITRO_BAR_ORANGE");
+    m_spikeGuideColour = zo::layout::LayoutData::GetInstance()->GetColorByID(u"UI_RED");
     m_warningDelay = T().HUDWrongWayMessageDelay;
 
     ui::LayoutLayerFactory* factory = ui::LayoutLayerFactory::GetInstance();

@@ -3,6 +3,7 @@
 #include "general/rendering/RenderToImage.h"
 #include "microedition/m3g/Camera.h"
 #include "microedition/m3g/CompositingMode.h"
+#include "microedition/render/OpenGLESRenderer.h"
 #include "microedition/render/Renderer.h"
 #include "zo/ClipRegion.h"
 #include "zo/Orientation.h"
@@ -337,10 +338,13 @@ void Minimap::DrawTrack(zo::SpriteGraphics& graphics, uint8_t alpha)
     }
 }
 
-void Minimap::DrawMap(zo::SpriteGraphics& graphics, uint8_t alpha)
+void Minimap::DrawMap(zo::SpriteGraphics& graphics, uint8_t alpha, int discBlending)
 {
     const float r = m_diameter * 0.5f;
+    graphics.PushAppearance();
+    graphics.SetBlending(discBlending);
     DrawDisc(graphics, m_centreX - r, m_centreY - r, m_centreX + r, m_centreY + r, alpha);
+    graphics.PopAppearance();
     DrawTrack(graphics, alpha);
     const float scale = m_diameter / m_viewHeight;
     for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
@@ -395,10 +399,10 @@ void Minimap::DrawTexture(zo::SpriteGraphics& graphics, float x0, float y0, floa
     zo::Color colour = zo::Color::WHITE;
     colour.a = alpha;
     graphics.SetColor(colour);
-    // The used corner of the texture; v grows upwards, so the top edge is the far one.
+    // The used corner of the texture; v grows upwards, so the top edge takes the far v.
     const float u1 = float(target.GetWidth()) / float(target.GetTextureWidth());
     const float v1 = float(target.GetHeight()) / float(target.GetTextureHeight());
-    graphics.DrawTextureRegion(x0, y0, x1, y1, target.GetTexture().get(), 0.0f, v1, u1, 0.0f);
+    graphics.DrawTextureRegion(x0, y0, x1, y1, target.GetTexture().get(), 0.0f, 0.0f, u1, v1);
 }
 
 void Minimap::OnDraw(zo::SpriteGraphics& graphics)
@@ -418,7 +422,7 @@ void Minimap::OnDraw(zo::SpriteGraphics& graphics)
     }
     else
     {
-        DrawMap(graphics, alpha);
+        DrawMap(graphics, alpha, 64);
     }
     DrawRimArrows(graphics, alpha);
     graphics.PopAppearance();
@@ -432,6 +436,13 @@ void Minimap::RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& 
     const int size = std::max(1, int(std::ceil(m_diameter)));
     if (!m_renderToImage)
     {
+        // Off-screen targets are framebuffer objects of the GL renderer; any other renderer
+        // (a recording one) gets the map drawn directly.
+        if (!dynamic_cast<::m3g::OpenGLESRenderer*>(renderer.get()))
+        {
+            m_targetFailed = true;
+            return;
+        }
         m_renderToImage = std::make_shared<general::rendering::RenderToImage>(size, size, false, renderer, false);
         // Target pixels with y down, as on the screen.
         const float s = float(size);
@@ -469,7 +480,9 @@ void Minimap::RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& 
         graphics->SetBlending(64);
         graphics->Push();
         graphics->Translate(float(size) * 0.5f - m_centreX, float(size) * 0.5f - m_centreY, 0.0f);
-        DrawMap(*graphics, 255);
+        // The disc replaces what is there, so the texture keeps its colour and alpha as they
+        // are (blending would darken it against the clear target); the rest blends over it.
+        DrawMap(*graphics, 255, ::m3g::CompositingMode::REPLACE);
         graphics->Pop();
         graphics->PopAppearance();
         graphics->Unbind();

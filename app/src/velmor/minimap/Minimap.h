@@ -172,7 +172,7 @@ private:
     void DrawDisc(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha);
     void DrawTrack(zo::SpriteGraphics& graphics, uint8_t alpha);
     // The disc, the track and the icons on the map, in HUD pixels.
-    void DrawMap(zo::SpriteGraphics& graphics, uint8_t alpha);
+    void DrawMap(zo::SpriteGraphics& graphics, uint8_t alpha, int discBlending);
     void DrawRimArrows(zo::SpriteGraphics& graphics, uint8_t alpha);
     // The rendered texture into the square around the centre, through the circle.
     void DrawTexture(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha);

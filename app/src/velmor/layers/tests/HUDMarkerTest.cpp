@@ -12,6 +12,7 @@
 #include "velmor/powerups/PowerUpEvent.h"
 
 #include "RecordingRenderer.h"
+#include "zo/SpriteGraphics.h"
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/layout/ImageRegion.h"
 #include "zo/layout/Layout.h"
@@ -33,10 +34,15 @@ void Draw(HUDLayer& layer)
     layer.zo::SpriteGraphicsLayer::OnDraw(renderer);
 }
 
-// A camera at the origin looking down -z, as the race layer hands it over.
-Matrix4 Projection()
+// A camera level with the cars (their height 0.5) looking down -z, as the race layer hands
+// it over: its world transform and projection x view.
+Matrix4 CameraWorld()
 {
-    return Matrix4::perspective(1.0f, float(480) / float(320), 0.5f, 1000.0f);
+    return Matrix4::translation(Vector3(0.0f, 0.5f, 0.0f));
+}
+Matrix4 ViewProjection()
+{
+    return Matrix4::perspective(1.0f, float(480) / float(320), 0.5f, 1000.0f) * Vectormath::Aos::inverse(CameraWorld());
 }
 
 class MarkerDrawTest : public HUDTest
@@ -47,7 +53,7 @@ protected:
         HUDTest::SetUp();
         opponent = AddOpponent(u"other");
         MakeHUD();
-        hud->SetCameraView(Projection(), Matrix4::identity());
+        hud->SetCameraView(ViewProjection(), CameraWorld());
     }
     const CarMarker& Marker() const { return *hud->GetCarMarkers().front(); }
 
@@ -83,11 +89,13 @@ TEST_F(MarkerDrawTest, MarkersStandOverCarsAheadAndSitAtTheEdgeForCarsBehind)
             continue;
         EXPECT_EQ(Marker().m_drawnAbove, c.above) << c.what;
         if (c.alpha >= 0)
+        {
             EXPECT_NEAR(int(Marker().m_drawnColour.a), c.alpha, 2) << c.what;
+        }
         if (c.above)
         {
             // It stands on the projected point 1.2 m over the car.
-            const Vector3 a = zo::math::worldToScreen(Point3(c.x, 0.5f + 1.2f, c.z), 480.0f, 320.0f, Projection());
+            const Vector3 a = zo::math::worldToScreen(Point3(c.x, 0.5f + 1.2f, c.z), 480.0f, 320.0f, ViewProjection());
             EXPECT_NEAR(Marker().m_drawnRect[3], float(a.getY()), 0.01f) << c.what;
             EXPECT_NEAR((Marker().m_drawnRect[0] + Marker().m_drawnRect[2]) * 0.5f, float(a.getX()), 0.01f) << c.what;
         }
@@ -143,7 +151,7 @@ TEST_F(HitMarkerTest, AHitCarBehindIsHeldSpinsAndFades)
     auto behind = std::make_shared<OiledDriver>(u"behind");
     race->AddDriver(behind);
     MakeHUD();
-    hud->SetCameraView(Projection(), Matrix4::identity());
+    hud->SetCameraView(ViewProjection(), CameraWorld());
     race->rankings = {{local.get(), 0}, {behind.get(), 1}};
     behind->PlaceAt(-4.0f, 10.0f);
     Draw(*hud);
