@@ -1,12 +1,15 @@
 // The HUD's pictures of the other cars: markers projected with the race camera the race layer
 // hands over (above a car ahead, at the bottom edge for a car behind, fading with distance,
 // none for a wreck), the drop animation holding the marker of the car behind, the spike-strip
-// guide's lane measure, the power-up listener, the mode timers' colours and the progress line.
+// guide's lane measure, the power-up listener, the mode timers' colours, the progress line and
+// the eliminator's car icons.
 
 #include "HUDTestSupport.h"
 
 #include "velmor/car/HealthComponent.h"
+#include "velmor/event/EliminatorComponent.h"
 #include "velmor/event/RoadRaceComponent.h"
+#include "velmor/layers/CarIconsHUD.h"
 #include "velmor/layers/LineMap.h"
 #include "velmor/powerups/PowerUp.h"
 #include "velmor/powerups/PowerUpEvent.h"
@@ -17,6 +20,8 @@
 #include "zo/layout/ImageRegion.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
+#include "zo/layout/MutableText.h"
+#include "zo/layout/SubLayout.h"
 #include "zo/math/MathFunctions.h"
 
 #include <cmath>
@@ -292,6 +297,63 @@ TEST_F(HUDTest, TheLineMapMarksLapsAndFollowsTheProgress)
     // A race of no kind with progress: nothing shown, the car at the start.
     LineMap none(HUDLayer::RaceHandle(), nullptr);
     EXPECT_FLOAT_EQ(none.GetPlayerRelativePosition(), 0.0f);
+}
+
+// An eliminator whose count of racers still in it the test sets.
+class SixCarEliminator : public event::EliminatorComponent
+{
+public:
+    int GetActiveRacerCount() const override { return active; }
+    int active = 6;
+};
+
+TEST_F(HUDTest, EliminatorIconsShowTheRacersByRankingAndTheOutPlacesFromTheBack)
+{
+    auto* eliminator = new SixCarEliminator();
+    const HUDLayer::RaceHandle handle(eliminator);
+    std::vector<std::shared_ptr<StubDriver>> drivers = {local};
+    for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e"})
+        drivers.push_back(std::make_shared<StubDriver>(name));
+    for (const auto& driver : drivers)
+        eliminator->AddDriver(driver);
+    eliminator->SetLocalDriver(local);
+    const int ranks[6] = {2, 0, 1, 3, 4, 5}; // the player third
+    for (size_t i = 0; i < drivers.size(); ++i)
+        eliminator->GetInfoForDriver(drivers[i])->rank = ranks[i];
+    event::RaceComponent::SetRaceInProgress(eliminator);
+
+    CarIconsHUD icons(handle);
+    ASSERT_EQ(icons.GetIcons().size(), 6u);
+    const auto place = [&](int i) { return icons.GetIcons()[size_t(i)]->GetReferencedLayout(); };
+    const auto number = [&](int i) {
+        return zo::StringToStdString(place(i)->GetEntityRef<zo::layout::MutableText>(u"CAR_NUMBER_1")->GetText());
+    };
+    auto* data = zo::layout::LayoutData::GetInstance();
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_TRUE(icons.GetIcons()[size_t(i)]->visible) << i;
+        EXPECT_EQ(number(i), std::to_string(i + 1)) << i;
+        EXPECT_EQ(place(i)->GetEntity(zo::String(u"CAR_ARROW_1"))->visible, i == 2) << "the player's place " << i;
+    }
+    EXPECT_NE(place(0), place(1)) << "each place draws its own copy";
+
+    eliminator->active = 4; // two eliminated
+    icons.DrawCarIcons();
+    for (int i = 0; i < 6; ++i)
+    {
+        const bool out = i >= 4;
+        EXPECT_EQ(number(i), out ? "X" : std::to_string(i + 1)) << i;
+        EXPECT_EQ(place(i)->GetColoredEntity(u"CAR_NUMBER_1")->GetColor().GetStoredWord(),
+                  data->GetColorByID(out ? u"UI_RED" : u"NITRO_BAR_ORANGE").GetStoredWord())
+            << i;
+        if (out)
+        {
+            EXPECT_EQ(place(i)->GetColoredEntity(u"CAR_1")->GetColor().GetStoredWord(),
+                      data->GetColorByID(u"HUD_GREY2").GetStoredWord())
+                << i;
+        }
+    }
+    event::RaceComponent::SetRaceInProgress(nullptr);
 }
 
 } // namespace
