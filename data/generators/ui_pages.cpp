@@ -196,6 +196,8 @@ bool WriteInGamePage(const std::string& folder)
     Block(page, 208, 112, 32, 6, 0xFFFFFFFFu);               // hud/hud_damage_straight_full.tif
     Block(page, 184, 140, 16, 8, 0xFFFFFFFFu);               // hud/car_icon.tif: body and cabin
     Block(page, 188, 136, 8, 4, 0xFFFFFFFFu);
+    Block(page, 200, 142, 16, 4, 0xFFFFFFFFu);               // hud/minimap_checkpoint.tif: a bar across
+    Ring(page, 148, 200, 32, 13, 16);                        // hud/minimap_ring.tif
     return WritePage(folder, "in_game_page0.png", page);
 }
 

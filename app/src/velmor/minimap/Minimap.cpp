@@ -13,7 +13,12 @@
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/event/CheckpointRaceComponent.h"
+#include "velmor/event/InterceptorComponent.h"
+#include "velmor/event/QuorvaneComponent.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/RoadRaceComponent.h"
+#include "velmor/event/SpeedTrapComponent.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/track/TrackComponent.h"
@@ -73,6 +78,33 @@ uint8_t AlphaByte(float factor)
 MinimapIcon::MinimapIcon(MinimapIconType type, zo::Color colour, int layer, bool hasIndicator)
     : m_type(type), m_colour(colour), m_layer(layer), m_hasIndicator(hasIndicator), m_indicatorVisible(hasIndicator)
 {
+    m_pulse.mStart = m_pulse.mTarget = colour;
+    if (type == MinimapIconType::CopRing || type == MinimapIconType::RoadblockRing)
+    {
+        // Red at once, blue a quarter second later, red again at half a second, over and over.
+        m_pulse.mStart = zo::Color::BLUE;
+        m_pulse.mTarget = zo::Color::RED;
+        m_pulse.mDuration = 500;
+        m_pulse.mType = ::InterpolationType::CosineDipRepeat;
+    }
+}
+
+void MinimapIcon::Place(const Vector3& position, const Vector3& direction)
+{
+    m_position = position;
+    m_fixedYaw = std::atan2(float(direction.getX()), float(direction.getZ()));
+    m_hasFixedYaw = true;
+}
+
+float MinimapIcon::GetHalfSize() const
+{
+    switch (m_type)
+    {
+    case MinimapIconType::CopRing: return T().InterceptorWinDistance;
+    case MinimapIconType::RoadblockRing: return T().PowerUpsRoadblockRadius;
+    case MinimapIconType::Player: return 1.5f * T().MinimapIconScale;
+    default: return T().MinimapIconScale;
+    }
 }
 
 Vector3 MinimapIcon::GetWorldPosition() const
@@ -84,6 +116,8 @@ Vector3 MinimapIcon::GetWorldPosition() const
 
 float MinimapIcon::GetYaw() const
 {
+    if (m_hasFixedYaw)
+        return m_fixedYaw;
     if (auto* transform = CarTransform(m_driver.lock()))
     {
         const Vector3 z = transform->GetWorldTransform().getCol2().getXYZ();
@@ -110,13 +144,21 @@ void MinimapIcon::SetEnabled(bool enabled)
         m_indicatorVisible = false;
 }
 
-void MinimapIcon::OnUpdate(const zo::Timestep&)
+void MinimapIcon::OnUpdate(const zo::Timestep& step)
 {
+    if (m_type == MinimapIconType::CopRing || m_type == MinimapIconType::RoadblockRing)
+        m_pulse.AddTime(step.m_Milliseconds);
     // A followed car shows while its actor takes part (a disabled layer comes back this way).
     if (const std::shared_ptr<car::Driver> driver = m_driver.lock(); driver && driver->GetVehicleActor())
         SetEnabled(driver->GetVehicleActor()->IsEnabled());
-    if (!m_enabled)
-        return;
+    if (m_enabled)
+        ApplyReach();
+    if (m_type == MinimapIconType::CheckLine)
+        SetEnabled(true); // a check line shows whatever switched it off
+}
+
+void MinimapIcon::ApplyReach()
+{
     const float reach = T().MinimapMaxFovy / T().MinimapDistanceCheckScale;
     if (m_distanceSquared > reach * reach + 0.25f * T().MinimapIconScale)
     {
@@ -164,6 +206,8 @@ bool Minimap::Create(const RaceHandle& race, const std::shared_ptr<zo::TexturePa
     m_iconImage = Image(pack, u"hud/minimap_icon.tif");
     m_playerImage = Image(pack, u"hud/minimap_arrow.tif");
     m_arrowImage = Image(pack, u"hud/minimap_arrow_follow.tif");
+    m_lineImage = Image(pack, u"hud/minimap_checkpoint.tif");
+    m_ringImage = Image(pack, u"hud/minimap_ring.tif");
 
     const std::shared_ptr<layers::VLMScene> scene = m_scene.lock();
     BuildTrack(scene);
@@ -185,8 +229,45 @@ bool Minimap::Create(const RaceHandle& race, const std::shared_ptr<zo::TexturePa
             m_icons.push_back(icon);
         }
     }
+    AddEventIcons(race);
     m_created = m_discImage != nullptr;
     return m_created;
+}
+
+void Minimap::AddEventIcons(const RaceHandle& race)
+{
+    const auto line = [this](const track::TrackSplinePointInfo& point, zo::Color colour, int layer) {
+        auto icon = std::make_shared<MinimapIcon>(MinimapIconType::CheckLine, colour, layer, false);
+        icon->Place(point.splinePosition, point.tangent);
+        m_icons.push_back(icon);
+    };
+    const auto ring = [this](const std::shared_ptr<car::Driver>& cop) {
+        if (!cop)
+            return;
+        auto icon = std::make_shared<MinimapIcon>(MinimapIconType::CopRing, zo::Color::BLUE, 1, false);
+        icon->Follow(cop);
+        m_icons.push_back(icon);
+    };
+    auto* data = zo::layout::LayoutData::GetInstance();
+    if (auto* checkpoints = dynamic_cast<event::CheckpointRaceComponent*>(race.get()))
+    {
+        // The start, every checkpoint, the last one the finish: white at the ends, green between.
+        const int n = checkpoints->GetNumCheckpoints();
+        for (int i = 0; i <= n; ++i)
+            line(i == 0 ? checkpoints->GetStartLinePoint() : checkpoints->GetCheckpointSplinePointInfo(i - 1),
+                 i == 0 || i == n ? zo::Color::WHITE : data->GetColorByID(u"UI_GREEN"), 4);
+        if (auto* speedTrap = dynamic_cast<event::SpeedTrapComponent*>(race.get()))
+            ring(speedTrap->GetCop());
+    }
+    else if (auto* road = dynamic_cast<event::RoadRaceComponent*>(race.get()))
+    {
+        line(road->GetStartLineInfo(), zo::Color::YELLOW, 2);
+        line(road->GetFinishLineInfo(), zo::Color::YELLOW, 2);
+    }
+    if (auto* interceptor = dynamic_cast<event::InterceptorComponent*>(race.get()); interceptor && !race->IsInTutorial())
+        ring(interceptor->GetCop());
+    if (auto* quorvane = dynamic_cast<event::QuorvaneComponent*>(race.get()))
+        ring(quorvane->GetCop());
 }
 
 void Minimap::BuildTrack(const std::shared_ptr<layers::VLMScene>& scene)
@@ -347,24 +428,32 @@ void Minimap::DrawMap(zo::SpriteGraphics& graphics, uint8_t alpha, int discBlend
     graphics.PopAppearance();
     DrawTrack(graphics, alpha);
     const float scale = m_diameter / m_viewHeight;
-    for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
-    {
-        const bool player = icon->GetType() == MinimapIconType::Player;
-        const std::shared_ptr<zo::TextureImage>& image = player ? m_playerImage : m_iconImage;
-        if (!icon->IsOnMap() || !image)
-            continue;
-        zo::Color colour = icon->IsDead() ? m_discColour : icon->GetColour();
-        colour.a = alpha;
-        const Vector3 m = MapPoint(icon->GetWorldPosition());
-        const float half = T().MinimapIconScale * (player ? 1.5f : 1.0f) * scale;
-        graphics.Push();
-        graphics.SetColor(colour);
-        graphics.Translate(m.getX(), m.getY(), 0.0f);
-        // The car's heading against the map's: its arrow points where it drives.
-        graphics.Rotate(icon->GetYaw() - m_yaw);
-        graphics.DrawImage(image, -half, -half, half, half);
-        graphics.Pop();
-    }
+    // Higher layers over lower ones: rings, the event's lines, the player, the others.
+    for (int layer = 0; layer <= 4; ++layer)
+        for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
+        {
+            if (icon->GetLayer() != layer || !icon->IsOnMap())
+                continue;
+            const MinimapIconType type = icon->GetType();
+            const std::shared_ptr<zo::TextureImage>& image = type == MinimapIconType::Player      ? m_playerImage
+                                                             : type == MinimapIconType::CheckLine ? m_lineImage
+                                                             : type == MinimapIconType::CopRing   ? m_ringImage
+                                                                                                  : m_iconImage;
+            if (!image)
+                continue;
+            zo::Color colour = icon->IsDead() ? m_discColour : icon->GetColour();
+            colour.a = alpha;
+            const Vector3 m = MapPoint(icon->GetWorldPosition());
+            const float half = icon->GetHalfSize() * scale;
+            graphics.Push();
+            graphics.SetColor(colour);
+            graphics.Translate(m.getX(), m.getY(), 0.0f);
+            // The heading against the map's: a car's arrow points where it drives, a check
+            // line lies across the road.
+            graphics.Rotate(icon->GetYaw() - m_yaw);
+            graphics.DrawImage(image, -half, -half, half, half);
+            graphics.Pop();
+        }
 }
 
 void Minimap::DrawRimArrows(zo::SpriteGraphics& graphics, uint8_t alpha)

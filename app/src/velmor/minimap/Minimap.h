@@ -19,6 +19,7 @@
 // The HUD layer owns it: Create on the event loader thread, then OnUpdate and OnDraw every
 // frame on the main thread; the texture is made and rendered on the main thread.
 
+#include "velmor/ui/Interpolator.h"
 #include "zo/Color.h"
 #include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
@@ -84,6 +85,8 @@ public:
 
     // Follows that car (its vehicle actor's transform) from now on.
     void Follow(const std::shared_ptr<car::Driver>& driver) { m_driver = driver; }
+    // A fixed point of the track turned along a direction (a check line).
+    void Place(const Vectormath::Aos::Vector3& position, const Vectormath::Aos::Vector3& direction);
     Vectormath::Aos::Vector3 GetWorldPosition() const;
     void SetWorldPosition(const Vectormath::Aos::Vector3& position) { m_position = position; }
     // Radians about the world's up axis; the car's heading for a followed car.
@@ -102,12 +105,18 @@ public:
 
     MinimapIconType GetType() const { return m_type; }
     int GetLayer() const { return m_layer; }
-    zo::Color GetColour() const { return m_colour; }
+    // The rings pulse red, blue, red every 500 ms while updated.
+    zo::Color GetColour() const { return m_type == MinimapIconType::CopRing ? m_pulse.GetValue() : m_colour; }
+    // Half the side of the icon's square in world units: a ring's radius is the distance it
+    // stands for; the player's arrow is half as large again as an icon.
+    float GetHalfSize() const;
 
     // Squared distance from the player's car in the map plane, written by the minimap.
     float m_distanceSquared = 0.0f;
 
 private:
+    void ApplyReach();
+
     MinimapIconType m_type;
     zo::Color m_colour;
     int m_layer;
@@ -117,6 +126,9 @@ private:
     bool m_indicatorVisible;
     std::weak_ptr<car::Driver> m_driver; // the race owns its drivers
     Vectormath::Aos::Vector3 m_position{0.0f, 0.0f, 0.0f};
+    float m_fixedYaw = 0.0f;
+    bool m_hasFixedYaw = false;
+    ::Interpolator<zo::Color> m_pulse;
 };
 
 class Minimap
@@ -177,6 +189,8 @@ private:
     // The rendered texture into the square around the centre, through the circle.
     void DrawTexture(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha);
     void BuildTrack(const std::shared_ptr<layers::VLMScene>& scene);
+    // The event's check lines and the chasing cop's ring.
+    void AddEventIcons(const RaceHandle& race);
 
     std::weak_ptr<layers::VLMScene> m_scene;
     // The race camera's transform source, counted: the minimap may outlive a camera switch.
@@ -190,6 +204,8 @@ private:
     std::shared_ptr<zo::TextureImage> m_iconImage;
     std::shared_ptr<zo::TextureImage> m_playerImage;
     std::shared_ptr<zo::TextureImage> m_arrowImage;
+    std::shared_ptr<zo::TextureImage> m_lineImage; // check lines
+    std::shared_ptr<zo::TextureImage> m_ringImage; // the cop's escape distance
     zo::Color m_discColour;
     zo::Color m_trackColour;
 

@@ -2,7 +2,7 @@
 // hands over (above a car ahead, at the bottom edge for a car behind, fading with distance,
 // none for a wreck), the drop animation holding the marker of the car behind, the spike-strip
 // guide's lane measure, the power-up listener, the mode timers' colours, the progress line and
-// the eliminator's car icons.
+// the eliminator's car icons, the minimap's event icons.
 
 #include "HUDTestSupport.h"
 
@@ -11,6 +11,7 @@
 #include "velmor/event/RoadRaceComponent.h"
 #include "velmor/layers/CarIconsHUD.h"
 #include "velmor/layers/LineMap.h"
+#include "velmor/minimap/Minimap.h"
 #include "velmor/powerups/PowerUp.h"
 #include "velmor/powerups/PowerUpEvent.h"
 
@@ -299,6 +300,46 @@ TEST_F(HUDTest, TheLineMapMarksLapsAndFollowsTheProgress)
     EXPECT_FLOAT_EQ(none.GetPlayerRelativePosition(), 0.0f);
 }
 
+TEST_F(HUDTest, TheMinimapMarksARoadRacesLinesAndPulsesItsRings)
+{
+    auto* lapRace = new LapRace();
+    lapRace->AddDriver(local);
+    lapRace->SetLocalDriver(local);
+    minimap::Minimap map(nullptr);
+    ASSERT_TRUE(map.Create(HUDLayer::RaceHandle(lapRace), ui::LayoutLayerFactory::GetInstance()->GetTexturePack(
+                                                              HUDLayer::kTexturePackPath),
+                           kWidth, kHeight));
+    // The player's arrow, then the start and the finish in yellow over the track.
+    ASSERT_EQ(map.GetIcons().size(), 3u);
+    zo::Timestep step;
+    step.m_Milliseconds = 16;
+    for (size_t i = 1; i < 3; ++i)
+    {
+        auto& line = *map.GetIcons()[i];
+        EXPECT_EQ(line.GetType(), minimap::MinimapIconType::CheckLine);
+        EXPECT_EQ(line.GetLayer(), 2);
+        EXPECT_EQ(line.GetColour().GetStoredWord(), zo::Color::YELLOW.GetStoredWord());
+        line.SetEnabled(false);
+        line.OnUpdate(step);
+        EXPECT_TRUE(line.IsOnMap()) << "a check line is back on after its update";
+    }
+
+    minimap::MinimapIcon ring(minimap::MinimapIconType::CopRing, zo::Color::BLUE, 1, false);
+    struct Pulse
+    {
+        int milliseconds;
+        zo::Color colour;
+    };
+    // Red at once, blue a quarter second later, red again at half a second.
+    for (const Pulse& p : std::vector<Pulse>{{0, zo::Color::RED}, {250, zo::Color::BLUE}, {250, zo::Color::RED}})
+    {
+        step.m_Milliseconds = p.milliseconds;
+        ring.OnUpdate(step);
+        EXPECT_EQ(ring.GetColour().GetStoredWord(), p.colour.GetStoredWord()) << p.milliseconds;
+    }
+    EXPECT_FLOAT_EQ(ring.GetHalfSize(), 150.0f) << "the escape distance";
+}
+
 // An eliminator whose count of racers still in it the test sets.
 class SixCarEliminator : public event::EliminatorComponent
 {
@@ -329,6 +370,8 @@ TEST_F(HUDTest, EliminatorIconsShowTheRacersByRankingAndTheOutPlacesFromTheBack)
         return zo::StringToStdString(place(i)->GetEntityRef<zo::layout::MutableText>(u"CAR_NUMBER_1")->GetText());
     };
     auto* data = zo::layout::LayoutData::GetInstance();
+    // Colours without alpha: the HUD's fade reaches the shared layouts' alpha.
+    const auto rgb = [](zo::Color c) { return c.GetStoredWord() & 0x00FFFFFFu; };
     for (int i = 0; i < 6; ++i)
     {
         EXPECT_TRUE(icons.GetIcons()[size_t(i)]->visible) << i;
@@ -343,13 +386,12 @@ TEST_F(HUDTest, EliminatorIconsShowTheRacersByRankingAndTheOutPlacesFromTheBack)
     {
         const bool out = i >= 4;
         EXPECT_EQ(number(i), out ? "X" : std::to_string(i + 1)) << i;
-        EXPECT_EQ(place(i)->GetColoredEntity(u"CAR_NUMBER_1")->GetColor().GetStoredWord(),
-                  data->GetColorByID(out ? u"UI_RED" : u"NITRO_BAR_ORANGE").GetStoredWord())
+        EXPECT_EQ(rgb(place(i)->GetColoredEntity(u"CAR_NUMBER_1")->GetColor()),
+                  rgb(data->GetColorByID(out ? u"UI_RED" : u"NITRO_BAR_ORANGE")))
             << i;
         if (out)
         {
-            EXPECT_EQ(place(i)->GetColoredEntity(u"CAR_1")->GetColor().GetStoredWord(),
-                      data->GetColorByID(u"HUD_GREY2").GetStoredWord())
+            EXPECT_EQ(rgb(place(i)->GetColoredEntity(u"CAR_1")->GetColor()), rgb(data->GetColorByID(u"HUD_GREY2")))
                 << i;
         }
     }
