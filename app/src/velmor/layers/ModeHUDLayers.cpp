@@ -113,6 +113,17 @@ void RaceHUDLayer::OnUpdateCountdown(const zo::Timestep& step)
     SetCountdownTimeLeftMillis(GetCountdownMillisecondsLeft(), type);
 }
 
+void RaceHUDLayer::DrawWarningTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
+{
+    float seconds = 0.0f;
+    if (!GetRaceTimerSeconds(seconds))
+        return;
+    if (GetTimerText())
+        GetTimerText()->SetColor(seconds < 10.0f ? BlinkingColour(seconds) : zo::Color::WHITE);
+    HUDLayer::DrawTimer(layout);
+    UpdateRaceTimerSound(seconds);
+}
+
 void RaceHUDLayer::LoadOpponentBarImages()
 {
     if (const auto& pack = GetTexturePack())
@@ -371,13 +382,7 @@ void SpeedTrapHUDLayer::Reset()
 
 void SpeedTrapHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
 {
-    float seconds = 0.0f;
-    if (!GetRaceTimerSeconds(seconds))
-        return;
-    if (GetTimerText())
-        GetTimerText()->SetColor(seconds < 10.0f ? BlinkingColour(seconds) : zo::Color::WHITE);
-    HUDLayer::DrawTimer(layout);
-    UpdateRaceTimerSound(seconds);
+    DrawWarningTimer(layout);
 }
 
 void SpeedTrapHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout)
@@ -465,13 +470,7 @@ void CrackdownHUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout
 
 void CrackdownHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
 {
-    float seconds = 0.0f;
-    if (!GetRaceTimerSeconds(seconds))
-        return;
-    if (GetTimerText())
-        GetTimerText()->SetColor(seconds < 10.0f ? BlinkingColour(seconds) : zo::Color::WHITE);
-    HUDLayer::DrawTimer(layout);
-    UpdateRaceTimerSound(seconds);
+    DrawWarningTimer(layout);
 }
 
 void CrackdownHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout)

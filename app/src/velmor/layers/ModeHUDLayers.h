@@ -56,6 +56,8 @@ protected:
     // The bar over an opponent's car: needs a held state, the car in front of the camera within
     // "HUD/Car Marker/Visible Distance Front", and its marker drawn above it this frame.
     void DrawOpponentBar(zo::SpriteGraphics& graphics, const car::Driver* opponent);
+    // The race timer, blinking under 10 s, with the beeps of the last ten seconds.
+    void DrawWarningTimer(const boost::shared_ptr<zo::layout::Layout>& layout);
     void LoadOpponentBarImages();
     void SetOpponentHealth(const zo::componentsold::component_ptr<car::HealthComponent>& health);
     void UpdateOpponentHealth(const zo::Timestep& step);

@@ -555,6 +555,8 @@ void Minimap::RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& 
     int vx = 0, vy = 0, vw = 0, vh = 0;
     renderer->GetViewport(vx, vy, vw, vh);
     const std::shared_ptr<zo::Orientation> orientation = renderer->GetOrientation();
+    // The frame may be going to a target of its own (a captured frame): back to that one.
+    const std::shared_ptr<zo::m3g::IFrameBuffer> frameBuffer = renderer->GetFrameBuffer();
     if (m_renderToImage->BeginRender())
     {
         renderer->SetCamera(m_targetCamera.get(), nullptr);
@@ -586,8 +588,8 @@ void Minimap::RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& 
         if (layers::warn.enabled)
             layers::warn.stream << "minimap: no off-screen target; the map is drawn directly\n";
     }
-    // Back to the screen for the rest of the frame.
-    renderer->Bind(nullptr);
+    // Back to the frame's target for the rest of the frame.
+    renderer->Bind(frameBuffer);
     renderer->SetOrientation(orientation);
     renderer->SetViewport(vx, vy, vw, vh);
 }

@@ -154,7 +154,7 @@ public:
                     const zo::Timestep& step);
     void OnDraw(zo::SpriteGraphics& graphics);
     // Renders the map (disc, track, icons) into its off-screen texture, made on first use; the
-    // renderer is left bound to the screen with its viewport and orientation as they were.
+    // renderer is left bound to the target it had, with its viewport and orientation as they were.
     // Nothing before Create or when the target cannot be made.
     void RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
     // A texture has been rendered and is what OnDraw shows.

@@ -225,7 +225,7 @@ TEST_F(HUDTest, AnInsertedHUDTakesThePowerUpNoticesUntilItGoes)
     EXPECT_EQ(powerups::PowerUp::GetHUDListener(), nullptr);
 }
 
-TEST(ModeHUDTimers, ColoursOfTheTimers)
+TEST_F(HUDTest, ColoursOfTheModeTimers)
 {
     struct Blink
     {
@@ -237,6 +237,11 @@ TEST(ModeHUDTimers, ColoursOfTheTimers)
         EXPECT_EQ(RaceHUDLayer::BlinkingColour(b.seconds).GetStoredWord(),
                   (b.red ? zo::Color::RED : zo::Color::WHITE).GetStoredWord())
             << b.seconds;
+    // Time attack: yellow down to the low-time threshold (10 s), red below it.
+    TimeAttackHUDLayer timeAttack(nullptr, raceHandle);
+    auto* data = zo::layout::LayoutData::GetInstance();
+    EXPECT_EQ(timeAttack.TimerColour(10.0f).GetStoredWord(), data->GetColorByID(u"HUD_YELLOW").GetStoredWord());
+    EXPECT_EQ(timeAttack.TimerColour(9.99f).GetStoredWord(), data->GetColorByID(u"UI_RED").GetStoredWord());
 }
 
 // A road race whose laps and progress the test sets.
