@@ -189,6 +189,15 @@ bool WriteInGamePage(const std::string& folder)
     Segments(page, 64, 200, 0x3D);                           // hud/count_go.tif: G
     Segments(page, 64 + 44, 200, 0x3F);                      //                   O
     Block(page, 0, 200, 64, 32, 0xFFFFFFFFu);                // hud/panel.tif
+    for (int n = 1; n <= 4; ++n)                             // hud/hud_car_marker_number1-4.tif:
+        for (int bar = 0; bar < n; ++bar)                    // one bar per place
+            Block(page, 160 + 12 * (n - 1) + 1 + 3 * bar, 106, 2, 12, 0xFFFFFFFFu);
+    Block(page, 208, 104, 32, 6, 0x00000090u);               // hud/hud_damage_straight_empty.tif
+    Block(page, 208, 112, 32, 6, 0xFFFFFFFFu);               // hud/hud_damage_straight_full.tif
+    Block(page, 184, 140, 16, 8, 0xFFFFFFFFu);               // hud/car_icon.tif: body and cabin
+    Block(page, 188, 136, 8, 4, 0xFFFFFFFFu);
+    Block(page, 200, 142, 16, 4, 0xFFFFFFFFu);               // hud/minimap_checkpoint.tif: a bar across
+    Ring(page, 148, 200, 32, 13, 16);                        // hud/minimap_ring.tif
     return WritePage(folder, "in_game_page0.png", page);
 }
 

@@ -83,6 +83,8 @@ public:
     float GetCheckpointLocation(int index) const;
     // The line's spline point; an index outside the route is logged and gives the all-zero point.
     track::TrackSplinePointInfo GetCheckpointSplinePointInfo(int index) const;
+    // The start line's point on the spline (the minimap's first check line).
+    const track::TrackSplinePointInfo& GetStartLinePoint() const { return m_StartLinePoint; }
     int GetNumCheckpoints() const { return static_cast<int>(m_CheckpointMeshes.size()); }
 
     bool IsPathBackwards() const override { return RaceComponent::IsPathBackwards(); }

@@ -99,6 +99,8 @@ public:
 
     // The police car's side (all empty without one).
     const std::shared_ptr<car::RaycastDriver>& GetCop() const { return m_Cop; }
+    // The event's description (medal speed scores), for the HUD.
+    const Handle<description::SpeedTrapDescriptionComponent>& GetDescription() const { return m_Description; }
     const std::shared_ptr<car::CopSpawner>& GetCopSpawner() const { return m_CopSpawner; }
     float GetBustTimer() const { return m_BustTimer; }
     float GetThreeLeftTime() const { return m_ThreeLeftTime; }

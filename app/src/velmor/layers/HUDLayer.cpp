@@ -2,6 +2,7 @@
 
 #include "general/math/PerlinNoise.h"
 #include "platform/tessel/TesselWrapper.h"
+#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/DrivingInputEvents.h"
 #include "velmor/car/HealthComponent.h"
@@ -9,7 +10,10 @@
 #include "velmor/carmarkers/CarMarker.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/TimerComponent.h"
+#include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HealthBarState.h"
@@ -22,6 +26,7 @@
 #include "velmor/minimap/Minimap.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/ui/LayoutLayer.h"
@@ -33,6 +38,8 @@
 #include "zo/Format.h"
 #include "zo/LayerStack.h"
 #include "zo/SpriteGraphics.h"
+#include "zo/TexturePack.h"
+#include "zo/math/MathFunctions.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/ComponentType.h"
@@ -145,6 +152,7 @@ HUDLayer::HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& rac
     m_minimap = std::make_shared<minimap::Minimap>(scene);
     m_warningText = Localised(u"PLAYER_NOTIFY_WRONGWAY");
     m_nitroBarColour = zo::layout::LayoutData::GetInstance()->GetColorByID(u"NITRO_BAR_ORANGE");
+    m_spikeGuideColour = zo::layout::LayoutData::GetInstance()->GetColorByID(u"UI_RED");
     m_warningDelay = T().HUDWrongWayMessageDelay;
 
     ui::LayoutLayerFactory* factory = ui::LayoutLayerFactory::GetInstance();
@@ -161,7 +169,8 @@ HUDLayer::HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& rac
         const car::Driver* player = lockedScene && lockedScene->GetPlayer() ? lockedScene->GetPlayer().get() : local.get();
         for (const std::shared_ptr<car::Driver>& driver : m_raceComponent->GetDrivers())
             if (driver && driver.get() != player)
-                m_carMarkers.push_back(std::make_shared<CarMarker>(driver));
+                m_carMarkers.push_back(std::make_shared<CarMarker>(driver, u"hud/hud_car_marker_behind.tif",
+                                                                   u"hud/hud_car_marker_behind.tif", m_texturePack));
     }
     // The factory's listener list is locked: this may run on the event loader's thread while
     // the main thread posts UI events.
@@ -177,6 +186,9 @@ HUDLayer::~HUDLayer()
         input->RemoveEventListener(this);
     if (const auto driver = m_listenedDriver.lock())
         driver->RemoveEventListener(this);
+    // A successor may have taken the power-ups' listener already.
+    if (powerups::PowerUp::GetHUDListener() == this)
+        powerups::PowerUp::SetHUDListener(nullptr);
 }
 
 namespace {
@@ -201,10 +213,11 @@ HUDLayer::Maker MakerOf()
 MakerRegistry::MakerRegistry()
 {
     makers.emplace_back(u"TimeAttackComponent", MakerOf<TimeAttackHUDLayer>());
+    makers.emplace_back(u"InterceptorComponent", MakerOf<InterceptorHUDLayer>());
+    makers.emplace_back(u"RoadRaceComponent", MakerOf<RoadRaceHUDLayer>());
     makers.emplace_back(u"SpeedTrapComponent", MakerOf<SpeedTrapHUDLayer>());
-    for (const char16_t* name : {u"RoadRaceComponent", u"EliminatorComponent", u"CrackdownComponent",
-                                 u"InterceptorComponent", u"QuorvaneComponent"})
-        makers.emplace_back(name, MakerOf<RaceHUDLayer>());
+    makers.emplace_back(u"CrackdownComponent", MakerOf<CrackdownHUDLayer>());
+    makers.emplace_back(u"QuorvaneComponent", MakerOf<QuorvaneHUDLayer>());
 }
 
 MakerRegistry& GetMakerRegistry()
@@ -476,12 +489,51 @@ bool HUDLayer::OnUpdate(const zo::Timestep& step)
     m_acceleratorFlash = std::max(0.0f, m_acceleratorFlash - t);
     OnUpdateCountdown(step);
     m_carAheadHold -= t;
+    UpdateSpikeGuideTiming(step);
+    for (const auto& marker : m_carMarkers)
+        marker->OnUpdate(step);
+    return false;
+}
 
-    // The car-behind marker's hit animation: two turns a second, its strength falling in the
-    // second half.
+namespace {
+
+// The player's spike strip while it is active and not yet on the road; else null.
+powerups::SpikeStripPowerUp* ActiveSpikeStrip(const std::shared_ptr<car::Driver>& local)
+{
+    const auto& manager = local ? local->GetPowerUpManager() : nullptr;
+    auto* strip = manager ? dynamic_cast<powerups::SpikeStripPowerUp*>(manager->GetPowerUpUnsafe(powerups::PowerUpID(5)))
+                          : nullptr;
+    return strip && strip->IsActivated() && !strip->HasBeenDeployed() ? strip : nullptr;
+}
+
+bool IsRunning(const ::Interpolator<float>& value)
+{
+    return value.mDuration > 0 && !value.IsFinished();
+}
+
+} // namespace
+
+void HUDLayer::UpdateSpikeGuideTiming(const zo::Timestep& step)
+{
+    const float t = float(step.m_Milliseconds) * 0.001f;
+    const bool g = ActiveSpikeStrip(GetLocalDriver()) != nullptr;
+    if (g != m_spikeGuideActive)
+    {
+        m_spikeGuideActive = g;
+        if (g)
+            Restart(m_spikeGuideAlpha, 1.0f, 1.0f, 0);
+        else
+        {
+            Restart(m_spikeGuideAlpha, 1.0f, 0.0f, 1000);
+            // Released on target: the car behind gets the drop animation.
+            if (m_spikeGuideGreen)
+                StartMarkerHitAnimation();
+        }
+    }
+    // Two turns a second while the drop animation spins the marker.
     if (m_spikeDropSpinning)
         m_spikeDropRotation -= 4.0f * kPi * t;
-    if (m_spikeDropDelay.mDuration > 0 && !m_spikeDropDelay.IsFinished())
+    if (IsRunning(m_spikeDropDelay))
     {
         m_spikeDropDelay.AddTime(step.m_Milliseconds);
         if (m_spikeDropDelay.IsFinished())
@@ -490,18 +542,98 @@ bool HUDLayer::OnUpdate(const zo::Timestep& step)
             m_spikeDropDelay = ::Interpolator<float>();
         }
     }
+    m_spikeGuideAlpha.AddTime(step.m_Milliseconds);
     m_spikeDropSpin.AddTime(step.m_Milliseconds);
     m_spikeDropScale.AddTime(step.m_Milliseconds);
-    if (m_spikeDropSpinning && m_spikeDropSpin.IsFinished() && m_spikeDropScale.IsFinished() &&
-        m_spikeDropDelay.mDuration == 0)
-        m_spikeDropSpinning = false;
-
-    for (const auto& marker : m_carMarkers)
+    if (!g)
     {
-        marker->m_locked = m_spikeDropSpinning && marker->Follows(m_carBehind.get());
-        marker->OnUpdate(step);
+        m_spikeGuideAccurateMs = 0.0f;
+        m_spikeGuideCanDrop = false;
     }
-    return false;
+    else if (std::fabs(m_spikeGuideOffset) <= 1.0f && m_behindMarkerDrawn)
+        m_spikeGuideAccurateMs += float(step.m_Milliseconds);
+}
+
+void HUDLayer::OnBehindCarMarkerDrawn(const Vectormath::Aos::Vector3& relative, zo::Color& colour, float& rotation,
+                                      float& strength, bool& hold)
+{
+    m_behindMarkerDrawn = true;
+    m_spikeGuideOffset = float(relative.getX()) / T().HUDSpikeStripAccurateExtentM;
+    if (std::fabs(m_spikeGuideOffset) > 1.0f)
+        m_spikeGuideAccurateMs = 0.0f; // the car left the accurate lane
+    UpdateSpikeStripHUD();
+    colour = m_spikeGuideColour;
+    rotation = m_spikeDropRotation;
+    strength = m_spikeDropScale.GetValue();
+    hold = IsRunning(m_spikeDropSpin);
+}
+
+void HUDLayer::UpdateSpikeStripHUD()
+{
+    auto* data = zo::layout::LayoutData::GetInstance();
+    if (!m_behindMarkerDrawn)
+    {
+        m_spikeGuideOffset = 0.0f;
+        m_spikeGuideAccurateMs = 0.0f;
+    }
+    if (m_spikeGuideActive)
+    {
+        const std::shared_ptr<car::Driver> local = GetLocalDriver();
+        const auto& manager = local ? local->GetPowerUpManager() : nullptr;
+        auto* strip = manager ? dynamic_cast<powerups::SpikeStripPowerUp*>(manager->GetPowerUpUnsafe(powerups::PowerUpID(5)))
+                              : nullptr;
+        const float greenMs = float(T().HUDSpikeStripGreenTimeMS);
+        const bool green = strip && m_spikeGuideAccurateMs > greenMs;
+        m_spikeGuideCanDrop = strip && T().HUDSpikeStripDropsWhenGreen &&
+                              m_spikeGuideAccurateMs > greenMs + float(T().HUDSpikeStripDropsWhenGreenMS) &&
+                              strip->TimeSinceActivation() > uint32_t(std::max(0, int(T().HUDSpikeStripDoesntDropForMS)));
+        m_spikeGuideColour = data->GetColorByID(green ? u"UI_GREEN" : u"UI_RED");
+        m_spikeGuideGreen = green;
+        if (strip)
+        {
+            if (m_spikeGuideCanDrop)
+                strip->RequestDrop();
+            // Flashes at shrinking intervals as the automatic deployment nears.
+            const uint32_t maximum = strip->MaximumTimeUntilDeployment();
+            const float f = maximum > 0 ? std::min(float(strip->RemainingTimeUntilDeployment()) / float(maximum), 1.0f) : 1.0f;
+            const uint32_t n = uint32_t(std::max(int(std::trunc(64.0f * f)) - 1, 0));
+            if (n == zo::NextPowerOfTwo(n))
+                m_spikeGuideColour = zo::Color::Interpolate(m_spikeGuideColour, zo::Color::WHITE, 0.5f);
+        }
+    }
+    else
+    {
+        m_spikeGuideCanDrop = false;
+        if (m_spikeDropSpin.IsFinished() && m_spikeDropDelay.IsFinished() && m_spikeDropScale.IsFinished())
+        {
+            m_spikeGuideGreen = false;
+            m_spikeGuideColour = data->GetColorByID(u"UI_RED");
+            m_spikeDropSpinning = false;
+            m_spikeDropRotation = 0.0f;
+            m_spikeDropSpin = ::Interpolator<float>();
+            m_spikeDropDelay = ::Interpolator<float>();
+        }
+    }
+}
+
+void HUDLayer::DrawSpikeStripHUD(zo::SpriteGraphics& graphics)
+{
+    auto* data = zo::layout::LayoutData::GetInstance();
+    const boost::shared_ptr<zo::layout::Layout> guide = data->GetLayout(u"HUD_SPIKE_STRIP");
+    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    if (!guide || !layout)
+        return;
+    guide->SetAlphaFactor(m_spikeGuideAlpha.GetValue());
+    const float k = T().HUDSpikeStripStayInsideRegion ? 0.02183f : 0.0593f;
+    const float x = std::clamp(m_spikeGuideOffset * k + 0.0865f, 0.0f, 0.173f);
+    if (const auto entity = guide->GetEntity(zo::String(u"SPIKE_STRIP_GUIDE")))
+        entity->SetAnchorOffset(x, 0.0f);
+    guide->SetEntityVisible(u"SPIKE_STRIP_GUIDE", m_behindMarkerDrawn);
+    guide->SetColoredEntityColor(u"SPIKE_STRIP_GUIDE", m_spikeGuideColour);
+    guide->SetColoredEntityColor(u"SPIKE_STRIP_FRAME", m_spikeGuideColour);
+    const float w = float(GetWidth()), h = float(GetHeight());
+    const zo::BaseRectangle<float> r = layout->GetEntityRect(u"HUD_SPIKE_STRIP", 0, 0, w, h);
+    guide->Draw(graphics, m_texturePack, r.x, r.y, w, h, 255);
 }
 
 void HUDLayer::UpdateWrongWay(float seconds)
@@ -648,11 +780,38 @@ void HUDLayer::OnUpdateCountdown(const zo::Timestep& step)
     }
 }
 
+bool HUDLayer::GetRaceTimerSeconds(float& seconds) const
+{
+    if (!m_raceComponent)
+        return false;
+    if (m_raceComponent->HasRaceTimer())
+    {
+        seconds = m_raceComponent->GetRaceTimerSeconds();
+        return true;
+    }
+    if (const auto& timer = m_raceComponent->GetRaceTimer())
+    {
+        seconds = timer->GetSeconds();
+        return true;
+    }
+    return false;
+}
+
+int HUDLayer::GetCountdownMillisecondsLeft() const
+{
+    if (!m_raceComponent)
+        return 0;
+    if (const auto* cinematic = dynamic_cast<const event::state::CinematicStateComponent*>(m_raceComponent->GetCurrentState().get()))
+        return int((cinematic->GetDuration() - cinematic->GetElapsed()) * 1000.0f);
+    return m_raceComponent->GetIntroMillisecondsLeft();
+}
+
 void HUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&)
 {
-    if (!m_raceComponent || !m_raceComponent->HasRaceTimer() || !m_getawayTimerText)
+    float raw = 0.0f;
+    if (!GetRaceTimerSeconds(raw) || !m_getawayTimerText)
         return;
-    const float seconds = std::max(m_raceComponent->GetRaceTimerSeconds(), 0.0f);
+    const float seconds = std::max(raw, 0.0f);
     m_formatText = zo::Format(zo::FormatOptions(), u"{0}", zo::Timespan(seconds));
     m_getawayTimerText->SetText(m_formatText);
 }
@@ -785,29 +944,101 @@ void HUDLayer::OnDrawMarkers(zo::SpriteGraphics& graphics)
             m_carBehind.reset();
         }
     }
+    m_markerView.width = float(GetWidth());
+    m_markerView.height = float(GetHeight());
+    m_markerView.racing = m_raceComponent && m_raceComponent->IsInRaceState();
+    m_markerView.tilt = 0.0f;
+    if (const auto options = s_options.lock(); options && options->HorizonTilt.GetValue())
+        if (const auto scene = m_scene.lock(); scene && scene->GetCameraControllerManager())
+            m_markerView.tilt = scene->GetCameraControllerManager()->GetTiltRadians();
+    const CarMarker::BehindReport report = [this](const Vectormath::Aos::Vector3& relative, zo::Color& colour,
+                                                  float& rotation, float& strength, bool& hold) {
+        OnBehindCarMarkerDrawn(relative, colour, rotation, strength, hold);
+    };
     for (const auto& marker : m_carMarkers)
     {
         marker->ClearDrawn();
+        marker->m_drawnAbove = false;
         if (!marker->m_locked)
             marker->m_rankingIndex = -1;
         if (!ranked)
         {
-            marker->OnDraw(graphics);
+            marker->OnDraw(graphics, m_markerView, report);
             continue;
         }
         if (m_carAhead && marker->Follows(m_carAhead.get()))
         {
             if (!marker->m_locked)
                 marker->m_rankingIndex = m_carAheadRanking;
-            marker->OnDraw(graphics);
+            marker->OnDraw(graphics, m_markerView, report);
         }
         else if (m_carBehind && marker->Follows(m_carBehind.get()))
         {
             if (!marker->m_locked)
                 marker->m_rankingIndex = m_carBehindRanking;
-            marker->OnDraw(graphics);
+            marker->OnDraw(graphics, m_markerView, report);
         }
     }
+}
+
+void HUDLayer::SetCameraView(const Vectormath::Aos::Matrix4& viewProjection, const Vectormath::Aos::Matrix4& cameraWorld)
+{
+    m_markerView.viewProjection = viewProjection;
+    m_markerView.cameraWorld = cameraWorld;
+}
+
+std::shared_ptr<CarMarker> HUDLayer::FindMarker(const car::Driver* driver) const
+{
+    for (const auto& marker : m_carMarkers)
+        if (marker->Follows(driver))
+            return marker;
+    return nullptr;
+}
+
+void HUDLayer::DrawOpponentHealthBar(zo::SpriteGraphics& graphics, const std::shared_ptr<zo::TextureImage>& background,
+                                     const std::shared_ptr<zo::TextureImage>& fill, float alpha, float scale,
+                                     const CarMarker& marker, const HealthBarState& state)
+{
+    const float f = state.GetFraction();
+    const bool flashOn = state.IsFlashing() && state.IsFlashOn();
+    const float lost = flashOn ? state.GetFlashStartFraction() - f : 0.0f;
+    zo::Color colour = HealthBarState::HealthColour(f);
+    colour.a = uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+    graphics.Push();
+    graphics.PushAppearance();
+    graphics.SetBlending(64);
+    graphics.SetColor(colour);
+    const float tilt = marker.GetHorizonTiltRadians();
+    const float x = marker.m_screenTop[0];
+    const float y = marker.m_screenTop[1] - T().HUDOpponentCarHealthBarHeightOffset * scale;
+    const float w = float(GetWidth()), h = float(GetHeight());
+    if (x >= 0.0f && y < h && y >= 0.0f && x < w && background && fill)
+    {
+        graphics.Translate(x, y, 0.0f);
+        if (tilt != 0.0f)
+            graphics.Rotate(-tilt);
+        const float bw = float(background->width) * scale * T().HUDOpponentCarHealthBarWidthScale;
+        const float bh = float(background->height) * scale * T().HUDOpponentCarHealthBarHeightScale;
+        graphics.DrawImage(background, -bw * 0.5f, -bh * 0.5f, bw * 0.5f, bh * 0.5f);
+        const float fw = float(fill->width) * scale * T().HUDOpponentCarHealthBarWidthScale;
+        const float fh = float(fill->height) * scale * T().HUDOpponentCarHealthBarHeightScale;
+        graphics.PushAppearance();
+        graphics.SetColor(colour);
+        graphics.DrawImage(fill, -fw * 0.5f, -fh * 0.5f, -fw * 0.5f + f * fw, fh * 0.5f);
+        graphics.PopAppearance();
+        if (flashOn)
+        {
+            zo::Color white = zo::Color::WHITE;
+            white.a = colour.a;
+            graphics.PushAppearance();
+            graphics.SetColor(white);
+            const float from = -fw * 0.5f + f * fw;
+            graphics.DrawImage(fill, from, -fh * 0.5f, from + lost * fw, fh * 0.5f);
+            graphics.PopAppearance();
+        }
+    }
+    graphics.PopAppearance();
+    graphics.Pop();
 }
 
 void HUDLayer::StartMarkerHitAnimation()
@@ -982,6 +1213,17 @@ bool HUDLayer::OnEvent(const zo::Event& event)
     case zo::LayerInsertEvent::kId:
         if (dynamic_cast<const zo::LayerInsertEvent*>(&event))
         {
+            // On the stack (main thread): power-up activations and the scored driver actions
+            // come to this HUD from now on.
+            powerups::PowerUp::SetHUDListener(this);
+            if (driveractions::DriverActionManager* actions = GetDriverActions())
+            {
+                const std::weak_ptr<int> alive = m_tapToken;
+                actions->SetMessageListener([this, alive](const zo::String& text, int points) {
+                    if (alive.lock())
+                        PostProfileActionMessage(text, points);
+                });
+            }
             OnInsert();
             return false;
         }
@@ -1191,25 +1433,49 @@ void HUDLayer::SetWarningMessageVisible(bool visible)
     }
 }
 
+driveractions::DriverActionManager* HUDLayer::GetDriverActions() const
+{
+    const RaceLayer* race = RaceLayer::GetCurrent();
+    return race && race->GetRaceComponent().get() == m_raceComponent.get() ? race->GetDriverActionManager().get() : nullptr;
+}
+
 void HUDLayer::DrawMessages(zo::SpriteGraphics& graphics)
 {
     if (m_profileActionCombo)
         m_profileActionCombo->visible = false;
     const float w = float(GetWidth()), h = float(GetHeight());
     const bool drawHUD = !m_raceComponent || m_raceComponent->ShouldDrawHUD();
+    const driveractions::DriverActionManager* actions = GetDriverActions();
+    if (m_bountyText && actions)
+        m_bountyText->SetText(ui::LocaleUtilities::GetBountyString(actions->GetTotalPoints()));
+    const float comboTimeout = T().DriverActionsComboTimeout;
+    const float comboRatio = actions && comboTimeout > 0.0f ? actions->GetComboTimer() / comboTimeout : 0.0f;
     if (drawHUD && m_profileActionBackground && m_profileActionBackground->GetReferencedLayout() &&
         !m_profileActionMessages.IsEmpty())
     {
         const auto& panel = m_profileActionBackground->GetReferencedLayout();
         const zo::BaseRectangle<float> rect = m_profileActionBackground->GetRect(0, 0, w, h);
         const HUDMessage message = m_profileActionMessages.GetActiveMessage();
-        panel->SetAlphaFactor(message.GetAlphaFactor());
+        // The panel fades with the combo timer, not with the message.
+        panel->SetAlphaFactor(actions ? comboRatio : message.GetAlphaFactor());
         panel->SetMutableText(u"TEXT_PA", message.m_isLiteral ? message.m_text : Localised(message.m_text));
         panel->SetMutableText(u"TEXT_PA_NUMBERS", zo::Format(zo::FormatOptions(), u"+{0}", message.m_points));
         graphics.PushAppearance();
         graphics.SetClip(zo::BaseRectangle<float>(rect.x, 0.0f, rect.width * m_comboPanelFade, h));
         panel->Draw(graphics, m_texturePack, rect.x, rect.y, rect.width, rect.height, 255);
         graphics.PopAppearance();
+    }
+    if (drawHUD && m_profileActionCombo && m_profileActionCombo->GetReferencedLayout() && actions)
+    {
+        // Drawn with the HUD layout itself.
+        const auto& combo = m_profileActionCombo->GetReferencedLayout();
+        m_profileActionCombo->visible = true;
+        combo->SetAlphaFactor(comboRatio);
+        const int n = actions->GetComboMultiplier();
+        if (n != 0)
+            combo->SetMutableText(u"TEXT_COMBO", zo::Format(zo::FormatOptions(), u"x{0}", n));
+        else
+            m_profileActionCombo->visible = false;
     }
     if (m_powerUpNotificationBackground && m_powerUpNotificationBackground->GetReferencedLayout() && !m_eventMessages.IsEmpty())
     {
@@ -1273,6 +1539,17 @@ void HUDLayer::OnDraw(zo::SpriteGraphics& graphics, bool drawMarkers)
     OnDraw2(graphics, layout, drawMarkers);
 }
 
+void HUDLayer::RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
+{
+    if (HasDisplay() && m_minimap)
+        m_minimap->RenderMinimapTexture(renderer);
+}
+
+void HUDLayer::DrawMinimapStandIn(zo::SpriteGraphics& graphics)
+{
+    m_minimap->UglyFixForSamsungI9000GalaxyS(graphics);
+}
+
 void HUDLayer::DrawSpeedometer()
 {
     const std::shared_ptr<car::Driver> local = GetLocalDriver();
@@ -1302,8 +1579,13 @@ void HUDLayer::OnDraw2(zo::SpriteGraphics& graphics, const boost::shared_ptr<zo:
         m_brakeButton->SetAlpha(AlphaOf(m_brakeFlash));
     DrawMessages(graphics);
     DrawWarning();
+    m_behindMarkerDrawn = false;
     if (drawMarkers)
         OnDrawMarkers(graphics);
+    if (!drawMarkers || !m_behindMarkerDrawn)
+        UpdateSpikeStripHUD();
+    if (m_spikeGuideActive || IsRunning(m_spikeGuideAlpha))
+        DrawSpikeStripHUD(graphics);
     const float w = float(GetWidth()), h = float(GetHeight());
     layout->Draw(graphics, m_texturePack, 0, 0, w, h, zo::layout::kPassImages);
     layout->Draw(graphics, m_texturePack, 0, 0, w, h, zo::layout::kPassTexts);

@@ -15,6 +15,7 @@
 // layer stack (the UI listener list it joins is locked by the factory); everything else runs
 // on the main thread.
 
+#include "velmor/carmarkers/CarMarker.h"
 #include "velmor/layers/HUDMessageQueue.h"
 #include "velmor/ui/DiscBacking.h"
 #include "velmor/ui/Interpolator.h"
@@ -33,6 +34,7 @@
 namespace zo {
 class ClipPolygon;
 class IClipRegion;
+class TextureImage;
 class TexturePack;
 namespace componentsold {
 class ComponentType;
@@ -57,6 +59,9 @@ class RaceComponent;
 }
 namespace gamedata {
 class Options;
+}
+namespace driveractions {
+class DriverActionManager;
 }
 namespace carmarkers {
 class CarMarker;
@@ -133,9 +138,9 @@ public:
     virtual void OnInsert() {}
     // A restart (and Load): read-outs, messages and the tutorial panel back to the race's start.
     virtual void Reset();
-    // Called by the race layer before it draws the world. The minimap draws straight into the
-    // HUD's sprites each frame, so there is no texture to render ahead.
-    virtual void RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer) {}
+    // Called by the race layer before it draws the world: the minimap renders its texture,
+    // which the HUD shows later in the frame (and until the next render).
+    virtual void RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
     // The tutorial text panel (the event description of the intro) and its gesture loops.
     void ShowTutorialText(const zo::String& textId);
     void HideAllTutorialAnimations();
@@ -162,6 +167,36 @@ public:
 
     // Markers.
     void OnDrawMarkers(zo::SpriteGraphics& graphics);
+    // The race camera of the frame, handed over by the race layer before the HUD draws: the
+    // markers and the opponents' health bars project the cars with it.
+    void SetCameraView(const Vectormath::Aos::Matrix4& viewProjection, const Vectormath::Aos::Matrix4& cameraWorld);
+    const carmarkers::MarkerView& GetMarkerView() const { return m_markerView; }
+    // A marker at the bottom edge reports its car (camera space); the answer styles it: the
+    // spike-strip guide's colour, the drop animation's spin and strength, and whether it holds.
+    void OnBehindCarMarkerDrawn(const Vectormath::Aos::Vector3& relative, zo::Color& colour, float& rotation,
+                                float& strength, bool& hold);
+    // The opponent's bar over its marker (the marker must have been drawn above its car this
+    // frame); nothing off screen or above the top edge. The transform stack is left as found.
+    void DrawOpponentHealthBar(zo::SpriteGraphics& graphics, const std::shared_ptr<zo::TextureImage>& background,
+                               const std::shared_ptr<zo::TextureImage>& fill, float alpha, float scale,
+                               const CarMarker& marker, const HealthBarState& state);
+    // The marker that follows that car, or null.
+    std::shared_ptr<CarMarker> FindMarker(const car::Driver* driver) const;
+
+    // The cop's spike-strip guide: its state from the player's strip and the car behind, and
+    // its drawing ("HUD_SPIKE_STRIP" at "HUD_SPIKE_STRIP" of "HUD_MINIMAP").
+    void UpdateSpikeStripHUD();
+    void DrawSpikeStripHUD(zo::SpriteGraphics& graphics);
+    bool IsSpikeGuideActive() const { return m_spikeGuideActive; }
+    bool IsSpikeGuideGreen() const { return m_spikeGuideGreen; }
+    bool CanSpikeGuideDrop() const { return m_spikeGuideCanDrop; }
+    float GetSpikeGuideOffset() const { return m_spikeGuideOffset; }
+    float GetSpikeGuideAccurateMs() const { return m_spikeGuideAccurateMs; }
+    zo::Color GetSpikeGuideColour() const { return m_spikeGuideColour; }
+    float GetSpikeGuideAlpha() const { return m_spikeGuideAlpha.GetValue(); }
+    float GetSpikeDropRotation() const { return m_spikeDropRotation; }
+    float GetSpikeDropStrength() const { return m_spikeDropScale.GetValue(); }
+    bool IsSpikeDropHolding() const { return m_spikeDropSpin.mDuration > 0 && !m_spikeDropSpin.IsFinished(); }
 
     // Power-up buttons and the jammer's screen effect.
     void InitPowerupHUD();
@@ -224,6 +259,17 @@ protected:
     virtual void PushScreen(int32_t screenId);
 
     const RaceHandle& GetRace() const { return m_raceComponent; }
+    // The race clock: the race's timer component's seconds (or what the race answers itself);
+    // false when the race has neither.
+    bool GetRaceTimerSeconds(float& seconds) const;
+    // Milliseconds left of the running cinematic state (the intro), else what the race answers.
+    int GetCountdownMillisecondsLeft() const;
+    // The race timer's text entity ("TIMER_GETAWAY"); empty when the layout lacks it.
+    const boost::shared_ptr<zo::layout::MutableText>& GetTimerText() const { return m_getawayTimerText; }
+    // The HUD's own switch (SetVisible), not the layer's.
+    bool IsHUDShown() const { return m_hudVisible; }
+    // The minimap's stand-in draw on frames without a HUD.
+    void DrawMinimapStandIn(zo::SpriteGraphics& graphics);
     std::shared_ptr<car::Driver> GetLocalDriver() const;
     bool IsLocalDriverCop() const;
     const std::shared_ptr<zo::TexturePack>& GetTexturePack() const { return m_texturePack; }
@@ -247,6 +293,9 @@ private:
     bool IsRanked() const; // road races and eliminators label the cars ahead and behind
     void MissingEntity(const char16_t* name);
     void StartMarkerHitAnimation();
+    void UpdateSpikeGuideTiming(const zo::Timestep& step);
+    // The race's driver-action scorer (combo, total), through the race layer; may be null.
+    driveractions::DriverActionManager* GetDriverActions() const;
 
     std::weak_ptr<VLMScene> m_scene;
     RaceHandle m_raceComponent;
@@ -338,6 +387,16 @@ private:
     ::Interpolator<float> m_spikeDropScale;
     float m_spikeDropRotation = 0.0f;
     bool m_spikeDropSpinning = false;
+    // The spike-strip guide.
+    bool m_spikeGuideActive = false;
+    bool m_spikeGuideGreen = false;
+    bool m_spikeGuideCanDrop = false;
+    bool m_behindMarkerDrawn = false;
+    float m_spikeGuideOffset = 0.0f;     // 1 at "HUD/Spike strip accurate extent M" to the side
+    float m_spikeGuideAccurateMs = 0.0f; // time the car behind has kept within the extent
+    zo::Color m_spikeGuideColour = zo::Color::RED;
+    ::Interpolator<float> m_spikeGuideAlpha;
+    carmarkers::MarkerView m_markerView;
 
     zo::Color m_speedTextColour = zo::Color::WHITE;
     int m_nitroSoundState = 0; // 0 nothing yet, 1 below ready, 2 "ready" played, 3 "full" played

@@ -15,6 +15,7 @@
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HUDLayer.h"
+#include "velmor/layers/GameUILayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/sound/SoundManager.h"
@@ -313,6 +314,12 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
         renderer->Clear(m_DepthClear.get());
         renderer->SetCamera(cameras->GetCameraComponent(), projection, world, view);
         m_ViewProjection = projection * view;
+        // The layers above draw later this frame: the HUD's markers and the floating
+        // messages project the cars with this camera.
+        if (m_HUD)
+            m_HUD->SetCameraView(m_ViewProjection, world);
+        if (auto* ui = dynamic_cast<GameUILayer*>(m_GameUILayer.get()))
+            ui->SetViewProjection(m_ViewProjection);
     }
     renderer->SetFog(track && track->GetFog() ? track->GetFog()->GetFog() : nullptr);
     renderer->Render(m_Scene->GetScene());

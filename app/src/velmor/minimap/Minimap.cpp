@@ -1,11 +1,24 @@
 #include "velmor/minimap/Minimap.h"
 
+#include "general/rendering/RenderToImage.h"
+#include "microedition/m3g/Camera.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/render/OpenGLESRenderer.h"
+#include "microedition/render/Renderer.h"
+#include "zo/ClipRegion.h"
+#include "zo/Orientation.h"
+
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/event/CheckpointRaceComponent.h"
+#include "velmor/event/InterceptorComponent.h"
+#include "velmor/event/QuorvaneComponent.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/RoadRaceComponent.h"
+#include "velmor/event/SpeedTrapComponent.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/track/TrackComponent.h"
@@ -65,6 +78,33 @@ uint8_t AlphaByte(float factor)
 MinimapIcon::MinimapIcon(MinimapIconType type, zo::Color colour, int layer, bool hasIndicator)
     : m_type(type), m_colour(colour), m_layer(layer), m_hasIndicator(hasIndicator), m_indicatorVisible(hasIndicator)
 {
+    m_pulse.mStart = m_pulse.mTarget = colour;
+    if (type == MinimapIconType::CopRing || type == MinimapIconType::RoadblockRing)
+    {
+        // Red at once, blue a quarter second later, red again at half a second, over and over.
+        m_pulse.mStart = zo::Color::BLUE;
+        m_pulse.mTarget = zo::Color::RED;
+        m_pulse.mDuration = 500;
+        m_pulse.mType = ::InterpolationType::CosineDipRepeat;
+    }
+}
+
+void MinimapIcon::Place(const Vector3& position, const Vector3& direction)
+{
+    m_position = position;
+    m_fixedYaw = std::atan2(float(direction.getX()), float(direction.getZ()));
+    m_hasFixedYaw = true;
+}
+
+float MinimapIcon::GetHalfSize() const
+{
+    switch (m_type)
+    {
+    case MinimapIconType::CopRing: return T().InterceptorWinDistance;
+    case MinimapIconType::RoadblockRing: return T().PowerUpsRoadblockRadius;
+    case MinimapIconType::Player: return 1.5f * T().MinimapIconScale;
+    default: return T().MinimapIconScale;
+    }
 }
 
 Vector3 MinimapIcon::GetWorldPosition() const
@@ -76,6 +116,8 @@ Vector3 MinimapIcon::GetWorldPosition() const
 
 float MinimapIcon::GetYaw() const
 {
+    if (m_hasFixedYaw)
+        return m_fixedYaw;
     if (auto* transform = CarTransform(m_driver.lock()))
     {
         const Vector3 z = transform->GetWorldTransform().getCol2().getXYZ();
@@ -102,13 +144,21 @@ void MinimapIcon::SetEnabled(bool enabled)
         m_indicatorVisible = false;
 }
 
-void MinimapIcon::OnUpdate(const zo::Timestep&)
+void MinimapIcon::OnUpdate(const zo::Timestep& step)
 {
+    if (m_type == MinimapIconType::CopRing || m_type == MinimapIconType::RoadblockRing)
+        m_pulse.AddTime(step.m_Milliseconds);
     // A followed car shows while its actor takes part (a disabled layer comes back this way).
     if (const std::shared_ptr<car::Driver> driver = m_driver.lock(); driver && driver->GetVehicleActor())
         SetEnabled(driver->GetVehicleActor()->IsEnabled());
-    if (!m_enabled)
-        return;
+    if (m_enabled)
+        ApplyReach();
+    if (m_type == MinimapIconType::CheckLine)
+        SetEnabled(true); // a check line shows whatever switched it off
+}
+
+void MinimapIcon::ApplyReach()
+{
     const float reach = T().MinimapMaxFovy / T().MinimapDistanceCheckScale;
     if (m_distanceSquared > reach * reach + 0.25f * T().MinimapIconScale)
     {
@@ -156,6 +206,8 @@ bool Minimap::Create(const RaceHandle& race, const std::shared_ptr<zo::TexturePa
     m_iconImage = Image(pack, u"hud/minimap_icon.tif");
     m_playerImage = Image(pack, u"hud/minimap_arrow.tif");
     m_arrowImage = Image(pack, u"hud/minimap_arrow_follow.tif");
+    m_lineImage = Image(pack, u"hud/minimap_checkpoint.tif");
+    m_ringImage = Image(pack, u"hud/minimap_ring.tif");
 
     const std::shared_ptr<layers::VLMScene> scene = m_scene.lock();
     BuildTrack(scene);
@@ -177,8 +229,45 @@ bool Minimap::Create(const RaceHandle& race, const std::shared_ptr<zo::TexturePa
             m_icons.push_back(icon);
         }
     }
+    AddEventIcons(race);
     m_created = m_discImage != nullptr;
     return m_created;
+}
+
+void Minimap::AddEventIcons(const RaceHandle& race)
+{
+    const auto line = [this](const track::TrackSplinePointInfo& point, zo::Color colour, int layer) {
+        auto icon = std::make_shared<MinimapIcon>(MinimapIconType::CheckLine, colour, layer, false);
+        icon->Place(point.splinePosition, point.tangent);
+        m_icons.push_back(icon);
+    };
+    const auto ring = [this](const std::shared_ptr<car::Driver>& cop) {
+        if (!cop)
+            return;
+        auto icon = std::make_shared<MinimapIcon>(MinimapIconType::CopRing, zo::Color::BLUE, 1, false);
+        icon->Follow(cop);
+        m_icons.push_back(icon);
+    };
+    auto* data = zo::layout::LayoutData::GetInstance();
+    if (auto* checkpoints = dynamic_cast<event::CheckpointRaceComponent*>(race.get()))
+    {
+        // The start, every checkpoint, the last one the finish: white at the ends, green between.
+        const int n = checkpoints->GetNumCheckpoints();
+        for (int i = 0; i <= n; ++i)
+            line(i == 0 ? checkpoints->GetStartLinePoint() : checkpoints->GetCheckpointSplinePointInfo(i - 1),
+                 i == 0 || i == n ? zo::Color::WHITE : data->GetColorByID(u"UI_GREEN"), 4);
+        if (auto* speedTrap = dynamic_cast<event::SpeedTrapComponent*>(race.get()))
+            ring(speedTrap->GetCop());
+    }
+    else if (auto* road = dynamic_cast<event::RoadRaceComponent*>(race.get()))
+    {
+        line(road->GetStartLineInfo(), zo::Color::YELLOW, 2);
+        line(road->GetFinishLineInfo(), zo::Color::YELLOW, 2);
+    }
+    if (auto* interceptor = dynamic_cast<event::InterceptorComponent*>(race.get()); interceptor && !race->IsInTutorial())
+        ring(interceptor->GetCop());
+    if (auto* quorvane = dynamic_cast<event::QuorvaneComponent*>(race.get()))
+        ring(quorvane->GetCop());
 }
 
 void Minimap::BuildTrack(const std::shared_ptr<layers::VLMScene>& scene)
@@ -330,6 +419,81 @@ void Minimap::DrawTrack(zo::SpriteGraphics& graphics, uint8_t alpha)
     }
 }
 
+void Minimap::DrawMap(zo::SpriteGraphics& graphics, uint8_t alpha, int discBlending)
+{
+    const float r = m_diameter * 0.5f;
+    graphics.PushAppearance();
+    graphics.SetBlending(discBlending);
+    DrawDisc(graphics, m_centreX - r, m_centreY - r, m_centreX + r, m_centreY + r, alpha);
+    graphics.PopAppearance();
+    DrawTrack(graphics, alpha);
+    const float scale = m_diameter / m_viewHeight;
+    // Higher layers over lower ones: rings, the event's lines, the player, the others.
+    for (int layer = 0; layer <= 4; ++layer)
+        for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
+        {
+            if (icon->GetLayer() != layer || !icon->IsOnMap())
+                continue;
+            const MinimapIconType type = icon->GetType();
+            const std::shared_ptr<zo::TextureImage>& image = type == MinimapIconType::Player      ? m_playerImage
+                                                             : type == MinimapIconType::CheckLine ? m_lineImage
+                                                             : type == MinimapIconType::CopRing   ? m_ringImage
+                                                                                                  : m_iconImage;
+            if (!image)
+                continue;
+            zo::Color colour = icon->IsDead() ? m_discColour : icon->GetColour();
+            colour.a = alpha;
+            const Vector3 m = MapPoint(icon->GetWorldPosition());
+            const float half = icon->GetHalfSize() * scale;
+            graphics.Push();
+            graphics.SetColor(colour);
+            graphics.Translate(m.getX(), m.getY(), 0.0f);
+            // The heading against the map's: a car's arrow points where it drives, a check
+            // line lies across the road.
+            graphics.Rotate(icon->GetYaw() - m_yaw);
+            graphics.DrawImage(image, -half, -half, half, half);
+            graphics.Pop();
+        }
+}
+
+void Minimap::DrawRimArrows(zo::SpriteGraphics& graphics, uint8_t alpha)
+{
+    if (!m_arrowImage)
+        return;
+    for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
+    {
+        if (!icon->DrawIndicator())
+            continue;
+        // The icon's own colour, never its wreck grey.
+        zo::Color colour = icon->GetColour();
+        colour.a = alpha;
+        float x = 0.0f, y = 0.0f, angle = 0.0f;
+        RimArrow(*icon, x, y, angle);
+        const float k = T().MinimapIndicatorIconScale * 1.5f;
+        const float w = float(m_arrowImage->width) * k * 0.5f, h = float(m_arrowImage->height) * k * 0.5f;
+        graphics.Push();
+        graphics.SetColor(colour);
+        graphics.Translate(x, y, 0.0f);
+        graphics.Rotate(angle);
+        graphics.DrawImage(m_arrowImage, -w, -h, w, h);
+        graphics.Pop();
+    }
+}
+
+void Minimap::DrawTexture(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha)
+{
+    const auto& target = *m_renderToImage;
+    if (!target.GetTexture())
+        return;
+    zo::Color colour = zo::Color::WHITE;
+    colour.a = alpha;
+    graphics.SetColor(colour);
+    // The used corner of the texture; v grows upwards, so the top edge takes the far v.
+    const float u1 = float(target.GetWidth()) / float(target.GetTextureWidth());
+    const float v1 = float(target.GetHeight()) / float(target.GetTextureHeight());
+    graphics.DrawTextureRegion(x0, y0, x1, y1, target.GetTexture().get(), 0.0f, 0.0f, u1, v1);
+}
+
 void Minimap::OnDraw(zo::SpriteGraphics& graphics)
 {
     if (!m_created)
@@ -338,43 +502,96 @@ void Minimap::OnDraw(zo::SpriteGraphics& graphics)
     const float r = m_diameter * 0.5f;
     graphics.PushAppearance();
     graphics.SetBlending(64);
-    DrawDisc(graphics, m_centreX - r, m_centreY - r, m_centreX + r, m_centreY + r, alpha);
-    DrawTrack(graphics, alpha);
-
-    const float scale = m_diameter / m_viewHeight;
-    for (const std::shared_ptr<MinimapIcon>& icon : m_icons)
+    if (m_textureRendered && m_renderToImage)
     {
-        const bool player = icon->GetType() == MinimapIconType::Player;
-        const std::shared_ptr<zo::TextureImage>& image = player ? m_playerImage : m_iconImage;
-        zo::Color colour = icon->IsDead() ? m_discColour : icon->GetColour();
-        colour.a = alpha;
-        if (icon->IsOnMap() && image)
-        {
-            const Vector3 m = MapPoint(icon->GetWorldPosition());
-            const float half = T().MinimapIconScale * (player ? 1.5f : 1.0f) * scale;
-            graphics.Push();
-            graphics.SetColor(colour);
-            graphics.Translate(m.getX(), m.getY(), 0.0f);
-            // The car's heading against the map's: its arrow points where it drives.
-            graphics.Rotate(icon->GetYaw() - m_yaw);
-            graphics.DrawImage(image, -half, -half, half, half);
-            graphics.Pop();
-        }
-        if (icon->DrawIndicator() && m_arrowImage)
-        {
-            float x = 0.0f, y = 0.0f, angle = 0.0f;
-            RimArrow(*icon, x, y, angle);
-            const float k = T().MinimapIndicatorIconScale * 1.5f;
-            const float w = float(m_arrowImage->width) * k * 0.5f, h = float(m_arrowImage->height) * k * 0.5f;
-            graphics.Push();
-            graphics.SetColor(colour);
-            graphics.Translate(x, y, 0.0f);
-            graphics.Rotate(angle);
-            graphics.DrawImage(m_arrowImage, -w, -h, w, h);
-            graphics.Pop();
-        }
+        graphics.PushAppearance();
+        graphics.SetClipRegion(m_circle);
+        DrawTexture(graphics, m_centreX - r, m_centreY - r, m_centreX + r, m_centreY + r, alpha);
+        graphics.PopAppearance();
     }
+    else
+    {
+        DrawMap(graphics, alpha, 64);
+    }
+    DrawRimArrows(graphics, alpha);
     graphics.PopAppearance();
+}
+
+void Minimap::RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
+{
+    zo::SpriteGraphics* graphics = zo::SpriteGraphics::GetInstance();
+    if (!m_created || !renderer || !graphics || m_targetFailed || m_diameter <= 0.0f)
+        return;
+    const int size = std::max(1, int(std::ceil(m_diameter)));
+    if (!m_renderToImage)
+    {
+        // Off-screen targets are framebuffer objects of the GL renderer; any other renderer
+        // (a recording one) gets the map drawn directly.
+        if (!dynamic_cast<::m3g::OpenGLESRenderer*>(renderer.get()))
+        {
+            m_targetFailed = true;
+            return;
+        }
+        m_renderToImage = std::make_shared<general::rendering::RenderToImage>(size, size, false, renderer, false);
+        // Target pixels with y down, as on the screen.
+        const float s = float(size);
+        const Matrix4 flip = Matrix4::scale(Vector3(1.0f, -1.0f, 1.0f));
+        const Matrix4 toUnit(Vectormath::Aos::Vector4(2.0f / s, 0.0f, 0.0f, 0.0f),
+                             Vectormath::Aos::Vector4(0.0f, 2.0f / s, 0.0f, 0.0f),
+                             Vectormath::Aos::Vector4(0.0f, 0.0f, -1.0f, 0.0f),
+                             Vectormath::Aos::Vector4(-1.0f, -1.0f, 0.0f, 1.0f));
+        m_targetCamera = new ::m3g::Camera();
+        m_targetCamera->SetGeneric(flip * toUnit);
+        // The mask: the disc on screen, as a 48-sided polygon.
+        korvstl::vector<Vectormath::Aos::Vector2> corners;
+        const float r = m_diameter * 0.5f;
+        for (int i = 0; i < 48; ++i)
+        {
+            const float a = 2.0f * 3.14159265f * float(i) / 48.0f;
+            corners.push_back(Vectormath::Aos::Vector2(m_centreX + r * std::cos(a), m_centreY + r * std::sin(a)));
+        }
+        m_circle = std::make_shared<zo::ClipPolygon>(corners);
+    }
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    renderer->GetViewport(vx, vy, vw, vh);
+    const std::shared_ptr<zo::Orientation> orientation = renderer->GetOrientation();
+    // The frame may be going to a target of its own (a captured frame): back to that one.
+    const std::shared_ptr<zo::m3g::IFrameBuffer> frameBuffer = renderer->GetFrameBuffer();
+    if (m_renderToImage->BeginRender())
+    {
+        renderer->SetCamera(m_targetCamera.get(), nullptr);
+        graphics->Bind(renderer);
+        // The target clears opaque: make it clear first, so only the map covers the HUD.
+        graphics->PushAppearance();
+        graphics->SetBlending(::m3g::CompositingMode::REPLACE);
+        graphics->SetColor(zo::Color::INVISIBLE);
+        graphics->FillRect(0.0f, 0.0f, float(size), float(size));
+        graphics->PopAppearance();
+        graphics->PushAppearance();
+        graphics->SetBlending(64);
+        graphics->Push();
+        graphics->Translate(float(size) * 0.5f - m_centreX, float(size) * 0.5f - m_centreY, 0.0f);
+        // The disc replaces what is there, so the texture keeps its colour and alpha as they
+        // are (blending would darken it against the clear target); the rest blends over it.
+        DrawMap(*graphics, 255, ::m3g::CompositingMode::REPLACE);
+        graphics->Pop();
+        graphics->PopAppearance();
+        graphics->Unbind();
+        m_renderToImage->EndRender();
+        m_textureRendered = true;
+    }
+    else
+    {
+        // No off-screen target here: the map is drawn straight into the HUD from now on.
+        m_targetFailed = true;
+        m_textureRendered = false;
+        if (layers::warn.enabled)
+            layers::warn.stream << "minimap: no off-screen target; the map is drawn directly\n";
+    }
+    // Back to the frame's target for the rest of the frame.
+    renderer->Bind(frameBuffer);
+    renderer->SetOrientation(orientation);
+    renderer->SetViewport(vx, vy, vw, vh);
 }
 
 void Minimap::UglyFixForSamsungI9000GalaxyS(zo::SpriteGraphics& graphics)
@@ -383,7 +600,10 @@ void Minimap::UglyFixForSamsungI9000GalaxyS(zo::SpriteGraphics& graphics)
         return;
     graphics.PushAppearance();
     graphics.SetBlending(64);
-    DrawDisc(graphics, -10.0f, -10.0f, -5.0f, -5.0f, AlphaByte(m_alphaFactor));
+    if (m_textureRendered && m_renderToImage)
+        DrawTexture(graphics, -10.0f, -10.0f, -5.0f, -5.0f, AlphaByte(m_alphaFactor));
+    else
+        DrawDisc(graphics, -10.0f, -10.0f, -5.0f, -5.0f, AlphaByte(m_alphaFactor));
     graphics.PopAppearance();
 }
 

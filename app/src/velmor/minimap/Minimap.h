@@ -6,24 +6,40 @@
 // default, so it is held at 600): an opponent beyond max Fovy / "Minimap/Distance Check Scale"
 // (272.8 units by default) leaves the map for the rim.
 //
-// Drawn with the HUD's sprites from the in-game pack: the disc ("hud/minimap_mask.tif"), the
-// track as grey strokes between every seventh spline node, the icons ("hud/minimap_icon.tif",
-// "hud/minimap_arrow.tif") and the rim arrows ("hud/minimap_arrow_follow.tif"). A missing
-// disc image leaves the whole minimap undrawn, a missing icon or arrow image that icon's
-// picture; each is logged once at Create.
+// The map (the disc "hud/minimap_mask.tif", the track as grey strokes between every seventh
+// spline node, the icons "hud/minimap_icon.tif" and "hud/minimap_arrow.tif") is rendered into
+// an off-screen texture as large as the map on screen (RenderMinimapTexture, called by the race
+// layer before it draws the world: every frame, every fifth on the lowest device tier); the HUD
+// then draws that texture through a circular mask and the rim arrows
+// ("hud/minimap_arrow_follow.tif") over it. Until a texture has been rendered (or where the
+// graphics offer no off-screen target) the map is drawn straight into the HUD's sprites. A
+// missing disc image leaves the whole minimap undrawn, a missing icon or arrow image that
+// icon's picture; each is logged once at Create.
 //
 // The HUD layer owns it: Create on the event loader thread, then OnUpdate and OnDraw every
-// frame on the main thread.
+// frame on the main thread; the texture is made and rendered on the main thread.
 
+#include "velmor/ui/Interpolator.h"
 #include "zo/Color.h"
 #include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <memory>
 
+namespace general::rendering {
+class RenderToImage;
+}
+namespace m3g {
+class Camera;
+class Renderer;
+} // namespace m3g
+
 namespace zo {
+class ClipPolygon;
 class SpriteGraphics;
 class TextureImage;
 class TexturePack;
@@ -69,6 +85,8 @@ public:
 
     // Follows that car (its vehicle actor's transform) from now on.
     void Follow(const std::shared_ptr<car::Driver>& driver) { m_driver = driver; }
+    // A fixed point of the track turned along a direction (a check line).
+    void Place(const Vectormath::Aos::Vector3& position, const Vectormath::Aos::Vector3& direction);
     Vectormath::Aos::Vector3 GetWorldPosition() const;
     void SetWorldPosition(const Vectormath::Aos::Vector3& position) { m_position = position; }
     // Radians about the world's up axis; the car's heading for a followed car.
@@ -87,12 +105,18 @@ public:
 
     MinimapIconType GetType() const { return m_type; }
     int GetLayer() const { return m_layer; }
-    zo::Color GetColour() const { return m_colour; }
+    // The rings pulse red, blue, red every 500 ms while updated.
+    zo::Color GetColour() const { return m_type == MinimapIconType::CopRing ? m_pulse.GetValue() : m_colour; }
+    // Half the side of the icon's square in world units: a ring's radius is the distance it
+    // stands for; the player's arrow is half as large again as an icon.
+    float GetHalfSize() const;
 
     // Squared distance from the player's car in the map plane, written by the minimap.
     float m_distanceSquared = 0.0f;
 
 private:
+    void ApplyReach();
+
     MinimapIconType m_type;
     zo::Color m_colour;
     int m_layer;
@@ -102,6 +126,9 @@ private:
     bool m_indicatorVisible;
     std::weak_ptr<car::Driver> m_driver; // the race owns its drivers
     Vectormath::Aos::Vector3 m_position{0.0f, 0.0f, 0.0f};
+    float m_fixedYaw = 0.0f;
+    bool m_hasFixedYaw = false;
+    ::Interpolator<zo::Color> m_pulse;
 };
 
 class Minimap
@@ -126,6 +153,13 @@ public:
     void UpdateView(const Vectormath::Aos::Matrix4& cameraWorld, const Vectormath::Aos::Vector3& centre,
                     const zo::Timestep& step);
     void OnDraw(zo::SpriteGraphics& graphics);
+    // Renders the map (disc, track, icons) into its off-screen texture, made on first use; the
+    // renderer is left bound to the target it had, with its viewport and orientation as they were.
+    // Nothing before Create or when the target cannot be made.
+    void RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
+    // A texture has been rendered and is what OnDraw shows.
+    bool HasTexture() const { return m_textureRendered; }
+    const std::shared_ptr<general::rendering::RenderToImage>& GetRenderTarget() const { return m_renderToImage; }
     // The disc alone, into a tiny rectangle off screen: on frames that draw no minimap the
     // renderer still sees the same texture bound.
     void UglyFixForSamsungI9000GalaxyS(zo::SpriteGraphics& graphics);
@@ -149,7 +183,14 @@ public:
 private:
     void DrawDisc(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha);
     void DrawTrack(zo::SpriteGraphics& graphics, uint8_t alpha);
+    // The disc, the track and the icons on the map, in HUD pixels.
+    void DrawMap(zo::SpriteGraphics& graphics, uint8_t alpha, int discBlending);
+    void DrawRimArrows(zo::SpriteGraphics& graphics, uint8_t alpha);
+    // The rendered texture into the square around the centre, through the circle.
+    void DrawTexture(zo::SpriteGraphics& graphics, float x0, float y0, float x1, float y1, uint8_t alpha);
     void BuildTrack(const std::shared_ptr<layers::VLMScene>& scene);
+    // The event's check lines and the chasing cop's ring.
+    void AddEventIcons(const RaceHandle& race);
 
     std::weak_ptr<layers::VLMScene> m_scene;
     // The race camera's transform source, counted: the minimap may outlive a camera switch.
@@ -163,6 +204,8 @@ private:
     std::shared_ptr<zo::TextureImage> m_iconImage;
     std::shared_ptr<zo::TextureImage> m_playerImage;
     std::shared_ptr<zo::TextureImage> m_arrowImage;
+    std::shared_ptr<zo::TextureImage> m_lineImage; // check lines
+    std::shared_ptr<zo::TextureImage> m_ringImage; // the cop's escape distance
     zo::Color m_discColour;
     zo::Color m_trackColour;
 
@@ -177,6 +220,12 @@ private:
     float m_viewHeight;                               // world units across the disc
     float m_yaw = 0.0f;                               // the camera's heading
     Vectormath::Aos::Vector3 m_centre{0.0f, 0.0f, 0.0f}; // the player's car, height 0
+
+    std::shared_ptr<general::rendering::RenderToImage> m_renderToImage;
+    boost::intrusive_ptr<::m3g::Camera> m_targetCamera; // pixels of the target, y down
+    std::shared_ptr<zo::ClipPolygon> m_circle;          // the disc on screen, the texture's mask
+    bool m_targetFailed = false;                        // no off-screen target: draw directly
+    bool m_textureRendered = false;
 };
 
 } // namespace minimap

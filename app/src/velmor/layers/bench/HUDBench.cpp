@@ -1,6 +1,7 @@
 // What the in-race HUD adds to a frame on Mesa's software renderer at 480 x 320, on the sample
 // circuit with six cars (the player and five opponents), the minimap's pass included (its
-// view, track strokes, icons and rim arrows), the layout "HUD_MINIMAP" with its texts:
+// view, its off-screen render of track strokes and icons, its masked texture and rim arrows),
+// the markers over the opponents, the layout "HUD_MINIMAP" with its texts:
 //  - BM_FrameWithHUD: the HUD's update and draw over a cleared screen, finished (glFinish);
 //    baseline BM_FrameWithoutHUD, the same frame cleared and finished alone. The difference
 //    is the HUD's cost; the target is under 3 ms.
@@ -21,6 +22,7 @@
 
 #include "microedition/m3g/Background.h"
 #include "microedition/render/OpenGLESRenderer.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/gles/GLES.h"
 
 #include <KorvMGraphics/OpenGLES11.h>
@@ -104,9 +106,16 @@ struct Frame
         {
             const zo::Timestep step{16};
             hud->OnUpdate(step);
-            hud->GetMinimap()->UpdateView(scene->GetCameraControllerManager()->GetCameraWorldTransform(),
+            const auto& cameras = scene->GetCameraControllerManager();
+            hud->GetMinimap()->UpdateView(cameras->GetCameraWorldTransform(),
                                           drivers.front()->GetVehicleActor()->GetTransformComponent()->GetWorldPosition(),
                                           step);
+            // What the race layer hands over: the camera for the markers, the minimap's texture.
+            if (cameras->GetCameraComponent())
+                hud->SetCameraView(cameras->GetCameraComponent()->GetProjectionTransform() *
+                                       Vectormath::Aos::inverse(cameras->GetCameraWorldTransform()),
+                                   cameras->GetCameraWorldTransform());
+            hud->RenderMinimapTexture(renderer);
         }
         renderer->Bind(nullptr);
         renderer->Clear(background.get());

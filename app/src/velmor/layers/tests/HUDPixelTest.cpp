@@ -1,7 +1,8 @@
 // The HUD drawn by GL on a headless Mesa surface of 480 x 320 and read back, checked at the
 // rectangles its layout gives: 3.3 s into a 6.3 s intro the disc shows the digit 3 (its right
 // strokes lit, its left ones dark), the health ring at half health is yellow on its lower half
-// only, and the minimap shows an opponent ahead in red above its centre.
+// only, and the minimap shows an opponent ahead in red above its centre, drawn directly and
+// from its off-screen texture through the circle.
 //
 // The 2D pass blends as colour + destination x (1 - alpha) over the clear colour.
 
@@ -109,6 +110,18 @@ TEST_F(HUDPixelTest, AFrameInTheIntroShowsTheCountdownDigitTheHealthRingAndTheMi
     EXPECT_LT(icon[1], 120) << "red";
     const auto disc = At(map.GetCentreX() + 30.0f, map.GetCentreY() + 20.0f);
     EXPECT_FALSE(IsClear(disc)) << "the map's disc covers the clear colour";
+
+    // The same map rendered off screen first (as the race layer does before the world), then
+    // shown through its circle: the same picture, nothing in the square's corners.
+    hud->RenderMinimapTexture(renderer);
+    ASSERT_TRUE(map.HasTexture());
+    DrawFrame();
+    const auto iconFromTexture = At(map.GetCentreX(), y);
+    EXPECT_GT(iconFromTexture[0], 150);
+    EXPECT_LT(iconFromTexture[1], 120) << "red, from the texture";
+    EXPECT_FALSE(IsClear(At(map.GetCentreX() + 30.0f, map.GetCentreY() + 20.0f))) << "disc, from the texture";
+    const float r = map.GetDiameter() * 0.5f;
+    EXPECT_TRUE(IsClear(At(map.GetCentreX() + 0.9f * r, map.GetCentreY() + 0.9f * r))) << "masked corner";
 }
 
 } // namespace

@@ -78,6 +78,8 @@ public:
     bool IsInIntro() const override { return introLeft >= 0; }
     int GetIntroMillisecondsLeft() const override { return introLeft; }
     bool IsInTutorial() const override { return tutorial; }
+    // Into no state: out of the race (an outro, the results).
+    void LeaveRace() { m_CurrentState = {}; }
 
     bool wrongWay = false;
     bool tutorial = false;
