@@ -270,10 +270,26 @@ TEST_F(TierSelectTest, TheHubsDiscsTurnAndTheFirstRunDescriptionSlidesIn)
     auto hub = Show(17);
     ASSERT_TRUE(Settle(17));
     auto* career = dynamic_cast<CareerLayoutLayer*>(hub.get());
-    Run(15000);
-    EXPECT_NEAR(career->GetDiscAngle(), -3.14159f, 0.05f) << "half a turn";
-    Run(15100);
-    EXPECT_NEAR(career->GetDiscAngle(), 0.0f, 0.05f) << "a new turn from 0";
+    // 16 ms a frame: a turn is 2 pi in 30 s; the frame that reaches the end holds the angle
+    // at -2 pi and the next starts the new turn, so no frame jumps.
+    constexpr float kTurn = 6.2831855f;
+    constexpr float kStep = kTurn * 16.0f / 30000.0f;
+    float last = career->GetDiscAngle();
+    int turns = 0;
+    for (int i = 0; i < 1900; ++i)
+    {
+        Frame();
+        float change = career->GetDiscAngle() - last;
+        if (change > kTurn / 2)
+        {
+            change -= kTurn;
+            ++turns;
+        }
+        ASSERT_LE(change, 0.0f) << "frame " << i;
+        ASSERT_GE(change, -kStep - 1e-4f) << "frame " << i;
+        last = career->GetDiscAngle();
+    }
+    EXPECT_EQ(turns, 1) << "a new turn within 30.4 s";
     EXPECT_FALSE(career->IsCopDescriptionShown());
     stack.Clear();
 

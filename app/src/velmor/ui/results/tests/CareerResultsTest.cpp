@@ -260,10 +260,15 @@ TEST_F(CareerResultsTest, ACareerRaceWithoutAMedalOrUnlockOffersARestart)
 // nothing.
 TEST_F(CareerResultsTest, TwoPlayerResultsLeaveByTheSessionsRematchOrLobbyDialogs)
 {
-    const auto dialogTop = [this] {
-        for (int i = 0; i < 200 && !dynamic_cast<DialogLayoutLayer*>(Top()); ++i)
+    // Frames until a dialog other than the one showing `after` is on top.
+    const auto dialogTop = [this](const std::shared_ptr<DialogOptions>& after) {
+        const auto shown = [&] {
+            auto* dialog = dynamic_cast<DialogLayoutLayer*>(Top());
+            return dialog && dialog->GetOptions() != after ? dialog : nullptr;
+        };
+        for (int i = 0; i < 200 && !shown(); ++i)
             Step();
-        return dynamic_cast<DialogLayoutLayer*>(Top());
+        return shown();
     };
     const auto settleDialog = [this](DialogLayoutLayer* dialog) {
         for (int i = 0; i < 200 && dialog->GetScreenState() != ScreenState::Active; ++i)
@@ -286,16 +291,16 @@ TEST_F(CareerResultsTest, TwoPlayerResultsLeaveByTheSessionsRematchOrLobbyDialog
         race.multiplayer = true;
         RunSequence();
         screen->OnOKPressed();
-        auto* question = dialogTop();
+        auto* question = dialogTop(nullptr);
         ASSERT_NE(question, nullptr);
+        const auto asked = question->GetOptions();
         EXPECT_EQ(question->GetOptions()->mText, zo::TextManager::GetInstance()->GetString(u"MULTI_REMATCH"));
         settleDialog(question);
         session.QueueNotice(u"MULTI_WAITING"); // prepared while the player answers
         c.rematch ? question->OnConfirmPressed() : question->OnDeclinePressed();
         StepFor(100);
-        auto* notice = dialogTop();
+        auto* notice = dialogTop(asked);
         ASSERT_NE(notice, nullptr);
-        ASSERT_NE(notice, question);
         EXPECT_EQ(notice->GetOptions()->mText, zo::TextManager::GetInstance()->GetString(u"MULTI_WAITING"));
         settleDialog(notice);
         notice->OnConfirmPressed();

@@ -61,7 +61,7 @@ class StatsPackTest : public ResultsTest
 // front-end screens load.
 TEST_F(StatsPackTest, ThePackHoldsEveryImageTheScreensAskFor)
 {
-    const auto pack = factory.GetTexturePack(u"/published/texturepacks_ui/stats_screens.m3g");
+    const auto pack = zo::TexturePack::Load(u"/published/texturepacks_ui/stats_screens.m3g", cache);
     ASSERT_TRUE(pack);
     for (int32_t career : {1, 2})
         for (int32_t id = 0; id < Stats::kAchievementCount; ++id)

@@ -3,6 +3,7 @@
 // showroom kept, since the showroom clears depth only.
 
 #include "HeadlessFrame.h"
+#include "SampleSceneTypes.h"
 #include "MenuTestSupport.h"
 
 #include "velmor/car/CarComponentTypes.h"
@@ -15,10 +16,13 @@
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/m3g/ObjectCache.h"
+#include "velmor/cameras/CameraControllerManager.h"
 
 #include "microedition/m3g/Camera.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 
 namespace {
 
@@ -35,11 +39,8 @@ protected:
     void SetUp() override
     {
         MenuTest::SetUp();
-        static const bool registered = [] {
-            car::RegisterCarComponentTypes();
-            return true;
-        }();
-        (void)registered;
+        // The scene's meshes as the application registers them at start-up.
+        velmortest::RegisterSampleSceneTypes();
         data->GetProgressionManager()->SetSelectedCareer(gamedata::kCareerRacer);
         for (const auto& car : data->GetGameDescription()->GetCarDescriptions(gamedata::kCareerRacer))
             car->PrefabFilename = u"/published/cars/models/test_car.prefabs.sb";
@@ -117,35 +118,38 @@ TEST_F(ShowroomFrameTest, TheCarStandsAboveItsReflectionOnTheFloor)
     Build();
     ASSERT_TRUE(task->GetCarActor() && task->GetReflectionActor());
     const std::vector<uint8_t> full = Draw();
-
-    // The floor, two thirds opaque over the backdrop: (0x28, 0x30, 0x38) at 176 of 255 over
-    // (0, 200, 0), and the plinth (0x40, 0x4A, 0x56) likewise.
-    const int floor = frame.Count(28, 95, 39) + frame.Count(44, 113, 59);
-    EXPECT_GT(floor, kSize * 8) << "the floor";
     const int backdrop = frame.Count(0x00, 0xC8, 0x00);
     EXPECT_GT(backdrop, kSize * 4) << "the backdrop above the floor, kept by the depth-only clear";
-    const double floorRow = MeanRowOf(full, 28, 95, 39);
-    const double backdropRow = MeanRowOf(full, 0x00, 0xC8, 0x00);
-    ASSERT_GE(floorRow, 0.0);
-    ASSERT_GE(backdropRow, 0.0);
-    // Which way is up in the read-back: towards the backdrop.
-    const double up = backdropRow < floorRow ? -1.0 : 1.0;
+    // The floor, two thirds opaque over the backdrop: (0x28, 0x30, 0x38) at 176 of 255 over
+    // (0, 200, 0) where nothing lies below it.
+    EXPECT_GT(frame.Count(28, 95, 39), 16) << "the see-through floor over the backdrop";
 
     const auto locator = task->GetScene()->GetActor(u"car_locator");
-    ASSERT_TRUE(locator);
+    const auto floor = task->GetScene()->GetActor(u"floor");
+    ASSERT_TRUE(locator && floor);
     const auto holder = task->GetReflectionActor()->GetParent()->shared_from_this();
     locator->RemoveChild(holder);
     const std::vector<uint8_t> withoutReflection = Draw();
     locator->RemoveChild(task->GetCarActor());
     const std::vector<uint8_t> empty = Draw();
+    task->GetScene()->RemoveRootActor(floor);
+    const std::vector<uint8_t> bare = Draw();
 
+    int floorPixels = 0;
     int reflectionPixels = 0;
     int carPixels = 0;
+    const double floorRow = MeanChangedRow(empty, bare, &floorPixels);
     const double reflectionRow = MeanChangedRow(full, withoutReflection, &reflectionPixels);
     const double carRow = MeanChangedRow(withoutReflection, empty, &carPixels);
-    EXPECT_GT(reflectionPixels, 8) << "the reflection shows through the floor";
-    EXPECT_GT(carPixels, 8) << "the car";
+    const double backdropRow = MeanRowOf(bare, 0x00, 0xC8, 0x00);
+    EXPECT_GT(floorPixels, kSize * 16) << "the floor";
+    EXPECT_GT(reflectionPixels, 16) << "the reflection shows through the floor";
+    EXPECT_GT(carPixels, 16) << "the car";
+    ASSERT_GE(backdropRow, 0.0);
+    // Up in the read-back is away from the floor.
+    const double up = floorRow < kSize / 2.0 ? 1.0 : -1.0;
     EXPECT_GT((reflectionRow - carRow) * -up, 0.0) << "the car above its reflection";
+    EXPECT_EQ(frame.Count(0x00, 0xC8, 0x00), kSize * kSize) << "nothing left but the backdrop";
 }
 
 } // namespace
