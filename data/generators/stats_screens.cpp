@@ -113,7 +113,7 @@ void Icon(Canvas& c, int x0, int y0, int number)
 }
 
 // A rank insignia: the cop's a shield (square top, pointed foot), the racer's a disc; chevrons
-// for the rank (one to five, then stars over five), and the rank number below.
+// for the rank (one to five, then squares along the foot over five), and the rank number.
 void Insignia(Canvas& c, int x0, int y0, bool cop, int rank)
 {
     const int s = kInsigniaSize;
@@ -147,9 +147,11 @@ void Insignia(Canvas& c, int x0, int y0, bool cop, int rank)
             c.Box(x0 + s / 2 - 10 + k, top + dy, 1, 3, 0x303030FFu);
         }
     }
-    for (int i = 5; i < rank; ++i)
-        c.Box(x0 + 14 + (i - 5) * 11, y0 + 50, 7, 7, 0x303030FFu);
-    Number(c, x0, y0 + 22, s, 7, 2, rank, 0x202020FFu);
+    const int squares = rank > 5 ? rank - 5 : 0;
+    const int left = x0 + (s - (squares * 8 - 3)) / 2;
+    for (int i = 0; i < squares; ++i)
+        c.Box(left + i * 8, y0 + 65, 5, 5, 0x303030FFu);
+    Number(c, x0, y0 + 16, s, 7, 2, rank, 0x202020FFu);
 }
 
 bool Run(const std::string& folder)

@@ -84,6 +84,18 @@ zo::String Numbered(const char16_t* prefix, int32_t number)
     return prefix + zo::StringFromCString(std::to_string(number).c_str());
 }
 
+// The map's anchor offset that shows a tier, measured on the map at rest.
+float MapOffsetOfTier(zo::layout::StretchingImageRegion& map, int32_t tierIndex)
+{
+    const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
+    const float x = map.GetAnchorOffsetX();
+    const float y = map.GetAnchorOffsetY();
+    map.SetAnchorOffset(0.0f, 0.0f);
+    const float height = map.GetRect(0.0f, 0.0f, screen.width, screen.height).height;
+    map.SetAnchorOffset(x, y);
+    return EventSelectLayoutLayer::GetEventMapAnchorYOffset(height, screen.height, tierIndex);
+}
+
 tips::PopUpTipManager& Tips()
 {
     return *tips::PopUpTipManager::GetInstance();
@@ -836,13 +848,7 @@ void EventSelectLayoutLayer::InitialiseEventMap()
     auto* map = layout ? layout->GetEntity<zo::layout::StretchingImageRegion>(u"EVENT_MAP") : nullptr;
     if (!map)
         return;
-    const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
-    const float x = map->GetAnchorOffsetX();
-    const float y = map->GetAnchorOffsetY();
-    map->SetAnchorOffset(0.0f, 0.0f);
-    const float height = map->GetRect(0.0f, 0.0f, screen.width, screen.height).height;
-    map->SetAnchorOffset(x, y);
-    map->SetAnchorOffset(0.0f, GetEventMapAnchorYOffset(height, screen.height, m_TierIndex));
+    map->SetAnchorOffset(0.0f, MapOffsetOfTier(*map, m_TierIndex));
 }
 
 // ---- tier strip ----------------------------------------------------------------------------
@@ -1240,14 +1246,8 @@ void EventSelectLayoutLayer::PlaceEventMap(const zo::layout::Layout& layout, boo
     const auto animated = map && container ? container->GetAnimatedEntity(layout.GetEntity(u"EVENT_MAP")) : nullptr;
     if (!animated)
         return;
-    const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
-    const float x = map->GetAnchorOffsetX();
-    const float y = map->GetAnchorOffsetY();
-    map->SetAnchorOffset(0.0f, 0.0f);
-    const float height = map->GetRect(0.0f, 0.0f, screen.width, screen.height).height;
-    map->SetAnchorOffset(x, y);
-    const float to = GetEventMapAnchorYOffset(height, screen.height, std::max(m_TierIndex, 0));
-    const float from = scroll ? GetEventMapAnchorYOffset(height, screen.height, m_PreviousTierIndex) : to;
+    const float to = MapOffsetOfTier(*map, std::max(m_TierIndex, 0));
+    const float from = scroll ? MapOffsetOfTier(*map, m_PreviousTierIndex) : to;
     animated->SetTargetPosition(0.0f, from, 0.0f, to, InterpolationType::SmoothStep);
 }
 
