@@ -32,6 +32,7 @@ namespace {
 
 constexpr int32_t kEventSelectPreloadId = 18;
 constexpr int32_t kFirstEventSelectId = 7;
+constexpr int32_t kTierSelectId = 5;
 constexpr int32_t kLastEventSelectId = 15;
 constexpr int32_t kHelpScreenId = 30;
 
@@ -418,7 +419,8 @@ std::shared_ptr<LayoutLayer> LayoutLayerFactory::CreateLayoutLayer(int32_t scree
     if (!mLayoutDataLoaded)
         return nullptr;
     std::shared_ptr<LayoutLayer> screen;
-    if (screenId >= kFirstEventSelectId && screenId <= kLastEventSelectId)
+    // The tier select page (5) is a page of the event selection layer too.
+    if ((screenId >= kFirstEventSelectId && screenId <= kLastEventSelectId) || screenId == kTierSelectId)
     {
         {
             std::lock_guard<std::mutex> lock(mEventSelectLock);

@@ -5,6 +5,10 @@
 // player last selected. While the first-run flag is set (a new player who has not chosen a
 // career yet) the hub has no way back and rebuilds the screen stack as main menu, then hub.
 //
+// The hub moves: its discs and texts slide and fade in and out by career side, the discs'
+// decorations spin slowly, the bars ease to new fills, the OK button's glow pulses and, on a
+// first run, the cop description slides in once the cop page is up.
+//
 // Main thread.
 
 #include "velmor/ui/Interpolator.h"
@@ -20,6 +24,13 @@ public:
     static constexpr int32_t kCopCareerSelectScreen = 18;
     // Milliseconds of a bar's move to a new fill.
     static constexpr int32_t kBarMoveTime = 500;
+    // Milliseconds of one turn of a disc's backing; the stars turn five times, the numbers three.
+    static constexpr int32_t kDiscTurnTime = 30000;
+    // Milliseconds of one glow pulse of the OK button (up in half, down in the other half).
+    static constexpr int32_t kGlowCycle = 1000;
+
+    // The glow's alpha at a time into its cycle: 0 at the start, 255 half way, 0 at the end.
+    static int32_t GetGlowAlpha(int32_t cycleMilliseconds);
 
     explicit CareerLayoutLayer(int32_t screenId);
     ~CareerLayoutLayer() override;
@@ -33,6 +44,9 @@ public:
     void OnFinishedTransitionIn() override;
     void InitializeInputCallbacksOnLayouts() override;
     void UpdateCurrentScreen(const zo::Timestep& step) override;
+    bool OnLayoutUpdate(const zo::Timestep& step) override;
+    void CreateAnimations() override;
+    void InitializeAnimations() override;
 
     void InitialiseCareerSelect();
     void InitialiseCopCareerSelect();
@@ -46,6 +60,9 @@ public:
 
     const Interpolator<float>& GetCopBar() const { return m_CopBar; }
     const Interpolator<float>& GetRacerBar() const { return m_RacerBar; }
+    // The spin's angle now (0 to -2 pi over a turn).
+    float GetDiscAngle() const { return m_DiscRotation.GetValue(); }
+    bool IsCopDescriptionShown() const { return m_CopDescriptionShown; }
 
 private:
     // Rank name, bounty-to-next text and bar of one career on the current layout.
@@ -57,6 +74,11 @@ private:
 
     Interpolator<float> m_CopBar;   // displayed fill, 0 to 1
     Interpolator<float> m_RacerBar; // displayed fill, 0 to 1
+    Interpolator<float> m_DiscRotation;
+    float m_DiscStarsSpin = 5.0f;
+    float m_DiscNumbersSpin = 3.0f;
+    int32_t m_GlowPulse = 0; // milliseconds into the glow's cycle
+    bool m_CopDescriptionShown = false;
 };
 
 } // namespace ui

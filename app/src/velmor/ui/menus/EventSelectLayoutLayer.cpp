@@ -26,6 +26,8 @@
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +69,31 @@ zo::String IconOf(const zo::String& buttonId)
 bool Contains(const std::vector<std::shared_ptr<gamedata::UnlockInfo>>& list, const zo::String& id)
 {
     return std::any_of(list.begin(), list.end(), [&](const auto& unlock) { return unlock && unlock->ID == id; });
+}
+
+constexpr const char16_t* kSmallMarkerColumns[] = {u"C1", u"C2", u"M1", u"M2", u"D1", u"D2"};
+// The order the tier select page's markers are animated in, by column.
+constexpr int32_t kSmallMarkerAnimationOrder[] = {4, 5, 0, 1, 2, 3};
+// The packs of the front-end pages; the tier select page is made with them.
+const std::vector<zo::String> kFrontEndPacks = {u"/published/texturepacks_ui/main_menu.m3g",
+                                                u"/published/texturepacks_ui/main_menu_add.m3g",
+                                                u"/published/texturepacks_ui/stats_screens.m3g"};
+
+zo::String Numbered(const char16_t* prefix, int32_t number)
+{
+    return prefix + zo::StringFromCString(std::to_string(number).c_str());
+}
+
+// The map's anchor offset that shows a tier, measured on the map at rest.
+float MapOffsetOfTier(zo::layout::StretchingImageRegion& map, int32_t tierIndex)
+{
+    const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
+    const float x = map.GetAnchorOffsetX();
+    const float y = map.GetAnchorOffsetY();
+    map.SetAnchorOffset(0.0f, 0.0f);
+    const float height = map.GetRect(0.0f, 0.0f, screen.width, screen.height).height;
+    map.SetAnchorOffset(x, y);
+    return EventSelectLayoutLayer::GetEventMapAnchorYOffset(height, screen.height, tierIndex);
 }
 
 tips::PopUpTipManager& Tips()
@@ -140,6 +167,13 @@ int32_t EventSelectLayoutLayer::ChooseEvent(const AutoSelection& in)
         index = first == in.unplayed.end() ? -1 : int32_t(first - in.unplayed.begin());
     }
     return index;
+}
+
+zo::String EventSelectLayoutLayer::SmallMarkerName(int32_t tierIndex, int32_t eventIndex)
+{
+    if (tierIndex < 0 || tierIndex >= kTierButtons || eventIndex < 0 || eventIndex >= kMarkersPerTier)
+        return {};
+    return Numbered(u"BTN_T", tierIndex + 1) + u"_" + kSmallMarkerColumns[eventIndex];
 }
 
 float EventSelectLayoutLayer::GetEventMapAnchorYOffset(float mapHeight, float viewHeight, int32_t tierIndex)
@@ -219,6 +253,7 @@ void EventSelectLayoutLayer::OnConstruction()
         m_TierIndex = GetTierIndexOfScreen(mCurrentScreenId);
         SelectTier(career);
     }
+    AttachTierSelectPage();
     LayoutLayer::OnConstruction();
 }
 
@@ -229,11 +264,33 @@ zo::String EventSelectLayoutLayer::MarkerName(int32_t tierIndex, int32_t eventIn
     return zo::StringFromCString(name);
 }
 
+void EventSelectLayoutLayer::AttachTierSelectPage()
+{
+    if (ContainsScreen(kTierSelectScreen))
+        return;
+    LayoutLayerFactory& factory = *LayoutLayerFactory::GetInstance();
+    if (auto container = factory.CreateLayoutContainer(kTierSelectLayout, kFrontEndPacks,
+                                                       factory.GetCopUIEntityColour(), 0))
+        AddLayout(kTierSelectScreen, container);
+}
+
 void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
 {
     m_IsCop = SelectedCareer() == gamedata::kCareerCop;
     if (m_ButtonsCreated)
         return;
+    if (const auto page = GetLayout(kTierSelectScreen))
+    {
+        if (const auto back = page->GetSubLayout(u"UI_BUTTON_BACK"); back && back->referencedLayout)
+        {
+            back->CloneReferencedLayout();
+            AddButton(new LayoutButton(back->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
+                                       u"ui/generic/back"));
+        }
+        m_TierButtons.clear();
+        for (int32_t i = 0; i < kTierButtons; ++i)
+            m_TierButtons.push_back(boost::make_shared<Button>());
+    }
     for (int32_t id = kFirstEventScreen; id <= kLastEventScreen; ++id)
     {
         const auto layout = GetLayout(id);
@@ -311,6 +368,15 @@ void EventSelectLayoutLayer::OnTransitionIn()
         InitializeEventSelect();
     else if (mCurrentScreenId == kDetailsScreen)
         InitializeEventInfo();
+    else if (mCurrentScreenId == kTierSelectScreen)
+        InitializeTierSelect();
+}
+
+void EventSelectLayoutLayer::OnTransitionOut()
+{
+    LayoutLayer::OnTransitionOut();
+    if (mCurrentScreenId == kTierSelectScreen)
+        m_ProgressBarFill.SetTargetValue(0.0f, kBarMoveTime, InterpolationType::SmoothStep);
 }
 
 void EventSelectLayoutLayer::OnFinishedTransitionIn()
@@ -343,8 +409,17 @@ void EventSelectLayoutLayer::OnFinishedTransitionIn()
         Ask(tips.GEN_LOADING_TIP_12);
 }
 
-bool EventSelectLayoutLayer::OnLayoutEvent(const zo::Event&)
+bool EventSelectLayoutLayer::OnLayoutEvent(const zo::Event& event)
 {
+    if (mCurrentScreenId == kTierSelectScreen && mScreenState == ScreenState::Active)
+    {
+        for (size_t i = 0; i < m_TierButtons.size(); ++i)
+        {
+            // Only a button that the page drew (a tier of the career) has a look to press.
+            if (m_TierButtons[i] && m_TierButtons[i]->GetSubLayout() && m_TierButtons[i]->OnEvent(event))
+                OnTierSelectPressed(int32_t(i));
+        }
+    }
     UpdateTierButtonSelection();
     return false;
 }
@@ -369,6 +444,7 @@ bool EventSelectLayoutLayer::OnTierPressed(int32_t tierIndex)
     if (tierIndex != m_TierIndex)
     {
         m_EventUnlocks.clear();
+        m_PreviousTierIndex = std::max(m_TierIndex, 0);
         m_TierIndex = tierIndex;
         SelectTier(SelectedCareer());
         TransitionToScreen(GetEventSelectScreen(tierIndex, SelectedCareer()));
@@ -376,6 +452,25 @@ bool EventSelectLayoutLayer::OnTierPressed(int32_t tierIndex)
     }
     const zo::String button = TierButtonId(tierIndex);
     SetButtonSelected(kTierStrip, button, IsSelectedTierUnlocked() ? IconOf(button) : zo::String(u"ICON_LOCKED"), true);
+    return true;
+}
+
+bool EventSelectLayoutLayer::OnTierSelectPressed(int32_t tierIndex)
+{
+    const gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    if (mCurrentScreenId != kTierSelectScreen || tierIndex < 0 || size_t(tierIndex) >= m_TierIds.size())
+        return false;
+    if (!progression || !progression->IsTierUnlocked(m_TierIds[size_t(tierIndex)]))
+    {
+        PlayUISound(u"ui/generic/locked");
+        return true;
+    }
+    m_PreviousTierIndex = tierIndex;
+    m_TierIndex = tierIndex;
+    m_EventUnlocks.clear();
+    SelectTier(SelectedCareer());
+    TransitionToScreen(GetEventSelectScreen(tierIndex, SelectedCareer()));
+    PlayTierSound();
     return true;
 }
 
@@ -473,6 +568,7 @@ bool EventSelectLayoutLayer::OnHomePressed()
 bool EventSelectLayoutLayer::OnCareerPressed()
 {
     m_IsCop = !m_IsCop;
+    m_PreviousTierIndex = std::max(m_TierIndex, 0);
     const int32_t career = m_IsCop ? gamedata::kCareerCop : gamedata::kCareerRacer;
     gamedata::ProgressionManager* progression = FrontEnd::Progression();
     if (progression)
@@ -752,13 +848,7 @@ void EventSelectLayoutLayer::InitialiseEventMap()
     auto* map = layout ? layout->GetEntity<zo::layout::StretchingImageRegion>(u"EVENT_MAP") : nullptr;
     if (!map)
         return;
-    const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
-    const float x = map->GetAnchorOffsetX();
-    const float y = map->GetAnchorOffsetY();
-    map->SetAnchorOffset(0.0f, 0.0f);
-    const float height = map->GetRect(0.0f, 0.0f, screen.width, screen.height).height;
-    map->SetAnchorOffset(x, y);
-    map->SetAnchorOffset(0.0f, GetEventMapAnchorYOffset(height, screen.height, m_TierIndex));
+    map->SetAnchorOffset(0.0f, MapOffsetOfTier(*map, m_TierIndex));
 }
 
 // ---- tier strip ----------------------------------------------------------------------------
@@ -819,6 +909,163 @@ void EventSelectLayoutLayer::SetButtonSelected(const zo::String& subLayoutName, 
     inside.SetColoredEntityColor(iconName, selected ? zo::Color::WHITE : tint);
 }
 
+// ---- tier select page ----------------------------------------------------------------------
+
+void EventSelectLayoutLayer::InitializeTierSelect()
+{
+    m_NewRatings.clear();
+    m_TierIndex = -1;
+    const auto layout = GetCurrentLayout();
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    gamedata::GameDescriptionComponent* description = FrontEnd::Description();
+    UpdateTitle(u"UI_EVENTS");
+    if (!layout || !progression || !description)
+        return;
+    const int32_t career = SelectedCareer();
+    const auto type = CareerType(career);
+    const uint32_t points = progression->GetCareerPoints(type);
+    const auto& current = description->GetCurrentRank(type, int32_t(points));
+    const auto next = description->GetNextRank(type, int32_t(points));
+    layout->SetMutableText(u"CAREER", Text(career == gamedata::kCareerCop ? u"UI_COP" : u"UI_RACER"));
+    layout->SetMutableText(u"RANK", current ? Text(current->RankTitle) : zo::String());
+    layout->SetMutableText(u"PROGRESS_CURRENT", LocaleUtilities::GetBountyString(int32_t(points)));
+    float fill = 1.0f;
+    if (next)
+    {
+        layout->SetMutableText(u"PROGRESS_NEXT", LocaleUtilities::GetBountyString(next->CareerPointsRequired));
+        // Two ranks asking the same (or points below the first rank) leave nothing to
+        // measure: an empty bar rather than a division by zero.
+        const float from = current ? float(current->CareerPointsRequired) : 0.0f;
+        const float span = float(next->CareerPointsRequired) - from;
+        fill = span > 0.0f ? std::clamp((float(points) - from) / span, 0.0f, 1.0f) : 0.0f;
+    }
+    else
+    {
+        layout->SetMutableText(u"PROGRESS_NEXT", zo::String());
+    }
+    m_ProgressBarFill.SetTargetValue(fill, kBarMoveTime, InterpolationType::SmoothStep);
+
+    // A row of markers per tier and a marker per event of the tier, in the tier's order; rows
+    // and markers the career does not fill are hidden.
+    for (int32_t t = 0; t < kTierButtons; ++t)
+    {
+        const bool hasTier = size_t(t) < m_TierIds.size();
+        const auto tier = hasTier ? description->GetTierDescription(m_TierIds[size_t(t)])
+                                  : gamedata::GameDescriptionComponent::TierHandle();
+        for (int32_t k = 0; k < kMarkersPerTier; ++k)
+        {
+            const zo::String name = SmallMarkerName(t, k);
+            const bool shown = tier && size_t(k) < tier->Events.descriptions.size();
+            layout->SetEntityVisible(name, shown);
+            if (shown)
+                InitialiseSmallEventMarker(name, tier->Events.descriptions[size_t(k)]);
+        }
+        const zo::String templateName = Numbered(u"UI_BUTTON_EVENT_TIER", t + 1);
+        const zo::String holderName = Numbered(u"BTN_TIER", t + 1);
+        layout->SetEntityVisible(templateName, hasTier);
+        layout->SetEntityVisible(holderName, hasTier);
+        if (hasTier && size_t(t) < m_TierButtons.size())
+            InitialiseTierButton(m_TierButtons[size_t(t)], templateName, holderName, m_TierIds[size_t(t)]);
+    }
+}
+
+void EventSelectLayoutLayer::InitialiseSmallEventMarker(const zo::String& subLayoutName, const RaceHandle& race)
+{
+    const auto layout = GetCurrentLayout();
+    const auto marker = layout ? layout->GetSubLayout(subLayoutName) : nullptr;
+    if (!marker || !marker->referencedLayout)
+        return;
+    marker->CloneReferencedLayout();
+    zo::layout::Layout& inside = *marker->referencedLayout;
+    const zo::Color tint = MarkerTint(race);
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    const bool unlocked = progression && race && progression->IsEventUnlocked(race->EventID);
+    const int32_t rating = progression && race ? int32_t(progression->GetEventRating(race->EventID)) : 3;
+    inside.SetEntityVisible(u"STAR_FULL_3", unlocked && rating == 0);
+    inside.SetEntityVisible(u"STAR_FULL_2", unlocked && rating < 2);
+    inside.SetEntityVisible(u"STAR_FULL_1", unlocked && rating < 3);
+    for (const char16_t* star : {u"STAR_EMPTY_1", u"STAR_EMPTY_2", u"STAR_EMPTY_3"})
+        inside.SetEntityVisible(star, unlocked);
+    for (const char16_t* star :
+         {u"STAR_FULL_1", u"STAR_FULL_2", u"STAR_FULL_3", u"STAR_EMPTY_1", u"STAR_EMPTY_2", u"STAR_EMPTY_3"})
+        inside.SetColoredEntityColor(star, tint);
+    inside.SetEntityVisible(u"ICON_LOCKED_SMALL", !unlocked);
+    inside.SetColoredEntityColor(u"ICON_LOCKED_SMALL", tint);
+    inside.SetEntityVisible(u"MARKER_EVENT_LOCKED", !unlocked);
+    inside.SetEntityVisible(u"MARKER_EVENT", unlocked);
+    inside.SetColoredEntityColor(u"MARKER_EVENT_BASE_COLOUR", tint);
+}
+
+void EventSelectLayoutLayer::InitialiseTierButton(const boost::shared_ptr<Button>& button,
+                                                  const zo::String& subLayoutName, const zo::String& buttonName,
+                                                  const zo::String& tierId)
+{
+    const auto layout = GetCurrentLayout();
+    const auto look = layout ? layout->GetSubLayout(subLayoutName) : nullptr;
+    const auto holder = layout ? layout->GetSubLayout(buttonName) : nullptr;
+    if (!button || !look || !look->referencedLayout || !holder || !holder->referencedLayout)
+        return;
+    const gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    const bool unlocked = progression && progression->IsTierUnlocked(tierId);
+    if (button->GetSubLayout() != look)
+    {
+        look->CloneReferencedLayout();
+        button->SetSubLayout(look);
+    }
+    zo::layout::Layout& inside = *look->referencedLayout;
+    if (unlocked)
+    {
+        // The fill is the button's once, however often the page is entered.
+        const auto fill = inside.GetEntity(u"BTN_TIER_ON");
+        if (fill && std::find(m_FilledTierButtons.begin(), m_FilledTierButtons.end(), button.get()) ==
+                        m_FilledTierButtons.end())
+        {
+            button->AddFillEntity(fill);
+            m_FilledTierButtons.push_back(button.get());
+        }
+        button->SetSelected(false);
+    }
+    else
+    {
+        inside.SetEntityVisible(u"BTN_TIER_ON", false);
+    }
+    inside.SetEntityVisible(u"BTN_TIER", true);
+    inside.SetEntityVisible(u"BTN_TIER_LOCKED", !unlocked);
+    holder->referencedLayout->SetEntityVisible(u"ICON_PLAY", unlocked);
+    holder->referencedLayout->SetEntityVisible(u"ICON_LOCKED", !unlocked);
+    gamedata::GameDescriptionComponent* description = FrontEnd::Description();
+    const auto tier = description ? description->GetTierDescription(tierId) : gamedata::GameDescriptionComponent::TierHandle();
+    inside.SetMutableText(u"TEXT_TIER", tier ? Text(tier->TierName) : zo::String());
+}
+
+void EventSelectLayoutLayer::OnPointerRelease(const zo::PointerReleaseEvent* event)
+{
+    const auto layout = GetCurrentLayout();
+    const auto strip = layout ? layout->GetSubLayout(kTierStrip) : nullptr;
+    if (!event || !strip || !strip->referencedLayout)
+        return;
+    const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
+    const zo::BaseRectangle<float> rect = layout->GetEntityRect(kTierStrip, 0.0f, 0.0f, screen.width, screen.height);
+    const int32_t current = GetTierIndexOfScreen(mCurrentScreenId);
+    const gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    for (int32_t j = 0; j < kTierButtons; ++j)
+    {
+        const zo::String id = TierButtonId(j);
+        if (j == current || !strip->referencedLayout->GetSubLayout(id))
+            continue;
+        const auto hit = strip->referencedLayout->GetEntityRect(id, rect.x, rect.y, rect.width, rect.height);
+        const float x = float(event->GetX());
+        const float y = float(event->GetY());
+        if (x < hit.x || y < hit.y || x > hit.x + hit.width || y > hit.y + hit.height)
+            continue;
+        // The finger left the current tier for another: its button lets go at once.
+        const zo::String currentId = TierButtonId(current);
+        const bool unlocked = progression && size_t(current) < m_TierIds.size() &&
+                              progression->IsTierUnlocked(m_TierIds[size_t(current)]);
+        SetButtonSelected(kTierStrip, currentId, unlocked ? IconOf(currentId) : zo::String(u"ICON_LOCKED"), false);
+    }
+}
+
 // ---- details page --------------------------------------------------------------------------
 
 void EventSelectLayoutLayer::InitializeEventInfo()
@@ -870,33 +1117,253 @@ void EventSelectLayoutLayer::InitializeEventInfo()
 
 void EventSelectLayoutLayer::CreateAnimations()
 {
+    AttachTierSelectPage();
     LayoutLayer::CreateAnimations();
     const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
-    for (int32_t id = kFirstEventScreen; id <= kLastEventScreen; ++id)
+    const zo::BaseRectangle<float> home{0.0f, 0.0f, screen.width, screen.height};
+    for (const auto& [id, container] : mContainers)
     {
-        const auto layout = GetLayout(id);
+        const auto layout = container ? container->GetLayout() : nullptr;
         if (!layout)
             continue;
-        const int32_t tier = GetTierIndexOfScreen(id);
-        for (int32_t k = 0; k < kMarkersPerTier; ++k)
+        const auto add = [&](std::initializer_list<const char16_t*> names) {
+            for (const char16_t* name : names)
+                if (const auto entity = layout->GetEntity(name))
+                    CreateAnimatedEntity(entity, home, id);
+        };
+        if (id == kTierSelectScreen)
         {
-            const zo::String marker = MarkerName(tier, k);
-            if (const auto entity = layout->GetEntity(marker))
-                CreateAnimatedEntity(entity, layout->GetEntityRect(marker, 0, 0, screen.width, screen.height), id);
+            CreateTierSelectAnimations(layout, home);
         }
-        const auto strip = layout->GetSubLayout(kTierStrip);
-        if (!strip || !strip->referencedLayout)
-            continue;
-        for (int32_t i = 0; i < kTierButtons; ++i)
-            if (const auto entity = strip->referencedLayout->GetEntity(TierButtonId(i)))
-                CreateAnimatedEntity(entity, screen, id);
+        else if (id == kDetailsScreen)
+        {
+            add({u"EVENT_MAP", u"CLOUDS", u"CLOUDS2", u"STAR_UNLOCK_1", u"STAR_UNLOCK_2", u"STAR_UNLOCK_3",
+                 u"ICON_STAR_1", u"ICON_STAR_2A", u"ICON_STAR_2B", u"ICON_STAR_3A", u"ICON_STAR_3B", u"ICON_STAR_3C",
+                 u"CONDITIONS", u"ENVIRONMENT", u"TXT_CONDITIONS", u"TXT_ENVIRONMENT", u"EVENT_DECRIPTION",
+                 u"BG_SECTION_1", u"BG_SECTION_2", u"EVENT", u"TXT_EVENT"});
+            AddBottomRightPageButton(u"UI_BUTTON_PACENET_PRERACE", u"BTN_OK", home, id);
+            AddBottomRightPageButton(u"UI_BUTTON_PACENET_PRERACE", u"BTN_PACENET", home, id);
+        }
+        else if (IsEventSelectScreen(id))
+        {
+            CreateEventPageAnimations(id, layout, home);
+        }
     }
+}
+
+void EventSelectLayoutLayer::CreateTierSelectAnimations(const boost::shared_ptr<zo::layout::Layout>& layout,
+                                                        zo::BaseRectangle<float> home)
+{
+    const auto add = [&](const zo::String& name) {
+        if (const auto entity = layout->GetEntity(name))
+            CreateAnimatedEntity(entity, home, kTierSelectScreen);
+    };
+    for (int32_t t = 1; t <= kTierButtons; ++t)
+        add(Numbered(u"BTN_TIER", t));
+    for (int32_t t = 1; t <= kTierButtons; ++t)
+        add(Numbered(u"UI_BUTTON_EVENT_TIER", t));
+    for (int32_t t = 0; t < kTierButtons; ++t)
+        for (const int32_t k : kSmallMarkerAnimationOrder)
+            add(SmallMarkerName(t, k));
+    for (const char16_t* name : {u"TXT_NEXT", u"TXT_CURRENT", u"PROGRESS_NEXT", u"PROGRESS_CURRENT", u"BAR_PROGRESS",
+                                 u"RANK", u"CAREER", u"TXT_CAREER", u"TXT_RANK", u"TXT_BOUNTY", u"CLOUDS"})
+        add(name);
+}
+
+void EventSelectLayoutLayer::CreateEventPageAnimations(int32_t screenId,
+                                                       const boost::shared_ptr<zo::layout::Layout>& layout,
+                                                       zo::BaseRectangle<float> home)
+{
+    const auto add = [&](const boost::shared_ptr<zo::layout::Entity>& entity) {
+        if (entity)
+            CreateAnimatedEntity(entity, home, screenId);
+    };
+    const int32_t tier = GetTierIndexOfScreen(screenId);
+    for (int32_t k = 0; k < kMarkersPerTier; ++k)
+        add(layout->GetEntity(MarkerName(tier, k)));
+    for (const char16_t* name : {u"EVENT_TITLE", u"BTN_CAREER", u"BTN_PACENET", u"EVENT_DESCRIPTION",
+                                 u"EVENT_DESCRIPTION2", u"EVENT_DESCRIPTION3", u"EVENT_DESCRIPTION1",
+                                 u"UI_BACKGROUND_EVENT", u"EVENT_MAP", u"CLOUDS", u"CLOUDS2", u"BG_HEADING"})
+        add(layout->GetEntity(name));
+    AddBottomRightPageButton(kEventButtons, u"BTN_CAR", home, screenId);
+    AddBottomRightPageButton(kEventButtons, u"BTN_OK", home, screenId);
+    if (const auto strip = layout->GetSubLayout(kTierStrip); strip && strip->referencedLayout)
+    {
+        for (int32_t i = 0; i < kTierButtons; ++i)
+            add(strip->referencedLayout->GetEntity(TierButtonId(i)));
+        add(strip->referencedLayout->GetEntity(u"LINE"));
+    }
+    for (const char16_t* name : kStars)
+        add(layout->GetEntity(name));
+    add(layout->GetEntity(u"EVENT_DESCRIPTION_LOCKED"));
 }
 
 void EventSelectLayoutLayer::InitializeAnimations()
 {
     LayoutLayer::InitializeAnimations();
-    InitializeCommonAnimations(true, mScreenState, 0.0f);
+    InitializeCommonAnimations(true, mScreenState, 1.5f);
+    const auto layout = GetCurrentLayout();
+    if (!layout)
+        return;
+    const bool in = mScreenState == ScreenState::TransitionIn;
+    // Single-precision sums, as the delays are counted in whole milliseconds of T times them.
+    float d[7];
+    d[0] = mCommonDelay;
+    for (int k = 1; k < 7; ++k)
+        d[k] = d[k - 1] + 0.15f;
+    const float tierDelays[kTierButtons] = {in ? d[1] : d[6], in ? d[2] : d[5], in ? d[3] : d[4], in ? d[4] : d[3]};
+    if (mCurrentScreenId == kTierSelectScreen)
+        InitializeTierSelectAnimations(*layout, tierDelays, d[0], in);
+    else if (mCurrentScreenId == kDetailsScreen)
+        InitializeDetailsAnimations(*layout, d[0], in);
+    else if (IsEventSelectScreen(mCurrentScreenId))
+        InitializeEventPageAnimations(*layout, d, tierDelays, in);
+}
+
+void EventSelectLayoutLayer::InitializeTierSelectAnimations(const zo::layout::Layout& layout, const float* tierDelays,
+                                                            float d0, bool in)
+{
+    const int32_t fade = in ? kTransitionFadeIn : kTransitionFadeOut;
+    const TransitionType right = in ? TransitionType::InFromRight : TransitionType::OutToRight;
+    const TransitionType left = in ? TransitionType::InFromLeft : TransitionType::OutToLeft;
+    for (int32_t t = 0; t < kTierButtons; ++t)
+        AnimateEntity(layout.GetEntity(Numbered(u"BTN_TIER", t + 1)), right, fade, tierDelays[t], 0.0f);
+    for (int32_t t = 0; t < kTierButtons; ++t)
+        AnimateEntity(layout.GetEntity(Numbered(u"UI_BUTTON_EVENT_TIER", t + 1)), right, fade, tierDelays[t], 0.0f);
+    for (int32_t t = 0; t < kTierButtons; ++t)
+        for (const int32_t k : kSmallMarkerAnimationOrder)
+            AnimateEntity(layout.GetEntity(SmallMarkerName(t, k)), right, fade, tierDelays[t], 0.0f);
+    for (const char16_t* name : {u"TXT_NEXT", u"TXT_CURRENT", u"PROGRESS_NEXT", u"PROGRESS_CURRENT", u"BAR_PROGRESS",
+                                 u"RANK", u"CAREER", u"TXT_CAREER", u"TXT_RANK", u"TXT_BOUNTY"})
+        AnimateEntity(layout.GetEntity(name), left, fade, d0, 0.0f);
+    AnimateEntity(layout.GetEntity(u"CLOUDS"), TransitionType::None, fade, d0, 0.0f);
+}
+
+void EventSelectLayoutLayer::PlaceEventMap(const zo::layout::Layout& layout, bool scroll)
+{
+    auto* map = layout.GetEntity<zo::layout::StretchingImageRegion>(u"EVENT_MAP");
+    const auto container = GetCurrentContainer();
+    const auto animated = map && container ? container->GetAnimatedEntity(layout.GetEntity(u"EVENT_MAP")) : nullptr;
+    if (!animated)
+        return;
+    const float to = MapOffsetOfTier(*map, std::max(m_TierIndex, 0));
+    const float from = scroll ? MapOffsetOfTier(*map, m_PreviousTierIndex) : to;
+    animated->SetTargetPosition(0.0f, from, 0.0f, to, InterpolationType::SmoothStep);
+}
+
+void EventSelectLayoutLayer::InitializeDetailsAnimations(const zo::layout::Layout& layout, float d0, bool in)
+{
+    const int32_t fade = in ? kTransitionFadeIn : kTransitionFadeOut;
+    for (const char16_t* name : {u"STAR_UNLOCK_1", u"STAR_UNLOCK_2", u"STAR_UNLOCK_3", u"ICON_STAR_1", u"ICON_STAR_2A",
+                                 u"ICON_STAR_2B", u"ICON_STAR_3A", u"ICON_STAR_3B", u"ICON_STAR_3C", u"CONDITIONS",
+                                 u"ENVIRONMENT", u"TXT_CONDITIONS", u"TXT_ENVIRONMENT", u"EVENT_DECRIPTION",
+                                 u"BG_SECTION_1", u"BG_SECTION_2", u"EVENT", u"TXT_EVENT"})
+        AnimateEntity(layout.GetEntity(name), TransitionType::None, fade, d0, 0.0f);
+    // The map and its clouds stay between the details and the tier pages; they fade only
+    // when the screen goes home.
+    const int32_t mapFlags = mTargetScreenId == 16 ? fade : kTransitionShown;
+    AnimateEntity(layout.GetEntity(u"EVENT_MAP"), TransitionType::Custom, mapFlags, 0.0f, 0.0f);
+    PlaceEventMap(layout, false);
+    for (const char16_t* name : {u"CLOUDS", u"CLOUDS2"})
+        AnimateEntity(layout.GetEntity(name), TransitionType::None, mapFlags, 0.0f, 0.0f);
+    const gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    // No event (an index left at -1) counts as locked: there is nothing to start.
+    const bool locked = !progression || !HasEvent() || !progression->IsEventUnlocked(m_EventIds[size_t(m_EventIndex)]);
+    if (!locked)
+        return;
+    const auto container = GetCurrentContainer();
+    const auto ok = layout.GetSubLayout(u"UI_BUTTON_OK");
+    for (const auto& entity : {layout.GetEntity(u"BTN_OK"),
+                               ok && ok->referencedLayout ? ok->referencedLayout->GetEntity(u"LINE") : nullptr})
+    {
+        const auto animated = container && entity ? container->GetAnimatedEntity(entity) : nullptr;
+        if (!animated)
+            continue;
+        AnimateEntity(entity, TransitionType::Custom, kTransitionNoFlags, 0.0f, 0.0f);
+        animated->SetTargetPosition(1.0f, 1.0f, 1.0f, 1.0f, InterpolationType::EaseInQuad);
+    }
+}
+
+void EventSelectLayoutLayer::InitializeEventPageAnimations(const zo::layout::Layout& layout, const float* d,
+                                                           const float* tierDelays, bool in)
+{
+    const int32_t fade = in ? kTransitionFadeIn : kTransitionFadeOut;
+    const TransitionType right = in ? TransitionType::InFromRight : TransitionType::OutToRight;
+    const TransitionType left = in ? TransitionType::InFromLeft : TransitionType::OutToLeft;
+    const TransitionType below = in ? TransitionType::InFromBottom : TransitionType::OutToBottom;
+    const TransitionType above = in ? TransitionType::InFromTop : TransitionType::OutToTop;
+    for (const char16_t* name : {u"BTN_PACENET", u"EVENT_DESCRIPTION", u"EVENT_DESCRIPTION1", u"EVENT_DESCRIPTION2",
+                                 u"EVENT_DESCRIPTION3", u"UI_BACKGROUND_EVENT", u"STAR_1", u"STAR_2A", u"STAR_2B",
+                                 u"STAR_3A", u"STAR_3B", u"STAR_3C", u"EVENT_DESCRIPTION_LOCKED"})
+        AnimateEntity(layout.GetEntity(name), below, fade, d[0], 0.0f);
+
+    // The strip and heading stay put between two tier pages of one career; they slide on
+    // any other way in or out, on a dialog and on a career switch.
+    const int32_t previous = LayoutLayerFactory::GetInstance()->mPreviousScreen;
+    const auto strip = layout.GetSubLayout(kTierStrip);
+    const bool stripMoves =
+        (strip && !(IsEventSelectScreen(previous) && in) &&
+         (!IsEventSelectScreen(mTargetScreenId) || mTargetScreenId == mCurrentScreenId)) ||
+        IsDialogTransition() || m_CareerChanged;
+    if (strip && strip->referencedLayout)
+    {
+        for (int32_t i = 0; i < kTierButtons; ++i)
+            AnimateEntity(strip->referencedLayout->GetEntity(TierButtonId(i)), stripMoves ? right : TransitionType::None,
+                          stripMoves ? fade : kTransitionNoFlags, tierDelays[i], 0.0f);
+        AnimateEntity(strip->referencedLayout->GetEntity(u"LINE"), TransitionType::None,
+                      stripMoves ? fade : kTransitionNoFlags, tierDelays[3], 0.0f);
+    }
+    for (const char16_t* name : {u"BG_HEADING", u"EVENT_TITLE", u"BTN_CAREER"})
+        AnimateEntity(layout.GetEntity(name), stripMoves ? left : TransitionType::None,
+                      stripMoves ? fade : kTransitionNoFlags, d[0], 0.0f);
+
+    float markerDelays[kMarkersPerTier];
+    float mapDelay = d[0];
+    for (int32_t k = 0; k < kMarkersPerTier; ++k)
+    {
+        if (in)
+            markerDelays[k] = d[k + 1];
+        else if (mTargetScreenId == kTierSelectScreen)
+            markerDelays[k] = d[kMarkersPerTier - k];
+        else
+            markerDelays[k] = d[0];
+    }
+    if (!in && mTargetScreenId != kTierSelectScreen)
+        mapDelay = d[1];
+
+    const bool fullFade =
+        (in && !IsEventSelectScreen(previous) && !IsDialogScreen(previous) && previous != kDetailsScreen) ||
+        (!in && !IsEventSelectScreen(mTargetScreenId) && mTargetScreenId != kDetailsScreen) || IsDialogTransition();
+    if (fullFade || IsEventSelectScreen(mTargetScreenId))
+    {
+        const int32_t flags = fullFade ? fade : kTransitionNoFlags;
+        AnimateEntity(layout.GetEntity(u"EVENT_MAP"), TransitionType::Custom, flags, mapDelay, 0.0f);
+        // Leaving for another tier the map scrolls from the old tier's anchor to the new one.
+        PlaceEventMap(layout, !fullFade && !in);
+        for (const char16_t* name : {u"CLOUDS", u"CLOUDS2"})
+            AnimateEntity(layout.GetEntity(name), TransitionType::None, flags, mapDelay, 0.0f);
+    }
+
+    const int32_t page = GetTierIndexOfScreen(mCurrentScreenId);
+    const gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    const bool tierLocked = size_t(page) >= m_TierIds.size() || !progression ||
+                            !progression->IsTierUnlocked(m_TierIds[size_t(page)]);
+    const auto buttons = layout.GetSubLayout(kEventButtons);
+    if (tierLocked && buttons && buttons->referencedLayout)
+    {
+        const auto container = GetCurrentContainer();
+        for (const char16_t* name : {u"BTN_OK", u"BTN_CAR", u"LINE"})
+        {
+            const auto entity = buttons->referencedLayout->GetEntity(name);
+            const auto animated = container && entity ? container->GetAnimatedEntity(entity) : nullptr;
+            if (!animated)
+                continue;
+            AnimateEntity(entity, TransitionType::Custom, kTransitionNoFlags, 0.0f, 0.0f);
+            animated->SetTargetPosition(1.0f, 0.0f, 1.0f, 0.0f, InterpolationType::SmoothStep);
+        }
+    }
+    for (int32_t k = 0; k < kMarkersPerTier; ++k)
+        AnimateEntity(layout.GetEntity(MarkerName(page, k)), above, fade, markerDelays[k], 0.0f);
 }
 
 void EventSelectLayoutLayer::StartScale(const boost::shared_ptr<AnimatedEntity>& entity, bool grow)
@@ -989,8 +1456,12 @@ void EventSelectLayoutLayer::UpdateUnlockEvents()
     }
 }
 
-void EventSelectLayoutLayer::UpdateCurrentScreen(const zo::Timestep&)
+void EventSelectLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
 {
+    m_ProgressBarFill.AddTime(step.m_Milliseconds);
+    if (mCurrentScreenId == kTierSelectScreen)
+        if (const auto layout = GetCurrentLayout())
+            UpdateSubLayoutBar(layout->GetSubLayout(u"BAR_PROGRESS"), m_ProgressBarFill.GetValue());
     const ScreenState state = mScreenState;
     const auto container = GetCurrentContainer();
     const bool settled = !container || !IsTransitioning();

@@ -1,6 +1,8 @@
 #pragma once
-// Career event selection: one preloaded layer for the details page (7) and the event pages of
-// both careers' tiers (8-11 cop, 12-15 racer). An event page shows its tier's events as
+// Career event selection: one preloaded layer for the tier select page (5), the details page
+// (7) and the event pages of both careers' tiers (8-11 cop, 12-15 racer). The tier select page
+// sums the selected career up: rank, bounty and a bar to the next rank, a small marker per
+// event with its stars or lock, and a button per tier that opens the tier's page. An event page shows its tier's events as
 // markers on a map (environment tint, stars, locks), the tier strip, the description of the
 // selected event, and back, home, career, car and OK buttons; the details page shows the
 // chosen event with the bounty and requirement of each star and starts it. After a race the
@@ -11,6 +13,7 @@
 // progression) on the main thread, at the first construction step.
 
 #include "velmor/event/Rating.h"
+#include "velmor/ui/Interpolator.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "zo/componentsold/ComponentPtr.h"
 
@@ -31,6 +34,7 @@ class UnlockInfo;
 }
 namespace ui {
 
+class Button;
 struct StarTargets;
 
 class EventSelectLayoutLayer : public LayoutLayer
@@ -40,11 +44,16 @@ public:
     // The star targets of an event's mode description; none when it has no such component.
     using StarTargetsLookup = std::function<std::optional<StarTargets>(const RaceHandle& race)>;
 
+    static constexpr int32_t kTierSelectScreen = 5;
     static constexpr int32_t kDetailsScreen = 7;
     static constexpr int32_t kFirstEventScreen = 8;
     static constexpr int32_t kLastEventScreen = 15;
     static constexpr int32_t kMarkersPerTier = 6;
     static constexpr int32_t kTierButtons = 4;
+    // Milliseconds of the tier select page's rank bar move.
+    static constexpr int32_t kBarMoveTime = 500;
+    // The layout of the tier select page.
+    static constexpr const char16_t* kTierSelectLayout = u"UI_TIER_SELECT";
 
     // One pending unlock animation of an event marker or a tier strip button.
     struct EventUnlock
@@ -83,6 +92,9 @@ public:
     // map that does not fit the view higher, less a hundredth of the view; 0 for tier 0 and
     // for a map exactly as tall as the view.
     static float GetEventMapAnchorYOffset(float mapHeight, float viewHeight, int32_t tierIndex);
+    // The tier select page's small marker of the event at position c (0-5) of tier t (0-3):
+    // "BTN_T1_C1" for the first event of the first tier; columns C1 C2 M1 M2 D1 D2.
+    static zo::String SmallMarkerName(int32_t tierIndex, int32_t eventIndex);
     // The localised requirement of one star of the event (empty when none applies).
     static zo::String GetStarRequirementsString(const RaceHandle& race, int32_t career, event::Rating rating);
     static void SetStarTargetsLookup(StarTargetsLookup lookup);
@@ -91,7 +103,9 @@ public:
     void OnConstruction() override;
     bool OnLayoutEvent(const zo::Event& event) override;
     void OnTransitionIn() override;
+    void OnTransitionOut() override;
     void OnFinishedTransitionIn() override;
+    void OnPointerRelease(const zo::PointerReleaseEvent* event) override;
     void InitializeInputCallbacksOnLayouts() override;
     void CreateAnimations() override;
     void InitializeAnimations() override;
@@ -105,10 +119,14 @@ public:
     bool OnBackPressed();
     bool OnHomePressed();
     bool OnCareerPressed();
+    // A tier button of the tier select page: an unlocked tier opens its page, a locked one
+    // plays the locked sound.
+    bool OnTierSelectPressed(int32_t tierIndex);
 
     void InitializeEventSelect();
     void InitializeEventInfo();
     void UpdateTierButtonSelection();
+    void InitializeTierSelect();
 
     int32_t GetTierIndex() const { return m_TierIndex; }
     int32_t GetEventIndex() const { return m_EventIndex; }
@@ -117,6 +135,8 @@ public:
     const std::vector<zo::String>& GetEventIds() const { return m_EventIds; }
     const std::vector<EventUnlock>& GetEventUnlocks() const { return m_EventUnlocks; }
     const std::vector<EventUnlock>& GetTierUnlocks() const { return m_TierUnlocks; }
+    const Interpolator<float>& GetProgressBarFill() const { return m_ProgressBarFill; }
+    const std::vector<boost::shared_ptr<Button>>& GetTierSelectButtons() const { return m_TierButtons; }
 
 private:
     // Takes over the last race's new ratings, event and tier unlocks, once per instance.
@@ -134,6 +154,20 @@ private:
     void SetButtonSelected(const zo::String& subLayoutName, const zo::String& buttonName, const zo::String& iconName,
                            bool selected);
     void InitialiseEventMap();
+    void InitialiseSmallEventMarker(const zo::String& subLayoutName, const RaceHandle& race);
+    void InitialiseTierButton(const boost::shared_ptr<Button>& button, const zo::String& subLayoutName,
+                              const zo::String& buttonName, const zo::String& tierId);
+    // The tier select page's container, made here: the factory's table has none for it.
+    void AttachTierSelectPage();
+    void CreateTierSelectAnimations(const boost::shared_ptr<zo::layout::Layout>& layout, zo::BaseRectangle<float> home);
+    void CreateEventPageAnimations(int32_t screenId, const boost::shared_ptr<zo::layout::Layout>& layout,
+                                   zo::BaseRectangle<float> home);
+    void InitializeTierSelectAnimations(const zo::layout::Layout& layout, const float* tierDelays, float d0, bool in);
+    void InitializeDetailsAnimations(const zo::layout::Layout& layout, float d0, bool in);
+    void InitializeEventPageAnimations(const zo::layout::Layout& layout, const float* d, const float* tierDelays,
+                                       bool in);
+    // Pins the map at the anchor of the current tier, or scrolls it from the previous tier's.
+    void PlaceEventMap(const zo::layout::Layout& layout, bool scroll);
     void ShowPageButtons();
     zo::Color MarkerTint(const RaceHandle& race) const;
     void StartUnlockEvents();
@@ -147,6 +181,7 @@ private:
     bool m_IsCop = true;
     int32_t m_TierIndex = 0;
     int32_t m_EventIndex = 0;
+    int32_t m_PreviousTierIndex = 0; // the tier shown before the last tier or career change
     zo::Color m_CoastMarkerColour{0xFFFFEA00u};
     zo::Color m_MountainMarkerColour{0xFF10E27Fu};
     zo::Color m_DesertMarkerColour{0xFF0170ECu};
@@ -156,6 +191,9 @@ private:
     std::vector<std::shared_ptr<gamedata::UnlockInfo>> m_NewTierUnlocks;
     std::vector<EventUnlock> m_EventUnlocks;
     std::vector<EventUnlock> m_TierUnlocks;
+    std::vector<boost::shared_ptr<Button>> m_TierButtons; // the tier select page's, one per tier
+    std::vector<const Button*> m_FilledTierButtons;        // those given their selected fill
+    Interpolator<float> m_ProgressBarFill;                 // the tier select page's rank bar, 0 to 1
     bool m_TierUnlockPending = false;
     bool m_HasNewUnlocks = false;
     bool m_CareerChanged = false;

@@ -1,4 +1,5 @@
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/results/PostRaceDialogs.h"
 
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/Tweaks.h"
@@ -28,6 +29,7 @@
 #include "zo/Format.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
+#include "zo/layout/AbstractImageEntity.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
@@ -66,6 +68,12 @@ zo::String IconName(int32_t achievement)
     std::snprintf(name, sizeof(name), "ICON_ACHIEVEMENTS_%.2d", int(achievement + 1));
     return zo::StringFromCString(name);
 }
+
+// The icon number of each achievement: one shared table, and per career the ids whose icon is
+// its own (0 where the shared table has none).
+constexpr int32_t kSharedIcons[24] = {0, 4, 0, 0, 0, 0, 10, 0, 0, 0, 23, 24, 0, 0, 0, 22, 5, 14, 15, 16, 20, 18, 17, 19};
+constexpr int32_t kCopIcons[24] = {9, 0, 1, 2, 3, 21, 0, 11, 12, 13, 0, 0, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr int32_t kRacerIcons[24] = {34, 0, 25, 26, 27, 21, 0, 32, 31, 33, 0, 0, 28, 29, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Fill of points between two thresholds; a full bar when they are equal.
 float BarFill(float points, float from, float to)
@@ -224,11 +232,7 @@ void CareerStatsLayoutLayer::Leave(const ExitChoice& choice)
     switch (choice.exit)
     {
     case Exit::None: break;
-    case Exit::Multiplayer:
-        // The rematch or lobby dialogs belong to the two-device session, which this build has
-        // no facade for: back to the front end, which leads to the lobby.
-        ReturnToMenu(3);
-        break;
+    case Exit::Multiplayer: MultiplayerInitRestartRace(); break;
     case Exit::RestartPrompt:
     {
         m_restartTipPending = true;
@@ -246,8 +250,46 @@ void CareerStatsLayoutLayer::Leave(const ExitChoice& choice)
     }
 }
 
+void CareerStatsLayoutLayer::MultiplayerInitRestartRace()
+{
+    PostRaceDialogs* dialogs = PostRaceDialogs::GetInstance();
+    if (!dialogs)
+    {
+        // No session to ask: back to the front end, which leads to the lobby.
+        ReturnToMenu(3);
+        return;
+    }
+    dialogs->SetCallbacks([this] { OnRestartRaceChosen(); }, [this] { ReturnToMenu(3); });
+    m_postRaceCallbacksSet = true;
+    if (auto options = dialogs->TakeDialogOptions())
+    {
+        m_postRaceDialogPending = true;
+        TransitionToDialog(std::move(options));
+    }
+}
+
+void CareerStatsLayoutLayer::ReturnFromDialog()
+{
+    if (m_postRaceDialogPending && mScreenState != ScreenState::Closed)
+    {
+        PostRaceDialogs* dialogs = PostRaceDialogs::GetInstance();
+        if (dialogs && dialogs->HasDialogOptions())
+        {
+            TransitionToDialog(dialogs->TakeDialogOptions());
+        }
+        else
+        {
+            m_postRaceDialogPending = false;
+            TransitionAndRemove();
+        }
+    }
+    LayoutLayer::ReturnFromDialog();
+}
+
 void CareerStatsLayoutLayer::ReturnToMenu(int32_t menuEntry)
 {
+    if (PostRaceDialogs* dialogs = PostRaceDialogs::GetInstance())
+        dialogs->SetFlowState(PostRaceDialogs::kBackToLobby);
     const auto race = PostRaceLayoutLayer::ReadRaceFacts();
     if (debug::CareerEditor::GetReturnToMenu() || (race && race->multiplayer))
     {
@@ -271,6 +313,8 @@ void CareerStatsLayoutLayer::OnRemovedTransition()
 {
     if (!m_restartChosen)
         return;
+    if (PostRaceDialogs* dialogs = PostRaceDialogs::GetInstance())
+        dialogs->SetFlowState(PostRaceDialogs::kRematch);
     if (layers::RaceLayer* race = layers::RaceLayer::GetCurrent())
         race->BeginRestart();
 }
@@ -357,6 +401,9 @@ CareerStatsLayoutLayer::~CareerStatsLayoutLayer()
     // The bounty sound may outlive the screen; its end must not reach it.
     if (m_bountySound)
         m_bountySound->DetachEndCallback();
+    // Nor may the session's post-race answers, which can come after a fade cleared the stack.
+    if (PostRaceDialogs* dialogs = PostRaceDialogs::GetInstance(); dialogs && m_postRaceCallbacksSet)
+        dialogs->SetCallbacks(nullptr, nullptr);
 }
 
 void CareerStatsLayoutLayer::OnConstruction()
@@ -601,6 +648,26 @@ void CareerStatsLayoutLayer::InitializePostRaceTitle()
     UpdateTitle(race->tutorial ? zo::String(u"UI_RESULTS") : type == 0 ? race->successTitleId : race->failureTitleId);
 }
 
+zo::String CareerStatsLayoutLayer::GetAchievementIconTextureFilename(int32_t achievement, int32_t career)
+{
+    int32_t number = 0;
+    if (achievement >= 0 && achievement < kAchievementCount)
+    {
+        const int32_t* own = career == 1 ? kCopIcons : career == 2 ? kRacerIcons : nullptr;
+        number = own && own[achievement] != 0 ? own[achievement] : kSharedIcons[achievement];
+    }
+    char name[48];
+    std::snprintf(name, sizeof(name), "stats_screens/ui_achievement_%.2d.tif", int(number));
+    return zo::StringFromCString(name);
+}
+
+zo::String CareerStatsLayoutLayer::GetRankIconTextureFilename(const zo::String& rankId)
+{
+    const zo::String last = rankId.size() > 2 ? rankId.substr(rankId.size() - 2) : rankId;
+    const bool cop = rankId.size() >= 3 && rankId.find(u"cop") != zo::String::npos;
+    return zo::String(cop ? u"stats_screens/ui_insignia_cop_" : u"stats_screens/ui_insignia_racer_") + last + u".tif";
+}
+
 void CareerStatsLayoutLayer::InitialiseAchievements()
 {
     const auto pages = Pages(mCurrentScreenId);
@@ -615,6 +682,8 @@ void CareerStatsLayoutLayer::InitialiseAchievements()
             grid->referencedLayout->SetColoredEntityColor(
                 IconName(id), gamedata::achievements::AchievementStringDescription::GetAchievementColor(
                                   aid, gamedata::CareerType(m_career), level));
+            if (auto* icon = grid->referencedLayout->GetEntity<zo::layout::AbstractImageEntity>(IconName(id)))
+                icon->imageName = GetAchievementIconTextureFilename(id, m_career);
         }
     OnAchievementPressed(m_selectedAchievement);
 }
@@ -646,7 +715,11 @@ bool CareerStatsLayoutLayer::OnAchievementPressed(int32_t id)
                                                           Text(info.title), level, max));
     pages->SetMutableText(u"ACHIEVEMENT_DESCRIPTION_CURRENT", level != 0 ? info.description : zo::String());
     if (const auto icon = pages->GetSubLayout(u"UI_ICON_ACHIEVEMENTS"); icon && icon->referencedLayout)
+    {
         icon->referencedLayout->SetColoredEntityColor(u"ACHIEVEMENT_ICON_01", info.colour);
+        if (auto* image = icon->referencedLayout->GetEntity<zo::layout::AbstractImageEntity>(u"ACHIEVEMENT_ICON_01"))
+            image->imageName = GetAchievementIconTextureFilename(id, m_career);
+    }
     // A pressed new achievement stops pulsing.
     if (const auto it = std::find(m_newAchievements.begin(), m_newAchievements.end(), id); it != m_newAchievements.end())
         m_newAchievements.erase(it);
@@ -932,6 +1005,13 @@ void CareerStatsLayoutLayer::UpdateRankBadges()
         return;
     const Rank* current = m_ranks.Find(m_currentRankId);
     pages->SetMutableText(u"NAME_CURRENT", current ? Text(current->titleId) : zo::String());
+    // The badges show the ranks' insignia (the racer-named entities serve both careers).
+    const auto insignia = [&](const char16_t* entity, const Rank* rank) {
+        if (auto* image = pages->GetEntity<zo::layout::AbstractImageEntity>(entity); image && rank)
+            image->imageName = GetRankIconTextureFilename(rank->id);
+    };
+    insignia(u"INSIGNIA_RACER_CURRENT", current);
+    insignia(u"INSIGNIA_RACER_NEXT", m_ranks.Find(m_nextRankId));
     if (const Rank* next = m_ranks.Find(m_nextRankId))
     {
         pages->SetMutableText(u"NAME_NEXT", Text(next->titleId));

@@ -69,6 +69,12 @@ public:
     // Where the ranks come from; empty: the game description.
     using RankLadderSource = std::function<RankLadder(int32_t career)>;
     static void SetRankLadderSource(RankLadderSource source);
+    // The stats pack's image of an achievement's icon in a career: "stats_screens/
+    // ui_achievement_NN.tif" (careers share some icons); number 00 for an id no career has.
+    static zo::String GetAchievementIconTextureFilename(int32_t achievement, int32_t career);
+    // The stats pack's insignia of a rank: "stats_screens/ui_insignia_cop_NN.tif" for an id
+    // naming the cop career, else the racer's, NN the id's last two characters.
+    static zo::String GetRankIconTextureFilename(const zo::String& rankId);
     static RankLadder GetRankLadder(int32_t career);
 
     // Where leaving the results goes, decided from the race and the progression.
@@ -126,6 +132,8 @@ public:
     void UpdateCurrentScreen(const zo::Timestep& step) override;
     void OnPointerRelease(const zo::PointerReleaseEvent* event) override;
     void OnRemovedTransition() override;
+    // Continues a two-player dialog chain: the next prepared dialog, or off the stack.
+    void ReturnFromDialog() override;
 
     bool OnBackPressed();
     bool OnOKPressed();
@@ -155,6 +163,9 @@ public:
     void CheckCarUnlocked();
     void ReturnToMenu(int32_t menuEntry);
     void OnRestartRaceChosen();
+    // After a two-player race: the session's post-race dialogs choose between a rematch and
+    // the lobby (without a session's helper, straight back to the front end).
+    void MultiplayerInitRestartRace();
     // Rebuilds the screen stack for the event played (main menu, career select or quick race,
     // its tier's event page, the showroom's confirmation) and loads the showroom.
     static void ReturnToShowroom();
@@ -187,6 +198,8 @@ private:
 
     int32_t m_backScreenId = 0;
     bool m_restartChosen = false;
+    bool m_postRaceDialogPending = false; // a two-player dialog chain is running
+    bool m_postRaceCallbacksSet = false;  // the session's post-race helper calls this screen
     bool m_restartTipPending = false;
     int32_t m_rankAnimStage = 0;
     KeyframeTrack m_pulseTrack;

@@ -125,7 +125,7 @@ TEST_F(MenuTest, OnFirstRunTheHubHasNoWayBackAndADiscOpensItsCareer)
     EXPECT_TRUE(TopAs<EventSelectLayoutLayer>());
 }
 
-TEST_F(MenuTest, TheHubsBarsFollowTheRankAndItsEventIconOpensTheSelectedTier)
+TEST_F(MenuTest, TheHubsBarsFollowTheRankAndItsEventIconOpensTheTierSelectPage)
 {
     Options().CareerChoicePending = false; // a returning player
     Progression().SetCareerPoints(125000, kCareerCop);
@@ -138,7 +138,9 @@ TEST_F(MenuTest, TheHubsBarsFollowTheRankAndItsEventIconOpensTheSelectedTier)
     EXPECT_TRUE(hub->GetCurrentLayout()->GetEntity(u"UI_BUTTON_BACK")->visible);
     Progression().SetSelectedCareer(kCareerCop);
     career->OnEventSelectPressed();
-    ASSERT_TRUE(Settle(8)) << "the cop career's first tier, not the unbuilt tier page";
+    ASSERT_TRUE(Settle(EventSelectLayoutLayer::kTierSelectScreen)) << "the cop career's tier select page";
+    Tap(u"UI_BUTTON_EVENT_TIER1");
+    ASSERT_TRUE(Settle(8)) << "its first tier's page";
 }
 
 // ---- event pages ---------------------------------------------------------------------------

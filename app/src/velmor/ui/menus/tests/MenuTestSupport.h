@@ -90,10 +90,11 @@ protected:
     {
         return dynamic_cast<Screen*>(Top());
     }
-    // Frames until the top screen is `screenId` and active (at most five seconds).
+    // Frames until the top screen is `screenId` and active (at most ten seconds: a page change
+    // with unlock flips on both pages takes about five).
     bool Settle(int32_t screenId)
     {
-        for (int i = 0; i < 312; ++i)
+        for (int i = 0; i < 625; ++i)
         {
             if (Top() && Top()->GetCurrentScreenId() == screenId && Top()->GetScreenState() == ScreenState::Active)
                 return true;

@@ -2,6 +2,7 @@
 // after it with a rank-up per unlocked rank, the tap that skips it, and where OK leads.
 
 #include "ResultsTestSupport.h"
+#include "ScriptedPostRace.h"
 
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -251,6 +252,68 @@ TEST_F(CareerResultsTest, ACareerRaceWithoutAMedalOrUnlockOffersARestart)
     screen->OnRestartRaceChosen();
     EXPECT_TRUE(screen->IsRestartChosen());
     EXPECT_TRUE(menuEntries.empty()) << "a restart, not the menu";
+}
+
+// After a two-player race OK hands the choice to the session: its dialogs show one after
+// another, a rematch moves the session to the rematch and restarts the race, the lobby goes
+// back to the lobby through the front end; answers that come after the screen has gone reach
+// nothing.
+TEST_F(CareerResultsTest, TwoPlayerResultsLeaveByTheSessionsRematchOrLobbyDialogs)
+{
+    // Frames until a dialog other than the one showing `after` is on top.
+    const auto dialogTop = [this](const std::shared_ptr<DialogOptions>& after) {
+        const auto shown = [&] {
+            auto* dialog = dynamic_cast<DialogLayoutLayer*>(Top());
+            return dialog && dialog->GetOptions() != after ? dialog : nullptr;
+        };
+        for (int i = 0; i < 200 && !shown(); ++i)
+            Step();
+        return shown();
+    };
+    const auto settleDialog = [this](DialogLayoutLayer* dialog) {
+        for (int i = 0; i < 200 && dialog->GetScreenState() != ScreenState::Active; ++i)
+            Step();
+    };
+    struct Case
+    {
+        const char* what;
+        bool rematch;
+        std::vector<int> states;
+        std::vector<int32_t> entries;
+    };
+    for (const Case& c : {Case{"rematch", true, {6}, {}}, Case{"lobby", false, {7}, {3}}})
+    {
+        SCOPED_TRACE(c.what);
+        menuEntries.clear();
+        ScriptedPostRace session;
+        session.QueueRematchQuestion();
+        ASSERT_NE(ShowResults({10000, 25000, 40000}, 12000, 13000, {}), nullptr);
+        race.multiplayer = true;
+        RunSequence();
+        screen->OnOKPressed();
+        auto* question = dialogTop(nullptr);
+        ASSERT_NE(question, nullptr);
+        const auto asked = question->GetOptions();
+        EXPECT_EQ(question->GetOptions()->mText, zo::TextManager::GetInstance()->GetString(u"MULTI_REMATCH"));
+        settleDialog(question);
+        session.QueueNotice(u"MULTI_WAITING"); // prepared while the player answers
+        c.rematch ? question->OnConfirmPressed() : question->OnDeclinePressed();
+        StepFor(100);
+        auto* notice = dialogTop(asked);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->GetOptions()->mText, zo::TextManager::GetInstance()->GetString(u"MULTI_WAITING"));
+        settleDialog(notice);
+        notice->OnConfirmPressed();
+        StepFor(1500);
+        EXPECT_EQ(stack.GetLayers().size(), 0u) << "no dialog left: the results leave";
+        EXPECT_EQ(session.states, c.states);
+        EXPECT_EQ(menuEntries, c.entries);
+        EXPECT_EQ(screen->IsRestartChosen(), c.rematch);
+
+        screen.reset();
+        EXPECT_FALSE(session.rematch) << "the gone screen is detached";
+        EXPECT_FALSE(session.lobby);
+    }
 }
 
 } // namespace
