@@ -2,8 +2,10 @@
 // front end's options page is open, and each iteration drags the master bar to the other end
 // (a pointer move on the bar) and mixes the next 16 ms frame.
 //  - BM_VolumeDragThenMixedFrame: the drag and the frame; "heard_next_frame" is the share of
-//    iterations whose very next mixed frame was as loud as the new volume asks (its peak
-//    within 15 % of the previous frame's peak scaled by the volume ratio).
+//    iterations whose very next mixed frame ends at the new volume. The mixer glides a gain
+//    change across the frame it is mixed in (no click), so the frame starts at the old level
+//    and its last eighth is at the new one: the last eighth's peak must lie within 20 % of the
+//    steady full-volume peak times the gain there, and the first eighth's near the old level.
 //  - BM_MixedFrameBaseline: the same frame without a drag (the floor).
 //
 // Release build: build-release/bin/velmor_options_bench --benchmark_repetitions=9
@@ -21,6 +23,7 @@
 #include "velmor/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/Slider.h"
 #include "velmor/ui/options/OptionsLayoutLayer.h"
 
 #include "zo/FreeTypeFont.h"
@@ -39,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -105,7 +109,13 @@ struct World
         bar = sub->referencedLayout->GetEntityRect(u"BAR_FILL", row.x, row.y, row.width, row.height);
         y = int(bar.y + bar.height / 2);
         stack.OnEvent(zo::PointerPressEvent(X(1.0f), y, 1));
-        Mix();
+        // Past the loop's louder start, its steady level.
+        for (int i = 0; i < 60; ++i)
+            Mix();
+        for (int i = 0; i < 8; ++i)
+            fullPeak = std::max(fullPeak, Mix().whole);
+        if (fullPeak <= 0)
+            std::abort();
     }
 
     int X(float fraction) const { return int(bar.x + bar.width * fraction - 0.5f); }
@@ -116,19 +126,27 @@ struct World
         LayoutLayerFactory::GetInstance()->OnUpdate(step);
         stack.OnUpdate(step);
     }
-    // One mixed frame; its peak.
-    int Mix()
+    // One mixed frame: the peaks of its first and last eighth, and of all of it.
+    struct Peaks
+    {
+        int head = 0;
+        int tail = 0;
+        int whole = 0;
+    };
+    Peaks Mix()
     {
         const size_t from = output->Frames();
         now += kFrameMs;
         zo::Timestep step;
         step.m_Milliseconds = kFrameMs;
         sound->OnUpdate(step);
-        const int peak = output->Peak(from, output->Frames());
+        const size_t to = output->Frames();
+        const size_t eighth = (to - from) / 8;
+        const Peaks peaks{output->Peak(from, from + eighth), output->Peak(to - eighth, to), output->Peak(from, to)};
         // Keep the capture small.
         output->samples.clear();
         output->calls.clear();
-        return peak;
+        return peaks;
     }
 
     zo::m3g::ObjectCache cache;
@@ -139,6 +157,7 @@ struct World
     std::shared_ptr<audiotest::CaptureOutput> output;
     std::shared_ptr<velmor::sound::Sound> loop;
     int64_t now = 0;
+    int fullPeak = 0; // the loop's steady peak at full volume
     zo::BaseRectangle<float> bar;
     int y = 0;
 };
@@ -152,22 +171,25 @@ World& TheWorld()
 void BM_VolumeDragThenMixedFrame(benchmark::State& state)
 {
     World& world = TheWorld();
-    float volume = 1.0f;
-    int previousPeak = world.Mix();
     int64_t heard = 0;
     int64_t iterations = 0;
     for (auto _ : state)
     {
+        const float volume = world.screen->GetMasterSlider()->GetNormalisedSliderPosition();
         const float next = volume > 0.5f ? 0.25f : 1.0f;
         world.stack.OnEvent(zo::PointerMoveEvent(world.X(next), world.y, 1));
-        const int peak = world.Mix();
+        const World::Peaks peaks = world.Mix();
         state.PauseTiming();
-        const double expected = double(previousPeak) * next / volume;
-        if (previousPeak > 0 && std::fabs(double(peak) - expected) <= 0.15 * expected)
+        const float now = world.screen->GetMasterSlider()->GetNormalisedSliderPosition();
+        // The gain over the last eighth lies between 7/8 of the way and the new volume; its
+        // louder end bounds the peak there, and the first eighth's likewise.
+        const double tailGain = next < volume ? now + (volume - now) / 8.0 : now;
+        const double headGain = next < volume ? volume : volume + (now - volume) / 8.0;
+        const double tail = world.fullPeak * tailGain;
+        const double head = world.fullPeak * headGain;
+        if (std::fabs(peaks.tail - tail) <= 0.2 * tail && std::fabs(peaks.head - head) <= 0.2 * head)
             ++heard;
         ++iterations;
-        volume = next;
-        previousPeak = peak;
         state.ResumeTiming();
     }
     state.counters["heard_next_frame"] = iterations ? double(heard) / double(iterations) : 0.0;
@@ -178,7 +200,7 @@ void BM_MixedFrameBaseline(benchmark::State& state)
 {
     World& world = TheWorld();
     for (auto _ : state)
-        benchmark::DoNotOptimize(world.Mix());
+        benchmark::DoNotOptimize(world.Mix().whole);
 }
 BENCHMARK(BM_MixedFrameBaseline)->Unit(benchmark::kMicrosecond);
 
