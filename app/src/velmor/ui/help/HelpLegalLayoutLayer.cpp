@@ -462,6 +462,23 @@ bool HelpLegalLayoutLayer::OnPrevPagePressed()
         m_textPager.PreviousPage(); // the first page wraps to the last
     else
         ShowOnFirstPage(m_textPager.currentPage); // back to the top of the page
+    // The end view lifts the pair by one view height.
+    return ShowTurnedPage(0.001f - ViewHeight() + m_endGap);
+}
+
+bool HelpLegalLayoutLayer::OnNextPagePressed()
+{
+    if (!IsTextPage())
+        return false;
+    m_textPager.NextPage(); // the last page wraps to the first
+    if (m_endReachedByDrag)
+        m_textPager.NextPage();
+    // The end view lifts the pair by one page of whole lines.
+    return ShowTurnedPage(0.001f - GetHeightOfText() + m_endGap);
+}
+
+bool HelpLegalLayoutLayer::ShowTurnedPage(float endViewOffset)
+{
     m_scrolledIntoPage = false;
     m_endReachedByDrag = false;
     const int n = m_textPager.GetPageCount();
@@ -474,37 +491,7 @@ bool HelpLegalLayoutLayer::OnPrevPagePressed()
         // The end view: the last two pages, the end of the text at the bottom of the area.
         ShowOnFirstPage(n - 2);
         ShowOnSecondPage(n - 1);
-        offset = 0.001f - ViewHeight() + m_endGap;
-        m_endShownByButtons = true;
-    }
-    else
-    {
-        ShowOnSecondPage(p + 1);
-        m_endShownByButtons = false;
-    }
-    PlaceAt(offset);
-    return true;
-}
-
-bool HelpLegalLayoutLayer::OnNextPagePressed()
-{
-    if (!IsTextPage())
-        return false;
-    m_textPager.NextPage(); // the last page wraps to the first
-    if (m_endReachedByDrag)
-        m_textPager.NextPage();
-    m_scrolledIntoPage = false;
-    m_endReachedByDrag = false;
-    const int n = m_textPager.GetPageCount();
-    if (n < 2)
-        return false;
-    const int p = m_textPager.currentPage;
-    float offset = 0.0f;
-    if (p == n - 1)
-    {
-        ShowOnFirstPage(n - 2);
-        ShowOnSecondPage(n - 1);
-        offset = 0.001f - GetHeightOfText() + m_endGap;
+        offset = endViewOffset;
         m_endShownByButtons = true;
     }
     else

@@ -107,6 +107,9 @@ private:
     void ShowOnSecondPage(int index);
     void ShowOnFirstPage(int index);
     void PlaceAt(float offset);
+    // After a page button turned the pager: the pair shows the new page, or the end view at the
+    // given offset when the pager stands on the last page. False with fewer than two pages.
+    bool ShowTurnedPage(float endViewOffset);
     void UpdateArrows();
     void ResetScrollState();
     void MakeMenuButton(boost::shared_ptr<Button>& button, const char16_t* subLayout, const char16_t* label,
