@@ -39,6 +39,8 @@
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
 #include "velmor/ui/pause/PauseLayoutLayer.h"
+#include "velmor/ui/options/OptionsLayoutLayer.h"
+#include "velmor/ui/help/HelpLegalLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/results/ResultScreens.h"
 #include "zo/BackgroundLayer.h"
@@ -459,6 +461,8 @@ bool Application::Init(const MainThreadRunner& mainThread)
         velmor::ui::RegisterMenuScreens();
         velmor::ui::RegisterResultScreens();
         velmor::ui::PauseLayoutLayer::RegisterScreen();
+        velmor::ui::OptionsLayoutLayer::RegisterScreens();
+        velmor::ui::HelpLegalLayoutLayer::RegisterScreens();
         // Leaving the results: to the front end at a menu entry, or into the showroom.
         velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader([](int32_t menuEntry) {
             if (Application* application = Application::Current())

@@ -7,6 +7,7 @@
 #include "zo/TextManager.h"
 #include "zo/VFS.h"
 
+#include <plat/Bundle.h>
 #include <plat/DeviceInfo.h>
 
 #include <cstdlib>
@@ -43,15 +44,13 @@ std::string LowerCase(const std::string& text)
     return lower;
 }
 
-// Per locale 1 to 8: the string-table folder and the language segment of the legal pages.
+// Per locale 1 to 8: the string-table folder.
 struct LocaleFiles
 {
     const char16_t* folder;
-    const char16_t* legalSegment;
 };
 constexpr LocaleFiles kLocaleFiles[] = {
-    {u"ENG_US", u"en"}, {u"FRE_FR", u"fr"}, {u"GER_DE", u"de"}, {u"ITA_IT", u"it"},
-    {u"JPN_JP", u"ja"}, {u"SPA_ES", u"es"}, {u"CHS_CN", u"sc"}, {u"KOR_KR", u"ko"},
+    {u"ENG_US"}, {u"FRE_FR"}, {u"GER_DE"}, {u"ITA_IT"}, {u"JPN_JP"}, {u"SPA_ES"}, {u"CHS_CN"}, {u"KOR_KR"},
 };
 
 const LocaleFiles* FilesOf(int32_t locale)
@@ -61,9 +60,38 @@ const LocaleFiles* FilesOf(int32_t locale)
     return &kLocaleFiles[locale - LocaleUtilities::kLocaleEnglish];
 }
 
-// Our own legal pages; only the language segment differs between languages.
-constexpr const char16_t* kLegalSite = u"https://legal.velmor.example/";
-constexpr const char16_t* kImpressumPage = u"https://legal.velmor.example/de/impressum.html";
+// The game's own legal pages, for a bundle whose settings name none: per locale 1 to 8 the
+// language segment of the address.
+constexpr const char16_t* kDefaultLegalSite = u"https://legal.velmor.example/";
+constexpr const char16_t* kDefaultLegalSegments[] = {u"en", u"fr", u"de", u"it", u"ja", u"es", u"sc", u"ko"};
+constexpr const char16_t* kDefaultImprint = u"https://legal.velmor.example/de/impressum.html";
+
+zo::String DefaultLegalPage(const char* kind, int32_t locale)
+{
+    if (std::string(kind) == LocaleUtilities::kImprintKey)
+        return kDefaultImprint;
+    if (!FilesOf(locale))
+        return zo::String();
+    const char16_t* page = std::string(kind) == LocaleUtilities::kTermsOfServiceKey ? u"/terms.html" : u"/privacy.html";
+    return zo::String(kDefaultLegalSite) + kDefaultLegalSegments[locale - LocaleUtilities::kLocaleEnglish] + page;
+}
+
+// The legal page of a kind for a locale, from the bundle settings: a map by locale code, or
+// one text for every locale; the game's own page when the settings name none of that kind.
+// Empty for a locale outside 1 to 8 (unless the page is one for every locale).
+zo::String LegalPage(const char* kind, int32_t locale)
+{
+    const plat::Value pages = LocaleUtilities::GetLegalPages();
+    const plat::Value& page = pages[kind];
+    if (page.isAbsent())
+        return DefaultLegalPage(kind, locale);
+    if (page.isString())
+        return zo::StringFromCString(page.asString().c_str());
+    if (!FilesOf(locale))
+        return zo::String();
+    const plat::Value& address = page[zo::StringToStdString(LocaleUtilities::GetLocaleCode(locale))];
+    return address.isString() ? zo::StringFromCString(address.asString().c_str()) : zo::String();
+}
 
 // The number format of a locale.
 zo::FormatOptions FormatFor(int32_t locale)
@@ -216,21 +244,25 @@ zo::String LocaleUtilities::GetBountyString(int32_t amount)
     return s_BountyString;
 }
 
+plat::Value LocaleUtilities::GetLegalPages()
+{
+    return plat::Bundle::infoValue(kLegalPagesKey);
+}
+
 zo::String LocaleUtilities::GetEULAURL(int32_t locale)
 {
-    const LocaleFiles* files = FilesOf(locale);
-    return files ? zo::String(kLegalSite) + files->legalSegment + u"/terms.html" : zo::String();
+    return LegalPage(kTermsOfServiceKey, locale);
 }
 
 zo::String LocaleUtilities::GetPrivacyPolicyURL(int32_t locale)
 {
-    const LocaleFiles* files = FilesOf(locale);
-    return files ? zo::String(kLegalSite) + files->legalSegment + u"/privacy.html" : zo::String();
+    return LegalPage(kPrivacyPolicyKey, locale);
 }
 
 zo::String LocaleUtilities::GetImpressumURL(int32_t)
 {
-    return kImpressumPage;
+    // The imprint is one page for every language.
+    return LegalPage(kImprintKey, kLocaleEnglish);
 }
 
 } // namespace ui

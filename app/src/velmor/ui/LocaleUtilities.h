@@ -12,6 +12,8 @@
 
 #include "zo/String.h"
 
+#include <plat/Value.h>
+
 #include <cstdint>
 #include <string>
 
@@ -65,8 +67,17 @@ public:
     // last amount's text is kept.
     static zo::String GetBountyString(int32_t amount);
 
-    // The legal pages of the locale; empty outside 1 to 8. The imprint page is the same for
-    // every locale.
+    // The legal pages live in the bundle settings ("Info"): kLegalPagesKey holds the terms of
+    // service and the privacy policy, each a map from locale code ("en" ... "ko") to address,
+    // and the imprint, one address. A kind the settings do not name is the game's own page.
+    static constexpr const char* kLegalPagesKey = "VelmorLegalPages";
+    static constexpr const char* kTermsOfServiceKey = "TermsOfService";
+    static constexpr const char* kPrivacyPolicyKey = "PrivacyPolicy";
+    static constexpr const char* kImprintKey = "Imprint";
+    // The settings' legal pages entry (absent when the bundle has none).
+    static plat::Value GetLegalPages();
+    // The legal pages of the locale; empty outside 1 to 8 and for a locale the settings' map
+    // leaves out. The imprint page is the same for every locale.
     static zo::String GetEULAURL(int32_t locale);
     static zo::String GetPrivacyPolicyURL(int32_t locale);
     static zo::String GetImpressumURL(int32_t locale);
