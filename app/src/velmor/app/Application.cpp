@@ -39,6 +39,8 @@
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
 #include "velmor/ui/pause/PauseLayoutLayer.h"
+#include "velmor/ui/pause/MultiplayerPauseLayoutLayer.h"
+#include "velmor/ui/carselect/CarSelectLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/results/ResultScreens.h"
 #include "zo/BackgroundLayer.h"
@@ -459,6 +461,13 @@ bool Application::Init(const MainThreadRunner& mainThread)
         velmor::ui::RegisterMenuScreens();
         velmor::ui::RegisterResultScreens();
         velmor::ui::PauseLayoutLayer::RegisterScreen();
+        velmor::ui::CarSelectLayoutLayer::RegisterScreens();
+        velmor::ui::MultiplayerPauseLayoutLayer::RegisterScreen();
+        // Quitting a two-player race ends the session: the application lets go of its facade.
+        velmor::ui::MultiplayerPauseLayoutLayer::SetSessionEnder([] {
+            if (Application* application = Application::Current())
+                application->SetMultiplayer(nullptr);
+        });
         // Leaving the results: to the front end at a menu entry, or into the showroom.
         velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader([](int32_t menuEntry) {
             if (Application* application = Application::Current())
