@@ -1,4 +1,5 @@
 #include "velmor/ui/pause/MultiplayerPauseLayoutLayer.h"
+#include "velmor/ui/pause/PauseCommon.h"
 
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/gamedata/Achievements.h"
@@ -34,33 +35,18 @@ namespace ui {
 
 namespace {
 
-constexpr const char16_t* kInGame = u"sounds/in_game";
-constexpr const char16_t* kCinematic = u"sounds/vo_cinematic";
+using pausecommon::FadeCategory;
+using pausecommon::kCinematic;
+using pausecommon::kInGame;
+using pausecommon::kPlayEntities;
+using pausecommon::RadialButtonLayout;
+
 constexpr const char16_t* kPanel = u"HUD_PAUSE_MULTIPLAYER";
-constexpr const char16_t* kPlayEntities[] = {u"BTN_PLAY", u"BTN_PLAY_BG", u"HUD_VIGNETTE"};
 
 std::function<void()>& SessionEnder()
 {
     static std::function<void()> ender;
     return ender;
-}
-
-boost::shared_ptr<zo::layout::Layout> RadialButtonLayout()
-{
-    const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
-    return data ? data->GetLayout(u"UI_RADIAL_BUTTON") : nullptr;
-}
-
-void FadeCategory(const char16_t* category, float target)
-{
-    if (const auto manager = sound::SoundManager::GetSoundManager())
-        manager->StartCategoryFade(category, sound::SoundManager::kFadeSpeedFast, target);
-}
-
-layers::DrivingPointerInputLayer* DrivingInput()
-{
-    layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
-    return race ? dynamic_cast<layers::DrivingPointerInputLayer*>(race->GetInputLayer().get()) : nullptr;
 }
 
 zo::String Text(const zo::String& id)
@@ -192,16 +178,7 @@ multiplayer::SessionHelper* MultiplayerPauseLayoutLayer::Helper() const
 
 void MultiplayerPauseLayoutLayer::PauseGame(bool paused)
 {
-    layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
-    if (race)
-        race->SetPaused(paused);
-    if (!paused)
-        return;
-    // No touch held on the driving controls survives the pause.
-    if (layers::DrivingPointerInputLayer* input = DrivingInput())
-        input->Reset();
-    FadeCategory(kInGame, 0.0f);
-    FadeCategory(kCinematic, 0.0f);
+    pausecommon::FreezeRace(paused);
 }
 
 void MultiplayerPauseLayoutLayer::InitializeInputCallbacksOnLayouts()
@@ -395,13 +372,7 @@ void MultiplayerPauseLayoutLayer::OnRemovedTransition()
         else
             Session()->SetSessionHelperToPause();
     }
-    const gamedata::Options* options = FrontEnd::Options();
-    if (options && !options->AutoAccelerate.GetValue())
-    {
-        // The reset at pausing released the accelerator; line it up with the button again.
-        if (layers::DrivingPointerInputLayer* input = DrivingInput())
-            input->ManualControlSet();
-    }
+    pausecommon::RealignAccelerator();
     if (layers::RaceLayer* race = layers::RaceLayer::GetCurrent())
         race->SetPaused(false);
     FadeCategory(kInGame, 1.0f);
