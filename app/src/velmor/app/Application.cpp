@@ -41,6 +41,8 @@
 #include "velmor/ui/pause/PauseLayoutLayer.h"
 #include "velmor/ui/options/OptionsLayoutLayer.h"
 #include "velmor/ui/help/HelpLegalLayoutLayer.h"
+#include "velmor/ui/pause/MultiplayerPauseLayoutLayer.h"
+#include "velmor/ui/carselect/CarSelectLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/results/ResultScreens.h"
 #include "zo/BackgroundLayer.h"
@@ -463,6 +465,13 @@ bool Application::Init(const MainThreadRunner& mainThread)
         velmor::ui::PauseLayoutLayer::RegisterScreen();
         velmor::ui::OptionsLayoutLayer::RegisterScreens();
         velmor::ui::HelpLegalLayoutLayer::RegisterScreens();
+        velmor::ui::CarSelectLayoutLayer::RegisterScreens();
+        velmor::ui::MultiplayerPauseLayoutLayer::RegisterScreen();
+        // Quitting a two-player race ends the session: the application lets go of its facade.
+        velmor::ui::MultiplayerPauseLayoutLayer::SetSessionEnder([] {
+            if (Application* application = Application::Current())
+                application->SetMultiplayer(nullptr);
+        });
         // Leaving the results: to the front end at a menu entry, or into the showroom.
         velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader([](int32_t menuEntry) {
             if (Application* application = Application::Current())

@@ -126,6 +126,7 @@ void Cheats::OnInitialiseDebugMenu(const zo::String& root)
     DebugMenu::Add(path(u"Invulnerability/Opponents"), &c->InvulnerabilityOpponents);
     DebugMenu::Add(path(u"Event logic/Ignore Evasion Timer"), &c->EventLogicIgnoreEvasionTimer);
     DebugMenu::Add(path(u"Power Ups/Instant Recharge"), &c->PowerUpsInstantRecharge);
+    DebugMenu::Add(path(u"Progression/Ignore Locked"), &c->ProgressionIgnoreLocked);
     DebugMenu::Add(path(u"Progression/Complete Tutorial"), &Cheats::CompleteTutorial);
     DebugMenu::Add(path(u"Progression/Complete Events/1-Star Selected"), [] { CompleteSelectedEvent(Rating::Bronze); });
     DebugMenu::Add(path(u"Progression/Complete Events/2-Star Selected"), [] { CompleteSelectedEvent(Rating::Silver); });

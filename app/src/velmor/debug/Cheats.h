@@ -49,6 +49,7 @@ public:
     bool InvulnerabilityOpponents = false;     // "Invulnerability/Opponents": no other car does
     bool EventLogicIgnoreEvasionTimer = false; // "Event logic/Ignore Evasion Timer": nothing reads it
     bool PowerUpsInstantRecharge = false;      // "Power Ups/Instant Recharge"
+    bool ProgressionIgnoreLocked = false;      // "Progression/Ignore Locked": locked cars can be chosen and painted
 };
 
 } // namespace debug

@@ -8,8 +8,10 @@
 
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/String.h"
+#include "velmor/multiplayer/SessionHelper.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace velmor {
 namespace car {
@@ -45,6 +47,56 @@ class VLMMultiplayer
 {
 public:
     virtual ~VLMMultiplayer() = default;
+
+    // ---- What the two-player pause drives. The defaults are a session that never answers:
+    // not connected, no helper, every exchange refused.
+    // Flow states the pause acts on: the race loaded with both players still to confirm the
+    // start (the start gate), and racing.
+    static constexpr int32_t kStateStartGate = 3;
+    static constexpr int32_t kStateRacing = 4;
+    // What the pause panel shows of one player beside the session record.
+    struct PlayerLink
+    {
+        zo::String displayName;
+        bool ready = false;      // the player has confirmed and its car suits its side
+        int32_t linkStatus = 0;  // 0 healthy, 1 bad, 2 lost
+        bool hasPeer = false;    // a remote player
+    };
+    virtual int32_t GetState() const { return 0; }
+    // Moves the flow; whether it changed.
+    virtual bool SetState(int32_t) { return false; }
+    virtual bool IsConnected() const { return false; }
+    // The race result has been sent by the host or received from it.
+    virtual bool HasRaceResult() const { return false; }
+    // Set by the pause after its first ready-up at the start gate.
+    virtual bool IsStartReady() const { return false; }
+    virtual void SetStartReady(bool) {}
+    // Text key of the disconnected dialog: "MULTI_DISCONNECTED", or "MULTI_YOU_DISCONNECTED"
+    // when this device's suspension ended the session.
+    virtual zo::String GetDisconnectMessageKey() const { return u"MULTI_DISCONNECTED"; }
+    // The first remote player's name; empty without one.
+    virtual zo::String GetOpponentName() const { return zo::String(); }
+    // Every remote player's link is healthy.
+    virtual bool AreRemoteLinksHealthy() const { return false; }
+    virtual PlayerLink GetPlayerLink(bool /*host*/) const { return PlayerLink(); }
+    // May be null.
+    virtual SessionHelper* GetSessionHelper() { return nullptr; }
+    // Fails the clock synchronisation towards the peer (which then pauses) and flushes.
+    virtual void PauseMultiplayer() {}
+    // Binds the helper's failure callbacks to opening the pause screen.
+    virtual void SetSessionHelperToPause() {}
+    // Clears the helper's callbacks, so its events are remembered.
+    virtual void SetSessionHelperToRecord() {}
+    // Marks this device ready; the callback gets 1 before this returns, then 2 (every player
+    // ready), 3 (proceed) and 0 (withdrawn). False while an exchange is in state 1 or 2.
+    virtual bool ReadyUp(std::function<void(int32_t)>, int32_t /*proceedDelayMs*/) { return false; }
+    virtual void UnreadyUp() {}
+    virtual void ReadyFinished() {}
+    // Synchronises the race clocks with the peer; false while one runs.
+    virtual bool Synchronise(std::function<void()>, std::function<void()>) { return false; }
+    virtual void SynchroniseUpdate(const zo::Timestep&) {}
+    virtual void SynchroniseStop() {}
+
     virtual VLMSessionData* GetSessionData() = 0;
 
     // The facade of the running session; null outside one.

@@ -171,7 +171,7 @@ TEST_F(CheatsMenu, TutorialResetAndAchievements)
     EXPECT_EQ(Cheats::GetInstance(), cheats);
     EXPECT_TRUE(*cheats == Cheats());
     EXPECT_EQ(game.ratings[u"new_event"], Rating::Bronze);
-    EXPECT_EQ(velmortest::ItemsBelow(u"Cheats/").size(), 14u);
+    EXPECT_EQ(velmortest::ItemsBelow(u"Cheats/").size(), 15u);
 }
 
 // Chosen before the game's initialisation has made its managers, the actions log and do

@@ -1,4 +1,5 @@
 #include "velmor/ui/pause/PauseLayoutLayer.h"
+#include "velmor/ui/pause/PauseCommon.h"
 
 #include "TesselWrapper.h"
 #include "velmor/event/FreeDriveComponent.h"
@@ -30,27 +31,11 @@ namespace ui {
 
 namespace {
 
-constexpr const char16_t* kInGame = u"sounds/in_game";
-constexpr const char16_t* kCinematic = u"sounds/vo_cinematic";
-constexpr const char16_t* kPlayEntities[] = {u"BTN_PLAY", u"BTN_PLAY_BG", u"HUD_VIGNETTE"};
-
-boost::shared_ptr<zo::layout::Layout> RadialButtonLayout()
-{
-    const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
-    return data ? data->GetLayout(u"UI_RADIAL_BUTTON") : nullptr;
-}
-
-void FadeCategory(const char16_t* category, float target)
-{
-    if (const auto manager = sound::SoundManager::GetSoundManager())
-        manager->StartCategoryFade(category, sound::SoundManager::kFadeSpeedFast, target);
-}
-
-layers::DrivingPointerInputLayer* DrivingInput()
-{
-    layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
-    return race ? dynamic_cast<layers::DrivingPointerInputLayer*>(race->GetInputLayer().get()) : nullptr;
-}
+using pausecommon::FadeCategory;
+using pausecommon::kCinematic;
+using pausecommon::kInGame;
+using pausecommon::kPlayEntities;
+using pausecommon::RadialButtonLayout;
 
 // The running event is a tutorial (the intro counts).
 bool InTutorial()
@@ -104,15 +89,7 @@ PauseLayoutLayer::~PauseLayoutLayer()
 
 void PauseLayoutLayer::PauseGame(bool pause)
 {
-    if (layers::RaceLayer* race = layers::RaceLayer::GetCurrent())
-        race->SetPaused(pause);
-    if (!pause)
-        return;
-    // No touch held on the driving controls survives the pause.
-    if (layers::DrivingPointerInputLayer* input = DrivingInput())
-        input->Reset();
-    FadeCategory(kInGame, 0.0f);
-    FadeCategory(kCinematic, 0.0f);
+    pausecommon::FreezeRace(pause);
 }
 
 void PauseLayoutLayer::InitializeInputCallbacksOnLayouts()
@@ -243,13 +220,7 @@ void PauseLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
 
 void PauseLayoutLayer::OnRemovedTransition()
 {
-    const gamedata::Options* options = FrontEnd::Options();
-    if (options && !options->AutoAccelerate.GetValue())
-    {
-        // The reset at pausing released the accelerator; line it up with the button again.
-        if (layers::DrivingPointerInputLayer* input = DrivingInput())
-            input->ManualControlSet();
-    }
+    pausecommon::RealignAccelerator();
     if (!m_Restarting)
     {
         if (layers::RaceLayer* race = layers::RaceLayer::GetCurrent())
