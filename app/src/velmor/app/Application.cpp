@@ -39,6 +39,9 @@
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
 #include "velmor/ui/pause/PauseLayoutLayer.h"
+#include "velmor/ui/lobby/MultiplayerLayoutLayer.h"
+#include "velmor/ui/promo/UpsellLayoutLayer.h"
+#include "velmor/ui/quickrace/QuickRaceLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/results/ResultScreens.h"
 #include "zo/BackgroundLayer.h"
@@ -459,6 +462,13 @@ bool Application::Init(const MainThreadRunner& mainThread)
         velmor::ui::RegisterMenuScreens();
         velmor::ui::RegisterResultScreens();
         velmor::ui::PauseLayoutLayer::RegisterScreen();
+        velmor::ui::QuickRaceLayoutLayer::RegisterScreen(&Application::GetRandomFast);
+        velmor::ui::MultiplayerLayoutLayer::RegisterScreen(&Application::GetRandomFast);
+        // The promotional screens: only the developers' menu asks for them.
+        velmor::ui::UpsellLayoutLayer::RegisterScreen([]() -> LayerStack* {
+            Application* application = Application::Current();
+            return application ? application->GetLayerStack() : nullptr;
+        });
         // Leaving the results: to the front end at a menu entry, or into the showroom.
         velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader([](int32_t menuEntry) {
             if (Application* application = Application::Current())
@@ -479,6 +489,7 @@ bool Application::Init(const MainThreadRunner& mainThread)
         services.saveGame = m_GameData.GetSaveGameObject();
         services.options = m_GameData.GetOptionsObject();
         services.game = m_GameData.GetGameDescription();
+        services.quickRace = m_GameData.GetQuickRaceEventsDescription();
         velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(
             [](const RaceHandle& race, bool fade) {
                 if (Application* application = Application::Current())
