@@ -516,7 +516,7 @@ void MultiplayerLayoutLayer::OnHostRequestReject()
 void MultiplayerLayoutLayer::OnHostReceivedRequestCancelled(const zo::String& playerName)
 {
     m_closeDialog = true;
-    OpenDialog(LocalisedWith(u"MULTI_HOST_CANCELLED", playerName), [this] { OnDismissDialog(); }, nullptr, true);
+    OpenDialog(LocalisedWith(u"MULTI_HOST_CANCELLED", playerName), [this] { OnDismissDialog(); }, {}, true);
 }
 
 // ---- joining ------------------------------------------------------------------------------
@@ -580,9 +580,9 @@ bool MultiplayerLayoutLayer::OnOKPressed()
     const int32_t host = GetRowHost(m_selectedGame);
     const bool sent = host >= 0 && m_joiningHelper->JoinHostAtIndex(host);
     if (sent)
-        OpenDialog(m_joiningHelper->GetMessage(), nullptr, [this] { OnClientCancelJoin(); }, true);
+        OpenDialog(m_joiningHelper->GetMessage(), {}, [this] { OnClientCancelJoin(); }, true);
     else
-        OpenDialog(m_joiningHelper->GetMessage(), [this] { OnDismissDialog(); }, nullptr, true);
+        OpenDialog(m_joiningHelper->GetMessage(), [this] { OnDismissDialog(); }, {}, true);
     return true;
 }
 
@@ -603,7 +603,7 @@ void MultiplayerLayoutLayer::OnClientRejected()
 {
     m_closeDialog = true;
     OpenDialog(m_joiningHelper ? m_joiningHelper->GetMessage() : Localised(u"MULTI_CLIENT_FAILED"),
-               [this] { OnDismissDialog(); }, nullptr, true);
+               [this] { OnDismissDialog(); }, {}, true);
 }
 
 // ---- lobby --------------------------------------------------------------------------------
@@ -806,7 +806,7 @@ void MultiplayerLayoutLayer::OnReadyStateChanged(int32_t state)
     case LobbyFacade::kWaiting:
         m_waitingForOpponent = true;
         // The decline withdraws readiness only while this player still waits.
-        OpenDialog(LocalisedWith(u"MULTI_WAITING", GetOpponentName()), nullptr, [this] { OnReadyCancelled(false); },
+        OpenDialog(LocalisedWith(u"MULTI_WAITING", GetOpponentName()), {}, [this] { OnReadyCancelled(false); },
                    true);
         break;
     case LobbyFacade::kBothReady: m_waitingForOpponent = false; break;
@@ -844,7 +844,7 @@ void MultiplayerLayoutLayer::OnMultiplayerError()
         m_multiplayer->UnreadyUp();
     const char16_t* key = GetLobbyNetwork().TestConnectionType() ? u"MULTI_ERROR" : u"MULTI_ERROR_UNAVAILABLE";
     mPreviousScreenId = kHostJoinScreen;
-    OpenDialog(Localised(key), [this] { OnBackPressed(); }, nullptr, false);
+    OpenDialog(Localised(key), [this] { OnBackPressed(); }, {}, false);
 }
 
 void MultiplayerLayoutLayer::OnDisconnected()
@@ -858,7 +858,7 @@ void MultiplayerLayoutLayer::OnDisconnected()
         m_multiplayer->UnreadyUp();
         key = m_multiplayer->GetDisconnectKey();
     }
-    OpenDialog(LocalisedWith(key, GetOpponentName()), [this] { OnBackPressed(); }, nullptr, false);
+    OpenDialog(LocalisedWith(key, GetOpponentName()), [this] { OnBackPressed(); }, {}, false);
 }
 
 void MultiplayerLayoutLayer::OnDisconnectedBeforeConnected()

@@ -15,6 +15,7 @@
 #include "zo/LayerStack.h"
 #include "zo/Platform.h"
 #include "zo/SpriteGraphics.h"
+#include "zo/Timer.h"
 #include "zo/TextManager.h"
 #include "zo/debug/DebugMenu.h"
 #include "zo/layout/AbstractImageEntity.h"

@@ -525,12 +525,12 @@ void QuickRaceLayoutLayer::InitializeAnimations()
     int32_t flags = 0;
     if (mScreenState == ScreenState::TransitionIn)
     {
-        type = TransitionType::SlideInLeft;
+        type = TransitionType::InFromLeft;
         flags = kTransitionFadeIn;
     }
     else if (mScreenState == ScreenState::TransitionOut)
     {
-        type = TransitionType::SlideOutRight;
+        type = TransitionType::OutToRight;
         flags = kTransitionFadeOut;
     }
     const auto layout = GetCurrentLayout();

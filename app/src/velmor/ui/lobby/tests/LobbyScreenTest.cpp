@@ -8,6 +8,7 @@
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/lobby/MultiplayerLayoutLayer.h"
+#include "zo/layout/MutableText.h"
 
 #include <KorvStdC/Random.h>
 
@@ -63,7 +64,7 @@ protected:
     std::string Text(int32_t page, const char16_t* entity) const
     {
         const auto layout = Screen()->GetLayout(page);
-        const auto text = layout ? layout->GetTextEntity(entity) : nullptr;
+        const auto* text = dynamic_cast<zo::layout::MutableText*>(layout ? layout->GetTextEntity(entity).get() : nullptr);
         return text ? zo::StringToStdString(text->GetText()) : std::string("(none)");
     }
     // Host: page 40 with a joined peer whose request was accepted, the OK button shown.
