@@ -12,6 +12,8 @@
 
 #include <KorvStdC/Random.h>
 
+#include <functional>
+
 using namespace lobbytest;
 using velmor::gamedata::kCareerCop;
 using velmor::gamedata::kCareerRacer;
@@ -412,4 +414,51 @@ TEST_F(LobbyTest, AWithdrawnRequestClosesTheQuestion)
     ASSERT_TRUE(Settle(40));
     EXPECT_TRUE(Screen()->IsHosting());
     EXPECT_EQ(network.hosting->accepted + network.hosting->rejected, 0);
+}
+
+// The OK button finishes a slide before it takes the next request: a hide asked for while it
+// appears waits until it is shown, a show asked for while it leaves waits until it is hidden;
+// it takes taps only once shown.
+TEST_F(LobbyTest, TheOkButtonQueuesRequestsWhileItMoves)
+{
+    network.hostsFound = {{u"H0", false}};
+    Show(38);
+    ASSERT_TRUE(Settle(38));
+    Screen()->OnJoinPressed();
+    ASSERT_TRUE(Settle(39));
+    MultiplayerLayoutLayer* screen = Screen();
+    ASSERT_EQ(screen->GetOkButtonState(), MultiplayerLayoutLayer::kOkHidden);
+    // Frames until the button's state changes (its slide has ended).
+    auto untilMoved = [&] {
+        const int32_t from = screen->GetOkButtonState();
+        for (int i = 0; i < 200 && screen->GetOkButtonState() == from; ++i)
+            Frame();
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        int32_t state;
+        int32_t request;
+    } steps[] = {
+        {"a selected row starts the slide in", [&] { screen->OnGameSelected(0); }, MultiplayerLayoutLayer::kOkAppearing, 0},
+        {"a hide while appearing waits", [&] { screen->HideOKButton(); }, MultiplayerLayoutLayer::kOkAppearing,
+         MultiplayerLayoutLayer::kOkDisappearing},
+        {"shown, then the waiting hide starts", untilMoved, MultiplayerLayoutLayer::kOkDisappearing, 0},
+        {"a show while leaving waits", [&] { screen->ShowOKButton(); }, MultiplayerLayoutLayer::kOkDisappearing,
+         MultiplayerLayoutLayer::kOkAppearing},
+        {"hidden, then the waiting show starts", untilMoved, MultiplayerLayoutLayer::kOkAppearing, 0},
+        {"shown", untilMoved, MultiplayerLayoutLayer::kOkShown, 0},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.name);
+        // Only a shown button takes a tap.
+        EXPECT_FALSE(screen->OnOKPressed());
+        s.act();
+        EXPECT_EQ(screen->GetOkButtonState(), s.state);
+        EXPECT_EQ(screen->GetOkButtonRequest(), s.request);
+    }
+    EXPECT_TRUE(screen->OnOKPressed());
+    EXPECT_EQ(network.joining->joinRequests, std::vector<int32_t>{0});
 }

@@ -8,6 +8,8 @@
 #include "zo/Platform.h"
 #include "zo/layout/AbstractImageEntity.h"
 
+#include <plat/Reachability.h>
+
 #include <memory>
 #include <vector>
 
@@ -202,6 +204,18 @@ TEST_F(PromoTest, BuyReportsWithANetworkElseTellsThereIsNone)
         stack.Clear();
         factory.ClearScreenStack();
     }
+}
+
+// Without a test of its own the page asks the platform's network reachability.
+TEST_F(PromoTest, BuyAsksThePlatformForTheConnection)
+{
+    UpsellLayoutLayer::SetConnectionTest(nullptr);
+    Show(UpsellLayoutLayer::kPageScreen);
+    ASSERT_TRUE(Settle(UpsellLayoutLayer::kPageScreen));
+    logged.clear();
+    const bool connected = plat::Reachability::isConnected();
+    EXPECT_EQ(Page()->OnBuyPressed(), connected);
+    EXPECT_EQ(logged.size(), connected ? 1u : 0u);
 }
 
 TEST_F(PromoTest, BackAlwaysLeadsToTheMainMenu)
