@@ -42,6 +42,7 @@
 #include "velmor/ui/lobby/MultiplayerLayoutLayer.h"
 #include "velmor/ui/promo/UpsellLayoutLayer.h"
 #include "velmor/ui/quickrace/QuickRaceLayoutLayer.h"
+#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/results/ResultScreens.h"
 #include "zo/BackgroundLayer.h"
@@ -462,8 +463,9 @@ bool Application::Init(const MainThreadRunner& mainThread)
         velmor::ui::RegisterMenuScreens();
         velmor::ui::RegisterResultScreens();
         velmor::ui::PauseLayoutLayer::RegisterScreen();
-        velmor::ui::QuickRaceLayoutLayer::RegisterScreen(&Application::GetRandomFast);
-        velmor::ui::MultiplayerLayoutLayer::RegisterScreen(&Application::GetRandomFast);
+        velmor::ui::ScreenContext::SetRandomSource(&Application::GetRandomFast);
+        velmor::ui::QuickRaceLayoutLayer::RegisterScreen();
+        velmor::ui::MultiplayerLayoutLayer::RegisterScreen();
         // The promotional screens: only the developers' menu asks for them.
         velmor::ui::UpsellLayoutLayer::RegisterScreen([]() -> LayerStack* {
             Application* application = Application::Current();

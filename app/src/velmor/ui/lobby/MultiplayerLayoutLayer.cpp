@@ -45,20 +45,6 @@ zo::String Numbered(const char16_t* prefix, int n)
     return zo::String(prefix) + zo::StringFromCString(std::to_string(n).c_str());
 }
 
-MultiplayerLayoutLayer::RandomSource& Random()
-{
-    static MultiplayerLayoutLayer::RandomSource source;
-    return source;
-}
-
-Korv::StdC::RandomLinearCongruential* Generator()
-{
-    if (Random())
-        return Random()();
-    static Korv::StdC::RandomLinearCongruential own;
-    return &own;
-}
-
 // The network of a game without its two-device side: no connection, nothing to host or join.
 class OfflineLobbyNetwork : public LobbyNetwork
 {
@@ -106,9 +92,8 @@ void SetLobbyNetwork(LobbyNetwork* network)
     InstalledNetwork() = network;
 }
 
-void MultiplayerLayoutLayer::RegisterScreen(RandomSource random)
+void MultiplayerLayoutLayer::RegisterScreen()
 {
-    Random() = std::move(random);
     LayoutLayerFactory& factory = *LayoutLayerFactory::GetInstance();
     for (int32_t id : {kHostJoinScreen, kJoinListScreen, kLobbyScreen})
         factory.SetScreenMaker(id, [](int32_t screenId) { return std::make_shared<MultiplayerLayoutLayer>(screenId); });
@@ -777,7 +762,7 @@ zo::String MultiplayerLayoutLayer::GetOpponentName() const
 
 bool MultiplayerLayoutLayer::OnRandomPressed()
 {
-    Korv::StdC::RandomLinearCongruential* random = Generator();
+    Korv::StdC::RandomLinearCongruential* random = ScreenContext::GetRandom();
     for (const auto* box : {&m_copArrowBox, &m_trackArrowBox, &m_carArrowBox})
     {
         if (!*box || !(*box)->IsEnabled())

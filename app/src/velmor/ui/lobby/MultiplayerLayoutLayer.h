@@ -25,12 +25,6 @@
 #include <memory>
 #include <vector>
 
-namespace Korv {
-namespace StdC {
-class RandomLinearCongruential;
-}
-} // namespace Korv
-
 namespace velmor {
 namespace ui {
 
@@ -57,10 +51,9 @@ public:
     static constexpr int32_t kOkShown = 3;
     static constexpr int32_t kOkDisappearing = 4;
 
-    using RandomSource = std::function<Korv::StdC::RandomLinearCongruential*()>;
     // Registers the maker of screens 38, 39 and 40 with the screen factory; again changes
-    // nothing. Without a random source the screen keeps a clock-seeded generator of its own.
-    static void RegisterScreen(RandomSource random = nullptr);
+    // nothing.
+    static void RegisterScreen();
 
     explicit MultiplayerLayoutLayer(int32_t screenId);
     ~MultiplayerLayoutLayer() override;

@@ -82,25 +82,10 @@ zo::String Key(const boost::shared_ptr<ArrowBox>& box)
     return box ? box->GetCurrentItem() : zo::String();
 }
 
-QuickRaceLayoutLayer::RandomSource& Random()
-{
-    static QuickRaceLayoutLayer::RandomSource source;
-    return source;
-}
-
-Korv::StdC::RandomLinearCongruential* Generator()
-{
-    if (Random())
-        return Random()();
-    static Korv::StdC::RandomLinearCongruential own;
-    return &own;
-}
-
 } // namespace
 
-void QuickRaceLayoutLayer::RegisterScreen(RandomSource random)
+void QuickRaceLayoutLayer::RegisterScreen()
 {
-    Random() = std::move(random);
     LayoutLayerFactory::GetInstance()->SetScreenMaker(
         kScreenId, [](int32_t screenId) { return std::make_shared<QuickRaceLayoutLayer>(screenId); });
 }
@@ -425,7 +410,7 @@ bool QuickRaceLayoutLayer::OnAcceptPressed()
 
 bool QuickRaceLayoutLayer::OnRandomPressed()
 {
-    Korv::StdC::RandomLinearCongruential* random = Generator();
+    Korv::StdC::RandomLinearCongruential* random = ScreenContext::GetRandom();
     for (const auto* box : {&m_careerBox, &m_trackBox, &m_eventBox, &m_timeBox, &m_carBox})
     {
         if (!*box || !(*box)->IsEnabled())

@@ -21,14 +21,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include <functional>
 #include <vector>
-
-namespace Korv {
-namespace StdC {
-class RandomLinearCongruential;
-}
-} // namespace Korv
 
 namespace velmor {
 namespace car {
@@ -56,12 +49,8 @@ public:
     // The environments in box order.
     static constexpr const char16_t* kEnvironments[] = {u"UI_MOUNTAINS", u"UI_DESERT", u"UI_COASTAL"};
 
-    // The generator the random button draws from: the game's shared fast generator.
-    using RandomSource = std::function<Korv::StdC::RandomLinearCongruential*()>;
-
-    // Registers the maker of screen 35 with the screen factory; again changes nothing. Without
-    // a random source the screen keeps a clock-seeded generator of its own.
-    static void RegisterScreen(RandomSource random = nullptr);
+    // Registers the maker of screen 35 with the screen factory; again changes nothing.
+    static void RegisterScreen();
 
     explicit QuickRaceLayoutLayer(int32_t screenId);
     ~QuickRaceLayoutLayer() override;

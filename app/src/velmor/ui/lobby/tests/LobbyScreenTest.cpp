@@ -26,7 +26,8 @@ protected:
     void SetUp() override
     {
         MenuTest::SetUp();
-        MultiplayerLayoutLayer::RegisterScreen([this] { return &random; });
+        ScreenContext::SetRandomSource([this] { return &random; });
+        MultiplayerLayoutLayer::RegisterScreen();
         network.copCars = Description().GetCarDescriptions(kCareerCop);
         network.racerCars = Description().GetCarDescriptions(kCareerRacer);
         for (const auto& race : data->GetMultiplayerEventsDescription()->Events.descriptions)
@@ -40,7 +41,7 @@ protected:
     {
         stack.Clear();
         SetLobbyNetwork(nullptr);
-        MultiplayerLayoutLayer::RegisterScreen();
+        ScreenContext::SetRandomSource(nullptr);
         MenuTest::TearDown();
     }
     MultiplayerLayoutLayer* Screen() const

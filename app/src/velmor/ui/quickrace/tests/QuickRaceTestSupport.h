@@ -29,7 +29,8 @@ protected:
     {
         MenuTest::SetUp();
         AttachServices();
-        QuickRaceLayoutLayer::RegisterScreen([this] { return &random; });
+        ScreenContext::SetRandomSource([this] { return &random; });
+        QuickRaceLayoutLayer::RegisterScreen();
         velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(
             [this](const velmor::gamedata::TierDescriptionComponent::RaceHandle& race, bool) {
                 started.push_back(race ? zo::StringToStdString(race->EventID) : std::string("(none)"));
@@ -38,7 +39,7 @@ protected:
     void TearDown() override
     {
         velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(nullptr);
-        QuickRaceLayoutLayer::RegisterScreen();
+        ScreenContext::SetRandomSource(nullptr);
         velmor::event::RaceServices::Get() = velmor::event::RaceServices();
         MenuTest::TearDown();
     }
