@@ -43,6 +43,10 @@
 #include "velmor/ui/help/HelpLegalLayoutLayer.h"
 #include "velmor/ui/pause/MultiplayerPauseLayoutLayer.h"
 #include "velmor/ui/carselect/CarSelectLayoutLayer.h"
+#include "velmor/ui/lobby/MultiplayerLayoutLayer.h"
+#include "velmor/ui/promo/UpsellLayoutLayer.h"
+#include "velmor/ui/quickrace/QuickRaceLayoutLayer.h"
+#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/results/ResultScreens.h"
 #include "zo/BackgroundLayer.h"
@@ -472,6 +476,14 @@ bool Application::Init(const MainThreadRunner& mainThread)
             if (Application* application = Application::Current())
                 application->SetMultiplayer(nullptr);
         });
+        velmor::ui::ScreenContext::SetRandomSource(&Application::GetRandomFast);
+        velmor::ui::QuickRaceLayoutLayer::RegisterScreen();
+        velmor::ui::MultiplayerLayoutLayer::RegisterScreen();
+        // The promotional screens: only the developers' menu asks for them.
+        velmor::ui::UpsellLayoutLayer::RegisterScreen([]() -> LayerStack* {
+            Application* application = Application::Current();
+            return application ? application->GetLayerStack() : nullptr;
+        });
         // Leaving the results: to the front end at a menu entry, or into the showroom.
         velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader([](int32_t menuEntry) {
             if (Application* application = Application::Current())
@@ -492,6 +504,7 @@ bool Application::Init(const MainThreadRunner& mainThread)
         services.saveGame = m_GameData.GetSaveGameObject();
         services.options = m_GameData.GetOptionsObject();
         services.game = m_GameData.GetGameDescription();
+        services.quickRace = m_GameData.GetQuickRaceEventsDescription();
         velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(
             [](const RaceHandle& race, bool fade) {
                 if (Application* application = Application::Current())

@@ -18,6 +18,7 @@
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/mainmenu/Log.h"
@@ -58,6 +59,14 @@ using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 
 namespace {
+
+bool ReturningFromQuickRace()
+{
+    zo::app::Application* application = zo::app::Application::Current();
+    const auto& quickRaces = application ? application->GetGameData().GetQuickRaceEventsDescription()
+                                          : zo::componentsold::component_ptr<gamedata::QuickRaceEventsDescriptionComponent>();
+    return quickRaces && quickRaces->SelectedRace;
+}
 
 // A menu run without the game's application (the menu's own tests) keeps the flag here.
 std::atomic<bool> s_MainMenuShown{false};
@@ -567,6 +576,14 @@ void MainMenuLayer::ShowFirstScreen()
         break;
     case EventMap:
     {
+        // Back from a quick race (its kept race is set until the quick race screen restores
+        // the choices): to the quick race screen, not the career's event map.
+        if (ReturningFromQuickRace())
+        {
+            clip = CameraClips::kMainMenuToCareerSelect;
+            screen = MenuScreens::kQuickRace;
+            break;
+        }
         retarget = false;
         const gamedata::CareerType career = progression ? progression->GetSelectedCareer() : gamedata::kCareerRacer;
         if (career == gamedata::kCareerRacer)

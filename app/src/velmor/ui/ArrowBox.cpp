@@ -84,6 +84,14 @@ void ArrowBox::SetCurrentItem(int index)
     ItemChanged();
 }
 
+void ArrowBox::ShowItem(int index)
+{
+    if (index < 0 || size_t(index) >= mItems.size())
+        return;
+    mCurrentIndex = index;
+    ShowCurrentItem();
+}
+
 zo::String ArrowBox::GetCurrentItem() const
 {
     if (mCurrentIndex < 0 || size_t(mCurrentIndex) >= mItems.size())

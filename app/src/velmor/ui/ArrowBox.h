@@ -67,6 +67,11 @@ public:
     // Empty when the index is out of range.
     zo::String GetCurrentItem() const;
     int GetCurrentIndex() const { return mCurrentIndex; }
+    int GetItemCount() const { return int(mItems.size()); }
+    bool IsEnabled() const { return mEnabled; }
+    // Shows the entry as the current one without calling back or playing the sound (a
+    // refill that restores what was already chosen); nothing for an index out of range.
+    void ShowItem(int index);
     // Exact match; -1 when absent.
     int FindItem(const zo::String& key) const;
     void SetEnabled(bool enabled);

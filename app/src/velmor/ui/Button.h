@@ -138,6 +138,8 @@ public:
     using Button::OnEvent;
     using Button::SetSelected;
     using Button::IsSelected;
+    using Button::IsEnabled;
+    using Button::mParentLayoutRect;
 
     void SetHightlight(const boost::shared_ptr<zo::layout::SubLayout>& subLayout);
     void SetTextEntity(const boost::shared_ptr<zo::layout::AbstractText>& text);

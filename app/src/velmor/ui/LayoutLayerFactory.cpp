@@ -134,7 +134,9 @@ constexpr ScreenLayoutRow kScreenLayouts2[] = {
 
 // The ids each screen class serves, in the order their layouts are attached.
 const std::vector<std::vector<int32_t>> kScreenClasses = {
-    {16},           {17, 18},     {21, 22, 23, 24}, {26, 25, 37, 36}, {27}, {28, 29}, {30, 31, 32, 33, 34},
+    {16},
+    {60, 61},
+    {17, 18},     {21, 22, 23, 24}, {26, 25, 37, 36}, {27}, {28, 29}, {30, 31, 32, 33, 34},
     {35},           {38, 39, 40}, {46, 47, 41},     {42},             {43}, {44, 45}, {48, 49},
     {50},           {56, 57},     {58},             {62},
 };

@@ -4,6 +4,8 @@
 #include "zo/M3GApplication.h"
 #include "zo/Orientation.h"
 
+#include <KorvStdC/Random.h>
+
 #include <atomic>
 
 namespace velmor {
@@ -66,6 +68,25 @@ void ScreenContext::SetPlayerChoices(std::function<int32_t()> locale, std::funct
 {
     gLocale = std::move(locale);
     gSelectedCareer = std::move(selectedCareer);
+}
+
+static ScreenContext::RandomSource& RandomSourceSlot()
+{
+    static ScreenContext::RandomSource source;
+    return source;
+}
+
+Korv::StdC::RandomLinearCongruential* ScreenContext::GetRandom()
+{
+    if (RandomSourceSlot())
+        return RandomSourceSlot()();
+    static Korv::StdC::RandomLinearCongruential own;
+    return &own;
+}
+
+void ScreenContext::SetRandomSource(RandomSource source)
+{
+    RandomSourceSlot() = std::move(source);
 }
 
 } // namespace ui

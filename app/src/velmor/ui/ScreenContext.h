@@ -11,6 +11,12 @@
 #include <cstdint>
 #include <functional>
 
+namespace Korv {
+namespace StdC {
+class RandomLinearCongruential;
+}
+} // namespace Korv
+
 namespace velmor {
 namespace ui {
 
@@ -35,6 +41,12 @@ public:
     // The selected career: 1 cop, 2 racer (cop when nothing answers).
     static int32_t GetSelectedCareer();
     static void SetPlayerChoices(std::function<int32_t()> locale, std::function<int32_t()> selectedCareer);
+
+    // The generator the screens' random choices draw from: the game's shared fast generator
+    // once the start-up names it (main thread); else a clock-seeded one of the screens' own.
+    using RandomSource = std::function<Korv::StdC::RandomLinearCongruential*()>;
+    static Korv::StdC::RandomLinearCongruential* GetRandom();
+    static void SetRandomSource(RandomSource source);
 };
 
 } // namespace ui
