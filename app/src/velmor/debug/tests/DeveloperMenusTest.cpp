@@ -15,7 +15,7 @@ TEST(DeveloperMenus, ThreeRootsInOrderAndAutosaved)
     velmor::debug::AddDeveloperMenus();
     EXPECT_EQ(zo::debug::DebugMenu::GetAutosaveItems(),
               (zo::debug::DebugMenu::AutosaveList{u"Core", u"Cheats", u"Debug Options", u"Tweaks"}));
-    EXPECT_EQ(velmortest::ItemsBelow(u"Cheats/").size(), 14u);
+    EXPECT_EQ(velmortest::ItemsBelow(u"Cheats/").size(), 15u);
     EXPECT_EQ(velmortest::ItemsBelow(u"Debug Options/").size(), 34u);
     EXPECT_EQ(velmortest::ItemsBelow(u"Tweaks/").size(), 439u);
     const auto& entries = zo::debug::ActionList::GetActionList()->GetEntries();
