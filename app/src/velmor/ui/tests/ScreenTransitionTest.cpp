@@ -69,10 +69,11 @@ TEST_F(ScreenTest, ARequestWhileEnteringIsRecordedButWaits)
 
 TEST_F(ScreenTest, AChangeToAScreenWithoutItsLayoutKeepsTheOldScreen)
 {
-    // The sample data has no "UI_QUICKRACE" yet, and no class for 35 has registered.
+    // The promotional page's layout comes only with its own class (not registered here): the
+    // factory finds no layout for 61.
     auto screen = Show(16);
     Run(kSettle);
-    screen->TransitionToScreen(35);
+    screen->TransitionToScreen(61);
     Run(kSettle);
     ASSERT_EQ(stack.GetLayers().size(), 1u);
     EXPECT_EQ(stack.GetLayers().back(), screen);
