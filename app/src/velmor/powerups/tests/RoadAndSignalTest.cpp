@@ -7,7 +7,10 @@
 #include "velmor/powerups/JammerPowerUp.h"
 #include "velmor/powerups/OverdrivePowerUp.h"
 #include "velmor/powerups/PowerUpEvent.h"
+#include "velmor/powerups/PowerUpModel.h"
 #include "velmor/powerups/RoadPowerUps.h"
+#include "zo/m3g/Loader.h"
+#include "zo/m3g/ObjectCache.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +246,79 @@ TEST(EMPPowerUp, DecidesAtThreeSeconds)
         EXPECT_EQ(cop->events.counts[c.hit ? 1128 : 1129], 1);
         EXPECT_FALSE(cop->GetPowerUpManager()->IsPowerUpActive(PowerUpID::EMP));
     }
+}
+
+// The models the power-ups show: each opens when used, follows its clips by their triggers and
+// hides at the end; a model left playing or never hidden would hang in the world for the rest
+// of the race.
+TEST(PowerUpEffectModels, OpenRunAndHideByTheirClips)
+{
+    const auto state = [](const PowerUpModel& model) -> std::string {
+        if (!model.IsShown())
+            return "hidden";
+        for (const char16_t* clip : {u"ACTIVATE", u"ACTIVE", u"DEACTIVATE"})
+            if (model.IsPlaying(clip))
+                return zo::StringToStdString(clip);
+        return "shown";
+    };
+    // The application's object cache, which models load through.
+    static zo::m3g::ObjectCache cache;
+    zo::m3g::Loader::SetDefaultObjectCache(cache);
+    CircuitRace race;
+    ASSERT_TRUE(race.Ready());
+    auto racer = race.Add(false, 430.0f);
+    auto cop = race.Add(true, 400.0f);
+    race.ChargeAll();
+    auto* jammer = Get<JammerPowerUp>(*racer, PowerUpID::Jammer);
+    auto* emp = Get<EMPPowerUp>(*cop, PowerUpID::EMP);
+    auto* oil = Get<OilSlickPowerUp>(*racer, PowerUpID::OilSlick);
+    ASSERT_TRUE(jammer->GetModel().IsLoaded() && emp->GetModel().IsLoaded() && oil->GetCanister().IsLoaded());
+    EXPECT_EQ(state(emp->GetModel()), "hidden");
+
+    // The EMP strikes its target at three seconds: open, loop for the effect's time, close, gone.
+    ASSERT_TRUE(cop->GetPowerUpManager()->ActivatePowerUp(PowerUpID::EMP));
+    race.Run(3.1f);
+    ASSERT_EQ(racer->events.counts[1127], 1);
+    EXPECT_EQ(state(emp->GetModel()), "ACTIVATE");
+    race.Run(0.5f);
+    EXPECT_EQ(state(emp->GetModel()), "ACTIVE");
+    race.Run(3.7f);
+    EXPECT_EQ(state(emp->GetModel()), "DEACTIVATE");
+    race.Run(0.6f);
+    EXPECT_EQ(state(emp->GetModel()), "hidden");
+
+    // The radar jam plays once round its user.
+    race.ChargeAll();
+    ASSERT_TRUE(racer->GetPowerUpManager()->ActivatePowerUp(PowerUpID::Jammer));
+    EXPECT_EQ(state(jammer->GetModel()), "ACTIVATE");
+    race.Run(0.6f);
+    EXPECT_EQ(state(jammer->GetModel()), "hidden");
+
+    // The canister pours eight patches, then closes and hides.
+    race.Run(1.0f); // the jammer's discharge: one power-up at a time
+    race.ChargeAll();
+    ASSERT_TRUE(racer->GetPowerUpManager()->ActivatePowerUp(PowerUpID::OilSlick));
+    EXPECT_EQ(state(oil->GetCanister()), "ACTIVATE");
+    race.Run(0.6f);
+    EXPECT_EQ(oil->GetDroppedCount(), 8u);
+    race.Run(0.1f);
+    EXPECT_EQ(state(oil->GetCanister()), "DEACTIVATE");
+    race.Run(0.6f);
+    EXPECT_EQ(state(oil->GetCanister()), "hidden");
+
+    // The strip shows once it lies on the road, and stays while it lies there.
+    CircuitRace stripRace;
+    auto ahead = stripRace.Add(false, 200.0f, 1.0f);
+    auto layer = stripRace.Add(true, 300.0f, 0.0f);
+    stripRace.ChargeAll();
+    auto* strip = Get<SpikeStripPowerUp>(*layer, PowerUpID::SpikeStrip);
+    ASSERT_TRUE(layer->GetPowerUpManager()->ActivatePowerUp(PowerUpID::SpikeStrip));
+    EXPECT_EQ(state(strip->GetCurrentModel()), "hidden");
+    stripRace.Run(1.6f);
+    ASSERT_TRUE(strip->HasBeenDeployed());
+    stripRace.Run(0.5f);
+    EXPECT_EQ(state(strip->GetCurrentModel()), "ACTIVE");
+    EXPECT_EQ(state(strip->GetFadingModel()), "hidden");
 }
 
 } // namespace
