@@ -2,6 +2,7 @@
 // the spike strip, the jammer and the EMP.
 
 #include "CircuitRace.h"
+#include "velmor/layers/VLMScene.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/powerups/EMPPowerUp.h"
 #include "velmor/powerups/JammerPowerUp.h"
@@ -45,6 +46,8 @@ TEST(RoadblockPowerUp, RisesAheadOfItsTargetAndAnOverdriveBreaksThrough)
     // sample circuit at least 150 m ahead of it is the one at 500 m.
     EXPECT_NEAR(roadblock->m_TrackDistance, 500.0f, 1.0f);
     EXPECT_EQ(other->events.counts[1125], 1);
+    EXPECT_FALSE(race.scene->IsSpawnPointClear(495.0f, 505.0f, layers::GameObjectFlags::Roadblocks));
+    EXPECT_TRUE(race.scene->IsSpawnPointClear(495.0f, 505.0f, layers::GameObjectFlags::SpikeStrips));
 
     roadblock->OnRoadBlockHit(player->GetRigidBodyComponent(), 30.0f);
     EXPECT_EQ(player->events.counts[1073], 1);
@@ -117,6 +120,19 @@ TEST(OilSlickPowerUp, PatchesLieFlatOnTheRoadAndSpinAFollowingCar)
             EXPECT_NEAR(oil->GetCorner(4 * patch + corner).getY(), y, 0.5f) << patch << " " << corner;
     }
     EXPECT_FALSE(follower->IsAffectedByPowerUp(PowerUpID::OilSlick));
+    // A spawn point on the trail is taken for the oil-slick kind only.
+    using layers::GameObjectFlags::GameObjectFlags;
+    const float at = race.scene->GetTrackComponent()->GetSplineCoordinate(oil->GetOilSlickPosition(0)).distance;
+    const struct
+    {
+        float from, to;
+        int flags;
+        bool clear;
+    } spawns[] = {{at - 2.0f, at + 2.0f, GameObjectFlags::OilSlicks, false},
+                  {at - 2.0f, at + 2.0f, GameObjectFlags::All & ~GameObjectFlags::OilSlicks, true},
+                  {at + 100.0f, at + 120.0f, GameObjectFlags::All, true}};
+    for (const auto& c : spawns)
+        EXPECT_EQ(race.scene->IsSpawnPointClear(c.from, c.to, c.flags), c.clear) << c.from << " to " << c.to;
     // The follower drives onto the first patch.
     const auto& body = follower->GetRigidBodyComponent();
     body->SetPosition(oil->GetOilSlickPosition(0) + Vectormath::Aos::Vector3(0.0f, 0.5f, 0.0f));
@@ -186,6 +202,10 @@ TEST(SpikeStripPowerUp, AnAICopsStripLiesAcrossTheRoadAfterItsDelay)
     race.Run(0.1f);
     ASSERT_TRUE(strip->HasBeenDeployed());
     EXPECT_EQ(racer->events.counts[1125], 1);
+    // The strip blocks spawning where it lies, for its own kind.
+    const float at = race.scene->GetTrackComponent()->GetSplineCoordinate(strip->GetWorldPosition()).distance;
+    EXPECT_FALSE(race.scene->IsSpawnPointClear(at - 5.0f, at + 5.0f, layers::GameObjectFlags::SpikeStrips));
+    EXPECT_TRUE(race.scene->IsSpawnPointClear(at - 5.0f, at + 5.0f, layers::GameObjectFlags::OilSlicks));
     // The racer drives over the strip.
     race.Place(*racer, 299.0f, 1.0f);
     race.Place(*racer, 301.0f, 1.0f);
