@@ -10,6 +10,7 @@
 #include "velmor/layers/Log.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundManager.h"
+#include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/TapToContinue.h"
 #include "zo/Event.h"
@@ -92,7 +93,14 @@ void LoadingScreenLayer::BuildRaceTips()
     const auto& services = event::RaceServices::Get();
     RaceHandle race;
     gamedata::CareerType side = gamedata::kCareerRacer;
-    if (services.progression && services.game)
+    if (services.quickRace && services.quickRace->SelectedRace)
+    {
+        // A quick race is run from the side the player picked, whatever the event's own side.
+        race = services.quickRace->SelectedRace;
+        if (services.progression)
+            side = services.progression->GetSelectedCareer();
+    }
+    else if (services.progression && services.game)
     {
         race = services.game->GetRaceDescription(services.progression->GetSelectedEventID());
         if (race)

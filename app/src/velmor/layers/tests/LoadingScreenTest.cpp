@@ -2,6 +2,9 @@
 // and fades to the task's layer; a front-end load goes on by itself; a load that fails shows
 // its message and goes back to the front end instead of eating input for ever. The tip list.
 
+#include "velmor/event/RaceServices.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/LayerLoaderTask.h"
 #include "velmor/layers/LoadingScreenLayer.h"
@@ -151,6 +154,30 @@ TEST(LoadingScreen, TipsOfAnEventType)
     EXPECT_EQ(tips[40], u"GEN_LOADING_TIP_NITRO");
     EXPECT_EQ(tips[41], u"SPEC_LOADING_TIP_15");
     EXPECT_EQ(tips.back(), u"SPEC_LOADING_TIP_32");
+}
+
+// A quick race's loading screen shows the tips of the chosen event; without a chosen event (and
+// no career event) only the control tip.
+TEST(LoadingScreen, AQuickRaceShowsItsEventsTips)
+{
+    using zo::componentsold::component_ptr;
+    auto& services = event::RaceServices::Get();
+    const auto saved = services.quickRace;
+    services.quickRace = component_ptr<gamedata::QuickRaceEventsDescriptionComponent>(
+        gamedata::QuickRaceEventsDescriptionComponent::Create());
+    auto race = component_ptr<event::description::RaceDescriptionComponent>(
+        event::description::RaceDescriptionComponent::Create());
+    race->RaceTypeFilename = u"/published/racetypes/speedtrap.prefabs.sb";
+    for (const bool chosen : {true, false})
+    {
+        services.quickRace->SelectedRace = chosen ? race : component_ptr<event::description::RaceDescriptionComponent>();
+        const auto screen = std::make_shared<LoadingScreenLayer>(std::make_shared<ProbeTask>(true), false);
+        const auto& tips = screen->GetTips();
+        EXPECT_EQ(std::count(tips.begin(), tips.end(), zo::String(u"GEN_LOADING_TIP_NITRO")), chosen ? 1 : 0);
+        EXPECT_EQ(std::count(tips.begin(), tips.end(), zo::String(u"SPEC_LOADING_TIP_02")), 1) << "the control tip";
+        EXPECT_EQ(tips.size() > 41u, chosen) << "the speed trap's own tips";
+    }
+    services.quickRace = saved;
 }
 
 } // namespace
