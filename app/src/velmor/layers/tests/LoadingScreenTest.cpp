@@ -8,10 +8,18 @@
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/LayerLoaderTask.h"
 #include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
+#include "zo/PosixFileSystem.h"
+#include "zo/TextManager.h"
 #include "zo/Timer.h"
+#include "zo/VFS.h"
+#include "zo/layout/AbstractColoredEntity.h"
+#include "zo/layout/AbstractText.h"
+#include "zo/layout/Layout.h"
+#include "zo/layout/LayoutData.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +186,41 @@ TEST(LoadingScreen, AQuickRaceShowsItsEventsTips)
         EXPECT_EQ(tips.size() > 41u, chosen) << "the speed trap's own tips";
     }
     services.quickRace = saved;
+}
+
+// The sample data's loading layouts hold what the screens set and draw: the spinner and its dot,
+// the mask, the tap-to-continue text and the tip line, which a race load fills with its tip.
+TEST(LoadingScreen, TheSampleLayoutsHoldWhatTheScreensDraw)
+{
+    static const bool loaded = [] {
+        zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR), u"/");
+        zo::TextManager::GetInstance()->LoadStringTable(u"/published/stringdata/ENG_US/vlm_quor_vane_iphone.bin");
+        return ui::LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb");
+    }();
+    ASSERT_TRUE(loaded);
+    zo::layout::LayoutData& data = *zo::layout::LayoutData::GetInstance();
+    struct Case
+    {
+        const char16_t* layout;
+        std::vector<const char16_t*> coloured;
+    };
+    const Case cases[] = {{u"UI_LOADING_INTRO", {u"LOADING_CARS"}},
+                          {u"UI_LOADING", {u"LOADING_CARS", u"DOT", u"MASK", u"STRING_TAP_TO_CONTINUE"}},
+                          {u"UI_LOADING_PU_RACER", {}},
+                          {u"UI_LOADING_PU_COP", {}}};
+    for (const Case& c : cases)
+    {
+        const auto layout = data.GetLayout(c.layout);
+        ASSERT_TRUE(layout) << zo::StringToStdString(c.layout);
+        for (const char16_t* name : c.coloured)
+            EXPECT_TRUE(layout->GetColoredEntity(name)) << zo::StringToStdString(c.layout) << " " << zo::StringToStdString(name);
+    }
+    // No event: the control tip alone, shown in the tip line.
+    const auto screen = std::make_shared<LoadingScreenLayer>(std::make_shared<ProbeTask>(true), false);
+    ASSERT_EQ(screen->GetTips().size(), 1u);
+    const auto tip = data.GetLayout(u"UI_LOADING")->GetTextEntity(u"LOADING");
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->GetString(), zo::TextManager::GetInstance()->GetString(u"SPEC_LOADING_TIP_02"));
 }
 
 } // namespace
