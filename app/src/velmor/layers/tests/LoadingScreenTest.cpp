@@ -195,7 +195,9 @@ TEST(LoadingScreen, TheSampleLayoutsHoldWhatTheScreensDraw)
     static const bool loaded = [] {
         zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR), u"/");
         zo::TextManager::GetInstance()->LoadStringTable(u"/published/stringdata/ENG_US/vlm_quor_vane_iphone.bin");
-        return ui::LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb");
+        // Loaded once per process: the HUD tests may have loaded it already.
+        return ui::LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb") ||
+               zo::layout::LayoutData::GetInstance()->GetLayoutCount() > 0;
     }();
     ASSERT_TRUE(loaded);
     zo::layout::LayoutData& data = *zo::layout::LayoutData::GetInstance();
