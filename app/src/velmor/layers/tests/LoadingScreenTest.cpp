@@ -225,5 +225,47 @@ TEST(LoadingScreen, TheSampleLayoutsHoldWhatTheScreensDraw)
     EXPECT_EQ(tip->GetString(), zo::TextManager::GetInstance()->GetString(u"SPEC_LOADING_TIP_02"));
 }
 
+// While the renderer restores its context the screen stays and steps the restoration; once it
+// is done the screen leaves and the application hears it is resumed, once.
+TEST(LoadingScreen, TheRestoreScreenStepsTheRestorationThenResumesTheApplication)
+{
+    int steps = 3; // restoration steps left
+    int progressCalls = 0;
+    LoadingScreenLayerRestoreGL::Restorer restorer{[&] { return steps > 0; },
+                                                   [&] {
+                                                       ++progressCalls;
+                                                       return --steps > 0;
+                                                   }};
+    struct Resumes : zo::Layer
+    {
+        Resumes() : zo::Layer("Resumes") {}
+        void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>&) override {}
+        bool OnEvent(const zo::Event& event) override
+        {
+            count += event.GetId() == zo::AppResumeEvent::kId;
+            return false;
+        }
+        int count = 0;
+    };
+    auto below = std::make_shared<Resumes>();
+    auto screen = std::make_shared<LoadingScreenLayerRestoreGL>(restorer);
+    zo::LayerStack stack;
+    stack.Push(below);
+    stack.Push(screen);
+    EXPECT_FALSE(stack.OnEvent(zo::PointerReleaseEvent(5, 5, 0))) << "it takes no events";
+    for (int i = 0; i < 2; ++i)
+        stack.OnUpdate(zo::Timestep{33});
+    EXPECT_TRUE(Contains(stack, screen.get())) << "still restoring";
+    EXPECT_EQ(below->count, 0);
+    stack.OnUpdate(zo::Timestep{33}); // the last step
+    EXPECT_FALSE(Contains(stack, screen.get()));
+    EXPECT_EQ(below->count, 1);
+    EXPECT_EQ(progressCalls, 3);
+    EXPECT_LT(screen->GetSpinnerAngle(), 0.0f);
+    for (int i = 0; i < 3; ++i)
+        stack.OnUpdate(zo::Timestep{33});
+    EXPECT_EQ(below->count, 1);
+}
+
 } // namespace
 } // namespace velmor::layers
