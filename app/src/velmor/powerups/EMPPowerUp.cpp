@@ -132,12 +132,7 @@ void EMPPowerUp::OnUpdateInactive(const zo::Timestep& step)
 
 void EMPPowerUp::OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player)
 {
-    if (!m_Model->Owns(player))
-        return;
-    if (trigger == zo::String(u"EndActivate"))
-        m_Model->Play(u"ACTIVE", PowerUpModel::kRestartSnapLoop);
-    else if (trigger == zo::String(u"EndDeactivate"))
-        m_Model->Show(false);
+    m_Model->FollowClips(trigger, player);
 }
 
 void EMPPowerUp::Cancel()

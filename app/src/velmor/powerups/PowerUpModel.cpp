@@ -80,6 +80,17 @@ bool PowerUpModel::Owns(const AnimPlayer3D* player) const
     return player && IsLoaded() && m_Model->GetAnimPlayer().get() == player;
 }
 
+bool PowerUpModel::FollowClips(const zo::String& trigger, const AnimPlayer3D* player)
+{
+    if (!Owns(player))
+        return false;
+    if (trigger == zo::String(u"EndActivate"))
+        Play(u"ACTIVE", kRestartSnapLoop);
+    else if (trigger == zo::String(u"EndDeactivate"))
+        Show(false);
+    return true;
+}
+
 void PowerUpModel::Advance(int milliseconds)
 {
     if (IsLoaded() && m_Model->GetAnimPlayer() && milliseconds > 0)

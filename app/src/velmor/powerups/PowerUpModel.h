@@ -42,6 +42,9 @@ public:
     bool IsPlaying(const char16_t* clip) const;
     // Whether the trigger came from this model's player.
     bool Owns(const AnimPlayer3D* player) const;
+    // The usual run of the clips for a trigger of this model's player: the opening clip's end
+    // loops "ACTIVE", the closing clip's end hides the model. False for another player's.
+    bool FollowClips(const zo::String& trigger, const AnimPlayer3D* player);
     // Moves the animation on by milliseconds.
     void Advance(int milliseconds);
     void Place(const Vectormath::Aos::Matrix4& transform);

@@ -66,12 +66,7 @@ OilSlickPowerUp::~OilSlickPowerUp() = default;
 
 void OilSlickPowerUp::OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player)
 {
-    if (!m_Canister->Owns(player))
-        return;
-    if (trigger == zo::String(u"EndActivate"))
-        m_Canister->Play(u"ACTIVE", PowerUpModel::kRestartSnapLoop);
-    else if (trigger == zo::String(u"EndDeactivate"))
-        m_Canister->Show(false);
+    m_Canister->FollowClips(trigger, player);
 }
 
 Matrix4 OilSlickPowerUp::DropTransform() const
@@ -505,11 +500,9 @@ void SpikeStripPowerUp::ShowModels()
 
 void SpikeStripPowerUp::OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player)
 {
-    if (trigger != zo::String(u"EndActivate"))
-        return;
-    for (PowerUpModel* model : {m_CurrentModel.get(), m_FadingModel.get()})
-        if (model->Owns(player))
-            model->Play(u"ACTIVE", PowerUpModel::kRestartSnapLoop);
+    // The strip has no closing clip: it lies until it is hidden.
+    if (!m_CurrentModel->FollowClips(trigger, player))
+        m_FadingModel->FollowClips(trigger, player);
 }
 
 void SpikeStripPowerUp::PlayVO(const char16_t* name, uint32_t priority) const
