@@ -6,7 +6,10 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/event/RaceComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
@@ -168,8 +171,8 @@ void ChaseCameraController::OnUpdate(const zo::Timestep& step)
         m_AccelerationZoom.Update(step.m_Milliseconds);
         const float a = m_AccelerationZoom.GetFilteredValue();
 
-        // The spike strip's aiming pull-back waits for the spike-strip power-up; no target yet.
-        m_SpikeStripZoom.SetTargetValue(0.0f);
+        // Pull back while the local player aims a spike strip that is not on the road yet.
+        m_SpikeStripZoom.SetTargetValue(IsAimingSpikeStrip() ? tweaks->HUDSpikeStripDeploymentZoomM : 0.0f);
         m_SpikeStripZoom.Update(step.m_Milliseconds);
         const float b = m_SpikeStripZoom.GetFilteredValue();
 
@@ -341,6 +344,17 @@ void ChaseCameraController::OnUpdate(const zo::Timestep& step)
 
     m_SpeedPushBack.Update(step.m_Milliseconds);
     m_Tremble.Update(step.m_Milliseconds);
+}
+
+bool ChaseCameraController::IsAimingSpikeStrip()
+{
+    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const car::Driver* local = race ? race->GetLocalDriver().get() : nullptr;
+    const auto& manager = local ? local->GetPowerUpManager() : nullptr;
+    const auto* strip =
+        manager ? dynamic_cast<const powerups::SpikeStripPowerUp*>(manager->GetPowerUpUnsafe(powerups::PowerUpID::SpikeStrip))
+                : nullptr;
+    return strip && strip->IsActivated() && !strip->HasBeenDeployed();
 }
 
 } // namespace cameras

@@ -95,6 +95,8 @@ private:
     // The car's offset turned by the heading only, so the camera neither rolls nor pitches.
     Vectormath::Aos::Vector3 Eye(const Vectormath::Aos::Vector3& carPosition, const Vectormath::Aos::Vector3& offset) const;
     void AdvanceSprings(int milliseconds);
+    // The running race's local driver has its spike strip out and not yet on the road.
+    static bool IsAimingSpikeStrip();
 
     zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> m_CarTransform;
     zo::componentsold::component_ptr<physics::RigidBodyComponent> m_Body;

@@ -3,6 +3,9 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionEvents.h"
+#include "velmor/event/ChaseEvents.h"
+#include "velmor/event/CheckLineManager.h"
+#include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "zo/Timer.h"
@@ -19,13 +22,20 @@ const debug::Tweaks& T()
     return *debug::Tweaks::GetInstance();
 }
 
+// True when the event is of one of these classes.
+template <class... Events>
+bool IsOneOf(const zo::Event& event)
+{
+    return ((dynamic_cast<const Events*>(&event) != nullptr) || ...);
+}
+
 } // namespace
 
 EventScoredAction::EventScoredAction(const std::shared_ptr<layers::VLMScene>& scene,
                                      const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                      const zo::String& textKey, DriverActionType type,
-                                     std::initializer_list<int> scoringIds, std::function<int()> points)
-    : DriverAction(scene, manager, name, textKey, type), m_ScoringIds(scoringIds), m_Points(std::move(points))
+                                     ScoringCheck scores, std::function<int()> points)
+    : DriverAction(scene, manager, name, textKey, type), m_Scores(scores), m_Points(std::move(points))
 {
     RegisterWithPlayerEvents();
 }
@@ -34,7 +44,7 @@ bool EventScoredAction::OnEvent(const zo::Event& event)
 {
     if (!m_Enabled)
         return true;
-    if (std::find(m_ScoringIds.begin(), m_ScoringIds.end(), event.GetId()) == m_ScoringIds.end())
+    if (!m_Scores || !m_Scores(event))
         return false;
     OnActionTrigger();
     OnScored();
@@ -44,7 +54,7 @@ bool EventScoredAction::OnEvent(const zo::Event& event)
 CheckpointAction::CheckpointAction(const std::shared_ptr<layers::VLMScene>& scene,
                                    const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                    DriverActionType type)
-    : EventScoredAction(scene, manager, name, u"UNIVERSAL_ACTION_CHECKPOINT", type, {kCrossedCheckLineEventId},
+    : EventScoredAction(scene, manager, name, u"UNIVERSAL_ACTION_CHECKPOINT", type, IsOneOf<track::CrossedCheckLineEvent>,
                         [] { return static_cast<int>(T().DriverActionsCheckpointPoints); })
 {
 }
@@ -52,7 +62,7 @@ CheckpointAction::CheckpointAction(const std::shared_ptr<layers::VLMScene>& scen
 WinEventAction::WinEventAction(const std::shared_ptr<layers::VLMScene>& scene,
                                const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                DriverActionType type)
-    : EventScoredAction(scene, manager, name, u"UNIVERSAL_ACTION_WINEVENT", type, {kWinEventId},
+    : EventScoredAction(scene, manager, name, u"UNIVERSAL_ACTION_WINEVENT", type, IsOneOf<event::WinEvent>,
                         [] { return static_cast<int>(T().DriverActionsWinEventPoints); })
 {
 }
@@ -61,7 +71,7 @@ TakedownAction::TakedownAction(const std::shared_ptr<layers::VLMScene>& scene,
                                const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                DriverActionType type)
     : EventScoredAction(scene, manager, name, u"COP_ACTION_TAKEDOWN", type,
-                        {kInterceptorTakedownEventId, kCrackdownTakedownEventId}, [] { return kPoints; })
+                        IsOneOf<event::InterceptorTakedownEvent, event::CrackdownTakedownEvent>, [] { return kPoints; })
 {
 }
 
@@ -69,7 +79,7 @@ CopTakedownAction::CopTakedownAction(const std::shared_ptr<layers::VLMScene>& sc
                                      const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                      DriverActionType type)
     : EventScoredAction(scene, manager, name, u"RACER_ACTION_COPTAKEDOWN", type,
-                        {event::QuorvaneCopTakedownEvent::kId},
+                        IsOneOf<event::QuorvaneCopTakedownEvent>,
                         [] { return static_cast<int>(T().DriverActionsCopTakedownPoints); })
 {
 }

@@ -15,10 +15,12 @@ namespace driveractions {
 class EventScoredAction : public DriverAction
 {
 public:
-    // scoringIds: the event ids that score; points: fixed points, or a negative value to read
-    // pointsOf instead.
+    // Whether a delivered event scores: its class, not only its id, since several event classes
+    // share an id (another mode's takedown, the driver-level copy of the cop takedown).
+    using ScoringCheck = bool (*)(const zo::Event& event);
+    // points: read at every trigger (tuning values may change between races).
     EventScoredAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
-                      const zo::String& name, const zo::String& textKey, DriverActionType type, std::initializer_list<int> scoringIds,
+                      const zo::String& name, const zo::String& textKey, DriverActionType type, ScoringCheck scores,
                       std::function<int()> points);
     bool OnEvent(const zo::Event& event) override;
     int GetPointsToAward() const override { return m_Points(); }
@@ -29,14 +31,13 @@ protected:
     virtual void OnScored() {}
 
 private:
-    korvstl::vector<int> m_ScoringIds;
+    ScoringCheck m_Scores;
     std::function<int()> m_Points;
 };
 
 class CheckpointAction : public EventScoredAction
 {
 public:
-    static constexpr int kCrossedCheckLineEventId = 1112;
     CheckpointAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                      const zo::String& name, DriverActionType type);
 };
@@ -44,7 +45,6 @@ public:
 class WinEventAction : public EventScoredAction
 {
 public:
-    static constexpr int kWinEventId = 1084;
     WinEventAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                    const zo::String& name, DriverActionType type);
 };
@@ -52,8 +52,6 @@ public:
 class TakedownAction : public EventScoredAction
 {
 public:
-    static constexpr int kInterceptorTakedownEventId = 1081;
-    static constexpr int kCrackdownTakedownEventId = 1083;
     static constexpr int kPoints = 200;
     TakedownAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                    const zo::String& name, DriverActionType type);

@@ -134,6 +134,10 @@ public:
     {
         return m_DriverActionManager;
     }
+    void SetDriverActionManager(const std::shared_ptr<driveractions::DriverActionManager>& manager)
+    {
+        m_DriverActionManager = manager;
+    }
     const std::shared_ptr<layers::DrivingPointerInputLayer>& GetInputLayer() const { return m_InputLayer; }
     const ActorPtr& GetEnvironmentVariantActor() const { return m_EnvironmentVariantActor; }
     const Handle<track::EnvironmentVariantComponent>& GetEnvironmentVariant() const { return m_EnvironmentVariant; }

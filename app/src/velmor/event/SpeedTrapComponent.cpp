@@ -9,6 +9,8 @@
 #include "velmor/car/ai/CopSpawner.h"
 #include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/CheckLineManager.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
@@ -198,6 +200,7 @@ void SpeedTrapComponent::LoadEvent(EventLoaderTask& task)
         !SetCheckLineList(scene, FindCheckLineList(*scene, m_Description->GetCheckpointSequenceName())))
         return;
     LoadCop(task);
+    InitialiseCopTakedownAction(task);
     for (const auto& driver : GetDrivers())
     {
         auto record = std::make_shared<SpeedTrapInfo>(driver);
@@ -220,6 +223,13 @@ void SpeedTrapComponent::LoadEvent(EventLoaderTask& task)
     m_SpawnOpponentState->SetOnCompleteCallback([this] { OnSpawnOpponentCinematicComplete(); });
     ResetDriver(GetLocalRaycastDriver());
     ResetDriver(m_Cop);
+}
+
+void SpeedTrapComponent::InitialiseCopTakedownAction(EventLoaderTask& task)
+{
+    if (const auto& manager = task.GetDriverActionManager())
+        manager->AddDriverAction(std::make_shared<driveractions::CopTakedownAction>(
+            task.GetScene(), manager, u"CopTakedownAction", driveractions::DriverAction::Standard));
 }
 
 void SpeedTrapComponent::InitializeMultiplayer(EventLoaderTask& task)

@@ -129,6 +129,9 @@ protected:
     // The police car of the description's "Opponent", driven by the interceptor cop AI; none
     // for an empty "PrefabName".
     void LoadCop(EventLoaderTask& task);
+    // The racer scores the cop's takedown (1082) through this action, made whether or not the
+    // route brings a cop.
+    void InitialiseCopTakedownAction(EventLoaderTask& task);
     std::shared_ptr<car::AICarController> CreateCopAIController(EventLoaderTask& task,
                                                                 const OpponentsComponent::OpponentDescription& opponent);
 

@@ -7,9 +7,12 @@
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/LayerLoaderTask.h"
+#include "velmor/layers/RaceLayer.h"
+#include "general/rendering/RenderToImage.h"
 #include "velmor/layers/Log.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundManager.h"
+#include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/TapToContinue.h"
 #include "zo/Event.h"
@@ -21,6 +24,7 @@
 #include "zo/log/LogBuffer.h"
 
 #include "microedition/render/Renderer.h"
+#include "microedition/render/RendererAPI.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,7 +96,14 @@ void LoadingScreenLayer::BuildRaceTips()
     const auto& services = event::RaceServices::Get();
     RaceHandle race;
     gamedata::CareerType side = gamedata::kCareerRacer;
-    if (services.progression && services.game)
+    if (services.quickRace && services.quickRace->SelectedRace)
+    {
+        // A quick race is run from the side the player picked, whatever the event's own side.
+        race = services.quickRace->SelectedRace;
+        if (services.progression)
+            side = services.progression->GetSelectedCareer();
+    }
+    else if (services.progression && services.game)
     {
         race = services.game->GetRaceDescription(services.progression->GetSelectedEventID());
         if (race)
@@ -329,6 +340,49 @@ void LoadingScreenLayer::OnDraw(zo::SpriteGraphics& graphics)
                                                                : nullptr;
     if (const auto overlay = picture ? FindLayout(picture) : nullptr)
         overlay->Draw(graphics, m_TexturePack, 0.0f, 0.0f, w, h, 255);
+}
+
+LoadingScreenLayerRestoreGL::Restorer LoadingScreenLayerRestoreGL::FromRenderer(::m3g::RendererAPI& renderer)
+{
+    return {[&renderer] { return renderer.IsRestoring(); }, [&renderer] { return renderer.ProgressRestoringOGLContext(); }};
+}
+
+LoadingScreenLayerRestoreGL::LoadingScreenLayerRestoreGL(Restorer restorer)
+    : zo::SpriteGraphicsLayer("LoadingScreenLayerRestoreGL"), m_Restorer(std::move(restorer))
+{
+    m_TexturePack = ui::LayoutLayerFactory::GetInstance()->GetTexturePack(LoadingScreenLayer::kTexturePack);
+}
+
+LoadingScreenLayerRestoreGL::~LoadingScreenLayerRestoreGL() = default;
+
+bool LoadingScreenLayerRestoreGL::OnUpdate(const zo::Timestep& step)
+{
+    m_SpinnerAngle -= static_cast<float>(step.m_Milliseconds) * 0.001f;
+    const auto restoring = [this] { return m_Restorer.isRestoring && m_Restorer.isRestoring(); };
+    if (restoring() && (!m_Restorer.progress || !m_Restorer.progress()))
+    {
+        // Everything is back: what was drawn off screen must be drawn again.
+        general::rendering::RenderToImage::SetAllNeedsRestoreContent();
+        if (RaceLayer* race = RaceLayer::GetCurrent())
+            race->RedrawMinimapNextFrame();
+    }
+    if (restoring())
+        return false;
+    zo::LayerStack* stack = GetStack();
+    if (!stack)
+        return false;
+    stack->Remove(*this);
+    stack->OnEvent(zo::AppResumeEvent());
+    return true;
+}
+
+void LoadingScreenLayerRestoreGL::OnDraw(zo::SpriteGraphics& graphics)
+{
+    const auto layout = FindLayout(u"UI_LOADING_INTRO");
+    if (!layout)
+        return;
+    layout->SetImageRotation(u"LOADING_CARS", m_SpinnerAngle);
+    layout->Draw(graphics, m_TexturePack, 0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()), 255);
 }
 
 } // namespace layers

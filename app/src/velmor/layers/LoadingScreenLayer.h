@@ -24,6 +24,9 @@
 namespace zo {
 class TexturePack;
 }
+namespace m3g {
+class RendererAPI;
+}
 
 namespace velmor {
 namespace event::description {
@@ -98,6 +101,39 @@ private:
     float m_IndicatorAlpha = 1.0f;
     zo::String m_ShownText;
     std::minstd_rand m_Random{20261216u}; // fixed seed: the tips of a run repeat
+};
+
+// Covers the screen with the front-end loading picture while the renderer restores a lost
+// graphics context, stepping the restoration once per update. When the renderer has finished,
+// every off-screen image is marked for redrawing, the race layer's minimap is redrawn at its
+// next frame, the screen leaves its stack and the stack gets the application-resume event (23).
+// It takes no events. Main thread.
+class LoadingScreenLayerRestoreGL : public zo::SpriteGraphicsLayer
+{
+public:
+    // The renderer's side of a restoration: whether it is restoring, and one step of it (false
+    // once nothing is left to restore).
+    struct Restorer
+    {
+        std::function<bool()> isRestoring;
+        std::function<bool()> progress;
+    };
+    // The renderer back end's own hooks.
+    static Restorer FromRenderer(::m3g::RendererAPI& renderer);
+
+    explicit LoadingScreenLayerRestoreGL(Restorer restorer);
+    ~LoadingScreenLayerRestoreGL() override;
+
+    bool OnEvent(const zo::Event&) override { return false; }
+    bool OnUpdate(const zo::Timestep& step) override;
+    void OnDraw(zo::SpriteGraphics& graphics) override;
+
+    float GetSpinnerAngle() const { return m_SpinnerAngle; }
+
+private:
+    float m_SpinnerAngle = 0.0f;
+    std::shared_ptr<zo::TexturePack> m_TexturePack;
+    Restorer m_Restorer;
 };
 
 } // namespace layers

@@ -127,6 +127,9 @@ public:
     // The world to which models outside any actor tree (effects of nitro, overdrive and gear
     // changes, animated meshes) attach their root node; drawn right after the race scene.
     ::m3g::World* GetEffectWorld() const { return m_EffectWorld.get(); }
+    // The minimap texture is drawn again at the next frame whatever the device tier (after a
+    // lost graphics context was restored).
+    void RedrawMinimapNextFrame() { m_MinimapFrameCounter = 0; }
 
     // While paused, the HUD is hidden and the player's controller leaves the car's inputs alone.
     bool IsPaused() const { return m_Paused; }

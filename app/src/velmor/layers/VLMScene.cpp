@@ -7,6 +7,10 @@
 #include "velmor/car/RaceCarFeedback.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/CheckLineManager.h"
+#include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/powerups/PowerUpID.h"
+#include "velmor/powerups/RoadPowerUps.h"
+#include "velmor/traffic/TrafficDriver.h"
 #include "velmor/traffic/TrafficManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/track/PathComponent.h"
@@ -220,24 +224,60 @@ bool VLMScene::IsSpawnPointClear(float from, float to, int32_t flags) const
     const track::PathComponent& main = *m_Track.track->GetMainPath();
     const float a = main.GetNormalisedDistance(from);
     const float b = main.GetNormalisedDistance(to);
+    // A car counts where its track position lies, unless it is switched off or off the track.
+    const auto carInStretch = [a, b](const car::Driver& driver) {
+        const boost::shared_ptr<Actor>& actor = driver.GetVehicleActor();
+        if (!actor || !actor->IsEffectivelyEnabled())
+            return false;
+        const auto& position = driver.GetTrackPositionComponent();
+        return position && position->track && position->GetPath() && InStretch(position->GetMainPathDistance(), a, b);
+    };
+    // Power-ups lying on the road count where the main path passes them.
+    const auto pointInStretch = [&](const Vectormath::Aos::Vector3& point) {
+        return InStretch(main.GetNormalisedDistance(m_Track.track->GetSplineCoordinate(point).distance), a, b);
+    };
     if ((flags & GameObjectFlags::Drivers) != 0)
     {
+        // Traffic cars answer to their own bit.
         for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
+            if (driver && !driver->IsTraffic() && carInStretch(*driver))
+                return false;
+    }
+    if ((flags & GameObjectFlags::Traffic) != 0 && m_Traffic)
+    {
+        for (const auto& car : m_Traffic->GetPool())
+            if (car && carInStretch(*car))
+                return false;
+    }
+    const track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    if ((flags & GameObjectFlags::OilSlicks) != 0)
+    {
+        for (uint32_t i = 0; i < objects.GetPowerUpCount(powerups::PowerUpID::OilSlick); ++i)
         {
-            // Traffic cars answer to their own bit once the traffic manager lists them.
-            if (driver->IsTraffic())
-                continue;
-            const boost::shared_ptr<Actor>& actor = driver->GetVehicleActor();
-            if (!actor || !actor->IsEffectivelyEnabled())
-                continue;
-            const auto& position = driver->GetTrackPositionComponent();
-            if (!position || !position->track || !position->GetPath())
-                continue;
-            if (InStretch(position->GetMainPathDistance(), a, b))
+            const powerups::OilSlickPowerUp* slick = objects.GetOilSlick(i);
+            for (uint32_t patch = 0; slick && patch < slick->GetDroppedCount(); ++patch)
+                if (pointInStretch(slick->GetOilSlickPosition(patch)))
+                    return false;
+        }
+    }
+    if ((flags & GameObjectFlags::Roadblocks) != 0)
+    {
+        for (uint32_t i = 0; i < objects.GetPowerUpCount(powerups::PowerUpID::Roadblock); ++i)
+        {
+            const powerups::RoadblockPowerUp* roadblock = objects.GetRoadBlock(i);
+            if (roadblock && InStretch(main.GetNormalisedDistance(roadblock->m_TrackDistance), a, b))
                 return false;
         }
     }
-    // Traffic, oil slicks, roadblocks and spike strips come with their managers.
+    if ((flags & GameObjectFlags::SpikeStrips) != 0)
+    {
+        for (uint32_t i = 0; i < objects.GetPowerUpCount(powerups::PowerUpID::SpikeStrip); ++i)
+        {
+            const powerups::SpikeStripPowerUp* strip = objects.GetSpikeStrip(i);
+            if (strip && pointInStretch(strip->GetWorldPosition()))
+                return false;
+        }
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "velmor/car/Driver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/powerups/Log.h"
+#include "velmor/powerups/PowerUpModel.h"
 #include "velmor/powerups/PowerUpState.h"
 #include "zo/Timer.h"
 #include "zo/log/LogBuffer.h"
@@ -14,6 +15,18 @@ namespace velmor {
 namespace powerups {
 
 using Vectormath::Aos::Vector3;
+
+namespace {
+// Growth of the strike model per metre between user and target, when the player threw it.
+constexpr float kEffectScalePerMetre = 0.025f;
+} // namespace
+
+EMPPowerUp::EMPPowerUp(car::Driver* driver)
+    : PowerUp(PowerUpID::EMP, driver), m_Model(std::make_unique<PowerUpModel>(kModelPath, this))
+{
+}
+
+EMPPowerUp::~EMPPowerUp() = default;
 
 void EMPPowerUp::OnActivate()
 {
@@ -77,6 +90,9 @@ bool EMPPowerUp::OnUpdateActive(const zo::Timestep& step)
         m_Target->OnHitByPowerUp(PowerUpID::EMP);
         m_EffectShown = true;
         m_EffectTime = 0.0f;
+        m_Model->Play(u"ACTIVATE");
+        m_Model->Place(GetOpponentTransform(*m_Target));
+        m_Model->Show(true);
     }
     else
     {
@@ -89,21 +105,41 @@ bool EMPPowerUp::OnUpdateActive(const zo::Timestep& step)
 
 void EMPPowerUp::OnUpdateInactive(const zo::Timestep& step)
 {
-    if (!m_EffectShown)
-        return;
-    m_EffectTime += static_cast<float>(step.m_Milliseconds) * 0.001f;
-    if (m_EffectTime > debug::Tweaks::GetInstance()->EMPActiveAnimationTime)
+    if (m_EffectShown)
     {
-        m_EffectShown = false;
-        if (car::CarSoundComponent* sound = GetOwnerSound())
-            sound->StopEMPHitSound();
+        m_EffectTime += static_cast<float>(step.m_Milliseconds) * 0.001f;
+        if (m_EffectTime > debug::Tweaks::GetInstance()->EMPActiveAnimationTime)
+        {
+            m_EffectShown = false;
+            m_Model->Play(u"DEACTIVATE");
+            if (car::CarSoundComponent* sound = GetOwnerSound())
+                sound->StopEMPHitSound();
+        }
     }
+    if (!m_Model->IsShown() || !m_Target)
+        return;
+    const car::Driver* user = GetDriver();
+    const Vectormath::Aos::Matrix4 target = GetOpponentTransform(*m_Target);
+    float scale = 1.0f;
+    if (user && user->IsPlayer())
+        scale += Vectormath::Aos::length(target.getTranslation() - GetOpponentTransform(*user).getTranslation()) *
+                 kEffectScalePerMetre;
+    Vectormath::Aos::Matrix4 placed = target;
+    placed.setUpper3x3(target.getUpper3x3() * scale);
+    m_Model->Place(placed);
+    m_Model->Advance(step.m_Milliseconds);
+}
+
+void EMPPowerUp::OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player)
+{
+    m_Model->FollowClips(trigger, player);
 }
 
 void EMPPowerUp::Cancel()
 {
     PowerUp::Cancel();
     m_EffectShown = false;
+    m_Model->Show(false);
 }
 
 void EMPPowerUp::OnTargetEliminated(car::Driver* driver)

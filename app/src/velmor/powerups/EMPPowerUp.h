@@ -2,19 +2,28 @@
 // The EMP (id 6, cops): locks on to the closest opponent and, after four ticks of 750 ms,
 // decides: a target within 75 m along the track and inside the user's forward cone is hit (its
 // power-ups shut down and its car is disturbed); otherwise it has evaded (1126). Only the lock
-// at the last tick counts. A racer's jammer beats it. The lock-on display and the effect model
-// are not drawn here: the EMP keeps whether the lock holds and how long the effect runs.
-// Main thread, inside the physics step.
+// at the last tick counts. A racer's jammer beats it. A hit plays the strike model on the
+// target (opening clip, looping clip for the effect's time, closing clip, then hidden), scaled
+// up with the distance when the player threw it so that it stays visible. The lock-on display
+// is not drawn here: the EMP keeps whether the lock holds. Main thread, inside the physics step.
 
+#include "general/rendering/AnimPlayer3D.h"
 #include "velmor/powerups/PowerUp.h"
+
+#include <memory>
 
 namespace velmor {
 namespace powerups {
 
-class EMPPowerUp : public PowerUp
+class PowerUpModel;
+
+class EMPPowerUp : public PowerUp, public AnimPlayer3D::TriggerListener
 {
 public:
-    explicit EMPPowerUp(car::Driver* driver = nullptr) : PowerUp(PowerUpID::EMP, driver) {}
+    static constexpr const char16_t* kModelPath = u"/published/models/cars/fx_emp.m3g";
+
+    explicit EMPPowerUp(car::Driver* driver = nullptr);
+    ~EMPPowerUp() override;
 
     void PrepareUpdate(PowerupUpdate& record) const override;
     // The effect time must be finite and not negative, the ticks at most the tick total and
@@ -30,6 +39,8 @@ public:
     bool IsLockLost() const { return m_LockLost; }
     uint32_t GetTicks() const { return m_Ticks; }
     bool IsEffectShown() const { return m_EffectShown; }
+    const PowerUpModel& GetModel() const { return *m_Model; }
+    void OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player) override;
     // Whether the lock holds on the target now: within the range along the track (not level)
     // and inside the user's forward cone.
     bool LockHolds() const;
@@ -48,6 +59,7 @@ private:
     uint32_t m_TickInterval = 0; // ms
     bool m_LockLost = false;
     bool m_EffectShown = false;
+    std::unique_ptr<PowerUpModel> m_Model;
 };
 
 } // namespace powerups

@@ -7,11 +7,19 @@
 #include "velmor/powerups/EMPPowerUp.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/PowerUpModel.h"
 #include "zo/IEventListener.h"
 #include "zo/Timer.h"
 
 namespace velmor {
 namespace powerups {
+
+JammerPowerUp::JammerPowerUp(car::Driver* driver)
+    : PowerUp(PowerUpID::Jammer, driver), m_Model(std::make_unique<PowerUpModel>(kModelPath, this))
+{
+}
+
+JammerPowerUp::~JammerPowerUp() = default;
 
 void JammerPowerUp::OnActivate()
 {
@@ -65,10 +73,34 @@ void JammerPowerUp::OnActivate()
         m_RemainingTime = 0.0f;
         PlayOwnerVO(u"jammer/", u"failed", 2);
     }
+    m_Model->Play(u"ACTIVATE");
+    m_Model->Place(GetOpponentTransform(*user));
+    m_Model->Show(true);
+}
+
+void JammerPowerUp::FollowUser(const zo::Timestep& step)
+{
+    if (!m_Model->IsShown())
+        return;
+    if (const car::Driver* user = GetDriver())
+        m_Model->Place(GetOpponentTransform(*user));
+    m_Model->Advance(step.m_Milliseconds);
+}
+
+void JammerPowerUp::OnUpdateInactive(const zo::Timestep& step)
+{
+    FollowUser(step);
+}
+
+void JammerPowerUp::OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player)
+{
+    if (trigger == zo::String(u"EndActivate") && m_Model->Owns(player))
+        m_Model->Show(false);
 }
 
 bool JammerPowerUp::OnUpdateActive(const zo::Timestep& step)
 {
+    FollowUser(step);
     m_RemainingTime -= static_cast<float>(step.m_Milliseconds) * 0.001f;
     return m_RemainingTime < 0.0f;
 }
@@ -84,6 +116,7 @@ void JammerPowerUp::Cancel()
 {
     PowerUp::Cancel();
     OnDeactivate();
+    m_Model->Show(false);
 }
 
 } // namespace powerups

@@ -9,6 +9,7 @@
 #include "velmor/powerups/Log.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/PowerUpModel.h"
 #include "velmor/powerups/PowerUpState.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -54,10 +55,18 @@ bool SameDriver(const std::weak_ptr<car::Driver>& a, const car::Driver* b)
 // Oil slick.
 
 OilSlickPowerUp::OilSlickPowerUp(car::Driver* driver)
-    : PowerUp(PowerUpID::OilSlick, driver), m_Random(Korv::StdC::RandomLinearCongruential::kSeedFromClock)
+    : PowerUp(PowerUpID::OilSlick, driver), m_Random(Korv::StdC::RandomLinearCongruential::kSeedFromClock),
+      m_Canister(std::make_unique<PowerUpModel>(kCanisterPath, this))
 {
     m_Positions.fill(Vector3(0.0f));
     m_FadingPositions.fill(Vector3(0.0f));
+}
+
+OilSlickPowerUp::~OilSlickPowerUp() = default;
+
+void OilSlickPowerUp::OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player)
+{
+    m_Canister->FollowClips(trigger, player);
 }
 
 Matrix4 OilSlickPowerUp::DropTransform() const
@@ -88,6 +97,9 @@ void OilSlickPowerUp::OnActivate()
     if (car::CarSoundComponent* sound = GetOwnerSound())
         sound->StartOilSlickSound();
     track::SpecialObjectManager::Get().TriggerOilSlick(this);
+    m_Canister->Play(u"ACTIVATE");
+    m_Canister->Place(DropTransform());
+    m_Canister->Show(true);
 }
 
 void OilSlickPowerUp::AddOilSlick()
@@ -127,11 +139,21 @@ bool OilSlickPowerUp::OnUpdateActive(const zo::Timestep& step)
 {
     UpdateFadeOut(step);
     const uint32_t ms = static_cast<uint32_t>(std::max(0, step.m_Milliseconds));
-    m_DropTimer += ms;
-    if (m_DropTimer > kDropIntervalMs && m_Dropped < kPatchCount)
+    if (m_Canister->IsShown())
     {
-        AddOilSlick();
-        m_DropTimer = 0;
+        m_Canister->Advance(step.m_Milliseconds);
+        m_Canister->Place(DropTransform());
+    }
+    m_DropTimer += ms;
+    if (m_DropTimer > kDropIntervalMs)
+    {
+        if (m_Dropped < kPatchCount)
+        {
+            AddOilSlick();
+            m_DropTimer = 0;
+        }
+        else if (m_Canister->IsPlaying(u"ACTIVE"))
+            m_Canister->Play(u"DEACTIVATE");
     }
     if (m_Dropped == 0)
         return false;
@@ -180,6 +202,8 @@ void OilSlickPowerUp::OnDeactivate()
             owner->OnPowerUpFailure(PowerUpID::OilSlick);
     track::SpecialObjectManager::Get().EndOilSlick(this);
     m_Visibility &= static_cast<uint8_t>(~(Visibility::kCurrentLive | Visibility::kFadingLive));
+    // Not advanced any more: a canister still pouring would hang in the air.
+    m_Canister->Show(false);
 }
 
 void OilSlickPowerUp::OnReactivate()
@@ -460,7 +484,26 @@ bool RoadblockPowerUp::ApplyUpdate(const PowerupUpdate& record)
 
 // Spike strip.
 
-SpikeStripPowerUp::SpikeStripPowerUp(car::Driver* driver) : PowerUp(PowerUpID::SpikeStrip, driver) {}
+SpikeStripPowerUp::SpikeStripPowerUp(car::Driver* driver)
+    : PowerUp(PowerUpID::SpikeStrip, driver), m_CurrentModel(std::make_unique<PowerUpModel>(kModelPath, this)),
+      m_FadingModel(std::make_unique<PowerUpModel>(kModelPath, this))
+{
+}
+
+SpikeStripPowerUp::~SpikeStripPowerUp() = default;
+
+void SpikeStripPowerUp::ShowModels()
+{
+    m_CurrentModel->Show((m_Visibility & (Visibility::kCurrentLive | Visibility::kCurrentKept)) != 0);
+    m_FadingModel->Show((m_Visibility & (Visibility::kFadingLive | Visibility::kFadingKept)) != 0);
+}
+
+void SpikeStripPowerUp::OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player)
+{
+    // The strip has no closing clip: it lies until it is hidden.
+    if (!m_CurrentModel->FollowClips(trigger, player))
+        m_FadingModel->FollowClips(trigger, player);
+}
 
 void SpikeStripPowerUp::PlayVO(const char16_t* name, uint32_t priority) const
 {
@@ -537,6 +580,10 @@ void SpikeStripPowerUp::OnStripDeployed(const Vector3& tangent)
         sound->StartSpikeStripDropSound(m_StripPosition);
     PlayVO(u"activated", 0);
     m_Visibility |= Visibility::kCurrentLive;
+    m_CurrentModel->SetAlpha(1.0f);
+    m_CurrentModel->Place(LevelTransform(m_StripPosition, m_StripDirection));
+    m_CurrentModel->Play(u"ACTIVATE");
+    ShowModels();
     const car::Driver* owner = GetDriver();
     for (const std::shared_ptr<car::Driver>& driver : GetAllDrivers())
         if (driver && driver.get() != owner && driver->IsEnabled())
@@ -561,6 +608,8 @@ bool SpikeStripPowerUp::Crosses(const Vector3& p0, const Vector3& p1, const Vect
 bool SpikeStripPowerUp::OnUpdateActive(const zo::Timestep& step)
 {
     UpdateFadeOut(step);
+    m_CurrentModel->Advance(step.m_Milliseconds);
+    m_FadingModel->Advance(step.m_Milliseconds);
     m_TimeSinceActivation += static_cast<uint32_t>(std::max(0, step.m_Milliseconds));
     if (!DelayConditionsMet())
         return false;
@@ -611,6 +660,7 @@ void SpikeStripPowerUp::OnDeactivate()
     }
     track::SpecialObjectManager::Get().EndSpikeStrip(this);
     m_Visibility &= static_cast<uint8_t>(~(Visibility::kCurrentLive | Visibility::kFadingLive));
+    ShowModels();
 }
 
 void SpikeStripPowerUp::OnReactivate()
@@ -626,6 +676,10 @@ void SpikeStripPowerUp::StartFadeOut()
     {
         m_Visibility |= Visibility::kFadingLive;
         m_FadeTimer = 0;
+        // The laid strip becomes the fading one; the next activation lays the other.
+        std::swap(m_CurrentModel, m_FadingModel);
+        m_Visibility &= static_cast<uint8_t>(~Visibility::kCurrentLive);
+        ShowModels();
     }
 }
 
@@ -638,17 +692,22 @@ void SpikeStripPowerUp::UpdateFadeOut(const zo::Timestep& step)
     {
         m_Visibility &= static_cast<uint8_t>(~Visibility::kFadingLive);
         m_Fading = false;
+        ShowModels();
+        return;
     }
+    m_FadingModel->SetAlpha(1.0f - static_cast<float>(m_FadeTimer) / static_cast<float>(std::max(1, int(T().SpikeStripFadeOutTime))));
 }
 
 void SpikeStripPowerUp::OnKeepGraphicAfterDeactivated()
 {
     Visibility::Keep(m_Visibility);
+    ShowModels();
 }
 
 void SpikeStripPowerUp::OnKillGraphicAfterDeactivated()
 {
     Visibility::Kill(m_Visibility);
+    ShowModels();
 }
 
 void SpikeStripPowerUp::PrepareUpdate(PowerupUpdate& record) const

@@ -11,12 +11,15 @@
 //    a car crossing it within 5.6 m of its centre is hit; gone once no race car is within
 //    300 m.
 // The first opponent hit makes each a success (1128 on the owner), none a failure (1129).
-// What they look like (meshes and models) is not drawn here: they keep where they lie and how
-// visible they are.
+// The oil slick's canister and the spike strip are animated models in the race layer's effect
+// world (the strip follows its visibility flags and fades with the previous one); the oil
+// patches' meshes and the roadblock's fades are not drawn here: they keep where they lie and
+// how visible they are.
 //
 // Main thread, inside the physics step.
 
 #include "KorvStdC/Random.h"
+#include "general/rendering/AnimPlayer3D.h"
 #include "velmor/powerups/PowerUp.h"
 #include "zo/KorvSTL.h"
 
@@ -37,6 +40,8 @@ class TransformComponent;
 
 namespace velmor {
 namespace powerups {
+
+class PowerUpModel;
 
 // The visibility flags of a trail or strip that may outlive its activation or fade.
 namespace Visibility {
@@ -59,9 +64,10 @@ inline void Kill(uint8_t& flags)
 }
 } // namespace Visibility
 
-class OilSlickPowerUp : public PowerUp
+class OilSlickPowerUp : public PowerUp, public AnimPlayer3D::TriggerListener
 {
 public:
+    static constexpr const char16_t* kCanisterPath = u"/published/models/cars/fx_oilslick.m3g";
     static constexpr uint32_t kPatchCount = 8;
     static constexpr uint32_t kDropIntervalMs = 50;    // a patch once more than this has passed
     static constexpr float kPatchHalfSize = 1.5f;      // metres: 3 m squares
@@ -69,6 +75,10 @@ public:
     static constexpr uint32_t kOwnerImmunityMs = 1000; // after the last drop
 
     explicit OilSlickPowerUp(car::Driver* driver = nullptr);
+    ~OilSlickPowerUp() override;
+    // The canister pours while it plays; it closes after the last patch and hides.
+    const PowerUpModel& GetCanister() const { return *m_Canister; }
+    void OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player) override;
 
     // The mean of patch i's corners.
     Vectormath::Aos::Vector3 GetOilSlickPosition(uint32_t index) const;
@@ -113,6 +123,7 @@ private:
     Korv::StdC::RandomLinearCongruential m_Random;
     Vectormath::Aos::Vector3 m_SavedPosition{0.0f};
     Vectormath::Aos::Vector3 m_SavedFacing{0.0f};
+    std::unique_ptr<PowerUpModel> m_Canister;
 };
 
 class RoadblockPowerUp : public PowerUp
@@ -171,10 +182,17 @@ private:
     Vectormath::Aos::Vector3 m_SavedFacing{0.0f};
 };
 
-class SpikeStripPowerUp : public PowerUp
+class SpikeStripPowerUp : public PowerUp, public AnimPlayer3D::TriggerListener
 {
 public:
+    static constexpr const char16_t* kModelPath = u"/published/models/cars/fx_spikestrip.m3g";
+
     explicit SpikeStripPowerUp(car::Driver* driver = nullptr);
+    ~SpikeStripPowerUp() override;
+    // The strip of this activation, and the previous one while it fades.
+    const PowerUpModel& GetCurrentModel() const { return *m_CurrentModel; }
+    const PowerUpModel& GetFadingModel() const { return *m_FadingModel; }
+    void OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player) override;
 
     void PrepareUpdate(PowerupUpdate& record) const override;
     // The deployed flag must be 0 or 1 and a deployed position finite.
@@ -214,7 +232,11 @@ private:
     void UpdateFadeOut(const zo::Timestep& step);
     void StartFadeOut();
     void PlayVO(const char16_t* name, uint32_t priority) const;
+    // Each model shown while its flags say it lies on the road.
+    void ShowModels();
 
+    std::unique_ptr<PowerUpModel> m_CurrentModel;
+    std::unique_ptr<PowerUpModel> m_FadingModel;
     uint8_t m_Visibility = 0;
     bool m_Success = false;
     bool m_Fading = false;

@@ -8,6 +8,10 @@
 #include "velmor/cameras/FixedPositionCameraController.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/tests/CarTestSupport.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/PowerUpState.h"
+#include "velmor/powerups/RoadPowerUps.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +79,30 @@ TEST(InGameCameras, ChaseStaysBehindAndPullsBackUnderThrottle)
     // Pulled back by 0.4 x (1.05 - 0.5) under full throttle and pushed back with speed; the
     // springs trail the car a little on top.
     EXPECT_GT(cameras.Relative(chase).getZ(), atRest.getZ() + 0.2f);
+}
+
+// While the player's cop holds a spike strip out, not yet on the road, the chase camera pulls
+// back to show the road behind; once the strip lies there it closes in again.
+TEST(InGameCameras, ChasePullsBackWhileASpikeStripIsAimed)
+{
+    CarCameras cameras(true);
+    if (!cameras.Ready())
+        GTEST_SKIP() << "no sample data";
+    event::RaceComponent race;
+    race.SetLocalDriver(cameras.driver);
+    event::RaceComponent::SetRaceInProgress(&race);
+    auto strip = std::make_shared<powerups::SpikeStripPowerUp>();
+    cameras.driver->GetPowerUpManager()->AddPowerUp(std::make_shared<powerups::PowerUpState>(strip, 1.0f, 30.0f, 30.0f));
+    cameras.strip.Settle();
+    const ChaseCameraController& chase = *cameras.manager.GetChaseCamera();
+    const float atRest = cameras.Relative(chase).getZ();
+    strip->Activate();
+    cameras.strip.Step(60);
+    EXPECT_NEAR(cameras.Relative(chase).getZ(), atRest + 0.5f, 0.1f) << "pulled back by the aiming distance";
+    strip->DeployStrip();
+    cameras.strip.Step(60);
+    EXPECT_NEAR(cameras.Relative(chase).getZ(), atRest, 0.1f) << "the strip lies: back in place";
+    event::RaceComponent::SetRaceInProgress(nullptr);
 }
 
 TEST(InGameCameras, ChaseTurnsAboutAfterThreeSecondsOfFastReversing)

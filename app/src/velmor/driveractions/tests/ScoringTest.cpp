@@ -2,6 +2,10 @@
 // the actions' thresholds as tables, and the cleanup and restart rules.
 
 #include "ActionScene.h"
+#include "velmor/driveractions/DriverActionEvents.h"
+#include "velmor/event/ChaseEvents.h"
+#include "velmor/event/CheckLineManager.h"
+#include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
@@ -143,7 +147,7 @@ TEST(DriverActionScoring, OnlyTheInRaceStateRunsTheActionsAndZeroPointsScoreNoth
     EXPECT_FALSE(s.drift->IsDrifting());
     EXPECT_FALSE(s.manager->IsRaceActive());
     // An event-driven action scores at once; its message waits for the race.
-    s.events->OnEvent(zo::BaseEvent<WinEventAction::kWinEventId, zo::_BaseEventName>());
+    s.events->OnEvent(event::WinEvent());
     EXPECT_EQ(s.manager->GetComboMultiplier(), 1);
     EXPECT_EQ(s.manager->GetTotalPoints(), 0); // the win is worth 0 by default
     EXPECT_TRUE(s.messages.empty());
@@ -192,6 +196,63 @@ TEST(DriverActionScoring, TheRaceEndTakesTheManagersTotal)
     s.manager.reset();
     s.race.OnRaceEnded();
     EXPECT_EQ(s.race.GetDriverActionPoints(), 0);
+}
+
+// The race-event actions score on their event's class: another class sharing the id (the
+// other pursuit mode's takedown, the driver-level copy of the cop takedown that the action
+// itself posts) scores nothing. A scored cop takedown is posted to the player's driver once.
+TEST(DriverActionScoring, RaceEventActionsScoreOnlyTheirEventClasses)
+{
+    using event::QuorvaneCopTakedownEvent;
+    struct Case
+    {
+        const char16_t* action;
+        std::function<std::unique_ptr<zo::Event>()> make;
+        bool scores;
+    };
+    const auto line = [] {
+        return std::make_unique<track::CrossedCheckLineEvent>(zo::componentsold::component_ptr<track::CheckLineComponent>(),
+                                                       nullptr, track::CrossedCheckLineEvent::kForwards);
+    };
+    const Case cases[] = {
+        {u"CheckpointAction", line, true},
+        {u"CheckpointAction", [] { return std::make_unique<zo::BaseEvent<1112, zo::_BaseEventName>>(); }, false},
+        {u"WinEventAction", [] { return std::make_unique<event::WinEvent>(); }, true},
+        {u"WinEventAction", [] { return std::make_unique<zo::BaseEvent<1084, zo::_BaseEventName>>(); }, false},
+        {u"TakedownAction", [] { return std::make_unique<event::InterceptorTakedownEvent>(); }, true},
+        {u"TakedownAction", [] { return std::make_unique<event::CrackdownTakedownEvent>(); }, true},
+        {u"TakedownAction", [] { return std::make_unique<event::QuorvaneTakedownEvent>(); }, false},
+        {u"CopTakedownAction", [] { return std::make_unique<QuorvaneCopTakedownEvent>(); }, true},
+        {u"CopTakedownAction", [] { return std::make_unique<CopTakedownEvent>(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        ActionScene s;
+        ASSERT_TRUE(s.Ready());
+        s.AddStandardActions();
+        s.Add<TakedownAction>(u"TakedownAction");
+        s.Add<CopTakedownAction>(u"CopTakedownAction");
+        std::map<int, int> posted;
+        struct Recorder : zo::IEventListener
+        {
+            std::map<int, int>* seen;
+            bool OnEvent(const zo::Event& event) override
+            {
+                ++(*seen)[event.GetId()];
+                return false;
+            }
+        } recorder;
+        recorder.seen = &posted;
+        s.player->AddEventListener(&recorder);
+        const std::unique_ptr<zo::Event> delivered = c.make();
+        const std::string what = zo::StringToStdString(c.action) + " <- " + zo::StringToStdString(delivered->ToString());
+        EXPECT_EQ(s.events->OnEvent(*delivered), c.scores) << what;
+        EXPECT_EQ(s.manager->GetComboMultiplier(), c.scores ? 1 : 0) << what;
+        EXPECT_EQ(s.manager->GetDriverAction(c.action)->m_Active, c.scores) << what;
+        EXPECT_EQ(posted[QuorvaneCopTakedownEvent::kId], c.scores && zo::String(c.action) == u"CopTakedownAction" ? 1 : 0)
+            << what;
+        s.player->RemoveEventListener(&recorder);
+    }
 }
 
 TEST(DriverActionThresholds, NearMiss)

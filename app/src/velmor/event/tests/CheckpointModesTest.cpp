@@ -10,6 +10,8 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/ai/CopSpawner.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/DriverAction.h"
+#include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/CheckLineManager.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/SpeedTrapComponent.h"
@@ -437,7 +439,12 @@ TEST_F(SpeedTrapCop, OnlyRoutesWhoseFirstTrapArmsNoWarningBringTheCop)
 TEST_F(SpeedTrapCop, SpawnsAheadThreeSecondsAfterTheFirstTrapAndATakedownFillsNitro)
 {
     Route({150.0f, 300.0f, 450.0f});
+    // The loader's scorer; the car loading makes the racer the scene's player.
+    scene->SetPlayer(player);
+    auto actions = std::make_shared<driveractions::DriverActionManager>(scene);
+    task.SetDriverActionManager(actions);
     Load();
+    ASSERT_TRUE(actions->GetDriverAction(u"CopTakedownAction")) << "the racer scores a takedown";
     ASSERT_TRUE(race->GetCop());
     EXPECT_FLOAT_EQ(race->GetCop()->GetHealth()->GetMaxHealth(), 40.0f);
     auto* nitroState = player->GetPowerUpManager()->GetState(powerups::PowerUpID::Nitro);
@@ -469,6 +476,7 @@ TEST_F(SpeedTrapCop, SpawnsAheadThreeSecondsAfterTheFirstTrapAndATakedownFillsNi
     auto* nitro = dynamic_cast<powerups::NitroPowerUp*>(nitroState->GetPowerUp().get());
     ASSERT_TRUE(nitro);
     nitro->SetLevel(0.0f);
+    const int pointsBefore = actions->GetTotalPoints();
     race->GetCop()->GetHealth()->SetHealth(0.0f);
     race->FixedUpdate(zo::Timestep{100});
     EXPECT_EQ(race->GetCurrentState().get(), race->GetCopCrashOutro().get());
@@ -477,6 +485,11 @@ TEST_F(SpeedTrapCop, SpawnsAheadThreeSecondsAfterTheFirstTrapAndATakedownFillsNi
     ASSERT_TRUE(race->IsInRaceState());
     EXPECT_FLOAT_EQ(nitro->GetLevel(), 1.0f);
     EXPECT_EQ(carEvents.seen[1082], 1);
+    // Scored once, and reported once to the player's driver for the achievements.
+    EXPECT_EQ(actions->GetTotalPoints() - pointsBefore,
+              static_cast<int>(debug::Tweaks::GetInstance()->DriverActionsCopTakedownPoints) * actions->GetComboMultiplier());
+    EXPECT_TRUE(actions->GetDriverAction(u"CopTakedownAction")->m_ComboCounted);
+    EXPECT_EQ(driverEvents.seen[1082], 1);
     EXPECT_EQ(race->GetCopSpawner()->GetState(), car::CopSpawner::Crashed);
     events->UnregisterEvent(&carEvents);
 }

@@ -2,13 +2,24 @@
 // and fades to the task's layer; a front-end load goes on by itself; a load that fails shows
 // its message and goes back to the front end instead of eating input for ever. The tip list.
 
+#include "velmor/event/RaceServices.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/LayerLoaderTask.h"
 #include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
+#include "zo/PosixFileSystem.h"
+#include "zo/TextManager.h"
 #include "zo/Timer.h"
+#include "zo/VFS.h"
+#include "zo/layout/AbstractColoredEntity.h"
+#include "zo/layout/AbstractText.h"
+#include "zo/layout/Layout.h"
+#include "zo/layout/LayoutData.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +162,109 @@ TEST(LoadingScreen, TipsOfAnEventType)
     EXPECT_EQ(tips[40], u"GEN_LOADING_TIP_NITRO");
     EXPECT_EQ(tips[41], u"SPEC_LOADING_TIP_15");
     EXPECT_EQ(tips.back(), u"SPEC_LOADING_TIP_32");
+}
+
+// A quick race's loading screen shows the tips of the chosen event; without a chosen event (and
+// no career event) only the control tip.
+TEST(LoadingScreen, AQuickRaceShowsItsEventsTips)
+{
+    using zo::componentsold::component_ptr;
+    auto& services = event::RaceServices::Get();
+    const auto saved = services.quickRace;
+    services.quickRace = component_ptr<gamedata::QuickRaceEventsDescriptionComponent>(
+        gamedata::QuickRaceEventsDescriptionComponent::Create());
+    auto race = component_ptr<event::description::RaceDescriptionComponent>(
+        event::description::RaceDescriptionComponent::Create());
+    race->RaceTypeFilename = u"/published/racetypes/speedtrap.prefabs.sb";
+    for (const bool chosen : {true, false})
+    {
+        services.quickRace->SelectedRace = chosen ? race : component_ptr<event::description::RaceDescriptionComponent>();
+        const auto screen = std::make_shared<LoadingScreenLayer>(std::make_shared<ProbeTask>(true), false);
+        const auto& tips = screen->GetTips();
+        EXPECT_EQ(std::count(tips.begin(), tips.end(), zo::String(u"GEN_LOADING_TIP_NITRO")), chosen ? 1 : 0);
+        EXPECT_EQ(std::count(tips.begin(), tips.end(), zo::String(u"SPEC_LOADING_TIP_02")), 1) << "the control tip";
+        EXPECT_EQ(tips.size() > 41u, chosen) << "the speed trap's own tips";
+    }
+    services.quickRace = saved;
+}
+
+// The sample data's loading layouts hold what the screens set and draw: the spinner and its dot,
+// the mask, the tap-to-continue text and the tip line, which a race load fills with its tip.
+TEST(LoadingScreen, TheSampleLayoutsHoldWhatTheScreensDraw)
+{
+    static const bool loaded = [] {
+        zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR), u"/");
+        zo::TextManager::GetInstance()->LoadStringTable(u"/published/stringdata/ENG_US/vlm_quor_vane_iphone.bin");
+        // Loaded once per process: the HUD tests may have loaded it already.
+        return ui::LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb") ||
+               zo::layout::LayoutData::GetInstance()->GetLayoutCount() > 0;
+    }();
+    ASSERT_TRUE(loaded);
+    zo::layout::LayoutData& data = *zo::layout::LayoutData::GetInstance();
+    struct Case
+    {
+        const char16_t* layout;
+        std::vector<const char16_t*> coloured;
+    };
+    const Case cases[] = {{u"UI_LOADING_INTRO", {u"LOADING_CARS"}},
+                          {u"UI_LOADING", {u"LOADING_CARS", u"DOT", u"MASK", u"STRING_TAP_TO_CONTINUE"}},
+                          {u"UI_LOADING_PU_RACER", {}},
+                          {u"UI_LOADING_PU_COP", {}}};
+    for (const Case& c : cases)
+    {
+        const auto layout = data.GetLayout(c.layout);
+        ASSERT_TRUE(layout) << zo::StringToStdString(c.layout);
+        for (const char16_t* name : c.coloured)
+            EXPECT_TRUE(layout->GetColoredEntity(name)) << zo::StringToStdString(c.layout) << " " << zo::StringToStdString(name);
+    }
+    // No event: the control tip alone, shown in the tip line.
+    const auto screen = std::make_shared<LoadingScreenLayer>(std::make_shared<ProbeTask>(true), false);
+    ASSERT_EQ(screen->GetTips().size(), 1u);
+    const auto tip = data.GetLayout(u"UI_LOADING")->GetTextEntity(u"LOADING");
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->GetString(), zo::TextManager::GetInstance()->GetString(u"SPEC_LOADING_TIP_02"));
+}
+
+// While the renderer restores its context the screen stays and steps the restoration; once it
+// is done the screen leaves and the application hears it is resumed, once.
+TEST(LoadingScreen, TheRestoreScreenStepsTheRestorationThenResumesTheApplication)
+{
+    int steps = 3; // restoration steps left
+    int progressCalls = 0;
+    LoadingScreenLayerRestoreGL::Restorer restorer{[&] { return steps > 0; },
+                                                   [&] {
+                                                       ++progressCalls;
+                                                       return --steps > 0;
+                                                   }};
+    struct Resumes : zo::Layer
+    {
+        Resumes() : zo::Layer("Resumes") {}
+        void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>&) override {}
+        bool OnEvent(const zo::Event& event) override
+        {
+            count += event.GetId() == zo::AppResumeEvent::kId;
+            return false;
+        }
+        int count = 0;
+    };
+    auto below = std::make_shared<Resumes>();
+    auto screen = std::make_shared<LoadingScreenLayerRestoreGL>(restorer);
+    zo::LayerStack stack;
+    stack.Push(below);
+    stack.Push(screen);
+    EXPECT_FALSE(stack.OnEvent(zo::PointerReleaseEvent(5, 5, 0))) << "it takes no events";
+    for (int i = 0; i < 2; ++i)
+        stack.OnUpdate(zo::Timestep{33});
+    EXPECT_TRUE(Contains(stack, screen.get())) << "still restoring";
+    EXPECT_EQ(below->count, 0);
+    stack.OnUpdate(zo::Timestep{33}); // the last step
+    EXPECT_FALSE(Contains(stack, screen.get()));
+    EXPECT_EQ(below->count, 1);
+    EXPECT_EQ(progressCalls, 3);
+    EXPECT_LT(screen->GetSpinnerAngle(), 0.0f);
+    for (int i = 0; i < 3; ++i)
+        stack.OnUpdate(zo::Timestep{33});
+    EXPECT_EQ(below->count, 1);
 }
 
 } // namespace

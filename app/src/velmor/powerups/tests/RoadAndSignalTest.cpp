@@ -2,12 +2,16 @@
 // the spike strip, the jammer and the EMP.
 
 #include "CircuitRace.h"
+#include "velmor/layers/VLMScene.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/powerups/EMPPowerUp.h"
 #include "velmor/powerups/JammerPowerUp.h"
 #include "velmor/powerups/OverdrivePowerUp.h"
 #include "velmor/powerups/PowerUpEvent.h"
+#include "velmor/powerups/PowerUpModel.h"
 #include "velmor/powerups/RoadPowerUps.h"
+#include "zo/m3g/Loader.h"
+#include "zo/m3g/ObjectCache.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,8 @@ TEST(RoadblockPowerUp, RisesAheadOfItsTargetAndAnOverdriveBreaksThrough)
     // sample circuit at least 150 m ahead of it is the one at 500 m.
     EXPECT_NEAR(roadblock->m_TrackDistance, 500.0f, 1.0f);
     EXPECT_EQ(other->events.counts[1125], 1);
+    EXPECT_FALSE(race.scene->IsSpawnPointClear(495.0f, 505.0f, layers::GameObjectFlags::Roadblocks));
+    EXPECT_TRUE(race.scene->IsSpawnPointClear(495.0f, 505.0f, layers::GameObjectFlags::SpikeStrips));
 
     roadblock->OnRoadBlockHit(player->GetRigidBodyComponent(), 30.0f);
     EXPECT_EQ(player->events.counts[1073], 1);
@@ -114,6 +120,19 @@ TEST(OilSlickPowerUp, PatchesLieFlatOnTheRoadAndSpinAFollowingCar)
             EXPECT_NEAR(oil->GetCorner(4 * patch + corner).getY(), y, 0.5f) << patch << " " << corner;
     }
     EXPECT_FALSE(follower->IsAffectedByPowerUp(PowerUpID::OilSlick));
+    // A spawn point on the trail is taken for the oil-slick kind only.
+    using layers::GameObjectFlags::GameObjectFlags;
+    const float at = race.scene->GetTrackComponent()->GetSplineCoordinate(oil->GetOilSlickPosition(0)).distance;
+    const struct
+    {
+        float from, to;
+        int flags;
+        bool clear;
+    } spawns[] = {{at - 2.0f, at + 2.0f, GameObjectFlags::OilSlicks, false},
+                  {at - 2.0f, at + 2.0f, GameObjectFlags::All & ~GameObjectFlags::OilSlicks, true},
+                  {at + 100.0f, at + 120.0f, GameObjectFlags::All, true}};
+    for (const auto& c : spawns)
+        EXPECT_EQ(race.scene->IsSpawnPointClear(c.from, c.to, c.flags), c.clear) << c.from << " to " << c.to;
     // The follower drives onto the first patch.
     const auto& body = follower->GetRigidBodyComponent();
     body->SetPosition(oil->GetOilSlickPosition(0) + Vectormath::Aos::Vector3(0.0f, 0.5f, 0.0f));
@@ -183,6 +202,10 @@ TEST(SpikeStripPowerUp, AnAICopsStripLiesAcrossTheRoadAfterItsDelay)
     race.Run(0.1f);
     ASSERT_TRUE(strip->HasBeenDeployed());
     EXPECT_EQ(racer->events.counts[1125], 1);
+    // The strip blocks spawning where it lies, for its own kind.
+    const float at = race.scene->GetTrackComponent()->GetSplineCoordinate(strip->GetWorldPosition()).distance;
+    EXPECT_FALSE(race.scene->IsSpawnPointClear(at - 5.0f, at + 5.0f, layers::GameObjectFlags::SpikeStrips));
+    EXPECT_TRUE(race.scene->IsSpawnPointClear(at - 5.0f, at + 5.0f, layers::GameObjectFlags::OilSlicks));
     // The racer drives over the strip.
     race.Place(*racer, 299.0f, 1.0f);
     race.Place(*racer, 301.0f, 1.0f);
@@ -243,6 +266,79 @@ TEST(EMPPowerUp, DecidesAtThreeSeconds)
         EXPECT_EQ(cop->events.counts[c.hit ? 1128 : 1129], 1);
         EXPECT_FALSE(cop->GetPowerUpManager()->IsPowerUpActive(PowerUpID::EMP));
     }
+}
+
+// The models the power-ups show: each opens when used, follows its clips by their triggers and
+// hides at the end; a model left playing or never hidden would hang in the world for the rest
+// of the race.
+TEST(PowerUpEffectModels, OpenRunAndHideByTheirClips)
+{
+    const auto state = [](const PowerUpModel& model) -> std::string {
+        if (!model.IsShown())
+            return "hidden";
+        for (const char16_t* clip : {u"ACTIVATE", u"ACTIVE", u"DEACTIVATE"})
+            if (model.IsPlaying(clip))
+                return zo::StringToStdString(clip);
+        return "shown";
+    };
+    // The application's object cache, which models load through.
+    static zo::m3g::ObjectCache cache;
+    zo::m3g::Loader::SetDefaultObjectCache(cache);
+    CircuitRace race;
+    ASSERT_TRUE(race.Ready());
+    auto racer = race.Add(false, 430.0f);
+    auto cop = race.Add(true, 400.0f);
+    race.ChargeAll();
+    auto* jammer = Get<JammerPowerUp>(*racer, PowerUpID::Jammer);
+    auto* emp = Get<EMPPowerUp>(*cop, PowerUpID::EMP);
+    auto* oil = Get<OilSlickPowerUp>(*racer, PowerUpID::OilSlick);
+    ASSERT_TRUE(jammer->GetModel().IsLoaded() && emp->GetModel().IsLoaded() && oil->GetCanister().IsLoaded());
+    EXPECT_EQ(state(emp->GetModel()), "hidden");
+
+    // The EMP strikes its target at three seconds: open, loop for the effect's time, close, gone.
+    ASSERT_TRUE(cop->GetPowerUpManager()->ActivatePowerUp(PowerUpID::EMP));
+    race.Run(3.1f);
+    ASSERT_EQ(racer->events.counts[1127], 1);
+    EXPECT_EQ(state(emp->GetModel()), "ACTIVATE");
+    race.Run(0.5f);
+    EXPECT_EQ(state(emp->GetModel()), "ACTIVE");
+    race.Run(3.7f);
+    EXPECT_EQ(state(emp->GetModel()), "DEACTIVATE");
+    race.Run(0.6f);
+    EXPECT_EQ(state(emp->GetModel()), "hidden");
+
+    // The radar jam plays once round its user.
+    race.ChargeAll();
+    ASSERT_TRUE(racer->GetPowerUpManager()->ActivatePowerUp(PowerUpID::Jammer));
+    EXPECT_EQ(state(jammer->GetModel()), "ACTIVATE");
+    race.Run(0.6f);
+    EXPECT_EQ(state(jammer->GetModel()), "hidden");
+
+    // The canister pours eight patches, then closes and hides.
+    race.Run(1.0f); // the jammer's discharge: one power-up at a time
+    race.ChargeAll();
+    ASSERT_TRUE(racer->GetPowerUpManager()->ActivatePowerUp(PowerUpID::OilSlick));
+    EXPECT_EQ(state(oil->GetCanister()), "ACTIVATE");
+    race.Run(0.6f);
+    EXPECT_EQ(oil->GetDroppedCount(), 8u);
+    race.Run(0.1f);
+    EXPECT_EQ(state(oil->GetCanister()), "DEACTIVATE");
+    race.Run(0.6f);
+    EXPECT_EQ(state(oil->GetCanister()), "hidden");
+
+    // The strip shows once it lies on the road, and stays while it lies there.
+    CircuitRace stripRace;
+    auto ahead = stripRace.Add(false, 200.0f, 1.0f);
+    auto layer = stripRace.Add(true, 300.0f, 0.0f);
+    stripRace.ChargeAll();
+    auto* strip = Get<SpikeStripPowerUp>(*layer, PowerUpID::SpikeStrip);
+    ASSERT_TRUE(layer->GetPowerUpManager()->ActivatePowerUp(PowerUpID::SpikeStrip));
+    EXPECT_EQ(state(strip->GetCurrentModel()), "hidden");
+    stripRace.Run(1.6f);
+    ASSERT_TRUE(strip->HasBeenDeployed());
+    stripRace.Run(0.5f);
+    EXPECT_EQ(state(strip->GetCurrentModel()), "ACTIVE");
+    EXPECT_EQ(state(strip->GetFadingModel()), "hidden");
 }
 
 } // namespace
