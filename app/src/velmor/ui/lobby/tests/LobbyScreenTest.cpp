@@ -386,7 +386,7 @@ TEST_F(LobbyTest, ADisconnectionWithNoSessionLeftStillEndsOn38)
     DialogLayoutLayer* notice = SettleDialog();
     ASSERT_NE(notice, nullptr);
     // The lobby's records went with the session: the opponent is named generically.
-    EXPECT_EQ(zo::StringToStdString(notice->GetOptions()->mText), "Player has left the game.");
+    EXPECT_EQ(zo::StringToStdString(notice->GetOptions()->mText), "Opponent has left the game.");
     notice->OnConfirmPressed();
     EXPECT_TRUE(Settle(38));
 }
