@@ -74,8 +74,37 @@ void DeviceInputLayer::SetOrientation(const std::shared_ptr<zo::Orientation>& or
     LayoutButtons(GetWidth(), GetHeight());
 }
 
+bool DeviceInputLayer::OnKey(int32_t key, bool down)
+{
+    switch (key)
+    {
+    case kKeyAccelerate: down ? StartAccelerating() : StopAccelerating(); return true;
+    case kKeyBrake: down ? StartBraking() : StopBraking(); return true;
+    case kKeyBackCamera: down ? StartBackCamera() : StopBackCamera(); return true;
+    case kKeyHandBrake:
+        // A key is no swipe: it works the hand brake whatever the swipes do.
+        if (down)
+            PostEvent(car::StartHandBrakingEvent());
+        else
+            PostEvent(car::StopHandBrakingEvent());
+        return true;
+    case kKeyNitro:
+        // As the HUD's nitro button: each press toggles.
+        if (down)
+            ToggleNitro();
+        return true;
+    default: return false;
+    }
+}
+
 bool DeviceInputLayer::OnEvent(const zo::Event& event)
 {
+    if (const auto* press = dynamic_cast<const zo::KeyPressEvent*>(&event))
+        if (OnKey(press->GetKey(), true))
+            return true;
+    if (const auto* release = dynamic_cast<const zo::KeyReleaseEvent*>(&event))
+        if (OnKey(release->GetKey(), false))
+            return true;
     const bool consumed = DrivingPointerInputLayer::OnEvent(event);
     // The root panel lays its children out on a resize; the areas are this layer's own.
     if (event.GetId() == zo::LayerResizeEvent::kId)
