@@ -2,12 +2,14 @@
 
 #include "velmor/PlarnApplication.h"
 #include "velmor/car/Controller.h"
+#include "velmor/car/ai/AICarController.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -154,12 +156,14 @@ struct ProgramApplication::RaceWatch
 {
     std::shared_ptr<StartupLayer> startup;
     RaceHandle race;
+    std::shared_ptr<velmor::layers::LoadingScreenLayer> loading; // the race's, until it has finished
     std::weak_ptr<velmor::layers::RaceLayer> layer; // the load's, once handed over
     bool prepared = false;                          // autopilot and hashes set up for the layer
     bool finished = false;                          // the results are out
     int framesLeft = -1;                            // headless frames after the results
     uint64_t substeps = 0;
-    bool onScreen = false; // the race layer has been on the stack
+    int framesSinceFinish = 0; // frames since the player's race ended
+    bool onScreen = false;     // the race layer has been on the stack
     std::shared_ptr<velmor::car::Controller> playerController; // set aside for the autopilot
     std::chrono::steady_clock::time_point firstRaceFrame;
     double startupSeconds = 0.0; // process start to the first race frame
@@ -370,7 +374,14 @@ void ProgramApplication::StartRace()
         options->TutorialActive = false;
     InitSound();
     if (!LoadEvent(m_Race->race, false))
+    {
         Quit(kLoadFailureExitCode);
+        return;
+    }
+    // The load's screen is the one it has just pushed.
+    for (const std::shared_ptr<zo::Layer>& layer : GetLayerStack()->GetLayers())
+        if (const auto screen = std::dynamic_pointer_cast<velmor::layers::LoadingScreenLayer>(layer))
+            m_Race->loading = screen;
 }
 
 void ProgramApplication::WatchRace()
@@ -393,21 +404,22 @@ void ProgramApplication::WatchRace()
         return;
     }
 
-    // The loading screen: a failed load ends the run; a completed one goes on without a tap.
-    for (const std::shared_ptr<zo::Layer>& layer : GetLayerStack()->GetLayers())
+    // The loading screen: a failed load ends the run (the screen leaves its stack at once, so
+    // the run keeps it); a completed one goes on without a tap.
+    if (const std::shared_ptr<velmor::layers::LoadingScreenLayer> screen = watch.loading)
     {
-        const auto screen = std::dynamic_pointer_cast<velmor::layers::LoadingScreenLayer>(layer);
-        if (!screen)
-            continue;
         if (screen->GetState() == velmor::layers::LoadingScreenLayer::Failed)
         {
             std::fprintf(stderr, "velmor: the event %s did not load: %s\n", gOptions.event.c_str(),
                          zo::StringToStdString(screen->GetShownText()).c_str());
+            watch.loading.reset();
             Quit(kLoadFailureExitCode);
             return;
         }
         if (screen->GetState() == velmor::layers::LoadingScreenLayer::Loading && GetRaceLayer())
             screen->LoadFinished();
+        if (screen->GetState() == velmor::layers::LoadingScreenLayer::Finished)
+            watch.loading.reset();
     }
 
     const std::shared_ptr<velmor::layers::RaceLayer>& layer = GetRaceLayer();
@@ -427,6 +439,10 @@ void ProgramApplication::WatchRace()
             {
                 watch.playerController = player->m_DefaultController;
                 player->m_DefaultController = player->m_AIController;
+                // It races as the opponents do (lanes, other cars, its power-ups) rather than
+                // holding its grid lane as the coasting after the finish does.
+                if (auto* autopilot = dynamic_cast<velmor::car::AICarController*>(player->m_AIController.get()))
+                    autopilot->m_SimpleMode = false;
             }
         }
         if (gOptions.printHashes && layer->GetScene() && layer->GetScene()->GetPhysicsWorld())
@@ -467,7 +483,20 @@ void ProgramApplication::WatchRace()
             Quit(0);
         return;
     }
-    const bool completed = layer->IsResultsShown();
+    // A headless race is over once its results are on screen (the player's results, or the
+    // race's after them), or, should no results screen come, 10 s after the player's finish;
+    // a window waits for the person to leave the player's results.
+    const auto& race = layer->GetRaceComponent();
+    bool resultsUp = layer->IsResultsShown();
+    if (const auto* state = dynamic_cast<const velmor::event::state::ResultStateComponent*>(race->GetCurrentState().get()))
+        resultsUp = resultsUp || (state->GetResultsScreen() && GetLayerStack()->Contains(state->GetResultsScreen()));
+    if (race->RaceCompleteFlagSet())
+        ++watch.framesSinceFinish;
+    else
+        watch.framesSinceFinish = 0;
+    const bool completed = gOptions.waitAfterResults
+                               ? layer->IsResultsShown()
+                               : resultsUp || watch.framesSinceFinish > kFramesWithoutResults;
     const bool timeUp = gOptions.raceSeconds > 0.0 && layer->GetRaceClock() >= gOptions.raceSeconds * 1000.0;
     if (completed || timeUp)
         FinishRace(completed);
@@ -572,6 +601,7 @@ void ProgramApplication::RestartRace()
     }
     m_Race->finished = false;
     m_Race->framesLeft = -1;
+    m_Race->framesSinceFinish = 0;
     layer->BeginRestart();
 }
 

@@ -46,6 +46,8 @@ public:
     // A finished headless race keeps running this many frames, so its last frame shows the
     // results screen.
     static constexpr int kFramesAfterResults = 45;
+    // A headless race whose finish brings no results screen ends this many frames after it.
+    static constexpr int kFramesWithoutResults = 600;
     // Exit codes: a command or an option that does not fit the game's data; a failed start-up
     // or race load.
     static constexpr int kCommandFailureExitCode = 2;
