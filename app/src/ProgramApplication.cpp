@@ -14,6 +14,8 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/layers/DeviceInputLayer.h"
+#include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/StartupLoaderTask.h"
@@ -224,13 +226,19 @@ void ProgramApplication::OnCreate()
     if (host)
     {
         plat::TimelineNames names = velmor::ui::MakeScreenTimelineNames(*GetLayerStack());
-        // "wait screen 0": the race is on the stack, so the steps after it count from the
-        // race's start whatever the load took.
+        // "wait screen 0": the race is on the stack and takes input, so the steps after it
+        // count from the race's start whatever the load took.
         names.screenShown = [this, screens = std::move(names.screenShown)](int screenId) {
             if (screenId != kRaceRunningScreen)
                 return screens && screens(screenId);
             const std::shared_ptr<velmor::layers::RaceLayer>& layer = GetRaceLayer();
-            return layer && GetLayerStack()->Contains(layer);
+            if (!layer || !GetLayerStack()->Contains(layer) || !velmor::layers::DeviceInputLayer::Get())
+                return false;
+            // The fade that brought the race in takes the input until it has gone.
+            for (const std::shared_ptr<zo::Layer>& candidate : GetLayerStack()->GetLayers())
+                if (std::dynamic_pointer_cast<velmor::layers::FadeLayer>(candidate))
+                    return false;
+            return true;
         };
         host->setTimelineNames(std::move(names));
     }
@@ -576,7 +584,8 @@ void ProgramApplication::FinishRace(bool completed)
                      watch.startupSeconds, race, wall, wall > 0.0 ? race / wall : 0.0);
     }
     std::fflush(stdout);
-    if (gOptions.waitAfterResults)
+    // A person at the window decides after a finished race; a race stopped by its time ends.
+    if (gOptions.waitAfterResults && completed)
         return;
     // A finished race shows its results screen for a moment; a stopped one ends at once.
     watch.framesLeft = completed ? kFramesAfterResults : 0;

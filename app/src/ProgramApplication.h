@@ -41,7 +41,7 @@ class ProgramApplication : public zo::app::Application
 public:
     static constexpr const char* kDefaultEvent = "racer_e01_coast_roadrace";
     static constexpr const char* kResultsFile = "results.json";
-    // The timeline's "wait screen 0" is met once the race layer is on the stack.
+    // The timeline's "wait screen 0" is met once the race is on screen and takes input.
     static constexpr int kRaceRunningScreen = 0;
     // A finished headless race keeps running this many frames, so its last frame shows the
     // results screen.

@@ -52,6 +52,7 @@ namespace {
 // Headless runs of the game's own start stop after this many frames unless told otherwise; a
 // race runs to its results.
 constexpr uint64_t kDefaultHeadlessFrames = 120;
+constexpr double kRaceFrameSeconds = 0.016000001;
 // Replays without a seed take this one, so two runs of a timeline repeat each other.
 constexpr uint32_t kDefaultReplaySeed = 1;
 
@@ -238,6 +239,12 @@ int main(int argc, char** argv)
     }
     if (options.race && !framesGiven)
         frames = 0; // until the results
+    // A headless race's frames are 16 ms each, exactly: the game reads the clock in whole
+    // milliseconds, and 1/60 s would give steps of 16 and 17 ms in an order that depends on
+    // how many frames the load took, so two runs of one replay would step differently. (The
+    // hair above 16 ms keeps the sum of the steps from falling below a whole millisecond.)
+    if (options.race && headless)
+        config.frameStep = kRaceFrameSeconds;
     config.frameLimit = headless || framesGiven ? frames : 0;
     config.pngLastFrame = headless;
     options.outputDir = config.outputDir;

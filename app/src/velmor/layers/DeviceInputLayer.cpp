@@ -76,18 +76,23 @@ void DeviceInputLayer::SetOrientation(const std::shared_ptr<zo::Orientation>& or
 
 bool DeviceInputLayer::OnKey(int32_t key, bool down)
 {
+    // A key holds no pointer: it posts its pedal's edges itself (the areas' own presses stay
+    // silent while no finger holds them).
     switch (key)
     {
-    case kKeyAccelerate: down ? StartAccelerating() : StopAccelerating(); return true;
-    case kKeyBrake: down ? StartBraking() : StopBraking(); return true;
-    case kKeyBackCamera: down ? StartBackCamera() : StopBackCamera(); return true;
-    case kKeyHandBrake:
-        // A key is no swipe: it works the hand brake whatever the swipes do.
-        if (down)
-            PostEvent(car::StartHandBrakingEvent());
-        else
-            PostEvent(car::StopHandBrakingEvent());
+    case kKeyAccelerate:
+        PostEvent(down ? static_cast<const zo::Event&>(car::StartAcceleratingEvent())
+                       : static_cast<const zo::Event&>(car::StopAcceleratingEvent()));
         return true;
+    case kKeyBrake:
+        PostEvent(down ? static_cast<const zo::Event&>(car::StartBrakingEvent())
+                       : static_cast<const zo::Event&>(car::StopBrakingEvent()));
+        return true;
+    case kKeyHandBrake:
+        PostEvent(down ? static_cast<const zo::Event&>(car::StartHandBrakingEvent())
+                       : static_cast<const zo::Event&>(car::StopHandBrakingEvent()));
+        return true;
+    case kKeyBackCamera: down ? StartBackCamera() : StopBackCamera(); return true;
     case kKeyNitro:
         // As the HUD's nitro button: each press toggles.
         if (down)

@@ -424,7 +424,8 @@ TEST_F(GameApplicationTest, BackTapsTheTopScreensWayBackAndOutsideARaceAnswersTr
     app.GetLayerStack()->Push(pause);
     ASSERT_TRUE(RunUntil(app, [&] {
         const auto& buttons = pause->GetLayoutButtons();
-        return std::any_of(buttons.begin(), buttons.end(), [](const auto& b) { return b && b->mName == u"HLP_PAUSE"; });
+        return pause->GetScreenState() == velmor::ui::ScreenState::Active &&
+               std::any_of(buttons.begin(), buttons.end(), [](const auto& b) { return b && b->mName == u"HLP_PAUSE"; });
     }, 100));
     EXPECT_FALSE(app.OnBackPressed());
     EXPECT_TRUE(RunUntil(app, [&] { return !app.GetLayerStack()->Contains(pause); }, 100))
