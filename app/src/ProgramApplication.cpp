@@ -1,17 +1,49 @@
 #include "ProgramApplication.h"
 
+#include "velmor/PlarnApplication.h"
+#include "velmor/car/Controller.h"
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/car/Driver.h"
+#include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/DebugMenuManager.h"
+#include "velmor/event/RaceComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/layers/DeviceInputLayer.h"
+#include "velmor/layers/FadeLayer.h"
+#include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/StartupLoaderTask.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/physics/PhysicsWorld.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "velmor/traffic/TrafficDriver.h"
+#include "velmor/traffic/TrafficManager.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/ScreenTimelineNames.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/LayerStack.h"
+#include "zo/String.h"
+#include "zo/Timer.h"
 #include "zo/debug/DebugMenuNavigator.h"
 
 #include <plat/AppHost.h>
 
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace Korv {
 namespace VELMOR {
@@ -20,10 +52,124 @@ namespace {
 
 ProgramApplication::Options gOptions;
 uint64_t gFramesDrawn = 0;
+// For the run's own timing report only: nothing the game does reads it.
+const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
 
-constexpr int kCommandFailureExitCode = 2;
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+constexpr uint32_t kKeyReturn = 13;
+constexpr uint32_t kKeyEscape = 27;
+
+// Start-up alone: the game's start-up loader on its thread, its main-thread work served in
+// this layer's draw. Nothing below it updates or hears events until it is done.
+class StartupLayer : public zo::Layer
+{
+public:
+    enum State
+    {
+        Loading,
+        Done,
+        Failed
+    };
+
+    StartupLayer() : zo::Layer("StartupLayer") {}
+
+    bool OnUpdate(const zo::Timestep&) override
+    {
+        if (!m_Task)
+        {
+            m_Task = std::make_shared<velmor::layers::StartupLoaderTask>();
+            if (!m_Task->Start())
+                m_State = Failed;
+        }
+        else if (!m_Task->IsRunning() && m_State == Loading)
+        {
+            m_State = m_Task->GetProgress() >= velmor::layers::StartupLoaderTask::ProgressComplete && !m_Task->HasFailed()
+                          ? Done
+                          : Failed;
+        }
+        return true;
+    }
+    bool OnEvent(const zo::Event&) override { return true; }
+    void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override
+    {
+        if (m_Task && m_Task->IsRunning())
+            m_Task->UpdateRender(renderer.get());
+    }
+
+    State GetState() const { return m_State; }
+
+private:
+    std::shared_ptr<velmor::layers::StartupLoaderTask> m_Task;
+    State m_State = Loading;
+};
+
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text)
+    {
+        if (c == '"' || c == '\\')
+        {
+            out += '\\';
+            out += c;
+        }
+        else if (static_cast<unsigned char>(c) < 0x20)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += escaped;
+        }
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string JsonNumber(double value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+std::array<float, 16> TransformOf(const velmor::car::Driver& driver)
+{
+    std::array<float, 16> values{};
+    if (const auto& body = driver.GetRigidBodyComponent())
+    {
+        const Vectormath::Aos::Matrix4 m = body->GetTransform();
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row)
+                values[static_cast<size_t>(column * 4 + row)] = m.getElem(column, row);
+    }
+    return values;
+}
 
 } // namespace
+
+// What a race run follows from start-up to the results.
+struct ProgramApplication::RaceWatch
+{
+    std::shared_ptr<StartupLayer> startup;
+    RaceHandle race;
+    std::shared_ptr<velmor::layers::LoadingScreenLayer> loading; // the race's, until it has finished
+    std::weak_ptr<velmor::layers::RaceLayer> layer; // the load's, once handed over
+    bool prepared = false;                          // autopilot and hashes set up for the layer
+    bool finished = false;                          // the results are out
+    int framesLeft = -1;                            // headless frames after the results
+    uint64_t substeps = 0;
+    int framesSinceFinish = 0; // frames since the player's race ended
+    bool onScreen = false;     // the race layer has been on the stack
+    std::shared_ptr<velmor::car::Controller> playerController; // set aside for the autopilot
+    std::chrono::steady_clock::time_point firstRaceFrame;
+    double startupSeconds = 0.0; // process start to the first race frame
+};
 
 void ProgramApplication::SetOptions(Options options)
 {
@@ -35,8 +181,31 @@ uint64_t ProgramApplication::GetFramesDrawn()
     return gFramesDrawn;
 }
 
+uint64_t ProgramApplication::HashTransforms(const std::vector<std::array<float, 16>>& transforms)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const std::array<float, 16>& transform : transforms)
+    {
+        for (float value : transform)
+        {
+            // -0 and +0 are one position.
+            if (value == 0.0f)
+                value = 0.0f;
+            uint32_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            for (int i = 0; i < 4; ++i)
+            {
+                hash ^= (bits >> (8 * i)) & 0xFFu;
+                hash *= 0x100000001b3ull;
+            }
+        }
+    }
+    return hash;
+}
+
 ProgramApplication::~ProgramApplication()
 {
+    PlarnApplication::SetKeyObserver(nullptr);
     // The answers read this application's layer stack.
     if (plat::AppHost* host = plat::AppHost::running())
         host->setTimelineNames({});
@@ -55,10 +224,58 @@ void ProgramApplication::OnCreate()
         editors->Add(velmor::debug::CareerEditor::kMenuPath, std::make_shared<velmor::debug::CareerEditor>());
     plat::AppHost* host = plat::AppHost::running();
     if (host)
-        host->setTimelineNames(velmor::ui::MakeScreenTimelineNames(*GetLayerStack()));
+    {
+        plat::TimelineNames names = velmor::ui::MakeScreenTimelineNames(*GetLayerStack());
+        // "wait screen 0": the race is on the stack and takes input, so the steps after it
+        // count from the race's start whatever the load took.
+        names.screenShown = [this, screens = std::move(names.screenShown)](int screenId) {
+            if (screenId != kRaceRunningScreen)
+                return screens && screens(screenId);
+            const std::shared_ptr<velmor::layers::RaceLayer>& layer = GetRaceLayer();
+            if (!layer || !GetLayerStack()->Contains(layer) || !velmor::layers::DeviceInputLayer::Get())
+                return false;
+            // The fade that brought the race in takes the input until it has gone.
+            for (const std::shared_ptr<zo::Layer>& candidate : GetLayerStack()->GetLayers())
+                if (std::dynamic_pointer_cast<velmor::layers::FadeLayer>(candidate))
+                    return false;
+            return true;
+        };
+        host->setTimelineNames(std::move(names));
+    }
+    if (gOptions.race && gOptions.waitAfterResults)
+        PlarnApplication::SetKeyObserver([this](uint32_t key, bool down) {
+            // Only once the race has shown its results: Return races again, Escape quits.
+            if (!m_Race || !m_Race->finished)
+                return false;
+            if (key == kKeyReturn)
+            {
+                if (down)
+                    RestartRace();
+                return true;
+            }
+            if (key == kKeyEscape)
+            {
+                if (down)
+                    Quit(0);
+                return true;
+            }
+            return false;
+        });
     // A command that does not fit ends the run before its first frame.
-    if (!RunDebugCommands() && host)
-        host->quit(kCommandFailureExitCode);
+    if (!RunDebugCommands())
+        Quit(kCommandFailureExitCode);
+}
+
+void ProgramApplication::PushStartLayer()
+{
+    if (!gOptions.race)
+    {
+        zo::app::Application::PushStartLayer();
+        return;
+    }
+    m_Race = std::make_shared<RaceWatch>();
+    m_Race->startup = std::make_shared<StartupLayer>();
+    GetLayerStack()->Push(m_Race->startup);
 }
 
 void ProgramApplication::OnActivate()
@@ -71,8 +288,7 @@ void ProgramApplication::OnActivate()
         return;
     m_StartScreenTried = true;
     if (!ShowStartScreen())
-        if (plat::AppHost* host = plat::AppHost::running())
-            host->quit(kCommandFailureExitCode);
+        Quit(kCommandFailureExitCode);
 }
 
 bool ProgramApplication::ShowStartScreen()
@@ -110,6 +326,292 @@ bool ProgramApplication::RunDebugCommands()
         std::fflush(stdout);
     }
     return true;
+}
+
+void ProgramApplication::Quit(int exitCode)
+{
+    std::fflush(stdout);
+    if (plat::AppHost* host = plat::AppHost::running())
+        host->quit(exitCode);
+}
+
+void ProgramApplication::OnUpdate()
+{
+    zo::app::Application::OnUpdate();
+    if (m_Race)
+        WatchRace();
+}
+
+void ProgramApplication::StartRace()
+{
+    const auto& game = GetGameData().GetGameDescription();
+    const std::shared_ptr<velmor::gamedata::ProgressionManager>& progression = GetProgressionManager();
+    if (!game || !progression)
+    {
+        std::fprintf(stderr, "velmor: the game's data did not load\n");
+        Quit(kLoadFailureExitCode);
+        return;
+    }
+    std::string known;
+    for (const velmor::gamedata::CareerType career : {velmor::gamedata::kCareerRacer, velmor::gamedata::kCareerCop})
+    {
+        for (const RaceHandle& candidate : game->GetRaceDescriptions(career))
+        {
+            if (!candidate)
+                continue;
+            const std::string id = zo::StringToStdString(candidate->EventID);
+            known += " " + id;
+            if (id != gOptions.event || m_Race->race)
+                continue;
+            m_Race->race = candidate;
+            progression->SetSelectedCareer(career);
+            progression->SetSelectedTierID(candidate->Tier ? candidate->Tier->ID : zo::String(), career);
+            progression->SetSelectedEventID(candidate->EventID);
+        }
+    }
+    if (!m_Race->race)
+    {
+        std::fprintf(stderr, "velmor: --event %s: no such event; the events are:%s\n", gOptions.event.c_str(),
+                     known.c_str());
+        Quit(kCommandFailureExitCode);
+        return;
+    }
+    // The race is the event itself, not the tutorial's forced track.
+    progression->SetTutorialComplete(true);
+    if (const std::shared_ptr<velmor::gamedata::Options>& options = GetOptions())
+        options->TutorialActive = false;
+    InitSound();
+    if (!LoadEvent(m_Race->race, false))
+    {
+        Quit(kLoadFailureExitCode);
+        return;
+    }
+    // The load's screen is the one it has just pushed.
+    for (const std::shared_ptr<zo::Layer>& layer : GetLayerStack()->GetLayers())
+        if (const auto screen = std::dynamic_pointer_cast<velmor::layers::LoadingScreenLayer>(layer))
+            m_Race->loading = screen;
+}
+
+void ProgramApplication::WatchRace()
+{
+    RaceWatch& watch = *m_Race;
+    if (watch.startup)
+    {
+        const StartupLayer::State state = watch.startup->GetState();
+        if (state == StartupLayer::Loading)
+            return;
+        GetLayerStack()->Remove(watch.startup);
+        watch.startup.reset();
+        if (state == StartupLayer::Failed)
+        {
+            std::fprintf(stderr, "velmor: start-up failed (the log names the file)\n");
+            Quit(kLoadFailureExitCode);
+            return;
+        }
+        StartRace();
+        return;
+    }
+
+    // The loading screen: a failed load ends the run (the screen leaves its stack at once, so
+    // the run keeps it); a completed one goes on without a tap.
+    if (const std::shared_ptr<velmor::layers::LoadingScreenLayer> screen = watch.loading)
+    {
+        if (screen->GetState() == velmor::layers::LoadingScreenLayer::Failed)
+        {
+            std::fprintf(stderr, "velmor: the event %s did not load: %s\n", gOptions.event.c_str(),
+                         zo::StringToStdString(screen->GetShownText()).c_str());
+            watch.loading.reset();
+            Quit(kLoadFailureExitCode);
+            return;
+        }
+        if (screen->GetState() == velmor::layers::LoadingScreenLayer::Loading && GetRaceLayer())
+            screen->LoadFinished();
+        if (screen->GetState() == velmor::layers::LoadingScreenLayer::Finished)
+            watch.loading.reset();
+    }
+
+    const std::shared_ptr<velmor::layers::RaceLayer>& layer = GetRaceLayer();
+    if (!layer || !layer->GetRaceComponent())
+        return;
+    if (!watch.prepared)
+    {
+        watch.prepared = true;
+        watch.layer = layer;
+        const auto& race = layer->GetRaceComponent();
+        if (gOptions.autopilot)
+        {
+            // The player's own controller gives way to the car's autopilot wherever the race
+            // hands the car its own controller.
+            // The player's own controller stays alive: the input layer still tells it its events.
+            if (const std::shared_ptr<velmor::car::Driver>& player = race->GetLocalDriver(); player && player->m_AIController)
+            {
+                watch.playerController = player->m_DefaultController;
+                player->m_DefaultController = player->m_AIController;
+                // It races as the opponents do (lanes, other cars, its power-ups) rather than
+                // holding its grid lane as the coasting after the finish does.
+                if (auto* autopilot = dynamic_cast<velmor::car::AICarController*>(player->m_AIController.get()))
+                    autopilot->m_SimpleMode = false;
+            }
+        }
+        if (gOptions.printHashes && layer->GetScene() && layer->GetScene()->GetPhysicsWorld())
+        {
+            std::weak_ptr<RaceWatch> weak = m_Race;
+            std::weak_ptr<velmor::layers::RaceLayer> weakLayer = layer;
+            // After every other work of the substep (the cameras run at -20).
+            layer->GetScene()->GetPhysicsWorld()->AddPostTransformUpdateCallback(
+                [weak, weakLayer](const zo::Timestep&) {
+                    const auto watched = weak.lock();
+                    const auto raceLayer = weakLayer.lock();
+                    if (!watched || !raceLayer || !raceLayer->GetRaceComponent())
+                        return;
+                    std::vector<std::array<float, 16>> transforms;
+                    for (const auto& driver : raceLayer->GetRaceComponent()->GetDrivers())
+                        if (driver)
+                            transforms.push_back(TransformOf(*driver));
+                    const auto& scene = raceLayer->GetScene();
+                    if (scene && scene->GetTrafficManager())
+                        for (const auto& car : scene->GetTrafficManager()->GetPool())
+                            if (car)
+                                transforms.push_back(TransformOf(*car));
+                    std::printf("substep %" PRIu64 " %016" PRIx64 "\n", watched->substeps++, HashTransforms(transforms));
+                },
+                -100);
+        }
+    }
+
+    if (!watch.onScreen && GetLayerStack()->Contains(layer))
+    {
+        watch.onScreen = true;
+        watch.firstRaceFrame = std::chrono::steady_clock::now();
+        watch.startupSeconds = SecondsSince(gProcessStart);
+    }
+    if (watch.finished)
+    {
+        if (watch.framesLeft > 0 && --watch.framesLeft == 0)
+            Quit(0);
+        return;
+    }
+    // A headless race is over once its results are on screen (the player's results, or the
+    // race's after them), or, should no results screen come, 10 s after the player's finish;
+    // a window waits for the person to leave the player's results.
+    const auto& race = layer->GetRaceComponent();
+    bool resultsUp = layer->IsResultsShown();
+    if (const auto* state = dynamic_cast<const velmor::event::state::ResultStateComponent*>(race->GetCurrentState().get()))
+        resultsUp = resultsUp || (state->GetResultsScreen() && GetLayerStack()->Contains(state->GetResultsScreen()));
+    if (race->RaceCompleteFlagSet())
+        ++watch.framesSinceFinish;
+    else
+        watch.framesSinceFinish = 0;
+    const bool completed = gOptions.waitAfterResults
+                               ? layer->IsResultsShown()
+                               : resultsUp || watch.framesSinceFinish > kFramesWithoutResults;
+    const bool timeUp = gOptions.raceSeconds > 0.0 && layer->GetRaceClock() >= gOptions.raceSeconds * 1000.0;
+    if (completed || timeUp)
+        FinishRace(completed);
+}
+
+std::string ProgramApplication::ResultsJson(bool completed) const
+{
+    const std::shared_ptr<velmor::layers::RaceLayer> layer = m_Race ? m_Race->layer.lock() : nullptr;
+    std::ostringstream out;
+    out << "{\"event\":" << JsonString(gOptions.event) << ",\"completed\":" << (completed ? "true" : "false");
+    if (!layer || !layer->GetRaceComponent())
+    {
+        out << ",\"cars\":[]}";
+        return out.str();
+    }
+    const auto& race = layer->GetRaceComponent();
+    out << ",\"race_ms\":" << layer->GetRaceClock() << ",\"autopilot\":" << (gOptions.autopilot ? "true" : "false");
+    int traffic = 0;
+    if (layer->GetScene() && layer->GetScene()->GetTrafficManager())
+        traffic = static_cast<int>(layer->GetScene()->GetTrafficManager()->GetPool().size());
+    out << ",\"traffic\":" << traffic << ",\"cars\":[";
+    bool first = true;
+    for (const std::shared_ptr<velmor::car::Driver>& driver : race->GetDrivers())
+    {
+        if (!driver)
+            continue;
+        const auto* raycast = dynamic_cast<const velmor::car::RaycastDriver*>(driver.get());
+        out << (first ? "" : ",") << "{\"name\":" << JsonString(raycast ? zo::StringToStdString(raycast->GetName()) : "")
+            << ",\"player\":" << (driver == race->GetLocalDriver() ? "true" : "false")
+            << ",\"police\":" << (raycast && raycast->IsPoliceCar() ? "true" : "false");
+        first = false;
+        const std::shared_ptr<velmor::event::EventResult> result = race->GetEventResult(driver);
+        out << ",\"result\":"
+            << (!result ? "null" : result->m_ResultType == velmor::event::EventResult::kWin ? "\"win\"" : "\"loss\"");
+        if (const auto* rated = dynamic_cast<const velmor::event::RatedEventResult*>(result.get()))
+            out << ",\"rating\":" << static_cast<int>(rated->m_Rating);
+        if (const auto& position = driver->GetTrackPositionComponent())
+            out << ",\"distance\":" << JsonNumber(position->GetMainPathDistance());
+        if (raycast)
+        {
+            const Vectormath::Aos::Vector3 p = raycast->GetCarPosition();
+            out << ",\"position\":[" << JsonNumber(p.getX()) << "," << JsonNumber(p.getY()) << "," << JsonNumber(p.getZ())
+                << "],\"speed\":" << JsonNumber(raycast->GetSpeed()) << ",\"wrecked\":" << (raycast->IsWrecked() ? "true" : "false");
+        }
+        out << "}";
+    }
+    out << "]}";
+    return out.str();
+}
+
+void ProgramApplication::FinishRace(bool completed)
+{
+    RaceWatch& watch = *m_Race;
+    watch.finished = true;
+    const std::string results = ResultsJson(completed);
+    if (gOptions.printHashes)
+        std::printf("results %s\n", results.c_str());
+    std::error_code error;
+    const std::filesystem::path folder = gOptions.outputDir.empty() ? std::filesystem::path(".") : std::filesystem::path(gOptions.outputDir);
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path file = folder / kResultsFile;
+    std::ofstream stream(file);
+    stream << results << "\n";
+    stream.close();
+    if (!stream)
+    {
+        std::fprintf(stderr, "velmor: the results could not be written to %s\n", file.string().c_str());
+        Quit(kLoadFailureExitCode);
+        return;
+    }
+    std::fprintf(stderr, "velmor: race %s, results in %s\n", completed ? "finished" : "stopped", file.string().c_str());
+    if (const auto layer = watch.layer.lock(); layer && watch.onScreen)
+    {
+        const double race = layer->GetRaceClock() / 1000.0;
+        const double wall = SecondsSince(watch.firstRaceFrame);
+        std::fprintf(stderr, "velmor: start-up to the first race frame %.2f s; %.1f s of race in %.1f s (%.2fx real time)\n",
+                     watch.startupSeconds, race, wall, wall > 0.0 ? race / wall : 0.0);
+    }
+    std::fflush(stdout);
+    // A person at the window decides after a finished race; a race stopped by its time ends.
+    if (gOptions.waitAfterResults && completed)
+        return;
+    // A finished race shows its results screen for a moment; a stopped one ends at once.
+    watch.framesLeft = completed ? kFramesAfterResults : 0;
+    if (watch.framesLeft == 0)
+        Quit(0);
+}
+
+void ProgramApplication::RestartRace()
+{
+    const std::shared_ptr<velmor::layers::RaceLayer> layer = m_Race ? m_Race->layer.lock() : nullptr;
+    if (!layer || !GetLayerStack())
+        return;
+    // The results screens above the race go; the race starts again under its black fade.
+    const zo::LayerStack::LayerList layers = GetLayerStack()->GetLayers();
+    bool above = false;
+    for (const std::shared_ptr<zo::Layer>& candidate : layers)
+    {
+        if (candidate == layer)
+            above = true;
+        else if (above && std::dynamic_pointer_cast<velmor::ui::LayoutLayer>(candidate))
+            GetLayerStack()->Remove(candidate);
+    }
+    m_Race->finished = false;
+    m_Race->framesLeft = -1;
+    m_Race->framesSinceFinish = 0;
+    layer->BeginRestart();
 }
 
 void ProgramApplication::OnPostRender()

@@ -3,8 +3,10 @@
 // game's application (velmor/app/Application) with the program's additions
 // (ProgramApplication): the start-up splash, loading, the terms and the main menu.
 //
-// Headless (the default) the program runs a fixed number of frames on a virtual clock and
-// writes the last frame as a PNG; with --window it opens a window and runs until closed.
+// By default the program races: headless (on a virtual clock) it runs the sample road race (or
+// --event's) to its results, writes frames as PNG and the results as JSON, and exits; with
+// --window a person drives until the window closes. --menu starts the game as a player meets
+// it (splash, notice, terms, 3D main menu) instead.
 //
 // The services SDK registers its components first thing; the host's launch then starts them,
 // and the end of the run (the frame limit, a quit, the window's close) takes them through the
@@ -22,6 +24,9 @@
 #include <plat/HostConfig.h>
 #include <plat/Paths.h>
 #include <KorvMIO/StorageDirectory.h>
+#include <KorvStdC/Random.h>
+
+#include "microedition/midp/JRandom.h"
 
 #include <charconv>
 #include <climits>
@@ -44,19 +49,35 @@ void Init()
 
 namespace {
 
-// Headless runs stop after this many frames unless told otherwise.
+// Headless runs of the game's own start stop after this many frames unless told otherwise; a
+// race runs to its results.
 constexpr uint64_t kDefaultHeadlessFrames = 120;
+constexpr double kRaceFrameSeconds = 0.016000001;
+// Replays without a seed take this one, so two runs of a timeline repeat each other.
+constexpr uint32_t kDefaultReplaySeed = 1;
 
 void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
-        "usage: velmor [--window] [--gles2] [--frames N] [--output DIR] [--timeline FILE] [--size WxH]\n"
-        "              [--colour RRGGBB] [--debug PATH[=VALUE]]... [--debug-dump]\n"
-        "              [--backend URL] [--backend-ca FILE] [--screen N]\n"
-        "  --window         open a window (mouse = touch, arrows = tilt, close = quit)\n"
+        "usage: velmor [--event ID] [--input FILE] [--replay FILE] [--seed N] [--race-seconds S]\n"
+        "              [--menu] [--window] [--gles2] [--frames N] [--every N] [--output DIR]\n"
+        "              [--timeline FILE] [--size WxH] [--colour RRGGBB] [--debug PATH[=VALUE]]...\n"
+        "              [--debug-dump] [--backend URL] [--backend-ca FILE] [--screen N]\n"
+        "  --event ID       the race to run (default %s), for example cop_e03_mountain_crackdown\n"
+        "  --input FILE     the player's car follows this timeline's input instead of its autopilot\n"
+        "  --replay FILE    as --input, and print a hash of every car's transform each physics\n"
+        "                   substep and the results as one line (\"substep N HASH\", \"results {...}\")\n"
+        "  --seed N         the seed of every generator that would read the clock (replays: 1)\n"
+        "  --race-seconds S end the race after S seconds of race time and write its results\n"
+        "  --menu           start as a player does: splash, notice, terms, 3D main menu\n"
+        "  --window         open a window (mouse = touch, arrows = tilt, a accelerate, z brake,\n"
+        "                   s hand brake, n nitro, b back camera, Esc pause; after the results\n"
+        "                   Return races again and Esc quits; close = quit)\n"
         "  --gles2          draw with an OpenGL ES 2.0 context (generated shaders) instead of 1.1\n"
-        "  --frames N       frames to run, 0 for no limit (headless default %llu; window: no limit)\n"
-        "  --output DIR     folder of the headless last-frame.png (default out)\n"
+        "  --frames N       frames to run, 0 for no limit (headless race: until its results;\n"
+        "                   headless --menu or --screen: %llu; window: no limit)\n"
+        "  --every N        headless: also write every Nth frame as frame-<number>.png\n"
+        "  --output DIR     folder of the frames and results.json (default out)\n"
         "  --timeline FILE  scripted input: one event a line, \"<frame> <event> [arguments]\"\n"
         "  --size WxH       screen pixels (default 1136x640)\n"
         "  --colour RRGGBB  the colour of the background under the game (default black)\n"
@@ -70,7 +91,7 @@ void PrintUsage(std::FILE* out)
         "  --screen N       start on screen N of the screen table (a stand-in panel while its\n"
         "                   screen is not built); timelines wait for screens and tap their names\n"
         "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
-        static_cast<unsigned long long>(kDefaultHeadlessFrames));
+        Korv::VELMOR::ProgramApplication::kDefaultEvent, static_cast<unsigned long long>(kDefaultHeadlessFrames));
 }
 
 // A whole number of the base and nothing else: no sign, no spaces, no trailing text.
@@ -94,6 +115,14 @@ bool ParseSize(std::string_view text, int& width, int& height)
     return true;
 }
 
+// Seconds: a positive decimal number such as 5 or 2.5.
+bool ParseSeconds(std::string_view text, double& seconds)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size() && seconds > 0.0 &&
+           seconds < 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,6 +132,10 @@ int main(int argc, char** argv)
     Korv::VELMOR::ProgramApplication::Options options;
     bool framesGiven = false;
     unsigned long long frames = kDefaultHeadlessFrames;
+    bool menu = false;
+    bool seedGiven = false;
+    uint32_t seed = kDefaultReplaySeed;
+    std::string inputPath;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -129,6 +162,11 @@ int main(int argc, char** argv)
             options.debugDump = true;
             continue;
         }
+        if (option == "--menu")
+        {
+            menu = true;
+            continue;
+        }
         if (!value)
         {
             std::fprintf(stderr, "velmor: %s needs a value\n", option.c_str());
@@ -144,6 +182,24 @@ int main(int argc, char** argv)
             config.outputDir = value;
         else if (option == "--timeline")
             config.timelinePath = value;
+        else if (option == "--event" && *value != '\0')
+            options.event = value;
+        else if ((option == "--input" || option == "--replay") && *value != '\0' && inputPath.empty())
+        {
+            inputPath = value;
+            options.autopilot = false;
+            options.printHashes = options.printHashes || option == "--replay";
+        }
+        else if (option == "--seed" && ParseNumber(value, number) && number <= UINT32_MAX)
+        {
+            seed = static_cast<uint32_t>(number);
+            seedGiven = true;
+        }
+        else if (option == "--race-seconds" && ParseSeconds(value, options.raceSeconds))
+        {
+        }
+        else if (option == "--every" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
+            config.pngEveryNth = static_cast<unsigned>(number);
         else if (option == "--colour" && ParseNumber(value, number, 16) && number <= 0xFFFFFF)
             options.colour = static_cast<uint32_t>(number);
         else if (option == "--debug" && *value != '\0' && *value != '=')
@@ -166,8 +222,38 @@ int main(int argc, char** argv)
     }
 
     const bool headless = config.backend == plat::Backend::Headless;
+    options.race = !menu && options.screen == 0;
+    if (!inputPath.empty())
+    {
+        if (!config.timelinePath.empty())
+        {
+            std::fprintf(stderr, "velmor: --timeline and --input/--replay both name the input; give one\n");
+            return 2;
+        }
+        if (!options.race)
+        {
+            std::fprintf(stderr, "velmor: --input and --replay drive a race; not with --menu or --screen\n");
+            return 2;
+        }
+        config.timelinePath = inputPath;
+    }
+    if (options.race && !framesGiven)
+        frames = 0; // until the results
+    // A headless race's frames are 16 ms each, exactly: the game reads the clock in whole
+    // milliseconds, and 1/60 s would give steps of 16 and 17 ms in an order that depends on
+    // how many frames the load took, so two runs of one replay would step differently. (The
+    // hair above 16 ms keeps the sum of the steps from falling below a whole millisecond.)
+    if (options.race && headless)
+        config.frameStep = kRaceFrameSeconds;
     config.frameLimit = headless || framesGiven ? frames : 0;
     config.pngLastFrame = headless;
+    options.outputDir = config.outputDir;
+    options.waitAfterResults = !headless;
+    if (seedGiven || options.printHashes)
+    {
+        Korv::StdC::RandomLinearCongruential::SetClockSeedOverride(seed);
+        midp::JRandom::SetSeedOverride(seed);
+    }
 
     Tessel::registerServices();
     // The engine reads the same resources the host serves: the sample data unless told otherwise.

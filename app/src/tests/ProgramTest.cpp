@@ -1,6 +1,7 @@
 // The program as a user runs it: its options, its exit code and what it claims to have written.
 
 #include "PngTestSupport.h"
+#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,10 @@ protected:
     };
 
     // Runs the program with the arguments (each quoted for the shell).
-    Outcome Run(const std::vector<std::string>& arguments) const
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& environment = {}) const
     {
         // The documents of the run stay in the test's folder.
-        std::string command = "KORV_DOCUMENTS_DIR=" + Quote(mFolder.string()) + " " + Quote(VELMOR_PROGRAM);
+        std::string command = environment + " KORV_DOCUMENTS_DIR=" + Quote(mFolder.string()) + " " + Quote(VELMOR_PROGRAM);
         for (const std::string& argument : arguments)
             command += ' ' + Quote(argument);
         const std::filesystem::path out = mFolder / "stdout.txt";
@@ -129,7 +130,7 @@ TEST_F(ProgramTest, TheDebugHUDSwitchedOnFromTheCommandLineShowsItsReadOutTopRig
     for (const bool hud : {false, true})
     {
         const std::string output = (mFolder / (hud ? "hud" : "plain")).string();
-        std::vector<std::string> arguments = {"--frames", "30", "--size", "480x320", "--output", output};
+        std::vector<std::string> arguments = {"--menu", "--frames", "30", "--size", "480x320", "--output", output};
         if (hud)
             arguments.insert(arguments.end(), {"--debug", "Core/HUD/Enable HUD"});
         const Outcome o = Run(arguments);
@@ -197,6 +198,126 @@ TEST_F(ProgramTest, AStartScreenMeetsTheTimelinesWaitAndAMissingOneFailsByName)
     o = Run({"--frames", "2", "--output", (mFolder / "c").string(), "--screen", "99"});
     EXPECT_EQ(o.code, 2);
     EXPECT_NE(o.err.find("--screen 99"), std::string::npos) << o.err;
+}
+
+// The results file's car objects, as (name, the object's text).
+std::vector<std::string> CarObjects(const std::string& results)
+{
+    std::vector<std::string> cars;
+    const size_t list = results.find("\"cars\":[");
+    for (size_t at = results.find('{', list); list != std::string::npos && at != std::string::npos;
+         at = results.find('{', at + 1))
+        cars.push_back(results.substr(at, results.find('}', at) - at + 1));
+    return cars;
+}
+
+double NumberAfter(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find("\"" + key + "\":");
+    return at == std::string::npos ? -1e9 : std::atof(text.c_str() + at + key.size() + 3);
+}
+
+// A race run: start-up, the event at once, the player's car on its autopilot with four
+// opponents (a crackdown: the player's police car), the race's frames and its results, exit 0.
+TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
+{
+    const struct
+    {
+        const char* event; // empty: the default
+        size_t cars;
+        bool playerIsPolice;
+    } races[] = {
+        {"", 5, false},
+        {"cop_e06_coast_crackdown", 5, true},
+    };
+    for (const auto& race : races)
+    {
+        SCOPED_TRACE(race.event);
+        const std::string output = (mFolder / (std::string("out-") + race.event)).string();
+        std::vector<std::string> arguments = {"--race-seconds", "6", "--size", "160x96", "--every", "100",
+                                              "--output", output};
+        if (*race.event)
+            arguments.insert(arguments.end(), {"--event", race.event});
+        const Outcome o = Run(arguments);
+        ASSERT_EQ(o.code, 0) << o.err;
+        EXPECT_NE(o.err.find("results in " + output + "/results.json"), std::string::npos) << o.err;
+        EXPECT_TRUE(std::filesystem::is_regular_file(output + "/last-frame.png"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(output + "/frame-000100.png"));
+        const std::string results = Read(output + "/results.json");
+        const std::string event = *race.event ? race.event : "racer_e01_coast_roadrace";
+        EXPECT_NE(results.find("\"event\":\"" + event + "\""), std::string::npos) << results;
+        EXPECT_NE(results.find("\"completed\":false"), std::string::npos) << "stopped by the race time: " << results;
+        EXPECT_GE(NumberAfter(results, "race_ms"), 6000.0) << results;
+        const std::vector<std::string> cars = CarObjects(results);
+        ASSERT_EQ(cars.size(), race.cars) << results;
+        const std::string& player = cars.front();
+        EXPECT_NE(player.find("\"player\":true"), std::string::npos) << player;
+        EXPECT_NE(player.find(race.playerIsPolice ? "\"police\":true" : "\"police\":false"), std::string::npos) << player;
+        EXPECT_GT(NumberAfter(player, "speed"), 5.0) << "the autopilot drives: " << player;
+        EXPECT_GT(NumberAfter(results, "traffic"), 0.0) << results;
+    }
+}
+
+// A person's keys in the window: held accelerator, the car leaves the grid over the start line;
+// held brake, it stays behind. The keys are injected through the host's input script, which
+// counts from the race's start.
+TEST_F(ProgramTest, UnderXvfbTheDrivingKeysTakeTheCarOverTheStartLine)
+{
+    plat::test::XvfbServer server;
+    std::string why;
+    if (!server.start(why))
+        GTEST_SKIP() << why;
+    double x[2] = {};
+    const char* keys[2] = {"a", "z"};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(keys[i]);
+        const std::filesystem::path input = mFolder / (std::string("keys-") + keys[i] + ".txt");
+        // After the start, whose controller reset would clear a pedal held through it.
+        std::ofstream(input) << "1 wait screen 0 120\n120 key-down " << keys[i] << "\n";
+        const std::string output = (mFolder / (std::string("window-") + keys[i])).string();
+        const Outcome o = Run({"--window", "--input", input.string(), "--race-seconds", "8", "--size", "320x180",
+                               "--output", output},
+                              "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy");
+        ASSERT_EQ(o.code, 0) << o.err;
+        const std::vector<std::string> cars = CarObjects(Read(output + "/results.json"));
+        ASSERT_FALSE(cars.empty());
+        const size_t at = cars.front().find("\"position\":[");
+        ASSERT_NE(at, std::string::npos) << cars.front();
+        x[i] = std::atof(cars.front().c_str() + at + 12);
+    }
+    // The start line stands at the circuit's origin, the grid behind it.
+    EXPECT_GT(x[0], 5.0) << "accelerating, the car is over the start line";
+    EXPECT_LT(x[1], x[0] - 10.0) << "braking, it stays well behind";
+}
+
+TEST_F(ProgramTest, AnUnknownEventIsRefusedWithTheKnownOnes)
+{
+    const Outcome o = Run({"--event", "racer_e99_nowhere", "--size", "16x8", "--output", (mFolder / "x").string()});
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("--event racer_e99_nowhere: no such event"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("racer_e01_coast_roadrace"), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(mFolder / "x" / "results.json"));
+}
+
+TEST_F(ProgramTest, InputOptionsThatCannotBeMetAreRefused)
+{
+    const std::filesystem::path input = mFolder / "input.txt";
+    std::ofstream(input) << "1 wait screen 0 60\n";
+    const std::vector<std::string> bad[] = {
+        {"--input", input.string(), "--menu"},
+        {"--replay", input.string(), "--screen", "16"},
+        {"--input", input.string(), "--timeline", input.string()},
+        {"--race-seconds", "0"},
+        {"--race-seconds", "-3"},
+        {"--seed", "x"},
+        {"--every", "0"},
+    };
+    for (const std::vector<std::string>& arguments : bad)
+    {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1] + (arguments.size() > 2 ? " " + arguments[2] : ""));
+        EXPECT_EQ(Run(arguments).code, 2);
+    }
 }
 
 } // namespace

@@ -39,6 +39,7 @@ namespace {
 
 PlarnApplication* gInstance = nullptr;
 bool gHasFocus = false;
+PlarnApplication::KeyObserver gKeyObserver;
 // Between the engine's start and the module's end: the only time a callback may reach (and
 // so, on first use, make) the engine application.
 bool gEngineLive = false;
@@ -99,6 +100,34 @@ int32_t PlarnApplication::EngineKeyCode(uint32_t shellKey)
     case 31: return 1001;
     default: return static_cast<int32_t>(shellKey); // space (32) and every unlisted key
     }
+}
+
+uint32_t PlarnApplication::ShellKeyOf(uint32_t keyboardKey)
+{
+    switch (keyboardKey)
+    {
+    case 'a': return kShellKeyAccelerate;
+    case 'z': return kShellKeyBrake;
+    case 's': return kShellKeyHandBrake;
+    case 'n': return kShellKeyNitro;
+    case 'b': return kShellKeyBackCamera;
+    default: return keyboardKey;
+    }
+}
+
+void PlarnApplication::SetKeyObserver(KeyObserver observer)
+{
+    gKeyObserver = std::move(observer);
+}
+
+int64_t PlarnApplication::PositionWord(float x, float y, unsigned width, unsigned height)
+{
+    // NaN goes to the origin; a view of no size holds everything at 0.
+    const auto hold = [](float v, unsigned size) {
+        const float top = size > 0 ? static_cast<float>(std::min<unsigned>(size, 0x8000u) - 1) : 0.0f;
+        return v >= 0.0f ? std::min(v, top) : 0.0f;
+    };
+    return PositionWord(hold(x, width), hold(y, height));
 }
 
 int64_t PlarnApplication::PositionWord(float x, float y)
@@ -376,7 +405,7 @@ void PlarnApplication::PostPointer(int32_t type, uint32_t pointerId, float x, fl
     zo::Korvmt_Event record;
     record.Type = type;
     record.Value = static_cast<int32_t>(pointerId);
-    record.Position = PositionWord(x, y);
+    record.Position = mDisplay ? PositionWord(x, y, mDisplay->GetWidth(), mDisplay->GetHeight()) : PositionWord(x, y);
     zo::Platform::GetPlatform()->_processEvent(&record);
 }
 
@@ -403,8 +432,11 @@ void PlarnApplication::PostKey(int32_t type, uint32_t key)
     zo::Platform::GetPlatform()->_processEvent(&record);
 }
 
-void PlarnApplication::OnKeyDown(void*, uint32_t key)
+void PlarnApplication::OnKeyDown(void*, uint32_t keyboardKey)
 {
+    if (gKeyObserver && gKeyObserver(keyboardKey, true))
+        return;
+    const uint32_t key = ShellKeyOf(keyboardKey);
     // The back keys first give the screens their chance (the answer is not needed).
     if (key == kShellKeyBack || key == kShellKeyEscape)
     {
@@ -414,9 +446,11 @@ void PlarnApplication::OnKeyDown(void*, uint32_t key)
     PostKey(zo::Korvmt_Event::kKeyDown, key);
 }
 
-void PlarnApplication::OnKeyUp(void*, uint32_t key)
+void PlarnApplication::OnKeyUp(void*, uint32_t keyboardKey)
 {
-    PostKey(zo::Korvmt_Event::kKeyUp, key);
+    if (gKeyObserver && gKeyObserver(keyboardKey, false))
+        return;
+    PostKey(zo::Korvmt_Event::kKeyUp, ShellKeyOf(keyboardKey));
 }
 
 void PlarnApplication::OnDisplayResize(void*, unsigned, unsigned)

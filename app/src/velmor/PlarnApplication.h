@@ -17,6 +17,7 @@
 #include <KorvMCore/system/ModuleRegistry.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TesselWrapper;
@@ -57,6 +58,13 @@ public:
     // Engine key codes of the shell keys the game knows; every other key keeps its shell code.
     static constexpr uint32_t kShellKeyBack = 16;
     static constexpr uint32_t kShellKeyEscape = 27;
+    // The driving keys of the shell and the engine codes they travel as (the in-race input
+    // layer reads the engine codes).
+    static constexpr uint32_t kShellKeyBackCamera = 22; // 1004
+    static constexpr uint32_t kShellKeyHandBrake = 23;  // 1005
+    static constexpr uint32_t kShellKeyNitro = 24;      // 1002
+    static constexpr uint32_t kShellKeyBrake = 25;      // 1003
+    static constexpr uint32_t kShellKeyAccelerate = 31; // 1001
 
     // Adds the module's registry entry (type 1000000) with the instantiation mode.
     static void Register(Plarn::ModuleRegistryEntry::InstantiationMode mode);
@@ -66,9 +74,21 @@ public:
     static bool HasFocus();
     // The engine key code a shell key travels as.
     static int32_t EngineKeyCode(uint32_t shellKey);
+    // The shell key of a keyboard key: the letters of the driving keys (a accelerate, z brake,
+    // s hand brake, n nitro, b back camera) become the shell's driving keys; every other key
+    // stays.
+    static uint32_t ShellKeyOf(uint32_t keyboardKey);
     // The position word of a pointer record: x and y truncated toward zero, x above bit 16,
-    // the 32-bit word sign-extended.
+    // y in the low 16 bits, the 32-bit word sign-extended.
     static int64_t PositionWord(float x, float y);
+    // The same for a position first held inside a view of width x height pixels, so that no
+    // position (a drag past an edge) spills into the other coordinate.
+    static int64_t PositionWord(float x, float y, unsigned width, unsigned height);
+
+    // Sees every keyboard key (its code before the shell's mapping) before the game does; true
+    // keeps the key from the game. The program's own keys (restart, quit after a race).
+    using KeyObserver = std::function<bool(uint32_t keyboardKey, bool down)>;
+    static void SetKeyObserver(KeyObserver observer);
 
     PlarnApplication();
     ~PlarnApplication() override;

@@ -10,6 +10,7 @@
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceComponentTypes.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
@@ -17,7 +18,9 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/FadeLayer.h"
+#include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
 #include "velmor/layers/IntroSplashLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
@@ -34,6 +37,8 @@
 #include "velmor/showroom/ShowroomLoaderTask.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
+#include "velmor/ui/LayoutButton.h"
+#include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/LocaleUtilities.h"
 #include "velmor/ui/menus/FrontEnd.h"
@@ -295,8 +300,43 @@ void Application::OnActivate()
     if (!m_Activated && GetLayerStack())
     {
         m_Activated = true;
-        GetLayerStack()->Push(std::make_shared<velmor::layers::IntroSplashLayer>());
+        PushStartLayer();
     }
+}
+
+void Application::PushStartLayer()
+{
+    GetLayerStack()->Push(std::make_shared<velmor::layers::IntroSplashLayer>());
+}
+
+bool Application::OnBackPressed()
+{
+    if (!GetLayerStack())
+        return true;
+    // The topmost visible screen that offers a way back takes the key.
+    const LayerStack::LayerList layers = GetLayerStack()->GetLayers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+    {
+        const auto screen = std::dynamic_pointer_cast<velmor::ui::LayoutLayer>(*it);
+        if (!screen || !screen->IsVisible())
+            continue;
+        for (const std::shared_ptr<velmor::ui::LayoutButton>& button : screen->GetLayoutButtons())
+        {
+            if (!button || !button->mEnabled)
+                continue;
+            if (button->mName == u"HLP_PAUSE" || button->mName == u"BTN_BACK" || button->mName == u"BTN_CANCEL")
+            {
+                button->Tapped();
+                return false;
+            }
+        }
+    }
+    if (velmor::layers::DeviceInputLayer::Get() == nullptr)
+        return true;
+    if (m_RaceLayer && !m_RaceLayer->IsPaused() && m_RaceLayer->GetRaceComponent() &&
+        m_RaceLayer->GetRaceComponent()->ShouldDrawHUD() && m_RaceLayer->GetHUD())
+        m_RaceLayer->GetHUD()->OnPauseTapped();
+    return false;
 }
 
 void Application::OnDeactivate()

@@ -124,6 +124,9 @@ public:
     void OnUserMusicPlay() override;
     // Nothing runs while the focus is away: the game is saved and its frames stop.
     void OnRunLoopTick() override;
+    // The back keys: a visible screen's pause, back or cancel button is tapped (false); in a
+    // race whose HUD shows, the HUD's pause (false); outside a race with no such button, true.
+    bool OnBackPressed() override;
     void OnUpdate() override;
     void OnPostRender() override;
     void CreateInitialMounts() override;
@@ -194,6 +197,10 @@ public:
     void SetMultiplayer(std::shared_ptr<velmor::multiplayer::VLMMultiplayer> multiplayer);
     // False from a focus loss until the next activation.
     bool HasFocus() const { return !m_FocusLost; }
+
+protected:
+    // The first activation's layer: the start-up splash (a program may start otherwise).
+    virtual void PushStartLayer();
 
 private:
     int m_Tier = 3;

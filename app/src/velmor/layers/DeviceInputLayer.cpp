@@ -74,8 +74,42 @@ void DeviceInputLayer::SetOrientation(const std::shared_ptr<zo::Orientation>& or
     LayoutButtons(GetWidth(), GetHeight());
 }
 
+bool DeviceInputLayer::OnKey(int32_t key, bool down)
+{
+    // A key holds no pointer: it posts its pedal's edges itself (the areas' own presses stay
+    // silent while no finger holds them).
+    switch (key)
+    {
+    case kKeyAccelerate:
+        PostEvent(down ? static_cast<const zo::Event&>(car::StartAcceleratingEvent())
+                       : static_cast<const zo::Event&>(car::StopAcceleratingEvent()));
+        return true;
+    case kKeyBrake:
+        PostEvent(down ? static_cast<const zo::Event&>(car::StartBrakingEvent())
+                       : static_cast<const zo::Event&>(car::StopBrakingEvent()));
+        return true;
+    case kKeyHandBrake:
+        PostEvent(down ? static_cast<const zo::Event&>(car::StartHandBrakingEvent())
+                       : static_cast<const zo::Event&>(car::StopHandBrakingEvent()));
+        return true;
+    case kKeyBackCamera: down ? StartBackCamera() : StopBackCamera(); return true;
+    case kKeyNitro:
+        // As the HUD's nitro button: each press toggles.
+        if (down)
+            ToggleNitro();
+        return true;
+    default: return false;
+    }
+}
+
 bool DeviceInputLayer::OnEvent(const zo::Event& event)
 {
+    if (const auto* press = dynamic_cast<const zo::KeyPressEvent*>(&event))
+        if (OnKey(press->GetKey(), true))
+            return true;
+    if (const auto* release = dynamic_cast<const zo::KeyReleaseEvent*>(&event))
+        if (OnKey(release->GetKey(), false))
+            return true;
     const bool consumed = DrivingPointerInputLayer::OnEvent(event);
     // The root panel lays its children out on a resize; the areas are this layer's own.
     if (event.GetId() == zo::LayerResizeEvent::kId)

@@ -28,6 +28,13 @@ class DeviceInputLayer : public DrivingPointerInputLayer
 public:
     static constexpr const char16_t* kBackCameraLayout = u"HUD_MINIMAP";
     static constexpr const char16_t* kBackCameraEntity = u"BTN_BACK_CAMERA";
+    // The engine key codes of the keyboard's driving keys: pressed and released, each acts as
+    // its area (the hand brake even while swipes work it; a nitro press toggles the nitro).
+    static constexpr int32_t kKeyAccelerate = 1001;
+    static constexpr int32_t kKeyNitro = 1002;
+    static constexpr int32_t kKeyBrake = 1003;
+    static constexpr int32_t kKeyBackCamera = 1004;
+    static constexpr int32_t kKeyHandBrake = 1005;
 
     DeviceInputLayer();
     ~DeviceInputLayer() override;
@@ -53,6 +60,8 @@ public:
     void StopBackCamera();
 
     void ManualControlSet() override;
+    // A driving key pressed (down) or released; false for any other key.
+    bool OnKey(int32_t key, bool down);
 
     // Lays the areas out for a screen of width x height pixels.
     void LayoutButtons(int width, int height);

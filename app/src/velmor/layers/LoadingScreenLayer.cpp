@@ -320,7 +320,9 @@ void LoadingScreenLayer::LoadFinished()
 void LoadingScreenLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
 {
     zo::SpriteGraphicsLayer::OnDraw(renderer);
-    if (m_Task && m_State != Failed)
+    // Only a running task can hand work over; serving a finished one would sleep the main
+    // thread a period every frame of the fade that follows.
+    if (m_Task && m_State != Failed && m_Task->IsRunning())
         m_Task->UpdateRender(renderer.get());
 }
 

@@ -3,6 +3,7 @@
 // draws is the one the host shows.
 
 #include "velmor/PlarnApplication.h"
+#include "velmor/layers/DeviceInputLayer.h"
 
 #include "TestApplication.h"
 
@@ -25,6 +26,8 @@
 #include "PngTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <chrono>
 #include <functional>
@@ -253,6 +256,23 @@ TEST(PlarnApplicationRules, ShellKeysBecomeEngineKeys)
         EXPECT_EQ(Korv::VELMOR::PlarnApplication::EngineKeyCode(shell), engine) << shell;
 }
 
+// The keyboard's driving letters reach the engine as the codes the in-race input layer reads;
+// every other key keeps its code.
+TEST(PlarnApplicationRules, DrivingLettersTravelAsTheInputLayersCodes)
+{
+    using Korv::VELMOR::PlarnApplication;
+    using velmor::layers::DeviceInputLayer;
+    const std::pair<uint32_t, int32_t> cases[] = {
+        {'a', DeviceInputLayer::kKeyAccelerate}, {'z', DeviceInputLayer::kKeyBrake},
+        {'s', DeviceInputLayer::kKeyHandBrake},  {'n', DeviceInputLayer::kKeyNitro},
+        {'b', DeviceInputLayer::kKeyBackCamera}, {'q', 'q'},
+        {13, 13},                                {27, 27},
+        {0x113, 0x113},
+    };
+    for (const auto& [keyboard, engine] : cases)
+        EXPECT_EQ(PlarnApplication::EngineKeyCode(PlarnApplication::ShellKeyOf(keyboard)), engine) << keyboard;
+}
+
 TEST(PlarnApplicationRules, PointerPositionsTravelAsOneWord)
 {
     using Korv::VELMOR::PlarnApplication;
@@ -260,6 +280,30 @@ TEST(PlarnApplicationRules, PointerPositionsTravelAsOneWord)
     EXPECT_EQ(PlarnApplication::PositionWord(0.9f, 0.9f), 0);
     // A word with the top bit set stays negative, as the view unpacks it.
     EXPECT_EQ(PlarnApplication::PositionWord(40000.0f, 1.0f), static_cast<int32_t>(0x9C400001u));
+}
+
+// Held inside the view first: a drag past an edge never spills one coordinate into the other.
+TEST(PlarnApplicationRules, PointerPositionsAreHeldInsideTheViewBeforePacking)
+{
+    using Korv::VELMOR::PlarnApplication;
+    const struct
+    {
+        float x, y;
+        int64_t word;
+    } cases[] = {
+        {100.7f, 20.2f, 0x640014},  {100.0f, -3.0f, 0x640000},   {-50.0f, 20.0f, 0x14},
+        {2000.0f, 20.0f, 0x46F0014}, {100.0f, 900.0f, 0x64027F}, {1135.9f, 639.9f, 0x46F027F},
+        {std::nanf(""), 5.0f, 0x5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(PlarnApplication::PositionWord(c.x, c.y, 1136, 640), c.word);
+        const int64_t word = PlarnApplication::PositionWord(c.x, c.y, 1136, 640);
+        EXPECT_GE(word, 0) << "no held position sets the sign";
+    }
+    // Unclamped, a negative y used to reach the x half; the mask keeps it out.
+    EXPECT_EQ(PlarnApplication::PositionWord(100.0f, -1.0f) >> 16, 100);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/layers/StartupLoaderTask.h"
 #include "velmor/save/SaveGame.h"
+#include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/componentsold/Actor.h"
@@ -406,6 +407,29 @@ TEST_F(GameApplicationTest, InitRegistersTheInGameScreens)
     ASSERT_TRUE(app.Init());
     auto* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     EXPECT_TRUE(std::dynamic_pointer_cast<velmor::ui::PauseLayoutLayer>(factory->CreateLayoutLayer(43)));
+}
+
+// The back keys: the top screen's way back is tapped (and the key is the screen's); outside a
+// race with no such screen the answer is true (the shell may leave).
+TEST_F(GameApplicationTest, BackTapsTheTopScreensWayBackAndOutsideARaceAnswersTrue)
+{
+    Application& app = Start();
+    app.PreInit();
+    app.InitLoadingLayout();
+    ASSERT_TRUE(app.Init());
+    app.GetLayerStack()->Clear();
+    EXPECT_TRUE(app.OnBackPressed());
+    const auto pause = velmor::ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(43);
+    ASSERT_TRUE(pause);
+    app.GetLayerStack()->Push(pause);
+    ASSERT_TRUE(RunUntil(app, [&] {
+        const auto& buttons = pause->GetLayoutButtons();
+        return pause->GetScreenState() == velmor::ui::ScreenState::Active &&
+               std::any_of(buttons.begin(), buttons.end(), [](const auto& b) { return b && b->mName == u"HLP_PAUSE"; });
+    }, 100));
+    EXPECT_FALSE(app.OnBackPressed());
+    EXPECT_TRUE(RunUntil(app, [&] { return !app.GetLayerStack()->Contains(pause); }, 100))
+        << "the pause screen's resume took the key and the screen left";
 }
 
 class ScriptedMultiplayer : public velmor::multiplayer::VLMMultiplayer

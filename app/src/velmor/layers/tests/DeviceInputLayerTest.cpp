@@ -119,6 +119,36 @@ TEST(DeviceInputLayer, PedalsAndCountingTable)
     }
 }
 
+// The keyboard's driving keys act as their areas; other keys pass on.
+TEST(DeviceInputLayer, DrivingKeysPressAndReleaseTheirPedals)
+{
+    const struct
+    {
+        int key;
+        std::vector<int> posted; // press, then release
+        bool taken;
+    } cases[] = {
+        {DeviceInputLayer::kKeyAccelerate, {1001, 1002}, true},
+        {DeviceInputLayer::kKeyBrake, {1003, 1004}, true},
+        {DeviceInputLayer::kKeyHandBrake, {1005, 1006}, true}, // swipes work the hand brake too
+        {DeviceInputLayer::kKeyNitro, {1013}, true},
+        {DeviceInputLayer::kKeyBackCamera, {}, true},
+        {13, {}, false},
+        {1006, {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        Input input;
+        EXPECT_EQ(input.layer.OnEvent(zo::KeyPressEvent(c.key)), c.taken);
+        if (c.key == DeviceInputLayer::kKeyBackCamera)
+            EXPECT_TRUE(cameras::_bBackCameraHold);
+        EXPECT_EQ(input.layer.OnEvent(zo::KeyReleaseEvent(c.key)), c.taken);
+        EXPECT_FALSE(cameras::_bBackCameraHold);
+        EXPECT_EQ(input.recorder.ids, c.posted);
+    }
+}
+
 TEST(DeviceInputLayer, HandBrakeAreaWhenSwipesDoNotBrake)
 {
     debug::Tweaks::GetInstance()->ControlsSwipeTriggersHandbrake = false;
