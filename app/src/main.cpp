@@ -63,7 +63,7 @@ void PrintUsage(std::FILE* out)
         "              [--menu] [--window] [--gles2] [--frames N] [--every N] [--output DIR]\n"
         "              [--timeline FILE] [--size WxH] [--colour RRGGBB] [--debug PATH[=VALUE]]...\n"
         "              [--debug-dump] [--backend URL] [--backend-ca FILE] [--screen N]\n"
-        "  --event ID       the race to run (default %s), for example cop_e03_mountain_crackdown\n"
+        "  --event ID       the race to run (default %s), for example cop_e06_coast_crackdown\n"
         "  --input FILE     the player's car follows this timeline's input instead of its autopilot\n"
         "  --replay FILE    as --input, and print a hash of every car's transform each physics\n"
         "                   substep and the results as one line (\"substep N HASH\", \"results {...}\")\n"

@@ -25,6 +25,7 @@
 #include "zo/debug/DebugMenuNavigator.h"
 #include "zo/componentsold/SceneDeserializer.h"
 
+#include <algorithm>
 #include <KorvStdC/Random.h>
 #include <boost/make_shared.hpp>
 
@@ -367,7 +368,10 @@ TEST_F(GameApplicationTest, InitListsThePublishedTracksForThePreview)
     Application& app = Start();
     app.PreInit();
     ASSERT_TRUE(app.Init());
-    EXPECT_EQ(velmortest::Items("Track/Load"), std::vector<std::string>{"Track/Load/coast/coast.scene.sb"});
+    // The folder lists in the file system's order; the tutorial's track stands beside the circuit.
+    std::vector<std::string> tracks = velmortest::Items("Track/Load");
+    std::sort(tracks.begin(), tracks.end());
+    EXPECT_EQ(tracks, (std::vector<std::string>{"Track/Load/coast/coast.scene.sb", "Track/Load/mountain_07.scene.sb"}));
 }
 
 // Leaving the results and the developers' showroom go through the application: each way
