@@ -41,10 +41,8 @@
 #include "zo/componentsold/cameras/CameraComponent.h"
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
 #include <thread>
 
 namespace velmor::event::test {
@@ -182,18 +180,6 @@ protected:
         std::thread worker([&task] { task->Run(); });
         worker.join();
         return task;
-    }
-
-    // The sample data has no tutorial track: the circuit's scene stands in for it, in a folder
-    // of the test's own laid over the tracks (the tear-down clears the mounts).
-    void MountTutorialTrack()
-    {
-        namespace fs = std::filesystem;
-        const fs::path folder = fs::temp_directory_path() / ("velmor_tutorial_track_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        fs::copy_file(fs::path(VELMOR_DATA_DIR) / "published/tracks/coast/coast.scene.sb",
-                      folder / "mountain_07.scene.sb", fs::copy_options::overwrite_existing);
-        Mount(folder.string(), u"/published/tracks");
     }
 
     boost::shared_ptr<Actor> event;
@@ -422,7 +408,6 @@ TEST_F(EventLoad, ProgressBySevenths)
 
 TEST_F(EventLoad, TheTutorialAlwaysLoadsItsOwnTrack)
 {
-    MountTutorialTrack();
     // The event's own track is not there: only the tutorial's can make the load succeed.
     description->TrackFilename = u"/published/tracks/none.scene.sb";
     auto task = std::make_shared<EventLoaderTask>(description, &cache);
@@ -456,7 +441,6 @@ TEST_F(EventLoad, TheCopTutorialStepsThroughItsPromptsAndCompletesTheTutorial)
     Progression().SetSelectedCareer(gamedata::kCareerCop);
     Progression().SetTutorialComplete(false);
 
-    MountTutorialTrack();
     auto task = Load(race);
     ASSERT_FALSE(task->HasFailed()) << zo::StringToStdString(task->GetFailureMessage());
     auto mode = component_ptr<InterceptorComponent>(task->GetRaceComponent());
