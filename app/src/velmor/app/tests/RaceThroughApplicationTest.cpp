@@ -1,0 +1,164 @@
+// The application around a race: a lost graphics context covered by the restore screen, and a
+// speed trap loaded and raced through the application, whose cop takedown scores.
+#include "ApplicationTestSupport.h"
+
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/car/ai/CopSpawner.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/DriverAction.h"
+#include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/event/SpeedTrapComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "general/components/EventsComponent.h"
+#include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/car/HealthComponent.h"
+#include "zo/Event.h"
+#include "zo/componentsold/Actor.h"
+
+#include <map>
+
+namespace {
+
+using apptest::GameApplicationTest;
+using zo::app::Application;
+
+// The application started without its splash: the splash's start-up loader would fill the game
+// data again on its own thread and free the descriptions a race being loaded reads.
+Application& InitWithoutSplash(Application& app)
+{
+    if (auto* stack = app.GetLayerStack())
+        for (const auto& layer : zo::LayerStack::LayerList(stack->GetLayers()))
+            if (std::dynamic_pointer_cast<velmor::layers::IntroSplashLayer>(layer))
+                stack->Remove(*layer);
+    app.PreInit();
+    EXPECT_TRUE(app.Init());
+    return app;
+}
+
+// Counts the events that reach it, by id; takes none.
+class EventCounter : public zo::Layer, public zo::IEventListener
+{
+public:
+    EventCounter() : zo::Layer("EventCounter") {}
+    void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>&) override {}
+    bool OnEvent(const zo::Event& event) override
+    {
+        ++seen[event.GetId()];
+        return false;
+    }
+    std::map<int, int> seen;
+};
+
+// The renderer starts restoring a lost context: the restore screen goes on top of the game and,
+// once the renderer has nothing left to restore (the OpenGL ES back end here restores in one
+// go), leaves and wakes the layers with one application-resume event.
+TEST_F(GameApplicationTest, ARestoringRendererIsCoveredByTheRestoreScreenUntilItIsDone)
+{
+    Application& app = InitWithoutSplash(Start());
+    auto counter = std::make_shared<EventCounter>();
+    app.GetLayerStack()->Push(counter);
+    app.OnStartRestoringOGLContext();
+    auto screen = Find<velmor::layers::LoadingScreenLayerRestoreGL>(app);
+    ASSERT_TRUE(screen) << "the restore screen is pushed";
+    EXPECT_EQ(LayerNames(app).back(), std::string("LoadingScreenLayerRestoreGL")) << "it covers the game";
+    EXPECT_FALSE(screen->OnEvent(zo::PointerReleaseEvent(5, 5, 0))) << "it takes no taps";
+    Frame(app);
+    EXPECT_FALSE(Find<velmor::layers::LoadingScreenLayerRestoreGL>(app)) << "gone once the renderer is back";
+    EXPECT_EQ(counter->seen[zo::AppResumeEvent().GetId()], 1);
+    Frame(app);
+    EXPECT_EQ(counter->seen[zo::AppResumeEvent().GetId()], 1) << "resumed once";
+    app.GetLayerStack()->Clear();
+}
+
+// Records the events the player's car gets, by id.
+class CarEvents : public zo::IEventListener
+{
+public:
+    bool OnEvent(const zo::Event& event) override
+    {
+        ++seen[event.GetId()];
+        return false;
+    }
+    std::map<int, int> seen;
+};
+
+// The sample speed trap loads through the application like any career event; once its cop
+// chases, taking it down scores the cop takedown (1082 at the player's car, the takedown's
+// points).
+TEST_F(GameApplicationTest, ASpeedTrapsCopTakedownScoresThroughTheApplication)
+{
+    Application& app = InitWithoutSplash(Start());
+    Application::RaceHandle race;
+    for (const auto& candidate : app.GetGameData().GetGameDescription()->GetRaceDescriptions(velmor::gamedata::kCareerRacer))
+        if (candidate && zo::StringToStdString(candidate->EventID) == "racer_e07_coast_speedtrap")
+            race = candidate;
+    ASSERT_TRUE(race) << "the sample speed trap is in the racer career";
+    app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
+    app.GetProgressionManager()->SetTutorialComplete(true);
+    app.GetOptions()->TutorialActive = false;
+    ASSERT_TRUE(app.LoadEvent(race, false));
+    auto screen = Find<velmor::layers::LoadingScreenLayer>(app);
+    ASSERT_TRUE(screen);
+    std::shared_ptr<velmor::layers::RaceLayer> layer;
+    ASSERT_TRUE(RunUntil(app, [&] {
+        if (screen->GetState() == velmor::layers::LoadingScreenLayer::Failed)
+            return true;
+        Tick(app);
+        if (app.GetRaceLayer())
+            app.GetLayerStack()->OnEvent(zo::PointerReleaseEvent(5, 5, 0));
+        layer = Find<velmor::layers::RaceLayer>(app);
+        return layer != nullptr;
+    }, 0)) << zo::StringToStdString(screen->GetShownText());
+    ASSERT_TRUE(layer) << zo::StringToStdString(screen->GetShownText());
+    auto* trap = dynamic_cast<velmor::event::SpeedTrapComponent*>(layer->GetRaceComponent().get());
+    ASSERT_TRUE(trap) << "the event runs the speed trap";
+    const auto& actions = layer->GetDriverActionManager();
+    ASSERT_TRUE(actions);
+    ASSERT_TRUE(actions->GetDriverAction(u"CopTakedownAction")) << "the racer scores a cop takedown";
+    ASSERT_TRUE(trap->GetCop()) << "the speed trap brings its cop";
+    ASSERT_TRUE(RunUntil(app, [&] {
+        Tick(app);
+        return trap->IsInRaceState();
+    }, 0));
+
+    // The cop comes after a first trap on routes of three or five traps; the sample route has
+    // four, so the cop is let into play as such a first trap would.
+    const auto player = layer->GetScene()->GetPlayer();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(trap->GetCopSpawner());
+    trap->GetCopSpawner()->EnableCop();
+    ASSERT_TRUE(RunUntil(app, [&] {
+        Tick(app);
+        return trap->IsCopSpawned() && trap->IsInRaceState();
+    }, 0));
+
+    // The takedown: the crash cinematic, then 1082 once and the points.
+    CarEvents carEvents;
+    zo::componentsold::component_ptr<general::components::EventsComponent> events(
+        player->GetVehicleActor()->GetComponent(general::components::EventsComponent::Type()));
+    ASSERT_TRUE(events);
+    events->RegisterEvent(&carEvents);
+    const int pointsBefore = actions->GetTotalPoints();
+    trap->GetCop()->GetHealth()->SetHealth(0.0f);
+    ASSERT_TRUE(RunUntil(app, [&] {
+        Tick(app);
+        return carEvents.seen[1082] > 0 && trap->IsInRaceState();
+    }, 0));
+    for (int i = 0; i < 5; ++i)
+        Tick(app);
+    EXPECT_EQ(carEvents.seen[1082], 1);
+    EXPECT_EQ(trap->GetCopSpawner()->GetState(), velmor::car::CopSpawner::Crashed);
+    const int points = actions->GetTotalPoints() - pointsBefore;
+    EXPECT_GE(points, static_cast<int>(velmor::debug::Tweaks::GetInstance()->DriverActionsCopTakedownPoints))
+        << "the takedown scored";
+    EXPECT_TRUE(actions->GetDriverAction(u"CopTakedownAction")->m_ComboCounted);
+    events->UnregisterEvent(&carEvents);
+    app.GetLayerStack()->Clear();
+}
+
+} // namespace
