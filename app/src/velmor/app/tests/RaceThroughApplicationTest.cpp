@@ -2,7 +2,13 @@
 // speed trap loaded and raced through the application, whose cop takedown scores.
 #include "ApplicationTestSupport.h"
 
+#include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/cameras/CameraControllerManager.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/Texture2D.h"
+#include "microedition/m3g/Transform.h"
 #include "velmor/car/ai/CopSpawner.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverAction.h"
@@ -75,6 +81,41 @@ TEST_F(GameApplicationTest, ARestoringRendererIsCoveredByTheRestoreScreenUntilIt
     app.GetLayerStack()->Clear();
 }
 
+class RaceThroughApplication : public GameApplicationTest
+{
+protected:
+    // The race layer of a racer career event, on the stack once its loading screen is tapped
+    // away; null when the event does not load.
+    std::shared_ptr<velmor::layers::RaceLayer> Race(Application& app, const char* id)
+    {
+        Application::RaceHandle race;
+        for (const auto& candidate : app.GetGameData().GetGameDescription()->GetRaceDescriptions(velmor::gamedata::kCareerRacer))
+            if (candidate && zo::StringToStdString(candidate->EventID) == id)
+                race = candidate;
+        if (!race)
+            return nullptr;
+        app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
+        app.GetProgressionManager()->SetTutorialComplete(true);
+        app.GetOptions()->TutorialActive = false;
+        if (!app.LoadEvent(race, false))
+            return nullptr;
+        const auto screen = Find<velmor::layers::LoadingScreenLayer>(app);
+        if (!screen)
+            return nullptr;
+        std::shared_ptr<velmor::layers::RaceLayer> layer;
+        RunUntil(app, [&] {
+            if (screen->GetState() == velmor::layers::LoadingScreenLayer::Failed)
+                return true;
+            Tick(app);
+            if (app.GetRaceLayer())
+                app.GetLayerStack()->OnEvent(zo::PointerReleaseEvent(5, 5, 0));
+            layer = Find<velmor::layers::RaceLayer>(app);
+            return layer != nullptr;
+        }, 0);
+        return layer;
+    }
+};
+
 // Records the events the player's car gets, by id.
 class CarEvents : public zo::IEventListener
 {
@@ -87,34 +128,59 @@ public:
     std::map<int, int> seen;
 };
 
+// Every car's reflection follows the camera the frame is drawn with, without its shake: the
+// map's texture turns with the camera manager's blended camera.
+TEST_F(RaceThroughApplication, TheCarsReflectionsFollowTheBlendedCameraWithoutItsShake)
+{
+    Application& app = InitWithoutSplash(Start());
+    const auto layer = Race(app, "racer_e01_coast_roadrace");
+    ASSERT_TRUE(layer) << "the sample road race loads";
+    const auto& cameras = layer->GetScene()->GetCameraControllerManager();
+    ASSERT_TRUE(cameras);
+    // The sample environments bring no reflection maps: the player's car gets one, as an
+    // environment with maps gives every car.
+    midp::ReferenceCountedPointer<::m3g::Texture2D> reflection(new ::m3g::Texture2D(new ::m3g::Image2D(::m3g::Image2D::RGB, 1, 1)));
+    layer->GetScene()->GetPlayer()->GetVehicleActor()->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(
+        new velmor::car::HemisphereMapComponent({}, reflection.get(), cameras)));
+    cameras->ApplyScreenShake(2.0f, 10.0f);
+    int maps = 0;
+    for (int frame = 0; frame < 20; ++frame)
+        Tick(app);
+    const Vectormath::Aos::Matrix4 inverseCamera = Vectormath::Aos::inverse(cameras->GetBlendedTransform());
+    for (const auto& driver : layer->GetScene()->GetDrivers())
+    {
+        const auto& actor = driver->GetVehicleActor();
+        if (!actor)
+            continue;
+        zo::componentsold::component_ptr<velmor::car::HemisphereMapComponent> map(
+            actor->GetComponent(velmor::car::HemisphereMapComponent::Type()));
+        if (!map || !map->GetTexture())
+            continue;
+        ++maps;
+        ASSERT_TRUE(map->GetTexture()->GetTransform());
+        const Vectormath::Aos::Matrix4 drawn = map->GetTexture()->GetTransform()->GetMatrix();
+        const Vectormath::Aos::Matrix4 expected = velmor::car::HemisphereMapComponent::TransformHemisphereMap(
+            map->IsUsingCarTransform() ? actor->GetTransformComponent()->GetWorldTransform() : Vectormath::Aos::Matrix4::identity(),
+            inverseCamera);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_NEAR(drawn.getElem(c, r), expected.getElem(c, r), 1e-4f) << c << "," << r;
+    }
+    EXPECT_EQ(maps, 1);
+    EXPECT_FALSE(Vectormath::Aos::lengthSqr(cameras->GetCameraWorldTransform().getTranslation() -
+                                            cameras->GetBlendedTransform().getTranslation()) < 1e-8f)
+        << "the camera shakes while the reflections do not";
+    app.GetLayerStack()->Clear();
+}
+
 // The sample speed trap loads through the application like any career event; once its cop
 // chases, taking it down scores the cop takedown (1082 at the player's car, the takedown's
 // points).
-TEST_F(GameApplicationTest, ASpeedTrapsCopTakedownScoresThroughTheApplication)
+TEST_F(RaceThroughApplication, ASpeedTrapsCopTakedownScoresThroughTheApplication)
 {
     Application& app = InitWithoutSplash(Start());
-    Application::RaceHandle race;
-    for (const auto& candidate : app.GetGameData().GetGameDescription()->GetRaceDescriptions(velmor::gamedata::kCareerRacer))
-        if (candidate && zo::StringToStdString(candidate->EventID) == "racer_e07_coast_speedtrap")
-            race = candidate;
-    ASSERT_TRUE(race) << "the sample speed trap is in the racer career";
-    app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
-    app.GetProgressionManager()->SetTutorialComplete(true);
-    app.GetOptions()->TutorialActive = false;
-    ASSERT_TRUE(app.LoadEvent(race, false));
-    auto screen = Find<velmor::layers::LoadingScreenLayer>(app);
-    ASSERT_TRUE(screen);
-    std::shared_ptr<velmor::layers::RaceLayer> layer;
-    ASSERT_TRUE(RunUntil(app, [&] {
-        if (screen->GetState() == velmor::layers::LoadingScreenLayer::Failed)
-            return true;
-        Tick(app);
-        if (app.GetRaceLayer())
-            app.GetLayerStack()->OnEvent(zo::PointerReleaseEvent(5, 5, 0));
-        layer = Find<velmor::layers::RaceLayer>(app);
-        return layer != nullptr;
-    }, 0)) << zo::StringToStdString(screen->GetShownText());
-    ASSERT_TRUE(layer) << zo::StringToStdString(screen->GetShownText());
+    const auto layer = Race(app, "racer_e07_coast_speedtrap");
+    ASSERT_TRUE(layer) << "the sample speed trap loads";
     auto* trap = dynamic_cast<velmor::event::SpeedTrapComponent*>(layer->GetRaceComponent().get());
     ASSERT_TRUE(trap) << "the event runs the speed trap";
     const auto& actions = layer->GetDriverActionManager();
