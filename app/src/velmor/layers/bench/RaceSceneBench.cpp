@@ -146,7 +146,10 @@ struct DrivenRace
         int count = 0;
         if (trafficManager)
             for (const auto& car : trafficManager->GetPool())
-                count += car->IsEnabled() ? 1 : 0;
+                count += car->m_State == traffic::TrafficDriver::kDriving || car->m_State == traffic::TrafficDriver::kStopping ||
+                                 car->m_State == traffic::TrafficDriver::kCrashed
+                             ? 1
+                             : 0;
         return count;
     }
 
