@@ -184,9 +184,11 @@ bool VLMScene::OnEvent(const zo::Event& event)
     return consumed;
 }
 
-void VLMScene::PreTransformUpdate(const zo::Timestep&)
+void VLMScene::PreTransformUpdate(const zo::Timestep& step)
 {
-    // Civilian traffic steps here once the traffic manager joins the scene.
+    // Civilian traffic moves before the world integrates, so its cars are placed for this step.
+    if (m_Traffic)
+        m_Traffic->Update(step, m_Player);
 }
 
 void VLMScene::PostTransformUpdate(const zo::Timestep& step)
