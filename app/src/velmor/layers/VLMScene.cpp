@@ -186,7 +186,8 @@ bool VLMScene::OnEvent(const zo::Event& event)
 
 void VLMScene::PreTransformUpdate(const zo::Timestep& step)
 {
-    // The civilians spawn round the player and leave once far behind.
+    // Civilian traffic moves before the world integrates, so its cars are placed for this step;
+    // the civilians spawn round the player and leave once far behind.
     if (m_Traffic)
         m_Traffic->Update(step, m_Player);
 }

@@ -16,6 +16,8 @@
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/traffic/TrafficDriver.h"
+#include "velmor/traffic/TrafficManager.h"
 #include "velmor/layers/StartupLoaderTask.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/ui/LayoutButton.h"
@@ -359,6 +361,15 @@ TEST_F(GameApplicationTest, ALoadedEventsRaceLayerBecomesTheApplicationsAndRuns)
         Tick(app);
     EXPECT_EQ(app.GetRaceLayer(), onStack);
     EXPECT_EQ(velmor::layers::RaceLayer::GetCurrent(), onStack.get());
+
+    // Once the cars are released the scene's physics steps move civilian traffic onto the road.
+    const auto traffic = app.GetVLMScene()->GetTrafficManager();
+    ASSERT_TRUE(traffic) << "the road race has traffic";
+    const auto driving = [&] {
+        return std::any_of(traffic->GetPool().begin(), traffic->GetPool().end(),
+                           [](const auto& car) { return car->m_State == velmor::traffic::TrafficDriver::kDriving; });
+    };
+    EXPECT_TRUE(RunUntil(app, driving, 16)) << "no traffic car drove within a minute";
     app.GetLayerStack()->Clear();
 }
 
