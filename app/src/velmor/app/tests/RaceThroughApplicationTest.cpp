@@ -47,7 +47,7 @@ Application& InitWithoutSplash(Application& app)
 }
 
 // Counts the events that reach it, by id; takes none.
-class EventCounter : public zo::Layer, public zo::IEventListener
+class EventCounter : public zo::Layer
 {
 public:
     EventCounter() : zo::Layer("EventCounter") {}
@@ -116,17 +116,6 @@ protected:
     }
 };
 
-// Records the events the player's car gets, by id.
-class CarEvents : public zo::IEventListener
-{
-public:
-    bool OnEvent(const zo::Event& event) override
-    {
-        ++seen[event.GetId()];
-        return false;
-    }
-    std::map<int, int> seen;
-};
 
 // Every car's reflection follows the camera the frame is drawn with, without its shake: the
 // map's texture turns with the camera manager's blended camera.
@@ -204,7 +193,7 @@ TEST_F(RaceThroughApplication, ASpeedTrapsCopTakedownScoresThroughTheApplication
     }, 0));
 
     // The takedown: the crash cinematic, then 1082 once and the points.
-    CarEvents carEvents;
+    EventCounter carEvents;
     zo::componentsold::component_ptr<general::components::EventsComponent> events(
         player->GetVehicleActor()->GetComponent(general::components::EventsComponent::Type()));
     ASSERT_TRUE(events);

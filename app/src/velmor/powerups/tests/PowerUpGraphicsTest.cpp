@@ -25,13 +25,8 @@ namespace velmor::powerups {
 namespace {
 
 using test::CircuitRace;
+using test::Get;
 using Vectormath::Aos::Vector3;
-
-template <class P>
-P* Get(const test::Car& car, PowerUpID id)
-{
-    return dynamic_cast<P*>(car.GetPowerUpManager()->GetPowerUpUnsafe(id));
-}
 
 // The trail's mesh holds the patches dropped so far, each flat on the road; pouring again moves
 // the old trail into the second mesh, which fades to nothing and hides while the new trail
@@ -123,17 +118,33 @@ bool Blends(const ::m3g::Mesh& mesh)
            look->GetCompositingMode()->GetBlending() == ::m3g::CompositingMode::ALPHA;
 }
 
+// The sample circuit with a racer 50 m ahead of a cop whose power-ups are ready.
+class RoadblockOnTheCircuit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(race.Ready());
+        racer = race.Add(false, 300.0f);
+        cop = race.Add(true, 250.0f);
+        race.ChargeAll();
+    }
+    // The cop raises a roadblock.
+    RoadblockPowerUp* Raise()
+    {
+        EXPECT_TRUE(cop->GetPowerUpManager()->ActivatePowerUp(PowerUpID::Roadblock));
+        return test::Get<RoadblockPowerUp>(*cop, PowerUpID::Roadblock);
+    }
+
+    CircuitRace race;
+    std::shared_ptr<test::Car> racer, cop;
+};
+
 // A roadblock rises out of nothing over its fade-in time and then stands fully drawn; when the
 // cop raises another, the old one fades out over its fade-out time and is taken away.
-TEST(RoadblockPowerUp, FadesInWhenRaisedAndOutWhenReplaced)
+TEST_F(RoadblockOnTheCircuit, FadesInWhenRaisedAndOutWhenReplaced)
 {
-    CircuitRace race;
-    ASSERT_TRUE(race.Ready());
-    auto racer = race.Add(false, 300.0f);
-    auto cop = race.Add(true, 250.0f);
-    race.ChargeAll();
-    ASSERT_TRUE(cop->GetPowerUpManager()->ActivatePowerUp(PowerUpID::Roadblock));
-    auto* roadblock = Get<RoadblockPowerUp>(*cop, PowerUpID::Roadblock);
+    auto* roadblock = Raise();
     ASSERT_TRUE(roadblock->IsPlaced());
     const auto first = roadblock->GetRoadblockActor();
     const RoadblockPowerUp::Meshes meshes = roadblock->GetFadingInMeshes();
@@ -173,15 +184,9 @@ TEST(RoadblockPowerUp, FadesInWhenRaisedAndOutWhenReplaced)
 
 // A new roadblock that finds nobody to stop places nothing; the one it was to replace is still
 // taken away, not left standing on the road for the rest of the race.
-TEST(RoadblockPowerUp, AReplacementThatPlacesNothingStillTakesTheOldOneAway)
+TEST_F(RoadblockOnTheCircuit, AReplacementThatPlacesNothingStillTakesTheOldOneAway)
 {
-    CircuitRace race;
-    ASSERT_TRUE(race.Ready());
-    auto racer = race.Add(false, 300.0f);
-    auto cop = race.Add(true, 250.0f);
-    race.ChargeAll();
-    ASSERT_TRUE(cop->GetPowerUpManager()->ActivatePowerUp(PowerUpID::Roadblock));
-    auto* roadblock = Get<RoadblockPowerUp>(*cop, PowerUpID::Roadblock);
+    auto* roadblock = Raise();
     const auto first = roadblock->GetRoadblockActor();
     ASSERT_TRUE(first);
     race.Run(1.5f);
@@ -198,13 +203,8 @@ TEST(RoadblockPowerUp, AReplacementThatPlacesNothingStillTakesTheOldOneAway)
 }
 
 // A mesh marked to stay as drawn is left out of the fades.
-TEST(RoadblockPowerUp, AMarkedMeshDoesNotFade)
+TEST_F(RoadblockOnTheCircuit, AMarkedMeshDoesNotFade)
 {
-    CircuitRace race;
-    ASSERT_TRUE(race.Ready());
-    race.Add(false, 300.0f);
-    auto cop = race.Add(true, 250.0f);
-    race.ChargeAll();
     for (const auto& record : track::SpecialObjectManager::Get().GetRecords())
         if (record->actor)
         {
@@ -213,8 +213,7 @@ TEST(RoadblockPowerUp, AMarkedMeshDoesNotFade)
             ASSERT_FALSE(components.empty());
             components.front()->GetMesh()->m_UserID = RoadblockPowerUp::kUnfadedUserID;
         }
-    ASSERT_TRUE(cop->GetPowerUpManager()->ActivatePowerUp(PowerUpID::Roadblock));
-    auto* roadblock = Get<RoadblockPowerUp>(*cop, PowerUpID::Roadblock);
+    auto* roadblock = Raise();
     ASSERT_TRUE(roadblock->IsPlaced());
     EXPECT_EQ(roadblock->GetFadingInMeshes().size(), 1u);
 }
