@@ -222,24 +222,23 @@ TEST_F(RoadblockOnTheCircuit, AMarkedMeshDoesNotFade)
 // green while the lock holds, red while it does not; it goes with the decision.
 TEST(EMPPowerUp, TheLockOnDisplayShowsWhetherTheLockHolds)
 {
-    // The game's colours.
-    zo::layout::LayoutData& layouts = *zo::layout::LayoutData::GetInstance();
-    ASSERT_TRUE(layouts.Load(u"/published/layoutdata/layouts.xml.sb", u"/published/fonts"));
-    const uint32_t green = layouts.GetColorByID(u"UI_GREEN").GetARGB();
-    const uint32_t red = layouts.GetColorByID(u"UI_RED").GetARGB();
-    ASSERT_NE(green, red);
     struct Case
     {
         const char* name;
         float gap;
-        uint32_t colour;
+        const char16_t* colour;
     };
-    const Case cases[] = {{"30 m ahead: locked", 30.0f, green}, {"90 m ahead: not locked", 90.0f, red}};
+    const Case cases[] = {{"30 m ahead: locked", 30.0f, u"UI_GREEN"}, {"90 m ahead: not locked", 90.0f, u"UI_RED"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         CircuitRace race;
         ASSERT_TRUE(race.Ready());
+        // The game's colours (the circuit has mounted the data).
+        zo::layout::LayoutData& layouts = *zo::layout::LayoutData::GetInstance();
+        ASSERT_TRUE(layouts.Load(u"/published/layoutdata/layouts.xml.sb", u"/published/fonts"));
+        ASSERT_NE(layouts.GetColorByID(u"UI_GREEN").GetARGB(), layouts.GetColorByID(u"UI_RED").GetARGB());
+        const uint32_t colour = layouts.GetColorByID(c.colour).GetARGB();
         auto racer = race.Add(false, 400.0f + c.gap);
         auto cop = race.Add(true, 400.0f);
         race.ChargeAll();
@@ -250,7 +249,7 @@ TEST(EMPPowerUp, TheLockOnDisplayShowsWhetherTheLockHolds)
         EXPECT_TRUE(display.IsShown());
         race.Run(0.1f);
         for (int i = 0; i < EMPPowerUp::kLockOnVertices; ++i)
-            EXPECT_EQ(display.GetColour(i), (c.colour & 0x00FFFFFFu) | (i < 8 ? 0xFF000000u : 0x80000000u)) << i;
+            EXPECT_EQ(display.GetColour(i), (colour & 0x00FFFFFFu) | (i < 8 ? 0xFF000000u : 0x80000000u)) << i;
         // The target's frame is centred on the target; the walking frame starts above the cop.
         const auto centre = [&](int first) {
             Vector3 sum(0.0f);
