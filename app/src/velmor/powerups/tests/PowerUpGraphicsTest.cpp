@@ -12,6 +12,8 @@
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/layout/LayoutData.h"
+#include "zo/m3g/Loader.h"
+#include "zo/m3g/ObjectCache.h"
 
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/CompositingMode.h"
@@ -27,6 +29,21 @@ namespace {
 using test::CircuitRace;
 using test::Get;
 using Vectormath::Aos::Vector3;
+
+// The meshes take their images from the effect textures through the application's cache (a
+// name that the data does not have leaves a mesh untextured).
+TEST(PowerUpMeshes, TakeTheirImagesFromTheEffectTextures)
+{
+    static zo::m3g::ObjectCache cache;
+    zo::m3g::Loader::SetDefaultObjectCache(cache);
+    CircuitRace race; // mounts the data
+    ASSERT_TRUE(race.Ready());
+    const OilSlickPowerUp oil;
+    const EMPPowerUp emp;
+    EXPECT_TRUE(oil.GetCurrentMesh().IsTextured());
+    EXPECT_TRUE(oil.GetFadingMesh().IsTextured());
+    EXPECT_TRUE(emp.GetLockOnMesh().IsTextured());
+}
 
 // The trail's mesh holds the patches dropped so far, each flat on the road; pouring again moves
 // the old trail into the second mesh, which fades to nothing and hides while the new trail
