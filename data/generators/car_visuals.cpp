@@ -1,6 +1,6 @@
 // The test car's looks: its model file with a mesh at every node path a car prefab may use, the
 // shadow patch, the boost effect models (their animation data are records beside them), the
-// power-ups' effect models, the locked-car and blurred-wheel textures, and the description of
+// power-ups' effect models and their textures (the oil splat, the EMP's lock-on frame), the locked-car and blurred-wheel textures, and the description of
 // the car prefab
 // "test_car" (prefab "root") that sbintool turns into "/published/cars/models/test_car.prefabs.sb":
 // the racer car's physics with chassis, bonnet, lights, brake lights, wheels, tyre smoke, nitro
@@ -20,6 +20,8 @@
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +45,46 @@ midp::ReferenceCountedPointer<m3g::Image2D> Pixel(uint8_t r, uint8_t g, uint8_t 
     image->Set(m3g::Image2D::RGBA, 1, 1, false);
     image->Commit(rgba, false);
     return image;
+}
+
+// A 32x32 image whose pixels the function gives as RGBA from (x, y) in 0..1. Immutable, as
+// Pixel.
+template <class Shade>
+midp::ReferenceCountedPointer<m3g::Image2D> Picture(Shade shade)
+{
+    constexpr int kSize = 32;
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const std::array<unsigned char, 4> texel = shade((x + 0.5f) / kSize, (y + 0.5f) / kSize);
+            rgba.insert(rgba.end(), texel.begin(), texel.end());
+        }
+    midp::ReferenceCountedPointer<m3g::Image2D> image(new m3g::Image2D());
+    image->Set(m3g::Image2D::RGBA, kSize, kSize, false);
+    image->Commit(rgba.data(), false);
+    return image;
+}
+
+// The oil splat: a dark, glossy blot fading out towards its ragged rim.
+std::array<unsigned char, 4> OilSplat(float x, float y)
+{
+    const float dx = x - 0.5f, dy = y - 0.5f;
+    const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+    const float rim = 0.8f + 0.1f * std::sin(std::atan2(dy, dx) * 7.0f);
+    const float alpha = r < rim ? 1.0f : std::max(0.0f, 1.0f - (r - rim) * 8.0f);
+    const unsigned char sheen = static_cast<unsigned char>(20 + 30 * std::max(0.0f, 1.0f - r * 2.0f));
+    return {sheen, sheen, static_cast<unsigned char>(sheen + 10), static_cast<unsigned char>(230 * alpha)};
+}
+
+// The EMP lock-on frame: white corner brackets (tinted by the vertex colour) on a clear field.
+std::array<unsigned char, 4> LockOnFrame(float x, float y)
+{
+    const float edge = 0.12f, arm = 0.3f;
+    const bool nearX = x < edge || x > 1.0f - edge, nearY = y < edge || y > 1.0f - edge;
+    const bool armX = x < arm || x > 1.0f - arm, armY = y < arm || y > 1.0f - arm;
+    const bool bracket = (nearX && armY) || (nearY && armX);
+    return {255, 255, 255, static_cast<unsigned char>(bracket ? 255 : 0)};
 }
 
 // The meshes of the model file: name, centre, half extents, colour.
@@ -241,6 +283,8 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
            WriteModel(root / "published/models/cars/fx_emp.m3g", {emp.get()}) &&
            WriteModel(root / "published/textures/cars/texture_car_locked.m3g", {locked.get()}) &&
            WriteModel(root / "published/textures/cars/texture_wheels_blurry.m3g", {blurred.get()}) &&
+           WriteModel(root / "published/textures/fx/texture_fx_oilslick_splat.m3g", {Picture(OilSplat).get()}) &&
+           WriteModel(root / "published/textures/fx/texture_hud_emp_frame.m3g", {Picture(LockOnFrame).get()}) &&
            WritePrefab(descriptions / "test_car.prefabs.json");
 }
 

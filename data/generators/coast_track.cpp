@@ -529,7 +529,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     const int props = d.Actor("props", {d.Transform(0, 0, 0)}, cones);
 
     // Roadblocks, hidden until a police car calls one: two barrier parts across the road at
-    // main-path distances 200, 500 and 900.
+    // main-path distances 200, 500 and 900, each drawn as a red and white box.
     std::vector<int> roadblocks;
     for (const double distance : {200.0, 500.0, 900.0})
     {
@@ -543,7 +543,8 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
                                     {d.Transform(side, 0, 0),
                                      d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0),
                                                                         D::Field("CollisionGroup", "Int32", 32)}),
-                                     d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))})}));
+                                     d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
+                                     MeshComponent(d, "barrier")}));
         roadblocks.push_back(d.Actor("roadblock_" + std::to_string(int(distance)),
                                      {d.Transform(centre.x, Ground(centre.x, centre.z) + 0.6, centre.z),
                                       d.Component("TrackPositionComponent", {}), d.Component("ResettableComponent", {}),
@@ -689,6 +690,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     }
     model->AddChild(BoxMesh("sky", 600, 200, 600, 0xFF4060C0, 0xFFA0C0F0).get());
     model->AddChild(BoxMesh("cone", 0.3, 0.4, 0.3, 0xFFFF8000, 0xFFFFFFFF).get());
+    model->AddChild(BoxMesh("barrier", 2.0, 0.6, 0.3, 0xFFE03030, 0xFFF0F0F0).get());
     zo::m3g::ModelWriter writer;
     std::vector<uint8_t> bytes;
     if (!writer.Write(zo::m3g::ObjectList{boost::intrusive_ptr<m3g::Object3D>(model.get())}, bytes))

@@ -339,6 +339,14 @@ bool Application::OnBackPressed()
     return false;
 }
 
+void Application::OnStartRestoringOGLContext()
+{
+    if (!GetLayerStack())
+        return;
+    if (auto screen = velmor::layers::LoadingScreenLayerRestoreGL::ForRenderer(GetRenderer().get()))
+        GetLayerStack()->Push(screen);
+}
+
 void Application::OnDeactivate()
 {
     ClearPendingInput();

@@ -127,6 +127,9 @@ public:
     // The back keys: a visible screen's pause, back or cancel button is tapped (false); in a
     // race whose HUD shows, the HUD's pause (false); outside a race with no such button, true.
     bool OnBackPressed() override;
+    // The renderer has lost its context and starts restoring it: the restore screen covers the
+    // game until the renderer is done (nothing when the renderer cannot restore a context).
+    void OnStartRestoringOGLContext() override;
     void OnUpdate() override;
     void OnPostRender() override;
     void CreateInitialMounts() override;

@@ -23,6 +23,7 @@
 #include "zo/layout/LayoutData.h"
 #include "zo/log/LogBuffer.h"
 
+#include "microedition/render/OpenGLESRenderer.h"
 #include "microedition/render/Renderer.h"
 #include "microedition/render/RendererAPI.h"
 
@@ -347,6 +348,18 @@ void LoadingScreenLayer::OnDraw(zo::SpriteGraphics& graphics)
 LoadingScreenLayerRestoreGL::Restorer LoadingScreenLayerRestoreGL::FromRenderer(::m3g::RendererAPI& renderer)
 {
     return {[&renderer] { return renderer.IsRestoring(); }, [&renderer] { return renderer.ProgressRestoringOGLContext(); }};
+}
+
+std::shared_ptr<LoadingScreenLayerRestoreGL> LoadingScreenLayerRestoreGL::ForRenderer(::m3g::Renderer* renderer)
+{
+    auto* gles = dynamic_cast<::m3g::OpenGLESRenderer*>(renderer);
+    if (!gles)
+        return nullptr;
+    // The screen keeps the renderer it steps.
+    boost::intrusive_ptr<::m3g::Renderer> held(renderer);
+    Restorer restorer = FromRenderer(gles->GetAPI());
+    restorer.isRestoring = [held, step = restorer.isRestoring] { return step(); };
+    return std::make_shared<LoadingScreenLayerRestoreGL>(std::move(restorer));
 }
 
 LoadingScreenLayerRestoreGL::LoadingScreenLayerRestoreGL(Restorer restorer)

@@ -25,6 +25,7 @@ namespace zo {
 class TexturePack;
 }
 namespace m3g {
+class Renderer;
 class RendererAPI;
 }
 
@@ -120,6 +121,9 @@ public:
     };
     // The renderer back end's own hooks.
     static Restorer FromRenderer(::m3g::RendererAPI& renderer);
+    // The screen over a renderer that restores its own context (the OpenGL ES renderer's back
+    // end); null for any other renderer, which never shows it.
+    static std::shared_ptr<LoadingScreenLayerRestoreGL> ForRenderer(::m3g::Renderer* renderer);
 
     explicit LoadingScreenLayerRestoreGL(Restorer restorer);
     ~LoadingScreenLayerRestoreGL() override;

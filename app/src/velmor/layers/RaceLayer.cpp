@@ -2,6 +2,8 @@
 
 #include "TesselWrapper.h"
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/PhysicsWorldEditor.h"
@@ -18,6 +20,7 @@
 #include "velmor/layers/GameUILayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
+#include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/TrackComponent.h"
@@ -26,11 +29,14 @@
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
 #include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/debug/LineGraphics.h"
 
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Camera.h"
+#include "microedition/m3g/Texture2D.h"
 #include "microedition/m3g/World.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 #include "microedition/render/Renderer.h"
@@ -38,8 +44,48 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btVector3.h>
+#include <audio/Vector.h>
+
 namespace velmor {
 namespace layers {
+
+namespace {
+
+// Every car's reflection as the frame's camera sees it, in driver order: the camera manager's
+// blended camera (before shake and tilt), so that the reflections do not shake with the view.
+void UpdateReflectionMaps(const VLMScene& scene, const cameras::CameraControllerManager& cameras)
+{
+    const Vectormath::Aos::Matrix4 inverseCamera = Vectormath::Aos::inverse(cameras.GetBlendedTransform());
+    for (const auto& driver : scene.GetDrivers())
+    {
+        const auto& actor = driver ? driver->GetVehicleActor() : nullptr;
+        if (!actor || !actor->GetTransformComponent())
+            continue;
+        zo::componentsold::component_ptr<car::HemisphereMapComponent> map(actor->GetComponent(car::HemisphereMapComponent::Type()));
+        if (!map || !map->GetTexture())
+            continue;
+        const Vectormath::Aos::Matrix4 model = map->IsUsingCarTransform() ? actor->GetTransformComponent()->GetWorldTransform()
+                                                                          : Vectormath::Aos::Matrix4::identity();
+        map->GetTexture()->SetTransformTo(car::HemisphereMapComponent::TransformHemisphereMap(model, inverseCamera));
+    }
+}
+
+// The 3D sound is heard from the player's car, moving with it.
+void PlaceListener(const VLMScene& scene)
+{
+    const auto& player = scene.GetPlayer();
+    const auto sound = sound::SoundManager::GetSoundManager();
+    if (!player || !player->GetRigidBodyComponent() || !sound)
+        return;
+    const Vectormath::Aos::Vector3 p = player->GetRigidBodyComponent()->GetPosition();
+    const Vectormath::Aos::Vector3 v = player->GetRigidBodyComponent()->GetLinearVelocity();
+    const audio::Vector position = sound::BulletToAudio(btVector3(p.getX(), p.getY(), p.getZ()));
+    const audio::Vector velocity = sound::BulletToAudio(btVector3(v.getX(), v.getY(), v.getZ()));
+    sound->Set3DListenerAttributes(&position, &velocity, nullptr, nullptr);
+}
+
+} // namespace
 
 RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
     : zo::Layer("RaceLayer"), m_Scene(std::move(scene)), m_EffectWorld(new ::m3g::World()),
@@ -197,6 +243,7 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
         m_DriverActions->OnUpdate(raceStep);
     m_Race->FrameUpdate(raceStep);
     m_Scene->UpdateDriverSounds(raceStep);
+    PlaceListener(*m_Scene);
     if (m_Race->Completed() && !m_ResultsShown)
     {
         // Shown once: the race stays frozen under it until a restart.
@@ -320,6 +367,7 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
             m_HUD->SetCameraView(m_ViewProjection, world);
         if (auto* ui = dynamic_cast<GameUILayer*>(m_GameUILayer.get()))
             ui->SetViewProjection(m_ViewProjection);
+        UpdateReflectionMaps(*m_Scene, *cameras);
     }
     renderer->SetFog(track && track->GetFog() ? track->GetFog()->GetFog() : nullptr);
     renderer->Render(m_Scene->GetScene());

@@ -186,7 +186,8 @@ bool VLMScene::OnEvent(const zo::Event& event)
 
 void VLMScene::PreTransformUpdate(const zo::Timestep& step)
 {
-    // Civilian traffic moves before the world integrates, so its cars are placed for this step.
+    // Civilian traffic moves before the world integrates, so its cars are placed for this step;
+    // the civilians spawn round the player and leave once far behind.
     if (m_Traffic)
         m_Traffic->Update(step, m_Player);
 }
@@ -197,6 +198,11 @@ void VLMScene::PostTransformUpdate(const zo::Timestep& step)
         m_Track.track->Update(step);
     for (const auto& animator : m_Animators)
         animator->Animate(step);
+    // The traffic cars drive first (they joined the scene before the race's cars), then the
+    // race's drivers.
+    if (m_Traffic)
+        for (const auto& car : m_Traffic->GetPool())
+            car->Update(step);
     for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
         driver->Update(step);
     m_Updates.FixedUpdate(step);
@@ -312,12 +318,19 @@ void VLMScene::Update(const zo::Timestep& step)
         m_Cameras->UpdateCompositeCamera(step);
         UpdateTrackView(m_Cameras->GetCameraWorldTransform(), m_Cameras->GetCullingFrustum());
     }
+    if (m_Traffic)
+        for (const auto& car : m_Traffic->GetPool())
+            if (car->IsEnabled())
+                car->FrameUpdate(step);
     for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
         driver->FrameUpdate(step);
 }
 
 void VLMScene::UpdateDriverSounds(const zo::Timestep& step)
 {
+    if (m_Traffic)
+        for (const auto& car : m_Traffic->GetPool())
+            car->UpdateSounds(step);
     for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
         driver->UpdateSounds(step);
 }

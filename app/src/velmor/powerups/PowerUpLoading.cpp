@@ -128,6 +128,10 @@ void SetAiPowerupChargeTimes(const std::shared_ptr<car::RaycastDriver>& driver, 
         if (state && id != PowerUpID::Nitro)
             state->SetChargeTimes(times[static_cast<size_t>(i)][0], times[static_cast<size_t>(i)][1]);
     }
+    // A computer driver's EMP locks on over a shorter range than the player's.
+    if (PowerUpState* state = driver->GetPowerUpManager()->GetState(PowerUpID::EMP))
+        if (auto* emp = dynamic_cast<EMPPowerUp*>(state->GetPowerUp().get()))
+            emp->SetAIRange(debug::Tweaks::GetInstance()->PowerUpsAIEMPRange);
 }
 
 } // namespace powerups

@@ -9,14 +9,24 @@
 #include "velmor/powerups/Log.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/PowerUpMesh.h"
 #include "velmor/powerups/PowerUpModel.h"
 #include "velmor/powerups/PowerUpState.h"
+#include "velmor/track/PathComponent.h"
+#include "velmor/track/PathNodeComponent.h"
 #include "velmor/track/TrackComponent.h"
+#include "velmor/track/TrackPieceComponent.h"
+#include "velmor/track/TrackSplineComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/log/LogBuffer.h"
+
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/m3g/Mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,9 +55,48 @@ bool ActorEnabled(const car::Driver& driver)
 // A roadblock part that moved less than this (0.5 m) keeps its path distance.
 constexpr float kBodyMoveSquared = 0.25f;
 
+// The main-path distance of the road under a point, through the path of the piece there (a
+// piece's own spline distance starts again at each piece); fallback where no road lies under it.
+float MainPathDistance(const track::TrackComponent& track, const Vector3& at, float fallback)
+{
+    track::TrackPieceComponent* piece = nullptr;
+    if (!track.GetTrackPieceComponent(at, piece) || !piece)
+        return fallback;
+    int index = 0;
+    const track::TrackSplinePointInfo point = piece->CalculateSplinePointInfo(at, index);
+    const auto& nodes = piece->GetPathNodes();
+    if (index < 0 || static_cast<size_t>(index) >= nodes.size())
+        return fallback;
+    const auto& node = nodes[static_cast<size_t>(index)];
+    if (!node || !node->ParentSpline || !node->ParentPath)
+        return fallback;
+    return node->ParentPath->MapCurrentPathToMainPath(point.coordinate.distance + node->ParentSpline->GetStartDistance());
+}
+
 bool SameDriver(const std::weak_ptr<car::Driver>& a, const car::Driver* b)
 {
     return a.lock().get() == b;
+}
+
+// One oil trail: two triangles per patch over its four corners, the splat turned a quarter
+// further on each patch so that the trail does not repeat itself.
+std::unique_ptr<PowerUpMesh> OilTrailMesh()
+{
+    constexpr uint32_t patches = OilSlickPowerUp::kPatchCount;
+    std::vector<int> triangles;
+    std::vector<float> coordinates;
+    static constexpr float kCorners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (uint32_t i = 0; i < patches; ++i)
+    {
+        const int base = static_cast<int>(4 * i);
+        triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        for (uint32_t k = 0; k < 4; ++k)
+            coordinates.insert(coordinates.end(), {kCorners[(k + i) % 4][0], kCorners[(k + i) % 4][1]});
+    }
+    auto mesh = std::make_unique<PowerUpMesh>(static_cast<int>(4 * patches), triangles, OilSlickPowerUp::kSplatImage,
+                                              false, true);
+    mesh->SetTexCoords(coordinates.data());
+    return mesh;
 }
 
 } // namespace
@@ -56,7 +105,8 @@ bool SameDriver(const std::weak_ptr<car::Driver>& a, const car::Driver* b)
 
 OilSlickPowerUp::OilSlickPowerUp(car::Driver* driver)
     : PowerUp(PowerUpID::OilSlick, driver), m_Random(Korv::StdC::RandomLinearCongruential::kSeedFromClock),
-      m_Canister(std::make_unique<PowerUpModel>(kCanisterPath, this))
+      m_Canister(std::make_unique<PowerUpModel>(kCanisterPath, this)), m_CurrentMesh(OilTrailMesh()),
+      m_FadingMesh(OilTrailMesh())
 {
     m_Positions.fill(Vector3(0.0f));
     m_FadingPositions.fill(Vector3(0.0f));
@@ -89,6 +139,8 @@ void OilSlickPowerUp::OnActivate()
             m_DropLocator = zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent>(
                 locator->GetComponent(zo::componentsold::transforms::TransformComponent::Type()));
     }
+    m_CurrentMesh->SetTriangleCount(0);
+    m_CurrentMesh->SetAlpha(1.0f);
     m_Dropped = 0;
     m_DropTimer = 0;
     m_Success = false;
@@ -124,7 +176,12 @@ void OilSlickPowerUp::AddOilSlick()
         m_Positions[4 * m_Dropped + i] = corner;
     }
     ++m_Dropped;
+    m_CurrentMesh->SetPositions(m_Positions.data(), static_cast<int>(m_Positions.size()));
+    m_CurrentMesh->SetTriangleCount(static_cast<int>(2 * m_Dropped));
     m_Visibility |= Visibility::kCurrentLive;
+    m_CurrentMesh->Show(true);
+    if (m_Visibility & (Visibility::kFadingLive | Visibility::kFadingKept))
+        m_FadingMesh->Show(true);
 }
 
 Vector3 OilSlickPowerUp::GetOilSlickPosition(uint32_t index) const
@@ -202,6 +259,10 @@ void OilSlickPowerUp::OnDeactivate()
             owner->OnPowerUpFailure(PowerUpID::OilSlick);
     track::SpecialObjectManager::Get().EndOilSlick(this);
     m_Visibility &= static_cast<uint8_t>(~(Visibility::kCurrentLive | Visibility::kFadingLive));
+    if (!(m_Visibility & Visibility::kCurrentKept))
+        m_CurrentMesh->Show(false);
+    if (!(m_Visibility & Visibility::kFadingKept))
+        m_FadingMesh->Show(false);
     // Not advanced any more: a canister still pouring would hang in the air.
     m_Canister->Show(false);
 }
@@ -220,9 +281,10 @@ void OilSlickPowerUp::StartFadeOut()
     }
     // The old trail becomes the fading one and keeps its alpha.
     std::swap(m_Positions, m_FadingPositions);
+    std::swap(m_CurrentMesh, m_FadingMesh);
     m_Visibility |= Visibility::kFadingLive;
     m_FadeTimer = 0;
-    m_FadingAlpha = 1.0f;
+    m_FadingAlpha = m_FadingMesh->GetAlpha();
     m_Fading = true;
 }
 
@@ -235,27 +297,46 @@ void OilSlickPowerUp::UpdateFadeOut(const zo::Timestep& step)
     if (m_FadeTimer <= end)
     {
         // The slope runs out well before the end; the alpha stays at 0 from there on.
-        m_FadingAlpha = std::max(0.0f, 1.0f - static_cast<float>(m_FadeTimer) / static_cast<float>(T().SpikeStripFadeOutTime));
+        const float slope = static_cast<float>(std::max(1u, T().SpikeStripFadeOutTime));
+        m_FadingAlpha = std::max(0.0f, 1.0f - static_cast<float>(m_FadeTimer) / slope);
+        m_FadingMesh->SetAlpha(m_FadingAlpha);
         return;
     }
     m_Visibility &= static_cast<uint8_t>(~Visibility::kFadingLive);
+    if (!(m_Visibility & (Visibility::kCurrentLive | Visibility::kCurrentKept)))
+        m_CurrentMesh->Show(false);
+    if (!(m_Visibility & Visibility::kFadingKept))
+        m_FadingMesh->Show(false);
     m_FadingAlpha = 0.0f;
     m_Fading = false;
 }
 
 void OilSlickPowerUp::OnKeepGraphicAfterDeactivated()
 {
+    const bool lying = m_Visibility & (Visibility::kCurrentLive | Visibility::kFadingLive);
     Visibility::Keep(m_Visibility);
+    if (!lying)
+        return;
+    if (m_Visibility & (Visibility::kCurrentLive | Visibility::kCurrentKept))
+        m_CurrentMesh->Show(true);
+    if (m_Visibility & (Visibility::kFadingLive | Visibility::kFadingKept))
+        m_FadingMesh->Show(true);
 }
 
 void OilSlickPowerUp::OnKillGraphicAfterDeactivated()
 {
     Visibility::Kill(m_Visibility);
+    if (!(m_Visibility & Visibility::kCurrentLive))
+        m_CurrentMesh->Show(false);
+    if (!(m_Visibility & Visibility::kFadingLive))
+        m_FadingMesh->Show(false);
 }
 
 // Roadblock.
 
 RoadblockPowerUp::RoadblockPowerUp(car::Driver* driver) : PowerUp(PowerUpID::Roadblock, driver) {}
+
+RoadblockPowerUp::~RoadblockPowerUp() = default;
 
 void RoadblockPowerUp::PlayVO(const char16_t* name, uint32_t priority) const
 {
@@ -300,6 +381,8 @@ void RoadblockPowerUp::OnActivate()
     m_BodyDistances.clear();
     if (m_RoadblockActor)
         zo::componentsold::Actor::GetComponentsInChildren<physics::RigidBodyComponent>(m_RoadblockActor, m_Bodies);
+    m_Meshes = FadedMeshes(m_RoadblockActor);
+    SetAlpha(m_Meshes, 0.0f);
     m_FadeIn = 0.0f;
     if (target)
         target->OnBecameTargetForPowerUp(PowerUpID::Roadblock);
@@ -318,22 +401,61 @@ void RoadblockPowerUp::OnActivate()
     m_Placed = true;
 }
 
+RoadblockPowerUp::Meshes RoadblockPowerUp::FadedMeshes(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+{
+    Meshes meshes;
+    if (!actor)
+        return meshes;
+    using MeshComponent = zo::componentsold::m3g::MeshComponent;
+    korvstl::vector<zo::componentsold::component_ptr<MeshComponent>> components;
+    zo::componentsold::Actor::GetComponentsInChildren<MeshComponent>(actor, components);
+    for (const auto& component : components)
+    {
+        ::m3g::Mesh* mesh = component ? component->GetMesh() : nullptr;
+        if (!mesh || mesh->m_UserID == kUnfadedUserID)
+            continue;
+        // An opaque mesh would ignore its alpha: it blends from now on.
+        for (int i = 0; i < mesh->GetSubmeshCount(); ++i)
+            if (::m3g::AppearanceBase* look = mesh->GetAppearance(i))
+            {
+                if (!look->GetCompositingMode())
+                    look->SetCompositingMode(new ::m3g::CompositingMode());
+                if (look->GetCompositingMode()->GetBlending() == ::m3g::CompositingMode::REPLACE)
+                    look->GetCompositingMode()->SetBlending(::m3g::CompositingMode::ALPHA);
+            }
+        meshes.emplace_back(mesh);
+    }
+    return meshes;
+}
+
+void RoadblockPowerUp::SetAlpha(const Meshes& meshes, float alpha)
+{
+    for (const auto& mesh : meshes)
+        mesh->SetAlphaFactor(std::clamp(alpha, 0.0f, 1.0f));
+}
+
 void RoadblockPowerUp::UpdateFades(const zo::Timestep& step)
 {
-    const float seconds = static_cast<float>(step.m_Milliseconds) * 0.001f;
+    const float seconds = static_cast<float>(std::max(0, step.m_Milliseconds)) * 0.001f;
     const debug::Tweaks& t = T();
     if (m_FadeIn < 1.0f)
+    {
         m_FadeIn = t.PowerUpsRoadblockFadeInTime > 0.0f ? std::min(1.0f, m_FadeIn + seconds / t.PowerUpsRoadblockFadeInTime)
                                                         : 1.0f;
+        // Fully drawn at the end, not left at the last step's alpha.
+        SetAlpha(m_Meshes, m_FadeIn);
+    }
     if (m_FadingActor)
     {
         m_FadeOut = t.PowerUpsRoadblockFadeOutTime > 0.0f
                         ? std::max(0.0f, m_FadeOut - seconds / t.PowerUpsRoadblockFadeOutTime)
                         : 0.0f;
+        SetAlpha(m_FadingMeshes, m_FadeOut);
         if (m_FadeOut <= 0.0f)
         {
             track::SpecialObjectManager::Get().DisableRoadBlock(m_FadingActor);
             m_FadingActor.reset();
+            m_FadingMeshes.clear();
         }
     }
 }
@@ -360,10 +482,7 @@ bool RoadblockPowerUp::OnUpdateActive(const zo::Timestep& step)
         if (Vectormath::Aos::lengthSqr(at - m_BodyPositions[i]) < kBodyMoveSquared)
             continue;
         m_BodyPositions[i] = at;
-        track::TrackPieceComponent* piece = nullptr;
-        m_BodyDistances[i] = trackComponent->GetTrackPieceComponent(at, piece) && piece
-                                 ? trackComponent->GetSplinePointInfo(at).coordinate.distance
-                                 : m_TrackDistance;
+        m_BodyDistances[i] = MainPathDistance(*trackComponent, at, m_TrackDistance);
     }
     for (const std::shared_ptr<car::Driver>& driver : GetAllDrivers())
     {
@@ -432,13 +551,17 @@ void RoadblockPowerUp::OnDeactivate()
             owner->OnPowerUpFailure(PowerUpID::Roadblock);
         PlayVO(u"failed", 2);
     }
+    track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    // A roadblock being replaced goes even when its replacement placed nothing: nobody else
+    // would take it off the road.
+    objects.DisableRoadBlock(m_FadingActor);
+    m_FadingActor.reset();
+    m_FadingMeshes.clear();
     if (m_Placed)
     {
-        track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
         objects.DisableRoadBlock(m_RoadblockActor);
-        objects.DisableRoadBlock(m_FadingActor);
         m_RoadblockActor.reset();
-        m_FadingActor.reset();
+        m_Meshes.clear();
         objects.EndRoadBlock(this);
     }
 }
@@ -455,6 +578,8 @@ void RoadblockPowerUp::StartFadeOut()
     track::SpecialObjectManager::Get().DisableRoadBlock(m_FadingActor);
     m_FadingActor = std::move(m_RoadblockActor);
     m_RoadblockActor.reset();
+    m_FadingMeshes = std::move(m_Meshes);
+    m_Meshes.clear();
     if (car::CarSoundComponent* sound = GetOwnerSound())
         sound->StopRoadblockSound();
     m_FadeOut = 1.0f;

@@ -13,13 +13,14 @@
 // The first opponent hit makes each a success (1128 on the owner), none a failure (1129).
 // The oil slick's canister and the spike strip are animated models in the race layer's effect
 // world (the strip follows its visibility flags and fades with the previous one); the oil
-// patches' meshes and the roadblock's fades are not drawn here: they keep where they lie and
-// how visible they are.
+// patches are a textured mesh there too, the previous trail fading out in a second mesh when a
+// new one is poured; a roadblock fades in as it rises and out when a new one replaces it.
 //
 // Main thread, inside the physics step.
 
 #include "KorvStdC/Random.h"
 #include "general/rendering/AnimPlayer3D.h"
+#include "microedition/midp/ReferenceCounted.h"
 #include "velmor/powerups/PowerUp.h"
 #include "zo/KorvSTL.h"
 
@@ -28,6 +29,10 @@
 
 #include <array>
 #include <memory>
+
+namespace m3g {
+class Mesh;
+}
 
 namespace zo {
 namespace componentsold {
@@ -41,6 +46,7 @@ class TransformComponent;
 namespace velmor {
 namespace powerups {
 
+class PowerUpMesh;
 class PowerUpModel;
 
 // The visibility flags of a trail or strip that may outlive its activation or fade.
@@ -73,6 +79,7 @@ public:
     static constexpr float kPatchHalfSize = 1.5f;      // metres: 3 m squares
     static constexpr float kPatchClearance = 0.1f;     // metres above the road
     static constexpr uint32_t kOwnerImmunityMs = 1000; // after the last drop
+    static constexpr const char16_t* kSplatImage = u"fx/texture_fx_oilslick_splat.m3g";
 
     explicit OilSlickPowerUp(car::Driver* driver = nullptr);
     ~OilSlickPowerUp() override;
@@ -89,6 +96,10 @@ public:
     // The previous trail's alpha while it fades, 1 down to 0.
     float GetFadingAlpha() const { return m_FadingAlpha; }
     bool IsFading() const { return m_Fading; }
+    // The meshes of this trail's patches (two triangles each, as many as dropped) and of the
+    // previous trail while it fades.
+    const PowerUpMesh& GetCurrentMesh() const { return *m_CurrentMesh; }
+    const PowerUpMesh& GetFadingMesh() const { return *m_FadingMesh; }
 
     Vectormath::Aos::Vector3 GetWorldPosition() const override { return m_SavedPosition; }
     Vectormath::Aos::Vector3 GetWorldFacing() const override { return m_SavedFacing; }
@@ -124,14 +135,19 @@ private:
     Vectormath::Aos::Vector3 m_SavedPosition{0.0f};
     Vectormath::Aos::Vector3 m_SavedFacing{0.0f};
     std::unique_ptr<PowerUpModel> m_Canister;
+    std::unique_ptr<PowerUpMesh> m_CurrentMesh;
+    std::unique_ptr<PowerUpMesh> m_FadingMesh;
 };
 
 class RoadblockPowerUp : public PowerUp
 {
 public:
     static constexpr uint32_t kNoRoadblock = 0xFFFFFFFF;
+    // A roadblock mesh whose node carries this user id never fades (it stays as drawn).
+    static constexpr int kUnfadedUserID = 1;
 
     explicit RoadblockPowerUp(car::Driver* driver = nullptr);
+    ~RoadblockPowerUp() override;
 
     // A race car ran into the roadblock at that speed (m/s); the special-object manager calls
     // it for a car body hitting this power-up's roadblock.
@@ -149,6 +165,11 @@ public:
     bool IsPlaced() const { return m_Placed; }
     bool IsSuccess() const { return m_Success; }
     const boost::shared_ptr<zo::componentsold::Actor>& GetRoadblockActor() const { return m_RoadblockActor; }
+    const boost::shared_ptr<zo::componentsold::Actor>& GetFadingActor() const { return m_FadingActor; }
+    // The meshes that fade in with the raised roadblock, and out with the one it replaced.
+    using Meshes = korvstl::vector<midp::ReferenceCountedPointer<::m3g::Mesh>>;
+    const Meshes& GetFadingInMeshes() const { return m_Meshes; }
+    const Meshes& GetFadingOutMeshes() const { return m_FadingMeshes; }
 
     // Written by the special-object manager when the roadblock comes into play.
     uint32_t m_RecordIndex = 0;
@@ -163,6 +184,9 @@ protected:
 private:
     void StartFadeOut();
     void UpdateFades(const zo::Timestep& step);
+    // The actor's meshes that fade, blending made to follow their alpha.
+    static Meshes FadedMeshes(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    static void SetAlpha(const Meshes& meshes, float alpha);
     // "roadblock/" + name on the owner's car, and on the local player's unless it is the owner
     // or the line is "charged".
     void PlayVO(const char16_t* name, uint32_t priority) const;
@@ -175,6 +199,8 @@ private:
     uint32_t m_RoadblockIndex = kNoRoadblock;
     float m_FadeIn = 1.0f;  // 0 to 1 while it rises
     float m_FadeOut = 0.0f; // 1 to 0 while the previous one goes
+    Meshes m_Meshes;        // of m_RoadblockActor
+    Meshes m_FadingMeshes;  // of m_FadingActor
     korvstl::vector<zo::componentsold::component_ptr<physics::RigidBodyComponent>> m_Bodies;
     korvstl::vector<float> m_BodyDistances;                      // main-path distance of each body
     korvstl::vector<Vectormath::Aos::Vector3> m_BodyPositions; // where each was when measured

@@ -4,11 +4,18 @@
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/ChaseCameraController.h"
+#include "velmor/car/CarComponentTypes.h"
+#include "velmor/car/CarLoader.h"
 #include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/layers/tests/ProbeDriver.h"
 #include "velmor/track/tests/CoastTrack.h"
+#include "velmor/traffic/TrafficComponents.h"
+#include "velmor/traffic/TrafficDriver.h"
+#include "velmor/traffic/TrafficManager.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "zo/m3g/ObjectCache.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
@@ -187,6 +194,64 @@ TEST(RaceScene, CameraSwitchSetsTheReflectionFollowFlag)
         EXPECT_EQ(map->IsUsingCarTransform(), c.follows) << static_cast<int>(c.type);
         EXPECT_EQ(scene.GetCameraControllerManager()->GetInGameCameraType(), c.type);
     }
+}
+
+} // namespace
+} // namespace velmor::layers
+
+namespace velmor::layers {
+namespace {
+
+// The circuit's live traffic in the scene: the scene steps its traffic manager, whose cars
+// spawn round the player; the spawn-point test then finds a stretch round a traffic car taken
+// for the traffic kind only, and free again once the car has gone back to the pool.
+TEST(RaceScene, LiveTrafficTakesItsStretchForTheTrafficKindOnly)
+{
+    car::RegisterCarComponentTypes();
+    traffic::RegisterTrafficComponentTypes();
+    zo::m3g::ObjectCache cache;
+    CoastTrack coast;
+    const std::shared_ptr<VLMScene> scene = coast.Race(track::test::kDayVariant, u"coast_day");
+    ASSERT_TRUE(scene->GetTrackComponent());
+    const boost::shared_ptr<Actor> vehicle =
+        car::CarLoader().LoadPrefab(u"/published/cars/models/test_car.prefabs.sb", cache, zo::Color(0xFFC86432u));
+    ASSERT_TRUE(vehicle);
+    vehicle->AddComponent(component_ptr<Component>(new track::TrackPositionComponent()));
+    auto player = std::make_shared<car::RaycastDriver>(u"player");
+    player->SetVehicleActor(vehicle);
+    scene->AddDriver(player);
+    scene->SetPlayer(player);
+    const track::TrackSplinePointInfo at = scene->GetTrackComponent()->GetMainPath()->GetSplinePointInfo({100.0f, 0.0f});
+    player->GetRigidBodyComponent()->EnableKinematic();
+    player->GetRigidBodyComponent()->SetRotation(Vectormath::Aos::Quat::rotationY(std::atan2(-at.tangent.getX(), -at.tangent.getZ())));
+    player->GetRigidBodyComponent()->SetPosition(at.position + Vector3(0.0f, 0.7f, 0.0f));
+    player->GetTrackPositionComponent()->UpdateFromTransformComponent();
+    auto manager = std::make_shared<traffic::TrafficManager>(scene->GetTrackComponent(), scene, *scene->GetPhysicsWorld(),
+                                                             cache, 3, 0.0f, 0.0f);
+    ASSERT_FALSE(manager->GetPool().empty());
+    manager->m_SpawningEnabled = true;
+    scene->SetTrafficManager(manager);
+
+    std::shared_ptr<traffic::TrafficDriver> traffic;
+    for (int frame = 0; frame < 30 && !traffic; ++frame)
+    {
+        scene->Update(zo::Timestep{33});
+        for (const auto& car : manager->GetPool())
+            if (car->m_State == traffic::TrafficDriver::kDriving)
+                traffic = car;
+    }
+    ASSERT_TRUE(traffic) << "the scene's frames spawn the traffic";
+    const float d = traffic->GetTrackPositionComponent()->GetMainPathDistance();
+    const float p = player->GetTrackPositionComponent()->GetMainPathDistance();
+    EXPECT_FALSE(scene->IsSpawnPointClear(d - 3.0f, d + 3.0f, GameObjectFlags::Traffic)) << "traffic car at " << d;
+    if (std::fabs(d - p) > 10.0f)
+        EXPECT_TRUE(scene->IsSpawnPointClear(d - 3.0f, d + 3.0f, GameObjectFlags::All & ~GameObjectFlags::Traffic))
+            << "the other kinds see no traffic";
+    EXPECT_FALSE(scene->IsSpawnPointClear(p - 3.0f, p + 3.0f, GameObjectFlags::Drivers)) << "the player is a race car";
+    traffic->GetVehicleActor()->SetEnabled(false); // back in the pool
+    for (const auto& car : manager->GetPool())
+        car->GetVehicleActor()->SetEnabled(false);
+    EXPECT_TRUE(scene->IsSpawnPointClear(d - 3.0f, d + 3.0f, GameObjectFlags::Traffic));
 }
 
 } // namespace

@@ -58,6 +58,13 @@ protected:
     }
 };
 
+// The car's power-up of that id as its class.
+template <class P>
+P* Get(const Car& car, PowerUpID id)
+{
+    return dynamic_cast<P*>(car.GetPowerUpManager()->GetPowerUpUnsafe(id));
+}
+
 class CircuitRace
 {
 public:

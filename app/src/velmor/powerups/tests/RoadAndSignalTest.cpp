@@ -19,12 +19,7 @@ namespace velmor::powerups {
 namespace {
 
 using test::CircuitRace;
-
-template <class P>
-P* Get(const test::Car& car, PowerUpID id)
-{
-    return dynamic_cast<P*>(car.GetPowerUpManager()->GetPowerUpUnsafe(id));
-}
+using test::Get;
 
 TEST(RoadblockPowerUp, RisesAheadOfItsTargetAndAnOverdriveBreaksThrough)
 {

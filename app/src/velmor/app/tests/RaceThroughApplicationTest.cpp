@@ -1,0 +1,219 @@
+// The application around a race: a lost graphics context covered by the restore screen, and a
+// speed trap loaded and raced through the application, whose cop takedown scores.
+#include "ApplicationTestSupport.h"
+
+#include "velmor/car/HemisphereMapComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/cameras/CameraControllerManager.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/Texture2D.h"
+#include "microedition/m3g/Transform.h"
+#include "velmor/car/ai/CopSpawner.h"
+#include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/DriverAction.h"
+#include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/event/SpeedTrapComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "general/components/EventsComponent.h"
+#include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/car/HealthComponent.h"
+#include "zo/Event.h"
+#include "zo/componentsold/Actor.h"
+
+#include <map>
+
+namespace {
+
+using apptest::GameApplicationTest;
+using zo::app::Application;
+
+// The application started without its splash: the splash's start-up loader would fill the game
+// data again on its own thread and free the descriptions a race being loaded reads.
+Application& InitWithoutSplash(Application& app)
+{
+    if (auto* stack = app.GetLayerStack())
+        for (const auto& layer : zo::LayerStack::LayerList(stack->GetLayers()))
+            if (std::dynamic_pointer_cast<velmor::layers::IntroSplashLayer>(layer))
+                stack->Remove(*layer);
+    app.PreInit();
+    EXPECT_TRUE(app.Init());
+    return app;
+}
+
+// Counts the events that reach it, by id; takes none.
+class EventCounter : public zo::Layer
+{
+public:
+    EventCounter() : zo::Layer("EventCounter") {}
+    void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>&) override {}
+    bool OnEvent(const zo::Event& event) override
+    {
+        ++seen[event.GetId()];
+        return false;
+    }
+    std::map<int, int> seen;
+};
+
+// The renderer starts restoring a lost context: the restore screen goes on top of the game and,
+// once the renderer has nothing left to restore (the OpenGL ES back end here restores in one
+// go), leaves and wakes the layers with one application-resume event.
+TEST_F(GameApplicationTest, ARestoringRendererIsCoveredByTheRestoreScreenUntilItIsDone)
+{
+    Application& app = InitWithoutSplash(Start());
+    auto counter = std::make_shared<EventCounter>();
+    app.GetLayerStack()->Push(counter);
+    app.OnStartRestoringOGLContext();
+    auto screen = Find<velmor::layers::LoadingScreenLayerRestoreGL>(app);
+    ASSERT_TRUE(screen) << "the restore screen is pushed";
+    EXPECT_EQ(LayerNames(app).back(), std::string("LoadingScreenLayerRestoreGL")) << "it covers the game";
+    EXPECT_FALSE(screen->OnEvent(zo::PointerReleaseEvent(5, 5, 0))) << "it takes no taps";
+    Frame(app);
+    EXPECT_FALSE(Find<velmor::layers::LoadingScreenLayerRestoreGL>(app)) << "gone once the renderer is back";
+    EXPECT_EQ(counter->seen[zo::AppResumeEvent().GetId()], 1);
+    Frame(app);
+    EXPECT_EQ(counter->seen[zo::AppResumeEvent().GetId()], 1) << "resumed once";
+    app.GetLayerStack()->Clear();
+}
+
+class RaceThroughApplication : public GameApplicationTest
+{
+protected:
+    // The race layer of a racer career event, on the stack once its loading screen is tapped
+    // away; null when the event does not load.
+    std::shared_ptr<velmor::layers::RaceLayer> Race(Application& app, const char* id)
+    {
+        Application::RaceHandle race;
+        for (const auto& candidate : app.GetGameData().GetGameDescription()->GetRaceDescriptions(velmor::gamedata::kCareerRacer))
+            if (candidate && zo::StringToStdString(candidate->EventID) == id)
+                race = candidate;
+        if (!race)
+            return nullptr;
+        app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
+        app.GetProgressionManager()->SetTutorialComplete(true);
+        app.GetOptions()->TutorialActive = false;
+        if (!app.LoadEvent(race, false))
+            return nullptr;
+        const auto screen = Find<velmor::layers::LoadingScreenLayer>(app);
+        if (!screen)
+            return nullptr;
+        std::shared_ptr<velmor::layers::RaceLayer> layer;
+        RunUntil(app, [&] {
+            if (screen->GetState() == velmor::layers::LoadingScreenLayer::Failed)
+                return true;
+            Tick(app);
+            if (app.GetRaceLayer())
+                app.GetLayerStack()->OnEvent(zo::PointerReleaseEvent(5, 5, 0));
+            layer = Find<velmor::layers::RaceLayer>(app);
+            return layer != nullptr;
+        }, 0);
+        return layer;
+    }
+};
+
+
+// Every car's reflection follows the camera the frame is drawn with, without its shake: the
+// map's texture turns with the camera manager's blended camera.
+TEST_F(RaceThroughApplication, TheCarsReflectionsFollowTheBlendedCameraWithoutItsShake)
+{
+    Application& app = InitWithoutSplash(Start());
+    const auto layer = Race(app, "racer_e01_coast_roadrace");
+    ASSERT_TRUE(layer) << "the sample road race loads";
+    const auto& cameras = layer->GetScene()->GetCameraControllerManager();
+    ASSERT_TRUE(cameras);
+    // The sample environments bring no reflection maps: the player's car gets one, as an
+    // environment with maps gives every car.
+    midp::ReferenceCountedPointer<::m3g::Texture2D> reflection(new ::m3g::Texture2D(new ::m3g::Image2D(::m3g::Image2D::RGB, 1, 1)));
+    layer->GetScene()->GetPlayer()->GetVehicleActor()->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(
+        new velmor::car::HemisphereMapComponent({}, reflection.get(), cameras)));
+    cameras->ApplyScreenShake(2.0f, 10.0f);
+    int maps = 0;
+    for (int frame = 0; frame < 20; ++frame)
+        Tick(app);
+    const Vectormath::Aos::Matrix4 inverseCamera = Vectormath::Aos::inverse(cameras->GetBlendedTransform());
+    for (const auto& driver : layer->GetScene()->GetDrivers())
+    {
+        const auto& actor = driver->GetVehicleActor();
+        if (!actor)
+            continue;
+        zo::componentsold::component_ptr<velmor::car::HemisphereMapComponent> map(
+            actor->GetComponent(velmor::car::HemisphereMapComponent::Type()));
+        if (!map || !map->GetTexture())
+            continue;
+        ++maps;
+        ASSERT_TRUE(map->GetTexture()->GetTransform());
+        const Vectormath::Aos::Matrix4 drawn = map->GetTexture()->GetTransform()->GetMatrix();
+        const Vectormath::Aos::Matrix4 expected = velmor::car::HemisphereMapComponent::TransformHemisphereMap(
+            map->IsUsingCarTransform() ? actor->GetTransformComponent()->GetWorldTransform() : Vectormath::Aos::Matrix4::identity(),
+            inverseCamera);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_NEAR(drawn.getElem(c, r), expected.getElem(c, r), 1e-4f) << c << "," << r;
+    }
+    EXPECT_EQ(maps, 1);
+    EXPECT_FALSE(Vectormath::Aos::lengthSqr(cameras->GetCameraWorldTransform().getTranslation() -
+                                            cameras->GetBlendedTransform().getTranslation()) < 1e-8f)
+        << "the camera shakes while the reflections do not";
+    app.GetLayerStack()->Clear();
+}
+
+// The sample speed trap loads through the application like any career event; once its cop
+// chases, taking it down scores the cop takedown (1082 at the player's car, the takedown's
+// points).
+TEST_F(RaceThroughApplication, ASpeedTrapsCopTakedownScoresThroughTheApplication)
+{
+    Application& app = InitWithoutSplash(Start());
+    const auto layer = Race(app, "racer_e07_coast_speedtrap");
+    ASSERT_TRUE(layer) << "the sample speed trap loads";
+    auto* trap = dynamic_cast<velmor::event::SpeedTrapComponent*>(layer->GetRaceComponent().get());
+    ASSERT_TRUE(trap) << "the event runs the speed trap";
+    const auto& actions = layer->GetDriverActionManager();
+    ASSERT_TRUE(actions);
+    ASSERT_TRUE(actions->GetDriverAction(u"CopTakedownAction")) << "the racer scores a cop takedown";
+    ASSERT_TRUE(trap->GetCop()) << "the speed trap brings its cop";
+    ASSERT_TRUE(RunUntil(app, [&] {
+        Tick(app);
+        return trap->IsInRaceState();
+    }, 0));
+
+    // The cop comes after a first trap on routes of three or five traps; the sample route has
+    // four, so the cop is let into play as such a first trap would.
+    const auto player = layer->GetScene()->GetPlayer();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(trap->GetCopSpawner());
+    trap->GetCopSpawner()->EnableCop();
+    ASSERT_TRUE(RunUntil(app, [&] {
+        Tick(app);
+        return trap->IsCopSpawned() && trap->IsInRaceState();
+    }, 0));
+
+    // The takedown: the crash cinematic, then 1082 once and the points.
+    EventCounter carEvents;
+    zo::componentsold::component_ptr<general::components::EventsComponent> events(
+        player->GetVehicleActor()->GetComponent(general::components::EventsComponent::Type()));
+    ASSERT_TRUE(events);
+    events->RegisterEvent(&carEvents);
+    const int pointsBefore = actions->GetTotalPoints();
+    trap->GetCop()->GetHealth()->SetHealth(0.0f);
+    ASSERT_TRUE(RunUntil(app, [&] {
+        Tick(app);
+        return carEvents.seen[1082] > 0 && trap->IsInRaceState();
+    }, 0));
+    for (int i = 0; i < 5; ++i)
+        Tick(app);
+    EXPECT_EQ(carEvents.seen[1082], 1);
+    EXPECT_EQ(trap->GetCopSpawner()->GetState(), velmor::car::CopSpawner::Crashed);
+    const int points = actions->GetTotalPoints() - pointsBefore;
+    EXPECT_GE(points, static_cast<int>(velmor::debug::Tweaks::GetInstance()->DriverActionsCopTakedownPoints))
+        << "the takedown scored";
+    EXPECT_TRUE(actions->GetDriverAction(u"CopTakedownAction")->m_ComboCounted);
+    events->UnregisterEvent(&carEvents);
+    app.GetLayerStack()->Clear();
+}
+
+} // namespace
