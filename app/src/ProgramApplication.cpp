@@ -283,6 +283,9 @@ void ProgramApplication::OnCreate()
                 // Racing again after a race without a medal: no, on to the menus.
                 if (id == velmor::ui::kConfirmationDialogScreen)
                     return screens && screens("BTN_CANCEL", x, y);
+                // A car the race unlocked, shown in the showroom: keep the car, back to the menus.
+                if (id == kShowroomScreen)
+                    return screens && screens("BTN_CANCEL", x, y);
                 return velmor::ui::EventSelectLayoutLayer::IsEventSelectScreen(id) && screens && screens("UI_TITLE", x, y);
             }
             if (name != kLoadingContinueName)
@@ -348,13 +351,12 @@ void ProgramApplication::OnActivate()
 {
     const bool first = !m_StartScreenTried;
     zo::app::Application::OnActivate();
-    // The start screen goes above the splash the first activation pushes; one that cannot be
-    // built ends the run before its first frame.
+    // The start screen goes above the splash once start-up has registered the game's screens
+    // (OnUpdate); one that cannot be built then ends the run.
     if (!first)
         return;
     m_StartScreenTried = true;
-    if (!ShowStartScreen())
-        Quit(kCommandFailureExitCode);
+    m_StartScreenPending = gOptions.screen > 0;
 }
 
 bool ProgramApplication::ShowStartScreen()
@@ -406,6 +408,13 @@ void ProgramApplication::OnUpdate()
 {
     zo::app::Application::OnUpdate();
     FlushScreenLog();
+    // Start-up registers the screens on this thread, the main menu's among the first.
+    if (m_StartScreenPending && velmor::ui::LayoutLayerFactory::GetInstance()->HasScreenMaker(velmor::ui::kMainMenuScreen))
+    {
+        m_StartScreenPending = false;
+        if (!ShowStartScreen())
+            Quit(kCommandFailureExitCode);
+    }
     if (m_Race)
         WatchRace();
     else if (gOptions.autopilot)
@@ -431,7 +440,15 @@ void ProgramApplication::FlushScreenLog()
         sample = host->audioOutput().framesWritten();
     }
     for (const std::string& event : events)
+    {
         m_ScreenLog->file << "{\"frame\":" << frame << ",\"sample\":" << sample << "," << event << "}\n";
+        // The run's own timing report: the process's start to the main menu taking input.
+        if (!m_MenuReported && event.find("\"screen\":16,\"state\":2") != std::string::npos)
+        {
+            m_MenuReported = true;
+            std::fprintf(stderr, "velmor: start-up to the active main menu %.2f s\n", SecondsSince(gProcessStart));
+        }
+    }
     m_ScreenLog->file.flush();
 }
 

@@ -18,8 +18,9 @@
 // Either way the program's additions hold: the career editor in the debug menu from the
 // creation on, the program's debug-menu commands ("--debug", "--debug-dump") run once the
 // engine has made its items, before the first frame, a screen of the table shown from the
-// start ("--screen") above the splash, and the screens' events (1095 a screen asks for
-// another, 1096 a screen's state) written one a line to "screens.jsonl" in the output folder.
+// start ("--screen", above the splash once start-up has registered the screens), and the
+// screens' events (1095 a screen asks for another, 1096 a screen's state) written one a line
+// to "screens.jsonl" in the output folder.
 // The screens answer the host timeline's named steps; so does the loading screen of a race
 // ("tap STRING_TAP_TO_CONTINUE" once the race has loaded), the race itself ("wait screen 0")
 // and the results after it ("tap RESULTS_OK", below).
@@ -59,11 +60,13 @@ public:
     static constexpr const char* kLoadingContinueName = "STRING_TAP_TO_CONTINUE";
     // For the host timeline: the OK of the race's career results (44), or of the achievements
     // (45) that follow them when the race brought new ones, "no" to racing again after a race
-    // without a medal, or, once the event page is back, a tap on its title that does nothing;
-    // so one script walks past the results whatever the race brought.
+    // without a medal, "no" to the showroom's newly unlocked car, or, once the event page is
+    // back, a tap on its title that does nothing; so one script walks past the results
+    // whatever the race brought.
     static constexpr const char* kResultsOkName = "RESULTS_OK";
     static constexpr int32_t kCareerResultsScreen = 44;
     static constexpr int32_t kAchievementResultsScreen = 45;
+    static constexpr int32_t kShowroomScreen = 27;
     // The timeline's "wait screen 0" is met once the race is on screen and takes input.
     static constexpr int kRaceRunningScreen = 0;
     // A finished headless race keeps running this many frames, so its last frame shows the
@@ -121,7 +124,8 @@ private:
 
     // False when a command failed (the run then ends with exit code 2).
     bool RunDebugCommands();
-    // False when the screen cannot be built (the run then ends with exit code 2).
+    // False when the screen cannot be built (the run then ends with exit code 2); once
+    // start-up has registered the game's screens.
     bool ShowStartScreen();
     // Once start-up has completed: the event's load (main thread).
     void StartRace();
@@ -137,9 +141,11 @@ private:
     void Quit(int exitCode);
 
     bool m_StartScreenTried = false;
+    bool m_StartScreenPending = false; // --screen's, until start-up has registered the screens
     std::shared_ptr<RaceWatch> m_Race;
     struct ScreenLog;
     std::shared_ptr<ScreenLog> m_ScreenLog;
+    bool m_MenuReported = false;
     std::weak_ptr<velmor::layers::RaceLayer> m_AutopilotLayer; // the game's race last handed to the autopilot
     std::shared_ptr<velmor::car::Controller> m_SetAsideController; // its player's own controller
 };

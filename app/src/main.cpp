@@ -18,6 +18,7 @@
 #include "TesselNetwork.h"
 #include "TesselStartup.h"
 #include "velmor/PlarnApplication.h"
+#include "velmor/ui/UIEvents.h"
 
 #include <KorvMCore/host/AppDelegate.h>
 #include <KorvMCore/system/Bootstrap.h>
@@ -32,6 +33,7 @@
 #include "microedition/midp/JRandom.h"
 
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -107,11 +109,11 @@ void PrintUsage(std::FILE* out)
         "  --backend URL    the services' backend director (https only; none by default, so\n"
         "                   nothing is sent), for example a tools/fakebackend on 127.0.0.1\n"
         "  --backend-ca FILE  the only certificates the services trust (PEM)\n"
-        "  --screen N       start on screen N of the screen table, above the splash; timelines\n"
-        "                   wait for screens and tap their names\n"
+        "  --screen N       start on screen N (1 to %d) of the screen table, above the splash;\n"
+        "                   timelines wait for screens and tap their names\n"
         "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
         kWalkTimeline, kFirstStartTimeline, Korv::VELMOR::ProgramApplication::kDefaultEvent,
-        static_cast<unsigned long long>(kDefaultHeadlessFrames));
+        static_cast<unsigned long long>(kDefaultHeadlessFrames), int(velmor::ui::kHighestScreenId));
 }
 
 // Whether the player's save exists in the documents folder (KORV_DOCUMENTS_DIR or the user's).
@@ -241,7 +243,8 @@ int main(int argc, char** argv)
             plat::Bundle::setInfoOverride(TesselNetworkSettings::kDirectorUrlKey, plat::Value::string(value));
         else if (option == "--backend-ca" && *value != '\0')
             plat::Bundle::setInfoOverride(TesselNetworkSettings::kCAFileKey, plat::Value::string(value));
-        else if (option == "--screen" && ParseNumber(value, number) && number > 0 && number <= INT_MAX)
+        else if (option == "--screen" && ParseNumber(value, number) && number > 0 &&
+                 number <= static_cast<unsigned long long>(velmor::ui::kHighestScreenId))
             options.screen = static_cast<int32_t>(number);
         else if (option == "--size" && ParseSize(value, config.width, config.height))
         {
@@ -308,11 +311,20 @@ int main(int argc, char** argv)
     Tessel::registerServices();
     // The engine reads the same resources the host serves: the sample data unless told otherwise.
     Korv::IO::StorageDirectory::SetResourceDirectory(plat::Paths::resourceDirectory(config.resourceDir).c_str());
+    const bool headlessGame = !options.race && headless;
     Korv::VELMOR::ProgramApplication::SetOptions(std::move(options));
     zo::IApplication::SetFactory([] { return new Korv::VELMOR::ProgramApplication(); });
     Korv::Plarn::AppDelegate delegate;
     plat::AppHost host(delegate);
+    const auto started = std::chrono::steady_clock::now();
     const int code = host.run(config);
+    // A headless game run's speed against the game's own clock (a race run reports its race).
+    if (headlessGame && config.frameStep > 0.0)
+    {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double game = double(Korv::VELMOR::ProgramApplication::GetFramesDrawn()) * config.frameStep;
+        std::fprintf(stderr, "velmor: %.1f s of game in %.1f s (%.2fx real time)\n", game, wall, wall > 0.0 ? game / wall : 0.0);
+    }
 
     std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(Korv::VELMOR::ProgramApplication::GetFramesDrawn()));
     if (!host.lastFramePath().empty())

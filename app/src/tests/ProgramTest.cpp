@@ -261,29 +261,25 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
 {
     const struct
     {
-        const char* event; // empty: the default
+        const char* event;
         size_t cars;
         bool playerIsPolice;
     } races[] = {
-        {"", 5, false},
+        {"racer_e01_coast_roadrace", 5, false},
         {"cop_e06_coast_crackdown", 5, true},
     };
     for (const auto& race : races)
     {
         SCOPED_TRACE(race.event);
         const std::string output = (mFolder / (std::string("out-") + race.event)).string();
-        std::vector<std::string> arguments = {"--race-seconds", "6", "--size", "160x96", "--every", "100",
-                                              "--output", output};
-        if (*race.event)
-            arguments.insert(arguments.end(), {"--event", race.event});
-        const Outcome o = Run(arguments);
+        const Outcome o = Run({"--event", race.event, "--race-seconds", "6", "--size", "160x96", "--every", "100",
+                               "--output", output});
         ASSERT_EQ(o.code, 0) << o.err;
         EXPECT_NE(o.err.find("results in " + output + "/results.json"), std::string::npos) << o.err;
         EXPECT_TRUE(std::filesystem::is_regular_file(output + "/last-frame.png"));
         EXPECT_TRUE(std::filesystem::is_regular_file(output + "/frame-000100.png"));
         const std::string results = Read(output + "/results.json");
-        const std::string event = *race.event ? race.event : "racer_e01_coast_roadrace";
-        EXPECT_NE(results.find("\"event\":\"" + event + "\""), std::string::npos) << results;
+        EXPECT_NE(results.find("\"event\":\"" + std::string(race.event) + "\""), std::string::npos) << results;
         EXPECT_NE(results.find("\"completed\":false"), std::string::npos) << "stopped by the race time: " << results;
         EXPECT_GE(NumberAfter(results, "race_ms"), 6000.0) << results;
         const std::vector<std::string> cars = CarObjects(results);
@@ -564,10 +560,10 @@ std::string Joined(const std::vector<int>& ids)
 }
 
 // The shown order without the screens a race may or may not bring after its career results
-// (the achievements, the offer to race again).
+// (the achievements, the offer to race again, the showroom with an unlocked car).
 std::vector<int> WithoutOptional(std::vector<int> order)
 {
-    std::erase_if(order, [](int id) { return id == 45 || id == 53; });
+    std::erase_if(order, [](int id) { return id == 45 || id == 53 || id == 27; });
     return order;
 }
 
