@@ -27,6 +27,9 @@
 #include "velmor/traffic/TrafficManager.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/ScreenContext.h"
+#include "velmor/ui/UIEvents.h"
+#include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/ScreenTimelineNames.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/LayerStack.h"
@@ -35,6 +38,8 @@
 #include "zo/debug/DebugMenuNavigator.h"
 
 #include <plat/AppHost.h>
+#include <plat/AudioOutput.h>
+#include <plat/FrameClock.h>
 
 #include <chrono>
 #include <cinttypes>
@@ -43,6 +48,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace Korv {
@@ -59,9 +65,6 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-constexpr uint32_t kKeyReturn = 13;
-constexpr uint32_t kKeyEscape = 27;
 
 // Start-up alone: the game's start-up loader on its thread, its main-thread work served in
 // this layer's draw. Nothing below it updates or hears events until it is done.
@@ -171,6 +174,29 @@ struct ProgramApplication::RaceWatch
     double startupSeconds = 0.0; // process start to the first race frame
 };
 
+// The screens' events as they are posted (any thread: screens are built on loader threads
+// too), written out on the main thread once a frame with the frame and the sound's sample
+// count of that moment, so they line up with "sound.jsonl".
+struct ProgramApplication::ScreenLog
+{
+    std::mutex lock;
+    std::vector<std::string> pending; // lines without their frame and sample
+    std::ofstream file;
+};
+
+std::string ProgramApplication::ScreenEventLine(const zo::Event& event)
+{
+    std::ostringstream line;
+    line << "\"event\":" << event.GetId();
+    if (const auto* transition = dynamic_cast<const velmor::ui::ScreenTransitionEventType*>(&event))
+        line << ",\"from\":" << transition->mFromScreenId << ",\"to\":" << transition->mToScreenId;
+    else if (const auto* state = dynamic_cast<const velmor::ui::ScreenStateEventType*>(&event))
+        line << ",\"screen\":" << state->mScreenId << ",\"state\":" << state->mState;
+    else
+        return std::string();
+    return line.str();
+}
+
 void ProgramApplication::SetOptions(Options options)
 {
     gOptions = std::move(options);
@@ -205,7 +231,8 @@ uint64_t ProgramApplication::HashTransforms(const std::vector<std::array<float, 
 
 ProgramApplication::~ProgramApplication()
 {
-    PlarnApplication::SetKeyObserver(nullptr);
+    velmor::ui::LayoutLayerFactory::GetInstance()->SetEventObserver(nullptr);
+    FlushScreenLog();
     // The answers read this application's layer stack.
     if (plat::AppHost* host = plat::AppHost::running())
         host->setTimelineNames({});
@@ -240,27 +267,69 @@ void ProgramApplication::OnCreate()
                     return false;
             return true;
         };
+        // A race's loading screen waits for a tap once the race has loaded (a release
+        // anywhere continues).
+        names.locate = [this, screens = std::move(names.locate)](const std::string& name, float& x, float& y) {
+            if (name == kResultsOkName)
+            {
+                // The career results' OK, and the achievements' after them when the race
+                // brought new ones; back on the event page, its title (a tap that does nothing).
+                const velmor::ui::LayoutLayer* top = velmor::ui::TopScreen(*GetLayerStack());
+                if (!top || top->GetScreenState() != velmor::ui::ScreenState::Active)
+                    return false;
+                const int32_t id = top->GetCurrentScreenId();
+                if (id == kCareerResultsScreen || id == kAchievementResultsScreen)
+                    return screens && screens("BTN_OK", x, y);
+                // Racing again after a race without a medal: no, on to the menus.
+                if (id == velmor::ui::kConfirmationDialogScreen)
+                    return screens && screens("BTN_CANCEL", x, y);
+                // A car the race unlocked, shown in the showroom: keep the car, back to the menus.
+                if (id == kShowroomScreen)
+                    return screens && screens("BTN_CANCEL", x, y);
+                return velmor::ui::EventSelectLayoutLayer::IsEventSelectScreen(id) && screens && screens("UI_TITLE", x, y);
+            }
+            if (name != kLoadingContinueName)
+                return screens && screens(name, x, y);
+            const zo::LayerStack::LayerList& layers = GetLayerStack()->GetLayers();
+            for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+            {
+                if (std::dynamic_pointer_cast<velmor::layers::FadeLayer>(*layer))
+                    return false;
+                const auto loading = std::dynamic_pointer_cast<velmor::layers::LoadingScreenLayer>(*layer);
+                if (!loading)
+                    continue;
+                const std::shared_ptr<velmor::layers::RaceLayer>& race = GetRaceLayer();
+                if (loading->GetState() != velmor::layers::LoadingScreenLayer::Loading || !race ||
+                    GetLayerStack()->Contains(race))
+                    return false;
+                const zo::BaseRectangle<float> screen = velmor::ui::ScreenContext::GetScreenRect();
+                x = screen.x + screen.width / 2;
+                y = screen.y + screen.height / 2;
+                return true;
+            }
+            return screens && screens(name, x, y);
+        };
         host->setTimelineNames(std::move(names));
     }
-    if (gOptions.race && gOptions.waitAfterResults)
-        PlarnApplication::SetKeyObserver([this](uint32_t key, bool down) {
-            // Only once the race has shown its results: Return races again, Escape quits.
-            if (!m_Race || !m_Race->finished)
-                return false;
-            if (key == kKeyReturn)
-            {
-                if (down)
-                    RestartRace();
-                return true;
-            }
-            if (key == kKeyEscape)
-            {
-                if (down)
-                    Quit(0);
-                return true;
-            }
-            return false;
-        });
+    // The screens' log, beside the frames.
+    std::error_code error;
+    const std::filesystem::path folder = gOptions.outputDir.empty() ? std::filesystem::path(".") : std::filesystem::path(gOptions.outputDir);
+    std::filesystem::create_directories(folder, error);
+    m_ScreenLog = std::make_shared<ScreenLog>();
+    m_ScreenLog->file.open(folder / kScreensFile);
+    if (!m_ScreenLog->file)
+        std::fprintf(stderr, "velmor: the screens' log cannot be written to %s\n", (folder / kScreensFile).string().c_str());
+    std::weak_ptr<ScreenLog> weakLog = m_ScreenLog;
+    velmor::ui::LayoutLayerFactory::GetInstance()->SetEventObserver([weakLog](const zo::Event& event) {
+        std::string line = ScreenEventLine(event);
+        if (line.empty())
+            return;
+        if (const auto log = weakLog.lock())
+        {
+            std::lock_guard<std::mutex> guard(log->lock);
+            log->pending.push_back(std::move(line));
+        }
+    });
     // A command that does not fit ends the run before its first frame.
     if (!RunDebugCommands())
         Quit(kCommandFailureExitCode);
@@ -282,13 +351,12 @@ void ProgramApplication::OnActivate()
 {
     const bool first = !m_StartScreenTried;
     zo::app::Application::OnActivate();
-    // The start screen goes above the splash the first activation pushes; one that cannot be
-    // built ends the run before its first frame.
+    // The start screen goes above the splash once start-up has registered the game's screens
+    // (OnUpdate); one that cannot be built then ends the run.
     if (!first)
         return;
     m_StartScreenTried = true;
-    if (!ShowStartScreen())
-        Quit(kCommandFailureExitCode);
+    m_StartScreenPending = gOptions.screen > 0;
 }
 
 bool ProgramApplication::ShowStartScreen()
@@ -301,7 +369,8 @@ bool ProgramApplication::ShowStartScreen()
     const std::shared_ptr<velmor::ui::LayoutLayer> screen = factory->CreateLayoutLayer(gOptions.screen);
     if (!screen)
     {
-        std::fprintf(stderr, "velmor: --screen %d: no such screen in the layout data\n", int(gOptions.screen));
+        std::fprintf(stderr, "velmor: --screen %d: no screen of the game has that id (the log says why)\n",
+                     int(gOptions.screen));
         return false;
     }
     GetLayerStack()->Push(screen);
@@ -338,8 +407,80 @@ void ProgramApplication::Quit(int exitCode)
 void ProgramApplication::OnUpdate()
 {
     zo::app::Application::OnUpdate();
+    FlushScreenLog();
+    // Start-up registers the screens on this thread, the main menu's among the first.
+    if (m_StartScreenPending && velmor::ui::LayoutLayerFactory::GetInstance()->HasScreenMaker(velmor::ui::kMainMenuScreen))
+    {
+        m_StartScreenPending = false;
+        if (!ShowStartScreen())
+            Quit(kCommandFailureExitCode);
+    }
     if (m_Race)
         WatchRace();
+    else if (gOptions.autopilot)
+        WatchGameRaces();
+}
+
+void ProgramApplication::FlushScreenLog()
+{
+    if (!m_ScreenLog)
+        return;
+    std::vector<std::string> events;
+    {
+        std::lock_guard<std::mutex> guard(m_ScreenLog->lock);
+        events.swap(m_ScreenLog->pending);
+    }
+    if (events.empty())
+        return;
+    uint64_t frame = 0;
+    uint64_t sample = 0;
+    if (plat::AppHost* host = plat::AppHost::running())
+    {
+        frame = host->frameClock().currentHeartbeat();
+        sample = host->audioOutput().framesWritten();
+    }
+    for (const std::string& event : events)
+    {
+        m_ScreenLog->file << "{\"frame\":" << frame << ",\"sample\":" << sample << "," << event << "}\n";
+        // The run's own timing report: the process's start to the main menu taking input.
+        if (!m_MenuReported && event.find("\"screen\":16,\"state\":2") != std::string::npos)
+        {
+            m_MenuReported = true;
+            std::fprintf(stderr, "velmor: start-up to the active main menu %.2f s\n", SecondsSince(gProcessStart));
+        }
+    }
+    m_ScreenLog->file.flush();
+}
+
+namespace {
+
+// The player's own controller gives way to the car's autopilot wherever the race hands the
+// car its own controller; the own one is answered (it stays alive: the input layer still
+// tells it its events), or null when the race has no player's car with an autopilot.
+std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLayer& layer)
+{
+    const auto& race = layer.GetRaceComponent();
+    const std::shared_ptr<velmor::car::Driver>& player = race ? race->GetLocalDriver() : nullptr;
+    if (!player || !player->m_AIController)
+        return nullptr;
+    std::shared_ptr<velmor::car::Controller> own = player->m_DefaultController;
+    player->m_DefaultController = player->m_AIController;
+    // It races as the opponents do (lanes, other cars, its power-ups) rather than holding its
+    // grid lane as the coasting after the finish does.
+    if (auto* autopilot = dynamic_cast<velmor::car::AICarController*>(player->m_AIController.get()))
+        autopilot->m_SimpleMode = false;
+    return own;
+}
+
+} // namespace
+
+void ProgramApplication::WatchGameRaces()
+{
+    const std::shared_ptr<velmor::layers::RaceLayer>& layer = GetRaceLayer();
+    if (!layer || !layer->GetRaceComponent() || m_AutopilotLayer.lock() == layer)
+        return;
+    m_AutopilotLayer = layer;
+    m_SetAsideController = HandToAutopilot(*layer);
 }
 
 void ProgramApplication::StartRace()
@@ -439,20 +580,7 @@ void ProgramApplication::WatchRace()
         watch.layer = layer;
         const auto& race = layer->GetRaceComponent();
         if (gOptions.autopilot)
-        {
-            // The player's own controller gives way to the car's autopilot wherever the race
-            // hands the car its own controller.
-            // The player's own controller stays alive: the input layer still tells it its events.
-            if (const std::shared_ptr<velmor::car::Driver>& player = race->GetLocalDriver(); player && player->m_AIController)
-            {
-                watch.playerController = player->m_DefaultController;
-                player->m_DefaultController = player->m_AIController;
-                // It races as the opponents do (lanes, other cars, its power-ups) rather than
-                // holding its grid lane as the coasting after the finish does.
-                if (auto* autopilot = dynamic_cast<velmor::car::AICarController*>(player->m_AIController.get()))
-                    autopilot->m_SimpleMode = false;
-            }
-        }
+            watch.playerController = HandToAutopilot(*layer);
         if (gOptions.printHashes && layer->GetScene() && layer->GetScene()->GetPhysicsWorld())
         {
             std::weak_ptr<RaceWatch> weak = m_Race;
@@ -491,9 +619,8 @@ void ProgramApplication::WatchRace()
             Quit(0);
         return;
     }
-    // A headless race is over once its results are on screen (the player's results, or the
-    // race's after them), or, should no results screen come, 10 s after the player's finish;
-    // a window waits for the person to leave the player's results.
+    // A race is over once its results are on screen (the player's results, or the race's
+    // after them), or, should no results screen come, 10 s after the player's finish.
     const auto& race = layer->GetRaceComponent();
     bool resultsUp = layer->IsResultsShown();
     if (const auto* state = dynamic_cast<const velmor::event::state::ResultStateComponent*>(race->GetCurrentState().get()))
@@ -502,9 +629,7 @@ void ProgramApplication::WatchRace()
         ++watch.framesSinceFinish;
     else
         watch.framesSinceFinish = 0;
-    const bool completed = gOptions.waitAfterResults
-                               ? layer->IsResultsShown()
-                               : resultsUp || watch.framesSinceFinish > kFramesWithoutResults;
+    const bool completed = resultsUp || watch.framesSinceFinish > kFramesWithoutResults;
     const bool timeUp = gOptions.raceSeconds > 0.0 && layer->GetRaceClock() >= gOptions.raceSeconds * 1000.0;
     if (completed || timeUp)
         FinishRace(completed);
@@ -584,34 +709,14 @@ void ProgramApplication::FinishRace(bool completed)
                      watch.startupSeconds, race, wall, wall > 0.0 ? race / wall : 0.0);
     }
     std::fflush(stdout);
-    // A person at the window decides after a finished race; a race stopped by its time ends.
-    if (gOptions.waitAfterResults && completed)
+    // In the window the game goes on after a finished race: the person leaves the results
+    // through the game's own screens. A race stopped by its time ends.
+    if (!gOptions.endAfterResults && completed)
         return;
     // A finished race shows its results screen for a moment; a stopped one ends at once.
     watch.framesLeft = completed ? kFramesAfterResults : 0;
     if (watch.framesLeft == 0)
         Quit(0);
-}
-
-void ProgramApplication::RestartRace()
-{
-    const std::shared_ptr<velmor::layers::RaceLayer> layer = m_Race ? m_Race->layer.lock() : nullptr;
-    if (!layer || !GetLayerStack())
-        return;
-    // The results screens above the race go; the race starts again under its black fade.
-    const zo::LayerStack::LayerList layers = GetLayerStack()->GetLayers();
-    bool above = false;
-    for (const std::shared_ptr<zo::Layer>& candidate : layers)
-    {
-        if (candidate == layer)
-            above = true;
-        else if (above && std::dynamic_pointer_cast<velmor::ui::LayoutLayer>(candidate))
-            GetLayerStack()->Remove(candidate);
-    }
-    m_Race->finished = false;
-    m_Race->framesLeft = -1;
-    m_Race->framesSinceFinish = 0;
-    layer->BeginRestart();
 }
 
 void ProgramApplication::OnPostRender()

@@ -1,21 +1,29 @@
 #pragma once
 // The game's application as the program runs it. Two ways in:
 //
-// - A race (the default): start-up loads the save, strings, layouts, component types and
-//   descriptions behind a plain loading layer, then the event named by the options loads at
-//   once, past the splash and the menus. The player's car drives on its autopilot unless the
-//   host's input drives it (a timeline, or a person at the window's keys). Once the race shows
-//   its results (or has run its given race time) the results are written as JSON to the output
-//   folder; a headless run then ends with exit code 0, a window run waits: Return restarts the
-//   race, Escape quits. With the replay switch every physics substep prints one line with a
-//   hash of every car's transform, and the results follow as one line.
-// - The game's own start (--menu, --screen): the splash, notice, spinner, terms and the 3D
-//   main menu.
+// - The game (the default): the splash, notice, spinner, terms and the 3D main menu, as a
+//   player meets them. Unless a person drives (a window without a timeline), the player's car
+//   drives on its autopilot in every race the game loads, so a scripted walk through the
+//   screens races to the results and on.
+// - A race (--event, --input, --replay): start-up loads the save, strings, layouts, component
+//   types and descriptions behind a plain loading layer, then the event named by the options
+//   loads at once, past the splash and the menus. The player's car drives on its autopilot
+//   unless the host's input drives it (a timeline, or a person at the window's keys). Once the
+//   race shows its results (or has run its given race time) the results are written as JSON
+//   to the output folder; a headless run then ends with exit code 0, a window run goes on
+//   with the game's own screens after the results. With the replay switch every physics
+//   substep prints one line with a hash of every car's transform, and the results follow as
+//   one line.
 //
 // Either way the program's additions hold: the career editor in the debug menu from the
 // creation on, the program's debug-menu commands ("--debug", "--debug-dump") run once the
-// engine has made its items, before the first frame, and a screen of the table shown from the
-// start ("--screen") above the splash. The screens answer the host timeline's named steps.
+// engine has made its items, before the first frame, a screen of the table shown from the
+// start ("--screen", above the splash once start-up has registered the screens), and the
+// screens' events (1095 a screen asks for another, 1096 a screen's state) written one a line
+// to "screens.jsonl" in the output folder.
+// The screens answer the host timeline's named steps; so does the loading screen of a race
+// ("tap STRING_TAP_TO_CONTINUE" once the race has loaded), the race itself ("wait screen 0")
+// and the results after it ("tap RESULTS_OK", below).
 //
 // Main thread.
 
@@ -28,10 +36,16 @@
 #include <vector>
 
 namespace velmor {
+namespace car {
+class Controller;
+}
 namespace layers {
 class RaceLayer;
 }
 } // namespace velmor
+namespace zo {
+class Event;
+}
 
 namespace Korv {
 namespace VELMOR {
@@ -41,6 +55,18 @@ class ProgramApplication : public zo::app::Application
 public:
     static constexpr const char* kDefaultEvent = "racer_e01_coast_roadrace";
     static constexpr const char* kResultsFile = "results.json";
+    static constexpr const char* kScreensFile = "screens.jsonl";
+    // The loading screen's tap-to-continue, by its entity's name, for the host timeline.
+    static constexpr const char* kLoadingContinueName = "STRING_TAP_TO_CONTINUE";
+    // For the host timeline: the OK of the race's career results (44), or of the achievements
+    // (45) that follow them when the race brought new ones, "no" to racing again after a race
+    // without a medal, "no" to the showroom's newly unlocked car, or, once the event page is
+    // back, a tap on its title that does nothing; so one script walks past the results
+    // whatever the race brought.
+    static constexpr const char* kResultsOkName = "RESULTS_OK";
+    static constexpr int32_t kCareerResultsScreen = 44;
+    static constexpr int32_t kAchievementResultsScreen = 45;
+    static constexpr int32_t kShowroomScreen = 27;
     // The timeline's "wait screen 0" is met once the race is on screen and takes input.
     static constexpr int kRaceRunningScreen = 0;
     // A finished headless race keeps running this many frames, so its last frame shows the
@@ -62,11 +88,11 @@ public:
 
         bool race = true;                   // false: the game's own start (splash, menu)
         std::string event = kDefaultEvent;  // the race's event id
-        bool autopilot = true;              // false: the host's input drives the player's car
+        bool autopilot = true;              // false: the host's input (or a person) drives the player's car
         bool printHashes = false;           // one hash line a physics substep, results as a line
         double raceSeconds = 0.0;           // > 0: the race ends after this much race time
         std::string outputDir = "out";      // where the results go
-        bool waitAfterResults = false;      // Return restarts, Escape quits (a window run)
+        bool endAfterResults = true;        // a race run ends once its results are out
     };
 
     // Set before the shell starts; the application made later reads them.
@@ -85,6 +111,10 @@ public:
     void OnUpdate() override;
     void OnPostRender() override;
 
+    // The screens' log's fields of the event ("\"event\":1096,\"screen\":16,\"state\":2"), or
+    // empty for other events.
+    static std::string ScreenEventLine(const zo::Event& event);
+
 protected:
     // A race run starts with the start-up loader alone; the game's own start with the splash.
     void PushStartLayer() override;
@@ -94,20 +124,30 @@ private:
 
     // False when a command failed (the run then ends with exit code 2).
     bool RunDebugCommands();
-    // False when the screen cannot be built (the run then ends with exit code 2).
+    // False when the screen cannot be built (the run then ends with exit code 2); once
+    // start-up has registered the game's screens.
     bool ShowStartScreen();
     // Once start-up has completed: the event's load (main thread).
     void StartRace();
     // Every frame of a race run: the load's hand-over, the autopilot, the race's end.
     void WatchRace();
     void FinishRace(bool completed);
-    void RestartRace();
+    // The game's races: each new race layer's player car to its autopilot.
+    void WatchGameRaces();
+    // Writes the screen events posted since the last frame.
+    void FlushScreenLog();
     // The results of the race as one line of JSON.
     std::string ResultsJson(bool completed) const;
     void Quit(int exitCode);
 
     bool m_StartScreenTried = false;
+    bool m_StartScreenPending = false; // --screen's, until start-up has registered the screens
     std::shared_ptr<RaceWatch> m_Race;
+    struct ScreenLog;
+    std::shared_ptr<ScreenLog> m_ScreenLog;
+    bool m_MenuReported = false;
+    std::weak_ptr<velmor::layers::RaceLayer> m_AutopilotLayer; // the game's race last handed to the autopilot
+    std::shared_ptr<velmor::car::Controller> m_SetAsideController; // its player's own controller
 };
 
 } // namespace VELMOR

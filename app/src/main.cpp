@@ -3,10 +3,12 @@
 // game's application (velmor/app/Application) with the program's additions
 // (ProgramApplication): the start-up splash, loading, the terms and the main menu.
 //
-// By default the program races: headless (on a virtual clock) it runs the sample road race (or
-// --event's) to its results, writes frames as PNG and the results as JSON, and exits; with
-// --window a person drives until the window closes. --menu starts the game as a player meets
-// it (splash, notice, terms, 3D main menu) instead.
+// By default the program runs the whole game as a player meets it (splash, notice, terms, 3D
+// main menu): headless (on a virtual clock) it plays the bundled walk, a timeline from the game
+// data, through the menus, a race on the autopilot, the results and back, writing frames as
+// PNG beside the sound; with --window a person plays until the window closes. --event (and
+// --input, --replay) go straight into a race instead, run it to its results, write them as
+// JSON and, headless, exit.
 //
 // The services SDK registers its components first thing; the host's launch then starts them,
 // and the end of the run (the frame limit, a quit, the window's close) takes them through the
@@ -16,6 +18,7 @@
 #include "TesselNetwork.h"
 #include "TesselStartup.h"
 #include "velmor/PlarnApplication.h"
+#include "velmor/ui/UIEvents.h"
 
 #include <KorvMCore/host/AppDelegate.h>
 #include <KorvMCore/system/Bootstrap.h>
@@ -24,13 +27,16 @@
 #include <plat/HostConfig.h>
 #include <plat/Paths.h>
 #include <KorvMIO/StorageDirectory.h>
+#include <KorvMIO/PathString.h>
 #include <KorvStdC/Random.h>
 
 #include "microedition/midp/JRandom.h"
 
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -49,9 +55,14 @@ void Init()
 
 namespace {
 
-// Headless runs of the game's own start stop after this many frames unless told otherwise; a
-// race runs to its results.
+// Headless runs of the game with a timeline of their own (or a start screen) stop after this
+// many frames unless told otherwise; the bundled walk ends itself, a race runs to its results.
 constexpr uint64_t kDefaultHeadlessFrames = 120;
+// The bundled walks below the resources: a returning player's (the save exists) and a new
+// player's (no save yet).
+constexpr const char* kWalkTimeline = "published/walk/walk.timeline";
+constexpr const char* kFirstStartTimeline = "published/walk/first-start.timeline";
+constexpr const char* kSaveFile = "var/velmor_save.sb";
 constexpr double kRaceFrameSeconds = 0.016000001;
 // Replays without a seed take this one, so two runs of a timeline repeat each other.
 constexpr uint32_t kDefaultReplaySeed = 1;
@@ -59,26 +70,36 @@ constexpr uint32_t kDefaultReplaySeed = 1;
 void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
-        "usage: velmor [--event ID] [--input FILE] [--replay FILE] [--seed N] [--race-seconds S]\n"
-        "              [--menu] [--window] [--gles2] [--frames N] [--every N] [--output DIR]\n"
+        "usage: velmor [--window] [--menu] [--event ID] [--input FILE] [--replay FILE] [--seed N]\n"
+        "              [--race-seconds S] [--gles2] [--frames N] [--every N] [--output DIR]\n"
         "              [--timeline FILE] [--size WxH] [--colour RRGGBB] [--debug PATH[=VALUE]]...\n"
         "              [--debug-dump] [--backend URL] [--backend-ca FILE] [--screen N]\n"
-        "  --event ID       the race to run (default %s), for example cop_e06_coast_crackdown\n"
-        "  --input FILE     the player's car follows this timeline's input instead of its autopilot\n"
+        "  (no option)      the whole game from its start: splash, notice, terms, 3D main menu;\n"
+        "                   headless it plays the bundled walk (%s, or for a new\n"
+        "                   player without a save %s): the menus, an event\n"
+        "                   raced on the autopilot, the results and back to the menu, then it ends\n"
+        "  --window         open a window and play (mouse = touch, arrows = tilt, a accelerate,\n"
+        "                   z brake, s hand brake, n nitro, b back camera, Esc pause; close = quit)\n"
+        "  --menu           the same as no option (the game from its start)\n"
+        "  --event ID       straight into a race of that event (default %s), for\n"
+        "                   example cop_e06_coast_crackdown, past the splash and the menus; the\n"
+        "                   results go to results.json; headless the run then ends\n"
+        "  --input FILE     a race (--event's) whose player's car follows this timeline's input\n"
+        "                   instead of its autopilot\n"
         "  --replay FILE    as --input, and print a hash of every car's transform each physics\n"
         "                   substep and the results as one line (\"substep N HASH\", \"results {...}\")\n"
         "  --seed N         the seed of every generator that would read the clock (replays: 1)\n"
-        "  --race-seconds S end the race after S seconds of race time and write its results\n"
-        "  --menu           start as a player does: splash, notice, terms, 3D main menu\n"
-        "  --window         open a window (mouse = touch, arrows = tilt, a accelerate, z brake,\n"
-        "                   s hand brake, n nitro, b back camera, Esc pause; after the results\n"
-        "                   Return races again and Esc quits; close = quit)\n"
+        "  --race-seconds S a race run: end the race after S seconds of race time, write its results\n"
         "  --gles2          draw with an OpenGL ES 2.0 context (generated shaders) instead of 1.1\n"
-        "  --frames N       frames to run, 0 for no limit (headless race: until its results;\n"
-        "                   headless --menu or --screen: %llu; window: no limit)\n"
+        "  --frames N       frames to run, 0 for no limit; headless the game then runs without\n"
+        "                   the walk (default: the walk and a race until they end, a timeline\n"
+        "                   of your own or --screen %llu frames; window: no limit)\n"
         "  --every N        headless: also write every Nth frame as frame-<number>.png\n"
-        "  --output DIR     folder of the frames and results.json (default out)\n"
-        "  --timeline FILE  scripted input: one event a line, \"<frame> <event> [arguments]\"\n"
+        "  --output DIR     folder of the frames, audio.wav, sound.jsonl, screens.jsonl and\n"
+        "                   results.json (default out)\n"
+        "  --timeline FILE  scripted input instead of the walk: one event a line,\n"
+        "                   \"<frame> <event> [arguments]\"; in a window the game's races then\n"
+        "                   drive on the autopilot too\n"
         "  --size WxH       screen pixels (default 1136x640)\n"
         "  --colour RRGGBB  the colour of the background under the game (default black)\n"
         "  --debug PATH     before the first frame, choose the debug-menu item at PATH (a switch\n"
@@ -88,10 +109,20 @@ void PrintUsage(std::FILE* out)
         "  --backend URL    the services' backend director (https only; none by default, so\n"
         "                   nothing is sent), for example a tools/fakebackend on 127.0.0.1\n"
         "  --backend-ca FILE  the only certificates the services trust (PEM)\n"
-        "  --screen N       start on screen N of the screen table (a stand-in panel while its\n"
-        "                   screen is not built); timelines wait for screens and tap their names\n"
+        "  --screen N       start on screen N (1 to %d) of the screen table, above the splash;\n"
+        "                   timelines wait for screens and tap their names\n"
         "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
-        Korv::VELMOR::ProgramApplication::kDefaultEvent, static_cast<unsigned long long>(kDefaultHeadlessFrames));
+        kWalkTimeline, kFirstStartTimeline, Korv::VELMOR::ProgramApplication::kDefaultEvent,
+        static_cast<unsigned long long>(kDefaultHeadlessFrames), int(velmor::ui::kHighestScreenId));
+}
+
+// Whether the player's save exists in the documents folder (KORV_DOCUMENTS_DIR or the user's).
+bool SaveExists()
+{
+    Korv::IO::Path::PathString8 documents;
+    std::error_code error;
+    return Korv::IO::StorageDirectory::GetDocumentsDirectory(documents) &&
+           std::filesystem::is_regular_file(std::filesystem::path(documents) / kSaveFile, error);
 }
 
 // A whole number of the base and nothing else: no sign, no spaces, no trailing text.
@@ -136,6 +167,8 @@ int main(int argc, char** argv)
     bool seedGiven = false;
     uint32_t seed = kDefaultReplaySeed;
     std::string inputPath;
+    bool eventGiven = false;
+    bool raceSecondsGiven = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -183,7 +216,10 @@ int main(int argc, char** argv)
         else if (option == "--timeline")
             config.timelinePath = value;
         else if (option == "--event" && *value != '\0')
+        {
             options.event = value;
+            eventGiven = true;
+        }
         else if ((option == "--input" || option == "--replay") && *value != '\0' && inputPath.empty())
         {
             inputPath = value;
@@ -196,8 +232,7 @@ int main(int argc, char** argv)
             seedGiven = true;
         }
         else if (option == "--race-seconds" && ParseSeconds(value, options.raceSeconds))
-        {
-        }
+            raceSecondsGiven = true;
         else if (option == "--every" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
             config.pngEveryNth = static_cast<unsigned>(number);
         else if (option == "--colour" && ParseNumber(value, number, 16) && number <= 0xFFFFFF)
@@ -208,7 +243,8 @@ int main(int argc, char** argv)
             plat::Bundle::setInfoOverride(TesselNetworkSettings::kDirectorUrlKey, plat::Value::string(value));
         else if (option == "--backend-ca" && *value != '\0')
             plat::Bundle::setInfoOverride(TesselNetworkSettings::kCAFileKey, plat::Value::string(value));
-        else if (option == "--screen" && ParseNumber(value, number) && number > 0 && number <= INT_MAX)
+        else if (option == "--screen" && ParseNumber(value, number) && number > 0 &&
+                 number <= static_cast<unsigned long long>(velmor::ui::kHighestScreenId))
             options.screen = static_cast<int32_t>(number);
         else if (option == "--size" && ParseSize(value, config.width, config.height))
         {
@@ -222,7 +258,18 @@ int main(int argc, char** argv)
     }
 
     const bool headless = config.backend == plat::Backend::Headless;
-    options.race = !menu && options.screen == 0;
+    // A race run: an event, or a timeline for the player's car; else the game from its start.
+    options.race = eventGiven || !inputPath.empty();
+    if (options.race && (menu || options.screen != 0))
+    {
+        std::fprintf(stderr, "velmor: --event, --input and --replay go straight into a race; not with --menu or --screen\n");
+        return 2;
+    }
+    if (!options.race && raceSecondsGiven)
+    {
+        std::fprintf(stderr, "velmor: --race-seconds ends a race run (--event, --input, --replay); the game's races run to their end\n");
+        return 2;
+    }
     if (!inputPath.empty())
     {
         if (!config.timelinePath.empty())
@@ -230,13 +277,19 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "velmor: --timeline and --input/--replay both name the input; give one\n");
             return 2;
         }
-        if (!options.race)
-        {
-            std::fprintf(stderr, "velmor: --input and --replay drive a race; not with --menu or --screen\n");
-            return 2;
-        }
         config.timelinePath = inputPath;
     }
+    // Headless, the game plays the bundled walk to its end unless a timeline, a start screen
+    // or a number of frames is given (a walk cut short by the frame limit fails the run).
+    if (!options.race && headless && config.timelinePath.empty() && options.screen == 0 && !framesGiven)
+    {
+        config.timelinePath = plat::Paths::resourceDirectory(config.resourceDir) +
+                              (SaveExists() ? kWalkTimeline : kFirstStartTimeline);
+        frames = 0; // until the walk's last step ends the run
+    }
+    // In the game, the races drive on the autopilot unless a person plays at the window.
+    if (!options.race)
+        options.autopilot = headless || !config.timelinePath.empty();
     if (options.race && !framesGiven)
         frames = 0; // until the results
     // A headless race's frames are 16 ms each, exactly: the game reads the clock in whole
@@ -248,7 +301,7 @@ int main(int argc, char** argv)
     config.frameLimit = headless || framesGiven ? frames : 0;
     config.pngLastFrame = headless;
     options.outputDir = config.outputDir;
-    options.waitAfterResults = !headless;
+    options.endAfterResults = headless;
     if (seedGiven || options.printHashes)
     {
         Korv::StdC::RandomLinearCongruential::SetClockSeedOverride(seed);
@@ -258,11 +311,20 @@ int main(int argc, char** argv)
     Tessel::registerServices();
     // The engine reads the same resources the host serves: the sample data unless told otherwise.
     Korv::IO::StorageDirectory::SetResourceDirectory(plat::Paths::resourceDirectory(config.resourceDir).c_str());
+    const bool headlessGame = !options.race && headless;
     Korv::VELMOR::ProgramApplication::SetOptions(std::move(options));
     zo::IApplication::SetFactory([] { return new Korv::VELMOR::ProgramApplication(); });
     Korv::Plarn::AppDelegate delegate;
     plat::AppHost host(delegate);
+    const auto started = std::chrono::steady_clock::now();
     const int code = host.run(config);
+    // A headless game run's speed against the game's own clock (a race run reports its race).
+    if (headlessGame && config.frameStep > 0.0)
+    {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double game = double(Korv::VELMOR::ProgramApplication::GetFramesDrawn()) * config.frameStep;
+        std::fprintf(stderr, "velmor: %.1f s of game in %.1f s (%.2fx real time)\n", game, wall, wall > 0.0 ? game / wall : 0.0);
+    }
 
     std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(Korv::VELMOR::ProgramApplication::GetFramesDrawn()));
     if (!host.lastFramePath().empty())

@@ -3,15 +3,27 @@
 #include "PngTestSupport.h"
 #include "XvfbServer.h"
 
+#include "zo/FreeTypeFont.h"
+#include "zo/PosixFileSystem.h"
+#include "zo/VFS.h"
+#include "zo/layout/Layout.h"
+#include "zo/layout/LayoutData.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <regex>
+#include <set>
 #include <utility>
 #include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -95,6 +107,31 @@ TEST_F(ProgramTest, ATimelineThatNamesAFolderIsRefused)
     EXPECT_NE(o.err.find("is a folder"), std::string::npos) << o.err;
 }
 
+// Every option of the program's usage is in the README's run modes, and every option the run
+// modes name is in the usage.
+TEST_F(ProgramTest, TheReadmeAndTheUsageNameTheSameOptions)
+{
+    const Outcome help = Run({"--help"});
+    ASSERT_EQ(help.code, 0);
+    const std::string readme = Read(VELMOR_README);
+    const size_t begin = readme.find("Ways to run it");
+    const size_t end = readme.find("Headless runs use EGL");
+    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos && begin < end)
+        << "the README's run modes are between \"Ways to run it\" and \"Headless runs use EGL\"";
+    const std::string modes = readme.substr(begin, end - begin);
+    const std::regex option("--[a-z][a-z0-9-]*");
+    std::set<std::string> inUsage, inReadme;
+    for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), last; it != last; ++it)
+        inUsage.insert(it->str());
+    for (std::sregex_iterator it(modes.begin(), modes.end(), option), last; it != last; ++it)
+        inReadme.insert(it->str());
+    EXPECT_GT(inUsage.size(), 10u) << help.out;
+    for (const std::string& name : inUsage)
+        EXPECT_TRUE(inReadme.count(name)) << name << " is in the usage but not in the README's run modes";
+    for (const std::string& name : inReadme)
+        EXPECT_TRUE(inUsage.count(name)) << name << " is in the README's run modes but not in the usage";
+}
+
 TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)
 {
     const std::vector<std::string> bad[] = {
@@ -103,6 +140,7 @@ TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)
         {"--frames", "5x"},      {"--frames", "-1"},     {"--frames", " 5"},  {"--frames", ""},
         {"--colour", "12345G"},  {"--colour", "1000000"}, {"--colour", "+ff"},
         {"--screen", "0"},       {"--screen", "16x"},    {"--screen", "4294967312"},
+        {"--race-seconds", "5x"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {
@@ -223,29 +261,25 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
 {
     const struct
     {
-        const char* event; // empty: the default
+        const char* event;
         size_t cars;
         bool playerIsPolice;
     } races[] = {
-        {"", 5, false},
+        {"racer_e01_coast_roadrace", 5, false},
         {"cop_e06_coast_crackdown", 5, true},
     };
     for (const auto& race : races)
     {
         SCOPED_TRACE(race.event);
         const std::string output = (mFolder / (std::string("out-") + race.event)).string();
-        std::vector<std::string> arguments = {"--race-seconds", "6", "--size", "160x96", "--every", "100",
-                                              "--output", output};
-        if (*race.event)
-            arguments.insert(arguments.end(), {"--event", race.event});
-        const Outcome o = Run(arguments);
+        const Outcome o = Run({"--event", race.event, "--race-seconds", "6", "--size", "160x96", "--every", "100",
+                               "--output", output});
         ASSERT_EQ(o.code, 0) << o.err;
         EXPECT_NE(o.err.find("results in " + output + "/results.json"), std::string::npos) << o.err;
         EXPECT_TRUE(std::filesystem::is_regular_file(output + "/last-frame.png"));
         EXPECT_TRUE(std::filesystem::is_regular_file(output + "/frame-000100.png"));
         const std::string results = Read(output + "/results.json");
-        const std::string event = *race.event ? race.event : "racer_e01_coast_roadrace";
-        EXPECT_NE(results.find("\"event\":\"" + event + "\""), std::string::npos) << results;
+        EXPECT_NE(results.find("\"event\":\"" + std::string(race.event) + "\""), std::string::npos) << results;
         EXPECT_NE(results.find("\"completed\":false"), std::string::npos) << "stopped by the race time: " << results;
         EXPECT_GE(NumberAfter(results, "race_ms"), 6000.0) << results;
         const std::vector<std::string> cars = CarObjects(results);
@@ -310,6 +344,8 @@ TEST_F(ProgramTest, InputOptionsThatCannotBeMetAreRefused)
         {"--input", input.string(), "--timeline", input.string()},
         {"--race-seconds", "0"},
         {"--race-seconds", "-3"},
+        {"--race-seconds", "5", "--menu"}, // the game's races run to their end
+        {"--event", "racer_e01_coast_roadrace", "--screen", "16"},
         {"--seed", "x"},
         {"--every", "0"},
     };
@@ -321,3 +357,353 @@ TEST_F(ProgramTest, InputOptionsThatCannotBeMetAreRefused)
 }
 
 } // namespace
+
+namespace walk {
+
+// One line of the program's screens' log.
+struct ScreenEvent
+{
+    uint64_t frame = 0;
+    uint64_t sample = 0;
+    int event = 0;
+    int screen = -1; // 1096
+    int state = -1;
+    int from = -1; // 1095
+    int to = -1;
+};
+
+long long Field(const std::string& line, const std::string& key, long long absent = -1)
+{
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? absent : std::atoll(line.c_str() + at + key.size() + 3);
+}
+
+std::vector<ScreenEvent> ReadScreens(const std::filesystem::path& path)
+{
+    std::vector<ScreenEvent> events;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        events.push_back({uint64_t(Field(line, "frame")), uint64_t(Field(line, "sample")), int(Field(line, "event")),
+                          int(Field(line, "screen")), int(Field(line, "state")), int(Field(line, "from")),
+                          int(Field(line, "to"))});
+    return events;
+}
+
+constexpr int kShown = 2;
+constexpr int kTip = 58;
+
+// The screens as they were shown (1096, state 2), in order, a screen shown again at once
+// counted once; the pop-up tips left out.
+std::vector<int> ShownOrder(const std::vector<ScreenEvent>& events)
+{
+    std::vector<int> order;
+    for (const ScreenEvent& e : events)
+        if (e.event == 1096 && e.state == kShown && e.screen != kTip && (order.empty() || order.back() != e.screen))
+            order.push_back(e.screen);
+    return order;
+}
+
+// The n-th (from 0) time the screen was shown: that event, and the frame it began to leave
+// (1096 state 3 or 0), or ~0 while it stayed.
+std::pair<ScreenEvent, uint64_t> Showing(const std::vector<ScreenEvent>& events, int screen, int nth = 0)
+{
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        const ScreenEvent& e = events[i];
+        if (e.event != 1096 || e.screen != screen || e.state != kShown || nth-- > 0)
+            continue;
+        for (size_t j = i + 1; j < events.size(); ++j)
+            if (events[j].event == 1096 && events[j].screen == screen && (events[j].state == 3 || events[j].state == 0))
+                return {e, events[j].frame};
+        return {e, ~uint64_t(0)};
+    }
+    return {ScreenEvent(), 0};
+}
+
+// An entity's rectangle in screen pixels, from the game's layout data.
+struct Rect
+{
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+class Layouts
+{
+public:
+    Layouts(int width, int height) : mWidth(width), mHeight(height)
+    {
+        static const bool loaded = [] {
+            zo::InitFreeType();
+            zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR), u"/");
+            return zo::layout::LayoutData::GetInstance()->Load(u"/published/layoutdata/layouts.xml.sb", u"/published/fonts");
+        }();
+        EXPECT_TRUE(loaded);
+    }
+    // Grown by the margin on every side, clipped to the screen; empty when the layout or the
+    // entity is missing.
+    Rect Of(const char16_t* layoutId, const char16_t* entity, int margin = 0) const
+    {
+        const auto layout = zo::layout::LayoutData::GetInstance()->GetLayout(layoutId);
+        if (!layout || !layout->GetEntity(entity))
+            return Rect();
+        const auto r = layout->GetEntityRect(entity, 0, 0, float(mWidth), float(mHeight));
+        const int x0 = std::max(0, int(r.x) - margin), y0 = std::max(0, int(r.y) - margin);
+        const int x1 = std::min(mWidth, int(r.x + r.width) + margin), y1 = std::min(mHeight, int(r.y + r.height) + margin);
+        return x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect();
+    }
+
+private:
+    int mWidth, mHeight;
+};
+
+// Something is drawn in the rectangle: besides its most common colour, other colours cover at
+// least 3% of it.
+bool Drawn(const plat::test::PngImage& frame, const Rect& r)
+{
+    if (r.w <= 0 || r.h <= 0 || r.x + r.w > frame.width || r.y + r.h > frame.height)
+        return false;
+    std::map<uint32_t, int> colours;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+        {
+            const uint8_t* p = frame.pixel(x, y);
+            ++colours[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]];
+        }
+    int most = 0;
+    for (const auto& [colour, count] : colours)
+        most = std::max(most, count);
+    return (r.w * r.h - most) * 100 >= 3 * r.w * r.h;
+}
+
+// The frame written while the screen showed (frames every `every`), or false.
+bool FrameOf(const std::filesystem::path& folder, uint64_t shown, uint64_t left, unsigned every,
+             plat::test::PngImage& frame, std::string& name)
+{
+    for (uint64_t n = (shown / every + 1) * every; n + 2 < left; n += every)
+    {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06llu.png", static_cast<unsigned long long>(n));
+        name = file;
+        if (plat::test::readPng((folder / file).string(), frame))
+            return true;
+    }
+    return false;
+}
+
+// The sound's 16-bit samples (all channels mixed), from the WAV's data chunk.
+struct Wav
+{
+    int channels = 0;
+    std::vector<int16_t> samples;
+
+    // Root mean square of the frames [from, from + count) over all channels, 0 to 1.
+    double Level(uint64_t from, uint64_t count) const
+    {
+        double sum = 0.0;
+        uint64_t n = 0;
+        for (uint64_t frame = from; frame < from + count && (frame + 1) * channels <= samples.size(); ++frame)
+            for (int c = 0; c < channels; ++c, ++n)
+            {
+                const double v = samples[frame * channels + c] / 32768.0;
+                sum += v * v;
+            }
+        return n ? std::sqrt(sum / double(n)) : 0.0;
+    }
+};
+
+bool ReadWav(const std::filesystem::path& path, Wav& wav)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return false;
+    auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, bytes.data() + at, 4); return v; };
+    auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, bytes.data() + at, 2); return v; };
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        const std::string id = bytes.substr(at, 4);
+        const uint32_t size = u32(at + 4);
+        if (id == "fmt " && at + 8 + 16 <= bytes.size())
+        {
+            wav.channels = u16(at + 8 + 2);
+            if (u16(at + 8 + 14) != 16)
+                return false;
+        }
+        else if (id == "data")
+        {
+            const size_t count = std::min<size_t>(size, bytes.size() - at - 8) / 2;
+            wav.samples.resize(count);
+            std::memcpy(wav.samples.data(), bytes.data() + at + 8, count * 2);
+            return wav.channels > 0;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+// The samples at which the sound log started the event, in order.
+std::vector<uint64_t> Starts(const std::string& soundLog, const std::string& event)
+{
+    std::vector<uint64_t> starts;
+    std::istringstream in(soundLog);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"call\":\"start\"") != std::string::npos && line.find("\"event\":\"" + event + "\"") != std::string::npos)
+            starts.push_back(uint64_t(Field(line, "sample")));
+    return starts;
+}
+
+std::string Joined(const std::vector<int>& ids)
+{
+    std::string text;
+    for (int id : ids)
+        text += (text.empty() ? "" : " ") + std::to_string(id);
+    return text;
+}
+
+// The shown order without the screens a race may or may not bring after its career results
+// (the achievements, the offer to race again, the showroom with an unlocked car).
+std::vector<int> WithoutOptional(std::vector<int> order)
+{
+    std::erase_if(order, [](int id) { return id == 45 || id == 53 || id == 27; });
+    return order;
+}
+
+const std::vector<int> kReturningWalk = {16, 17, 12, 7, 47, 44, 12, 16};
+
+} // namespace walk
+
+// The bundled walks, headless: a new player's (terms, the tutorial's race, skipped from the
+// pause screen, the career hub with its first tip), then, the save now there, a returning
+// player's through the menus, a race on the autopilot, its results and back. Checked by the
+// screens' log, by pixels where the layouts put the menu's wheel, the hub's discs, the event
+// markers, the HUD's minimap and speed, the rating stars and the rank bar, and by the sound
+// where the sound log starts the menu music, the countdown and the results' sting.
+TEST_F(ProgramTest, TheWalksOfANewPlayerAndThenOfAReturningOneGoThroughTheGame)
+{
+    using namespace walk;
+    constexpr unsigned kEvery = 30;
+    const Layouts layouts(1136, 640);
+
+    const std::filesystem::path first = mFolder / "first";
+    Outcome o = Run({"--output", first.string()}, "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::vector<ScreenEvent> events = ReadScreens(first / "screens.jsonl");
+    EXPECT_EQ(Joined(ShownOrder(events)), "62 43 53 17");
+    const auto hub = Showing(events, 17);
+    const bool tipAfterHub = std::any_of(events.begin(), events.end(), [&](const ScreenEvent& e) {
+        return e.event == 1096 && e.screen == kTip && e.frame >= hub.first.frame;
+    });
+    EXPECT_TRUE(tipAfterHub) << "the first-run hub brings its tip";
+    plat::test::PngImage last;
+    ASSERT_TRUE(plat::test::readPng((first / "last-frame.png").string(), last));
+    EXPECT_TRUE(Drawn(last, layouts.Of(u"UI_CAREER_SELECT", u"DISC_COP")));
+    EXPECT_TRUE(Drawn(last, layouts.Of(u"UI_CAREER_SELECT", u"DISC_RACER")));
+    ASSERT_TRUE(std::filesystem::is_regular_file(mFolder / "var" / "velmor_save.sb")) << "the first start saved";
+
+    // The save is there: the returning player's walk.
+    const std::filesystem::path out = mFolder / "returning";
+    o = Run({"--every", std::to_string(kEvery), "--output", out.string()}, "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << o.err;
+    events = ReadScreens(out / "screens.jsonl");
+    const std::vector<int> order = ShownOrder(events);
+    ASSERT_EQ(Joined(WithoutOptional(order)), Joined(kReturningWalk)) << "shown: " << Joined(order);
+
+    // A frame of each key screen, and the same places in a frame of the black start, where
+    // nothing is drawn: the check tells the two apart.
+    plat::test::PngImage start;
+    ASSERT_TRUE(plat::test::readPng((out / "frame-000030.png").string(), start));
+    struct Key
+    {
+        int screen;
+        const char16_t* layout;
+        const char16_t* entity;
+        int margin;
+    } keys[] = {
+        {16, u"UI_MAIN_MENU", u"RADIAL_CENTRE", 120},      // the menu's wheel
+        {17, u"UI_CAREER_SELECT", u"DISC_COP", 0},          // the hub's discs
+        {17, u"UI_CAREER_SELECT", u"DISC_RACER", 0},
+        {17, u"UI_CAREER_SELECT", u"BAR_RACER_BG", 6},      // the rank bar
+        {12, u"UI_EVENT_SELECT_RACER_1", u"EVENT_01", 0},   // the event markers
+        {12, u"UI_EVENT_SELECT_RACER_1", u"EVENT_02", 0},
+        {47, u"UI_RESULTS_ESCAPED", u"STAR_EMPTY_2", 50},   // the rating's stars
+    };
+    for (const Key& key : keys)
+    {
+        const Rect r = layouts.Of(key.layout, key.entity, key.margin);
+        SCOPED_TRACE(std::to_string(key.screen) + " " + std::string(key.entity, key.entity + std::char_traits<char16_t>::length(key.entity)));
+        ASSERT_GT(r.w, 0);
+        const auto [shown, left] = Showing(events, key.screen);
+        plat::test::PngImage frame;
+        std::string name;
+        ASSERT_TRUE(FrameOf(out, shown.frame, left, kEvery, frame, name)) << "no frame while " << key.screen << " showed";
+        EXPECT_TRUE(Drawn(frame, r)) << name;
+        EXPECT_FALSE(Drawn(start, r)) << "frame-000030.png";
+    }
+    // The HUD, five seconds of race before the results.
+    const auto results = Showing(events, 47);
+    plat::test::PngImage race;
+    std::string name;
+    ASSERT_TRUE(FrameOf(out, results.first.frame - 320, results.first.frame - 200, kEvery, race, name));
+    for (const char16_t* entity : {u"MINIMAP_BASE", u"SPEED"})
+    {
+        EXPECT_TRUE(Drawn(race, layouts.Of(u"HUD_MINIMAP", entity, 4))) << name;
+        EXPECT_FALSE(Drawn(start, layouts.Of(u"HUD_MINIMAP", entity, 4)));
+    }
+
+    // The sound: silent before anything starts; the menu music as the menu comes, the
+    // countdown's three beeps and the go while the race starts, the results' sting with
+    // their screen, each heard where the sound log starts it.
+    Wav wav;
+    ASSERT_TRUE(ReadWav(out / "audio.wav", wav));
+    const std::string soundLog = Read(out / "sound.jsonl");
+    const std::vector<uint64_t> music = Starts(soundLog, "music/music/main_menu");
+    const std::vector<uint64_t> countdown = Starts(soundLog, "ui/unique/countdown");
+    const std::vector<uint64_t> go = Starts(soundLog, "ui/unique/go");
+    const std::vector<uint64_t> sting = Starts(soundLog, "ui/unique/results/show");
+    ASSERT_FALSE(music.empty());
+    ASSERT_EQ(countdown.size(), 3u);
+    ASSERT_EQ(go.size(), 1u);
+    ASSERT_EQ(sting.size(), 1u);
+    const auto menu = Showing(events, 16);
+    const auto details = Showing(events, 7);
+    EXPECT_LE(music.front(), menu.first.sample) << "the menu music plays as the menu shows";
+    EXPECT_GT(countdown.front(), details.first.sample) << "after the details' OK";
+    EXPECT_LT(go.front(), results.first.sample);
+    const auto resultsEntering = std::find_if(events.begin(), events.end(), [](const ScreenEvent& e) {
+        return e.event == 1096 && e.screen == 47 && e.state == 1;
+    });
+    ASSERT_NE(resultsEntering, events.end());
+    EXPECT_LE(std::llabs(static_cast<long long>(sting.front()) - static_cast<long long>(resultsEntering->sample)), 2000)
+        << "the sting comes with the results screen";
+    EXPECT_LT(wav.Level(0, 2000), 1e-4) << "silence before any sound";
+    constexpr uint64_t kTenth = 4410;
+    for (const uint64_t at : {music.front(), countdown[0], countdown[1], countdown[2], go.front(), sting.front()})
+        EXPECT_GT(wav.Level(at, kTenth), 1e-3) << "heard at sample " << at;
+}
+
+// The returning player's walk in a window under Xvfb, with the taps as clicks on SDL's event
+// queue: the menus, the event's race, left from the pause screen, back on the event page and
+// home to the menu.
+TEST_F(ProgramTest, UnderXvfbAReturningPlayerWalksThroughTheWindow)
+{
+    using namespace walk;
+    plat::test::XvfbServer server;
+    std::string why;
+    if (!server.start(why))
+        GTEST_SKIP() << "no X server for the window walk: " << why;
+    const std::string environment = "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy";
+    // A save of a returning player: the new player's walk, headless.
+    ASSERT_EQ(Run({"--output", (mFolder / "first").string()}, "SDL_AUDIODRIVER=dummy").code, 0);
+    const std::filesystem::path timeline = mFolder / "window.timeline";
+    // The pause wheel's previous item is Quit; the touches are at the default size.
+    std::ofstream(timeline) << "0 wait screen 16 60\n30 tap RADIAL_CENTRE\n30 wait screen 17 20\n60 tap DISC_RACER\n"
+                               "60 wait screen 12 20\n90 tap EVENT_01\n120 tap BTN_OK\n120 wait screen 7 20\n"
+                               "150 tap BTN_OK\n150 tap STRING_TAP_TO_CONTINUE 120\n150 wait screen 0 60\n"
+                               "400 key escape\n400 wait screen 43 20\n430 touch-down 1 347 150\n432 touch-up 1 347 150\n"
+                               "480 touch-down 1 400 320\n482 touch-up 1 400 320\n482 wait screen 53 20\n"
+                               "510 tap BTN_OK_GREEN\n510 wait screen 12 60\n540 tap BTN_HOME\n540 wait screen 16 30\n"
+                               "570 quit 0\n";
+    const std::filesystem::path out = mFolder / "window";
+    const Outcome o = Run({"--window", "--timeline", timeline.string(), "--output", out.string()}, environment);
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(Joined(ShownOrder(ReadScreens(out / "screens.jsonl"))), "16 17 12 7 43 53 12 16");
+}

@@ -499,7 +499,8 @@ void SoundManager::StopMusic()
 void SoundManager::KillMusic()
 {
     zo::ThreadLockGuard guard(m_Lock);
-    m_MusicOn = false;
+    // Stops what plays; the music stays on, so the next track (the menu's after the intro
+    // video) starts.
     StopAndForgetMusic();
 }
 

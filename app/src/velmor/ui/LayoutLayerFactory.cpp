@@ -7,7 +7,6 @@
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/StandInLayoutLayer.h"
 #include "velmor/ui/SwipeGestureDetector.h"
 #include "zo/IEventListener.h"
 #include "zo/TexturePack.h"
@@ -384,26 +383,21 @@ std::shared_ptr<LayoutLayer> LayoutLayerFactory::Construct(int32_t screenId)
 {
     const std::vector<int32_t>* ids = ScreenClassIds(screenId);
     if (!ids)
+    {
+        if (logWarning.enabled)
+            logWarning.stream << "ui: screen " << screenId << " is not in the screen table\n";
         return nullptr;
+    }
     const auto maker = mScreenMakers.find(screenId);
-    std::shared_ptr<LayoutLayer> screen;
-    if (maker != mScreenMakers.end())
+    if (maker == mScreenMakers.end())
     {
-        screen = maker->second(screenId);
+        // Every id of the table has its class once the game has registered its screens; an
+        // id without one builds nothing, so the screen that asked stays.
+        if (logWarning.enabled)
+            logWarning.stream << "ui: screen " << screenId << " has no screen class registered\n";
+        return nullptr;
     }
-    else
-    {
-        // A class still to come: its layouts under a panel naming the id, when the id's own
-        // layout exists.
-        const auto own = LoadScreenLayout(screenId);
-        if (!own)
-        {
-            if (logWarning.enabled)
-                logWarning.stream << "ui: screen " << screenId << " has no layout in the layout data\n";
-            return nullptr;
-        }
-        screen = std::make_shared<StandInLayoutLayer>(screenId);
-    }
+    const std::shared_ptr<LayoutLayer> screen = maker->second(screenId);
     if (!screen)
         return nullptr;
     for (int32_t id : *ids)
@@ -557,8 +551,21 @@ size_t LayoutLayerFactory::GetEventListenerCount() const
     return mEventListeners.size();
 }
 
+void LayoutLayerFactory::SetEventObserver(std::function<void(const zo::Event&)> observer)
+{
+    std::lock_guard<std::mutex> lock(mListenerLock);
+    mEventObserver = std::make_shared<const std::function<void(const zo::Event&)>>(std::move(observer));
+}
+
 void LayoutLayerFactory::PostEvent(const zo::Event& event)
 {
+    std::shared_ptr<const std::function<void(const zo::Event&)>> observer;
+    {
+        std::lock_guard<std::mutex> lock(mListenerLock);
+        observer = mEventObserver;
+    }
+    if (observer && *observer)
+        (*observer)(event);
     // A copy: listeners added or removed while the event goes round count from the next one.
     std::vector<zo::IEventListener*> listeners;
     {

@@ -2,8 +2,8 @@
 // The one maker of screens, in-race menus and dialogs: callers name a screen by its id and get
 // it built with its layouts, texture packs and tint, ready to push onto the layer stack. The
 // factory knows which layout, packs and tint each id uses (its screen table); the screen
-// classes register how they are made (SetScreenMaker). An id of the table whose class has not
-// registered yet gets a stand-in screen that shows its layouts and names the id.
+// classes register how they are made (SetScreenMaker). An id outside the table, or one whose
+// class has not registered, builds nothing (logged): the screen that asked for it stays.
 //
 // It also keeps the front end's navigation (the screen stack), the UI event listeners and
 // their dispatch, the swipe detector and the UI camera.
@@ -88,8 +88,8 @@ public:
     // The application identifier and region the imprint rule reads (the host's by default).
     static void SetApplicationFacts(const std::string& identifier, const std::string& region);
 
-    // The screen of that id, constructed and entering; empty when the id has no screen (or the
-    // layout data is not loaded, or its layout is missing from the layout data).
+    // The screen of that id, constructed and entering; empty when the id has no screen class
+    // (outside the table, or not registered) or the layout data is not loaded.
     std::shared_ptr<LayoutLayer> CreateLayoutLayer(int32_t screenId);
     // The dialog screen of the options; empty when they select no layout.
     std::shared_ptr<LayoutLayer> CreateDialog(const std::shared_ptr<DialogOptions>& options);
@@ -118,6 +118,9 @@ public:
     // Offers the event to a copy of the listener list, in order, until one consumes it.
     void PostEvent(const zo::Event& event);
     size_t GetEventListenerCount() const;
+    // Sees every posted event before the listeners do, consumed or not (any thread: the
+    // observer guards itself). Empty: none. For a program that logs the screens it walks.
+    void SetEventObserver(std::function<void(const zo::Event&)> observer);
 
     // The UI camera's animation player (the main menu's cutscene); may be empty.
     void SetUICamera(std::shared_ptr<AnimPlayer3D> camera) { mUICamera = std::move(camera); }
@@ -156,6 +159,7 @@ private:
     // register while the main thread posts.
     mutable std::mutex mListenerLock;
     std::vector<zo::IEventListener*> mEventListeners;
+    std::shared_ptr<const std::function<void(const zo::Event&)>> mEventObserver; // guarded by mListenerLock
 
     std::shared_ptr<SwipeGestureDetector> mSwipeGestureDetector;
 

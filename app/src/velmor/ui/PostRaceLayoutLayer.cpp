@@ -12,7 +12,6 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/StandInLayoutLayer.h"
 #include "velmor/ui/TapToContinue.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
@@ -115,11 +114,6 @@ void PostRaceLayoutLayer::RegisterScreens()
     LayoutLayerFactory& factory = *LayoutLayerFactory::GetInstance();
     for (int32_t id : {kBustedScreen, kEscapedScreen, kMultiplayerResultsScreen})
         factory.SetScreenMaker(id, [](int32_t screenId) { return std::make_shared<PostRaceLayoutLayer>(screenId); });
-    // The race results that follow come with the results screens; until they register, a
-    // stand-in shows that the race handed over.
-    if (!factory.HasScreenMaker(kRaceResultsScreen))
-        factory.SetScreenMaker(kRaceResultsScreen,
-                               [](int32_t screenId) { return std::make_shared<StandInLayoutLayer>(screenId); });
 }
 
 bool PostRaceLayoutLayer::IsFinished() const

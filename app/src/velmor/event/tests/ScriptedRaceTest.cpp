@@ -45,6 +45,10 @@ protected:
         RaceServices::Get() = {data->GetProgressionManager(), data->GetAchievementsObject(), data->GetSaveGameObject()};
         ui::LayoutLayerFactory::GetInstance()->SetLayoutDataLoaded(true);
         ui::PostRaceLayoutLayer::RegisterScreens();
+        // The career results' class lives with the results screens, not linked here: the race
+        // needs only a screen of that id after it.
+        ui::LayoutLayerFactory::GetInstance()->SetScreenMaker(
+            ui::PostRaceLayoutLayer::kRaceResultsScreen, [](int32_t id) { return std::make_shared<ui::LayoutLayer>(id); });
 
         scene = coast.Race(track::test::kDayVariant, u"coast_day");
         ASSERT_TRUE(scene->GetTrackComponent());

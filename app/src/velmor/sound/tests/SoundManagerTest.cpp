@@ -165,6 +165,8 @@ TEST_F(SoundManagerTest, MusicStepsAsideForThePlayersMusicAndWhenSwitchedOff)
          0.5f},
         {"a new track", [&](SoundManager& m) { m.StartMusic(menu, false); }, true, u"music/music/main_menu", 0.5f},
         {"killed", [](SoundManager& m) { m.KillMusic(); }, false, u"music/music/main_menu", 0.5f},
+        // A kill (a movie starting) silences the track, not the music: the next one plays.
+        {"a track after the kill", [&](SoundManager& m) { m.StartMusic(race, false); }, true, u"music/music/t1", 0.5f},
     };
     for (const auto& step : steps)
     {
@@ -174,7 +176,8 @@ TEST_F(SoundManagerTest, MusicStepsAsideForThePlayersMusicAndWhenSwitchedOff)
         EXPECT_EQ(manager->GetCurrentMusicName(), zo::String(step.name)) << step.what;
         EXPECT_EQ(CategoryVolume(velmor::sound::kCategoryMusic), step.musicVolume) << step.what;
     }
-    EXPECT_FALSE(manager->IsMusicOn());
+    EXPECT_TRUE(manager->IsMusicOn());
+    manager->KillMusic();
     Run(2000, 100);
     EXPECT_EQ(manager->GetFireAndForgetCount(), 0u);
 }

@@ -5,7 +5,6 @@
 
 #include "ScreenTestSupport.h"
 
-#include "velmor/ui/StandInLayoutLayer.h"
 #include "zo/TexturePack.h"
 #include "zo/m3g/Loader.h"
 #include "zo/m3g/ObjectCache.h"
@@ -80,7 +79,7 @@ TEST_F(ScreenTest, ThePreloadedEventSelectIsHandedOutForEachOfItsIds)
     std::atomic<int> made{0};
     factory.SetScreenMaker(7, [&made](int32_t id) {
         ++made;
-        return std::make_shared<StandInLayoutLayer>(id);
+        return std::make_shared<PlainScreen>(id);
     });
     std::thread loader([&] { factory.PreloadEventSelect(); });
     loader.join();

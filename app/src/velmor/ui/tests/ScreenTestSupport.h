@@ -53,6 +53,42 @@ public:
     std::vector<std::string> lines;
 };
 
+// A screen with nothing of its own: the id's layouts, the shared entities' entrance and exit,
+// and Esc back to the screen it came from. The tests of the framework register it for the ids
+// whose real screens live in other libraries.
+class PlainScreen : public LayoutLayer
+{
+public:
+    static constexpr int kBackKey = 27;
+
+    explicit PlainScreen(int32_t screenId) : LayoutLayer(screenId) {}
+
+    bool OnLayoutEvent(const zo::Event& event) override
+    {
+        const auto* key = dynamic_cast<const zo::KeyPressEvent*>(&event);
+        if (key && key->GetKey() == kBackKey && GetScreenState() == ScreenState::Active && mPreviousScreenId != 0)
+        {
+            TransitionToScreen(mPreviousScreenId);
+            return true;
+        }
+        return false;
+    }
+    void InitializeAnimations() override
+    {
+        LayoutLayer::InitializeAnimations();
+        InitializeCommonAnimations(true, GetScreenState(), 0.0f);
+    }
+};
+
+// Every id of the screen table that has no class registered gets the plain screen.
+inline void RegisterPlainScreens()
+{
+    LayoutLayerFactory& factory = *LayoutLayerFactory::GetInstance();
+    for (int32_t id = 1; id <= kHighestScreenId; ++id)
+        if (!factory.HasScreenMaker(id))
+            factory.SetScreenMaker(id, [](int32_t screenId) { return std::make_shared<PlainScreen>(screenId); });
+}
+
 // A layer stack the screens live on, 16 ms frames of the factory and the stack, and taps at
 // named entities of the top screen; for fixtures of their own set-up.
 class ScreenDriver
@@ -111,6 +147,7 @@ protected:
             return LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb");
         }();
         ASSERT_TRUE(loaded);
+        RegisterPlainScreens();
         ScreenContext::SetScreenSize(1136, 640);
         factory.ClearScreenStack();
         factory.ClearEventListeners();

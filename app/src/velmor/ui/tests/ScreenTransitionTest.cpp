@@ -5,7 +5,6 @@
 
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutButton.h"
-#include "velmor/ui/StandInLayoutLayer.h"
 
 namespace screentest {
 namespace {
@@ -67,18 +66,25 @@ TEST_F(ScreenTest, ARequestWhileEnteringIsRecordedButWaits)
     EXPECT_EQ(screen->GetTargetScreenId(), 17);
 }
 
-TEST_F(ScreenTest, AChangeToAScreenWithoutItsLayoutKeepsTheOldScreen)
+// Nothing stands in for a screen the factory cannot build: an id whose class has not
+// registered, or one outside the screen table, builds nothing and the old screen stays.
+TEST_F(ScreenTest, AChangeToAScreenNothingBuildsKeepsTheOldScreen)
 {
-    // The promotional page's layout comes only with its own class (not registered here): the
-    // factory finds no layout for 61.
-    auto screen = Show(16);
-    Run(kSettle);
-    screen->TransitionToScreen(61);
-    Run(kSettle);
-    ASSERT_EQ(stack.GetLayers().size(), 1u);
-    EXPECT_EQ(stack.GetLayers().back(), screen);
-    EXPECT_EQ(screen->GetScreenState(), ScreenState::Active);
-    EXPECT_EQ(screen->GetCurrentScreenId(), 16);
+    factory.SetScreenMaker(61, nullptr);
+    for (const int32_t target : {61, 59, 63})
+    {
+        SCOPED_TRACE(target);
+        EXPECT_FALSE(factory.CreateLayoutLayer(target));
+        stack.Clear();
+        auto screen = Show(16);
+        Run(kSettle);
+        screen->TransitionToScreen(target);
+        Run(kSettle);
+        ASSERT_EQ(stack.GetLayers().size(), 1u);
+        EXPECT_EQ(stack.GetLayers().back(), screen);
+        EXPECT_EQ(screen->GetScreenState(), ScreenState::Active);
+        EXPECT_EQ(screen->GetCurrentScreenId(), 16);
+    }
 }
 
 TEST_F(ScreenTest, TheBackStackCutsBackToTheFirstOccurrence)
@@ -159,7 +165,7 @@ TEST_F(ScreenTest, AScreenHandedOutTwiceHearsEachEventOnceAndLeavesNoRegistratio
 {
     factory.ClearEventListeners();
     {
-        auto screen = std::make_shared<StandInLayoutLayer>(16);
+        auto screen = std::make_shared<PlainScreen>(16);
         screen->AddLayout(16, factory.LoadScreenLayout(16));
         screen->OnConstruction();
         screen->OnConstruction();
