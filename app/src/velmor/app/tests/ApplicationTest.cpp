@@ -324,9 +324,7 @@ TEST_F(GameApplicationTest, LoadingAnEventPushesTheLoadingScreenDirectlyOrThroug
 // application's (and the results read the race through it), and the race runs on the stack.
 TEST_F(GameApplicationTest, ALoadedEventsRaceLayerBecomesTheApplicationsAndRuns)
 {
-    Application& app = Start();
-    app.PreInit();
-    ASSERT_TRUE(app.Init());
+    Application& app = InitWithoutSplash(Start());
     Application::RaceHandle race;
     for (const auto& candidate : app.GetGameData().GetGameDescription()->GetRaceDescriptions(velmor::gamedata::kCareerRacer))
         if (candidate && zo::StringToStdString(candidate->EventID) == "racer_e01_coast_roadrace")

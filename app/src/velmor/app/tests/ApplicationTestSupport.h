@@ -115,6 +115,20 @@ protected:
         return *app;
     }
 
+    // The application started without its splash, for tests that race: the splash's start-up
+    // loader would fill the game data again on its own thread and free the descriptions a race
+    // being loaded reads.
+    static zo::app::Application& InitWithoutSplash(zo::app::Application& app)
+    {
+        if (auto* stack = app.GetLayerStack())
+            for (const auto& layer : zo::LayerStack::LayerList(stack->GetLayers()))
+                if (std::dynamic_pointer_cast<velmor::layers::IntroSplashLayer>(layer))
+                    stack->Remove(*layer);
+        app.PreInit();
+        EXPECT_TRUE(app.Init());
+        return app;
+    }
+
     // One frame with a fixed step of ms for the layers, drawn as the tick draws (the draw serves
     // the loaders' main-thread work).
     void Frame(zo::app::Application& app, int ms = 100)

@@ -33,19 +33,6 @@ namespace {
 using apptest::GameApplicationTest;
 using zo::app::Application;
 
-// The application started without its splash: the splash's start-up loader would fill the game
-// data again on its own thread and free the descriptions a race being loaded reads.
-Application& InitWithoutSplash(Application& app)
-{
-    if (auto* stack = app.GetLayerStack())
-        for (const auto& layer : zo::LayerStack::LayerList(stack->GetLayers()))
-            if (std::dynamic_pointer_cast<velmor::layers::IntroSplashLayer>(layer))
-                stack->Remove(*layer);
-    app.PreInit();
-    EXPECT_TRUE(app.Init());
-    return app;
-}
-
 // Counts the events that reach it, by id; takes none.
 class EventCounter : public zo::Layer
 {
