@@ -2,7 +2,8 @@
 // progress 1.0 (target: under 2 s), while the main thread serves the task's render hand-off as
 // the loading screen's draw does (target: main-thread frames under 50 ms; a frame that finds no
 // render request sleeps the task's 0.05 s period by design, so "worst_frame_ms", the longest
-// main-thread frame, is read against that sleep). Baseline in the same run: the track scene alone, read by the
+// main-thread frame, is read against that sleep, and "worst_handoff_ms" is the longest frame
+// that ran the worker's main-thread work instead of sleeping). Baseline in the same run: the track scene alone, read by the
 // track loader and set up in a race scene, which is the first of the loader's steps.
 //
 // Release build: build-release/bin/velmor_event_bench --benchmark_filter=Load --benchmark_repetitions=5
@@ -108,6 +109,7 @@ void BM_EventLoadToCompletion(benchmark::State& state)
         return;
     }
     double worstFrame = 0.0;
+    double worstHandOff = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -123,9 +125,11 @@ void BM_EventLoadToCompletion(benchmark::State& state)
         while (task->GetProgress() < 1.0f && !task->HasFailed())
         {
             const auto begin = Clock::now();
-            task->UpdateRender(nullptr); // the loading screen's draw
+            const bool served = task->UpdateRender(nullptr); // the loading screen's draw
             const double frame = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
             worstFrame = std::max(worstFrame, frame);
+            if (served)
+                worstHandOff = std::max(worstHandOff, frame);
         }
         zo::IThread::WaitForThreads(10000);
 
@@ -139,6 +143,7 @@ void BM_EventLoadToCompletion(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["worst_frame_ms"] = worstFrame;
+    state.counters["worst_handoff_ms"] = worstHandOff;
 }
 
 void BM_TrackLoadBaseline(benchmark::State& state)
