@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the front end's menu, results and showroom tests under AddressSanitizer with
-# UndefinedBehaviorSanitizer, then under ThreadSanitizer (the showroom loader and the event
-# pages' preload run on worker threads).
+# Runs the front end's menu, results and showroom tests and the game data's (the save game and
+# its writer thread) under AddressSanitizer with UndefinedBehaviorSanitizer, then under
+# ThreadSanitizer (the showroom loader and the event pages' preload run on worker threads).
 #
 #   scripts/sanitize.sh [asan|tsan|all]        (default: all)
 #
@@ -13,7 +13,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORV_SANITIZE_DIR:-$top/build-sanitize}"
 jobs="${KORV_JOBS:-4}"
 mode="${1:-all}"
-tests=(velmor_menus_tests velmor_results_tests velmor_showroom_tests velmor_showroom_frame_tests)
+tests=(velmor_menus_tests velmor_results_tests velmor_showroom_tests velmor_showroom_frame_tests velmor_gamedata_tests)
 
 case "$mode" in
 asan | tsan | all) ;;
