@@ -19,6 +19,8 @@
 #include "zo/IThread.h"
 #include "zo/PosixFileSystem.h"
 #include "zo/VFS.h"
+#include "zo/m3g/Loader.h"
+#include "zo/m3g/ObjectCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +85,13 @@ private:
     korvstl::vector<boost::shared_ptr<Actor>> m_Descriptions;
 };
 
+// The default cache between loads, so that none is left pointing at a load's cache.
+zo::m3g::ObjectCache& Idle()
+{
+    static zo::m3g::ObjectCache idle;
+    return idle;
+}
+
 bool Prepare()
 {
 #ifdef VELMOR_EVENT_FIXTURES
@@ -113,7 +122,10 @@ void BM_EventLoadToCompletion(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        // The application's cache is the models' default cache too (the power-ups' models
+        // load through it).
         zo::m3g::ObjectCache cache;
+        zo::m3g::Loader::SetDefaultObjectCache(cache);
         const auto event = zo::componentsold::SceneDeserializer::DeserializePrefab(
             u"/published/event/racer_e01_coast_roadrace.prefabs.sb", EventLoaderTask::kPrefabRoot, cache, {});
         const auto race = track::test::Get<description::RaceDescriptionComponent>(event);
@@ -140,8 +152,10 @@ void BM_EventLoadToCompletion(benchmark::State& state)
             break;
         }
         task.reset();
+        zo::m3g::Loader::SetDefaultObjectCache(Idle());
         state.ResumeTiming();
     }
+    zo::m3g::Loader::SetDefaultObjectCache(Idle());
     state.counters["worst_frame_ms"] = worstFrame;
     state.counters["worst_handoff_ms"] = worstHandOff;
 }

@@ -16,46 +16,21 @@
 // Release build: build-release/bin/velmor_showroom_bench --benchmark_repetitions=5
 //   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
+#include "FrontEndBenchWorld.h"
 #include "SampleSceneTypes.h"
 
-#include "velmor/debug/DebugOptions.h"
 #include "velmor/gamedata/CareerType.h"
-#include "velmor/gamedata/GameData.h"
-#include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/showroom/ShowroomLayer.h"
 #include "velmor/showroom/ShowroomLoaderTask.h"
-#include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
-#include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/menus/FrontEnd.h"
-#include "velmor/ui/menus/MenuScreens.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/results/ResultScreens.h"
 #include "zo/IThread.h"
-
-#include "microedition/m3g/Background.h"
-#include "microedition/render/OpenGLESRenderer.h"
-#include "zo/FreeTypeFont.h"
-#include "zo/LayerStack.h"
-#include "zo/Orientation.h"
-#include "zo/PosixFileSystem.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
-#include "zo/VFS.h"
-#include "zo/gles/GLES.h"
-#include "zo/m3g/ObjectCache.h"
-
-#include <KorvMGraphics/OpenGLES11.h>
-#include <plat/GLProcAddress.h>
-#include <plat/GLSurface.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -72,70 +47,16 @@ double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The game data on a fresh save in a folder of its own (the racer career selected, its first
-// car unlocked), the layouts, the strings, the menu and result screens and a GL surface; made
-// once.
-struct World
+// The front end's world (made once) with the scenes' component types, the racer career
+// selected (its first car unlocked on a fresh save) and the result screens registered.
+struct World : ui::bench::FrontEndBenchWorld
 {
-    World()
+    World() : FrontEndBenchWorld("velmor_showroom_bench_var", kWidth, kHeight, [] { velmortest::RegisterSampleSceneTypes(); })
     {
-        const std::filesystem::path var = std::filesystem::temp_directory_path() / "velmor_showroom_bench_var";
-        std::filesystem::remove_all(var);
-        std::filesystem::create_directories(var);
-        zo::VFS* vfs = zo::VFS::GetVFS();
-        const auto posix = std::make_shared<zo::PosixFileSystem>();
-        vfs->Mount(posix, zo::StringFromCString(var.c_str()), u"/var");
-        vfs->Mount(posix, zo::StringFromCString(VELMOR_DATA_DIR "/published"), u"/published");
-        vfs->Mount(posix, zo::StringFromCString(VELMOR_DATA_DIR "/published/stringdata/ENG_US"),
-                   ui::LocaleUtilities::kStringDataFolder);
-        velmortest::RegisterSampleSceneTypes();
-        zo::InitFreeType();
-        zo::TextManager::GetInstance()->LoadStringTable(ui::LocaleUtilities::kStringTableIPhone);
-        ui::ScreenContext::SetScreenSize(kWidth, kHeight);
-        if (!ui::LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb"))
-            std::abort();
-        data.PreInit();
-        if (!data.Init(dataCache))
-            std::abort();
-        data.GetOptionsObject()->CareerChoicePending = false;
         data.GetProgressionManager()->SetSelectedCareer(gamedata::kCareerRacer);
-        debug::DebugOptions::GetInstance()->TutorialShowTips = false;
-        ui::FrontEnd::Attach(data);
-        ui::RegisterMenuScreens();
         ui::RegisterResultScreens();
         // Leaving the confirmation would load the front end: not part of this measure.
         ui::CareerStatsLayoutLayer::SetFrontEndLoader([](int32_t) {});
-        if (!surface.create(plat::GLApi::ES1, kWidth, kHeight))
-            std::abort();
-        gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
-        zo::gles::Init(1, gl.get());
-        renderer = new m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
-        clear = new m3g::Background();
-        clear->SetColor(int(0xFF203040u));
-        stack.SetOrientation(std::make_shared<zo::Orientation>(kWidth, kHeight, 0));
-    }
-
-    void Begin()
-    {
-        renderer->Bind(nullptr);
-        renderer->Clear(clear.get());
-    }
-    void End()
-    {
-        renderer->Release();
-        gl->glFinish();
-    }
-    // A frame of the stack: the factory's and the stack's update, the stack drawn.
-    void Frame()
-    {
-        zo::Timestep step;
-        step.m_Milliseconds = 16;
-        ui::LayoutLayerFactory::GetInstance()->OnUpdate(step);
-        stack.OnUpdate(step);
-        Begin();
-        stack.Draw(renderer);
-        End();
     }
     void Reset()
     {
@@ -143,14 +64,6 @@ struct World
         ui::LayoutLayerFactory::GetInstance()->ClearEventListeners();
         ui::LayoutLayerFactory::GetInstance()->ClearScreenStack();
     }
-
-    zo::m3g::ObjectCache dataCache;
-    gamedata::GameData data;
-    plat::GLSurface surface;
-    std::unique_ptr<Korv::Graphics::OpenGLES11> gl;
-    boost::intrusive_ptr<m3g::OpenGLESRenderer> renderer;
-    boost::intrusive_ptr<m3g::Background> clear;
-    zo::LayerStack stack;
 };
 
 World& TheWorld()
