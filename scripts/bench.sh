@@ -40,7 +40,7 @@ done
 
 if [ "${KORV_BENCH_SKIP_BUILD:-0}" != 1 ]; then
     "$top/scripts/setup.sh" >/dev/null 2>&1 || true
-    KORV_BUILD_TYPE=Release KORV_BUILD_DIR="$build" "$top/scripts/configure.sh" -DKORV_SANITIZE=OFF -DKORV_TSAN=OFF \
+    KORV_BUILD_TYPE=Release KORV_BUILD_DIR="$build" "$top/scripts/configure.sh" -DKORV_SANITIZE=OFF -DKORV_TSAN=OFF -DKORV_BUILD_BENCHMARKS=ON \
         >/dev/null || exit 1
     cmake --build "$build" -j "$jobs" --target "${targets[@]}" >"$build/bench-build.log" 2>&1 || {
         tail -30 "$build/bench-build.log"
