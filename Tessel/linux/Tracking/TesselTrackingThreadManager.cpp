@@ -57,7 +57,10 @@ struct TesselTrackingThreadManager::State
             const auto first = timers.begin();
             if (first->first > Clock::now())
             {
-                wake.wait_until(guard, first->first);
+                // A copy: the wait reads its deadline again after waking, when the timer may be
+                // gone (cleared by the shutdown, or another one came first).
+                const Clock::time_point due = first->first;
+                wake.wait_until(guard, due);
                 continue;
             }
             std::shared_ptr<Timer> timer = first->second;

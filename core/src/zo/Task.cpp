@@ -97,7 +97,7 @@ bool Task::RunWithRenderer(const RenderClosure& closure)
     }
 }
 
-void Task::UpdateRender(::m3g::Renderer* renderer)
+bool Task::UpdateRender(::m3g::Renderer* renderer)
 {
     s_MainRenderer.store(renderer);
     if (monitor.Poll(kHandOffPending, kHandOffBusy))
@@ -105,9 +105,10 @@ void Task::UpdateRender(::m3g::Renderer* renderer)
         // The closure stays stored until the next hand-off replaces it.
         renderClosure(renderer);
         monitor.Set(kHandOffIdle);
-        return;
+        return true;
     }
     Korv::Thread::ThreadSleep(period);
+    return false;
 }
 
 void Task::CloseRenderHandOffs()

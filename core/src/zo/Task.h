@@ -57,7 +57,8 @@ public:
 
     // Main-thread side, from the owning layer's draw: runs the pending closure with renderer, or
     // sleeps for the period when none is pending (or the worker holds the monitor this instant).
-    void UpdateRender(::m3g::Renderer* renderer);
+    // True when it ran a closure, false when it slept.
+    bool UpdateRender(::m3g::Renderer* renderer);
 
     const Korv::Thread::ThreadTime& GetPeriod() const { return period; }
 

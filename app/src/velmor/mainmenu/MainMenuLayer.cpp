@@ -405,6 +405,10 @@ void MainMenuLayer::UpdateCarState(const zo::Timestep& step)
         slot = newCar;
         body = newCar ? MainMenuScene::BodyPtr(newCar->GetComponent(car::RaycastCarComponent::Type())) : MainMenuScene::BodyPtr();
         m_PendingCarLoad.reset();
+        // The cars shown hold what they use; the cache would keep the car that left (and
+        // every car looked at before it) in memory for as long as the menu runs.
+        if (zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache())
+            cache->Clear();
         return;
     }
     case MainMenuCarSwap::Action::Arrived:

@@ -5,7 +5,13 @@
 #include "zo/VFS.h"
 #include "zo/log/Log.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/StringOutputStream.h"
 #include "zo/serialization/Database.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace velmor {
 namespace save {
@@ -32,6 +38,75 @@ bool IsFile(const zo::String& path)
 }
 
 } // namespace
+
+// The file writes in the order they were asked for. Every write takes a ticket under the save
+// game's lock; a write happens under `file` and only when its ticket is newer than the last one
+// written, so a background copy taken before a plain save is dropped once that save is on disk.
+// The thread keeps only the newest copy waiting: an older one would be dropped anyway.
+struct SaveGame::Writer
+{
+    std::mutex file;     // held for each write of the file
+    uint64_t issued = 0; // the last ticket handed out; under the save game's lock
+    uint64_t written = 0; // the newest ticket on disk or failed; under `file`
+
+    std::mutex queue; // guards the fields below
+    std::condition_variable changed;
+    bool stopping = false;
+    bool busy = false;
+    bool pending = false;
+    uint64_t pendingTicket = 0;
+    zo::String pendingPath;
+    std::string pendingBytes;
+    std::thread thread;
+
+    // The bytes to the path through a new file beside it, as a plain save does.
+    static bool WriteFile(const zo::String& path, const std::string& bytes)
+    {
+        zo::VFS* vfs = zo::VFS::GetVFS();
+        const zo::String temporary = path + u".tmp";
+        std::unique_ptr<zo::IOutputStream> stream = vfs != nullptr ? vfs->OpenOutputStream(temporary) : nullptr;
+        if (stream == nullptr)
+            return false;
+        bool ok = stream->Write(bytes.data(), int(bytes.size())) == int(bytes.size());
+        ok = stream->Close() && ok;
+        stream.reset();
+        if (ok && vfs->Rename(temporary, path))
+            return true;
+        vfs->Remove(temporary);
+        return false;
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(queue);
+        for (;;)
+        {
+            changed.wait(lock, [this] { return pending || stopping; });
+            if (!pending)
+                return; // stopping with nothing left
+            const uint64_t ticket = pendingTicket;
+            const zo::String path = std::move(pendingPath);
+            const std::string bytes = std::move(pendingBytes);
+            pending = false;
+            busy = true;
+            lock.unlock();
+            {
+                std::lock_guard<std::mutex> hold(file);
+                if (ticket > written)
+                {
+                    if (!WriteFile(path, bytes))
+                        ReportFailure(path);
+                    written = ticket;
+                }
+            }
+            lock.lock();
+            busy = false;
+            changed.notify_all();
+        }
+    }
+
+    static void ReportFailure(const zo::String& path);
+};
 
 const zo::String SaveGame::s_FilepathBin = u"/var/velmor_save.sb";
 const zo::String SaveGame::s_OldFilepathBin = u"/old_var/velmor_save.sb";
@@ -81,7 +156,17 @@ SaveGame::SaveGame() : m_Database(std::make_shared<zo::serialization::Database>(
         s_Info.stream << "save: no save file that loads; starting afresh\n";
 }
 
-SaveGame::~SaveGame() = default;
+SaveGame::~SaveGame()
+{
+    if (!m_Writer)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_Writer->queue);
+        m_Writer->stopping = true;
+    }
+    m_Writer->changed.notify_all();
+    m_Writer->thread.join();
+}
 
 bool SaveGame::Load(const zo::String& path)
 {
@@ -124,15 +209,75 @@ bool SaveGame::SetAside(const zo::String& path)
     return true;
 }
 
+void SaveGame::Writer::ReportFailure(const zo::String& path)
+{
+    // Not the save game's log: the writer never takes the save game's lock, which a plain
+    // save holds while it waits for the writer's file.
+    static std::mutex s_WriterLog;
+    static zo::log::LogBuffer s_WriterError(u"save/writer", &zo::log::error, true, false);
+    std::lock_guard<std::mutex> hold(s_WriterLog);
+    if (s_WriterError.enabled)
+        s_WriterError.stream << "save: writing " << Text(path) << " in the background failed; the next save writes it\n";
+}
+
+bool SaveGame::SaveInBackground(const zo::String& path)
+{
+    zo::ThreadLockGuard hold(m_Lock);
+    if (m_SavingDisabled)
+        return false;
+    if (!m_Writer)
+    {
+        m_Writer = std::make_unique<Writer>();
+        m_Writer->thread = std::thread([writer = m_Writer.get()] { writer->Run(); });
+    }
+    m_Database->Compact();
+    zo::StringOutputStream stream;
+    if (!m_Database->Save(stream))
+    {
+        if (s_Error.enabled)
+            s_Error.stream << "save: the save game could not be written to memory; nothing saved\n";
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_Writer->queue);
+        m_Writer->pendingTicket = ++m_Writer->issued;
+        m_Writer->pendingPath = path;
+        m_Writer->pendingBytes = std::move(stream.bytes);
+        m_Writer->pending = true;
+    }
+    m_Writer->changed.notify_all();
+    return true;
+}
+
+void SaveGame::WaitForBackgroundSaves()
+{
+    Writer* writer = nullptr;
+    {
+        zo::ThreadLockGuard hold(m_Lock);
+        writer = m_Writer.get();
+    }
+    if (!writer)
+        return;
+    std::unique_lock<std::mutex> lock(writer->queue);
+    writer->changed.wait(lock, [writer] { return !writer->pending && !writer->busy; });
+}
+
 bool SaveGame::Write(const zo::String& path)
 {
     m_Database->Compact();
+    // After every background copy taken before it, and never undone by one of them.
+    std::unique_lock<std::mutex> file;
+    const uint64_t ticket = m_Writer ? ++m_Writer->issued : 0;
+    if (m_Writer)
+        file = std::unique_lock<std::mutex>(m_Writer->file);
     if (!m_Database->Save(path))
     {
         if (s_Error.enabled)
             s_Error.stream << "save: writing " << Text(path) << " failed; the changes are kept for the next save\n";
         return false;
     }
+    if (m_Writer)
+        m_Writer->written = std::max(m_Writer->written, ticket);
     if (std::shared_ptr<gamedata::Options> options = m_Options.lock())
         options->OnSaved();
     return true;

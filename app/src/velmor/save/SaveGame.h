@@ -79,6 +79,14 @@ public:
     bool Save(const zo::String& path);
     // Save, only while an option has an unsaved change.
     bool SaveIfOptionsChanged(const zo::String& path);
+    // Save without waiting for the disk: the database is written to memory here, under the
+    // lock, and the save game's writer thread puts it in the file (which waits for the disk
+    // to hold it). Writes reach the file in the order they were asked for, plain saves
+    // included: an older copy never replaces a newer one. The options are not marked saved
+    // (so a conditional save still writes them). False when saving is disabled.
+    bool SaveInBackground(const zo::String& path);
+    // Waits until every background save asked for so far has been written or has failed.
+    void WaitForBackgroundSaves();
     // Resets the progression and achievements (first flag) and the options (second flag),
     // then saves "/var/velmor_save.sb" whatever the flags.
     void Reset(bool resetProgress, bool resetOptions);
@@ -101,6 +109,8 @@ public:
     zo::ThreadLock& GetLock() const { return m_Lock; }
 
 private:
+    struct Writer;
+
     bool Write(const zo::String& path);
     // Renames a save file that exists but does not load; false when it cannot.
     bool SetAside(const zo::String& path);
@@ -111,6 +121,9 @@ private:
     std::weak_ptr<gamedata::Options> m_Options;
     std::weak_ptr<gamedata::ProgressionManager> m_Progression;
     std::function<void()> m_ResetAchievements;
+    // The background writer and the order of writes; made with the first background save,
+    // ended (after its last write) by the destructor.
+    std::unique_ptr<Writer> m_Writer;
 };
 
 } // namespace save

@@ -42,15 +42,17 @@ private:
     Body m_Body;
 };
 
-// The owning layer's part: draws until the condition holds (or the time runs out).
+// The owning layer's part: draws until the condition holds (or the time runs out); counts the
+// draws that ran a hand-off when asked.
 template <class Condition>
-bool DrawUntil(zo::Task& task, m3g::Renderer* renderer, Condition condition)
+bool DrawUntil(zo::Task& task, m3g::Renderer* renderer, Condition condition, int* handOffsRun = nullptr)
 {
     return zo::test::Eventually(
         [&] {
             if (condition())
                 return true;
-            task.UpdateRender(renderer);
+            if (task.UpdateRender(renderer) && handOffsRun)
+                ++*handOffsRun;
             return false;
         });
 }
@@ -132,9 +134,11 @@ TEST(Task, HandOffsRunOnTheMainThreadInOrderWithTheDrawsRenderer)
         finished = true;
     });
     ASSERT_TRUE(task->Start());
-    ASSERT_TRUE(DrawUntil(*task, kRendererA, [&] { return finished.load(); }));
+    int handOffsRun = 0;
+    ASSERT_TRUE(DrawUntil(*task, kRendererA, [&] { return finished.load(); }, &handOffsRun));
     ASSERT_TRUE(zo::IThread::WaitForThreads(zo::test::kEventuallyMilliseconds));
 
+    EXPECT_EQ(handOffsRun, kHandOffs) << "each draw that ran a closure says so";
     ASSERT_EQ(served.size(), size_t(kHandOffs));
     for (int i = 0; i < kHandOffs; ++i)
     {
@@ -145,7 +149,7 @@ TEST(Task, HandOffsRunOnTheMainThreadInOrderWithTheDrawsRenderer)
         EXPECT_EQ(served[i].thread, std::this_thread::get_id());
     }
     // Nothing is left pending: another draw runs nothing.
-    task->UpdateRender(kRendererA);
+    EXPECT_FALSE(task->UpdateRender(kRendererA));
     EXPECT_EQ(served.size(), size_t(kHandOffs));
 }
 
@@ -203,7 +207,7 @@ TEST(Task, DrawWithNothingPendingSleepsThePeriod)
 {
     BodyTask task(0.05f, [](BodyTask&) {});
     const auto start = std::chrono::steady_clock::now();
-    task.UpdateRender(kRendererA);
+    EXPECT_FALSE(task.UpdateRender(kRendererA)) << "it slept";
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
 }
 

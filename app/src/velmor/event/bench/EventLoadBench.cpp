@@ -2,7 +2,8 @@
 // progress 1.0 (target: under 2 s), while the main thread serves the task's render hand-off as
 // the loading screen's draw does (target: main-thread frames under 50 ms; a frame that finds no
 // render request sleeps the task's 0.05 s period by design, so "worst_frame_ms", the longest
-// main-thread frame, is read against that sleep). Baseline in the same run: the track scene alone, read by the
+// main-thread frame, is read against that sleep, and "worst_handoff_ms" is the longest frame
+// that ran the worker's main-thread work instead of sleeping). Baseline in the same run: the track scene alone, read by the
 // track loader and set up in a race scene, which is the first of the loader's steps.
 //
 // Release build: build-release/bin/velmor_event_bench --benchmark_filter=Load --benchmark_repetitions=5
@@ -18,6 +19,8 @@
 #include "zo/IThread.h"
 #include "zo/PosixFileSystem.h"
 #include "zo/VFS.h"
+#include "zo/m3g/Loader.h"
+#include "zo/m3g/ObjectCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +85,13 @@ private:
     korvstl::vector<boost::shared_ptr<Actor>> m_Descriptions;
 };
 
+// The default cache between loads, so that none is left pointing at a load's cache.
+zo::m3g::ObjectCache& Idle()
+{
+    static zo::m3g::ObjectCache idle;
+    return idle;
+}
+
 bool Prepare()
 {
 #ifdef VELMOR_EVENT_FIXTURES
@@ -108,10 +118,14 @@ void BM_EventLoadToCompletion(benchmark::State& state)
         return;
     }
     double worstFrame = 0.0;
+    double worstHandOff = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
+        // The application's cache is the models' default cache too (the power-ups' models
+        // load through it).
         zo::m3g::ObjectCache cache;
+        zo::m3g::Loader::SetDefaultObjectCache(cache);
         const auto event = zo::componentsold::SceneDeserializer::DeserializePrefab(
             u"/published/event/racer_e01_coast_roadrace.prefabs.sb", EventLoaderTask::kPrefabRoot, cache, {});
         const auto race = track::test::Get<description::RaceDescriptionComponent>(event);
@@ -123,9 +137,11 @@ void BM_EventLoadToCompletion(benchmark::State& state)
         while (task->GetProgress() < 1.0f && !task->HasFailed())
         {
             const auto begin = Clock::now();
-            task->UpdateRender(nullptr); // the loading screen's draw
+            const bool served = task->UpdateRender(nullptr); // the loading screen's draw
             const double frame = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
             worstFrame = std::max(worstFrame, frame);
+            if (served)
+                worstHandOff = std::max(worstHandOff, frame);
         }
         zo::IThread::WaitForThreads(10000);
 
@@ -136,9 +152,12 @@ void BM_EventLoadToCompletion(benchmark::State& state)
             break;
         }
         task.reset();
+        zo::m3g::Loader::SetDefaultObjectCache(Idle());
         state.ResumeTiming();
     }
+    zo::m3g::Loader::SetDefaultObjectCache(Idle());
     state.counters["worst_frame_ms"] = worstFrame;
+    state.counters["worst_handoff_ms"] = worstHandOff;
 }
 
 void BM_TrackLoadBaseline(benchmark::State& state)

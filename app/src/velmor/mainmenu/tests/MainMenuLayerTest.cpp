@@ -180,6 +180,7 @@ TEST_F(MainMenuFixture, ACarChangeSlidesOutLoadsSlidesInAndIsAnsweredOnce)
     EXPECT_NE(newCop, oldCop);
     EXPECT_TRUE(InScene(*layer, newCop));
     EXPECT_FALSE(InScene(*layer, oldCop));
+    EXPECT_EQ(zo::m3g::Loader::GetDefaultObjectCache()->GetFileCount(), 0u) << "the models cached are dropped";
     EXPECT_EQ(arrivals.cop, 0);
     ASSERT_TRUE(UpdateUntil([&] { return layer->GetCarSwap().GetState() == MainMenuCarSwap::Idle; }));
     for (int i = 0; i < 20; ++i)

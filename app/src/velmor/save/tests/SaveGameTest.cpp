@@ -140,6 +140,43 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOptionChangesForTheNextSave)
     EXPECT_TRUE(Options().UseKPH.GetValue());
 }
 
+// A background save reaches the file without the caller waiting, leaves the options unsaved,
+// never replaces a newer plain save, and is written before its save game goes.
+TEST_F(SaveGameTest, BackgroundSavesLandInTheOrderAsked)
+{
+    Start();
+    Progression().SetCareerPoints(100, kCareerRacer);
+    Options().UseKPH.SetValue(true);
+    ASSERT_TRUE(SaveGame().SaveInBackground(SaveGame::s_FilepathBin));
+    SaveGame().WaitForBackgroundSaves();
+    EXPECT_TRUE(Options().AreAnyValuesUnsaved()) << "a conditional save still writes them";
+    Restart();
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerRacer), 100u);
+    EXPECT_TRUE(Options().UseKPH.GetValue());
+
+    // Many copies in flight, then a plain save: the plain save's state is the one kept.
+    for (uint32_t points = 1; points <= 20; ++points)
+    {
+        Progression().SetCareerPoints(points, kCareerRacer);
+        ASSERT_TRUE(SaveGame().SaveInBackground(SaveGame::s_FilepathBin));
+    }
+    Progression().SetCareerPoints(500, kCareerRacer);
+    ASSERT_TRUE(SaveFile());
+    SaveGame().WaitForBackgroundSaves();
+    EXPECT_FALSE(Exists(VarFile() + ".tmp"));
+    Restart();
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerRacer), 500u);
+
+    // The save game's end waits for its writer.
+    Progression().SetCareerPoints(700, kCareerRacer);
+    ASSERT_TRUE(SaveGame().SaveInBackground(SaveGame::s_FilepathBin));
+    Restart();
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerRacer), 700u);
+
+    SaveGame().DisableSaving();
+    EXPECT_FALSE(SaveGame().SaveInBackground(SaveGame::s_FilepathBin));
+}
+
 TEST_F(SaveGameTest, TheConditionalSaveWritesOnlyForOptions)
 {
     Start();

@@ -514,7 +514,7 @@ bool EventSelectLayoutLayer::OnAcceptPressed()
     const zo::String& id = m_EventIds[size_t(m_EventIndex)];
     if (!progression || !progression->IsEventUnlocked(id))
         return true;
-    FrontEnd::Save();
+    FrontEnd::SaveInBackground();
     const CareerType career = progression->GetSelectedCareer();
     gamedata::GameDescriptionComponent* description = FrontEnd::Description();
     const RaceHandle race =
@@ -702,10 +702,11 @@ void EventSelectLayoutLayer::InitializeEventSelect()
     }
     layout->SetMutableText(u"EVENT_TITLE", Text(m_IsCop ? u"UI_COP_EVENT" : u"UI_RACER_EVENT"));
     ShowPageButtons();
-    // Every entry to an event page is written down, so a restart returns to it.
+    // Every entry to an event page is written down, so a restart returns to it; the disk's
+    // wait (tens of milliseconds on a busy disk) stays off the page's frame.
     if (progression)
         progression->SetHasUnfinishedEvent(true);
-    FrontEnd::Save();
+    FrontEnd::SaveInBackground();
 }
 
 void EventSelectLayoutLayer::ShowPageButtons()

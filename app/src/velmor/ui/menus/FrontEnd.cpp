@@ -42,6 +42,9 @@ Attached& State()
 void FrontEnd::Attach(const gamedata::GameData& data)
 {
     Attached& state = State();
+    // A save game replaced finishes its writes before the new one is used.
+    if (state.saveGame && state.saveGame != data.GetSaveGameObject())
+        state.saveGame->WaitForBackgroundSaves();
     state.progression = data.GetProgressionManager();
     state.description = data.GetGameDescription();
     state.saveGame = data.GetSaveGameObject();
@@ -51,6 +54,9 @@ void FrontEnd::Attach(const gamedata::GameData& data)
 
 void FrontEnd::Detach()
 {
+    // Nothing of the game may be written after it has gone.
+    if (State().saveGame)
+        State().saveGame->WaitForBackgroundSaves();
     LaunchUrlFunction launch = std::move(State().launchUrl);
     State() = Attached();
     State().launchUrl = std::move(launch);
@@ -79,6 +85,11 @@ gamedata::Achievements* FrontEnd::Achievements()
 bool FrontEnd::Save()
 {
     return State().saveGame && State().saveGame->Save(save::SaveGame::s_FilepathBin);
+}
+
+bool FrontEnd::SaveInBackground()
+{
+    return State().saveGame && State().saveGame->SaveInBackground(save::SaveGame::s_FilepathBin);
 }
 
 void FrontEnd::SetLegalsAccepted(bool accepted)

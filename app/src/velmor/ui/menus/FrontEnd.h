@@ -50,6 +50,9 @@ public:
 
     // The save game written whole to its standard path; false without one or on failure.
     static bool Save();
+    // The same without waiting for the disk (the save game's writer thread writes the file):
+    // for saves a screen makes in the middle of its frames.
+    static bool SaveInBackground();
     // The terms option "AASAccepted", written at once.
     static void SetLegalsAccepted(bool accepted);
 

@@ -11,34 +11,11 @@
 // Release build: build-release/bin/velmor_menus_bench --benchmark_repetitions=9
 //   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
-#include "velmor/debug/DebugOptions.h"
-#include "velmor/gamedata/GameData.h"
-#include "velmor/gamedata/Options.h"
-#include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
-#include "velmor/ui/ScreenContext.h"
+#include "FrontEndBenchWorld.h"
+
 #include "velmor/ui/menus/CareerLayoutLayer.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
-#include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MainMenuLayoutLayer.h"
-#include "velmor/ui/menus/MenuScreens.h"
-
-#include "microedition/m3g/Background.h"
-#include "microedition/render/OpenGLESRenderer.h"
-#include "zo/FreeTypeFont.h"
-#include "zo/LayerStack.h"
-#include "zo/Orientation.h"
-#include "zo/PosixFileSystem.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
-#include "zo/VFS.h"
-#include "zo/gles/GLES.h"
-#include "zo/m3g/ObjectCache.h"
-
-#include <KorvMGraphics/OpenGLES11.h>
-#include <plat/GLProcAddress.h>
-#include <plat/GLSurface.h>
 
 #include <benchmark/benchmark.h>
 
@@ -55,60 +32,11 @@ using namespace velmor::ui;
 constexpr int kWidth = 480;
 constexpr int kHeight = 320;
 
-// The game data on a fresh save in a folder of its own, the layouts, the strings and a GL
-// surface; made once.
-struct World
+// The front end's world (made once), with the top screen of its stack.
+struct World : bench::FrontEndBenchWorld
 {
-    World()
-    {
-        const std::filesystem::path var = std::filesystem::temp_directory_path() / "velmor_menus_bench_var";
-        std::filesystem::remove_all(var);
-        std::filesystem::create_directories(var);
-        zo::VFS* vfs = zo::VFS::GetVFS();
-        const auto posix = std::make_shared<zo::PosixFileSystem>();
-        vfs->Mount(posix, zo::StringFromCString(var.c_str()), u"/var");
-        vfs->Mount(posix, zo::StringFromCString(VELMOR_DATA_DIR "/published"), u"/published");
-        vfs->Mount(posix, zo::StringFromCString(VELMOR_DATA_DIR "/published/stringdata/ENG_US"),
-                   LocaleUtilities::kStringDataFolder);
-        zo::InitFreeType();
-        zo::TextManager::GetInstance()->LoadStringTable(LocaleUtilities::kStringTableIPhone);
-        ScreenContext::SetScreenSize(kWidth, kHeight);
-        if (!LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb"))
-            std::abort();
-        data.PreInit();
-        if (!data.Init(cache))
-            std::abort();
-        data.GetOptionsObject()->CareerChoicePending = false;
-        velmor::debug::DebugOptions::GetInstance()->TutorialShowTips = false;
-        FrontEnd::Attach(data);
-        RegisterMenuScreens();
-        if (!surface.create(plat::GLApi::ES1, kWidth, kHeight))
-            std::abort();
-        gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
-        zo::gles::Init(1, gl.get());
-        renderer = new m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
-        clear = new m3g::Background();
-        clear->SetColor(int(0xFF203040u));
-        stack.SetOrientation(std::make_shared<zo::Orientation>(kWidth, kHeight, 0));
-    }
+    World() : FrontEndBenchWorld("velmor_menus_bench_var", kWidth, kHeight) {}
 
-    void Draw()
-    {
-        renderer->Bind(nullptr);
-        renderer->Clear(clear.get());
-        stack.Draw(renderer);
-        renderer->Release();
-        gl->glFinish();
-    }
-    void Frame()
-    {
-        zo::Timestep step;
-        step.m_Milliseconds = 16;
-        LayoutLayerFactory::GetInstance()->OnUpdate(step);
-        stack.OnUpdate(step);
-        Draw();
-    }
     LayoutLayer* Top() const
     {
         return stack.GetLayers().empty() ? nullptr : dynamic_cast<LayoutLayer*>(stack.GetLayers().back().get());
@@ -117,14 +45,6 @@ struct World
     {
         return Top() && Top()->GetCurrentScreenId() == screenId && Top()->GetScreenState() == ScreenState::Active;
     }
-
-    zo::m3g::ObjectCache cache;
-    velmor::gamedata::GameData data;
-    plat::GLSurface surface;
-    std::unique_ptr<Korv::Graphics::OpenGLES11> gl;
-    boost::intrusive_ptr<m3g::OpenGLESRenderer> renderer;
-    boost::intrusive_ptr<m3g::Background> clear;
-    zo::LayerStack stack;
 };
 
 World& TheWorld()

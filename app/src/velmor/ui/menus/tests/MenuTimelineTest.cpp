@@ -61,7 +61,9 @@ TEST_F(MenuTest, AReturningPlayerStartsAnEventByTimeline)
     auto* page = TopAs<EventSelectLayoutLayer>();
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->IsEventLoading());
-    // What the page wrote before the event loads: the choice, and that an event is under way.
+    // What the page wrote before the event loads: the choice, and that an event is under way
+    // (written by the save game's writer thread).
+    SaveGame().WaitForBackgroundSaves();
     Restart();
     EXPECT_EQ(zo::StringToStdString(Progression().GetSelectedEventID()), "racer_e02_desert_timeattack");
     EXPECT_TRUE(Progression().HasUnfinishedEvent());

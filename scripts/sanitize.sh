@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Runs the front end's menu, results and showroom tests and the game data's (the save game and
+# its writer thread) under AddressSanitizer with UndefinedBehaviorSanitizer, then under
+# ThreadSanitizer (the showroom loader and the event pages' preload run on worker threads).
+#
+#   scripts/sanitize.sh [asan|tsan|all]        (default: all)
+#
+# One build folder serves both, reconfigured for each in turn (KORV_SANITIZE_DIR, default
+# build-sanitize); only the test programs below and what they need are built. Any sanitizer
+# report fails the run; the last lines say which program reported.
+set -uo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${KORV_SANITIZE_DIR:-$top/build-sanitize}"
+jobs="${KORV_JOBS:-4}"
+mode="${1:-all}"
+tests=(velmor_menus_tests velmor_results_tests velmor_showroom_tests velmor_showroom_frame_tests velmor_gamedata_tests)
+
+case "$mode" in
+asan | tsan | all) ;;
+*)
+    echo "usage: $0 [asan|tsan|all]" >&2
+    exit 2
+    ;;
+esac
+
+failed=()
+
+# run <asan|tsan>: configures, builds and runs every test program; failures are collected.
+run() {
+    local kind="$1" flags
+    if [ "$kind" = asan ]; then
+        flags=(-DKORV_SANITIZE=ON -DKORV_TSAN=OFF)
+    else
+        flags=(-DKORV_SANITIZE=OFF -DKORV_TSAN=ON)
+    fi
+    echo "== $kind: configuring $build"
+    KORV_BUILD_DIR="$build" "$top/scripts/configure.sh" "${flags[@]}" -DKORV_BUILD_BENCHMARKS=OFF >/dev/null || {
+        failed+=("$kind: configure")
+        return
+    }
+    echo "== $kind: building ${tests[*]}"
+    if ! cmake --build "$build" -j "$jobs" --target "${tests[@]}" >"$build/sanitize-$kind-build.log" 2>&1; then
+        tail -30 "$build/sanitize-$kind-build.log"
+        failed+=("$kind: build")
+        return
+    fi
+    local t log
+    for t in "${tests[@]}"; do
+        log="$build/sanitize-$kind-$t.log"
+        echo "== $kind: $t (log: $log)"
+        # The tests find the game data and their fixtures through the build folder.
+        (
+            cd "$build" || exit 1
+            ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1" \
+                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+                TSAN_OPTIONS="suppressions=$top/cmake/tsan.supp:halt_on_error=0:exitcode=66:second_deadlock_stack=1" \
+                SDL_AUDIODRIVER=dummy "$build/bin/$t" --gtest_brief=1
+        ) >"$log" 2>&1
+        local rc=$?
+        grep -E "^\[  (PASSED|FAILED)  \]|tests? ran" "$log" | tail -3
+        if [ $rc -ne 0 ] || grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error:" "$log"; then
+            grep -E -m5 "ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error:|FAILED" "$log"
+            failed+=("$kind: $t")
+        fi
+    done
+}
+
+[ "$mode" = tsan ] || run asan
+[ "$mode" = asan ] || run tsan
+
+if [ ${#failed[@]} -eq 0 ]; then
+    echo "sanitize: every run clean"
+    exit 0
+fi
+echo "sanitize: reports or failures in: ${failed[*]}"
+exit 1
