@@ -79,10 +79,20 @@ bool FreelookCameraController::OnEvent(const zo::Event& event)
     const int id = event.GetId();
     if (id != zo::PointerPressEvent::kId && id != zo::PointerMoveEvent::kId && id != zo::PointerReleaseEvent::kId)
         return false;
-    // The three pointer events share one layout.
-    const auto& pointer = static_cast<const zo::PointerPressEvent&>(event);
-    const float x = static_cast<float>(pointer.GetX()), y = static_cast<float>(pointer.GetY());
-    const int which = pointer.GetPointer();
+    // Each pointer event is read as its own class.
+    float x = 0.0f, y = 0.0f;
+    int which = 0;
+    const auto read = [&](const auto& pointer) {
+        x = static_cast<float>(pointer.GetX());
+        y = static_cast<float>(pointer.GetY());
+        which = pointer.GetPointer();
+    };
+    if (id == zo::PointerPressEvent::kId)
+        read(static_cast<const zo::PointerPressEvent&>(event));
+    else if (id == zo::PointerMoveEvent::kId)
+        read(static_cast<const zo::PointerMoveEvent&>(event));
+    else
+        read(static_cast<const zo::PointerReleaseEvent&>(event));
     if (which != 0 && which != 1)
         return false;
     const bool primary = which == 0;
