@@ -161,6 +161,12 @@ TEST(PostRace, RematchWaitingCancelAndThePeerReturningToTheLobby)
     // a confirm-only notice replaces it.
     helper->DialogRestartPressed();
     waiting = helper->TakeDialogOptions();
+    {
+        ErrorCatcher errors; // a record of this type has no payload
+        rig.Receive(PostRaceHelper::kReturnToLobbyType, {1, 2});
+        EXPECT_FALSE(helper->HasDialogOptions());
+        EXPECT_FALSE(errors.lines.empty());
+    }
     rig.Receive(PostRaceHelper::kReturnToLobbyType, {});
     EXPECT_TRUE(waiting->Update(zo::Timestep{16}));
     auto notice = helper->TakeDialogOptions();
