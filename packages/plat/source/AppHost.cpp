@@ -438,7 +438,8 @@ struct AppHost::Impl {
 bool AppHost::Impl::start() {
     queue.bindToCurrentThread();
     const bool headless = config.backend == Backend::Headless;
-    clock.configure(headless ? FrameClock::Mode::Virtual : FrameClock::Mode::RealTime, config.frameStep);
+    clock.configure(headless && !config.realTime ? FrameClock::Mode::Virtual : FrameClock::Mode::RealTime,
+                    config.frameStep);
     clock.setFrameInterval(config.frameInterval);
     clock.setFrameLimit(config.frameLimit);
     clock.setInputPump([this] { pump(); });

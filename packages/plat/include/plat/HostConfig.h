@@ -26,6 +26,9 @@ struct HostConfig {
     uint64_t frameLimit = 0;
     // Display refreshes per heartbeat (1 = 60 Hz).
     unsigned frameInterval = 1;
+    // Headless at the pace of the monotonic clock instead of a virtual one (frameStep unused):
+    // for programs that talk to other processes, whose clocks do not wait for this one.
+    bool realTime = false;
 
     // Scripted input: the events given here plus those of the file, if named.
     Timeline timeline;
