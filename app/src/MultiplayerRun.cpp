@@ -380,6 +380,9 @@ bool MultiplayerRun::Configure(plat::HostConfig& config, ProgramApplication::Opt
     run.outputDir = config.outputDir;
     // The peer's clock does not wait for a virtual one.
     config.realTime = true;
+    // Two windows of one session may share a desktop: the focus moving to the other one is no
+    // interruption. Minimising still is, and ends the session as a phone's suspension does.
+    config.focusLossDeactivates = false;
 
     // The lobby's path: the bundled script, or the one given; a person at the window needs none.
     if (config.timelinePath.empty() && run.headless)

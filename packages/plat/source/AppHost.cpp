@@ -292,7 +292,10 @@ struct AppHost::Impl {
         routed.mouseMove = [this](float x, float y) { pointers.mouseMove(x, y); };
         routed.mouseUp = [this](float x, float y) { pointers.mouseUp(x, y); };
         routed.key = [this](const std::string& name, bool down) { key(name, down); };
-        routed.focus = [this](bool gained) { gained ? becomeActive() : resignActive(); };
+        routed.focus = [this](bool gained) {
+            if (config.focusLossDeactivates)
+                gained ? becomeActive() : resignActive();
+        };
         routed.iconify = [this](bool iconified) {
             if (iconified) {
                 enterBackground();

@@ -43,6 +43,10 @@ struct HostConfig {
     // Window back end.
     std::string title = "Velmor";
     std::string x11Display; // empty: the environment's DISPLAY
+    // Whether the window's keyboard focus moving elsewhere resigns active (as an interruption
+    // does on a phone). Off for programs that must keep running beside another window, such
+    // as two players of one session on one desktop; minimising still goes to the background.
+    bool focusLossDeactivates = true;
 
     // Device facts and folders.
     std::string model;       // empty: the machine type
