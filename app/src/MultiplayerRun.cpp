@@ -271,7 +271,10 @@ struct MultiplayerRun::State : public zo::IEventListener
         if (!backend->GetSocket() || !backend->GetSocket()->GetAddress(address) || address.GetPort() == 0)
             return;
         socketLogged = true;
-        Line("\"k\":\"socket\",\"port\":" + std::to_string(address.GetPort()));
+        const uint32_t ip = address.GetIPv4();
+        Line("\"k\":\"socket\",\"port\":" + std::to_string(address.GetPort()) + ",\"address\":\"" +
+             std::to_string(ip >> 24) + "." + std::to_string((ip >> 16) & 255) + "." + std::to_string((ip >> 8) & 255) +
+             "." + std::to_string(ip & 255) + "\",\"own\":" + std::to_string(manager->GetSettings().ownAddress));
     }
 };
 
@@ -565,6 +568,10 @@ void MultiplayerRun::Update(ProgramApplication& application)
     State& state = *gState;
     const RunOptions& run = gRunOptions;
     zo::LayerStack& stack = *application.GetLayerStack();
+    // The game's datagrams wait in its socket until the run loop turns it; each turn takes at
+    // most one. A few turns a frame keep up with the peer's records, pings and answers.
+    for (int turn = 0; turn < kNetworkTurnsPerFrame; ++turn)
+        multiplayer::wifi::Socket::_TickNetworking();
     state.LogSocket();
 
     if (state.framesToQuit >= 0)

@@ -54,6 +54,8 @@ public:
     static constexpr const char* kJoinTimeline = "published/multiplayer/join.timeline";
     // A one-button notice in a headless run is confirmed after this long, so it shows.
     static constexpr double kNoticeSeconds = 1.0;
+    // Turns of the network's run loop a frame (each reads at most one datagram).
+    static constexpr int kNetworkTurnsPerFrame = 8;
 
     // The program's options of a two-player run, for its usage text.
     static const char* Usage();
