@@ -45,6 +45,8 @@ SYNC_TOLERANCE_MS = 10
 PEER_CAR_METRES = 1.0    # at 20 m/s
 SEED = 7
 SIZE = '480x320'
+# The two-player chase: each device drives one car, the other's driven by its records.
+EVENT = 'mp_coast_interceptor'
 
 
 def log(text):
@@ -223,8 +225,8 @@ class HostileSender:
         return sent
 
 
-def start_pair(velmor, ttl, folder, rounds):
-    host = Player(velmor, 'host', HOST, ttl, os.path.join(folder, 'host'), rounds)
+def start_pair(velmor, ttl, folder, rounds, host_extra=()):
+    host = Player(velmor, 'host', HOST, ttl, os.path.join(folder, 'host'), rounds, host_extra)
     # The host's socket first, so the search finds it at once.
     wait_until(lambda: host.port() or host.process.poll() is not None, 60)
     joiner = Player(velmor, 'join', JOINER, ttl, os.path.join(folder, 'join'), rounds)
@@ -244,7 +246,7 @@ def scenario_race(velmor, ttl, folder):
             failures.append(text)
         log(('ok   ' if condition else 'FAIL ') + text)
 
-    host, joiner = start_pair(velmor, ttl, folder, 2)
+    host, joiner = start_pair(velmor, ttl, folder, 2, ('--event', EVENT))
     started = time.time()
     try:
         # Mid-race of the first round: the hostile records.
@@ -335,7 +337,7 @@ def scenario_host_lost(velmor, ttl, folder):
             failures.append(text)
         log(('ok   ' if condition else 'FAIL ') + text)
 
-    host, joiner = start_pair(velmor, ttl, folder, 1)
+    host, joiner = start_pair(velmor, ttl, folder, 1, ('--event', EVENT))
     try:
         racing = wait_until(lambda: in_race(joiner, 5000) or joiner.process.poll() is not None, RUN_SECONDS - 30)
         check(racing and joiner.process.poll() is None, 'the race runs on the client')

@@ -25,7 +25,9 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/ScreenTimelineNames.h"
+#include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/lobby/MultiplayerLayoutLayer.h"
+#include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "zo/LayerStack.h"
 #include "zo/Platform.h"
 #include "zo/String.h"
@@ -36,6 +38,7 @@
 #include <plat/AppHost.h>
 #include <plat/HostConfig.h>
 #include <plat/Paths.h>
+#include <plat/PointerSource.h>
 #include <plat/Timeline.h>
 
 #include <arpa/inet.h>
@@ -163,6 +166,15 @@ bool LocatePath(const boost::shared_ptr<zo::layout::Layout>& layout, const std::
     return false;
 }
 
+// The pages after a two-player race that wait for the player's tap.
+bool IsAfterRaceScreen(int32_t screen)
+{
+    using Results = velmor::ui::PostRaceLayoutLayer;
+    using Stats = velmor::ui::CareerStatsLayoutLayer;
+    return screen == Results::kMultiplayerResultsScreen || screen == Results::kBustedScreen ||
+           screen == Results::kEscapedScreen || screen == Stats::kResultsScreen || screen == Stats::kResultsAchievementsScreen;
+}
+
 } // namespace
 
 // What the run follows from the lobby to the last race.
@@ -181,6 +193,11 @@ struct MultiplayerRun::State : public zo::IEventListener
     // Dialogs already answered (or left to the script), by object.
     std::weak_ptr<velmor::ui::LayoutLayer> handledDialog;
     uint64_t dialogSeenMs = 0;
+    // The run's own taps on the pages after a race.
+    bool touchDown = false;
+    float touchX = 0.0f;
+    float touchY = 0.0f;
+    uint64_t lastTapMs = 0;
 
     // Races.
     std::weak_ptr<velmor::layers::RaceLayer> raceLayer;
@@ -652,7 +669,7 @@ void MultiplayerRun::Update(ProgramApplication& application)
                 car << ",\"timer\":" << Number(timer->GetSeconds());
             state.Line(car.str());
         }
-        const bool resultsUp = layer->IsResultsShown();
+        const bool resultsUp = layer->IsResultsShown() || IsAfterRaceScreen(screen);
         if (state.roundOpen && race->RaceCompleteFlagSet() && resultsUp)
         {
             state.roundOpen = false;
@@ -672,6 +689,32 @@ void MultiplayerRun::Update(ProgramApplication& application)
             out << "}}";
             state.rounds.push_back(out.str());
             state.Line("\"k\":\"result\",\"race\":" + out.str());
+        }
+    }
+
+    // The pages after a race, as a player's taps take them (headless): a tap anywhere on the
+    // result pages completes their count and then leaves, OK leaves the statistics.
+    if (state.touchDown)
+    {
+        state.touchDown = false;
+        if (plat::AppHost* host = plat::AppHost::running())
+            host->pointerSource().touchUp(kTouchId, state.touchX, state.touchY);
+    }
+    else if (run.headless && top && top->GetScreenState() == velmor::ui::ScreenState::Active &&
+             IsAfterRaceScreen(screen) && WallMs() - state.lastTapMs >= uint64_t(kNoticeSeconds * 1000))
+    {
+        const zo::BaseRectangle<float> rect = velmor::ui::ScreenContext::GetScreenRect();
+        float x = rect.x + rect.width / 2;
+        float y = rect.y + rect.height / 2;
+        if (top->GetCurrentLayout())
+            LocatePath(top->GetCurrentLayout(), "UI_BUTTON_OK/BTN_OK", x, y);
+        if (plat::AppHost* host = plat::AppHost::running(); host && host->pointerSource().touchDown(kTouchId, x, y))
+        {
+            state.touchDown = true;
+            state.touchX = x;
+            state.touchY = y;
+            state.lastTapMs = WallMs();
+            state.Line("\"k\":\"tap\",\"screen\":" + std::to_string(screen));
         }
     }
 
