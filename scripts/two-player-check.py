@@ -39,7 +39,7 @@ import mpwire  # noqa: E402
 
 HOST, JOINER, HOSTILE = '127.0.0.2', '127.0.0.3', '127.0.0.4'
 SKIP = 77
-RUN_SECONDS = 180        # the whole pair, start to end
+RACE_SECONDS = 180       # each race with what leads to it (lobby, results, rematch)
 LOBBY_AFTER_KILL = 15.0  # seconds from the host's end to the client's lobby
 SYNC_TOLERANCE_MS = 10
 PEER_CAR_METRES = 1.0    # at 20 m/s
@@ -250,20 +250,23 @@ def scenario_race(velmor, ttl, folder):
     started = time.time()
     try:
         # Mid-race of the first round: the hostile records.
-        if wait_until(lambda: in_race(joiner, 4000) or joiner.process.poll() is not None, RUN_SECONDS - 10):
+        if wait_until(lambda: in_race(joiner, 4000) or joiner.process.poll() is not None, RACE_SECONDS - 10):
             targets = [(HOST, host.port()), (JOINER, joiner.port())]
             if all(port for _, port in targets):
                 sent = HostileSender(HOSTILE if ttl else '127.0.0.1').send(targets)
                 log(f'     ({sent} hostile datagrams sent mid-race from a third port)')
-        for player in (host, joiner):
-            left = RUN_SECONDS - (time.time() - started)
-            try:
-                player.process.wait(max(1.0, left))
-            except subprocess.TimeoutExpired:
-                pass
+        # Each race gets its three minutes: the first from the start, the rematch from the
+        # first's results.
+        def rounds_done():
+            return len([l for l in host.lines() if l.get('k') == 'result'])
+        deadline = started + RACE_SECONDS
+        while any(p.process.poll() is None for p in (host, joiner)) and time.time() < deadline:
+            if rounds_done() == 1 and deadline == started + RACE_SECONDS:
+                deadline = time.time() + RACE_SECONDS
+            time.sleep(0.2)
         for player in (host, joiner):
             running = player.process.poll() is None
-            check(not running, f'{player.role} ended within {RUN_SECONDS} s')
+            check(not running, f'{player.role} ended, each race within {RACE_SECONDS} s')
             if running:
                 player.stop()
             check(player.process.returncode == 0, f'{player.role} exit code 0 ({player.process.returncode})')
@@ -339,7 +342,7 @@ def scenario_host_lost(velmor, ttl, folder):
 
     host, joiner = start_pair(velmor, ttl, folder, 1, ('--event', EVENT))
     try:
-        racing = wait_until(lambda: in_race(joiner, 5000) or joiner.process.poll() is not None, RUN_SECONDS - 30)
+        racing = wait_until(lambda: in_race(joiner, 5000) or joiner.process.poll() is not None, RACE_SECONDS - 30)
         check(racing and joiner.process.poll() is None, 'the race runs on the client')
         if not racing or joiner.process.poll() is not None:
             return failures

@@ -36,6 +36,7 @@
 #include "zo/layout/SubLayout.h"
 
 #include <plat/AppHost.h>
+#include <plat/FrameClock.h>
 #include <plat/HostConfig.h>
 #include <plat/Paths.h>
 #include <plat/PointerSource.h>
@@ -502,6 +503,10 @@ void MultiplayerRun::Begin(ProgramApplication& application)
     //   "UI_BUTTON_MULTIPLAYER/BTN_OK", an arrow "UI_BUTTON_LEFT_RIGHT_3/BTN_RIGHT").
     if (plat::AppHost* host = plat::AppHost::running())
     {
+        // Between frames the socket is read as datagrams come, so the clock synchronisation's
+        // time stamps are those of arrival rather than of the next frame.
+        if (host->frameClock().mode() == plat::FrameClock::Mode::RealTime)
+            host->frameClock().setIdleWork([] { multiplayer::wifi::Socket::_TickNetworking(); }, kNetworkPollSeconds);
         zo::LayerStack& stack = *application.GetLayerStack();
         plat::TimelineNames names = velmor::ui::MakeScreenTimelineNames(stack);
         names.screenShown = [&application, screens = std::move(names.screenShown)](int screenId) {
