@@ -148,7 +148,8 @@ Application::~Application()
     velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader(nullptr);
     velmor::ui::CareerStatsLayoutLayer::SetShowroomLoader(nullptr);
     SetMultiplayer(nullptr);
-    if (m_LobbyNetwork)
+    // Only this application's network is withdrawn: a test may have installed its own.
+    if (m_LobbyNetwork && &velmor::ui::GetLobbyNetwork() == m_LobbyNetwork.get())
         velmor::ui::SetLobbyNetwork(nullptr);
     m_LobbyNetwork.reset();
     // The track preview's editor holds this object's layer stack.
@@ -388,6 +389,8 @@ void Application::OnDestroy()
         editors->Clear();
     m_RaceLayer.reset();
     m_GameUILayer.reset();
+    // The session ends before the connection it runs on.
+    SetMultiplayer(nullptr);
     if (multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager())
         connection->Destroy();
     M3GApplication::OnDestroy();

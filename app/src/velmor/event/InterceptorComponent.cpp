@@ -274,6 +274,23 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
     const auto& services = RaceServices::Get();
     const bool playerCop = services.progression && services.progression->GetSelectedCareer() == gamedata::kCareerCop;
     const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+    if (SessionCars session; GetSessionCars(task, session))
+    {
+        session.copCar->IsCopCar = true;
+        session.racerCar->IsCopCar = false;
+        m_Racer = LoadCar(task, u"Racer", session.racerCar, session.racerController, !session.localCop,
+                          session.racerColour);
+        m_Cop = LoadCar(task, u"Cop", session.copCar, session.copController, session.localCop, zo::Color::WHITE);
+        m_RacerVoiceName = session.racerCar->SoundBaseName;
+        m_RacerHealth = HealthOf(m_Racer);
+        m_CopHealth = HealthOf(m_Cop);
+        if (m_RacerHealth)
+            m_RacerHealth->SetMaxHealth(tweaks.MultiplayerRacerHealth);
+        if (m_CopHealth)
+            m_CopHealth->SetMaxHealth(tweaks.MultiplayerCopHealth);
+        ScaleMultiplayerCop();
+        return;
+    }
     const std::shared_ptr<car::Controller> playerController = CreatePlayerController(task);
     const float playerHealth = playerCop ? tweaks.InterceptorCopHealth : tweaks.InterceptorRacerHealth;
     float opponentHealth = playerCop ? tweaks.InterceptorRacerHealth : tweaks.InterceptorCopHealth;
@@ -344,7 +361,13 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
         m_RacerHealth->SetMaxHealth(racerHealth);
     if (m_CopHealth)
         m_CopHealth->SetMaxHealth(copHealth);
+    ScaleMultiplayerCop();
+}
+
+void InterceptorComponent::ScaleMultiplayerCop()
+{
     // Two players: the cop's car is the quicker one, to catch a racer who knows the road.
+    const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
     if (IsMultiplayer() && m_Cop && m_Cop->GetCar() && m_Cop->GetCar()->GetEngine())
     {
         m_Cop->GetCar()->GetEngine()->m_AccelerationMultiplier = tweaks.MultiplayerCopAccelerationScale;

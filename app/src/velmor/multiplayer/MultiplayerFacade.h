@@ -99,7 +99,8 @@ public:
     zo::String GetDisconnectMessageKey() const override { return m_DisconnectMessageKey; }
     bool AreRemoteLinksHealthy() const override;
     PlayerLink GetPlayerLink(bool host) const override;
-    SessionHelper* GetSessionHelper() override { return m_SessionHelper.get(); }
+    // Made on first use: the pause screen binds it even when no screen before did.
+    SessionHelper* GetSessionHelper() override { return &EnsureSessionHelper(); }
     SessionHelper& EnsureSessionHelper();
     PostRaceHelper* GetPostRaceHelper() const { return m_PostRaceHelper.get(); }
     InGameHelper* GetInGameHelper() const { return m_InGameHelper.get(); }

@@ -1,6 +1,7 @@
 #include "velmor/multiplayer/PostRaceHelper.h"
 
 #include "multiplayer/ConnectionManager.h"
+#include "multiplayer/Log.h"
 #include "multiplayer/data/Packet.h"
 #include "multiplayer/event/Events.h"
 
@@ -8,6 +9,8 @@
 #include "velmor/multiplayer/MultiplayerFacade.h"
 #include "velmor/multiplayer/SessionHelpers.h"
 #include "velmor/ui/DialogOptions.h"
+
+#include "zo/log/LogBuffer.h"
 
 namespace velmor {
 namespace multiplayer {
@@ -132,6 +135,13 @@ bool PostRaceHelper::OnEvent(const zo::Event& event)
     const auto* data = mp::event::As<mp::event::PeerDataReceivedEvent>(event);
     if (!data || !data->GetPacket() || data->GetPacket()->GetHeader().type != kReturnToLobbyType)
         return false;
+    if (data->GetPacket()->GetPayloadLength() != 0)
+    {
+        if (mp::error.enabled)
+            mp::error.stream << "post-race: a return-to-lobby record of " << data->GetPacket()->GetPayloadLength()
+                             << " bytes (not 0) dropped\n";
+        return true;
+    }
     m_SessionOver = true;
     auto dialog = NewDialog(LocalisedText(u"MULTI_RETURNED_LOBBY", {m_Facade.GetOpponentName()}));
     dialog->mConfirmCallback = [this] { DialogLobbyPressed(); };

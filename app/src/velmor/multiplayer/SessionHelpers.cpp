@@ -98,9 +98,13 @@ bool ReadyHelper::OnEvent(const zo::Event& event)
         if (stage < ReadyState::Unready || stage > ReadyState::Proceed)
             return true; // not one of ours: the peer's record is out of range
         m_State = stage;
-        // The host arms the final go before reporting: the report may end the exchange.
+        // The host arms the next stage before reporting: the report may end the exchange. After
+        // a withdrawal sent everyone back to Ready, the manager has dropped its armed proceed;
+        // without arming AllReady again both players could ready up and wait for ever.
         if (IsHosting() && m_State == ReadyState::AllReady)
             m_Manager.SetProceedWhenReady(Stage(ReadyState::Proceed), m_ProceedDelay);
+        else if (IsHosting() && m_State == ReadyState::Ready)
+            m_Manager.SetProceedWhenReady(Stage(ReadyState::AllReady), 0);
         Report();
         return true;
     }
