@@ -59,7 +59,8 @@ class Player:
     def __init__(self, velmor, role, address, ttl, folder, rounds, extra=()):
         self.role = role
         self.folder = folder
-        os.makedirs(folder, exist_ok=True)
+        shutil.rmtree(folder, ignore_errors=True)  # nothing of an earlier run is read
+        os.makedirs(folder)
         env = dict(os.environ)
         env['XDG_DATA_HOME'] = os.path.join(folder, 'save')  # a save of its own
         env.setdefault('SDL_AUDIODRIVER', 'dummy')
@@ -121,11 +122,6 @@ def wait_until(predicate, seconds, step=0.1):
             return value
         time.sleep(step)
     return None
-
-
-def race_clock(lines, key='rc'):
-    """(wall ms, value) of every car line that has the key, in order."""
-    return [(l['w'], l[key]) for l in lines if l.get('k') == 'car' and key in l]
 
 
 def interpolate(series, x):
@@ -320,6 +316,12 @@ def report_clocks(n, host_round, join_round):
     host_win = [(l['w'], l['win']) for l in host_round if l.get('winrun')]
     win = [l['win'] - interpolate(host_win, l['w']) for l in join_round
            if l.get('winrun') and interpolate(host_win, l['w']) is not None]
+    host_timer = [(l['w'], l['timer']) for l in host_round if 'timer' in l]
+    timer = [l['timer'] - interpolate(host_timer, l['w']) for l in join_round
+             if 'timer' in l and interpolate(host_timer, l['w']) is not None and l['rc'] > 3000]
+    if timer:
+        log(f'     round {n}: race timer client - host: median {round(median(timer), 3)} s, '
+            f'10% {round(percentile(timer, 0.1), 3)}, 90% {round(percentile(timer, 0.9), 3)} ({len(timer)} frames)')
     starts = [next((l['w'] for l in r if l['rc'] > 0), None) for r in (host_round, join_round)]
     log(f'     round {n}: race clocks host - client: median {median(race)} ms, '
         f'10% {percentile(race, 0.1)}, 90% {percentile(race, 0.9)} ({len(race)} frames)')

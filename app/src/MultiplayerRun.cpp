@@ -8,6 +8,7 @@
 #include "multiplayer/wifi/Socket.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/event/InterceptorComponent.h"
 #include "velmor/event/QuorvaneComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/TimerComponent.h"
@@ -190,6 +191,7 @@ struct MultiplayerRun::State : public zo::IEventListener
     int32_t topScreen = -1;
     const void* topLayer = nullptr;
     int32_t facadeState = -1;
+    std::string layerNames; // the stack's layers while no screen is on top
 
     // Dialogs already answered (or left to the script), by object.
     std::weak_ptr<velmor::ui::LayoutLayer> handledDialog;
@@ -609,13 +611,21 @@ void MultiplayerRun::Update(ProgramApplication& application)
     // Screens, dialogs and the session's flow, as they change.
     velmor::ui::LayoutLayer* top = velmor::ui::TopScreen(stack);
     const int32_t screen = top ? top->GetCurrentScreenId() : -1;
-    if (top != state.topLayer || screen != state.topScreen)
+    std::string layerNames;
+    if (!top)
+        for (const std::shared_ptr<zo::Layer>& layer : stack.GetLayers())
+            layerNames += std::string(layerNames.empty() ? "" : " ") + (layer && layer->GetName() ? layer->GetName() : "?");
+    if (top != state.topLayer || screen != state.topScreen || layerNames != state.layerNames)
     {
+        state.layerNames = layerNames;
         state.topLayer = top;
         state.topScreen = screen;
         std::string body = "\"k\":\"screen\",\"id\":" + std::to_string(screen);
         if (const auto* dialog = dynamic_cast<const velmor::ui::DialogLayoutLayer*>(top); dialog && dialog->GetOptions())
             body += ",\"dialog\":" + Json(dialog->GetOptions()->mText);
+        // Without a screen on top: what is there instead (a load, a fade).
+        if (!top)
+            body += ",\"layers\":" + Json(layerNames);
         state.Line(body);
     }
     const auto* facade = velmor::multiplayer::VLMMultiplayer::GetInstance();
@@ -665,11 +675,14 @@ void MultiplayerRun::Update(ProgramApplication& application)
                 car << ",\"lp\":" << Position(raycast->GetCarPosition()) << ",\"ls\":" << Number(raycast->GetSpeed());
             if (peer)
                 car << ",\"rp\":" << Position(peer->GetCarPosition()) << ",\"rs\":" << Number(peer->GetSpeed());
+            // The count-downs the host sends: the chase's escape timer, Quorvane's win timer.
+            velmor::event::TimerComponent* countdown = nullptr;
             if (const auto* quorvane = dynamic_cast<const velmor::event::QuorvaneComponent*>(race.get()))
-            {
-                if (const auto& win = quorvane->GetWinTimer())
-                    car << ",\"win\":" << Number(win->GetSeconds()) << ",\"winrun\":" << (win->m_Running ? 1 : 0);
-            }
+                countdown = quorvane->GetWinTimer().get();
+            else if (const auto* chase = dynamic_cast<const velmor::event::InterceptorComponent*>(race.get()))
+                countdown = chase->GetEscapeTimer().get();
+            if (countdown)
+                car << ",\"win\":" << Number(countdown->GetSeconds()) << ",\"winrun\":" << (countdown->m_Running ? 1 : 0);
             if (const auto& timer = race->GetRaceTimer())
                 car << ",\"timer\":" << Number(timer->GetSeconds());
             state.Line(car.str());
