@@ -353,9 +353,10 @@ def scenario_host_lost(velmor, ttl, folder):
         killed = time.time() * 1000
 
         def back_in_lobby():
+            # The lobby's page, or the race gone for the front end's load that leads there.
             for line in joiner.lines():
-                if line.get('k') == 'screen' and line['w'] > killed and line.get('id') in (38, 39, 40) and \
-                        'dialog' not in line:
+                if line['w'] > killed and ((line.get('k') == 'screen' and line.get('id') in (38, 39, 40) and
+                                            'dialog' not in line) or line.get('k') == 'end'):
                     return line
             return None
         lobby = wait_until(back_in_lobby, LOBBY_AFTER_KILL + 5)

@@ -814,8 +814,12 @@ void MultiplayerRun::Update(ProgramApplication& application)
     }
 
     // Back in the lobby after the races, or after the session ended under the run: the end.
-    const bool inLobby = lobby && !application.GetRaceLayer() && !state.roundOpen;
-    if (!state.finished && inLobby && (state.roundsRaced > 0 || state.sessionLost) &&
+    // The way back goes through the front end's load, which ends at the two-player screens:
+    // the race having left the stack for it is the way back taken.
+    const auto lastRace = state.raceLayer.lock();
+    const bool raceLeft = lastRace && !stack.Contains(lastRace);
+    const bool inLobby = (lobby && !application.GetRaceLayer()) || raceLeft;
+    if (!state.finished && inLobby && (!state.roundOpen || state.sessionLost) && (state.roundsRaced > 0 || state.sessionLost) &&
         (state.wentToLobby || state.sessionLost || state.roundsRaced >= run.rounds))
     {
         state.finished = true;
