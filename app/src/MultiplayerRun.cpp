@@ -28,6 +28,7 @@
 #include "velmor/ui/ScreenTimelineNames.h"
 #include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/lobby/MultiplayerLayoutLayer.h"
+#include "velmor/ui/pause/MultiplayerPauseLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "zo/LayerStack.h"
 #include "zo/Platform.h"
@@ -734,6 +735,17 @@ void MultiplayerRun::Update(ProgramApplication& application)
             state.lastTapMs = WallMs();
             state.Line("\"k\":\"tap\",\"screen\":" + std::to_string(screen));
         }
+    }
+
+    // A race paused by the session (a failed clock synchronisation, the peer's pause) goes on
+    // only when both players resume: a headless run resumes, as its player would.
+    if (auto* pause = dynamic_cast<velmor::ui::MultiplayerPauseLayoutLayer*>(top);
+        pause && run.headless && pause->GetScreenState() == velmor::ui::ScreenState::Active &&
+        flow == velmor::multiplayer::VLMMultiplayer::kStateRacing && WallMs() - state.lastTapMs >= 2000)
+    {
+        state.lastTapMs = WallMs();
+        state.Line("\"k\":\"resume\"");
+        pause->OnResumePressed();
     }
 
     // Dialogs a person would answer. The rematch question: again until the rounds are raced,
