@@ -12,6 +12,7 @@
 // and the end of the run (the frame limit, a quit, the window's close) takes them through the
 // background to their end.
 
+#include "MultiplayerRun.h"
 #include "ProgramApplication.h"
 #include "TesselNetwork.h"
 #include "TesselStartup.h"
@@ -92,6 +93,7 @@ void PrintUsage(std::FILE* out)
         "                   screen is not built); timelines wait for screens and tap their names\n"
         "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
         Korv::VELMOR::ProgramApplication::kDefaultEvent, static_cast<unsigned long long>(kDefaultHeadlessFrames));
+    std::fputs(Korv::VELMOR::MultiplayerRun::Usage(), out);
 }
 
 // A whole number of the base and nothing else: no sign, no spaces, no trailing text.
@@ -146,6 +148,12 @@ int main(int argc, char** argv)
         {
             PrintUsage(stdout);
             return 0;
+        }
+        if (const int taken = Korv::VELMOR::MultiplayerRun::ParseOption(argc, argv, i); taken != 0)
+        {
+            if (taken < 0)
+                return 2;
+            continue;
         }
         if (option == "--window")
         {
@@ -223,6 +231,8 @@ int main(int argc, char** argv)
 
     const bool headless = config.backend == plat::Backend::Headless;
     options.race = !menu && options.screen == 0;
+    if (!Korv::VELMOR::MultiplayerRun::Configure(config, options, inputPath))
+        return 2;
     if (!inputPath.empty())
     {
         if (!config.timelinePath.empty())

@@ -4,6 +4,8 @@
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/MultiplayerCarController.h"
+#include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -26,6 +28,8 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
+#include "multiplayer/ConnectionManager.h"
 #include "velmor/objects/ChopperComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/CrossableLine.h"
@@ -235,6 +239,36 @@ void InterceptorComponent::WireStates()
     m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep& step) { InRaceCallback(step); });
 }
 
+namespace {
+
+// The other player of a two-device race as the session has it: its link and its chosen car
+// (either may be missing; the link then is the connection's first peer).
+struct SessionPeer
+{
+    std::shared_ptr<::multiplayer::Peer> peer;
+    component_ptr<car::CarDescriptionComponent> car;
+};
+
+SessionPeer FindSessionPeer()
+{
+    SessionPeer out;
+    multiplayer::VLMMultiplayer* facade = multiplayer::VLMMultiplayer::GetInstance();
+    if (multiplayer::VLMSessionData* data = facade ? facade->GetSessionData() : nullptr)
+    {
+        const multiplayer::Opponent& remote =
+            data->GetLocalOpponentData().isHost ? data->GetClientOpponentData() : data->GetHostOpponentData();
+        out.peer = remote.peer;
+        out.car = remote.car;
+    }
+    if (!out.peer)
+        if (::multiplayer::ConnectionManager* manager = ::multiplayer::ConnectionManager::GetConnectionManager();
+            manager && !manager->GetConnectedPeers().empty())
+            out.peer = manager->GetConnectedPeers().front();
+    return out;
+}
+
+} // namespace
+
 void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
 {
     const auto& services = RaceServices::Get();
@@ -270,7 +304,9 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
     zo::String prefab = opponent.PrefabName;
     if (m_Tutorial)
         prefab = (playerCop ? tweaks.TutorialRacerCarPrefab : tweaks.TutorialCopCarPrefab) + u".prefabs.sb";
-    auto opponentCar = LoadCarPrefab(task, prefab, m_OpponentPrefab);
+    // Two players: the other car is the peer's own, driven by its records.
+    const SessionPeer peer = IsMultiplayer() ? FindSessionPeer() : SessionPeer();
+    auto opponentCar = IsMultiplayer() && peer.car ? peer.car : LoadCarPrefab(task, prefab, m_OpponentPrefab);
     const int32_t opponentCareer = playerCop ? gamedata::kCareerRacer : gamedata::kCareerCop;
     zo::Color opponentColour = opponent.Colour;
     if (!opponentCar)
@@ -297,8 +333,9 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
         return;
     }
     const std::shared_ptr<car::Controller> opponentController =
-        playerCop ? std::shared_ptr<car::Controller>(CreateRacerAIController(task, opponent))
-                  : std::shared_ptr<car::Controller>(CreateCopAIController(task, opponent));
+        IsMultiplayer() ? std::shared_ptr<car::Controller>(std::make_shared<car::MultiplayerCarController>(peer.peer))
+        : playerCop     ? std::shared_ptr<car::Controller>(CreateRacerAIController(task, opponent))
+                        : std::shared_ptr<car::Controller>(CreateCopAIController(task, opponent));
     zo::Color playerColour = playerCop ? zo::Color::WHITE : SelectedCarColour(playerCar);
 
     const auto& copCar = playerCop ? playerCar : opponentCar;
@@ -314,7 +351,7 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
     m_Cop = LoadCar(task, u"Cop", copCar, playerCop ? playerController : opponentController, playerCop,
                     zo::Color::WHITE);
     m_RacerVoiceName = racerCar->SoundBaseName;
-    if (!playerCop)
+    if (!playerCop && !IsMultiplayer())
         opponentController->SetTarget(m_Racer);
     m_RacerHealth = HealthOf(m_Racer);
     m_CopHealth = HealthOf(m_Cop);

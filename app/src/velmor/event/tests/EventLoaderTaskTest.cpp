@@ -17,7 +17,6 @@
 #include "velmor/driveractions/DriverActionEvents.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/InterceptorComponent.h"
-#include "velmor/event/QuorvaneComponent.h"
 #include "velmor/car/ai/MultiplayerCarController.h"
 #include "velmor/car/ai/MultiplayerTestAIController.h"
 #include "velmor/multiplayer/Settings.h"
@@ -618,9 +617,12 @@ TEST_F(EventLoad, ATwoPlayerRaceLoadsBothPlayersCarsFromTheSession)
     facade.session.client.car = Description().GetCarDescriptions(gamedata::kCareerRacer).front();
     facade.session.client.peer = std::make_shared<::multiplayer::Peer>(u"10.0.0.2", 0);
     multiplayer::VLMMultiplayer::SetInstance(&facade);
-    ASSERT_FALSE(data->GetMultiplayerEventsDescription()->Events.descriptions.empty());
-    const component_ptr<description::RaceDescriptionComponent> race =
-        data->GetMultiplayerEventsDescription()->Events.descriptions.front();
+    // The two-player chase (the other two-player mode keeps its computer cop on both devices).
+    component_ptr<description::RaceDescriptionComponent> race;
+    for (const auto& listed : data->GetMultiplayerEventsDescription()->Events.descriptions)
+        if (listed && listed->EventID == u"mp_coast_interceptor")
+            race = listed;
+    ASSERT_TRUE(race);
     for (bool testAI : {false, true})
     {
         multiplayer::Settings::GetInstance().testAIForLocalPlayer = testAI;
@@ -630,7 +632,7 @@ TEST_F(EventLoad, ATwoPlayerRaceLoadsBothPlayersCarsFromTheSession)
         std::thread worker([&task] { task->Run(); });
         worker.join();
         ASSERT_FALSE(task->HasFailed()) << zo::StringToStdString(task->GetFailureMessage());
-        auto mode = component_ptr<QuorvaneComponent>(task->GetRaceComponent());
+        auto mode = component_ptr<InterceptorComponent>(task->GetRaceComponent());
         ASSERT_TRUE(mode);
         ASSERT_TRUE(mode->GetCop() && mode->GetOpponent());
         EXPECT_EQ(mode->GetLocalDriver(), mode->GetCop()) << "the host plays the cop it chose";
