@@ -835,7 +835,8 @@ void MultiplayerRun::Update(ProgramApplication& application)
         (state.wentToLobby || state.sessionLost || state.roundsRaced >= run.rounds))
     {
         state.finished = true;
-        const bool complete = state.roundsRaced >= run.rounds && !state.sessionLost;
+        // Once every round is raced, the peer leaving for the lobby first is the normal end.
+        const bool complete = state.roundsRaced >= run.rounds;
         state.exitCode = complete ? 0 : kSessionEndedExitCode;
         std::ostringstream out;
         out << "{\"role\":\"" << RoleName(run.role) << "\",\"rounds_wanted\":" << run.rounds
