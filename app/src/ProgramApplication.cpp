@@ -1,5 +1,7 @@
 #include "ProgramApplication.h"
 
+#include "MultiplayerRun.h"
+
 #include "velmor/PlarnApplication.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/ai/AICarController.h"
@@ -549,7 +551,15 @@ void ProgramApplication::WatchRace()
             Quit(kLoadFailureExitCode);
             return;
         }
-        StartRace();
+        if (MultiplayerRun::IsActive())
+            MultiplayerRun::Begin(*this);
+        else
+            StartRace();
+        return;
+    }
+    if (MultiplayerRun::IsActive())
+    {
+        MultiplayerRun::Update(*this);
         return;
     }
 

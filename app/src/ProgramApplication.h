@@ -120,6 +120,8 @@ protected:
     void PushStartLayer() override;
 
 private:
+    // A two-player run takes over after start-up.
+    friend class MultiplayerRun;
     struct RaceWatch;
 
     // False when a command failed (the run then ends with exit code 2).

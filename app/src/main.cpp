@@ -14,6 +14,7 @@
 // and the end of the run (the frame limit, a quit, the window's close) takes them through the
 // background to their end.
 
+#include "MultiplayerRun.h"
 #include "ProgramApplication.h"
 #include "TesselNetwork.h"
 #include "TesselStartup.h"
@@ -114,6 +115,7 @@ void PrintUsage(std::FILE* out)
         "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
         kWalkTimeline, kFirstStartTimeline, Korv::VELMOR::ProgramApplication::kDefaultEvent,
         static_cast<unsigned long long>(kDefaultHeadlessFrames), int(velmor::ui::kHighestScreenId));
+    std::fputs(Korv::VELMOR::MultiplayerRun::Usage(), out);
 }
 
 // Whether the player's save exists in the documents folder (KORV_DOCUMENTS_DIR or the user's).
@@ -179,6 +181,12 @@ int main(int argc, char** argv)
         {
             PrintUsage(stdout);
             return 0;
+        }
+        if (const int taken = Korv::VELMOR::MultiplayerRun::ParseOption(argc, argv, i); taken != 0)
+        {
+            if (taken < 0)
+                return 2;
+            continue;
         }
         if (option == "--window")
         {
@@ -258,11 +266,14 @@ int main(int argc, char** argv)
     }
 
     const bool headless = config.backend == plat::Backend::Headless;
-    // A race run: an event, or a timeline for the player's car; else the game from its start.
-    options.race = eventGiven || !inputPath.empty();
+    // A race run: an event, a timeline for the player's car or a two-player session; else the
+    // game from its start.
+    const bool twoPlayer = Korv::VELMOR::MultiplayerRun::IsActive();
+    options.race = eventGiven || !inputPath.empty() || twoPlayer;
     if (options.race && (menu || options.screen != 0))
     {
-        std::fprintf(stderr, "velmor: --event, --input and --replay go straight into a race; not with --menu or --screen\n");
+        std::fprintf(stderr, twoPlayer ? "velmor: --host and --join start at the two-player screens; not with --menu or --screen\n"
+                                       : "velmor: --event, --input and --replay go straight into a race; not with --menu or --screen\n");
         return 2;
     }
     if (!options.race && raceSecondsGiven)
@@ -270,6 +281,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velmor: --race-seconds ends a race run (--event, --input, --replay); the game's races run to their end\n");
         return 2;
     }
+    if (!Korv::VELMOR::MultiplayerRun::Configure(config, options, inputPath))
+        return 2;
     if (!inputPath.empty())
     {
         if (!config.timelinePath.empty())

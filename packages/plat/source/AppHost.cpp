@@ -292,7 +292,10 @@ struct AppHost::Impl {
         routed.mouseMove = [this](float x, float y) { pointers.mouseMove(x, y); };
         routed.mouseUp = [this](float x, float y) { pointers.mouseUp(x, y); };
         routed.key = [this](const std::string& name, bool down) { key(name, down); };
-        routed.focus = [this](bool gained) { gained ? becomeActive() : resignActive(); };
+        routed.focus = [this](bool gained) {
+            if (config.focusLossDeactivates)
+                gained ? becomeActive() : resignActive();
+        };
         routed.iconify = [this](bool iconified) {
             if (iconified) {
                 enterBackground();
@@ -438,7 +441,8 @@ struct AppHost::Impl {
 bool AppHost::Impl::start() {
     queue.bindToCurrentThread();
     const bool headless = config.backend == Backend::Headless;
-    clock.configure(headless ? FrameClock::Mode::Virtual : FrameClock::Mode::RealTime, config.frameStep);
+    clock.configure(headless && !config.realTime ? FrameClock::Mode::Virtual : FrameClock::Mode::RealTime,
+                    config.frameStep);
     clock.setFrameInterval(config.frameInterval);
     clock.setFrameLimit(config.frameLimit);
     clock.setInputPump([this] { pump(); });

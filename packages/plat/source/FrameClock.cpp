@@ -1,5 +1,6 @@
 #include <plat/FrameClock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -70,8 +71,15 @@ void FrameClock::waitForHeartbeat() {
         // First heartbeat, or more than a whole period late (a stall, a debugger): start a
         // fresh rhythm instead of racing through the missed heartbeats.
         mNextDue = now;
-    } else if (now < mNextDue) {
+    } else if (now < mNextDue && !mIdle) {
         std::this_thread::sleep_for(std::chrono::duration<double>(mNextDue - now));
+    } else {
+        for (double at = now; at < mNextDue; at = monotonicSeconds() - mOrigin) {
+            mIdle();
+            const double left = mNextDue - (monotonicSeconds() - mOrigin);
+            if (left > 0.0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, mIdleEvery)));
+        }
     }
     mNextDue += period();
 }

@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -256,6 +257,25 @@ TEST(AppHost, DelayedWorkRunsInVirtualTime) {
         "0 launch", "0 active", "4 after 1 s", "6 after 30 s", "8 resign", "8 background", "8 terminate",
     };
     EXPECT_EQ(delegate.calls, expected);
+}
+
+// A real-time headless run follows the monotonic clock, not its virtual step: 30 heartbeats
+// at 60 Hz take about half a second whatever step is configured, and the clock says so.
+TEST(AppHost, RealTimeHeadlessRunsAtTheDisplayRate) {
+    RecordingDelegate delegate;
+    double lastNow = 0.0;
+    delegate.onFrame = [&] { lastNow = delegate.host->frameClock().now(); };
+    AppHost host(delegate);
+    HostConfig config = headless();
+    config.realTime = true;
+    config.frameStep = 10.0; // ignored
+    config.frameLimit = 30;
+    const auto start = std::chrono::steady_clock::now();
+    host.run(config);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(wall, 29.0 / 60.0);
+    EXPECT_GE(lastNow, 28.0 / 60.0);
+    EXPECT_LT(lastNow, 5.0); // not 29 steps of 10 s
 }
 
 // A background task expires after the host's delay only while the program stays in the

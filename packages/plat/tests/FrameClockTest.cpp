@@ -107,3 +107,26 @@ TEST(FrameClock, RealTimeHeartbeatsFollowTheDisplayRate) {
     clock.jump(100.0); // ignored in real time
     EXPECT_LT(clock.now(), 100.0);
 }
+
+// Idle work runs in slices of the wait between real-time heartbeats and never in virtual
+// time: 3 waits of 50 ms in 5 ms slices give some tens of calls, and the rhythm holds.
+TEST(FrameClock, IdleWorkFillsTheRealTimeWaits) {
+    for (const auto mode : {FrameClock::Mode::RealTime, FrameClock::Mode::Virtual}) {
+        FrameClock clock(mode);
+        int calls = 0;
+        clock.setIdleWork([&] { ++calls; }, 0.005);
+        clock.setFrameInterval(3); // 20 Hz
+        clock.setFrameLimit(4);
+        const auto start = std::chrono::steady_clock::now();
+        while (clock.tick()) {
+        }
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (mode == FrameClock::Mode::RealTime) {
+            EXPECT_GE(elapsed, 3 * 0.05 * 0.9);
+            EXPECT_GE(calls, 15);
+            EXPECT_LE(calls, 40);
+        } else {
+            EXPECT_EQ(calls, 0);
+        }
+    }
+}

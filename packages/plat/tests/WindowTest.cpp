@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,4 +189,70 @@ TEST_F(WindowBackend, HostRunsFramesUntilTheWindowCloses) {
     EXPECT_EQ(delegate.firstFrame[1], 0);
     EXPECT_EQ(delegate.firstFrame[2], 255);
     EXPECT_EQ(host.glSurface().presentCount(), 3u);
+}
+
+namespace {
+
+// Pushes the window's focus and minimise events on given frames and records the life cycle.
+class FocusDelegate : public AppHostDelegate {
+public:
+    bool didFinishLaunching(AppHost& host) override {
+        host.frameClock().setFrameCallback([this] { frame(); });
+        host.frameClock().startAnimation();
+        return true;
+    }
+    void willResignActive() override { calls.push_back(std::to_string(frames) + " resign"); }
+    void didBecomeActive() override { calls.push_back(std::to_string(frames) + " active"); }
+    void didEnterBackground() override { calls.push_back(std::to_string(frames) + " background"); }
+    void willEnterForeground() override { calls.push_back(std::to_string(frames) + " foreground"); }
+
+    void frame() {
+        ++frames;
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        const Uint32 id = window ? SDL_GetWindowID(window) : 0;
+        if (frames == 2)
+            pushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST);
+        if (frames == 4)
+            pushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (frames == 6)
+            pushWindowEvent(id, SDL_WINDOWEVENT_MINIMIZED);
+        if (frames == 8)
+            pushWindowEvent(id, SDL_WINDOWEVENT_RESTORED);
+        if (frames == 10) {
+            SDL_Event event = {};
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+        }
+    }
+
+    int frames = 0;
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+// Two windows of one session side by side: with focusLossDeactivates off the focus moving to
+// the other window changes nothing, while minimising still resigns and goes to the background
+// (and restoring comes back).
+TEST_F(WindowBackend, FocusLossNeedNotDeactivate) {
+    for (const bool deactivates : {true, false}) {
+        FocusDelegate delegate;
+        AppHost host(delegate);
+        HostConfig config;
+        config.backend = Backend::Window;
+        config.width = 64;
+        config.height = 48;
+        config.x11Display = mServer.display();
+        config.frameLimit = 600;
+        config.focusLossDeactivates = deactivates;
+        EXPECT_EQ(host.run(config), 0);
+        // The window manager's own focus events (none under a bare server) may add to the
+        // list, so look for the scripted ones alone.
+        const auto has = [&](const std::string& call) {
+            return std::find(delegate.calls.begin(), delegate.calls.end(), call) != delegate.calls.end();
+        };
+        EXPECT_EQ(has("2 resign"), deactivates) << deactivates;
+        EXPECT_TRUE(has("6 background")) << deactivates;
+        EXPECT_TRUE(has("8 active")) << deactivates << ": " << ::testing::PrintToString(delegate.calls);
+    }
 }

@@ -29,6 +29,10 @@
 #include "velmor/mainmenu/MainMenuLayer.h"
 #include "velmor/mainmenu/MainMenuLoaderTask.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
+#include "velmor/multiplayer/GameLobbyNetwork.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/gamedata/MultiplayerEventsDescriptionComponent.h"
+#include "velmor/multiplayer/MultiplayerFacade.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsComponentTypes.h"
 #include "velmor/track/TrackComponentTypes.h"
@@ -144,6 +148,10 @@ Application::~Application()
     velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader(nullptr);
     velmor::ui::CareerStatsLayoutLayer::SetShowroomLoader(nullptr);
     SetMultiplayer(nullptr);
+    // Only this application's network is withdrawn: a test may have installed its own.
+    if (m_LobbyNetwork && &velmor::ui::GetLobbyNetwork() == m_LobbyNetwork.get())
+        velmor::ui::SetLobbyNetwork(nullptr);
+    m_LobbyNetwork.reset();
     // The track preview's editor holds this object's layer stack.
     if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
         editors->Remove(velmor::debug::TrackPreviewLayerEditor::kMenuPath);
@@ -361,6 +369,12 @@ void Application::OnDeactivate()
         if (const std::shared_ptr<velmor::save::SaveGame>& save = GetSaveGame())
             save->Save(velmor::save::SaveGame::s_FilepathBin);
     m_FocusLost = true;
+    // A two-player session cannot wait in the background: the peer is told at once.
+    if (m_Multiplayer)
+    {
+        m_Multiplayer->PauseMultiplayer();
+        m_Multiplayer->ShutdownOnApplicationSuspended();
+    }
     M3GApplication::OnDeactivate();
 }
 
@@ -369,6 +383,8 @@ void Application::OnSuspend()
     ClearPendingInput();
     if (multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager())
         connection->OnSuspended();
+    if (m_Multiplayer)
+        m_Multiplayer->ShutdownOnApplicationSuspended();
     M3GApplication::OnSuspend();
 }
 
@@ -381,6 +397,8 @@ void Application::OnDestroy()
         editors->Clear();
     m_RaceLayer.reset();
     m_GameUILayer.reset();
+    // The session ends before the connection it runs on.
+    SetMultiplayer(nullptr);
     if (multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager())
         connection->Destroy();
     M3GApplication::OnDestroy();
@@ -416,6 +434,8 @@ void Application::OnUpdate()
     step.m_Milliseconds = GameStep(raw, connection && connection->IsSynchronised());
     if (connection)
         connection->OnUpdate(step);
+    if (m_LobbyNetwork)
+        m_LobbyNetwork->OnUpdate(step);
     TakeCompletedEventLoads();
     velmor::ui::LayoutLayerFactory::GetInstance()->OnUpdate(step);
     if (GetLayerStack())
@@ -527,6 +547,25 @@ bool Application::Init(const MainThreadRunner& mainThread)
         velmor::ui::ScreenContext::SetRandomSource(&Application::GetRandomFast);
         velmor::ui::QuickRaceLayoutLayer::RegisterScreen();
         velmor::ui::MultiplayerLayoutLayer::RegisterScreen();
+        // The lobby's network: the connection manager and the session this application owns.
+        if (multiplayer::ConnectionManager* manager = multiplayer::ConnectionManager::GetConnectionManager())
+        {
+            velmor::multiplayer::GameLobbyNetwork::Hooks hooks;
+            hooks.getFacade = [this] { return m_Multiplayer; };
+            hooks.setFacade = [this](std::shared_ptr<velmor::multiplayer::VLMMultiplayer> facade) {
+                SetMultiplayer(std::move(facade));
+            };
+            hooks.loadRace = [this](const RaceHandle& race, bool host) { return LoadMultiplayerEvent(race, host); };
+            hooks.races = [this] {
+                std::vector<RaceHandle> races;
+                if (const auto& list = m_GameData.GetMultiplayerEventsDescription())
+                    for (const auto& race : list->Events.descriptions)
+                        races.push_back(race);
+                return races;
+            };
+            m_LobbyNetwork = std::make_unique<velmor::multiplayer::GameLobbyNetwork>(*manager, std::move(hooks));
+            velmor::ui::SetLobbyNetwork(m_LobbyNetwork.get());
+        }
         // The promotional screens: only the developers' menu asks for them.
         velmor::ui::UpsellLayoutLayer::RegisterScreen([]() -> LayerStack* {
             Application* application = Application::Current();
@@ -647,6 +686,12 @@ bool Application::LoadEvent(const RaceHandle& race, bool fade)
     }
     velmor::track::SpecialObjectManager::Get().Clear();
     auto task = std::make_shared<velmor::event::EventLoaderTask>(race);
+    if (m_NextLoadMultiplayer)
+    {
+        task->SetMultiplayer(true);
+        task->SetMultiplayerHost(m_NextLoadMultiplayer == 2);
+        m_NextLoadMultiplayer = 0;
+    }
     std::erase_if(m_EventLoads, [](const EventLoad& load) { return load.task.expired(); });
     m_EventLoads.push_back({task, false});
     auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(task, false);
@@ -682,9 +727,23 @@ void Application::TakeCompletedEventLoads()
     }
 }
 
-void Application::FinishLoadEvent(velmor::event::EventLoaderTask&)
+bool Application::LoadMultiplayerEvent(const RaceHandle& race, bool host)
 {
-    // Two-device loads hand their session record back here once the two-device facade exists.
+    m_NextLoadMultiplayer = host ? 2 : 1;
+    const bool started = LoadEvent(race, true);
+    m_NextLoadMultiplayer = 0;
+    return started;
+}
+
+void Application::FinishLoadEvent(velmor::event::EventLoaderTask& task)
+{
+    // A two-player race: the session samples the local car and (on the client) takes the
+    // host's race records from now on.
+    auto* facade = dynamic_cast<velmor::multiplayer::MultiplayerFacade*>(m_Multiplayer.get());
+    if (!task.IsMultiplayer() || !facade || !m_RaceLayer)
+        return;
+    const auto& race = m_RaceLayer->GetRaceComponent();
+    facade->AttachRace(race, race ? std::dynamic_pointer_cast<velmor::car::RaycastDriver>(race->GetLocalDriver()) : nullptr);
 }
 
 void Application::GoToShowroom()

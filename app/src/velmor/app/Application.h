@@ -59,8 +59,9 @@ class RaceLayer;
 class VLMScene;
 } // namespace layers
 namespace multiplayer {
+class GameLobbyNetwork;
 class VLMMultiplayer;
-}
+} // namespace multiplayer
 } // namespace velmor
 
 namespace zo {
@@ -158,6 +159,9 @@ public:
     // completed, the frame that follows takes its race layer as the application's race layer
     // (GetRaceLayer, and the race's scene through it) and finishes the load.
     bool LoadEvent(const RaceHandle& race, bool fade);
+    // A two-player race: as LoadEvent with a fade, the load marked as the session's (host or
+    // client).
+    bool LoadMultiplayerEvent(const RaceHandle& race, bool host);
     // The loader's end of a load; a single-player load changes nothing.
     void FinishLoadEvent(velmor::event::EventLoaderTask& task);
     // The first event of the career's tutorial; nothing when the career has none.
@@ -213,6 +217,10 @@ private:
     std::shared_ptr<velmor::layers::GameUILayer> m_GameUILayer;
     std::shared_ptr<velmor::layers::RaceLayer> m_RaceLayer;
     std::shared_ptr<velmor::multiplayer::VLMMultiplayer> m_Multiplayer;
+    // The lobby's network (installed for the lobby screen while this application lives).
+    std::unique_ptr<velmor::multiplayer::GameLobbyNetwork> m_LobbyNetwork;
+    // The next event load is a two-player race: 0 no, 1 as client, 2 as host.
+    int m_NextLoadMultiplayer = 0;
     velmor::gamedata::GameData m_GameData;
     std::atomic<bool> m_MainMenuShown{false};
     korvstl::vector<boost::intrusive_ptr<::m3g::Texture2D>> m_UploadTextureQueue;

@@ -5,6 +5,8 @@
 #include "velmor/powerups/PowerUpManager.h"
 #include "zo/componentsold/Actor.h"
 
+#include <algorithm>
+
 namespace velmor {
 namespace car {
 
@@ -17,12 +19,16 @@ void Controller::PrepareUpdate(multiplayer::InputState& state) const
 {
     if (!m_Inputs)
         return;
+    // The record carries the pedals as 0 to 1 and the peer refuses anything else; an AI's
+    // throttle above 1 (its catch-up push) goes out as full throttle, and the record's position
+    // and speed put the peer's car right.
+    const auto unit = [this](Input::InputType input) { return std::clamp(m_Inputs->GetInput(input), 0.0f, 1.0f); };
     state.steeringAngle = m_Inputs->GetInput(Input::SteeringAngle);
-    state.throttle = m_Inputs->GetInput(Input::Throttle);
-    state.brake = m_Inputs->GetInput(Input::Brake);
-    state.handbrake = m_Inputs->GetInput(Input::Handbrake);
-    state.reverse = m_Inputs->GetInput(Input::Reverse);
-    state.yawFactor = m_Inputs->GetInput(Input::YawFactor);
+    state.throttle = unit(Input::Throttle);
+    state.brake = unit(Input::Brake);
+    state.handbrake = unit(Input::Handbrake);
+    state.reverse = unit(Input::Reverse);
+    state.yawFactor = unit(Input::YawFactor);
 }
 
 void Controller::SetActive(bool active)

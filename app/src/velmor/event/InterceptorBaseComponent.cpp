@@ -9,6 +9,8 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/car/ai/InterceptorRacerAIController.h"
+#include "velmor/car/ai/MultiplayerCarController.h"
+#include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/ChaseEvents.h"
 #include "velmor/event/EventLoaderTask.h"
@@ -29,6 +31,7 @@
 #include "velmor/event/objectives/EventObjectivesComponent.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/objects/ChopperComponent.h"
 #include "velmor/sound/SoundLoader.h"
@@ -129,6 +132,35 @@ std::shared_ptr<car::RaycastDriver> InterceptorBaseComponent::LoadRaycastDriver(
     const std::shared_ptr<car::Controller>& controller, bool player, bool cop, zo::Color colour)
 {
     return RaceComponent::LoadRaycastDriver(task, name, car, controller, player, cop, colour);
+}
+
+bool InterceptorBaseComponent::GetSessionCars(EventLoaderTask& task, SessionCars& out) const
+{
+    multiplayer::VLMMultiplayer* facade = multiplayer::VLMMultiplayer::GetInstance();
+    multiplayer::VLMSessionData* session = facade ? facade->GetSessionData() : nullptr;
+    if (!IsMultiplayer() || !session)
+        return false;
+    const multiplayer::Opponent& local = session->GetLocalOpponentData();
+    const multiplayer::Opponent& remote =
+        &local == &session->GetHostOpponentData() ? session->GetClientOpponentData() : session->GetHostOpponentData();
+    if (&local == &remote || !local.car || !remote.car || local.isCop == remote.isCop)
+    {
+        if (logWarn.enabled)
+            logWarn.stream << "chase: the two-player session holds no car for each side\n";
+        return false;
+    }
+    const multiplayer::Opponent& racer = local.isCop ? remote : local;
+    const std::shared_ptr<car::Controller> localController = CreatePlayerController(task);
+    const std::shared_ptr<car::Controller> remoteController = std::make_shared<car::MultiplayerCarController>(remote.peer);
+    out.localCop = local.isCop;
+    out.racerCar = racer.car;
+    out.copCar = local.isCop ? local.car : remote.car;
+    // The record keeps red in the lowest byte.
+    const uint32_t abgr = racer.carColour;
+    out.racerColour = zo::Color((abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | (abgr >> 16 & 0xFFu));
+    out.racerController = local.isCop ? remoteController : localController;
+    out.copController = local.isCop ? localController : remoteController;
+    return true;
 }
 
 std::shared_ptr<car::RaycastDriver> InterceptorBaseComponent::LoadCar(EventLoaderTask& task, const zo::String& name,

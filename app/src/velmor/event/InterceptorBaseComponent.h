@@ -90,6 +90,19 @@ public:
                                                 const zo::componentsold::component_ptr<car::CarDescriptionComponent>& car,
                                                 const std::shared_ptr<car::Controller>& controller, bool player,
                                                 zo::Color colour);
+    // A two-player race's cars, as the players agreed in the lobby: each side's car and the
+    // racer's paint, the local side driven by the player (or the test AI), the peer's by the
+    // peer's records. False (nothing set) outside a two-player session or when a car is missing.
+    struct SessionCars
+    {
+        zo::componentsold::component_ptr<car::CarDescriptionComponent> racerCar;
+        zo::componentsold::component_ptr<car::CarDescriptionComponent> copCar;
+        zo::Color racerColour;
+        std::shared_ptr<car::Controller> racerController;
+        std::shared_ptr<car::Controller> copController;
+        bool localCop = false;
+    };
+    bool GetSessionCars(EventLoaderTask& task, SessionCars& out) const;
     std::shared_ptr<car::AICarController> CreateCopAIController(EventLoaderTask& task,
                                                                 const OpponentsComponent::OpponentDescription& opponent) const;
     std::shared_ptr<car::AICarController> CreateRacerAIController(EventLoaderTask& task,

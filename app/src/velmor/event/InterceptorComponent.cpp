@@ -4,6 +4,8 @@
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/MultiplayerCarController.h"
+#include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -26,6 +28,8 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
+#include "multiplayer/ConnectionManager.h"
 #include "velmor/objects/ChopperComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/CrossableLine.h"
@@ -235,11 +239,58 @@ void InterceptorComponent::WireStates()
     m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep& step) { InRaceCallback(step); });
 }
 
+namespace {
+
+// The other player of a two-device race as the session has it: its link and its chosen car
+// (either may be missing; the link then is the connection's first peer).
+struct SessionPeer
+{
+    std::shared_ptr<::multiplayer::Peer> peer;
+    component_ptr<car::CarDescriptionComponent> car;
+};
+
+SessionPeer FindSessionPeer()
+{
+    SessionPeer out;
+    multiplayer::VLMMultiplayer* facade = multiplayer::VLMMultiplayer::GetInstance();
+    if (multiplayer::VLMSessionData* data = facade ? facade->GetSessionData() : nullptr)
+    {
+        const multiplayer::Opponent& remote =
+            data->GetLocalOpponentData().isHost ? data->GetClientOpponentData() : data->GetHostOpponentData();
+        out.peer = remote.peer;
+        out.car = remote.car;
+    }
+    if (!out.peer)
+        if (::multiplayer::ConnectionManager* manager = ::multiplayer::ConnectionManager::GetConnectionManager();
+            manager && !manager->GetConnectedPeers().empty())
+            out.peer = manager->GetConnectedPeers().front();
+    return out;
+}
+
+} // namespace
+
 void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
 {
     const auto& services = RaceServices::Get();
     const bool playerCop = services.progression && services.progression->GetSelectedCareer() == gamedata::kCareerCop;
     const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+    if (SessionCars session; GetSessionCars(task, session))
+    {
+        session.copCar->IsCopCar = true;
+        session.racerCar->IsCopCar = false;
+        m_Racer = LoadCar(task, u"Racer", session.racerCar, session.racerController, !session.localCop,
+                          session.racerColour);
+        m_Cop = LoadCar(task, u"Cop", session.copCar, session.copController, session.localCop, zo::Color::WHITE);
+        m_RacerVoiceName = session.racerCar->SoundBaseName;
+        m_RacerHealth = HealthOf(m_Racer);
+        m_CopHealth = HealthOf(m_Cop);
+        if (m_RacerHealth)
+            m_RacerHealth->SetMaxHealth(tweaks.MultiplayerRacerHealth);
+        if (m_CopHealth)
+            m_CopHealth->SetMaxHealth(tweaks.MultiplayerCopHealth);
+        ScaleMultiplayerCop();
+        return;
+    }
     const std::shared_ptr<car::Controller> playerController = CreatePlayerController(task);
     const float playerHealth = playerCop ? tweaks.InterceptorCopHealth : tweaks.InterceptorRacerHealth;
     float opponentHealth = playerCop ? tweaks.InterceptorRacerHealth : tweaks.InterceptorCopHealth;
@@ -253,7 +304,9 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
     zo::String prefab = opponent.PrefabName;
     if (m_Tutorial)
         prefab = (playerCop ? tweaks.TutorialRacerCarPrefab : tweaks.TutorialCopCarPrefab) + u".prefabs.sb";
-    auto opponentCar = LoadCarPrefab(task, prefab, m_OpponentPrefab);
+    // Two players: the other car is the peer's own, driven by its records.
+    const SessionPeer peer = IsMultiplayer() ? FindSessionPeer() : SessionPeer();
+    auto opponentCar = IsMultiplayer() && peer.car ? peer.car : LoadCarPrefab(task, prefab, m_OpponentPrefab);
     const int32_t opponentCareer = playerCop ? gamedata::kCareerRacer : gamedata::kCareerCop;
     zo::Color opponentColour = opponent.Colour;
     if (!opponentCar)
@@ -280,8 +333,9 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
         return;
     }
     const std::shared_ptr<car::Controller> opponentController =
-        playerCop ? std::shared_ptr<car::Controller>(CreateRacerAIController(task, opponent))
-                  : std::shared_ptr<car::Controller>(CreateCopAIController(task, opponent));
+        IsMultiplayer() ? std::shared_ptr<car::Controller>(std::make_shared<car::MultiplayerCarController>(peer.peer))
+        : playerCop     ? std::shared_ptr<car::Controller>(CreateRacerAIController(task, opponent))
+                        : std::shared_ptr<car::Controller>(CreateCopAIController(task, opponent));
     zo::Color playerColour = playerCop ? zo::Color::WHITE : SelectedCarColour(playerCar);
 
     const auto& copCar = playerCop ? playerCar : opponentCar;
@@ -297,7 +351,7 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
     m_Cop = LoadCar(task, u"Cop", copCar, playerCop ? playerController : opponentController, playerCop,
                     zo::Color::WHITE);
     m_RacerVoiceName = racerCar->SoundBaseName;
-    if (!playerCop)
+    if (!playerCop && !IsMultiplayer())
         opponentController->SetTarget(m_Racer);
     m_RacerHealth = HealthOf(m_Racer);
     m_CopHealth = HealthOf(m_Cop);
@@ -307,7 +361,13 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
         m_RacerHealth->SetMaxHealth(racerHealth);
     if (m_CopHealth)
         m_CopHealth->SetMaxHealth(copHealth);
+    ScaleMultiplayerCop();
+}
+
+void InterceptorComponent::ScaleMultiplayerCop()
+{
     // Two players: the cop's car is the quicker one, to catch a racer who knows the road.
+    const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
     if (IsMultiplayer() && m_Cop && m_Cop->GetCar() && m_Cop->GetCar()->GetEngine())
     {
         m_Cop->GetCar()->GetEngine()->m_AccelerationMultiplier = tweaks.MultiplayerCopAccelerationScale;

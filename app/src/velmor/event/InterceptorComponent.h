@@ -108,6 +108,7 @@ protected:
 
 private:
     void InitialiseDrivers(EventLoaderTask& task);
+    void ScaleMultiplayerCop();
     void GenerateStartPositions(EventLoaderTask& task);
     void InitialiseEvadePursuitActions(EventLoaderTask& task);
     void InitialiseTakedownAction(EventLoaderTask& task);

@@ -8,6 +8,7 @@
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "zo/log/LogBuffer.h"
@@ -646,7 +647,13 @@ void RaceComponent::OnRaceEnded()
 
 void RaceComponent::OnMultiplayerInRaceEnded()
 {
-    // Sent by the multiplayer session once it joins the race; without one there is no peer.
+    // Without a session there is no peer to tell.
+    multiplayer::VLMMultiplayer* session = multiplayer::VLMMultiplayer::GetInstance();
+    if (!session)
+        return;
+    if (m_Host)
+        session->SendResult(GetAllResults());
+    session->SetState(multiplayer::VLMMultiplayer::kStateFinished);
 }
 
 multiplayer::HostResult RaceComponent::GetAllResults()

@@ -19,6 +19,7 @@
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/sound/SoundManager.h"
@@ -207,6 +208,9 @@ bool RaceLayer::OnEvent(const zo::Event& event)
     // The race being driven, for whoever asks without holding the layer (the scorer, the AI).
     event::RaceComponent::SetRaceInProgress(m_Race.get());
     m_Race->StartRace();
+    // A two-player race waits at the start gate (the pause screen's ready and clock sync).
+    if (multiplayer::VLMMultiplayer* session = multiplayer::VLMMultiplayer::GetInstance(); session && m_Race->IsMultiplayer())
+        session->SetState(multiplayer::VLMMultiplayer::kStateStartGate);
     return false;
 }
 
@@ -235,6 +239,7 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
     }
     if (!m_Race)
         return false;
+    UpdateMultiplayer(step);
     if (m_Race->Completed() && m_ResultsShown)
         return false;
     const zo::Timestep raceStep = RaceStep(step);
@@ -255,6 +260,17 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
             PostTracking(kTrackingComplete);
     }
     return false;
+}
+
+void RaceLayer::UpdateMultiplayer(const zo::Timestep& step)
+{
+    multiplayer::VLMMultiplayer* session = m_Race->IsMultiplayer() ? multiplayer::VLMMultiplayer::GetInstance() : nullptr;
+    if (!session)
+        return;
+    // An agreed rematch restarts the race; its intro reopens the start gate.
+    if (session->GetState() == multiplayer::VLMMultiplayer::kStateRematch && m_Race->IsInIntro())
+        session->SetState(multiplayer::VLMMultiplayer::kStateStartGate);
+    session->OnUpdate(step);
 }
 
 void RaceLayer::OnFixedUpdate(const zo::Timestep& step)

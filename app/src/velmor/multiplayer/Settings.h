@@ -29,6 +29,17 @@ public:
     float aheadTimeLimit = 1.0f;   // s the peer must stay ahead before the nudge
     bool clockAdjustment = true;
     bool testAIForLocalPlayer = false; // the race makes the test AI instead of the player's controller
+    // The in-race sender: milliseconds between two car records (both devices) and between two
+    // race records (the host). Truncated to whole milliseconds when a countdown reloads.
+    float carUpdateIntervalMs = 50.0f;
+    float hostUpdateIntervalMs = 100.0f;
+    // Delay passed with each clock synchronisation request, ms.
+    float syncDelayMs = 3000.0f;
+    // Blend of the remote car towards its simulated pose, used when below 1.
+    float interpolationFactor = 0.5f;
+    // How long a join request may wait for the host's answer before it counts as timed out, ms.
+    // A host that vanished without a word would otherwise leave the joiner waiting for ever.
+    int32_t joinTimeoutMs = 10000;
     // Records held for the future at most; beyond it the oldest is dropped. A peer's clock far
     // ahead would otherwise grow the buffer without end.
     int32_t maximumBufferedRecords = 64;

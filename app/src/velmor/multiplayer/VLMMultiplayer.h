@@ -8,10 +8,16 @@
 
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/String.h"
+#include "velmor/multiplayer/HostResult.h"
 #include "velmor/multiplayer/SessionHelper.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+namespace multiplayer {
+class Peer;
+}
 
 namespace velmor {
 namespace car {
@@ -31,6 +37,23 @@ struct Opponent
     int32_t lastResult = 3; // 0 won, 1 lost, 3 until a result is recorded
     // May be empty: a peer whose car description did not arrive.
     zo::componentsold::component_ptr<car::CarDescriptionComponent> car;
+
+    // The session's side of the record (filled by the game's multiplayer library).
+    std::shared_ptr<::multiplayer::Peer> peer; // whom the record describes; may be empty
+    uint32_t carColour = 0xFFFFFFFFu;          // red in the lowest byte; opaque white for a cop car
+    zo::String name = u"Unknown";              // the peer's chosen name: shown as text only
+    int32_t copBounty = 0;                     // career points of each side
+    int32_t racerBounty = 0;
+
+    // Result types 0 (won) and 1 (lost) count; any other value only becomes the last result.
+    void AddResult(int32_t resultType)
+    {
+        lastResult = resultType;
+        if (resultType == 0)
+            ++wins;
+        else if (resultType == 1)
+            ++losses;
+    }
 };
 
 class VLMSessionData
@@ -83,6 +106,9 @@ public:
     virtual SessionHelper* GetSessionHelper() { return nullptr; }
     // Fails the clock synchronisation towards the peer (which then pauses) and flushes.
     virtual void PauseMultiplayer() {}
+    // The application went to the background: the session ends here and the peer is told;
+    // this player's disconnection text becomes "MULTI_YOU_DISCONNECTED".
+    virtual void ShutdownOnApplicationSuspended() {}
     // Binds the helper's failure callbacks to opening the pause screen.
     virtual void SetSessionHelperToPause() {}
     // Clears the helper's callbacks, so its events are remembered.
@@ -96,6 +122,14 @@ public:
     virtual bool Synchronise(std::function<void()>, std::function<void()>) { return false; }
     virtual void SynchroniseUpdate(const zo::Timestep&) {}
     virtual void SynchroniseStop() {}
+
+    // ---- What the race drives (the race layer every frame, the race component at its end).
+    virtual void OnUpdate(const zo::Timestep&) {}
+    // Host only: records the result in both players' records and sends it to the client.
+    virtual void SendResult(const HostResult&) {}
+    // The race layer's intro runs while a rematch was agreed: the start gate opens again.
+    static constexpr int32_t kStateFinished = 5;
+    static constexpr int32_t kStateRematch = 6;
 
     virtual VLMSessionData* GetSessionData() = 0;
 

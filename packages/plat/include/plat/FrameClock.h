@@ -32,6 +32,13 @@ public:
     void setFrameCallback(Callback frame) { mFrame = std::move(frame); }
     // After the frame: shows it.
     void setPresent(Callback present) { mPresent = std::move(present); }
+    // RealTime: work done while a heartbeat is waited for, about every `everySeconds` (the
+    // wait is cut into slices of that length), such as reading a socket as soon as a datagram
+    // has come instead of once a frame. Empty: one plain sleep.
+    void setIdleWork(Callback work, double everySeconds = 0.001) {
+        mIdle = std::move(work);
+        mIdleEvery = everySeconds > 0.0 ? everySeconds : 0.001;
+    }
 
     // Display refreshes per heartbeat, at least 1: 1 is 60 Hz, 2 is 30 Hz.
     void setFrameInterval(unsigned interval);
@@ -86,6 +93,8 @@ private:
     Callback mPump;
     Callback mFrame;
     Callback mPresent;
+    Callback mIdle;
+    double mIdleEvery = 0.001;
 };
 
 } // namespace plat

@@ -26,6 +26,9 @@ struct HostConfig {
     uint64_t frameLimit = 0;
     // Display refreshes per heartbeat (1 = 60 Hz).
     unsigned frameInterval = 1;
+    // Headless at the pace of the monotonic clock instead of a virtual one (frameStep unused):
+    // for programs that talk to other processes, whose clocks do not wait for this one.
+    bool realTime = false;
 
     // Scripted input: the events given here plus those of the file, if named.
     Timeline timeline;
@@ -40,6 +43,10 @@ struct HostConfig {
     // Window back end.
     std::string title = "Velmor";
     std::string x11Display; // empty: the environment's DISPLAY
+    // Whether the window's keyboard focus moving elsewhere resigns active (as an interruption
+    // does on a phone). Off for programs that must keep running beside another window, such
+    // as two players of one session on one desktop; minimising still goes to the background.
+    bool focusLossDeactivates = true;
 
     // Device facts and folders.
     std::string model;       // empty: the machine type

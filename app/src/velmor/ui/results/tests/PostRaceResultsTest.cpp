@@ -213,9 +213,21 @@ public:
 TEST_F(PostRaceResultsTest, TwoDeviceResultsShowBothPlayersAndGoOnToTheLocalSidesPage)
 {
     ScriptedSession session;
-    session.host = {true, true, u"UI_RESULTS", u"", 3, 1, 0, {}};
+    auto record = [](bool cop, bool host, const char16_t* copRank, const char16_t* racerRank, int32_t wins,
+                     int32_t losses, int32_t last) {
+        velmor::multiplayer::Opponent player;
+        player.isCop = cop;
+        player.isHost = host;
+        player.copRankName = copRank;
+        player.racerRankName = racerRank;
+        player.wins = wins;
+        player.losses = losses;
+        player.lastResult = last;
+        return player;
+    };
+    session.host = record(true, true, u"UI_RESULTS", u"", 3, 1, 0);
     session.host.car = data->GetGameDescription()->GetCarDescriptions(velmor::gamedata::kCareerCop).front();
-    session.client = {false, false, u"", u"UI_RESULTS", 1, 3, 1, {}}; // no car came from the peer
+    session.client = record(false, false, u"", u"UI_RESULTS", 1, 3, 1); // no car came from the peer
     // This device is the host yet drives the racer.
     Facts facts = CareerRace(0, 0, 0, 0);
     facts.multiplayer = true;

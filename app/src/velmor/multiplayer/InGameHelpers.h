@@ -1,0 +1,87 @@
+#pragma once
+// While the race runs each device streams its own car to the other (1001, unreliable, every
+// car interval), and the host streams the state of the race rules (1002, unreliable, every host
+// interval) and at the end the result (1003, reliable, sent by the facade). InGameHelper is the
+// sender; HostMonitor is the race-state endpoint: on the host it prepares the race record, on
+// the client it applies the host's race records and result to the race component. Records
+// from any peer but the host, and records of the wrong size, are dropped with a logged line.
+// The peer's car records are taken by that car's controller, not here.
+//
+// Main thread.
+
+#include "velmor/multiplayer/HostResult.h"
+#include "zo/IEventListener.h"
+#include "zo/componentsold/ComponentPtr.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace multiplayer {
+class ConnectionManager;
+}
+namespace zo {
+struct Timestep;
+}
+
+namespace velmor {
+namespace event {
+class RaceComponent;
+}
+namespace multiplayer {
+
+class SessionData;
+
+class HostMonitor : public zo::IEventListener
+{
+public:
+    static constexpr uint32_t kRaceType = 1002;
+    static constexpr uint32_t kResultType = 1003;
+    static constexpr size_t kRaceSize = 20;
+    static constexpr size_t kResultSize = 16;
+
+    HostMonitor(::multiplayer::ConnectionManager& manager, const zo::componentsold::component_ptr<event::RaceComponent>& race,
+                bool isHost);
+    ~HostMonitor() override;
+
+    // Client only, once: registers with the manager.
+    void StartListening();
+    bool IsListening() const { return m_Listening; }
+    // The host's race time, then the race mode's 16 bytes.
+    std::array<uint8_t, kRaceSize> PrepareUpdate(int32_t raceTimeMs) const;
+    bool OnEvent(const zo::Event& event) override;
+
+    // Called with the host's result once it has reached the race component.
+    std::function<void(const HostResult&)> onResult;
+
+private:
+    ::multiplayer::ConnectionManager& m_Manager;
+    zo::componentsold::component_ptr<event::RaceComponent> m_Race;
+    bool m_IsHost;
+    bool m_Listening = false;
+};
+
+class InGameHelper
+{
+public:
+    static constexpr uint32_t kCarType = 1001;
+
+    explicit InGameHelper(SessionData& session);
+    virtual ~InGameHelper();
+
+    // Once a frame while racing: a record goes out when its countdown falls below 1 ms and the
+    // countdown is then reloaded with the full interval (a late frame delays what follows).
+    void Update(const zo::Timestep& step);
+    void SendCarUpdate();
+    void SendHostUpdate();
+    // The last records, so the peer sees the final state.
+    void Finish();
+
+private:
+    SessionData& m_Session;
+    int32_t m_CarCountdown = 0;  // ms
+    int32_t m_HostCountdown = 0; // ms
+};
+
+} // namespace multiplayer
+} // namespace velmor

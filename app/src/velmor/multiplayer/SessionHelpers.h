@@ -1,0 +1,124 @@
+#pragma once
+// The small listeners that turn the connection manager's events into the few outcomes the
+// screens care about: one ready exchange (ready, every player ready, go; the host decides when
+// to go), one clock-synchronisation series (retries and an overall time limit), and the
+// session watch that feeds a SessionHelper (disconnection, failed synchronisation, the
+// opponent's link, errors). Each registers with the manager under its class name and
+// unregisters when it goes.
+//
+// Main thread: the manager delivers during its frame update.
+
+#include "zo/IEventListener.h"
+#include "zo/String.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace multiplayer {
+class ConnectionManager;
+}
+namespace zo {
+struct Timestep;
+}
+
+namespace velmor {
+namespace multiplayer {
+
+class SessionHelper;
+
+// The steps of a ready exchange; the same numbers travel as the proceed record's stage.
+namespace ReadyState {
+enum ReadyState : int32_t
+{
+    Unready = 0,
+    Ready = 1,
+    AllReady = 2,
+    Proceed = 3,
+};
+}
+
+// The race clock the synchronisation sets and the in-race records are stamped with: the
+// current race layer's, or (without a race layer, as in the lobby and in tests) a detached one.
+struct RaceClock
+{
+    static int32_t Get();
+    static void Set(int32_t milliseconds);
+};
+
+class ReadyHelper : public zo::IEventListener
+{
+public:
+    using Callback = std::function<void(int32_t)>;
+
+    // Readies up at once and reports Ready; the host asks the manager to proceed with AllReady
+    // as soon as every connected peer is ready.
+    ReadyHelper(::multiplayer::ConnectionManager& manager, Callback callback, int32_t proceedDelayMs);
+    ~ReadyHelper() override;
+
+    // Withdraws (only from Ready or AllReady): the host sends everyone back to Ready.
+    void Unready();
+    int32_t GetState() const { return m_State; }
+    bool OnEvent(const zo::Event& event) override;
+
+private:
+    void Report();
+    bool IsHosting() const;
+
+    ::multiplayer::ConnectionManager& m_Manager;
+    int32_t m_State = ReadyState::Unready;
+    int32_t m_ProceedDelay;
+    Callback m_Callback;
+};
+
+class SynchroniseHelper : public zo::IEventListener
+{
+public:
+    using Callback = std::function<void()>;
+    static constexpr int32_t kAttempts = 5;
+    static constexpr float kRetrySeconds = 1.0f;
+    static constexpr float kBudgetSeconds = 10.0f;
+
+    // Makes the first attempt at once.
+    SynchroniseHelper(::multiplayer::ConnectionManager& manager, Callback onSuccess, Callback onFailure);
+    ~SynchroniseHelper() override;
+
+    void Update(const zo::Timestep& step);
+    // Ends the run through the failure event (the failure callback, never the success one).
+    void Stop();
+    bool IsRunning() const { return m_Running; }
+    int32_t GetAttemptsLeft() const { return m_AttemptsLeft; }
+    bool OnEvent(const zo::Event& event) override;
+
+private:
+    void MakeAttempt();
+    void StopListening();
+
+    ::multiplayer::ConnectionManager& m_Manager;
+    Callback m_OnSuccess;
+    Callback m_OnFailure;
+    bool m_Running = false;
+    bool m_Listening = false;
+    int32_t m_AttemptsLeft = kAttempts;
+    float m_RetryCountdown = 0.0f; // s
+    float m_Budget = kBudgetSeconds; // s
+};
+
+// Feeds the manager's session events to a SessionHelper.
+class SessionWatch : public zo::IEventListener
+{
+public:
+    SessionWatch(::multiplayer::ConnectionManager& manager, SessionHelper& helper);
+    ~SessionWatch() override;
+
+    // The session ended on this side: no more events; the disconnection is delivered.
+    void SetDisconnected();
+    bool OnEvent(const zo::Event& event) override;
+
+private:
+    ::multiplayer::ConnectionManager& m_Manager;
+    SessionHelper& m_Helper;
+    bool m_Listening = false;
+};
+
+} // namespace multiplayer
+} // namespace velmor

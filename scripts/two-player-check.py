@@ -1,0 +1,447 @@
+#!/usr/bin/env python3
+"""Two players on one network, two processes of the program: one hosts (--host), one joins
+(--join), each through its bundled lobby script, the two-player test driver at the wheel.
+
+  race      a seeded race and a rematch (--rounds 2). Mid-race a hostile sender on a third
+            port sends wrong-sized and out-of-range two-player records (1001-1008) to both.
+            Passes when both end with exit code 0 within 3 minutes, both raced both rounds,
+            each race's results are mirrored (the host's verdict on each car is the client's),
+            the client received the host's result, every clock synchronisation put the two
+            clocks within 10 ms, and the peer's car as each side shows it stays within about
+            1 m (scaled to 20 m/s) of where its own side had it at the same race time.
+            It also measures, and prints, how far the race clocks and the count-down that the
+            host sends to the client are apart at the same moment of the machine's clock.
+  host-lost the host is killed mid-race: the client shows the peer-lost notice and is back in
+            the lobby within 15 s.
+
+Own addresses 127.0.0.2 (host) and 127.0.0.3 (client) inside a network namespace made for
+the check (loopback up with multicast and a route for 224.0.0.0/4); without one, the host's
+loopback with a multicast TTL of 0, one run at a time; exit 77 (skipped) when neither works.
+
+  two-player-check.py PATH-TO-VELMOR [race|host-lost|all] [--output DIR]
+"""
+import fcntl
+import json
+import math
+import os
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'app', 'src', 'multiplayer', 'tests'))
+import mpwire  # noqa: E402
+
+HOST, JOINER, HOSTILE = '127.0.0.2', '127.0.0.3', '127.0.0.4'
+SKIP = 77
+RACE_SECONDS = 180       # each race with what leads to it (lobby, results, rematch)
+LOBBY_AFTER_KILL = 15.0  # seconds from the host's end to the client's lobby
+SYNC_TOLERANCE_MS = 10
+PEER_CAR_METRES = 1.0    # at 20 m/s
+SEED = 7
+SIZE = '480x320'
+# The two-player chase: each device drives one car, the other's driven by its records.
+EVENT = 'mp_coast_interceptor'
+
+
+def log(text):
+    print(text, flush=True)
+
+
+class Player:
+    """One process of the program and what it writes to its folder."""
+
+    def __init__(self, velmor, role, address, ttl, folder, rounds, extra=()):
+        self.role = role
+        self.folder = folder
+        shutil.rmtree(folder, ignore_errors=True)  # nothing of an earlier run is read
+        os.makedirs(folder)
+        env = dict(os.environ)
+        env['XDG_DATA_HOME'] = os.path.join(folder, 'save')  # a save of its own
+        env.setdefault('SDL_AUDIODRIVER', 'dummy')
+        command = [velmor, '--' + role, '--rounds', str(rounds), '--seed', str(SEED), '--size', SIZE,
+                   '--address', address, '--multicast-ttl', str(ttl), '--output', folder, *extra]
+        self.err = open(os.path.join(folder, 'stderr.txt'), 'w')
+        self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self.err, env=env)
+        self.started = time.time()
+
+    def lines(self):
+        try:
+            with open(os.path.join(self.folder, 'multiplayer.jsonl')) as f:
+                out = []
+                for line in f:
+                    try:
+                        out.append(json.loads(line))
+                    except ValueError:
+                        pass  # a line being written
+                return out
+        except OSError:
+            return []
+
+    def results(self):
+        try:
+            with open(os.path.join(self.folder, 'results.json')) as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return None
+
+    def port(self):
+        for line in self.lines():
+            if line.get('k') == 'socket':
+                return line['port']
+        return None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.err.close()
+
+    def tail(self):
+        try:
+            with open(os.path.join(self.folder, 'stderr.txt')) as f:
+                return ''.join(f.readlines()[-15:])
+        except OSError:
+            return ''
+
+
+def wait_until(predicate, seconds, step=0.1):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+def interpolate(series, x):
+    """The value at x of a series of (x, value) sorted by x; None outside it."""
+    lo, hi = 0, len(series) - 1
+    if hi < 0 or x < series[0][0] or x > series[hi][0]:
+        return None
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if series[mid][0] <= x:
+            lo = mid
+        else:
+            hi = mid
+    (x0, v0), (x1, v1) = series[lo], series[hi]
+    if x1 == x0:
+        return v0
+    t = (x - x0) / (x1 - x0)
+    if isinstance(v0, list):
+        return [a + (b - a) * t for a, b in zip(v0, v1)]
+    return v0 + (v1 - v0) * t
+
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2] if values else None
+
+
+def percentile(values, p):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(len(values) * p))] if values else None
+
+
+def rounds_of(lines):
+    """The car lines of each race, split at the run's round markers."""
+    rounds, current = [], None
+    for line in lines:
+        if line.get('k') == 'round':
+            current = []
+            rounds.append(current)
+        elif line.get('k') == 'car' and current is not None:
+            current.append(line)
+    return rounds
+
+
+def peer_car_errors(sender_round, receiver_round):
+    """For each frame of the receiver, how far the peer's car it shows is from where the
+    sender had its own car at the same race time, scaled to 20 m/s."""
+    track = []
+    for line in sender_round:
+        if 'lp' in line and (not track or line['rc'] > track[-1][0]):
+            track.append((line['rc'], line['lp'] + [line.get('ls', 0.0)]))
+    errors = []
+    for line in receiver_round:
+        if 'rp' not in line:
+            continue
+        at = interpolate(track, line['rc'])
+        if at is None:
+            continue
+        speed = abs(at[3])
+        if speed < 5.0:
+            continue  # standing or crawling: no time error to speak of
+        distance = math.dist(at[:3], line['rp'])
+        errors.append(distance * 20.0 / speed)
+    return errors
+
+
+class HostileSender:
+    """Mid-race, from a port neither player knows: records of every two-player type, of the
+    wrong size or with values no race has."""
+
+    def __init__(self, address):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.bind((address, 0))
+
+    def send(self, targets):
+        nan = struct.pack('<f', float('nan'))
+        big = struct.pack('<f', 3.0e38)
+        records = [
+            (1001, b'\x01' * 219),                                  # car update, one byte short
+            (1001, struct.pack('<i', -5) + nan * 54),               # car update of NaNs
+            (1001, struct.pack('<i', 2 ** 31 - 1) + big * 54),      # far future, huge values
+            (1002, b'\x00' * 19),                                   # race update, short
+            (1002, struct.pack('<i', 1000) + nan + b'\x07' + b'\x00' * 3 + big + b'\x00' * 4),
+            (1003, b'\x00' * 12),                                   # result, short
+            (1003, struct.pack('<IiIi', 99, -7, 12345, 99)),        # result of no kind
+            (1004, b''), (1004, b'\xff' * 300),
+            (1005, b'\xff' * 3), (1006, b'\x00' * 1000), (1007, b'\x7f' * 33),
+            (1008, b'\x01' * 16),
+        ]
+        sent = 0
+        for sequence, (ptype, payload) in enumerate(records, start=1):
+            for flags in (0, mpwire.RELIABLE):
+                packet = mpwire.datagram(flags, ptype, 0x10000 + sequence, payload[:990])
+                for target in targets:
+                    self.sock.sendto(packet, target)
+                    sent += 1
+        return sent
+
+
+def start_pair(velmor, ttl, folder, rounds, host_extra=()):
+    host = Player(velmor, 'host', HOST, ttl, os.path.join(folder, 'host'), rounds, host_extra)
+    # The host's socket first, so the search finds it at once.
+    wait_until(lambda: host.port() or host.process.poll() is not None, 60)
+    joiner = Player(velmor, 'join', JOINER, ttl, os.path.join(folder, 'join'), rounds)
+    return host, joiner
+
+
+def in_race(player, race_ms):
+    rounds = rounds_of(player.lines())
+    return bool(rounds) and any(l.get('rc', 0) >= race_ms and 'rp' in l for l in rounds[-1])
+
+
+def scenario_race(velmor, ttl, folder):
+    failures = []
+
+    def check(condition, text):
+        if not condition:
+            failures.append(text)
+        log(('ok   ' if condition else 'FAIL ') + text)
+
+    host, joiner = start_pair(velmor, ttl, folder, 2, ('--event', EVENT))
+    started = time.time()
+    try:
+        # Mid-race of the first round: the hostile records.
+        if wait_until(lambda: in_race(joiner, 4000) or joiner.process.poll() is not None, RACE_SECONDS - 10):
+            targets = [(HOST, host.port()), (JOINER, joiner.port())]
+            if all(port for _, port in targets):
+                sent = HostileSender(HOSTILE if ttl else '127.0.0.1').send(targets)
+                log(f'     ({sent} hostile datagrams sent mid-race from a third port)')
+        # Each race gets its three minutes: the first from the start, the rematch from the
+        # first's results.
+        def rounds_done():
+            return len([l for l in host.lines() if l.get('k') == 'result'])
+        deadline = started + RACE_SECONDS
+        while any(p.process.poll() is None for p in (host, joiner)) and time.time() < deadline:
+            if rounds_done() == 1 and deadline == started + RACE_SECONDS:
+                deadline = time.time() + RACE_SECONDS
+            time.sleep(0.2)
+        for player in (host, joiner):
+            running = player.process.poll() is None
+            check(not running, f'{player.role} ended, each race within {RACE_SECONDS} s')
+            if running:
+                player.stop()
+            check(player.process.returncode == 0, f'{player.role} exit code 0 ({player.process.returncode})')
+
+        hr, jr = host.results(), joiner.results()
+        check(hr is not None and jr is not None, 'both wrote results.json')
+        if hr and jr:
+            check(hr['rounds_raced'] == 2 and jr['rounds_raced'] == 2,
+                  f'both raced the race and the rematch ({hr["rounds_raced"]}, {jr["rounds_raced"]})')
+            for h, j in zip(hr['rounds'], jr['rounds']):
+                mirrored = (h['local'] and j['peer'] and h['peer'] and j['local'] and
+                            h['local']['result'] == j['peer']['result'] and
+                            h['peer']['result'] == j['local']['result'] and h['local']['result'] is not None)
+                check(mirrored, f'round {h["round"]}: results mirrored (host {h["local"] and h["local"]["result"]} '
+                                f'/ client sees the host {j["peer"] and j["peer"]["result"]})')
+                check(j['result_known'], f'round {h["round"]}: the client received the host\'s result')
+
+        hl, jl = host.lines(), joiner.lines()
+        hs = [l for l in hl if l.get('k') == 'net' and l.get('id') == 1061]
+        js = [l for l in jl if l.get('k') == 'net' and l.get('id') == 1061]
+        failed = [l for l in hl + jl if l.get('k') == 'net' and l.get('id') == 1062]
+        check(hs and len(hs) == len(js), f'clock synchronisations on both sides ({len(hs)}, {len(js)})')
+        check(not failed, f'no failed synchronisation ({len(failed)})')
+        offsets = [(h['target'] - h['clock']) - (j['target'] - j['clock']) for h, j in zip(hs, js)]
+        check(offsets and all(abs(o) <= SYNC_TOLERANCE_MS for o in offsets),
+              f'both clocks within {SYNC_TOLERANCE_MS} ms at every synchronisation ({offsets} ms)')
+
+        hrounds, jrounds = rounds_of(hl), rounds_of(jl)
+        for n, (h, j) in enumerate(zip(hrounds, jrounds), start=1):
+            for sender, receiver, name in ((h, j, 'the client shows the host'), (j, h, 'the host shows the client')):
+                errors = peer_car_errors(sender, receiver)
+                med, p90 = median(errors), percentile(errors, 0.9)
+                check(errors and med <= PEER_CAR_METRES,
+                      f'round {n}: {name} within {PEER_CAR_METRES} m at 20 m/s '
+                      f'(median {med and round(med, 2)} m, 90% {p90 and round(p90, 2)} m, {len(errors)} frames)')
+            report_clocks(n, h, j)
+    finally:
+        host.stop()
+        joiner.stop()
+        if failures:
+            for player in (host, joiner):
+                log(f'{player.role} said:\n{player.tail()}')
+    return failures
+
+
+def report_clocks(n, host_round, join_round):
+    """How far apart the two sides are at one moment of the machine's clock: the race clocks,
+    and the count-down the host sends (the client sets its own from each update)."""
+    host_clock = [(l['w'], l['rc']) for l in host_round]
+    race = [interpolate(host_clock, l['w']) - l['rc'] for l in join_round if interpolate(host_clock, l['w']) is not None]
+    host_win = [(l['w'], l['win']) for l in host_round if l.get('winrun')]
+    win = [l['win'] - interpolate(host_win, l['w']) for l in join_round
+           if l.get('winrun') and interpolate(host_win, l['w']) is not None]
+    host_timer = [(l['w'], l['timer']) for l in host_round if 'timer' in l]
+    timer = [l['timer'] - interpolate(host_timer, l['w']) for l in join_round
+             if 'timer' in l and interpolate(host_timer, l['w']) is not None and l['rc'] > 3000]
+    if timer:
+        log(f'     round {n}: race timer client - host: median {round(median(timer), 3)} s, '
+            f'10% {round(percentile(timer, 0.1), 3)}, 90% {round(percentile(timer, 0.9), 3)} ({len(timer)} frames)')
+    starts = [next((l['w'] for l in r if l['rc'] > 0), None) for r in (host_round, join_round)]
+    log(f'     round {n}: race clocks host - client: median {median(race)} ms, '
+        f'10% {percentile(race, 0.1)}, 90% {percentile(race, 0.9)} ({len(race)} frames)')
+    if None not in starts:
+        log(f'     round {n}: the race clock started on the client {starts[1] - starts[0]} ms after the host')
+    if win:
+        log(f'     round {n}: count-down client - host: median {round(median(win), 3)} s, '
+            f'10% {round(percentile(win, 0.1), 3)}, 90% {round(percentile(win, 0.9), 3)} ({len(win)} frames)')
+    else:
+        log(f'     round {n}: no running count-down on both sides to compare')
+
+
+def scenario_host_lost(velmor, ttl, folder):
+    failures = []
+
+    def check(condition, text):
+        if not condition:
+            failures.append(text)
+        log(('ok   ' if condition else 'FAIL ') + text)
+
+    host, joiner = start_pair(velmor, ttl, folder, 1, ('--event', EVENT))
+    try:
+        racing = wait_until(lambda: in_race(joiner, 5000) or joiner.process.poll() is not None, RACE_SECONDS - 30)
+        check(racing and joiner.process.poll() is None, 'the race runs on the client')
+        if not racing or joiner.process.poll() is not None:
+            return failures
+        host.process.kill()
+        host.process.wait()
+        killed = time.time() * 1000
+
+        def back_in_lobby():
+            # The lobby's page, or the race gone for the front end's load that leads there.
+            for line in joiner.lines():
+                if line['w'] > killed and ((line.get('k') == 'screen' and line.get('id') in (38, 39, 40) and
+                                            'dialog' not in line) or line.get('k') == 'end'):
+                    return line
+            return None
+        lobby = wait_until(back_in_lobby, LOBBY_AFTER_KILL + 5)
+        lines = joiner.lines()
+        notices = [l for l in lines if l.get('k') == 'screen' and l['w'] > killed and 'dialog' in l]
+        check(notices, 'the client showed a notice after the host went (' +
+              '; '.join(l['dialog'] for l in notices[:3]) + ')')
+        after = lobby and (lobby['w'] - killed) / 1000.0
+        check(lobby is not None and after <= LOBBY_AFTER_KILL,
+              f'the client is back in the lobby within {LOBBY_AFTER_KILL:.0f} s ({after and round(after, 1)} s)')
+        try:
+            joiner.process.wait(10)
+        except subprocess.TimeoutExpired:
+            pass
+        check(joiner.process.returncode == 3, f'the client ends saying the session ended (exit code '
+                                               f'{joiner.process.returncode}, 3 expected)')
+    finally:
+        host.stop()
+        joiner.stop()
+        if failures:
+            log(f'client said:\n{joiner.tail()}')
+    return failures
+
+
+def scenarios(velmor, which, ttl, folder):
+    failures = []
+    if which in ('race', 'all'):
+        log('-- a race and a rematch, hostile records mid-race')
+        failures += scenario_race(velmor, ttl, os.path.join(folder, 'race'))
+    if which in ('host-lost', 'all'):
+        log('-- the host killed mid-race')
+        failures += scenario_host_lost(velmor, ttl, os.path.join(folder, 'host-lost'))
+    return failures
+
+
+def loopback_multicast_works():
+    try:
+        r = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        r.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        r.bind(('239.255.77.79', 0))
+        port = r.getsockname()[1]
+        r.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, socket.inet_aton('239.255.77.79') + socket.inet_aton(HOST))
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind((JOINER, 0))
+        s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 0)
+        s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(JOINER))
+        s.sendto(b'probe', ('239.255.77.79', port))
+        r.settimeout(1)
+        return r.recvfrom(16)[0] == b'probe'
+    except OSError:
+        return False
+
+
+def main():
+    args = sys.argv[1:]
+    if not args:
+        print(__doc__)
+        sys.exit(2)
+    velmor = os.path.abspath(args[0])
+    which = args[1] if len(args) > 1 and not args[1].startswith('--') else 'all'
+    folder = None
+    if '--output' in args:
+        folder = os.path.abspath(args[args.index('--output') + 1])
+    if folder is None:
+        folder = tempfile.mkdtemp(prefix='velmor-two-player-')
+    if os.environ.get('TWO_PLAYER_INSIDE') == '1':
+        sys.exit(1 if scenarios(velmor, which, 1, folder) else 0)
+    log(f'output: {folder}')
+    if shutil.which('unshare') and shutil.which('ip') and \
+            subprocess.run(['unshare', '-rn', 'true'], capture_output=True).returncode == 0:
+        log('network: a namespace of its own, own addresses 127.0.0.2 and 127.0.0.3')
+        setup = 'ip link set lo up multicast on && ip route add 224.0.0.0/4 dev lo && exec "$@"'
+        result = subprocess.run(['unshare', '-rn', 'sh', '-c', setup, 'sh', 'env', 'TWO_PLAYER_INSIDE=1',
+                                 sys.executable, os.path.abspath(__file__), velmor, which, '--output', folder])
+        sys.exit(result.returncode)
+    # The host's loopback: the search's port is fixed, so such runs take turns.
+    with open(os.path.join('/tmp', 'velmor-mpnode-loopback.lock'), 'w') as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not loopback_multicast_works():
+            log('SKIPPED: no network namespace and no multicast on the loopback interface')
+            sys.exit(SKIP)
+        log('network: host loopback, multicast TTL 0')
+        sys.exit(1 if scenarios(velmor, which, 0, folder) else 0)
+
+
+if __name__ == '__main__':
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    main()
