@@ -242,21 +242,6 @@ void QuorvaneComponent::InitialiseDrivers(EventLoaderTask& task)
 {
     const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
     const OpponentsComponent::OpponentDescription& opponent = m_Description->Opponent;
-    if (SessionCars session; GetSessionCars(task, session))
-    {
-        session.copCar->IsCopCar = true;
-        session.racerCar->IsCopCar = false;
-        const auto racer = LoadCar(task, u"Racer", session.racerCar, session.racerController, !session.localCop,
-                                   session.racerColour);
-        const auto cop = LoadCar(task, u"Cop", session.copCar, session.copController, session.localCop, zo::Color::WHITE);
-        m_RacerSoundBaseName = session.racerCar->SoundBaseName;
-        SetCars(racer, cop);
-        if (m_RacerHealth)
-            m_RacerHealth->SetMaxHealth(tweaks.MultiplayerRacerHealth);
-        if (m_CopHealth)
-            m_CopHealth->SetMaxHealth(tweaks.MultiplayerCopHealth);
-        return;
-    }
     const zo::String prefab = m_Tutorial ? tweaks.TutorialCopCarPrefab + u".prefabs.sb" : opponent.PrefabName;
     auto copCar = LoadCarPrefab(task, prefab, m_OpponentCar);
     auto racerCar = m_Tutorial ? FindCar(tweaks.TutorialRacerCarDescription, gamedata::kCareerRacer)

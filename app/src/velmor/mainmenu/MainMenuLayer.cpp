@@ -1,6 +1,7 @@
 #include "velmor/mainmenu/MainMenuLayer.h"
 
 #include "velmor/app/Application.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 
 #include "general/components/ComponentUpdateManager.h"
 #include "general/math/PerlinNoise.h"
@@ -125,6 +126,9 @@ MainMenuLayer::MainMenuLayer(const MainMenuLoaderTask& task, int32_t entryPoint)
     gamedata::ProgressionManager* progression = ui::FrontEnd::Progression();
     if (progression && !progression->IsTutorialComplete())
         m_EntryPoint = CareerChoice;
+    // Back from a two-player race: the way leads to the two-player screens, not the event map.
+    if (m_EntryPoint == EventMap && multiplayer::VLMMultiplayer::GetInstance())
+        m_EntryPoint = Multiplayer;
     m_DrawCutsceneModel = true;
 }
 
@@ -611,10 +615,21 @@ void MainMenuLayer::ShowFirstScreen()
         wobble = WobbleSet::CarSelect;
         break;
     case Multiplayer:
-        // No session survives on this side: the player picks host or join again.
+    {
+        // A session still connected goes straight back to its lobby; any other is let go and
+        // the player picks host or join again.
         clip = CameraClips::kMainMenuToCareerSelect;
-        screen = MenuScreens::kMultiplayerHostOrJoin;
+        const multiplayer::VLMMultiplayer* session = multiplayer::VLMMultiplayer::GetInstance();
+        if (session && session->IsConnected())
+            screen = MenuScreens::kMultiplayerLobby;
+        else
+        {
+            if (zo::app::Application* application = zo::app::Application::Current())
+                application->SetMultiplayer(nullptr);
+            screen = MenuScreens::kMultiplayerHostOrJoin;
+        }
         break;
+    }
     case QuickRace:
         clip = CameraClips::kMainMenuToCareerSelect;
         screen = MenuScreens::kQuickRace;

@@ -110,10 +110,16 @@ bool HostMonitor::OnEvent(const zo::Event& event)
                                  << ") is out of range and dropped\n";
             return false;
         }
-        if (m_Race)
-            m_Race->ApplyResults(result, true);
         if (onResult)
             onResult(result);
+        if (m_Race)
+        {
+            m_Race->ApplyResults(result, true);
+            // The host's word ends the race here too: a client whose own rules saw no ending
+            // (the bust happened on the host's side of the lag) would otherwise race on alone.
+            if (!m_Race->IsRaceEnded())
+                m_Race->CompleteRace();
+        }
         return true;
     }
     RaceUpdate update;

@@ -17,6 +17,13 @@
 #include "velmor/driveractions/DriverActionEvents.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/InterceptorComponent.h"
+#include "velmor/car/ai/MultiplayerCarController.h"
+#include "velmor/car/ai/MultiplayerTestAIController.h"
+#include "velmor/multiplayer/Settings.h"
+#include "velmor/gamedata/MultiplayerEventsDescriptionComponent.h"
+#include "velmor/multiplayer/RaycastCarUpdate.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
+#include "multiplayer/Peer.h"
 #include "velmor/event/state/TutorialStateComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -586,6 +593,57 @@ TEST_F(EventLoad, CrossableLineStandsOnTheCentreLineWithItsFlaresAtTheEdges)
     EXPECT_EQ(turn.getX(), 0.0f);
     EXPECT_EQ(turn.getZ(), 0.0f);
     EXPECT_FALSE(race->CreateCrossableLine(scene, u"/racetest/none.prefabs.sb", position));
+}
+
+// A two-player race loads the cars the players agreed on: the local player's side with the
+// local controller (the test AI when the setting asks for it), the peer's car driven by the
+// peer's records.
+TEST_F(EventLoad, ATwoPlayerRaceLoadsBothPlayersCarsFromTheSession)
+{
+    struct Session : multiplayer::VLMSessionData
+    {
+        const multiplayer::Opponent& GetHostOpponentData() const override { return host; }
+        const multiplayer::Opponent& GetClientOpponentData() const override { return client; }
+        const multiplayer::Opponent& GetLocalOpponentData() const override { return host; }
+        multiplayer::Opponent host, client;
+    };
+    struct Facade : multiplayer::VLMMultiplayer
+    {
+        multiplayer::VLMSessionData* GetSessionData() override { return &session; }
+        Session session;
+    } facade;
+    facade.session.host.isCop = true;
+    facade.session.host.car = Description().GetCarDescriptions(gamedata::kCareerCop).front();
+    facade.session.client.car = Description().GetCarDescriptions(gamedata::kCareerRacer).front();
+    facade.session.client.peer = std::make_shared<::multiplayer::Peer>(u"10.0.0.2", 0);
+    multiplayer::VLMMultiplayer::SetInstance(&facade);
+    // The two-player chase (the other two-player mode keeps its computer cop on both devices).
+    component_ptr<description::RaceDescriptionComponent> race;
+    for (const auto& listed : data->GetMultiplayerEventsDescription()->Events.descriptions)
+        if (listed && listed->EventID == u"mp_coast_interceptor")
+            race = listed;
+    ASSERT_TRUE(race);
+    for (bool testAI : {false, true})
+    {
+        multiplayer::Settings::GetInstance().testAIForLocalPlayer = testAI;
+        auto task = std::make_shared<EventLoaderTask>(race, &cache);
+        task->SetMultiplayer(true);
+        task->SetMultiplayerHost(true);
+        std::thread worker([&task] { task->Run(); });
+        worker.join();
+        ASSERT_FALSE(task->HasFailed()) << zo::StringToStdString(task->GetFailureMessage());
+        auto mode = component_ptr<InterceptorComponent>(task->GetRaceComponent());
+        ASSERT_TRUE(mode);
+        ASSERT_TRUE(mode->GetCop() && mode->GetOpponent());
+        EXPECT_EQ(mode->GetLocalDriver(), mode->GetCop()) << "the host plays the cop it chose";
+        const auto* local = mode->GetCop()->m_DefaultController.get();
+        EXPECT_EQ(dynamic_cast<const car::MultiplayerTestAIController*>(local) != nullptr, testAI);
+        EXPECT_EQ(dynamic_cast<const car::PlayerCarController*>(local) != nullptr, !testAI);
+        EXPECT_TRUE(dynamic_cast<const car::MultiplayerCarController*>(mode->GetOpponent()->m_DefaultController.get()))
+            << "the peer's car follows the peer's records";
+    }
+    multiplayer::Settings::GetInstance().testAIForLocalPlayer = false;
+    multiplayer::VLMMultiplayer::SetInstance(nullptr);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "velmor/cameras/FreelookCameraController.h"
 #include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/mainmenu/MainMenuCameraChoreography.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/rendering/CutscenePlayer.h"
 #include "velmor/ui/UIEvents.h"
 #include "zo/componentsold/Actor.h"
@@ -77,6 +78,19 @@ TEST_F(MainMenuFixture, AFreshSaveOpensOnTheCareerChoice)
     Progression().SetTutorialComplete(false);
     Load(MainMenuLayer::MainMenu);
     EXPECT_EQ(layer->GetEntryPoint(), MainMenuLayer::CareerChoice);
+}
+
+// Leaving a two-player race for the event map leads to the two-player screens instead.
+TEST_F(MainMenuFixture, BackFromATwoPlayerRaceTheWayLeadsToTheTwoPlayerScreens)
+{
+    struct Session : multiplayer::VLMMultiplayer
+    {
+        multiplayer::VLMSessionData* GetSessionData() override { return nullptr; }
+    } session;
+    multiplayer::VLMMultiplayer::SetInstance(&session);
+    Load(MainMenuLayer::EventMap);
+    EXPECT_EQ(layer->GetEntryPoint(), MainMenuLayer::Multiplayer);
+    multiplayer::VLMMultiplayer::SetInstance(nullptr);
 }
 
 TEST_F(MainMenuFixture, AStoredClipFollowsWhenTheRunningOneEnds)

@@ -119,6 +119,28 @@ TEST(InRace, ResultOnlyFromTheHostInItsOwnSizeAndValues)
     EXPECT_FALSE(errors.lines.empty());
 }
 
+// The host's result ends the client's race even where the client's own rules saw no ending.
+TEST(InRace, TheHostsResultEndsTheClientsRace)
+{
+    struct Mode : velmor::event::RaceComponent
+    {
+        std::vector<HostResult> applied;
+        void ApplyResults(const HostResult& result, bool) override { applied.push_back(result); }
+    };
+    SessionRig rig;
+    rig.JoinPeer();
+    auto* mode = new Mode();
+    const RaceHandle race(mode);
+    HostMonitor monitor(rig.manager, race, false);
+    monitor.StartListening();
+    rig.Receive(HostMonitor::kResultType, RaceRig::Result(0, 1, 1, 3));
+    ASSERT_EQ(mode->applied.size(), 1u);
+    EXPECT_EQ(mode->applied[0].clientResultType, 1);
+    EXPECT_TRUE(mode->IsRaceEnded());
+    rig.Receive(HostMonitor::kResultType, RaceRig::Result(0, 1, 1, 3)); // again: applied, not ended twice
+    EXPECT_EQ(mode->applied.size(), 2u);
+}
+
 TEST(InRace, TheHostSendsTheResultReliablyAndRecordsIt)
 {
     RaceRig rig(true);

@@ -8,7 +8,6 @@
 #include "multiplayer/data/NetworkString.h"
 #include "multiplayer/data/Wire.h"
 
-#include "velmor/gamedata/MultiplayerEventsDescriptionComponent.h"
 #include "velmor/multiplayer/LobbyDataHelper.h"
 
 using namespace mptest;
@@ -26,9 +25,7 @@ protected:
     {
         GameDataTest::SetUp();
         Start();
-        catalogue = {data->GetGameDescription(), data->GetProgressionManager()};
-        for (const auto& race : data->GetMultiplayerEventsDescription()->Events.descriptions)
-            races.push_back(race);
+        TakeGameData(*data, catalogue, races);
     }
 
     std::unique_ptr<LobbyDataHelper> Lobby(bool host)

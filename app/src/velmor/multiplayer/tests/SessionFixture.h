@@ -9,6 +9,11 @@
 #include "multiplayer/data/Packet.h"
 #include "multiplayer/event/Events.h"
 
+#include "velmor/gamedata/GameData.h"
+#include "velmor/gamedata/MultiplayerEventsDescriptionComponent.h"
+#include "velmor/multiplayer/SessionData.h"
+#include "velmor/ui/lobby/LobbySession.h"
+
 #include "zo/Timer.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +130,15 @@ struct SessionRig
         return packets;
     }
 };
+
+// What the lobby takes of a started game: its descriptions, progression and two-player races.
+inline void TakeGameData(velmor::gamedata::GameData& data, velmor::multiplayer::Catalogue& catalogue,
+                         std::vector<velmor::ui::LobbyRaceHandle>& races)
+{
+    catalogue = {data.GetGameDescription(), data.GetProgressionManager()};
+    for (const auto& race : data.GetMultiplayerEventsDescription()->Events.descriptions)
+        races.push_back(race);
+}
 
 struct SessionFixture : ::testing::Test, SessionRig
 {

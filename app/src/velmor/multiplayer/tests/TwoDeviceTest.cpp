@@ -7,7 +7,6 @@
 #include "GameDataFixture.h"
 #include "SessionFixture.h"
 
-#include "velmor/gamedata/MultiplayerEventsDescriptionComponent.h"
 #include "velmor/multiplayer/InGameHelpers.h"
 #include "velmor/multiplayer/LobbyDataHelper.h"
 #include "velmor/multiplayer/MultiplayerFacade.h"
@@ -94,9 +93,7 @@ protected:
     {
         GameDataTest::SetUp();
         Start();
-        catalogue = {data->GetGameDescription(), data->GetProgressionManager()};
-        for (const auto& race : data->GetMultiplayerEventsDescription()->Events.descriptions)
-            races.push_back(race);
+        TakeGameData(*data, catalogue, races);
         host.facade = MultiplayerFacade::Create(host.manager, catalogue, races);
         client.facade = MultiplayerFacade::Create(client.manager, catalogue, races);
         for (Device* device : {&host, &client})
