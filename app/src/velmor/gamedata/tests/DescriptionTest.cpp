@@ -162,6 +162,8 @@ TEST_F(DescriptionTest, TwoPlayerAndQuickRaceLists)
     const auto& multiplayer = data->GetMultiplayerEventsDescription();
     ASSERT_TRUE(multiplayer);
     EXPECT_EQ(multiplayer->Events.filenames, (IDList{u"mp_coast_quorvane", u"mp_coast_interceptor"}));
+    ASSERT_EQ(multiplayer->Events.descriptions.size(), 2u);
+    EXPECT_EQ(multiplayer->Events.descriptions.back()->EventPrefabPath, u"/published/event/mp_coast_interceptor.prefabs.sb");
     const auto& duel = multiplayer->Events.descriptions.front();
     EXPECT_EQ(duel->EventPrefabPath, u"/published/event/mp_coast_quorvane.prefabs.sb");
     EXPECT_TRUE(duel->IsCopEvent);
