@@ -83,24 +83,7 @@ uint64_t WallMs()
 
 std::string Json(const std::string& text)
 {
-    std::string out = "\"";
-    for (const char c : text)
-    {
-        if (c == '"' || c == '\\')
-        {
-            out += '\\';
-            out += c;
-        }
-        else if (static_cast<unsigned char>(c) < 0x20)
-        {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-            out += escaped;
-        }
-        else
-            out += c;
-    }
-    return out + "\"";
+    return JsonString(text);
 }
 
 std::string Json(const zo::String& text)

@@ -112,27 +112,6 @@ private:
     State m_State = Loading;
 };
 
-std::string JsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text)
-    {
-        if (c == '"' || c == '\\')
-        {
-            out += '\\';
-            out += c;
-        }
-        else if (static_cast<unsigned char>(c) < 0x20)
-        {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-            out += escaped;
-        }
-        else
-            out += c;
-    }
-    return out + "\"";
-}
 
 std::string JsonNumber(double value)
 {
@@ -157,6 +136,29 @@ std::array<float, 16> TransformOf(const velmor::car::Driver& driver)
 }
 
 } // namespace
+
+// A JSON string of the text: quotes, backslashes and control characters escaped.
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text)
+    {
+        if (c == '"' || c == '\\')
+        {
+            out += '\\';
+            out += c;
+        }
+        else if (static_cast<unsigned char>(c) < 0x20)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += escaped;
+        }
+        else
+            out += c;
+    }
+    return out + "\"";
+}
 
 // What a race run follows from start-up to the results.
 struct ProgramApplication::RaceWatch

@@ -50,6 +50,10 @@ class Event;
 namespace Korv {
 namespace VELMOR {
 
+// A JSON string of the text: quotes, backslashes and control characters escaped (the run's
+// result and log files).
+std::string JsonString(const std::string& text);
+
 class ProgramApplication : public zo::app::Application
 {
 public:
