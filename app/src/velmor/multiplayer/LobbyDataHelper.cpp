@@ -10,6 +10,7 @@
 
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/ui/OpponentRecordInfo.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
 
@@ -303,17 +304,7 @@ zo::String LobbyDataHelper::GetRemoteName() const
 
 ui::OpponentInfo LobbyDataHelper::Info(const Opponent& record) const
 {
-    ui::OpponentInfo info;
-    info.displayName = record.name;
-    info.cop = record.isCop;
-    info.copRankName = record.copRankName;
-    info.racerRankName = record.racerRankName;
-    info.hasCar = bool(record.car);
-    if (record.car)
-    {
-        info.manufacturerId = record.car->Manufacturer;
-        info.modelId = record.car->Model;
-    }
+    ui::OpponentInfo info = ui::OpponentInfoOfRecord(record, record.name);
     info.valid = IsValidRecord(record);
     info.hasPeer = bool(record.peer) && &record != &m_Session.player;
     if (info.hasPeer)

@@ -15,6 +15,7 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/OpponentInfoBox.h"
+#include "velmor/ui/OpponentRecordInfo.h"
 #include "velmor/ui/RadialMenu.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
@@ -126,17 +127,7 @@ void MultiplayerPauseLayoutLayer::RefreshInfoPanel()
         if (!box)
             return;
         const multiplayer::VLMMultiplayer::PlayerLink link = Session()->GetPlayerLink(host);
-        OpponentInfo info;
-        info.displayName = link.displayName;
-        info.cop = record.isCop;
-        info.copRankName = record.copRankName;
-        info.racerRankName = record.racerRankName;
-        info.hasCar = bool(record.car);
-        if (record.car)
-        {
-            info.manufacturerId = record.car->Manufacturer;
-            info.modelId = record.car->Model;
-        }
+        OpponentInfo info = OpponentInfoOfRecord(record, link.displayName);
         info.valid = link.ready;
         info.hasPeer = true;
         info.peerReady = link.ready;
