@@ -20,7 +20,6 @@ loopback with a multicast TTL of 0, one run at a time; exit 77 (skipped) when ne
 
   two-player-check.py PATH-TO-VELMOR [race|host-lost|all] [--output DIR]
 """
-import fcntl
 import json
 import math
 import os
@@ -35,10 +34,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'app', 'src', 'multiplayer', 'tests'))
+import mpnetwork  # noqa: E402
 import mpwire  # noqa: E402
 
 HOST, JOINER, HOSTILE = '127.0.0.2', '127.0.0.3', '127.0.0.4'
-SKIP = 77
 RACE_SECONDS = 180       # each race with what leads to it (lobby, results, rematch)
 LOBBY_AFTER_KILL = 15.0  # seconds from the host's end to the client's lobby
 SYNC_TOLERANCE_MS = 10
@@ -392,24 +391,6 @@ def scenarios(velmor, which, ttl, folder):
     return failures
 
 
-def loopback_multicast_works():
-    try:
-        r = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        r.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        r.bind(('239.255.77.79', 0))
-        port = r.getsockname()[1]
-        r.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, socket.inet_aton('239.255.77.79') + socket.inet_aton(HOST))
-        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.bind((JOINER, 0))
-        s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 0)
-        s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(JOINER))
-        s.sendto(b'probe', ('239.255.77.79', port))
-        r.settimeout(1)
-        return r.recvfrom(16)[0] == b'probe'
-    except OSError:
-        return False
-
-
 def main():
     args = sys.argv[1:]
     if not args:
@@ -422,24 +403,10 @@ def main():
         folder = os.path.abspath(args[args.index('--output') + 1])
     if folder is None:
         folder = tempfile.mkdtemp(prefix='velmor-two-player-')
-    if os.environ.get('TWO_PLAYER_INSIDE') == '1':
-        sys.exit(1 if scenarios(velmor, which, 1, folder) else 0)
-    log(f'output: {folder}')
-    if shutil.which('unshare') and shutil.which('ip') and \
-            subprocess.run(['unshare', '-rn', 'true'], capture_output=True).returncode == 0:
-        log('network: a namespace of its own, own addresses 127.0.0.2 and 127.0.0.3')
-        setup = 'ip link set lo up multicast on && ip route add 224.0.0.0/4 dev lo && exec "$@"'
-        result = subprocess.run(['unshare', '-rn', 'sh', '-c', setup, 'sh', 'env', 'TWO_PLAYER_INSIDE=1',
-                                 sys.executable, os.path.abspath(__file__), velmor, which, '--output', folder])
-        sys.exit(result.returncode)
-    # The host's loopback: the search's port is fixed, so such runs take turns.
-    with open(os.path.join('/tmp', 'velmor-mpnode-loopback.lock'), 'w') as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        if not loopback_multicast_works():
-            log('SKIPPED: no network namespace and no multicast on the loopback interface')
-            sys.exit(SKIP)
-        log('network: host loopback, multicast TTL 0')
-        sys.exit(1 if scenarios(velmor, which, 0, folder) else 0)
+    if os.environ.get('TWO_PLAYER_INSIDE') != '1':
+        log(f'output: {folder}')
+    mpnetwork.run_on_a_network('TWO_PLAYER_INSIDE', [os.path.abspath(__file__), velmor, which, '--output', folder],
+                               lambda ttl: scenarios(velmor, which, ttl, folder), log, '239.255.77.79')
 
 
 if __name__ == '__main__':

@@ -11,10 +11,8 @@ works.
 
   mpnode_pair.py PATH-TO-MPNODE
 """
-import fcntl
 import json
 import os
-import shutil
 import socket
 import struct
 import subprocess
@@ -24,12 +22,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', '..', 'app', 'src', 'multiplayer', 'tests'))
+import mpnetwork  # noqa: E402
 import mpwire  # noqa: E402
 
 HOST, JOINER, HOSTILE = '127.0.0.2', '127.0.0.3', '127.0.0.4'
 GROUP, DISCOVERY_PORT = '224.0.1.255', 3007
 SERVICE = b'_VELMORWifi56._udp'
-SKIP = 77
 
 
 def log(text):
@@ -213,44 +211,10 @@ def scenario(mpnode, ttl):
     return failures
 
 
-def loopback_multicast_works():
-    try:
-        r = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        r.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        r.bind(('239.255.77.78', 0))
-        port = r.getsockname()[1]
-        r.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, socket.inet_aton('239.255.77.78') + socket.inet_aton(HOST))
-        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.bind((JOINER, 0))
-        s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 0)
-        s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(JOINER))
-        s.sendto(b'probe', ('239.255.77.78', port))
-        r.settimeout(1)
-        return r.recvfrom(16)[0] == b'probe'
-    except OSError:
-        return False
-
-
 def main():
     mpnode = sys.argv[1]
-    if os.environ.get('MPNODE_PAIR_INSIDE') == '1':
-        failures = scenario(mpnode, 1)
-        sys.exit(1 if failures else 0)
-    if shutil.which('unshare') and shutil.which('ip') and \
-            subprocess.run(['unshare', '-rn', 'true'], capture_output=True).returncode == 0:
-        log('network: a namespace of its own, own addresses 127.0.0.2 and 127.0.0.3')
-        setup = 'ip link set lo up multicast on && ip route add 224.0.0.0/4 dev lo && exec "$@"'
-        result = subprocess.run(['unshare', '-rn', 'sh', '-c', setup, 'sh', 'env', 'MPNODE_PAIR_INSIDE=1',
-                                 sys.executable, os.path.abspath(__file__), mpnode])
-        sys.exit(result.returncode)
-    # The host's loopback: discovery's port is fixed, so such runs take turns.
-    with open(os.path.join('/tmp', 'velmor-mpnode-loopback.lock'), 'w') as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        if not loopback_multicast_works():
-            log('SKIPPED: no network namespace and no multicast on the loopback interface')
-            sys.exit(SKIP)
-        log('network: host loopback, multicast TTL 0')
-        sys.exit(1 if scenario(mpnode, 0) else 0)
+    mpnetwork.run_on_a_network('MPNODE_PAIR_INSIDE', [os.path.abspath(__file__), mpnode],
+                               lambda ttl: scenario(mpnode, ttl), log, '239.255.77.78')
 
 
 if __name__ == '__main__':
