@@ -13,6 +13,7 @@
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/TapToContinue.h"
 #include "zo/Event.h"
@@ -97,7 +98,19 @@ void LoadingScreenLayer::BuildRaceTips()
     const auto& services = event::RaceServices::Get();
     RaceHandle race;
     gamedata::CareerType side = gamedata::kCareerRacer;
-    if (services.quickRace && services.quickRace->SelectedRace)
+    multiplayer::VLMSessionData* session =
+        multiplayer::VLMMultiplayer::GetInstance() ? multiplayer::VLMMultiplayer::GetInstance()->GetSessionData() : nullptr;
+    if (session && session->GetChosenRace())
+    {
+        // A two-player race: the session's race, from the side the local player drives.
+        race = session->GetChosenRace();
+        side = session->GetLocalOpponentData().isCop ? gamedata::kCareerCop : gamedata::kCareerRacer;
+        m_Tips.push_back(u"LOADING_TIP_MP_01");
+        m_Tips.push_back(u"LOADING_TIP_MP_02");
+        if (event::EventStringDescription::GetEventType(race->RaceTypeFilename, side) == event::EventStringDescription::kInterceptorRacer)
+            m_Tips.push_back(u"SPEC_LOADING_TIP_05");
+    }
+    else if (services.quickRace && services.quickRace->SelectedRace)
     {
         // A quick race is run from the side the player picked, whatever the event's own side.
         race = services.quickRace->SelectedRace;

@@ -83,6 +83,7 @@ public:
     const Opponent& GetHostOpponentData() const override;
     const Opponent& GetClientOpponentData() const override;
     const Opponent& GetLocalOpponentData() const override { return player; }
+    RaceHandle GetChosenRace() const override { return race; }
     Opponent& HostRecord() { return const_cast<Opponent&>(GetHostOpponentData()); }
     Opponent& ClientRecord() { return const_cast<Opponent&>(GetClientOpponentData()); }
     // The first remote record; null without one.

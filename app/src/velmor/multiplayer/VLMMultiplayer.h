@@ -23,6 +23,11 @@ namespace velmor {
 namespace car {
 class CarDescriptionComponent;
 }
+namespace event {
+namespace description {
+class RaceDescriptionComponent;
+}
+} // namespace event
 namespace multiplayer {
 
 // One player's record of the session.
@@ -64,6 +69,11 @@ public:
     virtual const Opponent& GetClientOpponentData() const = 0;
     // The record of this device's player.
     virtual const Opponent& GetLocalOpponentData() const = 0;
+    // The race the players chose; empty until one is chosen.
+    virtual zo::componentsold::component_ptr<event::description::RaceDescriptionComponent> GetChosenRace() const
+    {
+        return zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>();
+    }
 };
 
 class VLMMultiplayer

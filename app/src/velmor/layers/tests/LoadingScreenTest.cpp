@@ -8,6 +8,7 @@
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/LayerLoaderTask.h"
 #include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Event.h"
@@ -186,6 +187,43 @@ TEST(LoadingScreen, AQuickRaceShowsItsEventsTips)
         EXPECT_EQ(tips.size() > 41u, chosen) << "the speed trap's own tips";
     }
     services.quickRace = saved;
+}
+
+// A two-player race's tips come from the session's race and the local player's side: the two
+// two-player tips, and the racer's interceptor tip when the racer is chased.
+TEST(LoadingScreen, ATwoPlayerRaceShowsItsSessionsTips)
+{
+    using zo::componentsold::component_ptr;
+    struct Session : multiplayer::VLMSessionData
+    {
+        const multiplayer::Opponent& GetHostOpponentData() const override { return local; }
+        const multiplayer::Opponent& GetClientOpponentData() const override { return local; }
+        const multiplayer::Opponent& GetLocalOpponentData() const override { return local; }
+        component_ptr<event::description::RaceDescriptionComponent> GetChosenRace() const override { return race; }
+        multiplayer::Opponent local;
+        component_ptr<event::description::RaceDescriptionComponent> race;
+    };
+    struct Facade : multiplayer::VLMMultiplayer
+    {
+        multiplayer::VLMSessionData* GetSessionData() override { return &session; }
+        Session session;
+    } facade;
+    facade.session.race = component_ptr<event::description::RaceDescriptionComponent>(
+        event::description::RaceDescriptionComponent::Create());
+    facade.session.race->RaceTypeFilename = u"/published/racetypes/interceptor.prefabs.sb";
+    multiplayer::VLMMultiplayer::SetInstance(&facade);
+    for (const bool cop : {false, true})
+    {
+        facade.session.local.isCop = cop;
+        const auto screen = std::make_shared<LoadingScreenLayer>(std::make_shared<ProbeTask>(true), false);
+        const auto& tips = screen->GetTips();
+        const auto count = [&](const char16_t* id) { return std::count(tips.begin(), tips.end(), zo::String(id)); };
+        EXPECT_EQ(count(u"LOADING_TIP_MP_01"), 1) << cop;
+        EXPECT_EQ(count(u"LOADING_TIP_MP_02"), 1) << cop;
+        EXPECT_EQ(count(u"SPEC_LOADING_TIP_05") >= 1, !cop) << "the chased racer's tip";
+        EXPECT_EQ(count(u"GEN_LOADING_TIP_NITRO"), 1) << "the session's race gives the general tips";
+    }
+    multiplayer::VLMMultiplayer::SetInstance(nullptr);
 }
 
 // The sample data's loading layouts hold what the screens set and draw: the spinner and its dot,
