@@ -57,10 +57,16 @@ protected:
         return request;
     }
 
-    // Sends and waits for the end; counts the completions.
+    // Sends and waits for the end; counts the completions. The test's thread is also the main
+    // run loop, so it keeps turning it while it waits, as the game's frames do: a network status
+    // check finishing meanwhile delivers its result there.
     std::shared_ptr<TesselNetworkConnectionHandle> exchange(const std::shared_ptr<TesselHttpRequest>& request)
     {
         auto handle = network->sendRequest(request, [this](const auto&) { ++completions; });
+        const bool ended = fixture.waitFor([&] { return handle->response() && handle->response()->isCompleted(); }, 60.0);
+        EXPECT_TRUE(ended) << "the exchange did not end";
+        if (!ended)
+            handle->cancel();
         handle->wait();
         return handle;
     }
