@@ -1,6 +1,7 @@
 // The program's two-player options as a user gives them: the combinations it refuses, and a
 // host that reaches its lobby page on the address it was given and says so in its log.
 
+#include "ProgramRunSupport.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,18 +45,8 @@ protected:
         return outcome;
     }
 
-    static std::string Quote(const std::string& text)
-    {
-        std::string quoted = "'";
-        for (char c : text)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    }
-    static std::string Read(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string Quote(const std::string& text) { return programtest::Quote(text); }
+    static std::string Read(const std::filesystem::path& path) { return programtest::Read(path); }
 
     std::filesystem::path mFolder;
 };

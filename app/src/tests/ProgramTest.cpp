@@ -1,6 +1,7 @@
 // The program as a user runs it: its options, its exit code and what it claims to have written.
 
 #include "PngTestSupport.h"
+#include "ProgramRunSupport.h"
 #include "XvfbServer.h"
 
 #include "zo/FreeTypeFont.h"
@@ -65,18 +66,8 @@ protected:
         return outcome;
     }
 
-    static std::string Quote(const std::string& text)
-    {
-        std::string quoted = "'";
-        for (char c : text)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    }
-    static std::string Read(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string Quote(const std::string& text) { return programtest::Quote(text); }
+    static std::string Read(const std::filesystem::path& path) { return programtest::Read(path); }
 
     std::filesystem::path mFolder;
 };
