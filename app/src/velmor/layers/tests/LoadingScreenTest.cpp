@@ -294,7 +294,9 @@ std::set<zo::String> TipsTheScreenCanShow()
     const auto savedOptions = services.options;
     services.options = std::make_shared<gamedata::Options>(std::make_shared<save::SaveGame>());
     std::set<zo::String> tips;
-    const auto gather = [&](const LoadingScreenLayer& screen) { tips.insert(screen.GetTips().begin(), screen.GetTips().end()); };
+    const auto gather = [&](const LoadingScreenLayer& screen) {
+        tips.insert(screen.GetTips().begin(), screen.GetTips().end());
+    };
     const auto raceLoad = [] { return std::make_shared<LoadingScreenLayer>(std::make_shared<ProbeTask>(true), false); };
     for (const bool automatic : {true, false})
     {
@@ -363,7 +365,8 @@ TEST(LoadingScreen, EveryTipItCanShowHasATextThatFitsInEveryLanguage)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
         const std::string language = entry.path().filename().string();
-        const zo::StringTable table(zo::StringFromCString(("/published/stringdata/" + language + "/vlm_quor_vane_iphone.bin").c_str()));
+        const std::string path = "/published/stringdata/" + language + "/vlm_quor_vane_iphone.bin";
+        const zo::StringTable table(zo::StringFromCString(path.c_str()));
         if (table.GetSize() == 0)
             continue;
         ++languages;
@@ -379,7 +382,8 @@ TEST(LoadingScreen, EveryTipItCanShowHasATextThatFitsInEveryLanguage)
             EXPECT_LE(WrappedLines(*font, text, box.width), maxLines) << where << ": longer than the tip line";
             if (language != "ENG_US" && english.GetStringIfExists(tip, inEnglish))
             {
-                EXPECT_NE(text, inEnglish) << where << ": still the English text";
+                EXPECT_NE(zo::StringToStdString(text), zo::StringToStdString(inEnglish))
+                    << where << ": still the English text";
             }
         }
     }

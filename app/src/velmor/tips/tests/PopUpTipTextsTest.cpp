@@ -1,6 +1,6 @@
 // The pop-up tips' texts: a tip whose text id no string table holds shows the id between
 // markers instead of help. Every tip of the table, with its second text when it has one, has a
-// text in every language the game ships.
+// text of its own in every language the game ships (not the English one left in place).
 
 #include "velmor/tips/PopUpTipManager.h"
 #include "zo/PosixFileSystem.h"
@@ -24,11 +24,14 @@ TEST(PopUpTipTexts, EveryTipHasItsTextsInEveryLanguage)
                              u"/tip_texts");
     const velmor::tips::PopUpTipManager tips;
     ASSERT_FALSE(tips.GetRegisteredTips().empty());
+    const zo::StringTable english(u"/tip_texts/ENG_US/vlm_quor_vane_iphone.bin");
+    ASSERT_GT(english.GetSize(), 0u);
     int languages = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
         const std::string language = entry.path().filename().string();
-        const zo::StringTable table(zo::StringFromCString(("/tip_texts/" + language + "/vlm_quor_vane_iphone.bin").c_str()));
+        const std::string path = "/tip_texts/" + language + "/vlm_quor_vane_iphone.bin";
+        const zo::StringTable table(zo::StringFromCString(path.c_str()));
         if (table.GetSize() == 0)
             continue;
         ++languages;
@@ -36,12 +39,21 @@ TEST(PopUpTipTexts, EveryTipHasItsTextsInEveryLanguage)
         {
             for (const zo::String& id : {tip->TextID, tip->SecondTextID})
             {
-                zo::String text;
                 if (id.empty())
                     continue;
-                EXPECT_TRUE(table.GetStringIfExists(id, text) && !text.empty())
-                    << language << ": tip \"" << zo::StringToStdString(tip->ID) << "\" has no text \""
-                    << zo::StringToStdString(id) << "\"";
+                const std::string where = language + ": tip \"" + zo::StringToStdString(tip->ID) + "\", text \"" +
+                                          zo::StringToStdString(id) + "\"";
+                zo::String text, inEnglish;
+                if (!table.GetStringIfExists(id, text) || text.empty())
+                {
+                    ADD_FAILURE() << where << ": no text";
+                    continue;
+                }
+                if (language != "ENG_US" && english.GetStringIfExists(id, inEnglish))
+                {
+                    EXPECT_NE(zo::StringToStdString(text), zo::StringToStdString(inEnglish))
+                        << where << ": still the English text";
+                }
             }
         }
     }
