@@ -11,6 +11,7 @@
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/save/SaveGame.h"
+#include "velmor/tests/LanguageTables.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Event.h"
@@ -19,7 +20,6 @@
 #include "zo/IFont.h"
 #include "zo/LayerStack.h"
 #include "zo/PosixFileSystem.h"
-#include "zo/StringTable.h"
 #include "zo/TextLayout.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
@@ -34,7 +34,6 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -358,23 +357,17 @@ TEST(LoadingScreen, EveryTipItCanShowHasATextThatFitsInEveryLanguage)
     const size_t maxLines = static_cast<size_t>(box.height / font->GetLineHeight());
     ASSERT_GE(maxLines, 2u);
 
-    const std::string folder = std::string(VELMOR_DATA_DIR) + "/published/stringdata";
-    const zo::StringTable english(u"/published/stringdata/ENG_US/vlm_quor_vane_iphone.bin");
-    ASSERT_GT(english.GetSize(), 0u);
-    int languages = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    const auto tables = velmortest::LoadLanguageTables();
+    ASSERT_GE(tables.size(), 2u);
+    ASSERT_EQ(tables.count("ENG_US"), 1u);
+    const zo::StringTable& english = *tables.at("ENG_US");
+    for (const auto& [language, table] : tables)
     {
-        const std::string language = entry.path().filename().string();
-        const std::string path = "/published/stringdata/" + language + "/vlm_quor_vane_iphone.bin";
-        const zo::StringTable table(zo::StringFromCString(path.c_str()));
-        if (table.GetSize() == 0)
-            continue;
-        ++languages;
         for (const zo::String& tip : tips)
         {
             const std::string where = language + " " + zo::StringToStdString(tip);
             zo::String text, inEnglish;
-            if (!table.GetStringIfExists(tip, text))
+            if (!table->GetStringIfExists(tip, text))
             {
                 ADD_FAILURE() << where << ": no text";
                 continue;
@@ -387,7 +380,6 @@ TEST(LoadingScreen, EveryTipItCanShowHasATextThatFitsInEveryLanguage)
             }
         }
     }
-    EXPECT_GE(languages, 2);
 }
 
 // While the renderer restores its context the screen stays and steps the restoration; once it
