@@ -4,16 +4,23 @@
 
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/LayerLoaderTask.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
+#include "velmor/save/SaveGame.h"
+#include "velmor/tests/LanguageTables.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Event.h"
+#include "zo/FreeTypeFont.h"
+#include "zo/Glyph.h"
+#include "zo/IFont.h"
 #include "zo/LayerStack.h"
 #include "zo/PosixFileSystem.h"
+#include "zo/TextLayout.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
 #include "zo/VFS.h"
@@ -26,6 +33,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <set>
 #include <thread>
 
 namespace velmor::layers {
@@ -73,6 +82,42 @@ bool Contains(const zo::LayerStack& stack, const zo::Layer* layer)
 {
     const auto& layers = stack.GetLayers();
     return std::any_of(layers.begin(), layers.end(), [&](const auto& l) { return l.get() == layer; });
+}
+
+// A two-player interceptor race in session, the local player on the side the test sets.
+struct TwoPlayerChase : multiplayer::VLMMultiplayer
+{
+    using RaceHandle = zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>;
+    struct Session : multiplayer::VLMSessionData
+    {
+        const multiplayer::Opponent& GetHostOpponentData() const override { return local; }
+        const multiplayer::Opponent& GetClientOpponentData() const override { return local; }
+        const multiplayer::Opponent& GetLocalOpponentData() const override { return local; }
+        RaceHandle GetChosenRace() const override { return race; }
+        multiplayer::Opponent local;
+        RaceHandle race;
+    };
+    TwoPlayerChase()
+    {
+        session.race = RaceHandle(event::description::RaceDescriptionComponent::Create());
+        session.race->RaceTypeFilename = u"/published/racetypes/interceptor.prefabs.sb";
+    }
+    multiplayer::VLMSessionData* GetSessionData() override { return &session; }
+    Session session;
+};
+
+// The sample data mounted at the root, the English strings and the layouts with their fonts
+// loaded; once per process (the HUD tests may have loaded the layouts already).
+bool LoadSampleData()
+{
+    static const bool loaded = [] {
+        EXPECT_EQ(zo::InitFreeType(), 0);
+        zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR), u"/");
+        zo::TextManager::GetInstance()->LoadStringTable(u"/published/stringdata/ENG_US/vlm_quor_vane_iphone.bin");
+        return ui::LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb") ||
+               zo::layout::LayoutData::GetInstance()->GetLayoutCount() > 0;
+    }();
+    return loaded;
 }
 
 TEST(LoadingScreen, RaceLoadWaitsForATapThenFadesToTheBuiltLayer)
@@ -193,24 +238,7 @@ TEST(LoadingScreen, AQuickRaceShowsItsEventsTips)
 // two-player tips, and the racer's interceptor tip when the racer is chased.
 TEST(LoadingScreen, ATwoPlayerRaceShowsItsSessionsTips)
 {
-    using zo::componentsold::component_ptr;
-    struct Session : multiplayer::VLMSessionData
-    {
-        const multiplayer::Opponent& GetHostOpponentData() const override { return local; }
-        const multiplayer::Opponent& GetClientOpponentData() const override { return local; }
-        const multiplayer::Opponent& GetLocalOpponentData() const override { return local; }
-        component_ptr<event::description::RaceDescriptionComponent> GetChosenRace() const override { return race; }
-        multiplayer::Opponent local;
-        component_ptr<event::description::RaceDescriptionComponent> race;
-    };
-    struct Facade : multiplayer::VLMMultiplayer
-    {
-        multiplayer::VLMSessionData* GetSessionData() override { return &session; }
-        Session session;
-    } facade;
-    facade.session.race = component_ptr<event::description::RaceDescriptionComponent>(
-        event::description::RaceDescriptionComponent::Create());
-    facade.session.race->RaceTypeFilename = u"/published/racetypes/interceptor.prefabs.sb";
+    TwoPlayerChase facade;
     multiplayer::VLMMultiplayer::SetInstance(&facade);
     for (const bool cop : {false, true})
     {
@@ -230,14 +258,7 @@ TEST(LoadingScreen, ATwoPlayerRaceShowsItsSessionsTips)
 // the mask, the tap-to-continue text and the tip line, which a race load fills with its tip.
 TEST(LoadingScreen, TheSampleLayoutsHoldWhatTheScreensDraw)
 {
-    static const bool loaded = [] {
-        zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR), u"/");
-        zo::TextManager::GetInstance()->LoadStringTable(u"/published/stringdata/ENG_US/vlm_quor_vane_iphone.bin");
-        // Loaded once per process: the HUD tests may have loaded it already.
-        return ui::LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb") ||
-               zo::layout::LayoutData::GetInstance()->GetLayoutCount() > 0;
-    }();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadSampleData());
     zo::layout::LayoutData& data = *zo::layout::LayoutData::GetInstance();
     struct Case
     {
@@ -261,6 +282,104 @@ TEST(LoadingScreen, TheSampleLayoutsHoldWhatTheScreensDraw)
     const auto tip = data.GetLayout(u"UI_LOADING")->GetTextEntity(u"LOADING");
     ASSERT_TRUE(tip);
     EXPECT_EQ(tip->GetString(), zo::TextManager::GetInstance()->GetString(u"SPEC_LOADING_TIP_02"));
+}
+
+// Every tip a loading screen can ask for, gathered by the screen's own rules: the control tip
+// with either acceleration setting, the tutorial's tip, each event type's tips from a cop event
+// and a racer event with every power-up on, and a chased racer's two-player tips.
+std::set<zo::String> TipsTheScreenCanShow()
+{
+    auto& services = event::RaceServices::Get();
+    const auto savedOptions = services.options;
+    services.options = std::make_shared<gamedata::Options>(std::make_shared<save::SaveGame>());
+    std::set<zo::String> tips;
+    const auto gather = [&](const LoadingScreenLayer& screen) {
+        tips.insert(screen.GetTips().begin(), screen.GetTips().end());
+    };
+    const auto raceLoad = [] { return std::make_shared<LoadingScreenLayer>(std::make_shared<ProbeTask>(true), false); };
+    for (const bool automatic : {true, false})
+    {
+        services.options->AutoAccelerate.SetValue(automatic);
+        gather(*raceLoad());
+    }
+    const auto screen = std::make_shared<LoadingScreenLayer>(std::make_shared<ProbeTask>(true), true);
+    const auto race = LoadingScreenLayer::RaceHandle(event::description::RaceDescriptionComponent::Create());
+    services.options->TutorialActive = true;
+    screen->InitializeLoadingTips(event::EventStringDescription::kNone, race);
+    services.options->TutorialActive = false;
+    for (const bool copEvent : {true, false})
+    {
+        race->IsCopEvent = copEvent;
+        for (event::EventStringDescription::EventType type = event::EventStringDescription::kNone;
+             type <= event::EventStringDescription::kQuorvane; ++type)
+            screen->InitializeLoadingTips(type, race);
+    }
+    gather(*screen);
+    TwoPlayerChase facade;
+    multiplayer::VLMMultiplayer::SetInstance(&facade);
+    gather(*raceLoad());
+    multiplayer::VLMMultiplayer::SetInstance(nullptr);
+    services.options = savedOptions;
+    return tips;
+}
+
+// The lines a text takes in a box of that width, broken as the tip line breaks it.
+size_t WrappedLines(const zo::IFont& font, const zo::String& text, float width)
+{
+    std::deque<zo::Glyph> glyphs;
+    korvstl::vector<zo::Glyph*> run;
+    for (const char16_t c : text)
+    {
+        zo::Glyph& glyph = glyphs.emplace_back();
+        glyph.font = &font;
+        glyph.character = c;
+        glyph.advance = font.MeasureCharAdvance(c);
+        run.push_back(&glyph);
+    }
+    return zo::TextLayout(run, width).lines.size();
+}
+
+// A tip without a text shows its id between markers; one that is longer than the tip line
+// spills out of its panel. Each language's table has its own text for every tip, and it fits.
+TEST(LoadingScreen, EveryTipItCanShowHasATextThatFitsInEveryLanguage)
+{
+    ASSERT_TRUE(LoadSampleData());
+    const std::set<zo::String> tips = TipsTheScreenCanShow();
+    ASSERT_GT(tips.size(), 60u);
+    EXPECT_EQ(tips.count(u"FIRST_PLAY_LOADING_TIP"), 1u);
+    EXPECT_EQ(tips.count(u"LOADING_TIP_MP_01"), 1u);
+
+    const auto line = zo::layout::LayoutData::GetInstance()->GetLayout(u"UI_LOADING")->GetTextEntity(u"LOADING");
+    ASSERT_TRUE(line);
+    const boost::shared_ptr<zo::IFont> font = line->GetFont();
+    ASSERT_TRUE(font);
+    const zo::BaseRectangle<float> box = line->GetRect(0.0f, 0.0f, 480.0f, 320.0f);
+    const size_t maxLines = static_cast<size_t>(box.height / font->GetLineHeight());
+    ASSERT_GE(maxLines, 2u);
+
+    const auto tables = velmortest::LoadLanguageTables();
+    ASSERT_GE(tables.size(), 2u);
+    ASSERT_EQ(tables.count("ENG_US"), 1u);
+    const zo::StringTable& english = *tables.at("ENG_US");
+    for (const auto& [language, table] : tables)
+    {
+        for (const zo::String& tip : tips)
+        {
+            const std::string where = language + " " + zo::StringToStdString(tip);
+            zo::String text, inEnglish;
+            if (!table->GetStringIfExists(tip, text))
+            {
+                ADD_FAILURE() << where << ": no text";
+                continue;
+            }
+            EXPECT_LE(WrappedLines(*font, text, box.width), maxLines) << where << ": longer than the tip line";
+            if (language != "ENG_US" && english.GetStringIfExists(tip, inEnglish))
+            {
+                EXPECT_NE(zo::StringToStdString(text), zo::StringToStdString(inEnglish))
+                    << where << ": still the English text";
+            }
+        }
+    }
 }
 
 // While the renderer restores its context the screen stays and steps the restoration; once it

@@ -1,0 +1,35 @@
+#pragma once
+// Test helper: the game's string table of every language the data ships, read from the data
+// folder's "published/stringdata/<language>/vlm_quor_vane_iphone.bin" through a mount of its
+// own (the tests mount the data elsewhere, or not at all).
+
+#include "zo/PosixFileSystem.h"
+#include "zo/StringTable.h"
+#include "zo/VFS.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace velmortest {
+
+// By language folder ("ENG_US", "GER_DE"); a folder without a table that loads is left out.
+inline std::map<std::string, std::shared_ptr<const zo::StringTable>> LoadLanguageTables()
+{
+    const std::string folder = std::string(VELMOR_DATA_DIR) + "/published/stringdata";
+    zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(folder.c_str()),
+                             u"/language_tables");
+    std::map<std::string, std::shared_ptr<const zo::StringTable>> tables;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string language = entry.path().filename().string();
+        const std::string path = "/language_tables/" + language + "/vlm_quor_vane_iphone.bin";
+        auto table = std::make_shared<const zo::StringTable>(zo::StringFromCString(path.c_str()));
+        if (table->GetSize() > 0)
+            tables.emplace(language, std::move(table));
+    }
+    return tables;
+}
+
+} // namespace velmortest
