@@ -167,6 +167,7 @@ public:
     void SetBackendFactory(BackendFactory factory) { m_BackendFactory = std::move(factory); }
     // The platform clock in ms; tests replace it.
     void SetClock(std::function<uint64_t()> clock) { m_Now = std::move(clock); }
+    uint64_t Now() const { return m_Now ? m_Now() : 0; }
 
 private:
     void Initialise();

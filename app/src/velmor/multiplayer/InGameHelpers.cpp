@@ -17,6 +17,8 @@
 #include "zo/Timer.h"
 #include "zo/log/LogBuffer.h"
 
+#include <algorithm>
+
 namespace velmor {
 namespace multiplayer {
 
@@ -124,8 +126,12 @@ bool HostMonitor::OnEvent(const zo::Event& event)
     }
     RaceUpdate update;
     std::copy(bytes + 4, bytes + kRaceSize, update.bytes.begin());
+    // The record's age on the synchronised race clock. Beyond the out-of-step limit the clocks
+    // disagree (the car records report that); the count-downs move by that much at most.
+    const int64_t limit = Settings::GetInstance().desyncThreshold;
     zo::Timestep age;
-    age.m_Milliseconds = RaceClock::Get() - int32_t(mp::data::GetU32(bytes));
+    age.m_Milliseconds =
+        int32_t(std::clamp<int64_t>(int64_t(RaceClock::Get()) - int32_t(mp::data::GetU32(bytes)), -limit, limit));
     if (auto* chase = dynamic_cast<event::InterceptorBaseComponent*>(m_Race.get()))
         chase->ApplyMultiplayerUpdate(update, age);
     return true;

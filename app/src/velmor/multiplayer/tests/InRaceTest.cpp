@@ -11,6 +11,7 @@
 #include "velmor/multiplayer/InGameHelpers.h"
 #include "velmor/multiplayer/MultiplayerFacade.h"
 #include "velmor/multiplayer/PostRaceHelper.h"
+#include "velmor/multiplayer/SessionHelpers.h"
 #include "velmor/ui/DialogOptions.h"
 
 using namespace mptest;
@@ -77,6 +78,40 @@ TEST(InRace, HostRecordCadence)
         EXPECT_EQ(frames, host ? (std::vector<int>{1, 8, 15}) : std::vector<int>{}) << (host ? "host" : "client");
         if (host)
             EXPECT_EQ(rig.Sent(HostMonitor::kRaceType).front().GetPayloadLength(), HostMonitor::kRaceSize);
+    }
+}
+
+// The clocks are agreed while the pause screen is up; each device then leaves it after its own
+// transition, and its race (with its clock) stands still until then. The race clock counts from
+// the agreed moment, whenever this device's race runs again: otherwise the two clocks stay apart
+// by the difference of the two transitions, and every record's age with them.
+TEST(InRace, TheRaceClockCountsFromTheAgreedMomentNotFromTheEndOfThePause)
+{
+    using velmor::multiplayer::RaceClock;
+    for (bool host : {true, false})
+    {
+        RaceRig rig(host);
+        const char* side = host ? "host" : "client";
+        for (const int64_t pauseMs : {480, 530})
+        {
+            ASSERT_TRUE(rig.facade->Synchronise([] {}, [] {})) << side;
+            rig.manager.PostEvent(event::SyncNowEvent(5000, uint64_t(rig.now)));
+            EXPECT_EQ(RaceClock::Get(), 5000) << side;
+            rig.now += pauseMs; // the pause screen's way out; the race is not updated meanwhile
+            rig.facade->OnUpdate(zo::Timestep{16});
+            EXPECT_EQ(RaceClock::Get(), 5000 + pauseMs) << side << ", pause of " << pauseMs << " ms";
+            // Once: from here on the race's own steps move it.
+            rig.now += 16;
+            rig.facade->OnUpdate(zo::Timestep{16});
+            EXPECT_EQ(RaceClock::Get(), 5000 + pauseMs) << side;
+        }
+        // An agreement a new attempt has replaced is not caught up with.
+        ASSERT_TRUE(rig.facade->Synchronise([] {}, [] {}));
+        rig.manager.PostEvent(event::SyncNowEvent(7000, uint64_t(rig.now)));
+        ASSERT_TRUE(rig.facade->Synchronise([] {}, [] {}));
+        rig.now += 300;
+        rig.facade->OnUpdate(zo::Timestep{16});
+        EXPECT_EQ(RaceClock::Get(), 7000) << side;
     }
 }
 
