@@ -115,6 +115,48 @@ TEST(InRace, TheRaceClockCountsFromTheAgreedMomentNotFromTheEndOfThePause)
     }
 }
 
+// How old a host race record is when it arrives: by the synchronised clock against the
+// packet's time stamp, whatever the two race clocks have drifted to; by the race clocks only
+// without a synchronisation or a stamp; never beyond the out-of-step limit (300 ms).
+TEST(InRace, ARaceRecordsAgeComesFromTheSynchronisedClock)
+{
+    using velmor::multiplayer::RaceClock;
+    RaceRig rig(false);
+    HostMonitor monitor(rig.manager, RaceHandle(), false);
+    auto record = [](uint64_t stamp, int64_t hostRaceMs) {
+        data::Header header;
+        header.type = HostMonitor::kRaceType;
+        header.timestamp = stamp;
+        std::vector<uint8_t> bytes(HostMonitor::kRaceSize);
+        data::PutU32(bytes.data(), uint32_t(int32_t(hostRaceMs)));
+        return data::Packet(header, unsigned(bytes.size()), bytes.data());
+    };
+    RaceClock::Set(20000);
+    EXPECT_EQ(monitor.AgeOf(record(0, 19960)), 40) << "unsynchronised: the race clocks";
+    EXPECT_EQ(monitor.AgeOf(record(12345, 19960)), 40) << "a stamp means nothing without a synchronisation here";
+
+    rig.Report(event::SyncSuccessEvent(9000, uint64_t(rig.now)));
+    rig.Update();
+    const int64_t synced = int64_t(rig.manager.SynchronisedNow());
+    ASSERT_GT(synced, 9000);
+    struct Row
+    {
+        const char* what;
+        int64_t stamp; // 0: none
+        int64_t hostRaceMs;
+        int32_t age;
+    };
+    const Row rows[] = {
+        {"40 ms on the way, the race clocks 250 ms apart", synced - 40, 20000 - 290, 40},
+        {"the host's synchronised clock 30 ms ahead", synced + 30, 20000, -30},
+        {"no stamp: the race clocks", 0, 19950, 50},
+        {"five seconds old", synced - 5000, 20000, 300},
+        {"a race time no clock shows", 0, INT32_MIN, 300},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(monitor.AgeOf(record(uint64_t(row.stamp), row.hostRaceMs)), row.age) << row.what;
+}
+
 TEST(InRace, ResultOnlyFromTheHostInItsOwnSizeAndValues)
 {
     RaceRig rig(false);
