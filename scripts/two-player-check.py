@@ -127,8 +127,9 @@ def wait_until(predicate, seconds, step=0.1):
     return None
 
 
-def interpolate(series, x):
-    """The value at x of a series of (x, value) sorted by x; None outside it."""
+def bracket(series, x):
+    """The indices of the entries of a series of (x, value) sorted by x around x (the last at
+    or before it, the next); None outside the series."""
     lo, hi = 0, len(series) - 1
     if hi < 0 or x < series[0][0] or x > series[hi][0]:
         return None
@@ -138,7 +139,15 @@ def interpolate(series, x):
             lo = mid
         else:
             hi = mid
-    (x0, v0), (x1, v1) = series[lo], series[hi]
+    return (hi, hi) if series[hi][0] <= x else (lo, hi)
+
+
+def interpolate(series, x):
+    """The value at x of a series of (x, value) sorted by x; None outside it."""
+    around = bracket(series, x)
+    if around is None:
+        return None
+    (x0, v0), (x1, v1) = series[around[0]], series[around[1]]
     if x1 == x0:
         return v0
     t = (x - x0) / (x1 - x0)
@@ -314,16 +323,8 @@ def scenario_race(velmor, ttl, folder):
 def held(series, x):
     """What a series of (x, value) sorted by x showed at x: its last entry at or before x;
     None outside it."""
-    lo, hi = 0, len(series)
-    if not series or x < series[0][0] or x > series[-1][0]:
-        return None
-    while hi - lo > 1:
-        mid = (lo + hi) // 2
-        if series[mid][0] <= x:
-            lo = mid
-        else:
-            hi = mid
-    return series[lo][1]
+    around = bracket(series, x)
+    return None if around is None else series[around[0]][1]
 
 
 def gaps(host_round, join_round, value, running):

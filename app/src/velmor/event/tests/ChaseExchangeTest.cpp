@@ -147,25 +147,35 @@ TEST_F(ChaseExchange, QuorvaneHostFinishesAndSendsItsResult)
     EXPECT_EQ(ResultType(client.mode, client.mode.GetLocalDriver()), EventResult::kLoss);
 }
 
-TEST(ChaseRecords, MalformedPeerRecordsAreDropped)
+// Both chase modes on the client's side of a two-device race, racer and cop without a scene.
+class ChaseRecords : public ::testing::Test
 {
-    RegisterTypes();
+protected:
+    void SetUp() override
+    {
+        RegisterTypes();
+        task.SetMultiplayerHost(false);
+        interceptor.InitializeMultiplayer(task);
+        quorvane.InitializeMultiplayer(task);
+        for (RaceComponent* race : {static_cast<RaceComponent*>(&interceptor), static_cast<RaceComponent*>(&quorvane)})
+        {
+            race->AddDriver(racer);
+            race->AddDriver(cop);
+            race->SetLocalDriver(racer);
+        }
+        interceptor.SetCars(racer, cop);
+        quorvane.SetCars(racer, cop);
+    }
+
     EventLoaderTask task;
-    task.SetMultiplayerHost(false);
     InterceptorComponent interceptor;
     QuorvaneComponent quorvane;
-    auto racer = std::make_shared<car::RaycastDriver>(u"Racer", false);
-    auto cop = std::make_shared<car::RaycastDriver>(u"Cop", true);
-    interceptor.InitializeMultiplayer(task);
-    quorvane.InitializeMultiplayer(task);
-    for (RaceComponent* race : {static_cast<RaceComponent*>(&interceptor), static_cast<RaceComponent*>(&quorvane)})
-    {
-        race->AddDriver(racer);
-        race->AddDriver(cop);
-        race->SetLocalDriver(racer);
-    }
-    interceptor.SetCars(racer, cop);
-    quorvane.SetCars(racer, cop);
+    std::shared_ptr<car::RaycastDriver> racer = std::make_shared<car::RaycastDriver>(u"Racer", false);
+    std::shared_ptr<car::RaycastDriver> cop = std::make_shared<car::RaycastDriver>(u"Cop", true);
+};
+
+TEST_F(ChaseRecords, MalformedPeerRecordsAreDropped)
+{
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -236,25 +246,8 @@ TEST(ChaseRecords, MalformedPeerRecordsAreDropped)
     EXPECT_EQ(mine->m_Rating, Rating::None);
 }
 
-TEST(ChaseRecords, CountdownsTakeOffTheRecordsAge)
+TEST_F(ChaseRecords, CountdownsTakeOffTheRecordsAge)
 {
-    RegisterTypes();
-    EventLoaderTask task;
-    task.SetMultiplayerHost(false);
-    InterceptorComponent interceptor;
-    QuorvaneComponent quorvane;
-    auto racer = std::make_shared<car::RaycastDriver>(u"Racer", false);
-    auto cop = std::make_shared<car::RaycastDriver>(u"Cop", true);
-    interceptor.InitializeMultiplayer(task);
-    quorvane.InitializeMultiplayer(task);
-    for (RaceComponent* race : {static_cast<RaceComponent*>(&interceptor), static_cast<RaceComponent*>(&quorvane)})
-    {
-        race->AddDriver(racer);
-        race->AddDriver(cop);
-        race->SetLocalDriver(racer);
-    }
-    interceptor.SetCars(racer, cop);
-    quorvane.SetCars(racer, cop);
     struct Case
     {
         const char* name;
