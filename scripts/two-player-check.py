@@ -8,9 +8,11 @@
             each race's results are mirrored (the host's verdict on each car is the client's),
             the client received the host's result, every clock synchronisation put the two
             clocks within 10 ms, and the peer's car as each side shows it stays within about
-            1 m (scaled to 20 m/s) of where its own side had it at the same race time.
-            It also measures, and prints, how far the race clocks and the count-down that the
-            host sends to the client are apart at the same moment of the machine's clock.
+            1 m (scaled to 20 m/s) of where its own side had it at the same race time, and
+            the count-downs the host sends (the race timer, and the chase's escape count-down
+            whenever both sides ran it for 100 frames or more) read within 50 ms (median) of
+            the host's at the same moment of the machine's clock. It prints those and the race
+            clocks' distance.
   host-lost the host is killed mid-race: the client shows the peer-lost notice and is back in
             the lobby within 15 s.
 
@@ -42,6 +44,8 @@ RACE_SECONDS = 180       # each race with what leads to it (lobby, results, rema
 LOBBY_AFTER_KILL = 15.0  # seconds from the host's end to the client's lobby
 SYNC_TOLERANCE_MS = 10
 PEER_CAR_METRES = 1.0    # at 20 m/s
+COUNTDOWN_BOUND_MS = 50  # the client's host-sent count-downs against the host's (median)
+COUNTDOWN_MIN_FRAMES = 100
 SEED = 7
 SIZE = '480x320'
 # The two-player chase: each device drives one car, the other's driven by its records.
@@ -123,8 +127,9 @@ def wait_until(predicate, seconds, step=0.1):
     return None
 
 
-def interpolate(series, x):
-    """The value at x of a series of (x, value) sorted by x; None outside it."""
+def bracket(series, x):
+    """The indices of the entries of a series of (x, value) sorted by x around x (the last at
+    or before it, the next); None outside the series."""
     lo, hi = 0, len(series) - 1
     if hi < 0 or x < series[0][0] or x > series[hi][0]:
         return None
@@ -134,7 +139,15 @@ def interpolate(series, x):
             lo = mid
         else:
             hi = mid
-    (x0, v0), (x1, v1) = series[lo], series[hi]
+    return (hi, hi) if series[hi][0] <= x else (lo, hi)
+
+
+def interpolate(series, x):
+    """The value at x of a series of (x, value) sorted by x; None outside it."""
+    around = bracket(series, x)
+    if around is None:
+        return None
+    (x0, v0), (x1, v1) = series[around[0]], series[around[1]]
     if x1 == x0:
         return v0
     t = (x - x0) / (x1 - x0)
@@ -297,7 +310,7 @@ def scenario_race(velmor, ttl, folder):
                 check(errors and med <= PEER_CAR_METRES,
                       f'round {n}: {name} within {PEER_CAR_METRES} m at 20 m/s '
                       f'(median {med and round(med, 2)} m, 90% {p90 and round(p90, 2)} m, {len(errors)} frames)')
-            report_clocks(n, h, j)
+            report_clocks(n, h, j, check)
     finally:
         host.stop()
         joiner.stop()
@@ -307,30 +320,57 @@ def scenario_race(velmor, ttl, folder):
     return failures
 
 
-def report_clocks(n, host_round, join_round):
+def held(series, x):
+    """What a series of (x, value) sorted by x showed at x: its last entry at or before x;
+    None outside it."""
+    around = bracket(series, x)
+    return None if around is None else series[around[0]][1]
+
+
+def gaps(host_round, join_round, value, running):
+    """Client minus host, in ms, at each client frame of the race proper (past the intro)
+    where both sides have the value: the host's being the one it showed at that moment of the
+    machine's clock. Both change only in whole physics steps (~33 ms, every other frame), so
+    a straight line between two host frames would invent values neither side showed."""
+    host = [(l['w'], value(l)) for l in host_round if running(l)]
+    out = []
+    for l in join_round:
+        if l['rc'] > 3000 and running(l):
+            at = held(host, l['w'])
+            if at is not None:
+                out.append((value(l) - at) * 1000.0)
+    return out
+
+
+def summary(values):
+    return (f'median {round(median(values))} ms, mean {round(sum(values) / len(values))}, '
+            f'10% {round(percentile(values, 0.1))}, 90% {round(percentile(values, 0.9))} ({len(values)} frames)')
+
+
+def report_clocks(n, host_round, join_round, check):
     """How far apart the two sides are at one moment of the machine's clock: the race clocks,
-    and the count-down the host sends (the client sets its own from each update)."""
-    host_clock = [(l['w'], l['rc']) for l in host_round]
-    race = [interpolate(host_clock, l['w']) - l['rc'] for l in join_round if interpolate(host_clock, l['w']) is not None]
-    host_win = [(l['w'], l['win']) for l in host_round if l.get('winrun')]
-    win = [l['win'] - interpolate(host_win, l['w']) for l in join_round
-           if l.get('winrun') and interpolate(host_win, l['w']) is not None]
-    host_timer = [(l['w'], l['timer']) for l in host_round if 'timer' in l]
-    timer = [l['timer'] - interpolate(host_timer, l['w']) for l in join_round
-             if 'timer' in l and interpolate(host_timer, l['w']) is not None and l['rc'] > 3000]
-    if timer:
-        log(f'     round {n}: race timer client - host: median {round(median(timer), 3)} s, '
-            f'10% {round(percentile(timer, 0.1), 3)}, 90% {round(percentile(timer, 0.9), 3)} ({len(timer)} frames)')
+    and the two count-downs the host sends (the race timer, and the chase's escape count-down,
+    which runs only while the racer is beyond the escape distance). The client sets each from
+    the host's records less their age, then counts down with its own race. Also the count-down
+    in race time (its end on the race clock, count-down + race clock): what the age
+    compensation gives, free of frame timing."""
+    race = gaps(host_round, join_round, lambda l: -l['rc'] / 1000.0, lambda l: True)
+    log(f'     round {n}: race clocks host - client: {summary(race)}')
     starts = [next((l['w'] for l in r if l['rc'] > 0), None) for r in (host_round, join_round)]
-    log(f'     round {n}: race clocks host - client: median {median(race)} ms, '
-        f'10% {percentile(race, 0.1)}, 90% {percentile(race, 0.9)} ({len(race)} frames)')
     if None not in starts:
         log(f'     round {n}: the race clock started on the client {starts[1] - starts[0]} ms after the host')
-    if win:
-        log(f'     round {n}: count-down client - host: median {round(median(win), 3)} s, '
-            f'10% {round(percentile(win, 0.1), 3)}, 90% {round(percentile(win, 0.9), 3)} ({len(win)} frames)')
-    else:
-        log(f'     round {n}: no running count-down on both sides to compare')
+    for name, key, running in (('race timer', 'timer', lambda l: 'timer' in l),
+                               ('count-down', 'win', lambda l: bool(l.get('winrun')))):
+        shown = gaps(host_round, join_round, lambda l: l[key], running)
+        if len(shown) < COUNTDOWN_MIN_FRAMES:
+            log(f'     round {n}: {name}: too few frames running on both sides to compare ({len(shown)})')
+            continue
+        ends = gaps(host_round, join_round, lambda l: l[key] + l['rc'] / 1000.0, running)
+        log(f'     round {n}: {name} client - host: {summary(shown)}; its end in race time: '
+            f'median {round(median(ends))} ms')
+        check(abs(median(shown)) <= COUNTDOWN_BOUND_MS,
+              f'round {n}: the client\'s {name} within {COUNTDOWN_BOUND_MS} ms of the host\'s '
+              f'(median {round(median(shown))} ms)')
 
 
 def scenario_host_lost(velmor, ttl, folder):

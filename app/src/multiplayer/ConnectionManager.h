@@ -167,6 +167,14 @@ public:
     void SetBackendFactory(BackendFactory factory) { m_BackendFactory = std::move(factory); }
     // The platform clock in ms; tests replace it.
     void SetClock(std::function<uint64_t()> clock) { m_Now = std::move(clock); }
+    uint64_t Now() const { return m_Now ? m_Now() : 0; }
+    // The synchronised clock in ms (what the transport stamps unreliable packets with), or 0
+    // while no synchronisation holds.
+    uint64_t SynchronisedNow() const
+    {
+        const uint64_t now = Now();
+        return m_SyncSucceeded && now > m_SyncClock ? m_SyncTarget + (now - m_SyncClock) : 0;
+    }
 
 private:
     void Initialise();

@@ -49,6 +49,7 @@
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmor {
@@ -419,6 +420,11 @@ bool InterceptorBaseComponent::IsValidResult(int32_t type, int32_t rating)
 bool InterceptorBaseComponent::IsValidPeerSeconds(float seconds)
 {
     return std::isfinite(seconds) && seconds >= 0.0f;
+}
+
+float InterceptorBaseComponent::PeerCountdownNow(float sentSeconds, const zo::Timestep& age)
+{
+    return std::max(0.0f, sentSeconds - static_cast<float>(age.m_Milliseconds) * 0.001f);
 }
 
 void InterceptorBaseComponent::ApplyResults(const multiplayer::HostResult& result, bool fromSessionHost)

@@ -142,6 +142,10 @@ public:
     static bool IsValidPeerSeconds(float seconds);
     static bool IsValidPeerFlag(uint8_t flag) { return flag <= 1; }
     static bool IsValidResult(int32_t type, int32_t rating);
+    // A count-down the host sent, as it stands now: the host's has gone on running for the
+    // record's age (ms since the host sampled it), so that much is taken off; never below 0.
+    // A negative age (the host's clock a little ahead of this one) adds to it.
+    static float PeerCountdownNow(float sentSeconds, const zo::Timestep& age);
 
     // The turn-around watch, for the HUD's tests and the debug read-outs.
     uint32_t GetRememberedDirection() const { return m_RememberedDirection; }

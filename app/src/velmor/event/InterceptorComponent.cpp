@@ -733,9 +733,9 @@ void InterceptorComponent::ApplyMultiplayerUpdate(const multiplayer::RaceUpdate&
     }
     const bool running = update.GetByte(kEscapeRunning) != 0;
     m_EscapeTimer->m_Running = running;
-    // As the peer protocol has it: the update's age is added to the host's count-down.
-    m_EscapeTimer->SetSeconds(running ? escape + static_cast<float>(step.m_Milliseconds) * 0.001f : 0.0f);
-    GetRaceTimer()->SetSeconds(race);
+    // Both count-downs went on running on the host while the record travelled.
+    m_EscapeTimer->SetSeconds(running ? PeerCountdownNow(escape, step) : 0.0f);
+    GetRaceTimer()->SetSeconds(PeerCountdownNow(race, step));
     UpdateRacerOutsideRadius(step, update.GetByte(kRacerOutside) != 0);
     m_FinalCountdown = update.GetByte(kFinalCountdown) != 0;
 }

@@ -824,9 +824,9 @@ void QuorvaneComponent::ApplyMultiplayerUpdate(const multiplayer::RaceUpdate& up
     }
     const bool running = update.GetByte(kWinRunning) != 0;
     m_WinTimer->m_Running = running;
-    // As the peer protocol has it: the update's age is added to the host's count-down.
-    m_WinTimer->SetSeconds(running ? win + static_cast<float>(step.m_Milliseconds) * 0.001f : 0.0f);
-    GetRaceTimer()->SetSeconds(race);
+    // Both count-downs went on running on the host while the record travelled.
+    m_WinTimer->SetSeconds(running ? PeerCountdownNow(win, step) : 0.0f);
+    GetRaceTimer()->SetSeconds(PeerCountdownNow(race, step));
 }
 
 } // namespace event

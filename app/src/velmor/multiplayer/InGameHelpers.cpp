@@ -17,6 +17,8 @@
 #include "zo/Timer.h"
 #include "zo/log/LogBuffer.h"
 
+#include <algorithm>
+
 namespace velmor {
 namespace multiplayer {
 
@@ -125,10 +127,27 @@ bool HostMonitor::OnEvent(const zo::Event& event)
     RaceUpdate update;
     std::copy(bytes + 4, bytes + kRaceSize, update.bytes.begin());
     zo::Timestep age;
-    age.m_Milliseconds = RaceClock::Get() - int32_t(mp::data::GetU32(bytes));
+    age.m_Milliseconds = AgeOf(packet);
     if (auto* chase = dynamic_cast<event::InterceptorBaseComponent*>(m_Race.get()))
         chase->ApplyMultiplayerUpdate(update, age);
     return true;
+}
+
+int32_t HostMonitor::AgeOf(const mp::data::Packet& packet) const
+{
+    // The race clocks drift apart during a race (a device that stalls loses physics steps), so
+    // their difference is mostly that drift, not the record's travel time.
+    const uint64_t stamp = packet.GetHeader().timestamp;
+    const uint64_t now = m_Manager.SynchronisedNow();
+    int64_t age = 0;
+    if (stamp != 0 && now != 0)
+        age = int64_t(now) - int64_t(stamp);
+    else if (packet.GetPayloadLength() >= 4)
+        age = int64_t(RaceClock::Get()) - int64_t(int32_t(mp::data::GetU32(packet.GetPayload())));
+    // Beyond the out-of-step limit the clocks disagree (the car records report that); the
+    // count-downs move by that much at most.
+    const int64_t limit = Settings::GetInstance().desyncThreshold;
+    return int32_t(std::clamp<int64_t>(age, -limit, limit));
 }
 
 // ---- InGameHelper ---------------------------------------------------------------------------

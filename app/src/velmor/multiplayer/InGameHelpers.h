@@ -19,6 +19,9 @@
 
 namespace multiplayer {
 class ConnectionManager;
+namespace data {
+class Packet;
+}
 }
 namespace zo {
 struct Timestep;
@@ -50,6 +53,11 @@ public:
     // The host's race time, then the race mode's 16 bytes.
     std::array<uint8_t, kRaceSize> PrepareUpdate(int32_t raceTimeMs) const;
     bool OnEvent(const zo::Event& event) override;
+    // How long ago (ms) the host sampled the race record in this packet: by the synchronised
+    // clock against the packet's time stamp, which both devices keep together whatever their
+    // race clocks do; without a synchronisation or a stamp, by the race clock against the
+    // record's race time. Never beyond the out-of-step limit either way.
+    int32_t AgeOf(const ::multiplayer::data::Packet& packet) const;
 
     // Called with the host's result once it has reached the race component.
     std::function<void(const HostResult&)> onResult;

@@ -148,7 +148,12 @@ bool MultiplayerFacade::SetState(int32_t next)
 
 void MultiplayerFacade::OnUpdate(const zo::Timestep& step)
 {
-    if (m_State == VLMState::Racing && m_InGameHelper)
+    if (m_State != VLMState::Racing)
+        return;
+    // The race runs again after a synchronisation: its clock counts from the agreed moment,
+    // not from this device's own end of the pause.
+    RaceClock::CatchUp(m_Manager.Now());
+    if (m_InGameHelper)
         m_InGameHelper->Update(step);
 }
 

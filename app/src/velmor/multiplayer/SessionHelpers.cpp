@@ -10,6 +10,9 @@
 
 #include "zo/Timer.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace velmor {
 namespace multiplayer {
 
@@ -18,6 +21,15 @@ namespace {
 namespace mp = ::multiplayer;
 
 int32_t s_DetachedClock = 0;
+
+// The last synchronisation's agreement, until the race's clock has caught up with it.
+struct Agreement
+{
+    bool pending = false;
+    int32_t target = 0;
+    uint64_t at = 0;
+};
+Agreement s_Agreement;
 
 mp::data::Proceed Stage(int32_t stage)
 {
@@ -42,6 +54,29 @@ void RaceClock::Set(int32_t milliseconds)
         layer->SetRaceClock(milliseconds);
     else
         s_DetachedClock = milliseconds;
+}
+
+void RaceClock::Synchronised(int32_t target, uint64_t at)
+{
+    Set(target);
+    s_Agreement = Agreement{at != 0, target, at};
+}
+
+bool RaceClock::CatchUp(uint64_t now)
+{
+    if (!s_Agreement.pending)
+        return false;
+    s_Agreement.pending = false;
+    if (now < s_Agreement.at)
+        return false;
+    const int64_t caught = int64_t(s_Agreement.target) + int64_t(std::min<uint64_t>(now - s_Agreement.at, INT32_MAX));
+    Set(int32_t(std::min<int64_t>(caught, INT32_MAX)));
+    return true;
+}
+
+void RaceClock::Forget()
+{
+    s_Agreement.pending = false;
 }
 
 // ---- ReadyHelper ----------------------------------------------------------------------------
@@ -143,6 +178,7 @@ void SynchroniseHelper::MakeAttempt()
 {
     const bool hosting = m_Manager.GetState() == mp::ConnectionManager::Hosting;
     const int32_t clock = hosting ? RaceClock::Get() : 0;
+    RaceClock::Forget();
     m_Manager.Synchronise(uint64_t(clock < 0 ? 0 : clock), uint64_t(Settings::GetInstance().syncDelayMs));
     m_Running = true;
     --m_AttemptsLeft;
@@ -182,7 +218,7 @@ bool SynchroniseHelper::OnEvent(const zo::Event& event)
         return false;
     if (const auto* now = mp::event::As<mp::event::SyncNowEvent>(event))
     {
-        RaceClock::Set(int32_t(now->GetTarget()));
+        RaceClock::Synchronised(int32_t(now->GetTarget()), now->GetClock());
         StopListening();
         m_Running = false;
         Callback call = m_OnSuccess;

@@ -43,6 +43,15 @@ struct RaceClock
 {
     static int32_t Get();
     static void Set(int32_t milliseconds);
+    // The synchronisation's agreement: race time `target` at machine time `at` (ms, the
+    // connection's clock). Sets the clock at once. Each device then leaves its pause screen
+    // after its own transition, with the race (and so its clock) standing still meanwhile;
+    // CatchUp, on the race's first update after that, moves the clock on by the machine time
+    // since the agreement, so both clocks run from the same moment again.
+    static void Synchronised(int32_t target, uint64_t at);
+    // True when it moved the clock; an agreement is used once. Forget drops one not yet used.
+    static bool CatchUp(uint64_t now);
+    static void Forget();
 };
 
 class ReadyHelper : public zo::IEventListener

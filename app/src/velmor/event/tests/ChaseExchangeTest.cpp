@@ -100,11 +100,10 @@ TEST_F(ChaseExchange, InterceptorHostRacerEscapesAndTheClientCopLearnsItLost)
         client.mode.FixedUpdate(step);
     }
     ASSERT_TRUE(host.mode.IsRaceEnded());
-    // As the protocol has it, the client adds the record's age to the host's count-down, which
-    // by then has gone down by that age: the client's escape timer reads twice the age high.
-    // The race clock is taken as sent, one age high.
-    EXPECT_NEAR(gap, 0.2f, 0.01f);
-    EXPECT_NEAR(raceGap, 0.1f, 0.01f);
+    // The host's count-downs went on for the record's age before it arrived: the client takes
+    // that age off, and reads what the host reads now (adding it read twice the age high).
+    EXPECT_NEAR(gap, 0.0f, 0.001f);
+    EXPECT_NEAR(raceGap, 0.0f, 0.001f);
     EXPECT_FALSE(client.mode.IsRaceEnded()) << "a client never decides";
 
     const multiplayer::HostResult verdict = OverTheWire(host.mode.GetAllResults());
@@ -129,7 +128,8 @@ TEST_F(ChaseExchange, QuorvaneHostFinishesAndSendsItsResult)
         host.mode.FixedUpdate(step);
         multiplayer::RaceUpdate update;
         host.mode.PrepareMultiplayerUpdate(update);
-        client.mode.ApplyMultiplayerUpdate(OverTheWire(update), step);
+        // Arrives before the host moves on: no age.
+        client.mode.ApplyMultiplayerUpdate(OverTheWire(update), zo::Timestep{0});
         EXPECT_FLOAT_EQ(client.mode.GetRaceTimer()->GetSeconds(), host.mode.GetRaceTimer()->GetSeconds());
         EXPECT_FALSE(client.mode.GetWinTimer()->m_Running);
         EXPECT_EQ(client.mode.GetWinTimer()->GetSeconds(), 0.0f) << "a stopped win timer reads 0 on the client";
@@ -147,25 +147,35 @@ TEST_F(ChaseExchange, QuorvaneHostFinishesAndSendsItsResult)
     EXPECT_EQ(ResultType(client.mode, client.mode.GetLocalDriver()), EventResult::kLoss);
 }
 
-TEST(ChaseRecords, MalformedPeerRecordsAreDropped)
+// Both chase modes on the client's side of a two-device race, racer and cop without a scene.
+class ChaseRecords : public ::testing::Test
 {
-    RegisterTypes();
+protected:
+    void SetUp() override
+    {
+        RegisterTypes();
+        task.SetMultiplayerHost(false);
+        interceptor.InitializeMultiplayer(task);
+        quorvane.InitializeMultiplayer(task);
+        for (RaceComponent* race : {static_cast<RaceComponent*>(&interceptor), static_cast<RaceComponent*>(&quorvane)})
+        {
+            race->AddDriver(racer);
+            race->AddDriver(cop);
+            race->SetLocalDriver(racer);
+        }
+        interceptor.SetCars(racer, cop);
+        quorvane.SetCars(racer, cop);
+    }
+
     EventLoaderTask task;
-    task.SetMultiplayerHost(false);
     InterceptorComponent interceptor;
     QuorvaneComponent quorvane;
-    auto racer = std::make_shared<car::RaycastDriver>(u"Racer", false);
-    auto cop = std::make_shared<car::RaycastDriver>(u"Cop", true);
-    interceptor.InitializeMultiplayer(task);
-    quorvane.InitializeMultiplayer(task);
-    for (RaceComponent* race : {static_cast<RaceComponent*>(&interceptor), static_cast<RaceComponent*>(&quorvane)})
-    {
-        race->AddDriver(racer);
-        race->AddDriver(cop);
-        race->SetLocalDriver(racer);
-    }
-    interceptor.SetCars(racer, cop);
-    quorvane.SetCars(racer, cop);
+    std::shared_ptr<car::RaycastDriver> racer = std::make_shared<car::RaycastDriver>(u"Racer", false);
+    std::shared_ptr<car::RaycastDriver> cop = std::make_shared<car::RaycastDriver>(u"Cop", true);
+};
+
+TEST_F(ChaseRecords, MalformedPeerRecordsAreDropped)
+{
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -204,7 +214,7 @@ TEST(ChaseRecords, MalformedPeerRecordsAreDropped)
     multiplayer::RaceUpdate good;
     good.SetFloat(8, 42.0f);
     interceptor.ApplyMultiplayerUpdate(good, zo::Timestep{100});
-    EXPECT_EQ(interceptor.GetRaceTimer()->GetSeconds(), 42.0f) << "a whole record is taken";
+    EXPECT_FLOAT_EQ(interceptor.GetRaceTimer()->GetSeconds(), 41.9f) << "a whole record is taken, less its age";
 
     struct Verdict
     {
@@ -234,6 +244,40 @@ TEST(ChaseRecords, MalformedPeerRecordsAreDropped)
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->m_ResultType, EventResult::kLoss);
     EXPECT_EQ(mine->m_Rating, Rating::None);
+}
+
+TEST_F(ChaseRecords, CountdownsTakeOffTheRecordsAge)
+{
+    struct Case
+    {
+        const char* name;
+        float sent;
+        int32_t ageMs;
+        float now;
+    };
+    // The count-downs ran on on the host while the record travelled; a negative age is a host
+    // clock ahead of this one; one that has run out stays at 0.
+    const Case cases[] = {
+        {"100 ms old", 12.0f, 100, 11.9f},
+        {"fresh", 12.0f, 0, 12.0f},
+        {"from a host clock 40 ms ahead", 12.0f, -40, 12.04f},
+        {"older than what was left", 0.05f, 100, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        multiplayer::RaceUpdate record;
+        record.SetFloat(0, c.sent);
+        record.SetByte(4, 1);
+        record.SetFloat(8, c.sent);
+        interceptor.ApplyMultiplayerUpdate(record, zo::Timestep{c.ageMs});
+        quorvane.ApplyMultiplayerUpdate(record, zo::Timestep{c.ageMs});
+        for (InterceptorBaseComponent* race :
+             {static_cast<InterceptorBaseComponent*>(&interceptor), static_cast<InterceptorBaseComponent*>(&quorvane)})
+            EXPECT_NEAR(race->GetRaceTimer()->GetSeconds(), c.now, 1e-5f) << c.name;
+        EXPECT_NEAR(interceptor.GetEscapeTimer()->GetSeconds(), c.now, 1e-5f) << c.name;
+        EXPECT_TRUE(interceptor.GetEscapeTimer()->m_Running) << c.name;
+        EXPECT_NEAR(quorvane.GetWinTimer()->GetSeconds(), c.now, 1e-5f) << c.name;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "velmor/multiplayer/InGameHelpers.h"
 #include "velmor/multiplayer/MultiplayerFacade.h"
 #include "velmor/multiplayer/PostRaceHelper.h"
+#include "velmor/multiplayer/SessionHelpers.h"
 #include "velmor/ui/DialogOptions.h"
 
 using namespace mptest;
@@ -78,6 +79,82 @@ TEST(InRace, HostRecordCadence)
         if (host)
             EXPECT_EQ(rig.Sent(HostMonitor::kRaceType).front().GetPayloadLength(), HostMonitor::kRaceSize);
     }
+}
+
+// The clocks are agreed while the pause screen is up; each device then leaves it after its own
+// transition, and its race (with its clock) stands still until then. The race clock counts from
+// the agreed moment, whenever this device's race runs again: otherwise the two clocks stay apart
+// by the difference of the two transitions, and every record's age with them.
+TEST(InRace, TheRaceClockCountsFromTheAgreedMomentNotFromTheEndOfThePause)
+{
+    using velmor::multiplayer::RaceClock;
+    for (bool host : {true, false})
+    {
+        RaceRig rig(host);
+        const char* side = host ? "host" : "client";
+        for (const int64_t pauseMs : {480, 530})
+        {
+            ASSERT_TRUE(rig.facade->Synchronise([] {}, [] {})) << side;
+            rig.manager.PostEvent(event::SyncNowEvent(5000, uint64_t(rig.now)));
+            EXPECT_EQ(RaceClock::Get(), 5000) << side;
+            rig.now += pauseMs; // the pause screen's way out; the race is not updated meanwhile
+            rig.facade->OnUpdate(zo::Timestep{16});
+            EXPECT_EQ(RaceClock::Get(), 5000 + pauseMs) << side << ", pause of " << pauseMs << " ms";
+            // Once: from here on the race's own steps move it.
+            rig.now += 16;
+            rig.facade->OnUpdate(zo::Timestep{16});
+            EXPECT_EQ(RaceClock::Get(), 5000 + pauseMs) << side;
+        }
+        // An agreement a new attempt has replaced is not caught up with.
+        ASSERT_TRUE(rig.facade->Synchronise([] {}, [] {}));
+        rig.manager.PostEvent(event::SyncNowEvent(7000, uint64_t(rig.now)));
+        ASSERT_TRUE(rig.facade->Synchronise([] {}, [] {}));
+        rig.now += 300;
+        rig.facade->OnUpdate(zo::Timestep{16});
+        EXPECT_EQ(RaceClock::Get(), 7000) << side;
+    }
+}
+
+// How old a host race record is when it arrives: by the synchronised clock against the
+// packet's time stamp, whatever the two race clocks have drifted to; by the race clocks only
+// without a synchronisation or a stamp; never beyond the out-of-step limit (300 ms).
+TEST(InRace, ARaceRecordsAgeComesFromTheSynchronisedClock)
+{
+    using velmor::multiplayer::RaceClock;
+    RaceRig rig(false);
+    HostMonitor monitor(rig.manager, RaceHandle(), false);
+    auto record = [](uint64_t stamp, int64_t hostRaceMs) {
+        data::Header header;
+        header.type = HostMonitor::kRaceType;
+        header.timestamp = stamp;
+        std::vector<uint8_t> bytes(HostMonitor::kRaceSize);
+        data::PutU32(bytes.data(), uint32_t(int32_t(hostRaceMs)));
+        return data::Packet(header, unsigned(bytes.size()), bytes.data());
+    };
+    RaceClock::Set(20000);
+    EXPECT_EQ(monitor.AgeOf(record(0, 19960)), 40) << "unsynchronised: the race clocks";
+    EXPECT_EQ(monitor.AgeOf(record(12345, 19960)), 40) << "a stamp means nothing without a synchronisation here";
+
+    rig.Report(event::SyncSuccessEvent(9000, uint64_t(rig.now)));
+    rig.Update();
+    const int64_t synced = int64_t(rig.manager.SynchronisedNow());
+    ASSERT_GT(synced, 9000);
+    struct Row
+    {
+        const char* what;
+        int64_t stamp; // 0: none
+        int64_t hostRaceMs;
+        int32_t age;
+    };
+    const Row rows[] = {
+        {"40 ms on the way, the race clocks 250 ms apart", synced - 40, 20000 - 290, 40},
+        {"the host's synchronised clock 30 ms ahead", synced + 30, 20000, -30},
+        {"no stamp: the race clocks", 0, 19950, 50},
+        {"five seconds old", synced - 5000, 20000, 300},
+        {"a race time no clock shows", 0, INT32_MIN, 300},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(monitor.AgeOf(record(uint64_t(row.stamp), row.hostRaceMs)), row.age) << row.what;
 }
 
 TEST(InRace, ResultOnlyFromTheHostInItsOwnSizeAndValues)
