@@ -387,21 +387,26 @@ TEST(TesselBackendStartup, HeldRequestsFollowTheEndOfTheStart)
         Answer answer;
         bool background;
         int64_t code; // 0: success, -1: any error
+        double timeout = kGenerousTimeout;
     } cases[] = {
         {"success", kGetDeviceId, device, false, 0},
         {"server unavailable", kDirector, unavailable, false, TesselError::kServerUnavailable},
         // The background cancels the call in flight and drops the update before the answer
-        // can come (the gate stays shut): the end carries an error (-1: any).
-        {"dropped by the background", kGetDeviceId, device, true, -1},
+        // can come (the gate stays shut): the end carries an error (-1: any). When the
+        // director's answer is being handled on the network thread just as the background
+        // comes, the dropped update's next call can still leave after it and wait at the gate
+        // for its time-out: a short one keeps that end well within the wait below.
+        {"dropped by the background", kGetDeviceId, device, true, -1, 5.0},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Backend backend;
+        Backend backend(c.timeout);
         backend.fixture.backend->script(c.path, {c.answer});
         backend.sandbox.launch();
         auto environment = TesselBrivoxEnvironment::getComponent();
-        ASSERT_TRUE(backend.fixture.waitFor([&environment] { return environment->isUpdateInProgress(); }));
+        ASSERT_TRUE(backend.fixture.waitFor([&environment] { return environment->isUpdateInProgress(); }))
+            << "the start-up requests never began";
         auto layer = TesselBrivoxNetwork::getComponent();
         std::mutex lock;
         std::vector<std::pair<int, Value>> completions;
@@ -423,7 +428,7 @@ TEST(TesselBackendStartup, HeldRequestsFollowTheEndOfTheStart)
         ASSERT_TRUE(backend.fixture.waitFor([&] {
             std::lock_guard<std::mutex> guard(lock);
             return completions.size() == 2;
-        }));
+        })) << "the held requests never completed";
         // Failed held requests end in the order they were held (started ones race each other).
         if (c.code != 0)
         {
