@@ -14,14 +14,16 @@
 #
 # Environment: KORV_BENCH_DIR (default build-release), KORV_JOBS (default 4),
 # KORV_WALK_ROUNDS (default 5), KORV_WALK_SIZE (the walk's and the race's screen, default
-# 480x320), KORV_BENCH_SKIP_BUILD=1 to run what is built.
+# 960x640, the smallest the screens are laid out for), KORV_BENCH_SKIP_BUILD=1 to run what is
+# built.
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORV_BENCH_DIR:-$top/build-release}"
 jobs="${KORV_JOBS:-4}"
 rounds="${KORV_WALK_ROUNDS:-5}"
-# The walk and the race at the race benchmark's screen (the walk's named taps follow the size).
-size="${KORV_WALK_SIZE:-480x320}"
+# The walk and the race at the smallest laid-out screen: below it a button can lie under
+# another part, and the walk would wait for ever (the walk's named taps follow the size).
+size="${KORV_WALK_SIZE:-960x640}"
 
 if [ "${KORV_BENCH_SKIP_BUILD:-0}" != 1 ]; then
     "$top/scripts/setup.sh" >/dev/null 2>&1 || true

@@ -590,7 +590,6 @@ void ProgramApplication::WatchRace()
     {
         watch.prepared = true;
         watch.layer = layer;
-        const auto& race = layer->GetRaceComponent();
         if (gOptions.autopilot)
             watch.playerController = HandToAutopilot(*layer);
         if (gOptions.printHashes && layer->GetScene() && layer->GetScene()->GetPhysicsWorld())

@@ -25,6 +25,11 @@ class ScreenContext
 public:
     static constexpr int kDefaultWidth = 1136;
     static constexpr int kDefaultHeight = 640;
+    // The smallest screen the screens' layouts are laid out for. They are placed in pixels, so
+    // on a smaller screen pages spill past their panels and a tappable part can lie over a
+    // button (the achievements grid over the results' OK at 480 x 320, for one).
+    static constexpr int kSmallestLaidOutWidth = 960;
+    static constexpr int kSmallestLaidOutHeight = 640;
     static constexpr int32_t kCareerCop = 1;
     static constexpr int32_t kCareerRacer = 2;
 

@@ -259,7 +259,7 @@ void EventSelectLayoutLayer::OnConstruction()
 
 zo::String EventSelectLayoutLayer::MarkerName(int32_t tierIndex, int32_t eventIndex)
 {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof(name), "EVENT_%.2d", int(kMarkersPerTier * tierIndex + eventIndex + 1));
     return zo::StringFromCString(name);
 }

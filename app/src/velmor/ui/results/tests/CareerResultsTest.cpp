@@ -5,6 +5,7 @@
 #include "ScriptedPostRace.h"
 
 #include "velmor/debug/CareerEditor.h"
+#include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
@@ -59,9 +60,13 @@ TEST(ResultsExitTest, LeavingTheResultsGoesWhereTheRaceAndTheProgressionSay)
         const Stats::ExitChoice choice = Stats::ChooseExit(c.facts);
         EXPECT_EQ(choice.exit, c.exit);
         if (c.exit == Exit::Menu)
+        {
             EXPECT_EQ(choice.menuEntry, c.entry);
+        }
         if (c.exit == Exit::RestartPrompt)
+        {
             EXPECT_EQ(Stats::ChooseExitAfterPrompt(c.facts).exit, c.afterPrompt);
+        }
     }
 }
 
@@ -223,7 +228,9 @@ TEST_F(CareerResultsTest, OKLeavesForTheMenuAndWritesNoSave)
     EXPECT_EQ(stack.GetLayers().size(), 0u) << "the results leave the stack";
     EXPECT_EQ(std::filesystem::exists(VarFile()), saved);
     if (saved)
+    {
         EXPECT_EQ(std::filesystem::last_write_time(VarFile()), stamp);
+    }
 }
 
 TEST_F(CareerResultsTest, WithTheDeveloperSwitchOffOKRestartsTheRace)
@@ -314,6 +321,28 @@ TEST_F(CareerResultsTest, TwoPlayerResultsLeaveByTheSessionsRematchOrLobbyDialog
         EXPECT_FALSE(session.rematch) << "the gone screen is detached";
         EXPECT_FALSE(session.lobby);
     }
+}
+
+// A race that brought achievements: OK on the results leads to the achievements page, whose OK
+// leaves, both answered by a tap where the button is shown.
+TEST_F(CareerResultsTest, TheAchievementsAfterTheResultsLeaveByTheirOKButton)
+{
+    velmor::gamedata::Achievements* achievements = FrontEnd::Achievements();
+    ASSERT_NE(achievements, nullptr);
+    achievements->IncrementAllAchievementLevels();
+    achievements->Commit();
+    ASSERT_FALSE(achievements->GetNewlyReached().empty());
+    ASSERT_NE(ShowResults({10000, 25000, 40000}, 12000, 13000, {}), nullptr);
+    RunSequence();
+    Tap(u"BTN_OK");
+    ASSERT_TRUE(Settle(Stats::kResultsAchievementsScreen));
+    StepFor(3000);
+    EXPECT_EQ(showrooms, 0);
+    Tap(u"BTN_OK");
+    StepFor(1500);
+    // The achievements' bounties unlocked a car: the showroom shows it.
+    EXPECT_EQ(showrooms, 1);
+    EXPECT_TRUE(menuEntries.empty());
 }
 
 } // namespace
