@@ -110,8 +110,10 @@ public:
             "TesselNetworkTimeout": )" + std::to_string(timeout) + extraSettings + "}");
     }
 
-    // Drains the main run loop until the condition holds; false after the seconds given.
-    bool waitFor(const std::function<bool()>& condition, double seconds = 10.0)
+    // Drains the main run loop until the condition holds; false after the seconds given. The
+    // default bound is generous: it only decides how long a failing wait takes, and a loaded
+    // machine can take many seconds over a start-up's requests.
+    bool waitFor(const std::function<bool()>& condition, double seconds = 60.0)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         for (;;)

@@ -298,8 +298,17 @@ TEST_F(ProgramTest, UnderXvfbTheDrivingKeysTakeTheCarOverTheStartLine)
     {
         SCOPED_TRACE(keys[i]);
         const std::filesystem::path input = mFolder / (std::string("keys-") + keys[i] + ".txt");
-        // After the start, whose controller reset would clear a pedal held through it.
-        std::ofstream(input) << "1 wait screen 0 120\n120 key-down " << keys[i] << "\n";
+        // The start lights' controller reset clears a pedal held through them, and when it
+        // comes is a matter of race time, which a window run spends in real time: a loaded
+        // machine draws fewer heartbeats in it. So the key goes down again every other
+        // heartbeat from the race's start on (to well past the race's end at any frame
+        // rate), as it would stay down under a finger: the pedal is back within two frames of
+        // the reset, whenever that comes. The race's own wait is generous for the same reason.
+        std::ofstream script(input);
+        script << "1 wait screen 0 300\n";
+        for (int heartbeat = 2; heartbeat <= 2400; heartbeat += 2)
+            script << heartbeat << " key-down " << keys[i] << "\n";
+        script.close();
         const std::string output = (mFolder / (std::string("window-") + keys[i])).string();
         const Outcome o = Run({"--window", "--input", input.string(), "--race-seconds", "8", "--size", "320x180",
                                "--output", output},
@@ -560,6 +569,12 @@ std::vector<int> WithoutOptional(std::vector<int> order)
 
 const std::vector<int> kReturningWalk = {16, 17, 12, 7, 47, 44, 12, 16};
 
+// The traffic and the opponents draw from generators that would read the clock: unseeded,
+// the autopilot's race to the results takes anything from one to well over two minutes of
+// game time, as the traffic happens to stand in its way, and now and then runs into the walk's
+// wait for the results. The walks' runs take this seed, so each run is the same race.
+const std::string kWalkSeed = "7";
+
 } // namespace walk
 
 // The bundled walks, headless: a new player's (terms, the tutorial's race, skipped from the
@@ -575,7 +590,7 @@ TEST_F(ProgramTest, TheWalksOfANewPlayerAndThenOfAReturningOneGoThroughTheGame)
     const Layouts layouts(1136, 640);
 
     const std::filesystem::path first = mFolder / "first";
-    Outcome o = Run({"--output", first.string()}, "SDL_AUDIODRIVER=dummy");
+    Outcome o = Run({"--seed", kWalkSeed, "--output", first.string()}, "SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(o.code, 0) << o.err;
     std::vector<ScreenEvent> events = ReadScreens(first / "screens.jsonl");
     EXPECT_EQ(Joined(ShownOrder(events)), "62 43 53 17");
@@ -592,7 +607,7 @@ TEST_F(ProgramTest, TheWalksOfANewPlayerAndThenOfAReturningOneGoThroughTheGame)
 
     // The save is there: the returning player's walk.
     const std::filesystem::path out = mFolder / "returning";
-    o = Run({"--every", std::to_string(kEvery), "--output", out.string()}, "SDL_AUDIODRIVER=dummy");
+    o = Run({"--seed", kWalkSeed, "--every", std::to_string(kEvery), "--output", out.string()}, "SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(o.code, 0) << o.err;
     events = ReadScreens(out / "screens.jsonl");
     const std::vector<int> order = ShownOrder(events);
@@ -683,15 +698,17 @@ TEST_F(ProgramTest, UnderXvfbAReturningPlayerWalksThroughTheWindow)
         GTEST_SKIP() << "no X server for the window walk: " << why;
     const std::string environment = "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy";
     // A save of a returning player: the new player's walk, headless.
-    ASSERT_EQ(Run({"--output", (mFolder / "first").string()}, "SDL_AUDIODRIVER=dummy").code, 0);
+    ASSERT_EQ(Run({"--seed", kWalkSeed, "--output", (mFolder / "first").string()}, "SDL_AUDIODRIVER=dummy").code, 0);
     const std::filesystem::path timeline = mFolder / "window.timeline";
-    // The pause wheel's previous item is Quit; the touches are at the default size.
-    std::ofstream(timeline) << "0 wait screen 16 60\n30 tap RADIAL_CENTRE\n30 wait screen 17 20\n60 tap DISC_RACER\n"
-                               "60 wait screen 12 20\n90 tap EVENT_01\n120 tap BTN_OK\n120 wait screen 7 20\n"
-                               "150 tap BTN_OK\n150 tap STRING_TAP_TO_CONTINUE 120\n150 wait screen 0 60\n"
-                               "400 key escape\n400 wait screen 43 20\n430 touch-down 1 347 150\n432 touch-up 1 347 150\n"
-                               "480 touch-down 1 400 320\n482 touch-up 1 400 320\n482 wait screen 53 20\n"
-                               "510 tap BTN_OK_GREEN\n510 wait screen 12 60\n540 tap BTN_HOME\n540 wait screen 16 30\n"
+    // The pause wheel's previous item is Quit; the touches are at the default size. A window
+    // run's steps wait in real time, for loads and animations that a loaded machine slows
+    // down: their bounds are generous (a step goes on as soon as it is met).
+    std::ofstream(timeline) << "0 wait screen 16 300\n30 tap RADIAL_CENTRE 120\n30 wait screen 17 120\n60 tap DISC_RACER 120\n"
+                               "60 wait screen 12 120\n90 tap EVENT_01 120\n120 tap BTN_OK 120\n120 wait screen 7 120\n"
+                               "150 tap BTN_OK 120\n150 tap STRING_TAP_TO_CONTINUE 300\n150 wait screen 0 120\n"
+                               "400 key escape\n400 wait screen 43 120\n430 touch-down 1 347 150\n432 touch-up 1 347 150\n"
+                               "480 touch-down 1 400 320\n482 touch-up 1 400 320\n482 wait screen 53 120\n"
+                               "510 tap BTN_OK_GREEN 120\n510 wait screen 12 120\n540 tap BTN_HOME 120\n540 wait screen 16 120\n"
                                "570 quit 0\n";
     const std::filesystem::path out = mFolder / "window";
     const Outcome o = Run({"--window", "--timeline", timeline.string(), "--output", out.string()}, environment);

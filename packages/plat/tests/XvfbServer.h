@@ -25,8 +25,9 @@ public:
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
-    // Starts the server and waits (up to 15 s) for its display number. False with the
-    // reason when Xvfb is missing or does not come up.
+    // Starts the server and waits (up to 60 s: a loaded machine can take long to start it, and
+    // a server that is merely slow must not skip the window tests) for its display number.
+    // False with the reason when Xvfb is missing or does not come up.
     bool start(std::string& why) {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -57,7 +58,7 @@ public:
         }
 
         std::string number;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             pollfd pending = {fds[0], POLLIN, 0};
             if (poll(&pending, 1, 100) <= 0)
@@ -72,7 +73,7 @@ public:
         }
         close(fds[0]);
         if (number.empty()) {
-            why = "Xvfb did not report a display";
+            why = "Xvfb did not report a display within 60 s";
             stop();
             return false;
         }

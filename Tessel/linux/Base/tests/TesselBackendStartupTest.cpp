@@ -45,11 +45,15 @@ Answer json(const std::string& body, int status = 200)
     return answer;
 }
 
-// One SDK with its own backend, on a wall clock the test moves.
+// One SDK with its own backend, on a wall clock the test moves. The requests' time-out is
+// generous: a loaded machine can take seconds to carry one over the loopback, and only the
+// cases about a time-out may meet one.
+constexpr double kGenerousTimeout = 60.0;
+
 class Backend
 {
 public:
-    explicit Backend(double timeout = 5.0)
+    explicit Backend(double timeout = kGenerousTimeout)
     {
         TesselClock::set([this] { return clock.load(); });
         fixture.writeSettings("", "live", timeout);
@@ -85,14 +89,14 @@ public:
             EXPECT_TRUE(fixture.waitFor([&] {
                 auto environment = TesselBrivoxEnvironment::getComponent();
                 return ends > 0 && (starts > 1 || (environment && !environment->isUpdateInProgress()));
-            }));
+            })) << "the start-up requests' end never came (ends " << ends << ", starts " << starts << ")";
         }
         else
         {
             EXPECT_TRUE(fixture.waitFor([] {
                 auto network = TesselNetwork::getComponent();
                 return network && network->getNetworkStatus() == TesselNetwork::kStatusOk;
-            }));
+            })) << "the network status never became OK";
             fixture.waitFor([] { return false; }, 0.3);
         }
         std::lock_guard<std::mutex> guard(lock);
@@ -258,8 +262,11 @@ TEST(TesselBackendStartup, EarlyReadsFindTheStoredRecord)
 // whether the on-demand update is held back afterwards.
 TEST(TesselBackendStartup, SequenceErrors)
 {
-    Answer late = json(R"({"resultCode":0})");
-    late.delay = 2.0;
+    // The director's answer that never comes: held at a gate nobody opens (the backend lets it
+    // go when it stops), so the time-out is met however slowly the machine runs.
+    Answer never = json(R"({"resultCode":0})");
+    never.gate = "never";
+    constexpr double kShortTimeout = 1.0;
     const Answer serverError = json("{}", 500);
     const struct
     {
@@ -269,6 +276,7 @@ TEST(TesselBackendStartup, SequenceErrors)
         int64_t code;
         std::vector<std::string> calls;
         bool rateLimited;
+        double timeout = kGenerousTimeout;
     } cases[] = {
         {"server unavailable",
          kDirector,
@@ -276,7 +284,7 @@ TEST(TesselBackendStartup, SequenceErrors)
          TesselError::kServerUnavailable,
          {kDirector},
          true},
-        {"director timed out, not repeated", kDirector, {late}, TesselError::kDirectionTimedOut, {kDirector}, true},
+        {"director timed out, not repeated", kDirector, {never}, TesselError::kDirectionTimedOut, {kDirector}, true, kShortTimeout},
         {"500 four times",
          kGetDeviceId,
          {serverError, serverError, serverError, serverError},
@@ -299,7 +307,7 @@ TEST(TesselBackendStartup, SequenceErrors)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Backend backend(1.0);
+        Backend backend(c.timeout);
         backend.fixture.backend->script(c.path, c.script);
         const Value end = backend.launch();
         EXPECT_EQ(backend.paths(), c.calls);
@@ -379,21 +387,26 @@ TEST(TesselBackendStartup, HeldRequestsFollowTheEndOfTheStart)
         Answer answer;
         bool background;
         int64_t code; // 0: success, -1: any error
+        double timeout = kGenerousTimeout;
     } cases[] = {
         {"success", kGetDeviceId, device, false, 0},
         {"server unavailable", kDirector, unavailable, false, TesselError::kServerUnavailable},
         // The background cancels the call in flight and drops the update before the answer
-        // can come (the gate stays shut): the end carries an error (-1: any).
-        {"dropped by the background", kGetDeviceId, device, true, -1},
+        // can come (the gate stays shut): the end carries an error (-1: any). When the
+        // director's answer is being handled on the network thread just as the background
+        // comes, the dropped update's next call can still leave after it and wait at the gate
+        // for its time-out: a short one keeps that end well within the wait below.
+        {"dropped by the background", kGetDeviceId, device, true, -1, 5.0},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Backend backend;
+        Backend backend(c.timeout);
         backend.fixture.backend->script(c.path, {c.answer});
         backend.sandbox.launch();
         auto environment = TesselBrivoxEnvironment::getComponent();
-        ASSERT_TRUE(backend.fixture.waitFor([&environment] { return environment->isUpdateInProgress(); }));
+        ASSERT_TRUE(backend.fixture.waitFor([&environment] { return environment->isUpdateInProgress(); }))
+            << "the start-up requests never began";
         auto layer = TesselBrivoxNetwork::getComponent();
         std::mutex lock;
         std::vector<std::pair<int, Value>> completions;
@@ -415,7 +428,7 @@ TEST(TesselBackendStartup, HeldRequestsFollowTheEndOfTheStart)
         ASSERT_TRUE(backend.fixture.waitFor([&] {
             std::lock_guard<std::mutex> guard(lock);
             return completions.size() == 2;
-        }));
+        })) << "the held requests never completed";
         // Failed held requests end in the order they were held (started ones race each other).
         if (c.code != 0)
         {

@@ -1,5 +1,9 @@
 // Program runs killed (SIGKILL) at random points: every event the tracker had stored reaches
 // the backend after a later run; only a batch the backend had accepted may come twice.
+//
+// The kill points are counted in the child's own progress (events it has journaled), not in
+// time since its launch: on a loaded machine a start-up alone can outlast any fixed delay, and
+// the runs would then die before storing anything.
 
 #include "BackendFixture.h"
 #include "TrackingTestSupport.h"
@@ -10,14 +14,55 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
+#include <thread>
 
 extern char** environ;
 
 namespace {
+
+// Lines of the journal that the run of the tag wrote ("<tag>-<n>").
+size_t journaledBy(const std::string& journal, const std::string& tag)
+{
+    size_t lines = 0;
+    std::ifstream in(journal);
+    for (std::string line; std::getline(in, line);)
+        lines += line.rfind(tag + "-", 0) == 0;
+    return lines;
+}
+
+// Waits until the child has journaled `events` events; false (with the reason) when it ends
+// first or the generous bound passes.
+bool awaitJournaled(pid_t pid, const std::string& journal, const std::string& tag, size_t events, std::string& why)
+{
+    constexpr double kBoundSeconds = 120.0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kBoundSeconds);
+    for (;;)
+    {
+        const size_t journaled = journaledBy(journal, tag);
+        if (journaled >= events)
+            return true;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+        {
+            why = "run " + tag + " ended after journaling " + std::to_string(journaled) + " of the " + std::to_string(events) +
+                  " events awaited";
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            why = "run " + tag + " journaled " + std::to_string(journaled) + " of the " + std::to_string(events) +
+                  " events awaited within " + std::to_string(int(kBoundSeconds)) + " s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 
 pid_t spawnChild(const std::string& journal, int count, const std::string& tag)
 {
@@ -31,18 +76,31 @@ pid_t spawnChild(const std::string& journal, int count, const std::string& tag)
 TEST(TrackingCrash, KilledRunsLoseNothingStored)
 {
     tesseltest::TesselSandbox sandbox;
-    tesseltest::BackendFixture fixture{sandbox};
+    // The last run's quit waits for its upload in flight as long as it takes (the default
+    // bound of a few seconds could cut it on a loaded machine, leaving stored events unsent).
+    tesseltest::BackendFixture fixture{sandbox, true, ",\"TesselTrackingQuitWait\": 120"};
     const std::string journal = sandbox.root + "/journal.txt";
     std::mt19937 random(4711);
-    std::uniform_int_distribution<int> killAfterMs(150, 1500);
+    // Each run dies after a number of stored events (none: somewhere in its start-up), at a
+    // random moment of the next event's 50 ms round.
+    std::uniform_int_distribution<int> eventsBeforeKill(0, 24);
+    std::uniform_int_distribution<int> startUpKillMs(0, 300);
+    std::uniform_int_distribution<int> inRoundMs(0, 50);
     for (int run = 0; run < 20; ++run)
     {
-        const pid_t pid = spawnChild(journal, 1000, "r" + std::to_string(run));
+        const std::string tag = "r" + std::to_string(run);
+        const pid_t pid = spawnChild(journal, 1000, tag);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
+        const int events = eventsBeforeKill(random);
+        const int delayMs = events == 0 ? startUpKillMs(random) : inRoundMs(random);
+        std::string why;
+        const bool reached = events == 0 || awaitJournaled(pid, journal, tag, size_t(events), why);
+        if (reached)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        ASSERT_TRUE(reached) << why;
     }
     // A last run that ends normally takes whatever is left.
     const pid_t pid = spawnChild(journal, 3, "last");
