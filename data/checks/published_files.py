@@ -90,10 +90,10 @@ def english_ids(sources):
     return ids
 
 
-def absent_files(sources):
-    """The list's paths, each with the reason it gives."""
+def read_absent_files(path):
+    """The paths of the list of absent files, each with the reason it gives."""
     listed = {}
-    with open(os.path.join(sources, 'checks', 'absent-files.txt'), encoding='utf-8') as handle:
+    with open(path, encoding='utf-8') as handle:
         for line in handle:
             line = line.strip()
             if not line or line.startswith('#'):
@@ -112,7 +112,7 @@ def main(sources, built, program, descriptions):
         for path in json_files(folder):
             references_in_json(path, found, text_ids)
     references_in_code(program, found)
-    listed = absent_files(sources)
+    listed = read_absent_files(os.path.join(sources, 'checks', 'absent-files.txt'))
 
     failures = []
     for path in sorted(found):

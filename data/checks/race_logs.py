@@ -16,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 
+from published_files import read_absent_files
+
 # Long enough for the intros' voice lines, which start with the race.
 RACE_SECONDS = '4'
 PROBLEMS = [
@@ -24,16 +26,6 @@ PROBLEMS = [
     (re.compile(r'no event (\S+) in the loaded projects'), 'sound event'),
     (re.compile(r'no category (\S+) in the loaded projects'), 'sound category'),
 ]
-
-
-def absent_files(path):
-    listed = set()
-    with open(path, encoding='utf-8') as handle:
-        for line in handle:
-            line = line.strip()
-            if line and not line.startswith('#'):
-                listed.add(line.split()[0])
-    return listed
 
 
 def run(program, arguments, output):
@@ -79,7 +71,7 @@ def problems_of(name, code, log, listed, may_refuse):
 
 
 def main(program, absent, output, events):
-    listed = absent_files(absent)
+    listed = set(read_absent_files(absent))
     os.makedirs(output, exist_ok=True)
     runs = [(event, ['--event', event, '--race-seconds', RACE_SECONDS, '--size', '160x96'], True)
             for event in (events or known_events(program, output))]
