@@ -3,7 +3,7 @@
 // power-ups' effect models and their textures (the oil splat, the EMP's lock-on frame), the locked-car and blurred-wheel textures, and the description of
 // the car prefab
 // "test_car" (prefab "root") that sbintool turns into "/published/cars/models/test_car.prefabs.sb":
-// the racer car's physics with chassis, bonnet, lights, brake lights, wheels, tyre smoke, nitro
+// the racer car's physics with chassis, bonnet, lights, brake lights, wheels, the tyre smoke's places, nitro
 // flames and shadow.
 
 #include "ModelFiles.h"
@@ -148,10 +148,9 @@ int Axle(D& d, const std::string& name, bool front, double z)
                                   D::Field("Dampening", "Float", 4.5), D::Field("Stiffness", "Float", 55.0), curve});
     std::vector<int> wheels;
     for (int side : {-1, 1}) {
-        const int smoke = d.Actor("wheelsmoke", {d.Transform(0, -0.3, 0),
-                                                 d.Component("ParticleInstanceComponent",
-                                                             {D::Field("Filename", "String", "/published/particles/tyre_smoke.bin"),
-                                                              D::Field("Scale", "Float", 1.0)})});
+        // Where the tyre smoke comes out; a race loads the smoke itself under this actor
+        // (the player's or the other cars' wheel-smoke prefab), a display car has none.
+        const int smoke = d.Actor("wheelsmoke", {d.Transform(0, -0.3, 0)});
         // The tyre sits one below the wheel's "mesh" child, where display cars put the blurred texture.
         const int tyre = d.Actor("mesh", {d.Transform(0, 0, 0)}, {d.Actor("tyre", {d.Transform(0, 0, 0), Mesh(d, "wheel")})});
         wheels.push_back(d.Actor(side < 0 ? "wheel_left" : "wheel_right",

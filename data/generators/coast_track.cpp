@@ -6,7 +6,7 @@
 //
 // Usage: coast_track <data root> <description folder>
 // Model files go below the data root; the object-database descriptions (scene, height maps,
-// day and night variants) go to the description folder as JSON for sbintool.
+// day, dusk, night and storm variants) go to the description folder as JSON for sbintool.
 //
 // Deterministic: the same program writes the same bytes.
 
@@ -263,6 +263,8 @@ using D = Description;
 
 const char* kDayVariant = "/published/environments/coast_day.prefabs.sb";
 const char* kNightVariant = "/published/environments/coast_night.prefabs.sb";
+const char* kDuskVariant = "/published/environments/coast_dusk.prefabs.sb";
+const char* kStormVariant = "/published/environments/coast_storm.prefabs.sb";
 
 // A mesh component drawing the named mesh of the model file.
 int MeshComponent(D& d, const std::string& mesh)
@@ -423,6 +425,9 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_road")});
         const int wet = d.Actor("track_night1", {d.Transform(0, 0, 0)},
                                 {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_road_wet")})});
+        // The storm's rain leaves the road as wet as the night's dew.
+        const int rain = d.Actor("track_storm1", {d.Transform(0, 0, 0)},
+                                 {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_road_wet")})});
         const int day = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
                                 {d.Actor("posts", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_posts")})});
         const int night = d.Actor("scen_night1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
@@ -451,7 +456,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         if (i == 0)
             components.push_back(d.Component("StartTrackPieceComponent", {}));
         pieceActors.push_back(d.Actor(piece.name, components,
-                                      {road, wet, day, night, spline, laneForward, laneReverse, node, ground, wall}));
+                                      {road, wet, rain, day, night, spline, laneForward, laneReverse, node, ground, wall}));
     }
 
     std::vector<int> pieceRefs;
@@ -474,7 +479,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
          Fog(d, 180, 480, 200, 210, 225)},
         trackChildren);
 
-    // Light nodes along the main path; each has a day and a night alternative.
+    // Light nodes along the main path; each has an alternative for every time of day.
     const std::vector<double> lightDistances{0, 200, 400, 600, 800, 1000};
     std::vector<int> lights, lightRefs;
     for (size_t k = 0; k < lightDistances.size(); ++k)
@@ -482,9 +487,12 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         const std::string name = "light_" + std::to_string(k);
         const bool tunnel = k == 3; // under the trees of the far bend the variant's tint does not reach
         const int dayLevel = 235 + int(k % 2) * 20, nightLevel = 90 + int(k % 3) * 40;
+        const int duskLevel = 170 + int(k % 2) * 30, stormLevel = 120 + int(k % 2) * 25;
         lights.push_back(d.Actor(name, {FixedPosition(d, "/paths/main", lightDistances[k], 0), LightNode(d, 255, 255, 255, tunnel, "")},
                                  {d.Actor("day", {LightNode(d, dayLevel, dayLevel, dayLevel - 10, tunnel, kDayVariant)}),
-                                  d.Actor("night", {LightNode(d, nightLevel, nightLevel, nightLevel + 40, tunnel, kNightVariant)})}));
+                                  d.Actor("night", {LightNode(d, nightLevel, nightLevel, nightLevel + 40, tunnel, kNightVariant)}),
+                                  d.Actor("dusk", {LightNode(d, duskLevel, duskLevel - 40, duskLevel - 70, tunnel, kDuskVariant)}),
+                                  d.Actor("storm", {LightNode(d, stormLevel, stormLevel + 5, stormLevel + 20, tunnel, kStormVariant)})}));
         lightRefs.push_back(d.Ref("/lights/" + name));
     }
     const int lightsActor = d.Actor("lights", {d.Transform(0, 0, 0)}, lights);
@@ -601,7 +609,10 @@ bool WriteVariant(const std::filesystem::path& file, const std::string& name, co
 bool WriteVariants(const std::filesystem::path& descriptions)
 {
     return WriteVariant(descriptions / "coast_day.prefabs.json", "coast_day", "day", 200, 210, 225, 180, 480, 255, false) &&
-           WriteVariant(descriptions / "coast_night.prefabs.json", "coast_night", "night", 8, 10, 24, 40, 220, 110, true);
+           WriteVariant(descriptions / "coast_night.prefabs.json", "coast_night", "night", 8, 10, 24, 40, 220, 110, true) &&
+           // A low sun's warm haze, lights on; the storm's grey rain closes in, lights on.
+           WriteVariant(descriptions / "coast_dusk.prefabs.json", "coast_dusk", "dusk", 215, 150, 110, 150, 420, 190, true) &&
+           WriteVariant(descriptions / "coast_storm.prefabs.json", "coast_storm", "storm", 90, 95, 105, 60, 260, 140, true);
 }
 
 // The seven traffic cars: a 600 kg box body in collision group 4 on the root actor "root",

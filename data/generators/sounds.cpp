@@ -471,6 +471,8 @@ void WriteVoiceOver(Written& w)
     }
     Write(w, "vo/intro/racer_car_01.wav", VoiceCue("intro/racer_car_01", true));
     Write(w, "vo/intro/racer_car_02.wav", VoiceCue("intro/racer_car_02", true));
+    // The crackdown's briefing over the police radio as its race starts (the event's "IntroVO").
+    Write(w, "vo/intro/crackdown.wav", VoiceCue("intro/crackdown", true));
     Write(w, "vo/outro/cop_win.wav", Arpeggio({3, 7, 10, 15}, 0.12, 0.3));
     Write(w, "vo/outro/cop_lose.wav", Arpeggio({15, 10, 6, 3}, 0.12, 0.3));
 }

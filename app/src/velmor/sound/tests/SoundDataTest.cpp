@@ -43,6 +43,20 @@ std::vector<std::string> CarSoundBaseNames()
     return names;
 }
 
+// The intro voice line every event names for its race ("IntroVO", played below "vo/intro/").
+std::vector<std::string> EventIntroLines()
+{
+    std::vector<std::string> lines;
+    const std::regex field(R"re("name": "IntroVO", "value": "([^"]+)")re");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VELMOR_DATA_SOURCES) + "/published/event"))
+    {
+        const std::string text = ReadText(entry.path());
+        for (std::sregex_iterator m(text.begin(), text.end(), field), end; m != end; ++m)
+            lines.push_back((*m)[1]);
+    }
+    return lines;
+}
+
 // What the race will ask for: the car's sounds and the voice lines of both careers.
 const char* const kCarSounds[] = {
     "effects/tyres/asphalt", "effects/tyres/cement", "effects/tyres/gravel", "effects/tyres/dirt",
@@ -103,6 +117,10 @@ TEST_F(SoundDataTest, EveryEventTheGameAsksForIsInAProject)
     }
     // Only the racers are announced.
     std::erase_if(paths, [](const zo::String& p) { return p.starts_with(u"vo/intro/cop"); });
+    const std::vector<std::string> intros = EventIntroLines();
+    EXPECT_FALSE(intros.empty()) << "the crackdown names its intro line";
+    for (const std::string& line : intros)
+        paths.push_back(u"vo/intro/" + zo::StringFromCString(line.c_str()));
 
     for (const zo::String& path : paths)
     {

@@ -33,10 +33,13 @@ TEST(CoastRace, VariantsApplyTagFogAndLight)
         const char16_t* name;
         const char16_t* scenery; // the piece's scenery group after the tag
         int fogColour;           // 0xRRGGBB
-        int lightLevel;          // red of light node 1 (day 255, night 130)
+        int lightLevel;          // red of light node 1 (day 255, night 130, dusk 200, storm 145)
     };
+    // Dusk and storm have no scenery of their own: the pieces keep their authored (day) group.
     const Case cases[] = {{kDayVariant, u"coast_day", u"scen_day1", 0xC8D2E1, 255},
-                          {kNightVariant, u"coast_night", u"scen_night1", 0x080A18, 130}};
+                          {kNightVariant, u"coast_night", u"scen_night1", 0x080A18, 130},
+                          {kDuskVariant, u"coast_dusk", u"scen_day1", 0xD7966E, 200},
+                          {kStormVariant, u"coast_storm", u"scen_day1", 0x5A5F69, 145}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(zo::StringToStdString(c.name));

@@ -35,6 +35,8 @@ constexpr float kShortcutLength = kPi * kRadius;
 constexpr const char16_t* kScenePath = u"/published/tracks/coast/coast.scene.sb";
 constexpr const char16_t* kDayVariant = u"/published/environments/coast_day.prefabs.sb";
 constexpr const char16_t* kNightVariant = u"/published/environments/coast_night.prefabs.sb";
+constexpr const char16_t* kDuskVariant = u"/published/environments/coast_dusk.prefabs.sb";
+constexpr const char16_t* kStormVariant = u"/published/environments/coast_storm.prefabs.sb";
 
 // The generator's ground: every part of the circuit samples it.
 inline float Ground(float x, float z)
