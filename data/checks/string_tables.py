@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game's string tables agree: every text id of the English table has a German text, no
-id is listed twice in one table (the game would show whichever it meets first), and every
-"{n}" placeholder of an English text is also in its German text.
+id is listed twice in one table (the game would show whichever it meets first), every
+"{n}" placeholder of an English text is also in its German text, and no German text is still
+the English one (a player would read it in English), unless it is a word both languages share.
 
   string_tables.py STRINGDATA-FOLDER
 """
@@ -9,6 +10,28 @@ import json
 import os
 import re
 import sys
+
+
+# Rows whose text is rightly the same as the English one, by language. A text without letters
+# (a format such as "{0:n}", a number) is the same everywhere and needs no entry.
+SAME_AS_ENGLISH = {
+    'GER_DE': {
+        # Names of our own: the game, its car models, and the event kinds the game keeps as names.
+        'UI_ABOUTTEXT_1', 'Velmor', 'Arkon', 'Patrol S', 'Interceptor GT', 'Street 2', 'Vanta RS',
+        'UI_QUORVANE', 'UI_ELIMINATOR',
+        # The language menu names each language in that language.
+        'UI_ENGLISH', 'UI_FRENCH', 'UI_GERMAN', 'UI_ITALIAN', 'UI_SPANISH', 'UI_JAPANESE',
+        'UI_CHINESE', 'UI_KOREAN',
+        # Units and their abbreviations.
+        'UNIVERSAL_SPEEDOMETER_METRIC', 'UNIVERSAL_SPEEDOMETER_IMPERIAL', 'UI_KPH', 'UI_MPH',
+        'UI_KILOMETRE', 'UI_MILE',
+        # Words German uses as they are ("OK", "Position", "Tutorial", "Version {0}", "Handling",
+        # "Lobby", "Status", "Events", "Event", "Overdrive!", "Blockade").
+        'BTN_OK', 'RACE_POSITION', 'UI_TUTORIAL', 'UI_ABOUTTEXT_3', 'UI_HANDLING', 'MULTI_LOBBY',
+        'MULTI_STATUS', 'UI_EVENTS', 'UI_EVENT_TYPE', 'PU_PLAYER_ACTIVATED_OVERDRIVE',
+        'ACHIEVEMENT_COP_BLOCKADE',
+    },
+}
 
 
 def pairs(path):
@@ -31,6 +54,10 @@ def pairs(path):
 
 def placeholders(text):
     return sorted(set(re.findall(r'\{(\d+)[^}]*\}', text)))
+
+
+def has_letters(text):
+    return any(c.isalpha() for c in re.sub(r'\{[^}]*\}', '', text))
 
 
 def main(folder):
@@ -61,6 +88,9 @@ def main(folder):
                     failures.append(f'{language}/{name}: "{text_id}" has no text')
                 elif placeholders(text) != placeholders(table[text_id]):
                     failures.append(f'{language}/{name}: "{text_id}" does not use the placeholders of its English text')
+                elif (table[text_id] == text and has_letters(text)
+                      and text_id not in SAME_AS_ENGLISH.get(language, set())):
+                    failures.append(f'{language}/{name}: "{text_id}" is still the English text "{text}"')
     for failure in failures:
         print(failure)
     return 1 if failures else 0
