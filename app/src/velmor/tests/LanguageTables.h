@@ -3,10 +3,14 @@
 // folder's "published/stringdata/<language>/vlm_quor_vane_iphone.bin" through a mount of its
 // own (the tests mount the data elsewhere, or not at all).
 
+#include "zo/Glyph.h"
+#include "zo/IFont.h"
 #include "zo/PosixFileSystem.h"
 #include "zo/StringTable.h"
+#include "zo/TextLayout.h"
 #include "zo/VFS.h"
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,6 +34,22 @@ inline std::map<std::string, std::shared_ptr<const zo::StringTable>> LoadLanguag
             tables.emplace(language, std::move(table));
     }
     return tables;
+}
+
+// The lines a text takes in a box of that width, broken as the screens' text boxes break it.
+inline size_t WrappedLines(const zo::IFont& font, const zo::String& text, float width)
+{
+    std::deque<zo::Glyph> glyphs;
+    korvstl::vector<zo::Glyph*> run;
+    for (const char16_t c : text)
+    {
+        zo::Glyph& glyph = glyphs.emplace_back();
+        glyph.font = &font;
+        glyph.character = c;
+        glyph.advance = font.MeasureCharAdvance(c);
+        run.push_back(&glyph);
+    }
+    return zo::TextLayout(run, width).lines.size();
 }
 
 } // namespace velmortest

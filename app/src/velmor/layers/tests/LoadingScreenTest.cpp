@@ -323,22 +323,6 @@ std::set<zo::String> TipsTheScreenCanShow()
     return tips;
 }
 
-// The lines a text takes in a box of that width, broken as the tip line breaks it.
-size_t WrappedLines(const zo::IFont& font, const zo::String& text, float width)
-{
-    std::deque<zo::Glyph> glyphs;
-    korvstl::vector<zo::Glyph*> run;
-    for (const char16_t c : text)
-    {
-        zo::Glyph& glyph = glyphs.emplace_back();
-        glyph.font = &font;
-        glyph.character = c;
-        glyph.advance = font.MeasureCharAdvance(c);
-        run.push_back(&glyph);
-    }
-    return zo::TextLayout(run, width).lines.size();
-}
-
 // A tip without a text shows its id between markers; one that is longer than the tip line
 // spills out of its panel. Each language's table has its own text for every tip, and it fits.
 TEST(LoadingScreen, EveryTipItCanShowHasATextThatFitsInEveryLanguage)
@@ -372,7 +356,7 @@ TEST(LoadingScreen, EveryTipItCanShowHasATextThatFitsInEveryLanguage)
                 ADD_FAILURE() << where << ": no text";
                 continue;
             }
-            EXPECT_LE(WrappedLines(*font, text, box.width), maxLines) << where << ": longer than the tip line";
+            EXPECT_LE(velmortest::WrappedLines(*font, text, box.width), maxLines) << where << ": longer than the tip line";
             if (language != "ENG_US" && english.GetStringIfExists(tip, inEnglish))
             {
                 EXPECT_NE(zo::StringToStdString(text), zo::StringToStdString(inEnglish))
