@@ -49,15 +49,19 @@ run() {
         log="$build/sanitize-$kind-$t.log"
         echo "== $kind: $t (log: $log)"
         # The tests find the game data and their fixtures through the build folder.
+        # LP_NUM_THREADS=0: Mesa's software renderer draws on the thread that calls GL instead
+        # of its own workers, which ThreadSanitizer cannot see into (their teardown is reported
+        # as a race otherwise). With it no suppression should match; any that does is listed.
         (
             cd "$build" || exit 1
             ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1" \
                 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-                TSAN_OPTIONS="suppressions=$top/cmake/tsan.supp:halt_on_error=0:exitcode=66:second_deadlock_stack=1" \
-                SDL_AUDIODRIVER=dummy "$build/bin/$t" --gtest_brief=1
+                TSAN_OPTIONS="suppressions=$top/cmake/tsan.supp:print_suppressions=1:halt_on_error=0:exitcode=66:second_deadlock_stack=1" \
+                LP_NUM_THREADS=0 SDL_AUDIODRIVER=dummy "$build/bin/$t" --gtest_brief=1
         ) >"$log" 2>&1
         local rc=$?
         grep -E "^\[  (PASSED|FAILED)  \]|tests? ran" "$log" | tail -3
+        grep -A8 "ThreadSanitizer: Matched" "$log"
         if [ $rc -ne 0 ] || grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error:" "$log"; then
             grep -E -m5 "ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error:|FAILED" "$log"
             failed+=("$kind: $t")
