@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the front end's menu, results and showroom tests and the game data's (the save game and
 # its writer thread) under AddressSanitizer with UndefinedBehaviorSanitizer, then under
-# ThreadSanitizer (the showroom loader and the event pages' preload run on worker threads).
+# ThreadSanitizer (the showroom loader and the event pages' preload run on worker threads). The
+# thread run adds the loader tests: the loading screen's worker, the base every world loader
+# shares and the event's own loader.
 #
 #   scripts/sanitize.sh [asan|tsan|all]        (default: all)
 #
@@ -14,6 +16,7 @@ build="${KORV_SANITIZE_DIR:-$top/build-sanitize}"
 jobs="${KORV_JOBS:-4}"
 mode="${1:-all}"
 tests=(velmor_menus_tests velmor_results_tests velmor_showroom_tests velmor_showroom_frame_tests velmor_gamedata_tests)
+thread_tests=(velmor_ui_tests velmor_layers_tests velmor_event_tests)
 
 case "$mode" in
 asan | tsan | all) ;;
@@ -27,25 +30,26 @@ failed=()
 
 # run <asan|tsan>: configures, builds and runs every test program; failures are collected.
 run() {
-    local kind="$1" flags
+    local kind="$1" flags programs=("${tests[@]}")
     if [ "$kind" = asan ]; then
         flags=(-DKORV_SANITIZE=ON -DKORV_TSAN=OFF)
     else
         flags=(-DKORV_SANITIZE=OFF -DKORV_TSAN=ON)
+        programs+=("${thread_tests[@]}")
     fi
     echo "== $kind: configuring $build"
     KORV_BUILD_DIR="$build" "$top/scripts/configure.sh" "${flags[@]}" -DKORV_BUILD_BENCHMARKS=OFF >/dev/null || {
         failed+=("$kind: configure")
         return
     }
-    echo "== $kind: building ${tests[*]}"
-    if ! cmake --build "$build" -j "$jobs" --target "${tests[@]}" >"$build/sanitize-$kind-build.log" 2>&1; then
+    echo "== $kind: building ${programs[*]}"
+    if ! cmake --build "$build" -j "$jobs" --target "${programs[@]}" >"$build/sanitize-$kind-build.log" 2>&1; then
         tail -30 "$build/sanitize-$kind-build.log"
         failed+=("$kind: build")
         return
     fi
     local t log
-    for t in "${tests[@]}"; do
+    for t in "${programs[@]}"; do
         log="$build/sanitize-$kind-$t.log"
         echo "== $kind: $t (log: $log)"
         # The tests find the game data and their fixtures through the build folder.
