@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the front end's menu, results and showroom tests and the game data's (the save game and
 # its writer thread) under AddressSanitizer with UndefinedBehaviorSanitizer, then under
-# ThreadSanitizer (the showroom loader and the event pages' preload run on worker threads).
+# ThreadSanitizer (the showroom loader and the event pages' preload run on worker threads). The
+# thread run adds the loader tests: the loading screen's worker, the base every world loader
+# shares and the event's own loader.
 #
 #   scripts/sanitize.sh [asan|tsan|all]        (default: all)
 #
@@ -14,6 +16,7 @@ build="${KORV_SANITIZE_DIR:-$top/build-sanitize}"
 jobs="${KORV_JOBS:-4}"
 mode="${1:-all}"
 tests=(velmor_menus_tests velmor_results_tests velmor_showroom_tests velmor_showroom_frame_tests velmor_gamedata_tests)
+thread_tests=(velmor_ui_tests velmor_layers_tests velmor_event_tests)
 
 case "$mode" in
 asan | tsan | all) ;;
@@ -27,37 +30,42 @@ failed=()
 
 # run <asan|tsan>: configures, builds and runs every test program; failures are collected.
 run() {
-    local kind="$1" flags
+    local kind="$1" flags programs=("${tests[@]}")
     if [ "$kind" = asan ]; then
         flags=(-DKORV_SANITIZE=ON -DKORV_TSAN=OFF)
     else
         flags=(-DKORV_SANITIZE=OFF -DKORV_TSAN=ON)
+        programs+=("${thread_tests[@]}")
     fi
     echo "== $kind: configuring $build"
     KORV_BUILD_DIR="$build" "$top/scripts/configure.sh" "${flags[@]}" -DKORV_BUILD_BENCHMARKS=OFF >/dev/null || {
         failed+=("$kind: configure")
         return
     }
-    echo "== $kind: building ${tests[*]}"
-    if ! cmake --build "$build" -j "$jobs" --target "${tests[@]}" >"$build/sanitize-$kind-build.log" 2>&1; then
+    echo "== $kind: building ${programs[*]}"
+    if ! cmake --build "$build" -j "$jobs" --target "${programs[@]}" >"$build/sanitize-$kind-build.log" 2>&1; then
         tail -30 "$build/sanitize-$kind-build.log"
         failed+=("$kind: build")
         return
     fi
     local t log
-    for t in "${tests[@]}"; do
+    for t in "${programs[@]}"; do
         log="$build/sanitize-$kind-$t.log"
         echo "== $kind: $t (log: $log)"
         # The tests find the game data and their fixtures through the build folder.
+        # LP_NUM_THREADS=0: Mesa's software renderer draws on the thread that calls GL instead
+        # of its own workers, which ThreadSanitizer cannot see into (their teardown is reported
+        # as a race otherwise). With it no suppression should match; any that does is listed.
         (
             cd "$build" || exit 1
             ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1" \
                 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-                TSAN_OPTIONS="suppressions=$top/cmake/tsan.supp:halt_on_error=0:exitcode=66:second_deadlock_stack=1" \
-                SDL_AUDIODRIVER=dummy "$build/bin/$t" --gtest_brief=1
+                TSAN_OPTIONS="suppressions=$top/cmake/tsan.supp:print_suppressions=1:halt_on_error=0:exitcode=66:second_deadlock_stack=1" \
+                LP_NUM_THREADS=0 SDL_AUDIODRIVER=dummy "$build/bin/$t" --gtest_brief=1
         ) >"$log" 2>&1
         local rc=$?
         grep -E "^\[  (PASSED|FAILED)  \]|tests? ran" "$log" | tail -3
+        grep -A8 "ThreadSanitizer: Matched" "$log"
         if [ $rc -ne 0 ] || grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error:" "$log"; then
             grep -E -m5 "ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error:|FAILED" "$log"
             failed+=("$kind: $t")

@@ -1,8 +1,21 @@
 #include "zo/MemoryBuffer.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace zo {
+
+namespace {
+
+// Guards the links of every ring. Owners of one vector may live on different threads: a
+// cached scene object hands copies of its user data to every loader thread that reads it.
+std::mutex& RingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
 
 MemoryBufferOwner::MemoryBufferOwner(Bytes* bytes) : m_Bytes(bytes), m_Next(this), m_Previous(this) {}
 
@@ -19,6 +32,7 @@ MemoryBufferOwner::~MemoryBufferOwner()
 
 void MemoryBufferOwner::Join(const MemoryBufferOwner& other)
 {
+    std::lock_guard<std::mutex> hold(RingLock());
     m_Bytes = other.m_Bytes;
     m_Next = other.m_Next;
     m_Previous = &other;
@@ -28,17 +42,22 @@ void MemoryBufferOwner::Join(const MemoryBufferOwner& other)
 
 void MemoryBufferOwner::Leave()
 {
-    if (m_Next == this)
+    Bytes* last = nullptr;
     {
-        delete m_Bytes;
+        std::lock_guard<std::mutex> hold(RingLock());
+        if (m_Next == this)
+        {
+            last = m_Bytes;
+        }
+        else
+        {
+            m_Previous->m_Next = m_Next;
+            m_Next->m_Previous = m_Previous;
+        }
+        m_Bytes = nullptr;
+        m_Next = m_Previous = this;
     }
-    else
-    {
-        m_Previous->m_Next = m_Next;
-        m_Next->m_Previous = m_Previous;
-    }
-    m_Bytes = nullptr;
-    m_Next = m_Previous = this;
+    delete last; // no owner is left to reach it
 }
 
 MemoryBuffer::MemoryBuffer() : MemoryBufferOwner(new Bytes(KorvSTLAllocator<uint8_t>("MemoryBuffer", "memory"))) {}

@@ -3,7 +3,9 @@
 // MemoryBufferStream made from one) joins a circular list of the owners of the same vector,
 // and the last owner to leave deletes it. The scene graph keeps user data blobs this way.
 //
-// The ring is not locked: copies of one buffer are made and dropped on one thread.
+// Joining and leaving a ring take one lock shared by all rings, so copies of one buffer may be
+// made and dropped on different threads (loader threads copy a cached object's user data); the
+// bytes themselves are not guarded.
 
 #include "zo/KorvSTLAllocator.h"
 
