@@ -241,6 +241,15 @@ def start_pair(velmor, ttl, folder, rounds, host_extra=()):
     return host, joiner
 
 
+def checker(failures):
+    """A check that logs its line and keeps the text of each failed one in `failures`."""
+    def check(condition, text):
+        if not condition:
+            failures.append(text)
+        log(('ok   ' if condition else 'FAIL ') + text)
+    return check
+
+
 def in_race(player, race_ms):
     rounds = rounds_of(player.lines())
     return bool(rounds) and any(l.get('rc', 0) >= race_ms and 'rp' in l for l in rounds[-1])
@@ -248,11 +257,7 @@ def in_race(player, race_ms):
 
 def scenario_race(velmor, ttl, folder):
     failures = []
-
-    def check(condition, text):
-        if not condition:
-            failures.append(text)
-        log(('ok   ' if condition else 'FAIL ') + text)
+    check = checker(failures)
 
     host, joiner = start_pair(velmor, ttl, folder, 2, ('--event', EVENT))
     started = time.time()
@@ -375,11 +380,7 @@ def report_clocks(n, host_round, join_round, check):
 
 def scenario_host_lost(velmor, ttl, folder):
     failures = []
-
-    def check(condition, text):
-        if not condition:
-            failures.append(text)
-        log(('ok   ' if condition else 'FAIL ') + text)
+    check = checker(failures)
 
     host, joiner = start_pair(velmor, ttl, folder, 1, ('--event', EVENT))
     try:

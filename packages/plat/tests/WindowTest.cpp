@@ -25,6 +25,17 @@ protected:
         if (!mServer.start(why))
             GTEST_SKIP() << "no virtual X server: " << why;
     }
+    // A small window on the test's own X server; the frame limit is a safety net, the tests
+    // end their runs long before it.
+    HostConfig windowConfig() const {
+        HostConfig config;
+        config.backend = Backend::Window;
+        config.width = 64;
+        config.height = 48;
+        config.x11Display = mServer.display();
+        config.frameLimit = 600;
+        return config;
+    }
     test::XvfbServer mServer;
 };
 
@@ -174,13 +185,7 @@ public:
 TEST_F(WindowBackend, HostRunsFramesUntilTheWindowCloses) {
     WindowDelegate delegate;
     AppHost host(delegate);
-    HostConfig config;
-    config.backend = Backend::Window;
-    config.width = 64;
-    config.height = 48;
-    config.x11Display = mServer.display();
-    config.frameLimit = 600; // a safety net; the close ends the run long before
-    const int code = host.run(config);
+    const int code = host.run(windowConfig());
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(delegate.terminated);
     EXPECT_EQ(delegate.frames, 3);
@@ -238,12 +243,7 @@ TEST_F(WindowBackend, FocusLossNeedNotDeactivate) {
     for (const bool deactivates : {true, false}) {
         FocusDelegate delegate;
         AppHost host(delegate);
-        HostConfig config;
-        config.backend = Backend::Window;
-        config.width = 64;
-        config.height = 48;
-        config.x11Display = mServer.display();
-        config.frameLimit = 600;
+        HostConfig config = windowConfig();
         config.focusLossDeactivates = deactivates;
         EXPECT_EQ(host.run(config), 0);
         // The window manager's own focus events (none under a bare server) may add to the
