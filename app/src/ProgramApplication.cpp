@@ -37,6 +37,7 @@
 #include "zo/LayerStack.h"
 #include "zo/String.h"
 #include "zo/Timer.h"
+#include "zo/layout/TextRecord.h"
 #include "zo/debug/DebugMenuNavigator.h"
 
 #include <plat/AppHost.h>
@@ -526,6 +527,8 @@ void ProgramApplication::StartRace()
     if (const std::shared_ptr<velmor::gamedata::Options>& options = GetOptions())
         options->TutorialActive = false;
     InitSound();
+    // A race run ends on a failed load (below); it does not go back to the menus.
+    velmor::layers::LoadingScreenLayer::SetReturnToFrontEnd({});
     if (!LoadEvent(m_Race->race, false))
     {
         Quit(kLoadFailureExitCode);
@@ -734,6 +737,7 @@ void ProgramApplication::OnPostRender()
 {
     zo::app::Application::OnPostRender();
     ++gFramesDrawn;
+    zo::layout::textrecord::EndFrame();
 }
 
 } // namespace VELMOR

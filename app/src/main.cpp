@@ -21,6 +21,11 @@
 #include "velmor/PlarnApplication.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/UIEvents.h"
+#include "zo/MemoryInputStream.h"
+#include "zo/TextMisses.h"
+#include "zo/layout/TextRecord.h"
+#include "zo/serialization/Database.h"
+#include "zo/serialization/Handles.h"
 
 #include <KorvMCore/host/AppDelegate.h>
 #include <KorvMCore/system/Bootstrap.h>
@@ -34,11 +39,14 @@
 
 #include "microedition/midp/JRandom.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -60,10 +68,15 @@ namespace {
 // Headless runs of the game with a timeline of their own (or a start screen) stop after this
 // many frames unless told otherwise; the bundled walk ends itself, a race runs to its results.
 constexpr uint64_t kDefaultHeadlessFrames = 120;
-// The bundled walks below the resources: a returning player's (the save exists) and a new
-// player's (no save yet).
+// The bundled walk below the resources, put together from parts by the save's state: the terms
+// while they are not accepted; the cop tutorial's race (and the career hub) while the tutorial
+// is not done, else "no" to continuing an event left unfinished, when one was, and the
+// returning player's walk through the game.
+constexpr const char* kWalkFolder = "published/walk/";
 constexpr const char* kWalkTimeline = "published/walk/walk.timeline";
-constexpr const char* kFirstStartTimeline = "published/walk/first-start.timeline";
+constexpr const char* kTermsTimeline = "published/walk/terms.timeline";
+constexpr const char* kTutorialTimeline = "published/walk/tutorial.timeline";
+constexpr const char* kContinueTimeline = "published/walk/continue.timeline";
 constexpr const char* kSaveFile = "var/velmor_save.sb";
 constexpr double kRaceFrameSeconds = 0.016000001;
 // Replays without a seed take this one, so two runs of a timeline repeat each other.
@@ -77,9 +90,9 @@ void PrintUsage(std::FILE* out)
         "              [--timeline FILE] [--size WxH] [--colour RRGGBB] [--debug PATH[=VALUE]]...\n"
         "              [--debug-dump] [--backend URL] [--backend-ca FILE] [--screen N]\n"
         "  (no option)      the whole game from its start: splash, notice, terms, 3D main menu;\n"
-        "                   headless it plays the bundled walk (%s, or for a new\n"
-        "                   player without a save %s): the menus, an event\n"
-        "                   raced on the autopilot, the results and back to the menu, then it ends\n"
+        "                   headless it plays the bundled walk (the parts in %s that the\n"
+        "                   save's state asks for: terms, tutorial, continue, walk): the menus, an\n"
+        "                   event raced on the autopilot, the results and back to the menu, then it ends\n"
         "  --window         open a window and play (mouse = touch, arrows = tilt, a accelerate,\n"
         "                   z brake, s hand brake, n nitro, b back camera, Esc pause; close = quit)\n"
         "  --menu           the same as no option (the game from its start)\n"
@@ -115,18 +128,76 @@ void PrintUsage(std::FILE* out)
         "  --screen N       start on screen N (1 to %d) of the screen table, above the splash;\n"
         "                   timelines wait for screens and tap their names\n"
         "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
-        kWalkTimeline, kFirstStartTimeline, Korv::VELMOR::ProgramApplication::kDefaultEvent,
+        kWalkFolder, Korv::VELMOR::ProgramApplication::kDefaultEvent,
         static_cast<unsigned long long>(kDefaultHeadlessFrames), int(velmor::ui::kHighestScreenId));
     std::fputs(Korv::VELMOR::MultiplayerRun::Usage(), out);
 }
 
-// Whether the player's save exists in the documents folder (KORV_DOCUMENTS_DIR or the user's).
-bool SaveExists()
+// What the player's save (in KORV_DOCUMENTS_DIR or the user's documents) says about the game's
+// start. No save, or one that does not load (the game sets it aside and starts anew), is a new
+// player's.
+struct SaveState
 {
+    bool termsAccepted = false;
+    bool tutorialComplete = false;
+    bool unfinishedEvent = false;
+};
+
+SaveState ReadSaveState()
+{
+    SaveState state;
     Korv::IO::Path::PathString8 documents;
-    std::error_code error;
-    return Korv::IO::StorageDirectory::GetDocumentsDirectory(documents) &&
-           std::filesystem::is_regular_file(std::filesystem::path(documents) / kSaveFile, error);
+    if (!Korv::IO::StorageDirectory::GetDocumentsDirectory(documents))
+        return state;
+    std::ifstream file(std::filesystem::path(documents) / kSaveFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        return state;
+    zo::MemoryInputStream in(bytes.data(), bytes.size());
+    zo::serialization::Database save;
+    if (!save.Load(in))
+        return state;
+    zo::serialization::Object root = save.GetRoot();
+    state.termsAccepted = root.Get<bool>(zo::String(u"AASAccepted"), false);
+    state.tutorialComplete = root.Get<bool>(zo::String(u"TutorialComplete"), false);
+    state.unfinishedEvent = root.Get<bool>(zo::String(u"HasUnfinishedEvent"), false);
+    return state;
+}
+
+// The walk for the save's state: its parts one after another, each part's frames counted on
+// from the last frame of the part before it.
+bool ComposeWalk(const std::string& resources, const SaveState& state, plat::Timeline& walk, std::string& error)
+{
+    std::vector<const char*> parts;
+    if (!state.termsAccepted)
+        parts.push_back(kTermsTimeline);
+    if (!state.tutorialComplete)
+        parts.push_back(kTutorialTimeline);
+    else
+    {
+        if (state.unfinishedEvent)
+            parts.push_back(kContinueTimeline);
+        parts.push_back(kWalkTimeline);
+    }
+    uint64_t offset = 0;
+    for (const char* part : parts)
+    {
+        plat::Timeline timeline;
+        if (!timeline.load(resources + part, error))
+        {
+            error = resources + part + ": " + error;
+            return false;
+        }
+        uint64_t last = offset;
+        for (plat::TimelineEvent event : timeline.events())
+        {
+            event.frame += offset;
+            last = std::max(last, event.frame);
+            walk.add(std::move(event));
+        }
+        offset = last;
+    }
+    return true;
 }
 
 // A whole number of the base and nothing else: no sign, no spaces, no trailing text.
@@ -305,8 +376,12 @@ int main(int argc, char** argv)
     // or a number of frames is given (a walk cut short by the frame limit fails the run).
     if (!options.race && headless && config.timelinePath.empty() && options.screen == 0 && !framesGiven)
     {
-        config.timelinePath = plat::Paths::resourceDirectory(config.resourceDir) +
-                              (SaveExists() ? kWalkTimeline : kFirstStartTimeline);
+        std::string error;
+        if (!ComposeWalk(plat::Paths::resourceDirectory(config.resourceDir), ReadSaveState(), config.timeline, error))
+        {
+            std::fprintf(stderr, "velmor: the walk cannot be read: %s\n", error.c_str());
+            return 1;
+        }
         frames = 0; // until the walk's last step ends the run
     }
     // In the game, the races drive on the autopilot unless a person plays at the window.
@@ -339,7 +414,18 @@ int main(int argc, char** argv)
     Korv::Plarn::AppDelegate delegate;
     plat::AppHost host(delegate);
     const auto started = std::chrono::steady_clock::now();
-    const int code = host.run(config);
+    int code = host.run(config);
+    if (!zo::layout::textrecord::WriteLastFrame())
+        std::fprintf(stderr, "velmor: the text record (KORV_TEXT_LOG) cannot be written\n");
+    // A strict run (KORV_STRICT_TEXTS=1) fails when any text was drawn as its missing-text
+    // marker: the walks, the screen gallery and the race audit run this way.
+    if (zo::textmisses::IsRecordingMisses())
+    {
+        for (const zo::String& id : zo::textmisses::GetMisses())
+            std::fprintf(stderr, "velmor: text id %s has no text in the language's table\n", zo::StringToStdString(id).c_str());
+        if (!zo::textmisses::GetMisses().empty() && code == 0)
+            code = 1;
+    }
     // A headless game run's speed against the game's own clock (a race run reports its race).
     if (headlessGame && config.frameStep > 0.0)
     {

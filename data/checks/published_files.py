@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Every game file that the data or the program names is built, and every text id the data
-names is in the English string table.
+"""Every game file that the data or the program names is built, and every text id the data or
+the program names is in the English string table (the German table's check, string_tables.py,
+then asks the same of German).
 
   published_files.py DATA-SOURCES BUILT-DATA PROGRAM-SOURCES [DESCRIPTIONS...]
 
@@ -19,7 +20,31 @@ import sys
 # A whole file name below "/published/" with an extension; prefixes and templates are not files.
 PUBLISHED = re.compile(r'^/published/[A-Za-z0-9_./-]+\.[A-Za-z0-9]+$')
 LITERAL = re.compile(r'"(/published/[A-Za-z0-9_./-]+\.[A-Za-z0-9]+)"')
-TEXT_ID_FIELD = re.compile(r'StringID$')
+TEXT_ID_FIELD = re.compile(r'(StringID|DriverName)$')
+# An id-like literal of the program: capitals, digits and underscores with at least one underscore.
+ID_LITERAL = re.compile(r'(?:u8|u|L)?"([A-Z][A-Z0-9]*_[A-Z0-9_]*[A-Z0-9])"')
+# The first words of the game's text ids. A literal of the program that starts with one of them
+# (and names no layout, entity or colour of the layout data) is a text id it looks up; the
+# English table adds the first words of its own ids to these.
+TEXT_ID_WORDS = {'UI', 'UNIVERSAL', 'DRIVER', 'SPEEDTRAP', 'TIMEATTACK', 'LOADING', 'BTN', 'TEXT',
+                 'ACHIEVEMENT', 'TUTORIAL', 'MULTI', 'PU', 'COP', 'RACER', 'EVENT', 'STRING', 'GEN',
+                 'ERROR'}
+# Literals of the program that begin like a text id and are names of something else.
+NOT_TEXT_IDS = {
+    # Entities the code hides or finds when a layout has them (the sample layouts do not).
+    'BTN_KORV', 'BTN_OFF', 'BTN_ON', 'BTN_PACENET', 'BTN_RING', 'BTN_T', 'BTN_WHITE_GLOW', 'STRING_KORV',
+    'STRING_PACENET',
+    'UI_BACKGROUND_EVENT', 'UI_BUTTON_BACK_CAR', 'UI_TITLE_FLIPPED', 'UI_PSA',
+    # Layouts a screen's name is built from ("UI_EVENT_SELECT_COP" + "_1").
+    'UI_EVENT_SELECT_COP', 'UI_EVENT_SELECT_RACER',
+    # Achievement and save-game keys.
+    'EVENT_APB_ROADRACE', 'EVENT_CRACKDOWN_ELIMINATOR', 'EVENT_INTERCEPTOR', 'EVENT_TIMEATTACK_SPEEDTRAP',
+    'EVENT_SELECTED',
+    # Pop-up tip names (their texts are the tips' text ids).
+    'TUTORIAL_TIER2_UNLOCKED_COP', 'TUTORIAL_TIER3_UNLOCKED_COP', 'TUTORIAL_TIER4_UNLOCKED_COP',
+    # The text id the layouts name and the game shows under "<id>_NO_MG".
+    'UI_COPANDRACER_COMPLETE',
+}
 # The opponents' cars are named below this folder (the chase modes load "/published/cars/" + name).
 CAR_FOLDER = '/published/cars/'
 
@@ -53,6 +78,8 @@ def references_in_json(path, found, text_ids):
             if PUBLISHED.match(node):
                 found.setdefault(node, set()).add(path)
             return
+        if isinstance(node.get('stringId'), str) and node['stringId']:
+            text_ids.setdefault(node['stringId'], set()).add(path)
         name, value = node.get('name'), node.get('value')
         if not isinstance(name, str) or not isinstance(value, str) or not value:
             return
@@ -74,6 +101,38 @@ def references_in_code(folder, found):
             with open(path, encoding='utf-8', errors='replace') as handle:
                 for match in LITERAL.finditer(handle.read()):
                     found.setdefault(match.group(1), set()).add(path)
+
+
+def layout_names(sources):
+    """Every name of the layout data but its text ids: layouts, entities, colours, fonts."""
+    names = set()
+
+    def visit(node):
+        if isinstance(node, dict):
+            for key, value in node.items():
+                if isinstance(value, str) and key != 'stringId':
+                    names.add(value)
+
+    for path in json_files(os.path.join(sources, 'published', 'layoutdata')):
+        with open(path, encoding='utf-8') as handle:
+            walk_json(json.load(handle), visit)
+    return names
+
+
+def text_ids_in_code(folder, english, not_ids, text_ids):
+    """The text ids the program's own literals name (tests, benchmarks and fuzzers left out)."""
+    words = TEXT_ID_WORDS | {text_id.split('_')[0] for text_id in english if '_' in text_id}
+    for root, dirs, files in os.walk(folder):
+        dirs[:] = sorted(d for d in dirs if d not in ('tests', 'bench', 'fuzz'))
+        for name in sorted(files):
+            if not name.endswith(('.cpp', '.h')):
+                continue
+            path = os.path.join(root, name)
+            with open(path, encoding='utf-8', errors='replace') as handle:
+                for match in ID_LITERAL.finditer(handle.read()):
+                    literal = match.group(1)
+                    if literal.split('_')[0] in words and literal not in not_ids:
+                        text_ids.setdefault(literal, set()).add(path)
 
 
 def english_ids(sources):
@@ -127,6 +186,7 @@ def main(sources, built, program, descriptions):
         elif path not in found:
             failures.append(f'{path} is named nowhere: take it off checks/absent-files.txt')
     english = english_ids(sources)
+    text_ids_in_code(program, english, layout_names(sources) | NOT_TEXT_IDS, text_ids)
     for text_id in sorted(text_ids):
         if text_id not in english:
             named_by = ', '.join(sorted(os.path.relpath(p) for p in text_ids[text_id]))

@@ -715,3 +715,66 @@ TEST_F(ProgramTest, UnderXvfbAReturningPlayerWalksThroughTheWindow)
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(Joined(ShownOrder(ReadScreens(out / "screens.jsonl"))), "16 17 12 7 43 53 12 16");
 }
+
+// The default walk from every state a save can be in: it chooses its parts by the save and
+// comes through (exit code 0) with every text of the English table (a strict run). Each state
+// is made as a player makes it: a start left before the terms were accepted; the terms
+// accepted and the game left in the tutorial's load; the whole first start, then the game
+// left on an event page. (A new player's start and the returning walk are the walks' test.)
+struct SaveStateCase
+{
+    const char* name;
+    bool firstStart;                     // the new player's walk first
+    const char* timeline;                // then this timeline (frames: its own quit)
+    std::vector<std::string> arguments;  // or a short run with these arguments
+    const char* shown;                   // the walk's screens, the optional ones left out
+};
+
+class WalkFromSaveState : public ProgramTest, public ::testing::WithParamInterface<SaveStateCase>
+{
+};
+
+TEST_P(WalkFromSaveState, TheDefaultWalkComesThrough)
+{
+    using namespace walk;
+    const SaveStateCase& c = GetParam();
+    const std::string environment = "SDL_AUDIODRIVER=dummy KORV_STRICT_TEXTS=1";
+    if (c.firstStart)
+    {
+        const Outcome o = Run({"--seed", kWalkSeed, "--output", (mFolder / "first").string()}, environment);
+        ASSERT_EQ(o.code, 0) << "the new player's walk: " << o.err;
+    }
+    if (c.timeline)
+    {
+        const std::filesystem::path timeline = mFolder / "state.timeline";
+        std::ofstream(timeline) << c.timeline;
+        const Outcome o = Run({"--timeline", timeline.string(), "--frames", "0", "--output", (mFolder / "state").string()},
+                              environment);
+        ASSERT_EQ(o.code, 0) << "making the state: " << o.err;
+    }
+    if (!c.arguments.empty())
+    {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", (mFolder / "state").string()});
+        const Outcome o = Run(arguments, environment);
+        ASSERT_EQ(o.code, 0) << "making the state: " << o.err;
+    }
+    ASSERT_TRUE(std::filesystem::is_regular_file(mFolder / "var" / "velmor_save.sb")) << "the state left a save";
+
+    const std::filesystem::path out = mFolder / "walk";
+    const Outcome o = Run({"--seed", kWalkSeed, "--output", out.string()}, environment);
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err.find("has no text"), std::string::npos) << o.err;
+    EXPECT_EQ(Joined(WithoutOptional(ShownOrder(ReadScreens(out / "screens.jsonl")))), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, WalkFromSaveState,
+    ::testing::Values(
+        SaveStateCase{"TermsPending", false, nullptr, {"--frames", "400"}, "62 43 17"},
+        SaveStateCase{"TutorialPending", false, "0 wait screen 62 60\n30 tap BTN_ACCEPT\n90 quit 0\n", {}, "43 17"},
+        SaveStateCase{"LeftOnAnEventPage", true,
+                      "0 wait screen 16 60\n30 tap RADIAL_CENTRE\n30 wait screen 17 20\n60 tap DISC_RACER\n"
+                      "60 wait screen 12 20\n90 quit 0\n",
+                      {}, "16 17 12 7 47 44 12 16"}),
+    [](const ::testing::TestParamInfo<SaveStateCase>& info) { return std::string(info.param.name); });

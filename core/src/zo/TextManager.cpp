@@ -2,6 +2,13 @@
 
 #include "zo/StringTable.h"
 #include "zo/SystemShutdownItem.h"
+#include "zo/TextMisses.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
 
 namespace zo {
 
@@ -9,6 +16,27 @@ namespace {
 
 // Brackets an id that no table holds.
 constexpr const char16_t* kMissingMarker = u"XXXXXX";
+
+bool StrictFromEnvironment()
+{
+    const char* value = std::getenv("KORV_STRICT_TEXTS");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+// The recorded misses live apart from the manager: the shutdown pass destroys it before a
+// program reads them at its end.
+struct MissRecord
+{
+    std::atomic<bool> recording{StrictFromEnvironment()};
+    std::mutex lock;
+    std::set<String> ids;
+};
+
+MissRecord& Misses()
+{
+    static MissRecord record;
+    return record;
+}
 
 } // namespace
 
@@ -43,8 +71,49 @@ String TextManager::GetString(const String& id) const
     String text;
     if (GetStringIfExists(id, text))
         return text;
+    // An empty id names no text (an optional line left empty by the data): nothing to draw.
+    if (id.empty())
+        return text;
+    textmisses::Record(id);
     return kMissingMarker + id + kMissingMarker;
 }
+
+namespace textmisses {
+
+void SetRecordMisses(bool record)
+{
+    Misses().recording.store(record);
+}
+
+bool IsRecordingMisses()
+{
+    return Misses().recording.load();
+}
+
+void Record(const String& id)
+{
+    MissRecord& misses = Misses();
+    if (!misses.recording.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard<std::mutex> hold(misses.lock);
+    misses.ids.insert(id);
+}
+
+korvstl::vector<String> GetMisses()
+{
+    MissRecord& misses = Misses();
+    std::lock_guard<std::mutex> hold(misses.lock);
+    return korvstl::vector<String>(misses.ids.begin(), misses.ids.end());
+}
+
+void ClearMisses()
+{
+    MissRecord& misses = Misses();
+    std::lock_guard<std::mutex> hold(misses.lock);
+    misses.ids.clear();
+}
+
+} // namespace textmisses
 
 bool TextManager::GetStringIfExists(const String& id, String& text) const
 {

@@ -144,6 +144,7 @@ Application::~Application()
     velmor::ui::FrontEnd::Detach();
     velmor::event::RaceServices::Get() = velmor::event::RaceServices();
     velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(nullptr);
+    velmor::layers::LoadingScreenLayer::SetReturnToFrontEnd({});
     velmor::layers::IntroSplashLayer::SetMainMenuTaskMaker(nullptr);
     velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader(nullptr);
     velmor::ui::CareerStatsLayoutLayer::SetShowroomLoader(nullptr);
@@ -597,6 +598,11 @@ bool Application::Init(const MainThreadRunner& mainThread)
                 if (Application* application = Application::Current())
                     application->LoadEvent(race, fade);
             });
+        velmor::layers::LoadingScreenLayer::SetReturnToFrontEnd(
+            [](velmor::layers::LoadingScreenLayer&, const zo::String& message) {
+                if (Application* application = Application::Current())
+                    application->ReturnFromFailedLoad(message);
+            });
     });
     m_SelectedCarIndex = -1;
     return true;
@@ -754,6 +760,17 @@ void Application::GoToShowroom()
     // The developers' showroom shows the selected car once.
     velmor::showroom::ShowroomLoaderTask::SetShowSelectedCar(true);
     velmor::showroom::ShowroomLoaderTask::LoadBehindFade(*GetLayerStack(), m_ObjectCache);
+}
+
+void Application::ReturnFromFailedLoad(const zo::String& message)
+{
+    // The event never started: nothing is left to continue at the next start, and the player
+    // is back on the event's page with the reason, in the player's language.
+    if (velmor::gamedata::ProgressionManager* progression = velmor::ui::FrontEnd::Progression())
+        progression->SetHasUnfinishedEvent(false);
+    velmor::ui::FrontEnd::Save();
+    velmor::mainmenu::MainMenuLayer::SetNoticeForFirstScreen(message);
+    LoadFrontEnd(velmor::mainmenu::MainMenuLayer::EventMap);
 }
 
 void Application::LoadFrontEnd(int32_t menuEntry)

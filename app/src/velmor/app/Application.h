@@ -170,6 +170,9 @@ public:
     void GoToShowroom();
     // The 3D main menu at a menu entry, behind a fade and the front end's loading screen.
     void LoadFrontEnd(int32_t menuEntry);
+    // After an event load failed: no unfinished event is kept, and the front end comes back at
+    // the event's page with a notice of the message (a text id).
+    void ReturnFromFailedLoad(const zo::String& message);
     // The race descriptions of both careers.
     std::vector<RaceHandle> GetRaceDescriptionComponents() const;
     void ClearGameLayers();

@@ -8,6 +8,8 @@
 #include "zo/TextManager.h"
 #include "zo/componentsold/ComponentType.h"
 
+#include <iterator>
+
 namespace velmor {
 namespace event {
 
@@ -163,10 +165,11 @@ EventStringDescription::EventStrings EventStringDescription::GetEventDescription
     return strings;
 }
 
+// A road race has four opponents, so five places have their text.
 zo::String EventStringDescription::GetResultString(int position)
 {
-    static const char16_t* const kPlaces[] = {u"UI_1ST", u"UI_2ND", u"UI_3RD", u"UI_4TH"};
-    if (position < 1 || position > 4)
+    static const char16_t* const kPlaces[] = {u"UI_1ST", u"UI_2ND", u"UI_3RD", u"UI_4TH", u"UI_5TH"};
+    if (position < 1 || position > int(std::size(kPlaces)))
         return {};
     zo::TextManager* text = zo::TextManager::GetInstance();
     return text ? text->GetString(zo::String(kPlaces[position - 1])) : zo::String(kPlaces[position - 1]);

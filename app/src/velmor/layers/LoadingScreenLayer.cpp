@@ -124,6 +124,7 @@ void LoadingScreenLayer::BuildRaceTips()
             side = race->IsCopEvent ? gamedata::kCareerCop : gamedata::kCareerRacer;
     }
     const bool tutorial = services.options && services.options->TutorialActive;
+    ShowEventTitle(race, side);
     if (race)
         InitializeLoadingTips(event::EventStringDescription::GetEventType(race->RaceTypeFilename, side), race);
     const bool autoAccelerate = services.options && services.options->AutoAccelerate.GetValue();
@@ -152,6 +153,22 @@ void LoadingScreenLayer::BuildRaceTips()
             m_Tips.push_back(cop ? COP_POWERUP_TUTORIAL_ID : RACER_POWERUP_TUTORIAL_ID);
     }
     PickTip();
+}
+
+void LoadingScreenLayer::ShowEventTitle(const RaceHandle& race, int32_t side)
+{
+    // The event's name and its mode, in the player's language, above the tip; both empty when
+    // no event is known (the track preview).
+    const auto layout = FindLayout(u"UI_LOADING");
+    if (!layout)
+        return;
+    const zo::TextManager* text = zo::TextManager::GetInstance();
+    const auto localised = [text](const zo::String& id) { return id.empty() || !text ? id : text->GetString(id); };
+    const zo::String& mode =
+        race ? event::EventStringDescription::GetEventTypeName(race->RaceTypeFilename, side) : zo::String();
+    layout->SetMutableText(u"EVENT_NAME", race ? localised(race->RaceName) : zo::String());
+    layout->SetMutableText(u"EVENT_MODE", localised(mode));
+    layout->SetEntityVisible(u"EVENT_PANEL", bool(race));
 }
 
 void LoadingScreenLayer::InitializeLoadingTips(event::EventStringDescription::EventType type, const RaceHandle& race)
@@ -242,7 +259,11 @@ void LoadingScreenLayer::UpdateLoadingTip()
     else
         m_ShownText = tip;
     if (const auto layout = FindLayout(u"UI_LOADING"))
+    {
         layout->SetMutableText(u"LOADING", m_ShownText);
+        // A power-up's picture is a tip without a line: no empty panel under it.
+        layout->SetEntityVisible(u"TIP_PANEL", !m_ShownText.empty());
+    }
 }
 
 bool LoadingScreenLayer::OnEvent(const zo::Event& event)
@@ -275,8 +296,14 @@ void LoadingScreenLayer::FailLoad()
 {
     m_State = Failed;
     m_ShownText = m_Task ? m_Task->GetFailureMessage() : zo::String(u"LOADING_FAILED");
+    if (m_ShownText.empty())
+        m_ShownText = u"LOADING_FAILED";
+    const zo::TextManager* texts = zo::TextManager::GetInstance();
     if (const auto layout = FindLayout(u"UI_LOADING"))
-        layout->SetMutableText(u"LOADING", m_ShownText);
+    {
+        layout->SetMutableText(u"LOADING", texts ? texts->GetString(m_ShownText) : m_ShownText);
+        layout->SetEntityVisible(u"TIP_PANEL", true);
+    }
     if (warn.enabled)
         warn.stream << "loading screen: the load failed (" << zo::StringToStdString(m_ShownText)
                     << "); back to the front end\n";

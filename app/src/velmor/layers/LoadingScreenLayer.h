@@ -87,6 +87,7 @@ public:
 private:
     float Progress() const;
     void BuildRaceTips();
+    void ShowEventTitle(const RaceHandle& race, int32_t side);
     void PickTip();
     void FailLoad();
 

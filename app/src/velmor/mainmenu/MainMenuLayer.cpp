@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace velmor {
 namespace mainmenu {
@@ -567,6 +568,24 @@ bool MainMenuLayer::OnUpdate(const zo::Timestep& step)
     return false;
 }
 
+namespace {
+zo::String& NoticeForFirstScreen()
+{
+    static zo::String notice;
+    return notice;
+}
+} // namespace
+
+void MainMenuLayer::SetNoticeForFirstScreen(const zo::String& textId)
+{
+    NoticeForFirstScreen() = textId;
+}
+
+const zo::String& MainMenuLayer::GetNoticeForFirstScreen()
+{
+    return NoticeForFirstScreen();
+}
+
 void MainMenuLayer::ShowFirstScreen()
 {
     m_FirstScreenShown = true;
@@ -647,6 +666,16 @@ void MainMenuLayer::ShowFirstScreen()
             stack->Push(layer);
     if (retarget)
         RetargetWobble(wobble);
+    if (!NoticeForFirstScreen().empty())
+    {
+        const zo::TextManager* strings = zo::TextManager::GetInstance();
+        const zo::String id = std::exchange(NoticeForFirstScreen(), zo::String());
+        auto options = std::make_shared<ui::DialogOptions>(strings ? strings->GetString(id) : id, false);
+        options->mConfirmCallback = [] {}; // a notice closed by its OK
+        if (const auto dialog = Factory().CreateDialog(options))
+            if (zo::LayerStack* stack = GetStack())
+                stack->Push(dialog);
+    }
 }
 
 void MainMenuLayer::OfferToContinue()

@@ -1,6 +1,7 @@
 #include "velmor/ui/LayoutLayer.h"
 
 #include "velmor/layers/FadeLayer.h"
+#include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
@@ -363,6 +364,15 @@ void LayoutLayer::TransitionToDialog(std::shared_ptr<DialogOptions> options)
 {
     if (mScreenState == ScreenState::Closed)
         return;
+    // Options that answer nothing have no dialog layout: leaving for them would leave the
+    // player a blank screen with nothing to tap.
+    if (!options || options->GetLayoutScreen() < 0)
+    {
+        if (logWarning.enabled)
+            logWarning.stream << "ui: a dialog without confirm, decline or update callback cannot be shown; screen "
+                              << mCurrentScreenId << " stays\n";
+        return;
+    }
     mPendingTransition = ui::ScreenTransition::Dialog;
     mDialogOptions = std::move(options);
     mTargetScreenId = mCurrentScreenId; // back to itself afterwards
@@ -425,6 +435,12 @@ void LayoutLayer::ScreenTransition(ui::ScreenTransition transition)
         mDialogOptions.reset();
         if (dialog && stack)
             stack->Push(dialog);
+        else
+        {
+            // No dialog came: the screen comes back rather than stay hidden under nothing.
+            mPendingTransition = ui::ScreenTransition::None;
+            TransitionToScreenState(int32_t(ScreenState::TransitionIn));
+        }
         break;
     }
     case ui::ScreenTransition::Screen:

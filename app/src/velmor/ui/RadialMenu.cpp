@@ -22,6 +22,15 @@ namespace ui {
 
 namespace {
 
+// The smallest scale and the least opacity of an item's label beside the front item: the
+// labels are 20 px text, so never under 14 px, and they keep their contrast over the fill.
+constexpr float kLabelScale = 0.7f;
+constexpr float kLabelAlpha = 0.85f;
+
+} // namespace
+
+namespace {
+
 using IT = InterpolationType;
 
 constexpr float kTwoPi = 6.283185307179586f;
@@ -399,7 +408,11 @@ void RadialMenu::DrawItem(zo::SpriteGraphics& graphics, int index, float x, floa
     Colour(*mFill, fillColour.r, fillColour.g, fillColour.b, 255);
     drawPart(mFill, s, a);
     drawPart(mRing, s, a);
-    drawPart(item.mIcon, s, a);
+    // The label of an item beside the front one stays readable: the button shrinks to half,
+    // its text only to kLabelScale, and fades less than the button.
+    const float labelScale = s >= kLabelScale * 0.5f ? std::max(s, kLabelScale) : s * 2.0f;
+    const float labelAlpha = s >= kLabelScale * 0.5f ? std::max(a, kLabelAlpha * 255.0f) : a;
+    drawPart(item.mIcon, labelScale, labelAlpha);
 }
 
 void RadialMenu::SetFillTinted(bool tinted)

@@ -6,6 +6,7 @@
 #include "zo/SpriteGraphics.h"
 #include "zo/TextLayout.h"
 #include "zo/layout/LayoutData.h"
+#include "zo/layout/TextRecord.h"
 
 #include "microedition/m3g/Fixed.h"
 
@@ -19,6 +20,28 @@ namespace {
 int Trunc(float value)
 {
     return ::m3g::TruncateToInt(value);
+}
+
+// Whether the text, wrapped to the width, is taller than the height or has a word wider than
+// the width.
+bool Overflows(SpriteGraphics& graphics, const IFont& font, const String& text, float width, float height)
+{
+    // Lines may reach a quarter of a line past the box (the space under the last line's
+    // baseline that no glyph but a descender fills).
+    const TextLayout lines(graphics.GetGlyphs(text, font), width);
+    if (lines.GetHeight() > height + 0.25f * font.GetLineHeight() + 1.0f)
+        return true;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find_first_of(u" \n", start);
+        if (end == String::npos)
+            end = text.size();
+        if (end > start && font.MeasureStringAdvance(text.substr(start, end - start)) > width + 1.0f)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -143,6 +166,48 @@ void AbstractText::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>&,
     }
     graphics.Pop();
     graphics.PopAppearance();
+    if (textrecord::IsEnabled())
+        Record(graphics, *font, text, p, vertices.size() == 2 ? GetVertexPosition(1, x, y, w, h) : p);
+}
+
+void AbstractText::Record(SpriteGraphics& graphics, const IFont& font, const String& text, const Point& p,
+                          const Point& q)
+{
+    const float sx = transformed ? scaleX : 1.0f;
+    const float sy = transformed ? scaleY : 1.0f;
+    textrecord::Record record;
+    record.entity = GetId();
+    record.text = text;
+    record.glyphHeight = font.GetAscent() * sy;
+    const Color c = GetColor();
+    record.argb = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
+    if (vertices.size() == 2)
+    {
+        record.inBox = true;
+        record.x0 = p.x;
+        record.y0 = p.y;
+        record.x1 = p.x + (q.x - p.x) * sx;
+        record.y1 = p.y + (q.y - p.y) * sy;
+        // Scrolling texts are clipped to their box by design.
+        record.overflows = scrollMode == ScrollNone && Overflows(graphics, font, text, q.x - p.x, q.y - p.y);
+    }
+    else
+    {
+        const float width = font.MeasureStringAdvance(text) * sx;
+        const float height = font.GetLineHeight() * sy;
+        const float left = horizontalAlignment == TextAlignment::HCenter ? p.x - width * 0.5f
+                         : horizontalAlignment == TextAlignment::Right   ? p.x - width
+                                                                         : p.x;
+        const float top = verticalAlignment == TextAlignment::VCenter  ? p.y - height * 0.5f
+                        : verticalAlignment == TextAlignment::Bottom   ? p.y - height
+                        : verticalAlignment == TextAlignment::Baseline ? p.y - font.GetAscent() * sy
+                                                                       : p.y;
+        record.x0 = left;
+        record.y0 = top;
+        record.x1 = left + width;
+        record.y1 = top + height;
+    }
+    textrecord::Add(std::move(record));
 }
 
 void AbstractText::Measure(SpriteGraphics& graphics, const IFont& font, const String& text, float width)

@@ -95,6 +95,8 @@ protected:
     const FontDescription& GetDescription() const;
 
 private:
+    // The gallery's record of this draw (KORV_TEXT_LOG).
+    void Record(SpriteGraphics& graphics, const IFont& font, const String& text, const Point& p, const Point& q);
     // Steps 5 and 6 of drawing a rectangle text, from its corner and signed size.
     void DrawInRectangle(SpriteGraphics& graphics, const IFont& font, const String& text, float px, float py, float sw,
                          float sh);

@@ -6,6 +6,7 @@
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/mainmenu/MainMenuLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
@@ -23,6 +24,9 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/DialogLayoutLayer.h"
+#include "velmor/ui/DialogOptions.h"
+#include "zo/TextManager.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/debug/DebugMenuNavigator.h"
 #include "zo/componentsold/SceneDeserializer.h"
@@ -372,6 +376,48 @@ TEST_F(GameApplicationTest, ALoadedEventsRaceLayerBecomesTheApplicationsAndRuns)
 }
 
 // Start-up lists the published tracks for the developers' preview.
+// An event whose environment is not in the data fails its load: the loading screen does not
+// leave a black screen behind; the menus come back with the reason in the player's language,
+// and the save keeps no unfinished event for the next start to offer.
+TEST_F(GameApplicationTest, AFailedEventLoadReturnsToTheEventPageWithItsReason)
+{
+    Application& app = InitWithoutSplash(Start());
+    Application::RaceHandle race;
+    for (const auto& candidate : app.GetGameData().GetGameDescription()->GetRaceDescriptions(velmor::gamedata::kCareerRacer))
+        if (candidate && zo::StringToStdString(candidate->EventID) == "racer_e01_coast_roadrace")
+            race = candidate;
+    ASSERT_TRUE(race);
+    const zo::String environment = race->EnvironmentVariantFilename;
+    race->EnvironmentVariantFilename = u"/published/environments/no_such_variant.prefabs.sb";
+    auto* progression = app.GetProgressionManager().get();
+    progression->SetTutorialComplete(true);
+    progression->SetSelectedCareer(velmor::gamedata::kCareerRacer);
+    ASSERT_TRUE(race->Tier);
+    progression->SetSelectedTierID(race->Tier->ID, velmor::gamedata::kCareerRacer);
+    progression->SetSelectedEventID(race->EventID);
+    progression->SetHasUnfinishedEvent(true); // the event page marked it
+    app.GetOptions()->TutorialActive = false;
+    ASSERT_TRUE(app.LoadEvent(race, false));
+    auto screen = Find<velmor::layers::LoadingScreenLayer>(app);
+    ASSERT_TRUE(screen);
+
+    ASSERT_TRUE(RunUntil(app, [&] { return screen->GetState() == velmor::layers::LoadingScreenLayer::Failed; }))
+        << "waited for the load to fail";
+    race->EnvironmentVariantFilename = environment;
+    EXPECT_FALSE(progression->HasUnfinishedEvent()) << "nothing to continue at the next start";
+
+    // The menus come back (at the event's page), with the reason over them.
+    std::shared_ptr<velmor::ui::DialogLayoutLayer> notice;
+    ASSERT_TRUE(RunUntil(app, [&] {
+        notice = Find<velmor::ui::DialogLayoutLayer>(app);
+        return notice != nullptr;
+    })) << "waited for the notice over the event page";
+    ASSERT_TRUE(notice->GetOptions());
+    const std::string text = zo::StringToStdString(notice->GetOptions()->mText);
+    EXPECT_EQ(text, zo::StringToStdString(zo::TextManager::GetInstance()->GetString(u"ERROR_ENVIRONMENT_MISSING")));
+    EXPECT_EQ(text.find("XXXXXX"), std::string::npos) << text;
+}
+
 TEST_F(GameApplicationTest, InitListsThePublishedTracksForThePreview)
 {
     Application& app = Start();

@@ -85,7 +85,8 @@ TEST(EventStrings, TypeByFileNameAndPlaceTexts)
 
     EXPECT_FALSE(EventStringDescription::GetResultString(1).empty());
     EXPECT_FALSE(EventStringDescription::GetResultString(4).empty());
-    EXPECT_TRUE(EventStringDescription::GetResultString(5).empty()) << "fifth place has no text";
+    EXPECT_FALSE(EventStringDescription::GetResultString(5).empty()) << "a road race's last of five has its place";
+    EXPECT_TRUE(EventStringDescription::GetResultString(6).empty());
     EXPECT_TRUE(EventStringDescription::GetResultString(0).empty());
 
     // Without a race: ids and "UI_TIME" only.

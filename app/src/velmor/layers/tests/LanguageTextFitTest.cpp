@@ -1,8 +1,7 @@
 // Names and descriptions the menus show in a box of a fixed size: an event's
 // name under its marker, an achievement's name with its level and its
-// description on the achievements page. A translation longer than the box
-// spills over its neighbours, so each language's text must fit (an
-// achievement's name may run on as far as its English name does).
+// description on the achievements page. A text longer than the box spills over
+// its neighbours, so each language's text must fit.
 
 #include "velmor/tests/LanguageTables.h"
 #include "velmor/ui/LayoutLayerFactory.h"
@@ -148,13 +147,10 @@ TEST(LanguageTextFit, EventAndAchievementTextsFitTheirBoxesInEveryLanguage)
             }
             else if (std::regex_match(id, achievementId))
             {
-                // The page shows the level beside the name, on one line that may run on
-                // into the page's margin: a translation takes no more of it than the
-                // English name does.
+                // The page shows the level beside the name, on one line of its box.
                 const zo::String level = u" (5/5)";
                 const float width = LineWidth(*achievementName.font, text + level);
-                const float englishWidth = LineWidth(*achievementName.font, inEnglish + level);
-                EXPECT_LE(width, std::max(achievementName.width, englishWidth))
+                EXPECT_LE(width, achievementName.width)
                     << where << " is wider than its box (" << width << " > " << achievementName.width << ")";
             }
             else

@@ -10,6 +10,7 @@
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/ui/Log.h"
+#include "zo/VFS.h"
 #include "zo/log/Log.h"
 
 #include <plat/AppHost.h>
@@ -146,6 +147,28 @@ std::vector<zo::String> FrontEnd::GetTierIDs(int32_t career)
     return handle ? handle->Tiers.filenames : std::vector<zo::String>();
 }
 
+namespace {
+
+// Whether the files an event's load opens first, its track scene and its environment variant,
+// are in the game's data. An event without them cannot load, so the maps do not offer it; it
+// joins its tier's map once its files are there.
+bool HasWorldData(const event::description::RaceDescriptionComponent& race)
+{
+    zo::VFS* vfs = zo::VFS::GetVFS();
+    if (!vfs)
+        return false;
+    for (const zo::String* path : {&race.TrackFilename, &race.EnvironmentVariantFilename})
+    {
+        zo::IFileSystem::FileInfo info{};
+        if (path->empty() || !vfs->GetFileInfo(*path, info) || info.isDirectory)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The events a tier's map offers: those whose world is in the data.
 std::vector<zo::String> FrontEnd::GetEventIDs(int32_t career, const zo::String& tierID)
 {
     const gamedata::GameDescriptionComponent* description = Description();
@@ -155,7 +178,16 @@ std::vector<zo::String> FrontEnd::GetEventIDs(int32_t career, const zo::String& 
     if (!handle)
         return {};
     const auto& tier = handle->GetTierDescription(tierID);
-    return tier ? tier->Events.filenames : std::vector<zo::String>();
+    if (!tier)
+        return {};
+    std::vector<zo::String> ids;
+    for (const zo::String& id : tier->Events.filenames)
+    {
+        const auto& race = tier->GetRaceDescription(id);
+        if (race && HasWorldData(*race))
+            ids.push_back(id);
+    }
+    return ids;
 }
 
 } // namespace ui

@@ -104,6 +104,8 @@ void MainMenuLayoutLayer::InitializeInputCallbacksOnLayouts()
     {
         layout->SetEntityVisible(u"STRING_KORV", false);
         layout->SetEntityVisible(u"BTN_KORV", false);
+        // The layout's own OK button answers nothing here: the wheel is the menu.
+        layout->SetEntityVisible(u"BTN_OK", false);
     }
     const auto buttons = RadialButtonLayout();
     if (!buttons)
@@ -139,6 +141,7 @@ void MainMenuLayoutLayer::OnDraw(zo::SpriteGraphics& graphics)
 void MainMenuLayoutLayer::OnTransitionIn()
 {
     LayoutLayer::OnTransitionIn();
+    UpdateTitle(u"UI_TITLE_MAIN_MENU");
     if (m_RadialMenu)
         m_RadialMenu->InitTransitionIn();
     if (m_TickerIndex != -1 && m_TickerText)
@@ -209,7 +212,13 @@ void MainMenuLayoutLayer::OnGetTickers(const std::vector<Ticker>& tickers)
         m_CurrentTicker = tickers[size_t(m_TickerIndex)];
     }
     if (auto* text = dynamic_cast<zo::layout::MutableText*>(m_TickerText.get()))
+    {
         text->SetText(m_CurrentTicker.text3);
+        // The offline notice is the only item: it stands still where it fits and loops where it
+        // does not, so it is never seen cut off half-way in; news items run across once each.
+        text->scrollMode = tickers.empty() ? zo::layout::AbstractText::ScrollLoop : zo::layout::AbstractText::ScrollLeft;
+        text->ResetScrolling();
+    }
     m_TickerRefreshPending = false;
 }
 

@@ -325,5 +325,20 @@ TEST_F(ScreenTest, DialogsBlockWhatLiesBelowAndCallBackOnce)
     }
 }
 
+// Options that answer nothing have no dialog layout: the screen that asked stays up and keeps
+// taking input, instead of leaving for a dialog that never comes (a blank screen).
+TEST_F(ScreenTest, ADialogWithoutCallbacksLeavesTheScreenUp)
+{
+    auto below = Show(16);
+    Run(kSettle);
+    auto options = std::make_shared<DialogOptions>(u"Nothing to answer.", true);
+    ASSERT_LT(options->GetLayoutScreen(), 0);
+    below->TransitionToDialog(options);
+    Run(kSettle);
+    ASSERT_EQ(stack.GetLayers().size(), 1u) << "no dialog is pushed";
+    EXPECT_EQ(below->GetScreenState(), ScreenState::Active);
+    EXPECT_FALSE(below->IsDialogTransition()) << "the screen does not wait for a dialog";
+}
+
 } // namespace
 } // namespace screentest

@@ -5,6 +5,7 @@
 #include "zo/StringOutputStream.h"
 #include "zo/StringTable.h"
 #include "zo/TextManager.h"
+#include "zo/TextMisses.h"
 #include "zo/VFS.h"
 #include "zo/serialization/Database.h"
 
@@ -94,6 +95,33 @@ TEST_F(StringTableTest, ManagerLooksUpLoadsAndReloads)
     manager.ReloadStringTables();
     EXPECT_EQ(manager.GetString(u"MENU_OK"), u"Weiter");
     EXPECT_EQ(manager.GetString(u"ONLY_ENG"), u"XXXXXXONLY_ENGXXXXXX");
+}
+
+// A strict run records every id a lookup misses (each once), however many times it is drawn;
+// a text that exists, or a lookup that asks whether one exists, is no miss.
+TEST_F(StringTableTest, StrictRunsRecordEveryMissedId)
+{
+    files.Write("ENG/table.bin", TableBytes({{u"MENU_OK", u"OK"}}));
+    Mount(files / "ENG", u"/strict");
+    TextManager& manager = *TextManager::GetInstance();
+    manager.LoadStringTable(u"/strict/table.bin");
+    const bool wasRecording = textmisses::IsRecordingMisses();
+    textmisses::ClearMisses();
+    textmisses::SetRecordMisses(true);
+    manager.GetString(u"MENU_OK");
+    manager.GetString(u"UI_5TH_NOT_HERE");
+    manager.GetString("UI_5TH_NOT_HERE");
+    manager.GetString(u"DRIVER_NAME_09");
+    EXPECT_EQ(manager.GetString(u""), u"") << "an empty id names no text";
+    String text;
+    EXPECT_FALSE(manager.GetStringIfExists(u"ASKED_ONLY", text));
+    EXPECT_EQ(textmisses::GetMisses(), (korvstl::vector<String>{u"DRIVER_NAME_09", u"UI_5TH_NOT_HERE"}));
+
+    textmisses::SetRecordMisses(false);
+    textmisses::ClearMisses();
+    manager.GetString(u"UNRECORDED");
+    EXPECT_TRUE(textmisses::GetMisses().empty()) << "no recording, no misses";
+    textmisses::SetRecordMisses(wasRecording);
 }
 
 } // namespace

@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""The screen gallery: every screen of the factory's screen table (its dialogs among them) and
+the race's loading screen, rendered headless at 1136x640 and 960x640, in English and German,
+from the save states a player can bring (new, terms pending, tutorial pending, mid-career, an
+event page left open), into PNGs and one contact sheet per language and
+size; then the checks over every render:
+
+  - a text drawn as its missing-text marker (a strict run, KORV_STRICT_TEXTS=1, also fails on
+    every id a lookup missed);
+  - a text that runs out of its entity's box;
+  - at 1136x640, a label whose glyphs are under 12 px, or whose colour against the pixels
+    behind it has a contrast under 3:1;
+  - a panel the screen fills left empty (the table PANELS below).
+
+  screens.py PROGRAM OUT [--quick] [--jobs N]
+
+--quick renders the CTest's subset: English, 1136x640, the states and screens of QUICK. The
+program writes each render's texts (KORV_TEXT_LOG) beside its last frame; the failures are
+printed as one table over screens and states, and the exit code is 1 when there are any.
+"""
+import concurrent.futures
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+LANGUAGES = {'en': 'en_US.UTF-8', 'de': 'de_DE.UTF-8'}
+SIZES = ['1136x640', '960x640']
+# The screen table of the screen factory (ids 1..62 that name a layout), its dialogs with them.
+SCREENS = [3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+           30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
+           51, 52, 53, 54, 55, 56, 57, 58, 62]
+# The screens whose content the save's state changes; the others are rendered mid-career only.
+STATE_SCREENS = [16, 17, 12, 8, 7, 21, 62]
+LOADING = 'loading'  # the race's loading screen (--event), in place of a screen id
+STATES = ['new', 'terms', 'tutorial', 'career', 'event']
+# What the CTest renders.
+QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 53, 54, LOADING]}
+
+# Panels each screen fills: at least one entity of each group is drawn with text.
+PANELS = {
+    16: [('UI_TITLE', 'UI_TITLE_SMALL'), ('STRING_BTN_RADIAL',), ('TXT_TICKER',)],
+    17: [('UI_TITLE', 'UI_TITLE_SMALL')],
+    43: [('UI_TITLE', 'UI_TITLE_SMALL'), ('STRING_BTN_RADIAL',)],
+    LOADING: [('EVENT_NAME',), ('EVENT_MODE',)],
+}
+# The labels measured for size and contrast are those of the front end's own texts; a
+# screen's texts drawn over the 3D scene are measured against what lies behind them too.
+MIN_GLYPH = 12.0
+MIN_CONTRAST = 3.0
+
+WALK_TO_EVENT_PAGE = ('0 wait screen 16 60\n30 tap RADIAL_CENTRE\n30 wait screen 17 20\n'
+                      '60 tap DISC_RACER\n60 wait screen 12 20\n90 quit 0\n')
+ACCEPT_TERMS = '0 wait screen 62 60\n30 tap BTN_ACCEPT\n90 quit 0\n'
+
+
+def run(program, documents, language, arguments, output, strict=True, timeout=600):
+    environment = dict(os.environ, KORV_DOCUMENTS_DIR=documents, LANG=language, SDL_AUDIODRIVER='dummy',
+                       KORV_CACHES_DIR=os.path.join(documents, '.caches'))
+    if strict:
+        environment['KORV_STRICT_TEXTS'] = '1'
+    if output:
+        os.makedirs(output, exist_ok=True)
+        environment['KORV_TEXT_LOG'] = os.path.join(output, 'texts.jsonl')
+        arguments = arguments + ['--output', output]
+    done = subprocess.run([program] + arguments, env=environment, capture_output=True, text=True, timeout=timeout)
+    if output:
+        with open(os.path.join(output, 'stderr.txt'), 'w') as handle:
+            handle.write(done.stderr)
+    return done
+
+
+def make_state(program, folder, state, language, work):
+    """A documents folder holding the save of the state, made as a player makes it."""
+    os.makedirs(folder, exist_ok=True)
+    steps = []
+    if state == 'terms':
+        steps.append(['--frames', '400'])
+    elif state == 'tutorial':
+        steps.append(('timeline', ACCEPT_TERMS))
+    elif state in ('career', 'event'):
+        steps.append(['--seed', '7'])  # the whole default walk of a new player
+        if state == 'event':
+            steps.append(('timeline', WALK_TO_EVENT_PAGE))
+    for n, step in enumerate(steps):
+        if isinstance(step, tuple):
+            path = os.path.join(work, f'{state}-{language}-{n}.timeline')
+            with open(path, 'w') as handle:
+                handle.write(step[1])
+            step = ['--timeline', path, '--frames', '0']
+        done = run(program, folder, LANGUAGES[language], step, os.path.join(work, f'state-{state}-{language}-{n}'))
+        if done.returncode != 0:
+            raise RuntimeError(f'making the state "{state}" ({language}) failed: {" ".join(step)}\n{done.stderr[-2000:]}')
+
+
+def render(program, states, language, size, state, screen, out):
+    """One screen from a copy of the state's save; the render's folder."""
+    name = f'{state}-{screen}'
+    folder = os.path.join(out, f'{language}-{size}', name)
+    shutil.rmtree(folder, ignore_errors=True)
+    with tempfile.TemporaryDirectory() as documents:
+        shutil.copytree(states[(state, language)], documents, dirs_exist_ok=True)
+        if screen == LOADING:
+            # The race's load, caught before the tap that the loading screen waits for.
+            arguments = ['--event', 'racer_e01_coast_roadrace', '--frames', '20', '--size', size]
+        else:
+            arguments = ['--screen', str(screen), '--frames', '240', '--size', size]
+        done = run(program, documents, LANGUAGES[language], arguments, folder)
+    return folder, done.returncode
+
+
+def pixels(png):
+    """Width, height and the RGB bytes of a PNG (through ImageMagick)."""
+    size = subprocess.run(['identify', '-format', '%w %h', png], capture_output=True, text=True, check=True).stdout
+    width, height = (int(v) for v in size.split())
+    data = subprocess.run(['convert', png, '-depth', '8', 'rgb:-'], capture_output=True, check=True).stdout
+    return width, height, data
+
+
+def luminance(rgb):
+    def channel(c):
+        c = c / 255.0
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def contrast(a, b):
+    hi, lo = max(a, b), min(a, b)
+    return (hi + 0.05) / (lo + 0.05)
+
+
+def behind(image, box, colour):
+    """The median colour of the box's pixels that are not the text's: what lies behind it."""
+    width, height, data = image
+    x0, y0, x1, y1 = (int(round(v)) for v in box)
+    x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
+    found = []
+    for y in range(y0, y1, 2):
+        row = y * width * 3
+        for x in range(x0, x1, 2):
+            p = data[row + 3 * x: row + 3 * x + 3]
+            if sum(abs(p[i] - colour[i]) for i in range(3)) > 90:
+                found.append(luminance(p))
+    if not found:
+        return None
+    found.sort()
+    return found[len(found) // 2]
+
+
+def check(folder, screen, size, quick_screens=None):
+    """The failures of one render."""
+    failures = []
+    stderr = ''
+    path = os.path.join(folder, 'stderr.txt')
+    if os.path.exists(path):
+        stderr = open(path).read()
+    for line in stderr.splitlines():
+        if 'has no text' in line:
+            failures.append(line.replace('velmor: ', ''))
+    png = os.path.join(folder, 'last-frame.png')
+    if not os.path.exists(png):
+        return failures + ['no frame was written']
+    records = []
+    texts = os.path.join(folder, 'texts.jsonl')
+    if os.path.exists(texts):
+        records = [json.loads(line) for line in open(texts, encoding='utf-8') if line.strip()]
+    image = pixels(png)
+    drawn = {r['entity'] for r in records if r['text'].strip() and (r['argb'] >> 24) > 0}
+    for r in records:
+        where = f'{r["entity"]} "{r["text"][:40]}"'
+        if 'XXXXXX' in r['text']:
+            failures.append(f'{where}: missing-text marker')
+        if r['overflows']:
+            failures.append(f'{where}: runs out of its box')
+        alpha = r['argb'] >> 24
+        if alpha < 128 or not r['text'].strip():
+            continue  # fading in or out, or nothing to read
+        colour = ((r['argb'] >> 16) & 255, (r['argb'] >> 8) & 255, r['argb'] & 255)
+        if not visible(image, r['box'], colour):
+            failures.append(f'{where}: not seen (covered or clipped)')
+            continue
+        if size == '1136x640':
+            if r['glyph'] < MIN_GLYPH:
+                failures.append(f'{where}: glyphs {r["glyph"]:.1f} px < {MIN_GLYPH:.0f}')
+            colour = ((r['argb'] >> 16) & 255, (r['argb'] >> 8) & 255, r['argb'] & 255)
+            back = behind(image, r['box'], colour)
+            if back is not None:
+                ratio = contrast(luminance(colour), back)
+                if ratio < MIN_CONTRAST:
+                    failures.append(f'{where}: contrast {ratio:.1f}:1 < {MIN_CONTRAST:.0f}:1')
+    for group in PANELS.get(screen, []):
+        if not any(entity in drawn for entity in group):
+            failures.append(f'panel {"/".join(group)} is empty')
+    return failures
+
+
+def visible(image, box, colour):
+    """Whether pixels of the text's colour show in its box: a text drawn under another part, or
+    clipped away, is not read by anyone."""
+    width, height, data = image
+    x0, y0, x1, y1 = (int(round(v)) for v in box)
+    x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, max(x1, x0 + 1)), min(height, max(y1, y0 + 1))
+    seen = 0
+    for y in range(y0, y1):
+        row = y * width * 3
+        for x in range(x0, x1):
+            p = data[row + 3 * x: row + 3 * x + 3]
+            if sum(abs(p[i] - colour[i]) for i in range(3)) <= 100:
+                seen += 1
+                if seen >= 4:
+                    return True
+    return False
+
+
+def contact_sheet(folder, sheet):
+    pngs = sorted(os.path.join(folder, d, 'last-frame.png') for d in os.listdir(folder)
+                  if os.path.exists(os.path.join(folder, d, 'last-frame.png')))
+    if not pngs:
+        return
+    arguments = ['montage']
+    for png in pngs:
+        arguments += ['-label', os.path.basename(os.path.dirname(png)), png]
+    arguments += ['-tile', '6x', '-geometry', '284x160+4+4', '-pointsize', '12', '-font', 'DejaVu-Sans', sheet]
+    subprocess.run(arguments, check=True)
+
+
+def main(argv):
+    quick = '--quick' in argv
+    jobs = 3
+    if '--jobs' in argv:
+        jobs = int(argv[argv.index('--jobs') + 1])
+    positional = [a for i, a in enumerate(argv) if not a.startswith('--') and (i == 0 or argv[i - 1] != '--jobs')]
+    if len(positional) != 2:
+        print(__doc__)
+        return 2
+    program, out = os.path.abspath(positional[0]), os.path.abspath(positional[1])
+    os.makedirs(out, exist_ok=True)
+    languages = ['en'] if quick else list(LANGUAGES)
+    sizes = ['1136x640'] if quick else SIZES
+    states = QUICK['states'] if quick else STATES
+
+    work = os.path.join(out, 'states')
+    shutil.rmtree(work, ignore_errors=True)
+    folders = {}
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        made = {}
+        for language in languages:
+            for state in states:
+                folder = os.path.join(work, f'{state}-{language}')
+                folders[(state, language)] = folder
+                made[pool.submit(make_state, program, folder, state, language, work)] = (state, language)
+        for future in concurrent.futures.as_completed(made):
+            future.result()
+
+    renders = []
+    for language in languages:
+        for size in sizes:
+            for state in states:
+                for screen in (QUICK['screens'] if quick else SCREENS + [LOADING]):
+                    if state != 'career' and screen not in STATE_SCREENS + [LOADING]:
+                        continue
+                    renders.append((language, size, state, screen))
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        futures = {pool.submit(render, program, folders, language, size, state, screen, out): (language, size, state, screen)
+                   for language, size, state, screen in renders}
+        for future in concurrent.futures.as_completed(futures):
+            language, size, state, screen = futures[future]
+            folder, code = future.result()
+            failures = check(folder, screen, size)
+            results.append((language, size, state, str(screen), failures))
+    for language in languages:
+        for size in sizes:
+            contact_sheet(os.path.join(out, f'{language}-{size}'), os.path.join(out, f'sheet-{language}-{size}.png'))
+
+    results.sort()
+    failed = [r for r in results if r[4]]
+    print(f'{"language":8} {"size":8} {"state":9} {"screen":7} result')
+    for language, size, state, screen, failures in results:
+        print(f'{language:8} {size:8} {state:9} {screen:7} {"ok" if not failures else failures[0]}')
+        for failure in failures[1:]:
+            print(f'{"":35} {failure}')
+    print(f'screens: {len(results)} renders, {len(failed)} with failures; contact sheets in {out}')
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
