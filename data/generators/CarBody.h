@@ -107,8 +107,9 @@ inline const std::array<uint8_t, 7>& Letter(char c)
 }
 
 // The atlas image: the material cells, then the two lettering bands. Immutable, so the model
-// file keeps its pixels.
-inline midp::ReferenceCountedPointer<m3g::Image2D> AtlasImage()
+// file keeps its pixels. Blurred: the picture the front end swaps onto the wheels of a car
+// that drives, whose rims' spokes and gaps run together into one grey.
+inline midp::ReferenceCountedPointer<m3g::Image2D> AtlasImage(bool blurred = false)
 {
     std::vector<unsigned char> rgba(size_t(kAtlas) * kAtlas * 4, 255);
     auto put = [&](int x, int y, std::array<float, 3> c) {
@@ -121,7 +122,10 @@ inline midp::ReferenceCountedPointer<m3g::Image2D> AtlasImage()
             float k = 0.3f + 0.7f * float(s) / float(kShades - 1);
             if (Lit(m))
                 k = 0.8f + 0.2f * k;
-            const std::array<float, 3> base = BaseColour(m);
+            std::array<float, 3> base = BaseColour(m);
+            if (blurred && (m == kChrome || m == kDark))
+                for (int i = 0; i < 3; ++i)
+                    base[size_t(i)] = (BaseColour(kChrome)[size_t(i)] + BaseColour(kDark)[size_t(i)]) * 0.5f;
             for (int y = 0; y < kCell; ++y)
                 for (int x = 0; x < kCell; ++x)
                     put(s * kCell + x, m * kCell + y, {base[0] * k, base[1] * k, base[2] * k});

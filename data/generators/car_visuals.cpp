@@ -1,6 +1,6 @@
 // The test car's looks: its model file with a mesh at every node path a car prefab may use, the
 // shadow patch, the boost effect models (their animation data are records beside them), the
-// power-ups' effect models and their textures (the oil splat, the EMP's lock-on frame), the locked-car and blurred-wheel textures, and the description of
+// power-ups' effect models and their textures (the oil splat, the EMP's lock-on frame), the locked-car texture, and the description of
 // the car prefab
 // "test_car" (prefab "root") that sbintool turns into "/published/cars/models/test_car.prefabs.sb":
 // the racer car's physics with chassis, bonnet, lights, brake lights, wheels, the tyre smoke's places, nitro
@@ -203,7 +203,6 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     MeshPtr radarJam = BoxMesh("radarjam", 0, 1.5f, 0, 1.2f, 0.1f, 1.2f, 0x8040FF40);
     MeshPtr emp = BoxMesh("emp", 0, 1.0f, 0, 1.5f, 1.0f, 2.5f, 0x804080FF);
     midp::ReferenceCountedPointer<m3g::Image2D> locked = Pixel(40, 200, 220);
-    midp::ReferenceCountedPointer<m3g::Image2D> blurred = Pixel(90, 90, 90);
     return WriteModel(root / "published/models/cars/test_car.m3g", {model.get()}) &&
            WriteModel(root / "published/models/cars/car_shadow.m3g", {shadow.get()}) &&
            WriteModel(root / "published/models/cars/fx_nitro_flame.m3g", {flame.get()}) &&
@@ -217,7 +216,6 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
            WriteModel(root / "published/models/cars/fx_radarjam.m3g", {radarJam.get()}) &&
            WriteModel(root / "published/models/cars/fx_emp.m3g", {emp.get()}) &&
            WriteModel(root / "published/textures/cars/texture_car_locked.m3g", {locked.get()}) &&
-           WriteModel(root / "published/textures/cars/texture_wheels_blurry.m3g", {blurred.get()}) &&
            WriteModel(root / "published/textures/fx/texture_fx_oilslick_splat.m3g", {Picture(OilSplat).get()}) &&
            WriteModel(root / "published/textures/fx/texture_hud_emp_frame.m3g", {Picture(LockOnFrame).get()}) &&
            WritePrefab(descriptions / "test_car.prefabs.json");

@@ -4,6 +4,7 @@
 // into the game file. All drive alike (the racer physics of every car so far); they differ in
 // looks: proportions, roof line, spoiler, wheels, lamps, and the police cars' light bars and
 // livery. The paint picker colours "Chassis/MESH_metal" and "Bonnet". Beside them, the
+// wheels' blurred picture ("/published/textures/cars/texture_wheels_blurry.m3g") and the
 // reflection pictures the front end and the showrooms lay over the cars
 // ("/published/textures/envmaps/texture_{frontend,showroom}_{cop,racer}.m3g").
 //   career_cars <data root> <description folder>
@@ -74,13 +75,13 @@ const Design kDesigns[] = {
      Spoiler::kRoof, Livery::kNone, false, 5, kChrome, kPlastic, {-0.18f, 0.18f}, 0.04f, kWhite},
     // A mid-engined supercar: low and wide, cabin forward, long rear deck and a wing.
     {"racer_car_02", -2.25f, 2.2f, 0.95f, 0.08f, 0.24f, 0.30f, 0.34f, 0.36f, -0.45f, 0.2f, 0.72f, 1.55f, 0.60f, 0.56f,
-     Spoiler::kWing, Livery::kNone, false, 6, kDark, kPlastic, {-0.2f, 0.2f}, 0.09f, kPlastic},
+     Spoiler::kWing, Livery::kNone, false, 6, kChrome, kPlastic, {-0.2f, 0.2f}, 0.09f, kPlastic},
     // A patrol saloon: three boxes, upright cabin, push bar, white doors and a roof light bar.
     {"cop_car_01", -2.35f, 2.3f, 0.9f, 0.28f, 0.36f, 0.40f, 0.44f, 0.40f, -0.85f, -0.22f, 0.72f, 1.3f, 0.9f, 0.7f,
      Spoiler::kNone, Livery::kDoors, true, 8, kChrome, kPaint, {}, 0.0f, kWhite},
     // A pursuit coupe: long bonnet, low fastback with a ducktail, a blue stripe down its flanks.
     {"cop_car_02", -2.3f, 2.25f, 0.93f, 0.22f, 0.33f, 0.38f, 0.42f, 0.42f, -0.55f, 0.12f, 0.7f, 1.5f, 0.72f, 0.62f,
-     Spoiler::kDucktail, Livery::kStripe, false, 5, kDark, kPlastic, {}, 0.0f, kWhite},
+     Spoiler::kDucktail, Livery::kStripe, false, 7, kChrome, kPlastic, {}, 0.0f, kWhite},
 };
 
 constexpr float kArch = 0.42f;   // half length of a wheel arch
@@ -513,8 +514,10 @@ midp::ReferenceCountedPointer<m3g::Image2D> Reflection(bool showroom, bool cop)
     return image;
 }
 
-bool WriteReflections(const std::filesystem::path& root)
+bool WriteDisplayPictures(const std::filesystem::path& root)
 {
+    if (!WriteModel(root / "published/textures/cars/texture_wheels_blurry.m3g", {AtlasImage(true).get()}))
+        return false;
     for (bool showroom : {false, true})
         for (bool cop : {false, true}) {
             const std::string name = std::string("texture_") + (showroom ? "showroom_" : "frontend_") + (cop ? "cop" : "racer") + ".m3g";
@@ -538,8 +541,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "career_cars: writing %s failed\n", c.name);
             return 1;
         }
-    if (!WriteReflections(argv[1])) {
-        std::fprintf(stderr, "career_cars: writing the reflection pictures failed\n");
+    if (!WriteDisplayPictures(argv[1])) {
+        std::fprintf(stderr, "career_cars: writing the blurred wheels or the reflection pictures failed\n");
         return 1;
     }
     return 0;
