@@ -14,13 +14,14 @@ namespace carprefab {
 
 using D = Description;
 
-// A mesh component drawing the model file's mesh of that name (its vertices, indices and
-// appearance "<name>_look").
-inline int Mesh(D& d, const std::string& model, const std::string& name)
+// A mesh component drawing the model file's mesh at that path (its vertices, indices and
+// appearance "<mesh name>_look").
+inline int Mesh(D& d, const std::string& model, const std::string& path)
 {
-    return d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(model, name + "/vertices")),
-                                         D::RefField("IndexBuffers", d.Refs({d.Asset(model, name + "/indices")})),
-                                         D::RefField("Appearances", d.Refs({d.Asset(model, name + "/" + name + "_look")}))});
+    const std::string look = path.substr(path.rfind('/') + 1) + "_look";
+    return d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(model, path + "/vertices")),
+                                         D::RefField("IndexBuffers", d.Refs({d.Asset(model, path + "/indices")})),
+                                         D::RefField("Appearances", d.Refs({d.Asset(model, path + "/" + look)}))});
 }
 
 // An array field of inline structs of floats.
