@@ -4,8 +4,9 @@
 # montage into <out>/<section>.png.
 #   scripts/gallery.sh [SECTION...]      (no section: all of them)
 # Sections:
-#   cars    every car of both careers on its career's car select screen over the 3D main
-#           menu, from the front quarter and, turned round in free look, from the other side
+#   cars    every car of both careers on the car select screen over the 3D main menu (each
+#           racer's car beside a cop's), from the front and, turned round in free look, from
+#           behind
 # KORV_BUILD_DIR: the build tree (default build); GALLERY_OUT: the folder (default
 # <build>/gallery); GALLERY_SIZE: the frames' size (default 960x640). The runs play as a
 # returning player, whose save a first start makes once in <out>/player.
@@ -28,7 +29,7 @@ run_timeline() { # folder documents timeline [velmor options...]
   rm -rf "$folder"
   mkdir -p "$folder/documents"
   [ -z "$documents" ] || cp -r "$documents/." "$folder/documents/"
-  if ! KORV_DOCUMENTS_DIR="$folder/documents" "$velmor" --size "$size" --timeline "$timeline" \
+  if ! KORV_DOCUMENTS_DIR="$folder/documents" "$velmor" --size "$size" --timeline "$timeline" --frames 0 \
        --output "$folder" "$@" >"$folder/log.txt" 2>&1; then
     echo "gallery: the run in $folder failed (see $folder/log.txt)" >&2
     return 1
@@ -46,50 +47,68 @@ returning_player() {
 
 # ---- cars ---------------------------------------------------------------------------------
 
-# Each car on its career's car select screen (racer 26, cop 25; reached from the main menu
-# through the career hub and the first tier's event page), stepped to with the right arrow,
-# painted in its career's colour, after a pause for its load; its other side in free look
-# (screen 36) after a drag across the screen. Locked cars are shown unlocked.
-gallery_cars() {
-  local folder="$out/cars" shots=() player
-  player="$(returning_player)"
+# A copy of the returning player's save with the careers' selected cars: racer, cop.
+save_with_cars() { # folder racer cop
+  local folder="$1"
+  rm -rf "$folder"
   mkdir -p "$folder"
-  local career disc events screen index side
-  for career in racer cop; do
-    if [ "$career" = racer ]; then disc=DISC_RACER events=12 screen=26; else disc=DISC_COP events=8 screen=25; fi
-    for index in 0 1; do
-      for side in front back; do
-        local name="${career}_$((index + 1))_$side"
-        local timeline="$folder/$name.timeline" frame=60 step x
-        {
-          echo "0 wait screen 16 60"
-          echo "30 tap RADIAL_CENTRE"
-          echo "30 wait screen 17 20"
-          echo "60 tap $disc"
-          echo "60 wait screen $events 20"
-          echo "90 tap BTN_CAR"
-          echo "90 wait screen $screen 20"
-          for ((step = 0; step < index; ++step)); do
-            echo "$frame tap ARROW_RIGHT"
-            frame=$((frame + 60))
+  cp -r "$(returning_player)/." "$folder/"
+  "$build/bin/sbintool" to-json "$folder/var/velmor_save.sb" "$folder/save.json" >/dev/null
+  python3 - "$folder/save.json" "$2" "$3" <<'PY'
+import json, sys
+path, racer, cop = sys.argv[1:]
+save = json.load(open(path))
+fields = [f for f in save['objects'][0]['fields'] if f['name'] not in ('CarSelectedRacer', 'CarSelectedCop')]
+fields += [{'name': 'CarSelectedRacer', 'type': 'String', 'value': racer},
+           {'name': 'CarSelectedCop', 'type': 'String', 'value': cop}]
+save['objects'][0]['fields'] = fields
+json.dump(save, open(path, 'w'))
+PY
+  "$build/bin/sbintool" to-sbin "$folder/save.json" "$folder/var/velmor_save.sb" >/dev/null
+  rm "$folder/save.json"
+}
+
+# The cars on the racer's car select screen (26), reached from the main menu through the
+# career hub and the first tier's event page: the selected racer's car on the left, the
+# selected cop's car beside it, seen from the front; then from behind, turned round in free
+# look (screen 36) by a drag across the screen. The touches are at the default gallery size. The save selects each pair in turn.
+gallery_cars() {
+  local folder="$out/cars" shots=() pair racer cop side x frame
+  mkdir -p "$folder"
+  for pair in "racer_car_01 cop_car_01" "racer_car_02 cop_car_02"; do
+    read -r racer cop <<<"$pair"
+    save_with_cars "$folder/save_$racer" "$racer" "$cop"
+    for side in front back; do
+      local name="${racer}_${cop}_$side" timeline="$folder/${racer}_${cop}_$side.timeline"
+      {
+        echo "0 wait screen 16 60"
+        echo "30 tap RADIAL_CENTRE"
+        echo "30 wait screen 17 20"
+        echo "60 tap DISC_RACER"
+        echo "60 wait screen 12 20"
+        echo "90 tap BTN_CAR"
+        echo "90 wait screen 26 20"
+        frame=120
+        if [ "$side" = back ]; then
+          # The free-look button, the middle one of the three at the bottom right (the
+          # timeline's names do not reach into the button row).
+          echo "60 touch-down 1 807 575"
+          echo "62 touch-up 1 807 575"
+          echo "62 wait screen 36 20"
+          frame=30
+          echo "$frame touch-down 1 150 400"
+          for x in 200 250 300 350 400 450 500 550 600 650 700 750 800; do
+            frame=$((frame + 2))
+            echo "$frame touch-move 1 $x 400"
           done
-          if [ "$side" = back ]; then
-            echo "$((frame + 60)) tap BTN_FREELOOK"
-            echo "$((frame + 60)) wait screen 36 20"
-            frame=30
-            echo "$frame touch-down 1 200 320"
-            for x in 260 320 380 440 500 560 620 680 740; do
-              frame=$((frame + 2))
-              echo "$frame touch-move 1 $x 320"
-            done
-            echo "$((frame + 2)) touch-up 1 740 320"
-          fi
-          echo "$((frame + 120)) quit 0"
-        } >"$timeline"
-        run_timeline "$folder/$name" "$player" "$timeline" --debug "Cheats/Progression/Ignore Locked=on"
-        cp "$folder/$name/last-frame.png" "$folder/$name.png"
-        shots+=("$folder/$name.png")
-      done
+          echo "$((frame + 2)) touch-up 1 800 400"
+          frame=$((frame + 90))
+        fi
+        echo "$frame quit 0"
+      } >"$timeline"
+      run_timeline "$folder/$name" "$folder/save_$racer" "$timeline"
+      cp "$folder/$name/last-frame.png" "$folder/$name.png"
+      shots+=("$folder/$name.png")
     done
   done
   montage "${shots[@]}" -tile 2x -geometry 480x320+4+4 -background '#202020' "$out/cars.png"

@@ -37,11 +37,11 @@ float Top(m3g::Mesh* mesh)
     float scaleBias[4];
     m3g::VertexArray* positions = mesh->GetVertexBuffer()->GetPositions(scaleBias);
     const int n = positions->GetVertexCount();
-    std::vector<short> values(size_t(n) * 3);
-    positions->Get(0, n, midp::array<short>(values.data(), int(values.size())));
+    midp::array<short> values(n * 3);
+    positions->Get(0, n, values);
     float top = -1e9f;
     for (int i = 0; i < n; ++i)
-        top = std::max(top, values[size_t(i) * 3 + 1] * scaleBias[0] + scaleBias[2]);
+        top = std::max(top, values[i * 3 + 1] * scaleBias[0] + scaleBias[2]);
     return top;
 }
 

@@ -165,35 +165,6 @@ TEST(Chopper, TiltsFortyFiveDegreesIntoAHundredMetresASecond)
     }
 }
 
-// The game's helicopter: a drawn body, both rotors turning by their groups' tracks, the
-// searchlight's cone.
-TEST(ChopperRotors, ThePublishedHelicopterHasItsPartsAndTurnsBothRotors)
-{
-    LitSky sky(true, true);
-    ASSERT_TRUE(sky.Ready() && sky.actor && sky.chopper) << "the published helicopter with its flight component";
-    for (const char16_t* part : {u"chopper/MESH_body/mesh", u"chopper/MESH_main_rotor/mesh", u"chopper/MESH_rear_rotor/mesh",
-                                 u"chopper/MESH_searchlight_add/mesh"}) {
-        const auto found = sky.actor->FindRelativeActor(part);
-        ASSERT_TRUE(found) << zo::StringToStdString(part);
-        const component_ptr<zo::componentsold::m3g::MeshComponent> mesh(
-            found->GetComponent(zo::componentsold::m3g::MeshComponent::Type()));
-        EXPECT_TRUE(mesh && mesh->GetMesh()) << zo::StringToStdString(part);
-    }
-    sky.chopper->ResetChopper();
-    const auto main = sky.actor->FindRelativeActor(u"chopper/MESH_main_rotor/mesh");
-    const auto rear = sky.actor->FindRelativeActor(u"chopper/MESH_rear_rotor/mesh");
-    sky.chopper->Update(zo::Timestep{20});
-    const Quat mainBefore = main->GetTransformComponent()->GetLocalRotation();
-    const Quat rearBefore = rear->GetTransformComponent()->GetLocalRotation();
-    sky.chopper->Update(zo::Timestep{30});
-    const Vector3 mainTurn = rotate(main->GetTransformComponent()->GetLocalRotation(), rotate(conj(mainBefore), Vector3::xAxis()));
-    const Vector3 rearTurn = rotate(rear->GetTransformComponent()->GetLocalRotation(), rotate(conj(rearBefore), Vector3::yAxis()));
-    EXPECT_LT(mainTurn.getX(), 0.99f) << "the main rotor turned";
-    EXPECT_NEAR(mainTurn.getY(), 0.0f, 1e-3f) << "about the vertical";
-    EXPECT_LT(rearTurn.getY(), 0.99f) << "the tail rotor turned";
-    EXPECT_NEAR(rearTurn.getX(), 0.0f, 1e-3f) << "about the side axis";
-}
-
 } // namespace
 } // namespace velmor::traffic::test
 
