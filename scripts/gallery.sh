@@ -4,9 +4,8 @@
 # montage into <out>/<section>.png.
 #   scripts/gallery.sh [SECTION...]      (no section: all of them)
 # Sections:
-#   cars    every car of both careers on the car select screen over the 3D main menu (each
-#           racer's car beside a cop's), from the front and, turned round in free look, from
-#           behind
+#   cars    every car of both careers: from the front on the car select screen over the 3D
+#           main menu (each racer's car beside a cop's), from behind in a race of its career
 # KORV_BUILD_DIR: the build tree (default build); GALLERY_OUT: the folder (default
 # <build>/gallery); GALLERY_SIZE: the frames' size (default 960x640). The runs play as a
 # returning player, whose save a first start makes once in <out>/player.
@@ -70,48 +69,44 @@ PY
 
 # The cars on the racer's car select screen (26), reached from the main menu through the
 # career hub and the first tier's event page: the selected racer's car on the left, the
-# selected cop's car beside it, seen from the front; then from behind, turned round in free
-# look (screen 36) by a drag across the screen. The touches are at the default gallery size. The save selects each pair in turn.
+# selected cop's car beside it, from the front. Then each car from behind, as its driver
+# sees it from the chase camera four seconds into a race of its career's first event. The
+# save selects each pair in turn.
 gallery_cars() {
-  local folder="$out/cars" shots=() pair racer cop side x frame
+  local folder="$out/cars" shots=() pair racer cop car event
   mkdir -p "$folder"
   for pair in "racer_car_01 cop_car_01" "racer_car_02 cop_car_02"; do
     read -r racer cop <<<"$pair"
     save_with_cars "$folder/save_$racer" "$racer" "$cop"
-    for side in front back; do
-      local name="${racer}_${cop}_$side" timeline="$folder/${racer}_${cop}_$side.timeline"
-      {
-        echo "0 wait screen 16 60"
-        echo "30 tap RADIAL_CENTRE"
-        echo "30 wait screen 17 20"
-        echo "60 tap DISC_RACER"
-        echo "60 wait screen 12 20"
-        echo "90 tap BTN_CAR"
-        echo "90 wait screen 26 20"
-        frame=120
-        if [ "$side" = back ]; then
-          # The free-look button, the middle one of the three at the bottom right (the
-          # timeline's names do not reach into the button row).
-          echo "60 touch-down 1 807 575"
-          echo "62 touch-up 1 807 575"
-          echo "62 wait screen 36 20"
-          frame=30
-          echo "$frame touch-down 1 150 400"
-          for x in 200 250 300 350 400 450 500 550 600 650 700 750 800; do
-            frame=$((frame + 2))
-            echo "$frame touch-move 1 $x 400"
-          done
-          echo "$((frame + 2)) touch-up 1 800 400"
-          frame=$((frame + 90))
-        fi
-        echo "$frame quit 0"
-      } >"$timeline"
-      run_timeline "$folder/$name" "$folder/save_$racer" "$timeline"
-      cp "$folder/$name/last-frame.png" "$folder/$name.png"
-      shots+=("$folder/$name.png")
+    local name="${racer}_${cop}_select" timeline="$folder/${racer}_${cop}_select.timeline"
+    {
+      echo "0 wait screen 16 60"
+      echo "30 tap RADIAL_CENTRE"
+      echo "30 wait screen 17 20"
+      echo "60 tap DISC_RACER"
+      echo "60 wait screen 12 20"
+      echo "90 tap BTN_CAR"
+      echo "90 wait screen 26 20"
+      echo "210 quit 0"
+    } >"$timeline"
+    run_timeline "$folder/$name" "$folder/save_$racer" "$timeline"
+    cp "$folder/$name/last-frame.png" "$folder/$name.png"
+    shots+=("$folder/$name.png")
+    for car in "$racer" "$cop"; do
+      if [ "$car" = "$racer" ]; then event=racer_e01_coast_roadrace; else event=cop_e01_coast_interceptor; fi
+      rm -rf "$folder/${car}_race"
+      mkdir -p "$folder/${car}_race/documents"
+      cp -r "$folder/save_$racer/." "$folder/${car}_race/documents/"
+      if ! KORV_DOCUMENTS_DIR="$folder/${car}_race/documents" "$velmor" --size "$size" --event "$event" \
+           --race-seconds 4 --output "$folder/${car}_race" >"$folder/${car}_race/log.txt" 2>&1; then
+        echo "gallery: the race in $folder/${car}_race failed (see its log.txt)" >&2
+        return 1
+      fi
+      cp "$folder/${car}_race/last-frame.png" "$folder/${car}_race.png"
+      shots+=("$folder/${car}_race.png")
     done
   done
-  montage "${shots[@]}" -tile 2x -geometry 480x320+4+4 -background '#202020' "$out/cars.png"
+  montage "${shots[@]}" -tile 3x -geometry 480x320+4+4 -background '#202020' "$out/cars.png"
   echo "$out/cars.png"
 }
 

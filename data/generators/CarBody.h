@@ -58,9 +58,9 @@ enum Material
 constexpr int kAtlas = 128;          // texels a side
 constexpr int kCell = 8;             // texels a cell side
 constexpr int kShades = kAtlas / kCell;
-// The lettering band below the cells: "POLICE" dark on white, then white on blue.
+// The lettering band below the cells: "POLICE" white on blue.
 constexpr int kTextTop = kMaterials * kCell;
-constexpr int kTextHeight = (kAtlas - kTextTop) / 2;
+constexpr int kTextHeight = kAtlas - kTextTop;
 
 inline std::array<float, 3> BaseColour(int material)
 {
@@ -106,7 +106,7 @@ inline const std::array<uint8_t, 7>& Letter(char c)
     return letters.at(c);
 }
 
-// The atlas image: the material cells, then the two lettering bands. Immutable, so the model
+// The atlas image: the material cells, then the lettering band. Immutable, so the model
 // file keeps its pixels. Blurred: the picture the front end swaps onto the wheels of a car
 // that drives, whose rims' spokes and gaps run together into one grey.
 inline midp::ReferenceCountedPointer<m3g::Image2D> AtlasImage(bool blurred = false)
@@ -131,20 +131,16 @@ inline midp::ReferenceCountedPointer<m3g::Image2D> AtlasImage(bool blurred = fal
                     put(s * kCell + x, m * kCell + y, {base[0] * k, base[1] * k, base[2] * k});
         }
     const std::string word = "POLICE";
-    for (int band = 0; band < 2; ++band) {
-        const std::array<float, 3> ground = band == 0 ? std::array<float, 3>{0.9f, 0.9f, 0.92f} : std::array<float, 3>{0.08f, 0.22f, 0.8f};
-        const std::array<float, 3> ink = band == 0 ? std::array<float, 3>{0.06f, 0.1f, 0.3f} : std::array<float, 3>{0.95f, 0.95f, 0.97f};
-        const int top = kTextTop + band * kTextHeight;
-        for (int y = 0; y < kTextHeight; ++y)
-            for (int x = 0; x < kAtlas; ++x) {
-                // Letters of 5x7 cells, 3 texels a cell: 6 letters of 18 texels with gaps, centred.
-                const int lx = x - 7, ly = y - (kTextHeight - 21) / 2;
-                bool on = false;
-                if (lx >= 0 && ly >= 0 && ly < 21 && lx / 19 < int(word.size()) && lx % 19 < 15)
-                    on = (Letter(word[size_t(lx / 19)])[size_t(ly / 3)] >> (4 - (lx % 19) / 3)) & 1;
-                put(x, top + y, on ? ink : ground);
-            }
-    }
+    const std::array<float, 3> ground{0.08f, 0.22f, 0.8f}, ink{0.95f, 0.95f, 0.97f};
+    for (int y = 0; y < kTextHeight; ++y)
+        for (int x = 0; x < kAtlas; ++x) {
+            // Letters of 5x7 cells, 3 texels a cell: 6 letters of 18 texels with gaps, centred.
+            const int lx = x - 7, ly = y - (kTextHeight - 21) / 2;
+            bool on = false;
+            if (lx >= 0 && ly >= 0 && ly < 21 && lx / 19 < int(word.size()) && lx % 19 < 15)
+                on = (Letter(word[size_t(lx / 19)])[size_t(ly / 3)] >> (4 - (lx % 19) / 3)) & 1;
+            put(x, kTextTop + y, on ? ink : ground);
+        }
     midp::ReferenceCountedPointer<m3g::Image2D> image(new m3g::Image2D());
     image->Set(m3g::Image2D::RGBA, kAtlas, kAtlas, false);
     image->Commit(rgba.data(), false);

@@ -76,7 +76,7 @@ const Design kDesigns[] = {
     // A mid-engined supercar: low and wide, cabin forward, long rear deck and a wing.
     {"racer_car_02", -2.25f, 2.2f, 0.95f, 0.08f, 0.24f, 0.30f, 0.34f, 0.36f, -0.45f, 0.2f, 0.72f, 1.55f, 0.60f, 0.56f,
      Spoiler::kWing, Livery::kNone, false, 6, kChrome, kPlastic, {-0.2f, 0.2f}, 0.09f, kPlastic},
-    // A patrol saloon: three boxes, upright cabin, push bar, white doors and a roof light bar.
+    // A patrol saloon: three boxes, upright cabin, push bar, blue doors and a roof light bar.
     {"cop_car_01", -2.35f, 2.3f, 0.9f, 0.28f, 0.36f, 0.40f, 0.44f, 0.40f, -0.85f, -0.22f, 0.72f, 1.3f, 0.9f, 0.7f,
      Spoiler::kNone, Livery::kDoors, true, 8, kChrome, kPaint, {}, 0.0f, kWhite},
     // A pursuit coupe: long bonnet, low fastback with a ducktail, a blue stripe down its flanks.
@@ -346,20 +346,20 @@ Built Build(const Design& c)
         const bool doors = c.livery == Livery::kDoors;
         const float y0 = doors ? kBodyFloor + 0.02f : 0.1f;
         const float y1 = doors ? door.yHigh - door.bevel - 0.01f : 0.26f;
-        const int band = doors ? 0 : 1;
+        // The front end paints police cars white: blue doors or a blue band, lettered white.
         for (int side : {-1, 1}) {
             const V3 out{float(side), 0, 0};
             m[kCop].Face(SidePanel(side, door.wLow, door.yLow, door.wHigh, door.yHigh - door.bevel, y0, y1, z0 - 0.2f, z1 + 0.2f, 0.006f),
-                         doors ? kWhite : kBlue, out);
+                         kBlue, out);
             if (doors)
                 m[kCop].Face({V3{float(side) * (w - 0.025f), -0.34f, z0 - 0.2f}, V3{float(side) * (w - 0.025f), -0.34f, z1 + 0.2f},
                               V3{float(side) * (w - 0.025f), kBodyFloor + 0.02f, z1 + 0.2f},
                               V3{float(side) * (w - 0.025f), kBodyFloor + 0.02f, z0 - 0.2f}},
-                             kWhite, out);
+                             kBlue, out);
             // "POLICE", read from the front to the back on the left and the other way on the right.
             const float ty0 = doors ? y0 + (y1 - y0) * 0.2f : y0, ty1 = doors ? y1 - (y1 - y0) * 0.2f : y1;
             std::vector<V3> text = SidePanel(side, door.wLow, door.yLow, door.wHigh, door.yHigh - door.bevel, ty0, ty1, z0, z1, 0.01f);
-            const float v0 = float(kTextTop + band * kTextHeight) + 0.5f, v1 = v0 + float(kTextHeight) - 1.0f;
+            const float v0 = float(kTextTop) + 0.5f, v1 = v0 + float(kTextHeight) - 1.0f;
             const float uFront = side < 0 ? 0.5f : float(kAtlas) - 0.5f, uBack = side < 0 ? float(kAtlas) - 0.5f : 0.5f;
             // Corners: (bottom, front), (bottom, back), (top, back), (top, front).
             std::vector<std::array<float, 2>> uv = {{uFront, v1}, {uBack, v1}, {uBack, v0}, {uFront, v0}};
