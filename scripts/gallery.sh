@@ -4,8 +4,8 @@
 # montage into <out>/<section>.png.
 #   scripts/gallery.sh [SECTION...]      (no section: all of them)
 # Sections:
-#   cars    every car of both careers: from the front on the car select screen over the 3D
-#           main menu (each racer's car beside a cop's), from behind in a race of its career
+#   cars    every car of both careers from the front on the car select screen over the 3D
+#           main menu (each racer's car beside a cop's); from behind in a race of its career
 # KORV_BUILD_DIR: the build tree (default build); GALLERY_OUT: the folder (default
 # <build>/gallery); GALLERY_SIZE: the frames' size (default 960x640). The runs play as a
 # returning player, whose save a first start makes once in <out>/player.
@@ -69,9 +69,10 @@ PY
 
 # The cars on the racer's car select screen (26), reached from the main menu through the
 # career hub and the first tier's event page: the selected racer's car on the left, the
-# selected cop's car beside it, from the front. Then each car from behind, as its driver
-# sees it from the chase camera four seconds into a race of its career's first event. The
-# save selects each pair in turn.
+# selected cop's car beside it, from the front. Then the racers' cars from behind, as their
+# driver sees them from the chase camera eight seconds into the racer career's first event,
+# and the cop's first car in the cop career's first event (which drives that car whatever
+# the save selects). The save selects each pair in turn.
 gallery_cars() {
   local folder="$out/cars" shots=() pair racer cop car event
   mkdir -p "$folder"
@@ -92,13 +93,15 @@ gallery_cars() {
     run_timeline "$folder/$name" "$folder/save_$racer" "$timeline"
     cp "$folder/$name/last-frame.png" "$folder/$name.png"
     shots+=("$folder/$name.png")
-    for car in "$racer" "$cop"; do
+    local cars="$racer"
+    [ "$cop" != cop_car_01 ] || cars="$racer $cop"
+    for car in $cars; do
       if [ "$car" = "$racer" ]; then event=racer_e01_coast_roadrace; else event=cop_e01_coast_interceptor; fi
       rm -rf "$folder/${car}_race"
       mkdir -p "$folder/${car}_race/documents"
       cp -r "$folder/save_$racer/." "$folder/${car}_race/documents/"
       if ! KORV_DOCUMENTS_DIR="$folder/${car}_race/documents" "$velmor" --size "$size" --event "$event" \
-           --race-seconds 4 --output "$folder/${car}_race" >"$folder/${car}_race/log.txt" 2>&1; then
+           --race-seconds 8 --output "$folder/${car}_race" >"$folder/${car}_race/log.txt" 2>&1; then
         echo "gallery: the race in $folder/${car}_race failed (see its log.txt)" >&2
         return 1
       fi
