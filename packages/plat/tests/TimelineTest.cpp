@@ -22,6 +22,8 @@ TEST(Timeline, ParsesEveryEventKind) {
         {"30 key-down Left", {30, Kind::KeyDown, 0, 0, 0, 0, "left", 0, 0, ""}},
         {"31 key-up left", {31, Kind::KeyUp, 0, 0, 0, 0, "left", 0, 0, ""}},
         {"32 key escape", {32, Kind::Key, 0, 0, 0, 0, "escape", 0, 0, ""}},
+        {"33 key F12", {33, Kind::Key, 0, 0, 0, 0, "f12", 0, 0, ""}},
+        {"34 key-down / # caf\xc3\xa9", {34, Kind::KeyDown, 0, 0, 0, 0, "/", 0, 0, ""}},
         {"40 focus-lost", {40, Kind::FocusLost, 0, 0, 0, 0, "", 0, 0, ""}},
         {"41 focus-gained", {41, Kind::FocusGained, 0, 0, 0, 0, "", 0, 0, ""}},
         {"42 background", {42, Kind::Background, 0, 0, 0, 0, "", 0, 0, ""}},
@@ -92,6 +94,15 @@ TEST(Timeline, RejectsMalformedLinesWithAClearError) {
         {"1 tap", "line 1: tap takes a name and at most 1 value (seconds), found 0"},
         {"1 tap BTN_OK soon", "line 1: 'soon' is not a timeout in seconds (more than 0)"},
         {"1 tap BTN_OK 1 2", "line 1: tap takes a name and at most 1 value (seconds), found 3"},
+        {"1 key-down banana", "line 1: 'banana' is not a key name (a character, backspace, return, escape, space, up, "
+                              "down, left, right, f1 to f12)"},
+        {"1 key f13", "line 1: 'f13' is not a key name (a character, backspace, return, escape, space, up, down, left, "
+                      "right, f1 to f12)"},
+        {"1 key-up f01", "line 1: 'f01' is not a key name (a character, backspace, return, escape, space, up, down, "
+                         "left, right, f1 to f12)"},
+        {"1 quit\n2 tap BTN\x01OK", "line 2: byte 0x01 at column 10 is not text (a timeline is a text file in UTF-8)"},
+        {"\xff\xfe1 quit", "line 1: byte 0xFF at column 1 is not text (a timeline is a text file in UTF-8)"},
+        {"1 quit # caf\xc3", "line 1: byte 0xC3 at column 13 is not text (a timeline is a text file in UTF-8)"},
     };
     for (const auto& c : cases) {
         Timeline timeline;
