@@ -4,8 +4,8 @@
 # sanitizer report or an exit code other than the run's own:
 #   the game from its start (short: the menus for a few seconds; full: the bundled walk),
 #   races (short: one event for a second of race; full: every event of the game for a few
-#   seconds each), a start screen, the error exits (an unknown event, option, debug item or
-#   out-of-range debug value, a bad timeline), a start with a folder, a FIFO and a cut file
+#   seconds each), a start screen, the error exits (an unknown event, screen, option, debug
+#   item or out-of-range debug value, a bad timeline), a start with a folder, a FIFO and a cut file
 #   where the player's files should be, the window under Xvfb (short: two seconds; full: a
 #   minute of a race), and (full) two players, host and join, racing each other.
 #
@@ -74,7 +74,7 @@ if [ "$mode" = full ]; then
 else
     run menus 0 --menu --frames 240 --size 480x320
 fi
-run screen 0 --screen 3 --frames 30 --size 480x320
+run screen 0 --screen 16 --frames 60 --size 480x320
 
 # Races.
 if [ "$mode" = full ]; then
@@ -91,6 +91,7 @@ fi
 # The error exits.
 printf '1 key-down banana\n' >"$out/bad.timeline"
 run unknown-event 2 --event no_such_event
+run unknown-screen 2 --screen 3 --frames 30 --size 480x320
 run unknown-option 2 --frobnicate
 run unknown-debug-item 2 --debug No/Such/Item --frames 5 --size 480x320
 run debug-out-of-range 2 --debug "Core/Draw Calls=-5" --frames 5 --size 480x320

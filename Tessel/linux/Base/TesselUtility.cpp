@@ -285,7 +285,13 @@ bool readUserDefaults(const std::string& path, plat::Value::Dictionary& entries)
     const plat::Value map = plat::Bundle::fromJson(text, error);
     if (!map.isDictionary())
     {
-        TesselUtility::setAsideStoredFile(path, "is not a JSON map (" + (error.empty() ? std::string("another value") : error) + ")");
+        // The parser's reason on one line, without its bullet.
+        std::string why = error;
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        const size_t first = why.find_first_not_of("* ");
+        why = first == std::string::npos ? std::string("another value")
+                                         : why.substr(first, why.find_last_not_of(' ') - first + 1);
+        TesselUtility::setAsideStoredFile(path, "is not a JSON map (" + why + ")");
         return false;
     }
     entries = map.asDictionary();

@@ -146,13 +146,18 @@ TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)
 // An option the program does not have is called unknown, whether or not a value follows it.
 TEST_F(ProgramTest, AnUnknownOptionIsCalledUnknown)
 {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--frobnicate"}, {"--frobnicate", "5"}, {"stray"}, {"--frames", "1", "-x"}})
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--frobnicate", "5"}, "--frobnicate"},
+        {{"stray"}, "stray"},
+        {{"--frames", "1", "-x"}, "-x"},
+    };
+    for (const auto& [arguments, unknown] : cases)
     {
         SCOPED_TRACE(arguments[0]);
         const Outcome o = Run(arguments);
         EXPECT_EQ(o.code, 2);
-        EXPECT_NE(o.err.find("velmor: unknown option " + arguments.back()), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("velmor: unknown option " + unknown + "\n"), std::string::npos) << o.err;
         EXPECT_EQ(o.err.find("needs a value"), std::string::npos) << o.err;
     }
 }
@@ -460,10 +465,13 @@ TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
     const Case cases[] = {
         {"documents/var/velmor_save.sb", all, "save: /var/velmor_save.sb ", ".damaged", 0},
         {"documents/Preferences.json", notAFile, "Preferences.json ", ".bad", 0},
-        {"documents/Tessel/live/persistence/[APPLICATION].dat", notAFile, "persistence/[APPLICATION].dat ", ".bad", 0},
+        {"documents/Tessel/live/persistence/[COMPONENT]com.korv.tessel.tracking.eventwrangler.dat", notAFile,
+         "[COMPONENT]com.korv.tessel.tracking.eventwrangler.dat is ", ".bad", 0},
         {"published/game/game.prefabs.sb", all, "the game description /published/game/game.prefabs.sb did not load", "", 1},
         {"published/layoutdata/layouts.xml.sb", all, "the layout data /published/layoutdata/layouts.xml.sb does not load",
          "", 1},
+        {"published/scenes/main_menu.scene.sb", {Damage::Empty, Damage::Fifo},
+         "the main menu's scene /published/scenes/main_menu.scene.sb did not load", "", 1},
     };
     // A first run leaves a save and the services' stores to damage.
     const std::filesystem::path first = mFolder / "first";
@@ -510,12 +518,12 @@ TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
             EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err.substr(0, 3000);
             if (!c.setAside.empty())
                 EXPECT_TRUE(std::filesystem::exists(path.string() + c.setAside)) << path;
-            // At once: long before a step of the walk would time out (60 s of frames).
+            // At once: before a step of the walk would time out (60 s of frames after the intro).
             if (c.code != 0)
             {
                 const size_t drawn = o.out.find("velmor: ");
                 ASSERT_NE(drawn, std::string::npos) << o.out;
-                EXPECT_LT(std::stoull(o.out.substr(drawn + 8)), 1800u) << o.out;
+                EXPECT_LT(std::stoull(o.out.substr(drawn + 8)), 3000u) << o.out;
             }
             // The next case starts from the first run's files and the real data.
             std::filesystem::remove_all(mFolder / "data");

@@ -1,4 +1,5 @@
 #include <plat/Timeline.h>
+#include <plat/PlayerFiles.h>
 
 #include <algorithm>
 #include <charconv>
@@ -7,9 +8,6 @@
 #include <cstdio>
 #include <iterator>
 #include <string_view>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace plat {
 
@@ -441,20 +439,15 @@ bool Timeline::parse(std::string_view text, std::string& error) {
 }
 
 bool Timeline::load(const std::string& path, std::string& error) {
-    // A folder opens like a file and reads as empty: it would pass for a script with no events.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read the timeline " + path + ": it is a folder";
+    // Read only as a regular file of a script's size: a folder would read as a script with no
+    // events, a FIFO would block the start.
+    std::string text;
+    const PlayerFiles::Result read = PlayerFiles::read(path, kMaxFileBytes, text);
+    if (!read.ok()) {
+        error = "cannot read the timeline " + path + ": it " + read.reason;
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read the timeline " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!parse(text.str(), error)) {
+    if (!parse(text, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace plat;
@@ -149,11 +150,16 @@ TEST(Timeline, LoadsAFileAndReportsAMissingOne) {
     EXPECT_EQ(error, path + ": line 1: touch-down takes 3 values (id x y), found 2");
     std::remove(path.c_str());
     EXPECT_FALSE(timeline.load(path, error));
-    EXPECT_EQ(error, "cannot read the timeline " + path);
+    EXPECT_EQ(error, "cannot read the timeline " + path + ": it does not exist");
     EXPECT_EQ(timeline.size(), 3u);
 
     // A folder opens and reads as nothing: it must not pass for an empty script.
     EXPECT_FALSE(timeline.load("/tmp", error));
     EXPECT_EQ(error, "cannot read the timeline /tmp: it is a folder");
     EXPECT_EQ(timeline.size(), 3u);
+    // A FIFO would block the start until somebody wrote to it.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(timeline.load(path, error));
+    EXPECT_EQ(error, "cannot read the timeline " + path + ": it is a FIFO");
+    std::remove(path.c_str());
 }

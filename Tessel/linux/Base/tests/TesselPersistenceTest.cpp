@@ -301,7 +301,7 @@ TEST_F(TesselPersistenceTest, WhatStandsInTheFilesPlaceIsSetAside)
              std::ofstream(path, std::ios::binary) << "x";
              std::filesystem::resize_file(path, 64u << 20);
          },
-         "bytes, more than the"},
+         "is 67108864 bytes, more than the"},
     };
     for (const auto& damage : damages)
     {

@@ -135,7 +135,7 @@ TEST_F(SaveGameTest, WhateverStandsInTheSavesPlaceIsNamedAndSetAside)
     {
         const char* name;
         std::function<void(const std::string&)> make;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"a folder",
          [](const std::string& path) {
@@ -144,13 +144,13 @@ TEST_F(SaveGameTest, WhateverStandsInTheSavesPlaceIsNamedAndSetAside)
          },
          "is a folder"},
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         "is not a regular file"},
+         "is not a regular file (a FIFO, a device or a socket)"},
         {"a huge file",
          [](const std::string& path) {
              WriteAt(path, "");
              std::filesystem::resize_file(path, uintmax_t(SaveGame::kMaxSaveBytes) + 1);
          },
-         "is larger than a save ever is"},
+         "is larger than a save ever is (more than " + std::to_string(SaveGame::kMaxSaveBytes) + " bytes)"},
     };
     for (const auto& c : cases)
     {
@@ -161,7 +161,7 @@ TEST_F(SaveGameTest, WhateverStandsInTheSavesPlaceIsNamedAndSetAside)
         zo::test::StderrCapture capture;
         Start();
         const std::string log = capture.Finish();
-        EXPECT_NE(log.find("save: /var/velmor_save.sb " + std::string(c.reason) + "; kept as /var/velmor_save.sb.damaged"),
+        EXPECT_NE(log.find("save: /var/velmor_save.sb " + c.reason + "; kept as /var/velmor_save.sb.damaged"),
                   std::string::npos)
             << log;
         EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 0u);
