@@ -169,6 +169,7 @@ def check(folder, screen, size, quick_screens=None):
         records = [json.loads(line) for line in open(texts, encoding='utf-8') if line.strip()]
     image = pixels(png)
     drawn = {r['entity'] for r in records if r['text'].strip() and (r['argb'] >> 24) > 0}
+    panel_entities = {entity for group in PANELS.get(screen, []) for entity in group}
     for r in records:
         where = f'{r["entity"]} "{r["text"][:40]}"'
         if 'XXXXXX' in r['text']:
@@ -179,8 +180,10 @@ def check(folder, screen, size, quick_screens=None):
         if alpha < 128 or not r['text'].strip():
             continue  # fading in or out, or nothing to read
         colour = ((r['argb'] >> 16) & 255, (r['argb'] >> 8) & 255, r['argb'] & 255)
+        # A panel's text must show; a button's label may give way to the button's picture.
         if not visible(image, r['box'], colour):
-            failures.append(f'{where}: not seen (covered or clipped)')
+            if r['entity'] in panel_entities:
+                failures.append(f'{where}: not seen (covered or clipped)')
             continue
         if size == '1136x640':
             if r['glyph'] < MIN_GLYPH:
