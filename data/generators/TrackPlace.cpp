@@ -1555,21 +1555,27 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         propsOf[best].push_back(prop);
     }
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
+    size_t triangles[4] = {0, 0, 0, 0}; // road, ground, props, walls
     const std::string road = TexturePath(place.name, "road"), groundTexture = TexturePath(place.name, "ground"),
                       scenery = TexturePath(place.name, "scenery");
     for (size_t i = 0; i < layout.pieces.size(); ++i)
     {
         const Piece& piece = layout.pieces[i];
-        model->AddChild(MakeMesh(piece.name + "_road", RoadData(piece, place.main), road).get());
-        model->AddChild(MakeMesh(piece.name + "_ground", GroundData(place, layout, piece), groundTexture).get());
-        MeshData props;
+        MeshData parts[4] = {RoadData(piece, place.main), GroundData(place, layout, piece), {}, WallData(layout, piece)};
         for (const Prop& prop : propsOf[i])
-            AddProp(props, prop);
-        if (props.points.empty())
-            AddProp(props, {PropKind::MarkerPost, Across(piece, 0, kTrackHalfWidth + 1), 0, 1});
-        model->AddChild(MakeMesh(piece.name + "_props", props, scenery).get());
-        model->AddChild(MakeMesh(piece.name + "_walls", WallData(layout, piece), scenery).get());
+            AddProp(parts[2], prop);
+        if (parts[2].points.empty())
+            AddProp(parts[2], {PropKind::MarkerPost, Across(piece, 0, kTrackHalfWidth + 1), 0, 1});
+        const char* kinds[4] = {"_road", "_ground", "_props", "_walls"};
+        const std::string* textures[4] = {&road, &groundTexture, &scenery, &scenery};
+        for (int k = 0; k < 4; ++k)
+        {
+            model->AddChild(MakeMesh(piece.name + kinds[k], parts[k], *textures[k]).get());
+            triangles[k] += parts[k].triangles.size() / 3;
+        }
     }
+    std::printf("%s: %zu pieces; triangles: road %zu, ground %zu, scenery %zu, walls %zu\n", place.name.c_str(),
+                layout.pieces.size(), triangles[0], triangles[1], triangles[2], triangles[3]);
     model->AddChild(MakeMesh("sky", SkyData(), TexturePath(place.name, "sky"), true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());
     if (!WriteObjects(root / writer.model.substr(1), {model.get()}))
