@@ -3,7 +3,8 @@
 
 #include "TrackPlace.h"
 
-#include "ObjectDatabaseDescription.h"
+#include "ModelFiles.h"
+#include "TrackDescription.h"
 
 #include "zo/MemoryBuffer.h"
 #include "zo/String.h"
@@ -535,20 +536,6 @@ midp::ReferenceCountedPointer<m3g::Image2D> Image(const Picture& picture)
     return image;
 }
 
-bool WriteObjects(const std::filesystem::path& file, const std::vector<m3g::Object3D*>& roots)
-{
-    zo::m3g::ObjectList list;
-    for (m3g::Object3D* root : roots)
-        list.push_back(boost::intrusive_ptr<m3g::Object3D>(root));
-    std::vector<uint8_t> bytes;
-    if (!zo::m3g::ModelWriter().Write(list, bytes))
-        return false;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
 // ---- meshes ------------------------------------------------------------------------------------
 
 struct MeshData
@@ -1077,63 +1064,15 @@ void AddProp(MeshData& m, const Prop& prop)
 
 using D = Description;
 
+using namespace track_description;
+
 struct Writer
 {
     const Place& place;
     const Layout& layout;
     std::string model;
     std::string heights;
-
-    int MeshComponent(D& d, const std::string& mesh) const
-    {
-        return d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(model, mesh + "/vertices")),
-                                             D::RefField("IndexBuffers", d.Refs({d.Asset(model, mesh + "/indices")})),
-                                             D::RefField("Appearances", d.Refs({d.Asset(model, mesh + "/" + mesh + "_look")}))});
-    }
-    int MeshShape(D& d, const std::string& mesh, const std::string& material) const
-    {
-        return d.Component("MeshShapeComponent",
-                           {D::RefField("VertexBuffer", d.Asset(model, mesh + "/vertices")),
-                            D::RefField("IndexBuffers", d.Refs({d.Asset(model, mesh + "/indices")})),
-                            D::RefField("MaterialNames", d.Refs({d.Object({D::Field("Name", "String", material)})}))});
-    }
 };
-
-int Fog(D& d, double nearDistance, double farDistance, const int rgb[3])
-{
-    return d.Component("FogComponent", {D::Field("Near", "Float", nearDistance), D::Field("Far", "Float", farDistance),
-                                        D::Field("Red", "UInt8", rgb[0]), D::Field("Green", "UInt8", rgb[1]),
-                                        D::Field("Blue", "UInt8", rgb[2])});
-}
-
-int LightNode(D& d, const int rgb[3], const std::string& variant)
-{
-    return d.Component("AmbientLightNodeComponent", {D::RefField("Colour", d.Colour(rgb[0], rgb[1], rgb[2])),
-                                                     D::Field("NoEnvironmentTint", "Bool", false),
-                                                     D::Field("EnvironmentVariantFilename", "String", variant)});
-}
-
-int FixedPosition(D& d, const std::string& path, double distance, double offset)
-{
-    return d.Component("TrackFixedPositionComponent", {D::RefField("PathComponent", d.Ref(path)),
-                                                       D::Field("Distance", "Float", distance), D::Field("Offset", "Float", offset)});
-}
-
-int Lane(D& d, double length, double offset, const std::string& next, const std::string& previous)
-{
-    std::vector<int> nodes;
-    for (double s : {0.0, length})
-        nodes.push_back(d.Object({D::Field("SplineDistance", "Float", s), D::Field("VerticalOffset", "Float", 0.0),
-                                  D::Field("LateralOffset", "Float", offset), D::RefField("Normal", d.Vector(0, 1, 0))}));
-    return d.Component("TrafficLaneComponent", {D::RefField("Nodes", d.Refs(nodes)), D::RefField("NextTrafficLanes", d.Refs({d.Ref(next)})),
-                                                D::RefField("PrevTrafficLanes", d.Refs({d.Ref(previous)}))});
-}
-
-int CheckLine(D& d, const std::string& name, double distance)
-{
-    return d.Actor(name, {FixedPosition(d, "/paths/main", distance, 0),
-                          d.Component("CheckLineComponent", {D::Field("SpeedRequirement", "Float", 0.0)})});
-}
 
 bool WriteScene(const Writer& w, const std::filesystem::path& file)
 {
@@ -1223,15 +1162,15 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
         }
         const int node = d.Actor("node", {d.Component("PathNodeComponent", nodeFields)});
 
-        const int road = d.Actor("road", {d.Transform(0, 0, 0), w.MeshComponent(d, piece.name + "_road")});
+        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_road")});
         // Every time of day keeps this one group: the variants swap the textures instead.
         const int scenery = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
-                                    {d.Actor("ground", {d.Transform(0, 0, 0), w.MeshComponent(d, piece.name + "_ground")}),
-                                     d.Actor("props", {d.Transform(0, 0, 0), w.MeshComponent(d, piece.name + "_props")})});
+                                    {d.Actor("ground", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_ground")}),
+                                     d.Actor("props", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_props")})});
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
-                                   {d.Actor("mesh", {w.MeshShape(d, piece.name + "_road", "road_onroad_asphalt")})});
+                                   {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_road", "road_onroad_asphalt")})});
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
-                                 {d.Actor("mesh", {w.MeshShape(d, piece.name + "_walls", "wall_concrete")})});
+                                 {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_walls", "wall_concrete")})});
         groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
         wallShapes.push_back(d.Ref(b + "/collision_wall/mesh"));
 
@@ -1252,13 +1191,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
     std::vector<int> pieceRefs;
     for (int i = 0; i <= mainCount; ++i)
         pieceRefs.push_back(d.Ref(base(i)));
-    std::vector<int> trackChildren{
-        d.Actor("ground_collider", {d.Transform(0, 0, 0),
-                                    d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 8)}),
-                                    d.Component("GroundColliderComponent", {D::RefField("MeshShapes", d.Refs(groundShapes))})}),
-        d.Actor("wall_collider", {d.Transform(0, 0, 0),
-                                  d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 16)}),
-                                  d.Component("MeshColliderComponent", {D::RefField("MeshShapes", d.Refs(wallShapes))})})};
+    std::vector<int> trackChildren = Colliders(d, groundShapes, wallShapes);
     trackChildren.insert(trackChildren.end(), pieceActors.begin(), pieceActors.end());
     const Variant& first = place.variants.front();
     const int track = d.Actor("track_info",
@@ -1266,7 +1199,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
                                d.Component("TrackComponent", {D::RefField("TrackPieces", d.Refs(pieceRefs)), D::RefField("MainPath", d.Ref("/paths/main")),
                                                               D::RefField("Paths", d.Refs({d.Ref("/paths/shortcut")})),
                                                               D::RefField("Skydome", d.Ref("/skydome")), D::Field("Looped", "Bool", true)}),
-                               Fog(d, first.fogNear, first.fogFar, first.fog)},
+                               Fog(d, first.fogNear, first.fogFar, first.fog[0], first.fog[1], first.fog[2])},
                               trackChildren);
 
     // Light nodes along the main path, one alternative a time of day.
@@ -1276,16 +1209,15 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
     for (int k = 0; k < lightCount; ++k)
     {
         const std::string name = "light_" + std::to_string(k);
-        const int white[3] = {255, 255, 255};
         std::vector<int> alternatives;
         for (const Variant& variant : place.variants)
         {
             int level[3];
             for (int c = 0; c < 3; ++c)
                 level[c] = std::clamp(variant.lightLevel[c] + (k % 2) * 15 - 8, 0, 255);
-            alternatives.push_back(d.Actor(variant.tag, {LightNode(d, level, VariantPath(place.name, variant.tag))}));
+            alternatives.push_back(d.Actor(variant.tag, {LightNode(d, level[0], level[1], level[2], false, VariantPath(place.name, variant.tag))}));
         }
-        lights.push_back(d.Actor(name, {FixedPosition(d, "/paths/main", mainLength * k / lightCount, 0), LightNode(d, white, "")}, alternatives));
+        lights.push_back(d.Actor(name, {FixedPosition(d, "/paths/main", mainLength * k / lightCount, 0), LightNode(d, 255, 255, 255, false, "")}, alternatives));
         lightRefs.push_back(d.Ref("/lights/" + name));
     }
     const int lightsActor = d.Actor("lights", {d.Transform(0, 0, 0)}, lights);
@@ -1317,7 +1249,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
         skyHeight += p.y / double(place.main.points.size());
     skyHeight = std::round(skyHeight);
     const int skydome = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
-                                {d.Actor("dome", {d.Transform(0, skyHeight, 0), w.MeshComponent(d, "sky")})});
+                                {d.Actor("dome", {d.Transform(0, skyHeight, 0), MeshComponent(d, w.model, "sky")})});
 
     // Roadblocks, hidden until a police car calls one: two barrier parts across the road.
     std::vector<int> roadblocks;
@@ -1331,7 +1263,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
                                     {d.Transform(-t.z * side, 0, t.x * side),
                                      d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 32)}),
                                      d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
-                                     w.MeshComponent(d, "barrier")}));
+                                     MeshComponent(d, w.model, "barrier")}));
         roadblocks.push_back(d.Actor("roadblock_" + std::to_string(int(distance)),
                                      {d.Transform(c.x, c.y + 0.6, c.z), d.Component("TrackPositionComponent", {}),
                                       d.Component("ResettableComponent", {}), d.Component("SpecialObjectComponent", {D::Field("Type", "Int32", 1)})},
@@ -1412,30 +1344,14 @@ bool WriteHeights(const Layout& layout, const std::filesystem::path& file)
     return heights.Write(file);
 }
 
-// One prefab per time of day: its variant component, the fog it brings and the textures it swaps.
+// One prefab per time of day: its fog and light, and the textures it swaps in for the day's.
 bool WriteVariant(const Place& place, const Variant& v, const std::filesystem::path& file)
 {
-    D d;
-    const int fog = d.Actor("fog", {Fog(d, v.fogNear, v.fogFar, v.fog)});
-    std::vector<int> replacements;
+    track_description::Variant prefab{place.name + "_" + v.tag, v.tag, {v.fog[0], v.fog[1], v.fog[2]}, v.fogNear, v.fogFar,
+                                      {v.ambient[0], v.ambient[1], v.ambient[2]}, v.lights, {}};
     if (v.tag != "day")
-        replacements.push_back(d.Object({D::Field("OriginalTextureName", "String", std::string("_day.m3g")),
-                                         D::Field("ReplacementTextureName", "String", "_" + v.tag + ".m3g")}));
-    const std::string name = place.name + "_" + v.tag;
-    const int variant = d.Actor(name, {d.Component("EnvironmentVariantComponent",
-                                                   {D::Field("VisibilityTag", "String", v.tag), D::Field("TimeOfDay", "String", v.tag),
-                                                    D::Field("EnableRaycastCarLights", "Bool", v.lights),
-                                                    D::Field("EnableTrafficCarLights", "Bool", v.lights),
-                                                    D::Field("EnableChopperSpotlights", "Bool", v.lights),
-                                                    D::RefField("TextureReplacements", d.Refs(replacements)),
-                                                    D::RefField("FogReplacement", d.Ref("fog")),
-                                                    D::RefField("AmbientLightColour", d.Colour(v.ambient[0], v.ambient[1], v.ambient[2]))})},
-                                {fog});
-    // Named after its file for the tools, and "root" as the event loader opens every prefab.
-    const int node = d.Object({D::Field("name", "String", name), D::RefField("data", variant)});
-    const int root = d.Object({D::Field("name", "String", std::string("root")), D::RefField("data", variant)});
-    d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node, root}))}))});
-    return d.Write(file);
+        prefab.textureReplacements.push_back({"_day.m3g", "_" + v.tag + ".m3g"});
+    return track_description::WriteVariant(file, prefab);
 }
 
 // The sky: a dome of 400 m around the camera from below the horizon to the zenith.
@@ -1534,7 +1450,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         for (size_t k = 0; k < std::size(kinds); ++k)
         {
             midp::ReferenceCountedPointer<m3g::Image2D> image = Image(pictures[k]);
-            if (!WriteObjects(root / TexturePath(place.name, kinds[k], v.tag).substr(1), {image.get()}))
+            if (!WriteModel(root / TexturePath(place.name, kinds[k], v.tag).substr(1), {image.get()}))
                 return false;
         }
     }
@@ -1578,7 +1494,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
                 layout.pieces.size(), triangles[0], triangles[1], triangles[2], triangles[3]);
     model->AddChild(MakeMesh("sky", SkyData(), TexturePath(place.name, "sky"), true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());
-    if (!WriteObjects(root / writer.model.substr(1), {model.get()}))
+    if (!WriteModel(root / writer.model.substr(1), {model.get()}))
         return false;
 
     std::filesystem::create_directories(descriptions);
