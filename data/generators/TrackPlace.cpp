@@ -803,6 +803,11 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                     break;
                 }
             }
+            // Where the road is cut deep into a slope (or built out from it) the place may show a
+            // rock face at once instead of a long bank.
+            const V3 end = Across(piece, d, side * (kTrackHalfWidth + reach));
+            const double rise = place.ground(end.x, end.z) - edge.y;
+            const bool cliff = place.cliffs && std::fabs(rise) > 4.0;
             for (size_t b = 0; b < std::size(bands); ++b)
             {
                 const double out = bands[b] * reach;
@@ -812,9 +817,14 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                 // A bank: the ground rises at the wall, then runs to the place's ground.
                 const double bank = b == 1 ? place.bankHeight : 0.0;
                 p.y = edge.y + (far - edge.y) * t + bank - (b == 0 ? 0.05 : 0.0);
-                const double steep = std::fabs(far - edge.y) / std::max(out, 1.0);
-                const double light = (b == 0 ? 0.8 : 1.0) * (1.0 - std::min(0.35, steep * 0.25));
-                m.Vertex(p, p.x / 16.0, p.z / 16.0, Shade(light));
+                const double face = edge.y + 0.7 * rise; // the top (or foot) of the rock face
+                if (cliff && b == 1)
+                    p.y = face + (rise > 0 ? bank : 0.0);
+                else if (cliff && b > 1)
+                    p.y = rise > 0 ? std::max(p.y, face) : std::min(p.y, face);
+                const double steep = std::fabs(p.y - edge.y) / std::max(out, 1.0);
+                const double light = (b == 0 ? 0.8 : 1.0) * (1.0 - std::min(0.45, steep * 0.25));
+                m.Vertex(p, p.x / 16.0, (p.z + (cliff && b == 1 ? p.y : 0.0)) / 16.0, Shade(light));
             }
             if (r > 0)
                 for (int k = 0; k + 1 < int(std::size(bands)); ++k)

@@ -144,6 +144,7 @@ struct Place
     // How far the ground reaches beyond the walls, and how it rises at the wall (a bank).
     double groundReach = 70;
     double bankHeight = 1.0;
+    bool cliffs = false; // rock faces where the road is cut into or built out from a steep slope
 };
 
 // The road's cross-section, metres from the centre line.
