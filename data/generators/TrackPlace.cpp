@@ -1076,6 +1076,69 @@ using D = Description;
 
 using namespace track_description;
 
+// A piece's data box: the extent of its surface's two edges. It ends where the piece ends along
+// the road, so that a car just past a piece's end finds the next piece.
+struct PieceBox
+{
+    V3 lo, hi;
+    // As the game reads it: x and z to whole metres, halves away from zero.
+    bool Holds(double x, double z) const
+    {
+        auto round = [](double v) { return v > 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5); };
+        return round(lo.x) <= x && x <= round(hi.x) && round(lo.z) <= z && z <= round(hi.z);
+    }
+};
+
+PieceBox DataBox(const Piece& piece)
+{
+    PieceBox box{{1e9, 1e9, 1e9}, {-1e9, -1e9, -1e9}};
+    for (double step = 0; step <= piece.Length() + 1e-9; step += piece.Length() / 400)
+        for (double side : {-kTrackHalfWidth, kTrackHalfWidth})
+        {
+            const V3 p = Across(piece, step, side);
+            box.lo = {std::min(box.lo.x, p.x), std::min(box.lo.y, p.y), std::min(box.lo.z, p.z)};
+            box.hi = {std::max(box.hi.x, p.x), std::max(box.hi.y, p.y), std::max(box.hi.z, p.z)};
+        }
+    return box;
+}
+
+// The game finds the piece under a point as the first piece in the list whose data box holds
+// it: no piece's box may hold the road of a piece after it (beyond a metre past their common
+// end), or a car there would be taken for being on the earlier piece. The shortcut, listed
+// last, may lie in the main pieces' boxes over its first and last 70 m, where it leaves and
+// joins the main road.
+bool CheckDataBoxes(const Place& place, const Layout& layout)
+{
+    constexpr double kShortcutEnds = 70.0;
+    bool ok = true;
+    const size_t mainCount = layout.pieces.size() - 1;
+    for (size_t i = 0; i < mainCount; ++i)
+    {
+        const PieceBox box = DataBox(layout.pieces[i]);
+        for (size_t j = i + 1; j < layout.pieces.size(); ++j)
+        {
+            const Piece& later = layout.pieces[j];
+            const double skip = later.shortcut ? kShortcutEnds : (j == i + 1 ? 1.0 : 0.0);
+            int held = 0;
+            double first = -1;
+            for (double d = skip; d <= later.Length() - (later.shortcut ? kShortcutEnds : 0.0); d += 1.0)
+                for (const double offset : {-5.0, 0.0, 5.0})
+                {
+                    const V3 p = Across(later, d, offset);
+                    if (box.Holds(p.x, p.z))
+                        first = held++ ? first : d;
+                }
+            if (held > 0)
+            {
+                std::fprintf(stderr, "track %s: the data box of %s holds %d points of %s from %.0f m along it\n", place.name.c_str(),
+                             layout.pieces[i].name.c_str(), held, later.name.c_str(), first);
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
 struct Writer
 {
     const Place& place;
@@ -1112,15 +1175,8 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
     {
         const Piece& piece = pieces[size_t(i)];
         const std::string b = base(i);
-        double minX = 1e9, minZ = 1e9, maxX = -1e9, maxZ = -1e9, minY = 1e9, maxY = -1e9;
-        for (double step = 0; step <= piece.Length() + 1e-9; step += piece.Length() / 400)
-            for (double side : {-kTrackHalfWidth, kTrackHalfWidth})
-            {
-                const V3 p = Across(piece, step, side);
-                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-                minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
-                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-            }
+        const PieceBox box = DataBox(piece);
+        const double minX = box.lo.x, minZ = box.lo.z, maxX = box.hi.x, maxZ = box.hi.z, minY = box.lo.y, maxY = box.hi.y;
 
         const int segments = std::max(1, int(std::ceil(piece.Length() / kNodeStep)));
         std::vector<int> nodeRecords, widthRecords;
@@ -1508,9 +1564,8 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         return false;
 
     std::filesystem::create_directories(descriptions);
-    bool ok = WriteScene(writer, descriptions / (place.name + ".scene.json")) &&
-              WriteHeights(layout, descriptions / (place.name + "_heights.json")) &&
-              WriteMap(place, layout, descriptions / (place.name + "_map.ppm"));
+    bool ok = WriteMap(place, layout, descriptions / (place.name + "_map.ppm")) && CheckDataBoxes(place, layout) && WriteScene(writer, descriptions / (place.name + ".scene.json")) &&
+              WriteHeights(layout, descriptions / (place.name + "_heights.json"));
     for (const Variant& v : place.variants)
         ok = ok && WriteVariant(place, v, descriptions / (place.name + "_" + v.tag + ".prefabs.json"));
     if (!ok)

@@ -115,13 +115,18 @@ Place Desert()
     place.shortcutEnd = std::round(260 + turn1 + 180 + sBends + 160 + turn2 + 180);
     // It turns off to the inside of the loop at once, so that it does not run beside the main road.
     place.shortcut = L::Between(place.main.Point(place.shortcutStart), place.main.Direction(place.shortcutStart),
-                                {L::Straight(10), L::Turn(80, 30), L::Straight(60)},
+                                {L::Straight(10), L::Turn(50, 40), L::Straight(60)},
                                 place.main.Point(place.shortcutEnd), place.main.Direction(place.shortcutEnd));
     place.shortcut.SetHeights(place.ground, 30);
     place.shortcut.BlendEnds(place.main.Point(place.shortcutStart).y, place.main.Point(place.shortcutEnd).y, 60);
     const double length = place.main.Length();
-    place.pieceStarts = {0, 200, place.shortcutStart, place.shortcutStart + 300, place.shortcutEnd - 380, place.shortcutEnd,
-                         place.shortcutEnd + 300, std::round(length - 400)};
+    // Pieces end where the road runs along an axis, so that no piece's box holds the next one's
+    // road: on the start straight, the first straight, after the S, before and after the second
+    // bend, on the back straight; the sweep home is the last piece.
+    const double afterS = 260 + turn1 + 180 + sBends;
+    place.pieceStarts = {0, 200, place.shortcutStart, std::round(afterS + 80), std::round(afterS + 160), std::round(afterS + 160 + turn2),
+                         place.shortcutEnd, std::round(afterS + 160 + turn2 + 300)};
+    (void)length;
 
     place.palette = {0x5A5856, 0xF2F2EE, 0xF2F2EE, 0xC83228, 0xF0F0F0, 0xC9A46C, 0x8A6A44,
                      0xD2AE74, 0xB88E58, 0xE6C690, 0xA85F3C};
@@ -168,11 +173,15 @@ Place Mountain()
     };
     // The valley straight, a bend up the slope, three hairpins between four legs, a bend at the
     // top to run west along the ridge, the long descent through the pines with an S, and home.
-    const std::vector<Line::Step> climb{L::Straight(300), L::Turn(90, 90),   L::Straight(60),  L::Turn(60, 70),
-                                        L::Straight(210), L::Turn(22, -140), L::Straight(190), L::Turn(22, 140),
-                                        L::Straight(190), L::Turn(22, -140), L::Straight(120), L::Turn(70, 160)};
+    // The valley straight, a bend up the slope, four legs along the slope joined by three
+    // hairpins, a bend at the top onto the ridge running west, the long descent through the
+    // pines with an S, and home.
+    const std::vector<Line::Step> climb{L::Straight(300), L::Turn(90, 90),    L::Straight(60),  L::Turn(40, 90),
+                                        L::Straight(200), L::Turn(22, -180), L::Straight(200), L::Turn(22, 180),
+                                        L::Straight(200), L::Turn(22, -180), L::Straight(140), L::Turn(70, 180)};
     const std::vector<Line::Step> ridge{L::Straight(330), L::Turn(150, 90), L::Straight(60)};
-    const std::vector<Line::Step> descent{L::Straight(80), L::Turn(80, -60), L::Turn(80, 120), L::Turn(80, -60), L::Straight(140)};
+    const std::vector<Line::Step> descent{L::Straight(80), L::Turn(45, 60),    L::Turn(45, -120),
+                                          L::Turn(45, 60),  L::Straight(40), L::Turn(60, 90)};
     std::vector<Line::Step> all = climb;
     all.insert(all.end(), ridge.begin(), ridge.end());
     all.insert(all.end(), descent.begin(), descent.end());
@@ -180,24 +189,26 @@ Place Mountain()
     place.main.SetHeights(place.ground, 25);
     // Where the road runs up the fall line it cuts in and builds out rather than climb steeper.
     place.main.LimitGrade(0.1);
-    double before = 0;
-    for (const auto& step : climb)
-        before += step.radius > 0 ? step.radius * std::fabs(step.degrees) * kPi / 180 : step.length;
-    for (const auto& step : ridge)
-        before += step.radius > 0 ? step.radius * std::fabs(step.degrees) * kPi / 180 : step.length;
-    const double sLength = 80 * (60 + 120 + 60) * kPi / 180;
-    // The shortcut: a steep forest track straight down, cutting out the S.
-    place.shortcutStart = std::round(before + 40);
-    place.shortcutEnd = std::round(before + 80 + sLength + 100);
-    place.shortcut = L::Between(place.main.Point(place.shortcutStart), place.main.Direction(place.shortcutStart), {L::Straight(20)},
+    // The distance along the loop where step `count` starts.
+    auto along = [&](size_t count) {
+        double s = 0;
+        for (size_t i = 0; i < count; ++i)
+            s += all[i].radius > 0 ? all[i].radius * std::fabs(all[i].degrees) * kPi / 180 : all[i].length;
+        return s;
+    };
+    const size_t descentStart = climb.size() + ridge.size();
+    // The shortcut: a steep forest track down the west side of the S, which swings east.
+    place.shortcutStart = std::round(along(descentStart) + 40);
+    place.shortcutEnd = std::round(along(descentStart + 4) + 20);
+    place.shortcut = L::Between(place.main.Point(place.shortcutStart), place.main.Direction(place.shortcutStart),
+                                {L::Straight(10), L::Turn(50, -30), L::Straight(60)},
                                 place.main.Point(place.shortcutEnd), place.main.Direction(place.shortcutEnd));
     place.shortcut.Ramp(place.main.Point(place.shortcutStart).y, place.main.Point(place.shortcutEnd).y, 40);
-    const double length = place.main.Length();
-    double hairpins = 0;
-    for (size_t i = 0; i < 5; ++i)
-        hairpins += climb[i].radius > 0 ? climb[i].radius * std::fabs(climb[i].degrees) * kPi / 180 : climb[i].length;
-    place.pieceStarts = {0, 250, std::round(hairpins), std::round(hairpins + 330), std::round(hairpins + 640),
-                         std::round(before - 300), place.shortcutStart, place.shortcutEnd, std::round(length - 250)};
+    // Pieces end where the road runs along an axis, so that no piece's box holds the next one's
+    // road: on the valley straight, half way along the first three legs, on the ridge west of
+    // the hairpins, and at the shortcut's ends; the way home is the last piece.
+    place.pieceStarts = {0, 250, std::round(along(4) + 100), std::round(along(6) + 100), std::round(along(8) + 100),
+                         std::round(along(climb.size()) + 250), place.shortcutStart, place.shortcutEnd};
 
     place.palette = {0x4C4C50, 0xF0F0F0, 0xE8C22C, 0xD8D8D8, 0x303030, 0x6E7A4C, 0x4A5636,
                      0x66784A, 0x4A5A38, 0x8A9466, 0x7C7A78};
@@ -228,7 +239,7 @@ Place Mountain()
     beside(80, 22, PropKind::Cabin, 0.1, 1);
     beside(150, -24, PropKind::Cabin, -0.2, 1.1);
     beside(210, 26, PropKind::Cabin, 0.3, 0.9);
-    beside(length - 120, -24, PropKind::Cabin, 0.2, 1);
+    beside(place.main.Length() - 120, -24, PropKind::Cabin, 0.2, 1);
     // Guard rails where the ground falls away from the road.
     const Line* lines[] = {&place.main, &place.shortcut};
     for (const Line* line : lines)

@@ -82,9 +82,9 @@ TEST_P(PlaceTracks, LoadsRaceReadyWithLinesPathsAndLanes)
     ASSERT_EQ(track.GetPaths().size(), 2u);
     const PathComponent& main = *track.GetMainPath();
     const PathComponent& shortcut = *track.GetPaths()[1];
-    EXPECT_GE(main.GetLength(), 2000.0f);
+    EXPECT_GE((main.GetEndDistance() - main.GetStartDistance()), 2000.0f);
     EXPECT_GT(shortcut.GetEndMainPathDistance(), shortcut.GetStartMainPathDistance());
-    EXPECT_LT(shortcut.GetLength(), shortcut.GetEndMainPathDistance() - shortcut.GetStartMainPathDistance())
+    EXPECT_LT((shortcut.GetEndDistance() - shortcut.GetStartDistance()), shortcut.GetEndMainPathDistance() - shortcut.GetStartMainPathDistance())
         << "the shortcut is shorter than the main road it cuts out";
     for (const float end : {shortcut.GetStartMainPathDistance(), shortcut.GetEndMainPathDistance()})
     {
@@ -117,7 +117,7 @@ TEST_P(PlaceTracks, LoadsRaceReadyWithLinesPathsAndLanes)
             EXPECT_GT(at, last) << NameOf(*line);
             last = at;
         }
-        EXPECT_GT(last, main.GetLength() - 10.0f) << "the route's last line is the finish";
+        EXPECT_GT(last, (main.GetEndDistance() - main.GetStartDistance()) - 10.0f) << "the route's last line is the finish";
     }
     EXPECT_TRUE(routeFound);
 
@@ -165,7 +165,7 @@ TEST_P(PlaceTracks, CarDrivenRoundFindsPiecesAndGround)
     };
     const PathComponent& main = *track.GetMainPath();
     float lowest = 1e9f, highest = -1e9f;
-    for (float d = 0.5f; d < 1.1f * main.GetLength(); d += 5.0f)
+    for (float d = 0.5f; d < 1.1f * (main.GetEndDistance() - main.GetStartDistance()); d += 5.0f)
     {
         const TrackSplinePointInfo on = main.GetSplinePointInfo({d, 0.0f});
         place(on);

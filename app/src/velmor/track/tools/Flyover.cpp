@@ -48,6 +48,7 @@ using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Point3;
 using Vectormath::Aos::Vector3;
 using namespace velmor;
+using TrackSplineNodeRef = std::shared_ptr<track::TrackSplineNode>;
 
 // The chase camera's place: this far behind and above the point it follows, looking at a point
 // this far ahead of it.
@@ -115,8 +116,10 @@ int main(int argc, char** argv)
         zo::m3g::ObjectCache cache;
         const boost::shared_ptr<zo::componentsold::Actor> variantActor =
             zo::componentsold::SceneDeserializer::DeserializePrefab(variantPath, u"root", cache, {});
-        zo::componentsold::component_ptr<track::EnvironmentVariantComponent> variant(
-            variantActor ? variantActor->GetComponent(track::EnvironmentVariantComponent::Type()) : nullptr);
+        zo::componentsold::component_ptr<track::EnvironmentVariantComponent> variant;
+        if (variantActor)
+            variant = zo::componentsold::component_ptr<track::EnvironmentVariantComponent>(
+                variantActor->GetComponent(track::EnvironmentVariantComponent::Type()));
         if (!variant)
             return Fail(std::string(argv[3]) + " has no environment variant");
         cache.textureFilenameFilter = [variant](zo::String& name) { variant->FilterTextureFilename(name); };
@@ -144,13 +147,13 @@ int main(int argc, char** argv)
             if (!piece || piece->GetSplines().empty() || !piece->GetSplines().front())
                 continue;
             const auto& nodes = piece->GetSplines().front()->GetNodes();
-            if (nodes.empty())
+            if (nodes.empty() || !nodes.front().node || !nodes[nodes.size() / 2].node)
                 continue;
             const std::string name = zo::StringToStdString(piece->GetActor()->GetName());
             if (piece == result.startPiece)
-                shots.insert(shots.begin(), {"start", nodes.front()->Position, Level(nodes.front()->Tangent)});
-            const auto& middle = nodes[nodes.size() / 2];
-            shots.push_back({name, middle->Position, Level(middle->Tangent)});
+                shots.insert(shots.begin(), Shot{"start", nodes.front().node->Position, Level(nodes.front().node->Tangent)});
+            const TrackSplineNodeRef middle = nodes[nodes.size() / 2].node;
+            shots.push_back(Shot{name, middle->Position, Level(middle->Tangent)});
         }
 
         const Matrix4 projection = Matrix4::perspective(60.0f * 3.14159265f / 180.0f, float(width) / float(height), 0.5f, 1500.0f);
@@ -176,7 +179,7 @@ int main(int argc, char** argv)
             pixels.clear();
             if (!surface.readPixels(pixels))
                 return Fail("the frame could not be read back");
-            char number[8];
+            char number[16];
             std::snprintf(number, sizeof number, "%02zu", i);
             if (!WritePicture(output / (std::string(number) + "_" + shot.name + ".ppm"), pixels, width, height))
                 return Fail("cannot write to " + output.string());
