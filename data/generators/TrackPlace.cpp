@@ -491,8 +491,9 @@ Picture SkyPicture(const Variant& w, int skyline)
             const Rgb cloud = Mix(horizon, Rgb{250, 250, 250}, night > 0 ? 0.1 : 0.6);
             c = Mix(c, Times(cloud, 0.8 + 0.2 * n), cover * (0.4 + 0.5 * w.clouds));
         }
-        if (night > 0 && elevation > 0.1 && Hash(int(u * 256), int(v * 128), 61) > 0.985)
-            c = Mix(c, Rgb{255, 255, 240}, Hash(int(u * 256), int(v * 128), 62));
+        // Stars: single faint texels, as the dome stretches every texel over a patch of sky.
+        if (night > 0 && elevation > 0.1 && Hash(int(u * 256), int(v * 128), 61) > 0.993)
+            c = Mix(c, Rgb{255, 255, 240}, 0.25 + 0.35 * Hash(int(u * 256), int(v * 128), 62));
         // The skyline: mesas (flat tops) or peaks (with snow), in the haze's colour.
         if (skyline != 0)
         {
