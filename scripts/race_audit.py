@@ -145,7 +145,10 @@ def results_problems(results, shortened):
 
 def contact_sheet(folder, sheet, samples):
     """Start, quarter, half, three quarters and the last frame (the results) side by side."""
-    frames = sorted(glob.glob(os.path.join(folder, 'frame-*.png')))
+    # The race's own frames: from the first measured frame of the race on (not the loading).
+    first = next((s['frame'] for s in samples if s.get('race_ms', 0) > 0), 0)
+    frames = sorted(f for f in glob.glob(os.path.join(folder, 'frame-*.png'))
+                    if int(re.search(r'frame-(\d+)', f).group(1)) >= first)
     last = os.path.join(folder, 'last-frame.png')
     if not frames and not os.path.exists(last):
         return False
@@ -190,7 +193,8 @@ def audit_event(program, listed, output, event, race_seconds):
     lines = read_jsonl(os.path.join(folder, 'audit.jsonl'))
     low = lines[0].get('track_low') if lines else None
     samples = [line for line in lines if 'frame' in line]
-    racing = [s for s in samples if s.get('racing')]
+    # From the race clock's first step on (the loading screen may still fade out before it).
+    racing = [s for s in samples if s.get('racing') and s.get('race_ms', 0) > 0]
     chase = [s for s in racing if s.get('chase')]
     visible = [s for s in chase if (s.get('car') or 0.0) >= CAR_SHARE]
     row['car_visible'] = len(visible) / len(chase) if chase else None

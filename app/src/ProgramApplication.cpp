@@ -500,15 +500,24 @@ std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLay
 }
 
 // The police autopilot's target follows the pursuit's racer of the moment (a crackdown brings
-// its racers one after another).
+// its racers one after another) while that racer is in play and within reach; without one it
+// drives on round the track, where the next racer is brought in ahead of it.
 void KeepHunting(velmor::layers::RaceLayer& layer)
 {
+    constexpr float kReach = 250.0f; // metres
     const auto& race = layer.GetRaceComponent();
     const auto* pursuit = dynamic_cast<const velmor::event::InterceptorBaseComponent*>(race.get());
     const std::shared_ptr<velmor::car::Driver>& player = race ? race->GetLocalDriver() : nullptr;
     auto* hunter = player ? dynamic_cast<velmor::car::InterceptorCopAIController*>(player->m_DefaultController.get()) : nullptr;
-    if (pursuit && hunter && hunter->GetTarget() != pursuit->GetOpponent())
-        hunter->SetTarget(pursuit->GetOpponent());
+    const auto* own = dynamic_cast<const velmor::car::RaycastDriver*>(player.get());
+    if (!pursuit || !hunter || !own)
+        return;
+    std::shared_ptr<velmor::car::RaycastDriver> target = pursuit->GetOpponent();
+    if (target && (!target->IsEnabled() || target->IsWrecked() ||
+                   Vectormath::Aos::length(target->GetCarPosition() - own->GetCarPosition()) > kReach))
+        target.reset();
+    if (hunter->GetTarget() != target)
+        hunter->SetTarget(target);
 }
 
 } // namespace

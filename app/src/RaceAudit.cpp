@@ -197,7 +197,8 @@ void RaceAudit::OnFrameDrawn(uint64_t frame, velmor::layers::RaceLayer& layer)
     for (const auto& driver : race->GetDrivers())
     {
         const auto* car = dynamic_cast<const velmor::car::RaycastDriver*>(driver.get());
-        if (!car || !car->IsEnabled())
+        // Cars out of play count too: one waiting to be spawned must not fall meanwhile.
+        if (!car)
             continue;
         const float y = car->GetCarPosition().getY();
         lowestCar = std::min(lowestCar, y);

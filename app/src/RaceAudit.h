@@ -11,8 +11,9 @@
 // "car" is the share of pixels the player's car accounts for (0 when it is not drawn at all),
 // "effects" the share the smoke, sparks and fire account for, "chase" whether the view is the
 // in-game chase camera alone, "racing" whether the race is on (not yet finished),
-// "lowest_car" the lowest height of any race car in play and "cars_below" how many of them
-// lie more than a metre below the track's lowest ground ("track_low", in the first line). The
+// "lowest_car" the lowest height of any race car (in play or waiting out of it) and
+// "cars_below" how many of them lie more than a metre below the track's lowest ground
+// ("track_low", in the first line). The
 // frame the program then shows is drawn last, as it was.
 //
 // Main thread, inside the application's render.
