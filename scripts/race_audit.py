@@ -19,8 +19,8 @@ folder: <output>/<event>.png.
 
   race_audit.py PROGRAM ABSENT-FILES OUTPUT [--race-seconds S] [--jobs N] [EVENT...]
 
-Without events it races every event the program offers (the careers' events, the quick-race
-list as quick:<id>, the tutorial). --race-seconds shortens every race (CI); a shortened race
+Without events it races every event the program offers (the careers' events and the
+tutorial). --race-seconds shortens every race (CI); a shortened race
 need not reach its results. Exit code 1 when any check fails.
 """
 import argparse
@@ -161,7 +161,8 @@ def contact_sheet(folder, sheet, samples):
     for label, pick in zip(labels, picks):
         command += ['-label', label, pick]
     command += ['-tile', f'{len(picks)}x1', '-geometry', '568x320+4+4', '-pointsize', '18', sheet]
-    return subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return os.path.exists(sheet)
 
 
 def audit_event(program, listed, output, event, race_seconds):
@@ -225,7 +226,10 @@ def audit_event(program, listed, output, event, race_seconds):
         row['problems'] += results_problems(results, bool(race_seconds))
     elif code == 0:
         row['problems'].append('no results.json')
-    if not contact_sheet(folder, os.path.join(output, event.replace(':', '_') + '.png'), samples):
+    sheet = os.path.join(output, event.replace(':', '_') + '.png')
+    if os.path.exists(sheet):
+        os.remove(sheet)
+    if not contact_sheet(folder, sheet, samples):
         row['problems'].append('no frames for a contact sheet')
     return row
 

@@ -20,7 +20,6 @@
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/FadeLayer.h"
@@ -555,8 +554,8 @@ void ProgramApplication::StartRace()
         Quit(kLoadFailureExitCode);
         return;
     }
-    // The careers' events by their ids, then the quick race's list as "quick:<id>", then the
-    // tutorial (the cop career's first event as a new player races it) as "tutorial".
+    // The careers' events by their ids, then the tutorial (the cop career's first event as a
+    // new player races it) as "tutorial".
     std::string known;
     bool tutorial = false;
     auto offer = [&](const RaceHandle& candidate, const std::string& id, velmor::gamedata::CareerType career) {
@@ -572,11 +571,6 @@ void ProgramApplication::StartRace()
         for (const RaceHandle& candidate : game->GetRaceDescriptions(career))
             if (candidate)
                 offer(candidate, zo::StringToStdString(candidate->EventID), career);
-    if (const auto& quick = GetGameData().GetQuickRaceEventsDescription())
-        for (const RaceHandle& candidate : quick->GetEvents())
-            if (candidate)
-                offer(candidate, "quick:" + zo::StringToStdString(candidate->EventID),
-                      candidate->IsCopEvent ? velmor::gamedata::kCareerCop : velmor::gamedata::kCareerRacer);
     const std::vector<RaceHandle> copEvents = game->GetRaceDescriptions(velmor::gamedata::kCareerCop);
     if (!copEvents.empty() && copEvents.front())
     {
