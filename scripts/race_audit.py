@@ -262,7 +262,7 @@ def main():
     parser.add_argument('--race-seconds', type=float, default=0)
     parser.add_argument('--jobs', type=int, default=2)
     parser.add_argument('events', nargs='*')
-    options = parser.parse_args()
+    options = parser.parse_intermixed_args()
     listed = set(read_absent_files(options.absent))
     os.makedirs(options.output, exist_ok=True)
     events = options.events or known_events(options.program, options.output)
