@@ -129,7 +129,7 @@ void PrintUsage(std::FILE* out)
 bool TakesValue(std::string_view option)
 {
     static constexpr std::string_view kOptions[] = {"--frames", "--output", "--timeline", "--event", "--input",
-                                                    "--replay", "--seed", "--race-seconds", "--every", "--colour",
+                                                    "--replay", "--seed", "--race-seconds", "--every", "--audit", "--colour",
                                                     "--debug", "--backend", "--backend-ca", "--screen", "--size"};
     return std::find(std::begin(kOptions), std::end(kOptions), option) != std::end(kOptions);
 }

@@ -129,11 +129,11 @@ TEST(ParticleDefinitions, EveryEffectIsTranslucentSoftEdgedAndFadesOut)
             const m3g::Texture2D* texture = mode->m_Appearance->GetTexture(0);
             ASSERT_TRUE(texture && texture->GetImage()) << "a shape for the particle";
             const m3g::Image2D& image = *texture->GetImage();
-            ASSERT_EQ(image.GetFormat(), m3g::Image2D::RGBA);
-            if (image.HasMipMapData())
+            ASSERT_TRUE(image.HasMipMapData());
             {
                 const auto* texels = reinterpret_cast<const uint8_t*>(image.GetMipMapData(0));
                 const int w = image.GetWidth(), h = image.GetMipMapDataSize(0) / (4 * w);
+                ASSERT_EQ(image.GetMipMapDataSize(0), 4 * w * h) << "four bytes a texel, alpha last";
                 const auto alpha = [&](int x, int y) { return texels[(size_t(y) * w + x) * 4 + 3]; };
                 EXPECT_EQ(alpha(0, 0), 0) << "clear in the corners: a round, soft shape";
                 EXPECT_EQ(alpha(w - 1, h - 1), 0);
