@@ -721,10 +721,13 @@ void MultiplayerRun::Update(ProgramApplication& application)
     }
 
     // A race paused by the session (a failed clock synchronisation, the peer's pause) goes on
-    // only when both players resume: a headless run resumes, as its player would.
+    // only when both players resume: a headless run resumes, as its player would. So does a
+    // start gate whose synchronisation gave up and showed the pause menu.
     if (auto* pause = dynamic_cast<velmor::ui::MultiplayerPauseLayoutLayer*>(top);
         pause && run.headless && pause->GetScreenState() == velmor::ui::ScreenState::Active &&
-        flow == velmor::multiplayer::VLMMultiplayer::kStateRacing && WallMs() - state.lastTapMs >= 2000)
+        (flow == velmor::multiplayer::VLMMultiplayer::kStateRacing ||
+         flow == velmor::multiplayer::VLMMultiplayer::kStateStartGate) &&
+        WallMs() - state.lastTapMs >= 2000)
     {
         state.lastTapMs = WallMs();
         state.Line("\"k\":\"resume\"");

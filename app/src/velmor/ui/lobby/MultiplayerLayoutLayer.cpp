@@ -484,6 +484,11 @@ void MultiplayerLayoutLayer::OnHostRequestAccept()
     if (m_hostingHelper)
         m_hostingHelper->Accept();
     OnSessionConnected();
+    // A request that came while page 38 was still leaving for the lobby is answered before
+    // the lobby page has ever come in: its data is made here, so the joiner gets the host's
+    // records now; the page binds it when it comes in.
+    if (!m_lobbyDataHelper)
+        m_lobbyDataHelper = GetLobbyNetwork().CreateLobbyData();
     if (m_lobbyDataHelper)
     {
         m_lobbyDataHelper->AddOpponents();

@@ -231,8 +231,16 @@ void MultiplayerPauseLayoutLayer::CreateRadialMenu(const zo::Color& tint)
 void MultiplayerPauseLayoutLayer::PauseMultiplayer()
 {
     SetupSessionHelper();
-    if (!Session() || !Session()->IsConnected())
+    if (!Session())
         return;
+    // A session that ended before this screen came (its end already heard elsewhere) still
+    // has to be told: the player's only way on is the dialog and the quit.
+    if (!Session()->IsConnected())
+    {
+        if (m_LastDialog != Dialog::Disconnected && m_LastDialog != Dialog::Error)
+            OnDisconnected();
+        return;
+    }
     const int32_t state = Session()->GetState();
     if (state == multiplayer::VLMMultiplayer::kStateRacing)
     {
