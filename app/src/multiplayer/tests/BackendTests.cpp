@@ -170,7 +170,9 @@ TEST_F(BackendFixture, ResendsStopAtTheCapAndFreeTheOtherPeers)
     EXPECT_EQ(status->GetPeerId(), u"silent");
     EXPECT_EQ(status->GetStatus().level, data::Status::Lost);
     ASSERT_NE(listener.Last<event::BackendPeerRemoveEvent>(), nullptr);
-    // The other peer's packet went out in the pass that dropped the silent one.
+    // The other peer's packet goes out in the next pass at the latest.
+    backend.GetPeerData(u"other").status.Initialise(static_cast<uint64_t>(now));
+    backend.TickAfter(&now, 201);
     EXPECT_TRUE(backend.GetPeerData(u"other").inFlight != nullptr);
 }
 

@@ -137,6 +137,7 @@ TEST_F(SyncFixture, TimestampsAroundTheInstantAndTheTolerance)
     EXPECT_FALSE(sync.CheckTimestamp(77 + 20 + 2001, 6000)); // one off: dropped, no failure
     EXPECT_EQ(sync.GetState(), Synchroniser::InSync);
     EXPECT_EQ(sync.GetOffStampCount(), 1);
+    EXPECT_TRUE(sync.CheckTimestamp(77 + 2020, 8000)); // on time: no run
     // A stall's backlog: twenty stale stamps read in one moment.
     for (int k = 0; k < 20; ++k)
         EXPECT_FALSE(sync.CheckTimestamp(77 + 100 - 2500 + k, 8100));
