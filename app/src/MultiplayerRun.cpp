@@ -614,6 +614,9 @@ void MultiplayerRun::Update(ProgramApplication& application)
     }
     const auto* facade = velmor::multiplayer::VLMMultiplayer::GetInstance();
     const int32_t flow = facade ? facade->GetState() : -1;
+    // A session reached its lobby: the host never hears the accept event the joiner does.
+    if (flow >= velmor::ui::LobbyFacade::kStateLobby)
+        state.everConnected = true;
     if (flow != state.facadeState)
     {
         state.facadeState = flow;
@@ -622,11 +625,13 @@ void MultiplayerRun::Update(ProgramApplication& application)
 
     // The race: the load's screen goes once the race is built (a person taps it in a window),
     // every frame both cars are logged, each finished race is written once.
+    // Only a race's load waits for the tap: the front end's, after a race was left, finishes
+    // on its own, and cutting it short would leave the player on a black screen.
     const std::shared_ptr<velmor::layers::RaceLayer>& layer = application.GetRaceLayer();
     if (layer && run.headless)
         for (const std::shared_ptr<zo::Layer>& candidate : stack.GetLayers())
             if (const auto loading = std::dynamic_pointer_cast<velmor::layers::LoadingScreenLayer>(candidate))
-                if (loading->GetState() == velmor::layers::LoadingScreenLayer::Loading)
+                if (loading->GetState() == velmor::layers::LoadingScreenLayer::Loading && !loading->IsFrontEnd())
                     loading->LoadFinished();
     const RaceComponentPtr race = layer ? layer->GetRaceComponent() : RaceComponentPtr();
     if (layer && race && stack.Contains(layer))

@@ -329,6 +329,14 @@ void MultiplayerLayoutLayer::OnTransitionIn()
 void MultiplayerLayoutLayer::OnFinishedTransitionIn()
 {
     LayoutLayer::OnFinishedTransitionIn();
+    // The session's callbacks come whenever the network has news, also while a page is still
+    // coming in: a join request's question (or a notice, or a page change) asked for then is
+    // carried out as soon as the page is in, or the player would never see it.
+    if (mPendingTransition != ScreenTransition::None)
+    {
+        TransitionToScreenState(int32_t(ScreenState::TransitionOut));
+        return;
+    }
     if (mCurrentScreenId != kHostJoinScreen)
         return;
     tips::PopUpTipManager* tips = tips::PopUpTipManager::GetInstance();

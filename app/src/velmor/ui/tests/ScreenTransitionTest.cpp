@@ -47,8 +47,8 @@ TEST_F(ScreenTest, EachTransitionPostsItsRequestAndEveryStateStep)
              options->mUpdateCallback = [](const zo::Timestep&) { return true; };
              s.TransitionToDialog(options);
          },
-         "1095 17>18, 1096 17:3, 1096 17:0, 1096 52:1, 1101, 1096 52:2, 1096 52:3, 1096 52:0, 1103, 1096 17:0, "
-         "1096 18:1, 1096 18:2"},
+         "1095 17>18, 1096 17:3, 1096 17:3, 1096 17:0, 1096 52:1, 1101, 1096 52:2, 1096 52:3, 1096 52:0, 1103, "
+         "1096 17:0, 1096 18:1, 1096 18:2"},
     };
     for (const Case& c : cases)
     {
