@@ -817,11 +817,11 @@ void MultiplayerRun::Update(ProgramApplication& application)
     }
 
     // Back in the lobby after the races, or after the session ended under the run: the end.
-    // The way back goes through the front end's load, which ends at the two-player screens:
-    // the race having left the stack for it is the way back taken.
+    // The way back from a race goes through the front end's load, which ends at the two-player
+    // screens: the run ends once they are on screen.
     const auto lastRace = state.raceLayer.lock();
     const bool raceLeft = lastRace && !stack.Contains(lastRace);
-    const bool inLobby = (lobby && !application.GetRaceLayer()) || raceLeft;
+    const bool inLobby = lobby && (!application.GetRaceLayer() || raceLeft);
     if (!state.finished && inLobby && (!state.roundOpen || state.sessionLost) && (state.roundsRaced > 0 || state.sessionLost) &&
         (state.wentToLobby || state.sessionLost || state.roundsRaced >= run.rounds))
     {
