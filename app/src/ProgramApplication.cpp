@@ -21,6 +21,7 @@
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/StartupLoaderTask.h"
+#include "zo/FatalLoadFailure.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -412,6 +413,14 @@ void ProgramApplication::OnUpdate()
 {
     zo::app::Application::OnUpdate();
     FlushScreenLog();
+    // A load the game cannot go on without failed: the run ends now, naming it, rather than
+    // when a step of its script times out.
+    if (const std::string fatal = zo::TakeFatalLoadFailure(); !fatal.empty())
+    {
+        std::fprintf(stderr, "velmor: %s; the run cannot go on\n", fatal.c_str());
+        Quit(kLoadFailureExitCode);
+        return;
+    }
     // Start-up registers the screens on this thread, the main menu's among the first.
     if (m_StartScreenPending && velmor::ui::LayoutLayerFactory::GetInstance()->HasScreenMaker(velmor::ui::kMainMenuScreen))
     {

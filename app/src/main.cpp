@@ -28,17 +28,20 @@
 #include <plat/Bundle.h>
 #include <plat/HostConfig.h>
 #include <plat/Paths.h>
+#include <plat/PlayerFiles.h>
 #include <KorvMIO/StorageDirectory.h>
 #include <KorvMIO/PathString.h>
 #include <KorvStdC/Random.h>
 
 #include "microedition/midp/JRandom.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -118,6 +121,15 @@ void PrintUsage(std::FILE* out)
         kWalkTimeline, kFirstStartTimeline, Korv::VELMOR::ProgramApplication::kDefaultEvent,
         static_cast<unsigned long long>(kDefaultHeadlessFrames), int(velmor::ui::kHighestScreenId));
     std::fputs(Korv::VELMOR::MultiplayerRun::Usage(), out);
+}
+
+// The program's own options that take a value (the two-player ones are parsed apart).
+bool TakesValue(std::string_view option)
+{
+    static constexpr std::string_view kOptions[] = {"--frames", "--output", "--timeline", "--event", "--input",
+                                                    "--replay", "--seed", "--race-seconds", "--every", "--colour",
+                                                    "--debug", "--backend", "--backend-ca", "--screen", "--size"};
+    return std::find(std::begin(kOptions), std::end(kOptions), option) != std::end(kOptions);
 }
 
 // Whether the player's save exists in the documents folder (KORV_DOCUMENTS_DIR or the user's).
@@ -209,6 +221,12 @@ int main(int argc, char** argv)
         {
             menu = true;
             continue;
+        }
+        if (!TakesValue(option))
+        {
+            std::fprintf(stderr, "velmor: unknown option %s\n", option.c_str());
+            PrintUsage(stderr);
+            return 2;
         }
         if (!value)
         {
@@ -330,16 +348,27 @@ int main(int argc, char** argv)
         midp::JRandom::SetSeedOverride(seed);
     }
 
+    // The player's files are private: the save's folder and what it holds (the save, its
+    // damaged copies) are tightened if an earlier run or a person left them looser.
+    {
+        Korv::IO::Path::PathString8 documents;
+        if (Korv::IO::StorageDirectory::GetDocumentsDirectory(documents))
+            plat::PlayerFiles::tighten(documents + "var");
+    }
     Tessel::registerServices();
     // The engine reads the same resources the host serves: the sample data unless told otherwise.
     Korv::IO::StorageDirectory::SetResourceDirectory(plat::Paths::resourceDirectory(config.resourceDir).c_str());
     const bool headlessGame = !options.race && headless;
     Korv::VELMOR::ProgramApplication::SetOptions(std::move(options));
     zo::IApplication::SetFactory([] { return new Korv::VELMOR::ProgramApplication(); });
-    Korv::Plarn::AppDelegate delegate;
-    plat::AppHost host(delegate);
+    // The delegate's view holds on to the host's touch and motion sources until it goes, so
+    // the delegate is let go of while the host still lives (the host keeps only a reference
+    // to it, which nothing reads after the run).
+    auto delegate = std::make_unique<Korv::Plarn::AppDelegate>();
+    plat::AppHost host(*delegate);
     const auto started = std::chrono::steady_clock::now();
     const int code = host.run(config);
+    delegate.reset();
     // A headless game run's speed against the game's own clock (a race run reports its race).
     if (headlessGame && config.frameStep > 0.0)
     {
