@@ -6,8 +6,13 @@
 # Sections:
 #   cars    every car of both careers from the front on the car select screen over the 3D
 #           main menu (each racer's car beside a cop's); from behind in a race of its career
+#   tracks  every track at every time of day from the chase camera: behind the start line,
+#           then the middle of every piece (the shortcut last), drawn by velmor_flyover, one
+#           sheet a variant (<out>/tracks-<variant>.png); and the generated places seen from
+#           above (<out>/tracks-maps.png)
 # KORV_BUILD_DIR: the build tree (default build); GALLERY_OUT: the folder (default
-# <build>/gallery); GALLERY_SIZE: the frames' size (default 960x640). The runs play as a
+# <build>/gallery); GALLERY_SIZE: the frames' size (default 960x640; the fly-overs take
+# GALLERY_TRACK_SIZE, default 480x320, the race's benchmark size). The runs play as a
 # returning player, whose save a first start makes once in <out>/player.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -113,8 +118,38 @@ gallery_cars() {
   echo "$out/cars.png"
 }
 
+# ---- tracks -------------------------------------------------------------------------------
+
+gallery_tracks() {
+  local font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf track_size="${GALLERY_TRACK_SIZE:-480x320}" variant place
+  cmake --build "$build" --target velmor_flyover velmor_data >"$out/tracks-build.log" 2>&1 || {
+    tail -20 "$out/tracks-build.log" >&2
+    return 1
+  }
+  for variant in coast_day coast_dusk coast_night coast_storm desert_day desert_dusk desert_night \
+      mountain_day mountain_dusk mountain_night mountain_storm; do
+    place="${variant%%_*}"
+    rm -rf "$out/tracks/$variant"
+    "$build/bin/velmor_flyover" "$build/data" "/published/tracks/$place/$place.scene.sb" \
+      "/published/environments/$variant.prefabs.sb" "$out/tracks/$variant" "$track_size" >/dev/null 2>"$out/tracks-$variant.log"
+    montage -font "$font" -pointsize 11 -label '%t' "$out/tracks/$variant"/*.ppm -tile 5x -geometry 320x213+3+3 \
+      -background '#202020' -fill '#e0e0e0' -title "$variant: start, then every piece" "$out/tracks-$variant.png"
+    echo "$out/tracks-$variant.png"
+  done
+  # Roads (the shortcut in yellow), scenery in green, the ground lighter where higher.
+  local maps=()
+  for place in desert mountain; do
+    [ ! -f "$build/data-rules/places/${place}_map.ppm" ] || maps+=("$build/data-rules/places/${place}_map.ppm")
+  done
+  if [ ${#maps[@]} -gt 0 ]; then
+    montage -font "$font" -label '%t' "${maps[@]}" -tile x1 -geometry +6+6 -background '#202020' -fill '#e0e0e0' \
+      "$out/tracks-maps.png"
+    echo "$out/tracks-maps.png"
+  fi
+}
+
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(cars)
+[ ${#sections[@]} -gt 0 ] || sections=(cars tracks)
 for section in "${sections[@]}"; do
   if ! declare -F "gallery_$section" >/dev/null; then
     echo "gallery: no section \"$section\"" >&2

@@ -88,7 +88,7 @@ void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
         "usage: velmor [--window] [--menu] [--event ID] [--input FILE] [--replay FILE] [--seed N]\n"
-        "              [--race-seconds S] [--gles2] [--frames N] [--every N] [--output DIR]\n"
+        "              [--race-seconds S] [--gles2] [--frames N] [--every N] [--audit N] [--output DIR]\n"
         "              [--timeline FILE] [--size WxH] [--colour RRGGBB] [--debug PATH[=VALUE]]...\n"
         "              [--debug-dump] [--backend URL] [--backend-ca FILE] [--screen N]\n"
         "  (no option)      the whole game from its start: splash, notice, terms, 3D main menu;\n"
@@ -112,6 +112,8 @@ void PrintUsage(std::FILE* out)
         "                   the walk (default: the walk and a race until they end, a timeline\n"
         "                   of your own or --screen %llu frames; window: no limit)\n"
         "  --every N        headless: also write every Nth frame as frame-<number>.png\n"
+        "  --audit N        race runs: every Nth race frame, the shares of the screen that the\n"
+        "                   player's car and the particle effects take, into audit.jsonl\n"
         "  --output DIR     folder of the frames, audio.wav, sound.jsonl, screens.jsonl and\n"
         "                   results.json (default out)\n"
         "  --timeline FILE  scripted input instead of the walk: one event a line,\n"
@@ -139,7 +141,7 @@ void PrintUsage(std::FILE* out)
 bool TakesValue(std::string_view option)
 {
     static constexpr std::string_view kOptions[] = {"--frames", "--output", "--timeline", "--event", "--input",
-                                                    "--replay", "--seed", "--race-seconds", "--every", "--colour",
+                                                    "--replay", "--seed", "--race-seconds", "--every", "--audit", "--colour",
                                                     "--debug", "--backend", "--backend-ca", "--screen", "--size"};
     return std::find(std::begin(kOptions), std::end(kOptions), option) != std::end(kOptions);
 }
@@ -333,6 +335,8 @@ int main(int argc, char** argv)
             raceSecondsGiven = true;
         else if (option == "--every" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
             config.pngEveryNth = static_cast<unsigned>(number);
+        else if (option == "--audit" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
+            options.auditEvery = static_cast<unsigned>(number);
         else if (option == "--colour" && ParseNumber(value, number, 16) && number <= 0xFFFFFF)
             options.colour = static_cast<uint32_t>(number);
         else if (option == "--debug" && *value != '\0' && *value != '=')
