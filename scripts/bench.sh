@@ -14,7 +14,8 @@
 #
 # Environment: KORV_BENCH_DIR (default build-release), KORV_JOBS (default 4),
 # KORV_BENCH_REPETITIONS (default 5), KORV_BENCH_RACES (pairs of races, default 5),
-# KORV_BENCH_SKIP_BUILD=1 to run what is built.
+# KORV_BENCH_SKIP_BUILD=1 to run what is built, KORV_BENCH_EVENT (the race's event, default
+# racer_e01_coast_roadrace).
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORV_BENCH_DIR:-$top/build-release}"
@@ -67,7 +68,8 @@ race() {
     rm -rf "$scratch/docs" "$scratch/out"
     mkdir -p "$scratch/docs"
     begin=$EPOCHREALTIME
-    KORV_DOCUMENTS_DIR="$scratch/docs" "$build/bin/velmor" --race-seconds "$seconds" --size 480x320 \
+    KORV_DOCUMENTS_DIR="$scratch/docs" "$build/bin/velmor" --event "${KORV_BENCH_EVENT:-racer_e01_coast_roadrace}" \
+        --race-seconds "$seconds" --size 480x320 \
         --output "$scratch/out" >"$scratch/$tag.log" 2>&1
     local rc=$?
     end=$EPOCHREALTIME

@@ -24,6 +24,7 @@
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/debug/DebugMenu.h"
 #include "zo/debug/DebugMenuNavigator.h"
 #include "zo/componentsold/SceneDeserializer.h"
 
@@ -420,6 +421,31 @@ TEST_F(GameApplicationTest, InitRegistersTheInGameScreens)
     ASSERT_TRUE(app.Init());
     auto* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     EXPECT_TRUE(std::dynamic_pointer_cast<velmor::ui::PauseLayoutLayer>(factory->CreateLayoutLayer(43)));
+}
+
+// Init may run on a loader thread: the screens and the debug menu's commands, which the main
+// thread reads every frame, are registered only through the main-thread runner it is given.
+TEST_F(GameApplicationTest, InitRegistersScreensAndMenusOnlyThroughTheMainThreadRunner)
+{
+    Application& app = Start();
+    app.PreInit();
+    app.InitLoadingLayout();
+    auto* factory = velmor::ui::LayoutLayerFactory::GetInstance();
+    factory->SetScreenMaker(velmor::ui::PauseLayoutLayer::kScreenId, nullptr);
+    zo::debug::DebugMenu::Remove(u"Cheats/Showroom");
+    const auto hasShowroom = [] { return zo::debug::DebugMenuNavigator::Dump().find("Showroom") != std::string::npos; };
+    std::vector<std::function<void()>> mainThreadWork;
+    ASSERT_TRUE(app.Init([&](const std::function<void()>& work) {
+        mainThreadWork.push_back(work);
+        return true;
+    }));
+    EXPECT_FALSE(factory->HasScreenMaker(velmor::ui::PauseLayoutLayer::kScreenId)) << "registered off the main thread";
+    EXPECT_FALSE(hasShowroom()) << "registered off the main thread";
+    ASSERT_FALSE(mainThreadWork.empty());
+    for (const auto& work : mainThreadWork)
+        work();
+    EXPECT_TRUE(factory->HasScreenMaker(velmor::ui::PauseLayoutLayer::kScreenId));
+    EXPECT_TRUE(hasShowroom());
 }
 
 // The back keys: the top screen's way back is tapped (and the key is the screen's); outside a
