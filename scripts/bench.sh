@@ -14,8 +14,8 @@
 #
 # Environment: KORV_BENCH_DIR (default build-release), KORV_JOBS (default 4),
 # KORV_BENCH_REPETITIONS (default 5), KORV_BENCH_RACES (pairs of races, default 5),
-# KORV_BENCH_SKIP_BUILD=1 to run what is built, KORV_BENCH_EVENT (the race's event, default
-# racer_e01_coast_roadrace).
+# KORV_BENCH_SKIP_BUILD=1 to run what is built, KORV_BENCH_EVENTS (event ids, default
+# racer_e01_coast_roadrace) to race each of those events in turn.
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORV_BENCH_DIR:-$top/build-release}"
@@ -68,7 +68,8 @@ race() {
     rm -rf "$scratch/docs" "$scratch/out"
     mkdir -p "$scratch/docs"
     begin=$EPOCHREALTIME
-    KORV_DOCUMENTS_DIR="$scratch/docs" "$build/bin/velmor" --event "${KORV_BENCH_EVENT:-racer_e01_coast_roadrace}" \
+    # A race run needs its event: --race-seconds alone is refused.
+    KORV_DOCUMENTS_DIR="$scratch/docs" "$build/bin/velmor" --event "${event:-racer_e01_coast_roadrace}" \
         --race-seconds "$seconds" --size 480x320 \
         --output "$scratch/out" >"$scratch/$tag.log" 2>&1
     local rc=$?
@@ -128,7 +129,16 @@ for part in "${parts[@]}"; do
         echo "== showroom: task to first frame (target: under 1.5 s), frames (target: under 50 ms)"
         "$build/bin/velmor_showroom_bench" "${gbench[@]}" || status=1
         ;;
-    race) run_race || status=1 ;;
+    race)
+        if [ -z "${KORV_BENCH_EVENTS:-}" ]; then
+            event="" run_race || status=1
+        else
+            for event in $KORV_BENCH_EVENTS; do
+                echo "== event $event"
+                run_race || status=1
+            done
+        fi
+        ;;
     esac
 done
 exit $status

@@ -3,7 +3,10 @@
 # its writer thread) under AddressSanitizer with UndefinedBehaviorSanitizer, then under
 # ThreadSanitizer (the showroom loader and the event pages' preload run on worker threads). The
 # thread run adds the loader tests: the loading screen's worker, the base every world loader
-# shares and the event's own loader.
+# shares and the event's own loader. Each then runs the program itself in every way it is
+# started (scripts/sanitize-program.sh, full: the walk, every event, the error exits, odd
+# player files, the window under Xvfb, two players); KORV_SANITIZE_PROGRAM=short runs the
+# short version (as the CTest velmor_sanitized_runs of a sanitizer build does), =off none.
 #
 #   scripts/sanitize.sh [asan|tsan|all]        (default: all)
 #
@@ -15,6 +18,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORV_SANITIZE_DIR:-$top/build-sanitize}"
 jobs="${KORV_JOBS:-4}"
 mode="${1:-all}"
+program_mode="${KORV_SANITIZE_PROGRAM:-full}"
 tests=(velmor_menus_tests velmor_results_tests velmor_showroom_tests velmor_showroom_frame_tests velmor_gamedata_tests)
 thread_tests=(velmor_ui_tests velmor_layers_tests velmor_event_tests)
 
@@ -42,8 +46,8 @@ run() {
         failed+=("$kind: configure")
         return
     }
-    echo "== $kind: building ${programs[*]}"
-    if ! cmake --build "$build" -j "$jobs" --target "${programs[@]}" >"$build/sanitize-$kind-build.log" 2>&1; then
+    echo "== $kind: building ${programs[*]} velmor"
+    if ! cmake --build "$build" -j "$jobs" --target "${programs[@]}" velmor >"$build/sanitize-$kind-build.log" 2>&1; then
         tail -30 "$build/sanitize-$kind-build.log"
         failed+=("$kind: build")
         return
@@ -71,6 +75,10 @@ run() {
             failed+=("$kind: $t")
         fi
     done
+    if [ "$program_mode" != off ]; then
+        "$top/scripts/sanitize-program.sh" "$build/bin/velmor" "$build/sanitize-$kind-program" "$program_mode" ||
+            failed+=("$kind: the program")
+    fi
 }
 
 [ "$mode" = tsan ] || run asan

@@ -1,15 +1,20 @@
 #include "ProgramApplication.h"
 
 #include "MultiplayerRun.h"
+#include "RaceAudit.h"
 
 #include "velmor/PlarnApplication.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/DebugMenuManager.h"
+#include "velmor/event/CrackdownComponent.h"
+#include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
@@ -21,6 +26,7 @@
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/StartupLoaderTask.h"
+#include "zo/FatalLoadFailure.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -29,6 +35,7 @@
 #include "velmor/traffic/TrafficManager.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/UIEvents.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
@@ -172,6 +179,8 @@ struct ProgramApplication::RaceWatch
     int framesLeft = -1;                            // headless frames after the results
     uint64_t substeps = 0;
     int framesSinceFinish = 0; // frames since the player's race ended
+    int framesOfResults = 0;   // headless frames since the results screen came up
+    std::weak_ptr<velmor::ui::PostRaceLayoutLayer> resultsScreen; // the race's, once up
     bool onScreen = false;     // the race layer has been on the stack
     std::shared_ptr<velmor::car::Controller> playerController; // set aside for the autopilot
     std::chrono::steady_clock::time_point firstRaceFrame;
@@ -412,6 +421,14 @@ void ProgramApplication::OnUpdate()
 {
     zo::app::Application::OnUpdate();
     FlushScreenLog();
+    // A load the game cannot go on without failed: the run ends now, naming it, rather than
+    // when a step of its script times out.
+    if (const std::string fatal = zo::TakeFatalLoadFailure(); !fatal.empty())
+    {
+        std::fprintf(stderr, "velmor: %s; the run cannot go on\n", fatal.c_str());
+        Quit(kLoadFailureExitCode);
+        return;
+    }
     // Start-up registers the screens on this thread, the main menu's among the first.
     if (m_StartScreenPending && velmor::ui::LayoutLayerFactory::GetInstance()->HasScreenMaker(velmor::ui::kMainMenuScreen))
     {
@@ -461,6 +478,8 @@ namespace {
 // The player's own controller gives way to the car's autopilot wherever the race hands the
 // car its own controller; the own one is answered (it stays alive: the input layer still
 // tells it its events), or null when the race has no player's car with an autopilot.
+void KeepHunting(velmor::layers::RaceLayer& layer);
+
 std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLayer& layer)
 {
     const auto& race = layer.GetRaceComponent();
@@ -473,7 +492,40 @@ std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLay
     // grid lane as the coasting after the finish does.
     if (auto* autopilot = dynamic_cast<velmor::car::AICarController*>(player->m_AIController.get()))
         autopilot->m_SimpleMode = false;
+    // A police car that hunts racers (interceptor, crackdown) drives as the police AI does,
+    // after the racer of the moment, so that it makes its takedowns as a player would.
+    const auto* raycast = dynamic_cast<const velmor::car::RaycastDriver*>(player.get());
+    if (dynamic_cast<const velmor::event::InterceptorBaseComponent*>(race.get()) && raycast && raycast->IsPoliceCar())
+    {
+        const auto& scene = layer.GetScene();
+        auto hunter = std::make_shared<velmor::car::InterceptorCopAIController>(
+            scene ? scene->GetTrafficManager() : nullptr, race->IsPathBackwards() ? 1 : 0);
+        hunter->SetDifficulty(1.0f);
+        player->m_DefaultController = hunter;
+        KeepHunting(layer);
+    }
     return own;
+}
+
+// The police autopilot's target follows the pursuit's racer of the moment (a crackdown brings
+// its racers one after another) while that racer is in play and within reach; without one it
+// drives on round the track, where the next racer is brought in ahead of it.
+void KeepHunting(velmor::layers::RaceLayer& layer)
+{
+    constexpr float kReach = 250.0f; // metres
+    const auto& race = layer.GetRaceComponent();
+    const auto* pursuit = dynamic_cast<const velmor::event::InterceptorBaseComponent*>(race.get());
+    const std::shared_ptr<velmor::car::Driver>& player = race ? race->GetLocalDriver() : nullptr;
+    auto* hunter = player ? dynamic_cast<velmor::car::InterceptorCopAIController*>(player->m_DefaultController.get()) : nullptr;
+    const auto* own = dynamic_cast<const velmor::car::RaycastDriver*>(player.get());
+    if (!pursuit || !hunter || !own)
+        return;
+    std::shared_ptr<velmor::car::RaycastDriver> target = pursuit->GetOpponent();
+    if (target && (!target->IsEnabled() || target->IsWrecked() ||
+                   Vectormath::Aos::length(target->GetCarPosition() - own->GetCarPosition()) > kReach))
+        target.reset();
+    if (hunter->GetTarget() != target)
+        hunter->SetTarget(target);
 }
 
 } // namespace
@@ -481,8 +533,13 @@ std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLay
 void ProgramApplication::WatchGameRaces()
 {
     const std::shared_ptr<velmor::layers::RaceLayer>& layer = GetRaceLayer();
-    if (!layer || !layer->GetRaceComponent() || m_AutopilotLayer.lock() == layer)
+    if (!layer || !layer->GetRaceComponent())
         return;
+    if (m_AutopilotLayer.lock() == layer)
+    {
+        KeepHunting(*layer);
+        return;
+    }
     m_AutopilotLayer = layer;
     m_SetAsideController = HandToAutopilot(*layer);
 }
@@ -497,22 +554,28 @@ void ProgramApplication::StartRace()
         Quit(kLoadFailureExitCode);
         return;
     }
+    // The careers' events by their ids, then the tutorial (the cop career's first event as a
+    // new player races it) as "tutorial".
     std::string known;
+    bool tutorial = false;
+    auto offer = [&](const RaceHandle& candidate, const std::string& id, velmor::gamedata::CareerType career) {
+        known += " " + id;
+        if (id != gOptions.event || m_Race->race)
+            return;
+        m_Race->race = candidate;
+        progression->SetSelectedCareer(career);
+        progression->SetSelectedTierID(candidate->Tier ? candidate->Tier->ID : zo::String(), career);
+        progression->SetSelectedEventID(candidate->EventID);
+    };
     for (const velmor::gamedata::CareerType career : {velmor::gamedata::kCareerRacer, velmor::gamedata::kCareerCop})
-    {
         for (const RaceHandle& candidate : game->GetRaceDescriptions(career))
-        {
-            if (!candidate)
-                continue;
-            const std::string id = zo::StringToStdString(candidate->EventID);
-            known += " " + id;
-            if (id != gOptions.event || m_Race->race)
-                continue;
-            m_Race->race = candidate;
-            progression->SetSelectedCareer(career);
-            progression->SetSelectedTierID(candidate->Tier ? candidate->Tier->ID : zo::String(), career);
-            progression->SetSelectedEventID(candidate->EventID);
-        }
+            if (candidate)
+                offer(candidate, zo::StringToStdString(candidate->EventID), career);
+    const std::vector<RaceHandle> copEvents = game->GetRaceDescriptions(velmor::gamedata::kCareerCop);
+    if (!copEvents.empty() && copEvents.front())
+    {
+        offer(copEvents.front(), kTutorialEvent, velmor::gamedata::kCareerCop);
+        tutorial = m_Race->race && gOptions.event == kTutorialEvent;
     }
     if (!m_Race->race)
     {
@@ -521,10 +584,10 @@ void ProgramApplication::StartRace()
         Quit(kCommandFailureExitCode);
         return;
     }
-    // The race is the event itself, not the tutorial's forced track.
-    progression->SetTutorialComplete(true);
+    // The race is the event itself, not the tutorial's forced track, unless it is the tutorial.
+    progression->SetTutorialComplete(!tutorial);
     if (const std::shared_ptr<velmor::gamedata::Options>& options = GetOptions())
-        options->TutorialActive = false;
+        options->TutorialActive = tutorial;
     InitSound();
     if (!LoadEvent(m_Race->race, false))
     {
@@ -618,6 +681,8 @@ void ProgramApplication::WatchRace()
         }
     }
 
+    if (gOptions.autopilot)
+        KeepHunting(*layer);
     if (!watch.onScreen && GetLayerStack()->Contains(layer))
     {
         watch.onScreen = true;
@@ -635,11 +700,25 @@ void ProgramApplication::WatchRace()
     const auto& race = layer->GetRaceComponent();
     bool resultsUp = layer->IsResultsShown();
     if (const auto* state = dynamic_cast<const velmor::event::state::ResultStateComponent*>(race->GetCurrentState().get()))
-        resultsUp = resultsUp || (state->GetResultsScreen() && GetLayerStack()->Contains(state->GetResultsScreen()));
+        if (state->GetResultsScreen() && GetLayerStack()->Contains(state->GetResultsScreen()))
+        {
+            resultsUp = true;
+            if (const auto screen = std::dynamic_pointer_cast<velmor::ui::PostRaceLayoutLayer>(state->GetResultsScreen()))
+                watch.resultsScreen = screen;
+        }
     if (race->RaceCompleteFlagSet())
         ++watch.framesSinceFinish;
     else
         watch.framesSinceFinish = 0;
+    // Headless, the results are taken once the screen shows its final figures (its bounty
+    // counted up, its stars landed), so the last frame and the results agree with what a
+    // player reads; a screen that never settles is taken as it is after kFramesForResults.
+    if (resultsUp && gOptions.endAfterResults)
+    {
+        const auto screen = watch.resultsScreen.lock();
+        if (screen && !screen->IsSettled() && ++watch.framesOfResults < kFramesForResults)
+            return;
+    }
     const bool completed = resultsUp || watch.framesSinceFinish > kFramesWithoutResults;
     const bool timeUp = gOptions.raceSeconds > 0.0 && layer->GetRaceClock() >= gOptions.raceSeconds * 1000.0;
     if (completed || timeUp)
@@ -658,6 +737,20 @@ std::string ProgramApplication::ResultsJson(bool completed) const
     }
     const auto& race = layer->GetRaceComponent();
     out << ",\"race_ms\":" << layer->GetRaceClock() << ",\"autopilot\":" << (gOptions.autopilot ? "true" : "false");
+    // What the race awarded, what the mode's own timer reads (a time attack's countdown) and
+    // what the results screen showed of the award when the run took the results.
+    out << ",\"bounty\":" << race->GetBountyEarned() << ",\"rating_bounty\":" << race->GetRatingReward()
+        << ",\"action_bounty\":" << race->GetDriverActionPoints()
+        << ",\"achievement_bounty\":" << race->GetAchievementBounty()
+        << ",\"quick_race_bounty\":" << race->GetQuickRaceBounty()
+        << ",\"playing_ms\":" << std::lround(double(race->GetRacePlayingTime()) * 1000.0);
+    if (const auto* crackdown = dynamic_cast<const velmor::event::CrackdownComponent*>(race.get()))
+        out << ",\"takedowns\":" << crackdown->GetNumTakedowns();
+    if (race->GetRaceTimer())
+        out << ",\"timer_ms\":" << std::lround(double(race->GetRaceTimer()->GetSeconds()) * 1000.0);
+    if (const auto screen = m_Race->resultsScreen.lock())
+        out << ",\"results_screen\":{\"bounty\":" << screen->GetShownBounty()
+            << ",\"settled\":" << (screen->IsSettled() ? "true" : "false") << "}";
     int traffic = 0;
     if (layer->GetScene() && layer->GetScene()->GetTrafficManager())
         traffic = static_cast<int>(layer->GetScene()->GetTrafficManager()->GetPool().size());
@@ -673,8 +766,14 @@ std::string ProgramApplication::ResultsJson(bool completed) const
             << ",\"police\":" << (raycast && raycast->IsPoliceCar() ? "true" : "false");
         first = false;
         const std::shared_ptr<velmor::event::EventResult> result = race->GetEventResult(driver);
+        // In a ranked race (road race, eliminator) every car that gets through is "finished"
+        // and only the first of them has won; elsewhere the result says who won.
+        const int ranking = race->GetRanking(*driver);
+        const bool finished = result && result->m_ResultType == velmor::event::EventResult::kWin;
         out << ",\"result\":"
-            << (!result ? "null" : result->m_ResultType == velmor::event::EventResult::kWin ? "\"win\"" : "\"loss\"");
+            << (!result ? "null" : !finished ? "\"loss\"" : ranking > 0 ? "\"finished\"" : "\"win\"");
+        if (ranking >= 0)
+            out << ",\"place\":" << ranking + 1;
         if (const auto* rated = dynamic_cast<const velmor::event::RatedEventResult*>(result.get()))
             out << ",\"rating\":" << static_cast<int>(rated->m_Rating);
         if (const auto& position = driver->GetTrackPositionComponent())
@@ -734,6 +833,17 @@ void ProgramApplication::OnPostRender()
 {
     zo::app::Application::OnPostRender();
     ++gFramesDrawn;
+    if (gOptions.auditEvery > 0 && m_Race)
+    {
+        const auto layer = m_Race->layer.lock();
+        if (layer && m_Race->onScreen && GetLayerStack()->Contains(layer))
+        {
+            if (!m_Audit)
+                m_Audit = std::make_shared<RaceAudit>(gOptions.auditEvery,
+                                                      gOptions.outputDir.empty() ? std::string(".") : gOptions.outputDir);
+            m_Audit->OnFrameDrawn(gFramesDrawn, *layer);
+        }
+    }
 }
 
 } // namespace VELMOR

@@ -50,6 +50,8 @@ class Event;
 namespace Korv {
 namespace VELMOR {
 
+class RaceAudit;
+
 // A JSON string of the text: quotes, backslashes and control characters escaped (the run's
 // result and log files).
 std::string JsonString(const std::string& text);
@@ -58,6 +60,8 @@ class ProgramApplication : public zo::app::Application
 {
 public:
     static constexpr const char* kDefaultEvent = "racer_e01_coast_roadrace";
+    // --event's name of the tutorial: the cop career's first event as a new player races it.
+    static constexpr const char* kTutorialEvent = "tutorial";
     static constexpr const char* kResultsFile = "results.json";
     static constexpr const char* kScreensFile = "screens.jsonl";
     // The loading screen's tap-to-continue, by its entity's name, for the host timeline.
@@ -76,6 +80,9 @@ public:
     // A finished headless race keeps running this many frames, so its last frame shows the
     // results screen.
     static constexpr int kFramesAfterResults = 45;
+    // A headless race waits at most this many frames for its results screen to count up its
+    // bounty and land its stars before it takes the results.
+    static constexpr int kFramesForResults = 1250;
     // A headless race whose finish brings no results screen ends this many frames after it.
     static constexpr int kFramesWithoutResults = 600;
     // Exit codes: a command or an option that does not fit the game's data; a failed start-up
@@ -97,6 +104,7 @@ public:
         double raceSeconds = 0.0;           // > 0: the race ends after this much race time
         std::string outputDir = "out";      // where the results go
         bool endAfterResults = true;        // a race run ends once its results are out
+        unsigned auditEvery = 0;            // > 0: every Nth race frame measured into audit.jsonl
     };
 
     // Set before the shell starts; the application made later reads them.
@@ -154,6 +162,7 @@ private:
     bool m_MenuReported = false;
     std::weak_ptr<velmor::layers::RaceLayer> m_AutopilotLayer; // the game's race last handed to the autopilot
     std::shared_ptr<velmor::car::Controller> m_SetAsideController; // its player's own controller
+    std::shared_ptr<RaceAudit> m_Audit; // with --audit
 };
 
 } // namespace VELMOR

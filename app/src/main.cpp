@@ -28,17 +28,20 @@
 #include <plat/Bundle.h>
 #include <plat/HostConfig.h>
 #include <plat/Paths.h>
+#include <plat/PlayerFiles.h>
 #include <KorvMIO/StorageDirectory.h>
 #include <KorvMIO/PathString.h>
 #include <KorvStdC/Random.h>
 
 #include "microedition/midp/JRandom.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -73,7 +76,7 @@ void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
         "usage: velmor [--window] [--menu] [--event ID] [--input FILE] [--replay FILE] [--seed N]\n"
-        "              [--race-seconds S] [--gles2] [--frames N] [--every N] [--output DIR]\n"
+        "              [--race-seconds S] [--gles2] [--frames N] [--every N] [--audit N] [--output DIR]\n"
         "              [--timeline FILE] [--size WxH] [--colour RRGGBB] [--debug PATH[=VALUE]]...\n"
         "              [--debug-dump] [--backend URL] [--backend-ca FILE] [--screen N]\n"
         "  (no option)      the whole game from its start: splash, notice, terms, 3D main menu;\n"
@@ -97,6 +100,8 @@ void PrintUsage(std::FILE* out)
         "                   the walk (default: the walk and a race until they end, a timeline\n"
         "                   of your own or --screen %llu frames; window: no limit)\n"
         "  --every N        headless: also write every Nth frame as frame-<number>.png\n"
+        "  --audit N        race runs: every Nth race frame, the shares of the screen that the\n"
+        "                   player's car and the particle effects take, into audit.jsonl\n"
         "  --output DIR     folder of the frames, audio.wav, sound.jsonl, screens.jsonl and\n"
         "                   results.json (default out)\n"
         "  --timeline FILE  scripted input instead of the walk: one event a line,\n"
@@ -118,6 +123,15 @@ void PrintUsage(std::FILE* out)
         kWalkTimeline, kFirstStartTimeline, Korv::VELMOR::ProgramApplication::kDefaultEvent,
         static_cast<unsigned long long>(kDefaultHeadlessFrames), int(velmor::ui::kHighestScreenId));
     std::fputs(Korv::VELMOR::MultiplayerRun::Usage(), out);
+}
+
+// The program's own options that take a value (the two-player ones are parsed apart).
+bool TakesValue(std::string_view option)
+{
+    static constexpr std::string_view kOptions[] = {"--frames", "--output", "--timeline", "--event", "--input",
+                                                    "--replay", "--seed", "--race-seconds", "--every", "--audit", "--colour",
+                                                    "--debug", "--backend", "--backend-ca", "--screen", "--size"};
+    return std::find(std::begin(kOptions), std::end(kOptions), option) != std::end(kOptions);
 }
 
 // Whether the player's save exists in the documents folder (KORV_DOCUMENTS_DIR or the user's).
@@ -210,6 +224,12 @@ int main(int argc, char** argv)
             menu = true;
             continue;
         }
+        if (!TakesValue(option))
+        {
+            std::fprintf(stderr, "velmor: unknown option %s\n", option.c_str());
+            PrintUsage(stderr);
+            return 2;
+        }
         if (!value)
         {
             std::fprintf(stderr, "velmor: %s needs a value\n", option.c_str());
@@ -245,6 +265,8 @@ int main(int argc, char** argv)
             raceSecondsGiven = true;
         else if (option == "--every" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
             config.pngEveryNth = static_cast<unsigned>(number);
+        else if (option == "--audit" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
+            options.auditEvery = static_cast<unsigned>(number);
         else if (option == "--colour" && ParseNumber(value, number, 16) && number <= 0xFFFFFF)
             options.colour = static_cast<uint32_t>(number);
         else if (option == "--debug" && *value != '\0' && *value != '=')
@@ -330,16 +352,27 @@ int main(int argc, char** argv)
         midp::JRandom::SetSeedOverride(seed);
     }
 
+    // The player's files are private: the save's folder and what it holds (the save, its
+    // damaged copies) are tightened if an earlier run or a person left them looser.
+    {
+        Korv::IO::Path::PathString8 documents;
+        if (Korv::IO::StorageDirectory::GetDocumentsDirectory(documents))
+            plat::PlayerFiles::tighten(documents + "var");
+    }
     Tessel::registerServices();
     // The engine reads the same resources the host serves: the sample data unless told otherwise.
     Korv::IO::StorageDirectory::SetResourceDirectory(plat::Paths::resourceDirectory(config.resourceDir).c_str());
     const bool headlessGame = !options.race && headless;
     Korv::VELMOR::ProgramApplication::SetOptions(std::move(options));
     zo::IApplication::SetFactory([] { return new Korv::VELMOR::ProgramApplication(); });
-    Korv::Plarn::AppDelegate delegate;
-    plat::AppHost host(delegate);
+    // The delegate's view holds on to the host's touch and motion sources until it goes, so
+    // the delegate is let go of while the host still lives (the host keeps only a reference
+    // to it, which nothing reads after the run).
+    auto delegate = std::make_unique<Korv::Plarn::AppDelegate>();
+    plat::AppHost host(*delegate);
     const auto started = std::chrono::steady_clock::now();
     const int code = host.run(config);
+    delegate.reset();
     // A headless game run's speed against the game's own clock (a race run reports its race).
     if (headlessGame && config.frameStep > 0.0)
     {

@@ -9,7 +9,10 @@ not have, checks/absent-files.txt), BUILT-DATA the folder the build writes the g
 (the "/" the game mounts), PROGRAM-SOURCES the program's sources (their "/published/..."
 literals, tests left out), DESCRIPTIONS the folders of descriptions the data generators write
 for sbintool. A path named nowhere but in the list of absent files, or listed there and built
-after all, fails too: the list says what is missing now.
+after all, fails too: the list says what is missing now. Every picture a screen layout draws is
+a box of one of the UI texture packs (their box lists below published/texturepacks_ui/), else
+it draws as a plain square; the locale's promotional pack, whose file name the program builds
+from the locale, is the one pack not authored here.
 """
 import json
 import os
@@ -22,6 +25,8 @@ LITERAL = re.compile(r'"(/published/[A-Za-z0-9_./-]+\.[A-Za-z0-9]+)"')
 TEXT_ID_FIELD = re.compile(r'StringID$')
 # The opponents' cars are named below this folder (the chase modes load "/published/cars/" + name).
 CAR_FOLDER = '/published/cars/'
+# The promotional page's pictures come from the locale's own pack ("upsell_<locale>.m3g").
+PROMOTION = 'upsell/'
 
 
 def walk_json(node, visit):
@@ -90,6 +95,28 @@ def english_ids(sources):
     return ids
 
 
+def pictures_without_box(sources):
+    """The layouts' pictures that no UI texture pack has, each with the layout files naming it."""
+    boxes = set()
+    for path in json_files(os.path.join(sources, 'published', 'texturepacks_ui')):
+        with open(path, encoding='utf-8') as handle:
+            boxes.update(box['name'] for box in json.load(handle).get('boxes', []))
+    missing = {}
+
+    for path in json_files(os.path.join(sources, 'published', 'layoutdata')):
+        with open(path, encoding='utf-8') as handle:
+            document = json.load(handle)
+
+        def visit(node):
+            if isinstance(node, dict) and isinstance(node.get('image'), str):
+                image = node['image']
+                if image not in boxes and not image.startswith(PROMOTION):
+                    missing.setdefault(image, set()).add(path)
+
+        walk_json(document, visit)
+    return missing
+
+
 def read_absent_files(path):
     """The paths of the list of absent files, each with the reason it gives."""
     listed = {}
@@ -126,6 +153,9 @@ def main(sources, built, program, descriptions):
             failures.append(f'{path} is built now: take it off checks/absent-files.txt')
         elif path not in found:
             failures.append(f'{path} is named nowhere: take it off checks/absent-files.txt')
+    for image, paths in sorted(pictures_without_box(sources).items()):
+        named_by = ', '.join(sorted(os.path.relpath(p) for p in paths))
+        failures.append(f'picture {image} is in no UI texture pack (named by {named_by})')
     english = english_ids(sources)
     for text_id in sorted(text_ids):
         if text_id not in english:

@@ -1,11 +1,12 @@
 // The test car's looks: its model file with a mesh at every node path a car prefab may use, the
 // shadow patch, the boost effect models (their animation data are records beside them), the
-// power-ups' effect models and their textures (the oil splat, the EMP's lock-on frame), the locked-car and blurred-wheel textures, and the description of
+// power-ups' effect models and their textures (the oil splat, the EMP's lock-on frame), the locked-car texture, and the description of
 // the car prefab
 // "test_car" (prefab "root") that sbintool turns into "/published/cars/models/test_car.prefabs.sb":
 // the racer car's physics with chassis, bonnet, lights, brake lights, wheels, the tyre smoke's places, nitro
 // flames and shadow.
 
+#include "CarPrefab.h"
 #include "ModelFiles.h"
 #include "ObjectDatabaseDescription.h"
 #include "zo/String.h"
@@ -105,9 +106,7 @@ const Part kParts[] = {
 
 int Mesh(D& d, const std::string& name)
 {
-    return d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(kModel, name + "/vertices")),
-                                         D::RefField("IndexBuffers", d.Refs({d.Asset(kModel, name + "/indices")})),
-                                         D::RefField("Appearances", d.Refs({d.Asset(kModel, name + "/" + name + "_look")}))});
+    return carprefab::Mesh(d, kModel, name);
 }
 
 // An actor "mesh" under an actor name at (x, y, z) drawing the model's mesh.
@@ -119,47 +118,9 @@ int MeshNode(D& d, const std::string& name, const std::string& mesh, double x = 
     return d.Actor(name, components, children);
 }
 
-Json::Value FloatArray(D& d, const std::string& name, const std::string& element,
-                       const std::vector<std::vector<double>>& values, const std::vector<std::string>& keys)
-{
-    Json::Value array;
-    array["kind"] = "array";
-    array["element"]["type"] = "InlineStruct";
-    array["element"]["struct"] = element;
-    array["values"] = Json::Value(Json::arrayValue);
-    for (const auto& v : values) {
-        Json::Value entry;
-        for (size_t i = 0; i < keys.size(); ++i)
-            entry[keys[i]] = v[i];
-        array["values"].append(entry);
-    }
-    Json::Value field = D::Field(name, "ArrayRef", d.Add(array));
-    field["element"] = array["element"];
-    return field;
-}
-
 int Axle(D& d, const std::string& name, bool front, double z)
 {
-    Json::Value curve = FloatArray(d, "FrictionCurve", "CurvePoint",
-                                   {{0, 0}, {2, 90}, {10, 60}, {12, 100}, {32, 100}, {360, 100}}, {"X", "Y"});
-    const int axle = d.Component("RaycastAxleComponent",
-                                 {D::Field("FrontAxle", "Bool", front), D::Field("Driven", "Bool", !front),
-                                  D::Field("Steerable", "Bool", front), D::Field("GripFactor", "Float", 1.0),
-                                  D::Field("Dampening", "Float", 4.5), D::Field("Stiffness", "Float", 55.0), curve});
-    std::vector<int> wheels;
-    for (int side : {-1, 1}) {
-        // Where the tyre smoke comes out; a race loads the smoke itself under this actor
-        // (the player's or the other cars' wheel-smoke prefab), a display car has none.
-        const int smoke = d.Actor("wheelsmoke", {d.Transform(0, -0.3, 0)});
-        // The tyre sits one below the wheel's "mesh" child, where display cars put the blurred texture.
-        const int tyre = d.Actor("mesh", {d.Transform(0, 0, 0)}, {d.Actor("tyre", {d.Transform(0, 0, 0), Mesh(d, "wheel")})});
-        wheels.push_back(d.Actor(side < 0 ? "wheel_left" : "wheel_right",
-                                 {d.Transform(0.8 * side, 0, z),
-                                  d.Component("RaycastWheelComponent",
-                                              {D::Field("Radius", "Float", 0.35), D::Field("RestLength", "Float", 0.3)})},
-                                 {tyre, smoke}));
-    }
-    return d.Actor(name, {d.Transform(0, 0, 0), axle}, wheels);
+    return carprefab::Axle(d, name, front, z, [&](int) { return d.Actor("tyre", {d.Transform(0, 0, 0), Mesh(d, "wheel")}); });
 }
 
 int Chassis(D& d)
@@ -204,34 +165,9 @@ int Chassis(D& d)
 bool WritePrefab(const std::filesystem::path& file)
 {
     D d;
-    d.Declare("Extents", {"X", "Y", "Z"});
-    d.Declare("Gear", {"MaximumSpeed", "Acceleration"});
-    d.Declare("CurvePoint", {"X", "Y"});
-    Json::Value gears = FloatArray(d, "Gears", "Gear", {{10, 4}, {15, 8}, {28, 6}, {42, 4.5}, {60, 3}},
-                                   {"MaximumSpeed", "Acceleration"});
-    Json::Value extents = D::Field("HalfExtents", "InlineStruct", Json::Value());
-    extents["value"]["X"] = 0.9, extents["value"]["Y"] = 0.4, extents["value"]["Z"] = 2.2;
-    extents["struct"] = "Extents";
-    auto light = [&](const char* path) { return d.Ref(path); };
-    std::vector<int> components{
-        d.Transform(0, 0, 0),
-        d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 1500.0), D::Field("CollisionGroup", "Int32", 2)}),
-        d.Component("BoxColliderComponent", {extents}),
-        d.Component("VehicleInputStateComponent", {}),
-        d.Component("RaycastCarComponent",
-                    {D::Field("GlobalGripFactor", "Float", 1.0), D::Field("DriftModeMaxTurningTorque", "Float", 4400.0),
-                     D::Field("ChassisRollDamping", "Float", 0.6), D::Field("DownForceCoefficient", "Float", 0.15),
-                     D::Field("ChassisRestHeight", "Float", 0.6)}),
-        d.Component("EngineComponent", {D::Field("MinRPM", "Float", 1000.0), D::Field("MaxRPM", "Float", 7000.0),
-                                        D::Field("ClutchTimeIn", "Float", 0.1), D::Field("ClutchTimeOut", "Float", 0.2),
-                                        gears, D::Field("MaxSpeed", "Float", 55.0)}),
-        d.Component("LightsComponent",
-                    {D::RefField("LightMeshArray",
-                                 d.Refs({light("Chassis/Locator_headlight_left/MESH_headlight/mesh"),
-                                         light("Chassis/Locator_headlight_right/MESH_headlight/mesh")}))}),
-        d.Component("NitroComponent",
-                    {D::RefField("NitroMeshArray", d.Refs({light("Chassis/Exhaust_left"), light("Chassis/Exhaust_right")}))}),
-    };
+    std::vector<int> components =
+        carprefab::Physics(d, {"Chassis/Locator_headlight_left/MESH_headlight/mesh", "Chassis/Locator_headlight_right/MESH_headlight/mesh"},
+                           {"Chassis/Exhaust_left", "Chassis/Exhaust_right"});
     const int shadow = d.Actor("shadow", {d.Component("ShadowComponent", {D::RefField("Min", d.Vector(-0.9, 0, -2.2)),
                                                                          D::RefField("Max", d.Vector(0.9, 1.3, 2.2)),
                                                                          D::Field("LayerName", "String", "ShadowComponent")})});
@@ -267,7 +203,6 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     MeshPtr radarJam = BoxMesh("radarjam", 0, 1.5f, 0, 1.2f, 0.1f, 1.2f, 0x8040FF40);
     MeshPtr emp = BoxMesh("emp", 0, 1.0f, 0, 1.5f, 1.0f, 2.5f, 0x804080FF);
     midp::ReferenceCountedPointer<m3g::Image2D> locked = Pixel(40, 200, 220);
-    midp::ReferenceCountedPointer<m3g::Image2D> blurred = Pixel(90, 90, 90);
     return WriteModel(root / "published/models/cars/test_car.m3g", {model.get()}) &&
            WriteModel(root / "published/models/cars/car_shadow.m3g", {shadow.get()}) &&
            WriteModel(root / "published/models/cars/fx_nitro_flame.m3g", {flame.get()}) &&
@@ -281,7 +216,6 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
            WriteModel(root / "published/models/cars/fx_radarjam.m3g", {radarJam.get()}) &&
            WriteModel(root / "published/models/cars/fx_emp.m3g", {emp.get()}) &&
            WriteModel(root / "published/textures/cars/texture_car_locked.m3g", {locked.get()}) &&
-           WriteModel(root / "published/textures/cars/texture_wheels_blurry.m3g", {blurred.get()}) &&
            WriteModel(root / "published/textures/fx/texture_fx_oilslick_splat.m3g", {Picture(OilSplat).get()}) &&
            WriteModel(root / "published/textures/fx/texture_hud_emp_frame.m3g", {Picture(LockOnFrame).get()}) &&
            WritePrefab(descriptions / "test_car.prefabs.json");

@@ -10,7 +10,7 @@
 //
 // Deterministic: the same program writes the same bytes.
 
-#include "ObjectDatabaseDescription.h"
+#include "TrackDescription.h"
 #include "zo/m3g/ModelWriter.h"
 
 #include "microedition/m3g/Appearance.h"
@@ -260,48 +260,12 @@ std::vector<SplineNode> Nodes(const Stretch& s)
 }
 
 using D = Description;
+using namespace track_description;
 
 const char* kDayVariant = "/published/environments/coast_day.prefabs.sb";
 const char* kNightVariant = "/published/environments/coast_night.prefabs.sb";
 const char* kDuskVariant = "/published/environments/coast_dusk.prefabs.sb";
 const char* kStormVariant = "/published/environments/coast_storm.prefabs.sb";
-
-// A mesh component drawing the named mesh of the model file.
-int MeshComponent(D& d, const std::string& mesh)
-{
-    return d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(kModel, mesh + "/vertices")),
-                                         D::RefField("IndexBuffers", d.Refs({d.Asset(kModel, mesh + "/indices")})),
-                                         D::RefField("Appearances", d.Refs({d.Asset(kModel, mesh + "/" + mesh + "_look")}))});
-}
-
-int MeshShape(D& d, const std::string& mesh, const std::string& material)
-{
-    return d.Component("MeshShapeComponent",
-                       {D::RefField("VertexBuffer", d.Asset(kModel, mesh + "/vertices")),
-                        D::RefField("IndexBuffers", d.Refs({d.Asset(kModel, mesh + "/indices")})),
-                        D::RefField("MaterialNames", d.Refs({d.Object({D::Field("Name", "String", material)})}))});
-}
-
-int Fog(D& d, double nearDistance, double farDistance, int r, int g, int b)
-{
-    return d.Component("FogComponent", {D::Field("Near", "Float", nearDistance), D::Field("Far", "Float", farDistance),
-                                        D::Field("Red", "UInt8", r), D::Field("Green", "UInt8", g),
-                                        D::Field("Blue", "UInt8", b)});
-}
-
-int LightNode(D& d, int r, int g, int b, bool noTint, const std::string& variant)
-{
-    return d.Component("AmbientLightNodeComponent", {D::RefField("Colour", d.Colour(r, g, b)),
-                                                     D::Field("NoEnvironmentTint", "Bool", noTint),
-                                                     D::Field("EnvironmentVariantFilename", "String", variant)});
-}
-
-int FixedPosition(D& d, const std::string& path, double distance, double offset)
-{
-    return d.Component("TrackFixedPositionComponent", {D::RefField("PathComponent", d.Ref(path)),
-                                                       D::Field("Distance", "Float", distance),
-                                                       D::Field("Offset", "Float", offset)});
-}
 
 // The checkpoint modes' route: four lines from the start line round the loop, the last one the
 // finish, as the list "checkpoint_route".
@@ -312,28 +276,10 @@ void AddCheckpointRoute(D& d, std::vector<int>& roots)
     for (size_t i = 0; i < std::size(distances); ++i)
     {
         const std::string name = "route_" + std::to_string(i + 1);
-        roots.push_back(d.Actor(name, {FixedPosition(d, "/paths/main", distances[i], 0),
-                                       d.Component("CheckLineComponent", {D::Field("SpeedRequirement", "Float", 0.0)})}));
+        roots.push_back(CheckLine(d, name, distances[i]));
         refs.push_back(d.Ref("/" + name));
     }
     roots.push_back(d.Actor("checkpoint_route", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs(refs))})}));
-}
-
-int Lane(D& d, double length, double offset, const std::string& next, const std::string& previous)
-{
-    std::vector<int> nodes;
-    for (double s : {0.0, length})
-        nodes.push_back(d.Object({D::Field("SplineDistance", "Float", s), D::Field("VerticalOffset", "Float", 0.0),
-                                  D::Field("LateralOffset", "Float", offset),
-                                  D::RefField("Normal", d.Vector(0, 1, 0))}));
-    std::vector<int> nexts, previouses;
-    if (!next.empty())
-        nexts.push_back(d.Ref(next));
-    if (!previous.empty())
-        previouses.push_back(d.Ref(previous));
-    return d.Component("TrafficLaneComponent", {D::RefField("Nodes", d.Refs(nodes)),
-                                                D::RefField("NextTrafficLanes", d.Refs(nexts)),
-                                                D::RefField("PrevTrafficLanes", d.Refs(previouses))});
 }
 
 bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shortcutStart, double shortcutEnd,
@@ -422,20 +368,20 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         }
         const int node = d.Actor("node", {d.Component("PathNodeComponent", nodeFields)});
 
-        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_road")});
+        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road")});
         const int wet = d.Actor("track_night1", {d.Transform(0, 0, 0)},
-                                {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_road_wet")})});
+                                {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet")})});
         // The storm's rain leaves the road as wet as the night's dew.
         const int rain = d.Actor("track_storm1", {d.Transform(0, 0, 0)},
-                                 {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_road_wet")})});
+                                 {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet")})});
         const int day = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
-                                {d.Actor("posts", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_posts")})});
+                                {d.Actor("posts", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_posts")})});
         const int night = d.Actor("scen_night1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
-                                  {d.Actor("lamps", {d.Transform(0, 0, 0), MeshComponent(d, piece.name + "_lamps")})});
+                                  {d.Actor("lamps", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_lamps")})});
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
-                                   {d.Actor("mesh", {MeshShape(d, piece.name + "_road", "road_onroad_asphalt")})});
+                                   {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_road", "road_onroad_asphalt")})});
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
-                                 {d.Actor("mesh", {MeshShape(d, piece.name + "_posts", "wall_concrete")})});
+                                 {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_posts", "wall_concrete")})});
         groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
         wallShapes.push_back(d.Ref(b + "/collision_wall/mesh"));
 
@@ -462,13 +408,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     std::vector<int> pieceRefs;
     for (size_t i = 0; i < pieces.size(); ++i)
         pieceRefs.push_back(d.Ref(base(int(i))));
-    std::vector<int> trackChildren{
-        d.Actor("ground_collider", {d.Transform(0, 0, 0),
-                                    d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 8)}),
-                                    d.Component("GroundColliderComponent", {D::RefField("MeshShapes", d.Refs(groundShapes))})}),
-        d.Actor("wall_collider", {d.Transform(0, 0, 0),
-                                  d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 16)}),
-                                  d.Component("MeshColliderComponent", {D::RefField("MeshShapes", d.Refs(wallShapes))})})};
+    std::vector<int> trackChildren = Colliders(d, groundShapes, wallShapes);
     trackChildren.insert(trackChildren.end(), pieceActors.begin(), pieceActors.end());
     const int track = d.Actor(
         "track_info",
@@ -521,7 +461,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     const int paths = d.Actor("paths", {d.Transform(0, 0, 0)}, {mainPath, shortcutPath});
 
     const int skydome = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
-                                {d.Actor("dome", {d.Transform(0, 40, 0), MeshComponent(d, "sky")})});
+                                {d.Actor("dome", {d.Transform(0, 40, 0), MeshComponent(d, kModel, "sky")})});
 
     std::vector<int> cones;
     for (size_t k = 0; k < coneDistances.size(); ++k)
@@ -532,7 +472,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
                                  d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 20.0), D::Field("CollisionGroup", "Int32", 1)}),
                                  d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(0.3, 0.4, 0.3))}),
                                  d.Component("TrackCollidableComponent", {D::RefField("TrackPieces", d.Refs({d.Ref(base(1))}))}),
-                                 MeshComponent(d, "cone")}));
+                                 MeshComponent(d, kModel, "cone")}));
     }
     const int props = d.Actor("props", {d.Transform(0, 0, 0)}, cones);
 
@@ -552,7 +492,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
                                      d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0),
                                                                         D::Field("CollisionGroup", "Int32", 32)}),
                                      d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
-                                     MeshComponent(d, "barrier")}));
+                                     MeshComponent(d, kModel, "barrier")}));
         roadblocks.push_back(d.Actor("roadblock_" + std::to_string(int(distance)),
                                      {d.Transform(centre.x, Ground(centre.x, centre.z) + 0.6, centre.z),
                                       d.Component("TrackPositionComponent", {}), d.Component("ResettableComponent", {}),
@@ -566,8 +506,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     const std::vector<std::pair<std::string, double>> lines{{"start_line", 0}, {"check_1", 400}, {"check_2", 800}};
     for (const auto& [name, distance] : lines)
     {
-        lineActors.push_back(d.Actor(name, {FixedPosition(d, "/paths/main", distance, 0),
-                                            d.Component("CheckLineComponent", {D::Field("SpeedRequirement", "Float", 0.0)})}));
+        lineActors.push_back(CheckLine(d, name, distance));
         if (name != "start_line")
             lineRefs.push_back(d.Ref("/" + name));
     }
@@ -584,35 +523,18 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     return d.Write(descriptions / "coast.scene.json");
 }
 
-// One prefab per time of day: its variant component and the fog it brings.
-bool WriteVariant(const std::filesystem::path& file, const std::string& name, const std::string& tag, int fogR, int fogG,
-                  int fogB, double fogNear, double fogFar, int ambient, bool lights)
-{
-    D d;
-    const int fog = d.Actor("fog", {Fog(d, fogNear, fogFar, fogR, fogG, fogB)});
-    const int variant = d.Actor(
-        name, {d.Component("EnvironmentVariantComponent",
-                           {D::Field("VisibilityTag", "String", tag), D::Field("TimeOfDay", "String", tag),
-                            D::Field("EnableRaycastCarLights", "Bool", lights), D::Field("EnableTrafficCarLights", "Bool", lights),
-                            D::Field("EnableChopperSpotlights", "Bool", lights),
-                            D::RefField("TextureReplacements", d.Refs({})),
-                            D::RefField("FogReplacement", d.Ref("fog")),
-                            D::RefField("AmbientLightColour", d.Colour(ambient, ambient, std::min(255, ambient + 30)))})},
-        {fog});
-    // Named after its file for the tools, and "root" as the event loader opens every prefab.
-    const int node = d.Object({D::Field("name", "String", name), D::RefField("data", variant)});
-    const int root = d.Object({D::Field("name", "String", std::string("root")), D::RefField("data", variant)});
-    d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node, root}))}))});
-    return d.Write(file);
-}
-
 bool WriteVariants(const std::filesystem::path& descriptions)
 {
-    return WriteVariant(descriptions / "coast_day.prefabs.json", "coast_day", "day", 200, 210, 225, 180, 480, 255, false) &&
-           WriteVariant(descriptions / "coast_night.prefabs.json", "coast_night", "night", 8, 10, 24, 40, 220, 110, true) &&
+    // The ambient light a little bluer than its level.
+    auto variant = [&](const char* name, const char* tag, int r, int g, int b, double fogNear, double fogFar, int ambient, bool lights) {
+        return WriteVariant(descriptions / (std::string(name) + ".prefabs.json"),
+                            {name, tag, {r, g, b}, fogNear, fogFar, {ambient, ambient, std::min(255, ambient + 30)}, lights, {}});
+    };
+    return variant("coast_day", "day", 200, 210, 225, 180, 480, 255, false) &&
+           variant("coast_night", "night", 8, 10, 24, 40, 220, 110, true) &&
            // A low sun's warm haze, lights on; the storm's grey rain closes in, lights on.
-           WriteVariant(descriptions / "coast_dusk.prefabs.json", "coast_dusk", "dusk", 215, 150, 110, 150, 420, 190, true) &&
-           WriteVariant(descriptions / "coast_storm.prefabs.json", "coast_storm", "storm", 90, 95, 105, 60, 260, 140, true);
+           variant("coast_dusk", "dusk", 215, 150, 110, 150, 420, 190, true) &&
+           variant("coast_storm", "storm", 90, 95, 105, 60, 260, 140, true);
 }
 
 // The seven traffic cars: a 600 kg box body in collision group 4 on the root actor "root",
@@ -643,10 +565,7 @@ bool WriteTrafficCar(const std::filesystem::path& file, const TrafficCar& car)
         children.push_back(d.Actor(
             side < 0 ? "headlight_left" : "headlight_right",
             {d.Transform(0.7 * side * car.halfWidth, 0, -car.halfLength),
-             d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(kTestCarModel, lamp + "/vertices")),
-                                           D::RefField("IndexBuffers", d.Refs({d.Asset(kTestCarModel, lamp + "/indices")})),
-                                           D::RefField("Appearances",
-                                                       d.Refs({d.Asset(kTestCarModel, lamp + "/" + lamp + "_look")}))})}));
+             MeshComponent(d, kTestCarModel, lamp)}));
     children.push_back(
         d.Actor("shadow", {d.Component("ShadowComponent",
                                        {D::RefField("Min", d.Vector(-car.halfWidth, 0, -car.halfLength)),

@@ -471,6 +471,9 @@ void WriteVoiceOver(Written& w)
     }
     Write(w, "vo/intro/racer_car_01.wav", VoiceCue("intro/racer_car_01", true));
     Write(w, "vo/intro/racer_car_02.wav", VoiceCue("intro/racer_car_02", true));
+    // The chase's intro names the fleeing car, which in the cop career's chase is a police car.
+    Write(w, "vo/intro/cop_car_01.wav", VoiceCue("intro/cop_car_01", true));
+    Write(w, "vo/intro/cop_car_02.wav", VoiceCue("intro/cop_car_02", true));
     // The crackdown's briefing over the police radio as its race starts (the event's "IntroVO").
     Write(w, "vo/intro/crackdown.wav", VoiceCue("intro/crackdown", true));
     Write(w, "vo/outro/cop_win.wav", Arpeggio({3, 7, 10, 15}, 0.12, 0.3));

@@ -14,6 +14,7 @@
 #include <KorvMIO/StorageDirectory.h>
 #include <plat/Bundle.h>
 #include <plat/DeviceInfo.h>
+#include <plat/PlayerFiles.h>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
@@ -40,17 +43,13 @@ std::shared_ptr<TesselPersistenceImpl> store(int storage)
     return TesselPersistenceService::getPersistenceForTesselComponent(TesselApplicationEnvironment::kComponentId, storage);
 }
 
+// Every folder made on the way is the user's alone (0700), not only the last one.
 bool makeFolders(const std::string& path, std::string& error)
 {
-    std::error_code code;
-    std::filesystem::create_directories(path, code);
-    if (code || !std::filesystem::is_directory(path))
-    {
-        error = code ? code.message() : "not a folder";
-        return false;
-    }
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, code);
-    return true;
+    if (plat::PlayerFiles::makePrivateFolder(path))
+        return true;
+    error = std::strerror(errno);
+    return false;
 }
 
 std::string padded(std::string code)
@@ -625,6 +624,18 @@ void TesselApplicationEnvironmentImpl::setGameSpecifiedPlayerId(const plat::Valu
 void TesselApplicationEnvironmentImpl::setup()
 {
     TesselLog& log = TesselLog::shared();
+    // What earlier runs (or older versions) left with looser modes is made private first: the
+    // services' folders below the documents and the caches, and the preferences.
+    for (const int kind : {Korv::IO::kSearchPathDocumentDirectory, Korv::IO::kSearchPathCachesDirectory})
+    {
+        Korv::IO::Path::PathString8 root;
+        if (Korv::IO::GetStorageDirectory(static_cast<Korv::IO::SearchPathDirectory>(kind), root))
+        {
+            TesselUtility::makeStoredTreePrivate(root + "Tessel");
+            if (kind == Korv::IO::kSearchPathDocumentDirectory)
+                TesselUtility::makeStoredTreePrivate(root + TesselUtility::kUserDefaultsFile);
+        }
+    }
     const std::string document = getDocumentPath();
     const std::string temp = getTempPath();
     std::string error = "no storage folder";

@@ -12,6 +12,7 @@
 
 #include <plat/Bundle.h>
 #include <plat/Paths.h>
+#include <plat/PlayerFiles.h>
 
 #include <cerrno>
 #include <cmath>
@@ -20,6 +21,9 @@
 #include <iterator>
 
 namespace {
+
+// The director's answer is a few KiB.
+constexpr size_t kMaxLocalDirectionBytes = 1024 * 1024;
 
 constexpr const char* kTitle = "BrivoxEnvironmentUpdater";
 
@@ -234,16 +238,19 @@ void TesselBrivoxEnvironmentUpdater::callBrivoxGetDirection()
         // The director's answer from the bundle. It is the sequence's only source here: when
         // it cannot be read the sequence must still end, or the environment would wait forever.
         const std::string path = plat::Paths::resourceDirectory() + kLocalDirectionResource + ".json";
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
+        // Read only when it is a file of a sensible size: a folder or FIFO in its place must
+        // end the sequence with an error, not throw or block.
+        std::string text;
+        const plat::PlayerFiles::Result read = plat::PlayerFiles::read(path, kMaxLocalDirectionBytes, text);
+        if (!read.ok())
         {
-            log.writeBy(TesselLogLevel::kFatal, this, "Cannot read local brivox configuration %s: %s", path.c_str(), std::strerror(errno));
+            log.writeBy(TesselLogLevel::kFatal, this, "Cannot read local brivox configuration %s: it %s", path.c_str(),
+                        read.reason.c_str());
             onStartUpSequenceFinished(TesselError::errorWithErrorCode(TesselError::kInvalidArgument,
                                                                       "Local brivox configuration cannot be read."),
                                       plat::Value());
             return;
         }
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         std::string error;
         const plat::Value answer = plat::Bundle::fromJson(text, error);
         if (!answer.isDictionary())

@@ -2,6 +2,9 @@
 
 #include <KorvIO/ReplacementFile.h>
 #include <KorvMIO/StorageDirectory.h>
+#include <plat/PlayerFiles.h>
+
+#include "TesselUtility.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +18,6 @@ std::mutex TesselKeyStore::s_lock;
 
 namespace {
 
-constexpr mode_t kFolderMode = 0700;
 constexpr int kFileMode = 0600;
 
 bool exists(const std::string& path)
@@ -24,13 +26,17 @@ bool exists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
+// An item or the key is a few hundred bytes.
+constexpr size_t kMaxItemBytes = 1024 * 1024;
+
+// False for nothing there; whatever stands there and is not an item is set aside.
 bool readAll(const std::string& path, TesselCrypto::Bytes& bytes)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (!TesselUtility::readStoredFile(path, kMaxItemBytes, text))
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bytes.assign(text.begin(), text.end());
+    return true;
 }
 
 } // namespace
@@ -68,9 +74,8 @@ int TesselKeyStore::openCipher(bool create)
     {
         if (!create)
             return kItemNotFound;
-        if (::mkdir(m_folder.c_str(), kFolderMode) != 0 && errno != EEXIST)
+        if (!plat::PlayerFiles::makePrivateFolder(m_folder))
             return kIOError;
-        ::chmod(m_folder.c_str(), kFolderMode);
         key.resize(TesselCrypto::kKeySize);
         if (!TesselCrypto::randomBytes(key.data(), key.size()) || write(keyPath, key, true) != kSuccess)
             return kIOError;

@@ -213,6 +213,11 @@ void TesselLogImpl::writeContent(int64_t level, const std::string& title, const 
         const std::string message = title.empty() ? " " + content : title + "> " + content;
         if (!m_connected)
         {
+            if (m_cache.size() >= kMaxCachedLines)
+            {
+                m_cache.pop_front();
+                ++m_cacheDropped;
+            }
             m_cache.push_back({level, message});
             return;
         }
@@ -257,10 +262,13 @@ void TesselLogImpl::flushCache()
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     // Every kept line passed the creation threshold 0: all of them are written, each with
     // its own level and without the callback.
+    if (m_cacheDropped != 0)
+        writeLine(TesselLogLevel::kWarn, " " + std::to_string(m_cacheDropped) +
+                                                " earlier lines were dropped while the log waited for the core");
     for (const TesselLogRecord& record : m_cache)
         writeLine(record.level, record.message);
-    m_cache.clear();
-    m_cache.shrink_to_fit();
+    std::deque<TesselLogRecord>().swap(m_cache);
+    m_cacheDropped = 0;
     m_connected = true;
 }
 

@@ -30,6 +30,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <deque>
 #include <vector>
 
 class TesselBaseCore;
@@ -171,6 +172,8 @@ public:
     static constexpr uint64_t kDefaultMessageLengthLimit = 1000;
     static constexpr double kDefaultFileCheckInterval = 3600.0; // seconds
     static constexpr int64_t kDefaultMaxFileSize = 1024;        // KiB
+    // Lines kept before the core connects; older ones are dropped (and counted).
+    static constexpr size_t kMaxCachedLines = 1000;
 
     TesselLogImpl();
     ~TesselLogImpl() override;
@@ -214,6 +217,9 @@ private:
     int64_t m_sizeLimit = kDefaultMaxFileSize;
     std::weak_ptr<TesselBaseCore> m_core;
     bool m_connected = false;
-    std::vector<TesselLogRecord> m_cache; // lines kept until the core connects
+    // Lines kept until the core connects, the newest kMaxCachedLines of them: a process whose
+    // core never connects must not keep every line it ever logged.
+    std::deque<TesselLogRecord> m_cache;
+    uint64_t m_cacheDropped = 0; // older lines dropped from the cache
     Callback m_callback;
 };

@@ -10,6 +10,7 @@
 #include <KorvIO/ReplacementFile.h>
 #include <plat/Bundle.h>
 #include <plat/KeyedArchive.h>
+#include <plat/PlayerFiles.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr mode_t kFolderMode = 0700;
 constexpr int kFileMode = 0600;
 constexpr const char* kSetAsideSuffix = ".bad";
 
@@ -34,12 +34,16 @@ bool fileExists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
+// A store is a few KiB; anything larger is not one.
+constexpr size_t kMaxStoreBytes = 16 * 1024 * 1024;
+
+// False for nothing there; whatever stands there and is not a store file is set aside.
 bool readFile(const std::string& path, plat::Value::Bytes& bytes)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (path.empty() || !TesselUtility::readStoredFile(path, kMaxStoreBytes, text))
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 
@@ -418,9 +422,14 @@ void TesselPersistenceImpl::setAside(const Bytes& data)
     }
     else
     {
+        // A bounded number of copies: an older one is never overwritten, the oldest dropped.
         const std::string path = getPersistencePath(m_identifier, m_storage);
-        where = path + kSetAsideSuffix;
-        kept = std::rename(path.c_str(), where.c_str()) == 0;
+        std::string dropped;
+        where = plat::PlayerFiles::setAside(path, kSetAsideSuffix, TesselUtility::kMaxSetAsideCopies, dropped);
+        kept = !where.empty();
+        if (!dropped.empty())
+            log.writeBy(TesselLogLevel::kWarn, this, "Dropped the oldest set-aside copy %s (at most %d are kept)",
+                        dropped.c_str(), TesselUtility::kMaxSetAsideCopies);
     }
     if (kept)
         log.writeBy(TesselLogLevel::kError, this, "Unreadable persistence data for id[%s] in storage %s set aside as %s",
@@ -519,7 +528,7 @@ std::string TesselPersistenceImpl::getPersistencePath(const std::string& identif
     if (base.empty())
         return {};
     const std::string folder = base + "/persistence";
-    if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST)
+    if (!plat::PlayerFiles::makePrivateFolder(folder))
     {
         TesselLog::shared().writeTitle(TesselLogLevel::kError, "Persistence",
                                        "Cannot create persistence folder for id[%s] in storage %s on path %s for error %s",

@@ -7,6 +7,7 @@
 
 #include <KorvMIO/StorageDirectory.h>
 #include <plat/Bundle.h>
+#include <plat/PlayerFiles.h>
 
 #include <json/json.h>
 
@@ -265,6 +266,74 @@ plat::Value::Bytes TesselUtility::base64DataFromString(const plat::Value& text)
     return out;
 }
 
+namespace {
+
+// The largest file the services read from the player's folders: their stores and legacy
+// data are a few KiB.
+constexpr size_t kMaxStoredFileBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxUserDefaultsBytes = 1024 * 1024;
+
+// The preferences' map; false (entries empty) when there is none or it does not read as a
+// JSON map, which is then set aside rather than replaced by the next write.
+bool readUserDefaults(const std::string& path, plat::Value::Dictionary& entries)
+{
+    entries.clear();
+    std::string text;
+    if (!TesselUtility::readStoredFile(path, kMaxUserDefaultsBytes, text))
+        return false;
+    std::string error;
+    const plat::Value map = plat::Bundle::fromJson(text, error);
+    if (!map.isDictionary())
+    {
+        // The parser's reason on one line, without its bullet.
+        std::string why = error;
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        const size_t first = why.find_first_not_of("* ");
+        why = first == std::string::npos ? std::string("another value")
+                                         : why.substr(first, why.find_last_not_of(' ') - first + 1);
+        TesselUtility::setAsideStoredFile(path, "is not a JSON map (" + why + ")");
+        return false;
+    }
+    entries = map.asDictionary();
+    return true;
+}
+
+} // namespace
+
+bool TesselUtility::readStoredFile(const std::string& path, size_t maxBytes, std::string& bytes)
+{
+    const plat::PlayerFiles::Result result = plat::PlayerFiles::read(path, maxBytes, bytes);
+    if (result.ok())
+        return true;
+    if (result.status != plat::PlayerFiles::Status::Missing)
+        setAsideStoredFile(path, result.reason);
+    return false;
+}
+
+bool TesselUtility::setAsideStoredFile(const std::string& path, const std::string& why)
+{
+    std::string dropped;
+    const std::string kept = plat::PlayerFiles::setAside(path, ".bad", kMaxSetAsideCopies, dropped);
+    TesselLog& log = TesselLog::shared();
+    if (!dropped.empty())
+        log.write(TesselLogLevel::kWarn, "Dropped the oldest set-aside copy %s (at most %d are kept).", dropped.c_str(),
+                  kMaxSetAsideCopies);
+    if (kept.empty())
+    {
+        log.write(TesselLogLevel::kError, "%s %s and cannot be set aside; the services go on without it.", path.c_str(),
+                  why.c_str());
+        return false;
+    }
+    log.write(TesselLogLevel::kError, "%s %s; set aside as %s, the services go on without it.", path.c_str(), why.c_str(),
+              kept.c_str());
+    return true;
+}
+
+void TesselUtility::makeStoredTreePrivate(const std::string& path)
+{
+    plat::PlayerFiles::tighten(path);
+}
+
 plat::Value TesselUtility::zaphLoadDataWithKey(const plat::Value& key, bool fromCacheDir)
 {
     if (!validString(key))
@@ -273,10 +342,10 @@ plat::Value TesselUtility::zaphLoadDataWithKey(const plat::Value& key, bool from
     const bool found = fromCacheDir ? Korv::IO::StorageDirectory::GetCachesDirectory(folder)
                                     : Korv::IO::StorageDirectory::GetDocumentsDirectory(folder);
     const std::string path = (found ? folder : std::string()) + key.asString();
-    std::ifstream file(path, std::ios::binary);
-    if (found && file)
+    std::string text;
+    if (found && readStoredFile(path, kMaxStoredFileBytes, text))
     {
-        plat::Value::Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        plat::Value::Bytes bytes(text.begin(), text.end());
         TesselLog::shared().write(TesselLogLevel::kDebug, "Loaded ZAPH data: \"%s\", size: %d, from path: %s.",
                                   key.asString().c_str(), static_cast<int>(bytes.size()), path.c_str());
         return plat::Value::data(std::move(bytes));
@@ -291,12 +360,11 @@ plat::Value TesselUtility::userDefaultsValue(const std::string& key)
     Korv::IO::Path::PathString8 folder;
     if (!Korv::IO::StorageDirectory::GetDocumentsDirectory(folder))
         return plat::Value();
-    std::ifstream file(folder + kUserDefaultsFile, std::ios::binary);
-    if (!file)
+    plat::Value::Dictionary entries;
+    if (!readUserDefaults(folder + kUserDefaultsFile, entries))
         return plat::Value();
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::string error;
-    return plat::Bundle::fromJson(text, error)[key];
+    const auto found = entries.find(key);
+    return found == entries.end() ? plat::Value() : found->second;
 }
 
 bool TesselUtility::setUserDefaultsValue(const std::string& key, const plat::Value& value)
@@ -306,12 +374,7 @@ bool TesselUtility::setUserDefaultsValue(const std::string& key, const plat::Val
         return false;
     const std::string path = folder + kUserDefaultsFile;
     plat::Value::Dictionary entries;
-    if (std::ifstream file{path, std::ios::binary})
-    {
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        std::string error;
-        entries = plat::Bundle::fromJson(text, error).asDictionary();
-    }
+    readUserDefaults(path, entries);
     if (value)
         entries[key] = value;
     else

@@ -43,6 +43,20 @@ public:
     // text, an unfinished last group without "=" is dropped.
     static plat::Value::Bytes base64DataFromString(const plat::Value& text);
 
+    // The whole file at path for the services: true with its bytes when it is a regular file
+    // of at most maxBytes. Anything else in its place (a folder, a FIFO, a device, a larger
+    // file) is named in the log and set aside (setAsideStoredFile), so the services go on with
+    // their defaults and never block or run out of memory on it. Nothing there: false, quietly.
+    static bool readStoredFile(const std::string& path, size_t maxBytes, std::string& bytes);
+    // Moves what is at path aside as "<path>.bad" ("-2" and on while those are taken, at most
+    // kMaxSetAsideCopies, the oldest dropped) and logs why; false when it cannot be moved.
+    static constexpr int kMaxSetAsideCopies = 10;
+    static bool setAsideStoredFile(const std::string& path, const std::string& why);
+    // The services' folders and files are the user's alone: made 0700 and 0600 here, on start,
+    // also when they were there before with looser modes (path: a folder or file, with
+    // everything below it).
+    static void makeStoredTreePrivate(const std::string& path);
+
     // The whole legacy file named by the key in the documents folder (or the caches folder),
     // absent when there is none.
     static plat::Value zaphLoadDataWithKey(const plat::Value& key, bool fromCacheDir);

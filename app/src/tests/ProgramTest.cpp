@@ -26,6 +26,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -142,6 +143,25 @@ TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)
     }
 }
 
+// An option the program does not have is called unknown, whether or not a value follows it.
+TEST_F(ProgramTest, AnUnknownOptionIsCalledUnknown)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--frobnicate", "5"}, "--frobnicate"},
+        {{"stray"}, "stray"},
+        {{"--frames", "1", "-x"}, "-x"},
+    };
+    for (const auto& [arguments, unknown] : cases)
+    {
+        SCOPED_TRACE(arguments[0]);
+        const Outcome o = Run(arguments);
+        EXPECT_EQ(o.code, 2);
+        EXPECT_NE(o.err.find("velmor: unknown option " + unknown + "\n"), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("needs a value"), std::string::npos) << o.err;
+    }
+}
+
 // Pixels of the frame's top-right corner that differ from the cleared colour.
 int TopRightMarks(const plat::test::PngImage& frame)
 {
@@ -178,6 +198,8 @@ TEST_F(ProgramTest, DebugCommandsThatDoNotFitEndTheRunBeforeItsFirstFrame)
         {"Core/Nothing", "no debug-menu item \"Core/Nothing\""},
         {"Core/HUD", "is a branch"},
         {"Core/Draw Calls=many", "is not a number"},
+        {"Core/Draw Calls=-5", "is outside the item's range -1..250"},
+        {"Core/Draw Calls=1e9", "is outside the item's range -1..250"},
         {"Debug Options/Career/=Thief", "is not one of \"Racer\" \"Cop\""},
     };
     for (const auto& [command, reason] : bad)
@@ -353,6 +375,164 @@ TEST_F(ProgramTest, InputOptionsThatCannotBeMetAreRefused)
     {
         SCOPED_TRACE(arguments[0] + " " + arguments[1] + (arguments.size() > 2 ? " " + arguments[2] : ""));
         EXPECT_EQ(Run(arguments).code, 2);
+    }
+}
+
+// What a damaged file can be.
+enum class Damage
+{
+    Empty,  // a file of no bytes
+    Cut,    // the first half of the file
+    Folder, // a folder, holding a file, in its place
+    Fifo,   // a FIFO in its place: a reader that opens it blindly waits for ever
+    Huge    // the file's bytes followed by 3 GiB of nothing (a sparse file)
+};
+
+const char* DamageName(Damage damage)
+{
+    switch (damage)
+    {
+    case Damage::Empty: return "empty";
+    case Damage::Cut: return "cut";
+    case Damage::Folder: return "a folder";
+    case Damage::Fifo: return "a FIFO";
+    case Damage::Huge: return "huge";
+    }
+    return "?";
+}
+
+// Puts the damage at path; original: the good file's bytes (empty when there was none).
+void Damaged(const std::filesystem::path& path, Damage damage, const std::string& original)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::remove_all(path);
+    switch (damage)
+    {
+    case Damage::Empty: std::ofstream(path, std::ios::binary).flush(); break;
+    case Damage::Cut: std::ofstream(path, std::ios::binary) << original.substr(0, original.size() / 2); break;
+    case Damage::Folder:
+        std::filesystem::create_directories(path);
+        std::ofstream(path / "inside", std::ios::binary) << "kept";
+        break;
+    case Damage::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+    case Damage::Huge:
+        std::ofstream(path, std::ios::binary) << original;
+        std::filesystem::resize_file(path, original.size() + (uintmax_t(3) << 30));
+        break;
+    }
+}
+
+// The game's data as the program reads it, every entry a link to the real one, except that
+// the file at relative is a real file (a copy) or folder of its own: damage it alone.
+std::filesystem::path MirrorData(const std::filesystem::path& into, const std::filesystem::path& relative)
+{
+    const std::filesystem::path data = VELMOR_DATA_DIR;
+    std::filesystem::path from = data;
+    std::filesystem::path to = into;
+    std::filesystem::create_directories(to);
+    for (const std::filesystem::path& part : relative)
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(from))
+            if (entry.path().filename() != part)
+                std::filesystem::create_symlink(entry.path(), to / entry.path().filename());
+        from /= part;
+        to /= part;
+        if (std::filesystem::is_directory(from))
+            std::filesystem::create_directories(to);
+        else
+            std::filesystem::copy_file(from, to);
+    }
+    return into;
+}
+
+// Every damaged file the program reads is named in a message. A damaged player's file (the
+// save, the preferences, a services store) is set aside and the game starts without it: the
+// race run does its job and ends with 0. A damaged file of the game's own data that the game
+// cannot go on without ends the run at once with 1, naming it, instead of waiting for a step
+// that never comes.
+TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
+{
+    struct Case
+    {
+        std::string file;      // below the documents ("documents/..."), else below the game data
+        std::vector<Damage> damages;
+        std::string message;   // in the run's error output
+        std::string setAside;  // the copy's name beside the file; empty for the game's own data
+        int code;
+    };
+    const std::vector<Damage> all = {Damage::Empty, Damage::Cut, Damage::Folder, Damage::Fifo, Damage::Huge};
+    const std::vector<Damage> notAFile = {Damage::Folder, Damage::Fifo, Damage::Huge};
+    const Case cases[] = {
+        {"documents/var/velmor_save.sb", all, "save: /var/velmor_save.sb ", ".damaged", 0},
+        {"documents/Preferences.json", notAFile, "Preferences.json ", ".bad", 0},
+        {"documents/Tessel/live/persistence/[COMPONENT]com.korv.tessel.tracking.eventwrangler.dat", notAFile,
+         "[COMPONENT]com.korv.tessel.tracking.eventwrangler.dat is ", ".bad", 0},
+        {"published/game/game.prefabs.sb", all, "the game description /published/game/game.prefabs.sb did not load", "", 1},
+        {"published/layoutdata/layouts.xml.sb", all, "the layout data /published/layoutdata/layouts.xml.sb does not load",
+         "", 1},
+        {"published/scenes/main_menu.scene.sb", {Damage::Empty, Damage::Fifo},
+         "the main menu's scene /published/scenes/main_menu.scene.sb did not load", "", 1},
+    };
+    // A first run leaves a save and the services' stores to damage.
+    const std::filesystem::path first = mFolder / "first";
+    const std::string caches = " KORV_CACHES_DIR=" + Quote((mFolder / "caches").string());
+    const std::vector<std::string> race = {"--event", "racer_e01_coast_roadrace", "--race-seconds", "0.5", "--size", "480x320",
+                                           "--output", (mFolder / "out").string()};
+    ASSERT_EQ(Run(race, caches).code, 0);
+    std::map<std::string, std::string> originals;
+    for (const Case& c : cases)
+    {
+        const std::filesystem::path path = c.file.rfind("documents/", 0) == 0 ? mFolder / c.file.substr(10)
+                                                                              : std::filesystem::path(VELMOR_DATA_DIR) / c.file;
+        originals[c.file] = Read(path);
+    }
+    std::filesystem::create_directories(first);
+    for (const char* entry : {"var", "Tessel", "Preferences.json", "caches"})
+        if (std::filesystem::exists(mFolder / entry))
+            std::filesystem::copy(mFolder / entry, first / entry, std::filesystem::copy_options::recursive);
+    for (const Case& c : cases)
+    {
+        for (const Damage damage : c.damages)
+        {
+            SCOPED_TRACE(c.file + ", " + DamageName(damage));
+            std::string environment = caches;
+            std::filesystem::path path;
+            if (c.setAside.empty())
+            {
+                const std::filesystem::path data = MirrorData(mFolder / "data", c.file);
+                path = data / c.file;
+                environment += " KORV_RESOURCE_DIR=" + Quote(data.string());
+            }
+            else
+            {
+                path = mFolder / c.file.substr(10);
+            }
+            Damaged(path, damage, originals[c.file]);
+            std::vector<std::string> arguments = race;
+            // The game's own data: the whole game from its start, whose walk would wait for
+            // a screen that never comes.
+            if (c.setAside.empty())
+                arguments = {"--size", "480x320", "--output", (mFolder / "out").string()};
+            const Outcome o = Run(arguments, environment);
+            EXPECT_EQ(o.code, c.code) << o.err.substr(0, 3000);
+            EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err.substr(0, 3000);
+            if (!c.setAside.empty())
+                EXPECT_TRUE(std::filesystem::exists(path.string() + c.setAside)) << path;
+            // At once: before a step of the walk would time out (60 s of frames after the intro).
+            if (c.code != 0)
+            {
+                const size_t drawn = o.out.find("velmor: ");
+                ASSERT_NE(drawn, std::string::npos) << o.out;
+                EXPECT_LT(std::stoull(o.out.substr(drawn + 8)), 3000u) << o.out;
+            }
+            // The next case starts from the first run's files and the real data.
+            std::filesystem::remove_all(mFolder / "data");
+            for (const char* folder : {"var", "Tessel", "Preferences.json", "caches"})
+                std::filesystem::remove_all(mFolder / folder);
+            for (const auto& entry : std::filesystem::directory_iterator(first))
+                std::filesystem::copy(entry.path(), mFolder / entry.path().filename(),
+                                      std::filesystem::copy_options::recursive);
+        }
     }
 }
 

@@ -17,8 +17,11 @@ class IFileSystem
 public:
     struct FileInfo
     {
-        int size;         // bytes
+        int size;         // bytes (INT_MAX for anything larger)
         bool isDirectory;
+        // Neither a regular file nor a folder: a FIFO, a device or a socket, which a reader
+        // must not open as a file (a FIFO blocks).
+        bool isOther = false;
     };
 
     virtual ~IFileSystem() = default;

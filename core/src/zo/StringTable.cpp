@@ -20,8 +20,12 @@ size_t StringHashFnv1::operator()(const String& text) const
 
 StringTable::StringTable(const String& path)
 {
+    // A file that does not load names itself (the database's reader logs it); one that loads
+    // without strings is named here, since every text of the game would be missing.
     serialization::Database database(path, false);
     AddDatabase(database);
+    if (database.IsValid() && m_Strings.empty() && log::error.enabled)
+        log::error.stream << "string table " << StringToStdString(path) << " holds no strings\n";
 }
 
 void StringTable::AddDatabase(serialization::Database& database)

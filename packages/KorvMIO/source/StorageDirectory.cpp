@@ -97,6 +97,23 @@ bool MakeFolders(const std::string& folder)
     return IsFolder(folder);
 }
 
+// The folder itself is the user's alone, also when an earlier run or a person made it with
+// looser bits. A folder shared by design is left as it is: one with the sticky bit (such as
+// /tmp), one the user does not own, the root and the home folder named as the game's folder.
+void MakePrivate(const std::string& folder)
+{
+    struct stat info = {};
+    if (folder == "/" || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & S_ISVTX) ||
+        info.st_uid != getuid() || (info.st_mode & 07777) == kPrivateFolderMode)
+        return;
+    std::string home = HomeFolder();
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    if (!home.empty() && folder == home + "/")
+        return;
+    chmod(folder.c_str(), kPrivateFolderMode);
+}
+
 std::string UserFolder(const char* variable, const char* belowHome);
 
 std::string DocumentsFolder()
@@ -181,6 +198,7 @@ bool GetStorageDirectory(SearchPathDirectory directory, Path::PathString8& path)
     }
     if (folder.empty() || !MakeFolders(folder))
         return false;
+    MakePrivate(folder);
     path = folder;
     return true;
 }

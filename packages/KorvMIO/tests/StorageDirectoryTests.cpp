@@ -171,6 +171,36 @@ TEST_F(StorageDirectoryTest, CachesFolderIsMadePrivateBelowTheUsersCacheFolder)
     }
 }
 
+// A folder that is already there with looser bits is made private on the next query, unless
+// it is shared by design (sticky, like /tmp).
+TEST_F(StorageDirectoryTest, AnExistingLooseFolderIsMadePrivate)
+{
+    TempFolder folder;
+    const struct
+    {
+        const char* name;
+        mode_t before;
+        mode_t after;
+    } cases[] = {{"loose", 0755, 0700}, {"open", 0777, 0700}, {"private", 0700, 0700}, {"shared", 01777, 01777}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Path() + "/" + c.name;
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+        for (const char* variable : {StorageDirectory::kDocumentsDirectoryVariable, StorageDirectory::kCachesDirectoryVariable})
+        {
+            ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+            ScopedEnvironment override(variable, path.c_str());
+            Path::PathString8 found;
+            ASSERT_TRUE(GetStorageDirectory(variable == StorageDirectory::kCachesDirectoryVariable ? kSearchPathCachesDirectory
+                                                                                                    : kSearchPathDocumentDirectory,
+                                            found));
+            EXPECT_EQ(ModeOf(path), c.after) << variable;
+        }
+    }
+}
+
 TEST_F(StorageDirectoryTest, DocumentsFolderCanBeSetForTests)
 {
     TempFolder folder;

@@ -2,7 +2,11 @@
 
 #include "Mixer.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace audio {
 
@@ -15,15 +19,30 @@ std::atomic<int> s_Samples{0};
 
 Result ReadLocalFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    // Only a regular file is read: a FIFO would block the caller (O_NONBLOCK keeps the open
+    // from waiting), a folder or a device is no sound. The size is checked before reading.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return Result::FileNotFound;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || uint64_t(size) > kMaxWavBytes)
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 || uint64_t(info.st_size) > kMaxWavBytes)
+    {
+        ::close(fd);
         return Result::BadFile;
-    bytes.resize(size_t(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+    }
+    bytes.resize(size_t(info.st_size));
+    size_t filled = 0;
+    while (filled < bytes.size())
+    {
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += size_t(got);
+    }
+    ::close(fd);
+    if (filled != bytes.size())
         return Result::BadFile;
     return Result::Ok;
 }

@@ -33,13 +33,14 @@ namespace plat {
 namespace {
 
 std::atomic<AppHost*> gRunningHost{nullptr};
-// The last SIGINT or SIGTERM received, 0 for none; the handler only stores it.
+// The last SIGINT, SIGTERM or SIGHUP received, 0 for none; the handler only stores it.
 std::atomic<int> gPendingSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
 void onTerminateSignal(int signal) { gPendingSignal.store(signal); }
 
-// SIGINT and SIGTERM while the host runs; the previous handlers come back afterwards.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) while the host runs, each taking the
+// terminate path, which saves; the previous handlers come back afterwards.
 class TerminateSignals {
 public:
     void install() {
@@ -49,12 +50,14 @@ public:
         sigemptyset(&action.sa_mask);
         mInstalled = sigaction(SIGINT, &action, &mPreviousInt) == 0;
         mInstalled = (sigaction(SIGTERM, &action, &mPreviousTerm) == 0) && mInstalled;
+        mInstalled = (sigaction(SIGHUP, &action, &mPreviousHup) == 0) && mInstalled;
     }
     void restore() {
         if (!mInstalled)
             return;
         sigaction(SIGINT, &mPreviousInt, nullptr);
         sigaction(SIGTERM, &mPreviousTerm, nullptr);
+        sigaction(SIGHUP, &mPreviousHup, nullptr);
         mInstalled = false;
     }
 
@@ -62,6 +65,7 @@ private:
     bool mInstalled = false;
     struct sigaction mPreviousInt = {};
     struct sigaction mPreviousTerm = {};
+    struct sigaction mPreviousHup = {};
 };
 
 } // namespace

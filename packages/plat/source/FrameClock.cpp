@@ -28,7 +28,7 @@ void FrameClock::configure(Mode mode, double stepSeconds) {
     mStep = validStep(stepSeconds);
     mHeartbeats = 0;
     mFrames = 0;
-    mVirtualNow = 0.0;
+    mVirtualNow.store(0.0, std::memory_order_relaxed);
     mOrigin = monotonicSeconds();
     mNextDue = 0.0;
 }
@@ -44,7 +44,7 @@ unsigned FrameClock::intervalForFpsLimit(unsigned fpsLimit) {
 
 double FrameClock::now() const {
     if (mMode == Mode::Virtual)
-        return mVirtualNow;
+        return mVirtualNow.load(std::memory_order_acquire);
     return monotonicSeconds() - mOrigin;
 }
 
@@ -56,14 +56,20 @@ double FrameClock::period() const {
 
 void FrameClock::jump(double seconds) {
     if (mMode == Mode::Virtual && std::isfinite(seconds) && seconds > 0.0)
-        mVirtualNow += seconds;
+        advanceVirtual(seconds);
+}
+
+// Only the main thread moves virtual time; other threads (the services' tracking worker reads
+// the host's clock) only load it, so a plain load and store suffice.
+void FrameClock::advanceVirtual(double seconds) {
+    mVirtualNow.store(mVirtualNow.load(std::memory_order_relaxed) + seconds, std::memory_order_release);
 }
 
 void FrameClock::waitForHeartbeat() {
     if (mMode == Mode::Virtual) {
         // The first heartbeat happens at time 0, each later one a period after the previous.
         if (mHeartbeats > 0)
-            mVirtualNow += period();
+            advanceVirtual(period());
         return;
     }
     const double now = monotonicSeconds() - mOrigin;

@@ -1,11 +1,13 @@
 #include <plat/Timeline.h>
+#include <plat/PlayerFiles.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <string_view>
 
 namespace plat {
 
@@ -110,6 +112,72 @@ std::string lowerCase(std::string_view text) {
     return lower;
 }
 
+// The key names the game answers: a printable character, the named keys and f1 to f12 (the
+// names the window gives its keys, lower case).
+bool isKeyName(const std::string& key) {
+    if (key.size() == 1)
+        return key[0] > ' ' && key[0] < 0x7F;
+    static constexpr std::string_view kNamed[] = {"backspace", "return", "escape", "space",
+                                                  "up",        "down",   "left",   "right"};
+    if (std::find(std::begin(kNamed), std::end(kNamed), key) != std::end(kNamed))
+        return true;
+    int number = 0;
+    if (key.size() < 2 || key.size() > 3 || key[0] != 'f' || key[1] == '0' || !parseWhole(std::string_view(key).substr(1), number))
+        return false;
+    return number >= 1 && number <= 12;
+}
+
+// The length of the UTF-8 sequence at the start of text, 0 when it is not one.
+size_t utf8Length(std::string_view text) {
+    const unsigned char lead = static_cast<unsigned char>(text[0]);
+    size_t length = 0;
+    uint32_t lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, lowest = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, lowest = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, lowest = 0x10000;
+    else
+        return 0;
+    if (text.size() < length)
+        return 0;
+    uint32_t code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned char next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    return code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) ? length : 0;
+}
+
+// Empty when the line is text (UTF-8 without control characters other than tabs and a carriage
+// return); else why not, naming the first byte that is not, so the message stays readable.
+std::string notText(std::string_view line) {
+    for (size_t i = 0; i < line.size();) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c >= 0x80) {
+            const size_t length = utf8Length(line.substr(i));
+            if (length != 0) {
+                i += length;
+                continue;
+            }
+        } else if (c >= 0x20 && c != 0x7F) {
+            ++i;
+            continue;
+        } else if (c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", c);
+        return "byte " + std::string(hex) + " at column " + std::to_string(i + 1) +
+               " is not text (a timeline is a text file in UTF-8)";
+    }
+    return {};
+}
+
 // One line's event; false with the reason (without the line number) when malformed.
 bool parseLine(const std::vector<std::string_view>& words, TimelineEvent& event, std::string& reason) {
     if (!parseWhole(words[0], event.frame)) {
@@ -170,6 +238,11 @@ bool parseLine(const std::vector<std::string_view>& words, TimelineEvent& event,
         if (count != 1)
             return wrongCount();
         event.key = lowerCase(words[2]);
+        if (!isKeyName(event.key)) {
+            reason = "'" + std::string(words[2]) +
+                     "' is not a key name (a character, backspace, return, escape, space, up, down, left, right, f1 to f12)";
+            return false;
+        }
         return true;
     case Arguments::Integer:
         if (count != 1)
@@ -341,6 +414,10 @@ bool Timeline::parse(std::string_view text, std::string& error) {
         ++lineNumber;
         start = end + 1;
 
+        if (const std::string why = notText(line); !why.empty()) {
+            error = "line " + std::to_string(lineNumber) + ": " + why;
+            return false;
+        }
         const size_t comment = line.find('#');
         if (comment != std::string_view::npos)
             line = line.substr(0, comment);
@@ -362,20 +439,15 @@ bool Timeline::parse(std::string_view text, std::string& error) {
 }
 
 bool Timeline::load(const std::string& path, std::string& error) {
-    // A folder opens like a file and reads as empty: it would pass for a script with no events.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read the timeline " + path + ": it is a folder";
+    // Read only as a regular file of a script's size: a folder would read as a script with no
+    // events, a FIFO would block the start.
+    std::string text;
+    const PlayerFiles::Result read = PlayerFiles::read(path, kMaxFileBytes, text);
+    if (!read.ok()) {
+        error = "cannot read the timeline " + path + ": it " + read.reason;
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read the timeline " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!parse(text.str(), error)) {
+    if (!parse(text, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -395,24 +396,27 @@ TEST(AppHost, InjectionFromAnotherThread) {
     EXPECT_NE(delegate.calls[2].find(" memory"), std::string::npos);
 }
 
-// SIGTERM takes the terminate path at the next heartbeat, and the previous handler is back
-// after the run.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed) each take the terminate path, which saves,
+// at the next heartbeat, and the previous handler is back after the run.
 TEST(AppHost, TerminateSignalEndsTheRun) {
-    struct sigaction before = {};
-    sigaction(SIGTERM, nullptr, &before);
-    RecordingDelegate delegate;
-    delegate.onFrame = [&] {
-        if (delegate.host->frameClock().currentHeartbeat() == 3)
-            raise(SIGTERM);
-    };
-    AppHost host(delegate);
-    HostConfig config = headless();
-    config.frameLimit = 1000;
-    EXPECT_EQ(host.run(config), 0);
-    EXPECT_EQ(delegate.calls.back(), "4 terminate");
-    struct sigaction after = {};
-    sigaction(SIGTERM, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        struct sigaction before = {};
+        sigaction(signal, nullptr, &before);
+        RecordingDelegate delegate;
+        delegate.onFrame = [&] {
+            if (delegate.host->frameClock().currentHeartbeat() == 3)
+                raise(signal);
+        };
+        AppHost host(delegate);
+        HostConfig config = headless();
+        config.frameLimit = 1000;
+        EXPECT_EQ(host.run(config), 0);
+        EXPECT_EQ(delegate.calls.back(), "4 terminate");
+        struct sigaction after = {};
+        sigaction(signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
 }
 
 // Audio hints and device turns from the script reach the stand-ins' observers.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace plat;
@@ -22,6 +23,8 @@ TEST(Timeline, ParsesEveryEventKind) {
         {"30 key-down Left", {30, Kind::KeyDown, 0, 0, 0, 0, "left", 0, 0, ""}},
         {"31 key-up left", {31, Kind::KeyUp, 0, 0, 0, 0, "left", 0, 0, ""}},
         {"32 key escape", {32, Kind::Key, 0, 0, 0, 0, "escape", 0, 0, ""}},
+        {"33 key F12", {33, Kind::Key, 0, 0, 0, 0, "f12", 0, 0, ""}},
+        {"34 key-down / # caf\xc3\xa9", {34, Kind::KeyDown, 0, 0, 0, 0, "/", 0, 0, ""}},
         {"40 focus-lost", {40, Kind::FocusLost, 0, 0, 0, 0, "", 0, 0, ""}},
         {"41 focus-gained", {41, Kind::FocusGained, 0, 0, 0, 0, "", 0, 0, ""}},
         {"42 background", {42, Kind::Background, 0, 0, 0, 0, "", 0, 0, ""}},
@@ -92,6 +95,15 @@ TEST(Timeline, RejectsMalformedLinesWithAClearError) {
         {"1 tap", "line 1: tap takes a name and at most 1 value (seconds), found 0"},
         {"1 tap BTN_OK soon", "line 1: 'soon' is not a timeout in seconds (more than 0)"},
         {"1 tap BTN_OK 1 2", "line 1: tap takes a name and at most 1 value (seconds), found 3"},
+        {"1 key-down banana", "line 1: 'banana' is not a key name (a character, backspace, return, escape, space, up, "
+                              "down, left, right, f1 to f12)"},
+        {"1 key f13", "line 1: 'f13' is not a key name (a character, backspace, return, escape, space, up, down, left, "
+                      "right, f1 to f12)"},
+        {"1 key-up f01", "line 1: 'f01' is not a key name (a character, backspace, return, escape, space, up, down, "
+                         "left, right, f1 to f12)"},
+        {"1 quit\n2 tap BTN\x01OK", "line 2: byte 0x01 at column 10 is not text (a timeline is a text file in UTF-8)"},
+        {"\xff\xfe1 quit", "line 1: byte 0xFF at column 1 is not text (a timeline is a text file in UTF-8)"},
+        {"1 quit # caf\xc3", "line 1: byte 0xC3 at column 13 is not text (a timeline is a text file in UTF-8)"},
     };
     for (const auto& c : cases) {
         Timeline timeline;
@@ -138,11 +150,16 @@ TEST(Timeline, LoadsAFileAndReportsAMissingOne) {
     EXPECT_EQ(error, path + ": line 1: touch-down takes 3 values (id x y), found 2");
     std::remove(path.c_str());
     EXPECT_FALSE(timeline.load(path, error));
-    EXPECT_EQ(error, "cannot read the timeline " + path);
+    EXPECT_EQ(error, "cannot read the timeline " + path + ": it does not exist");
     EXPECT_EQ(timeline.size(), 3u);
 
     // A folder opens and reads as nothing: it must not pass for an empty script.
     EXPECT_FALSE(timeline.load("/tmp", error));
     EXPECT_EQ(error, "cannot read the timeline /tmp: it is a folder");
     EXPECT_EQ(timeline.size(), 3u);
+    // A FIFO would block the start until somebody wrote to it.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(timeline.load(path, error));
+    EXPECT_EQ(error, "cannot read the timeline " + path + ": it is a FIFO");
+    std::remove(path.c_str());
 }

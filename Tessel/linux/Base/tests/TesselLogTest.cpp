@@ -132,6 +132,23 @@ TEST(TesselLog, LinesBeforeTheConnectionAreWrittenAtIt)
     EXPECT_EQ(consoleOf([&] { log->write(TesselLogLevel::kVerbose, "late"); }), "");
 }
 
+// A log whose core has not connected keeps only the newest lines (a process whose core never
+// connects would otherwise grow with every line), and says at the connection how many went.
+TEST(TesselLog, TheLinesKeptBeforeTheConnectionAreBounded)
+{
+    TesselSandbox sandbox;
+    auto log = std::make_shared<TesselLogImpl>();
+    const size_t written = TesselLogImpl::kMaxCachedLines + 250;
+    for (size_t i = 0; i < written; ++i)
+        log->write(TesselLogLevel::kInfo, "line %d", static_cast<int>(i));
+    const std::string console = consoleOf([&] { log->connectToCore(nullptr); });
+    EXPECT_NE(console.find("250 earlier lines were dropped while the log waited for the core"), std::string::npos)
+        << console.substr(0, 300);
+    EXPECT_EQ(console.find("> line 249\n"), std::string::npos);
+    EXPECT_NE(console.find("> line 250\n"), std::string::npos);
+    EXPECT_NE(console.find("> line " + std::to_string(written - 1) + "\n"), std::string::npos);
+}
+
 // The log file is the user's alone, its lines carry the time stamp (the calendar year, also
 // in the last days of December), and the guard empties it only once it is larger than the
 // limit.

@@ -8,6 +8,7 @@
 #include "TesselEncryptor.h"
 #include "TesselLogCapture.h"
 #include "TesselSandbox.h"
+#include "TesselUtility.h"
 
 #include "PythonCheck.h"
 
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -273,6 +275,99 @@ TEST_F(TesselPersistenceTest, UnreadableStoresAreSetAside)
         std::filesystem::remove(path);
         std::filesystem::remove(path + ".bad");
     }
+}
+
+// Whatever stands in the place of a store or of the preferences and is not such a file (a
+// folder, a FIFO, which would block a reader, a file larger than any of them, preferences
+// that are not a JSON map) is named in the log, set aside, and the services go on with their
+// defaults; the next write makes a good file there and leaves the copy alone.
+TEST_F(TesselPersistenceTest, WhatStandsInTheFilesPlaceIsSetAside)
+{
+    const std::string preferences = sandbox.documents + "/" + TesselUtility::kUserDefaultsFile;
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* line;
+    } damages[] = {
+        {"a folder",
+         [](const std::string& path) {
+             std::filesystem::create_directories(path + "/inside");
+         },
+         "is a folder"},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "is a FIFO"},
+        {"a huge file",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << "x";
+             std::filesystem::resize_file(path, 64u << 20);
+         },
+         "is 67108864 bytes, more than the"},
+    };
+    for (const auto& damage : damages)
+    {
+        SCOPED_TRACE(damage.name);
+        {
+            // The application's cache store.
+            const std::string path = pathOf(kTesselStorageCache);
+            std::filesystem::remove_all(path);
+            damage.make(path);
+            TesselSandbox::endCore();
+            sandbox.launch();
+            TesselLogCapture log(TesselLogLevel::kAll);
+            std::shared_ptr<TesselPersistenceImpl> store = appStore(kTesselStorageCache);
+            EXPECT_FALSE(store->hasKey("k"));
+            EXPECT_TRUE(log.has(path + " " + damage.line)) << damage.line;
+            EXPECT_TRUE(log.has("set aside as " + path + ".bad"));
+            store->setValue(Value::string("new"), "k");
+            store->synchronize();
+            EXPECT_TRUE(std::filesystem::is_regular_file(path));
+            EXPECT_TRUE(std::filesystem::exists(path + ".bad"));
+            std::filesystem::remove_all(path + ".bad");
+        }
+        {
+            // The preferences.
+            std::filesystem::remove_all(preferences);
+            damage.make(preferences);
+            TesselLogCapture log(TesselLogLevel::kAll);
+            EXPECT_TRUE(TesselUtility::userDefaultsValue("k").isAbsent());
+            EXPECT_TRUE(log.has(preferences + " " + damage.line)) << damage.line;
+            EXPECT_TRUE(std::filesystem::exists(preferences + ".bad"));
+            EXPECT_TRUE(TesselUtility::setUserDefaultsValue("k", Value::string("v")));
+            EXPECT_EQ(TesselUtility::userDefaultsValue("k"), Value::string("v"));
+            std::filesystem::remove_all(preferences + ".bad");
+        }
+    }
+    // Preferences that are not a JSON map are kept too, not replaced by the next write.
+    std::ofstream(preferences) << "[1, 2";
+    EXPECT_TRUE(TesselUtility::userDefaultsValue("k").isAbsent());
+    EXPECT_TRUE(TesselUtility::setUserDefaultsValue("k", Value::string("w")));
+    EXPECT_EQ(readBytes(preferences + ".bad"), Value::Bytes({'[', '1', ',', ' ', '2'}));
+}
+
+// Every folder the services make is the user's alone, and what an earlier run left with
+// looser modes is made private at the next start: the services' folders below the documents
+// and the caches, their stores and the preferences.
+TEST_F(TesselPersistenceTest, TheServicesFilesArePrivateFromTheStart)
+{
+    std::shared_ptr<TesselPersistenceImpl> store = appStore();
+    store->setValue(Value::string("v"), "k");
+    store->synchronize();
+    ASSERT_TRUE(TesselUtility::setUserDefaultsValue("k", Value::string("v")));
+    const std::string preferences = sandbox.documents + "/" + TesselUtility::kUserDefaultsFile;
+    const std::string folders[] = {sandbox.documents + "/Tessel", sandbox.documents + "/Tessel/live",
+                                   sandbox.documents + "/Tessel/live/persistence", sandbox.caches + "/Tessel",
+                                   sandbox.caches + "/Tessel/live"};
+    for (const std::string& folder : folders)
+        EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    for (const std::string& folder : folders)
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    std::filesystem::permissions(pathOf(), std::filesystem::perms(0644));
+    std::filesystem::permissions(preferences, std::filesystem::perms(0644));
+    restart();
+    for (const std::string& folder : folders)
+        EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    EXPECT_EQ(modeOf(pathOf()), 0600u);
+    EXPECT_EQ(modeOf(preferences), 0600u);
 }
 
 // A store encrypted under another key (another password setting) cannot be decrypted: set

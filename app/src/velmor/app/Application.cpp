@@ -1,4 +1,5 @@
 #include "velmor/app/Application.h"
+#include "zo/FatalLoadFailure.h"
 
 #include "multiplayer/ConnectionManager.h"
 #include "general/components/GeneralComponentTypes.h"
@@ -469,6 +470,7 @@ bool Application::InitLoadingLayout(const MainThreadRunner& mainThread)
     velmor::ui::LayoutLayerFactory* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     // The screen factory belongs to the main thread; the pack cache may load here.
     bool loaded = factory->IsLayoutDataLoaded();
+    String tried = path; // the file that failed last: the one the message names
     RunOn(mainThread, [&] {
         if (factory->IsLayoutDataLoaded())
             return;
@@ -479,11 +481,13 @@ bool Application::InitLoadingLayout(const MainThreadRunner& mainThread)
             if (s_ApplicationLog.enabled)
                 s_ApplicationLog.stream << "Layouts selected: " << StringToStdString(kDefaultLayoutData) << " (no "
                                         << StringToStdString(path) << ")\n";
+            tried = kDefaultLayoutData;
             loaded = factory->LoadLayoutData(kDefaultLayoutData);
         }
     });
-    if (!loaded && log::error.enabled)
-        log::error.stream << "start-up: the layout data " << StringToStdString(path) << " does not load\n";
+    // Without layouts no screen can show: the game cannot start.
+    if (!loaded)
+        zo::ReportFatalLoadFailure("the layout data " + StringToStdString(tried) + " does not load (missing or damaged)");
     factory->LoadTexturePack(kLoadingTexturePack);
     return loaded;
 }
@@ -496,9 +500,8 @@ bool Application::Init(const MainThreadRunner& mainThread)
     if (!m_GameData.Init(m_ObjectCache))
     {
         // GameData has named the file; nothing of the game can run without its description.
-        if (log::error.enabled)
-            log::error.stream << "start-up: stopped, the game description "
-                              << StringToStdString(velmor::gamedata::kGamePrefabPath) << " did not load\n";
+        zo::ReportFatalLoadFailure("the game description " + StringToStdString(velmor::gamedata::kGamePrefabPath) +
+                               " did not load (missing or damaged)");
         return false;
     }
     m_GameUILayer = std::make_shared<velmor::layers::GameUILayer>();

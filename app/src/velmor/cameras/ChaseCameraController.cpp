@@ -7,6 +7,7 @@
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/RoadPowerUps.h"
@@ -337,13 +338,29 @@ void ChaseCameraController::OnUpdate(const zo::Timestep& step)
             const float along = std::max(d.getX() * sn + d.getZ() * c, offset.getZ());
             eye = Eye(P, Vector3(across, d.getY(), along));
         }
-        eye += noise;
+        eye = PulledIn(aim, eye + noise);
         SetTransform(zo::math::lookAt(Point3(eye), Point3(aim), Vector3(0.0f, 1.0f, 0.0f)));
         m_LastSpeed = u;
     }
 
     m_SpeedPushBack.Update(step.m_Milliseconds);
     m_Tremble.Update(step.m_Milliseconds);
+}
+
+Vector3 ChaseCameraController::PulledIn(const Vector3& aim, const Vector3& eye) const
+{
+    const physics::PhysicsWorld* world = m_Body ? m_Body->GetPhysicsWorld() : nullptr;
+    const Vector3 line = eye - aim;
+    const float length = Vectormath::Aos::length(line);
+    if (!world || length <= kPullInMargin)
+        return eye;
+    // From the aim point out to the eye, a little past it, so that the lens itself (the near
+    // clip plane) stays out of a wall the eye only grazes.
+    const Vector3 reach = aim + line * ((length + kPullInMargin) / length);
+    const float clear = world->ClearShareOfRay(aim, reach) * (length + kPullInMargin);
+    if (clear >= length + kPullInMargin)
+        return eye;
+    return aim + line * (std::max(clear - kPullInMargin, 0.0f) / length);
 }
 
 bool ChaseCameraController::IsAimingSpikeStrip()

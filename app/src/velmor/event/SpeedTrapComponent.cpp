@@ -418,12 +418,14 @@ void SpeedTrapComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent& 
         EnableNextCheckline(local);
         PassToCar(local, event);
         const float delay = tweaks.HUDEventMessageTime + 0.5f;
-        // The cop comes only after a first trap that arms no warning: never on 2- or 4-trap routes.
         if (crossed == n - 3)
             m_ThreeLeftTime = timer->GetSeconds() - delay;
         else if (crossed == n - 1)
             m_OneLeftTime = timer->GetSeconds() - delay;
-        else if (crossed == 1 && m_CopSpawner)
+        // The police car comes after the first trap on every route. (Made a third branch of the
+        // warnings' choice, it would never come on a route of two or four traps, where the
+        // first trap arms a warning.)
+        if (crossed == 1 && m_CopSpawner)
             m_CopSpawner->EnableCop();
     }
     else

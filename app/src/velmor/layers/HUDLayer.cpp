@@ -1461,7 +1461,7 @@ void HUDLayer::DrawMessages(zo::SpriteGraphics& graphics)
         panel->SetMutableText(u"TEXT_PA", message.m_isLiteral ? message.m_text : Localised(message.m_text));
         panel->SetMutableText(u"TEXT_PA_NUMBERS", zo::Format(zo::FormatOptions(), u"+{0}", message.m_points));
         graphics.PushAppearance();
-        graphics.SetClip(zo::BaseRectangle<float>(rect.x, 0.0f, rect.width * m_comboPanelFade, h));
+        graphics.SetClip(zo::BaseRectangle<float>{rect.x, 0.0f, rect.width * m_comboPanelFade, h});
         panel->Draw(graphics, m_texturePack, rect.x, rect.y, rect.width, rect.height, 255);
         graphics.PopAppearance();
     }
@@ -1492,7 +1492,7 @@ void HUDLayer::DrawMessages(zo::SpriteGraphics& graphics)
         }
         const float x = float(int(w) / 2) - width * 0.5f;
         graphics.PushAppearance();
-        graphics.SetClip(zo::BaseRectangle<float>(x, 0.0f, a * width, h));
+        graphics.SetClip(zo::BaseRectangle<float>{x, 0.0f, a * width, h});
         panel->Draw(graphics, m_texturePack, x, m_powerUpMessageY, width, 0.0f, 255);
         graphics.PopAppearance();
         panel->SetEntityVisible(u"PU_NOTIFICATION_BG", !message.m_hideBackground);

@@ -1,4 +1,5 @@
 #include "velmor/mainmenu/MainMenuLoaderTask.h"
+#include "zo/FatalLoadFailure.h"
 
 #include "general/components/ComponentUpdateManager.h"
 #include "velmor/cameras/CameraControllerManager.h"
@@ -105,8 +106,14 @@ bool MainMenuLoaderTask::LoadMainMenu()
     m_Loaded.cutscene = rendering::CutscenePlayer::CreateCutscenePlayer(kCameraModel, kCameraClips, u"Look_at", u"Look_from");
     if (!m_Loaded.scene || !m_Loaded.cutscene)
     {
-        if (warn.enabled)
-            warn.stream << "main menu: the front-end scene or the camera model did not load\n";
+        // The menus are the game's way to everything else: without them it cannot go on.
+        const std::string what = "the main menu's " +
+                                 (!m_Loaded.scene ? "scene " + zo::StringToStdString(kScenePath)
+                                                  : "camera " + zo::StringToStdString(kCameraModel) + " (with " +
+                                                        zo::StringToStdString(kCameraClips) + ")") +
+                                 " did not load (missing or damaged)";
+        Fail(zo::StringFromCString(what.c_str()));
+        zo::ReportFatalLoadFailure(what);
         return false;
     }
     m_Loaded.freelook = std::make_shared<cameras::FreelookCameraController>();

@@ -2,6 +2,7 @@
 
 #include "velmor/physics/BulletMath.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/physics/SteppedDynamicsWorld.h"
 #include "velmor/physics/SweptOBBCollisionAlgorithm.h"
 #include "zo/Timer.h"
 
@@ -157,7 +158,7 @@ void OBBCCDTransformIntegrator::Update(btDiscreteDynamicsWorld* world, const zo:
     for (int i = 0; i < bodies.size(); ++i)
     {
         RigidBodyComponent* component = ComponentOf(bodies[i]);
-        if (!component || !IsInContinuousSet(*component))
+        if (!component || !IsInContinuousSet(*component) || SteppedDynamicsWorld::IsOutOfPlay(*bodies[i]))
             continue;
         State& state = m_States[bodies[i]];
         state = CreateState(*component, step);
@@ -172,6 +173,15 @@ void OBBCCDTransformIntegrator::Update(btDiscreteDynamicsWorld* world, const zo:
         btRigidBody* body = bodies[i];
         if (!body->isActive())
             continue;
+        // A body out of play (a car not yet spawned, a prop that has left the race) stays
+        // where it was put until it comes back: it would otherwise fall under gravity for as
+        // long as it waits, through the world and far below it.
+        if (SteppedDynamicsWorld::IsOutOfPlay(*body))
+        {
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+            continue;
+        }
         RigidBodyComponent* component = ComponentOf(body);
         if (component && IsInContinuousSet(*component))
         {

@@ -386,6 +386,20 @@ void PhysicsWorld::RenderDebugInfo()
     m_DynamicsWorld->setDebugDrawer(nullptr);
 }
 
+float PhysicsWorld::ClearShareOfRay(const Vectormath::Aos::Vector3& from, const Vectormath::Aos::Vector3& to,
+                                    int16_t groups) const
+{
+    if (!m_DynamicsWorld)
+        return 1.0f;
+    const btVector3 a = ToBullet(from), b = ToBullet(to);
+    btCollisionWorld::ClosestRayResultCallback hit(a, b);
+    // Met by every body that takes any group: the bodies' masks are their own business here.
+    hit.m_collisionFilterGroup = -1;
+    hit.m_collisionFilterMask = groups;
+    m_DynamicsWorld->rayTest(a, b, hit);
+    return hit.hasHit() ? std::clamp(float(hit.m_closestHitFraction), 0.0f, 1.0f) : 1.0f;
+}
+
 void PhysicsWorld::RenderCCDOBBs() const
 {
     zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(16);

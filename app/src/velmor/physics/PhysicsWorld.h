@@ -22,9 +22,11 @@
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <LinearMath/btScalar.h>
+#include <Vectormath/Aos.h>
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
 #include <memory>
 
 class btBroadphaseInterface;
@@ -103,6 +105,15 @@ public:
     // green into this frame's debug lines; bodies whose actor has no transform are left out.
     // The race layer draws it after the world.
     void RenderCCDOBBs() const;
+
+    // Collision groups of the track's static bodies.
+    static constexpr int16_t kGroundGroup = 8;
+    static constexpr int16_t kWallGroup = 16;
+    // The share (0 to 1) of the way from `from` to `to` that is clear of the bodies whose
+    // group shares a bit with `groups` (by default the track's ground and walls): 1 when
+    // nothing is in the way. Bodies out of play are not met.
+    float ClearShareOfRay(const Vectormath::Aos::Vector3& from, const Vectormath::Aos::Vector3& to,
+                          int16_t groups = kGroundGroup | kWallGroup) const;
 
     // The substep as the callbacks get it: whole milliseconds, rounded up.
     static zo::Timestep MakeTimestep(btScalar seconds);

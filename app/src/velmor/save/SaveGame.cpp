@@ -22,19 +22,38 @@ namespace {
 zo::log::LogBuffer s_Info(u"save/info", &zo::log::info, true, false);
 zo::log::LogBuffer s_Error(u"save/error", &zo::log::error, true, false);
 
-// Set-aside names tried before the last one is reused.
-constexpr int kMaxSetAsideNames = 100;
-
 std::string Text(const zo::String& path)
 {
     return zo::StringToStdString(path);
 }
 
-bool IsFile(const zo::String& path)
+bool Exists(const zo::String& path)
 {
     zo::VFS* vfs = zo::VFS::GetVFS();
     zo::IFileSystem::FileInfo info{};
-    return vfs != nullptr && vfs->GetFileInfo(path, info) && !info.isDirectory;
+    return vfs != nullptr && vfs->GetFileInfo(path, info);
+}
+
+// Empty when something at the path may be read as a save; else what it is instead. Nothing
+// at the path: "absent".
+std::string Unreadable(const zo::String& path)
+{
+    zo::VFS* vfs = zo::VFS::GetVFS();
+    zo::IFileSystem::FileInfo info{};
+    if (vfs == nullptr || !vfs->GetFileInfo(path, info))
+        return "absent";
+    if (info.isDirectory)
+        return "is a folder";
+    if (info.isOther)
+        return "is not a regular file (a FIFO, a device or a socket)";
+    if (info.size > SaveGame::kMaxSaveBytes)
+        return "is larger than a save ever is (more than " + std::to_string(SaveGame::kMaxSaveBytes) + " bytes)";
+    return {};
+}
+
+zo::String Numbered(const zo::String& base, int n)
+{
+    return n == 1 ? base : base + u"-" + zo::StringFromCString(std::to_string(n).c_str());
 }
 
 } // namespace
@@ -138,14 +157,27 @@ zo::serialization::Object SaveGame::Access::GetRoot() const
 SaveGame::SaveGame() : m_Database(std::make_shared<zo::serialization::Database>())
 {
     zo::ThreadLockGuard hold(m_Lock);
-    const bool present = IsFile(s_FilepathBin);
-    if (present && Load(s_FilepathBin))
+    // A save killed before its rename leaves its new file behind; it is never the save.
+    const zo::String temporary = s_FilepathBin + u".tmp";
+    if (zo::VFS* vfs = zo::VFS::GetVFS(); vfs != nullptr && Exists(temporary))
+    {
+        zo::IFileSystem::FileInfo info{};
+        if (vfs->GetFileInfo(temporary, info) && !info.isDirectory && vfs->Remove(temporary) && s_Info.enabled)
+            s_Info.stream << "save: removed " << Text(temporary) << ", left by a save that did not finish\n";
+    }
+    const std::string unreadable = Unreadable(s_FilepathBin);
+    if (unreadable.empty() && Load(s_FilepathBin))
         return;
     // The file at "/var" is the player's progress even when it does not load: it must not be
     // overwritten by the first save of a fresh or legacy database.
-    if (present)
-        SetAside(s_FilepathBin);
-    if (IsFile(s_OldFilepathBin) && Load(s_OldFilepathBin))
+    if (unreadable != "absent")
+        SetAside(s_FilepathBin, unreadable.empty() ? "does not load (damaged or cut short)" : unreadable);
+    if (const std::string legacy = Unreadable(s_OldFilepathBin); !legacy.empty() && legacy != "absent")
+    {
+        if (s_Error.enabled)
+            s_Error.stream << "save: the legacy file " << Text(s_OldFilepathBin) << " " << legacy << "; not read\n";
+    }
+    else if (legacy.empty() && Load(s_OldFilepathBin))
     {
         if (s_Info.enabled)
             s_Info.stream << "save: progress read from the legacy file " << Text(s_OldFilepathBin)
@@ -182,30 +214,47 @@ bool SaveGame::Load(const zo::String& path)
     return true;
 }
 
-bool SaveGame::SetAside(const zo::String& path)
+bool SaveGame::SetAside(const zo::String& path, const std::string& why)
 {
     zo::VFS* vfs = zo::VFS::GetVFS();
     if (vfs == nullptr)
         return false;
-    zo::String target;
-    for (int n = 1; n <= kMaxSetAsideNames; ++n)
+    const zo::String base = path + kSetAsideEnding;
+    int free = 0;
+    for (int n = 1; n <= kMaxSetAsideCopies && free == 0; ++n)
     {
-        target = path + kSetAsideEnding;
-        if (n > 1)
-            target += u"-" + zo::StringFromCString(std::to_string(n).c_str());
-        zo::IFileSystem::FileInfo info{};
-        if (!vfs->GetFileInfo(target, info))
-            break;
+        if (!Exists(Numbered(base, n)))
+            free = n;
     }
+    if (free == 0)
+    {
+        // Every name is taken: the oldest copy goes and the others move down one, so a
+        // damaged copy is never overwritten and the folder does not fill up.
+        bool moved = vfs->Remove(base);
+        for (int n = 2; moved && n <= kMaxSetAsideCopies; ++n)
+            moved = vfs->Rename(Numbered(base, n), Numbered(base, n - 1));
+        if (!moved)
+        {
+            if (s_Error.enabled)
+                s_Error.stream << "save: " << Text(path) << " " << why << "; it cannot be set aside (the "
+                               << kMaxSetAsideCopies << " damaged copies kept cannot make room)\n";
+            return false;
+        }
+        if (s_Info.enabled)
+            s_Info.stream << "save: dropped the oldest damaged copy " << Text(base) << " (at most " << kMaxSetAsideCopies
+                          << " are kept)\n";
+        free = kMaxSetAsideCopies;
+    }
+    const zo::String target = Numbered(base, free);
     if (!vfs->Rename(path, target))
     {
         if (s_Error.enabled)
-            s_Error.stream << "save: " << Text(path) << " does not load and cannot be set aside\n";
+            s_Error.stream << "save: " << Text(path) << " " << why << " and cannot be set aside\n";
         return false;
     }
     if (s_Error.enabled)
-        s_Error.stream << "save: " << Text(path) << " does not load (damaged or cut short); kept as " << Text(target)
-                       << "\n";
+        s_Error.stream << "save: " << Text(path) << " " << why << "; kept as " << Text(target)
+                       << "; the game starts without it\n";
     return true;
 }
 

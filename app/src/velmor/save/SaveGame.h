@@ -44,8 +44,12 @@ public:
     // The same file in the legacy documents folder, read only when the first cannot be loaded.
     static const zo::String s_OldFilepathBin;
     // A save file that does not load is renamed to its name followed by this (then "-2",
-    // "-3", ... while those are taken).
+    // "-3", ... while those are taken). At most kMaxSetAsideCopies are kept: with all taken,
+    // the oldest (the lowest number) is dropped and the others move down one.
     static constexpr const char16_t* kSetAsideEnding = u".damaged";
+    static constexpr int kMaxSetAsideCopies = 20;
+    // A save never comes near this; a larger file is set aside without being read.
+    static constexpr int kMaxSaveBytes = 64 * 1024 * 1024;
 
     // The database under the save game's lock, held from construction to destruction. Owners
     // take the root anew for each access and keep no handle past it.
@@ -64,7 +68,10 @@ public:
         const SaveGame& m_SaveGame;
     };
 
-    // Loads the save file: "/var", else the legacy file, else a new empty database.
+    // Loads the save file: "/var", else the legacy file, else a new empty database. A
+    // temporary file a killed save left beside it is removed first; whatever stands in the
+    // save's place and does not load (a damaged, cut, huge file, a folder, a FIFO) is named
+    // in the log and set aside.
     SaveGame();
     virtual ~SaveGame();
 
@@ -112,8 +119,9 @@ private:
     struct Writer;
 
     bool Write(const zo::String& path);
-    // Renames a save file that exists but does not load; false when it cannot.
-    bool SetAside(const zo::String& path);
+    // Renames a save file that exists but does not load (why: what is wrong with it); false
+    // when it cannot.
+    bool SetAside(const zo::String& path, const std::string& why);
 
     mutable zo::ThreadLock m_Lock; // guards everything below and the database's content
     std::shared_ptr<zo::serialization::Database> m_Database; // never empty

@@ -134,6 +134,12 @@ bool PostRaceLayoutLayer::AllCountUpsFinished() const
     return m_RatingCountUp.IsFinished() && m_ActionCountUp.IsFinished() && m_AchievementCountUp.IsFinished();
 }
 
+bool PostRaceLayoutLayer::IsSettled() const
+{
+    return mScreenState == ScreenState::Active && m_RatingCountUpStarted && m_ActionCountUpStarted &&
+           m_AchievementCountUpStarted && AllCountUpsFinished() && !m_StarSequenceRunning;
+}
+
 // ---- construction and filling -------------------------------------------------------------
 
 void PostRaceLayoutLayer::InitializeInputCallbacksOnLayouts()
@@ -533,7 +539,8 @@ void PostRaceLayoutLayer::UpdateBountyString(const RaceFacts& race)
     const float stars = float(race.ApplicableRatingBounty()) * m_RatingCountUp.GetValue();
     const float actions = float(race.actionBounty) * m_ActionCountUp.GetValue();
     const float achievements = float(race.achievementBounty) * m_AchievementCountUp.GetValue();
-    layout->SetMutableText(u"BOUNTY_EARNED", LocaleUtilities::GetBountyString(int32_t(actions + achievements + stars)));
+    m_ShownBounty = int32_t(actions + achievements + stars);
+    layout->SetMutableText(u"BOUNTY_EARNED", LocaleUtilities::GetBountyString(m_ShownBounty));
     layout->SetMutableText(u"BOUNTY_STARS", LocaleUtilities::GetBountyString(int32_t(stars)));
     layout->SetMutableText(u"BOUNTY_ACTIONS", LocaleUtilities::GetBountyString(int32_t(actions)));
     layout->SetMutableText(u"BOUNTY_ACHIEVEMENTS", LocaleUtilities::GetBountyString(int32_t(achievements)));

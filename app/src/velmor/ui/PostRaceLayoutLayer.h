@@ -102,6 +102,12 @@ public:
     // race results, 44, while none is registered).
     static void RegisterScreens();
 
+    // The screen shows its final figures: it is taking input, every count-up has run to its
+    // end and every star has landed. A headless run waits for this before it ends.
+    bool IsSettled() const;
+    // The bounty total the screen shows now (it counts up to the race's award).
+    int32_t GetShownBounty() const { return m_ShownBounty; }
+
     // For tests and the debug overlay.
     const std::vector<float>& GetStarTimes() const { return m_StarTimes; }
     const sound::Sound* GetCountUpSound() const { return m_CountUpSound; }
@@ -130,6 +136,7 @@ private:
     float m_StarClock = 0.0f;
     bool m_StarSequenceRunning = false;
     int32_t m_ContinueScreenId = 0;
+    int32_t m_ShownBounty = 0;
 };
 
 } // namespace ui

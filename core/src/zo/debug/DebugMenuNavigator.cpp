@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <unordered_set>
 
 namespace zo {
@@ -95,6 +96,14 @@ bool ParseFloat(const std::string& text, float& value)
         ++begin;
     const auto [stop, error] = std::from_chars(begin, end, value);
     return begin != end && error == std::errc() && stop == end && std::isfinite(value);
+}
+
+// "-1..250": the range as a person types it.
+std::string RangeText(float minimum, float maximum)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g..%g", double(minimum), double(maximum));
+    return text;
 }
 
 bool IsOn(IAction& action)
@@ -249,6 +258,14 @@ bool DebugMenuNavigator::SetAction(IAction& action, const String& value, std::st
         if (!ParseFloat(text, parsed))
         {
             error = "\"" + text + "\" is not a number";
+            return false;
+        }
+        // A value outside the item's range is refused, not clamped: the run would otherwise go
+        // on with a value nobody asked for.
+        if (parsed < number->GetMinimum() || parsed > number->GetMaximum())
+        {
+            error = "\"" + text + "\" is outside the item's range " +
+                    RangeText(number->GetMinimum(), number->GetMaximum());
             return false;
         }
         number->SetValue(parsed);

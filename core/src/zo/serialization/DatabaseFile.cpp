@@ -168,6 +168,9 @@ Database::Database(const zo::String& path, bool)
         return;
     }
     m_Valid = Load(*stream);
+    // The reason above names no file; this line says which one it was.
+    if (!m_Valid && logError.enabled)
+        logError.stream << "SBIN: " << StringToStdString(path) << " does not load (damaged, cut short or not an SBIN file)\n";
 }
 
 Database::Database(IInputStream& stream)

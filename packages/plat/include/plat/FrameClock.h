@@ -3,6 +3,7 @@
 // (the headless back end advances a virtual clock instead of waiting), pumps input, and, while
 // animation runs, calls the frame callback and presents. Main thread only.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -76,6 +77,7 @@ public:
 
 private:
     void waitForHeartbeat();
+    void advanceVirtual(double seconds);
 
     Mode mMode;
     double mStep;
@@ -85,7 +87,8 @@ private:
 
     uint64_t mHeartbeats = 0;
     uint64_t mFrames = 0;
-    double mVirtualNow = 0.0;
+    // Read from any thread through now(); written on the main thread.
+    std::atomic<double> mVirtualNow{0.0};
     // RealTime: monotonic seconds at construction and the due time of the next heartbeat.
     double mOrigin = 0.0;
     double mNextDue = 0.0;

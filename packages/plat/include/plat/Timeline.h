@@ -112,7 +112,9 @@ public:
     // Adds the events of the text. On a malformed line nothing is added and error says which
     // line and why ("line 3: touch-down takes 3 values (id x y), found 2").
     bool parse(std::string_view text, std::string& error);
-    // parse() of a file's text; error also when the file cannot be read.
+    // parse() of a file's text; error also when the file cannot be read, or is no regular
+    // file (a folder, a FIFO) or one larger than kMaxFileBytes.
+    static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
     bool load(const std::string& path, std::string& error);
 
     const std::vector<TimelineEvent>& events() const { return mEvents; }

@@ -9,10 +9,16 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/tests/CarTestSupport.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/physics/BoxColliderComponent.h"
+#include "velmor/physics/PhysicsWorld.h"
+#include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
 #include "velmor/powerups/RoadPowerUps.h"
 
+#include "zo/componentsold/Actor.h"
+
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 namespace velmor::cameras {
@@ -79,6 +85,38 @@ TEST(InGameCameras, ChaseStaysBehindAndPullsBackUnderThrottle)
     // Pulled back by 0.4 x (1.05 - 0.5) under full throttle and pushed back with speed; the
     // springs trail the car a little on top.
     EXPECT_GT(cameras.Relative(chase).getZ(), atRest.getZ() + 0.2f);
+}
+
+// A wall between the car and where the chase camera would hang (after a crash into scenery,
+// or reversing up to a wall): the eye comes in along its line of sight and stays on the car's
+// side of the wall, so the player sees the car and not the inside of the wall.
+TEST(InGameCameras, ChasePullsInFrontOfAWallBehindTheCar)
+{
+    CarCameras cameras;
+    if (!cameras.Ready())
+        GTEST_SKIP() << "no sample data";
+    cameras.strip.Settle();
+    const ChaseCameraController& chase = *cameras.manager.GetChaseCamera();
+    ASSERT_GT(cameras.Relative(chase).getZ(), 3.5f) << "without the wall the camera hangs 4 m behind";
+
+    // A wall 2.5 m behind the car (the car faces -z), its near face at 2.25 m.
+    auto wall = boost::make_shared<zo::componentsold::Actor>(u"wall");
+    auto* body = new physics::RigidBodyComponent();
+    wall->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(body));
+    auto* box = new physics::BoxColliderComponent();
+    box->SetHalfExtents(Vector3(6.0f, 4.0f, 0.25f));
+    wall->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(box));
+    body->SetMass(0.0f);
+    body->SetCollisionGroup(physics::PhysicsWorld::kWallGroup);
+    wall->GetTransformComponent()->SetLocalPosition(cameras.strip.Position() + Vector3(0.0f, 1.0f, 2.5f));
+    cameras.strip.scene.AddRootActor(wall);
+    cameras.strip.world.OnActorAddedToScene(*wall);
+    cameras.strip.Step(30);
+
+    const Vector3 relative = cameras.Relative(chase);
+    EXPECT_LT(relative.getZ(), 2.25f - 0.1f) << "the eye stays in front of the wall";
+    EXPECT_GT(relative.getZ(), 1.0f) << "and no closer than the wall makes it";
+    EXPECT_LT(CarCameras::View(chase).getZ(), -0.5f) << "still looking at the car";
 }
 
 // While the player's cop holds a spike strip out, not yet on the road, the chase camera pulls

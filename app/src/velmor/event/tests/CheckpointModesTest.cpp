@@ -411,16 +411,18 @@ protected:
     }
 };
 
-TEST_F(SpeedTrapCop, OnlyRoutesWhoseFirstTrapArmsNoWarningBringTheCop)
+// The first trap brings the police car on every route, also where it arms a countdown warning
+// (two traps: one left; four: three left), as on the sample circuit's four-trap route.
+TEST_F(SpeedTrapCop, EveryRouteBringsTheCopAfterItsFirstTrap)
 {
     struct Case
     {
         std::vector<float> route;
         bool cop;
     };
-    const Case cases[] = {{{150.0f, 300.0f}, false},
+    const Case cases[] = {{{150.0f, 300.0f}, true},
                           {{150.0f, 300.0f, 450.0f}, true},
-                          {{150.0f, 300.0f, 450.0f, 600.0f}, false},
+                          {{150.0f, 300.0f, 450.0f, 600.0f}, true},
                           {{150.0f, 300.0f, 450.0f, 600.0f, 750.0f}, true}};
     for (const Case& c : cases)
     {

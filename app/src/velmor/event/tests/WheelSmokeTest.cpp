@@ -8,6 +8,13 @@
 #include "velmor/rendering/ParticleSystemLoader.h"
 #include "zo/particles/Emitter.h"
 #include "zo/particles/ParticleEffect.h"
+#include "zo/particles/ParticleMode.h"
+
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/KeyframeSequence.h"
+#include "microedition/m3g/Texture2D.h"
 
 #include <set>
 
@@ -86,6 +93,66 @@ TEST(WheelSmoke, EveryWheelSmokesOnceAndThePlayersCarFromItsOwnDefinition)
     }
     ASSERT_FALSE(mine.modes.empty());
     EXPECT_EQ(theirs.modes.count(*mine.modes.begin()), 0u) << "the player's definition is its own";
+}
+
+// Every effect a race starts (tyre smoke, contact and wreck smoke and sparks, the explosion)
+// is drawn over what is behind it, never as opaque squares: smoke blends by its alpha, sparks
+// and fire add their light; each particle is a soft round shape (its texture clear at the
+// quad's corners), writes no depth, and fades out by the end of its life (the keyframes of a
+// particle's life run from 0 at birth to 10000 at death).
+TEST(ParticleDefinitions, EveryEffectIsTranslucentSoftEdgedAndFadesOut)
+{
+    track::test::CoastTrack coast;
+    RegisterTypes();
+    const char16_t* files[] = {u"tyre_smoke",      u"tyre_smoke_enemy",     u"impact_smoke",
+                               u"deathsmoke",      u"explosion",            u"impact_sparks_low",
+                               u"impact_sparks_low_hightier", u"impact_sparks_low2_hightier", u"impact_sparks_high",
+                               u"impact_sparks_heavy", u"impact_sparks_vlm_qv", u"deathsparks",
+                               u"deathsparks2",    u"deathsparks3",         u"deathsparks4"};
+    for (const char16_t* file : files)
+    {
+        const zo::String path = zo::String(u"/published/particles/") + file + u".bin";
+        SCOPED_TRACE(zo::StringToStdString(path));
+        const boost::intrusive_ptr<particles::ParticleEffect> effect = rendering::ParticleSystemLoader::LoadSystem(path, 1.0f);
+        if (!effect)
+            GTEST_SKIP() << "the sample data was not built";
+        for (int i = 0; i < effect->GetEmitterCount(); ++i)
+        {
+            const particles::ParticleMode* mode = effect->GetEmitter(i)->GetParticleMode();
+            ASSERT_TRUE(mode && mode->m_Appearance && mode->m_Appearance->GetCompositingMode());
+            const m3g::CompositingMode& compositing = *mode->m_Appearance->GetCompositingMode();
+            EXPECT_TRUE(compositing.GetBlending() == m3g::CompositingMode::ALPHA ||
+                        compositing.GetBlending() == m3g::CompositingMode::ALPHA_ADD)
+                << "blending " << compositing.GetBlending();
+            EXPECT_FALSE(compositing.IsDepthWriteEnabled());
+
+            const m3g::Texture2D* texture = mode->m_Appearance->GetTexture(0);
+            ASSERT_TRUE(texture && texture->GetImage()) << "a shape for the particle";
+            const m3g::Image2D& image = *texture->GetImage();
+            ASSERT_TRUE(image.HasMipMapData());
+            {
+                const auto* texels = reinterpret_cast<const uint8_t*>(image.GetMipMapData(0));
+                const int w = image.GetWidth(), h = image.GetMipMapDataSize(0) / (4 * w);
+                ASSERT_EQ(image.GetMipMapDataSize(0), 4 * w * h) << "four bytes a texel, alpha last";
+                const auto alpha = [&](int x, int y) { return texels[(size_t(y) * w + x) * 4 + 3]; };
+                EXPECT_EQ(alpha(0, 0), 0) << "clear in the corners: a round, soft shape";
+                EXPECT_EQ(alpha(w - 1, h - 1), 0);
+                EXPECT_GT(alpha(w / 2, h / 2), 128) << "dense in the middle";
+            }
+
+            m3g::KeyframeSequence* colour = mode->m_ColorSequence.get();
+            ASSERT_TRUE(colour);
+            ASSERT_TRUE(mode->m_UseNormalizedParticleLife);
+            const auto alphaAt = [&](float time) {
+                float rgba[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                colour->Sample(time, 0, rgba);
+                return rgba[3];
+            };
+            EXPECT_GT(alphaAt(0.0f), 0.3f) << "seen when born";
+            EXPECT_GT(alphaAt(5000.0f), 0.0f) << "still seen half way through its life";
+            EXPECT_NEAR(alphaAt(10000.0f), 0.0f, 0.01f) << "gone when it dies";
+        }
+    }
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace velmor::mainmenu::test {
 namespace {
@@ -215,8 +217,8 @@ TEST_F(MainMenuFixture, RoadPiecesScrollAndWrapAhead)
     EXPECT_NEAR(transform->GetLocalPosition().getZ(), 510.0f, 1e-3f);
 }
 
-// Drawn on a headless Mesa surface: the road and its verge, and each car's dark windows in its
-// own half of the frame.
+// Drawn on a headless Mesa surface: the road and its verge, and each car in its own half of the
+// frame (the pixels that change when the cars are taken away).
 TEST_F(MainMenuFixture, AFrameShowsTheRoadAndBothCars)
 {
     constexpr int kSize = 128;
@@ -231,16 +233,24 @@ TEST_F(MainMenuFixture, AFrameShowsTheRoadAndBothCars)
     EXPECT_GT(frame.Count(0x50, 0x54, 0x58), kSize * 8) << "the road";
     EXPECT_GT(frame.Count(0x3C, 0x7A, 0x32), kSize * 4) << "the verge";
     EXPECT_GT(frame.Count(0x80, 0x90, 0xF0), kSize * 4) << "the sky above the horizon";
-    // The camera looks along +z from behind the cars, so the world's -x (the cop) is on the
-    // right.
-    EXPECT_GT(frame.Count(0x20, 0x30, 0x40, 0, kSize / 2), 4) << "a car's windows in the left half";
-    EXPECT_GT(frame.Count(0x20, 0x30, 0x40, kSize / 2, kSize), 4) << "a car's windows in the right half";
+    const std::vector<uint8_t> withCars = frame.pixels;
 
-    // The windows are the cars' own: gone with the cars.
     layer->GetLoaded().scene->RemoveRootActor(layer->GetLoaded().copCar);
     layer->GetLoaded().scene->RemoveRootActor(layer->GetLoaded().racerCar);
     ASSERT_TRUE(frame.Draw(*layer, kSky));
-    EXPECT_EQ(frame.Count(0x20, 0x30, 0x40), 0);
+    int changed[2] = {0, 0};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const size_t i = (size_t(y) * kSize + size_t(x)) * 4;
+            int difference = 0;
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(int(withCars[i + size_t(c)]) - int(frame.pixels[i + size_t(c)]));
+            changed[x < kSize / 2] += difference > 24;
+        }
+    // The camera looks along +z from behind the cars, so the world's -x (the cop) is on the
+    // right.
+    EXPECT_GT(changed[1], kSize) << "a car in the left half";
+    EXPECT_GT(changed[0], kSize) << "a car in the right half";
 }
 
 } // namespace

@@ -120,6 +120,29 @@ TEST(SteppedDynamicsWorld, BodiesOutOfPlayNeitherSleepNorWake)
     EXPECT_EQ(Get<RigidBodyComponent>(out)->GetRigidBody()->getActivationState(), RigidBodyComponent::kActive);
 }
 
+// A car loaded for later (a crackdown's next racer, the speed trap's police car) waits out of
+// play where it was put; it must not fall through the world while it waits.
+TEST(SteppedDynamicsWorld, BodiesOutOfPlayStayWhereTheyWerePut)
+{
+    Fixtures::Get();
+    zo::componentsold::Scene scene;
+    PhysicsWorld world;
+    auto waiting = MakeBox(scene, u"waiting", 1.0f, 2, Vector3(0.5f), Vector3(0, 5, 0));
+    world.OnActorAddedToScene(*waiting);
+    waiting->SetEnabled(false);
+    for (int i = 0; i < 300; ++i)
+        world.StepSimulation(0.033f);
+    const auto& body = Get<RigidBodyComponent>(waiting);
+    EXPECT_FLOAT_EQ(body->GetPosition().getY(), 5.0f);
+    EXPECT_FLOAT_EQ(body->GetLinearVelocity().getY(), 0.0f);
+
+    // Back in play it falls as any body does.
+    waiting->SetEnabled(true);
+    for (int i = 0; i < 10; ++i)
+        world.StepSimulation(0.033f);
+    EXPECT_LT(body->GetPosition().getY(), 4.5f);
+}
+
 TEST(SteppedDynamicsWorld, RefreshMarkRetestsASleepingBodysPairsAtOnce)
 {
     Fixtures::Get();

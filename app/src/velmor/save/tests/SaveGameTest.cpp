@@ -8,6 +8,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +21,12 @@ using velmor::gamedata::kCareerCop;
 using velmor::gamedata::kCareerRacer;
 using velmor::save::SaveGame;
 using zo::test::TempDirectory;
+
+// Writes a file at a platform path.
+void WriteAt(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class SaveGameTest : public GameDataTest
 {
@@ -115,6 +124,110 @@ TEST_F(SaveGameTest, ADamagedFileWithoutALegacyFileStartsAfresh)
     Start();
     EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 0u);
     EXPECT_EQ(TempDirectory::Read(VarFile() + ".damaged"), good.substr(0, 40));
+}
+
+// Whatever stands in the save's place and cannot be read as a save (a folder, a FIFO, which
+// would block a reader, a file larger than any save) is named in the log with what it is,
+// moved aside, and the game starts afresh; the next save writes a good file there.
+TEST_F(SaveGameTest, WhateverStandsInTheSavesPlaceIsNamedAndSetAside)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    } cases[] = {
+        {"a folder",
+         [](const std::string& path) {
+             std::filesystem::create_directories(path);
+             WriteAt(path + "/inside", "kept");
+         },
+         "is a folder"},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "is not a regular file (a FIFO, a device or a socket)"},
+        {"a huge file",
+         [](const std::string& path) {
+             WriteAt(path, "");
+             std::filesystem::resize_file(path, uintmax_t(SaveGame::kMaxSaveBytes) + 1);
+         },
+         "is larger than a save ever is (more than " + std::to_string(SaveGame::kMaxSaveBytes) + " bytes)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(files / "docs/var");
+        std::filesystem::create_directories(files / "docs/var");
+        c.make(VarFile());
+        zo::test::StderrCapture capture;
+        Start();
+        const std::string log = capture.Finish();
+        EXPECT_NE(log.find("save: /var/velmor_save.sb " + c.reason + "; kept as /var/velmor_save.sb.damaged"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 0u);
+        EXPECT_TRUE(Exists(VarFile() + ".damaged"));
+        EXPECT_FALSE(Exists(VarFile()));
+        Progression().SetCareerPoints(300, kCareerCop);
+        EXPECT_TRUE(SaveFile());
+        Restart();
+        EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 300u);
+        data.reset();
+    }
+}
+
+// The new file a save killed before its rename left behind is removed at the next start; the
+// save itself loads as it was.
+TEST_F(SaveGameTest, ATemporaryFileLeftByAKilledSaveIsRemovedAtTheNextStart)
+{
+    const std::string good = MakeSave(42);
+    files.Write("docs/var/velmor_save.sb", good);
+    files.Write("docs/var/velmor_save.sb.tmp", good.substr(0, good.size() / 2));
+    zo::test::StderrCapture capture;
+    Start();
+    const std::string log = capture.Finish();
+    EXPECT_FALSE(Exists(VarFile() + ".tmp"));
+    EXPECT_NE(log.find("removed /var/velmor_save.sb.tmp"), std::string::npos) << log;
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerCop), 42u);
+}
+
+// Damaged copies are never overwritten: once all the names are taken the oldest is dropped
+// (and the log says so), the others move down one and the newest takes the last name.
+TEST_F(SaveGameTest, DamagedCopiesAreBoundedAndTheOldestIsDropped)
+{
+    const std::string base = VarFile() + ".damaged";
+    auto name = [&](int n) { return n == 1 ? base : base + "-" + std::to_string(n); };
+    for (int n = 1; n <= SaveGame::kMaxSetAsideCopies; ++n)
+        WriteAt(name(n), "copy " + std::to_string(n));
+    files.Write("docs/var/velmor_save.sb", "the newest damage");
+    zo::test::StderrCapture capture;
+    Start();
+    const std::string log = capture.Finish();
+    EXPECT_NE(log.find("dropped the oldest damaged copy /var/velmor_save.sb.damaged (at most " +
+                       std::to_string(SaveGame::kMaxSetAsideCopies) + " are kept)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(TempDirectory::Read(name(1)), "copy 2");
+    EXPECT_EQ(TempDirectory::Read(name(SaveGame::kMaxSetAsideCopies - 1)),
+              "copy " + std::to_string(SaveGame::kMaxSetAsideCopies));
+    EXPECT_EQ(TempDirectory::Read(name(SaveGame::kMaxSetAsideCopies)), "the newest damage");
+    EXPECT_FALSE(Exists(name(SaveGame::kMaxSetAsideCopies + 1)));
+}
+
+// The save is the player's alone: its folder is made 0700 and the file is written 0600, also
+// when the file was there before with looser bits.
+TEST_F(SaveGameTest, TheSaveIsWrittenPrivate)
+{
+    std::filesystem::remove_all(files / "docs/var");
+    Start();
+    ASSERT_TRUE(SaveFile());
+    auto mode = [](const std::string& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::mask;
+    };
+    EXPECT_EQ(mode(files / "docs/var"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(mode(VarFile()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(VarFile(), std::filesystem::perms(0644));
+    ASSERT_TRUE(SaveFile());
+    EXPECT_EQ(mode(VarFile()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(SaveGameTest, AFailedWriteKeepsTheOptionChangesForTheNextSave)

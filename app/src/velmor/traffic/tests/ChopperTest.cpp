@@ -221,15 +221,23 @@ void AddModel(const boost::shared_ptr<Actor>& root)
 class LitSky : public Circuit
 {
 public:
-    explicit LitSky(bool spotlight) : layer(scene)
+    // published: the game's helicopter prefab, else the parts built here.
+    explicit LitSky(bool spotlight, bool published = false) : layer(scene)
     {
         race.SetLocalDriver(player);
         event::RaceComponent::SetRaceInProgress(&race);
-        actor = boost::make_shared<Actor>(u"root");
-        actor->AddComponent(zo::componentsold::transforms::TransformComponent::Create());
-        actor->AddComponent(track::TrackPositionComponent::Create());
-        actor->AddComponent(ChopperComponent::Create());
-        AddModel(actor);
+        if (published) {
+            actor = zo::componentsold::SceneDeserializer::DeserializePrefab(u"/published/objects/chopper.sb", u"root",
+                                                                            coast.cache, {});
+            if (!actor)
+                return;
+        } else {
+            actor = boost::make_shared<Actor>(u"root");
+            actor->AddComponent(zo::componentsold::transforms::TransformComponent::Create());
+            actor->AddComponent(track::TrackPositionComponent::Create());
+            actor->AddComponent(ChopperComponent::Create());
+            AddModel(actor);
+        }
         chopper = track::test::Get<ChopperComponent>(actor);
         chopper->SetSpotlightEnabled(spotlight);
         scene->GetScene()->AddRootActor(actor);
@@ -286,6 +294,35 @@ TEST(ChopperRotors, TheRotorMeshTakesItsNodesKeyframedTurn)
     const Vector3 x = rotate(turn, Vector3::xAxis());
     EXPECT_NEAR(std::fabs(x.getZ()), 1.0f, 1e-3f); // x turned onto z
     EXPECT_NEAR(x.getY(), 0.0f, 1e-3f);
+}
+
+// The game's helicopter: a drawn body, both rotors turning by their groups' tracks, the
+// searchlight's cone.
+TEST(ChopperRotors, ThePublishedHelicopterHasItsPartsAndTurnsBothRotors)
+{
+    LitSky sky(true, true);
+    ASSERT_TRUE(sky.Ready() && sky.actor && sky.chopper) << "the published helicopter with its flight component";
+    for (const char16_t* part : {u"chopper/MESH_body/mesh", u"chopper/MESH_main_rotor/mesh", u"chopper/MESH_rear_rotor/mesh",
+                                 u"chopper/MESH_searchlight_add/mesh"}) {
+        const auto found = sky.actor->FindRelativeActor(part);
+        ASSERT_TRUE(found) << zo::StringToStdString(part);
+        const component_ptr<zo::componentsold::m3g::MeshComponent> mesh(
+            found->GetComponent(zo::componentsold::m3g::MeshComponent::Type()));
+        EXPECT_TRUE(mesh && mesh->GetMesh()) << zo::StringToStdString(part);
+    }
+    sky.chopper->ResetChopper();
+    const auto main = sky.actor->FindRelativeActor(u"chopper/MESH_main_rotor/mesh");
+    const auto rear = sky.actor->FindRelativeActor(u"chopper/MESH_rear_rotor/mesh");
+    sky.chopper->Update(zo::Timestep{20});
+    const Quat mainBefore = main->GetTransformComponent()->GetLocalRotation();
+    const Quat rearBefore = rear->GetTransformComponent()->GetLocalRotation();
+    sky.chopper->Update(zo::Timestep{30});
+    const Vector3 mainTurn = rotate(main->GetTransformComponent()->GetLocalRotation(), rotate(conj(mainBefore), Vector3::xAxis()));
+    const Vector3 rearTurn = rotate(rear->GetTransformComponent()->GetLocalRotation(), rotate(conj(rearBefore), Vector3::yAxis()));
+    EXPECT_LT(mainTurn.getX(), 0.99f) << "the main rotor turned";
+    EXPECT_NEAR(mainTurn.getY(), 0.0f, 1e-3f) << "about the vertical";
+    EXPECT_LT(rearTurn.getY(), 0.99f) << "the tail rotor turned";
+    EXPECT_NEAR(rearTurn.getX(), 0.0f, 1e-3f) << "about the side axis";
 }
 
 } // namespace

@@ -849,7 +849,7 @@ void CarSelectLayoutLayer::FillGradient(zo::SpriteGraphics& graphics, int32_t x,
         graphics.SetColorArray({from, to, to, from});
     else
         graphics.SetColorArray({from, from, to, to});
-    graphics.FillRect(zo::BaseRectangle<int>(x, y, width, height));
+    graphics.FillRect(zo::BaseRectangle<int>{x, y, width, height});
 }
 
 void CarSelectLayoutLayer::DrawHueSlider(zo::SpriteGraphics& graphics, float x, float y, float width, float height,

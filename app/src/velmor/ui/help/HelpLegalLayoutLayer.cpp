@@ -310,7 +310,7 @@ void HelpLegalLayoutLayer::ClipSetUp(int32_t screenId)
         return;
     const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
     const zo::BaseRectangle<float> area = layout->GetEntityRect(kText, 0, 0, screen.width, screen.height);
-    m_clipRect = zo::BaseRectangle<float>(area.x - 4.0f, area.y, area.width + 4.0f, area.height);
+    m_clipRect = zo::BaseRectangle<float>{area.x - 4.0f, area.y, area.width + 4.0f, area.height};
     for (const char16_t* name : {kText, kText2})
         if (const auto entity = layout->GetEntity(name))
             entity->SetClipRegion(std::make_shared<zo::ClipRectangle>(m_clipRect));

@@ -163,7 +163,11 @@ boost::shared_ptr<IFont> IFont::CreateFontFromStream(const String& key, IInputSt
         }
         bytes = &found->second;
     }
-    return boost::shared_ptr<IFont>(new FreeTypeFont(*bytes, size));
+    boost::shared_ptr<FreeTypeFont> font(new FreeTypeFont(*bytes, size));
+    // The font's own line gives FreeType's reason; this one names the file.
+    if (!font->HasFace() && s_FreeTypeWarn.enabled)
+        s_FreeTypeWarn.stream << "font " << StringToStdString(key) << " is empty or damaged; its text is not drawn\n";
+    return font;
 }
 
 FreeTypeFont::FreeTypeFont(const IInputStream::ByteVector& fileBytes, float size) : m_ID(CreateID()), m_Size(size)

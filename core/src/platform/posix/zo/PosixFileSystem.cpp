@@ -4,6 +4,7 @@
 #include "zo/FileOutputStream.h"
 #include "zo/Path.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,11 @@
 namespace zo {
 
 namespace {
+
+// What the game writes is the player's: folders only the user may enter, files only the user
+// may read.
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
 
 class SyncedFileOutputStream : public FileOutputStream
 {
@@ -44,12 +50,27 @@ bool ToPlatformPath(const String& path, std::string& platformPath)
 std::unique_ptr<IInputStream> PosixFileSystem::OpenInputStream(const String& path)
 {
     std::string platformPath;
+    if (!ToPlatformPath(path, platformPath))
+        return nullptr;
+    // Only a regular file of a size a stream can hold is opened: a folder reads as an error, a
+    // FIFO would block the caller (O_NONBLOCK keeps the open itself from waiting) and a device
+    // never ends.
+    const int fd = ::open(platformPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
     struct stat status;
-    if (!ToPlatformPath(path, platformPath) || ::stat(platformPath.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > INT_MAX)
+    {
+        ::close(fd);
         return nullptr;
-    std::FILE* file = std::fopen(platformPath.c_str(), "rb");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr)
+    {
+        ::close(fd);
         return nullptr;
+    }
     return std::make_unique<FileInputStream>(file, static_cast<int>(status.st_size));
 }
 
@@ -72,9 +93,30 @@ std::unique_ptr<IOutputStream> PosixFileSystem::OpenOutputStream(const String& p
     FileInfo info{};
     if (!GetFileInfo(parent, info) && !CreateDirectory(parent))
         return nullptr;
-    std::FILE* file = std::fopen(platformPath.c_str(), mode);
-    if (file == nullptr)
+    // The files the game writes are the player's own: 0600, also when the file was there
+    // before with looser bits.
+    // Only into a regular file: a FIFO in its place would block the writer (O_NONBLOCK makes
+    // the open fail instead), a device would swallow the bytes.
+    const bool append = mode[0] == 'a';
+    const int fd = ::open(platformPath.c_str(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (append ? O_APPEND : 0), kFileMode);
+    if (fd < 0)
         return nullptr;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (!append && ::ftruncate(fd, 0) != 0))
+    {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if ((status.st_mode & 07777) != kFileMode)
+        ::fchmod(fd, kFileMode);
+    std::FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr)
+    {
+        ::close(fd);
+        return nullptr;
+    }
     return std::make_unique<SyncedFileOutputStream>(file);
 }
 
@@ -116,7 +158,7 @@ bool PosixFileSystem::CreateDirectory(const String& path)
     FileInfo info{};
     if (!GetFileInfo(parent, info) && !CreateDirectory(parent))
         return false;
-    return ::mkdir(platformPath.c_str(), 0777) == 0;
+    return ::mkdir(platformPath.c_str(), kFolderMode) == 0;
 }
 
 void PosixFileSystem::ForEach(const String& path, const std::function<void(const String&)>& function)
@@ -143,8 +185,9 @@ bool PosixFileSystem::GetFileInfo(const String& path, FileInfo& info)
     struct stat status;
     if (!ToPlatformPath(path, platformPath) || ::stat(platformPath.c_str(), &status) != 0)
         return false;
-    info.size = static_cast<int>(status.st_size);
+    info.size = status.st_size > INT_MAX ? INT_MAX : static_cast<int>(status.st_size);
     info.isDirectory = S_ISDIR(status.st_mode);
+    info.isOther = !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode);
     return true;
 }
 

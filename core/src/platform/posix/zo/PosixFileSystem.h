@@ -11,7 +11,9 @@ class PosixFileSystem : public IFileSystem
 {
 public:
     std::unique_ptr<IInputStream> OpenInputStream(const String& path) override;
-    // "wb": truncates or creates; missing parent directories are created (mode 0777).
+    // "wb": truncates or creates; missing parent directories are created. Folders made here
+    // are 0700 and every file written 0600, whatever its bits were: the game's files are the
+    // player's own.
     std::unique_ptr<IOutputStream> OpenOutputStream(const String& path) override;
     // "ab".
     std::unique_ptr<IOutputStream> OpenOutputStreamAppend(const String& path) override;
@@ -23,7 +25,7 @@ public:
     bool Rename(const String& from, const String& to) override;
     bool Remove(const String& path) override;
 
-    // Any stdio mode. Closing a stream also waits until the device holds its bytes, so a file
+    // "w" or "a" (with "b" or not). Closing a stream also waits until the device holds its bytes, so a file
     // renamed into place after Close survives a power cut.
     virtual std::unique_ptr<IOutputStream> OpenOutputStream(const String& path, const char* mode);
 

@@ -1,0 +1,125 @@
+// The sample data's cars of both careers and the quick race, as their generator writes them:
+// every node the car loader, the lights, the nitro, the brake lights, the wheel smoke and the
+// power-ups look up is there and drawn, the painted parts take the paint, the police cars carry
+// their equipment, and no two cars share a roof line.
+
+#include "general/components/GeneralComponentTypes.h"
+#include "velmor/car/CarLoader.h"
+#include "velmor/car/LightsComponent.h"
+#include "velmor/car/NitroComponent.h"
+#include "velmor/car/tests/CarTestSupport.h"
+
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace velmor::car::test {
+namespace {
+
+struct CareerCar
+{
+    const char16_t* prefab;
+    bool cop;
+};
+const CareerCar kCars[] = {
+    {u"/published/cars/models/racer_car_01.prefabs.sb", false},
+    {u"/published/cars/models/racer_car_02.prefabs.sb", false},
+    {u"/published/cars/models/cop_car_01.prefabs.sb", true},
+    {u"/published/cars/models/cop_car_02.prefabs.sb", true},
+};
+
+// The highest y of a mesh's vertices in its own frame: the body's roof line.
+float Top(m3g::Mesh* mesh)
+{
+    float scaleBias[4];
+    m3g::VertexArray* positions = mesh->GetVertexBuffer()->GetPositions(scaleBias);
+    const int n = positions->GetVertexCount();
+    midp::array<short> values(n * 3);
+    positions->Get(0, n, values);
+    float top = -1e9f;
+    for (int i = 0; i < n; ++i)
+        top = std::max(top, values[i * 3 + 1] * scaleBias[0] + scaleBias[2]);
+    return top;
+}
+
+class CareerCars : public ::testing::TestWithParam<CareerCar>
+{
+protected:
+    void SetUp() override
+    {
+        if (!Fixtures::Get().Ready())
+            GTEST_SKIP() << "no sample data";
+        general::components::RegisterGeneralComponentTypes();
+    }
+};
+
+TEST_P(CareerCars, ProvideEveryNodeTheGameLooksUp)
+{
+    const CareerCar& car = GetParam();
+    const zo::Color paint(0xFF20C040u);
+    boost::shared_ptr<Actor> race = CarLoader().LoadPrefab(car.prefab, Fixtures::Get().cache, paint);
+    ASSERT_TRUE(race) << zo::StringToStdString(car.prefab);
+
+    // The painted body and bonnet, the glass that took trim and lenses, the glow and the
+    // police equipment; the bonnet camera's and the driver's nodes.
+    for (const char16_t* path : {u"Chassis/MESH_metal/mesh", u"Bonnet/mesh", u"Chassis/MESH_windows/mesh",
+                                 u"Chassis/MESH_lightfx/mesh", u"Chassis/MESH_badging/mesh"})
+        EXPECT_NE(CarLoader::FindMesh(race, path), nullptr) << zo::StringToStdString(path);
+    EXPECT_EQ(CarLoader::FindMesh(race, u"Chassis/MESH_cop/mesh") != nullptr, car.cop) << "police equipment";
+    EXPECT_EQ(CarLoader::FindMesh(race, u"Chassis/MESH_metal/mesh")->GetColor(), CarLoader::ScaleCarColour(paint).GetARGB());
+    EXPECT_EQ(CarLoader::FindMesh(race, u"Bonnet/mesh")->GetColor(), CarLoader::ScaleCarColour(paint).GetARGB());
+    // The merge took the right lamps into the left ones.
+    for (const char16_t* lamp : {u"Chassis/Locator_headlight_left/MESH_headlight/mesh",
+                                 u"Chassis/Locator_brakelight_left/MESH_brakelight/mesh"})
+        EXPECT_NE(CarLoader::FindMesh(race, lamp), nullptr) << zo::StringToStdString(lamp);
+    for (const char16_t* locator : {u"Chassis", u"Bonnet", u"Chassis/Locator_nitro_01", u"Chassis/Exhaust_left",
+                                    u"Chassis/Exhaust_right", u"Chassis/Locator_brakelight_right",
+                                    u"Chassis/Locator_headlight_right", u"Chassis/Locator_wheel_front_left",
+                                    u"Chassis/RearAxle/Locator_suspension_rear_right", u"shadow"})
+        EXPECT_TRUE(race->FindRelativeActor(locator)) << zo::StringToStdString(locator);
+    // Four wheels drawn by the axles, each with its smoke place.
+    for (const char16_t* wheel : {u"axle_front/wheel_left", u"axle_front/wheel_right", u"axle_rear/wheel_left",
+                                  u"axle_rear/wheel_right"}) {
+        const boost::shared_ptr<Actor> actor = race->FindRelativeActor(wheel);
+        ASSERT_TRUE(actor) << zo::StringToStdString(wheel);
+        EXPECT_NE(CarLoader::FindMesh(actor, u"mesh/tyre"), nullptr) << zo::StringToStdString(wheel);
+        EXPECT_TRUE(actor->FindChild(u"wheelsmoke")) << zo::StringToStdString(wheel);
+    }
+    const component_ptr<LightsComponent> lights = Get<LightsComponent>(race);
+    ASSERT_TRUE(lights);
+    EXPECT_EQ(lights->GetLightActors().size(), 2u) << "both headlights switch";
+
+    // On display the body is painted in its vertices and every part samples the car's atlas.
+    boost::shared_ptr<Actor> display = CarLoader().LoadFrontendPrefab(car.prefab, Fixtures::Get().cache, false, paint);
+    ASSERT_TRUE(display);
+    m3g::Mesh* body = CarLoader::FindMesh(display, u"Chassis/MESH_metal/mesh");
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE(body->GetVertexBuffer()->GetColors(), nullptr);
+    for (const char16_t* path : {u"Chassis/MESH_metal/mesh", u"Chassis/MESH_windows/mesh", u"axle_front/wheel_left/mesh/tyre"})
+        EXPECT_NE(dynamic_cast<m3g::Appearance*>(CarLoader::FindMesh(display, path)->GetAppearance(0))->GetTexture(0), nullptr)
+            << zo::StringToStdString(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCareers, CareerCars, ::testing::ValuesIn(kCars));
+
+TEST(CareerCarBodies, NoTwoCarsShareARoofLine)
+{
+    if (!Fixtures::Get().Ready())
+        GTEST_SKIP() << "no sample data";
+    general::components::RegisterGeneralComponentTypes();
+    std::set<int> roofs;
+    for (const CareerCar& car : kCars) {
+        boost::shared_ptr<Actor> root = CarLoader().LoadFrontendPrefab(car.prefab, Fixtures::Get().cache, false, zo::Color::WHITE);
+        ASSERT_TRUE(root) << zo::StringToStdString(car.prefab);
+        m3g::Mesh* body = CarLoader::FindMesh(root, u"Chassis/MESH_metal/mesh");
+        ASSERT_NE(body, nullptr);
+        roofs.insert(int(std::lround(Top(body) * 100.0f)));
+    }
+    EXPECT_EQ(roofs.size(), std::size(kCars)) << "each car its own roof height";
+}
+
+} // namespace
+} // namespace velmor::car::test

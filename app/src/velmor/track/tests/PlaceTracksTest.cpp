@@ -1,0 +1,242 @@
+// The desert and the mountain tracks (data/generators/track_places.cpp) as the game reads them:
+// each loads race-ready with its pieces, paths and lines, a car driven round finds a piece, a
+// main-path distance and the ground under it everywhere, the shortcut leaves and rejoins the
+// main path, and every time of day an event names loads with the textures it swaps in.
+
+#include "CoastTrack.h"
+
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/track/CheckLineComponent.h"
+#include "velmor/track/FogComponent.h"
+#include "velmor/track/PathComponent.h"
+#include "velmor/track/TrackFixedPositionComponent.h"
+#include "velmor/track/TrackPieceComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "velmor/track/TrackSplineComponent.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+
+#include "microedition/m3g/Fog.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velmor::track::test {
+namespace {
+
+using Vectormath::Aos::Matrix3;
+using Vectormath::Aos::Quat;
+using Vectormath::Aos::Vector3;
+using zo::componentsold::Actor;
+using zo::componentsold::Component;
+using zo::componentsold::component_ptr;
+
+struct Place
+{
+    const char* name;
+    std::vector<const char*> times; // every time of day an event or the quick race names
+    float climb;                    // at least this between the main path's lowest and highest point
+};
+const Place kPlaces[] = {{"desert", {"day", "dusk", "night"}, 8.0f}, {"mountain", {"day", "dusk", "night", "storm"}, 40.0f}};
+
+zo::String Path(const std::string& path) { return zo::StringFromCString(path.c_str()); }
+zo::String ScenePath(const Place& p) { return Path(std::string("/published/tracks/") + p.name + "/" + p.name + ".scene.sb"); }
+zo::String VariantPath(const Place& p, const std::string& time)
+{
+    return Path(std::string("/published/environments/") + p.name + "_" + time + ".prefabs.sb");
+}
+
+class PlaceTracks : public ::testing::TestWithParam<Place>
+{
+protected:
+    TrackLoader::Result Load()
+    {
+        std::unique_ptr<zo::componentsold::SceneDeserializer> deserializer =
+            zo::componentsold::SceneDeserializer::NewInstance(ScenePath(GetParam()), data.cache);
+        return deserializer ? TrackLoaderSB().Load(*deserializer) : TrackLoader::Result();
+    }
+
+    CoastTrack data; // mounts the data and registers the component types
+};
+
+std::string NameOf(const Component& component)
+{
+    return component.GetOwner() ? zo::StringToStdString(component.GetOwner()->GetName()) : std::string();
+}
+
+TEST_P(PlaceTracks, LoadsRaceReadyWithLinesPathsAndLanes)
+{
+    const TrackLoader::Result result = Load();
+    ASSERT_TRUE(result.track) << GetParam().name;
+    const TrackComponent& track = *result.track;
+    EXPECT_TRUE(track.IsLooped());
+    EXPECT_TRUE(track.GetSkydome());
+    EXPECT_TRUE(track.GetFog());
+    ASSERT_TRUE(result.startPiece);
+    EXPECT_EQ(result.startPiece->GetPrefabName(), u"piece_0");
+
+    // A lap of 2 km or more, and one side path that leaves it and comes back further on.
+    ASSERT_EQ(track.GetPaths().size(), 2u);
+    const PathComponent& main = *track.GetMainPath();
+    const PathComponent& shortcut = *track.GetPaths()[1];
+    EXPECT_GE((main.GetEndDistance() - main.GetStartDistance()), 2000.0f);
+    EXPECT_GT(shortcut.GetEndMainPathDistance(), shortcut.GetStartMainPathDistance());
+    EXPECT_LT((shortcut.GetEndDistance() - shortcut.GetStartDistance()), shortcut.GetEndMainPathDistance() - shortcut.GetStartMainPathDistance())
+        << "the shortcut is shorter than the main road it cuts out";
+    for (const float end : {shortcut.GetStartMainPathDistance(), shortcut.GetEndMainPathDistance()})
+    {
+        const Vector3 onMain = main.GetSplinePointInfo({end, 0.0f}).position;
+        const Vector3 onShortcut = shortcut.GetSplinePointInfo({shortcut.MapMainPathToCurrentPath(end), 0.0f}).position;
+        EXPECT_LT(length(onMain - onShortcut), 0.5f) << "the shortcut's end at main-path distance " << end;
+    }
+
+    // The lines the modes name, each on the main path; the route's four lines in order round
+    // the lap.
+    std::map<std::string, float> lines;
+    for (const auto& line : result.checkLines)
+        if (auto position = Get<TrackFixedPositionComponent>(line->GetOwner()->shared_from_this()))
+            lines[NameOf(*line)] = position->GetDistance();
+    for (const char* name : {"start_line", "check_1", "check_2", "route_1", "route_2", "route_3", "route_4"})
+        EXPECT_TRUE(lines.count(name)) << name;
+    EXPECT_TRUE(result.scene->GetActor(u"finish_line"));
+    bool routeFound = false;
+    for (const auto& list : result.checkLineLists)
+    {
+        if (NameOf(*list) != "checkpoint_route")
+            continue;
+        routeFound = true;
+        ASSERT_EQ(list->GetCheckLines().size(), 4u);
+        float last = 0.0f;
+        for (const auto& line : list->GetCheckLines())
+        {
+            ASSERT_TRUE(line);
+            const float at = lines[NameOf(*line)];
+            EXPECT_GT(at, last) << NameOf(*line);
+            last = at;
+        }
+        EXPECT_GT(last, (main.GetEndDistance() - main.GetStartDistance()) - 10.0f) << "the route's last line is the finish";
+    }
+    EXPECT_TRUE(routeFound);
+
+    // Every piece: a spline with traffic lanes both ways, a height map, road and scenery
+    // meshes; ground and walls collide.
+    for (const auto& piece : track.GetTrackPieces())
+    {
+        SCOPED_TRACE(zo::StringToStdString(piece->GetPrefabName()));
+        ASSERT_EQ(piece->GetSplines().size(), 1u);
+        EXPECT_EQ(piece->GetSplines()[0]->GetForwardTrafficLanes().size(), 1u);
+        EXPECT_EQ(piece->GetSplines()[0]->GetReverseTrafficLanes().size(), 1u);
+        EXPECT_TRUE(piece->GetSceneryGroup());
+    }
+    const boost::shared_ptr<Actor> root = result.scene->GetActor(u"track_info");
+    for (const auto& [name, group] : {std::pair{u"ground_collider", 8}, std::pair{u"wall_collider", 16}})
+    {
+        auto body = Get<physics::RigidBodyComponent>(root->FindRelativeActor(name));
+        ASSERT_TRUE(body) << zo::StringToStdString(name);
+        EXPECT_EQ(body->GetCollisionGroup(), group);
+    }
+    EXPECT_FALSE(main.GetLightNodes().empty());
+}
+
+// A kinematic car driven a lap and a bit along the main path's centre line, and then along the
+// shortcut: it is on a piece everywhere, its main-path distance follows, the height maps give
+// the road's height, and the road climbs and falls as the place does.
+TEST_P(PlaceTracks, CarDrivenRoundFindsPiecesAndGround)
+{
+    const TrackLoader::Result result = Load();
+    ASSERT_TRUE(result.track);
+    const TrackComponent& track = *result.track;
+    auto car = boost::make_shared<Actor>(u"car");
+    car->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
+    auto* position = new TrackPositionComponent();
+    car->AddComponent(component_ptr<Component>(position));
+    result.scene->AddRootActor(car);
+    position->track = result.track;
+
+    const auto place = [&](const TrackSplinePointInfo& on) {
+        const Vector3 forward = normalize(on.tangent);
+        const Vector3 right = normalize(cross(forward, Vector3(0, 1, 0)));
+        car->GetTransformComponent()->SetLocalRotation(Quat(Matrix3(right, cross(right, forward), -forward)));
+        car->GetTransformComponent()->SetLocalPosition(on.position);
+        position->UpdateFromTransformComponent();
+    };
+    const PathComponent& main = *track.GetMainPath();
+    float lowest = 1e9f, highest = -1e9f;
+    for (float d = 0.5f; d < 1.1f * (main.GetEndDistance() - main.GetStartDistance()); d += 5.0f)
+    {
+        const TrackSplinePointInfo on = main.GetSplinePointInfo({d, 0.0f});
+        place(on);
+        ASSERT_TRUE(position->GetTrackPiece()) << d;
+        EXPECT_NEAR(position->GetMainPathDistance(), main.GetNormalisedDistance(d), 0.5f) << d;
+        EXPECT_EQ(position->GetDirection(), TrackCarDirection::Forward) << d;
+        float height = 0.0f;
+        ASSERT_TRUE(track.GetHeight(on.position, height)) << d;
+        EXPECT_NEAR(height, on.position.getY(), 0.2f) << d;
+        // Across the road too: it lies level from kerb to kerb.
+        for (const float offset : {-5.0f, 5.0f})
+        {
+            const TrackSplinePointInfo side = main.GetSplinePointInfo({d, offset});
+            ASSERT_TRUE(track.GetHeight(side.position, height)) << d << " " << offset;
+            EXPECT_NEAR(height, on.position.getY(), 0.3f) << d << " " << offset;
+        }
+        lowest = std::min(lowest, on.position.getY()), highest = std::max(highest, on.position.getY());
+    }
+    EXPECT_GE(highest - lowest, GetParam().climb);
+
+    const PathComponent& shortcut = *track.GetPaths()[1];
+    float last = -1.0f;
+    for (float d = shortcut.GetStartDistance() + 2.0f; d < shortcut.GetEndDistance() - 2.0f; d += 5.0f)
+    {
+        place(shortcut.GetSplinePointInfo({d, 0.0f}));
+        ASSERT_TRUE(position->GetTrackPiece()) << d;
+        const float mainDistance = position->GetMainPathDistance();
+        EXPECT_GE(mainDistance, shortcut.GetStartMainPathDistance() - 1.0f) << d;
+        EXPECT_LE(mainDistance, shortcut.GetEndMainPathDistance() + 1.0f) << d;
+        EXPECT_GE(mainDistance, last - 0.5f) << "the main-path distance runs on along the shortcut at " << d;
+        last = mainDistance;
+    }
+    result.scene->RemoveRootActor(car);
+}
+
+// Every time of day: the variant's tag, fog and light, and every texture the track's model
+// names, with the variant's replacement applied, is a file the data has.
+TEST_P(PlaceTracks, EveryTimeOfDayLoadsWithItsTextures)
+{
+    const Place& p = GetParam();
+    for (const char* time : p.times)
+    {
+        SCOPED_TRACE(time);
+        const zo::String path = VariantPath(p, time);
+        auto variant = data.LoadVariant(path.c_str(), Path(std::string(p.name) + "_" + time).c_str());
+        ASSERT_TRUE(variant);
+        EXPECT_EQ(variant->visibilityTag, Path(time));
+        ASSERT_TRUE(variant->fogReplacement);
+        for (const char* surface : {"road", "ground", "scenery", "sky"})
+        {
+            zo::String texture = Path(std::string("/published/textures/tracks/") + p.name + "/" + p.name + "_" + surface + "_day.m3g");
+            variant->FilterTextureFilename(texture);
+            EXPECT_EQ(texture, Path(std::string("/published/textures/tracks/") + p.name + "/" + p.name + "_" + surface + "_" + time + ".m3g"));
+            zo::IFileSystem::FileInfo info;
+            EXPECT_TRUE(zo::VFS::GetVFS()->GetFileInfo(texture, info)) << zo::StringToStdString(texture);
+        }
+        // The race scene as the event loader makes it: textures through the variant's names.
+        data.cache.textureFilenameFilter = [variant](zo::String& name) { variant->FilterTextureFilename(name); };
+        auto race = std::make_shared<layers::VLMScene>();
+        race->SetEnvironmentVariant(variant);
+        ASSERT_TRUE(race->SetTrack(Load(), path));
+        data.cache.textureFilenameFilter = nullptr;
+        ASSERT_TRUE(race->GetTrackComponent());
+        ASSERT_TRUE(race->GetTrackComponent()->GetFog());
+        EXPECT_EQ(race->GetTrackComponent()->GetFog()->GetFog()->GetColor() & 0xFFFFFF,
+                  variant->fogReplacement->GetFog()->GetColor() & 0xFFFFFF);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PlaceTracks, ::testing::ValuesIn(kPlaces),
+                         [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace velmor::track::test

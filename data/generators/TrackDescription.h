@@ -1,0 +1,129 @@
+#pragma once
+// The pieces of a track scene's description that every track generator writes the same way:
+// mesh and collision-shape components of the track's model file, fog, light nodes, positions
+// on a path, check lines, traffic lanes, the ground and wall colliders, and the variant prefab
+// of one time of day.
+
+#include "ObjectDatabaseDescription.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace track_description {
+
+using D = Description;
+
+// A mesh component drawing the named mesh of the model file.
+inline int MeshComponent(D& d, const std::string& model, const std::string& mesh)
+{
+    return d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(model, mesh + "/vertices")),
+                                         D::RefField("IndexBuffers", d.Refs({d.Asset(model, mesh + "/indices")})),
+                                         D::RefField("Appearances", d.Refs({d.Asset(model, mesh + "/" + mesh + "_look")}))});
+}
+
+// The named mesh of the model file as a collision shape of one material.
+inline int MeshShape(D& d, const std::string& model, const std::string& mesh, const std::string& material)
+{
+    return d.Component("MeshShapeComponent",
+                       {D::RefField("VertexBuffer", d.Asset(model, mesh + "/vertices")),
+                        D::RefField("IndexBuffers", d.Refs({d.Asset(model, mesh + "/indices")})),
+                        D::RefField("MaterialNames", d.Refs({d.Object({D::Field("Name", "String", material)})}))});
+}
+
+inline int Fog(D& d, double nearDistance, double farDistance, int r, int g, int b)
+{
+    return d.Component("FogComponent", {D::Field("Near", "Float", nearDistance), D::Field("Far", "Float", farDistance),
+                                        D::Field("Red", "UInt8", r), D::Field("Green", "UInt8", g),
+                                        D::Field("Blue", "UInt8", b)});
+}
+
+inline int LightNode(D& d, int r, int g, int b, bool noTint, const std::string& variant)
+{
+    return d.Component("AmbientLightNodeComponent", {D::RefField("Colour", d.Colour(r, g, b)),
+                                                     D::Field("NoEnvironmentTint", "Bool", noTint),
+                                                     D::Field("EnvironmentVariantFilename", "String", variant)});
+}
+
+inline int FixedPosition(D& d, const std::string& path, double distance, double offset)
+{
+    return d.Component("TrackFixedPositionComponent", {D::RefField("PathComponent", d.Ref(path)),
+                                                       D::Field("Distance", "Float", distance),
+                                                       D::Field("Offset", "Float", offset)});
+}
+
+// A root actor of that name: a check line across the main path at the distance.
+inline int CheckLine(D& d, const std::string& name, double distance)
+{
+    return d.Actor(name, {FixedPosition(d, "/paths/main", distance, 0),
+                          d.Component("CheckLineComponent", {D::Field("SpeedRequirement", "Float", 0.0)})});
+}
+
+// A traffic lane along a whole spline at a lateral offset, linked to the named lanes (none for
+// an empty name).
+inline int Lane(D& d, double length, double offset, const std::string& next, const std::string& previous)
+{
+    std::vector<int> nodes;
+    for (double s : {0.0, length})
+        nodes.push_back(d.Object({D::Field("SplineDistance", "Float", s), D::Field("VerticalOffset", "Float", 0.0),
+                                  D::Field("LateralOffset", "Float", offset),
+                                  D::RefField("Normal", d.Vector(0, 1, 0))}));
+    std::vector<int> nexts, previouses;
+    if (!next.empty())
+        nexts.push_back(d.Ref(next));
+    if (!previous.empty())
+        previouses.push_back(d.Ref(previous));
+    return d.Component("TrafficLaneComponent", {D::RefField("Nodes", d.Refs(nodes)),
+                                                D::RefField("NextTrafficLanes", d.Refs(nexts)),
+                                                D::RefField("PrevTrafficLanes", d.Refs(previouses))});
+}
+
+// The track's two static bodies: the ground (group 8) and the walls (group 16), over the
+// pieces' collision shapes.
+inline std::vector<int> Colliders(D& d, const std::vector<int>& groundShapes, const std::vector<int>& wallShapes)
+{
+    return {d.Actor("ground_collider", {d.Transform(0, 0, 0),
+                                        d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 8)}),
+                                        d.Component("GroundColliderComponent", {D::RefField("MeshShapes", d.Refs(groundShapes))})}),
+            d.Actor("wall_collider", {d.Transform(0, 0, 0),
+                                      d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 16)}),
+                                      d.Component("MeshColliderComponent", {D::RefField("MeshShapes", d.Refs(wallShapes))})})};
+}
+
+// One time of day or weather as its prefab: the variant component with the fog it brings, its
+// ambient colour, its light switches and the texture-name replacements (searched, replacement).
+struct Variant
+{
+    std::string name, tag;
+    int fog[3];
+    double fogNear, fogFar;
+    int ambient[3];
+    bool lights;
+    std::vector<std::pair<std::string, std::string>> textureReplacements;
+};
+
+inline bool WriteVariant(const std::filesystem::path& file, const Variant& v)
+{
+    D d;
+    const int fog = d.Actor("fog", {Fog(d, v.fogNear, v.fogFar, v.fog[0], v.fog[1], v.fog[2])});
+    std::vector<int> replacements;
+    for (const auto& [searched, replacement] : v.textureReplacements)
+        replacements.push_back(d.Object({D::Field("OriginalTextureName", "String", searched),
+                                         D::Field("ReplacementTextureName", "String", replacement)}));
+    const int variant = d.Actor(
+        v.name, {d.Component("EnvironmentVariantComponent",
+                             {D::Field("VisibilityTag", "String", v.tag), D::Field("TimeOfDay", "String", v.tag),
+                              D::Field("EnableRaycastCarLights", "Bool", v.lights), D::Field("EnableTrafficCarLights", "Bool", v.lights),
+                              D::Field("EnableChopperSpotlights", "Bool", v.lights),
+                              D::RefField("TextureReplacements", d.Refs(replacements)),
+                              D::RefField("FogReplacement", d.Ref("fog")),
+                              D::RefField("AmbientLightColour", d.Colour(v.ambient[0], v.ambient[1], v.ambient[2]))})},
+        {fog});
+    // Named after its file for the tools, and "root" as the event loader opens every prefab.
+    const int node = d.Object({D::Field("name", "String", v.name), D::RefField("data", variant)});
+    const int root = d.Object({D::Field("name", "String", std::string("root")), D::RefField("data", variant)});
+    d.SetRoot({D::RefField("asset", d.Object({D::RefField("children", d.Refs({node, root}))}))});
+    return d.Write(file);
+}
+
+} // namespace track_description

@@ -1,0 +1,1577 @@
+// Writes a track place (TrackPlace.h): textures, the model file of its pieces and the
+// descriptions of its scene, height maps and variants.
+
+#include "TrackPlace.h"
+
+#include "ModelFiles.h"
+#include "TrackDescription.h"
+
+#include "zo/MemoryBuffer.h"
+#include "zo/String.h"
+#include "zo/m3g/ModelFormat.h"
+#include "zo/m3g/ModelWriter.h"
+
+#include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/m3g/Group.h"
+#include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/PolygonMode.h"
+#include "microedition/m3g/Texture2D.h"
+#include "microedition/m3g/VertexArray.h"
+#include "microedition/m3g/VertexBuffer.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+namespace place {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kCell = 3.0;     // height-map cell size
+constexpr double kNodeStep = 10.0; // spline node spacing along the road (at most)
+constexpr double kRowStep = 3.0;   // road and ground rows along the road (at most)
+constexpr double kWallHeight = 1.2;
+
+V3 Add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 Scale(V3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+double Horizontal(V3 a, V3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+V3 Unit(V3 a)
+{
+    const double l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    return l > 0 ? Scale(a, 1.0 / l) : V3{1, 0, 0};
+}
+
+// A cubic Hermite curve from (p0, t0) to (p1, t1), tangents scaled by the chord, sampled densely.
+void HermiteTo(std::vector<V3>& dense, V3 p0, V3 t0, V3 p1, V3 t1)
+{
+    const double chord = Horizontal(p0, p1);
+    const int samples = std::max(8, int(chord * 4));
+    for (int i = 1; i <= samples; ++i)
+    {
+        const double u = double(i) / samples, u2 = u * u, u3 = u2 * u;
+        const double h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+        dense.push_back({h00 * p0.x + h10 * chord * t0.x + h01 * p1.x + h11 * chord * t1.x, 0,
+                         h00 * p0.z + h10 * chord * t0.z + h01 * p1.z + h11 * chord * t1.z});
+    }
+}
+
+// The turtle's path, densely: from p heading h (radians), each step in quarter metres.
+void Walk(std::vector<V3>& dense, V3& p, double& heading, const std::vector<Line::Step>& steps)
+{
+    dense.push_back(p);
+    for (const Line::Step& step : steps)
+    {
+        if (step.radius <= 0)
+        {
+            const int n = std::max(1, int(step.length * 4));
+            for (int i = 1; i <= n; ++i)
+                dense.push_back({p.x + std::cos(heading) * step.length * i / n, 0, p.z + std::sin(heading) * step.length * i / n});
+            p = dense.back();
+            continue;
+        }
+        // Left is towards -z when heading +x: a left turn lowers the heading.
+        const double sweep = -step.degrees * kPi / 180.0;
+        // The centre lies to the left, (sin h, -cos h), of a left turn and to the right of a right one.
+        const double side = sweep < 0 ? 1.0 : -1.0;
+        const V3 centre{p.x + side * std::sin(heading) * step.radius, 0, p.z - side * std::cos(heading) * step.radius};
+        const double a0 = std::atan2(p.z - centre.z, p.x - centre.x);
+        const int n = std::max(2, int(std::fabs(sweep) * step.radius * 4));
+        for (int i = 1; i <= n; ++i)
+        {
+            const double a = a0 + sweep * i / n;
+            dense.push_back({centre.x + step.radius * std::cos(a), 0, centre.z + step.radius * std::sin(a)});
+        }
+        p = dense.back();
+        heading += sweep;
+    }
+}
+
+uint8_t Clamp8(double v) { return uint8_t(std::clamp(int(std::lround(v)), 0, 255)); }
+
+double Smooth(double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+} // namespace
+
+double Hash(int a, int b, int c)
+{
+    uint32_t h = uint32_t(a) * 0x8da6b343u ^ uint32_t(b) * 0xd8163841u ^ uint32_t(c) * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return (h & 0xFFFFFF) / double(0x1000000);
+}
+
+// ---- centre lines ------------------------------------------------------------------------------
+
+Line Line::Loop(double x, double z, double heading, const std::vector<Step>& steps)
+{
+    std::vector<V3> dense;
+    V3 p{x, 0, z};
+    double h = heading * kPi / 180.0;
+    Walk(dense, p, h, steps);
+    const V3 start{x, 0, z}, startDirection{std::cos(heading * kPi / 180.0), 0, std::sin(heading * kPi / 180.0)};
+    HermiteTo(dense, p, {std::cos(h), 0, std::sin(h)}, start, startDirection);
+    dense.pop_back(); // the start again
+    Line line;
+    line.m_Closed = true;
+    line.Resample(dense);
+    return line;
+}
+
+Line Line::Between(V3 start, V3 startDirection, const std::vector<Step>& steps, V3 end, V3 endDirection)
+{
+    std::vector<V3> dense;
+    V3 p = start;
+    double h = std::atan2(startDirection.z, startDirection.x);
+    Walk(dense, p, h, steps);
+    HermiteTo(dense, p, {std::cos(h), 0, std::sin(h)}, end, endDirection);
+    Line line;
+    line.Resample(dense);
+    return line;
+}
+
+void Line::Resample(const std::vector<V3>& dense)
+{
+    std::vector<double> at{0};
+    const size_t count = dense.size() + (m_Closed ? 1 : 0);
+    for (size_t i = 1; i < count; ++i)
+        at.push_back(at.back() + Horizontal(dense[i - 1], dense[i % dense.size()]));
+    m_Length = at.back();
+    const int n = std::max(2, int(std::lround(m_Length)));
+    m_Step = m_Length / n;
+    points.clear();
+    size_t k = 0;
+    for (int i = 0; i < n + (m_Closed ? 0 : 1); ++i)
+    {
+        const double s = i * m_Step;
+        while (k + 2 < at.size() && at[k + 1] < s)
+            ++k;
+        const V3 a = dense[k % dense.size()], b = dense[(k + 1) % dense.size()];
+        const double span = at[k + 1] - at[k], f = span > 0 ? std::clamp((s - at[k]) / span, 0.0, 1.0) : 0.0;
+        points.push_back({a.x + (b.x - a.x) * f, 0, a.z + (b.z - a.z) * f});
+    }
+}
+
+V3 Line::Point(double s) const
+{
+    const int n = int(points.size());
+    if (m_Closed)
+        s = std::fmod(std::fmod(s, m_Length) + m_Length, m_Length);
+    else
+        s = std::clamp(s, 0.0, m_Length);
+    const double f = s / m_Step;
+    int i = int(std::floor(f));
+    const double t = f - i;
+    int j = i + 1;
+    if (m_Closed)
+        i %= n, j %= n;
+    else
+        i = std::min(i, n - 1), j = std::min(j, n - 1);
+    const V3 a = points[size_t(i)], b = points[size_t(j)];
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+V3 Line::Direction(double s) const
+{
+    const double e = 1.0;
+    double s0 = s - e, s1 = s + e;
+    if (!m_Closed)
+        s0 = std::max(0.0, std::min(s0, m_Length - 2 * e)), s1 = std::min(m_Length, std::max(s1, 2 * e));
+    const V3 a = Point(s0), b = Point(s1);
+    return Unit({b.x - a.x, 0, b.z - a.z});
+}
+
+double Line::Curvature(double s) const
+{
+    const V3 a = Direction(s - 5), b = Direction(s + 5);
+    const double cross = a.x * b.z - a.z * b.x, dot = a.x * b.x + a.z * b.z;
+    return -std::atan2(cross, dot) / 10.0;
+}
+
+void Line::SetHeights(const std::function<double(double, double)>& ground, double window)
+{
+    const int n = int(points.size());
+    std::vector<double> raw(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        raw[size_t(i)] = ground(points[size_t(i)].x, points[size_t(i)].z);
+    const int w = std::max(0, int(window / m_Step));
+    for (int i = 0; i < n; ++i)
+    {
+        double sum = 0, weight = 0;
+        for (int k = -w; k <= w; ++k)
+        {
+            int j = i + k;
+            if (m_Closed)
+                j = ((j % n) + n) % n;
+            else
+                j = std::clamp(j, 0, n - 1);
+            const double q = 1.0 - std::fabs(double(k)) / (w + 1); // a tent: smooth slopes
+            sum += raw[size_t(j)] * q, weight += q;
+        }
+        points[size_t(i)].y = sum / weight;
+    }
+}
+
+void Line::BlendEnds(double startHeight, double endHeight, double blend)
+{
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const double s = i * m_Step;
+        const double a = Smooth(s / blend), b = Smooth((m_Length - s) / blend);
+        double& y = points[i].y;
+        y = startHeight + (y - startHeight) * a;
+        y = endHeight + (y - endHeight) * b;
+    }
+}
+
+void Line::LimitGrade(double grade)
+{
+    const int n = int(points.size()), pairs = m_Closed ? n : n - 1;
+    const double limit = grade * m_Step;
+    // Relaxation: each too steep pair gives up half its excess at each end; the sweeps
+    // alternate direction so neither end of the line is favoured.
+    for (int pass = 0; pass < 20000; ++pass)
+    {
+        double worst = 0;
+        for (int k = 0; k < pairs; ++k)
+        {
+            const int i = pass % 2 ? pairs - 1 - k : k, j = (i + 1) % n;
+            const double d = points[size_t(j)].y - points[size_t(i)].y, excess = std::fabs(d) - limit;
+            if (excess <= 0)
+                continue;
+            worst = std::max(worst, excess);
+            const double e = (d > 0 ? 0.5 : -0.5) * excess * 1.01;
+            points[size_t(i)].y += e, points[size_t(j)].y -= e;
+        }
+        if (worst < 1e-4)
+            break;
+    }
+}
+
+void Line::Ramp(double startHeight, double endHeight, double ease)
+{
+    // The even grade's distance along, eased: a parabola over the first and last `ease` metres.
+    const double run = m_Length - ease;
+    auto eased = [&](double s) {
+        if (s < ease)
+            return s * s / (2 * ease);
+        if (s > m_Length - ease)
+            return run - (m_Length - s) * (m_Length - s) / (2 * ease);
+        return s - ease / 2;
+    };
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i].y = startHeight + (endHeight - startHeight) * eased(i * m_Step) / run;
+}
+
+double Line::Nearest(double x, double z, double from, double to, double* distance) const
+{
+    double best = 1e18, bestS = from;
+    for (double s = from; s <= to + 1e-9; s += m_Step)
+    {
+        const V3 p = Point(s);
+        const double d = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
+        if (d < best)
+            best = d, bestS = s;
+    }
+    if (distance)
+        *distance = std::sqrt(best);
+    return bestS;
+}
+
+std::string ScenePath(const std::string& place) { return "/published/tracks/" + place + "/" + place + ".scene.sb"; }
+std::string VariantPath(const std::string& place, const std::string& tag)
+{
+    return "/published/environments/" + place + "_" + tag + ".prefabs.sb";
+}
+
+namespace {
+
+// ---- textures ----------------------------------------------------------------------------------
+
+struct Rgb
+{
+    double r, g, b;
+};
+Rgb Colour(uint32_t rgb) { return {double((rgb >> 16) & 0xFF), double((rgb >> 8) & 0xFF), double(rgb & 0xFF)}; }
+Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Times(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
+
+// Smooth value noise tiling every `period` lattice cells.
+double Noise(double x, double y, int period, int seed)
+{
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const double fx = Smooth(x - x0), fy = Smooth(y - y0);
+    auto at = [&](int i, int j) { return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed); };
+    const double a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+}
+
+// Two octaves of noise over a tile of `cells` lattice cells, in 0..1.
+double Fractal(double u, double v, int cells, int seed)
+{
+    return 0.65 * Noise(u * cells, v * cells, cells, seed) + 0.35 * Noise(u * cells * 4, v * cells * 4, cells * 4, seed + 1);
+}
+
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    void Put(int x, int y, Rgb c, double alpha = 255)
+    {
+        uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        p[0] = Clamp8(c.r), p[1] = Clamp8(c.g), p[2] = Clamp8(c.b), p[3] = Clamp8(alpha);
+    }
+};
+
+template <class Shade>
+Picture Paint(int width, int height, Shade shade)
+{
+    Picture picture{width, height, std::vector<uint8_t>(size_t(width) * height * 4)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.Put(x, y, shade((x + 0.5) / width, (y + 0.5) / height));
+    return picture;
+}
+
+// The road surface across the whole drivable width (u) over 8 m of road (v).
+Picture RoadPicture(const Palette& p)
+{
+    const double width = 2 * kTrackHalfWidth, tile = 8.0;
+    return Paint(256, 256, [&](double u, double v) {
+        const double o = u * width - kTrackHalfWidth, a = v * tile, side = std::fabs(o);
+        const double grain = Fractal(u, v, 16, 11);
+        if (side > kKerbHalfWidth)
+        {
+            const double speck = Hash(int(u * 256), int(v * 256), 5) > 0.85 ? 1.0 : 0.0;
+            Rgb c = Mix(Colour(p.verge), Colour(p.vergeSpeck), speck * 0.7);
+            return Times(c, 0.85 + 0.3 * grain - 0.15 * Smooth(1 - (side - kKerbHalfWidth) / 0.8));
+        }
+        if (side > kRoadHalfWidth)
+        {
+            const bool stripe = int(std::floor(a)) % 2 == 0;
+            return Times(Colour(stripe ? p.kerbA : p.kerbB), 0.92 + 0.1 * grain);
+        }
+        Rgb c = Times(Colour(p.asphalt), 0.8 + 0.4 * grain);
+        // Darker where the wheels run, in the middle of each lane.
+        const double wheel = std::exp(-std::pow((side - kLaneOffset) / 1.1, 2));
+        c = Times(c, 1.0 - 0.1 * wheel);
+        if (side > kRoadHalfWidth - 0.55 && side < kRoadHalfWidth - 0.4)
+            c = Colour(p.edgeLine);
+        if (p.yellowCentre ? (side > 0.06 && side < 0.2) : (side < 0.08 && a < 3.0))
+            c = Times(Colour(p.centreLine), 0.9 + 0.1 * grain);
+        return c;
+    });
+}
+
+// The ground beyond the road, tiling every 16 m.
+Picture GroundPicture(const Palette& p, int style)
+{
+    return Paint(128, 128, [&](double u, double v) {
+        const double n = Fractal(u, v, 8, 21), fine = Noise(u * 64, v * 64, 64, 23);
+        Rgb c = Mix(Colour(p.groundDark), Colour(p.groundLight), n);
+        if (style == 0) // sand: wind ripples
+            c = Times(c, 0.93 + 0.07 * std::sin((v * 14 + 0.6 * std::sin(u * 2 * kPi)) * 2 * kPi));
+        else // rock and grass
+            c = Mix(c, Colour(p.cliff), Smooth((Fractal(u, v, 4, 29) - 0.55) * 6));
+        return Times(c, 0.88 + 0.24 * fine);
+    });
+}
+
+// The scenery atlas: 4 x 4 cells of 64 pixels, each one material.
+enum Cell
+{
+    kConcrete,
+    kRockCell,
+    kCactusCell,
+    kFoliage,
+    kBark,
+    kWallCell,
+    kRoof,
+    kChevron,
+    kLampCell,
+    kMetal,
+    kPostCell,
+    kSandCell,
+    kCanopy,
+    kDarkCell,
+    kWindowCell,
+    kSnow,
+};
+
+Rgb AtlasTexel(const Palette& p, bool lit, Rgb glow, double u, double v, bool& glowing);
+
+Picture AtlasPicture(const Palette& p, bool lit, const double tint[3])
+{
+    const Rgb glow{255, 226, 150};
+    // Everything but the lit lamps and windows takes the time of day's tint.
+    return Paint(256, 256, [&](double u, double v) {
+        bool glowing = false;
+        Rgb c = AtlasTexel(p, lit, glow, u, v, glowing);
+        return glowing ? c : Rgb{c.r * tint[0], c.g * tint[1], c.b * tint[2]};
+    });
+}
+
+// One texel of the atlas; `glowing` tells a lit lamp or window.
+Rgb AtlasTexel(const Palette& p, bool lit, Rgb glow, double u, double v, bool& glowing)
+{
+    {
+        const int cell = int(v * 4) * 4 + int(u * 4);
+        const double x = u * 4 - std::floor(u * 4), y = v * 4 - std::floor(v * 4);
+        const double n = Fractal(x, y, 4, 31 + cell), fine = Noise(x * 32, y * 32, 32, 41 + cell);
+        switch (cell)
+        {
+        case kConcrete: return Times(Rgb{190, 188, 180}, 0.85 + 0.2 * n);
+        case kRockCell:
+            return Times(Mix(Colour(p.cliff), Colour(p.groundDark), 0.3 + 0.3 * std::sin(y * 18 + n * 3)), 0.8 + 0.35 * fine);
+        case kCactusCell: return Times(Rgb{70, 120, 60}, (0.75 + 0.3 * std::fabs(std::sin(x * 6 * kPi))) * (0.9 + 0.2 * fine));
+        case kFoliage: return Times(Rgb{40, 78, 44}, 0.7 + 0.5 * n * fine + 0.1);
+        case kBark: return Times(Rgb{110, 78, 50}, 0.75 + 0.3 * std::fabs(std::sin(x * 9)) * fine + 0.1);
+        case kWallCell: return Times(Colour(p.groundLight), 0.9 + 0.12 * n);
+        case kRoof: return Times(Rgb{150, 70, 50}, 0.8 + 0.25 * (std::fmod(y * 8, 1.0) > 0.8 ? 0.3 : 1.0) * n);
+        case kChevron: {
+            // Black arrows on yellow, pointing towards +u.
+            const double phase = std::fmod(x * 3 - std::fabs(y - 0.5) * 1.6 + 3, 1.0);
+            return phase < 0.5 ? Rgb{240, 200, 40} : Rgb{25, 25, 25};
+        }
+        case kLampCell:
+            glowing = lit;
+            return lit ? glow : Times(Rgb{150, 150, 140}, 0.9 + 0.1 * n);
+        case kMetal: return Times(Rgb{175, 178, 182}, (std::fabs(y - 0.5) < 0.15 ? 0.75 : 1.0) * (0.9 + 0.1 * fine));
+        case kPostCell: return y > 0.15 && y < 0.3 ? Rgb{200, 40, 30} : Times(Rgb{235, 235, 230}, 0.95 + 0.05 * n);
+        case kSandCell: return Times(Mix(Colour(p.groundDark), Colour(p.groundLight), n), 0.95 + 0.1 * fine);
+        case kCanopy: return y < 0.35 ? Rgb{200, 40, 40} : Rgb{240, 240, 235};
+        case kDarkCell: return Times(Rgb{40, 40, 44}, 0.9 + 0.2 * n);
+        case kWindowCell: {
+            const bool pane = std::fmod(x * 3, 1.0) > 0.25 && std::fmod(y * 2, 1.0) > 0.3;
+            if (!pane)
+                return Times(Colour(p.groundLight), 0.85 + 0.1 * n);
+            glowing = lit && Hash(int(x * 3), int(y * 2), 7) > 0.3;
+            return glowing ? glow : Rgb{60, 70, 85};
+        }
+        default: return Times(Rgb{240, 242, 248}, 0.92 + 0.08 * n);
+        }
+    }
+}
+
+// The sky all around (u) from the zenith (v 0) to just below the horizon (v 1, the horizon at
+// v 0.85), with the place's far skyline painted over the horizon.
+Picture SkyPicture(const Variant& w, int skyline)
+{
+    const Rgb top = Colour(w.skyTop), horizon = Colour(w.skyHorizon), sun = Colour(w.sun);
+    const double night = w.stars ? 1.0 : 0.0;
+    return Paint(256, 128, [&](double u, double v) {
+        const double elevation = (0.85 - v) / 0.85; // 1 zenith, 0 horizon
+        Rgb c = Mix(horizon, top, Smooth(std::pow(std::max(0.0, elevation), 0.6)));
+        // The sun's glow, east of the start.
+        if (w.sun != 0)
+        {
+            const double du = std::min(std::fabs(u - 0.3), 1 - std::fabs(u - 0.3)) * 2 * kPi;
+            const double dv = (elevation - w.sunHeight) * kPi / 2;
+            const double d = std::sqrt(du * du + dv * dv);
+            c = Mix(c, sun, 0.6 * std::exp(-d * d * 8));
+            if (d < 0.05)
+                c = Mix(sun, Rgb{255, 255, 255}, 0.5);
+        }
+        if (w.clouds > 0 && elevation > 0)
+        {
+            const double n = Fractal(u, v * 0.5, 8, 51);
+            const double cover = Smooth((n - (1.0 - w.clouds) * 0.7 - 0.2) * 2.5);
+            const Rgb cloud = Mix(horizon, Rgb{250, 250, 250}, night > 0 ? 0.1 : 0.6);
+            c = Mix(c, Times(cloud, 0.8 + 0.2 * n), cover * (0.4 + 0.5 * w.clouds));
+        }
+        // Stars: single faint texels, as the dome stretches every texel over a patch of sky.
+        if (night > 0 && elevation > 0.1 && Hash(int(u * 256), int(v * 128), 61) > 0.993)
+            c = Mix(c, Rgb{255, 255, 240}, 0.25 + 0.35 * Hash(int(u * 256), int(v * 128), 62));
+        // The skyline: mesas (flat tops) or peaks (with snow), in the haze's colour.
+        if (skyline != 0)
+        {
+            const double x = u * 2 * kPi;
+            double ridge;
+            if (skyline == 1)
+                ridge = 0.04 + 0.07 * Smooth((std::sin(x * 3) + std::sin(x * 7 + 1) * 0.6 - 0.3) * 3);
+            else
+                ridge = 0.07 + 0.13 * std::pow(std::fabs(std::sin(x * 3 + 0.5)), 1.5) + 0.05 * std::fabs(std::sin(x * 7 + 2)) +
+                        0.015 * Noise(u * 64, 0, 64, 71);
+            if (elevation < ridge)
+            {
+                const Rgb far = Mix(horizon, Times(top, 0.55), 0.45);
+                // Snow on the higher peaks, fading down their flanks.
+                const double snow = skyline == 2 ? Smooth((ridge - 0.17) * 20) * Smooth(1 - (ridge - elevation) * 18) : 0.0;
+                c = Mix(far, Mix(horizon, Rgb{240, 244, 250}, 0.75), snow);
+            }
+        }
+        if (elevation < 0)
+            c = horizon;
+        return c;
+    });
+}
+
+Picture Tinted(Picture picture, const double tint[3])
+{
+    for (size_t i = 0; i < picture.rgba.size(); i += 4)
+    {
+        uint8_t* p = &picture.rgba[i];
+        for (int k = 0; k < 3; ++k)
+            p[k] = Clamp8(p[k] * tint[k]);
+    }
+    return picture;
+}
+
+midp::ReferenceCountedPointer<m3g::Image2D> Image(const Picture& picture)
+{
+    midp::ReferenceCountedPointer<m3g::Image2D> image(new m3g::Image2D());
+    image->Set(m3g::Image2D::RGBA, picture.width, picture.height, false);
+    image->Commit(picture.rgba.data(), false);
+    return image;
+}
+
+// ---- meshes ------------------------------------------------------------------------------------
+
+struct MeshData
+{
+    std::vector<V3> points;
+    std::vector<double> u, v;
+    std::vector<uint32_t> colours; // 0xAARRGGBB
+    std::vector<int> triangles;
+
+    int Vertex(V3 p, double s, double t, uint32_t colour = 0xFFFFFFFF)
+    {
+        points.push_back(p), u.push_back(s), v.push_back(t), colours.push_back(colour);
+        return int(points.size()) - 1;
+    }
+    void Quad(int a, int b, int c, int d) { triangles.insert(triangles.end(), {a, b, c, a, c, d}); }
+};
+
+// The atlas cell's texture coordinates for (x, y) in 0..1 across it.
+double CellU(int cell, double x) { return ((cell % 4) * 64 + 2 + x * 60) / 256.0; }
+double CellV(int cell, double y) { return ((cell / 4) * 64 + 2 + y * 60) / 256.0; }
+
+uint32_t Shade(double k)
+{
+    const uint8_t c = Clamp8(255 * k);
+    return 0xFF000000u | uint32_t(c) << 16 | uint32_t(c) << 8 | c;
+}
+
+// The texture path of a place's surface kind by day; the variants swap "_day." for their tag.
+std::string TexturePath(const std::string& place, const std::string& kind, const std::string& tag = "day")
+{
+    return "/published/textures/tracks/" + place + "/" + place + "_" + kind + "_" + tag + ".m3g";
+}
+
+// The smallest power-of-two step of 1/1024 or more that keeps the values within 16 bits.
+float StepFor(double reach)
+{
+    float step = 1.0f / 1024.0f;
+    while (reach / step > 32000.0)
+        step *= 2.0f;
+    return step;
+}
+
+using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
+
+// A mesh of the data, textured by the external image file `texture`, which the variants swap.
+MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::string& texture, bool clampTexture = false)
+{
+    const int count = int(data.points.size());
+    double lo[3] = {1e18, 1e18, 1e18}, hi[3] = {-1e18, -1e18, -1e18};
+    for (const V3& p : data.points)
+    {
+        const double c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k)
+            lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+    }
+    float bias[3];
+    double reach = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        bias[k] = float(std::round((lo[k] + hi[k]) / 2));
+        reach = std::max({reach, std::fabs(hi[k] - bias[k]), std::fabs(lo[k] - bias[k])});
+    }
+    const float step = StepFor(reach + 1);
+    std::vector<short> positions;
+    for (const V3& p : data.points)
+    {
+        const double c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k)
+            positions.push_back(short(std::lround((c[k] - bias[k]) / step)));
+    }
+    double uvLo[2] = {1e18, 1e18}, uvHi[2] = {-1e18, -1e18};
+    for (int i = 0; i < count; ++i)
+    {
+        uvLo[0] = std::min(uvLo[0], data.u[size_t(i)]), uvHi[0] = std::max(uvHi[0], data.u[size_t(i)]);
+        uvLo[1] = std::min(uvLo[1], data.v[size_t(i)]), uvHi[1] = std::max(uvHi[1], data.v[size_t(i)]);
+    }
+    // Whole-number offsets keep the tiling where it is.
+    float uvBias[2] = {float(std::floor(uvLo[0])), float(std::floor(uvLo[1]))};
+    const float uvStep = StepFor(std::max(uvHi[0] - uvBias[0], uvHi[1] - uvBias[1]) + 1);
+    std::vector<short> uvs;
+    for (int i = 0; i < count; ++i)
+    {
+        uvs.push_back(short(std::lround((data.u[size_t(i)] - uvBias[0]) / uvStep)));
+        uvs.push_back(short(std::lround((data.v[size_t(i)] - uvBias[1]) / uvStep)));
+    }
+    auto* positionArray = new m3g::VertexArray(count, 3, m3g::VertexArray::SHORT);
+    positionArray->Set(0, count, midp::array<short>(positions.data(), int(positions.size())));
+    auto* uvArray = new m3g::VertexArray(count, 2, m3g::VertexArray::SHORT);
+    uvArray->Set(0, count, midp::array<short>(uvs.data(), int(uvs.size())));
+    std::vector<signed char> colours;
+    for (uint32_t c : data.colours)
+        for (int shift : {16, 8, 0, 24})
+            colours.push_back(static_cast<signed char>((c >> shift) & 0xFF));
+    auto* colourArray = new m3g::VertexArray(count, 4, m3g::VertexArray::BYTE);
+    colourArray->Set(0, count, colours.data());
+
+    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices(new m3g::VertexBuffer());
+    vertices->m_Name = u"vertices";
+    vertices->SetPositions(positionArray, step, bias);
+    vertices->SetTexCoords(0, uvArray, uvStep, uvBias);
+    vertices->SetColors(colourArray);
+    std::vector<int> triangles = data.triangles;
+    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(new m3g::IndexBuffer(
+        m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3), midp::array<int>(triangles.data(), int(triangles.size()))));
+    indices->m_Name = u"indices";
+
+    // A one-pixel stand-in that names the file the loader reads in its place.
+    midp::ReferenceCountedPointer<m3g::Image2D> standIn(new m3g::Image2D());
+    const unsigned char grey[4] = {128, 128, 128, 255};
+    standIn->Set(m3g::Image2D::RGBA, 1, 1, false);
+    standIn->Commit(grey, false);
+    standIn->SetUserData(zo::m3g::userparam::EXTERNAL_IMAGE_PATH, zo::MemoryBuffer(texture.data(), texture.size()));
+    midp::ReferenceCountedPointer<m3g::Texture2D> surface(new m3g::Texture2D(standIn.get()));
+    surface->SetFiltering(m3g::Texture2D::FILTER_BASE_LEVEL, m3g::Texture2D::FILTER_LINEAR);
+    if (clampTexture)
+        surface->SetWrapping(m3g::Texture2D::WRAP_REPEAT, m3g::Texture2D::WRAP_CLAMP);
+
+    midp::ReferenceCountedPointer<m3g::Appearance> appearance(new m3g::Appearance());
+    appearance->m_Name = zo::StringFromCString((name + "_look").c_str());
+    midp::ReferenceCountedPointer<m3g::PolygonMode> polygons(new m3g::PolygonMode());
+    polygons->SetCulling(m3g::PolygonMode::CULL_NONE);
+    polygons->SetPerspectiveCorrectionEnable(true);
+    appearance->SetPolygonMode(polygons.get());
+    appearance->SetCompositingMode(new m3g::CompositingMode());
+    appearance->SetTexture(0, surface.get());
+    MeshPtr mesh(new m3g::Mesh(vertices.get(), indices.get(), appearance.get()));
+    mesh->m_Name = zo::StringFromCString(name.c_str());
+    return mesh;
+}
+
+// ---- the place's pieces ----------------------------------------------------------------------
+
+struct Piece
+{
+    std::string name;
+    const Line* line;
+    double from, to;   // on its line
+    double pathStart;  // on its own path: the shortcut counts from where it leaves
+    bool shortcut;
+    double Length() const { return to - from; }
+    V3 Point(double d) const { return line->Point(from + d); }
+    V3 Direction(double d) const { return line->Direction(from + d); }
+};
+
+// A point `offset` metres right of the line at d, at the road's height.
+V3 Across(const Piece& piece, double d, double offset)
+{
+    const V3 c = piece.Point(d), t = piece.Direction(d);
+    return {c.x - t.z * offset, c.y, c.z + t.x * offset};
+}
+
+// The distances at which a piece has rows: at most kRowStep apart, ends included.
+std::vector<double> Rows(const Piece& piece, double step = kRowStep)
+{
+    const int n = std::max(1, int(std::ceil(piece.Length() / step)));
+    std::vector<double> rows;
+    for (int i = 0; i <= n; ++i)
+        rows.push_back(piece.Length() * i / n);
+    return rows;
+}
+
+class Layout
+{
+public:
+    explicit Layout(const Place& place) : m_Place(place)
+    {
+        const std::vector<double>& starts = place.pieceStarts;
+        for (size_t i = 0; i < starts.size(); ++i)
+        {
+            const double end = i + 1 < starts.size() ? starts[i + 1] : place.main.Length();
+            pieces.push_back({"piece_" + std::to_string(i), &place.main, starts[i], end, starts[i], false});
+        }
+        pieces.push_back({"piece_" + std::to_string(starts.size()), &place.shortcut, 0.0, place.shortcut.Length(),
+                          place.shortcutStart, true});
+    }
+
+    // How far the surface of any other stretch of road is from (x, z): the other path, or this
+    // path more than `apart` metres along from `s`.
+    double OtherRoad(const Line& line, double s, double x, double z, double apart) const
+    {
+        double best = 1e9;
+        for (const Line* other : {&m_Place.main, &m_Place.shortcut})
+        {
+            const Line& o = *other;
+            const double step = o.Length() / double(o.points.size() - (o.Closed() ? 0 : 1));
+            for (size_t i = 0; i < o.points.size(); ++i)
+            {
+                const double si = i * step;
+                if (other == &line)
+                {
+                    double gap = std::fabs(si - s);
+                    if (o.Closed())
+                        gap = std::min(gap, o.Length() - gap);
+                    if (gap < apart)
+                        continue;
+                }
+                const V3& p = o.points[i];
+                best = std::min(best, std::hypot(p.x - x, p.z - z));
+            }
+        }
+        return best - kTrackHalfWidth;
+    }
+
+    std::vector<Piece> pieces;
+
+private:
+    const Place& m_Place;
+};
+
+// The road: the whole surface across, level at the centre's height, one textured strip.
+MeshData RoadData(const Piece& piece, const Line& main)
+{
+    MeshData m;
+    const double across[] = {-kTrackHalfWidth, -kKerbHalfWidth, -kRoadHalfWidth, 0, kRoadHalfWidth, kKerbHalfWidth, kTrackHalfWidth};
+    const std::vector<double> rows = Rows(piece);
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        for (double o : across)
+        {
+            V3 p = Across(piece, rows[r], o);
+            // The shortcut sinks a little where it lies on the main road, so that the main road
+            // shows at the fork and the two surfaces never fight.
+            if (piece.shortcut && (rows[r] < 60 || rows[r] > piece.Length() - 60))
+            {
+                double gap = 0;
+                main.Nearest(p.x, p.z, 0, main.Length(), &gap);
+                if (gap < kTrackHalfWidth + 0.5)
+                    p.y -= 0.06;
+            }
+            m.Vertex(p, (o + kTrackHalfWidth) / (2 * kTrackHalfWidth), (piece.from + rows[r]) / 8.0);
+        }
+        if (r > 0)
+            for (int k = 0; k < 6; ++k)
+            {
+                const int a = int(7 * (r - 1)) + k;
+                m.Quad(a, a + 1, a + 8, a + 7);
+            }
+    }
+    return m;
+}
+
+// The ground beyond the road on both sides: a bank at the wall, then out to the place's reach
+// (or half way to another road), meeting the place's ground at its far edge.
+MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece)
+{
+    MeshData m;
+    const std::vector<double> rows = Rows(piece, 6.0);
+    const double bands[] = {0.0, 0.12, 0.3, 0.6, 1.0}; // of the reach beyond the verge
+    for (const double side : {-1.0, 1.0})
+    {
+        const int first = int(m.points.size());
+        for (size_t r = 0; r < rows.size(); ++r)
+        {
+            const double d = rows[r];
+            const V3 edge = Across(piece, d, side * kTrackHalfWidth);
+            // Never past the half-way line to a neighbouring road.
+            double reach = place.groundReach;
+            for (double probe = 8; probe <= place.groundReach; probe += 8)
+            {
+                const V3 q = Across(piece, d, side * (kTrackHalfWidth + probe));
+                const double other = layout.OtherRoad(*piece.line, piece.from + d, q.x, q.z, 60);
+                if (other < probe)
+                {
+                    reach = std::max(2.0, (probe + other) / 2 - 1);
+                    break;
+                }
+            }
+            // Where the road is cut deep into a slope (or built out from it) the place may show a
+            // rock face at once instead of a long bank.
+            const V3 end = Across(piece, d, side * (kTrackHalfWidth + reach));
+            const double rise = place.ground(end.x, end.z) - edge.y;
+            const bool cliff = place.cliffs && std::fabs(rise) > 4.0;
+            for (size_t b = 0; b < std::size(bands); ++b)
+            {
+                const double out = bands[b] * reach;
+                V3 p = Across(piece, d, side * (kTrackHalfWidth + out));
+                const double far = place.ground(p.x, p.z);
+                const double t = Smooth(out / std::max(reach, 1.0));
+                // A bank: the ground rises at the wall, then runs to the place's ground.
+                const double bank = b == 1 ? place.bankHeight : 0.0;
+                p.y = edge.y + (far - edge.y) * t + bank - (b == 0 ? 0.05 : 0.0);
+                const double face = edge.y + 0.7 * rise; // the top (or foot) of the rock face
+                if (cliff && b == 1)
+                    p.y = face + (rise > 0 ? bank : 0.0);
+                else if (cliff && b > 1)
+                    p.y = rise > 0 ? std::max(p.y, face) : std::min(p.y, face);
+                const double steep = std::fabs(p.y - edge.y) / std::max(out, 1.0);
+                const double light = (b == 0 ? 0.8 : 1.0) * (1.0 - std::min(0.45, steep * 0.25));
+                m.Vertex(p, p.x / 16.0, (p.z + (cliff && b == 1 ? p.y : 0.0)) / 16.0, Shade(light));
+            }
+            if (r > 0)
+                for (int k = 0; k + 1 < int(std::size(bands)); ++k)
+                {
+                    const int a = first + int((r - 1) * std::size(bands)) + k, c = a + int(std::size(bands));
+                    m.Quad(a, a + 1, c + 1, c);
+                }
+        }
+    }
+    return m;
+}
+
+// The walls along both edges, but where another road's surface meets this one (the fork).
+MeshData WallData(const Layout& layout, const Piece& piece)
+{
+    MeshData m;
+    const std::vector<double> rows = Rows(piece);
+    for (const double side : {-1.0, 1.0})
+        for (size_t r = 1; r < rows.size(); ++r)
+        {
+            const V3 a = Across(piece, rows[r - 1], side * (kTrackHalfWidth + 0.3));
+            const V3 b = Across(piece, rows[r], side * (kTrackHalfWidth + 0.3));
+            const V3 mid = Scale(Add(a, b), 0.5);
+            if (layout.OtherRoad(*piece.line, piece.from + (rows[r - 1] + rows[r]) / 2, mid.x, mid.z, 60) < 1.5)
+                continue;
+            const int i = m.Vertex({a.x, a.y - 0.5, a.z}, 0, 0), j = m.Vertex({b.x, b.y - 0.5, b.z}, 0, 0);
+            const int k = m.Vertex({b.x, b.y + kWallHeight, b.z}, 0, 0), l = m.Vertex({a.x, a.y + kWallHeight, a.z}, 0, 0);
+            m.Quad(i, j, k, l);
+        }
+    // A piece walled nowhere keeps a sliver far below, as a collision mesh may not be empty.
+    if (m.points.empty())
+    {
+        const V3 c = piece.Point(0);
+        const int i = m.Vertex({c.x, c.y - 50, c.z}, 0, 0), j = m.Vertex({c.x + 0.1, c.y - 50, c.z}, 0, 0);
+        const int k = m.Vertex({c.x + 0.1, c.y - 50, c.z + 0.1}, 0, 0);
+        m.triangles.insert(m.triangles.end(), {i, j, k});
+    }
+    return m;
+}
+
+// ---- scenery shapes ----------------------------------------------------------------------------
+
+// A box of the atlas cell, turned by yaw about its foot; sides shaded by their facing.
+void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift = 0, int topCell = -1)
+{
+    const double c = std::cos(yaw), s = std::sin(yaw);
+    auto at = [&](double x, double y, double z) { return V3{foot.x + x * c - z * s, foot.y + lift + y, foot.z + x * s + z * c}; };
+    const double faces[5][4][3] = {
+        {{-1, 0, -1}, {1, 0, -1}, {1, 2, -1}, {-1, 2, -1}}, {{1, 0, 1}, {-1, 0, 1}, {-1, 2, 1}, {1, 2, 1}},
+        {{1, 0, -1}, {1, 0, 1}, {1, 2, 1}, {1, 2, -1}},     {{-1, 0, 1}, {-1, 0, -1}, {-1, 2, -1}, {-1, 2, 1}},
+        {{-1, 2, -1}, {1, 2, -1}, {1, 2, 1}, {-1, 2, 1}}};
+    const double light[5] = {0.78, 0.7, 0.92, 0.62, 1.0};
+    for (int f = 0; f < 5; ++f)
+    {
+        const int use = f == 4 && topCell >= 0 ? topCell : cell;
+        int idx[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const double* q = faces[f][k];
+            idx[k] = m.Vertex(at(q[0] * hx, q[1] * hy, q[2] * hz), CellU(use, k == 1 || k == 2 ? 1 : 0),
+                              CellV(use, k >= 2 ? 0 : 1), Shade(light[f]));
+        }
+        m.Quad(idx[0], idx[1], idx[2], idx[3]);
+    }
+}
+
+// A pyramid or a cone of `sides` sides from radius r at height y0 to a point at y1.
+void Cone(MeshData& m, V3 foot, double r, double y0, double y1, int sides, int cell, double turn = 0)
+{
+    const int apex = m.Vertex({foot.x, foot.y + y1, foot.z}, CellU(cell, 0.5), CellV(cell, 0), Shade(1.0));
+    for (int k = 0; k < sides; ++k)
+    {
+        const double a0 = turn + 2 * kPi * k / sides, a1 = turn + 2 * kPi * (k + 1) / sides;
+        const double light = 0.6 + 0.35 * (0.5 + 0.5 * std::cos((a0 + a1) / 2 - 0.8));
+        const int p = m.Vertex({foot.x + r * std::cos(a0), foot.y + y0, foot.z + r * std::sin(a0)}, CellU(cell, 0), CellV(cell, 1), Shade(light));
+        const int q = m.Vertex({foot.x + r * std::cos(a1), foot.y + y0, foot.z + r * std::sin(a1)}, CellU(cell, 1), CellV(cell, 1), Shade(light));
+        m.triangles.insert(m.triangles.end(), {apex, p, q});
+    }
+}
+
+// A prism of `sides` sides, its radius going from r0 at y0 to r1 at y1 (a trunk, a mesa).
+void Prism(MeshData& m, V3 foot, double r0, double r1, double y0, double y1, int sides, int cell, double turn = 0,
+           double jitter = 0, int seed = 0)
+{
+    for (int k = 0; k < sides; ++k)
+    {
+        const double a0 = turn + 2 * kPi * k / sides, a1 = turn + 2 * kPi * (k + 1) / sides;
+        const double j0 = 1 + jitter * (Hash(seed, k) - 0.5), j1 = 1 + jitter * (Hash(seed, (k + 1) % sides) - 0.5);
+        const double light = 0.6 + 0.4 * (0.5 + 0.5 * std::cos((a0 + a1) / 2 - 0.8));
+        const int a = m.Vertex({foot.x + r0 * j0 * std::cos(a0), foot.y + y0, foot.z + r0 * j0 * std::sin(a0)}, CellU(cell, 0), CellV(cell, 1), Shade(light));
+        const int b = m.Vertex({foot.x + r0 * j1 * std::cos(a1), foot.y + y0, foot.z + r0 * j1 * std::sin(a1)}, CellU(cell, 1), CellV(cell, 1), Shade(light));
+        const int c = m.Vertex({foot.x + r1 * j1 * std::cos(a1), foot.y + y1, foot.z + r1 * j1 * std::sin(a1)}, CellU(cell, 1), CellV(cell, 0), Shade(light));
+        const int d = m.Vertex({foot.x + r1 * j0 * std::cos(a0), foot.y + y1, foot.z + r1 * j0 * std::sin(a0)}, CellU(cell, 0), CellV(cell, 0), Shade(light));
+        m.Quad(a, b, c, d);
+    }
+}
+
+// A flat board of width w and height h facing along yaw, raised by lift.
+void Board(MeshData& m, V3 foot, double yaw, double w, double h, double lift, int cell, bool mirrored = false)
+{
+    const double c = std::cos(yaw + kPi / 2), s = std::sin(yaw + kPi / 2);
+    const V3 a{foot.x - c * w / 2, foot.y + lift, foot.z - s * w / 2}, b{foot.x + c * w / 2, foot.y + lift, foot.z + s * w / 2};
+    const double u0 = mirrored ? 1 : 0, u1 = mirrored ? 0 : 1;
+    const int i = m.Vertex(a, CellU(cell, u0), CellV(cell, 1)), j = m.Vertex(b, CellU(cell, u1), CellV(cell, 1));
+    const int k = m.Vertex({b.x, b.y + h, b.z}, CellU(cell, u1), CellV(cell, 0)), l = m.Vertex({a.x, a.y + h, a.z}, CellU(cell, u0), CellV(cell, 0));
+    m.Quad(i, j, k, l);
+}
+
+void AddProp(MeshData& m, const Prop& prop)
+{
+    const V3 f = prop.position;
+    const double k = std::fabs(prop.size), yaw = prop.yaw; // a negative size mirrors a sign
+    const int seed = int(std::lround(f.x * 7 + f.z * 13));
+    switch (prop.kind)
+    {
+    case PropKind::Cactus: {
+        Prism(m, f, 0.35 * k, 0.3 * k, 0, 4.5 * k, 6, kCactusCell);
+        Cone(m, {f.x, f.y + 4.5 * k, f.z}, 0.3 * k, 0, 0.25 * k, 6, kCactusCell);
+        const double side = Hash(seed) > 0.5 ? 1 : -1;
+        const double c = std::cos(yaw), s = std::sin(yaw);
+        for (const double arm : {side, -side * 0.8})
+        {
+            const V3 elbow{f.x + c * arm * 1.0 * k, f.y, f.z + s * arm * 1.0 * k};
+            Box(m, {f.x + c * arm * 0.5 * k, f.y, f.z + s * arm * 0.5 * k}, yaw, 0.55 * k, 0.14 * k, 0.22 * k, kCactusCell,
+                (arm > 0 ? 1.8 : 2.6) * k);
+            Prism(m, elbow, 0.22 * k, 0.2 * k, (arm > 0 ? 1.8 : 2.6) * k, (arm > 0 ? 3.6 : 3.8) * k, 5, kCactusCell);
+        }
+        break;
+    }
+    case PropKind::Rock:
+    case PropKind::Boulder: {
+        const double h = (prop.kind == PropKind::Rock ? 2.2 : 1.1) * k;
+        Prism(m, f, 1.6 * k, 1.2 * k, -0.3, h * 0.7, 7, kRockCell, yaw, 0.5, seed);
+        Prism(m, f, 1.2 * k, 0.5 * k, h * 0.7, h, 7, kRockCell, yaw, 0.5, seed);
+        Cone(m, f, 0.5 * k, h, h + 0.1 * k, 7, kRockCell, yaw);
+        break;
+    }
+    case PropKind::Mesa: {
+        // A butte: a steep-sided rock tower with a flat top, a scree skirt at its foot.
+        Prism(m, f, 34 * k, 24 * k, -4, 4 * k, 9, kRockCell, yaw, 0.35, seed);
+        Prism(m, f, 24 * k, 21 * k, 4 * k, 38 * k, 9, kRockCell, yaw, 0.3, seed + 1);
+        Prism(m, f, 21 * k, 0.0, 38 * k, 38.5 * k, 9, kSandCell, yaw, 0.3, seed + 1);
+        break;
+    }
+    case PropKind::Dune: {
+        Prism(m, f, 22 * k, 9 * k, -2, 5 * k, 8, kSandCell, yaw, 0.4, seed);
+        Cone(m, f, 9 * k, 5 * k, 7 * k, 8, kSandCell, yaw);
+        break;
+    }
+    case PropKind::Pine: {
+        Prism(m, f, 0.3 * k, 0.2 * k, 0, 2.5 * k, 5, kBark);
+        Cone(m, f, 2.6 * k, 1.8 * k, 6.5 * k, 7, kFoliage, yaw);
+        Cone(m, f, 2.0 * k, 4.5 * k, 9.5 * k, 7, kFoliage, yaw + 0.4);
+        Cone(m, f, 1.3 * k, 7.5 * k, 12 * k, 6, kFoliage, yaw + 0.8);
+        break;
+    }
+    case PropKind::House: {
+        // A flat-roofed adobe house with a dark door and windows on the road side.
+        Box(m, f, yaw, 5 * k, 1.7 * k, 4 * k, kWindowCell, 0, kSandCell);
+        Box(m, f, yaw, 5.3 * k, 0.15 * k, 4.3 * k, kWallCell, 3.4 * k);
+        break;
+    }
+    case PropKind::Cabin: {
+        Box(m, f, yaw, 4 * k, 1.4 * k, 3 * k, kWindowCell, 0);
+        // A pitched roof: two slopes and the gables.
+        const double c = std::cos(yaw), s = std::sin(yaw), top = f.y + 2.8 * k, ridge = f.y + 5.0 * k;
+        auto at = [&](double x, double y, double z) { return V3{f.x + x * c - z * s, y, f.z + x * s + z * c}; };
+        for (const double side : {-1.0, 1.0})
+        {
+            const int a = m.Vertex(at(-4.4 * k, 0, side * 3.5 * k), CellU(kRoof, 0), CellV(kRoof, 1), Shade(side > 0 ? 0.95 : 0.7));
+            m.points.back().y = top - 0.3;
+            const int b = m.Vertex(at(4.4 * k, 0, side * 3.5 * k), CellU(kRoof, 1), CellV(kRoof, 1), Shade(side > 0 ? 0.95 : 0.7));
+            m.points.back().y = top - 0.3;
+            const int cc = m.Vertex(at(4.4 * k, ridge, 0), CellU(kRoof, 1), CellV(kRoof, 0), Shade(side > 0 ? 0.95 : 0.7));
+            const int d = m.Vertex(at(-4.4 * k, ridge, 0), CellU(kRoof, 0), CellV(kRoof, 0), Shade(side > 0 ? 0.95 : 0.7));
+            m.Quad(a, b, cc, d);
+            const int g0 = m.Vertex(at(side * 4.0 * k, top, -3 * k), CellU(kBark, 0), CellV(kBark, 1), Shade(0.75));
+            const int g1 = m.Vertex(at(side * 4.0 * k, top, 3 * k), CellU(kBark, 1), CellV(kBark, 1), Shade(0.75));
+            const int g2 = m.Vertex(at(side * 4.0 * k, ridge, 0), CellU(kBark, 0.5), CellV(kBark, 0), Shade(0.75));
+            m.triangles.insert(m.triangles.end(), {g0, g1, g2});
+        }
+        break;
+    }
+    case PropKind::Station: {
+        // A filling station: the shop, a canopy on four posts over two pumps.
+        const double c = std::cos(yaw), s = std::sin(yaw);
+        auto at = [&](double x, double z) { return V3{f.x + x * c - z * s, f.y, f.z + x * s + z * c}; };
+        Box(m, at(0, 9 * k), yaw, 7 * k, 1.8 * k, 4 * k, kWindowCell, 0, kConcrete);
+        for (const double x : {-6.0, 6.0})
+            for (const double z : {-2.5, 2.5})
+                Box(m, at(x * k, z * k), yaw, 0.2, 2.4 * k, 0.2, kMetal);
+        Box(m, at(0, 0), yaw, 7.5 * k, 0.5 * k, 4 * k, kCanopy, 4.8 * k, kConcrete);
+        for (const double x : {-2.5, 2.5})
+            Box(m, at(x * k, 0), yaw, 0.5, 0.8, 0.35, kDarkCell, 0, kCanopy);
+        break;
+    }
+    case PropKind::Sign: {
+        Box(m, f, yaw, 0.06, 0.9 * k, 0.06, kMetal);
+        Box(m, {f.x + 0.9 * std::cos(yaw + kPi / 2), f.y, f.z + 0.9 * std::sin(yaw + kPi / 2)}, yaw, 0.06, 0.9 * k, 0.06, kMetal);
+        Board(m, {f.x + 0.45 * std::cos(yaw + kPi / 2), f.y, f.z + 0.45 * std::sin(yaw + kPi / 2)}, yaw, 2.4 * k, 0.9 * k, 1.1 * k,
+              kChevron, prop.size < 0);
+        break;
+    }
+    case PropKind::Lamp: {
+        Prism(m, f, 0.12, 0.09, 0, 7.5, 5, kMetal);
+        const double c = std::cos(yaw), s = std::sin(yaw);
+        Box(m, {f.x + c * 1.2, f.y, f.z + s * 1.2}, yaw, 1.3, 0.06, 0.1, kMetal, 7.4);
+        Box(m, {f.x + c * 2.2, f.y, f.z + s * 2.2}, yaw, 0.45, 0.1, 0.25, kLampCell, 7.2);
+        // The lit glass seen from below.
+        Board(m, {f.x + c * 2.2, f.y, f.z + s * 2.2}, yaw, 0.9, 0.35, 6.9, kLampCell);
+        break;
+    }
+    case PropKind::MarkerPost: Box(m, f, yaw, 0.07, 0.55, 0.07, kPostCell); break;
+    case PropKind::Rail: {
+        // A guard rail: posts and a band along `size` metres towards yaw.
+        const double c = std::cos(yaw), s = std::sin(yaw), len = prop.size;
+        Box(m, f, yaw, 0.08, 0.4, 0.08, kMetal);
+        const V3 g{f.x + c * len, f.y + 0, f.z + s * len};
+        const int a = m.Vertex({f.x, f.y + 0.45, f.z}, CellU(kMetal, 0), CellV(kMetal, 1), Shade(0.9));
+        const int b = m.Vertex({g.x, prop.position.y + 0.45, g.z}, CellU(kMetal, 1), CellV(kMetal, 1), Shade(0.9));
+        const int cc = m.Vertex({g.x, prop.position.y + 0.8, g.z}, CellU(kMetal, 1), CellV(kMetal, 0), Shade(0.9));
+        const int d = m.Vertex({f.x, f.y + 0.8, f.z}, CellU(kMetal, 0), CellV(kMetal, 0), Shade(0.9));
+        m.Quad(a, b, cc, d);
+        break;
+    }
+    case PropKind::Windmill: {
+        Prism(m, f, 1.6 * k, 0.3 * k, 0, 9 * k, 4, kMetal, kPi / 4);
+        const double c = std::cos(yaw), s = std::sin(yaw);
+        const V3 hub{f.x + c * 0.4, f.y + 9 * k, f.z + s * 0.4};
+        for (int blade = 0; blade < 8; ++blade)
+        {
+            const double a = blade * kPi / 4;
+            const V3 tip{hub.x - s * std::cos(a) * 2.4 * k, hub.y + std::sin(a) * 2.4 * k, hub.z + c * std::cos(a) * 2.4 * k};
+            const V3 side{hub.x - s * std::cos(a + 0.25) * 2.4 * k, hub.y + std::sin(a + 0.25) * 2.4 * k,
+                          hub.z + c * std::cos(a + 0.25) * 2.4 * k};
+            const int i = m.Vertex(hub, CellU(kMetal, 0.5), CellV(kMetal, 0.2), Shade(0.9));
+            const int j = m.Vertex(tip, CellU(kMetal, 0), CellV(kMetal, 1), Shade(0.9));
+            const int l = m.Vertex(side, CellU(kMetal, 1), CellV(kMetal, 1), Shade(0.9));
+            m.triangles.insert(m.triangles.end(), {i, j, l});
+        }
+        break;
+    }
+    }
+}
+
+// ---- descriptions ------------------------------------------------------------------------------
+
+using D = Description;
+
+using namespace track_description;
+
+// A piece's data box: the extent of its surface's two edges. It ends where the piece ends along
+// the road, so that a car just past a piece's end finds the next piece.
+struct PieceBox
+{
+    V3 lo, hi;
+    // As the game reads it: x and z to whole metres, halves away from zero.
+    bool Holds(double x, double z) const
+    {
+        auto round = [](double v) { return v > 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5); };
+        return round(lo.x) <= x && x <= round(hi.x) && round(lo.z) <= z && z <= round(hi.z);
+    }
+};
+
+PieceBox DataBox(const Piece& piece)
+{
+    PieceBox box{{1e9, 1e9, 1e9}, {-1e9, -1e9, -1e9}};
+    for (double step = 0; step <= piece.Length() + 1e-9; step += piece.Length() / 400)
+        for (double side : {-kTrackHalfWidth, kTrackHalfWidth})
+        {
+            const V3 p = Across(piece, step, side);
+            box.lo = {std::min(box.lo.x, p.x), std::min(box.lo.y, p.y), std::min(box.lo.z, p.z)};
+            box.hi = {std::max(box.hi.x, p.x), std::max(box.hi.y, p.y), std::max(box.hi.z, p.z)};
+        }
+    return box;
+}
+
+// The game finds the piece under a point as the first piece in the list whose data box holds
+// it: no piece's box may hold the road of a piece after it (beyond a metre past their common
+// end), or a car there would be taken for being on the earlier piece. The shortcut, listed
+// last, may lie in the main pieces' boxes over its first and last 70 m, where it leaves and
+// joins the main road.
+bool CheckDataBoxes(const Place& place, const Layout& layout)
+{
+    constexpr double kShortcutEnds = 70.0;
+    bool ok = true;
+    const size_t mainCount = layout.pieces.size() - 1;
+    for (size_t i = 0; i < mainCount; ++i)
+    {
+        const PieceBox box = DataBox(layout.pieces[i]);
+        for (size_t j = i + 1; j < layout.pieces.size(); ++j)
+        {
+            const Piece& later = layout.pieces[j];
+            const double skip = later.shortcut ? kShortcutEnds : (j == i + 1 ? 1.0 : 0.0);
+            int held = 0;
+            double first = -1;
+            for (double d = skip; d <= later.Length() - (later.shortcut ? kShortcutEnds : 0.0); d += 1.0)
+                for (const double offset : {-5.0, 0.0, 5.0})
+                {
+                    const V3 p = Across(later, d, offset);
+                    if (box.Holds(p.x, p.z))
+                        first = held++ ? first : d;
+                }
+            if (held > 0)
+            {
+                std::fprintf(stderr, "track %s: the data box of %s holds %d points of %s from %.0f m along it\n", place.name.c_str(),
+                             layout.pieces[i].name.c_str(), held, later.name.c_str(), first);
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+struct Writer
+{
+    const Place& place;
+    const Layout& layout;
+    std::string model;
+    std::string heights;
+};
+
+bool WriteScene(const Writer& w, const std::filesystem::path& file)
+{
+    const Place& place = w.place;
+    const std::vector<Piece>& pieces = w.layout.pieces;
+    D d;
+    const int mainCount = int(pieces.size()) - 1, shortcutIndex = mainCount;
+    auto base = [](int i) { return "/track_info/piece_" + std::to_string(i); };
+    int leaves = -1, rejoins = -1; // the main pieces the shortcut leaves after and rejoins before
+    for (int i = 0; i < mainCount; ++i)
+    {
+        if (std::fabs(pieces[size_t(i)].to - place.shortcutStart) < 1e-6)
+            leaves = i;
+        if (std::fabs(pieces[size_t(i)].from - place.shortcutEnd) < 1e-6)
+            rejoins = i;
+    }
+    if (leaves < 0 || rejoins < 0)
+    {
+        std::fprintf(stderr, "track %s: the shortcut's ends are not piece ends\n", place.name.c_str());
+        return false;
+    }
+    auto next = [&](int i) { return i == shortcutIndex ? rejoins : (i + 1) % mainCount; };
+    auto previous = [&](int i) { return i == shortcutIndex ? leaves : (i + mainCount - 1) % mainCount; };
+
+    std::vector<int> pieceActors, groundShapes, wallShapes;
+    for (int i = 0; i <= mainCount; ++i)
+    {
+        const Piece& piece = pieces[size_t(i)];
+        const std::string b = base(i);
+        const PieceBox box = DataBox(piece);
+        const double minX = box.lo.x, minZ = box.lo.z, maxX = box.hi.x, maxZ = box.hi.z, minY = box.lo.y, maxY = box.hi.y;
+
+        const int segments = std::max(1, int(std::ceil(piece.Length() / kNodeStep)));
+        std::vector<int> nodeRecords, widthRecords;
+        for (int k = 0; k <= segments; ++k)
+        {
+            const double s = piece.Length() * k / segments;
+            const V3 p = piece.Point(s), t = piece.Direction(s);
+            const double slope = (piece.Point(s + 0.5).y - piece.Point(s - 0.5).y);
+            const double curvature = std::fabs(piece.line->Curvature(piece.from + s));
+            const double radius = curvature > 1.0 / 400 ? 1.0 / curvature : 0.0;
+            nodeRecords.push_back(d.Object({D::Field("StartDistance", "Float", s),
+                                            D::Field("Length", "Float", k < segments ? piece.Length() / segments : 0.0),
+                                            D::Field("CornerRadius", "Float", radius),
+                                            D::RefField("Position", d.Vector(p.x, p.y, p.z)),
+                                            D::RefField("Tangent", d.Vector(t.x, slope, t.z))}));
+            widthRecords.push_back(d.Object({D::Field("MaximumTrackWidth", "Float", kTrackHalfWidth),
+                                             D::Field("MinimumTrackWidth", "Float", -kTrackHalfWidth),
+                                             D::Field("MaximumRoadWidth", "Float", kRoadHalfWidth),
+                                             D::Field("MinimumRoadWidth", "Float", -kRoadHalfWidth)}));
+        }
+        const int spline = d.Actor("spline", {d.Transform(0, 0, 0),
+                                              d.Component("TrackSplineComponent",
+                                                          {D::RefField("NodesStructs", d.Refs(nodeRecords)),
+                                                           D::RefField("TrackWidths", d.Refs(widthRecords)),
+                                                           D::Field("Length", "Float", piece.Length()),
+                                                           D::Field("StartDistance", "Float", piece.pathStart),
+                                                           D::RefField("ForwardTrafficLanes", d.Refs({d.Ref(b + "/lane_forward")})),
+                                                           D::RefField("ReverseTrafficLanes", d.Refs({d.Ref(b + "/lane_reverse")}))})});
+        const int laneForward = d.Actor("lane_forward", {Lane(d, piece.Length(), kLaneOffset, base(next(i)) + "/lane_forward",
+                                                               base(previous(i)) + "/lane_forward")});
+        const int laneReverse = d.Actor("lane_reverse", {Lane(d, piece.Length(), -kLaneOffset, base(previous(i)) + "/lane_reverse",
+                                                               base(next(i)) + "/lane_reverse")});
+
+        std::vector<int> otherNext, otherPrevious;
+        if (i == leaves)
+            otherNext.push_back(d.Ref(base(shortcutIndex) + "/node"));
+        if (i == rejoins)
+            otherPrevious.push_back(d.Ref(base(shortcutIndex) + "/node"));
+        if (piece.shortcut)
+            otherNext.push_back(d.Ref(base(rejoins) + "/node")), otherPrevious.push_back(d.Ref(base(leaves) + "/node"));
+        std::vector<Json::Value> nodeFields{D::RefField("ParentPath", d.Ref(piece.shortcut ? "/paths/shortcut" : "/paths/main")),
+                                            D::RefField("ParentSpline", d.Ref(b + "/spline")), D::RefField("ParentTrackPiece", d.Ref(b)),
+                                            D::RefField("OtherNextPathNodes", d.Refs(otherNext)),
+                                            D::RefField("OtherPreviousPathNodes", d.Refs(otherPrevious))};
+        if (!piece.shortcut)
+        {
+            nodeFields.push_back(D::RefField("NextPathNodeInPath", d.Ref(base(next(i)) + "/node")));
+            nodeFields.push_back(D::RefField("PreviousPathNodeInPath", d.Ref(base(previous(i)) + "/node")));
+        }
+        const int node = d.Actor("node", {d.Component("PathNodeComponent", nodeFields)});
+
+        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_road")});
+        // Every time of day keeps this one group: the variants swap the textures instead.
+        const int scenery = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
+                                    {d.Actor("ground", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_ground")}),
+                                     d.Actor("props", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_props")})});
+        const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
+                                   {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_road", "road_onroad_asphalt")})});
+        const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
+                                 {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_walls", "wall_concrete")})});
+        groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
+        wallShapes.push_back(d.Ref(b + "/collision_wall/mesh"));
+
+        std::vector<int> components{
+            d.Transform(0, 0, 0),
+            d.Component("TrackPieceComponent",
+                        {D::Field("PrefabName", "String", piece.name), D::RefField("PathNodesArray", d.Refs({d.Ref(b + "/node")})),
+                         D::RefField("Splines", d.Refs({d.Ref(b + "/spline")})), D::RefField("Mesh", d.Ref(b + "/road")),
+                         D::RefField("SceneryGroup", d.Ref(b + "/scen_day1")),
+                         D::RefField("MinBounds", d.Vector(minX, minY - 20, minZ)), D::RefField("MaxBounds", d.Vector(maxX, maxY + 20, maxZ)),
+                         D::RefField("TrackCollidables", d.Refs({}))}),
+            d.Component("HeightMapComponent", {D::Field("Asset", "String", w.heights), D::Field("SectionPath", "String", piece.name)})};
+        if (i == 0)
+            components.push_back(d.Component("StartTrackPieceComponent", {}));
+        pieceActors.push_back(d.Actor(piece.name, components, {road, scenery, spline, laneForward, laneReverse, node, ground, wall}));
+    }
+
+    std::vector<int> pieceRefs;
+    for (int i = 0; i <= mainCount; ++i)
+        pieceRefs.push_back(d.Ref(base(i)));
+    std::vector<int> trackChildren = Colliders(d, groundShapes, wallShapes);
+    trackChildren.insert(trackChildren.end(), pieceActors.begin(), pieceActors.end());
+    const Variant& first = place.variants.front();
+    const int track = d.Actor("track_info",
+                              {d.Transform(0, 0, 0),
+                               d.Component("TrackComponent", {D::RefField("TrackPieces", d.Refs(pieceRefs)), D::RefField("MainPath", d.Ref("/paths/main")),
+                                                              D::RefField("Paths", d.Refs({d.Ref("/paths/shortcut")})),
+                                                              D::RefField("Skydome", d.Ref("/skydome")), D::Field("Looped", "Bool", true)}),
+                               Fog(d, first.fogNear, first.fogFar, first.fog[0], first.fog[1], first.fog[2])},
+                              trackChildren);
+
+    // Light nodes along the main path, one alternative a time of day.
+    const double mainLength = place.main.Length();
+    const int lightCount = std::max(4, int(mainLength / 250));
+    std::vector<int> lights, lightRefs;
+    for (int k = 0; k < lightCount; ++k)
+    {
+        const std::string name = "light_" + std::to_string(k);
+        std::vector<int> alternatives;
+        for (const Variant& variant : place.variants)
+        {
+            int level[3];
+            for (int c = 0; c < 3; ++c)
+                level[c] = std::clamp(variant.lightLevel[c] + (k % 2) * 15 - 8, 0, 255);
+            alternatives.push_back(d.Actor(variant.tag, {LightNode(d, level[0], level[1], level[2], false, VariantPath(place.name, variant.tag))}));
+        }
+        lights.push_back(d.Actor(name, {FixedPosition(d, "/paths/main", mainLength * k / lightCount, 0), LightNode(d, 255, 255, 255, false, "")}, alternatives));
+        lightRefs.push_back(d.Ref("/lights/" + name));
+    }
+    const int lightsActor = d.Actor("lights", {d.Transform(0, 0, 0)}, lights);
+    auto lightAt = [&](double s) { return "/lights/light_" + std::to_string(std::min(lightCount - 1, int(s / mainLength * lightCount))); };
+
+    std::vector<int> mainNodes;
+    for (int i = 0; i < mainCount; ++i)
+        mainNodes.push_back(d.Ref(base(i) + "/node"));
+    const int mainPath = d.Actor(
+        "main", {d.Component("PathComponent", {D::RefField("PathNodesArray", d.Refs(mainNodes)), D::Field("StartDistance", "Float", 0.0),
+                                               D::Field("EndDistance", "Float", mainLength), D::Field("StartMainPathDistance", "Float", 0.0),
+                                               D::Field("EndMainPathDistance", "Float", mainLength),
+                                               D::RefField("LightNodes", d.Refs(lightRefs)),
+                                               D::RefField("StartParentLightNode", d.Ref("/lights/light_" + std::to_string(lightCount - 1))),
+                                               D::RefField("EndParentLightNode", d.Ref("/lights/light_0"))})});
+    const int shortcutPath = d.Actor(
+        "shortcut", {d.Component("PathComponent", {D::RefField("PathNodesArray", d.Refs({d.Ref(base(shortcutIndex) + "/node")})),
+                                                   D::Field("StartDistance", "Float", place.shortcutStart),
+                                                   D::Field("EndDistance", "Float", place.shortcutStart + place.shortcut.Length()),
+                                                   D::Field("StartMainPathDistance", "Float", place.shortcutStart),
+                                                   D::Field("EndMainPathDistance", "Float", place.shortcutEnd),
+                                                   D::RefField("StartParent", d.Ref("/paths/main")), D::RefField("EndParent", d.Ref("/paths/main")),
+                                                   D::RefField("StartParentLightNode", d.Ref(lightAt(place.shortcutStart))),
+                                                   D::RefField("EndParentLightNode", d.Ref(lightAt(place.shortcutEnd)))})});
+    const int paths = d.Actor("paths", {d.Transform(0, 0, 0)}, {mainPath, shortcutPath});
+    // The dome follows the camera across but not up: its horizon stands at the road's mean height.
+    double skyHeight = 0;
+    for (const V3& p : place.main.points)
+        skyHeight += p.y / double(place.main.points.size());
+    skyHeight = std::round(skyHeight);
+    const int skydome = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
+                                {d.Actor("dome", {d.Transform(0, skyHeight, 0), MeshComponent(d, w.model, "sky")})});
+
+    // Roadblocks, hidden until a police car calls one: two barrier parts across the road.
+    std::vector<int> roadblocks;
+    for (const double f : {0.2, 0.45, 0.75})
+    {
+        const double distance = std::round(mainLength * f);
+        const V3 c = place.main.Point(distance), t = place.main.Direction(distance);
+        std::vector<int> parts;
+        for (const double side : {-2.5, 2.5})
+            parts.push_back(d.Actor(side < 0 ? "barrier_left" : "barrier_right",
+                                    {d.Transform(-t.z * side, 0, t.x * side),
+                                     d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 32)}),
+                                     d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
+                                     MeshComponent(d, w.model, "barrier")}));
+        roadblocks.push_back(d.Actor("roadblock_" + std::to_string(int(distance)),
+                                     {d.Transform(c.x, c.y + 0.6, c.z), d.Component("TrackPositionComponent", {}),
+                                      d.Component("ResettableComponent", {}), d.Component("SpecialObjectComponent", {D::Field("Type", "Int32", 1)})},
+                                     parts));
+    }
+    const int roadblockGroup = d.Actor("roadblocks", {d.Transform(0, 0, 0)}, roadblocks);
+
+    // The start line, two check lines a third of the lap apart, the finish where the start is,
+    // and the checkpoint modes' route of four lines round the lap (the last one the finish).
+    std::vector<int> roots{track, paths, lightsActor, skydome, roadblockGroup};
+    roots.push_back(CheckLine(d, "start_line", 0));
+    roots.push_back(CheckLine(d, "check_1", std::round(mainLength / 3)));
+    roots.push_back(CheckLine(d, "check_2", std::round(mainLength * 2 / 3)));
+    roots.push_back(d.Actor("finish_line", {FixedPosition(d, "/paths/main", 0, 0)}));
+    roots.push_back(d.Actor("check_lines", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs({d.Ref("/check_1"), d.Ref("/check_2")}))})}));
+    std::vector<int> route;
+    for (int k = 1; k <= 4; ++k)
+    {
+        const std::string name = "route_" + std::to_string(k);
+        roots.push_back(CheckLine(d, name, k == 4 ? std::floor(mainLength) - 1 : std::round(mainLength * k / 4)));
+        route.push_back(d.Ref("/" + name));
+    }
+    roots.push_back(d.Actor("checkpoint_route", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs(route))})}));
+
+    const int data = d.Object({D::RefField("actors", d.Refs(roots))});
+    d.SetRoot({D::RefField("asset", d.Struct("Asset", {D::RefField("data", data)}))});
+    return d.Write(file);
+}
+
+// Height maps: every cell near a piece's centre line, at the height of the nearest centre point.
+bool WriteHeights(const Layout& layout, const std::filesystem::path& file)
+{
+    D heights;
+    std::vector<int> entries;
+    for (const Piece& piece : layout.pieces)
+    {
+        double minX = 1e9, minZ = 1e9, maxX = -1e9, maxZ = -1e9;
+        for (double d = 0; d <= piece.Length(); d += 1.0)
+        {
+            const V3 c = piece.Point(d);
+            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+            minZ = std::min(minZ, c.z), maxZ = std::max(maxZ, c.z);
+        }
+        const double margin = kTrackHalfWidth + kCell;
+        const double offsetX = -(std::floor((minX - margin) / kCell) * kCell);
+        const double offsetZ = -(std::floor((minZ - margin) / kCell) * kCell);
+        const int width = int(std::ceil((maxX + margin + offsetX) / kCell));
+        const int height = int(std::ceil((maxZ + margin + offsetZ) / kCell));
+        auto heightAt = [&](double x, double z) {
+            const double s = piece.line->Nearest(x, z, piece.from - 15, piece.to + 15, nullptr);
+            return piece.line->Point(s).y;
+        };
+        std::vector<int> squares;
+        for (int cz = 0; cz < height; ++cz)
+            for (int cx = 0; cx < width; ++cx)
+            {
+                const double x0 = cx * kCell - offsetX, z0 = cz * kCell - offsetZ;
+                double near = 0;
+                piece.line->Nearest(x0 + kCell / 2, z0 + kCell / 2, piece.from, piece.to, &near);
+                if (near > margin)
+                    continue;
+                Json::Value corners;
+                corners["CornerHeight1"] = heightAt(x0, z0);
+                corners["CornerHeight2"] = heightAt(x0, z0 + kCell);
+                corners["CornerHeight3"] = heightAt(x0 + kCell, z0 + kCell);
+                corners["CornerHeight4"] = heightAt(x0 + kCell, z0);
+                Json::Value cornerField = D::Field("CornerHeights", "InlineStruct", corners);
+                cornerField["struct"] = "HeightMapCornerHeights";
+                squares.push_back(heights.Struct("HeightMapGridSquare", {D::Field("XIndex", "Int32", cx), D::Field("ZIndex", "Int32", cz), cornerField}));
+            }
+        const int resource = heights.Object({D::Field("Width", "Int32", width), D::Field("Height", "Int32", height),
+                                             D::Field("GridOffsetX", "Float", offsetX), D::Field("GridOffsetY", "Float", 0.0),
+                                             D::Field("GridOffsetZ", "Float", offsetZ), D::RefField("GridSquares", heights.Refs(squares))});
+        entries.push_back(heights.Object({D::Field("TrackPieceName", "String", piece.name), D::RefField("HeightMapResource", resource)}));
+    }
+    const int database = heights.Object({D::RefField("HeightMapResourceEntries", heights.Refs(entries))});
+    heights.SetRoot({D::RefField("HeightMapResourceDatabase", database)});
+    return heights.Write(file);
+}
+
+// One prefab per time of day: its fog and light, and the textures it swaps in for the day's.
+bool WriteVariant(const Place& place, const Variant& v, const std::filesystem::path& file)
+{
+    track_description::Variant prefab{place.name + "_" + v.tag, v.tag, {v.fog[0], v.fog[1], v.fog[2]}, v.fogNear, v.fogFar,
+                                      {v.ambient[0], v.ambient[1], v.ambient[2]}, v.lights, {}};
+    if (v.tag != "day")
+        prefab.textureReplacements.push_back({"_day.m3g", "_" + v.tag + ".m3g"});
+    return track_description::WriteVariant(file, prefab);
+}
+
+// The sky: a dome of 400 m around the camera from below the horizon to the zenith.
+MeshData SkyData()
+{
+    MeshData m;
+    const int around = 24, up = 8;
+    const double radius = 400;
+    for (int j = 0; j <= up; ++j)
+    {
+        const double v = double(j) / up;                         // 0 zenith .. 1 below the horizon
+        const double elevation = (0.85 - v) / 0.85 * kPi / 2;    // radians
+        for (int i = 0; i <= around; ++i)
+        {
+            const double a = 2 * kPi * i / around;
+            const double r = radius * std::cos(elevation);
+            m.Vertex({r * std::cos(a), radius * std::sin(elevation) * 0.5, r * std::sin(a)}, double(i) / around, std::min(v, 0.995));
+        }
+    }
+    for (int j = 0; j < up; ++j)
+        for (int i = 0; i < around; ++i)
+        {
+            const int a = j * (around + 1) + i;
+            m.Quad(a, a + 1, a + around + 2, a + around + 1);
+        }
+    return m;
+}
+
+MeshData BarrierData()
+{
+    MeshData m;
+    Box(m, {0, -0.6, 0}, 0, 2.0, 0.6, 0.3, kChevron);
+    return m;
+}
+
+// A top view of the centre lines, walls and scenery, for the people who lay out the place.
+bool WriteMap(const Place& place, const Layout& layout, const std::filesystem::path& file)
+{
+    double minX = 1e9, minZ = 1e9, maxX = -1e9, maxZ = -1e9;
+    for (const V3& p : place.main.points)
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    const double pad = 60, scale = 0.5; // pixels a metre
+    const int width = int((maxX - minX + 2 * pad) * scale), height = int((maxZ - minZ + 2 * pad) * scale);
+    std::vector<uint8_t> rgb(size_t(width) * height * 3, 0);
+    double lo = 1e9, hi = -1e9;
+    for (const V3& p : place.main.points)
+        lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const double h = place.ground(minX - pad + x / scale, minZ - pad + y / scale);
+            const uint8_t c = Clamp8(60 + 140 * (h - lo) / std::max(1.0, hi - lo));
+            uint8_t* q = &rgb[(size_t(y) * width + x) * 3];
+            q[0] = c, q[1] = c, q[2] = Clamp8(c * 0.8);
+        }
+    auto dot = [&](double wx, double wz, uint8_t r, uint8_t g, uint8_t b) {
+        const int x = int((wx - minX + pad) * scale), y = int((wz - minZ + pad) * scale);
+        if (x >= 0 && y >= 0 && x < width && y < height)
+        {
+            uint8_t* q = &rgb[(size_t(y) * width + x) * 3];
+            q[0] = r, q[1] = g, q[2] = b;
+        }
+    };
+    for (const Prop& prop : place.props)
+        dot(prop.position.x, prop.position.z, 40, 160, 40);
+    for (const Piece& piece : layout.pieces)
+        for (double s = 0; s < piece.Length(); s += 0.5)
+        {
+            const V3 c = piece.Point(s);
+            const bool edge = int(s) % 2 == 0;
+            dot(c.x, c.z, piece.shortcut ? 255 : 230, piece.shortcut ? 200 : 60, edge ? 40 : 200);
+        }
+    std::ofstream out(file, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
+    return bool(out);
+}
+
+} // namespace
+
+bool WritePlace(const Place& place, const std::filesystem::path& root, const std::filesystem::path& descriptions)
+{
+    const Layout layout(place);
+    Writer writer{place, layout, "/published/tracks/" + place.name + "/" + place.name + ".m3g",
+                  "/published/tracks/" + place.name + "/" + place.name + "_heights.sb"};
+
+    // Textures, one file a surface and time of day.
+    const int skyline = place.name == "desert" ? 1 : 2;
+    for (const Variant& v : place.variants)
+    {
+        const bool lit = v.tag != "day";
+        const Picture pictures[] = {Tinted(RoadPicture(place.palette), v.tint),
+                                    Tinted(GroundPicture(place.palette, place.name == "desert" ? 0 : 1), v.tint),
+                                    AtlasPicture(place.palette, lit, v.tint), SkyPicture(v, skyline)};
+        const char* kinds[] = {"road", "ground", "scenery", "sky"};
+        for (size_t k = 0; k < std::size(kinds); ++k)
+        {
+            midp::ReferenceCountedPointer<m3g::Image2D> image = Image(pictures[k]);
+            if (!WriteModel(root / TexturePath(place.name, kinds[k], v.tag).substr(1), {image.get()}))
+                return false;
+        }
+    }
+
+    // The model file: every piece's road, ground, props and walls, the sky and the roadblock.
+    std::vector<std::vector<Prop>> propsOf(layout.pieces.size());
+    for (const Prop& prop : place.props)
+    {
+        size_t best = 0;
+        double bestDistance = 1e18;
+        for (size_t i = 0; i < layout.pieces.size(); ++i)
+        {
+            double distance = 0;
+            layout.pieces[i].line->Nearest(prop.position.x, prop.position.z, layout.pieces[i].from, layout.pieces[i].to, &distance);
+            if (distance < bestDistance)
+                bestDistance = distance, best = i;
+        }
+        propsOf[best].push_back(prop);
+    }
+    midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
+    size_t triangles[4] = {0, 0, 0, 0}; // road, ground, props, walls
+    const std::string road = TexturePath(place.name, "road"), groundTexture = TexturePath(place.name, "ground"),
+                      scenery = TexturePath(place.name, "scenery");
+    for (size_t i = 0; i < layout.pieces.size(); ++i)
+    {
+        const Piece& piece = layout.pieces[i];
+        MeshData parts[4] = {RoadData(piece, place.main), GroundData(place, layout, piece), {}, WallData(layout, piece)};
+        for (const Prop& prop : propsOf[i])
+            AddProp(parts[2], prop);
+        if (parts[2].points.empty())
+            AddProp(parts[2], {PropKind::MarkerPost, Across(piece, 0, kTrackHalfWidth + 1), 0, 1});
+        const char* kinds[4] = {"_road", "_ground", "_props", "_walls"};
+        const std::string* textures[4] = {&road, &groundTexture, &scenery, &scenery};
+        for (int k = 0; k < 4; ++k)
+        {
+            model->AddChild(MakeMesh(piece.name + kinds[k], parts[k], *textures[k]).get());
+            triangles[k] += parts[k].triangles.size() / 3;
+        }
+    }
+    std::printf("%s: %zu pieces; triangles: road %zu, ground %zu, scenery %zu, walls %zu\n", place.name.c_str(),
+                layout.pieces.size(), triangles[0], triangles[1], triangles[2], triangles[3]);
+    model->AddChild(MakeMesh("sky", SkyData(), TexturePath(place.name, "sky"), true).get());
+    model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());
+    if (!WriteModel(root / writer.model.substr(1), {model.get()}))
+        return false;
+
+    std::filesystem::create_directories(descriptions);
+    bool ok = WriteMap(place, layout, descriptions / (place.name + "_map.ppm")) && CheckDataBoxes(place, layout) && WriteScene(writer, descriptions / (place.name + ".scene.json")) &&
+              WriteHeights(layout, descriptions / (place.name + "_heights.json"));
+    for (const Variant& v : place.variants)
+        ok = ok && WriteVariant(place, v, descriptions / (place.name + "_" + v.tag + ".prefabs.json"));
+    if (!ok)
+        std::fprintf(stderr, "track %s: a description could not be written\n", place.name.c_str());
+    return ok;
+}
+
+} // namespace place

@@ -1,0 +1,166 @@
+#pragma once
+// A track place as the data generators describe it: a looped centre line and one side path
+// (the shortcut), the ground the roads climb over, the times of day it is raced at, its
+// colours and its roadside scenery. WritePlace turns one into the game's files: the model file
+// of every piece (road, ground, scenery, walls), the surface textures of every time of day, and
+// the object-database descriptions (scene, height maps, variants) for sbintool.
+//
+// The centre lines are laid like a turtle draws: straights and arcs from a start point; a
+// loop is closed by a smooth curve from its last point back to its first. Heights follow the
+// place's ground along each centre line (smoothed), and the road lies level across at the
+// height of its centre, so the road mesh, the collision mesh, the splines and the height maps
+// all agree on the ground.
+//
+// Deterministic: the same place writes the same bytes.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace place {
+
+struct V3
+{
+    double x = 0, y = 0, z = 0;
+};
+
+// A centre line sampled every metre or so, by horizontal distance from its start.
+class Line
+{
+public:
+    // One turtle step: a straight of `length` metres (radius 0), or an arc of `radius` turning
+    // `degrees` (positive to the left, seen from above with y up).
+    struct Step
+    {
+        double length = 0;
+        double radius = 0;
+        double degrees = 0;
+    };
+    static Step Straight(double length) { return {length, 0, 0}; }
+    static Step Turn(double radius, double degrees) { return {0, radius, degrees}; }
+
+    // From (x, z) heading `heading` degrees (0 along +x, 90 along +z). A loop closes back to
+    // its start; an open line may end at a given point and heading, reached by a smooth curve.
+    static Line Loop(double x, double z, double heading, const std::vector<Step>& steps);
+    static Line Between(V3 start, V3 startDirection, const std::vector<Step>& steps, V3 end, V3 endDirection);
+
+    double Length() const { return m_Length; }
+    bool Closed() const { return m_Closed; }
+    // Horizontal position with the height in y; distances past the ends wrap on a loop and
+    // clamp on an open line.
+    V3 Point(double s) const;
+    // Unit horizontal direction of travel.
+    V3 Direction(double s) const;
+    // Signed curvature (1/m, positive to the left) around s, measured over ten metres.
+    double Curvature(double s) const;
+
+    // Heights: the ground under each sample, averaged over `window` metres each way; an open
+    // line then blends into the given heights over its first and last `blend` metres.
+    void SetHeights(const std::function<double(double, double)>& ground, double window);
+    void BlendEnds(double startHeight, double endHeight, double blend);
+    // Moves the heights as little as it can (cuttings and embankments) until no grade is
+    // steeper than `grade` (0.1: 10 %).
+    void LimitGrade(double grade);
+    // Heights on an even grade from one height to the other, eased level over `ease` metres at
+    // each end (a cut straight down a slope, where the ground would be too steep).
+    void Ramp(double startHeight, double endHeight, double ease);
+
+    // Nearest sample to (x, z) within [from, to] of the line: its distance along the line and
+    // the horizontal distance to it.
+    double Nearest(double x, double z, double from, double to, double* distance) const;
+
+    std::vector<V3> points; // uniformly spaced samples; y the height
+private:
+    void Resample(const std::vector<V3>& dense);
+    double m_Length = 0;
+    double m_Step = 1;
+    bool m_Closed = false;
+};
+
+// The scenery kinds the places stand beside their roads.
+enum class PropKind
+{
+    Cactus,
+    Rock,
+    Mesa,
+    Pine,
+    House,
+    Cabin,
+    Station,
+    Sign,       // a warning board with chevrons, facing the traffic
+    Lamp,       // a street lamp, lit at dusk, at night and in a storm
+    MarkerPost, // a white post with a reflector band
+    Rail,       // a guard-rail section of `size` metres along `yaw`
+    Boulder,    // a loose rock on a slope
+    Windmill,   // a water pump's tower and vanes
+    Dune,
+};
+
+struct Prop
+{
+    PropKind kind;
+    V3 position;    // y: the foot's height
+    double yaw = 0; // radians; 0 faces +x
+    double size = 1;
+};
+
+// One time of day or weather: the fog, the light, the tint of the place's textures and the sky.
+struct Variant
+{
+    std::string tag; // "day", "dusk", "night", "storm"
+    int fog[3];
+    double fogNear, fogFar;
+    int ambient[3];
+    bool lights;        // cars' head lamps, traffic lights, the helicopter's spotlight
+    double tint[3];     // multiplies the surface textures
+    uint32_t skyTop, skyHorizon, sun; // 0xRRGGBB; sun 0: none shown
+    double sunHeight;   // 0 horizon .. 1 overhead
+    double clouds;      // 0 clear .. 1 overcast
+    bool stars;
+    int lightLevel[3];  // the light nodes' colour along the track
+};
+
+// The colours a place paints its surfaces with (0xRRGGBB).
+struct Palette
+{
+    uint32_t asphalt, edgeLine, centreLine, kerbA, kerbB, verge, vergeSpeck;
+    uint32_t ground, groundDark, groundLight, cliff;
+    bool yellowCentre = false; // a double yellow centre line instead of white dashes
+};
+
+struct Place
+{
+    std::string name; // "desert": files below /published/tracks/<name>/
+    Line main;
+    Line shortcut;
+    double shortcutStart = 0, shortcutEnd = 0; // where the shortcut leaves and rejoins, on the main path
+    std::vector<double> pieceStarts;           // main-path distances; the first is 0
+    std::function<double(double, double)> ground;
+    std::vector<Variant> variants;
+    Palette palette;
+    std::vector<Prop> props;
+    // How far the ground reaches beyond the walls, and how it rises at the wall (a bank).
+    double groundReach = 70;
+    double bankHeight = 1.0;
+    bool cliffs = false; // rock faces where the road is cut into or built out from a steep slope
+};
+
+// The road's cross-section, metres from the centre line.
+constexpr double kRoadHalfWidth = 6.5;  // asphalt: one lane each way and a shoulder
+constexpr double kKerbHalfWidth = 7.3;  // the kerbs
+constexpr double kTrackHalfWidth = 9.5; // the drivable surface, verges included
+constexpr double kLaneOffset = 3.0;     // traffic lanes, right of the centre line each way
+
+// Writes every file of the place; false (with a message on stderr) when one could not be written.
+bool WritePlace(const Place& place, const std::filesystem::path& root, const std::filesystem::path& descriptions);
+
+// Model, texture and description paths of a place, as the game names them.
+std::string ScenePath(const std::string& place);
+std::string VariantPath(const std::string& place, const std::string& tag);
+
+// Helpers the places use for their scenery: a deterministic hash in [0, 1) of integers.
+double Hash(int a, int b = 0, int c = 0);
+
+} // namespace place

@@ -1,0 +1,51 @@
+#pragma once
+// The files the player's folders hold (the save, the preferences, the services' stores), read
+// and kept in a way that whatever a folder holds cannot stop the game: a folder, a FIFO, a
+// device, a huge or a cut file where a file should be is reported, never read blindly (a FIFO
+// would block the start, a folder throws from a stream, a huge file exhausts memory). The
+// player's files are private: folders 0700, files 0600.
+
+#include <cstddef>
+#include <string>
+
+namespace plat {
+
+class PlayerFiles {
+public:
+    static constexpr unsigned kFolderMode = 0700;
+    static constexpr unsigned kFileMode = 0600;
+
+    enum class Status {
+        Read,      // the whole file is in the bytes
+        Missing,   // nothing at the path
+        NotAFile,  // a folder, a FIFO, a device or a socket
+        TooLarge,  // larger than the reader takes
+        Unreadable // could not be opened or read (the reason says why)
+    };
+    struct Result {
+        Status status = Status::Missing;
+        // For a person: "is a folder", "is 2147483648 bytes, more than the 1048576 read", ...
+        std::string reason;
+        bool ok() const { return status == Status::Read; }
+    };
+
+    // Reads the whole regular file at path if it is at most maxBytes long. Never blocks: a
+    // FIFO or device is refused before anything is read, and the size is checked first.
+    static Result read(const std::string& path, size_t maxBytes, std::string& bytes);
+
+    // Moves whatever is at path aside as "<path><ending>", or "<path><ending>-2" and on when
+    // that name is taken, so nothing the player had is overwritten. At most `keep` copies are
+    // kept: when all names are taken the oldest copy (the lowest number) is dropped and the
+    // others move down one, the newest taking the last name. Returns the new name, empty when
+    // the move failed; `dropped` names the copy that was removed, if any.
+    static std::string setAside(const std::string& path, const std::string& ending, int keep, std::string& dropped);
+
+    // Makes the folder and its missing parents (each made 0700) and makes the folder itself
+    // 0700 when it already exists. False when it is not a folder afterwards.
+    static bool makePrivateFolder(const std::string& path);
+    // Makes an existing folder or file and, in a folder, everything below it private: folders
+    // 0700, files 0600. Symbolic links are not followed. Nothing at the path is fine.
+    static void tighten(const std::string& path);
+};
+
+} // namespace plat

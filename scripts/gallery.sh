@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Contact sheets of what the game shows, to look at as a player would. Each section drives the
+# headless game (build/bin/velmor) through timelines and joins the frames with ImageMagick's
+# montage into <out>/<section>.png.
+#   scripts/gallery.sh [SECTION...]      (no section: all of them)
+# Sections:
+#   cars    every car of both careers from the front on the car select screen over the 3D
+#           main menu (each racer's car beside a cop's); from behind in a race of its career
+#   tracks  every track at every time of day from the chase camera: behind the start line,
+#           then the middle of every piece (the shortcut last), drawn by velmor_flyover, one
+#           sheet a variant (<out>/tracks-<variant>.png); and the generated places seen from
+#           above (<out>/tracks-maps.png)
+# KORV_BUILD_DIR: the build tree (default build); GALLERY_OUT: the folder (default
+# <build>/gallery); GALLERY_SIZE: the frames' size (default 960x640; the fly-overs take
+# GALLERY_TRACK_SIZE, default 480x320, the race's benchmark size). The runs play as a
+# returning player, whose save a first start makes once in <out>/player.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${KORV_BUILD_DIR:-$top/build}"
+out="${GALLERY_OUT:-$build/gallery}"
+size="${GALLERY_SIZE:-960x640}"
+velmor="$build/bin/velmor"
+[ -x "$velmor" ] || { echo "gallery: no $velmor (build it first)" >&2; exit 1; }
+command -v montage >/dev/null || { echo "gallery: montage (ImageMagick) is missing" >&2; exit 1; }
+mkdir -p "$out"
+
+# One headless run of a timeline into a folder of its own, with its own copy of the documents
+# folder (the save) given, so every run starts alike; the run's last frame is
+# <folder>/last-frame.png.
+run_timeline() { # folder documents timeline [velmor options...]
+  local folder="$1" documents="$2" timeline="$3"
+  shift 3
+  rm -rf "$folder"
+  mkdir -p "$folder/documents"
+  [ -z "$documents" ] || cp -r "$documents/." "$folder/documents/"
+  if ! KORV_DOCUMENTS_DIR="$folder/documents" "$velmor" --size "$size" --timeline "$timeline" --frames 0 \
+       --output "$folder" "$@" >"$folder/log.txt" 2>&1; then
+    echo "gallery: the run in $folder failed (see $folder/log.txt)" >&2
+    return 1
+  fi
+}
+
+# A returning player's save: a new player's first start (terms, the tutorial skipped) played
+# once into <out>/player.
+returning_player() {
+  if [ ! -d "$out/player/documents/var" ]; then
+    run_timeline "$out/player" "" "$top/data/published/walk/first-start.timeline"
+  fi
+  echo "$out/player/documents"
+}
+
+# ---- cars ---------------------------------------------------------------------------------
+
+# A copy of the returning player's save with the careers' selected cars: racer, cop.
+save_with_cars() { # folder racer cop
+  local folder="$1"
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  cp -r "$(returning_player)/." "$folder/"
+  "$build/bin/sbintool" to-json "$folder/var/velmor_save.sb" "$folder/save.json" >/dev/null
+  python3 - "$folder/save.json" "$2" "$3" <<'PY'
+import json, sys
+path, racer, cop = sys.argv[1:]
+save = json.load(open(path))
+fields = [f for f in save['objects'][0]['fields'] if f['name'] not in ('CarSelectedRacer', 'CarSelectedCop')]
+fields += [{'name': 'CarSelectedRacer', 'type': 'String', 'value': racer},
+           {'name': 'CarSelectedCop', 'type': 'String', 'value': cop}]
+save['objects'][0]['fields'] = fields
+json.dump(save, open(path, 'w'))
+PY
+  "$build/bin/sbintool" to-sbin "$folder/save.json" "$folder/var/velmor_save.sb" >/dev/null
+  rm "$folder/save.json"
+}
+
+# The cars on the racer's car select screen (26), reached from the main menu through the
+# career hub and the first tier's event page: the selected racer's car on the left, the
+# selected cop's car beside it, from the front. Then the racers' cars from behind, as their
+# driver sees them from the chase camera eight seconds into the racer career's first event,
+# and the cop's first car in the cop career's first event (which drives that car whatever
+# the save selects). The save selects each pair in turn.
+gallery_cars() {
+  local folder="$out/cars" shots=() pair racer cop car event
+  mkdir -p "$folder"
+  for pair in "racer_car_01 cop_car_01" "racer_car_02 cop_car_02"; do
+    read -r racer cop <<<"$pair"
+    save_with_cars "$folder/save_$racer" "$racer" "$cop"
+    local name="${racer}_${cop}_select" timeline="$folder/${racer}_${cop}_select.timeline"
+    {
+      echo "0 wait screen 16 60"
+      echo "30 tap RADIAL_CENTRE"
+      echo "30 wait screen 17 20"
+      echo "60 tap DISC_RACER"
+      echo "60 wait screen 12 20"
+      echo "90 tap BTN_CAR"
+      echo "90 wait screen 26 20"
+      echo "210 quit 0"
+    } >"$timeline"
+    run_timeline "$folder/$name" "$folder/save_$racer" "$timeline"
+    cp "$folder/$name/last-frame.png" "$folder/$name.png"
+    shots+=("$folder/$name.png")
+    local cars="$racer"
+    [ "$cop" != cop_car_01 ] || cars="$racer $cop"
+    for car in $cars; do
+      if [ "$car" = "$racer" ]; then event=racer_e01_coast_roadrace; else event=cop_e01_coast_interceptor; fi
+      rm -rf "$folder/${car}_race"
+      mkdir -p "$folder/${car}_race/documents"
+      cp -r "$folder/save_$racer/." "$folder/${car}_race/documents/"
+      if ! KORV_DOCUMENTS_DIR="$folder/${car}_race/documents" "$velmor" --size "$size" --event "$event" \
+           --race-seconds 8 --output "$folder/${car}_race" >"$folder/${car}_race/log.txt" 2>&1; then
+        echo "gallery: the race in $folder/${car}_race failed (see its log.txt)" >&2
+        return 1
+      fi
+      cp "$folder/${car}_race/last-frame.png" "$folder/${car}_race.png"
+      shots+=("$folder/${car}_race.png")
+    done
+  done
+  montage "${shots[@]}" -tile 3x -geometry 480x320+4+4 -background '#202020' "$out/cars.png"
+  echo "$out/cars.png"
+}
+
+# ---- tracks -------------------------------------------------------------------------------
+
+gallery_tracks() {
+  local font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf track_size="${GALLERY_TRACK_SIZE:-480x320}" variant place
+  cmake --build "$build" --target velmor_flyover velmor_data >"$out/tracks-build.log" 2>&1 || {
+    tail -20 "$out/tracks-build.log" >&2
+    return 1
+  }
+  for variant in coast_day coast_dusk coast_night coast_storm desert_day desert_dusk desert_night \
+      mountain_day mountain_dusk mountain_night mountain_storm; do
+    place="${variant%%_*}"
+    rm -rf "$out/tracks/$variant"
+    "$build/bin/velmor_flyover" "$build/data" "/published/tracks/$place/$place.scene.sb" \
+      "/published/environments/$variant.prefabs.sb" "$out/tracks/$variant" "$track_size" >/dev/null 2>"$out/tracks-$variant.log"
+    montage -font "$font" -pointsize 11 -label '%t' "$out/tracks/$variant"/*.ppm -tile 5x -geometry 320x213+3+3 \
+      -background '#202020' -fill '#e0e0e0' -title "$variant: start, then every piece" "$out/tracks-$variant.png"
+    echo "$out/tracks-$variant.png"
+  done
+  # Roads (the shortcut in yellow), scenery in green, the ground lighter where higher.
+  local maps=()
+  for place in desert mountain; do
+    [ ! -f "$build/data-rules/places/${place}_map.ppm" ] || maps+=("$build/data-rules/places/${place}_map.ppm")
+  done
+  if [ ${#maps[@]} -gt 0 ]; then
+    montage -font "$font" -label '%t' "${maps[@]}" -tile x1 -geometry +6+6 -background '#202020' -fill '#e0e0e0' \
+      "$out/tracks-maps.png"
+    echo "$out/tracks-maps.png"
+  fi
+}
+
+sections=("$@")
+[ ${#sections[@]} -gt 0 ] || sections=(cars tracks)
+for section in "${sections[@]}"; do
+  if ! declare -F "gallery_$section" >/dev/null; then
+    echo "gallery: no section \"$section\"" >&2
+    exit 2
+  fi
+  "gallery_$section"
+done
