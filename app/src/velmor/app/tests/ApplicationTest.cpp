@@ -378,10 +378,12 @@ TEST_F(GameApplicationTest, InitListsThePublishedTracksForThePreview)
     Application& app = Start();
     app.PreInit();
     ASSERT_TRUE(app.Init());
-    // The folder lists in the file system's order; the tutorial's track stands beside the circuit.
+    // The folder lists in the file system's order; the tutorial's track stands beside the three places.
     std::vector<std::string> tracks = velmortest::Items("Track/Load");
     std::sort(tracks.begin(), tracks.end());
-    EXPECT_EQ(tracks, (std::vector<std::string>{"Track/Load/coast/coast.scene.sb", "Track/Load/mountain_07.scene.sb"}));
+    EXPECT_EQ(tracks, (std::vector<std::string>{"Track/Load/coast/coast.scene.sb", "Track/Load/desert/desert.scene.sb",
+                                                "Track/Load/mountain/mountain.scene.sb",
+                                                "Track/Load/mountain_07.scene.sb"}));
 }
 
 // Leaving the results and the developers' showroom go through the application: each way
