@@ -614,6 +614,9 @@ void MultiplayerRun::Update(ProgramApplication& application)
     }
     const auto* facade = velmor::multiplayer::VLMMultiplayer::GetInstance();
     const int32_t flow = facade ? facade->GetState() : -1;
+    // A session reached its lobby: the host never hears the accept event the joiner does.
+    if (flow >= velmor::ui::LobbyFacade::kStateLobby)
+        state.everConnected = true;
     if (flow != state.facadeState)
     {
         state.facadeState = flow;
@@ -622,11 +625,13 @@ void MultiplayerRun::Update(ProgramApplication& application)
 
     // The race: the load's screen goes once the race is built (a person taps it in a window),
     // every frame both cars are logged, each finished race is written once.
+    // Only a race's load waits for the tap: the front end's, after a race was left, finishes
+    // on its own, and cutting it short would leave the player on a black screen.
     const std::shared_ptr<velmor::layers::RaceLayer>& layer = application.GetRaceLayer();
     if (layer && run.headless)
         for (const std::shared_ptr<zo::Layer>& candidate : stack.GetLayers())
             if (const auto loading = std::dynamic_pointer_cast<velmor::layers::LoadingScreenLayer>(candidate))
-                if (loading->GetState() == velmor::layers::LoadingScreenLayer::Loading)
+                if (loading->GetState() == velmor::layers::LoadingScreenLayer::Loading && !loading->IsFrontEnd())
                     loading->LoadFinished();
     const RaceComponentPtr race = layer ? layer->GetRaceComponent() : RaceComponentPtr();
     if (layer && race && stack.Contains(layer))
@@ -721,10 +726,13 @@ void MultiplayerRun::Update(ProgramApplication& application)
     }
 
     // A race paused by the session (a failed clock synchronisation, the peer's pause) goes on
-    // only when both players resume: a headless run resumes, as its player would.
+    // only when both players resume: a headless run resumes, as its player would. So does a
+    // start gate whose synchronisation gave up and showed the pause menu.
     if (auto* pause = dynamic_cast<velmor::ui::MultiplayerPauseLayoutLayer*>(top);
         pause && run.headless && pause->GetScreenState() == velmor::ui::ScreenState::Active &&
-        flow == velmor::multiplayer::VLMMultiplayer::kStateRacing && WallMs() - state.lastTapMs >= 2000)
+        (flow == velmor::multiplayer::VLMMultiplayer::kStateRacing ||
+         flow == velmor::multiplayer::VLMMultiplayer::kStateStartGate) &&
+        WallMs() - state.lastTapMs >= 2000)
     {
         state.lastTapMs = WallMs();
         state.Line("\"k\":\"resume\"");
@@ -809,11 +817,11 @@ void MultiplayerRun::Update(ProgramApplication& application)
     }
 
     // Back in the lobby after the races, or after the session ended under the run: the end.
-    // The way back goes through the front end's load, which ends at the two-player screens:
-    // the race having left the stack for it is the way back taken.
+    // The way back from a race goes through the front end's load, which ends at the two-player
+    // screens: the run ends once they are on screen.
     const auto lastRace = state.raceLayer.lock();
     const bool raceLeft = lastRace && !stack.Contains(lastRace);
-    const bool inLobby = (lobby && !application.GetRaceLayer()) || raceLeft;
+    const bool inLobby = lobby && (!application.GetRaceLayer() || raceLeft);
     if (!state.finished && inLobby && (!state.roundOpen || state.sessionLost) && (state.roundsRaced > 0 || state.sessionLost) &&
         (state.wentToLobby || state.sessionLost || state.roundsRaced >= run.rounds))
     {

@@ -266,9 +266,10 @@ void BackendInterface::Send(const std::shared_ptr<data::Packet>& packet, const z
 
 int BackendInterface::ResendLimit() const
 {
-    // About one liveness time-out of resends: a peer that acknowledges nothing for that long
-    // is as silent as one the liveness pass reports lost.
-    return std::max(1, m_Settings.peerTimeout / std::max(1, m_Settings.resendInterval));
+    // About the time after which a silent peer is taken as gone: a peer that acknowledges
+    // nothing for that long has left, while a stall of a second or two is ridden out.
+    return std::max(1, std::max(m_Settings.peerTimeout, m_Settings.peerGoneTimeout) /
+                           std::max(1, m_Settings.resendInterval));
 }
 
 void BackendInterface::ProcessQueues()
@@ -331,8 +332,8 @@ void BackendInterface::DropUnresponsivePeer(const zo::String& id)
     PeerData& peer = found->second;
     const bool known = peer.knownToFrontend;
     if (error.enabled)
-        error.stream << "multiplayer: peer " << zo::StringToStdString(id) << " acknowledged nothing after "
-                     << peer.resends << " resends; dropped as lost\n";
+        error.stream << "multiplayer: peer " << zo::StringToStdString(id) << " silent ("
+                     << peer.resends << " resends unanswered); dropped as gone\n";
     if (peer.status.level != data::Status::Lost)
     {
         peer.status.level = data::Status::Lost;
@@ -460,10 +461,17 @@ bool BackendInterface::Verify(const data::Packet& packet, const zo::String& id)
     }
     if (!AcceptSequence(peer, header.sequence, reliable))
         return false;
-    if (!reliable && !(header.flags & data::NoTimestamp))
-        m_Synchroniser.CheckTimestamp(header.timestamp, now);
+    // A datagram whose stamp is off is still a sign of life; it is dropped, not handed on.
     if (peer.status.OnDataReceived(false, now))
         OnStatusChanged(id, peer);
+    if (!reliable && !(header.flags & data::NoTimestamp) && !m_Synchroniser.CheckTimestamp(header.timestamp, now))
+    {
+        if (trace.enabled)
+            trace.stream << "multiplayer: a datagram of type " << header.type << " from "
+                              << zo::StringToStdString(id) << " dropped: its time stamp is off ("
+                              << m_Synchroniser.GetOffStampCount() << " so far)\n";
+        return false;
+    }
     return true;
 }
 
@@ -609,6 +617,15 @@ void BackendInterface::UpdatePeerStatuses(uint64_t now)
         if (found == m_Peers.end())
             continue;
         PeerData& peer = found->second;
+        // Silent for the gone time-out: the player left without a word (its device went
+        // away); the frontend hears of it as of a peer that quit.
+        const uint64_t gone = static_cast<uint64_t>(std::max(m_Settings.peerTimeout, m_Settings.peerGoneTimeout));
+        if (peer.knownToFrontend && peer.status.level == data::Status::Lost && now - peer.status.lastDataTime > gone &&
+            now - peer.status.lastAckTime > gone)
+        {
+            DropUnresponsivePeer(id);
+            continue;
+        }
         if (!peer.status.OnTicked(now, m_Settings.peerTimeout))
             continue;
         if (peer.knownToFrontend)

@@ -69,6 +69,7 @@ void ConnectionManager::Deinitialise()
     m_Proceed = data::Proceed();
     m_Synchronised = m_SyncSucceeded = m_SyncNowPosted = false;
     m_SyncTarget = m_SyncClock = 0;
+    m_SyncFailedHeld = false;
 }
 
 void ConnectionManager::StartAsHost()
@@ -139,6 +140,12 @@ void ConnectionManager::FlushOutgoingEvents()
 
 void ConnectionManager::OnUpdate(const zo::Timestep& step)
 {
+    m_SyncNowThisUpdate = m_SyncFailedThisUpdate = false;
+    if (m_SyncFailedHeld)
+    {
+        m_SyncFailedHeld = false;
+        BroadcastSyncFailed(m_HeldFailTarget, m_HeldFailClock);
+    }
     if (m_IncomingEvents)
         m_IncomingEvents->Flush();
     if (m_State == Destroyed)
@@ -280,7 +287,8 @@ bool ConnectionManager::OnEvent(const zo::Event& e)
     case SyncFailedEvent::kId:
         m_SyncSucceeded = false;
         m_SyncNowPosted = false;
-        PostEvent(e);
+        if (const auto* failed = As<SyncFailedEvent>(e))
+            BroadcastSyncFailed(failed->GetTarget(), failed->GetClock());
         return true;
     default:
         return false;

@@ -187,6 +187,8 @@ private:
     void DoProceed(const data::Proceed& proceed);
     void OnProceed(const data::Proceed& proceed);
     void OnSyncUpdate();
+    // Sync failed to the listeners; held to the next update when sync now went in this one.
+    void BroadcastSyncFailed(uint64_t target, uint64_t clock);
 
     bool OnErrorEvent(const zo::Event& event);
     bool OnBackendPeerUpdateEvent(const zo::Event& event);
@@ -221,6 +223,13 @@ private:
     bool m_Synchronised = false;
     bool m_SyncSucceeded = false;
     bool m_SyncNowPosted = false;
+    // The listeners never hear sync failed and sync now in one update (one frame): whichever
+    // comes second waits for the next.
+    bool m_SyncNowThisUpdate = false;
+    bool m_SyncFailedThisUpdate = false;
+    bool m_SyncFailedHeld = false;
+    uint64_t m_HeldFailTarget = 0;
+    uint64_t m_HeldFailClock = 0;
     uint64_t m_SyncTarget = 0;
     uint64_t m_SyncClock = 0;
     BackendFactory m_BackendFactory;

@@ -338,17 +338,32 @@ void ConnectionManager::FailSynchronisation()
         return;
     PostToBackend(event::SyncFailedEvent(0, 0));
     m_SyncSucceeded = m_SyncNowPosted = false;
-    PostEvent(event::SyncFailedEvent(0, 0));
+    BroadcastSyncFailed(0, 0);
+}
+
+void ConnectionManager::BroadcastSyncFailed(uint64_t target, uint64_t clock)
+{
+    if (m_SyncNowThisUpdate)
+    {
+        m_SyncFailedHeld = true;
+        m_HeldFailTarget = target;
+        m_HeldFailClock = clock;
+        return;
+    }
+    m_SyncFailedThisUpdate = true;
+    PostEvent(event::SyncFailedEvent(target, clock));
 }
 
 void ConnectionManager::OnSyncUpdate()
 {
-    if (!m_SyncSucceeded || m_SyncNowPosted)
+    // A failure heard in this update: a success that came after it is announced in the next.
+    if (!m_SyncSucceeded || m_SyncNowPosted || m_SyncFailedThisUpdate || m_SyncFailedHeld)
         return;
     const uint64_t now = m_Now();
     if (now <= m_SyncClock)
         return;
     m_SyncNowPosted = true;
+    m_SyncNowThisUpdate = true;
     PostEvent(event::SyncNowEvent(m_SyncTarget + (now - m_SyncClock), now));
 }
 

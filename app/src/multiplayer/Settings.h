@@ -24,6 +24,11 @@ public:
     int pingInterval = 200;         // ms between pings to every peer
     int resendInterval = 200;       // ms between passes over the reliable queues
     int peerTimeout = 2000;         // ms of silence after which a peer's status worsens
+    // ms of silence after which a known peer is taken as gone (removed: its player left), and
+    // about how long a reliable packet is resent unanswered before the same. Long enough to
+    // ride out a stalled device (a loaded machine, a slow frame), short enough that the other
+    // player hears of a vanished peer within seconds wherever the session is.
+    int peerGoneTimeout = 8000;
     int syncTolerance = 2000;       // ms a received time stamp may differ from the own clock
     bool sendEnabled = true;        // datagrams are written only while true
     bool receiveEnabled = true;     // received datagrams are handed on only while true

@@ -25,6 +25,8 @@ void Synchroniser::Ready(uint64_t target, uint64_t clock)
     m_Clock = clock;
     m_State = Entered;
     m_SampleCount = 0;
+    m_LastSampleAt = 0;
+    m_OffRun = 0;
     for (SyncSample& sample : m_Samples)
         sample = SyncSample();
 }
@@ -78,8 +80,12 @@ void Synchroniser::Update(uint64_t now)
     if (m_IsLeader && (m_State == Sampling || m_State == Finishing))
     {
         if (m_SampleCount < kSampleCount)
+        {
             SendSample(now);
-        else if (m_SampleCount < kLeaderGiveUpTick)
+            m_LastSampleAt = now;
+        }
+        else if (m_SampleCount < kLeaderGiveUpTick ||
+                 Difference32(now, m_LastSampleAt) < kAcknowledgeGraceMs)
         {
             if (m_State == Finishing)
                 Finish();
@@ -87,8 +93,11 @@ void Synchroniser::Update(uint64_t now)
         else
         {
             Fail();
+            return;
         }
-        ++m_SampleCount;
+        // Past the give-up tick only the grace's end matters: the count stops there.
+        if (m_SampleCount < kLeaderGiveUpTick)
+            ++m_SampleCount;
         return;
     }
     if (!m_IsLeader && m_State == Entered && m_Clock < now)
@@ -142,9 +151,14 @@ void Synchroniser::Calculate()
 {
     if (m_IsLeader)
     {
-        m_State = InSync;
+        if (m_State == Sampling || m_State == Finishing)
+            m_State = InSync;
         return;
     }
+    // Only an attempt in progress is calculated: a calculate signal that comes while in sync
+    // (a duplicate, or one the peer sent without cause) or after a failure changes nothing.
+    if (m_State != Sampling && m_State != Entered)
+        return;
     if (m_SampleCount < kAcknowledgeAt)
     {
         Fail();
@@ -152,17 +166,36 @@ void Synchroniser::Calculate()
     }
     m_Target = m_Samples[0].senderTarget;
     const uint64_t base = m_Samples[0].receivedAt;
-    int32_t sum = 0;
+    int32_t estimates[kSampleCount];
+    int32_t earliest = 0;
     for (int k = 0; k < m_SampleCount; ++k)
     {
         const SyncSample& s = m_Samples[k];
         // Sent at arrival minus half the round trip, with senderTimeToInstant still to go.
-        const int32_t estimate = static_cast<int32_t>(
+        estimates[k] = static_cast<int32_t>(
             static_cast<uint32_t>(Difference32(s.receivedAt, base)) + static_cast<uint32_t>(s.senderTimeToInstant) -
             static_cast<uint32_t>(s.smoothedRoundTrip / 2));
-        sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(estimate));
+        if (k == 0 || estimates[k] < earliest)
+            earliest = estimates[k];
     }
-    m_Clock = base + static_cast<uint64_t>(static_cast<int64_t>(sum / m_SampleCount));
+    // Samples held up on the way (read in a burst after a stall) say the instant is later than
+    // it is: only those near the earliest estimate are averaged.
+    int32_t sum = 0;
+    int32_t used = 0;
+    for (int k = 0; k < m_SampleCount; ++k)
+    {
+        if (estimates[k] - earliest > kLateSampleMs)
+            continue;
+        sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(estimates[k]));
+        ++used;
+    }
+    if (used < kAgreeingSamples)
+    {
+        // Every sample came late, each by another amount: no estimate is worth taking.
+        Fail();
+        return;
+    }
+    m_Clock = base + static_cast<uint64_t>(static_cast<int64_t>(sum / used));
     PostSuccess();
     m_State = InSync;
 }
@@ -174,20 +207,30 @@ uint64_t Synchroniser::GetTimestamp(uint64_t now) const
     return 0;
 }
 
-void Synchroniser::CheckTimestamp(uint64_t stamp, uint64_t now)
+bool Synchroniser::CheckTimestamp(uint64_t stamp, uint64_t now)
 {
     if (m_State != InSync || !(m_Clock < now) || stamp == 0)
-        return;
+        return true;
     const uint64_t expected = m_Target + (now - m_Clock);
     if (expected == 0)
-        return;
+        return true;
     const int32_t difference = Difference32(stamp, expected);
-    if (std::abs(static_cast<int64_t>(difference)) > m_Backend.GetSettings().syncTolerance)
+    if (std::abs(static_cast<int64_t>(difference)) <= m_Backend.GetSettings().syncTolerance)
+    {
+        m_OffRun = 0;
+        return true;
+    }
+    ++m_OffStamps;
+    if (m_OffRun++ == 0)
+        m_OffRunSince = now;
+    if (m_OffRun >= kOffStampRun && now - m_OffRunSince >= static_cast<uint64_t>(kOffStampRunMs))
     {
         SendSignal(data::PacketType::SyncFailed);
         m_Backend.Post(event::SyncFailedEvent(0, 0));
         m_State = Failed;
+        m_OffRun = 0;
     }
+    return false;
 }
 
 } // namespace multiplayer

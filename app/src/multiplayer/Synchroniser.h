@@ -4,6 +4,24 @@
 // how long remains until its instant; the follower turns each into an estimate of the host's
 // instant (arrival time minus half the smoothed round trip, plus what remained) and averages
 // them. Driven by its backend on the main thread.
+//
+// Rules that let a loaded machine or a slow frame (stalls of up to about two seconds on either
+// side) pass:
+// - A sample can only arrive late, never early, so a late one estimates the instant too late:
+//   the samples read in a burst after a stall are left out of the average (those more than
+//   kLateSampleMs behind the earliest estimate). When fewer than kAgreeingSamples agree with
+//   the earliest (every sample was held up: the follower stalled through all of them), the
+//   attempt fails and the game's retry makes another.
+// - The leader gives up waiting for the acknowledgement at its twentieth tick only once
+//   kAcknowledgeGraceMs have passed since its last sample, so a follower that stalled while
+//   the samples came still answers in time.
+// - Once in sync, the stamp of a datagram that is off by more than the tolerance is dropped
+//   (the datagram is not handed on) and counted; the synchronisation fails only on a run of
+//   them: kOffStampRun or more in a row, with no stamp within the tolerance between them,
+//   spanning kOffStampRunMs or more of this device's clock. The backlog read at once after a
+//   stall is one moment, however many datagrams it holds, and fails nothing.
+// - A calculate signal is taken only while the follower samples (or has entered and waits for
+//   samples, where it fails for lack of them); once in sync, or after a failure, it is ignored.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +51,11 @@ public:
     static constexpr int kAcknowledgeAt = 10;      // samples the follower needs
     static constexpr int kLeaderGiveUpTick = 20;   // the acknowledgement is late from here on
     static constexpr size_t kSamplePayloadSize = 16;
+    static constexpr int kLateSampleMs = 25;
+    static constexpr int kAgreeingSamples = 3;
+    static constexpr int kAcknowledgeGraceMs = 2500;
+    static constexpr int kOffStampRun = 5;
+    static constexpr int kOffStampRunMs = 1000;
 
     // The backend's record of one peer.
     struct PeerSyncData
@@ -64,7 +87,10 @@ public:
     void Calculate();
     // The timeline value now; 0 when not in sync or before the instant.
     uint64_t GetTimestamp(uint64_t now) const;
-    void CheckTimestamp(uint64_t stamp, uint64_t now);
+    // False when the datagram carrying the stamp is to be dropped (see the rules above).
+    bool CheckTimestamp(uint64_t stamp, uint64_t now);
+    // Stamps outside the tolerance since the synchroniser was made.
+    int GetOffStampCount() const { return m_OffStamps; }
 
     State GetState() const { return m_State; }
     bool IsLeader() const { return m_IsLeader; }
@@ -85,6 +111,10 @@ private:
     bool m_IsLeader = false;
     int m_SampleCount = 0;
     SyncSample m_Samples[kSampleCount] = {};
+    uint64_t m_LastSampleAt = 0; // leader: when its last sample went
+    int m_OffStamps = 0;
+    int m_OffRun = 0;            // stamps outside the tolerance in a row
+    uint64_t m_OffRunSince = 0;  // when the run began
 };
 
 } // namespace multiplayer

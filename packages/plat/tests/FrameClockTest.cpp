@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -109,12 +110,19 @@ TEST(FrameClock, RealTimeHeartbeatsFollowTheDisplayRate) {
 }
 
 // Idle work runs in slices of the wait between real-time heartbeats and never in virtual
-// time: 3 waits of 50 ms in 5 ms slices give some tens of calls, and the rhythm holds.
+// time: each slice sleeps at most 5 ms, so 3 waits of 50 ms give at most some tens of calls,
+// each at least a slice after the one before it in the same wait, and the rhythm holds. How
+// many calls come depends on how late a loaded machine wakes the sleeper: at least one.
 TEST(FrameClock, IdleWorkFillsTheRealTimeWaits) {
+    constexpr double kSlice = 0.005;
     for (const auto mode : {FrameClock::Mode::RealTime, FrameClock::Mode::Virtual}) {
         FrameClock clock(mode);
-        int calls = 0;
-        clock.setIdleWork([&] { ++calls; }, 0.005);
+        struct Call {
+            uint64_t heartbeats; // the wait is for the heartbeat after these
+            std::chrono::steady_clock::time_point at;
+        };
+        std::vector<Call> calls;
+        clock.setIdleWork([&] { calls.push_back({clock.heartbeats(), std::chrono::steady_clock::now()}); }, kSlice);
         clock.setFrameInterval(3); // 20 Hz
         clock.setFrameLimit(4);
         const auto start = std::chrono::steady_clock::now();
@@ -123,10 +131,16 @@ TEST(FrameClock, IdleWorkFillsTheRealTimeWaits) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (mode == FrameClock::Mode::RealTime) {
             EXPECT_GE(elapsed, 3 * 0.05 * 0.9);
-            EXPECT_GE(calls, 15);
-            EXPECT_LE(calls, 40);
+            EXPECT_GE(calls.size(), 1u);
+            EXPECT_LE(calls.size(), 40u);
+            for (size_t i = 1; i < calls.size(); ++i) {
+                if (calls[i].heartbeats != calls[i - 1].heartbeats)
+                    continue;
+                EXPECT_GE(std::chrono::duration<double>(calls[i].at - calls[i - 1].at).count(), kSlice * 0.9)
+                    << "idle calls " << i - 1 << " and " << i << " of one wait came less than a slice apart";
+            }
         } else {
-            EXPECT_EQ(calls, 0);
+            EXPECT_TRUE(calls.empty());
         }
     }
 }

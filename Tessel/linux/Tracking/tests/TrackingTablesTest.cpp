@@ -10,7 +10,9 @@
 #include "TesselUtility.h"
 #include "TrackingTestSupport.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -74,7 +76,11 @@ TEST(TrackingThreadManager, TimersAndRelease)
             ++runs;
         });
     }
-    first->runInWorkerThread(true, [] {});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (runs == 0 && std::chrono::steady_clock::now() < deadline)
+        first->runInWorkerThread(true, [] {});
+    ASSERT_EQ(runs, 1) << "the zero timer never fired on the worker within 60 s";
+    // Not cancelled, it would fire again every millisecond.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(runs, 1) << "a zero timer that cancels itself runs once";
     // A waiting task queued from the worker runs at once instead of waiting for itself.

@@ -145,8 +145,9 @@ TEST_F(BackendFixture, RoundTripsSmoothTowardsTheMeasuredValue)
     EXPECT_EQ(backend.GetPeerData(u"a").sync.roundTrip, 30);
 }
 
-// A silent peer's in-flight packet is resent for about one time-out, then the peer is
-// reported lost, forgotten, and the others' reliable traffic moves again.
+// A silent peer's in-flight packet is resent for about the gone time-out (8 s, so a stall of
+// a second or two is ridden out), then the peer is reported lost, forgotten, and the others'
+// reliable traffic moves again.
 TEST_F(BackendFixture, ResendsStopAtTheCapAndFreeTheOtherPeers)
 {
     backend.GetPeerData(u"silent").knownToFrontend = true;
@@ -154,7 +155,7 @@ TEST_F(BackendFixture, ResendsStopAtTheCapAndFreeTheOtherPeers)
     SendReliable(u"silent");
     SendReliable(u"other");
     int resends = 0;
-    for (int i = 0; i < 40 && backend.HasPeer(u"silent"); ++i)
+    for (int i = 0; i < 100 && backend.HasPeer(u"silent"); ++i)
     {
         backend.sent.clear();
         backend.GetPeerData(u"other").status.Initialise(static_cast<uint64_t>(now)); // other keeps talking
@@ -163,13 +164,15 @@ TEST_F(BackendFixture, ResendsStopAtTheCapAndFreeTheOtherPeers)
             resends += (s.id == u"silent" && (s.packet.GetHeader().flags & data::Reliable));
     }
     EXPECT_FALSE(backend.HasPeer(u"silent"));
-    EXPECT_EQ(resends, 10);
+    EXPECT_EQ(resends, 40);
     const auto* status = listener.Last<event::BackendPeerStatusEvent>();
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->GetPeerId(), u"silent");
     EXPECT_EQ(status->GetStatus().level, data::Status::Lost);
     ASSERT_NE(listener.Last<event::BackendPeerRemoveEvent>(), nullptr);
-    // The other peer's packet went out in the pass that dropped the silent one.
+    // The other peer's packet goes out in the next pass at the latest.
+    backend.GetPeerData(u"other").status.Initialise(static_cast<uint64_t>(now));
+    backend.TickAfter(&now, 201);
     EXPECT_TRUE(backend.GetPeerData(u"other").inFlight != nullptr);
 }
 
@@ -210,4 +213,36 @@ TEST_F(BackendFixture, LivenessAndUnknownSenders)
     backend.StateTransition(BackendInterface::Established);
     EXPECT_FALSE(backend.Verify(MakePacket(data::PacketType::DetailsRequest, data::Handshake, 2), u"other"));
     EXPECT_FALSE(backend.HasPeer(u"other"));
+}
+
+// A known peer that goes silent with nothing in flight (its device vanished in the lobby, or
+// mid-race where only unreliable records flow) is removed after the gone time-out, so the
+// other player hears it left; a stall of two seconds only makes it lost for a moment.
+TEST_F(BackendFixture, ASilentPeerIsGoneAfterTheGoneTimeOutAndAStallIsRiddenOut)
+{
+    struct Row
+    {
+        const char* name;
+        int silentMs;
+        bool gone;
+    } rows[] = {{"a stall of two seconds", 2100, false}, {"a vanished device", 8200, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RecordingListener heard;
+        FakeBackend b(heard, &now);
+        b.GetPeerData(u"peer").knownToFrontend = true;
+        b.GetPeerData(u"peer").status.Initialise(static_cast<uint64_t>(now));
+        for (int ms = 0; ms < row.silentMs; ms += 100)
+            b.TickAfter(&now, 100);
+        EXPECT_EQ(b.HasPeer(u"peer"), !row.gone);
+        EXPECT_EQ(heard.Count(event::BackendPeerRemoveEvent::kId), row.gone ? 1 : 0);
+        if (!row.gone)
+        {
+            // Data again: alive, and not dropped later.
+            EXPECT_TRUE(b.Verify(MakePacket(1001, 0, 5), u"peer"));
+            b.TickAfter(&now, 100);
+            EXPECT_EQ(b.GetPeerData(u"peer").status.level, data::Status::Alive);
+        }
+    }
 }

@@ -249,6 +249,46 @@ TEST_F(ManagerFixture, SyncNowCarriesTheTimelineOfItsFrame)
     EXPECT_FALSE(manager.IsSynchronised());
 }
 
+// Listeners never hear sync failed and sync now in one update: a failure of an earlier
+// attempt read together with the next attempt's success (after a stall) is heard first and
+// the success's sync now in the following update; a failure asked for in the frame in which
+// sync now went out is heard in the next update.
+TEST_F(ManagerFixture, SyncFailedAndSyncNowNeverInOneUpdate)
+{
+    struct Frames : zo::IEventListener
+    {
+        int update = 0;
+        std::vector<std::pair<int, int>> heard; // (update, event id)
+        bool OnEvent(const zo::Event& e) override
+        {
+            if (e.GetId() == event::SyncNowEvent::kId || e.GetId() == event::SyncFailedEvent::kId)
+                heard.emplace_back(update, e.GetId());
+            return false;
+        }
+    } frames;
+    manager.AddListener(&frames, u"frames");
+    HostWithClient();
+    auto step = [&] {
+        ++frames.update;
+        Update(16);
+    };
+    manager.Synchronise(0, 100);
+    Report(event::SyncFailedEvent(0, 0));
+    Report(event::SyncSuccessEvent(0, static_cast<uint64_t>(now)));
+    step();
+    step();
+    // The game gives up in the frame sync now came.
+    manager.Synchronise(0, 100);
+    Report(event::SyncSuccessEvent(0, static_cast<uint64_t>(now)));
+    step();
+    manager.FailSynchronisation();
+    step();
+    using P = std::pair<int, int>;
+    EXPECT_EQ(frames.heard, (std::vector<P>{P{1, event::SyncFailedEvent::kId}, P{2, event::SyncNowEvent::kId},
+                                            P{3, event::SyncNowEvent::kId}, P{4, event::SyncFailedEvent::kId}}));
+    manager.RemoveListener(&frames);
+}
+
 TEST_F(ManagerFixture, QuitReturnsToIdleAfterTheBackendShutsDown)
 {
     HostWithClient();

@@ -80,18 +80,26 @@ TEST_F(SyncFixture, SampleOrderAndCalculateWithTooFewSamples)
     EXPECT_EQ(listener.Count(event::SyncFailedEvent::kId), 1);
 }
 
-// The leader sends 15 samples; it finishes as soon as it has sent them all and every peer has
-// acknowledged, whichever comes last; after its twentieth tick it is too late.
+// The leader sends 15 samples, one a tick; it finishes as soon as it has sent them all and
+// every peer has acknowledged, whichever comes last. It gives up at its twentieth tick, but
+// only once 2.5 s have passed since its last sample: a follower that stalled still answers.
 TEST_F(SyncFixture, LeaderFinishesOrGivesUp)
 {
     struct Row
     {
+        const char* name;
         int acknowledgeAtTick; // -1: never
+        int msPerTick;
         Synchroniser::State endState;
         int ticks;
     };
-    for (const Row& row : {Row{5, Synchroniser::InSync, 16}, Row{17, Synchroniser::InSync, 18}, Row{-1, Synchroniser::Failed, 21}})
+    for (const Row& row : {Row{"at the fifth tick", 5, 16, Synchroniser::InSync, 16},
+                           Row{"after the last sample", 17, 16, Synchroniser::InSync, 18},
+                           Row{"two seconds after the last sample", 14 + 2000 / 16, 16, Synchroniser::InSync, 14 + 2000 / 16 + 1},
+                           Row{"never, twenty quick ticks", -1, 1, Synchroniser::Sampling, 21},
+                           Row{"never, past the grace", -1, 16, Synchroniser::Failed, 14 + 2500 / 16 + 2}})
     {
+        SCOPED_TRACE(row.name);
         RecordingListener heard;
         FakeBackend leader(heard, &now, true);
         leader.GetPeerData(u"client").sync.syncState = 1;
@@ -102,16 +110,19 @@ TEST_F(SyncFixture, LeaderFinishesOrGivesUp)
         {
             if (tick == row.acknowledgeAtTick)
                 leader.ProcessPacket(MakePacket(data::PacketType::SyncAcknowledged, data::Reliable, 0), u"client");
-            s.Update(static_cast<uint64_t>(now + tick));
+            s.Update(static_cast<uint64_t>(now + tick * row.msPerTick));
         }
         int samples = 0;
         for (const SentPacket& sent : leader.sent)
             samples += sent.packet.GetHeader().type == data::PacketType::SyncSample;
-        EXPECT_EQ(samples, 15) << "acknowledged at " << row.acknowledgeAtTick;
-        EXPECT_EQ(s.GetState(), row.endState) << "acknowledged at " << row.acknowledgeAtTick;
+        EXPECT_EQ(samples, 15);
+        EXPECT_EQ(s.GetState(), row.endState);
     }
 }
 
+// A stamp beyond the tolerance drops its datagram and is counted; only a run of them (five in
+// a row over at least a second) fails the synchronisation, and one good stamp ends a run. A
+// backlog read at once after a stall is one moment and fails nothing.
 TEST_F(SyncFixture, TimestampsAroundTheInstantAndTheTolerance)
 {
     backend.GetPeerData(u"host");
@@ -121,15 +132,78 @@ TEST_F(SyncFixture, TimestampsAroundTheInstantAndTheTolerance)
     ASSERT_EQ(sync.GetClock(), 5980u);
     EXPECT_EQ(sync.GetTimestamp(5980), 0u);
     EXPECT_EQ(sync.GetTimestamp(5981), 77u + 1);
-    sync.CheckTimestamp(77 + 20 + 2000, 6000); // exactly the tolerance away: accepted
+    EXPECT_TRUE(sync.CheckTimestamp(77 + 20 + 2000, 6000)); // exactly the tolerance away: accepted
+    EXPECT_TRUE(sync.CheckTimestamp(0, 6000));              // unstamped: never compared
+    EXPECT_FALSE(sync.CheckTimestamp(77 + 20 + 2001, 6000)); // one off: dropped, no failure
     EXPECT_EQ(sync.GetState(), Synchroniser::InSync);
-    sync.CheckTimestamp(0, 6000); // unstamped: never compared
+    EXPECT_EQ(sync.GetOffStampCount(), 1);
+    EXPECT_TRUE(sync.CheckTimestamp(77 + 2020, 8000)); // on time: no run
+    // A stall's backlog: twenty stale stamps read in one moment.
+    for (int k = 0; k < 20; ++k)
+        EXPECT_FALSE(sync.CheckTimestamp(77 + 100 - 2500 + k, 8100));
     EXPECT_EQ(sync.GetState(), Synchroniser::InSync);
-    sync.CheckTimestamp(77 + 20 + 2001, 6000);
+    EXPECT_TRUE(sync.CheckTimestamp(77 + 2120, 8100)); // on time again: the run is over
+    // Off for more than a second, but a good stamp in between: no run.
+    for (int t = 8200; t <= 9600; t += 100)
+        sync.CheckTimestamp(t % 400 == 0 ? 77 + t - 5980 : 77 + t - 5980 + 5000, uint64_t(t));
+    EXPECT_EQ(sync.GetState(), Synchroniser::InSync);
+    EXPECT_EQ(listener.Count(event::SyncFailedEvent::kId), 0);
+    // Every stamp off for a second: the run fails the synchronisation.
+    for (int t = 10000; t <= 11000; t += 100)
+        sync.CheckTimestamp(77 + t - 5980 + 5000, uint64_t(t));
     EXPECT_EQ(sync.GetState(), Synchroniser::Failed);
     EXPECT_EQ(listener.Count(event::SyncFailedEvent::kId), 1);
     // The failure goes to the peer reliably: queued behind the acknowledgement in flight.
     EXPECT_EQ(backend.GetPeerData(u"host").outgoing.back()->GetHeader().type, data::PacketType::SyncFailed);
+}
+
+// A calculate signal while in sync (or after a failure) changes nothing: no second success,
+// the instant stays.
+TEST_F(SyncFixture, CalculateOutsideAnAttemptIsIgnored)
+{
+    backend.GetPeerData(u"host");
+    sync.Ready(0, 9000);
+    Feed(15);
+    sync.Calculate();
+    ASSERT_EQ(sync.GetState(), Synchroniser::InSync);
+    sync.ReceiveSyncData(Sample(77, 400, 15), peer, 7000);
+    sync.Calculate();
+    EXPECT_EQ(sync.GetState(), Synchroniser::InSync);
+    EXPECT_EQ(sync.GetClock(), 5980u);
+    EXPECT_EQ(listener.Count(event::SyncSuccessEvent::kId), 1);
+    sync.Ready(0, 4000);
+    sync.Update(5000); // the deadline passed without a sample
+    ASSERT_EQ(sync.GetState(), Synchroniser::Failed);
+    sync.Calculate();
+    EXPECT_EQ(sync.GetState(), Synchroniser::Failed);
+    EXPECT_EQ(listener.Count(event::SyncSuccessEvent::kId), 1);
+}
+
+// Samples held up on the way (a stall on the follower, the rest read in one burst 1.5 s late)
+// would put the instant late: only those near the earliest estimate count.
+TEST_F(SyncFixture, LateSamplesAreLeftOutOfTheAverage)
+{
+    backend.GetPeerData(u"host");
+    sync.Ready(0, 9000);
+    Feed(10);
+    for (int k = 10; k < 15; ++k)
+        sync.ReceiveSyncData(Sample(77, 1000 - 16 * k, k), peer, 5000 + 16 * 9 + 1500);
+    sync.Calculate();
+    EXPECT_EQ(sync.GetState(), Synchroniser::InSync);
+    EXPECT_EQ(sync.GetClock(), 5980u);
+
+    // The follower stalled through every sample: all fifteen read at one moment, each held
+    // up by another amount. No estimate is trusted; the attempt fails, to be made again.
+    RecordingListener heard;
+    FakeBackend stalled(heard, &now);
+    stalled.GetPeerData(u"host");
+    Synchroniser& s = stalled.GetSynchroniser();
+    s.Ready(0, 9000);
+    for (int k = 0; k < 15; ++k)
+        s.ReceiveSyncData(Sample(77, 1000 - 16 * k, k), peer, 7000);
+    s.Calculate();
+    EXPECT_EQ(s.GetState(), Synchroniser::Failed);
+    EXPECT_EQ(heard.Count(event::SyncSuccessEvent::kId), 0);
 }
 
 TEST_F(SyncFixture, HostWithoutPeersBeginsAtOnce)

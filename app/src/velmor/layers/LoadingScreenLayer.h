@@ -79,6 +79,8 @@ public:
     void UpdateLoadingTip();
 
     State GetState() const { return m_State; }
+    // Loads the front end (no tap to continue; it finishes on its own), not a race.
+    bool IsFrontEnd() const { return m_FrontEnd; }
     const korvstl::vector<zo::String>& GetTips() const { return m_Tips; }
     int GetTipIndex() const { return m_TipIndex; }
     // The text shown in the tip's place: the tip, or the failure message.

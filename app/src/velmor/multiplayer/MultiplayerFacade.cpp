@@ -301,10 +301,19 @@ void MultiplayerFacade::SetSessionHelperToPause()
     SessionHelper& helper = EnsureSessionHelper();
     helper.ClearCallbacks();
     auto pause = [this] { Pause(); };
-    helper.SetDisconnectedCallback(pause);
+    // The session's end and its errors are the pause screen's to tell: kept for it (its
+    // callbacks take them when it comes in), then the pause opens.
+    auto handOn = [this](int kind) {
+        return [this, kind] {
+            if (m_SessionHelper)
+                m_SessionHelper->Remember(kind);
+            Pause();
+        };
+    };
+    helper.SetDisconnectedCallback(handOn(SessionHelper::Disconnected));
     helper.SetSyncFailedCallback(pause);
     helper.SetPeerLostCallback(pause);
-    helper.SetErrorCallback(pause);
+    helper.SetErrorCallback(handOn(SessionHelper::Error));
 }
 
 void MultiplayerFacade::SetSessionCallbacks(const SessionCallbacks& callbacks)

@@ -40,6 +40,8 @@ public:
             remembered = false;
     }
     bool IsRemembered(int kind) const { return mRemembered[kind]; }
+    // Kept for the next owner of that kind's callback, whatever is set now.
+    void Remember(int kind) { mRemembered[kind] = true; }
     bool HasCallback(int kind) const { return bool(mCallbacks[kind]); }
 
     // What the session reports.

@@ -363,9 +363,14 @@ void LayoutLayer::TransitionToDialog(std::shared_ptr<DialogOptions> options)
 {
     if (mScreenState == ScreenState::Closed)
         return;
+    // A dialog asked for while the screen leaves for another one (a request arriving as the
+    // page changes) does not cancel that change: the dialog shows first and, once it has
+    // closed, the return runs the screen transition still held in the target id.
+    const bool leaving = mPendingTransition == ui::ScreenTransition::Screen && mTargetScreenId != mCurrentScreenId;
     mPendingTransition = ui::ScreenTransition::Dialog;
     mDialogOptions = std::move(options);
-    mTargetScreenId = mCurrentScreenId; // back to itself afterwards
+    if (!leaving)
+        mTargetScreenId = mCurrentScreenId; // back to itself afterwards
     TransitionToScreenState(int32_t(ScreenState::TransitionOut));
 }
 

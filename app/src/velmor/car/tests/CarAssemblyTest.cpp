@@ -552,8 +552,11 @@ TEST(CarLoaderPrefab, TaskPaintsLockedCarsWhiteAndSkipsTheReflection)
                                                  nullptr, Fixtures::Get().cache);
     EXPECT_EQ(locked->GetPaint().GetARGB(), 0xFFFFFFFFu);
     ASSERT_TRUE(locked->Start() && shown->Start());
-    while (locked->GetProgress() < 1.0f || shown->GetProgress() < 1.0f)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((locked->GetProgress() < 1.0f || shown->GetProgress() < 1.0f) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(locked->GetProgress() >= 1.0f && shown->GetProgress() >= 1.0f)
+        << "the car loader tasks did not finish within 120 s";
     ASSERT_TRUE(locked->GetLoadedCar() && shown->GetLoadedCar());
     EXPECT_FALSE(locked->GetLoadedCar()->GetComponent(HemisphereMapComponent::Type()));
     EXPECT_TRUE(shown->GetLoadedCar()->GetComponent(HemisphereMapComponent::Type()));

@@ -135,9 +135,9 @@ private:
 
 bool WaitForWorker(layers::LayerLoaderTask& task)
 {
-    for (int i = 0; i < 20000 && task.GetProgress() < 1.0f && !task.HasFailed(); ++i)
+    for (int i = 0; i < 60000 && task.GetProgress() < 1.0f && !task.HasFailed(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return zo::IThread::WaitForThreads(20000);
+    return zo::IThread::WaitForThreads(60000);
 }
 
 class EventLoad : public velmortest::GameDataTest

@@ -71,11 +71,12 @@ private:
     bool m_Succeed;
 };
 
+// Bounded generously: a loaded machine can hold the loader thread back for seconds.
 bool WaitForWorker(LayerLoaderTask& task)
 {
-    for (int i = 0; i < 2000 && task.GetProgress() < 1.0f && !task.HasFailed(); ++i)
+    for (int i = 0; i < 60000 && task.GetProgress() < 1.0f && !task.HasFailed(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return zo::IThread::WaitForThreads(2000);
+    return zo::IThread::WaitForThreads(60000);
 }
 
 bool Contains(const zo::LayerStack& stack, const zo::Layer* layer)

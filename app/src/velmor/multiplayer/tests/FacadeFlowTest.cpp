@@ -144,6 +144,31 @@ TEST_F(FacadeFixture, PauseOnlyAtTheStartGateOrRacingAndEverySessionProblemPause
     EXPECT_EQ(pauses, finished);
 }
 
+// The peer leaving (or an error) mid-race opens the pause and stays told: the pause screen
+// that binds its callbacks then gets it, so the player is told the other player has left.
+TEST_F(FacadeFixture, TheSessionsEndMidRaceReachesThePauseScreen)
+{
+    for (const bool error : {false, true})
+    {
+        SCOPED_TRACE(error ? "an error" : "the peer left");
+        FacadeRig rig;
+        rig.Reach(VLMState::Racing);
+        const int atStart = rig.pauses;
+        if (error)
+            rig.manager.PostEvent(event::ErrorEvent(3, 1));
+        else
+            rig.manager.PostEvent(event::PeerRemoveEvent(rig.peer));
+        EXPECT_EQ(rig.pauses, atStart + 1);
+        // The pause screen clears the bindings when it is built and binds its own when inserted.
+        velmor::multiplayer::SessionHelper& helper = rig.facade->EnsureSessionHelper();
+        helper.ClearCallbacks();
+        int told = 0;
+        helper.SetDisconnectedCallback([&] { told += !error; });
+        helper.SetErrorCallback([&] { told += error; });
+        EXPECT_EQ(told, 1);
+    }
+}
+
 TEST_F(FacadeFixture, RefusalsOfTheExchangesKeepTheRunningOne)
 {
     std::vector<int32_t> states;

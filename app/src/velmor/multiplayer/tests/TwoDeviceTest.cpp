@@ -46,8 +46,23 @@ public:
     {
     }
     void DoSendData(const data::Packet& packet, const zo::String& id) override { m_Wire.push_back({packet, id, m_Name}); }
+    // As the Wi-Fi backend: a quitting device tells its peers before it goes.
+    void Quit() override
+    {
+        data::Header header;
+        header.type = data::PacketType::Quit;
+        data::Packet quit(header);
+        SendData(quit);
+        FakeBackend::Quit();
+    }
     void Receive(const data::Packet& packet, const zo::String& from)
     {
+        if (packet.GetHeader().type == data::PacketType::Quit)
+        {
+            PurgePeer(from);
+            Post(event::BackendPeerRemoveEvent(from));
+            return;
+        }
         if (Verify(packet, from))
             ProcessPacket(packet, from);
     }
@@ -101,6 +116,8 @@ protected:
     }
     void TearDown() override
     {
+        hostLobby.reset();
+        clientLobby.reset();
         host.facade.reset();
         client.facade.reset();
         GameDataTest::TearDown();
@@ -114,14 +131,22 @@ protected:
             InFlight f = wire.front();
             wire.pop_front();
             Device& to = f.to == kClientId ? client : host;
+            // A vanished device neither sends nor hears anything.
+            if (&to == vanished || (f.from == kClientId ? &client : &host) == vanished || !to.backend)
+                continue;
             to.backend->Receive(f.packet, f.from);
         }
         for (Device* device : {&host, &client})
         {
+            if (device == vanished)
+                continue;
             zo::Timestep step{ms};
             device->manager.OnUpdate(step);
-            device->facade->SynchroniseUpdate(step);
-            device->facade->OnUpdate(step);
+            if (device->facade)
+            {
+                device->facade->SynchroniseUpdate(step);
+                device->facade->OnUpdate(step);
+            }
             device->manager.FlushOutgoingEvents();
         }
     }
@@ -152,8 +177,56 @@ protected:
         client.backend->SetPeerKnownToFrontend(kHostId, true);
     }
 
+    // The lobby as both screens leave it: the host's race and cop car, the client's racer car.
+    void AgreeInTheLobby()
+    {
+        hostLobby = std::make_unique<LobbyDataHelper>(host.manager, catalogue, races);
+        clientLobby = std::make_unique<LobbyDataHelper>(client.manager, catalogue, races);
+        ASSERT_TRUE(hostLobby->SetRaceDescription(races.front()));
+        ASSERT_TRUE(hostLobby->SetCarDescription(hostLobby->GetCars().front()));
+        ASSERT_TRUE(clientLobby->SetCarDescription(clientLobby->GetCars().front()));
+        ASSERT_TRUE(RunUntil([&] { return hostLobby->GetSessionData().IsValid() && clientLobby->GetSessionData().IsValid(); }));
+        for (Device* device : {&host, &client})
+            ASSERT_TRUE(device->facade->SetState(VLMState::Lobby));
+    }
+    // Both ready up; true once both reached proceed.
+    bool ReadyBoth(std::vector<int32_t>& hostStates, std::vector<int32_t>& clientStates)
+    {
+        host.facade->ReadyUp(std::function<void(int32_t)>([&](int32_t s) { hostStates.push_back(s); }), 500);
+        client.facade->ReadyUp(std::function<void(int32_t)>([&](int32_t s) { clientStates.push_back(s); }), 500);
+        return RunUntil([&] {
+            return !hostStates.empty() && hostStates.back() == ReadyState::Proceed && !clientStates.empty() &&
+                   clientStates.back() == ReadyState::Proceed;
+        });
+    }
+    // Proceeded: both leave the lobby for the race's load.
+    void Load()
+    {
+        for (Device* device : {&host, &client})
+            device->facade->ReadyFinished();
+        host.facade->TakeSessionData(*hostLobby);
+        client.facade->TakeSessionData(*clientLobby);
+        for (Device* device : {&host, &client})
+            ASSERT_TRUE(device->facade->SetState(VLMState::Loading));
+    }
+    // The race is loaded: the start gate, and both synchronise.
+    void StartGate(int& synced, int& failed)
+    {
+        for (Device* device : {&host, &client})
+        {
+            device->facade->AttachRace({}, nullptr);
+            ASSERT_TRUE(device->facade->SetState(VLMState::Starting));
+        }
+        velmor::multiplayer::RaceClock::Set(1234);
+        ASSERT_TRUE(host.facade->Synchronise([&] { ++synced; }, [&] { ++failed; }));
+        ASSERT_TRUE(client.facade->Synchronise([&] { ++synced; }, [&] { ++failed; }));
+    }
+
     int64_t now = 100000;
     std::deque<InFlight> wire;
+    Device* vanished = nullptr;
+    std::unique_ptr<LobbyDataHelper> hostLobby;
+    std::unique_ptr<LobbyDataHelper> clientLobby;
     Device host{now, wire, kHostId, u"Host"};
     Device client{now, wire, kClientId, u"Client"};
     Catalogue catalogue;
@@ -265,3 +338,127 @@ TEST_F(TwoDevices, LobbyReadySyncRaceResultAndRematch)
         EXPECT_TRUE(device->facade->SetState(VLMState::Starting));
     }
 }
+
+// A player who quits (its device says so and ends its session) or vanishes (nothing more from
+// it) at any moment of the session: the other device is told within 15 s, in the form its
+// screen at that moment answers with the "has left the game" dialog (the lobby's and the
+// pause screen's disconnected callback, kept for the pause screen where the race's own
+// binding opens the pause; the results' session-over dialog).
+namespace {
+
+enum class Moment
+{
+    Lobby,
+    Loading,
+    Countdown, // the start gate, synchronising
+    Race,
+    Pause,
+    Results,
+};
+
+struct LeaveCase
+{
+    Moment moment;
+    bool vanish;
+    bool hostLeaves;
+};
+
+std::string Name(const ::testing::TestParamInfo<LeaveCase>& info)
+{
+    static const char* const kMoments[] = {"Lobby", "Loading", "Countdown", "Race", "Pause", "Results"};
+    return std::string(info.param.hostLeaves ? "Host" : "Client") + (info.param.vanish ? "Vanishes" : "Quits") + "In" +
+           kMoments[int(info.param.moment)];
+}
+
+class LeavingPeer : public TwoDevices, public ::testing::WithParamInterface<LeaveCase>
+{
+};
+
+} // namespace
+
+TEST_P(LeavingPeer, TheOtherSideIsToldWithin15Seconds)
+{
+    const LeaveCase c = GetParam();
+    ASSERT_FALSE(races.empty());
+    Connect();
+    AgreeInTheLobby();
+    std::vector<int32_t> hostStates, clientStates;
+    int synced = 0, failed = 0;
+    if (c.moment >= Moment::Loading)
+    {
+        ASSERT_TRUE(ReadyBoth(hostStates, clientStates));
+        Load();
+    }
+    if (c.moment >= Moment::Countdown)
+        StartGate(synced, failed);
+    if (c.moment >= Moment::Race)
+    {
+        ASSERT_TRUE(RunUntil([&] { return synced + failed == 2; }));
+        ASSERT_EQ(synced, 2);
+        for (Device* device : {&host, &client})
+            ASSERT_TRUE(device->facade->SetState(VLMState::Racing));
+        for (int i = 0; i < 30; ++i)
+            Frame();
+    }
+    if (c.moment == Moment::Pause)
+    {
+        // One player pauses: the other's race pauses on the failed synchronisation. Both
+        // pause screens are up (each clears the bindings and binds its own below).
+        host.facade->PauseMultiplayer();
+        for (int i = 0; i < 10; ++i)
+            Frame();
+    }
+    if (c.moment == Moment::Results)
+    {
+        HostResult result;
+        host.facade->SendResult(result);
+        ASSERT_TRUE(RunUntil([&] { return client.facade->HasRaceResult(); }));
+        for (Device* device : {&host, &client})
+            ASSERT_TRUE(device->facade->SetState(VLMState::Finished));
+    }
+
+    Device& leaver = c.hostLeaves ? host : client;
+    Device& stayer = c.hostLeaves ? client : host;
+    velmor::multiplayer::SessionHelper& helper = stayer.facade->EnsureSessionHelper();
+    int told = 0;
+    // What the screen of the moment binds: the lobby's and the pause screen's callbacks; while
+    // loading nothing is bound (the start gate's pause screen takes what is kept); the race
+    // and the results keep their own bindings.
+    if (c.moment == Moment::Lobby || c.moment == Moment::Pause)
+    {
+        helper.ClearCallbacks();
+        helper.SetDisconnectedCallback([&] { ++told; });
+    }
+    const auto isTold = [&] {
+        if (told > 0 || helper.IsRemembered(velmor::multiplayer::SessionHelper::Disconnected))
+            return true;
+        const auto* postRace = stayer.facade->GetPostRaceHelper();
+        return c.moment == Moment::Results && postRace && postRace->IsSessionOver();
+    };
+    ASSERT_FALSE(isTold());
+
+    const int64_t left = now;
+    if (c.vanish)
+        vanished = &leaver;
+    else
+        leaver.facade.reset(); // quitting drops the facade, which ends the session
+    ASSERT_TRUE(RunUntil(isTold, 15000 / 16)) << "not told within 15 s";
+    const int64_t after = now - left;
+    if (c.vanish)
+        // The liveness time-out counts from the last word, which may be a frame or so older.
+        EXPECT_GE(after, 2000 - 100) << "a silence was taken for a departure too soon";
+    else
+        EXPECT_LE(after, 500) << "a quit took long to be heard";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMoment, LeavingPeer,
+    ::testing::ValuesIn([] {
+        std::vector<LeaveCase> cases;
+        for (Moment m : {Moment::Lobby, Moment::Loading, Moment::Countdown, Moment::Race, Moment::Pause, Moment::Results})
+            for (bool vanish : {false, true})
+                for (bool hostLeaves : {true, false})
+                    cases.push_back({m, vanish, hostLeaves});
+        return cases;
+    }()),
+    Name);

@@ -22,7 +22,9 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -205,31 +207,66 @@ TEST_F(Effects, UnloadableEffectIsFinishedAtOnce)
 
 // Loader threads read definitions while the main thread starts effects and drops managers
 // (which empties the cache under them). Run under ThreadSanitizer (KORV_TSAN) to see races.
+// Every round of the main thread waits until the loaders have finished a load during it, so
+// the two sides overlap however the threads are scheduled.
 TEST_F(Effects, LoaderThreadsAndTheMainThreadShareTheCache)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<int> loaded{0};
+    constexpr int kLoaders = 3;
+    constexpr auto kPatience = std::chrono::seconds(120);
+    std::mutex lock;
+    std::condition_variable progress;
+    bool stop = false;
+    int loaded = 0;
+    int failed = 0;
     std::vector<std::thread> loaders;
-    for (int t = 0; t < 3; ++t)
+    for (int t = 0; t < kLoaders; ++t)
         loaders.emplace_back([&, t] {
-            while (!stop.load()) {
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    if (stop)
+                        return;
+                }
                 auto effect = ParticleSystemLoader::LoadSystem(t % 2 ? kSmoke : kSparks, 1.0f);
-                if (effect && effect->GetEmitterCount() == 1)
-                    loaded.fetch_add(1);
+                const bool ok = effect && effect->GetEmitterCount() == 1;
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    ++(ok ? loaded : failed);
+                }
+                progress.notify_all();
             }
         });
-    for (int round = 0; round < 20; ++round) {
+    // Waits until the loaders have finished more than `after` loads; false when they have not
+    // within the patience.
+    auto loadsPast = [&](int after) {
+        std::unique_lock<std::mutex> guard(lock);
+        return progress.wait_for(guard, kPatience, [&] { return loaded + failed > after; });
+    };
+    bool overlapped = true;
+    for (int round = 0; round < 20 && overlapped; ++round) {
+        int before = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            before = loaded + failed;
+        }
         auto scene = boost::make_shared<zo::componentsold::Scene>();
         EffectsManager effects(scene);
         effects.AllocateEffect(kSparks, 2);
         effects.InstanceEffect(kSparks, true);
         effects.InstanceEffect(kSmoke, true);
         effects.Update(Step(16));
+        overlapped = loadsPast(before);
+        EXPECT_TRUE(overlapped) << "round " << round << ": no loader thread finished a load within "
+                                << kPatience.count() << " s while the main thread held a manager";
     }
-    stop = true;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stop = true;
+    }
     for (std::thread& loader : loaders)
         loader.join();
-    EXPECT_GT(loaded.load(), 0);
+    EXPECT_GT(loaded, 0);
+    EXPECT_EQ(failed, 0) << "loads that gave no effect or not its one emitter";
 }
 
 } // namespace

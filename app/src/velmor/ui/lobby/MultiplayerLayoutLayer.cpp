@@ -329,6 +329,14 @@ void MultiplayerLayoutLayer::OnTransitionIn()
 void MultiplayerLayoutLayer::OnFinishedTransitionIn()
 {
     LayoutLayer::OnFinishedTransitionIn();
+    // The session's callbacks come whenever the network has news, also while a page is still
+    // coming in: a join request's question (or a notice, or a page change) asked for then is
+    // carried out as soon as the page is in, or the player would never see it.
+    if (mPendingTransition != ScreenTransition::None)
+    {
+        TransitionToScreenState(int32_t(ScreenState::TransitionOut));
+        return;
+    }
     if (mCurrentScreenId != kHostJoinScreen)
         return;
     tips::PopUpTipManager* tips = tips::PopUpTipManager::GetInstance();
@@ -484,6 +492,11 @@ void MultiplayerLayoutLayer::OnHostRequestAccept()
     if (m_hostingHelper)
         m_hostingHelper->Accept();
     OnSessionConnected();
+    // A request that came while page 38 was still leaving for the lobby is answered before
+    // the lobby page has ever come in: its data is made here, so the joiner gets the host's
+    // records now; the page binds it when it comes in.
+    if (!m_lobbyDataHelper)
+        m_lobbyDataHelper = GetLobbyNetwork().CreateLobbyData();
     if (m_lobbyDataHelper)
     {
         m_lobbyDataHelper->AddOpponents();

@@ -231,7 +231,20 @@ void MultiplayerPauseLayoutLayer::CreateRadialMenu(const zo::Color& tint)
 void MultiplayerPauseLayoutLayer::PauseMultiplayer()
 {
     SetupSessionHelper();
-    if (!Session() || !Session()->IsConnected())
+    if (!Session())
+        return;
+    // The session's end, kept while nothing listened (the race loading, the race's own
+    // binding), was just told by the callbacks above; a session that ended before this screen
+    // came without being kept is told here. Either way no exchange starts: the player's only
+    // way on is the dialog and the quit.
+    const bool told = m_LastDialog == Dialog::Disconnected || m_LastDialog == Dialog::Error;
+    if (!Session()->IsConnected())
+    {
+        if (!told)
+            OnDisconnected();
+        return;
+    }
+    if (told)
         return;
     const int32_t state = Session()->GetState();
     if (state == multiplayer::VLMMultiplayer::kStateRacing)

@@ -38,6 +38,17 @@ TEST_F(ScreenTest, EachTransitionPostsItsRequestAndEveryStateStep)
          },
          "1096 16:3, 1096 16:0, 1096 52:1, 1101, 1096 52:2, 1096 52:3, 1096 52:0, 1103, 1096 16:0, 1096 16:1, "
          "1096 16:2"},
+        // A dialog asked for while the screen leaves for another page (a request that comes as
+        // the page changes) shows first; its return then runs the page change.
+        {"to another id, a dialog asked for on the way", 17,
+         [](LayoutLayer& s) {
+             s.TransitionToScreen(18);
+             auto options = std::make_shared<DialogOptions>(u"Saved.", false);
+             options->mUpdateCallback = [](const zo::Timestep&) { return true; };
+             s.TransitionToDialog(options);
+         },
+         "1095 17>18, 1096 17:3, 1096 17:3, 1096 17:0, 1096 52:1, 1101, 1096 52:2, 1096 52:3, 1096 52:0, 1103, "
+         "1096 17:0, 1096 18:1, 1096 18:2"},
     };
     for (const Case& c : cases)
     {

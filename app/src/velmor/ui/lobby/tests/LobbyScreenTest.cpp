@@ -463,3 +463,58 @@ TEST_F(LobbyTest, TheOkButtonQueuesRequestsWhileItMoves)
     EXPECT_TRUE(screen->OnOKPressed());
     EXPECT_EQ(network.joining->joinRequests, std::vector<int32_t>{0});
 }
+
+// A join request can come at any frame after the host button, while page 38 still leaves for
+// the lobby: the question shows over the leaving page, and once it is answered the host is on
+// page 40 with the joiner's row, its records sent (car, race, bounty), and the race starts
+// when both are ready. Rejected, the host waits in its lobby.
+TEST_F(LobbyTest, AJoinRequestWhilePage38LeavesEndsInTheLobby)
+{
+    network.requester = u"Rival";
+    for (const bool accept : {true, false})
+        for (int frames = 0;; ++frames)
+        {
+            SCOPED_TRACE(std::string(accept ? "accepted" : "rejected") + ", the request " + std::to_string(frames) +
+                         " frames after the host button");
+            network.loaded.clear();
+            Show(38);
+            ASSERT_TRUE(Settle(38));
+            Screen()->OnHostPressed();
+            for (int i = 0; i < frames; ++i)
+                Frame();
+            // Once the request comes to a lobby that is in, every moment of the change was tried.
+            const bool inLobby = Top() == Screen() && Screen()->GetCurrentScreenId() == 40 &&
+                                 Screen()->GetScreenState() == ScreenState::Active;
+            ASSERT_NE(network.hosting, nullptr);
+            network.hosting->callbacks.request(u"Rival");
+            DialogLayoutLayer* question = SettleDialog();
+            ASSERT_NE(question, nullptr);
+            ASSERT_EQ(question->GetCurrentScreenId(), 53);
+            if (accept)
+                question->OnConfirmPressed();
+            else
+                question->OnDeclinePressed();
+            ASSERT_TRUE(Settle(40)) << "the host did not reach its lobby";
+            MultiplayerLayoutLayer* screen = Screen();
+            ASSERT_NE(network.lobby, nullptr);
+            EXPECT_EQ(screen->IsHosting(), !accept);
+            if (accept)
+            {
+                EXPECT_EQ(network.lobby->forcedSends, 1) << "the host's records were not sent";
+                EXPECT_GE(network.lobby->carSends, 1);
+                EXPECT_GE(network.lobby->raceSends, 1);
+                Run(1000);
+                ASSERT_TRUE(screen->OnReadyPressed());
+                ASSERT_NE(SettleDialog(), nullptr);
+                network.facade->PeerReady();
+                network.facade->Proceed();
+                EXPECT_EQ(network.loaded.size(), 1u) << "the race did not load";
+            }
+            stack.Clear();
+            factory.ClearScreenStack();
+            factory.ChangedToScreen(16);
+            network.facade.reset();
+            if (inLobby)
+                break;
+        }
+}

@@ -329,11 +329,14 @@ struct ScriptedNetwork : public LobbyNetwork
     ScriptedJoining* joining = nullptr;
     ScriptedLobbyData* lobby = nullptr;
     std::vector<std::string> loaded;
+    // The name a lobby made from now on takes for the player whose request the host accepts.
+    zo::String requester;
 };
 
 inline ScriptedLobbyData::ScriptedLobbyData(ScriptedNetwork& n, bool isHost)
     : network(n), host(isHost), localCop(isHost), copCars(n.copCars), racerCars(n.racerCars), races(n.races)
 {
+    pendingName = n.requester;
     network.lobby = this;
 }
 

@@ -235,6 +235,15 @@ TEST_F(MultiplayerPauseTest, SessionFailuresOpenTheirDialogsAndConfirmQuits)
          "You were disconnected from Ana."},
         {"error", [](auto& f) { f.helper.OnError(3); }, "The connection failed."},
         {"link lost ten seconds", [](auto& f) { f.helper.OnPeerStatus(2); }, "Ana has left the game."},
+        // The peer left while the race loaded: the start gate tells it instead of waiting.
+        {"disconnected while loading",
+         [](auto& f) {
+             f.state = VLMMultiplayer::kStateStartGate;
+             f.helper.SetDisconnected();
+         },
+         "Ana has left the game."},
+        // The session ended and its end was heard elsewhere (nothing kept): still told.
+        {"the session over before the pause came", [](auto& f) { f.connected = false; }, "Ana has left the game."},
     };
     auto& achievements = *data->GetAchievementsObject();
     for (const auto& c : cases)
@@ -254,6 +263,7 @@ TEST_F(MultiplayerPauseTest, SessionFailuresOpenTheirDialogsAndConfirmQuits)
         ASSERT_NE(dialog, nullptr) << c.what;
         EXPECT_EQ(dialog->GetCurrentScreenId(), 51) << c.what;
         EXPECT_EQ(DialogText(dialog), c.text) << c.what;
+        EXPECT_FALSE(facade->Called("ReadyUp 500")) << c.what << ": no exchange with a session that is over";
         achievements.IncrementAllAchievementLevels();
         EXPECT_TRUE(dialog->OnConfirmPressed());
         EXPECT_EQ(sessionsEnded, 1) << c.what;
