@@ -14,8 +14,8 @@
 #
 # Environment: KORV_BENCH_DIR (default build-release), KORV_JOBS (default 4),
 # KORV_BENCH_REPETITIONS (default 5), KORV_BENCH_RACES (pairs of races, default 5),
-# KORV_BENCH_SKIP_BUILD=1 to run what is built, KORV_BENCH_EVENTS (event ids, default the
-# program's default race) to race each of those events in turn.
+# KORV_BENCH_SKIP_BUILD=1 to run what is built, KORV_BENCH_EVENTS (event ids, default
+# racer_e01_coast_roadrace) to race each of those events in turn.
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORV_BENCH_DIR:-$top/build-release}"
@@ -68,7 +68,9 @@ race() {
     rm -rf "$scratch/docs" "$scratch/out"
     mkdir -p "$scratch/docs"
     begin=$EPOCHREALTIME
-    KORV_DOCUMENTS_DIR="$scratch/docs" "$build/bin/velmor" ${event:+--event "$event"} --race-seconds "$seconds" --size 480x320 \
+    # A race run needs its event: --race-seconds alone is refused.
+    KORV_DOCUMENTS_DIR="$scratch/docs" "$build/bin/velmor" --event "${event:-racer_e01_coast_roadrace}" \
+        --race-seconds "$seconds" --size 480x320 \
         --output "$scratch/out" >"$scratch/$tag.log" 2>&1
     local rc=$?
     end=$EPOCHREALTIME

@@ -291,6 +291,15 @@ void TesselBrivoxEnvironmentImpl::onNetworkStatusChange(const plat::Notification
         observers.swap(m_networkObservers);
     }
     observers.clear();
+    // An update queued for the network before a failure started the rate limit would
+    // otherwise go out inside the 60 s the limit holds updates back. It is dropped; the next
+    // caller after the period (or a resume, which clears the limit) starts one.
+    if (isInBrivoxEnvironmentUpdateRateLimitingPeriod())
+    {
+        TesselLog::shared().writeBy(TesselLogLevel::kDebug, this,
+                                    "Queued Brivox environment update dropped: rate limiting in effect.");
+        return;
+    }
     startBrivoxEnvironmentUpdate();
 }
 

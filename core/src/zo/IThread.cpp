@@ -1,5 +1,7 @@
 #include "zo/IThread.h"
 
+#include <algorithm>
+
 #include "zo/log/Log.h"
 
 #include <KorvThread/Semaphore.h>
@@ -120,7 +122,10 @@ void IThread::Sleep(float milliseconds)
         return;
     if (milliseconds > kLongestSleepMilliseconds)
         milliseconds = kLongestSleepMilliseconds;
-    const int64_t n = static_cast<int64_t>(milliseconds);
+    // A fraction of a millisecond still sleeps a whole one. Truncated to nothing, the pollers
+    // that sleep 0.1 ms between looks (the thread monitor, a task waiting for the main thread)
+    // would spin on the clock instead of letting the thread they wait for run.
+    const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(milliseconds));
     const Korv::Thread::ThreadTime deadline =
         Korv::Thread::GetThreadTime() + Korv::Thread::ThreadTime(n / 1000, (n % 1000) * 1'000'000);
     // Nothing ever signals it: the wait ends at the deadline.

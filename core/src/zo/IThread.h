@@ -32,8 +32,8 @@ public:
     // Accepted and not used: threads carry no engine name.
     void SetName(const char* name);
 
-    // Sleeps the calling thread for the whole milliseconds of ms (truncated); ms not above 0
-    // returns at once, and a value below 1 costs only the set-up of an expired wait.
+    // Sleeps the calling thread for the whole milliseconds of ms (truncated), and a fraction
+    // of one for a whole millisecond; ms not above 0 (or NaN) returns at once.
     static void Sleep(float milliseconds);
 
     // True on the thread that ran the engine's static initialisation: the main thread, which

@@ -18,6 +18,8 @@ Value::Array classChain(const std::string& name) {
         chain.push_back(Value::string("NSDictionary"));
     else if (name == "NSMutableArray")
         chain.push_back(Value::string("NSArray"));
+    else if (name == "NSMutableSet")
+        chain.push_back(Value::string("NSSet"));
     chain.push_back(Value::string("NSObject"));
     return chain;
 }
@@ -82,7 +84,7 @@ uint64_t KeyedArchiver::add(const Value& value, size_t depth) {
         for (const Value& item : value.asArray())
             refs.push_back(Value::uid(add(item, depth + 1)));
         object["NS.objects"] = Value::array(std::move(refs));
-        object[kClassKey] = Value::uid(classReference("NSMutableArray"));
+        object[kClassKey] = Value::uid(classReference(value.isSet() ? "NSMutableSet" : "NSMutableArray"));
         break;
     }
     case Value::Kind::Dictionary: {
@@ -315,6 +317,13 @@ bool KeyedUnarchiver::decodeClassed(const Value& object, size_t depth, Value& ou
         if (!references(object["NS.objects"], items))
             return false;
         out = Value::array(std::move(items));
+        return true;
+    }
+    if (name == "NSSet" || name == "NSMutableSet") {
+        Value::Array items;
+        if (!references(object["NS.objects"], items))
+            return false;
+        out = Value::set(std::move(items));
         return true;
     }
     if (name == "NSString" || name == "NSMutableString") {

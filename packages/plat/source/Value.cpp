@@ -117,6 +117,22 @@ Value Value::array(Array items) {
     return Value(std::move(node));
 }
 
+namespace {
+constexpr const char* kSetMark = "NSSet"; // an array's text marks it as a set
+}
+
+Value Value::set(Array items) {
+    auto node = std::make_shared<Node>();
+    node->kind = Kind::Array;
+    node->text = kSetMark;
+    node->items = std::move(items);
+    return Value(std::move(node));
+}
+
+bool Value::isSet() const {
+    return isArray() && mNode->text == kSetMark;
+}
+
 Value Value::dictionary(Dictionary entries) {
     auto node = std::make_shared<Node>();
     node->kind = Kind::Dictionary;
@@ -255,7 +271,7 @@ bool Value::operator==(const Value& other) const {
     case Kind::String: return a.text == b.text;
     case Kind::Data: return a.bytes == b.bytes;
     case Kind::Date: return sameReal(a.realValue, b.realValue);
-    case Kind::Array: return a.items == b.items;
+    case Kind::Array: return a.text == b.text && a.items == b.items;
     case Kind::Dictionary: return a.entries == b.entries;
     case Kind::Error:
         return a.text == b.text && a.signedValue == b.signedValue && a.entries == b.entries;
@@ -312,7 +328,7 @@ std::string Value::frameworkClassName() const {
     case Kind::String: return "NSString";
     case Kind::Data: return "NSData";
     case Kind::Date: return "NSDate";
-    case Kind::Array: return "NSArray";
+    case Kind::Array: return isSet() ? "NSSet" : "NSArray";
     case Kind::Dictionary: return "NSDictionary";
     case Kind::Error: return "NSError";
     case Kind::Record: return mNode->text;

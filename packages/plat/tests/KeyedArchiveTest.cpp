@@ -53,6 +53,7 @@ TEST(KeyedArchive, ObjectsReadBackAsArchived)
             Value::record("GameInfo", {{"m_sellId", Value::fromLongLong(7)},
                                        {"m_title", Value::string("Velmor")},
                                        {"m_isChallengeable", Value::fromBool(true)}}),
+            Value::set({Value::string("coast"), Value::string("desert")}),
             number,
         });
     };
@@ -64,6 +65,21 @@ TEST(KeyedArchive, ObjectsReadBackAsArchived)
     // Numbers come back with the property list's own type codes: a char holding 1 is an
     // integer, never a boolean.
     EXPECT_EQ(read, objects(Value::fromLongLong(1), Value::fromLongLong(3)));
+}
+
+// Sets written by another coder (either class name) come back as sets, not as unknown records.
+TEST(KeyedArchive, SetsOfEitherClassReadAsSets) {
+    const Value null = Value::string("$null");
+    for (const char* name : {"NSSet", "NSMutableSet"}) {
+        const Bytes bytes = Frame({null, Value::dictionary({{"NS.objects", Value::array({Value::uid(2), Value::uid(3)})}, {"$class", Value::uid(4)}}),
+                                   Value::string("a"), Value::string("b"), ClassEntry(name)});
+        Value root;
+        std::string error;
+        ASSERT_TRUE(Unarchive(bytes, root, error)) << name << ": " << error;
+        EXPECT_TRUE(root.isSet()) << name;
+        EXPECT_EQ(root, Value::set({Value::string("a"), Value::string("b")})) << name;
+        EXPECT_EQ(root.frameworkClassName(), "NSSet");
+    }
 }
 
 TEST(KeyedArchive, TopLevelKeysCodeInPlaceAndByReference) {

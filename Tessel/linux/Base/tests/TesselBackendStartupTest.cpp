@@ -333,6 +333,12 @@ TEST(TesselBackendStartup, SequenceErrors)
         {
             const Value again = environment->checkAndInitiateBrivoxEnvironmentUpdate();
             EXPECT_EQ(again.errorCode(), TesselError::kEnvironmentUpdateNotStarted);
+            // Nor does an update that was queued for the network go out when the network
+            // comes back within the period.
+            const size_t requests = backend.fixture.backend->requests().size();
+            impl->onNetworkStatusChange(plat::Notification{});
+            EXPECT_FALSE(environment->isUpdateInProgress()) << "a queued update escaped the rate limit";
+            EXPECT_EQ(backend.fixture.backend->requests().size(), requests);
             backend.clock = backend.clock + 61;
             EXPECT_FALSE(impl->isInBrivoxEnvironmentUpdateRateLimitingPeriod());
         }

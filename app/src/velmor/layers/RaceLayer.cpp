@@ -19,6 +19,7 @@
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/rendering/EffectsManager.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -311,6 +312,9 @@ void RaceLayer::CarryOutRestart()
         sound->SetMasterPitch(0.0f);
     if (m_Race)
         m_Race->Reset();
+    // Smoke, sparks and flares of the abandoned attempt would otherwise play on over the new start.
+    if (m_Scene && m_Scene->GetEffectsManager())
+        m_Scene->GetEffectsManager()->Reset();
     if (m_DriverActions)
         m_DriverActions->Reset();
     if (const auto& achievements = event::RaceServices::Get().achievements)

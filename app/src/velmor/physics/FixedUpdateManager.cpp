@@ -7,12 +7,12 @@ namespace physics {
 
 void FixedUpdateManager::AddPreTransformUpdateCallback(Callback callback, int priority)
 {
-    SortedInsert(m_PreTransform, PrioritisedCallback{std::move(callback), priority});
+    Add(m_PreTransform, PrioritisedCallback{std::move(callback), priority});
 }
 
 void FixedUpdateManager::AddPostTransformUpdateCallback(Callback callback, int priority)
 {
-    SortedInsert(m_PostTransform, PrioritisedCallback{std::move(callback), priority});
+    Add(m_PostTransform, PrioritisedCallback{std::move(callback), priority});
 }
 
 void FixedUpdateManager::NotifyPreTransformUpdateCallbacks(const zo::Timestep& step)
@@ -25,6 +25,17 @@ void FixedUpdateManager::NotifyPostTransformUpdateCallbacks(const zo::Timestep& 
     Notify(m_PostTransform, step);
 }
 
+void FixedUpdateManager::Add(Walkable& walkable, PrioritisedCallback entry)
+{
+    // Inserting into the list being walked would shift the entries under the walk: one callback
+    // could run twice and another be skipped, and a callback that registers on every call would
+    // never let the walk end. A registration during the walk waits for the next one.
+    if (walkable.walking)
+        walkable.pending.push_back(std::move(entry));
+    else
+        SortedInsert(walkable.list, std::move(entry));
+}
+
 void FixedUpdateManager::SortedInsert(CallbackList& list, PrioritisedCallback entry)
 {
     auto position = list.begin();
@@ -33,15 +44,17 @@ void FixedUpdateManager::SortedInsert(CallbackList& list, PrioritisedCallback en
     list.insert(position, std::move(entry));
 }
 
-void FixedUpdateManager::Notify(CallbackList& list, const zo::Timestep& step)
+void FixedUpdateManager::Notify(Walkable& walkable, const zo::Timestep& step)
 {
-    // By position: a callback may register another, which moves the entries. The callback is
-    // copied out for the same reason.
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        Callback callback = list[i].callback;
-        callback(step);
-    }
+    walkable.walking = true;
+    for (const PrioritisedCallback& entry : walkable.list)
+        entry.callback(step);
+    walkable.walking = false;
+    // Registered during the walk: in priority order from the next walk on, in the order they came.
+    CallbackList pending;
+    pending.swap(walkable.pending);
+    for (PrioritisedCallback& entry : pending)
+        SortedInsert(walkable.list, std::move(entry));
 }
 
 } // namespace physics

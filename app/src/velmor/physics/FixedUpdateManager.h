@@ -37,7 +37,7 @@ public:
     void AddPreTransformUpdateCallback(Callback callback, int priority);
     void AddPostTransformUpdateCallback(Callback callback, int priority);
     // Every callback of the list in order. A callback may register more while the list runs:
-    // one that sorts behind the current position runs later in the same walk.
+    // those join the list after this walk and run from the next one on.
     void NotifyPreTransformUpdateCallbacks(const zo::Timestep& step);
     void NotifyPostTransformUpdateCallbacks(const zo::Timestep& step);
 
@@ -45,10 +45,17 @@ public:
     static void SortedInsert(CallbackList& list, PrioritisedCallback entry);
 
 private:
-    static void Notify(CallbackList& list, const zo::Timestep& step);
+    struct Walkable
+    {
+        CallbackList list;
+        CallbackList pending; // registered while the list was being walked
+        bool walking = false;
+    };
+    static void Add(Walkable& walkable, PrioritisedCallback entry);
+    static void Notify(Walkable& walkable, const zo::Timestep& step);
 
-    CallbackList m_PreTransform;
-    CallbackList m_PostTransform;
+    Walkable m_PreTransform;
+    Walkable m_PostTransform;
 };
 
 } // namespace physics

@@ -99,6 +99,11 @@ OpenGLESRenderer::~OpenGLESRenderer()
         Image2DPlatformData* next = data->m_Next;
         data->m_Renderer = nullptr;
         data->m_Previous = data->m_Next = nullptr;
+        // The name dies with this context: a later renderer, in another context, uploads the
+        // image afresh instead of binding a name that is empty or someone else's there.
+        data->m_TextureName = 0;
+        data->m_MagFilter = data->m_MinFilter = data->m_WrapS = data->m_WrapT = 0;
+        data->m_SizeEstimate = 0;
         data = next;
     }
     m_ResidentTextures = nullptr;

@@ -86,7 +86,8 @@ TEST(IThread, SleepLastsAtLeastTheWholeMilliseconds)
         float milliseconds;
         int atLeast;
     };
-    const Case cases[] = {{1.9f, 1}, {20.0f, 20}, {35.7f, 35}};
+    // A fraction sleeps a whole millisecond: pollers that sleep 0.1 ms between looks must not spin.
+    const Case cases[] = {{0.1f, 1}, {0.5f, 1}, {1.9f, 1}, {20.0f, 20}, {35.7f, 35}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.milliseconds);
@@ -95,8 +96,8 @@ TEST(IThread, SleepLastsAtLeastTheWholeMilliseconds)
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.atLeast));
     }
 
-    // Values that truncate to nothing, or are no duration at all, return.
-    const float none[] = {0.0f, -5.0f, 0.5f, -std::numeric_limits<float>::infinity(), std::nanf("")};
+    // Values that are no duration at all return.
+    const float none[] = {0.0f, -5.0f, -std::numeric_limits<float>::infinity(), std::nanf("")};
     for (float milliseconds : none)
         zo::IThread::Sleep(milliseconds);
 }

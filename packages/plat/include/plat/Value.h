@@ -54,6 +54,8 @@ public:
     static Value dateSince2001(double seconds);
     static Value dateSince1970(double seconds);
     static Value array(Array items);
+    // An unordered collection of distinct items: an array that archives as a set and says so.
+    static Value set(Array items);
     static Value dictionary(Dictionary entries);
     static Value error(std::string domain, int64_t code, Dictionary userInfo = {});
     static Value record(std::string className, Dictionary fields);
@@ -66,7 +68,8 @@ public:
     bool isString() const { return kind() == Kind::String; }
     bool isData() const { return kind() == Kind::Data; }
     bool isDate() const { return kind() == Kind::Date; }
-    bool isArray() const { return kind() == Kind::Array; }
+    bool isArray() const { return kind() == Kind::Array; } // sets too
+    bool isSet() const;
     bool isDictionary() const { return kind() == Kind::Dictionary; }
     bool isError() const { return kind() == Kind::Error; }
     bool isRecord() const { return kind() == Kind::Record; }

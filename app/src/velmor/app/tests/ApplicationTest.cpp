@@ -28,6 +28,7 @@
 #include "velmor/ui/DialogOptions.h"
 #include "zo/TextManager.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/debug/DebugMenu.h"
 #include "zo/debug/DebugMenuNavigator.h"
 #include "zo/componentsold/SceneDeserializer.h"
 
@@ -423,10 +424,12 @@ TEST_F(GameApplicationTest, InitListsThePublishedTracksForThePreview)
     Application& app = Start();
     app.PreInit();
     ASSERT_TRUE(app.Init());
-    // The folder lists in the file system's order; the tutorial's track stands beside the circuit.
+    // The folder lists in the file system's order; the tutorial's track stands beside the three places.
     std::vector<std::string> tracks = velmortest::Items("Track/Load");
     std::sort(tracks.begin(), tracks.end());
-    EXPECT_EQ(tracks, (std::vector<std::string>{"Track/Load/coast/coast.scene.sb", "Track/Load/mountain_07.scene.sb"}));
+    EXPECT_EQ(tracks, (std::vector<std::string>{"Track/Load/coast/coast.scene.sb", "Track/Load/desert/desert.scene.sb",
+                                                "Track/Load/mountain/mountain.scene.sb",
+                                                "Track/Load/mountain_07.scene.sb"}));
 }
 
 // Leaving the results and the developers' showroom go through the application: each way
@@ -466,6 +469,31 @@ TEST_F(GameApplicationTest, InitRegistersTheInGameScreens)
     ASSERT_TRUE(app.Init());
     auto* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     EXPECT_TRUE(std::dynamic_pointer_cast<velmor::ui::PauseLayoutLayer>(factory->CreateLayoutLayer(43)));
+}
+
+// Init may run on a loader thread: the screens and the debug menu's commands, which the main
+// thread reads every frame, are registered only through the main-thread runner it is given.
+TEST_F(GameApplicationTest, InitRegistersScreensAndMenusOnlyThroughTheMainThreadRunner)
+{
+    Application& app = Start();
+    app.PreInit();
+    app.InitLoadingLayout();
+    auto* factory = velmor::ui::LayoutLayerFactory::GetInstance();
+    factory->SetScreenMaker(velmor::ui::PauseLayoutLayer::kScreenId, nullptr);
+    zo::debug::DebugMenu::Remove(u"Cheats/Showroom");
+    const auto hasShowroom = [] { return zo::debug::DebugMenuNavigator::Dump().find("Showroom") != std::string::npos; };
+    std::vector<std::function<void()>> mainThreadWork;
+    ASSERT_TRUE(app.Init([&](const std::function<void()>& work) {
+        mainThreadWork.push_back(work);
+        return true;
+    }));
+    EXPECT_FALSE(factory->HasScreenMaker(velmor::ui::PauseLayoutLayer::kScreenId)) << "registered off the main thread";
+    EXPECT_FALSE(hasShowroom()) << "registered off the main thread";
+    ASSERT_FALSE(mainThreadWork.empty());
+    for (const auto& work : mainThreadWork)
+        work();
+    EXPECT_TRUE(factory->HasScreenMaker(velmor::ui::PauseLayoutLayer::kScreenId));
+    EXPECT_TRUE(hasShowroom());
 }
 
 // The back keys: the top screen's way back is tapped (and the key is the screen's); outside a

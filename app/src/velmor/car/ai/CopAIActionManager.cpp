@@ -72,6 +72,9 @@ void CopAIActionManager::Update(const zo::Timestep& step)
 
 size_t CopAIActionManager::PickWeighted(const std::vector<float>& weights, float r)
 {
+    // A draw at (or, by rounding, past) the sum falls to the last candidate that can be picked:
+    // a candidate of weight 0 never is.
+    size_t lastPositive = weights.size() - 1;
     for (size_t i = 0; i < weights.size(); ++i)
     {
         if (weights[i] <= 0.0f)
@@ -79,8 +82,9 @@ size_t CopAIActionManager::PickWeighted(const std::vector<float>& weights, float
         if (r < weights[i])
             return i;
         r -= weights[i];
+        lastPositive = i;
     }
-    return weights.size() - 1;
+    return lastPositive;
 }
 
 void CopAIActionManager::GoToNextAction()

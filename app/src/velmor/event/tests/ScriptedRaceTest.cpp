@@ -17,6 +17,7 @@
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/rendering/EffectsManager.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/PostRaceLayoutLayer.h"
 #include "zo/Event.h"
@@ -199,6 +200,11 @@ TEST_F(ScriptedRace, RestartTwiceUnderOneFade)
     ASSERT_TRUE(dynamic_cast<layers::SFXQuadLayer*>(stack.GetLayers().back().get()));
     RunUntil([&] { return !dynamic_cast<layers::SFXQuadLayer*>(stack.GetLayers().back().get()); }, 30);
     ASSERT_EQ(stack.GetLayers().back(), layer->GetHUD()) << "a flash that faded out has left";
+    // Sparks still flying when the restart begins end with the attempt.
+    const zo::String sparks = u"/published/particles/impact_sparks.bin";
+    scene->GetEffectsManager()->AllocateEffect(sparks, 1);
+    ASSERT_TRUE(scene->GetEffectsManager()->InstanceEffect(sparks, true));
+    ASSERT_EQ(scene->GetEffectsManager()->GetActiveCount(), 1u);
     layer->BeginRestart();
     const auto fade = layer->GetRestartFade();
     layer->BeginRestart();
@@ -225,6 +231,7 @@ TEST_F(ScriptedRace, RestartTwiceUnderOneFade)
     EXPECT_EQ(layer->GetHUD()->GetResetCount(), 1);
     EXPECT_EQ(CountTracking("30026"), 1);
     EXPECT_EQ(static_cast<IdleController&>(*player->m_DefaultController).resets, 1);
+    EXPECT_EQ(scene->GetEffectsManager()->GetActiveCount(), 0u) << "the effects of the first attempt are gone";
 
     // The fade uncovers the running race and leaves.
     RunUntil([&] { return !layer->GetRestartFade(); }, 120);

@@ -154,16 +154,25 @@ TEST(FixedUpdateManager, PrioritiesThenRegistrationOrder)
     manager.AddPostTransformUpdateCallback([&](const zo::Timestep&) { order.push_back("first 10"); }, 10);
     manager.AddPostTransformUpdateCallback([&](const zo::Timestep&) { order.push_back("-10"); }, -10);
     manager.AddPostTransformUpdateCallback([&](const zo::Timestep&) { order.push_back("second 10"); }, 10);
-    // Registered while the list runs, behind the current entry: it runs in the same walk.
+    // Registers on every call, once ahead of itself and once behind: neither runs in the walk that
+    // registered it (no entry runs twice or is skipped, and the walk ends), both from the next on.
+    int registrations = 0;
     manager.AddPostTransformUpdateCallback(
         [&](const zo::Timestep&) {
             order.push_back("registrar 0");
-            if (order.size() < 10)
-                manager.AddPostTransformUpdateCallback([&](const zo::Timestep&) { order.push_back("late -20"); }, -20);
+            const int n = ++registrations;
+            manager.AddPostTransformUpdateCallback(
+                [&order, n](const zo::Timestep&) { order.push_back("late 20 #" + std::to_string(n)); }, 20);
+            manager.AddPostTransformUpdateCallback(
+                [&order, n](const zo::Timestep&) { order.push_back("late -20 #" + std::to_string(n)); }, -20);
         },
         0);
     manager.NotifyPostTransformUpdateCallbacks(zo::Timestep{33});
-    EXPECT_EQ(order, (std::vector<std::string>{"first 10", "second 10", "registrar 0", "-10", "late -20"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"first 10", "second 10", "registrar 0", "-10"}));
+    order.clear();
+    manager.NotifyPostTransformUpdateCallbacks(zo::Timestep{33});
+    EXPECT_EQ(order, (std::vector<std::string>{"late 20 #1", "first 10", "second 10", "registrar 0", "-10",
+                                               "late -20 #1"}));
 
     order.clear();
     manager.NotifyPreTransformUpdateCallbacks(zo::Timestep{33});

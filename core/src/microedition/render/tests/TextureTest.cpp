@@ -174,3 +174,28 @@ TEST_F(RenderFixture, TextureCoordinateOffsetMovesTheTexture)
     EXPECT_TRUE(ColourNear(Pixel(56, 8), {0, 255, 0, 255}));
     EXPECT_TRUE(ColourNear(Pixel(8, 56), {255, 255, 255, 255}));
 }
+
+// Texture names belong to the context they were made in. An image drawn by a renderer whose
+// context has gone is uploaded again by the next renderer, in its own context, rather than
+// binding a name that means nothing there (or another texture).
+TEST_F(RenderFixture, ImagesUploadAgainInANewContext)
+{
+    TexturedQuad quad(Stripes(2, 2));
+    renderer->Bind(nullptr);
+    quad.Draw(*renderer);
+    renderer->Release();
+    ASSERT_FALSE(gl->texImages.empty());
+    ASSERT_NE(quad.image->GetPlatformData().m_TextureName, 0u);
+
+    renderer.reset();
+    surface.destroy();
+    EXPECT_EQ(quad.image->GetPlatformData().m_TextureName, 0u) << "the name went with its context";
+    Start(kWidth, kHeight);
+    renderer->Bind(nullptr);
+    midp::ReferenceCountedPointer<m3g::Background> background = new m3g::Background();
+    renderer->Clear(background.get());
+    quad.Draw(*renderer);
+    renderer->Release();
+    EXPECT_FALSE(gl->texImages.empty()) << "uploaded again in the new context";
+    EXPECT_TRUE(ColourNear(Pixel(32, 32), {0, 0, 255, 255}));
+}

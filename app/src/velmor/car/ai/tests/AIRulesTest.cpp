@@ -82,6 +82,9 @@ TEST(AICopActions, WeightedChoiceSplitsTheDraw)
         EXPECT_EQ(CopAIActionManager::PickWeighted(weights, c.r), c.pick) << c.r;
     // A weight of 0 is never the pick while a positive one follows.
     EXPECT_EQ(CopAIActionManager::PickWeighted({0.0f, 2.0f}, 0.0f), 1u);
+    // Nor when the draw reaches the sum and weight-0 candidates come last.
+    EXPECT_EQ(CopAIActionManager::PickWeighted({2.0f, 0.0f}, 2.0f), 0u);
+    EXPECT_EQ(CopAIActionManager::PickWeighted({1.0f, 3.0f, 0.0f, 0.0f}, 4.0f), 1u);
 }
 
 TEST(AICopActions, AllWeightsZeroPicksUniformly)

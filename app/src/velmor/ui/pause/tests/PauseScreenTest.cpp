@@ -10,6 +10,8 @@
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/ui/pause/PauseLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 
@@ -91,6 +93,8 @@ protected:
         pause = std::dynamic_pointer_cast<PauseLayoutLayer>(Show(PauseLayoutLayer::kScreenId));
         return pause.get();
     }
+    static velmor::track::SpecialObjectManager& SpecialObjects() { return velmor::track::SpecialObjectManager::Get(); }
+
     int32_t AchievementLevels() const
     {
         int32_t sum = 0;
@@ -150,12 +154,16 @@ TEST_F(PauseScreenTest, QuitDropsTheEventsAchievementsAndLeavesCinematicAtItsLev
         ASSERT_TRUE(Settle(PauseLayoutLayer::kScreenId));
         achievements.IncrementAllAchievementLevels();
         ASSERT_NE(AchievementLevels(), saved);
+        velmor::powerups::OilSlickPowerUp slick;
+        ASSERT_TRUE(SpecialObjects().TriggerOilSlick(&slick));
         // The prompt takes the pause screen out; it waits idle under the dialog.
         EXPECT_TRUE(pause->OnQuitPressed());
         StepFor(1500);
         ASSERT_EQ(pause->GetScreenState(), velmor::ui::ScreenState::Idle);
         pause->OnQuitConfirm();
         EXPECT_EQ(AchievementLevels(), saved) << "nothing earned in the abandoned event counts";
+        EXPECT_EQ(SpecialObjects().GetPowerUpCount(velmor::powerups::PowerUpID::OilSlick), 0u)
+            << "the abandoned race's power-ups are forgotten";
         EXPECT_FALSE(Options().TutorialActive);
         EXPECT_EQ(menuEntries, c.entries);
         EXPECT_EQ(showrooms, c.showrooms);
@@ -172,7 +180,10 @@ TEST_F(PauseScreenTest, SkippingTheTutorialMarksItCompleteAndOpensTheCareerHub)
     Progression().SetTutorialComplete(false);
     Options().TutorialActive = true;
     ASSERT_NE(Pause(), nullptr);
+    velmor::powerups::OilSlickPowerUp slick;
+    ASSERT_TRUE(SpecialObjects().TriggerOilSlick(&slick));
     pause->OnSkipTutorialConfirmed();
+    EXPECT_EQ(SpecialObjects().GetPowerUpCount(velmor::powerups::PowerUpID::OilSlick), 0u);
     EXPECT_TRUE(Progression().IsTutorialComplete());
     EXPECT_FALSE(Options().TutorialActive);
     EXPECT_EQ(menuEntries, std::vector<int32_t>{PauseLayoutLayer::kEntryCareerHub});

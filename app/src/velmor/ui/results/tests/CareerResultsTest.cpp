@@ -9,6 +9,8 @@
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/menus/EventSelectLayoutLayer.h"
+#include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/MutableText.h"
 #include "zo/layout/SubLayout.h"
@@ -231,6 +233,19 @@ TEST_F(CareerResultsTest, OKLeavesForTheMenuAndWritesNoSave)
     {
         EXPECT_EQ(std::filesystem::last_write_time(VarFile()), stamp);
     }
+}
+
+// The way to the showroom with no description of the event just played (an id the game does
+// not know): the screens behind the showroom stand on the racer career's first tier.
+TEST_F(CareerResultsTest, TheShowroomWithoutTheEventsDescriptionReturnsToTheRacersFirstTier)
+{
+    Progression().SetSelectedEventID(u"no_such_event");
+    Stats::ReturnToShowroom();
+    EXPECT_EQ(showrooms, 1);
+    const std::vector<int32_t> expected{Stats::kMainMenuScreen, Stats::kCareerSelectScreen,
+                                        velmor::ui::EventSelectLayoutLayer::GetEventSelectScreen(0, 2),
+                                        Stats::kShowroomScreen};
+    EXPECT_EQ(velmor::ui::LayoutLayerFactory::GetInstance()->GetScreenStack(), expected);
 }
 
 TEST_F(CareerResultsTest, WithTheDeveloperSwitchOffOKRestartsTheRace)
