@@ -155,10 +155,12 @@ TEST_F(TrackPreviewTest, TheMenuListsTracksAndLoadingOneFadesToTheLoadingScreenT
     velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager();
     ASSERT_NE(editors, nullptr);
     editors->Add(velmor::debug::TrackPreviewLayerEditor::kMenuPath, editor);
-    // The folder lists in the file system's order; the tutorial's track stands beside the circuit.
+    // The folder lists in the file system's order; the tutorial's track stands beside the three places.
     std::vector<std::string> tracks = velmortest::Items("Track/Load");
     std::sort(tracks.begin(), tracks.end());
-    EXPECT_EQ(tracks, (std::vector<std::string>{"Track/Load/coast/coast.scene.sb", "Track/Load/mountain_07.scene.sb"}));
+    EXPECT_EQ(tracks, (std::vector<std::string>{"Track/Load/coast/coast.scene.sb", "Track/Load/desert/desert.scene.sb",
+                                                "Track/Load/mountain/mountain.scene.sb",
+                                                "Track/Load/mountain_07.scene.sb"}));
 
     std::string error;
     ASSERT_TRUE(zo::debug::DebugMenuNavigator::RunCommand("Track/Load/coast/coast.scene.sb", error)) << error;
@@ -197,7 +199,7 @@ TEST_F(TrackPreviewTest, TheMenuListsTracksAndLoadingOneFadesToTheLoadingScreenT
     editors->Remove(std::shared_ptr<velmor::debug::TypeEditor>(editor));
     EXPECT_TRUE(velmortest::Items("Track/Load").empty());
     editors->Add(velmor::debug::TrackPreviewLayerEditor::kMenuPath, editor);
-    EXPECT_EQ(velmortest::Items("Track/Load").size(), 2u);
+    EXPECT_EQ(velmortest::Items("Track/Load").size(), 4u);
 }
 
 } // namespace
