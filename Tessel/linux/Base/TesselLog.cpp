@@ -199,6 +199,7 @@ std::string TesselLogImpl::getLogFilePath() const
 
 void TesselLogImpl::setLogCallback(Callback callback)
 {
+    std::lock_guard<std::recursive_mutex> calling(m_callbackLock);
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_callback = std::move(callback);
 }
@@ -222,6 +223,10 @@ void TesselLogImpl::writeContent(int64_t level, const std::string& title, const 
             return;
         }
         writeLine(level, message);
+    }
+    std::lock_guard<std::recursive_mutex> calling(m_callbackLock);
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
         callback = m_callback;
     }
     if (callback)

@@ -143,6 +143,7 @@ public:
     virtual int64_t thresholdLevel() const = 0;
     virtual void setThresholdLevel(int64_t level) = 0;
     virtual std::string getLogFilePath() const = 0;
+    // Once this returns, the callback replaced is not called any more, from any thread.
     virtual void setLogCallback(Callback callback) = 0;
 
     // Called by the core while it is created and destroyed.
@@ -222,4 +223,7 @@ private:
     std::deque<TesselLogRecord> m_cache;
     uint64_t m_cacheDropped = 0; // older lines dropped from the cache
     Callback m_callback;
+    // Held while the callback runs, outside m_lock so that it may log; taken before m_lock
+    // when the callback is replaced, which therefore waits for a call in flight.
+    mutable std::recursive_mutex m_callbackLock;
 };

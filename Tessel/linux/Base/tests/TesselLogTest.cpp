@@ -1,5 +1,5 @@
 // The services log: level names, thresholds, titles, the length limit, the lines kept before
-// the core connects, the log file and its size guard.
+// the core connects, the log file and its size guard, the callback replaced while others log.
 
 #include "TesselLog.h"
 
@@ -10,11 +10,14 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -198,6 +201,46 @@ TEST(TesselLog, LogFileAndItsSizeGuard)
     sandbox.advance(3600.0);
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
     TesselClock::set(nullptr);
+}
+
+// A test's log capture lives on its stack: once the callback is replaced, a thread still
+// logging must not call into the one replaced (it hung a run on the freed capture's lock).
+TEST(TesselLog, AReplacedCallbackIsNotCalledAnyMore)
+{
+    TesselSandbox sandbox;
+    sandbox.writeResource("TesselLog", R"({"Level": "info"})");
+    std::shared_ptr<TesselLogImpl> log;
+    consoleOf([&] { log = connectedLog(); });
+    std::atomic<bool> stop{false};
+    std::atomic<int> lateCalls{0};
+    std::atomic<int> calls{0};
+    testing::internal::CaptureStderr();
+    std::thread writer([&] {
+        while (!stop)
+            log->write(TesselLogLevel::kInfo, "busy");
+    });
+    for (int round = 0; round < 500; ++round)
+    {
+        auto alive = std::make_shared<std::atomic<bool>>(true);
+        log->setLogCallback([alive, &lateCalls, &calls](int64_t, const std::string&, const std::string&) {
+            ++calls;
+            std::this_thread::yield();
+            if (!*alive)
+                ++lateCalls;
+        });
+        // Replace it only once the writer is calling it.
+        const int before = calls;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (calls == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_GT(calls, before) << "the writer did not call the callback within 60 s";
+        log->setLogCallback(nullptr);
+        *alive = false;
+    }
+    stop = true;
+    writer.join();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lateCalls, 0);
 }
 
 } // namespace
