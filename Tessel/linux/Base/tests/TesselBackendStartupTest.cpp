@@ -66,6 +66,7 @@ public:
     {
         finished.clear();
         requestsAtEnd.reset();
+        dataAtEnd.reset();
         auto& center = plat::NotificationCenter::defaultCenter();
         std::atomic<int> starts{0};
         std::atomic<int> ends{0};
@@ -75,7 +76,11 @@ public:
             TesselBrivoxEnvironment::kNotificationStartupRequestsFinished, nullptr, [this, &ends](const plat::Notification& n) {
                 std::lock_guard<std::mutex> guard(lock);
                 if (finished.empty())
+                {
                     requestsAtEnd = fixture.backend->requests().size();
+                    auto environment = TesselBrivoxEnvironment::getComponent();
+                    dataAtEnd = environment && environment->isDataAvailable();
+                }
                 finished.push_back(n.userInfo);
                 ++ends;
             });
@@ -138,6 +143,9 @@ public:
     std::mutex lock;
     std::vector<Value> finished;
     std::optional<size_t> requestsAtEnd; // the backend's request count at the launch's end
+    // Whether the environment had its data when the launch's end was posted: an update that
+    // another component starts on demand right after may bring the data a moment later.
+    std::optional<bool> dataAtEnd;
 };
 
 std::string header(const fakebackend::Request& request, const std::string& name)
@@ -320,7 +328,7 @@ TEST(TesselBackendStartup, SequenceErrors)
         }
         EXPECT_EQ(end["result"].asString(), "0");
         EXPECT_EQ(end["error"].errorCode(), c.code);
-        EXPECT_FALSE(environment->isDataAvailable());
+        EXPECT_EQ(backend.dataAtEnd, std::optional<bool>(false));
         // The end is announced while the update still counts as running.
         ASSERT_TRUE(backend.fixture.waitFor([&environment] { return !environment->isUpdateInProgress(); }));
         // Only the director's time-out and its server-unavailable signal hold updates back
