@@ -553,6 +553,21 @@ bool Application::Init(const MainThreadRunner& mainThread)
                 application->SetMultiplayer(nullptr);
         });
         velmor::ui::ScreenContext::SetRandomSource(&Application::GetRandomFast);
+        // The screens read the player's language (locale-named packs and pictures, the
+        // German-only pages) and career (their buttons' colour) from the running game.
+        velmor::ui::ScreenContext::SetPlayerChoices(
+            []() -> int32_t {
+                Application* application = Application::Current();
+                const auto options = application ? application->GetOptions() : nullptr;
+                return options ? options->Locale.GetValue() : 0;
+            },
+            []() -> int32_t {
+                Application* application = Application::Current();
+                const auto progression = application ? application->GetProgressionManager() : nullptr;
+                return progression && progression->GetSelectedCareer() == velmor::gamedata::kCareerRacer
+                           ? velmor::ui::ScreenContext::kCareerRacer
+                           : velmor::ui::ScreenContext::kCareerCop;
+            });
         velmor::ui::QuickRaceLayoutLayer::RegisterScreen();
         velmor::ui::MultiplayerLayoutLayer::RegisterScreen();
         // The lobby's network: the connection manager and the session this application owns.
