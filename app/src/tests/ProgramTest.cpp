@@ -50,10 +50,14 @@ protected:
     };
 
     // Runs the program with the arguments (each quoted for the shell).
-    Outcome Run(const std::vector<std::string>& arguments, const std::string& environment = {}) const
+    // With a bound, a run still going after that many seconds is ended (exit code 124).
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& environment = {}, int boundSeconds = 0) const
     {
         // The documents of the run stay in the test's folder.
-        std::string command = environment + " KORV_DOCUMENTS_DIR=" + Quote(mFolder.string()) + " " + Quote(VELMOR_PROGRAM);
+        std::string command = environment + " KORV_DOCUMENTS_DIR=" + Quote(mFolder.string()) + " ";
+        if (boundSeconds > 0)
+            command += "timeout -k 30 " + std::to_string(boundSeconds) + " ";
+        command += Quote(VELMOR_PROGRAM);
         for (const std::string& argument : arguments)
             command += ' ' + Quote(argument);
         const std::filesystem::path out = mFolder / "stdout.txt";
@@ -354,6 +358,32 @@ TEST_F(ProgramTest, AnUnknownEventIsRefusedWithTheKnownOnes)
     EXPECT_NE(o.err.find("--event racer_e99_nowhere: no such event"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("racer_e01_coast_roadrace"), std::string::npos) << o.err;
     EXPECT_FALSE(std::filesystem::exists(mFolder / "x" / "results.json"));
+}
+
+// A graphics driver without framebuffer objects (Mesa told to leave the extension out): the game
+// cannot draw, so every kind of run ends at once with a failure that says why, instead of a race
+// waiting forever for frames or a frame-limited run ending with success after drawing none.
+TEST_F(ProgramTest, WithoutFramebufferObjectsEveryRunFailsAtOnceSayingWhy)
+{
+    const std::vector<std::vector<std::string>> runs = {
+        {"--event", "racer_e01_coast_roadrace", "--race-seconds", "2"},
+        {"--frames", "20"},
+        {"--screen", "16", "--frames", "20"},
+        {"--menu", "--frames", "20"},
+    };
+    for (std::vector<std::string> arguments : runs)
+    {
+        std::string named;
+        for (const std::string& argument : arguments)
+            named += argument + ' ';
+        arguments.insert(arguments.end(), {"--size", "160x96", "--output", (mFolder / "frames").string()});
+        // Bounded: the fault this guards against was a run that never ended (124 from timeout).
+        const Outcome o = Run(arguments, "SDL_AUDIODRIVER=dummy MESA_EXTENSION_OVERRIDE=-GL_OES_framebuffer_object", 300);
+        EXPECT_EQ(o.code, 1) << named << "(124: still running after 300 s)\n" << o.err;
+        EXPECT_NE(o.err.find("lacks GL_OES_framebuffer_object; the game cannot draw"), std::string::npos) << named << o.err;
+        EXPECT_NE(o.out.find("0 frames drawn"), std::string::npos) << named << o.out;
+        EXPECT_NE(o.out.find("exit code 1"), std::string::npos) << named << o.out;
+    }
 }
 
 TEST_F(ProgramTest, InputOptionsThatCannotBeMetAreRefused)
@@ -776,9 +806,9 @@ TEST_F(ProgramTest, TheWalksOfANewPlayerAndThenOfAReturningOneGoThroughTheGame)
     EXPECT_EQ(Joined(ShownOrder(events)), "62 43 53 17");
     const auto hub = Showing(events, 17);
     const bool tipAfterHub = std::any_of(events.begin(), events.end(), [&](const ScreenEvent& e) {
-        return e.event == 1096 && e.screen == kTip && e.frame >= hub.first.frame;
+        return e.event == 1096 && e.screen == kTip && e.state == kShown && e.frame >= hub.first.frame;
     });
-    EXPECT_TRUE(tipAfterHub) << "the first-run hub brings its tip";
+    EXPECT_TRUE(tipAfterHub) << "the first-run hub brings its tip, shown on top of it";
     plat::test::PngImage last;
     ASSERT_TRUE(plat::test::readPng((first / "last-frame.png").string(), last));
     EXPECT_TRUE(Drawn(last, layouts.Of(u"UI_CAREER_SELECT", u"DISC_COP")));

@@ -25,6 +25,7 @@
 #include <KorvMCore/input/TouchScreen.h>
 #include <KorvMCore/system/CoreAllocation.h>
 #include <KorvMCore/system/IModuleManager.h>
+#include <KorvMCore/system/ISystem.h>
 #include <KorvMCore/system/ModuleTypeIds.h>
 #include <KorvMGraphics/IOpenGLES11.h>
 #include <KorvMGraphics/IOpenGLES20.h>
@@ -181,6 +182,19 @@ void PlarnApplication::PublishPlatformFacts()
     zo::SetPlatformHostFacts(facts);
 }
 
+namespace {
+
+// A start the engine cannot make leaves nothing to run: the shell exits with a failure at its
+// next heartbeat instead of waiting for frames that never come (a race would wait forever, a
+// run with a frame limit would count no frames and still end with success).
+void EndTheRun(Plarn::ISystem* system)
+{
+    if (system)
+        system->Exit(1);
+}
+
+} // namespace
+
 bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* info,
                             Allocator::ICoreAllocator* allocator)
 {
@@ -204,7 +218,8 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
     {
         // Without a context the engine cannot draw a frame: the start fails instead of
         // crashing in the first GL call.
-        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES interface\n");
+        std::fprintf(stderr, "velmor: display 0 has no OpenGL ES interface; the game cannot draw\n");
+        EndTheRun(system);
         return false;
     }
 
@@ -216,8 +231,9 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
     {
         // The game draws into textures (the minimap): without framebuffer objects that would
         // fail deep inside a race, so the start fails here instead.
-        std::fprintf(stderr, "velmor: the OpenGL ES context lacks GL_OES_framebuffer_object\n");
+        std::fprintf(stderr, "velmor: the OpenGL ES context lacks GL_OES_framebuffer_object; the game cannot draw\n");
         zo::gles::Init(1, nullptr);
+        EndTheRun(system);
         return false;
     }
 
