@@ -177,9 +177,32 @@ MeshPtr RoadMesh(const std::string& name, const Stretch& s, uint32_t asphalt, ui
     return MakeMesh(name, points, colours, triangles, false);
 }
 
-// Boxes standing beside the road every so often: posts by day, lamps by night.
-MeshPtr PostsMesh(const std::string& name, const Stretch& s, double spacing, double height, uint32_t colour, bool blended)
+// Whether (x, z) lies on the surface of a piece other than `own`, or within a post's width
+// of it: where the shortcut forks off, one road's verge is the other's carriageway.
+bool OnAnotherPiece(const std::vector<Piece>& pieces, size_t own, double x, double z)
 {
+    constexpr double kClear = kTrackHalfWidth + 0.5;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        if (i == own)
+            continue;
+        const Stretch& s = pieces[i].stretch;
+        for (double d = 0; d <= s.length; d += 0.5)
+        {
+            const V3 c = s.point(d);
+            if ((c.x - x) * (c.x - x) + (c.z - z) * (c.z - z) < kClear * kClear)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Boxes standing beside the road every so often: posts by day, lamps by night. None stands
+// on another piece's road (they are walls to the cars).
+MeshPtr PostsMesh(const std::string& name, const std::vector<Piece>& pieces, size_t own, double spacing, double height,
+                  uint32_t colour, bool blended)
+{
+    const Stretch& s = pieces[own].stretch;
     std::vector<V3> points;
     std::vector<uint32_t> colours;
     std::vector<int> triangles;
@@ -188,6 +211,8 @@ MeshPtr PostsMesh(const std::string& name, const Stretch& s, double spacing, dou
         {
             const V3 c = s.point(d), t = s.direction(d);
             const double x = c.x - t.z * side, z = c.z + t.x * side, y = Ground(x, z);
+            if (OnAnotherPiece(pieces, own, x, z))
+                continue;
             const int base = int(points.size());
             for (int corner = 0; corner < 8; ++corner)
             {
@@ -611,12 +636,13 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
 
     // Models: one file, one group of named meshes.
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
-    for (const Piece& piece : pieces)
+    for (size_t i = 0; i < pieces.size(); ++i)
     {
+        const Piece& piece = pieces[i];
         model->AddChild(RoadMesh(piece.name + "_road", piece.stretch, 0xFF505058, 0xFF3C7832).get());
         model->AddChild(RoadMesh(piece.name + "_road_wet", piece.stretch, 0xFF303040, 0xFF28502A).get());
-        model->AddChild(PostsMesh(piece.name + "_posts", piece.stretch, 30.0, 1.2, 0xFFF0F0F0, false).get());
-        model->AddChild(PostsMesh(piece.name + "_lamps", piece.stretch, 40.0, 6.0, 0xC0FFE080, true).get());
+        model->AddChild(PostsMesh(piece.name + "_posts", pieces, i, 30.0, 1.2, 0xFFF0F0F0, false).get());
+        model->AddChild(PostsMesh(piece.name + "_lamps", pieces, i, 40.0, 6.0, 0xC0FFE080, true).get());
     }
     model->AddChild(BoxMesh("sky", 600, 200, 600, 0xFF4060C0, 0xFFA0C0F0).get());
     model->AddChild(BoxMesh("cone", 0.3, 0.4, 0.3, 0xFFFF8000, 0xFFFFFFFF).get());
