@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 build="$(./scripts/configure.sh "$@")"
+# The libraries stand in layers: none links a library of a higher area, none links in a cycle.
+./scripts/check-layers.py "$build"
 cmake --build "$build"
 # Tests never play sound through the speakers: SDL's audio goes to its silent driver.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"

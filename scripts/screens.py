@@ -37,7 +37,7 @@ STATE_SCREENS = [16, 17, 12, 8, 7, 21, 62]
 LOADING = 'loading'  # the race's loading screen (--event), in place of a screen id
 STATES = ['new', 'terms', 'tutorial', 'career', 'event']
 # What the CTest renders.
-QUICK = {'states': ['career'], 'screens': [16, 17, 7, 53, 54, LOADING]}
+QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 53, 54, LOADING]}
 
 # Panels each screen fills: at least one entity of each group is drawn with text.
 PANELS = {

@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-droid-fallback
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libpng-dev libssl-dev libcurl4-openssl-dev
-  xvfb xauth iso-codes
+  xvfb xauth iso-codes python3
 )
 
 missing=()

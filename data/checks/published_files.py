@@ -12,8 +12,9 @@ literals, tests left out), DESCRIPTIONS the folders of descriptions the data gen
 for sbintool. A path named nowhere but in the list of absent files, or listed there and built
 after all, fails too: the list says what is missing now. Every picture a screen layout draws is
 a box of one of the UI texture packs (their box lists below published/texturepacks_ui/), else
-it draws as a plain square; the locale's promotional pack, whose file name the program builds
-from the locale, is the one pack not authored here.
+it draws as a plain square. The locale's promotional pack, whose file name the program builds
+from the locale ("upsell_<locale>.m3g"), must be built for every locale code of the program's
+table (ui/LocaleUtilities.cpp) and hold the page's picture under that locale's name.
 """
 import json
 import os
@@ -52,6 +53,8 @@ NOT_TEXT_IDS = {
 CAR_FOLDER = '/published/cars/'
 # The promotional page's pictures come from the locale's own pack ("upsell_<locale>.m3g").
 PROMOTION = 'upsell/'
+PROMOTION_PACK = '/published/texturepacks_ui/upsell_{}.m3g'
+LOCALE_CODE = re.compile(r'\{"([a-z]{2})", LocaleUtilities::kLocale[A-Za-z]+\}')
 
 
 def walk_json(node, visit):
@@ -212,6 +215,19 @@ def main(sources, built, program, descriptions):
             failures.append(f'{path} is built now: take it off checks/absent-files.txt')
         elif path not in found:
             failures.append(f'{path} is named nowhere: take it off checks/absent-files.txt')
+    with open(os.path.join(program, 'velmor', 'ui', 'LocaleUtilities.cpp'), encoding='utf-8') as handle:
+        locales = LOCALE_CODE.findall(handle.read())
+    if not locales:
+        failures.append('no locale codes found in the program (ui/LocaleUtilities.cpp)')
+    for locale in locales:
+        pack = os.path.join(built, PROMOTION_PACK.format(locale).lstrip('/'))
+        picture = f'{PROMOTION}upsell_{locale}.png'.encode()
+        if not os.path.isfile(pack):
+            failures.append(f'{PROMOTION_PACK.format(locale)} is not built (the promotional page asks for it)')
+        else:
+            with open(pack, 'rb') as handle:
+                if picture not in handle.read():
+                    failures.append(f'{PROMOTION_PACK.format(locale)} has no picture {picture.decode()}')
     for image, paths in sorted(pictures_without_box(sources).items()):
         named_by = ', '.join(sorted(os.path.relpath(p) for p in paths))
         failures.append(f'picture {image} is in no UI texture pack (named by {named_by})')

@@ -10,6 +10,7 @@
 //
 // Deterministic: the same program writes the same bytes.
 
+#include "Reflections.h"
 #include "TrackDescription.h"
 #include "zo/m3g/ModelWriter.h"
 
@@ -177,9 +178,32 @@ MeshPtr RoadMesh(const std::string& name, const Stretch& s, uint32_t asphalt, ui
     return MakeMesh(name, points, colours, triangles, false);
 }
 
-// Boxes standing beside the road every so often: posts by day, lamps by night.
-MeshPtr PostsMesh(const std::string& name, const Stretch& s, double spacing, double height, uint32_t colour, bool blended)
+// Whether (x, z) lies on the surface of a piece other than `own`, or within a post's width
+// of it: where the shortcut forks off, one road's verge is the other's carriageway.
+bool OnAnotherPiece(const std::vector<Piece>& pieces, size_t own, double x, double z)
 {
+    constexpr double kClear = kTrackHalfWidth + 0.5;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        if (i == own)
+            continue;
+        const Stretch& s = pieces[i].stretch;
+        for (double d = 0; d <= s.length; d += 0.5)
+        {
+            const V3 c = s.point(d);
+            if ((c.x - x) * (c.x - x) + (c.z - z) * (c.z - z) < kClear * kClear)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Boxes standing beside the road every so often: posts by day, lamps by night. None stands
+// on another piece's road (they are walls to the cars).
+MeshPtr PostsMesh(const std::string& name, const std::vector<Piece>& pieces, size_t own, double spacing, double height,
+                  uint32_t colour, bool blended)
+{
+    const Stretch& s = pieces[own].stretch;
     std::vector<V3> points;
     std::vector<uint32_t> colours;
     std::vector<int> triangles;
@@ -188,6 +212,8 @@ MeshPtr PostsMesh(const std::string& name, const Stretch& s, double spacing, dou
         {
             const V3 c = s.point(d), t = s.direction(d);
             const double x = c.x - t.z * side, z = c.z + t.x * side, y = Ground(x, z);
+            if (OnAnotherPiece(pieces, own, x, z))
+                continue;
             const int base = int(points.size());
             for (int corner = 0; corner < 8; ++corner)
             {
@@ -523,18 +549,25 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     return d.Write(descriptions / "coast.scene.json");
 }
 
-bool WriteVariants(const std::filesystem::path& descriptions)
+bool WriteVariants(const std::filesystem::path& root, const std::filesystem::path& descriptions)
 {
-    // The ambient light a little bluer than its level.
-    auto variant = [&](const char* name, const char* tag, int r, int g, int b, double fogNear, double fogFar, int ambient, bool lights) {
-        return WriteVariant(descriptions / (std::string(name) + ".prefabs.json"),
-                            {name, tag, {r, g, b}, fogNear, fogFar, {ambient, ambient, std::min(255, ambient + 30)}, lights, {}});
+    // The ambient light a little bluer than its level; the cars reflect a sky of the fog's
+    // colour over the green verges.
+    auto variant = [&](const char* name, const char* tag, int r, int g, int b, double fogNear, double fogFar, int ambient, bool lights,
+                       uint32_t skyTop, uint32_t sun, double sunHeight) {
+        const uint32_t horizon = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+        if (!reflections::WritePictures(root, name, {skyTop, horizon, 0x4A7A3A, sun, sunHeight, lights}))
+            return false;
+        track_description::Variant v{name, tag, {r, g, b}, fogNear, fogFar, {ambient, ambient, std::min(255, ambient + 30)}, lights, {}};
+        v.copEnvMap = reflections::PicturePath(name, true);
+        v.racerEnvMap = reflections::PicturePath(name, false);
+        return WriteVariant(descriptions / (std::string(name) + ".prefabs.json"), v);
     };
-    return variant("coast_day", "day", 200, 210, 225, 180, 480, 255, false) &&
-           variant("coast_night", "night", 8, 10, 24, 40, 220, 110, true) &&
+    return variant("coast_day", "day", 200, 210, 225, 180, 480, 255, false, 0x3C78D2, 0xFFF6D8, 0.7) &&
+           variant("coast_night", "night", 8, 10, 24, 40, 220, 110, true, 0x04081A, 0, 0) &&
            // A low sun's warm haze, lights on; the storm's grey rain closes in, lights on.
-           variant("coast_dusk", "dusk", 215, 150, 110, 150, 420, 190, true) &&
-           variant("coast_storm", "storm", 90, 95, 105, 60, 260, 140, true);
+           variant("coast_dusk", "dusk", 215, 150, 110, 150, 420, 190, true, 0x4A3C78, 0xFFB060, 0.08) &&
+           variant("coast_storm", "storm", 90, 95, 105, 60, 260, 140, true, 0x40464E, 0, 0);
 }
 
 // The seven traffic cars: a 600 kg box body in collision group 4 on the root actor "root",
@@ -611,12 +644,13 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
 
     // Models: one file, one group of named meshes.
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
-    for (const Piece& piece : pieces)
+    for (size_t i = 0; i < pieces.size(); ++i)
     {
+        const Piece& piece = pieces[i];
         model->AddChild(RoadMesh(piece.name + "_road", piece.stretch, 0xFF505058, 0xFF3C7832).get());
         model->AddChild(RoadMesh(piece.name + "_road_wet", piece.stretch, 0xFF303040, 0xFF28502A).get());
-        model->AddChild(PostsMesh(piece.name + "_posts", piece.stretch, 30.0, 1.2, 0xFFF0F0F0, false).get());
-        model->AddChild(PostsMesh(piece.name + "_lamps", piece.stretch, 40.0, 6.0, 0xC0FFE080, true).get());
+        model->AddChild(PostsMesh(piece.name + "_posts", pieces, i, 30.0, 1.2, 0xFFF0F0F0, false).get());
+        model->AddChild(PostsMesh(piece.name + "_lamps", pieces, i, 40.0, 6.0, 0xC0FFE080, true).get());
     }
     model->AddChild(BoxMesh("sky", 600, 200, 600, 0xFF4060C0, 0xFFA0C0F0).get());
     model->AddChild(BoxMesh("cone", 0.3, 0.4, 0.3, 0xFFFF8000, 0xFFFFFFFF).get());
@@ -689,7 +723,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         if (!heights.Write(descriptions / "coast_heights.json"))
             return false;
     }
-    return WriteScene(pieces, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(descriptions) &&
+    return WriteScene(pieces, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(root, descriptions) &&
            WriteTrafficCars(descriptions);
 }
 

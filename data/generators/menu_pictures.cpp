@@ -1,5 +1,7 @@
 // menu_pictures: draws the front end's atlas pages as PNG files into a folder: the stars,
-// arrows, event markers, lock and glow of "main_menu" and the career discs of "main_menu_add".
+// arrows, event markers, lock and glow of "main_menu", the career discs of "main_menu_add" and
+// the promotional page's picture (the page of every locale's "upsell_<locale>" pack: it holds no
+// words, so one picture serves them all).
 //   menu_pictures <folder>
 // The boxes must agree with the packs' box lists (data/published/texturepacks_ui/main_menu.json
 // and main_menu_add.json). The pictures are white on clear: the layouts stretch them over their
@@ -160,6 +162,95 @@ bool InRacerDisc(int64_t x, int64_t y)
     return InDisc(x, y, 110) || (along >= 0 && along <= 680 && std::llabs(across) <= 40 - along * 30 / 680);
 }
 
+// Lays the shape over the canvas in an opaque colour (0xRRGGBB) with its coverage, in pixels of
+// the whole canvas: inside(x, y) takes the sample's place in 1/4 pixels.
+void Paint(Canvas& c, uint32_t rgb, const std::function<bool(int64_t x, int64_t y)>& inside)
+{
+    constexpr int kSamples = 4;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    hits += inside(int64_t(x) * kSamples + sx, int64_t(y) * kSamples + sy);
+            if (hits == 0)
+                continue;
+            uint8_t* p = &c.rgba[(size_t(y) * size_t(c.width) + size_t(x)) * 4];
+            const int channel[3] = {int(rgb >> 16) & 255, int(rgb >> 8) & 255, int(rgb) & 255};
+            for (int k = 0; k < 3; ++k)
+                p[k] = uint8_t((p[k] * (kSamples * kSamples - hits) + channel[k] * hits) / (kSamples * kSamples));
+            p[3] = 255;
+        }
+}
+
+// A car from the side facing right, its body's lower left corner at (x, y) (pixels, y down) and
+// so long: the body, the cabin with its window, two wheels with rims, a light bar for the police.
+void SideCar(Canvas& c, int64_t x, int64_t y, int64_t length, uint32_t body, bool police)
+{
+    const int64_t k = 4, X = x * k, Y = y * k, L = length * k, H = L * 22 / 100;
+    const std::vector<Point> shell = {{X, Y},
+                                      {X, Y - H * 80 / 100},
+                                      {X + L * 6 / 100, Y - H},
+                                      {X + L * 24 / 100, Y - H},
+                                      {X + L * 36 / 100, Y - H * 190 / 100},
+                                      {X + L * 66 / 100, Y - H * 190 / 100},
+                                      {X + L * 80 / 100, Y - H * 105 / 100},
+                                      {X + L * 97 / 100, Y - H * 90 / 100},
+                                      {X + L, Y - H * 40 / 100},
+                                      {X + L, Y}};
+    Paint(c, body, [&](int64_t px, int64_t py) { return InPolygon(shell, px, py); });
+    const std::vector<Point> window = {{X + L * 28 / 100, Y - H * 105 / 100}, {X + L * 38 / 100, Y - H * 175 / 100},
+                                       {X + L * 64 / 100, Y - H * 175 / 100}, {X + L * 75 / 100, Y - H * 105 / 100}};
+    Paint(c, 0x1C2430, [&](int64_t px, int64_t py) { return InPolygon(window, px, py); });
+    if (police) {
+        Paint(c, 0xF4F4F4, [&](int64_t px, int64_t py) { return py > Y - H * 70 / 100 && py < Y - H * 30 / 100 && InPolygon(shell, px, py); });
+        Paint(c, 0xE02020, [&](int64_t px, int64_t py) { return px >= X + L * 40 / 100 && px < X + L * 51 / 100 && py >= Y - H * 215 / 100 && py < Y - H * 190 / 100; });
+        Paint(c, 0x2050F0, [&](int64_t px, int64_t py) { return px >= X + L * 51 / 100 && px < X + L * 62 / 100 && py >= Y - H * 215 / 100 && py < Y - H * 190 / 100; });
+    } else {
+        Paint(c, 0xF4F4F4, [&](int64_t px, int64_t py) { return py > Y - H * 62 / 100 && py < Y - H * 50 / 100 && InPolygon(shell, px, py); });
+    }
+    Paint(c, 0xFFE08A, [&](int64_t px, int64_t py) { return px > X + L * 95 / 100 && py > Y - H * 85 / 100 && py < Y - H * 60 / 100 && InPolygon(shell, px, py); });
+    Paint(c, 0xD01818, [&](int64_t px, int64_t py) { return px < X + L * 2 / 100 && py > Y - H * 75 / 100 && py < Y - H * 50 / 100 && InPolygon(shell, px, py); });
+    for (const int64_t at : {L * 20 / 100, L * 80 / 100}) {
+        const int64_t cx = X + at, r = H * 55 / 100;
+        Paint(c, 0x141414, [&](int64_t px, int64_t py) { return (px - cx) * (px - cx) + (py - Y) * (py - Y) <= r * r; });
+        Paint(c, 0xB8BCC4, [&](int64_t px, int64_t py) { return (px - cx) * (px - cx) + (py - Y) * (py - Y) <= r * r * 36 / 100; });
+    }
+}
+
+// The promotional page's picture: a road at dusk running from the hills to the viewer, a racer
+// ahead of a police car on it, in the picture's 800 x 420 proportions on a 512 x 256 page.
+Canvas Promotion()
+{
+    Canvas c(512, 256);
+    const int64_t k = 4, W = c.width * k, H = c.height * k, horizon = H * 52 / 100;
+    // The sky in bands, darker upwards.
+    const uint32_t sky[6] = {0x2A2458, 0x3C2E6A, 0x5A3A70, 0x8A4C6C, 0xC8685C, 0xF09A5C};
+    for (int b = 0; b < 6; ++b)
+        Paint(c, sky[b], [&](int64_t, int64_t y) { return y >= horizon * b / 6 && y < horizon * (b + 1) / 6 + 1; });
+    Paint(c, 0xFFD890, [&](int64_t x, int64_t y) { return (x - W * 70 / 100) * (x - W * 70 / 100) + (y - horizon * 62 / 100) * (y - horizon * 62 / 100) <= (22 * k) * (22 * k); });
+    // Two ranges of hills, the nearer darker, and the ground.
+    auto hills = [&](int64_t x, int64_t height, int64_t period, int64_t phase) {
+        const int64_t t = ((x + phase) % period) * 2000 / period - 1000; // -1000..1000
+        return horizon - height + height * t * t / 2000000;
+    };
+    Paint(c, 0x4A3A5E, [&](int64_t x, int64_t y) { return y < horizon && y >= hills(x, 46 * k, 300 * k, 40 * k); });
+    Paint(c, 0x2E2A40, [&](int64_t x, int64_t y) { return y < horizon && y >= hills(x, 26 * k, 170 * k, 90 * k); });
+    Paint(c, 0x3C4A2C, [&](int64_t, int64_t y) { return y >= horizon; });
+    // The road in perspective, its centre line in dashes.
+    const int64_t vanish = W * 45 / 100;
+    auto across = [&](int64_t y) { return (y - horizon) * 1000 / (H - horizon); }; // 0 at the horizon, 1000 at the bottom
+    Paint(c, 0x4A4A50, [&](int64_t x, int64_t y) { return y >= horizon && std::llabs(x - vanish) * 1000 <= across(y) * (W * 62 / 100) + 4 * k * 1000; });
+    Paint(c, 0xE8C22C, [&](int64_t x, int64_t y) {
+        const int64_t a = across(y);
+        return y >= horizon && std::llabs(x - vanish) * 1000 <= a * 10 * k + 1000 && (a * a / 25000) % 8 < 4;
+    });
+    // The racer ahead, the police car behind it, both near the viewer.
+    SideCar(c, 250, 214, 170, 0xC82828, false);
+    SideCar(c, 40, 238, 190, 0x1E2C5A, true);
+    return c;
+}
+
 bool Write(const std::string& file, const Canvas& c)
 {
     std::string error;
@@ -190,7 +281,8 @@ bool Run(const std::string& folder)
     Draw(add, 128, 0, 128, 128, [](int64_t x, int64_t y) { return InRing(x, y, 900, 990); });
     Draw(add, 256, 0, 128, 128, InCopDisc);
     Draw(add, 384, 0, 128, 128, InRacerDisc);
-    return Write(folder + "/main_menu_page0.png", menu) && Write(folder + "/main_menu_add_page0.png", add);
+    return Write(folder + "/main_menu_page0.png", menu) && Write(folder + "/main_menu_add_page0.png", add) &&
+           Write(folder + "/upsell_page0.png", Promotion());
 }
 
 } // namespace

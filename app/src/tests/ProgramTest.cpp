@@ -806,9 +806,9 @@ TEST_F(ProgramTest, TheWalksOfANewPlayerAndThenOfAReturningOneGoThroughTheGame)
     EXPECT_EQ(Joined(ShownOrder(events)), "62 43 53 17");
     const auto hub = Showing(events, 17);
     const bool tipAfterHub = std::any_of(events.begin(), events.end(), [&](const ScreenEvent& e) {
-        return e.event == 1096 && e.screen == kTip && e.frame >= hub.first.frame;
+        return e.event == 1096 && e.screen == kTip && e.state == kShown && e.frame >= hub.first.frame;
     });
-    EXPECT_TRUE(tipAfterHub) << "the first-run hub brings its tip";
+    EXPECT_TRUE(tipAfterHub) << "the first-run hub brings its tip, shown on top of it";
     plat::test::PngImage last;
     ASSERT_TRUE(plat::test::readPng((first / "last-frame.png").string(), last));
     EXPECT_TRUE(Drawn(last, layouts.Of(u"UI_CAREER_SELECT", u"DISC_COP")));

@@ -1,8 +1,8 @@
 #include "zo/LayerStack.h"
 
+#include "zo/DebugHooks.h"
 #include "zo/Event.h"
 #include "zo/Layer.h"
-#include "zo/debug/DebugMenu.h"
 #include "zo/log/Log.h"
 
 #include <algorithm>
@@ -22,12 +22,12 @@ void Send(Layer* layer)
 
 LayerStack::LayerStack()
 {
-    debug::DebugMenu::Add(kDebugDumpPath, [this] { DebugDumpLayers(); });
+    DebugHooks::AddMenuCommand(kDebugDumpPath, [this] { DebugDumpLayers(); });
 }
 
 LayerStack::~LayerStack()
 {
-    debug::DebugMenu::Remove(kDebugDumpPath);
+    DebugHooks::RemoveMenuItem(kDebugDumpPath);
     Clear();
 }
 

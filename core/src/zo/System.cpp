@@ -1,11 +1,10 @@
 #include "zo/System.h"
 
+#include "zo/DebugHooks.h"
 #include "zo/IThread.h"
 #include "zo/Symbol.h"
 #include "zo/SystemShutdownItem.h"
 #include "zo/Task.h"
-#include "zo/debug/ActionList.h"
-#include "zo/debug/AllocationMetrics.h"
 #include "zo/log/Log.h"
 #include "zo/log/LogBuffer.h"
 
@@ -97,23 +96,25 @@ int System::GetShutdownItemCount()
 
 void System::StaticInit()
 {
-    debug::AllocationMetrics::Init();
+    // The allocation metrics start with the debug tools' own static start.
     Symbol::Init();
 }
 
 void System::StaticShutdown()
 {
     Symbol::Shutdown();
-    debug::AllocationMetrics::Shutdown();
-    debug::StringTable::Shutdown();
+    if (const DebugHooks* hooks = DebugHooks::Get())
+        hooks->StaticStop();
 }
 
 void System::Init()
 {
-    debug::ActionList::Init();
+    const DebugHooks* hooks = DebugHooks::Get();
+    if (hooks)
+        hooks->Start();
     log::LogBuffer::DebugInit();
-    if (debug::AllocationMetrics* metrics = debug::AllocationMetrics::GetAllocationMetrics())
-        metrics->DebugInit();
+    if (hooks)
+        hooks->StartItems();
 }
 
 void System::Shutdown()
@@ -145,11 +146,13 @@ void System::Shutdown()
         }
         registry.anchor.next = registry.anchor.previous = &registry.anchor;
     }
-    if (debug::AllocationMetrics* metrics = debug::AllocationMetrics::GetAllocationMetrics())
-        metrics->DebugShutdown();
+    const DebugHooks* hooks = DebugHooks::Get();
+    if (hooks)
+        hooks->StopItems();
     log::LogBuffer::DebugShutdown();
     // Last, after every other step: whatever items are left go with the registry.
-    debug::ActionList::Shutdown();
+    if (hooks)
+        hooks->Stop();
 }
 
 StaticInitializer::StaticInitializer()

@@ -1,13 +1,15 @@
 #pragma once
 // The engine's start and stop steps.
-//  - Static start (allocation metrics, symbol pool) runs once during static initialisation;
-//    static stop at process exit, when the last static initialiser goes.
+//  - Static start (the symbol pool) runs once during static initialisation; static stop at
+//    process exit, when the last static initialiser goes.
 //  - Init runs while the game module initialises: the debug-menu registry, then the log
 //    channels' switches in it, then the allocation metrics' menu items and read-outs.
 //  - Shutdown stops the render hand-offs and waits (bounded) for the worker threads, then runs
 //    the registry pass: every registered item, newest first, then the allocation metrics'
 //    read-outs and the log channels' debug state, and destroys the debug-menu registry last.
 //    Main thread.
+// The debug tools' parts of these steps (the registry, the allocation metrics, which start
+// with the tools' own static start) run through DebugHooks: the tools build above this library.
 
 namespace zo {
 

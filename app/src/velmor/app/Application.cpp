@@ -46,6 +46,7 @@
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/LocaleUtilities.h"
+#include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
 #include "velmor/ui/pause/PauseLayoutLayer.h"
@@ -154,7 +155,10 @@ Application::~Application()
     if (m_LobbyNetwork && &velmor::ui::GetLobbyNetwork() == m_LobbyNetwork.get())
         velmor::ui::SetLobbyNetwork(nullptr);
     m_LobbyNetwork.reset();
-    // The track preview's editor holds this object's layer stack.
+    // The tips and the track preview's editor hold this object's layer stack.
+    if (velmor::tips::PopUpTipManager* tips = velmor::tips::PopUpTipManager::GetInstance();
+        tips && tips->GetLayerStack() == GetLayerStack())
+        tips->SetLayerStack(nullptr);
     if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
         editors->Remove(velmor::debug::TrackPreviewLayerEditor::kMenuPath);
     // The loader never keeps the freed cache as its default.
@@ -549,6 +553,21 @@ bool Application::Init(const MainThreadRunner& mainThread)
                 application->SetMultiplayer(nullptr);
         });
         velmor::ui::ScreenContext::SetRandomSource(&Application::GetRandomFast);
+        // The screens read the player's language (locale-named packs and pictures, the
+        // German-only pages) and career (their buttons' colour) from the running game.
+        velmor::ui::ScreenContext::SetPlayerChoices(
+            []() -> int32_t {
+                Application* application = Application::Current();
+                const auto options = application ? application->GetOptions() : nullptr;
+                return options ? options->Locale.GetValue() : 0;
+            },
+            []() -> int32_t {
+                Application* application = Application::Current();
+                const auto progression = application ? application->GetProgressionManager() : nullptr;
+                return progression && progression->GetSelectedCareer() == velmor::gamedata::kCareerRacer
+                           ? velmor::ui::ScreenContext::kCareerRacer
+                           : velmor::ui::ScreenContext::kCareerCop;
+            });
         velmor::ui::QuickRaceLayoutLayer::RegisterScreen();
         velmor::ui::MultiplayerLayoutLayer::RegisterScreen();
         // The lobby's network: the connection manager and the session this application owns.
@@ -589,6 +608,9 @@ bool Application::Init(const MainThreadRunner& mainThread)
         velmor::layers::IntroSplashLayer::SetMainMenuTaskMaker(
             [] { return std::make_shared<velmor::mainmenu::MainMenuLoaderTask>(velmor::mainmenu::MainMenuLayer::MainMenu); });
         velmor::ui::FrontEnd::Attach(m_GameData);
+        // The one-time tips go up on this application's screens.
+        if (velmor::tips::PopUpTipManager* tips = velmor::tips::PopUpTipManager::GetInstance())
+            tips->SetLayerStack(GetLayerStack());
         velmor::event::RaceServices& services = velmor::event::RaceServices::Get();
         services.progression = m_GameData.GetProgressionManager();
         services.achievements = m_GameData.GetAchievementsObject();

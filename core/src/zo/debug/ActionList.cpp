@@ -1,6 +1,8 @@
 #include "zo/debug/ActionList.h"
 
+#include "zo/DebugHooks.h"
 #include "zo/debug/AllocationMetrics.h"
+#include "zo/debug/DebugMenu.h"
 #include "zo/serialization/Database.h"
 #include "zo/serialization/Handles.h"
 
@@ -21,6 +23,50 @@ struct ActionListHolder
 
 namespace {
 
+void AddSwitch(const String& path, bool* value)
+{
+    DebugMenu::Add(path, value);
+}
+
+void AddCommand(const String& path, std::function<void()> command)
+{
+    DebugMenu::Add(path, std::move(command));
+}
+
+void StartMetricsItems()
+{
+    if (AllocationMetrics* metrics = AllocationMetrics::GetAllocationMetrics())
+        metrics->DebugInit();
+}
+
+void StopMetricsItems()
+{
+    if (AllocationMetrics* metrics = AllocationMetrics::GetAllocationMetrics())
+        metrics->DebugShutdown();
+}
+
+void StaticStop()
+{
+    AllocationMetrics::Shutdown();
+    StringTable::Shutdown();
+}
+
+constexpr DebugHooks kDebugHooks{&ActionList::Init, &StartMetricsItems, &StopMetricsItems, &ActionList::Shutdown,
+                                 &StaticStop,       &AddSwitch,         &AddCommand,       &DebugMenu::Remove};
+
+// The tools' static start: the allocation metrics from the very start of the process, then the
+// engine base's way to the registry. Made before the registry's holder, so the metrics (whose
+// lock the holder takes) are destroyed after it.
+struct DebugToolsStart
+{
+    DebugToolsStart()
+    {
+        AllocationMetrics::Init();
+        DebugHooks::Install(&kDebugHooks);
+    }
+};
+
+DebugToolsStart s_DebugToolsStart;
 ActionListHolder s_ActionListHolder;
 
 // The entry at path, or one below it: path is followed by nothing or by '/'.

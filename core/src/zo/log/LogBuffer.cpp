@@ -1,6 +1,6 @@
 #include "zo/log/LogBuffer.h"
 
-#include "zo/debug/DebugMenu.h"
+#include "zo/DebugHooks.h"
 #include "zo/log/ConsoleListener.h"
 
 #include <KorvThread/Futex.h>
@@ -78,7 +78,7 @@ LogBuffer::LogBuffer(const String& name_, ILogListener* listener_, bool enabled_
     const bool menuReady = lock.list().debugMenuReady;
     lock.Release();
     if (menuReady)
-        debug::DebugMenu::Add(GetDebugSwitchPath(), &enabled);
+        DebugHooks::AddMenuSwitch(GetDebugSwitchPath(), &enabled);
 }
 
 LogBuffer::~LogBuffer()
@@ -89,7 +89,7 @@ LogBuffer::~LogBuffer()
         nextBuffer->previousBuffer = previousBuffer;
     }
     // The switch points into this channel.
-    debug::DebugMenu::Remove(GetDebugSwitchPath());
+    DebugHooks::RemoveMenuItem(GetDebugSwitchPath());
 }
 
 LogBuffer::int_type LogBuffer::overflow(int_type ch)
@@ -156,7 +156,7 @@ void LogBuffer::DebugInit()
     for (LogBufferNode* node = anchor.nextBuffer; node != &anchor; node = node->nextBuffer)
     {
         LogBuffer* channel = static_cast<LogBuffer*>(node);
-        debug::DebugMenu::Add(channel->GetDebugSwitchPath(), &channel->enabled);
+        DebugHooks::AddMenuSwitch(channel->GetDebugSwitchPath(), &channel->enabled);
     }
     lock.list().debugMenuReady = true;
 }

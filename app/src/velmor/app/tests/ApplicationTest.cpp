@@ -26,6 +26,9 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/DialogOptions.h"
+#include "velmor/ui/LocaleUtilities.h"
+#include "velmor/ui/ScreenContext.h"
+#include "velmor/ui/promo/UpsellLayoutLayer.h"
 #include "zo/TextManager.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/debug/DebugMenu.h"
@@ -469,6 +472,27 @@ TEST_F(GameApplicationTest, InitRegistersTheInGameScreens)
     ASSERT_TRUE(app.Init());
     auto* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     EXPECT_TRUE(std::dynamic_pointer_cast<velmor::ui::PauseLayoutLayer>(factory->CreateLayoutLayer(43)));
+}
+
+// The screens see the player's language and career: a German player's promotional page asks
+// for the German pack, a racer's buttons take the racer's colour.
+TEST_F(GameApplicationTest, TheScreensReadTheLanguageAndCareerThePlayerChose)
+{
+    Application& app = Start();
+    app.PreInit();
+    app.InitLoadingLayout();
+    ASSERT_TRUE(app.Init());
+    app.GetOptions()->Locale.SetValue(velmor::ui::LocaleUtilities::kLocaleGerman);
+    app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
+    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), velmor::ui::LocaleUtilities::kLocaleGerman);
+    EXPECT_EQ(velmor::ui::UpsellLayoutLayer::PackPath(velmor::ui::LocaleUtilities::GetLocaleCode(
+                  velmor::ui::ScreenContext::GetLocaleOption())),
+              zo::String(u"/published/texturepacks_ui/upsell_de.m3g"));
+    EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerRacer);
+    app.GetOptions()->Locale.SetValue(velmor::ui::LocaleUtilities::kLocaleEnglish);
+    app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerCop);
+    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), velmor::ui::LocaleUtilities::kLocaleEnglish);
+    EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerCop);
 }
 
 // Init may run on a loader thread: the screens and the debug menu's commands, which the main
