@@ -1184,10 +1184,10 @@ void EventSelectLayoutLayer::CreateAnimations()
         const auto layout = container ? container->GetLayout() : nullptr;
         if (!layout)
             continue;
-        const auto add = [&](std::initializer_list<const char16_t*> names) {
+        const auto add = [&, screenId = id](std::initializer_list<const char16_t*> names) {
             for (const char16_t* name : names)
                 if (const auto entity = layout->GetEntity(name))
-                    CreateAnimatedEntity(entity, home, id);
+                    CreateAnimatedEntity(entity, home, screenId);
         };
         if (id == kTierSelectScreen)
         {
