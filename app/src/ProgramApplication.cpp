@@ -7,6 +7,9 @@
 #include "velmor/car/Controller.h"
 #include "velmor/car/ai/AICarController.h"
 #include "velmor/car/ai/InterceptorCopAIController.h"
+#include "velmor/car/ai/BrakeAssistController.h"
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/CareerEditor.h"
@@ -476,6 +479,37 @@ void ProgramApplication::FlushScreenLog()
 
 namespace {
 
+// The player's police car on the autopilot hunts as the police AI does, and besides, as a
+// player would: it drives on round the track while no racer is in reach (the next one is
+// brought in ahead of it), goes for a racer that has stopped rather than waiting for it to
+// come its way, and backs out when it is stuck against the scenery.
+class PlayerHunter final : public velmor::car::InterceptorCopAIController
+{
+public:
+    using InterceptorCopAIController::InterceptorCopAIController;
+
+protected:
+    void OnUpdateRubberBanding(const zo::Timestep& step) override
+    {
+        // The police AI never backs out while its racer drives on; the player does.
+        const bool reversing = m_Reversing;
+        const float stuck = m_StuckTimer;
+        InterceptorCopAIController::OnUpdateRubberBanding(step);
+        m_Reversing = reversing;
+        m_StuckTimer = stuck;
+        m_StuckRecoveryEnabled = true;
+        const std::shared_ptr<velmor::car::RaycastDriver>& target = GetTarget();
+        constexpr float kStopped = 2.0f; // metres a second
+        if (!target || (target->GetSpeed() < kStopped && m_Brake.target > 0.0f && m_Throttle.target == 0.0f))
+        {
+            SetAccelerationPosition(1.0f);
+            SetBrakePosition(0.0f);
+            if (m_Car && m_Car->GetEngine())
+                m_BrakeAssist->m_SpeedLimit = m_Car->GetEngine()->GetScaledMaxSpeed();
+        }
+    }
+};
+
 // The player's own controller gives way to the car's autopilot wherever the race hands the
 // car its own controller; the own one is answered (it stays alive: the input layer still
 // tells it its events), or null when the race has no player's car with an autopilot.
@@ -499,7 +533,7 @@ std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLay
     if (dynamic_cast<const velmor::event::InterceptorBaseComponent*>(race.get()) && raycast && raycast->IsPoliceCar())
     {
         const auto& scene = layer.GetScene();
-        auto hunter = std::make_shared<velmor::car::InterceptorCopAIController>(
+        auto hunter = std::make_shared<PlayerHunter>(
             scene ? scene->GetTrafficManager() : nullptr, race->IsPathBackwards() ? 1 : 0);
         hunter->SetDifficulty(1.0f);
         player->m_DefaultController = hunter;
