@@ -36,6 +36,7 @@
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/traffic/TrafficDriver.h"
 #include "velmor/traffic/TrafficManager.h"
+#include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/PostRaceLayoutLayer.h"
@@ -44,8 +45,10 @@
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/ScreenTimelineNames.h"
 #include "zo/BackgroundLayer.h"
+#include "zo/Format.h"
 #include "zo/LayerStack.h"
 #include "zo/String.h"
+#include "zo/TextManager.h"
 #include "zo/Timer.h"
 #include "zo/layout/TextRecord.h"
 #include "zo/debug/DebugMenuNavigator.h"
@@ -54,6 +57,7 @@
 #include <plat/AudioOutput.h>
 #include <plat/FrameClock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -63,6 +67,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace Korv {
 namespace VELMOR {
@@ -376,6 +381,50 @@ void ProgramApplication::OnActivate()
     m_StartScreenPending = gOptions.screen > 0;
 }
 
+namespace {
+
+// A dialog of the kind its layout id stands for, with one of the game's own messages of that
+// kind, as the game opens it (the dialog's callbacks choose its layout). Its buttons close it.
+std::shared_ptr<velmor::ui::LayoutLayer> SampleDialog(int32_t screenId)
+{
+    const zo::TextManager* texts = zo::TextManager::GetInstance();
+    const auto text = [texts](const char16_t* id) { return texts ? texts->GetString(id) : zo::String(id); };
+    std::shared_ptr<velmor::ui::DialogOptions> options;
+    switch (screenId)
+    {
+    case 51: // a notice that a tap anywhere closes
+        options = std::make_shared<velmor::ui::DialogOptions>(text(u"UI_NO_INTERNET"), false);
+        options->mConfirmCallback = [] {};
+        break;
+    case 52: // a wait that its update ends
+        options = std::make_shared<velmor::ui::DialogOptions>(text(u"MULTI_SYNCHRONISING"), true);
+        options->mUpdateCallback = [](const zo::Timestep&) { return false; };
+        break;
+    case 53: // a question
+        options = std::make_shared<velmor::ui::DialogOptions>(text(u"UI_CONTINUE_PREVIOUS_EVENT_RACER"), false);
+        options->mConfirmCallback = [] {};
+        options->mDeclineCallback = [] {};
+        break;
+    case 54: // a notice with its OK
+        options = std::make_shared<velmor::ui::DialogOptions>(text(u"UI_NO_INTERNET"), false);
+        options->mConfirmCallback = [] {};
+        options->mShowOkButton = true;
+        break;
+    case 55: // a wait the player may cancel
+    {
+        zo::String waiting = text(u"MULTI_CLIENT_REQUEST");
+        zo::_internal::Replace(zo::FormatOptions::Default, waiting, 0, text(u"MULTI_PLAYER"));
+        options = std::make_shared<velmor::ui::DialogOptions>(waiting, false);
+        options->mDeclineCallback = [] {};
+        break;
+    }
+    default: return nullptr;
+    }
+    return velmor::ui::LayoutLayerFactory::GetInstance()->CreateDialog(options);
+}
+
+} // namespace
+
 bool ProgramApplication::ShowStartScreen()
 {
     if (gOptions.screen <= 0)
@@ -383,7 +432,9 @@ bool ProgramApplication::ShowStartScreen()
     velmor::ui::LayoutLayerFactory* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     if (!factory->IsLayoutDataLoaded())
         factory->LoadLayoutData(kDefaultLayoutData);
-    const std::shared_ptr<velmor::ui::LayoutLayer> screen = factory->CreateLayoutLayer(gOptions.screen);
+    const std::shared_ptr<velmor::ui::LayoutLayer> screen = velmor::ui::IsDialogScreenId(gOptions.screen)
+                                                                 ? SampleDialog(gOptions.screen)
+                                                                 : factory->CreateLayoutLayer(gOptions.screen);
     if (!screen)
     {
         std::fprintf(stderr, "velmor: --screen %d: no screen of the game has that id (the log says why)\n",
@@ -396,7 +447,40 @@ bool ProgramApplication::ShowStartScreen()
 
 bool ProgramApplication::RunDebugCommands()
 {
+    // The game's own menus come with its start-up, after the first frames: a command for one
+    // of their items waits for them, and every command after it too, so they run in order.
+    static const std::string kStartupMenus[] = {"Cheats/", "Debug Options/", "Tweaks/"};
     for (const std::string& command : gOptions.debugCommands)
+    {
+        if (!m_LaterDebugCommands.empty())
+        {
+            m_LaterDebugCommands.push_back(command);
+            continue;
+        }
+        std::string error;
+        if (zo::debug::DebugMenuNavigator::RunCommand(command, error))
+            continue;
+        const bool startupMenu = std::any_of(std::begin(kStartupMenus), std::end(kStartupMenus),
+                                             [&](const std::string& root) { return command.starts_with(root); });
+        if (startupMenu && error.starts_with("no debug-menu item"))
+        {
+            m_LaterDebugCommands.push_back(command);
+            continue;
+        }
+        std::fprintf(stderr, "velmor: --debug %s: %s\n", command.c_str(), error.c_str());
+        return false;
+    }
+    if (gOptions.debugDump && m_LaterDebugCommands.empty())
+        DumpDebugMenu();
+    return true;
+}
+
+bool ProgramApplication::RunLaterDebugCommands()
+{
+    if (m_LaterDebugCommands.empty())
+        return true;
+    const std::vector<std::string> commands = std::exchange(m_LaterDebugCommands, {});
+    for (const std::string& command : commands)
     {
         std::string error;
         if (!zo::debug::DebugMenuNavigator::RunCommand(command, error))
@@ -406,12 +490,15 @@ bool ProgramApplication::RunDebugCommands()
         }
     }
     if (gOptions.debugDump)
-    {
-        const std::string dump = zo::debug::DebugMenuNavigator::Dump();
-        std::fwrite(dump.data(), 1, dump.size(), stdout);
-        std::fflush(stdout);
-    }
+        DumpDebugMenu();
     return true;
+}
+
+void ProgramApplication::DumpDebugMenu()
+{
+    const std::string dump = zo::debug::DebugMenuNavigator::Dump();
+    std::fwrite(dump.data(), 1, dump.size(), stdout);
+    std::fflush(stdout);
 }
 
 void ProgramApplication::Quit(int exitCode)
@@ -433,12 +520,22 @@ void ProgramApplication::OnUpdate()
         Quit(kLoadFailureExitCode);
         return;
     }
-    // Start-up registers the screens on this thread, the main menu's among the first.
-    if (m_StartScreenPending && velmor::ui::LayoutLayerFactory::GetInstance()->HasScreenMaker(velmor::ui::kMainMenuScreen))
+    // Start-up registers the game's menus and then its screens on this thread, the main
+    // menu's among the first.
+    if ((m_StartScreenPending || !m_LaterDebugCommands.empty()) &&
+        velmor::ui::LayoutLayerFactory::GetInstance()->HasScreenMaker(velmor::ui::kMainMenuScreen))
     {
-        m_StartScreenPending = false;
-        if (!ShowStartScreen())
+        if (!RunLaterDebugCommands())
+        {
             Quit(kCommandFailureExitCode);
+            return;
+        }
+        if (m_StartScreenPending)
+        {
+            m_StartScreenPending = false;
+            if (!ShowStartScreen())
+                Quit(kCommandFailureExitCode);
+        }
     }
     if (m_Race)
         WatchRace();

@@ -744,11 +744,14 @@ void EventSelectLayoutLayer::InitializeEventSelect()
     if (HasTier() && progression && description && !IsSelectedTierUnlocked())
     {
         const auto& tier = description->GetTierDescription(m_TierIds[size_t(m_TierIndex)]);
-        zo::String text = Text(u"UI_TIER_REQUIRED_PREVIOUS_TIER_AND_RANK");
+        const auto rank = tier && !tier->RankRequiredToUnlock.empty()
+                              ? description->GetRankDescription(tier->RankRequiredToUnlock)
+                              : gamedata::GameDescriptionComponent::RankHandle();
+        // A tier that asks for no rank names none ("reach  to unlock" would leave a gap).
+        zo::String text = Text(rank ? u"UI_TIER_REQUIRED_PREVIOUS_TIER_AND_RANK" : u"UI_TIER_REQUIRED_PREVIOUS_TIER");
         zo::_internal::Replace(zo::FormatOptions::Default, text, 0, m_TierIndex);
-        const auto rank = tier ? description->GetRankDescription(tier->RankRequiredToUnlock)
-                               : gamedata::GameDescriptionComponent::RankHandle();
-        zo::_internal::Replace(zo::FormatOptions::Default, text, 1, rank ? Text(rank->RankTitle) : zo::String());
+        if (rank)
+            zo::_internal::Replace(zo::FormatOptions::Default, text, 1, Text(rank->RankTitle));
         layout->SetMutableText(u"EVENT_DESCRIPTION_LOCKED", text);
         layout->SetEntityVisible(u"EVENT_DESCRIPTION_LOCKED", true);
         for (const char16_t* name : kDescriptions)
@@ -1184,10 +1187,10 @@ void EventSelectLayoutLayer::CreateAnimations()
         const auto layout = container ? container->GetLayout() : nullptr;
         if (!layout)
             continue;
-        const auto add = [&](std::initializer_list<const char16_t*> names) {
+        const auto add = [&, screenId = id](std::initializer_list<const char16_t*> names) {
             for (const char16_t* name : names)
                 if (const auto entity = layout->GetEntity(name))
-                    CreateAnimatedEntity(entity, home, id);
+                    CreateAnimatedEntity(entity, home, screenId);
         };
         if (id == kTierSelectScreen)
         {

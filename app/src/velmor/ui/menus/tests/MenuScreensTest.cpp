@@ -306,6 +306,17 @@ TEST_F(MenuTest, EveryStarOfEveryEventNamesItsTarget)
               std::string::npos);
 }
 
+// A locked tier's page says what opens it: the tier before it, and a rank only when the tier
+// asks for one.
+TEST_F(MenuTest, ALockedTierSaysWhatOpensIt)
+{
+    Progression().SetSelectedCareer(kCareerCop);
+    Show(9);
+    ASSERT_TRUE(Settle(9));
+    auto* page = TopAs<EventSelectLayoutLayer>();
+    EXPECT_EQ(TextOf(page->GetCurrentLayout(), u"EVENT_DESCRIPTION_LOCKED"), "Complete tier 1 to unlock.");
+}
+
 // ---- tips ----------------------------------------------------------------------------------
 
 TEST_F(MenuTest, ATipDimsTheScreenAndGoesAfterItsTimeOrATap)
