@@ -822,6 +822,10 @@ void ProgramApplication::WatchRace()
         watch.onScreen = true;
         watch.firstRaceFrame = std::chrono::steady_clock::now();
         watch.startupSeconds = SecondsSince(gProcessStart);
+        // The race runs on undrawn: its simulation never reads what was drawn, so its substeps
+        // and results are those of a drawn race.
+        if (!gOptions.draw)
+            SetDrawing(false);
     }
     if (watch.finished)
     {

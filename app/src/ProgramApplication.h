@@ -105,6 +105,7 @@ public:
         std::string outputDir = "out";      // where the results go
         bool endAfterResults = true;        // a race run ends once its results are out
         unsigned auditEvery = 0;            // > 0: every Nth race frame measured into audit.jsonl
+        bool draw = true;                   // false: from the race's first frame on nothing is drawn
     };
 
     // Set before the shell starts; the application made later reads them.

@@ -419,6 +419,9 @@ TEST_F(ProgramTest, InputOptionsThatCannotBeMetAreRefused)
         {"--event", "racer_e01_coast_roadrace", "--screen", "16"},
         {"--seed", "x"},
         {"--every", "0"},
+        {"--no-draw", "--menu"}, // nothing drawn is for race runs
+        {"--no-draw", "--event", "racer_e01_coast_roadrace", "--every", "10"},
+        {"--no-draw", "--event", "racer_e01_coast_roadrace", "--window"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {

@@ -152,6 +152,12 @@ void Task::CloseRenderHandOffs()
     s_MainRenderer.store(nullptr);
 }
 
+bool Task::IsAnyWorkerWaiting()
+{
+    std::lock_guard<std::mutex> guard(s_WaitersLock);
+    return !s_Waiters.empty();
+}
+
 bool Task::AreRenderHandOffsClosed()
 {
     return s_HandOffsClosed.load();

@@ -71,6 +71,9 @@ public:
     // with false, later calls fail at once. Main thread; for the rest of the process.
     static void CloseRenderHandOffs();
     static bool AreRenderHandOffsClosed();
+    // A worker somewhere waits in RunWithRenderer for a draw to serve it: a run that skips its
+    // draws must draw this frame. Any thread.
+    static bool IsAnyWorkerWaiting();
 
 private:
     // Destroyed in reverse: the period, the progress and its lock, the closure, the monitor.

@@ -451,6 +451,12 @@ void Application::OnUpdate()
         connection->FlushOutgoingEvents();
 }
 
+void Application::OnFrameNotDrawn()
+{
+    // The sound's glides go on whether or not the frame is drawn.
+    Application::OnPostRender();
+}
+
 void Application::OnPostRender()
 {
     if (counterall++ % 5 == 0)
