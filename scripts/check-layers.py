@@ -216,11 +216,13 @@ def main():
             else:
                 faults.append(text)
 
+    in_cycles = set()
     for component in cycles(libraries, links):
         chain = closing_chain(component, links)
         # Links down never close a cycle alone: the ones to name are those within one area
         # (links up are checked above).
         inner = {(a, b) for a, b in links if a in component and b in component}
+        in_cycles |= inner
         new = sorted((a, b) for a, b in inner
                      if (a, b) not in allowed and (a not in placed or b not in placed or placed[a] == placed[b]))
         report = (f"cycle of {len(component)} libraries: {', '.join(component)}\n"
@@ -238,9 +240,11 @@ def main():
         else:
             faults.append(text)
 
-    stale = sorted(link for link in allowed if link not in links)
-    for a, b in stale:
-        print(f"check-layers: note: {a} no longer links {b}: remove 'allow {a} -> {b}' from the list")
+    for a, b in sorted(allowed):
+        if (a, b) not in links:
+            print(f"check-layers: note: {a} no longer links {b}: remove 'allow {a} -> {b}' from the list")
+        elif (a, b) not in upward_allowed and (a, b) not in in_cycles:
+            print(f"check-layers: note: {a} -> {b} is in no cycle any more: remove 'allow {a} -> {b}' from the list")
 
     for text in left:
         print(f"check-layers: left to do: {text}")

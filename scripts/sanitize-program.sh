@@ -2,7 +2,8 @@
 # Runs the program itself, built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks
 # on) or with ThreadSanitizer, in every way a player or a script starts it, and fails on any
 # sanitizer report or an exit code other than the run's own:
-#   the game from its start (short: the menus for a few seconds; full: the bundled walk),
+#   the game from its start (short: a new player's walk, the terms, the tutorial's race, its
+#   skip and the career hub; full: that walk and then a returning player's),
 #   races (short: one event for a second of race; full: every event of the game for a few
 #   seconds each), a start screen, the error exits (an unknown event, screen, option, debug
 #   item or out-of-range debug value, a bad timeline), a start with a folder, a FIFO and a cut file
@@ -64,15 +65,13 @@ run() {
 
 echo "== sanitize-program ($mode): $program"
 
-# The game from its start.
+# The game from its start: a new player's walk is the program run without options.
+run walk-new-player 0
 if [ "$mode" = full ]; then
-    run walk-new-player 0
     # The same folders again: now a returning player's walk.
     mkdir -p "$out/walk-returning.home"
     cp -a "$out/walk-new-player.home/." "$out/walk-returning.home/"
     run walk-returning 0
-else
-    run menus 0 --menu --frames 240 --size 480x320
 fi
 run screen 0 --screen 16 --frames 60 --size 480x320
 

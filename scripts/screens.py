@@ -2,8 +2,10 @@
 """The screen gallery: every screen of the factory's screen table (its dialogs among them) and
 the race's loading screen, rendered headless at 1136x640 and 960x640, in English and German,
 from the save states a player can bring (new, terms pending, tutorial pending, mid-career, an
-event page left open), into PNGs and one contact sheet per language and
+event page left open, both careers completed), into PNGs and one contact sheet per language and
 size; then the checks over every render:
+
+  - a render whose run did not end with exit code 0 (a screen that could not be built);
 
   - a text drawn as its missing-text marker (a strict run, KORV_STRICT_TEXTS=1, also fails on
     every id a lookup missed);
@@ -35,9 +37,9 @@ SCREENS = [3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25
 # The screens whose content the save's state changes; the others are rendered mid-career only.
 STATE_SCREENS = [16, 17, 12, 8, 7, 21, 62]
 LOADING = 'loading'  # the race's loading screen (--event), in place of a screen id
-STATES = ['new', 'terms', 'tutorial', 'career', 'event']
+STATES = ['new', 'terms', 'tutorial', 'career', 'event', 'complete']
 # What the CTest renders.
-QUICK = {'states': ['career'], 'screens': [16, 17, 7, 53, 54, LOADING]}
+QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 53, 54, LOADING]}
 
 # Panels each screen fills: at least one entity of each group is drawn with text.
 PANELS = {
@@ -54,6 +56,13 @@ MIN_CONTRAST = 3.0
 WALK_TO_EVENT_PAGE = ('0 wait screen 16 60\n30 tap RADIAL_CENTRE\n30 wait screen 17 20\n'
                       '60 tap DISC_RACER\n60 wait screen 12 20\n90 quit 0\n')
 ACCEPT_TERMS = '0 wait screen 62 60\n30 tap BTN_ACCEPT\n90 quit 0\n'
+# Every event of both careers at three stars, through the developers' cheat, once the main menu
+# is in.
+COMPLETE_CAREERS = (['--debug', 'Cheats/Progression/Complete Events/3-Star All'],
+                    '0 wait screen 16 60\n30 quit 0\n')
+# The screens are rendered without the one-time tips over them (the tip screen has its own
+# render): what the screen itself shows is checked.
+NO_TIPS = ['--debug', 'Debug Options/Tutorial/Show Tips=off']
 
 
 def run(program, documents, language, arguments, output, strict=True, timeout=600):
@@ -80,16 +89,18 @@ def make_state(program, folder, state, language, work):
         steps.append(['--frames', '400'])
     elif state == 'tutorial':
         steps.append(('timeline', ACCEPT_TERMS))
-    elif state in ('career', 'event'):
+    elif state in ('career', 'event', 'complete'):
         steps.append(['--seed', '7'])  # the whole default walk of a new player
         if state == 'event':
             steps.append(('timeline', WALK_TO_EVENT_PAGE))
+        if state == 'complete':
+            steps.append(('timeline', COMPLETE_CAREERS[1], COMPLETE_CAREERS[0]))
     for n, step in enumerate(steps):
         if isinstance(step, tuple):
             path = os.path.join(work, f'{state}-{language}-{n}.timeline')
             with open(path, 'w') as handle:
                 handle.write(step[1])
-            step = ['--timeline', path, '--frames', '0']
+            step = ['--timeline', path, '--frames', '0'] + (list(step[2]) if len(step) > 2 else [])
         done = run(program, folder, LANGUAGES[language], step, os.path.join(work, f'state-{state}-{language}-{n}'))
         if done.returncode != 0:
             raise RuntimeError(f'making the state "{state}" ({language}) failed: {" ".join(step)}\n{done.stderr[-2000:]}')
@@ -106,7 +117,7 @@ def render(program, states, language, size, state, screen, out):
             # The race's load, caught before the tap that the loading screen waits for.
             arguments = ['--event', 'racer_e01_coast_roadrace', '--frames', '20', '--size', size]
         else:
-            arguments = ['--screen', str(screen), '--frames', '240', '--size', size]
+            arguments = ['--screen', str(screen), '--frames', '240', '--size', size] + NO_TIPS
         done = run(program, documents, LANGUAGES[language], arguments, folder)
     return folder, done.returncode
 
@@ -150,9 +161,9 @@ def behind(image, box, colour):
     return found[len(found) // 2]
 
 
-def check(folder, screen, size, quick_screens=None):
+def check(folder, screen, size, code=0):
     """The failures of one render."""
-    failures = []
+    failures = [] if code == 0 else [f'the run ended with exit code {code} (see {folder}/stderr.txt)']
     stderr = ''
     path = os.path.join(folder, 'stderr.txt')
     if os.path.exists(path):
@@ -273,7 +284,7 @@ def main(argv):
         for future in concurrent.futures.as_completed(futures):
             language, size, state, screen = futures[future]
             folder, code = future.result()
-            failures = check(folder, screen, size)
+            failures = check(folder, screen, size, code)
             results.append((language, size, state, str(screen), failures))
     for language in languages:
         for size in sizes:

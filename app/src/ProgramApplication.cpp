@@ -7,6 +7,9 @@
 #include "velmor/car/Controller.h"
 #include "velmor/car/ai/AICarController.h"
 #include "velmor/car/ai/InterceptorCopAIController.h"
+#include "velmor/car/ai/BrakeAssistController.h"
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/CareerEditor.h"
@@ -33,6 +36,7 @@
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/traffic/TrafficDriver.h"
 #include "velmor/traffic/TrafficManager.h"
+#include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/PostRaceLayoutLayer.h"
@@ -41,8 +45,10 @@
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/ScreenTimelineNames.h"
 #include "zo/BackgroundLayer.h"
+#include "zo/Format.h"
 #include "zo/LayerStack.h"
 #include "zo/String.h"
+#include "zo/TextManager.h"
 #include "zo/Timer.h"
 #include "zo/layout/TextRecord.h"
 #include "zo/debug/DebugMenuNavigator.h"
@@ -51,6 +57,7 @@
 #include <plat/AudioOutput.h>
 #include <plat/FrameClock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -60,6 +67,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace Korv {
 namespace VELMOR {
@@ -373,6 +381,50 @@ void ProgramApplication::OnActivate()
     m_StartScreenPending = gOptions.screen > 0;
 }
 
+namespace {
+
+// A dialog of the kind its layout id stands for, with one of the game's own messages of that
+// kind, as the game opens it (the dialog's callbacks choose its layout). Its buttons close it.
+std::shared_ptr<velmor::ui::LayoutLayer> SampleDialog(int32_t screenId)
+{
+    const zo::TextManager* texts = zo::TextManager::GetInstance();
+    const auto text = [texts](const char16_t* id) { return texts ? texts->GetString(id) : zo::String(id); };
+    std::shared_ptr<velmor::ui::DialogOptions> options;
+    switch (screenId)
+    {
+    case 51: // a notice that a tap anywhere closes
+        options = std::make_shared<velmor::ui::DialogOptions>(text(u"UI_NO_INTERNET"), false);
+        options->mConfirmCallback = [] {};
+        break;
+    case 52: // a wait that its update ends
+        options = std::make_shared<velmor::ui::DialogOptions>(text(u"MULTI_SYNCHRONISING"), true);
+        options->mUpdateCallback = [](const zo::Timestep&) { return false; };
+        break;
+    case 53: // a question
+        options = std::make_shared<velmor::ui::DialogOptions>(text(u"UI_CONTINUE_PREVIOUS_EVENT_RACER"), false);
+        options->mConfirmCallback = [] {};
+        options->mDeclineCallback = [] {};
+        break;
+    case 54: // a notice with its OK
+        options = std::make_shared<velmor::ui::DialogOptions>(text(u"UI_NO_INTERNET"), false);
+        options->mConfirmCallback = [] {};
+        options->mShowOkButton = true;
+        break;
+    case 55: // a wait the player may cancel
+    {
+        zo::String waiting = text(u"MULTI_CLIENT_REQUEST");
+        zo::_internal::Replace(zo::FormatOptions::Default, waiting, 0, text(u"MULTI_PLAYER"));
+        options = std::make_shared<velmor::ui::DialogOptions>(waiting, false);
+        options->mDeclineCallback = [] {};
+        break;
+    }
+    default: return nullptr;
+    }
+    return velmor::ui::LayoutLayerFactory::GetInstance()->CreateDialog(options);
+}
+
+} // namespace
+
 bool ProgramApplication::ShowStartScreen()
 {
     if (gOptions.screen <= 0)
@@ -380,7 +432,9 @@ bool ProgramApplication::ShowStartScreen()
     velmor::ui::LayoutLayerFactory* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     if (!factory->IsLayoutDataLoaded())
         factory->LoadLayoutData(kDefaultLayoutData);
-    const std::shared_ptr<velmor::ui::LayoutLayer> screen = factory->CreateLayoutLayer(gOptions.screen);
+    const std::shared_ptr<velmor::ui::LayoutLayer> screen = velmor::ui::IsDialogScreenId(gOptions.screen)
+                                                                 ? SampleDialog(gOptions.screen)
+                                                                 : factory->CreateLayoutLayer(gOptions.screen);
     if (!screen)
     {
         std::fprintf(stderr, "velmor: --screen %d: no screen of the game has that id (the log says why)\n",
@@ -393,7 +447,40 @@ bool ProgramApplication::ShowStartScreen()
 
 bool ProgramApplication::RunDebugCommands()
 {
+    // The game's own menus come with its start-up, after the first frames: a command for one
+    // of their items waits for them, and every command after it too, so they run in order.
+    static const std::string kStartupMenus[] = {"Cheats/", "Debug Options/", "Tweaks/"};
     for (const std::string& command : gOptions.debugCommands)
+    {
+        if (!m_LaterDebugCommands.empty())
+        {
+            m_LaterDebugCommands.push_back(command);
+            continue;
+        }
+        std::string error;
+        if (zo::debug::DebugMenuNavigator::RunCommand(command, error))
+            continue;
+        const bool startupMenu = std::any_of(std::begin(kStartupMenus), std::end(kStartupMenus),
+                                             [&](const std::string& root) { return command.starts_with(root); });
+        if (startupMenu && error.starts_with("no debug-menu item"))
+        {
+            m_LaterDebugCommands.push_back(command);
+            continue;
+        }
+        std::fprintf(stderr, "velmor: --debug %s: %s\n", command.c_str(), error.c_str());
+        return false;
+    }
+    if (gOptions.debugDump && m_LaterDebugCommands.empty())
+        DumpDebugMenu();
+    return true;
+}
+
+bool ProgramApplication::RunLaterDebugCommands()
+{
+    if (m_LaterDebugCommands.empty())
+        return true;
+    const std::vector<std::string> commands = std::exchange(m_LaterDebugCommands, {});
+    for (const std::string& command : commands)
     {
         std::string error;
         if (!zo::debug::DebugMenuNavigator::RunCommand(command, error))
@@ -403,12 +490,15 @@ bool ProgramApplication::RunDebugCommands()
         }
     }
     if (gOptions.debugDump)
-    {
-        const std::string dump = zo::debug::DebugMenuNavigator::Dump();
-        std::fwrite(dump.data(), 1, dump.size(), stdout);
-        std::fflush(stdout);
-    }
+        DumpDebugMenu();
     return true;
+}
+
+void ProgramApplication::DumpDebugMenu()
+{
+    const std::string dump = zo::debug::DebugMenuNavigator::Dump();
+    std::fwrite(dump.data(), 1, dump.size(), stdout);
+    std::fflush(stdout);
 }
 
 void ProgramApplication::Quit(int exitCode)
@@ -430,12 +520,22 @@ void ProgramApplication::OnUpdate()
         Quit(kLoadFailureExitCode);
         return;
     }
-    // Start-up registers the screens on this thread, the main menu's among the first.
-    if (m_StartScreenPending && velmor::ui::LayoutLayerFactory::GetInstance()->HasScreenMaker(velmor::ui::kMainMenuScreen))
+    // Start-up registers the game's menus and then its screens on this thread, the main
+    // menu's among the first.
+    if ((m_StartScreenPending || !m_LaterDebugCommands.empty()) &&
+        velmor::ui::LayoutLayerFactory::GetInstance()->HasScreenMaker(velmor::ui::kMainMenuScreen))
     {
-        m_StartScreenPending = false;
-        if (!ShowStartScreen())
+        if (!RunLaterDebugCommands())
+        {
             Quit(kCommandFailureExitCode);
+            return;
+        }
+        if (m_StartScreenPending)
+        {
+            m_StartScreenPending = false;
+            if (!ShowStartScreen())
+                Quit(kCommandFailureExitCode);
+        }
     }
     if (m_Race)
         WatchRace();
@@ -476,6 +576,37 @@ void ProgramApplication::FlushScreenLog()
 
 namespace {
 
+// The player's police car on the autopilot hunts as the police AI does, and besides, as a
+// player would: it drives on round the track while no racer is in reach (the next one is
+// brought in ahead of it), goes for a racer that has stopped rather than waiting for it to
+// come its way, and backs out when it is stuck against the scenery.
+class PlayerHunter final : public velmor::car::InterceptorCopAIController
+{
+public:
+    using InterceptorCopAIController::InterceptorCopAIController;
+
+protected:
+    void OnUpdateRubberBanding(const zo::Timestep& step) override
+    {
+        // The police AI never backs out while its racer drives on; the player does.
+        const bool reversing = m_Reversing;
+        const float stuck = m_StuckTimer;
+        InterceptorCopAIController::OnUpdateRubberBanding(step);
+        m_Reversing = reversing;
+        m_StuckTimer = stuck;
+        m_StuckRecoveryEnabled = true;
+        const std::shared_ptr<velmor::car::RaycastDriver>& target = GetTarget();
+        constexpr float kStopped = 2.0f; // metres a second
+        if (!target || (target->GetSpeed() < kStopped && m_Brake.target > 0.0f && m_Throttle.target == 0.0f))
+        {
+            SetAccelerationPosition(1.0f);
+            SetBrakePosition(0.0f);
+            if (m_Car && m_Car->GetEngine())
+                m_BrakeAssist->m_SpeedLimit = m_Car->GetEngine()->GetScaledMaxSpeed();
+        }
+    }
+};
+
 // The player's own controller gives way to the car's autopilot wherever the race hands the
 // car its own controller; the own one is answered (it stays alive: the input layer still
 // tells it its events), or null when the race has no player's car with an autopilot.
@@ -499,7 +630,7 @@ std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLay
     if (dynamic_cast<const velmor::event::InterceptorBaseComponent*>(race.get()) && raycast && raycast->IsPoliceCar())
     {
         const auto& scene = layer.GetScene();
-        auto hunter = std::make_shared<velmor::car::InterceptorCopAIController>(
+        auto hunter = std::make_shared<PlayerHunter>(
             scene ? scene->GetTrafficManager() : nullptr, race->IsPathBackwards() ? 1 : 0);
         hunter->SetDifficulty(1.0f);
         player->m_DefaultController = hunter;
@@ -691,6 +822,10 @@ void ProgramApplication::WatchRace()
         watch.onScreen = true;
         watch.firstRaceFrame = std::chrono::steady_clock::now();
         watch.startupSeconds = SecondsSince(gProcessStart);
+        // The race runs on undrawn: its simulation never reads what was drawn, so its substeps
+        // and results are those of a drawn race.
+        if (!gOptions.draw)
+            SetDrawing(false);
     }
     if (watch.finished)
     {

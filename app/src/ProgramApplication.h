@@ -105,6 +105,7 @@ public:
         std::string outputDir = "out";      // where the results go
         bool endAfterResults = true;        // a race run ends once its results are out
         unsigned auditEvery = 0;            // > 0: every Nth race frame measured into audit.jsonl
+        bool draw = true;                   // false: from the race's first frame on nothing is drawn
     };
 
     // Set before the shell starts; the application made later reads them.
@@ -136,8 +137,12 @@ private:
     friend class MultiplayerRun;
     struct RaceWatch;
 
-    // False when a command failed (the run then ends with exit code 2).
+    // False when a command failed (the run then ends with exit code 2). A command for an item
+    // of the menus the game's start-up adds waits for them, with the commands after it.
     bool RunDebugCommands();
+    // Once start-up has added its menus: the commands that waited for them.
+    bool RunLaterDebugCommands();
+    void DumpDebugMenu();
     // False when the screen cannot be built (the run then ends with exit code 2); once
     // start-up has registered the game's screens.
     bool ShowStartScreen();
@@ -156,6 +161,7 @@ private:
 
     bool m_StartScreenTried = false;
     bool m_StartScreenPending = false; // --screen's, until start-up has registered the screens
+    std::vector<std::string> m_LaterDebugCommands; // --debug's, until start-up has added its menus
     std::shared_ptr<RaceWatch> m_Race;
     struct ScreenLog;
     std::shared_ptr<ScreenLog> m_ScreenLog;

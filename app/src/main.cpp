@@ -88,7 +88,7 @@ void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
         "usage: velmor [--window] [--menu] [--event ID] [--input FILE] [--replay FILE] [--seed N]\n"
-        "              [--race-seconds S] [--gles2] [--frames N] [--every N] [--audit N] [--output DIR]\n"
+        "              [--race-seconds S] [--no-draw] [--gles2] [--frames N] [--every N] [--audit N] [--output DIR]\n"
         "              [--timeline FILE] [--size WxH] [--colour RRGGBB] [--debug PATH[=VALUE]]...\n"
         "              [--debug-dump] [--backend URL] [--backend-ca FILE] [--screen N]\n"
         "  (no option)      the whole game from its start: splash, notice, terms, 3D main menu;\n"
@@ -107,6 +107,8 @@ void PrintUsage(std::FILE* out)
         "                   substep and the results as one line (\"substep N HASH\", \"results {...}\")\n"
         "  --seed N         the seed of every generator that would read the clock (replays: 1)\n"
         "  --race-seconds S a race run: end the race after S seconds of race time, write its results\n"
+        "  --no-draw        a headless race run draws nothing from the race's first frame on (no\n"
+        "                   frames, no last frame): the same substeps and results, far sooner\n"
         "  --gles2          draw with an OpenGL ES 2.0 context (generated shaders) instead of 1.1\n"
         "  --frames N       frames to run, 0 for no limit; headless the game then runs without\n"
         "                   the walk (default: the walk and a race until they end, a timeline\n"
@@ -294,6 +296,11 @@ int main(int argc, char** argv)
             menu = true;
             continue;
         }
+        if (option == "--no-draw")
+        {
+            options.draw = false;
+            continue;
+        }
         if (!TakesValue(option))
         {
             std::fprintf(stderr, "velmor: unknown option %s\n", option.c_str());
@@ -377,6 +384,11 @@ int main(int argc, char** argv)
                                        : "velmor: --event, --input and --replay go straight into a race; not with --menu or --screen\n");
         return 2;
     }
+    if (!options.draw && (!options.race || !headless || twoPlayer || config.pngEveryNth != 0 || options.auditEvery != 0))
+    {
+        std::fprintf(stderr, "velmor: --no-draw is for headless race runs (--event, --input, --replay) without --every or --audit\n");
+        return 2;
+    }
     if (!options.race && raceSecondsGiven)
     {
         std::fprintf(stderr, "velmor: --race-seconds ends a race run (--event, --input, --replay); the game's races run to their end\n");
@@ -417,7 +429,7 @@ int main(int argc, char** argv)
     if (options.race && headless)
         config.frameStep = kRaceFrameSeconds;
     config.frameLimit = headless || framesGiven ? frames : 0;
-    config.pngLastFrame = headless;
+    config.pngLastFrame = headless && options.draw;
     options.outputDir = config.outputDir;
     options.endAfterResults = headless;
     if (seedGiven || options.printHashes)

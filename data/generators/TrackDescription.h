@@ -100,6 +100,8 @@ struct Variant
     int ambient[3];
     bool lights;
     std::vector<std::pair<std::string, std::string>> textureReplacements;
+    // The race cars' reflection pictures at this time of day (empty: none).
+    std::string copEnvMap = {}, racerEnvMap = {};
 };
 
 inline bool WriteVariant(const std::filesystem::path& file, const Variant& v)
@@ -116,6 +118,8 @@ inline bool WriteVariant(const std::filesystem::path& file, const Variant& v)
                               D::Field("EnableRaycastCarLights", "Bool", v.lights), D::Field("EnableTrafficCarLights", "Bool", v.lights),
                               D::Field("EnableChopperSpotlights", "Bool", v.lights),
                               D::RefField("TextureReplacements", d.Refs(replacements)),
+                              D::Field("CopEnvMapFilename", "String", v.copEnvMap),
+                              D::Field("RacerEnvMapFilename", "String", v.racerEnvMap),
                               D::RefField("FogReplacement", d.Ref("fog")),
                               D::RefField("AmbientLightColour", d.Colour(v.ambient[0], v.ambient[1], v.ambient[2]))})},
         {fog});

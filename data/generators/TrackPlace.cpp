@@ -4,6 +4,7 @@
 #include "TrackPlace.h"
 
 #include "ModelFiles.h"
+#include "Reflections.h"
 #include "TrackDescription.h"
 
 #include "zo/MemoryBuffer.h"
@@ -1418,6 +1419,8 @@ bool WriteVariant(const Place& place, const Variant& v, const std::filesystem::p
                                       {v.ambient[0], v.ambient[1], v.ambient[2]}, v.lights, {}};
     if (v.tag != "day")
         prefab.textureReplacements.push_back({"_day.m3g", "_" + v.tag + ".m3g"});
+    prefab.copEnvMap = reflections::PicturePath(prefab.name, true);
+    prefab.racerEnvMap = reflections::PicturePath(prefab.name, false);
     return track_description::WriteVariant(file, prefab);
 }
 
@@ -1514,6 +1517,9 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
                                     Tinted(GroundPicture(place.palette, place.name == "desert" ? 0 : 1), v.tint),
                                     AtlasPicture(place.palette, lit, v.tint), SkyPicture(v, skyline)};
         const char* kinds[] = {"road", "ground", "scenery", "sky"};
+        const reflections::Sky sky{v.skyTop, v.skyHorizon, place.palette.ground, v.sunHeight > 0.02 ? v.sun : 0u, v.sunHeight, v.lights};
+        if (!reflections::WritePictures(root, place.name + "_" + v.tag, sky))
+            return false;
         for (size_t k = 0; k < std::size(kinds); ++k)
         {
             midp::ReferenceCountedPointer<m3g::Image2D> image = Image(pictures[k]);

@@ -10,6 +10,7 @@
 //
 // Deterministic: the same program writes the same bytes.
 
+#include "Reflections.h"
 #include "TrackDescription.h"
 #include "zo/m3g/ModelWriter.h"
 
@@ -548,18 +549,25 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     return d.Write(descriptions / "coast.scene.json");
 }
 
-bool WriteVariants(const std::filesystem::path& descriptions)
+bool WriteVariants(const std::filesystem::path& root, const std::filesystem::path& descriptions)
 {
-    // The ambient light a little bluer than its level.
-    auto variant = [&](const char* name, const char* tag, int r, int g, int b, double fogNear, double fogFar, int ambient, bool lights) {
-        return WriteVariant(descriptions / (std::string(name) + ".prefabs.json"),
-                            {name, tag, {r, g, b}, fogNear, fogFar, {ambient, ambient, std::min(255, ambient + 30)}, lights, {}});
+    // The ambient light a little bluer than its level; the cars reflect a sky of the fog's
+    // colour over the green verges.
+    auto variant = [&](const char* name, const char* tag, int r, int g, int b, double fogNear, double fogFar, int ambient, bool lights,
+                       uint32_t skyTop, uint32_t sun, double sunHeight) {
+        const uint32_t horizon = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+        if (!reflections::WritePictures(root, name, {skyTop, horizon, 0x4A7A3A, sun, sunHeight, lights}))
+            return false;
+        track_description::Variant v{name, tag, {r, g, b}, fogNear, fogFar, {ambient, ambient, std::min(255, ambient + 30)}, lights, {}};
+        v.copEnvMap = reflections::PicturePath(name, true);
+        v.racerEnvMap = reflections::PicturePath(name, false);
+        return WriteVariant(descriptions / (std::string(name) + ".prefabs.json"), v);
     };
-    return variant("coast_day", "day", 200, 210, 225, 180, 480, 255, false) &&
-           variant("coast_night", "night", 8, 10, 24, 40, 220, 110, true) &&
+    return variant("coast_day", "day", 200, 210, 225, 180, 480, 255, false, 0x3C78D2, 0xFFF6D8, 0.7) &&
+           variant("coast_night", "night", 8, 10, 24, 40, 220, 110, true, 0x04081A, 0, 0) &&
            // A low sun's warm haze, lights on; the storm's grey rain closes in, lights on.
-           variant("coast_dusk", "dusk", 215, 150, 110, 150, 420, 190, true) &&
-           variant("coast_storm", "storm", 90, 95, 105, 60, 260, 140, true);
+           variant("coast_dusk", "dusk", 215, 150, 110, 150, 420, 190, true, 0x4A3C78, 0xFFB060, 0.08) &&
+           variant("coast_storm", "storm", 90, 95, 105, 60, 260, 140, true, 0x40464E, 0, 0);
 }
 
 // The seven traffic cars: a 600 kg box body in collision group 4 on the root actor "root",
@@ -715,7 +723,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         if (!heights.Write(descriptions / "coast_heights.json"))
             return false;
     }
-    return WriteScene(pieces, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(descriptions) &&
+    return WriteScene(pieces, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(root, descriptions) &&
            WriteTrafficCars(descriptions);
 }
 

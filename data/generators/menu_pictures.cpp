@@ -4,7 +4,7 @@
 // words, so one picture serves them all).
 //   menu_pictures <folder>
 // The boxes must agree with the packs' box lists (data/published/texturepacks_ui/main_menu.json
-// and main_menu_add.json). The pictures are white on clear: the layouts stretch them over their
+// and main_menu_add.json). The pictures are white on clear (the locked marker's middle black): the layouts stretch them over their
 // entities' rectangles and tint them with the entities' colours. Shapes are sampled 4 x 4 a
 // pixel in integer arithmetic (polygon corners are whole numbers), so the same program writes
 // the same pixels everywhere.
@@ -52,6 +52,29 @@ void Draw(Canvas& c, int x0, int y0, int w, int h, const Inside& inside)
                 }
             uint8_t* p = &c.rgba[(size_t(y0 + y) * size_t(c.width) + size_t(x0 + x)) * 4];
             p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(hits * 255 / (kSamples * kSamples));
+        }
+}
+
+// Like Draw, but only the part of the shape where `light` holds is white; the rest is black, so
+// that a tint (which multiplies) leaves it dark.
+void DrawShaded(Canvas& c, int x0, int y0, int w, int h, const Inside& inside, const Inside& light)
+{
+    constexpr int kSamples = 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int hits = 0, lit = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const int64_t px = (int64_t(x) * kSamples + sx) * 2000 / (int64_t(w) * kSamples) - 1000 + 1000 / (w * kSamples);
+                    const int64_t py = (int64_t(y) * kSamples + sy) * 2000 / (int64_t(h) * kSamples) - 1000 + 1000 / (h * kSamples);
+                    if (inside(px, py)) {
+                        ++hits;
+                        lit += light(px, py);
+                    }
+                }
+            uint8_t* p = &c.rgba[(size_t(y0 + y) * size_t(c.width) + size_t(x0 + x)) * 4];
+            p[0] = p[1] = p[2] = uint8_t(hits ? lit * 255 / hits : 0);
             p[3] = uint8_t(hits * 255 / (kSamples * kSamples));
         }
 }
@@ -263,7 +286,7 @@ bool Write(const std::string& file, const Canvas& c)
 
 bool Run(const std::string& folder)
 {
-    Canvas menu(256, 128);
+    Canvas menu(256, 256);
     Draw(menu, 0, 0, 64, 64, [](int64_t x, int64_t y) { return InPolygon(kStar, x, y); });
     static const std::vector<Point> hollow = Scaled(kStar, 560, {0, 30});
     Draw(menu, 64, 0, 64, 64, [](int64_t x, int64_t y) { return InPolygon(kStar, x, y) && !InPolygon(hollow, x, y); });
@@ -275,6 +298,10 @@ bool Run(const std::string& folder)
         Draw(menu, 32 * i, 64, 32, 32, [t = turns[i]](int64_t x, int64_t y) { return InArrow(x, y, t); });
     Draw(menu, 128, 64, 32, 32, InLock);
     Glow(menu, 160, 64, 64);
+    // A locked event's marker: a black disc in a light rim, so that the marker's tinted
+    // "Locked" reads on it whatever the tint.
+    DrawShaded(menu, 0, 128, 64, 64, [](int64_t x, int64_t y) { return InDisc(x, y, 980); },
+               [](int64_t x, int64_t y) { return !InDisc(x, y, 860); });
 
     Canvas add(512, 128);
     Draw(add, 0, 0, 128, 128, [](int64_t x, int64_t y) { return InDisc(x, y, 990); });

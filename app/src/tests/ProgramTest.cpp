@@ -255,6 +255,25 @@ TEST_F(ProgramTest, AStartScreenMeetsTheTimelinesWaitAndAMissingOneFailsByName)
     EXPECT_NE(o.err.find("--screen 99"), std::string::npos) << o.err;
 }
 
+// The game's own menus come with its start-up: a command for one of their items waits for
+// them and is applied before the first screen; one that names nothing there still fails.
+TEST_F(ProgramTest, DebugCommandsForTheGamesMenusWaitForItsStartUp)
+{
+    const std::filesystem::path shown = mFolder / "menu.timeline";
+    std::ofstream(shown) << "1 wait screen 16 120\n2 quit 0\n";
+    Outcome o = Run({"--frames", "0", "--size", "568x320", "--output", (mFolder / "a").string(), "--screen", "16",
+                     "--timeline", shown.string(), "--debug", "Debug Options/Tutorial/Show Tips=off", "--debug",
+                     "Core/Draw Calls=12", "--debug-dump"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find("Debug Options/Tutorial/Show Tips = \u2718\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("Core/Draw Calls = 12.00\n"), std::string::npos) << "a later command keeps its turn";
+
+    o = Run({"--frames", "0", "--size", "568x320", "--output", (mFolder / "b").string(), "--screen", "16",
+             "--timeline", shown.string(), "--debug", "Debug Options/Nothing"});
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("no debug-menu item \"Debug Options/Nothing\""), std::string::npos) << o.err;
+}
+
 // The results file's car objects, as (name, the object's text).
 std::vector<std::string> CarObjects(const std::string& results)
 {
@@ -400,6 +419,9 @@ TEST_F(ProgramTest, InputOptionsThatCannotBeMetAreRefused)
         {"--event", "racer_e01_coast_roadrace", "--screen", "16"},
         {"--seed", "x"},
         {"--every", "0"},
+        {"--no-draw", "--menu"}, // nothing drawn is for race runs
+        {"--no-draw", "--event", "racer_e01_coast_roadrace", "--every", "10"},
+        {"--no-draw", "--event", "racer_e01_coast_roadrace", "--window"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {
@@ -806,9 +828,9 @@ TEST_F(ProgramTest, TheWalksOfANewPlayerAndThenOfAReturningOneGoThroughTheGame)
     EXPECT_EQ(Joined(ShownOrder(events)), "62 43 53 17");
     const auto hub = Showing(events, 17);
     const bool tipAfterHub = std::any_of(events.begin(), events.end(), [&](const ScreenEvent& e) {
-        return e.event == 1096 && e.screen == kTip && e.frame >= hub.first.frame;
+        return e.event == 1096 && e.screen == kTip && e.state == kShown && e.frame >= hub.first.frame;
     });
-    EXPECT_TRUE(tipAfterHub) << "the first-run hub brings its tip";
+    EXPECT_TRUE(tipAfterHub) << "the first-run hub brings its tip, shown on top of it";
     plat::test::PngImage last;
     ASSERT_TRUE(plat::test::readPng((first / "last-frame.png").string(), last));
     EXPECT_TRUE(Drawn(last, layouts.Of(u"UI_CAREER_SELECT", u"DISC_COP")));
@@ -930,13 +952,14 @@ TEST_F(ProgramTest, UnderXvfbAReturningPlayerWalksThroughTheWindow)
 // comes through (exit code 0) with every text of the English table (a strict run). Each state
 // is made as a player makes it: a start left before the terms were accepted; the terms
 // accepted and the game left in the tutorial's load; the whole first start, then the game
-// left on an event page. (A new player's start and the returning walk are the walks' test.)
+// left on an event page, or both careers completed. (A new player's start and the returning
+// walk are the walks' test.)
 struct SaveStateCase
 {
     const char* name;
     bool firstStart;                     // the new player's walk first
     const char* timeline;                // then this timeline (frames: its own quit)
-    std::vector<std::string> arguments;  // or a short run with these arguments
+    std::vector<std::string> arguments;  // that run's further arguments, or a short run with them
     const char* shown;                   // the walk's screens, the optional ones left out
 };
 
@@ -958,11 +981,13 @@ TEST_P(WalkFromSaveState, TheDefaultWalkComesThrough)
     {
         const std::filesystem::path timeline = mFolder / "state.timeline";
         std::ofstream(timeline) << c.timeline;
-        const Outcome o = Run({"--timeline", timeline.string(), "--frames", "0", "--output", (mFolder / "state").string()},
-                              environment);
+        std::vector<std::string> arguments = {"--timeline", timeline.string(), "--frames", "0", "--output",
+                                              (mFolder / "state").string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Outcome o = Run(arguments, environment);
         ASSERT_EQ(o.code, 0) << "making the state: " << o.err;
     }
-    if (!c.arguments.empty())
+    else if (!c.arguments.empty())
     {
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.end(), {"--output", (mFolder / "state").string()});
@@ -986,5 +1011,32 @@ INSTANTIATE_TEST_SUITE_P(
         SaveStateCase{"LeftOnAnEventPage", true,
                       "0 wait screen 16 60\n30 tap RADIAL_CENTRE\n30 wait screen 17 20\n60 tap DISC_RACER\n"
                       "60 wait screen 12 20\n90 quit 0\n",
-                      {}, "16 17 12 7 47 44 12 16"}),
+                      {}, "16 17 12 7 47 44 12 16"},
+        // Every event of both careers at three stars, through the developers' cheat once the
+        // game's menus are in.
+        SaveStateCase{"CareersCompleted", true, "0 wait screen 16 60\n30 quit 0\n",
+                      {"--debug", "Cheats/Progression/Complete Events/3-Star All"}, "16 17 12 7 47 44 12 16"}),
     [](const ::testing::TestParamInfo<SaveStateCase>& info) { return std::string(info.param.name); });
+
+// Each dialog kind opens alone from the command line with a message of the game's and its
+// buttons, over the game's start (a dialog without a kind would leave nothing on screen).
+TEST_F(ProgramTest, EveryDialogKindOpensAloneWithItsMessage)
+{
+    using namespace walk;
+    for (const int id : {51, 52, 53, 54, 55})
+    {
+        SCOPED_TRACE(id);
+        const std::filesystem::path folder = mFolder / ("dialog" + std::to_string(id));
+        const std::filesystem::path shown = mFolder / "dialog.timeline";
+        std::ofstream(shown) << "1 wait screen " << id << " 120\n30 quit 0\n";
+        const Outcome o = Run({"--frames", "0", "--size", "568x320", "--output", folder.string(), "--screen",
+                               std::to_string(id), "--timeline", shown.string()},
+                              "SDL_AUDIODRIVER=dummy KORV_STRICT_TEXTS=1");
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.err.find("has no text"), std::string::npos) << o.err;
+        plat::test::PngImage last;
+        ASSERT_TRUE(plat::test::readPng((folder / "last-frame.png").string(), last));
+        // The dialog's panel in the middle of the screen, lighter than the black start.
+        EXPECT_TRUE(Drawn(last, Rect{184, 110, 200, 100})) << "the dialog's panel";
+    }
+}

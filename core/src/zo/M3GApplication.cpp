@@ -11,6 +11,7 @@
 #include "zo/GlyphBuffer.h"
 #include "zo/Platform.h"
 #include "zo/SpriteGraphics.h"
+#include "zo/Task.h"
 #include "zo/VFS.h"
 #include "zo/debug/DebugHUDItem.h"
 #include "zo/debug/DebugHUDLayer.h"
@@ -350,6 +351,11 @@ void M3GApplication::OnRunLoopTick()
     {
         TimedSection update(m_FrameTimers->update);
         OnUpdate();
+    }
+    if (!m_Drawing && !Task::IsAnyWorkerWaiting())
+    {
+        OnFrameNotDrawn();
+        return;
     }
     if (m_Lock.TryLock())
     {

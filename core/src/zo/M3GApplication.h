@@ -100,6 +100,8 @@ public:
     void OnRunLoopTick() override;
     virtual void OnUpdate();
     virtual void OnPostRender() {}
+    // In place of the draw and OnPostRender, for a frame that drawing switched off skips.
+    virtual void OnFrameNotDrawn() {}
     virtual int GetMaxSamples() { return 0; }
     virtual std::shared_ptr<IView> CreateM3GView();
     virtual std::shared_ptr<Orientation> CreateInitialOrientation(const std::shared_ptr<IView>& view);
@@ -123,6 +125,11 @@ public:
     bool HasRendered() { return m_RenderMonitor.Poll(1, 1); }
     // Frames drawn by the base tick.
     uint64_t GetFramesDrawn() const { return m_FramesDrawn; }
+    // Off: the frames are run (events, update, OnPostRender) but not drawn, except a frame in
+    // which a loader's worker waits for a draw to serve its hand-off. For runs that need the
+    // simulation and not its pictures (a replay's substep hashes, speed measurements).
+    void SetDrawing(bool drawing) { m_Drawing = drawing; }
+    bool IsDrawing() const { return m_Drawing; }
 
     // The developers' overlays, above every other layer from the creation on: the debug HUD
     // (the stack's overlay) and the debug menu that F1 opens above it.
@@ -144,6 +151,7 @@ protected:
     std::shared_ptr<m3g::IFrameBuffer> m_DisplayFrameBuffer; // presented; empty unless a subclass sets it
     ThreadLock m_Lock;            // render hand-off; the constructing thread holds it for life
     ThreadMonitor m_RenderMonitor{0};  // 1 after every presented frame
+    bool m_Drawing = true;
     ThreadMonitor m_SuspendMonitor{0}; // kSuspend* states
     std::function<void()> m_ContextHook; // run first by the destroy and deactivate twins
     std::unique_ptr<LayerStack> m_LayerStack;

@@ -2,7 +2,10 @@
 
 #include "zo/log/Log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <cstdint>
 
 namespace zo {
@@ -12,10 +15,33 @@ namespace {
 // Set once, by the shutdown pass: the main thread serves no hand-off after it.
 std::atomic<bool> s_HandOffsClosed{false};
 
+// The monitors of the workers waiting in RunWithRenderer, woken when hand-offs close.
+std::mutex s_WaitersLock;
+std::vector<ThreadMonitor*> s_Waiters; // guarded by s_WaitersLock
+
+// Lists a monitor among the waiters for a scope.
+class WaitingWorker
+{
+public:
+    explicit WaitingWorker(ThreadMonitor& monitor) : m_Monitor(monitor)
+    {
+        std::lock_guard<std::mutex> guard(s_WaitersLock);
+        s_Waiters.push_back(&m_Monitor);
+    }
+    ~WaitingWorker()
+    {
+        std::lock_guard<std::mutex> guard(s_WaitersLock);
+        s_Waiters.erase(std::find(s_Waiters.begin(), s_Waiters.end(), &m_Monitor));
+    }
+    WaitingWorker(const WaitingWorker&) = delete;
+    WaitingWorker& operator=(const WaitingWorker&) = delete;
+
+private:
+    ThreadMonitor& m_Monitor;
+};
+
 // The renderer of the latest draw, for closures that the main thread hands to itself.
 std::atomic<::m3g::Renderer*> s_MainRenderer{nullptr};
-
-constexpr float kPollSleepMilliseconds = 0.1f;
 
 // A day: periods beyond it are cut to it rather than overflowing the conversion.
 constexpr float kLongestPeriodMilliseconds = 86'400'000.0f;
@@ -74,48 +100,62 @@ bool Task::RunWithRenderer(const RenderClosure& closure)
         return true;
     }
 
+    const WaitingWorker waiting(monitor);
     // Claim the monitor: one hand-off at a time per task.
     if (!monitor.Wait(kHandOffIdle, kHandOffBusy, s_HandOffsClosed))
         return false;
     renderClosure = closure;
     monitor.Set(kHandOffPending);
 
-    // The main thread takes it (pending to busy), runs it and sets the monitor idle.
-    for (;;)
+    // The main thread takes it (pending to busy), runs it and sets the monitor idle; this
+    // thread sleeps on the monitor until then.
+    if (monitor.Wait(kHandOffIdle, kHandOffIdle, s_HandOffsClosed))
+        return true;
+    // Hand-offs were closed meanwhile. Taking the closure back from the pending state settles
+    // the race with a last draw: either that draw claimed it and runs it (this thread waits for
+    // its end), or this thread did and nothing runs it.
+    if (monitor.Swap(kHandOffPending, kHandOffBusy))
     {
-        if (monitor.Poll(kHandOffIdle, kHandOffIdle))
-            return true;
-        // Taking the closure back from the pending state settles the race with a last draw:
-        // either that draw claimed it and runs it, or this thread did and nothing runs it.
-        if (s_HandOffsClosed.load() && monitor.Poll(kHandOffPending, kHandOffBusy))
-        {
-            renderClosure = nullptr;
-            monitor.Set(kHandOffIdle);
-            return false;
-        }
-        IThread::Sleep(kPollSleepMilliseconds);
+        renderClosure = nullptr;
+        monitor.Set(kHandOffIdle);
+        return false;
     }
+    monitor.Wait(kHandOffIdle, kHandOffIdle);
+    return true;
 }
 
 bool Task::UpdateRender(::m3g::Renderer* renderer)
 {
     s_MainRenderer.store(renderer);
-    if (monitor.Poll(kHandOffPending, kHandOffBusy))
+    // Waits on the monitor, at most the period, for the worker's next closure: one that comes
+    // meanwhile runs at once, and the waiting main thread leaves the processor to the worker.
+    const int64_t periodMilliseconds = int64_t(period.mSeconds) * 1000 + int64_t(period.mNanoseconds) / 1'000'000;
+    if (monitor.WaitFor(kHandOffPending, kHandOffBusy, static_cast<int>(periodMilliseconds)))
     {
         // The closure stays stored until the next hand-off replaces it.
         renderClosure(renderer);
         monitor.Set(kHandOffIdle);
         return true;
     }
-    Korv::Thread::ThreadSleep(period);
     return false;
 }
 
 void Task::CloseRenderHandOffs()
 {
     s_HandOffsClosed.store(true);
+    {
+        std::lock_guard<std::mutex> guard(s_WaitersLock);
+        for (ThreadMonitor* waiter : s_Waiters)
+            waiter->Wake();
+    }
     // The renderer goes with the rest of the engine.
     s_MainRenderer.store(nullptr);
+}
+
+bool Task::IsAnyWorkerWaiting()
+{
+    std::lock_guard<std::mutex> guard(s_WaitersLock);
+    return !s_Waiters.empty();
 }
 
 bool Task::AreRenderHandOffsClosed()

@@ -5,9 +5,10 @@
 // since only the main thread owns the GL context).
 //
 // The hand-off: the worker calls RunWithRenderer(closure) and blocks; the owning layer's draw
-// calls UpdateRender(renderer) on the main thread every frame, which runs a pending closure or,
-// when none is pending, sleeps the main thread for the task's period so that the worker gets
-// the processor. A loading layer keeps calling UpdateRender until its task has finished.
+// calls UpdateRender(renderer) on the main thread every frame, which waits for a closure at
+// most the task's period (the main thread sleeps on the hand-off meanwhile, so the worker gets
+// the processor) and runs it as soon as it comes. A loading layer keeps calling UpdateRender
+// until its task has finished. Neither side ever polls: each sleeps until the other hands over.
 //
 // Ownership: a task is held by std::shared_ptr (see IThread); its thread keeps it alive until
 // Run returns, so a loader's destructor may run on its worker thread and must not need the
@@ -40,8 +41,13 @@ public:
     static constexpr int kHandOffPending = 1; // a closure is stored and waits for the main thread
     static constexpr int kHandOffBusy = 2;    // the worker is storing one, or the main thread runs it
 
-    // The period is the whole milliseconds of periodSeconds (truncated); loaders pass 0.05 s,
-    // the car loader 0.01 s. Negative and NaN periods count as 0 (a yield).
+    // The loaders' period: a draw of the loading screen waits no longer than one display frame
+    // for the worker, so the screen keeps its frame rate while the worker loads.
+    static constexpr float kFramePeriodSeconds = 1.0f / 60.0f;
+
+    // The period is the whole milliseconds of periodSeconds (truncated); loaders pass one
+    // display frame, kFramePeriodSeconds, the car loader 0.01 s. Negative and NaN periods count
+    // as 0 (a draw then only looks for a pending closure).
     explicit Task(float periodSeconds);
     ~Task() override;
 
@@ -55,9 +61,8 @@ public:
     // closure runs at once with the renderer of the latest draw (false before any draw).
     bool RunWithRenderer(const RenderClosure& closure);
 
-    // Main-thread side, from the owning layer's draw: runs the pending closure with renderer, or
-    // sleeps for the period when none is pending (or the worker holds the monitor this instant).
-    // True when it ran a closure, false when it slept.
+    // Main-thread side, from the owning layer's draw: waits at most the period for a closure and
+    // runs it with renderer. True when it ran a closure, false when none came in the period.
     bool UpdateRender(::m3g::Renderer* renderer);
 
     const Korv::Thread::ThreadTime& GetPeriod() const { return period; }
@@ -66,6 +71,9 @@ public:
     // with false, later calls fail at once. Main thread; for the rest of the process.
     static void CloseRenderHandOffs();
     static bool AreRenderHandOffsClosed();
+    // A worker somewhere waits in RunWithRenderer for a draw to serve it: a run that skips its
+    // draws must draw this frame. Any thread.
+    static bool IsAnyWorkerWaiting();
 
 private:
     // Destroyed in reverse: the period, the progress and its lock, the closure, the monitor.
@@ -74,7 +82,7 @@ private:
                                  // while it has claimed the monitor (kHandOffBusy)
     ThreadLock lock;             // guards progress
     float progress;
-    Korv::Thread::ThreadTime period; // the main thread's sleep when a draw finds nothing pending
+    Korv::Thread::ThreadTime period; // the longest a draw waits for a closure
 };
 
 } // namespace zo

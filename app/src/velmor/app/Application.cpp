@@ -46,6 +46,7 @@
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/LocaleUtilities.h"
+#include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
 #include "velmor/ui/pause/PauseLayoutLayer.h"
@@ -154,7 +155,10 @@ Application::~Application()
     if (m_LobbyNetwork && &velmor::ui::GetLobbyNetwork() == m_LobbyNetwork.get())
         velmor::ui::SetLobbyNetwork(nullptr);
     m_LobbyNetwork.reset();
-    // The track preview's editor holds this object's layer stack.
+    // The tips and the track preview's editor hold this object's layer stack.
+    if (velmor::tips::PopUpTipManager* tips = velmor::tips::PopUpTipManager::GetInstance();
+        tips && tips->GetLayerStack() == GetLayerStack())
+        tips->SetLayerStack(nullptr);
     if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
         editors->Remove(velmor::debug::TrackPreviewLayerEditor::kMenuPath);
     // The loader never keeps the freed cache as its default.
@@ -447,6 +451,12 @@ void Application::OnUpdate()
         connection->FlushOutgoingEvents();
 }
 
+void Application::OnFrameNotDrawn()
+{
+    // The sound's glides go on whether or not the frame is drawn.
+    Application::OnPostRender();
+}
+
 void Application::OnPostRender()
 {
     if (counterall++ % 5 == 0)
@@ -604,6 +614,9 @@ bool Application::Init(const MainThreadRunner& mainThread)
         velmor::layers::IntroSplashLayer::SetMainMenuTaskMaker(
             [] { return std::make_shared<velmor::mainmenu::MainMenuLoaderTask>(velmor::mainmenu::MainMenuLayer::MainMenu); });
         velmor::ui::FrontEnd::Attach(m_GameData);
+        // The one-time tips go up on this application's screens.
+        if (velmor::tips::PopUpTipManager* tips = velmor::tips::PopUpTipManager::GetInstance())
+            tips->SetLayerStack(GetLayerStack());
         velmor::event::RaceServices& services = velmor::event::RaceServices::Get();
         services.progression = m_GameData.GetProgressionManager();
         services.achievements = m_GameData.GetAchievementsObject();

@@ -134,6 +134,7 @@ public:
     void OnStartRestoringOGLContext() override;
     void OnUpdate() override;
     void OnPostRender() override;
+    void OnFrameNotDrawn() override;
     void CreateInitialMounts() override;
     std::shared_ptr<IView> CreateM3GView() override;
     // Hands the event to the layer stack; always true.

@@ -49,6 +49,9 @@ public:
     static float YawFactorTarget(float speed, float throttle);
     // Degrees: the steering angle of the last steering event (the tutorial watches it).
     float GetSteeringAngle() const { return m_SteeringAngle; }
+    // The brake pedal's level (0 or 1). At a standstill the pedal reverses the car, so the
+    // car's own brake input stays 0 while the player holds it; the tutorial watches the pedal.
+    float GetBrakePedal() const { return m_Brake; }
 
     // Set when the race ends: while inactive the car is held with brake and handbrake.
     bool m_StopWhenInactive = false;

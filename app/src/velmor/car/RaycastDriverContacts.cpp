@@ -17,7 +17,7 @@
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/CollisionInfo.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/physics/TrackCollidableComponent.h"
+#include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"

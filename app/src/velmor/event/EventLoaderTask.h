@@ -63,8 +63,8 @@ public:
     using Handle = zo::componentsold::component_ptr<T>;
     using ActorPtr = boost::shared_ptr<zo::componentsold::Actor>;
 
-    // The main thread sleeps this long in a draw that finds no render request pending.
-    static constexpr float kPeriodSeconds = 0.05f;
+    // The longest a draw of the loading screen waits for a render request.
+    static constexpr float kPeriodSeconds = zo::Task::kFramePeriodSeconds;
     static constexpr const char16_t* kTutorialTrack = u"/published/tracks/mountain_07.scene.sb";
     static constexpr const char16_t* kChopperPrefab = u"/published/objects/chopper.sb";
     // The actor every prefab the loader opens is read from.

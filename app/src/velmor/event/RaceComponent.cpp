@@ -49,6 +49,31 @@ using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
+namespace {
+
+// The physics' question for the overdrive ram, answered from the race in progress: the first
+// raycast driver whose car is the body, and its power-ups.
+physics::RamStatus RaceRamStatus(const physics::RigidBodyComponent* body)
+{
+    physics::RamStatus status;
+    const RaceComponent* race = RaceComponent::GetRaceInProgress();
+    if (!race)
+        return status;
+    for (const auto& driver : race->GetDrivers())
+    {
+        auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(driver);
+        if (!raycast || raycast->GetRigidBodyComponent().get() != body)
+            continue;
+        const auto& powerUps = raycast->GetPowerUpManager();
+        status.driverCar = true;
+        status.overdrive = powerUps && powerUps->IsPowerUpActive(powerups::PowerUpID::Overdrive);
+        break;
+    }
+    return status;
+}
+
+} // namespace
+
 RaceServices& RaceServices::Get()
 {
     static RaceServices services;
@@ -57,6 +82,7 @@ RaceServices& RaceServices::Get()
 
 RaceComponent::RaceComponent() : m_RaceTimer(new TimerComponent())
 {
+    physics::SetRamStatusQuery(&RaceRamStatus);
     zo::debug::DebugMenu::Add(kDebugResetPath, std::function<void()>([this] { Reset(); }));
 }
 

@@ -7,6 +7,7 @@
 #include "velmor/car/Controller.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/car/ai/AICarController.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/EventLookup.h"
@@ -48,6 +49,7 @@
 #include "zo/m3g/Loader.h"
 #include "zo/serialization/Handles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmor {
@@ -746,6 +748,45 @@ void RoadRaceComponent::RespawnOnStartLine(RacerInformation& info)
     info.pendingCrossings = owes || m_StartDistance == m_FinishDistance ? 1 : 0;
 }
 
+void RoadRaceComponent::KeepRacerMoving(RacerInformation& info, float seconds, int lane)
+{
+    auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(info.driver);
+    const auto* ai = raycast ? dynamic_cast<const car::AICarController*>(raycast->GetCurrentController().get()) : nullptr;
+    const float d = info.currentDistance;
+    float moved = std::fabs(d - info.progressMark);
+    if (m_Looped && m_LapLength > 0.0f)
+        moved = std::min(moved, m_LapLength - moved); // across the lap's seam
+    if (!info.racing || !ai || ai->m_Stop || ai->m_PullOver || !raycast->IsEnabled() || !raycast->IsOnTrack() ||
+        moved > kProgressDistance)
+    {
+        info.progressMark = d;
+        info.secondsWithoutProgress = 0.0f;
+        return;
+    }
+    info.secondsWithoutProgress += seconds;
+    if (info.secondsWithoutProgress < kStuckSeconds)
+        return;
+    // Back on the road at its place along the path, in a lane of its own so that cars stuck
+    // together do not land on each other.
+    const auto& position = raycast->GetTrackPositionComponent();
+    const track::TrackSplinePointInfo& here = position->GetSplinePoint();
+    const float half = std::max(0.0f, std::min(here.maximumRoadWidth, -here.minimumRoadWidth) - 1.5f);
+    const float lateral = std::clamp(3.0f * float(lane % 3 - 1), -half, half);
+    position->UpdateFromSplineCoordinate(track::TrackSplineCoordinate(position->GetLocalPathCoordinate().distance, lateral));
+    const track::TrackSplinePointInfo& point = position->GetSplinePoint();
+    if (info.driver == GetLocalDriver())
+    {
+        RespawnDriver(raycast, point);
+    }
+    else
+    {
+        raycast->SetCarPosition(point.position);
+        raycast->resetOrientation();
+    }
+    info.progressMark = d;
+    info.secondsWithoutProgress = 0.0f;
+}
+
 void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
 {
     const std::shared_ptr<car::Driver>& local = GetLocalDriver();
@@ -790,6 +831,7 @@ void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
             continue;
         info.previousDistance = info.currentDistance;
         info.currentDistance = info.trackPosition->GetMainPathDistance();
+        KeepRacerMoving(info, float(step.m_Milliseconds) * 0.001f, int(&info - m_Racers.data()));
         if (m_LineCheckHold > 0)
         {
             info.previousDistance = info.currentDistance;

@@ -62,7 +62,17 @@ public:
         std::shared_ptr<StartPositionComponent> startPosition;
         Handle<track::TrackPositionComponent> trackPosition;
         std::shared_ptr<car::CarCrashManager> crashManager;
+        // A car on its AI or autopilot that gets no further along the main path: where it was
+        // last seen getting on, and the race seconds since.
+        float progressMark = 0.0f;
+        float secondsWithoutProgress = 0.0f;
     };
+    // An AI-driven racer (an opponent, or the player's car on its autopilot) still racing that
+    // gets no more than kProgressDistance metres along the main path in kStuckSeconds of race is
+    // put back on the road where it stands, facing the race: stuck against a wall it would hold
+    // up the race for ever (an eliminator waits for every car still in to complete its laps).
+    static constexpr float kStuckSeconds = 10.0f;
+    static constexpr float kProgressDistance = 15.0f;
     using RacerList = korvstl::vector<RacerInformation>;
 
     // The finish gate on show: the finish line's or the checkpoint's.
@@ -166,6 +176,8 @@ protected:
     void ShowFinishMesh(bool finish);
     // Puts the car back on the start line at rest, with a white flash of a second.
     void RespawnOnStartLine(RacerInformation& info);
+    // Counts the racer's race time without progress; puts it back on the road once stuck.
+    void KeepRacerMoving(RacerInformation& info, float seconds, int lane);
 
     Handle<state::CinematicStateComponent> m_PlayerWinOutro;
     Handle<state::CinematicStateComponent> m_PlayerLoseOutro;

@@ -21,7 +21,7 @@ class StartupLoaderTask : public zo::Task
 public:
     static constexpr float ProgressLoadingLayout = 0.1f;
     static constexpr float ProgressComplete = 1.0f;
-    static constexpr float kPeriodSeconds = 0.05f;
+    static constexpr float kPeriodSeconds = zo::Task::kFramePeriodSeconds;
 
     StartupLoaderTask() : zo::Task(kPeriodSeconds) {}
 

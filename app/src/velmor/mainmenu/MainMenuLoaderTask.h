@@ -29,7 +29,7 @@ class MainMenuLayer;
 class MainMenuLoaderTask : public layers::LayerLoaderTask
 {
 public:
-    static constexpr float kPeriodSeconds = 0.05f;
+    static constexpr float kPeriodSeconds = zo::Task::kFramePeriodSeconds;
     static constexpr const char16_t* kScenePath = u"/published/scenes/main_menu.scene.sb";
     static constexpr const char16_t* kCameraModel = u"/published/models/cameras/camera_intro.m3g";
     static constexpr const char16_t* kCameraClips = u"/published/models/cameras/camera_intro.bin";

@@ -517,10 +517,82 @@ void Minimap::OnDraw(zo::SpriteGraphics& graphics)
     graphics.PopAppearance();
 }
 
+void Minimap::CaptureView(DrawnView& view) const
+{
+    view.yaw = m_yaw;
+    view.scale = m_diameter / m_viewHeight;
+    view.centre = m_centre;
+    view.icons.resize(m_icons.size());
+    for (size_t i = 0; i < m_icons.size(); ++i)
+    {
+        const MinimapIcon& icon = *m_icons[i];
+        DrawnIcon& drawn = view.icons[i];
+        drawn.onMap = icon.IsOnMap();
+        if (!drawn.onMap)
+            continue;
+        const Vector3 m = MapPoint(icon.GetWorldPosition());
+        drawn.x = m.getX();
+        drawn.y = m.getY();
+        drawn.angle = icon.GetYaw() - m_yaw;
+        drawn.half = icon.GetHalfSize() * view.scale;
+        drawn.colour = icon.IsDead() ? m_discColour : icon.GetColour();
+    }
+}
+
+bool Minimap::IsTextureCurrent() const
+{
+    if (!m_textureRendered || !m_renderToImage || m_renderToImage->GetNeedsRestore())
+        return false;
+    // Half a pixel: what moves less than that draws the same pixels or ones a player cannot
+    // tell apart; colours within a few levels of 255 likewise.
+    constexpr float kPixel = 0.5f;
+    constexpr int kLevels = 3;
+    const float r = m_diameter * 0.5f;
+    const DrawnView& was = m_drawn;
+    const float scale = m_diameter / m_viewHeight;
+    // The track: the rim turns by the yaw, the whole map shifts by the centre's move, the rim
+    // moves by the change of scale.
+    const float turn = std::remainder(m_yaw - was.yaw, 2.0f * 3.14159265f);
+    if (std::fabs(turn) * r > kPixel || std::fabs(scale - was.scale) / scale * r > kPixel)
+        return false;
+    const float dx = float(m_centre.getX()) - float(was.centre.getX());
+    const float dz = float(m_centre.getZ()) - float(was.centre.getZ());
+    if (std::hypot(dx, dz) * scale > kPixel)
+        return false;
+    if (was.icons.size() != m_icons.size())
+        return false;
+    for (size_t i = 0; i < m_icons.size(); ++i)
+    {
+        const MinimapIcon& icon = *m_icons[i];
+        const DrawnIcon& drawn = was.icons[i];
+        if (icon.IsOnMap() != drawn.onMap)
+            return false;
+        if (!drawn.onMap)
+            continue;
+        const Vector3 m = MapPoint(icon.GetWorldPosition());
+        if (std::hypot(float(m.getX()) - drawn.x, float(m.getY()) - drawn.y) > kPixel)
+            return false;
+        const float half = icon.GetHalfSize() * scale;
+        // A corner of the icon's square moves by the turn times its distance from the middle.
+        const float iconTurn = std::remainder(icon.GetYaw() - m_yaw - drawn.angle, 2.0f * 3.14159265f);
+        if (std::fabs(iconTurn) * half * 1.42f > kPixel || std::fabs(half - drawn.half) > kPixel)
+            return false;
+        const zo::Color colour = icon.IsDead() ? m_discColour : icon.GetColour();
+        if (std::abs(int(colour.r) - int(drawn.colour.r)) > kLevels || std::abs(int(colour.g) - int(drawn.colour.g)) > kLevels ||
+            std::abs(int(colour.b) - int(drawn.colour.b)) > kLevels || std::abs(int(colour.a) - int(drawn.colour.a)) > kLevels)
+            return false;
+    }
+    return true;
+}
+
 void Minimap::RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
 {
     zo::SpriteGraphics* graphics = zo::SpriteGraphics::GetInstance();
     if (!m_created || !renderer || !graphics || m_targetFailed || m_diameter <= 0.0f)
+        return;
+    // Each redraw switches the renderer to the target and back, which costs a software
+    // renderer as much as a good part of the frame: only when the picture changes.
+    if (IsTextureCurrent())
         return;
     const int size = std::max(1, int(std::ceil(m_diameter)));
     if (!m_renderToImage)
@@ -579,6 +651,8 @@ void Minimap::RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& 
         graphics->Unbind();
         m_renderToImage->EndRender();
         m_textureRendered = true;
+        ++m_textureRenders;
+        CaptureView(m_drawn);
     }
     else
     {

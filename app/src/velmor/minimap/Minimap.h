@@ -9,8 +9,10 @@
 // The map (the disc "hud/minimap_mask.tif", the track as grey strokes between every seventh
 // spline node, the icons "hud/minimap_icon.tif" and "hud/minimap_arrow.tif") is rendered into
 // an off-screen texture as large as the map on screen (RenderMinimapTexture, called by the race
-// layer before it draws the world: every frame, every fifth on the lowest device tier); the HUD
-// then draws that texture through a circular mask and the rim arrows
+// layer before it draws the world: every frame, every fifth on the lowest device tier). It is
+// drawn again only when the picture would change where a player can see it: the map turned,
+// moved or zoomed by half a pixel at its rim, an icon moved or turned by half a pixel, changed
+// colour, came or went. The HUD then draws that texture through a circular mask and the rim arrows
 // ("hud/minimap_arrow_follow.tif") over it. Until a texture has been rendered (or where the
 // graphics offer no off-screen target) the map is drawn straight into the HUD's sprites. A
 // missing disc image leaves the whole minimap undrawn, a missing icon or arrow image that
@@ -155,8 +157,13 @@ public:
     void OnDraw(zo::SpriteGraphics& graphics);
     // Renders the map (disc, track, icons) into its off-screen texture, made on first use; the
     // renderer is left bound to the target it had, with its viewport and orientation as they were.
-    // Nothing before Create or when the target cannot be made.
+    // Nothing before Create or when the target cannot be made, and nothing (not even a target
+    // switch) while the texture still shows what the map would draw now (IsTextureCurrent).
     void RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
+    // The texture shows the map as it would be drawn now, to within half a pixel.
+    bool IsTextureCurrent() const;
+    // How many times the texture has been drawn.
+    int GetTextureRenders() const { return m_textureRenders; }
     // A texture has been rendered and is what OnDraw shows.
     bool HasTexture() const { return m_textureRendered; }
     const std::shared_ptr<general::rendering::RenderToImage>& GetRenderTarget() const { return m_renderToImage; }
@@ -192,6 +199,24 @@ private:
     // The event's check lines and the chasing cop's ring.
     void AddEventIcons(const RaceHandle& race);
 
+    // What the texture shows, in target pixels: the view and every icon as drawn.
+    struct DrawnIcon
+    {
+        float x = 0.0f, y = 0.0f; // map point
+        float angle = 0.0f;       // radians on the map
+        float half = 0.0f;        // half the side, pixels
+        zo::Color colour;
+        bool onMap = false;
+    };
+    struct DrawnView
+    {
+        float yaw = 0.0f;
+        float scale = 0.0f; // pixels per world unit
+        Vectormath::Aos::Vector3 centre{0.0f, 0.0f, 0.0f};
+        korvstl::vector<DrawnIcon> icons;
+    };
+    void CaptureView(DrawnView& view) const;
+
     std::weak_ptr<layers::VLMScene> m_scene;
     // The race camera's transform source, counted: the minimap may outlive a camera switch.
     std::shared_ptr<cameras::CameraControllerManager> m_cameras;
@@ -226,6 +251,8 @@ private:
     std::shared_ptr<zo::ClipPolygon> m_circle;          // the disc on screen, the texture's mask
     bool m_targetFailed = false;                        // no off-screen target: draw directly
     bool m_textureRendered = false;
+    int m_textureRenders = 0;
+    DrawnView m_drawn; // what the texture shows
 };
 
 } // namespace minimap

@@ -1,17 +1,14 @@
 #include "velmor/physics/PhysicsWorld.h"
 
 #include "general/profiling/Profiler.h"
-#include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/DebugPhysicsRenderer.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/physics/BulletMath.h"
 #include "velmor/physics/ContactPointExtras.h"
 #include "velmor/physics/ContactSolver.h"
 #include "velmor/physics/Log.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/physics/SteppedDynamicsWorld.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
@@ -27,6 +24,7 @@
 #include <LinearMath/btMotionState.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace velmor {
@@ -63,19 +61,21 @@ RigidBodyComponent* ComponentOf(const btCollisionObject* object)
     return body ? static_cast<RigidBodyComponent*>(body->getUserPointer()) : nullptr;
 }
 
-bool HasOverdrive(const std::shared_ptr<car::RaycastDriver>& driver)
+std::atomic<RamStatusQuery> s_RamStatusQuery{nullptr};
+
+RamStatus RamStatusOf(const RigidBodyComponent* body)
 {
-    return driver && driver->GetPowerUpManager() &&
-           driver->GetPowerUpManager()->IsPowerUpActive(powerups::PowerUpID::Overdrive);
+    const RamStatusQuery query = s_RamStatusQuery.load(std::memory_order_relaxed);
+    return query && body ? query(body) : RamStatus{};
 }
 
 // An overdrive car rams a body with no driver; a car of a driver without overdrive only when
 // rams against drivers are switched on.
-bool Rams(const std::shared_ptr<car::RaycastDriver>& rammer, const std::shared_ptr<car::RaycastDriver>& other)
+bool Rams(const RamStatus& rammer, const RamStatus& other)
 {
-    if (!HasOverdrive(rammer))
+    if (!rammer.driverCar || !rammer.overdrive)
         return false;
-    return !other || (!HasOverdrive(other) && debug::Tweaks::GetInstance()->CarContactOverridesEnabled);
+    return !other.driverCar || (!other.overdrive && debug::Tweaks::GetInstance()->CarContactOverridesEnabled);
 }
 
 RamResponse RamResponseFromTweaks()
@@ -351,8 +351,8 @@ bool PhysicsWorld::ContactAddedCallback(btManifoldPoint& point, const btCollisio
         RigidBodyComponent* b = ComponentOf(objectB);
         if (!a || !b)
             return false;
-        const std::shared_ptr<car::RaycastDriver> driverA = GetRaycastDriverForRigidBody(a);
-        const std::shared_ptr<car::RaycastDriver> driverB = GetRaycastDriverForRigidBody(b);
+        const RamStatus driverA = RamStatusOf(a);
+        const RamStatus driverB = RamStatusOf(b);
         a->NotifyCollisionCallback(component_ptr<RigidBodyComponent>(b));
         if (Rams(driverA, driverB))
             ContactPointExtras::SetRam(point, true);
@@ -363,18 +363,9 @@ bool PhysicsWorld::ContactAddedCallback(btManifoldPoint& point, const btCollisio
     return false;
 }
 
-std::shared_ptr<car::RaycastDriver> GetRaycastDriverForRigidBody(const RigidBodyComponent* component)
+void SetRamStatusQuery(RamStatusQuery query)
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
-    if (!race || !component)
-        return {};
-    for (const auto& driver : race->GetDrivers())
-    {
-        auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(driver);
-        if (raycast && raycast->GetRigidBodyComponent().get() == component)
-            return raycast;
-    }
-    return {};
+    s_RamStatusQuery.store(query, std::memory_order_relaxed);
 }
 
 void PhysicsWorld::RenderDebugInfo()

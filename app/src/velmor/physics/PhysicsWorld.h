@@ -44,10 +44,6 @@ class Actor;
 } // namespace zo
 
 namespace velmor {
-namespace car {
-class RaycastDriver;
-}
-
 namespace physics {
 
 class ContactSolver;
@@ -150,8 +146,17 @@ private:
     SignalFilter m_FrameTimeFilter{SignalFilter::kSmoothstepFIR, 500.0f, 0.033f};
 };
 
-// The race's raycast driver whose car is this body; empty outside a race or for other bodies.
-std::shared_ptr<car::RaycastDriver> GetRaycastDriverForRigidBody(const RigidBodyComponent* component);
+// What the contact callback asks about a body for the overdrive ram: whether it is a race
+// driver's car, and whether that car's overdrive is on. The race framework, which holds the
+// drivers and their power-ups, answers it (it installs its query when a race is made); without a
+// query no body is a driver's car and none rams.
+struct RamStatus
+{
+    bool driverCar = false;
+    bool overdrive = false;
+};
+using RamStatusQuery = RamStatus (*)(const RigidBodyComponent* body);
+void SetRamStatusQuery(RamStatusQuery query);
 
 // The after-collision-detection hook: the collision events of this substep.
 void PostCollisionDetectionCallback(btDiscreteDynamicsWorld* world, btScalar step);

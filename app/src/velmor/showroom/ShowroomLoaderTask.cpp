@@ -52,7 +52,7 @@ void Warn(const char* text)
 } // namespace
 
 ShowroomLoaderTask::ShowroomLoaderTask(int entry, zo::m3g::ObjectCache& cache)
-    : LayerLoaderTask(0.05f), m_Entry(entry), m_Cache(cache),
+    : LayerLoaderTask(zo::Task::kFramePeriodSeconds), m_Entry(entry), m_Cache(cache),
       m_CameraControllerManager(std::make_shared<cameras::CameraControllerManager>()),
       m_UpdateManager(std::make_shared<general::components::ComponentUpdateManager>())
 {

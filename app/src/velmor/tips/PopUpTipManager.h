@@ -46,6 +46,7 @@ public:
     // the start-up. Without a progression no tip counts as shown and nothing is recorded.
     void SetProgression(const std::shared_ptr<gamedata::ProgressionManager>& progression);
     void SetLayerStack(zo::LayerStack* layerStack);
+    zo::LayerStack* GetLayerStack() const { return m_LayerStack; }
 
     // Appends the tip and shows the first waiting tip if none is showing. While the developer
     // switch "Tutorial/Show Tips" is off the tip is dropped.

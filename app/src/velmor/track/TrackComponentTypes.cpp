@@ -4,7 +4,7 @@
 #include "velmor/lighting/AmbientLightingNodeComponent.h"
 #include "velmor/objects/ChopperComponent.h"
 #include "velmor/objects/SpecialObjectManager.h"
-#include "velmor/physics/TrackCollidableComponent.h"
+#include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
 #include "velmor/track/FogComponent.h"

@@ -4,7 +4,7 @@
 #include "general/rendering/MeshUtilities.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/MeshShapeComponent.h"
-#include "velmor/physics/TrackCollidableComponent.h"
+#include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/track/HeightMapComponent.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/PathNodeComponent.h"

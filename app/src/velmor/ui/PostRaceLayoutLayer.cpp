@@ -478,11 +478,7 @@ void PostRaceLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
             ScreenTransition();
     }
     else if (mScreenState == ScreenState::Active)
-    {
         StepCountUp();
-        if (const auto race = ReadRaceFacts())
-            UpdateBountyString(*race);
-    }
     else if (mScreenState == ScreenState::TransitionIn && !IsTransitioning())
         TransitionToScreenState(int32_t(ScreenState::Active));
 
@@ -490,6 +486,11 @@ void PostRaceLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
         m_CountUpSound->KeyoffUserProperty("time");
     for (Interpolator<float>* countUp : {&m_AchievementCountUp, &m_ActionCountUp, &m_RatingCountUp})
         countUp->AddTime(step.m_Milliseconds);
+    // The figures after this step's count: the frame in which the count-ups finish shows
+    // their full sum.
+    if (mScreenState == ScreenState::Active)
+        if (const auto race = ReadRaceFacts())
+            UpdateBountyString(*race);
     if (m_TapToContinue)
         m_TapToContinue->Update(step);
 }

@@ -9,6 +9,7 @@
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
 #include "zo/layout/AbstractColoredEntity.h"
+#include "zo/layout/AbstractText.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 
@@ -370,7 +371,9 @@ void RadialMenu::DrawItem(zo::SpriteGraphics& graphics, int index, float x, floa
     zo::Color iconColour = Rgba(tint.r, tint.g, tint.b, 255);
     zo::Color fillColour = zo::Color::BLACK;
 
-    // Each part at its authored size, centred on (x, y), scaled about its centre.
+    // Each part at its authored size, centred on (x, y), scaled about its centre. A text
+    // scales about its top-left corner instead: its corner goes where its scaled centre lands
+    // on (x, y), or a shrunk label would sit up and left of its button.
     auto drawPart = [&](const boost::shared_ptr<zo::layout::AbstractColoredEntity>& part, float partScale,
                         float partAlpha) {
         if (!part)
@@ -379,7 +382,8 @@ void RadialMenu::DrawItem(zo::SpriteGraphics& graphics, int index, float x, floa
         part->scaleX = part->scaleY = partScale;
         part->transformed = true;
         part->SetAlpha(zo::layout::AbstractColoredEntity::ToAlpha(partAlpha));
-        part->DrawFromPackList(graphics, mTexturePacks, x - (r.x + r.width * 0.5f), y - (r.y + r.height * 0.5f), W, H,
+        const float half = dynamic_cast<const zo::layout::AbstractText*>(part.get()) ? 0.5f * partScale : 0.5f;
+        part->DrawFromPackList(graphics, mTexturePacks, x - (r.x + r.width * half), y - (r.y + r.height * half), W, H,
                                255);
     };
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -209,6 +211,53 @@ TEST(Task, DrawWithNothingPendingSleepsThePeriod)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(task.UpdateRender(kRendererA)) << "it slept";
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+// The calling thread's voluntary context switches so far: each sleep or blocking wait is one.
+long VoluntarySwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+TEST(Task, ADrawServesAClosureThatComesWhileItWaits)
+{
+    // A period far beyond the test's bounds: the draw returns because the closure came, not
+    // because its period ran out.
+    std::atomic<bool> drawing{false};
+    std::atomic<int> runs{0};
+    auto task = std::make_shared<BodyTask>(600.0f, [&](BodyTask& self) {
+        ASSERT_TRUE(zo::test::Eventually([&] { return drawing.load(); }, 60000)) << "waited for the draw to begin";
+        self.RunWithRenderer([&](m3g::Renderer*) { runs.fetch_add(1); });
+    });
+    ASSERT_TRUE(task->Start());
+    drawing = true;
+    EXPECT_TRUE(task->UpdateRender(kRendererA)) << "the draw ran the closure that came while it waited";
+    EXPECT_EQ(runs.load(), 1);
+    ASSERT_TRUE(zo::IThread::WaitForThreads(zo::test::kEventuallyMilliseconds));
+}
+
+TEST(Task, AWorkerWaitingForADrawSleepsInsteadOfPolling)
+{
+    // A worker that polled for its draw, even with a millisecond's sleep between looks, would
+    // wake hundreds of times while the main thread takes its time to draw; one that waits on
+    // the hand-off wakes a few times at most.
+    std::atomic<bool> entered{false};
+    std::atomic<long> switches{-1};
+    auto task = std::make_shared<BodyTask>(kShortPeriod, [&](BodyTask& self) {
+        const long before = VoluntarySwitches();
+        entered = true;
+        self.RunWithRenderer([](m3g::Renderer*) {});
+        switches = VoluntarySwitches() - before;
+    });
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(zo::test::Eventually([&] { return entered.load(); }));
+    // The main thread is busy elsewhere for a while: the window in which a poller would spin.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(DrawUntil(*task, kRendererA, [&] { return switches.load() >= 0; }));
+    ASSERT_TRUE(zo::IThread::WaitForThreads(zo::test::kEventuallyMilliseconds));
+    EXPECT_LT(switches.load(), 20) << "the worker woke up that often while it waited for one draw";
 }
 
 TEST(Task, EmptyClosureFailsAndLeavesNothingForTheDraw)

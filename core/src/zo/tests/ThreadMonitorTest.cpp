@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -70,6 +72,29 @@ TEST(ThreadMonitor, WaitSwapsOnceTheStateArrives)
 
     monitor.Set(1);
     waiter.join();
+    EXPECT_EQ(ReadState(monitor), 2);
+}
+
+TEST(ThreadMonitor, AWaiterSleepsUntilTheStateArrives)
+{
+    // Polling, even with a millisecond's sleep between looks, would wake the waiter hundreds of
+    // times in the window below; a waiter on the monitor wakes once or twice.
+    zo::ThreadMonitor monitor(0);
+    std::atomic<bool> started{false};
+    long switches = -1;
+    std::thread waiter([&] {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        started = true;
+        monitor.Wait(1, 2);
+        getrusage(RUSAGE_THREAD, &after);
+        switches = after.ru_nvcsw - before.ru_nvcsw;
+    });
+    ASSERT_TRUE(zo::test::Eventually([&] { return started.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    monitor.Set(1);
+    waiter.join();
+    EXPECT_LT(switches, 20) << "wake-ups while waiting";
     EXPECT_EQ(ReadState(monitor), 2);
 }
 
@@ -159,6 +184,23 @@ TEST(ThreadMonitor, WaitWithStopGivesUpOnlyWhileTheStateDiffers)
     waiter.join();
     EXPECT_FALSE(result);
     EXPECT_EQ(ReadState(monitor), 2);
+
+    // Woken, the waiter gives up at once; and the timed wait gives up when its time is out.
+    stop = false;
+    started = false;
+    result = true;
+    std::thread woken([&] {
+        started = true;
+        result = monitor.Wait(0, 1, stop);
+    });
+    ASSERT_TRUE(zo::test::Eventually([&] { return started.load(); }));
+    stop = true;
+    monitor.Wake();
+    woken.join();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(monitor.WaitFor(0, 1, 1));
+    EXPECT_TRUE(monitor.WaitFor(2, 0, 1));
+    EXPECT_EQ(ReadState(monitor), 0);
 }
 
 } // namespace

@@ -52,10 +52,11 @@ AppDelegate::AppDelegate(Allocator::ICoreAllocator* allocator)
     gInstance = this;
 }
 
-// The host has ended by now (it ends before the delegate it was given); every path out of
-// its run has terminated the shell, and the system covers one that was not.
+// A run that ended through the host (its frame limit, a quit) has not terminated the shell: it
+// is terminated here, while the view its display module still points at exists.
 AppDelegate::~AppDelegate()
 {
+    Terminate(mSystem, false);
     mGLView.reset();
     mRootViewController.reset();
     if (gInstance == this)

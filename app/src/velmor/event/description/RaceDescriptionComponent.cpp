@@ -1,5 +1,9 @@
 #include "velmor/event/description/RaceDescriptionComponent.h"
 
+#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
+#include "velmor/event/description/CrackdownDescriptionComponent.h"
+#include "velmor/event/description/InterceptorDescriptionComponent.h"
+#include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "zo/componentsold/ComponentType.h"
 #include "zo/componentsold/DeserializeWithLoadData.h"
 #include "zo/serialization/Handles.h"
@@ -190,6 +194,12 @@ void RegisterRaceDescriptionComponentTypes()
     ComponentType::RegisterComponentType(RaceDescriptionComponent::Type());
     ComponentType::RegisterComponentType(StartLineNameComponent::Type());
     ComponentType::RegisterComponentType(FinishLineNameComponent::Type());
+    // The modes' descriptions sit beside it on the event's actor; the event pages read their
+    // star targets from the descriptions the careers load.
+    RegisterCheckpointDescriptionComponentTypes();
+    for (const ComponentType* type : {&CrackdownDescriptionComponent::Type(), &InterceptorDescriptionComponent::Type(),
+                                      &QuorvaneDescriptionComponent::Type()})
+        ComponentType::RegisterComponentType(*type);
 }
 
 } // namespace description

@@ -107,7 +107,7 @@ public:
     int32_t LapCount = 0;      // "LapCount"
 };
 
-// Registers the three types above.
+// Registers the three types above and the modes' descriptions that sit beside them.
 void RegisterRaceDescriptionComponentTypes();
 
 } // namespace description

@@ -291,9 +291,14 @@ bool TutorialStateComponent::RunRule(bool animating)
         return m_Steered && m_Elapsed > minimum;
     }
     case 4:
-        if (driver && Input(*driver, car::VehicleInputStateComponent::Brake) > 0.0f)
+    {
+        // A car that has come to a stop reverses on the brake pedal instead of braking: the
+        // pedal held counts as the brake, or a stopped player could never pass this prompt.
+        const auto* player = driver ? dynamic_cast<car::PlayerCarController*>(driver->m_DefaultController.get()) : nullptr;
+        if (driver && (Input(*driver, car::VehicleInputStateComponent::Brake) > 0.0f || (player && player->GetBrakePedal() > 0.0f)))
             m_Braked = true;
         return m_Braked && m_Elapsed > minimum;
+    }
     case 5:
     {
         const auto powerUps = driver ? driver->GetPowerUpManager() : nullptr;

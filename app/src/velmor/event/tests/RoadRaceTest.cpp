@@ -20,6 +20,8 @@
 #include "velmor/event/StartPositionComponent.h"
 #include "velmor/event/StartingGridComponent.h"
 #include "velmor/cameras/TrackPositionCameraController.h"
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/description/RoadModeDescriptionComponents.h"
@@ -618,6 +620,45 @@ TEST_F(RoadRace, ReversingBehindTheStartRespawnsWithAWhiteFlash)
     RunUntil([] { return false; }, 2);
     EXPECT_NEAR(player->GetTrackPositionComponent()->GetMainPathDistance(), kStart, 1.0f) << "back on the line";
     EXPECT_EQ(race->GetLapsCompleted(player), 0) << "leaving the line again is no lap";
+}
+
+// A car on its AI held against the road's edge, across the road, is put back on the road facing
+// the race after ten seconds without progress; a car on its own (the player's) controller held
+// the same way is left where its driver keeps it.
+TEST_F(RoadRace, AnAICarStuckAtTheEdgeIsPutBackOnTheRoadAfterTenSeconds)
+{
+    Begin();
+    RunUntil([&] { return race->IsInRaceState(); }, 200);
+    ASSERT_TRUE(race->IsInRaceState());
+    auto ai = std::make_shared<car::AICarController>(nullptr, car::SteeringAssistController::AlongPath, true);
+    const auto& stuck = opponents[0];
+    stuck->SetController(ai);
+    ai->SetActive(false); // the test holds the car; the rule goes by who drives it
+    auto holdAcross = [&](const std::shared_ptr<car::RaycastDriver>& car, float distance) {
+        const track::TrackSplinePointInfo at = scene->GetTrackComponent()->GetMainPath()->GetSplinePointInfo({distance, 7.5f});
+        const float yaw = std::atan2(-at.tangent.getX(), -at.tangent.getZ()) + 1.5707963f;
+        car->SetCarTransform(Matrix4(Quat::rotationY(yaw), at.position + Vector3(0.0f, 0.7f, 0.0f)));
+        car->SetCarVelocity(Vector3(0.0f));
+    };
+    int frames = 0;
+    bool putBack = false;
+    while (frames < 450 && !putBack)
+    {
+        holdAcross(stuck, kStart + 150.0f);
+        holdAcross(player, kStart + 250.0f);
+        stack.OnUpdate(zo::Timestep{33});
+        ++frames;
+        EXPECT_GT(std::fabs(player->GetTrackPositionComponent()->GetSplineOffset()), 6.0f)
+            << "the player's own controller: never put back (frame " << frames << ")";
+        putBack = std::fabs(stuck->GetTrackPositionComponent()->GetSplineOffset()) < 4.0f;
+    }
+    ASSERT_TRUE(putBack) << "waited 450 frames (15 s of race) for the stuck AI car to be put back on the road";
+    EXPECT_GE(float(frames) * kFrame, RoadRaceComponent::kStuckSeconds - 0.5f) << "not before ten seconds";
+    const track::TrackSplinePointInfo at = stuck->GetTrackPositionComponent()->GetSplinePoint();
+    const Matrix4 transform = stuck->GetVehicleActor()->GetTransformComponent()->GetWorldTransform();
+    const Vector3 forward = -transform.getCol2().getXYZ();
+    EXPECT_GT(dot(normalize(forward), normalize(at.tangent)), 0.9f) << "facing along the road";
+    EXPECT_NEAR(stuck->GetTrackPositionComponent()->GetMainPathDistance(), kStart + 150.0f, 3.0f) << "where it stood";
 }
 
 // A cutscene of two seconds with its camera rig.

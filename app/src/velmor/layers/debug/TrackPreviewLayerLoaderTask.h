@@ -31,7 +31,7 @@ class TrackPreviewLayer;
 class TrackPreviewLayerLoaderTask : public LayerLoaderTask
 {
 public:
-    static constexpr float kPeriodSeconds = 0.05f;
+    static constexpr float kPeriodSeconds = zo::Task::kFramePeriodSeconds;
     static constexpr float kCameraFarClip = 500.0f;
     static constexpr int kSteps = 7; // the progress fraction of each of the first four steps
 

@@ -2,7 +2,8 @@
 // rectangles its layout gives: 3.3 s into a 6.3 s intro the disc shows the digit 3 (its right
 // strokes lit, its left ones dark), the health ring at half health is yellow on its lower half
 // only, and the minimap shows an opponent ahead in red above its centre, drawn directly and
-// from its off-screen texture through the circle.
+// from its off-screen texture through the circle, which is drawn again only when its picture
+// changes by half a pixel or more.
 //
 // The 2D pass blends as colour + destination x (1 - alpha) over the clear colour.
 
@@ -56,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(HUDPixelTest, AFrameInTheIntroShowsTheCountdownDigitTheHealthRingAndTheMinimap)
+TEST_F(HUDPixelTest, AFrameInTheIntroShowsTheCountdownDigitTheHealthRingAndTheMinimapRedrawnWhenItChanges)
 {
     auto opponent = AddOpponent(u"ahead");
     MakeHUD();
@@ -122,6 +123,51 @@ TEST_F(HUDPixelTest, AFrameInTheIntroShowsTheCountdownDigitTheHealthRingAndTheMi
     EXPECT_FALSE(IsClear(At(map.GetCentreX() + 30.0f, map.GetCentreY() + 20.0f))) << "disc, from the texture";
     const float r = map.GetDiameter() * 0.5f;
     EXPECT_TRUE(IsClear(At(map.GetCentreX() + 0.9f * r, map.GetCentreY() + 0.9f * r))) << "masked corner";
+
+    // The texture is drawn again only when its picture changes where a player could see it; in
+    // order, each against what the texture last showed. A pixel of the map in world units,
+    // and the turn that moves the rim by a pixel.
+    const float pixel = map.GetViewHeight() / map.GetDiameter();
+    const float rimPixel = 2.0f / map.GetDiameter();
+    struct Case
+    {
+        const char* what;
+        float yaw;         // the camera's turn about the up axis
+        float x, z;        // the player's car
+        float opponentX, opponentZ;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"nothing moved", 0.0f, 0.0f, 0.0f, 0.0f, -100.0f, false},
+        {"the player's car moved a fifth of a pixel", 0.0f, 0.2f * pixel, 0.0f, 0.0f, -100.0f, false},
+        {"the camera turned a fifth of a pixel at the rim", 0.2f * rimPixel, 0.2f * pixel, 0.0f, 0.0f, -100.0f, false},
+        {"the player's car moved two pixels", 0.2f * rimPixel, 2.0f * pixel, 0.0f, 0.0f, -100.0f, true},
+        {"the camera turned two pixels at the rim", 2.0f * rimPixel, 2.0f * pixel, 0.0f, 0.0f, -100.0f, true},
+        {"the opponent moved a fifth of a pixel", 2.0f * rimPixel, 2.0f * pixel, 0.0f, 0.2f * pixel, -100.0f, false},
+        {"the opponent moved to the side", 2.0f * rimPixel, 2.0f * pixel, 0.0f, 40.0f, -80.0f, true},
+    };
+    int renders = map.GetTextureRenders();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        local->PlaceAt(c.x, c.z);
+        opponent->PlaceAt(c.opponentX, c.opponentZ);
+        hud->GetMinimap()->UpdateView(Vectormath::Aos::Matrix4::rotationY(c.yaw), Vectormath::Aos::Vector3(c.x, 0.0f, c.z), step);
+        hud->RenderMinimapTexture(renderer);
+        EXPECT_EQ(map.GetTextureRenders() - renders, c.redrawn ? 1 : 0);
+        EXPECT_TRUE(map.IsTextureCurrent());
+        renders = map.GetTextureRenders();
+    }
+
+    // What the HUD shows is the latest picture: the opponent's red icon where it is now, the
+    // place it left bare.
+    DrawFrame();
+    const Vectormath::Aos::Vector3 now = map.MapPoint(Vectormath::Aos::Vector3(40.0f, 0.0f, -80.0f));
+    const auto moved = At(now.getX(), now.getY());
+    EXPECT_GT(moved[0], 150);
+    EXPECT_LT(moved[1], 120) << "red where the opponent is now";
+    const Vectormath::Aos::Vector3 before = map.MapPoint(Vectormath::Aos::Vector3(0.0f, 0.0f, -100.0f));
+    EXPECT_LT(At(before.getX(), before.getY())[0], 150) << "no icon where the opponent was";
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/physics/TrackCollidableComponent.h"
+#include "velmor/track/TrackCollidableComponent.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 

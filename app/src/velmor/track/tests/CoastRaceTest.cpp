@@ -6,6 +6,7 @@
 #include "general/math/CullingFrustum.h"
 #include "velmor/lighting/AmbientLightingNodeComponent.h"
 #include "velmor/lighting/AmbientLightingPointInfo.h"
+#include "velmor/physics/PhysicsWorld.h"
 #include "velmor/rendering/TrackLayerer.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/PathComponent.h"
@@ -88,6 +89,33 @@ TEST(CoastRace, LightInterpolatesAcrossTheStartLine)
         const lighting::AmbientLightingPointInfo lerp = lighting::AmbientLightingPointInfo::Lerp(*nodes[5], *nodes[0], t);
         EXPECT_EQ(light.colour.GetARGB(), lerp.colour.GetARGB()) << d;
         EXPECT_NE(light.colour.GetARGB(), nodes[5]->GetColour().GetARGB()) << d;
+    }
+}
+
+// A car keeps to the road on either path and meets no wall: where the shortcut forks off and
+// rejoins, one road's roadside posts would otherwise stand on the other's carriageway.
+TEST(CoastRace, NoWallStandsOnEitherRoad)
+{
+    CoastTrack coast;
+    const std::shared_ptr<layers::VLMScene> race = coast.Race(kDayVariant, u"coast_day");
+    ASSERT_TRUE(race->GetPhysicsWorld());
+    physics::PhysicsWorld& world = *race->GetPhysicsWorld();
+    // One step, as the race has taken before any car moves: the bodies' boxes are placed.
+    world.StepSimulation(0.016f);
+    for (const auto& path : race->GetTrackComponent()->GetPaths())
+    {
+        const float start = path->GetStartDistance(), end = path->GetEndDistance();
+        for (const float lane : {-5.5f, -3.0f, 0.0f, 3.0f, 5.5f})
+            for (float d = start; d + 1.0f <= end; d += 1.0f)
+            {
+                const Vector3 up(0.0f, 0.6f, 0.0f);
+                const Vector3 from = path->GetSplinePointInfo({d, lane}).position + up;
+                const Vector3 to = path->GetSplinePointInfo({d + 1.0f, lane}).position + up;
+                ASSERT_EQ(world.ClearShareOfRay(from, to, physics::PhysicsWorld::kWallGroup), 1.0f)
+                    << "a wall on the road at " << d << " m, " << lane << " m across, of "
+                    << zo::StringToStdString(path->GetOwner()->GetName()) << " (" << from.getX() << ", " << from.getZ()
+                    << ")";
+            }
     }
 }
 

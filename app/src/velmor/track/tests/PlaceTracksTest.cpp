@@ -16,6 +16,8 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include "microedition/m3g/Fog.h"
+#include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/Texture2D.h"
 
 #include <boost/make_shared.hpp>
 
@@ -233,6 +235,28 @@ TEST_P(PlaceTracks, EveryTimeOfDayLoadsWithItsTextures)
         EXPECT_EQ(race->GetTrackComponent()->GetFog()->GetFog()->GetColor() & 0xFFFFFF,
                   variant->fogReplacement->GetFog()->GetColor() & 0xFFFFFF);
     }
+}
+
+// Every time of day of every place gives the race cars its own reflection pictures, the cops'
+// and the racers' (the cars' paint shows the place's sky instead of none).
+TEST(PlaceReflections, EveryTimeOfDayOfEveryPlaceHasTheCarsReflections)
+{
+    CoastTrack data;
+    const std::vector<Place> places = {{"coast", {"day", "dusk", "night", "storm"}, 0.0f}, kPlaces[0], kPlaces[1]};
+    for (const Place& p : places)
+        for (const char* time : p.times)
+        {
+            SCOPED_TRACE(std::string(p.name) + "_" + time);
+            auto variant = data.LoadVariant(VariantPath(p, time).c_str(), Path(std::string(p.name) + "_" + time).c_str());
+            ASSERT_TRUE(variant);
+            for (const auto* map : {&variant->copEnvironmentMap, &variant->racerEnvironmentMap})
+            {
+                ASSERT_TRUE(*map);
+                ASSERT_TRUE((*map)->GetImage());
+                EXPECT_EQ((*map)->GetImage()->GetWidth(), 64);
+            }
+            EXPECT_NE(variant->copEnvironmentMap.get(), variant->racerEnvironmentMap.get());
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, PlaceTracks, ::testing::ValuesIn(kPlaces),

@@ -16,7 +16,7 @@
 #include "velmor/event/RaceComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/physics/CollisionEvent.h"
-#include "velmor/physics/TrackCollidableComponent.h"
+#include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/powerups/PowerUpManager.h"

@@ -228,10 +228,10 @@ void CareerLayoutLayer::CreateAnimations()
         const auto layout = container ? container->GetLayout() : nullptr;
         if (!layout || (id != kCareerSelectScreen && id != kCopCareerSelectScreen))
             continue;
-        const auto add = [&](const boost::shared_ptr<zo::layout::Layout>& in, std::initializer_list<const char16_t*> names) {
+        const auto add = [&, screenId = id](const boost::shared_ptr<zo::layout::Layout>& in, std::initializer_list<const char16_t*> names) {
             for (const char16_t* name : names)
                 if (const auto entity = in ? in->GetEntity(name) : nullptr)
-                    CreateAnimatedEntity(entity, home, id);
+                    CreateAnimatedEntity(entity, home, screenId);
         };
         const auto disc = [&](const char16_t* name) {
             const auto sub = layout->GetSubLayout(name);

@@ -1,6 +1,10 @@
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 
 #include "velmor/event/EventStringDescription.h"
+#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
+#include "velmor/event/description/CrackdownDescriptionComponent.h"
+#include "velmor/event/description/InterceptorDescriptionComponent.h"
+#include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
@@ -21,6 +25,7 @@
 #include "zo/Format.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/StretchingImageRegion.h"
 #include "zo/layout/SubLayout.h"
@@ -46,9 +51,61 @@ constexpr const char16_t* kStars[] = {u"STAR_1", u"STAR_2A", u"STAR_2B", u"STAR_
 constexpr const char16_t* kDescriptions[] = {u"EVENT_DESCRIPTION", u"EVENT_DESCRIPTION1", u"EVENT_DESCRIPTION2",
                                              u"EVENT_DESCRIPTION3"};
 
-// Set at start-up by the event modes; read on the main thread.
+// Replaced by tests; read on the main thread.
 std::mutex gStarTargetsLock;
 EventSelectLayoutLayer::StarTargetsLookup gStarTargets; // guarded by gStarTargetsLock
+
+template <class T>
+zo::componentsold::component_ptr<T> FindOn(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+{
+    return zo::componentsold::component_ptr<T>(actor->GetComponent(T::Type()));
+}
+
+// The targets of the mode description beside the race description on the event's actor; none
+// when the event has no such component (the page then shows the bounty alone).
+std::optional<StarTargets> ReadStarTargets(const EventSelectLayoutLayer::RaceHandle& race)
+{
+    namespace description = event::description;
+    const boost::shared_ptr<zo::componentsold::Actor> actor = race ? race->GetActor() : nullptr;
+    if (!actor)
+        return std::nullopt;
+    StarTargets targets;
+    bool found = false;
+    if (const auto crackdown = FindOn<description::CrackdownDescriptionComponent>(actor))
+    {
+        targets.OpponentsToBeat[0] = crackdown->GoldOpponentsToBeat;
+        targets.OpponentsToBeat[1] = crackdown->SilverOpponentsToBeat;
+        targets.OpponentsToBeat[2] = crackdown->BronzeOpponentsToBeat;
+        found = true;
+    }
+    if (const auto interceptor = FindOn<description::InterceptorDescriptionComponent>(actor))
+    {
+        targets.InterceptorTime[0] = interceptor->GoldTime;
+        targets.InterceptorTime[1] = interceptor->SilverTime;
+        targets.InterceptorTime[2] = interceptor->BronzeTime;
+        found = true;
+    }
+    if (const auto speedTrap = FindOn<description::SpeedTrapDescriptionComponent>(actor))
+    {
+        targets.SpeedScore[0] = speedTrap->GoldSpeedScore;
+        targets.SpeedScore[1] = speedTrap->SilverSpeedScore;
+        targets.SpeedScore[2] = speedTrap->BronzeSpeedScore;
+        found = true;
+    }
+    if (const auto timeAttack = FindOn<description::TimeAttackDescriptionComponent>(actor))
+    {
+        targets.TimeAttackRemaining[0] = timeAttack->GoldTimeRemaining;
+        targets.TimeAttackRemaining[1] = timeAttack->SilverTimeRemaining;
+        found = true;
+    }
+    if (const auto quorvane = FindOn<description::QuorvaneDescriptionComponent>(actor))
+    {
+        targets.QuorvaneRemaining[0] = quorvane->GoldTimeRemaining;
+        targets.QuorvaneRemaining[1] = quorvane->SilverTimeRemaining;
+        found = true;
+    }
+    return found ? std::optional<StarTargets>(targets) : std::nullopt;
+}
 
 zo::String Text(const zo::String& id)
 {
@@ -200,7 +257,7 @@ zo::String EventSelectLayoutLayer::GetStarRequirementsString(const RaceHandle& r
         std::lock_guard<std::mutex> hold(gStarTargetsLock);
         lookup = gStarTargets;
     }
-    const std::optional<StarTargets> targets = lookup ? lookup(race) : std::nullopt;
+    const std::optional<StarTargets> targets = lookup ? lookup(race) : ReadStarTargets(race);
     const gamedata::Options* options = FrontEnd::Options();
     const bool kph = options && options->UseKPH.GetValue();
     return StarRequirements::GetText(event::EventStringDescription::GetEventType(race->RaceTypeFilename, career),
@@ -687,11 +744,14 @@ void EventSelectLayoutLayer::InitializeEventSelect()
     if (HasTier() && progression && description && !IsSelectedTierUnlocked())
     {
         const auto& tier = description->GetTierDescription(m_TierIds[size_t(m_TierIndex)]);
-        zo::String text = Text(u"UI_TIER_REQUIRED_PREVIOUS_TIER_AND_RANK");
+        const auto rank = tier && !tier->RankRequiredToUnlock.empty()
+                              ? description->GetRankDescription(tier->RankRequiredToUnlock)
+                              : gamedata::GameDescriptionComponent::RankHandle();
+        // A tier that asks for no rank names none ("reach  to unlock" would leave a gap).
+        zo::String text = Text(rank ? u"UI_TIER_REQUIRED_PREVIOUS_TIER_AND_RANK" : u"UI_TIER_REQUIRED_PREVIOUS_TIER");
         zo::_internal::Replace(zo::FormatOptions::Default, text, 0, m_TierIndex);
-        const auto rank = tier ? description->GetRankDescription(tier->RankRequiredToUnlock)
-                               : gamedata::GameDescriptionComponent::RankHandle();
-        zo::_internal::Replace(zo::FormatOptions::Default, text, 1, rank ? Text(rank->RankTitle) : zo::String());
+        if (rank)
+            zo::_internal::Replace(zo::FormatOptions::Default, text, 1, Text(rank->RankTitle));
         layout->SetMutableText(u"EVENT_DESCRIPTION_LOCKED", text);
         layout->SetEntityVisible(u"EVENT_DESCRIPTION_LOCKED", true);
         for (const char16_t* name : kDescriptions)
@@ -1127,10 +1187,10 @@ void EventSelectLayoutLayer::CreateAnimations()
         const auto layout = container ? container->GetLayout() : nullptr;
         if (!layout)
             continue;
-        const auto add = [&](std::initializer_list<const char16_t*> names) {
+        const auto add = [&, screenId = id](std::initializer_list<const char16_t*> names) {
             for (const char16_t* name : names)
                 if (const auto entity = layout->GetEntity(name))
-                    CreateAnimatedEntity(entity, home, id);
+                    CreateAnimatedEntity(entity, home, screenId);
         };
         if (id == kTierSelectScreen)
         {

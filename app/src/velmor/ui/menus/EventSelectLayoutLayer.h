@@ -97,6 +97,7 @@ public:
     static zo::String SmallMarkerName(int32_t tierIndex, int32_t eventIndex);
     // The localised requirement of one star of the event (empty when none applies).
     static zo::String GetStarRequirementsString(const RaceHandle& race, int32_t career, event::Rating rating);
+    // Replaces the reading of the event actor's mode description (tests); null restores it.
     static void SetStarTargetsLookup(StarTargetsLookup lookup);
 
     bool IsOpaque() const override { return false; }

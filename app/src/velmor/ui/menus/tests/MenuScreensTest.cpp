@@ -275,6 +275,48 @@ TEST_F(MenuTest, TheDetailsPageStartsTheChosenEvent)
     velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(nullptr);
 }
 
+// Every star of every career event says what earns it: the timed and counted modes read their
+// targets from the mode description beside the event's race description (a page reading
+// "20,000 - " leaves the player guessing).
+TEST_F(MenuTest, EveryStarOfEveryEventNamesItsTarget)
+{
+    using velmor::event::Rating;
+    size_t events = 0;
+    for (const velmor::gamedata::CareerType career : {kCareerCop, kCareerRacer})
+    {
+        for (const auto& race : Description().GetRaceDescriptions(career))
+        {
+            ++events;
+            for (const Rating star : {Rating::Gold, Rating::Silver, Rating::Bronze})
+            {
+                const std::string text = zo::StringToStdString(
+                    EventSelectLayoutLayer::GetStarRequirementsString(race, career, star));
+                EXPECT_FALSE(text.empty()) << zo::StringToStdString(race->EventID) << " star " << int(star);
+                EXPECT_EQ(text.find("XXXXXX"), std::string::npos) << text;
+            }
+        }
+    }
+    EXPECT_GT(events, 10u) << "both careers' events were read";
+    // The speed trap's own scores, not the mode's defaults (200, 150, 100 mph).
+    const auto trap = Description().GetRaceDescription(u"racer_e07_coast_speedtrap");
+    ASSERT_TRUE(trap);
+    Options().UseKPH.SetValue(false);
+    EXPECT_NE(zo::StringToStdString(EventSelectLayoutLayer::GetStarRequirementsString(trap, kCareerRacer, Rating::Gold))
+                  .find("260"),
+              std::string::npos);
+}
+
+// A locked tier's page says what opens it: the tier before it, and a rank only when the tier
+// asks for one.
+TEST_F(MenuTest, ALockedTierSaysWhatOpensIt)
+{
+    Progression().SetSelectedCareer(kCareerCop);
+    Show(9);
+    ASSERT_TRUE(Settle(9));
+    auto* page = TopAs<EventSelectLayoutLayer>();
+    EXPECT_EQ(TextOf(page->GetCurrentLayout(), u"EVENT_DESCRIPTION_LOCKED"), "Complete tier 1 to unlock.");
+}
+
 // ---- tips ----------------------------------------------------------------------------------
 
 TEST_F(MenuTest, ATipDimsTheScreenAndGoesAfterItsTimeOrATap)

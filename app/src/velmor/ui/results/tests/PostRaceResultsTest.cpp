@@ -107,6 +107,13 @@ TEST_F(PostRaceResultsTest, BountiesCountUpOneSecondApartAndTheTotalEndsAtTheirS
     {
         SCOPED_TRACE(testing::Message() << c.rating << " " << c.actions << " " << c.achievements);
         ASSERT_NE(ShowResults(CareerRace(0, c.rating, c.actions, c.achievements)), nullptr);
+        // The frame the count-ups settle already shows their final sum (a run takes the
+        // results in that frame).
+        int frames = 0;
+        while (!screen->IsSettled() && frames++ < 600)
+            Step();
+        ASSERT_TRUE(screen->IsSettled()) << "waited 600 frames for the count-ups to settle";
+        EXPECT_EQ(screen->GetShownBounty(), c.rating + c.actions + c.achievements);
         StepFor(6000);
         const std::vector<int64_t> counts = CallTimes({"count_up", "start"});
         ASSERT_EQ(counts.size(), c.gaps.size() + (c.gaps.empty() && c.rating == 0 ? 0 : 1));

@@ -1,4 +1,4 @@
-#include "velmor/physics/TrackCollidableComponent.h"
+#include "velmor/track/TrackCollidableComponent.h"
 
 #include "general/components/EventsComponent.h"
 #include "velmor/debug/Tweaks.h"

@@ -9,6 +9,8 @@
 // Records ("TrackCollidableComponent"): "TrackPieces", references to the pieces it stands on
 // (unresolved ones left out). It finds the track at "/track_info". Updates in the "Default"
 // layer, once per frame; collision events arrive from inside the physics step. Main thread.
+// It belongs to the track's library (it stands on the track's pieces) and keeps its name in
+// velmor::physics.
 
 #include "general/components/UpdateComponent.h"
 #include "zo/IEventListener.h"
