@@ -113,13 +113,9 @@ TEST_F(RaceThroughApplication, TheCarsReflectionsFollowTheBlendedCameraWithoutIt
     ASSERT_TRUE(layer) << "the sample road race loads";
     const auto& cameras = layer->GetScene()->GetCameraControllerManager();
     ASSERT_TRUE(cameras);
-    // The sample environments bring no reflection maps: the player's car gets one, as an
-    // environment with maps gives every car.
-    midp::ReferenceCountedPointer<::m3g::Texture2D> reflection(new ::m3g::Texture2D(new ::m3g::Image2D(::m3g::Image2D::RGB, 1, 1)));
-    layer->GetScene()->GetPlayer()->GetVehicleActor()->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(
-        new velmor::car::HemisphereMapComponent({}, reflection.get(), cameras)));
     cameras->ApplyScreenShake(2.0f, 10.0f);
     int maps = 0;
+    int cars = 0;
     for (int frame = 0; frame < 20; ++frame)
         Tick(app);
     const Vectormath::Aos::Matrix4 inverseCamera = Vectormath::Aos::inverse(cameras->GetBlendedTransform());
@@ -128,6 +124,7 @@ TEST_F(RaceThroughApplication, TheCarsReflectionsFollowTheBlendedCameraWithoutIt
         const auto& actor = driver->GetVehicleActor();
         if (!actor)
             continue;
+        ++cars;
         zo::componentsold::component_ptr<velmor::car::HemisphereMapComponent> map(
             actor->GetComponent(velmor::car::HemisphereMapComponent::Type()));
         if (!map || !map->GetTexture())
@@ -142,7 +139,9 @@ TEST_F(RaceThroughApplication, TheCarsReflectionsFollowTheBlendedCameraWithoutIt
             for (int r = 0; r < 4; ++r)
                 EXPECT_NEAR(drawn.getElem(c, r), expected.getElem(c, r), 1e-4f) << c << "," << r;
     }
-    EXPECT_EQ(maps, 1);
+    // The coast's day gives every race car its reflection pictures.
+    EXPECT_GT(maps, 0);
+    EXPECT_EQ(maps, cars);
     EXPECT_FALSE(Vectormath::Aos::lengthSqr(cameras->GetCameraWorldTransform().getTranslation() -
                                             cameras->GetBlendedTransform().getTranslation()) < 1e-8f)
         << "the camera shakes while the reflections do not";
