@@ -158,7 +158,9 @@ protected:
     // Frames until done says so, for at most a generous real time (the loaders run on threads).
     bool RunUntil(zo::app::Application& app, const std::function<bool()>& done, int ms = 100)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // Bounded by the wall clock only against a hang: a race drawn on one loaded core runs
+        // several times slower than on a quiet machine (a speed trap's takedown took over 60 s).
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
         while (!done())
         {
             if (std::chrono::steady_clock::now() > end)
