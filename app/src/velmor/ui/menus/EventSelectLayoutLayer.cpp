@@ -919,8 +919,13 @@ void EventSelectLayoutLayer::UpdateTierButtonSelection()
     if (m_CareerChanged)
         return;
     const gamedata::ProgressionManager* progression = FrontEnd::Progression();
-    // As many buttons as the career has tiers: the sample careers have two.
+    // As many buttons as the career has tiers: the sample careers have two. The buttons of
+    // tiers the career does not have are not shown: a tap on one would do nothing.
     const int32_t count = std::min<int32_t>(kTierButtons, int32_t(m_TierIds.size()));
+    if (const auto layout = GetCurrentLayout())
+        if (const auto strip = layout->GetSubLayout(kTierStrip); strip && strip->referencedLayout)
+            for (int32_t i = 0; i < kTierButtons; ++i)
+                strip->referencedLayout->SetEntityVisible(TierButtonId(i), i < count);
     for (int32_t i = 0; i < count; ++i)
     {
         const zo::String button = TierButtonId(i);
