@@ -320,6 +320,15 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
                                 : GetPlayerCarDescription();
     if (!playerCar && m_Tutorial)
     {
+        // The tuned tutorial car is no career's car to choose: its own prefab, named as the
+        // opponent's is.
+        playerCar = LoadCarPrefab(task,
+                                  (playerCop ? tweaks.TutorialCopCarDescription : tweaks.TutorialRacerCarDescription) +
+                                      u".prefabs.sb",
+                                  m_TutorialCarPrefab);
+    }
+    if (!playerCar && m_Tutorial)
+    {
         // A game whose catalogue lacks the tuned tutorial car still runs its tutorial, in the
         // player's own car.
         if (logWarn.enabled)
