@@ -322,10 +322,14 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
     {
         // The tuned tutorial car is no career's car to choose: its own prefab, named as the
         // opponent's is.
-        playerCar = LoadCarPrefab(task,
-                                  (playerCop ? tweaks.TutorialCopCarDescription : tweaks.TutorialRacerCarDescription) +
-                                      u".prefabs.sb",
-                                  m_TutorialCarPrefab);
+        const zo::String id = playerCop ? tweaks.TutorialCopCarDescription : tweaks.TutorialRacerCarDescription;
+        playerCar = LoadCarPrefab(task, id + u".prefabs.sb", m_TutorialCarPrefab);
+        // What a career's list would have set on it.
+        if (playerCar)
+        {
+            playerCar->CarIdentifier = id;
+            playerCar->IsCopCar = playerCop;
+        }
     }
     if (!playerCar && m_Tutorial)
     {
