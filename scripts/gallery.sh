@@ -5,7 +5,9 @@
 #   scripts/gallery.sh [SECTION...]      (no section: all of them)
 # Sections:
 #   cars    every car of both careers from the front on the car select screen over the 3D
-#           main menu (each racer's car beside a cop's); from behind in a race of its career
+#           main menu (each racer's car beside a cop's); from behind in a race of its career;
+#           and each car from all sides in its career's free look, spun round by a drag
+#           (<out>/cars-<car>.png)
 #   tracks  every track at every time of day from the chase camera: behind the start line,
 #           then the middle of every piece (the shortcut last), drawn by velmor_flyover, one
 #           sheet a variant (<out>/tracks-<variant>.png); and the generated places seen from
@@ -40,11 +42,17 @@ run_timeline() { # folder documents timeline [velmor options...]
   fi
 }
 
-# A returning player's save: a new player's first start (terms, the tutorial skipped) played
-# once into <out>/player.
+# A returning player's save: a new player's first start played once into <out>/player, the
+# game's own walk (terms, the tutorial, the first racer event).
 returning_player() {
-  if [ ! -d "$out/player/documents/var" ]; then
-    run_timeline "$out/player" "" "$top/data/published/walk/first-start.timeline"
+  if [ ! -f "$out/player/documents/var/velmor_save.sb" ]; then
+    rm -rf "$out/player"
+    mkdir -p "$out/player/documents"
+    if ! KORV_DOCUMENTS_DIR="$out/player/documents" "$velmor" --seed 7 --size "$size" --output "$out/player" \
+         >"$out/player/log.txt" 2>&1; then
+      echo "gallery: the first start in $out/player failed (see $out/player/log.txt)" >&2
+      return 1
+    fi
   fi
   echo "$out/player/documents"
 }
@@ -116,6 +124,47 @@ gallery_cars() {
   done
   montage "${shots[@]}" -tile 3x -geometry 480x320+4+4 -background '#202020' "$out/cars.png"
   echo "$out/cars.png"
+  # Every car from all sides: the career's car select, free look, and a drag that spins the
+  # camera round the car; the frames from the free look's way in to two seconds after the
+  # spin, one sheet a car (<out>/cars-<car>.png).
+  local career disc page screen shown start frame picks
+  for pair in "racer_car_01 cop_car_01" "racer_car_02 cop_car_02"; do
+    read -r racer cop <<<"$pair"
+    for career in racer cop; do
+      if [ "$career" = racer ]; then car=$racer disc=DISC_RACER page=12 screen=26; else car=$cop disc=DISC_COP page=8 screen=25; fi
+      local timeline="$folder/${car}_freelook.timeline"
+      {
+        echo "0 wait screen 16 60"
+        echo "30 tap RADIAL_CENTRE"
+        echo "30 wait screen 17 20"
+        echo "60 tap $disc"
+        echo "60 wait screen $page 20"
+        echo "90 tap BTN_CAR"
+        echo "90 wait screen $screen 20"
+        echo "150 tap BTN_FREELOOK"
+        echo "150 wait screen 36 20"
+        echo "200 touch-down 1 400 400"
+        for ((frame = 1; frame <= 6; ++frame)); do echo "$((200 + frame)) touch-move 1 $((400 + 25 * frame)) 400"; done
+        echo "207 touch-up 1 550 400"
+        echo "330 quit 0"
+      } >"$timeline"
+      run_timeline "$folder/${car}_freelook" "$folder/save_$racer" "$timeline" --every 6
+      shown=$(python3 -c 'import json, sys
+for line in open(sys.argv[1]):
+    e = json.loads(line)
+    if e.get("event") == 1096 and e.get("screen") == 36:
+        print(e["frame"]); break' "$folder/${car}_freelook/screens.jsonl")
+      [ -n "$shown" ] || { echo "gallery: no free look in $folder/${car}_freelook" >&2; return 1; }
+      picks=()
+      for frame in $(ls "$folder/${car}_freelook" | sed -n 's/^frame-0*\([0-9][0-9]*\)\.png$/\1/p' | sort -n); do
+        if [ "$frame" -ge "$shown" ] && [ $(((frame - shown) % 18)) -lt 6 ]; then
+          picks+=("$folder/${car}_freelook/$(printf 'frame-%06d.png' "$frame")")
+        fi
+      done
+      montage "${picks[@]}" -tile 6x -geometry 320x213+3+3 -background '#202020' "$out/cars-$car.png"
+      echo "$out/cars-$car.png"
+    done
+  done
 }
 
 # ---- tracks -------------------------------------------------------------------------------
