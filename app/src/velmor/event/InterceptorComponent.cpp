@@ -329,6 +329,8 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
         {
             playerCar->CarIdentifier = id;
             playerCar->IsCopCar = playerCop;
+            if (const auto listed = SelectedCar(playerCareer))
+                playerCar->Career = listed->Career;
         }
     }
     if (!playerCar && m_Tutorial)
