@@ -2,6 +2,7 @@
 
 #include "MultiplayerRun.h"
 #include "RaceAudit.h"
+#include "TutorialPilot.h"
 
 #include "velmor/PlarnApplication.h"
 #include "velmor/car/Controller.h"
@@ -17,6 +18,7 @@
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceServices.h"
 #include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
@@ -619,6 +621,14 @@ std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLay
     if (!player || !player->m_AIController)
         return nullptr;
     std::shared_ptr<velmor::car::Controller> own = player->m_DefaultController;
+    // The guided tutorial waits for a person's gestures on the player's own controls: its pilot
+    // gives them.
+    if (race->HasTutorialState())
+    {
+        player->m_DefaultController =
+            std::make_shared<velmor::TutorialPilot>(velmor::event::RaceServices::Get().options, race->IsPathBackwards() ? 1 : 0);
+        return own;
+    }
     player->m_DefaultController = player->m_AIController;
     // It races as the opponents do (lanes, other cars, its power-ups) rather than holding its
     // grid lane as the coasting after the finish does.

@@ -328,6 +328,27 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
     }
 }
 
+// The guided tutorial on the autopilot: its prompts wait for a person's gestures, which the
+// autopilot gives, so the run comes through all of them to the tutorial's end and its results,
+// in the tutorial's own police car.
+TEST_F(ProgramTest, TheTutorialOnTheAutopilotComesThroughItsPromptsToItsResults)
+{
+    const std::string output = (mFolder / "tutorial").string();
+    const int bound = 900;
+    // Long enough for every prompt; a tutorial that waits for ever stops at this race time.
+    const Outcome o = Run({"--event", "tutorial", "--no-draw", "--race-seconds", "300", "--size", "160x96", "--output", output},
+                          "SDL_AUDIODRIVER=dummy", bound);
+    ASSERT_NE(o.code, 124) << "the tutorial's race did not reach its results within " << bound << " s:\n" << o.err;
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err.find("not in the game description"), std::string::npos) << o.err;
+    const std::string results = Read(output + "/results.json");
+    EXPECT_NE(results.find("\"completed\":true"), std::string::npos) << "the tutorial ends its race: " << results;
+    const std::vector<std::string> cars = CarObjects(results);
+    ASSERT_FALSE(cars.empty()) << results;
+    EXPECT_NE(cars.back().find("\"player\":true"), std::string::npos) << results;
+    EXPECT_NE(cars.back().find("\"police\":true"), std::string::npos) << "the cop's tutorial: " << results;
+}
+
 // A person's keys in the window: held accelerator, the car leaves the grid over the start line;
 // held brake, it stays behind. The keys are injected through the host's input script, which
 // counts from the race's start.
