@@ -25,6 +25,7 @@
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/FadeLayer.h"
@@ -713,6 +714,24 @@ void ProgramApplication::StartRace()
         for (const RaceHandle& candidate : game->GetRaceDescriptions(career))
             if (candidate)
                 offer(candidate, zo::StringToStdString(candidate->EventID), career);
+    // The quick-race list's events ("quick:" and the event's id) as the quick-race screen starts
+    // them: the side's selected car, the race paid as a quick race.
+    if (const auto& quick = GetGameData().GetQuickRaceEventsDescription())
+        for (const RaceHandle& candidate : quick->GetEvents())
+        {
+            if (!candidate)
+                continue;
+            const std::string id = "quick:" + zo::StringToStdString(candidate->EventID);
+            known += " " + id;
+            if (id != gOptions.event || m_Race->race)
+                continue;
+            const velmor::gamedata::CareerType career =
+                candidate->IsCopEvent ? velmor::gamedata::kCareerCop : velmor::gamedata::kCareerRacer;
+            m_Race->race = candidate;
+            progression->SetSelectedCareer(career);
+            quick->SelectedRace = candidate;
+            quick->SelectedCar = game->GetCarDescription(progression->GetSelectedCar(career), career);
+        }
     const std::vector<RaceHandle> copEvents = game->GetRaceDescriptions(velmor::gamedata::kCareerCop);
     if (!copEvents.empty() && copEvents.front())
     {

@@ -400,6 +400,39 @@ TEST_F(ProgramTest, AnUnknownEventIsRefusedWithTheKnownOnes)
     EXPECT_FALSE(std::filesystem::exists(mFolder / "x" / "results.json"));
 }
 
+// The quick-race list's events start directly too ("quick:" and the event's id), each raced as
+// the quick-race screen starts it: the side's car, and paid as a quick race, the results screen
+// showing what the race paid.
+TEST_F(ProgramTest, AQuickRaceStartsDirectlyAndIsPaidAsAQuickRace)
+{
+    const Outcome list = Run({"--event", "racer_e99_nowhere", "--size", "16x8", "--output", (mFolder / "x").string()});
+    for (const char* event : {"quick:racer_e01_coast_roadrace", "quick:cop_e01_coast_interceptor"})
+        EXPECT_NE(list.err.find(std::string(" ") + event), std::string::npos) << "listed: " << event << "\n" << list.err;
+
+    const std::string output = (mFolder / "quick").string();
+    const Outcome o = Run({"--event", "quick:racer_e01_coast_roadrace", "--no-draw", "--race-seconds", "300", "--size",
+                           "160x96", "--output", output},
+                          "SDL_AUDIODRIVER=dummy", 900);
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string results = Read(output + "/results.json");
+    ASSERT_NE(results.find("\"completed\":true"), std::string::npos) << results;
+    const std::vector<std::string> cars = CarObjects(results);
+    ASSERT_EQ(cars.size(), 5u) << results;
+    const double place = NumberAfter(cars.front(), "place");
+    const double paid = NumberAfter(results, "quick_race_bounty");
+    // The first three places are paid, the others not.
+    if (place <= 3.0)
+        EXPECT_GT(paid, 0.0) << "placed " << place << ": " << results;
+    else
+        EXPECT_EQ(paid, 0.0) << "placed " << place << ": " << results;
+    EXPECT_EQ(NumberAfter(results, "bounty"), NumberAfter(results, "rating_bounty") + NumberAfter(results, "action_bounty") +
+                                                 NumberAfter(results, "achievement_bounty") + paid)
+        << results;
+    const size_t screen = results.find("\"results_screen\":");
+    ASSERT_NE(screen, std::string::npos) << results;
+    EXPECT_EQ(NumberAfter(results.substr(screen), "bounty"), NumberAfter(results, "bounty")) << results;
+}
+
 // A graphics driver without framebuffer objects (Mesa told to leave the extension out): the game
 // cannot draw, so every kind of run ends at once with a failure that says why, instead of a race
 // waiting forever for frames or a frame-limited run ending with success after drawing none.
