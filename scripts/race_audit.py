@@ -19,9 +19,10 @@ folder: <output>/<event>.png.
 
   race_audit.py PROGRAM ABSENT-FILES OUTPUT [--race-seconds S] [--jobs N] [EVENT...]
 
-Without events it races every event the program offers (the careers' events and the
-tutorial). --race-seconds shortens every race (CI); a shortened race
-need not reach its results. Exit code 1 when any check fails.
+Without events it races every event the program offers (the careers' events, the quick-race
+list's and the tutorial). --race-seconds shortens every race (CI); a shortened race need not
+reach its results, and the quick races, which differ from their career events only in their
+results, are then left out. Exit code 1 when any check fails.
 """
 import argparse
 import concurrent.futures
@@ -232,6 +233,10 @@ def main():
     listed = set(read_absent_files(options.absent))
     os.makedirs(options.output, exist_ok=True)
     events = options.events or known_events(options.program, options.output, 'race_audit')
+    if options.race_seconds and not options.events:
+        # A shortened race reaches no results, and a quick race differs from its career event
+        # only in them: the career's run stands for both.
+        events = [e for e in events if not (e.startswith('quick:') and e[len('quick:'):] in events)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
         rows = list(pool.map(lambda event: audit_event(options.program, listed, options.output, event,
                                                        options.race_seconds), events))
