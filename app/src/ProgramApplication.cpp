@@ -68,6 +68,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <utility>
@@ -435,6 +436,20 @@ bool ProgramApplication::ShowStartScreen()
     velmor::ui::LayoutLayerFactory* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     if (!factory->IsLayoutDataLoaded())
         factory->LoadLayoutData(kDefaultLayoutData);
+    // A screen of one career (its pages, cars and stats) is reached in the game only with that
+    // career chosen; opened alone it shows that career too, not the one the start chose.
+    static const std::map<int32_t, velmor::gamedata::CareerType> kCareerScreens = {
+        {8, velmor::gamedata::kCareerCop},     {9, velmor::gamedata::kCareerCop},
+        {10, velmor::gamedata::kCareerCop},    {11, velmor::gamedata::kCareerCop},
+        {21, velmor::gamedata::kCareerCop},    {22, velmor::gamedata::kCareerCop},
+        {25, velmor::gamedata::kCareerCop},    {12, velmor::gamedata::kCareerRacer},
+        {13, velmor::gamedata::kCareerRacer},  {14, velmor::gamedata::kCareerRacer},
+        {15, velmor::gamedata::kCareerRacer},  {23, velmor::gamedata::kCareerRacer},
+        {24, velmor::gamedata::kCareerRacer},  {26, velmor::gamedata::kCareerRacer},
+    };
+    const auto career = kCareerScreens.find(gOptions.screen);
+    if (career != kCareerScreens.end() && GetProgressionManager())
+        GetProgressionManager()->SetSelectedCareer(career->second);
     const std::shared_ptr<velmor::ui::LayoutLayer> screen = velmor::ui::IsDialogScreenId(gOptions.screen)
                                                                  ? SampleDialog(gOptions.screen)
                                                                  : factory->CreateLayoutLayer(gOptions.screen);

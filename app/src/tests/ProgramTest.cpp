@@ -1094,3 +1094,48 @@ TEST_F(ProgramTest, EveryDialogKindOpensAloneWithItsMessage)
         EXPECT_TRUE(Drawn(last, Rect{184, 110, 200, 100})) << "the dialog's panel";
     }
 }
+
+namespace {
+
+// The text an entity last showed in a run's text log (KORV_TEXT_LOG), empty when it showed none.
+std::string LastTextOf(const std::filesystem::path& log, const std::string& entity)
+{
+    std::ifstream in(log);
+    const std::string key = "{\"entity\":\"" + entity + "\",\"text\":\"";
+    std::string line, text;
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            text = line.substr(key.size(), line.find('"', key.size()) - key.size());
+    return text;
+}
+
+} // namespace
+
+// A screen opened alone shows what the game shows there: the racer's car select the racer's
+// cars (not the cop career's that a start selects), and an options screen's second page its
+// own rows, in the front end and in the pause menu.
+TEST_F(ProgramTest, ScreensOpenedAloneShowTheirOwnCareerAndPage)
+{
+    struct Case
+    {
+        int screen;
+        const char* entity;
+    };
+    std::map<int, std::string> shown;
+    for (const Case& c : {Case{25, "UI_CAR_TXT_BRANDS_MODEL"}, Case{26, "UI_CAR_TXT_BRANDS_MODEL"},
+                          Case{29, "TXT_HORIZON_TILT"}, Case{49, "TXT_HORIZON_TILT"}})
+    {
+        SCOPED_TRACE(c.screen);
+        const std::filesystem::path folder = mFolder / ("screen" + std::to_string(c.screen));
+        const std::filesystem::path timeline = mFolder / "screen.timeline";
+        std::ofstream(timeline) << "1 wait screen " << c.screen << " 120\n30 quit 0\n";
+        const Outcome o = Run({"--frames", "0", "--size", "1136x640", "--output", folder.string(), "--screen",
+                               std::to_string(c.screen), "--timeline", timeline.string()},
+                              "SDL_AUDIODRIVER=dummy KORV_STRICT_TEXTS=1 KORV_TEXT_LOG=" +
+                                  Quote((folder.string() + ".texts")));
+        ASSERT_EQ(o.code, 0) << "waited up to 120 s for screen " << c.screen << "\n" << o.err;
+        shown[c.screen] = LastTextOf(folder.string() + ".texts", c.entity);
+        EXPECT_FALSE(shown[c.screen].empty()) << c.entity << " shows nothing";
+    }
+    EXPECT_NE(shown[25], shown[26]) << "the cop's and the racer's car select show the same car";
+}
