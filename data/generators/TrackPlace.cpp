@@ -1059,8 +1059,21 @@ void AddProp(MeshData& m, const Prop& prop)
             Prism(m, at, r0, r1, 0, 2.6 * k, 6, kBark, 0, 0.2, seed + stage);
             at = {at.x + c * lean * (stage + 1) * 0.5, at.y + 2.6 * k, at.z + s * lean * (stage + 1) * 0.5};
         }
-        Cone(m, {at.x, at.y - 1.1 * k, at.z}, 3.4 * k, 0, 1.4 * k, 7, kFoliage, yaw);
-        Cone(m, {at.x, at.y - 0.4 * k, at.z}, 2.0 * k, 0, 0.9 * k, 5, kFoliage, yaw + 0.5);
+        // Eight fronds, each rising a little from the top and arching down and out, wide in the
+        // middle and pointed at the tip.
+        for (int frond = 0; frond < 8; ++frond)
+        {
+            const double a = yaw + frond * kPi / 4 + 0.3 * Hash(seed, frond), ca = std::cos(a), sa = std::sin(a);
+            const double sideX = -sa * 0.55 * k, sideZ = ca * 0.55 * k;
+            const V3 mid{at.x + ca * 1.8 * k, at.y + 0.5 * k, at.z + sa * 1.8 * k};
+            const V3 tip{at.x + ca * 3.6 * k, at.y - 0.9 * k, at.z + sa * 3.6 * k};
+            const int base = m.Vertex(at, CellU(kFoliage, 0.5), CellV(kFoliage, 0), Shade(0.85));
+            const int left = m.Vertex({mid.x + sideX, mid.y, mid.z + sideZ}, CellU(kFoliage, 0), CellV(kFoliage, 0.5), Shade(1.0));
+            const int right = m.Vertex({mid.x - sideX, mid.y, mid.z - sideZ}, CellU(kFoliage, 1), CellV(kFoliage, 0.5), Shade(0.75));
+            const int end = m.Vertex(tip, CellU(kFoliage, 0.5), CellV(kFoliage, 1), Shade(0.7));
+            m.Quad(base, left, end, right);
+        }
+        Cone(m, {at.x, at.y - 0.5 * k, at.z}, 0.45 * k, 0, 0.8 * k, 5, kBark, yaw);
         break;
     }
     }
