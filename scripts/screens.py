@@ -30,8 +30,10 @@ import tempfile
 
 LANGUAGES = {'en': 'en_US.UTF-8', 'de': 'de_DE.UTF-8'}
 SIZES = ['1136x640', '960x640']
-# The screen table of the screen factory (ids 1..62 that name a layout), its dialogs with them.
-SCREENS = [3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+# The screen table of the screen factory (ids 1..62 that a screen class shows), its dialogs with
+# them, and the event selection's tier page (5). The table's ids 3 and 4 name a layout that no
+# class shows and the layout data does not hold: a player never meets them.
+SCREENS = [5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29,
            30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
            51, 52, 53, 54, 55, 56, 57, 58, 62]
 # The screens whose content the save's state changes; the others are rendered mid-career only.
@@ -46,7 +48,7 @@ PANELS = {
     16: [('UI_TITLE', 'UI_TITLE_SMALL'), ('STRING_BTN_RADIAL',), ('TXT_TICKER',)],
     17: [('UI_TITLE', 'UI_TITLE_SMALL')],
     43: [('UI_TITLE', 'UI_TITLE_SMALL'), ('STRING_BTN_RADIAL',)],
-    LOADING: [('EVENT_NAME',), ('EVENT_MODE',)],
+    LOADING: [('EVENT_NAME',), ('EVENT_MODE',), ('LOADING', 'PU_TEXT')],
 }
 # The labels measured for size and contrast are those of the front end's own texts; a
 # screen's texts drawn over the 3D scene are measured against what lies behind them too.
