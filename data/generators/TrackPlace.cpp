@@ -1249,7 +1249,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
         const double minX = box.lo.x, minZ = box.lo.z, maxX = box.hi.x, maxZ = box.hi.z, minY = box.lo.y, maxY = box.hi.y;
 
         const int segments = std::max(1, int(std::ceil(piece.Length() / kNodeStep)));
-        std::vector<int> nodeRecords, widthRecords;
+        std::vector<track_description::SplineNode> splineNodes;
         for (int k = 0; k <= segments; ++k)
         {
             const double s = piece.Length() * k / segments;
@@ -1257,46 +1257,17 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
             const double slope = (piece.Point(s + 0.5).y - piece.Point(s - 0.5).y);
             const double curvature = std::fabs(piece.line->Curvature(piece.from + s));
             const double radius = curvature > 1.0 / 400 ? 1.0 / curvature : 0.0;
-            nodeRecords.push_back(d.Object({D::Field("StartDistance", "Float", s),
-                                            D::Field("Length", "Float", k < segments ? piece.Length() / segments : 0.0),
-                                            D::Field("CornerRadius", "Float", radius),
-                                            D::RefField("Position", d.Vector(p.x, p.y, p.z)),
-                                            D::RefField("Tangent", d.Vector(t.x, slope, t.z))}));
-            widthRecords.push_back(d.Object({D::Field("MaximumTrackWidth", "Float", kTrackHalfWidth),
-                                             D::Field("MinimumTrackWidth", "Float", -kTrackHalfWidth),
-                                             D::Field("MaximumRoadWidth", "Float", kRoadHalfWidth),
-                                             D::Field("MinimumRoadWidth", "Float", -kRoadHalfWidth)}));
+            splineNodes.push_back({s, k < segments ? piece.Length() / segments : 0.0, radius, {p.x, p.y, p.z}, {t.x, slope, t.z}});
         }
-        const int spline = d.Actor("spline", {d.Transform(0, 0, 0),
-                                              d.Component("TrackSplineComponent",
-                                                          {D::RefField("NodesStructs", d.Refs(nodeRecords)),
-                                                           D::RefField("TrackWidths", d.Refs(widthRecords)),
-                                                           D::Field("Length", "Float", piece.Length()),
-                                                           D::Field("StartDistance", "Float", piece.pathStart),
-                                                           D::RefField("ForwardTrafficLanes", d.Refs({d.Ref(b + "/lane_forward")})),
-                                                           D::RefField("ReverseTrafficLanes", d.Refs({d.Ref(b + "/lane_reverse")}))})});
-        const int laneForward = d.Actor("lane_forward", {Lane(d, piece.Length(), kLaneOffset, base(next(i)) + "/lane_forward",
-                                                               base(previous(i)) + "/lane_forward")});
-        const int laneReverse = d.Actor("lane_reverse", {Lane(d, piece.Length(), -kLaneOffset, base(previous(i)) + "/lane_reverse",
-                                                               base(next(i)) + "/lane_reverse")});
-
-        std::vector<int> otherNext, otherPrevious;
+        PieceLinks links{piece.shortcut ? "/paths/shortcut" : "/paths/main", base(next(i)), base(previous(i)), !piece.shortcut};
         if (i == leaves)
-            otherNext.push_back(d.Ref(base(shortcutIndex) + "/node"));
+            links.otherNext.push_back(base(shortcutIndex));
         if (i == rejoins)
-            otherPrevious.push_back(d.Ref(base(shortcutIndex) + "/node"));
+            links.otherPrevious.push_back(base(shortcutIndex));
         if (piece.shortcut)
-            otherNext.push_back(d.Ref(base(rejoins) + "/node")), otherPrevious.push_back(d.Ref(base(leaves) + "/node"));
-        std::vector<Json::Value> nodeFields{D::RefField("ParentPath", d.Ref(piece.shortcut ? "/paths/shortcut" : "/paths/main")),
-                                            D::RefField("ParentSpline", d.Ref(b + "/spline")), D::RefField("ParentTrackPiece", d.Ref(b)),
-                                            D::RefField("OtherNextPathNodes", d.Refs(otherNext)),
-                                            D::RefField("OtherPreviousPathNodes", d.Refs(otherPrevious))};
-        if (!piece.shortcut)
-        {
-            nodeFields.push_back(D::RefField("NextPathNodeInPath", d.Ref(base(next(i)) + "/node")));
-            nodeFields.push_back(D::RefField("PreviousPathNodeInPath", d.Ref(base(previous(i)) + "/node")));
-        }
-        const int node = d.Actor("node", {d.Component("PathNodeComponent", nodeFields)});
+            links.otherNext.push_back(base(rejoins)), links.otherPrevious.push_back(base(leaves));
+        const std::vector<int> route =
+            PieceRoute(d, b, splineNodes, piece.Length(), piece.pathStart, kTrackHalfWidth, kRoadHalfWidth, kLaneOffset, links);
 
         const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_road")});
         // Every time of day keeps this one group: the variants swap the textures instead.
@@ -1321,7 +1292,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
             d.Component("HeightMapComponent", {D::Field("Asset", "String", w.heights), D::Field("SectionPath", "String", piece.name)})};
         if (i == 0)
             components.push_back(d.Component("StartTrackPieceComponent", {}));
-        pieceActors.push_back(d.Actor(piece.name, components, {road, scenery, spline, laneForward, laneReverse, node, ground, wall}));
+        pieceActors.push_back(d.Actor(piece.name, components, {road, scenery, route[0], route[1], route[2], route[3], ground, wall}));
     }
 
     std::vector<int> pieceRefs;

@@ -488,60 +488,24 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
                 minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
             }
 
-        std::vector<int> nodeRecords, widthRecords;
+        std::vector<track_description::SplineNode> splineNodes;
         for (size_t k = 0; k < nodes.size(); ++k)
-        {
-            const double length = k + 1 < nodes.size() ? nodes[k + 1].s - nodes[k].s : 0.0;
-            nodeRecords.push_back(d.Object({D::Field("StartDistance", "Float", nodes[k].s),
-                                            D::Field("Length", "Float", length),
-                                            D::Field("CornerRadius", "Float", piece.stretch.length > 160 || i >= 5 ? kRadius : 0.0),
-                                            D::RefField("Position", d.Vector(nodes[k].p.x, nodes[k].p.y, nodes[k].p.z)),
-                                            D::RefField("Tangent", d.Vector(nodes[k].t.x, nodes[k].t.y, nodes[k].t.z))}));
-            widthRecords.push_back(d.Object({D::Field("MaximumTrackWidth", "Float", kTrackHalfWidth),
-                                             D::Field("MinimumTrackWidth", "Float", -kTrackHalfWidth),
-                                             D::Field("MaximumRoadWidth", "Float", kRoadHalfWidth),
-                                             D::Field("MinimumRoadWidth", "Float", -kRoadHalfWidth)}));
-        }
-        const int spline = d.Actor(
-            "spline", {d.Transform(0, 0, 0),
-                       d.Component("TrackSplineComponent",
-                                   {D::RefField("NodesStructs", d.Refs(nodeRecords)),
-                                    D::RefField("TrackWidths", d.Refs(widthRecords)),
-                                    D::Field("Length", "Float", piece.stretch.length),
-                                    D::Field("StartDistance", "Float", piece.pathStart),
-                                    D::RefField("ForwardTrafficLanes", d.Refs({d.Ref(b + "/lane_forward")})),
-                                    D::RefField("ReverseTrafficLanes", d.Refs({d.Ref(b + "/lane_reverse")}))})});
-        const int laneForward = d.Actor("lane_forward", {Lane(d, piece.stretch.length, kLaneOffset,
-                                                               base(next(int(i))) + "/lane_forward",
-                                                               base(previous(int(i))) + "/lane_forward")});
-        const int laneReverse = d.Actor("lane_reverse", {Lane(d, piece.stretch.length, -kLaneOffset,
-                                                               base(previous(int(i))) + "/lane_reverse",
-                                                               base(next(int(i))) + "/lane_reverse")});
-
+            splineNodes.push_back({nodes[k].s, k + 1 < nodes.size() ? nodes[k + 1].s - nodes[k].s : 0.0,
+                                   piece.stretch.length > 160 || i >= 5 ? kRadius : 0.0,
+                                   {nodes[k].p.x, nodes[k].p.y, nodes[k].p.z},
+                                   {nodes[k].t.x, nodes[k].t.y, nodes[k].t.z}});
         // The path node: main-path neighbours in the loop; the shortcut leaves after piece 0 and
-        // rejoins before piece 4.
-        std::vector<int> otherNext, otherPrevious;
+        // rejoins before piece 4, a path of one node whose ends lead into the main path through
+        // the other lists.
+        PieceLinks links{piece.shortcut ? "/paths/shortcut" : "/paths/main", base(next(int(i))), base(previous(int(i))), !piece.shortcut};
         if (i == 0)
-            otherNext.push_back(d.Ref(base(7) + "/node"));
+            links.otherNext.push_back(base(7));
         if (i == 4)
-            otherPrevious.push_back(d.Ref(base(7) + "/node"));
-        std::vector<Json::Value> nodeFields{
-            D::RefField("ParentPath", d.Ref(piece.shortcut ? "/paths/shortcut" : "/paths/main")),
-            D::RefField("ParentSpline", d.Ref(b + "/spline")), D::RefField("ParentTrackPiece", d.Ref(b)),
-            D::RefField("OtherNextPathNodes", d.Refs(otherNext)),
-            D::RefField("OtherPreviousPathNodes", d.Refs(otherPrevious))};
+            links.otherPrevious.push_back(base(7));
         if (piece.shortcut)
-        {
-            // A path of one node: its ends lead into the main path through the other lists.
-            nodeFields[3] = D::RefField("OtherNextPathNodes", d.Refs({d.Ref(base(4) + "/node")}));
-            nodeFields[4] = D::RefField("OtherPreviousPathNodes", d.Refs({d.Ref(base(0) + "/node")}));
-        }
-        else
-        {
-            nodeFields.push_back(D::RefField("NextPathNodeInPath", d.Ref(base(next(int(i))) + "/node")));
-            nodeFields.push_back(D::RefField("PreviousPathNodeInPath", d.Ref(base(previous(int(i))) + "/node")));
-        }
-        const int node = d.Actor("node", {d.Component("PathNodeComponent", nodeFields)});
+            links.otherNext.push_back(base(4)), links.otherPrevious.push_back(base(0));
+        const std::vector<int> route =
+            PieceRoute(d, b, splineNodes, piece.stretch.length, piece.pathStart, kTrackHalfWidth, kRoadHalfWidth, kLaneOffset, links);
 
         const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road")});
         const int wet = d.Actor("track_night1", {d.Transform(0, 0, 0)},
@@ -585,7 +549,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         if (i == 0)
             components.push_back(d.Component("StartTrackPieceComponent", {}));
         pieceActors.push_back(d.Actor(piece.name, components,
-                                      {road, wet, rain, day, night, spline, laneForward, laneReverse, node, ground, wall}));
+                                      {road, wet, rain, day, night, route[0], route[1], route[2], route[3], ground, wall}));
     }
 
     std::vector<int> pieceRefs;
