@@ -16,6 +16,7 @@
 #include "zo/componentsold/m3g/NodeComponent.h"
 
 #include "microedition/m3g/AppearanceBase.h"
+#include "microedition/m3g/CompositingMode.h"
 #include "microedition/m3g/Fog.h"
 #include "microedition/m3g/Mesh.h"
 
@@ -169,15 +170,23 @@ TEST(CoastRace, CullerHidesFarAndOutOfViewPiecesThenLayersTheRest)
         EXPECT_EQ(piece->GetSceneryGroup()->IsVisible(), !piece->culled);
     }
 
-    // The layerer: one road layer each from -99, opaque scenery per piece from -20; the night
-    // lamps blend and stay at 0.
+    // The layerer: one road layer each from -99, the opaque scenery (lamps, land, props) one
+    // layer a piece from -20; the night's pools of light under the lamps blend and stay at 0.
     ASSERT_GE(visible.size(), 2u);
+    int blended = 0;
     for (size_t i = 0; i < visible.size(); ++i)
     {
         EXPECT_EQ(visible[i]->GetMesh()->GetMesh()->GetAppearance(0)->GetLayer(), -99 + int(i));
         for (const auto& mesh : visible[i]->GetSceneryMeshes())
-            EXPECT_EQ(mesh->GetMesh()->GetAppearance(0)->GetLayer(), 0);
+        {
+            const auto* appearance = mesh->GetMesh()->GetAppearance(0);
+            const ::m3g::CompositingMode* mode = appearance->GetCompositingMode();
+            const bool opaque = !mode || mode->GetBlending() == ::m3g::CompositingMode::REPLACE;
+            EXPECT_EQ(appearance->GetLayer(), opaque ? -20 + int(i) : 0) << zo::StringToStdString(mesh->GetOwner()->GetName());
+            blended += !opaque;
+        }
     }
+    EXPECT_GT(blended, 0);
 }
 
 } // namespace
