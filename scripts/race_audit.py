@@ -19,9 +19,10 @@ folder: <output>/<event>.png.
 
   race_audit.py PROGRAM ABSENT-FILES OUTPUT [--race-seconds S] [--jobs N] [EVENT...]
 
-Without events it races every event the program offers (the careers' events and the
-tutorial). --race-seconds shortens every race (CI); a shortened race
-need not reach its results. Exit code 1 when any check fails.
+Without events it races every event the program offers (the careers' events, the quick-race
+list's and the tutorial). --race-seconds shortens every race (CI); a shortened race need not
+reach its results, and the quick races, which differ from their career events only in their
+results, are then left out. Exit code 1 when any check fails.
 """
 import argparse
 import concurrent.futures
@@ -32,10 +33,10 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data', 'checks'))
 from published_files import read_absent_files  # noqa: E402
+from race_runs import known_events, missing_in_log, refused_for_absent_data, run  # noqa: E402
 
 SIZE = '1136x640'
 AUDIT_EVERY = 6       # frames between measurements (96 ms of race)
@@ -43,35 +44,6 @@ FRAME_EVERY = 30      # frames between the pictures the contact sheet picks from
 CAR_SHARE = 0.01      # the least share of the screen the player's car takes in a chase frame
 EFFECTS_SHARE = 0.25  # the most the effects may take ...
 EFFECTS_MS = 500      # ... for longer than this
-PROBLEMS = [
-    (re.compile(r'cannot open (/published/\S+)'), 'file'),
-    (re.compile(r'movie \S*?(/published/\S+) not found'), 'file'),
-    (re.compile(r'no event (\S+) in the loaded projects'), 'sound event'),
-    (re.compile(r'no category (\S+) in the loaded projects'), 'sound category'),
-    (re.compile(r'(\S+ car\S* is not in the game description)'), 'car'),
-]
-
-
-def run(program, arguments, output, timeout):
-    """The run's exit code and its log, with documents of its own (a new player)."""
-    documents = tempfile.mkdtemp(prefix='velmor-race-audit-')
-    environment = dict(os.environ, KORV_DOCUMENTS_DIR=documents, SDL_AUDIODRIVER='dummy')
-    try:
-        done = subprocess.run([program, *arguments, '--output', output], env=environment, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE, timeout=timeout)
-        return done.returncode, done.stderr.decode('utf-8', errors='replace')
-    except subprocess.TimeoutExpired as expired:
-        return None, (expired.stderr or b'').decode('utf-8', errors='replace')
-    finally:
-        shutil.rmtree(documents, ignore_errors=True)
-
-
-def known_events(program, output):
-    code, log = run(program, ['--event', 'no_such_event', '--size', '16x8'], os.path.join(output, 'list'), 120)
-    match = re.search(r'the events are: (.*)', log)
-    if code != 2 or not match:
-        sys.exit(f'race_audit: the program listed no events (code {code}):\n{log}')
-    return match.group(1).split()
 
 
 def read_jsonl(path):
@@ -177,19 +149,14 @@ def audit_event(program, listed, output, event, race_seconds):
     with open(os.path.join(folder, 'log.txt'), 'w', encoding='utf-8') as stream:
         stream.write(log)
     row = {'event': event, 'problems': [], 'loaded': True}
-    if code == 1 and any(p.startswith(('/published/tracks/', '/published/environments/')) and 'cannot open ' + p in log
-                         for p in listed):
+    if code == 1 and refused_for_absent_data(log, listed):
         row['loaded'] = False
         return row
     if code is None:
         row['problems'].append('did not end in time')
     elif code != 0:
         row['problems'].append(f'ended with code {code}')
-    for pattern, kind in PROBLEMS:
-        for match in pattern.finditer(log):
-            if kind == 'file' and match.group(1) in listed:
-                continue
-            row['problems'].append(f'{kind} {match.group(1)} is missing')
+    row['problems'] += [f'{kind} {what} is missing' for kind, what in missing_in_log(log, listed)]
 
     lines = read_jsonl(os.path.join(folder, 'audit.jsonl'))
     low = lines[0].get('track_low') if lines else None
@@ -265,7 +232,11 @@ def main():
     options = parser.parse_intermixed_args()
     listed = set(read_absent_files(options.absent))
     os.makedirs(options.output, exist_ok=True)
-    events = options.events or known_events(options.program, options.output)
+    events = options.events or known_events(options.program, options.output, 'race_audit')
+    if options.race_seconds and not options.events:
+        # A shortened race reaches no results, and a quick race differs from its career event
+        # only in them: the career's run stands for both.
+        events = [e for e in events if not (e.startswith('quick:') and e[len('quick:'):] in events)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
         rows = list(pool.map(lambda event: audit_event(options.program, listed, options.output, event,
                                                        options.race_seconds), events))

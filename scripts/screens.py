@@ -11,7 +11,7 @@ size; then the checks over every render:
     every id a lookup missed);
   - a text that runs out of its entity's box;
   - at 1136x640, a label whose glyphs are under 12 px, or whose colour against the pixels
-    behind it has a contrast under 3:1;
+    behind it has a contrast under 4.5:1 (3:1 for large text);
   - a panel the screen fills left empty (the table PANELS below).
 
   screens.py PROGRAM OUT [--quick] [--jobs N]
@@ -30,8 +30,10 @@ import tempfile
 
 LANGUAGES = {'en': 'en_US.UTF-8', 'de': 'de_DE.UTF-8'}
 SIZES = ['1136x640', '960x640']
-# The screen table of the screen factory (ids 1..62 that name a layout), its dialogs with them.
-SCREENS = [3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+# The screen table of the screen factory (ids 1..62 that a screen class shows), its dialogs with
+# them, and the event selection's tier page (5). The table's ids 3 and 4 name a layout that no
+# class shows and the layout data does not hold: a player never meets them.
+SCREENS = [5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29,
            30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
            51, 52, 53, 54, 55, 56, 57, 58, 62]
 # The screens whose content the save's state changes; the others are rendered mid-career only.
@@ -46,12 +48,15 @@ PANELS = {
     16: [('UI_TITLE', 'UI_TITLE_SMALL'), ('STRING_BTN_RADIAL',), ('TXT_TICKER',)],
     17: [('UI_TITLE', 'UI_TITLE_SMALL')],
     43: [('UI_TITLE', 'UI_TITLE_SMALL'), ('STRING_BTN_RADIAL',)],
-    LOADING: [('EVENT_NAME',), ('EVENT_MODE',)],
+    LOADING: [('EVENT_NAME',), ('EVENT_MODE',), ('LOADING', 'PU_TEXT')],
 }
 # The labels measured for size and contrast are those of the front end's own texts; a
 # screen's texts drawn over the 3D scene are measured against what lies behind them too.
+# Large text (glyphs of LARGE_GLYPH px and more, titles) reads at 3:1; smaller text asks 4.5:1.
 MIN_GLYPH = 12.0
 MIN_CONTRAST = 3.0
+MIN_CONTRAST_SMALL = 4.5
+LARGE_GLYPH = 23.0
 
 WALK_TO_EVENT_PAGE = ('0 wait screen 16 60\n30 tap RADIAL_CENTRE\n30 wait screen 17 20\n'
                       '60 tap DISC_RACER\n60 wait screen 12 20\n90 quit 0\n')
@@ -144,17 +149,27 @@ def contrast(a, b):
 
 
 def behind(image, box, colour):
-    """The median colour of the box's pixels that are not the text's: what lies behind it."""
+    """The luminance of what lies behind the text: the colour that most of the box shows when
+    one does (a panel, a button), else the median of the pixels that are not the text's (a
+    picture or the 3D scene). None when the box holds nothing but the text's colour."""
     width, height, data = image
     x0, y0, x1, y1 = (int(round(v)) for v in box)
     x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
     found = []
+    counts = {}
     for y in range(y0, y1, 2):
         row = y * width * 3
         for x in range(x0, x1, 2):
-            p = data[row + 3 * x: row + 3 * x + 3]
+            p = tuple(data[row + 3 * x: row + 3 * x + 3])
+            counts[p] = counts.get(p, 0) + 1
             if sum(abs(p[i] - colour[i]) for i in range(3)) > 90:
                 found.append(luminance(p))
+    samples = sum(counts.values())
+    if samples:
+        # A text drawn on a plain fill of nearly its own colour is still that fill's.
+        common, count = max(counts.items(), key=lambda item: item[1])
+        if count * 4 >= samples and sum(abs(common[i] - colour[i]) for i in range(3)) > 12:
+            return luminance(common)
     if not found:
         return None
     found.sort()
@@ -203,8 +218,9 @@ def check(folder, screen, size, code=0):
             back = behind(image, r['box'], colour)
             if back is not None:
                 ratio = contrast(luminance(colour), back)
-                if ratio < MIN_CONTRAST:
-                    failures.append(f'{where}: contrast {ratio:.1f}:1 < {MIN_CONTRAST:.0f}:1')
+                least = MIN_CONTRAST if r['glyph'] >= LARGE_GLYPH else MIN_CONTRAST_SMALL
+                if ratio < least:
+                    failures.append(f'{where}: contrast {ratio:.1f}:1 < {least:.1f}:1')
     for group in PANELS.get(screen, []):
         if not any(entity in drawn for entity in group):
             failures.append(f'panel {"/".join(group)} is empty')

@@ -2,6 +2,7 @@
 
 #include "MultiplayerRun.h"
 #include "RaceAudit.h"
+#include "TutorialPilot.h"
 
 #include "velmor/PlarnApplication.h"
 #include "velmor/car/Controller.h"
@@ -17,12 +18,14 @@
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceServices.h"
 #include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/FadeLayer.h"
@@ -65,6 +68,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <utility>
@@ -432,6 +436,20 @@ bool ProgramApplication::ShowStartScreen()
     velmor::ui::LayoutLayerFactory* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     if (!factory->IsLayoutDataLoaded())
         factory->LoadLayoutData(kDefaultLayoutData);
+    // A screen of one career (its pages, cars and stats) is reached in the game only with that
+    // career chosen; opened alone it shows that career too, not the one the start chose.
+    static const std::map<int32_t, velmor::gamedata::CareerType> kCareerScreens = {
+        {8, velmor::gamedata::kCareerCop},     {9, velmor::gamedata::kCareerCop},
+        {10, velmor::gamedata::kCareerCop},    {11, velmor::gamedata::kCareerCop},
+        {21, velmor::gamedata::kCareerCop},    {22, velmor::gamedata::kCareerCop},
+        {25, velmor::gamedata::kCareerCop},    {12, velmor::gamedata::kCareerRacer},
+        {13, velmor::gamedata::kCareerRacer},  {14, velmor::gamedata::kCareerRacer},
+        {15, velmor::gamedata::kCareerRacer},  {23, velmor::gamedata::kCareerRacer},
+        {24, velmor::gamedata::kCareerRacer},  {26, velmor::gamedata::kCareerRacer},
+    };
+    const auto career = kCareerScreens.find(gOptions.screen);
+    if (career != kCareerScreens.end() && GetProgressionManager())
+        GetProgressionManager()->SetSelectedCareer(career->second);
     const std::shared_ptr<velmor::ui::LayoutLayer> screen = velmor::ui::IsDialogScreenId(gOptions.screen)
                                                                  ? SampleDialog(gOptions.screen)
                                                                  : factory->CreateLayoutLayer(gOptions.screen);
@@ -619,6 +637,14 @@ std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLay
     if (!player || !player->m_AIController)
         return nullptr;
     std::shared_ptr<velmor::car::Controller> own = player->m_DefaultController;
+    // The guided tutorial waits for a person's gestures on the player's own controls: its pilot
+    // gives them.
+    if (race->HasTutorialState())
+    {
+        player->m_DefaultController =
+            std::make_shared<velmor::TutorialPilot>(velmor::event::RaceServices::Get().options, race->IsPathBackwards() ? 1 : 0);
+        return own;
+    }
     player->m_DefaultController = player->m_AIController;
     // It races as the opponents do (lanes, other cars, its power-ups) rather than holding its
     // grid lane as the coasting after the finish does.
@@ -703,6 +729,24 @@ void ProgramApplication::StartRace()
         for (const RaceHandle& candidate : game->GetRaceDescriptions(career))
             if (candidate)
                 offer(candidate, zo::StringToStdString(candidate->EventID), career);
+    // The quick-race list's events ("quick:" and the event's id) as the quick-race screen starts
+    // them: the side's selected car, the race paid as a quick race.
+    if (const auto& quick = GetGameData().GetQuickRaceEventsDescription())
+        for (const RaceHandle& candidate : quick->GetEvents())
+        {
+            if (!candidate)
+                continue;
+            const std::string id = "quick:" + zo::StringToStdString(candidate->EventID);
+            known += " " + id;
+            if (id != gOptions.event || m_Race->race)
+                continue;
+            const velmor::gamedata::CareerType career =
+                candidate->IsCopEvent ? velmor::gamedata::kCareerCop : velmor::gamedata::kCareerRacer;
+            m_Race->race = candidate;
+            progression->SetSelectedCareer(career);
+            quick->SelectedRace = candidate;
+            quick->SelectedCar = game->GetCarDescription(progression->GetSelectedCar(career), career);
+        }
     const std::vector<RaceHandle> copEvents = game->GetRaceDescriptions(velmor::gamedata::kCareerCop);
     if (!copEvents.empty() && copEvents.front())
     {

@@ -328,6 +328,27 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
     }
 }
 
+// The guided tutorial on the autopilot: its prompts wait for a person's gestures, which the
+// autopilot gives, so the run comes through all of them to the tutorial's end and its results,
+// in the tutorial's own police car.
+TEST_F(ProgramTest, TheTutorialOnTheAutopilotComesThroughItsPromptsToItsResults)
+{
+    const std::string output = (mFolder / "tutorial").string();
+    const int bound = 900;
+    // Long enough for every prompt; a tutorial that waits for ever stops at this race time.
+    const Outcome o = Run({"--event", "tutorial", "--no-draw", "--race-seconds", "300", "--size", "160x96", "--output", output},
+                          "SDL_AUDIODRIVER=dummy", bound);
+    ASSERT_NE(o.code, 124) << "the tutorial's race did not reach its results within " << bound << " s:\n" << o.err;
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err.find("not in the game description"), std::string::npos) << o.err;
+    const std::string results = Read(output + "/results.json");
+    EXPECT_NE(results.find("\"completed\":true"), std::string::npos) << "the tutorial ends its race: " << results;
+    const std::vector<std::string> cars = CarObjects(results);
+    ASSERT_FALSE(cars.empty()) << results;
+    EXPECT_NE(cars.back().find("\"player\":true"), std::string::npos) << results;
+    EXPECT_NE(cars.back().find("\"police\":true"), std::string::npos) << "the cop's tutorial: " << results;
+}
+
 // A person's keys in the window: held accelerator, the car leaves the grid over the start line;
 // held brake, it stays behind. The keys are injected through the host's input script, which
 // counts from the race's start.
@@ -377,6 +398,39 @@ TEST_F(ProgramTest, AnUnknownEventIsRefusedWithTheKnownOnes)
     EXPECT_NE(o.err.find("--event racer_e99_nowhere: no such event"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("racer_e01_coast_roadrace"), std::string::npos) << o.err;
     EXPECT_FALSE(std::filesystem::exists(mFolder / "x" / "results.json"));
+}
+
+// The quick-race list's events start directly too ("quick:" and the event's id), each raced as
+// the quick-race screen starts it: the side's car, and paid as a quick race, the results screen
+// showing what the race paid.
+TEST_F(ProgramTest, AQuickRaceStartsDirectlyAndIsPaidAsAQuickRace)
+{
+    const Outcome list = Run({"--event", "racer_e99_nowhere", "--size", "16x8", "--output", (mFolder / "x").string()});
+    for (const char* event : {"quick:racer_e01_coast_roadrace", "quick:cop_e01_coast_interceptor"})
+        EXPECT_NE(list.err.find(std::string(" ") + event), std::string::npos) << "listed: " << event << "\n" << list.err;
+
+    const std::string output = (mFolder / "quick").string();
+    const Outcome o = Run({"--event", "quick:racer_e01_coast_roadrace", "--no-draw", "--race-seconds", "300", "--size",
+                           "160x96", "--output", output},
+                          "SDL_AUDIODRIVER=dummy", 900);
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string results = Read(output + "/results.json");
+    ASSERT_NE(results.find("\"completed\":true"), std::string::npos) << results;
+    const std::vector<std::string> cars = CarObjects(results);
+    ASSERT_EQ(cars.size(), 5u) << results;
+    const double place = NumberAfter(cars.front(), "place");
+    const double paid = NumberAfter(results, "quick_race_bounty");
+    // The first three places are paid, the others not.
+    if (place <= 3.0)
+        EXPECT_GT(paid, 0.0) << "placed " << place << ": " << results;
+    else
+        EXPECT_EQ(paid, 0.0) << "placed " << place << ": " << results;
+    EXPECT_EQ(NumberAfter(results, "bounty"), NumberAfter(results, "rating_bounty") + NumberAfter(results, "action_bounty") +
+                                                 NumberAfter(results, "achievement_bounty") + paid)
+        << results;
+    const size_t screen = results.find("\"results_screen\":");
+    ASSERT_NE(screen, std::string::npos) << results;
+    EXPECT_EQ(NumberAfter(results.substr(screen), "bounty"), NumberAfter(results, "bounty")) << results;
 }
 
 // A graphics driver without framebuffer objects (Mesa told to leave the extension out): the game
@@ -1039,4 +1093,49 @@ TEST_F(ProgramTest, EveryDialogKindOpensAloneWithItsMessage)
         // The dialog's panel in the middle of the screen, lighter than the black start.
         EXPECT_TRUE(Drawn(last, Rect{184, 110, 200, 100})) << "the dialog's panel";
     }
+}
+
+namespace {
+
+// The text an entity last showed in a run's text log (KORV_TEXT_LOG), empty when it showed none.
+std::string LastTextOf(const std::filesystem::path& log, const std::string& entity)
+{
+    std::ifstream in(log);
+    const std::string key = "{\"entity\":\"" + entity + "\",\"text\":\"";
+    std::string line, text;
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            text = line.substr(key.size(), line.find('"', key.size()) - key.size());
+    return text;
+}
+
+} // namespace
+
+// A screen opened alone shows what the game shows there: the racer's car select the racer's
+// cars (not the cop career's that a start selects), and an options screen's second page its
+// own rows, in the front end and in the pause menu.
+TEST_F(ProgramTest, ScreensOpenedAloneShowTheirOwnCareerAndPage)
+{
+    struct Case
+    {
+        int screen;
+        const char* entity;
+    };
+    std::map<int, std::string> shown;
+    for (const Case& c : {Case{25, "UI_CAR_TXT_BRANDS_MODEL"}, Case{26, "UI_CAR_TXT_BRANDS_MODEL"},
+                          Case{29, "TXT_HORIZON_TILT"}, Case{49, "TXT_HORIZON_TILT"}})
+    {
+        SCOPED_TRACE(c.screen);
+        const std::filesystem::path folder = mFolder / ("screen" + std::to_string(c.screen));
+        const std::filesystem::path timeline = mFolder / "screen.timeline";
+        std::ofstream(timeline) << "1 wait screen " << c.screen << " 120\n30 quit 0\n";
+        const Outcome o = Run({"--frames", "0", "--size", "1136x640", "--output", folder.string(), "--screen",
+                               std::to_string(c.screen), "--timeline", timeline.string()},
+                              "SDL_AUDIODRIVER=dummy KORV_STRICT_TEXTS=1 KORV_TEXT_LOG=" +
+                                  Quote((folder.string() + ".texts")));
+        ASSERT_EQ(o.code, 0) << "waited up to 120 s for screen " << c.screen << "\n" << o.err;
+        shown[c.screen] = LastTextOf(folder.string() + ".texts", c.entity);
+        EXPECT_FALSE(shown[c.screen].empty()) << c.entity << " shows nothing";
+    }
+    EXPECT_NE(shown[25], shown[26]) << "the cop's and the racer's car select show the same car";
 }

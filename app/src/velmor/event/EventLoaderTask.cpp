@@ -113,6 +113,10 @@ EventLoaderTask::EventLoaderTask(const Handle<description::RaceDescriptionCompon
         m_QuickRace = true;
     else if (const auto& options = RaceServices::Get().options)
         m_Tutorial = options->TutorialActive;
+    // The loader thread reads the selected car and its paint (or the quick race's car) while
+    // the main thread keeps running screens: nothing may change them until it is done.
+    if (const auto& progression = RaceServices::Get().progression)
+        m_CarChoiceHold = progression->HoldCarChoice();
     if (ui::LayoutLayerFactory* factory = ui::LayoutLayerFactory::GetInstance())
         factory->ClearEventListeners();
 }
@@ -150,6 +154,8 @@ EventLoaderTask::ActorPtr EventLoaderTask::LoadPrefab(const zo::String& path) co
 
 bool EventLoaderTask::Load()
 {
+    // Let go however the load ends, before it reports completion.
+    const std::shared_ptr<void> carChoice = std::move(m_CarChoiceHold);
     if (!m_RaceDescription)
         return Refuse(kErrorNoDescription, "no race description");
     m_Cache->uploadTask = this;

@@ -90,8 +90,9 @@ public:
     // A task with no event: the race component's own tests hand it their scene and description.
     EventLoaderTask();
     // The event's load (main thread): the tilt input layer is made, the mode decided (quick race
-    // from the description, else the tutorial from the options' flag) and the screen factory's
-    // listeners dropped. The cache is the application's (the models' default cache when none
+    // from the description, else the tutorial from the options' flag), the player's car choice
+    // held (changes are refused until the load has ended) and the screen factory's listeners
+    // dropped. The cache is the application's (the models' default cache when none
     // is given).
     explicit EventLoaderTask(const Handle<description::RaceDescriptionComponent>& race,
                              zo::m3g::ObjectCache* cache = nullptr);
@@ -194,6 +195,8 @@ private:
     bool m_QuickRace = false;
     bool m_Tutorial = false;
     zo::String m_TrackingCarLabel;
+    // The player's car choice, held from construction until the load has ended.
+    std::shared_ptr<void> m_CarChoiceHold;
 };
 
 // Empties the names of the actor and its whole subtree and releases their storage.

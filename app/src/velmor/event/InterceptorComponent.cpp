@@ -320,6 +320,21 @@ void InterceptorComponent::InitialiseDrivers(EventLoaderTask& task)
                                 : GetPlayerCarDescription();
     if (!playerCar && m_Tutorial)
     {
+        // The tuned tutorial car is no career's car to choose: its own prefab, named as the
+        // opponent's is.
+        const zo::String id = playerCop ? tweaks.TutorialCopCarDescription : tweaks.TutorialRacerCarDescription;
+        playerCar = LoadCarPrefab(task, id + u".prefabs.sb", m_TutorialCarPrefab);
+        // What a career's list would have set on it.
+        if (playerCar)
+        {
+            playerCar->CarIdentifier = id;
+            playerCar->IsCopCar = playerCop;
+            if (const auto listed = SelectedCar(playerCareer))
+                playerCar->Career = listed->Career;
+        }
+    }
+    if (!playerCar && m_Tutorial)
+    {
         // A game whose catalogue lacks the tuned tutorial car still runs its tutorial, in the
         // player's own car.
         if (logWarn.enabled)

@@ -134,6 +134,8 @@ private:
     CinematicHandle m_TutorialOutro;
     Handle<state::ResultStateComponent> m_ResultState;
     boost::shared_ptr<zo::componentsold::Actor> m_OpponentPrefab;
+    // The tutorial's own car of the player, when no career lists it.
+    boost::shared_ptr<zo::componentsold::Actor> m_TutorialCarPrefab;
     std::shared_ptr<StartPositionComponent> m_RacerStart;
     std::shared_ptr<StartPositionComponent> m_CopStart;
     Handle<description::InterceptorDescriptionComponent> m_Description;

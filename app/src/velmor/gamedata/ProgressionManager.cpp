@@ -4,10 +4,12 @@
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CarProgression.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Log.h"
 #include "velmor/gamedata/RankProgression.h"
 #include "velmor/gamedata/TierProgression.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/tips/PopUpTipManager.h"
+#include "zo/log/LogBuffer.h"
 #include "zo/serialization/Database.h"
 
 #include <algorithm>
@@ -24,6 +26,17 @@ const zo::String ProgressionManager::DATABASE_RACER_CAREER_POINTS = u"RacerCaree
 const zo::String ProgressionManager::DATABASE_TIPS = u"Tips";
 
 namespace {
+
+// A change of the player's car or paint while an event load holds the choice: refused, said.
+bool RefuseCarChange(const std::atomic<int32_t>& holds, const char* what, const zo::String& carID)
+{
+    if (holds.load() <= 0)
+        return false;
+    if (logWarning.enabled)
+        logWarning.stream << "gamedata: " << what << " " << zo::StringToStdString(carID)
+                          << " cannot change while an event loads; kept as it was\n";
+    return true;
+}
 
 // The five keys of a career's quick-race choices, in QuickRaceInfo's field order.
 struct QuickRaceKeys
@@ -80,7 +93,7 @@ void AskFor(tips::PopUpTip& tip)
 ProgressionManager::ProgressionManager(std::shared_ptr<SaveGame> saveGame,
                                        zo::componentsold::component_ptr<GameDescriptionComponent> gameDescription)
     : m_SaveGame(std::move(saveGame)), m_GameDescription(std::move(gameDescription)),
-      m_Tips(tips::PopUpTipManager::GetInstance())
+      m_CarChoiceHolds(std::make_shared<std::atomic<int32_t>>(0)), m_Tips(tips::PopUpTipManager::GetInstance())
 {
     m_RankProgression = std::make_shared<RankProgression>(*this, kProgressionRanks);
     m_RunList.push_back(m_RankProgression);
@@ -375,10 +388,13 @@ zo::String ProgressionManager::GetSelectedCar(CareerType career) const
     return m_CarProgression->GetSelectedCar(career);
 }
 
-void ProgressionManager::SetSelectedCar(const zo::String& carID)
+bool ProgressionManager::SetSelectedCar(const zo::String& carID)
 {
     SaveGame::Access save(*m_SaveGame);
+    if (RefuseCarChange(*m_CarChoiceHolds, "the selected car", carID))
+        return false;
     m_CarProgression->SetSelectedCar(carID);
+    return true;
 }
 
 zo::Color ProgressionManager::GetCarColor(const zo::String& carID)
@@ -387,10 +403,13 @@ zo::Color ProgressionManager::GetCarColor(const zo::String& carID)
     return m_CarProgression->GetCarColor(carID);
 }
 
-void ProgressionManager::SetCarColor(const zo::String& carID, const zo::Color& color)
+bool ProgressionManager::SetCarColor(const zo::String& carID, const zo::Color& color)
 {
     SaveGame::Access save(*m_SaveGame);
+    if (RefuseCarChange(*m_CarChoiceHolds, "the paint of", carID))
+        return false;
     m_CarProgression->SetCarColor(carID, color);
+    return true;
 }
 
 void ProgressionManager::GetCarColorHSV(const zo::String& carID, int32_t out[3])
@@ -399,10 +418,26 @@ void ProgressionManager::GetCarColorHSV(const zo::String& carID, int32_t out[3])
     m_CarProgression->GetCarColorHSV(carID, out);
 }
 
-void ProgressionManager::SetCarColorHSV(const zo::String& carID, int32_t hue, int32_t saturation, int32_t value)
+bool ProgressionManager::SetCarColorHSV(const zo::String& carID, int32_t hue, int32_t saturation, int32_t value)
 {
     SaveGame::Access save(*m_SaveGame);
+    if (RefuseCarChange(*m_CarChoiceHolds, "the paint of", carID))
+        return false;
     m_CarProgression->SetCarColorHSV(carID, hue, saturation, value);
+    return true;
+}
+
+ProgressionManager::CarChoiceHold ProgressionManager::HoldCarChoice()
+{
+    std::shared_ptr<std::atomic<int32_t>> holds = m_CarChoiceHolds;
+    ++*holds;
+    // The token keeps the count alive: it may be dropped after the manager has gone.
+    return CarChoiceHold(static_cast<void*>(holds.get()), [holds](void*) { --*holds; });
+}
+
+bool ProgressionManager::IsCarChoiceHeld() const
+{
+    return m_CarChoiceHolds->load() > 0;
 }
 
 // ---- Quick race and tips ------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -126,11 +127,21 @@ public:
     // Cars.
     bool IsCarUnlocked(const zo::String& carID) const;
     zo::String GetSelectedCar(CareerType career) const;
-    void SetSelectedCar(const zo::String& carID);
     zo::Color GetCarColor(const zo::String& carID);
-    void SetCarColor(const zo::String& carID, const zo::Color& color);
     void GetCarColorHSV(const zo::String& carID, int32_t out[3]);
-    void SetCarColorHSV(const zo::String& carID, int32_t hue, int32_t saturation, int32_t value);
+    // The choices below are refused (false, with a warning) while the car choice is held.
+    bool SetSelectedCar(const zo::String& carID);
+    bool SetCarColor(const zo::String& carID, const zo::Color& color);
+    bool SetCarColorHSV(const zo::String& carID, int32_t hue, int32_t saturation, int32_t value);
+
+    // A hold on the player's car choice. An event's load takes one on the main thread before
+    // its loader thread starts and lets it go once the loader has read the player's car and
+    // paint, so the race never gets half of an old choice and half of a new one (and the
+    // quick race's chosen car is never written under the reader). Holds nest; the token may
+    // outlive the manager.
+    using CarChoiceHold = std::shared_ptr<void>;
+    CarChoiceHold HoldCarChoice();
+    bool IsCarChoiceHeld() const;
 
     // Quick race (2 racer, else cop). A stored car that is not one of the career's cars, an
     // environment or a time of day that names none of the game's, reads as empty.
@@ -180,6 +191,7 @@ private:
     std::shared_ptr<CarProgression> m_CarProgression;
     std::vector<std::shared_ptr<Progression>> m_RunList; // rank, tier, event, car
     CareerType m_SelectedCareer = kCareerCop;             // not stored
+    std::shared_ptr<std::atomic<int32_t>> m_CarChoiceHolds;
     tips::PopUpTipManager* m_Tips;                        // used on the main thread only
     std::weak_ptr<Achievements> m_Achievements;
 };

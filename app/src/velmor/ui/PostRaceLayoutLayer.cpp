@@ -223,8 +223,16 @@ void PostRaceLayoutLayer::InitialiseMultiplayerResultScreen()
     multiplayer::VLMMultiplayer* facade = multiplayer::VLMMultiplayer::GetInstance();
     multiplayer::VLMSessionData* session = facade ? facade->GetSessionData() : nullptr;
     const auto race = ReadRaceFacts();
-    if (!layout || !session || !race)
+    if (!layout)
         return;
+    if (!session || !race)
+    {
+        // No race to tell of: neither "won" nor "lost", rather than both over each other.
+        for (const char16_t* name :
+             {u"PLAYER1_RESULT", u"PLAYER1_RESULT_LOSE", u"PLAYER2_RESULT", u"PLAYER2_RESULT_LOSE"})
+            layout->SetEntityVisible(name, false);
+        return;
+    }
     layout->SetMutableText(u"TEXT_TIME", zo::Format(zo::FormatOptions::Default, zo::String(u"{0} {1:0m}"),
                                                     Text(u"UI_TIME"), race->playingTime));
     for (const char16_t* name : {u"PLAYER1_RESULT", u"PLAYER2_RESULT"})

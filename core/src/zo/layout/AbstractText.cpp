@@ -10,6 +10,7 @@
 
 #include "microedition/m3g/Fixed.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zo {
@@ -23,7 +24,7 @@ int Trunc(float value)
 }
 
 // Whether the text, wrapped to the width, is taller than the height or has a word wider than
-// the width.
+// the width (a word with soft hyphens breaks at them, so its parts count).
 bool Overflows(SpriteGraphics& graphics, const IFont& font, const String& text, float width, float height)
 {
     // Lines may reach a quarter of a line past the box (the space under the last line's
@@ -34,7 +35,7 @@ bool Overflows(SpriteGraphics& graphics, const IFont& font, const String& text, 
     size_t start = 0;
     while (start <= text.size())
     {
-        size_t end = text.find_first_of(u" \n", start);
+        size_t end = text.find_first_of(u" \n\u00AD", start);
         if (end == String::npos)
             end = text.size();
         if (end > start && font.MeasureStringAdvance(text.substr(start, end - start)) > width + 1.0f)
@@ -159,26 +160,67 @@ void AbstractText::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>&,
     {
         DrawString(graphics, text, p.x, p.y);
     }
-    else
+    float fit = 1.0f;
+    if (vertices.size() == 2)
     {
         const Point q = GetVertexPosition(1, x, y, w, h);
-        DrawInRectangle(graphics, *font, text, p.x, p.y, q.x - p.x, q.y - p.y);
+        fit = FitScale(graphics, *font, text, q.x - p.x, q.y - p.y);
+        if (fit < 1.0f)
+        {
+            // Drawn into a box larger by the inverse, scaled down about its corner onto the
+            // entity's own box.
+            graphics.Translate(p.x, p.y, 0.0f);
+            graphics.Scale(fit, fit, 1.0f);
+            graphics.Translate(-p.x, -p.y, 0.0f);
+        }
+        DrawInRectangle(graphics, *font, text, p.x, p.y, (q.x - p.x) / fit, (q.y - p.y) / fit);
     }
     graphics.Pop();
     graphics.PopAppearance();
     if (textrecord::IsEnabled())
-        Record(graphics, *font, text, p, vertices.size() == 2 ? GetVertexPosition(1, x, y, w, h) : p);
+        Record(graphics, *font, text, p, vertices.size() == 2 ? GetVertexPosition(1, x, y, w, h) : p, fit);
+}
+
+float AbstractText::FitScale(SpriteGraphics& graphics, const IFont& font, const String& text, float width,
+                             float height)
+{
+    // Scrolling and clipped texts show a part of themselves by design.
+    if (scrollMode != ScrollNone || clipEnabled || clipRegion || width <= 0.0f || height <= 0.0f)
+        return 1.0f;
+    if (&font == fitFont && width == fitWidth && height == fitHeight && text == fitText)
+        return fitScale;
+    float widest = 0.0f;
+    for (size_t start = 0; start <= text.size();)
+    {
+        size_t end = text.find_first_of(u" \n\u00AD", start);
+        if (end == String::npos)
+            end = text.size();
+        if (end > start)
+            widest = std::max(widest, font.MeasureStringAdvance(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    float scale = widest > width + 1.0f ? width / widest : 1.0f;
+    // Then smaller in steps while the wrapped lines are taller than the box.
+    while (scale > kMinFitScale && Overflows(graphics, font, text, width / scale, height / scale))
+        scale *= 0.95f;
+    scale = std::max(scale, kMinFitScale);
+    fitText = text;
+    fitFont = &font;
+    fitWidth = width;
+    fitHeight = height;
+    fitScale = scale;
+    return scale;
 }
 
 void AbstractText::Record(SpriteGraphics& graphics, const IFont& font, const String& text, const Point& p,
-                          const Point& q)
+                          const Point& q, float fit)
 {
     const float sx = transformed ? scaleX : 1.0f;
     const float sy = transformed ? scaleY : 1.0f;
     textrecord::Record record;
     record.entity = GetId();
     record.text = text;
-    record.glyphHeight = font.GetAscent() * sy;
+    record.glyphHeight = font.GetAscent() * sy * fit;
     const Color c = GetColor();
     record.argb = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
     if (vertices.size() == 2)
@@ -189,7 +231,8 @@ void AbstractText::Record(SpriteGraphics& graphics, const IFont& font, const Str
         record.x1 = p.x + (q.x - p.x) * sx;
         record.y1 = p.y + (q.y - p.y) * sy;
         // Scrolling texts are clipped to their box by design.
-        record.overflows = scrollMode == ScrollNone && Overflows(graphics, font, text, q.x - p.x, q.y - p.y);
+        record.overflows =
+            scrollMode == ScrollNone && Overflows(graphics, font, text, (q.x - p.x) / fit, (q.y - p.y) / fit);
     }
     else
     {

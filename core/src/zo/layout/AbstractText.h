@@ -94,14 +94,30 @@ public:
 protected:
     const FontDescription& GetDescription() const;
 
+    // A text in a rectangle whose longest word, or whose wrapped lines, do not fit it is drawn
+    // smaller, down to this factor of its font's size, rather than broken inside a word or
+    // spilling out of its box (a label in a longer language).
+    static constexpr float kMinFitScale = 0.7f;
+
 private:
     // The gallery's record of this draw (KORV_TEXT_LOG).
-    void Record(SpriteGraphics& graphics, const IFont& font, const String& text, const Point& p, const Point& q);
+    void Record(SpriteGraphics& graphics, const IFont& font, const String& text, const Point& p, const Point& q,
+                float fit);
+    // The factor the text is drawn at in a rectangle of that size: 1 when it fits; measured
+    // once for each text, font and size.
+    float FitScale(SpriteGraphics& graphics, const IFont& font, const String& text, float width, float height);
     // Steps 5 and 6 of drawing a rectangle text, from its corner and signed size.
     void DrawInRectangle(SpriteGraphics& graphics, const IFont& font, const String& text, float px, float py, float sw,
                          float sh);
     void Measure(SpriteGraphics& graphics, const IFont& font, const String& text, float width);
     TextAlignment Alignment() const { return TextAlignment(horizontalAlignment, verticalAlignment); }
+
+    // The last fit measured.
+    String fitText;
+    const IFont* fitFont = nullptr;
+    float fitWidth = -1.0f;
+    float fitHeight = -1.0f;
+    float fitScale = 1.0f;
 };
 
 } // namespace layout

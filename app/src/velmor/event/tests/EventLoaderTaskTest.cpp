@@ -48,6 +48,8 @@
 #include "zo/componentsold/cameras/CameraComponent.h"
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 
 #include <thread>
@@ -74,8 +76,11 @@ public:
     void Initialize(EventLoaderTask& task) override
     {
         ++initializations;
-        auto player = LoadRaycastDriver(task, u"player", GetPlayerCarDescription(), CreatePlayerController(task), true,
-                                        false, zo::Color::WHITE);
+        if (s_BeforeDrivers)
+            s_BeforeDrivers();
+        playerCar = GetPlayerCarDescription();
+        auto player = LoadRaycastDriver(task, u"player", playerCar, CreatePlayerController(task), true, false,
+                                        zo::Color::WHITE);
         if (!player)
             return;
         Place(*player, 0);
@@ -100,8 +105,11 @@ public:
     }
 
     int initializations = 0;
+    Handle<car::CarDescriptionComponent> playerCar; // the car the load gave the player
     Handle<track::TrackFixedPositionComponent> startLine;
     static inline bool s_LoadChopper = false;
+    // Runs on the loader thread before the drivers are read and loaded.
+    static inline std::function<void()> s_BeforeDrivers;
 
 protected:
     // Straight into a race that runs until the test ends.
@@ -133,10 +141,14 @@ private:
     korvstl::vector<boost::shared_ptr<Actor>> m_Descriptions;
 };
 
+// Waits (at most four minutes) for the loader to finish, serving its hand-offs to the main
+// thread as the loading screen's draw does: the texture files a track names are handed over for
+// upload, and a loader left waiting for them would never finish.
 bool WaitForWorker(layers::LayerLoaderTask& task)
 {
-    for (int i = 0; i < 60000 && task.GetProgress() < 1.0f && !task.HasFailed(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    while (task.GetProgress() < 1.0f && !task.HasFailed() && std::chrono::steady_clock::now() < deadline)
+        task.UpdateRender(nullptr); // waits up to one frame period for a hand-off
     return zo::IThread::WaitForThreads(60000);
 }
 
@@ -170,6 +182,7 @@ protected:
     void TearDown() override
     {
         LoaderTestRaceComponent::s_LoadChopper = false;
+        LoaderTestRaceComponent::s_BeforeDrivers = nullptr;
         RaceServices::Get() = {};
         GameDataTest::TearDown();
     }
@@ -383,12 +396,75 @@ TEST_F(EventLoad, EachBrokenEventFileFailsWithItsMessage)
         EXPECT_LT(task->GetProgress(), 1.0f) << "a failed load never reports completion";
         EXPECT_FALSE(task->GetGameLayer());
         EXPECT_EQ(cache.uploadTask.load(), nullptr) << "a failed load lets go of the cache too";
+        EXPECT_FALSE(Progression().IsCarChoiceHeld()) << "a failed load lets go of the player's car choice";
         RaceServices::Get().game = game;
         playerCar->PrefabFilename = carPrefab;
         LoaderTestRaceComponent::s_LoadChopper = false;
     }
     EXPECT_EQ(zo::StringToStdString(Load({})->GetFailureMessage()),
               zo::StringToStdString(EventLoaderTask::kErrorNoDescription));
+}
+
+// The loader thread reads the player's car and paint while the menus keep running on the main
+// thread: a change made then is refused, the race gets the car chosen when the load began, and
+// the choice is free again once the load has ended (or a task that never ran has gone).
+TEST_F(EventLoad, TheCarChoiceCannotChangeWhileTheEventLoads)
+{
+    using gamedata::kCareerRacer;
+    const zo::String chosen = Progression().GetSelectedCar(kCareerRacer);
+    zo::String other;
+    for (const auto& car : Description().GetCarDescriptions(kCareerRacer))
+        if (car && car->CarIdentifier != chosen && other.empty())
+            other = car->CarIdentifier;
+    ASSERT_FALSE(other.empty()) << "the racer career needs a second car";
+    const zo::Color paint = Progression().GetCarColor(chosen);
+    const zo::Color repaint = paint == zo::Color::RED ? zo::Color::GREEN : zo::Color::RED;
+
+    std::promise<void> readingCars, triedChanges;
+    std::shared_future<void> changesTried = triedChanges.get_future().share();
+    LoaderTestRaceComponent::s_BeforeDrivers = [&readingCars, changesTried] {
+        readingCars.set_value();
+        changesTried.wait_for(std::chrono::seconds(120));
+    };
+    auto task = std::make_shared<EventLoaderTask>(description, &cache);
+    std::thread worker([&task] { task->Run(); });
+    // The loader goes on and its thread is joined however this test ends.
+    struct Release
+    {
+        std::promise<void>& tried;
+        std::thread& worker;
+        void operator()()
+        {
+            if (!worker.joinable())
+                return;
+            tried.set_value();
+            worker.join();
+        }
+        ~Release() { (*this)(); }
+    } release{triedChanges, worker};
+
+    ASSERT_EQ(readingCars.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready)
+        << "waited for the loader thread to reach the player's car";
+    EXPECT_TRUE(Progression().IsCarChoiceHeld());
+    EXPECT_FALSE(Progression().SetSelectedCar(other)) << "the car cannot change under the loader";
+    EXPECT_FALSE(Progression().SetCarColor(chosen, repaint)) << "nor its paint";
+    EXPECT_FALSE(Progression().SetCarColorHSV(chosen, 120, 50, 50));
+    EXPECT_EQ(Progression().GetSelectedCar(kCareerRacer), chosen);
+    EXPECT_EQ(Progression().GetCarColor(chosen), paint);
+    release();
+
+    ASSERT_FALSE(task->HasFailed()) << zo::StringToStdString(task->GetFailureMessage());
+    const auto race = component_ptr<LoaderTestRaceComponent>(task->GetRaceComponent());
+    ASSERT_TRUE(race && race->playerCar);
+    EXPECT_EQ(race->playerCar->CarIdentifier, chosen) << "the race has the car chosen when the load began";
+    EXPECT_FALSE(Progression().IsCarChoiceHeld()) << "the load has ended: the choice is free";
+    EXPECT_TRUE(Progression().SetSelectedCar(other));
+    EXPECT_EQ(Progression().GetSelectedCar(kCareerRacer), other);
+    {
+        EventLoaderTask unrun(description, &cache);
+        EXPECT_TRUE(Progression().IsCarChoiceHeld());
+    }
+    EXPECT_FALSE(Progression().IsCarChoiceHeld()) << "a task that never ran lets go when it goes";
 }
 
 TEST_F(EventLoad, ProgressBySevenths)

@@ -5,6 +5,7 @@
 #include "HeadlessFrame.h"
 #include "SampleSceneTypes.h"
 #include "MenuTestSupport.h"
+#include "velmor/showroom/tests/ShowroomSceneEdits.h"
 
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -150,6 +151,22 @@ TEST_F(ShowroomFrameTest, TheCarStandsAboveItsReflectionOnTheFloor)
     const double up = floorRow < kSize / 2.0 ? 1.0 : -1.0;
     EXPECT_GT((reflectionRow - carRow) * -up, 0.0) << "the car above its reflection";
     EXPECT_EQ(frame.Count(0x00, 0xC8, 0x00), kSize * kSize) << "nothing left but the backdrop";
+}
+
+// A showroom scene without the actor the car stands on still shows the car, at the origin.
+TEST_F(ShowroomFrameTest, WithoutACarLocatorTheCarIsStillDrawn)
+{
+    ASSERT_TRUE(showroomtest::MountRacerShowroomWithoutLocator(files / "edited_scenes"));
+    ASSERT_TRUE(frame.Start(kSize, kSize));
+    Build();
+    ASSERT_TRUE(task->GetCarActor());
+    EXPECT_FALSE(task->GetReflectionActor());
+    const std::vector<uint8_t> shown = Draw();
+    task->GetScene()->RemoveRootActor(task->GetCarActor());
+    const std::vector<uint8_t> without = Draw();
+    int carPixels = 0;
+    MeanChangedRow(shown, without, &carPixels);
+    EXPECT_GT(carPixels, 16) << "the car is drawn";
 }
 
 } // namespace

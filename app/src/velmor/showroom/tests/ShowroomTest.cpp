@@ -3,6 +3,7 @@
 // listeners taken only when the layer is inserted, and the confirmation screen on top.
 
 #include "MenuTestSupport.h"
+#include "ShowroomSceneEdits.h"
 
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -20,6 +21,7 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/m3g/ObjectCache.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -125,6 +127,37 @@ TEST_F(ShowroomTest, WithNoUnlockedCarTheShowroomGoesOnToTheMenus)
     stack.Push(task->GetGameLayer());
     EXPECT_EQ(menuEntries, std::vector<int32_t>{3});
     EXPECT_EQ(TopAs<ui::ShowroomLayoutLayer>(), nullptr);
+}
+
+// A showroom scene made without the actor the car stands on: the car stands at the scene's
+// origin without its reflection, and the showroom still confirms the car for the next race.
+TEST_F(ShowroomTest, WithoutACarLocatorTheCarStandsAtTheOriginAndIsStillChosen)
+{
+    ASSERT_TRUE(showroomtest::MountRacerShowroomWithoutLocator(files / "edited_scenes"));
+    const auto task = Build();
+    ASSERT_FALSE(task->HasFailed()) << zo::StringToStdString(task->GetFailureMessage());
+    ASSERT_TRUE(task->GetScene());
+    EXPECT_FALSE(task->GetScene()->GetActor(u"car_locator")) << "the edited scene is the one loaded";
+    const auto car = task->GetCarActor();
+    ASSERT_TRUE(car) << "the car is still shown";
+    EXPECT_EQ(car->GetParent(), nullptr);
+    const auto& roots = task->GetScene()->GetRootActors();
+    EXPECT_NE(std::find(roots.begin(), roots.end(), car), roots.end()) << "the car is one of the scene's roots";
+    const auto at = car->GetTransformComponent()->GetLocalPosition();
+    EXPECT_NEAR(at.getX(), 0.0f, 1e-4f);
+    EXPECT_NEAR(at.getZ(), 0.0f, 1e-4f);
+    EXPECT_FALSE(task->GetReflectionActor()) << "no reflection without the locator";
+
+    stack.Push(task->GetGameLayer());
+    auto* screen = TopAs<ui::ShowroomLayoutLayer>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(Settle(ui::ShowroomLayoutLayer::kScreenId));
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_TRUE(screen->OnConfirmPressed());
+    EXPECT_EQ(menuEntries, std::vector<int32_t>{3});
+    EXPECT_EQ(data->GetProgressionManager()->GetSelectedCar(gamedata::kCareerRacer),
+              task->GetCarDescription()->CarIdentifier);
 }
 
 TEST_F(ShowroomTest, TheWayInIsAFadeToALoadingScreen)

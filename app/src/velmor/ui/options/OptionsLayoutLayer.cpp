@@ -253,7 +253,8 @@ void OptionsLayoutLayer::Track(int32_t eventType, int32_t keyType1, const char* 
 
 void OptionsLayoutLayer::RegisterScreens()
 {
-    for (int32_t id : {kFrontEndPage1, kPausePage1})
+    // Either page may be asked for by its own id; the layer then opens on it.
+    for (int32_t id : {kFrontEndPage1, kFrontEndPage2, kPausePage1, kPausePage2})
         LayoutLayerFactory::GetInstance()->SetScreenMaker(
             id, [](int32_t screenId) { return std::make_shared<OptionsLayoutLayer>(screenId); });
 }

@@ -397,8 +397,16 @@ bool QuickRaceLayoutLayer::OnAcceptPressed()
                               << " to start; OK does nothing\n";
         return false;
     }
+    gamedata::ProgressionManager* progression = FrontEnd::Progression();
+    // An event still loading reads the chosen car: a second start waits until it has.
+    if (progression && progression->IsCarChoiceHeld())
+    {
+        if (logWarning.enabled)
+            logWarning.stream << "ui: an event is still loading; the quick race does not start\n";
+        return false;
+    }
     SaveSelections();
-    if (gamedata::ProgressionManager* progression = FrontEnd::Progression())
+    if (progression)
         progression->SetSelectedCareer(m_career);
     if (gamedata::QuickRaceEventsDescriptionComponent* events = QuickRaceEvents())
     {

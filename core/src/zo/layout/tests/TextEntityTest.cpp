@@ -213,6 +213,45 @@ TEST_F(TextEntityTest, AMarqueeWaitsThenLoopsTwoCopiesOnePeriodApart)
     EXPECT_TRUE(copy->IsStale());
 }
 
+// A word wider than its box (a label in a longer language) is drawn smaller so that it stays
+// whole and inside the box rather than broken inside the word; a text that fits keeps its size;
+// and no text shrinks below the smallest factor, however long.
+TEST_F(TextEntityTest, AWordWiderThanItsBoxIsDrawnSmallerInsideIt)
+{
+    struct
+    {
+        const char16_t* text;
+        float boxWidth;
+        float glyphWidth; // of each drawn glyph
+    } cases[] = {
+        {u"ab", 150.0f, 60.0f},               // fits: as it is
+        {u"abc", 150.0f, 50.0f},              // 180 wide in 150: five sixths
+        {u"abcdefgh", 150.0f, 60.0f * 0.7f},  // 480 wide: no smaller than the floor
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(zo::StringToStdString(c.text));
+        auto text = Make<MutableText>({{100, 100}, {100 + c.boxWidth, 160}});
+        text->SetFontDescriptionId(u"FAKE");
+        text->SetText(c.text);
+        DrawLefts(*text);
+        const auto quads = recorder.Quads();
+        ASSERT_EQ(quads.size(), std::char_traits<char16_t>::length(c.text));
+        for (const test::Quad& q : quads)
+        {
+            EXPECT_NEAR(q.right - q.left, c.glyphWidth, 0.5f);
+            // A word that fits at the floor stays whole inside the box (one too long for it
+            // still breaks).
+            if (c.glyphWidth * float(quads.size()) <= c.boxWidth)
+            {
+                EXPECT_NEAR(q.top, quads.front().top, 0.5f) << "the word went onto a second line";
+                EXPECT_GE(q.left, 100.0f - 0.5f);
+                EXPECT_LE(q.right, 100.0f + c.boxWidth + 0.5f);
+            }
+        }
+    }
+}
+
 TEST_F(TextEntityTest, ATextWithoutFontOrOutsideItsPassDrawsNothing)
 {
     auto text = Make<MutableText>({{0, 0}});

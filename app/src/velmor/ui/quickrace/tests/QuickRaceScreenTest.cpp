@@ -167,6 +167,24 @@ TEST_F(QuickRaceTest, OkStartsTheChosenRaceWithTheChosenCarAndTime)
     EXPECT_FALSE(QuickRaces().SelectedRace);
 }
 
+// An event still loading reads the chosen car: a second OK then starts nothing and leaves the
+// chosen car as the loader found it; once the load has ended OK starts the race.
+TEST_F(QuickRaceTest, OkStartsNothingWhileAnEventStillLoads)
+{
+    QuickRaceLayoutLayer* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    Pick(*screen, 1, u"TEXT_RACER");
+    {
+        const auto loading = Progression().HoldCarChoice();
+        EXPECT_FALSE(screen->OnAcceptPressed());
+        EXPECT_TRUE(started.empty());
+        EXPECT_FALSE(QuickRaces().SelectedCar) << "the loader's car is not written over";
+    }
+    ASSERT_TRUE(screen->OnAcceptPressed());
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_TRUE(QuickRaces().SelectedCar);
+}
+
 // OK never hands the race set-up an empty event or car: an environment without events for the
 // side leaves nothing to start (OK stays disabled), and a remembered car that is locked now
 // gives way to the car the box shows.
