@@ -9,7 +9,8 @@ size; then the checks over every render:
 
   - a text drawn as its missing-text marker (a strict run, KORV_STRICT_TEXTS=1, also fails on
     every id a lookup missed);
-  - a text that runs out of its entity's box;
+  - a text that runs out of its entity's box, or that is on the screen but not seen (drawn
+    under another part);
   - at 1136x640, a label whose glyphs are under 12 px, or whose colour against the pixels
     behind it has a contrast under 4.5:1 (3:1 for large text);
   - a panel the screen fills left empty (the table PANELS below).
@@ -41,7 +42,7 @@ STATE_SCREENS = [16, 17, 12, 8, 7, 21, 62]
 LOADING = 'loading'  # the race's loading screen (--event), in place of a screen id
 STATES = ['new', 'terms', 'tutorial', 'career', 'event', 'complete']
 # What the CTest renders.
-QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 53, 54, LOADING]}
+QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 53, 54, LOADING]}
 
 # Panels each screen fills: at least one entity of each group is drawn with text.
 PANELS = {
@@ -206,9 +207,11 @@ def check(folder, screen, size, code=0):
         if alpha < 128 or not r['text'].strip():
             continue  # fading in or out, or nothing to read
         colour = ((r['argb'] >> 16) & 255, (r['argb'] >> 8) & 255, r['argb'] & 255)
-        # A panel's text must show; a button's label may give way to the button's picture.
+        # A text on the screen must show: one drawn under another part (a button's fill over
+        # its label) or clipped away is read by no one. A text still outside the frame (sliding
+        # in, or kept out of view until its moment) is not on the screen yet.
         if not visible(image, r['box'], colour):
-            if r['entity'] in panel_entities:
+            if on_frame(image, r['box']) or r['entity'] in panel_entities:
                 failures.append(f'{where}: not seen (covered or clipped)')
             continue
         if size == '1136x640':
@@ -225,6 +228,13 @@ def check(folder, screen, size, code=0):
         if not any(entity in drawn for entity in group):
             failures.append(f'panel {"/".join(group)} is empty')
     return failures
+
+
+def on_frame(image, box):
+    """Whether the text's box lies on the frame, the whole of it."""
+    width, height, _ = image
+    x0, y0, x1, y1 = box
+    return x0 >= -1 and y0 >= -1 and x1 <= width + 1 and y1 <= height + 1
 
 
 def visible(image, box, colour):

@@ -6,6 +6,7 @@
 
 #include "ObjectDatabaseDescription.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +146,26 @@ inline std::vector<int> PieceRoute(D& d, const std::string& piece, const std::ve
     }
     const int node = d.Actor("node", {d.Component("PathNodeComponent", nodeFields)});
     return {spline, laneForward, laneReverse, node};
+}
+
+// A roadblock, hidden until a police car calls one: two barrier parts (the model's "barrier", a
+// 4 m box) side by side across the road at (x, y, z), where the road runs along (tx, tz), with a
+// gap between them and beside each.
+inline int Roadblock(D& d, const std::string& name, double x, double y, double z, double tx, double tz, const std::string& model)
+{
+    // The block's x axis points across the road, to the right of the direction of travel.
+    const double yaw = std::atan2(tx, -tz) * 180.0 / 3.14159265358979323846;
+    std::vector<int> parts;
+    for (const double side : {-2.5, 2.5})
+        parts.push_back(d.Actor(side < 0 ? "barrier_left" : "barrier_right",
+                                {d.Transform(side, 0, 0),
+                                 d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 32)}),
+                                 d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
+                                 MeshComponent(d, model, "barrier")}));
+    return d.Actor(name,
+                   {d.Transform(x, y, z, yaw), d.Component("TrackPositionComponent", {}), d.Component("ResettableComponent", {}),
+                    d.Component("SpecialObjectComponent", {D::Field("Type", "Int32", 1)})},
+                   parts);
 }
 
 // The track's two static bodies: the ground (group 8) and the walls (group 16), over the

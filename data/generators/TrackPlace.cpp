@@ -1358,23 +1358,13 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
     const int skydome = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
                                 {d.Actor("dome", {d.Transform(0, skyHeight, 0), MeshComponent(d, w.model, "sky")})});
 
-    // Roadblocks, hidden until a police car calls one: two barrier parts across the road.
+    // Roadblocks a fifth, nine twentieths and three quarters round the lap.
     std::vector<int> roadblocks;
     for (const double f : {0.2, 0.45, 0.75})
     {
         const double distance = std::round(mainLength * f);
         const V3 c = place.main.Point(distance), t = place.main.Direction(distance);
-        std::vector<int> parts;
-        for (const double side : {-2.5, 2.5})
-            parts.push_back(d.Actor(side < 0 ? "barrier_left" : "barrier_right",
-                                    {d.Transform(-t.z * side, 0, t.x * side),
-                                     d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 32)}),
-                                     d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
-                                     MeshComponent(d, w.model, "barrier")}));
-        roadblocks.push_back(d.Actor("roadblock_" + std::to_string(int(distance)),
-                                     {d.Transform(c.x, c.y + 0.6, c.z), d.Component("TrackPositionComponent", {}),
-                                      d.Component("ResettableComponent", {}), d.Component("SpecialObjectComponent", {D::Field("Type", "Int32", 1)})},
-                                     parts));
+        roadblocks.push_back(Roadblock(d, "roadblock_" + std::to_string(int(distance)), c.x, c.y + 0.6, c.z, t.x, t.z, w.model));
     }
     const int roadblockGroup = d.Actor("roadblocks", {d.Transform(0, 0, 0)}, roadblocks);
 

@@ -624,28 +624,19 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     }
     const int props = d.Actor("props", {d.Transform(0, 0, 0)}, cones);
 
-    // Roadblocks, hidden until a police car calls one: two barrier parts across the road at
-    // main-path distances 200, 500 and 900, each drawn as a red and white box.
+    // Roadblocks at main-path distances 200, 500 and 900.
     std::vector<int> roadblocks;
     for (const double distance : {200.0, 500.0, 900.0})
     {
-        V3 centre{0, 0, 0};
+        V3 centre{0, 0, 0}, direction{1, 0, 0};
         for (const Piece& piece : pieces)
             if (!piece.shortcut && distance >= piece.pathStart && distance < piece.pathStart + piece.stretch.length)
+            {
                 centre = piece.stretch.point(distance - piece.pathStart);
-        std::vector<int> parts;
-        for (const double side : {-2.5, 2.5})
-            parts.push_back(d.Actor(side < 0 ? "barrier_left" : "barrier_right",
-                                    {d.Transform(side, 0, 0),
-                                     d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0),
-                                                                        D::Field("CollisionGroup", "Int32", 32)}),
-                                     d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
-                                     MeshComponent(d, kModel, "barrier")}));
-        roadblocks.push_back(d.Actor("roadblock_" + std::to_string(int(distance)),
-                                     {d.Transform(centre.x, Ground(centre.x, centre.z) + 0.6, centre.z),
-                                      d.Component("TrackPositionComponent", {}), d.Component("ResettableComponent", {}),
-                                      d.Component("SpecialObjectComponent", {D::Field("Type", "Int32", 1)})},
-                                     parts));
+                direction = piece.stretch.direction(distance - piece.pathStart);
+            }
+        roadblocks.push_back(Roadblock(d, "roadblock_" + std::to_string(int(distance)), centre.x, Ground(centre.x, centre.z) + 0.6,
+                                       centre.z, direction.x, direction.z, kModel));
     }
     const int roadblockGroup = d.Actor("roadblocks", {d.Transform(0, 0, 0)}, roadblocks);
 

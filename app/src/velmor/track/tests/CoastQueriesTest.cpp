@@ -62,6 +62,11 @@ TEST_F(CoastQueries, PieceSplineAndHeightUnderPoints)
     EXPECT_FALSE(track().GetHeight(Vector3(2000, 0, 2000), height));
 }
 
+TEST_F(CoastQueries, RoadblocksStandAcrossTheRoad)
+{
+    ExpectRoadblocksAcrossTheRoad(result);
+}
+
 TEST_F(CoastQueries, ShortcutMapsOntoTheMainPath)
 {
     const PathComponent& shortcut = *track().GetPaths()[1];

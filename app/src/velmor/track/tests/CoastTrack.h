@@ -107,6 +107,34 @@ public:
     boost::shared_ptr<zo::componentsold::Actor> variantActor;
 };
 
+// Every roadblock of a loaded track stands across the road: its two barriers side by side
+// across it on the asphalt, each with its long side across the road, none lying along it.
+inline void ExpectRoadblocksAcrossTheRoad(const TrackLoader::Result& loaded)
+{
+    using namespace Vectormath::Aos;
+    const boost::shared_ptr<zo::componentsold::Actor> group = loaded.scene->GetActor(u"roadblocks");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetChildren().size(), 3u);
+    for (const auto& block : group->GetChildren())
+    {
+        SCOPED_TRACE(zo::StringToStdString(block->GetName()));
+        ASSERT_EQ(block->GetChildren().size(), 2u);
+        const Vector3 left = block->GetChildren()[0]->GetTransformComponent()->GetWorldPosition();
+        const Vector3 right = block->GetChildren()[1]->GetTransformComponent()->GetWorldPosition();
+        const TrackSplinePointInfo road = loaded.track->GetSplinePointInfo((left + right) * 0.5f);
+        const Vector3 along = normalize(Vector3(road.tangent.getX(), 0.0f, road.tangent.getZ()));
+        const Vector3 apart = right - left;
+        EXPECT_NEAR(length(apart), 5.0f, 0.05f);
+        EXPECT_LT(std::fabs(dot(normalize(apart), along)), 0.05f) << "the barriers stand one behind the other";
+        EXPECT_LT(std::fabs(road.coordinate.lateralOffset), 0.5f) << "the block is not in the middle of the road";
+        for (const auto& barrier : block->GetChildren())
+        {
+            const Vector3 longSide = barrier->GetTransformComponent()->GetWorldTransform().getCol0().getXYZ();
+            EXPECT_LT(std::fabs(dot(normalize(longSide), along)), 0.05f) << "a barrier lies along the road";
+        }
+    }
+}
+
 // A kinematic car in a loaded track's scene: set on a spline point facing along the road (or
 // against it), it updates its track position from there. It leaves the scene with the object.
 class KinematicCar

@@ -132,6 +132,13 @@ TEST_P(PlaceTracks, LoadsRaceReadyWithLinesPathsAndLanes)
     EXPECT_FALSE(main.GetLightNodes().empty());
 }
 
+TEST_P(PlaceTracks, RoadblocksStandAcrossTheRoad)
+{
+    const TrackLoader::Result result = Load();
+    ASSERT_TRUE(result.track);
+    ExpectRoadblocksAcrossTheRoad(result);
+}
+
 // A kinematic car driven a lap and a bit along the main path's centre line, and then along the
 // shortcut: it is on a piece everywhere, its main-path distance follows, the height maps give
 // the road's height, and the road climbs and falls as the place does.

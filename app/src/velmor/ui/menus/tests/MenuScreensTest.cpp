@@ -228,6 +228,35 @@ TEST_F(MenuTest, EventPagesKeepTheirRoadsAndMarkersOnTheMapAtEveryWidth)
     }
 }
 
+// The options pages' rows stay between the page arrows at the screen widths the game runs at:
+// on a narrow screen the arrows covered the rows' labels and switches.
+TEST_F(MenuTest, OptionsRowsStayClearOfThePageArrowsAtEveryWidth)
+{
+    for (const float width : {960.0f, 1136.0f})
+    {
+        for (const char16_t* page :
+             {u"UI_OPTIONS_1", u"UI_OPTIONS_2", u"HUD_PAUSE_OPTIONS_1", u"HUD_PAUSE_OPTIONS_2"})
+        {
+            const auto layout = zo::layout::LayoutData::GetInstance()->GetLayout(page);
+            ASSERT_TRUE(layout) << zo::StringToStdString(page);
+            const auto left = layout->GetEntityRect(u"HLP_LEFT", 0.0f, 0.0f, width, 640.0f);
+            const auto right = layout->GetEntityRect(u"HLP_RIGHT", 0.0f, 0.0f, width, 640.0f);
+            int rows = 0;
+            for (const auto& entity : layout->GetEntities())
+            {
+                const std::string name = zo::StringToStdString(entity->GetId());
+                if (name.rfind("BG_BTN_", 0) != 0)
+                    continue;
+                ++rows;
+                const auto r = layout->GetEntityRect(entity->GetId(), 0.0f, 0.0f, width, 640.0f);
+                EXPECT_GE(r.x, left.x + left.width) << name << " of " << zo::StringToStdString(page) << " at " << width;
+                EXPECT_LE(r.x + r.width, right.x) << name << " of " << zo::StringToStdString(page) << " at " << width;
+            }
+            EXPECT_GE(rows, 3) << zo::StringToStdString(page);
+        }
+    }
+}
+
 TEST_F(MenuTest, TheLastRacesUnlocksAreTakenOverOnTheMainThread)
 {
     Progression().SetCareerPoints(300000, kCareerRacer);
