@@ -6,8 +6,8 @@
 # Sections:
 #   cars    every car of both careers from the front on the car select screen over the 3D
 #           main menu (each racer's car beside a cop's); from behind in a race of its career;
-#           and each car from all sides in its career's free look, spun round by a drag
-#           (<out>/cars-<car>.png)
+#           and each car from all sides in its career's free look, the camera spun once round
+#           it by a drag (<out>/cars-<car>.png)
 #   tracks  every track at every time of day from the chase camera: behind the start line,
 #           then the middle of every piece (the shortcut last), drawn by velmor_flyover, one
 #           sheet a variant (<out>/tracks-<variant>.png); and the generated places seen from
@@ -125,8 +125,8 @@ gallery_cars() {
   montage "${shots[@]}" -tile 3x -geometry 480x320+4+4 -background '#202020' "$out/cars.png"
   echo "$out/cars.png"
   # Every car from all sides: the career's car select, free look, and a drag that spins the
-  # camera round the car; the frames from the free look's way in to two seconds after the
-  # spin, one sheet a car (<out>/cars-<car>.png).
+  # camera once round the car; the free look's first frame and then the spin, one sheet a car
+  # (<out>/cars-<car>.png).
   local career disc page screen shown start frame picks
   for pair in "racer_car_01 cop_car_01" "racer_car_02 cop_car_02"; do
     read -r racer cop <<<"$pair"
@@ -143,10 +143,13 @@ gallery_cars() {
         echo "90 wait screen $screen 20"
         echo "150 tap BTN_FREELOOK"
         echo "150 wait screen 36 20"
-        echo "200 touch-down 1 400 400"
-        for ((frame = 1; frame <= 6; ++frame)); do echo "$((200 + frame)) touch-move 1 $((400 + 25 * frame)) 400"; done
-        echo "207 touch-up 1 550 400"
-        echo "330 quit 0"
+        # A steady drag across the screen (20 px a frame keeps the orbit at its top speed),
+        # let go after 46 frames: the camera goes once round the car and a little more as it
+        # slows down.
+        echo "200 touch-down 1 20 400"
+        for ((frame = 1; frame <= 46; ++frame)); do echo "$((200 + frame)) touch-move 1 $((20 + 20 * frame)) 400"; done
+        echo "247 touch-up 1 940 400"
+        echo "380 quit 0"
       } >"$timeline"
       run_timeline "$folder/${car}_freelook" "$folder/save_$racer" "$timeline" --every 6
       shown=$(python3 -c 'import json, sys
@@ -155,11 +158,14 @@ for line in open(sys.argv[1]):
     if e.get("event") == 1096 and e.get("screen") == 36:
         print(e["frame"]); break' "$folder/${car}_freelook/screens.jsonl")
       [ -n "$shown" ] || { echo "gallery: no free look in $folder/${car}_freelook" >&2; return 1; }
+      # From the free look's first frame to the end, every 12th frame (the spin's frames about
+      # 30 degrees apart).
       picks=()
+      local first=""
       for frame in $(ls "$folder/${car}_freelook" | sed -n 's/^frame-0*\([0-9][0-9]*\)\.png$/\1/p' | sort -n); do
-        if [ "$frame" -ge "$shown" ] && [ $(((frame - shown) % 18)) -lt 6 ]; then
-          picks+=("$folder/${car}_freelook/$(printf 'frame-%06d.png' "$frame")")
-        fi
+        [ "$frame" -ge "$shown" ] || continue
+        [ -n "$first" ] || first=$frame
+        [ $(((frame - first) % 12)) -ne 0 ] || picks+=("$folder/${car}_freelook/$(printf 'frame-%06d.png' "$frame")")
       done
       montage "${picks[@]}" -tile 6x -geometry 320x213+3+3 -background '#202020' "$out/cars-$car.png"
       echo "$out/cars-$car.png"

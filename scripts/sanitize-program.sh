@@ -35,11 +35,26 @@ reports='ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtim
 failed=()
 ran=0
 
+# Whether the log's only reports are leaks allocated by code of a library that was unloaded
+# before the process ended ("<unknown module>" as the allocating frame). The game is linked
+# into the program and never unloaded, so such memory is a system library's: SDL unloads the
+# GL driver at quit, and the driver's one-time allocations are then left without an owner (a
+# suppression cannot name a library that is no longer there). The leak check then ends the
+# process with its own exit code, so the run's own code is not known.
+unloaded_library_leaks_only() {
+    grep -qE 'ERROR: AddressSanitizer|WARNING: ThreadSanitizer|runtime error:' "$1" && return 1
+    awk '/^(Direct|Indirect) leak of/ { open = 1; next }
+         open && /^ *#1 / { leaks++; if ($0 !~ /<unknown module>/) ours = 1; open = 0 }
+         END { exit !(leaks > 0 && !ours) }' "$1"
+}
+
 # check NAME CODE EXPECTED: the run's log holds no report and it ended as it should.
 check() {
     local name="$1" code="$2" expected="$3" log="$out/$1.log"
     ran=$((ran + 1))
-    if grep -qE "$reports" "$log"; then
+    if grep -qE "$reports" "$log" && unloaded_library_leaks_only "$log"; then
+        echo "  $name: clean but for leaks of a library unloaded before exit (log: $log)"
+    elif grep -qE "$reports" "$log"; then
         echo "  $name: sanitizer report (log: $log)"
         grep -E -m3 "$reports" "$log" | sed 's/^/    /'
         failed+=("$name")

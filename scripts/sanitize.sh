@@ -10,12 +10,13 @@
 #
 #   scripts/sanitize.sh [asan|tsan|all]        (default: all)
 #
-# One build folder serves both, reconfigured for each in turn (KORV_SANITIZE_DIR, default
-# build-sanitize); only the test programs below and what they need are built. Any sanitizer
-# report fails the run; the last lines say which program reported.
+# Each sanitizer has a build folder of its own (KORV_SANITIZE_DIR, default build-sanitize, with
+# "-asan" or "-tsan" added), so that running one never rebuilds the other's from scratch; only
+# the test programs below and what they need are built. Any sanitizer report fails the run;
+# the last lines say which program reported.
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="${KORV_SANITIZE_DIR:-$top/build-sanitize}"
+build_base="${KORV_SANITIZE_DIR:-$top/build-sanitize}"
 jobs="${KORV_JOBS:-4}"
 mode="${1:-all}"
 program_mode="${KORV_SANITIZE_PROGRAM:-full}"
@@ -35,6 +36,7 @@ failed=()
 # run <asan|tsan>: configures, builds and runs every test program; failures are collected.
 run() {
     local kind="$1" flags programs=("${tests[@]}")
+    local build="$build_base-$kind"
     if [ "$kind" = asan ]; then
         flags=(-DKORV_SANITIZE=ON -DKORV_TSAN=OFF)
     else

@@ -9,9 +9,10 @@ size; then the checks over every render:
 
   - a text drawn as its missing-text marker (a strict run, KORV_STRICT_TEXTS=1, also fails on
     every id a lookup missed);
-  - a text that runs out of its entity's box;
+  - a text that runs out of its entity's box, or that is on the screen but not seen (drawn
+    under another part);
   - at 1136x640, a label whose glyphs are under 12 px, or whose colour against the pixels
-    behind it has a contrast under 3:1;
+    behind it has a contrast under 4.5:1 (3:1 for large text);
   - a panel the screen fills left empty (the table PANELS below).
 
   screens.py PROGRAM OUT [--quick] [--jobs N]
@@ -41,7 +42,7 @@ STATE_SCREENS = [16, 17, 12, 8, 7, 21, 62]
 LOADING = 'loading'  # the race's loading screen (--event), in place of a screen id
 STATES = ['new', 'terms', 'tutorial', 'career', 'event', 'complete']
 # What the CTest renders.
-QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 53, 54, LOADING]}
+QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 53, 54, LOADING]}
 
 # Panels each screen fills: at least one entity of each group is drawn with text.
 PANELS = {
@@ -52,8 +53,11 @@ PANELS = {
 }
 # The labels measured for size and contrast are those of the front end's own texts; a
 # screen's texts drawn over the 3D scene are measured against what lies behind them too.
+# Large text (glyphs of LARGE_GLYPH px and more, titles) reads at 3:1; smaller text asks 4.5:1.
 MIN_GLYPH = 12.0
 MIN_CONTRAST = 3.0
+MIN_CONTRAST_SMALL = 4.5
+LARGE_GLYPH = 23.0
 
 WALK_TO_EVENT_PAGE = ('0 wait screen 16 60\n30 tap RADIAL_CENTRE\n30 wait screen 17 20\n'
                       '60 tap DISC_RACER\n60 wait screen 12 20\n90 quit 0\n')
@@ -146,17 +150,27 @@ def contrast(a, b):
 
 
 def behind(image, box, colour):
-    """The median colour of the box's pixels that are not the text's: what lies behind it."""
+    """The luminance of what lies behind the text: the colour that most of the box shows when
+    one does (a panel, a button), else the median of the pixels that are not the text's (a
+    picture or the 3D scene). None when the box holds nothing but the text's colour."""
     width, height, data = image
     x0, y0, x1, y1 = (int(round(v)) for v in box)
     x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
     found = []
+    counts = {}
     for y in range(y0, y1, 2):
         row = y * width * 3
         for x in range(x0, x1, 2):
-            p = data[row + 3 * x: row + 3 * x + 3]
+            p = tuple(data[row + 3 * x: row + 3 * x + 3])
+            counts[p] = counts.get(p, 0) + 1
             if sum(abs(p[i] - colour[i]) for i in range(3)) > 90:
                 found.append(luminance(p))
+    samples = sum(counts.values())
+    if samples:
+        # A text drawn on a plain fill of nearly its own colour is still that fill's.
+        common, count = max(counts.items(), key=lambda item: item[1])
+        if count * 4 >= samples and sum(abs(common[i] - colour[i]) for i in range(3)) > 12:
+            return luminance(common)
     if not found:
         return None
     found.sort()
@@ -193,9 +207,11 @@ def check(folder, screen, size, code=0):
         if alpha < 128 or not r['text'].strip():
             continue  # fading in or out, or nothing to read
         colour = ((r['argb'] >> 16) & 255, (r['argb'] >> 8) & 255, r['argb'] & 255)
-        # A panel's text must show; a button's label may give way to the button's picture.
+        # A text on the screen must show: one drawn under another part (a button's fill over
+        # its label) or clipped away is read by no one. A text still outside the frame (sliding
+        # in, or kept out of view until its moment) is not on the screen yet.
         if not visible(image, r['box'], colour):
-            if r['entity'] in panel_entities:
+            if on_frame(image, r['box']) or r['entity'] in panel_entities:
                 failures.append(f'{where}: not seen (covered or clipped)')
             continue
         if size == '1136x640':
@@ -205,12 +221,20 @@ def check(folder, screen, size, code=0):
             back = behind(image, r['box'], colour)
             if back is not None:
                 ratio = contrast(luminance(colour), back)
-                if ratio < MIN_CONTRAST:
-                    failures.append(f'{where}: contrast {ratio:.1f}:1 < {MIN_CONTRAST:.0f}:1')
+                least = MIN_CONTRAST if r['glyph'] >= LARGE_GLYPH else MIN_CONTRAST_SMALL
+                if ratio < least:
+                    failures.append(f'{where}: contrast {ratio:.1f}:1 < {least:.1f}:1')
     for group in PANELS.get(screen, []):
         if not any(entity in drawn for entity in group):
             failures.append(f'panel {"/".join(group)} is empty')
     return failures
+
+
+def on_frame(image, box):
+    """Whether the text's box lies on the frame, the whole of it."""
+    width, height, _ = image
+    x0, y0, x1, y1 = box
+    return x0 >= -1 and y0 >= -1 and x1 <= width + 1 and y1 <= height + 1
 
 
 def visible(image, box, colour):

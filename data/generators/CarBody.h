@@ -325,32 +325,16 @@ inline void Wheel(Geometry& g, float radius, float rimRadius, float halfWidth, i
 inline MeshPtr ToMesh(const std::string& name, const Geometry& g, m3g::Texture2D* texture, uint32_t colour = 0xFFFFFFFF,
                       bool additive = false)
 {
-    const int count = int(g.positions.size() / 3);
-    std::vector<short> positions, uvs;
-    std::vector<signed char> normals;
+    PackedArrays arrays;
     for (float p : g.positions)
-        positions.push_back(short(std::lround(p * 1024.0f)));
+        arrays.positions.push_back(short(std::lround(p * 1024.0f)));
     for (float t : g.uvs)
-        uvs.push_back(short(std::lround(t * 64.0f)));
+        arrays.uvs.push_back(short(std::lround(t * 64.0f)));
+    arrays.uvStep = 1.0f / (64.0f * kAtlas);
     for (float n : g.normals)
-        normals.push_back(static_cast<signed char>(std::lround(n * 127.0f)));
-    auto* positionArray = new m3g::VertexArray(count, 3, m3g::VertexArray::SHORT);
-    positionArray->Set(0, count, midp::array<short>(positions.data(), int(positions.size())));
-    auto* uvArray = new m3g::VertexArray(count, 2, m3g::VertexArray::SHORT);
-    uvArray->Set(0, count, midp::array<short>(uvs.data(), int(uvs.size())));
-    auto* normalArray = new m3g::VertexArray(count, 3, m3g::VertexArray::BYTE);
-    normalArray->Set(0, count, normals.data());
-    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices(new m3g::VertexBuffer());
-    vertices->m_Name = u"vertices";
-    vertices->SetPositions(positionArray, 1.0f / 1024.0f, static_cast<const float*>(nullptr));
-    vertices->SetTexCoords(0, uvArray, 1.0f / (64.0f * kAtlas), static_cast<const float*>(nullptr));
-    vertices->SetNormals(normalArray);
-    std::vector<int> triangles = g.triangles;
-    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(new m3g::IndexBuffer(
-        m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3), midp::array<int>(triangles.data(), int(triangles.size()))));
-    indices->m_Name = u"indices";
+        arrays.normals.push_back(static_cast<signed char>(std::lround(n * 127.0f)));
+    arrays.triangles = g.triangles;
     midp::ReferenceCountedPointer<m3g::Appearance> appearance(new m3g::Appearance());
-    appearance->m_Name = zo::StringFromCString((name + "_look").c_str());
     auto* compositing = new m3g::CompositingMode();
     if (additive) {
         compositing->SetBlending(m3g::CompositingMode::ALPHA_ADD);
@@ -361,9 +345,7 @@ inline MeshPtr ToMesh(const std::string& name, const Geometry& g, m3g::Texture2D
     appearance->SetColor(colour);
     if (texture)
         appearance->SetTexture(0, texture);
-    MeshPtr mesh(new m3g::Mesh(vertices.get(), indices.get(), appearance.get()));
-    mesh->m_Name = zo::StringFromCString(name.c_str());
-    return mesh;
+    return PackedMesh(name, arrays, appearance.get());
 }
 
 } // namespace carbody

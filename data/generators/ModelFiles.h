@@ -1,6 +1,7 @@
 #pragma once
-// What the data generators share for model files: a box mesh with its own appearance, and the
-// writing of root objects into one model file through the engine's model-file writer.
+// What the data generators share for model files: a mesh from its packed vertex data, a box mesh
+// with its own appearance, and the writing of root objects into one model file through the
+// engine's model-file writer.
 
 #include "zo/String.h"
 #include "zo/m3g/ModelWriter.h"
@@ -20,6 +21,67 @@
 #include <vector>
 
 using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
+
+// A mesh's vertex data as the model file keeps it: 16-bit positions (a step and a bias),
+// 16-bit unit-0 coordinates (a step and a bias; none when empty), byte normals and
+// 0xAARRGGBB vertex colours (none when empty), and one triangle list.
+struct PackedArrays
+{
+    std::vector<short> positions; // x, y, z
+    float positionStep = 1.0f / 1024.0f;
+    float positionBias[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<short> uvs; // u, v
+    float uvStep = 1.0f;
+    float uvBias[2] = {0.0f, 0.0f};
+    std::vector<signed char> normals; // x, y, z
+    std::vector<uint32_t> colours;
+    std::vector<int> triangles;
+};
+
+// The mesh "<name>" of the arrays (its vertex buffer "vertices", its index buffer "indices")
+// drawn with the appearance, which is named "<name>_look".
+inline MeshPtr PackedMesh(const std::string& name, const PackedArrays& a, m3g::Appearance* appearance)
+{
+    const int count = int(a.positions.size() / 3);
+    auto* positionArray = new m3g::VertexArray(count, 3, m3g::VertexArray::SHORT);
+    positionArray->Set(0, count, midp::array<short>(const_cast<short*>(a.positions.data()), int(a.positions.size())));
+    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices(new m3g::VertexBuffer());
+    vertices->m_Name = u"vertices";
+    const bool biased = a.positionBias[0] != 0.0f || a.positionBias[1] != 0.0f || a.positionBias[2] != 0.0f;
+    vertices->SetPositions(positionArray, a.positionStep, biased ? a.positionBias : static_cast<const float*>(nullptr));
+    if (!a.uvs.empty())
+    {
+        auto* uvArray = new m3g::VertexArray(count, 2, m3g::VertexArray::SHORT);
+        uvArray->Set(0, count, midp::array<short>(const_cast<short*>(a.uvs.data()), int(a.uvs.size())));
+        const bool uvBiased = a.uvBias[0] != 0.0f || a.uvBias[1] != 0.0f;
+        vertices->SetTexCoords(0, uvArray, a.uvStep, uvBiased ? a.uvBias : static_cast<const float*>(nullptr));
+    }
+    if (!a.normals.empty())
+    {
+        auto* normalArray = new m3g::VertexArray(count, 3, m3g::VertexArray::BYTE);
+        normalArray->Set(0, count, a.normals.data());
+        vertices->SetNormals(normalArray);
+    }
+    if (!a.colours.empty())
+    {
+        // Stored in the vertex array's R, G, B, A byte order.
+        std::vector<signed char> colours;
+        for (uint32_t c : a.colours)
+            for (int shift : {16, 8, 0, 24})
+                colours.push_back(static_cast<signed char>((c >> shift) & 0xFF));
+        auto* colourArray = new m3g::VertexArray(count, 4, m3g::VertexArray::BYTE);
+        colourArray->Set(0, count, colours.data());
+        vertices->SetColors(colourArray);
+    }
+    std::vector<int> triangles = a.triangles;
+    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(new m3g::IndexBuffer(
+        m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3), midp::array<int>(triangles.data(), int(triangles.size()))));
+    indices->m_Name = u"indices";
+    appearance->m_Name = zo::StringFromCString((name + "_look").c_str());
+    MeshPtr mesh(new m3g::Mesh(vertices.get(), indices.get(), appearance));
+    mesh->m_Name = zo::StringFromCString(name.c_str());
+    return mesh;
+}
 
 // A box mesh of half extents (x, y, z) around (cx, cy, cz): 24 vertices with 16-bit positions,
 // unit-0 coordinates and byte normals, 12 triangles, the appearance "<name>_look". Positions
@@ -59,28 +121,17 @@ inline MeshPtr BoxMesh(const std::string& name, float cx, float cy, float cz, fl
         else
             triangles.insert(triangles.end(), {base, base + 3, base + 1, base, base + 2, base + 3});
     }
-    const int count = int(positions.size() / 3);
-    auto* positionArray = new m3g::VertexArray(count, 3, m3g::VertexArray::SHORT);
-    positionArray->Set(0, count, midp::array<short>(positions.data(), int(positions.size())));
-    auto* uvArray = new m3g::VertexArray(count, 2, m3g::VertexArray::SHORT);
-    uvArray->Set(0, count, midp::array<short>(uvs.data(), int(uvs.size())));
-    auto* normalArray = new m3g::VertexArray(count, 3, m3g::VertexArray::BYTE);
-    normalArray->Set(0, count, normals.data());
-    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices(new m3g::VertexBuffer());
-    vertices->m_Name = u"vertices";
-    vertices->SetPositions(positionArray, kScale, static_cast<const float*>(nullptr));
-    vertices->SetTexCoords(0, uvArray, 1.0f / 255.0f, static_cast<const float*>(nullptr));
-    vertices->SetNormals(normalArray);
-    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(new m3g::IndexBuffer(
-        m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3), midp::array<int>(triangles.data(), int(triangles.size()))));
-    indices->m_Name = u"indices";
     midp::ReferenceCountedPointer<m3g::Appearance> appearance(new m3g::Appearance());
-    appearance->m_Name = zo::StringFromCString((name + "_look").c_str());
     appearance->SetCompositingMode(new m3g::CompositingMode());
     appearance->SetColor(argb);
-    MeshPtr mesh(new m3g::Mesh(vertices.get(), indices.get(), appearance.get()));
-    mesh->m_Name = zo::StringFromCString(name.c_str());
-    return mesh;
+    PackedArrays arrays;
+    arrays.positions = std::move(positions);
+    arrays.positionStep = kScale;
+    arrays.uvs = std::move(uvs);
+    arrays.uvStep = 1.0f / 255.0f;
+    arrays.normals = std::move(normals);
+    arrays.triangles = std::move(triangles);
+    return PackedMesh(name, arrays, appearance.get());
 }
 
 inline bool WriteModel(const std::filesystem::path& file, const std::vector<m3g::Object3D*>& roots)

@@ -121,11 +121,13 @@ public:
     int Component(const std::string& type, const std::vector<Json::Value>& fields) { return Struct(type, fields); }
     static Json::Value RefField(const std::string& name, int index) { return Field(name, "ObjectRef", index); }
 
-    int Transform(double x, double y, double z)
+    // A transform component at (x, y, z), turned by yaw degrees about y (its x axis then points
+    // along (cos yaw, 0, sin yaw)).
+    int Transform(double x, double y, double z, double yaw = 0.0)
     {
         Json::Value t, r, s;
         t["x"] = x, t["y"] = y, t["z"] = z;
-        r["yaw"] = 0.0, r["pitch"] = 0.0, r["roll"] = 0.0;
+        r["yaw"] = yaw, r["pitch"] = 0.0, r["roll"] = 0.0;
         s["x"] = 1.0, s["y"] = 1.0, s["z"] = 1.0;
         Json::Value ft = Field("LocalTranslation", "InlineStruct", t);
         ft["struct"] = "Vec3";

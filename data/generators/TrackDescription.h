@@ -6,6 +6,7 @@
 
 #include "ObjectDatabaseDescription.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +77,95 @@ inline int Lane(D& d, double length, double offset, const std::string& next, con
     return d.Component("TrafficLaneComponent", {D::RefField("Nodes", d.Refs(nodes)),
                                                 D::RefField("NextTrafficLanes", d.Refs(nexts)),
                                                 D::RefField("PrevTrafficLanes", d.Refs(previouses))});
+}
+
+// One node of a piece's spline: its distance along the piece, the length to the next node (0 for
+// the last), the corner radius (0 on a straight), the position and the tangent (its y the climb
+// a metre).
+struct SplineNode
+{
+    double start, length, cornerRadius;
+    double position[3], tangent[3];
+};
+
+// How a piece joins the others: the path it belongs to ("/paths/main" or a side path), the pieces
+// before and after it (the actors' paths, "/track_info/piece_N"; a side path's are where it leaves
+// and rejoins the main path), whether those are its own path's neighbours (false for a side path
+// of one piece, which leads in and out through the other lists), and the other paths' pieces
+// that leave after it and join before it.
+struct PieceLinks
+{
+    std::string path, next, previous;
+    bool neighboursInPath = true;
+    std::vector<std::string> otherNext = {}, otherPrevious = {};
+};
+
+// The children of the piece actor at `piece` that lay out its road: the spline (with the whole
+// surface's and the asphalt's half widths), a traffic lane each way `laneOffset` right of the
+// centre line, each leading on into its neighbours' lanes, and the path node.
+inline std::vector<int> PieceRoute(D& d, const std::string& piece, const std::vector<SplineNode>& nodes, double length, double pathStart,
+                                   double trackHalfWidth, double roadHalfWidth, double laneOffset, const PieceLinks& links)
+{
+    std::vector<int> nodeRecords, widthRecords;
+    for (const SplineNode& n : nodes)
+    {
+        nodeRecords.push_back(d.Object({D::Field("StartDistance", "Float", n.start), D::Field("Length", "Float", n.length),
+                                        D::Field("CornerRadius", "Float", n.cornerRadius),
+                                        D::RefField("Position", d.Vector(n.position[0], n.position[1], n.position[2])),
+                                        D::RefField("Tangent", d.Vector(n.tangent[0], n.tangent[1], n.tangent[2]))}));
+        widthRecords.push_back(d.Object({D::Field("MaximumTrackWidth", "Float", trackHalfWidth),
+                                         D::Field("MinimumTrackWidth", "Float", -trackHalfWidth),
+                                         D::Field("MaximumRoadWidth", "Float", roadHalfWidth),
+                                         D::Field("MinimumRoadWidth", "Float", -roadHalfWidth)}));
+    }
+    const int spline = d.Actor("spline", {d.Transform(0, 0, 0),
+                                          d.Component("TrackSplineComponent",
+                                                      {D::RefField("NodesStructs", d.Refs(nodeRecords)),
+                                                       D::RefField("TrackWidths", d.Refs(widthRecords)), D::Field("Length", "Float", length),
+                                                       D::Field("StartDistance", "Float", pathStart),
+                                                       D::RefField("ForwardTrafficLanes", d.Refs({d.Ref(piece + "/lane_forward")})),
+                                                       D::RefField("ReverseTrafficLanes", d.Refs({d.Ref(piece + "/lane_reverse")}))})});
+    const int laneForward =
+        d.Actor("lane_forward", {Lane(d, length, laneOffset, links.next + "/lane_forward", links.previous + "/lane_forward")});
+    const int laneReverse =
+        d.Actor("lane_reverse", {Lane(d, length, -laneOffset, links.previous + "/lane_reverse", links.next + "/lane_reverse")});
+    auto nodesOf = [&d](const std::vector<std::string>& pieces) {
+        std::vector<int> refs;
+        for (const std::string& other : pieces)
+            refs.push_back(d.Ref(other + "/node"));
+        return d.Refs(refs);
+    };
+    std::vector<Json::Value> nodeFields{D::RefField("ParentPath", d.Ref(links.path)), D::RefField("ParentSpline", d.Ref(piece + "/spline")),
+                                        D::RefField("ParentTrackPiece", d.Ref(piece)),
+                                        D::RefField("OtherNextPathNodes", nodesOf(links.otherNext)),
+                                        D::RefField("OtherPreviousPathNodes", nodesOf(links.otherPrevious))};
+    if (links.neighboursInPath)
+    {
+        nodeFields.push_back(D::RefField("NextPathNodeInPath", d.Ref(links.next + "/node")));
+        nodeFields.push_back(D::RefField("PreviousPathNodeInPath", d.Ref(links.previous + "/node")));
+    }
+    const int node = d.Actor("node", {d.Component("PathNodeComponent", nodeFields)});
+    return {spline, laneForward, laneReverse, node};
+}
+
+// A roadblock, hidden until a police car calls one: two barrier parts (the model's "barrier", a
+// 4 m box) side by side across the road at (x, y, z), where the road runs along (tx, tz), with a
+// gap between them and beside each.
+inline int Roadblock(D& d, const std::string& name, double x, double y, double z, double tx, double tz, const std::string& model)
+{
+    // The block's x axis points across the road, to the right of the direction of travel.
+    const double yaw = std::atan2(tx, -tz) * 180.0 / 3.14159265358979323846;
+    std::vector<int> parts;
+    for (const double side : {-2.5, 2.5})
+        parts.push_back(d.Actor(side < 0 ? "barrier_left" : "barrier_right",
+                                {d.Transform(side, 0, 0),
+                                 d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 32)}),
+                                 d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
+                                 MeshComponent(d, model, "barrier")}));
+    return d.Actor(name,
+                   {d.Transform(x, y, z, yaw), d.Component("TrackPositionComponent", {}), d.Component("ResettableComponent", {}),
+                    d.Component("SpecialObjectComponent", {D::Field("Type", "Int32", 1)})},
+                   parts);
 }
 
 // The track's two static bodies: the ground (group 8) and the walls (group 16), over the

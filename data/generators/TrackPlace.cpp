@@ -297,14 +297,10 @@ std::string VariantPath(const std::string& place, const std::string& tag)
     return "/published/environments/" + place + "_" + tag + ".prefabs.sb";
 }
 
-namespace {
-
 // ---- textures ----------------------------------------------------------------------------------
 
-struct Rgb
-{
-    double r, g, b;
-};
+namespace {
+
 Rgb Colour(uint32_t rgb) { return {double((rgb >> 16) & 0xFF), double((rgb >> 8) & 0xFF), double(rgb & 0xFF)}; }
 Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 Rgb Times(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
@@ -325,17 +321,6 @@ double Fractal(double u, double v, int cells, int seed)
     return 0.65 * Noise(u * cells, v * cells, cells, seed) + 0.35 * Noise(u * cells * 4, v * cells * 4, cells * 4, seed + 1);
 }
 
-struct Picture
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    void Put(int x, int y, Rgb c, double alpha = 255)
-    {
-        uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-        p[0] = Clamp8(c.r), p[1] = Clamp8(c.g), p[2] = Clamp8(c.b), p[3] = Clamp8(alpha);
-    }
-};
-
 template <class Shade>
 Picture Paint(int width, int height, Shade shade)
 {
@@ -346,9 +331,17 @@ Picture Paint(int width, int height, Shade shade)
     return picture;
 }
 
-// The road surface across the whole drivable width (u) over 8 m of road (v).
-Picture RoadPicture(const Palette& p)
+} // namespace
+
+void Picture::Put(int x, int y, Rgb c, double alpha)
 {
+    uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+    p[0] = Clamp8(c.r), p[1] = Clamp8(c.g), p[2] = Clamp8(c.b), p[3] = Clamp8(alpha);
+}
+
+Picture RoadPicture(const Palette& p, const CrossSection& section)
+{
+    const double kTrackHalfWidth = section.track, kKerbHalfWidth = section.kerb, kRoadHalfWidth = section.road;
     const double width = 2 * kTrackHalfWidth, tile = 8.0;
     return Paint(256, 256, [&](double u, double v) {
         const double o = u * width - kTrackHalfWidth, a = v * tile, side = std::fabs(o);
@@ -376,7 +369,6 @@ Picture RoadPicture(const Palette& p)
     });
 }
 
-// The ground beyond the road, tiling every 16 m.
 Picture GroundPicture(const Palette& p, int style)
 {
     return Paint(128, 128, [&](double u, double v) {
@@ -390,28 +382,12 @@ Picture GroundPicture(const Palette& p, int style)
     });
 }
 
-// The scenery atlas: 4 x 4 cells of 64 pixels, each one material.
-enum Cell
-{
-    kConcrete,
-    kRockCell,
-    kCactusCell,
-    kFoliage,
-    kBark,
-    kWallCell,
-    kRoof,
-    kChevron,
-    kLampCell,
-    kMetal,
-    kPostCell,
-    kSandCell,
-    kCanopy,
-    kDarkCell,
-    kWindowCell,
-    kSnow,
-};
+namespace {
+
 
 Rgb AtlasTexel(const Palette& p, bool lit, Rgb glow, double u, double v, bool& glowing);
+
+} // namespace
 
 Picture AtlasPicture(const Palette& p, bool lit, const double tint[3])
 {
@@ -423,6 +399,8 @@ Picture AtlasPicture(const Palette& p, bool lit, const double tint[3])
         return glowing ? c : Rgb{c.r * tint[0], c.g * tint[1], c.b * tint[2]};
     });
 }
+
+namespace {
 
 // One texel of the atlas; `glowing` tells a lit lamp or window.
 Rgb AtlasTexel(const Palette& p, bool lit, Rgb glow, double u, double v, bool& glowing)
@@ -466,8 +444,8 @@ Rgb AtlasTexel(const Palette& p, bool lit, Rgb glow, double u, double v, bool& g
     }
 }
 
-// The sky all around (u) from the zenith (v 0) to just below the horizon (v 1, the horizon at
-// v 0.85), with the place's far skyline painted over the horizon.
+} // namespace
+
 Picture SkyPicture(const Variant& w, int skyline)
 {
     const Rgb top = Colour(w.skyTop), horizon = Colour(w.skyHorizon), sun = Colour(w.sun);
@@ -519,6 +497,19 @@ Picture SkyPicture(const Variant& w, int skyline)
     });
 }
 
+Picture WaterPicture(uint32_t deep, uint32_t light)
+{
+    return Paint(128, 128, [&](double u, double v) {
+        // Long swell across v, broken up by noise, and a few bright glints on the crests.
+        const double swell = 0.5 + 0.5 * std::sin((v * 6 + 0.35 * std::sin(u * 4 * kPi) + 0.4 * Fractal(u, v, 4, 81)) * 2 * kPi);
+        const double chop = Fractal(u, v, 8, 83);
+        Rgb c = Mix(Colour(deep), Colour(light), 0.55 * swell * chop + 0.2 * chop);
+        if (swell > 0.93 && Noise(u * 64, v * 64, 64, 85) > 0.72)
+            c = Mix(c, Rgb{245, 250, 255}, 0.6);
+        return c;
+    });
+}
+
 Picture Tinted(Picture picture, const double tint[3])
 {
     for (size_t i = 0; i < picture.rgba.size(); i += 4)
@@ -530,30 +521,17 @@ Picture Tinted(Picture picture, const double tint[3])
     return picture;
 }
 
-midp::ReferenceCountedPointer<m3g::Image2D> Image(const Picture& picture)
+bool WriteTexture(const std::filesystem::path& root, const std::string& path, const Picture& picture)
 {
     midp::ReferenceCountedPointer<m3g::Image2D> image(new m3g::Image2D());
     image->Set(m3g::Image2D::RGBA, picture.width, picture.height, false);
     image->Commit(picture.rgba.data(), false);
-    return image;
+    return WriteModel(root / path.substr(1), {image.get()});
 }
 
 // ---- meshes ------------------------------------------------------------------------------------
 
-struct MeshData
-{
-    std::vector<V3> points;
-    std::vector<double> u, v;
-    std::vector<uint32_t> colours; // 0xAARRGGBB
-    std::vector<int> triangles;
-
-    int Vertex(V3 p, double s, double t, uint32_t colour = 0xFFFFFFFF)
-    {
-        points.push_back(p), u.push_back(s), v.push_back(t), colours.push_back(colour);
-        return int(points.size()) - 1;
-    }
-    void Quad(int a, int b, int c, int d) { triangles.insert(triangles.end(), {a, b, c, a, c, d}); }
-};
+namespace {
 
 // The atlas cell's texture coordinates for (x, y) in 0..1 across it.
 double CellU(int cell, double x) { return ((cell % 4) * 64 + 2 + x * 60) / 256.0; }
@@ -565,11 +543,14 @@ uint32_t Shade(double k)
     return 0xFF000000u | uint32_t(c) << 16 | uint32_t(c) << 8 | c;
 }
 
-// The texture path of a place's surface kind by day; the variants swap "_day." for their tag.
-std::string TexturePath(const std::string& place, const std::string& kind, const std::string& tag = "day")
+} // namespace
+
+std::string TexturePath(const std::string& place, const std::string& kind, const std::string& tag)
 {
     return "/published/textures/tracks/" + place + "/" + place + "_" + kind + "_" + tag + ".m3g";
 }
+
+namespace {
 
 // The smallest power-of-two step of 1/1024 or more that keeps the values within 16 bits.
 float StepFor(double reach)
@@ -580,10 +561,9 @@ float StepFor(double reach)
     return step;
 }
 
-using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
+} // namespace
 
-// A mesh of the data, textured by the external image file `texture`, which the variants swap.
-MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::string& texture, bool clampTexture = false)
+MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::string& texture, bool clampTexture, bool blended)
 {
     const int count = int(data.points.size());
     double lo[3] = {1e18, 1e18, 1e18}, hi[3] = {-1e18, -1e18, -1e18};
@@ -623,26 +603,15 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
         uvs.push_back(short(std::lround((data.u[size_t(i)] - uvBias[0]) / uvStep)));
         uvs.push_back(short(std::lround((data.v[size_t(i)] - uvBias[1]) / uvStep)));
     }
-    auto* positionArray = new m3g::VertexArray(count, 3, m3g::VertexArray::SHORT);
-    positionArray->Set(0, count, midp::array<short>(positions.data(), int(positions.size())));
-    auto* uvArray = new m3g::VertexArray(count, 2, m3g::VertexArray::SHORT);
-    uvArray->Set(0, count, midp::array<short>(uvs.data(), int(uvs.size())));
-    std::vector<signed char> colours;
-    for (uint32_t c : data.colours)
-        for (int shift : {16, 8, 0, 24})
-            colours.push_back(static_cast<signed char>((c >> shift) & 0xFF));
-    auto* colourArray = new m3g::VertexArray(count, 4, m3g::VertexArray::BYTE);
-    colourArray->Set(0, count, colours.data());
-
-    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices(new m3g::VertexBuffer());
-    vertices->m_Name = u"vertices";
-    vertices->SetPositions(positionArray, step, bias);
-    vertices->SetTexCoords(0, uvArray, uvStep, uvBias);
-    vertices->SetColors(colourArray);
-    std::vector<int> triangles = data.triangles;
-    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(new m3g::IndexBuffer(
-        m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3), midp::array<int>(triangles.data(), int(triangles.size()))));
-    indices->m_Name = u"indices";
+    PackedArrays arrays;
+    arrays.positions = std::move(positions);
+    arrays.positionStep = step;
+    std::copy(bias, bias + 3, arrays.positionBias);
+    arrays.uvs = std::move(uvs);
+    arrays.uvStep = uvStep;
+    std::copy(uvBias, uvBias + 2, arrays.uvBias);
+    arrays.colours = data.colours;
+    arrays.triangles = data.triangles;
 
     // A one-pixel stand-in that names the file the loader reads in its place.
     midp::ReferenceCountedPointer<m3g::Image2D> standIn(new m3g::Image2D());
@@ -656,19 +625,24 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
         surface->SetWrapping(m3g::Texture2D::WRAP_REPEAT, m3g::Texture2D::WRAP_CLAMP);
 
     midp::ReferenceCountedPointer<m3g::Appearance> appearance(new m3g::Appearance());
-    appearance->m_Name = zo::StringFromCString((name + "_look").c_str());
     midp::ReferenceCountedPointer<m3g::PolygonMode> polygons(new m3g::PolygonMode());
     polygons->SetCulling(m3g::PolygonMode::CULL_NONE);
     polygons->SetPerspectiveCorrectionEnable(true);
     appearance->SetPolygonMode(polygons.get());
-    appearance->SetCompositingMode(new m3g::CompositingMode());
+    auto* compositing = new m3g::CompositingMode();
+    if (blended)
+    {
+        compositing->SetBlending(m3g::CompositingMode::ALPHA);
+        compositing->SetDepthWriteEnable(false);
+    }
+    appearance->SetCompositingMode(compositing);
     appearance->SetTexture(0, surface.get());
-    MeshPtr mesh(new m3g::Mesh(vertices.get(), indices.get(), appearance.get()));
-    mesh->m_Name = zo::StringFromCString(name.c_str());
-    return mesh;
+    return PackedMesh(name, arrays, appearance.get());
 }
 
 // ---- the place's pieces ----------------------------------------------------------------------
+
+namespace {
 
 struct Piece
 {
@@ -867,10 +841,11 @@ MeshData WallData(const Layout& layout, const Piece& piece)
     return m;
 }
 
+} // namespace
+
 // ---- scenery shapes ----------------------------------------------------------------------------
 
-// A box of the atlas cell, turned by yaw about its foot; sides shaded by their facing.
-void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift = 0, int topCell = -1)
+void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift, int topCell)
 {
     const double c = std::cos(yaw), s = std::sin(yaw);
     auto at = [&](double x, double y, double z) { return V3{foot.x + x * c - z * s, foot.y + lift + y, foot.z + x * s + z * c}; };
@@ -892,6 +867,8 @@ void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int 
         m.Quad(idx[0], idx[1], idx[2], idx[3]);
     }
 }
+
+namespace {
 
 // A pyramid or a cone of `sides` sides from radius r at height y0 to a point at y1.
 void Cone(MeshData& m, V3 foot, double r, double y0, double y1, int sides, int cell, double turn = 0)
@@ -934,6 +911,8 @@ void Board(MeshData& m, V3 foot, double yaw, double w, double h, double lift, in
     const int k = m.Vertex({b.x, b.y + h, b.z}, CellU(cell, u1), CellV(cell, 0)), l = m.Vertex({a.x, a.y + h, a.z}, CellU(cell, u0), CellV(cell, 0));
     m.Quad(i, j, k, l);
 }
+
+} // namespace
 
 void AddProp(MeshData& m, const Prop& prop)
 {
@@ -1069,10 +1048,99 @@ void AddProp(MeshData& m, const Prop& prop)
         }
         break;
     }
+    case PropKind::Palm: {
+        // The trunk leans away from the road (yaw) in three tapering stages; the fronds are a
+        // low crown drooping from the top.
+        const double c = std::cos(yaw), s = std::sin(yaw), lean = 0.5 * k;
+        V3 at = f;
+        for (int stage = 0; stage < 3; ++stage)
+        {
+            const double r0 = (0.32 - 0.06 * stage) * k, r1 = (0.26 - 0.06 * stage) * k;
+            Prism(m, at, r0, r1, 0, 2.6 * k, 6, kBark, 0, 0.2, seed + stage);
+            at = {at.x + c * lean * (stage + 1) * 0.5, at.y + 2.6 * k, at.z + s * lean * (stage + 1) * 0.5};
+        }
+        // Eight fronds, each rising a little from the top and arching down and out, wide in the
+        // middle and pointed at the tip.
+        for (int frond = 0; frond < 8; ++frond)
+        {
+            const double a = yaw + frond * kPi / 4 + 0.3 * Hash(seed, frond), ca = std::cos(a), sa = std::sin(a);
+            const double sideX = -sa * 0.55 * k, sideZ = ca * 0.55 * k;
+            const V3 mid{at.x + ca * 1.8 * k, at.y + 0.5 * k, at.z + sa * 1.8 * k};
+            const V3 tip{at.x + ca * 3.6 * k, at.y - 0.9 * k, at.z + sa * 3.6 * k};
+            const int base = m.Vertex(at, CellU(kFoliage, 0.5), CellV(kFoliage, 0), Shade(0.85));
+            const int left = m.Vertex({mid.x + sideX, mid.y, mid.z + sideZ}, CellU(kFoliage, 0), CellV(kFoliage, 0.5), Shade(1.0));
+            const int right = m.Vertex({mid.x - sideX, mid.y, mid.z - sideZ}, CellU(kFoliage, 1), CellV(kFoliage, 0.5), Shade(0.75));
+            const int end = m.Vertex(tip, CellU(kFoliage, 0.5), CellV(kFoliage, 1), Shade(0.7));
+            m.Quad(base, left, end, right);
+        }
+        Cone(m, {at.x, at.y - 0.5 * k, at.z}, 0.45 * k, 0, 0.8 * k, 5, kBark, yaw);
+        break;
+    }
     }
 }
 
+// ---- height maps -------------------------------------------------------------------------------
+
+bool WriteHeightMaps(const std::vector<HeightSection>& sections, double trackHalfWidth, const std::filesystem::path& file)
+{
+    Description heights;
+    std::vector<int> entries;
+    for (const HeightSection& section : sections)
+    {
+        std::vector<V3> centre;
+        for (double d = 0; d <= section.length; d += 1.0)
+            centre.push_back(section.point(d));
+        double minX = 1e9, minZ = 1e9, maxX = -1e9, maxZ = -1e9;
+        for (const V3& c : centre)
+        {
+            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+            minZ = std::min(minZ, c.z), maxZ = std::max(maxZ, c.z);
+        }
+        const double margin = trackHalfWidth + kCell;
+        const double offsetX = -(std::floor((minX - margin) / kCell) * kCell);
+        const double offsetZ = -(std::floor((minZ - margin) / kCell) * kCell);
+        const int width = int(std::ceil((maxX + margin + offsetX) / kCell));
+        const int height = int(std::ceil((maxZ + margin + offsetZ) / kCell));
+        std::vector<int> squares;
+        for (int cz = 0; cz < height; ++cz)
+            for (int cx = 0; cx < width; ++cx)
+            {
+                const double x0 = cx * kCell - offsetX, z0 = cz * kCell - offsetZ;
+                // Near the road when the cell's centre lies within the margin of a point of it.
+                bool near = false;
+                for (size_t k = 0; k < centre.size() && !near; ++k)
+                {
+                    const double dx = x0 + kCell / 2 - centre[k].x, dz = z0 + kCell / 2 - centre[k].z;
+                    near = dx * dx + dz * dz <= margin * margin;
+                }
+                if (!near)
+                    continue;
+                Json::Value corners;
+                corners["CornerHeight1"] = section.height(x0, z0);
+                corners["CornerHeight2"] = section.height(x0, z0 + kCell);
+                corners["CornerHeight3"] = section.height(x0 + kCell, z0 + kCell);
+                corners["CornerHeight4"] = section.height(x0 + kCell, z0);
+                Json::Value cornerField = Description::Field("CornerHeights", "InlineStruct", corners);
+                cornerField["struct"] = "HeightMapCornerHeights";
+                squares.push_back(heights.Struct("HeightMapGridSquare", {Description::Field("XIndex", "Int32", cx),
+                                                                         Description::Field("ZIndex", "Int32", cz), cornerField}));
+            }
+        const int resource = heights.Object({Description::Field("Width", "Int32", width), Description::Field("Height", "Int32", height),
+                                             Description::Field("GridOffsetX", "Float", offsetX),
+                                             Description::Field("GridOffsetY", "Float", 0.0),
+                                             Description::Field("GridOffsetZ", "Float", offsetZ),
+                                             Description::RefField("GridSquares", heights.Refs(squares))});
+        entries.push_back(heights.Object({Description::Field("TrackPieceName", "String", section.name),
+                                          Description::RefField("HeightMapResource", resource)}));
+    }
+    const int database = heights.Object({Description::RefField("HeightMapResourceEntries", heights.Refs(entries))});
+    heights.SetRoot({Description::RefField("HeightMapResourceDatabase", database)});
+    return heights.Write(file);
+}
+
 // ---- descriptions ------------------------------------------------------------------------------
+
+namespace {
 
 using D = Description;
 
@@ -1181,7 +1249,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
         const double minX = box.lo.x, minZ = box.lo.z, maxX = box.hi.x, maxZ = box.hi.z, minY = box.lo.y, maxY = box.hi.y;
 
         const int segments = std::max(1, int(std::ceil(piece.Length() / kNodeStep)));
-        std::vector<int> nodeRecords, widthRecords;
+        std::vector<track_description::SplineNode> splineNodes;
         for (int k = 0; k <= segments; ++k)
         {
             const double s = piece.Length() * k / segments;
@@ -1189,46 +1257,17 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
             const double slope = (piece.Point(s + 0.5).y - piece.Point(s - 0.5).y);
             const double curvature = std::fabs(piece.line->Curvature(piece.from + s));
             const double radius = curvature > 1.0 / 400 ? 1.0 / curvature : 0.0;
-            nodeRecords.push_back(d.Object({D::Field("StartDistance", "Float", s),
-                                            D::Field("Length", "Float", k < segments ? piece.Length() / segments : 0.0),
-                                            D::Field("CornerRadius", "Float", radius),
-                                            D::RefField("Position", d.Vector(p.x, p.y, p.z)),
-                                            D::RefField("Tangent", d.Vector(t.x, slope, t.z))}));
-            widthRecords.push_back(d.Object({D::Field("MaximumTrackWidth", "Float", kTrackHalfWidth),
-                                             D::Field("MinimumTrackWidth", "Float", -kTrackHalfWidth),
-                                             D::Field("MaximumRoadWidth", "Float", kRoadHalfWidth),
-                                             D::Field("MinimumRoadWidth", "Float", -kRoadHalfWidth)}));
+            splineNodes.push_back({s, k < segments ? piece.Length() / segments : 0.0, radius, {p.x, p.y, p.z}, {t.x, slope, t.z}});
         }
-        const int spline = d.Actor("spline", {d.Transform(0, 0, 0),
-                                              d.Component("TrackSplineComponent",
-                                                          {D::RefField("NodesStructs", d.Refs(nodeRecords)),
-                                                           D::RefField("TrackWidths", d.Refs(widthRecords)),
-                                                           D::Field("Length", "Float", piece.Length()),
-                                                           D::Field("StartDistance", "Float", piece.pathStart),
-                                                           D::RefField("ForwardTrafficLanes", d.Refs({d.Ref(b + "/lane_forward")})),
-                                                           D::RefField("ReverseTrafficLanes", d.Refs({d.Ref(b + "/lane_reverse")}))})});
-        const int laneForward = d.Actor("lane_forward", {Lane(d, piece.Length(), kLaneOffset, base(next(i)) + "/lane_forward",
-                                                               base(previous(i)) + "/lane_forward")});
-        const int laneReverse = d.Actor("lane_reverse", {Lane(d, piece.Length(), -kLaneOffset, base(previous(i)) + "/lane_reverse",
-                                                               base(next(i)) + "/lane_reverse")});
-
-        std::vector<int> otherNext, otherPrevious;
+        PieceLinks links{piece.shortcut ? "/paths/shortcut" : "/paths/main", base(next(i)), base(previous(i)), !piece.shortcut};
         if (i == leaves)
-            otherNext.push_back(d.Ref(base(shortcutIndex) + "/node"));
+            links.otherNext.push_back(base(shortcutIndex));
         if (i == rejoins)
-            otherPrevious.push_back(d.Ref(base(shortcutIndex) + "/node"));
+            links.otherPrevious.push_back(base(shortcutIndex));
         if (piece.shortcut)
-            otherNext.push_back(d.Ref(base(rejoins) + "/node")), otherPrevious.push_back(d.Ref(base(leaves) + "/node"));
-        std::vector<Json::Value> nodeFields{D::RefField("ParentPath", d.Ref(piece.shortcut ? "/paths/shortcut" : "/paths/main")),
-                                            D::RefField("ParentSpline", d.Ref(b + "/spline")), D::RefField("ParentTrackPiece", d.Ref(b)),
-                                            D::RefField("OtherNextPathNodes", d.Refs(otherNext)),
-                                            D::RefField("OtherPreviousPathNodes", d.Refs(otherPrevious))};
-        if (!piece.shortcut)
-        {
-            nodeFields.push_back(D::RefField("NextPathNodeInPath", d.Ref(base(next(i)) + "/node")));
-            nodeFields.push_back(D::RefField("PreviousPathNodeInPath", d.Ref(base(previous(i)) + "/node")));
-        }
-        const int node = d.Actor("node", {d.Component("PathNodeComponent", nodeFields)});
+            links.otherNext.push_back(base(rejoins)), links.otherPrevious.push_back(base(leaves));
+        const std::vector<int> route =
+            PieceRoute(d, b, splineNodes, piece.Length(), piece.pathStart, kTrackHalfWidth, kRoadHalfWidth, kLaneOffset, links);
 
         const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_road")});
         // Every time of day keeps this one group: the variants swap the textures instead.
@@ -1253,7 +1292,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
             d.Component("HeightMapComponent", {D::Field("Asset", "String", w.heights), D::Field("SectionPath", "String", piece.name)})};
         if (i == 0)
             components.push_back(d.Component("StartTrackPieceComponent", {}));
-        pieceActors.push_back(d.Actor(piece.name, components, {road, scenery, spline, laneForward, laneReverse, node, ground, wall}));
+        pieceActors.push_back(d.Actor(piece.name, components, {road, scenery, route[0], route[1], route[2], route[3], ground, wall}));
     }
 
     std::vector<int> pieceRefs;
@@ -1319,23 +1358,13 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
     const int skydome = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
                                 {d.Actor("dome", {d.Transform(0, skyHeight, 0), MeshComponent(d, w.model, "sky")})});
 
-    // Roadblocks, hidden until a police car calls one: two barrier parts across the road.
+    // Roadblocks a fifth, nine twentieths and three quarters round the lap.
     std::vector<int> roadblocks;
     for (const double f : {0.2, 0.45, 0.75})
     {
         const double distance = std::round(mainLength * f);
         const V3 c = place.main.Point(distance), t = place.main.Direction(distance);
-        std::vector<int> parts;
-        for (const double side : {-2.5, 2.5})
-            parts.push_back(d.Actor(side < 0 ? "barrier_left" : "barrier_right",
-                                    {d.Transform(-t.z * side, 0, t.x * side),
-                                     d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 32)}),
-                                     d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
-                                     MeshComponent(d, w.model, "barrier")}));
-        roadblocks.push_back(d.Actor("roadblock_" + std::to_string(int(distance)),
-                                     {d.Transform(c.x, c.y + 0.6, c.z), d.Component("TrackPositionComponent", {}),
-                                      d.Component("ResettableComponent", {}), d.Component("SpecialObjectComponent", {D::Field("Type", "Int32", 1)})},
-                                     parts));
+        roadblocks.push_back(Roadblock(d, "roadblock_" + std::to_string(int(distance)), c.x, c.y + 0.6, c.z, t.x, t.z, w.model));
     }
     const int roadblockGroup = d.Actor("roadblocks", {d.Transform(0, 0, 0)}, roadblocks);
 
@@ -1364,58 +1393,20 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
 // Height maps: every cell near a piece's centre line, at the height of the nearest centre point.
 bool WriteHeights(const Layout& layout, const std::filesystem::path& file)
 {
-    D heights;
-    std::vector<int> entries;
+    std::vector<HeightSection> sections;
     for (const Piece& piece : layout.pieces)
-    {
-        double minX = 1e9, minZ = 1e9, maxX = -1e9, maxZ = -1e9;
-        for (double d = 0; d <= piece.Length(); d += 1.0)
-        {
-            const V3 c = piece.Point(d);
-            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-            minZ = std::min(minZ, c.z), maxZ = std::max(maxZ, c.z);
-        }
-        const double margin = kTrackHalfWidth + kCell;
-        const double offsetX = -(std::floor((minX - margin) / kCell) * kCell);
-        const double offsetZ = -(std::floor((minZ - margin) / kCell) * kCell);
-        const int width = int(std::ceil((maxX + margin + offsetX) / kCell));
-        const int height = int(std::ceil((maxZ + margin + offsetZ) / kCell));
-        auto heightAt = [&](double x, double z) {
-            const double s = piece.line->Nearest(x, z, piece.from - 15, piece.to + 15, nullptr);
-            return piece.line->Point(s).y;
-        };
-        std::vector<int> squares;
-        for (int cz = 0; cz < height; ++cz)
-            for (int cx = 0; cx < width; ++cx)
-            {
-                const double x0 = cx * kCell - offsetX, z0 = cz * kCell - offsetZ;
-                double near = 0;
-                piece.line->Nearest(x0 + kCell / 2, z0 + kCell / 2, piece.from, piece.to, &near);
-                if (near > margin)
-                    continue;
-                Json::Value corners;
-                corners["CornerHeight1"] = heightAt(x0, z0);
-                corners["CornerHeight2"] = heightAt(x0, z0 + kCell);
-                corners["CornerHeight3"] = heightAt(x0 + kCell, z0 + kCell);
-                corners["CornerHeight4"] = heightAt(x0 + kCell, z0);
-                Json::Value cornerField = D::Field("CornerHeights", "InlineStruct", corners);
-                cornerField["struct"] = "HeightMapCornerHeights";
-                squares.push_back(heights.Struct("HeightMapGridSquare", {D::Field("XIndex", "Int32", cx), D::Field("ZIndex", "Int32", cz), cornerField}));
-            }
-        const int resource = heights.Object({D::Field("Width", "Int32", width), D::Field("Height", "Int32", height),
-                                             D::Field("GridOffsetX", "Float", offsetX), D::Field("GridOffsetY", "Float", 0.0),
-                                             D::Field("GridOffsetZ", "Float", offsetZ), D::RefField("GridSquares", heights.Refs(squares))});
-        entries.push_back(heights.Object({D::Field("TrackPieceName", "String", piece.name), D::RefField("HeightMapResource", resource)}));
-    }
-    const int database = heights.Object({D::RefField("HeightMapResourceEntries", heights.Refs(entries))});
-    heights.SetRoot({D::RefField("HeightMapResourceDatabase", database)});
-    return heights.Write(file);
+        sections.push_back({piece.name, [&piece](double d) { return piece.Point(d); }, piece.Length(), [&piece](double x, double z) {
+                                const double s = piece.line->Nearest(x, z, piece.from - 15, piece.to + 15, nullptr);
+                                return piece.line->Point(s).y;
+                            }});
+    return WriteHeightMaps(sections, kTrackHalfWidth, file);
 }
 
-// One prefab per time of day: its fog and light, and the textures it swaps in for the day's.
-bool WriteVariant(const Place& place, const Variant& v, const std::filesystem::path& file)
+} // namespace
+
+bool WriteVariant(const std::string& placeName, const Variant& v, const std::filesystem::path& file)
 {
-    track_description::Variant prefab{place.name + "_" + v.tag, v.tag, {v.fog[0], v.fog[1], v.fog[2]}, v.fogNear, v.fogFar,
+    track_description::Variant prefab{placeName + "_" + v.tag, v.tag, {v.fog[0], v.fog[1], v.fog[2]}, v.fogNear, v.fogFar,
                                       {v.ambient[0], v.ambient[1], v.ambient[2]}, v.lights, {}};
     if (v.tag != "day")
         prefab.textureReplacements.push_back({"_day.m3g", "_" + v.tag + ".m3g"});
@@ -1424,7 +1415,6 @@ bool WriteVariant(const Place& place, const Variant& v, const std::filesystem::p
     return track_description::WriteVariant(file, prefab);
 }
 
-// The sky: a dome of 400 m around the camera from below the horizon to the zenith.
 MeshData SkyData()
 {
     MeshData m;
@@ -1449,6 +1439,8 @@ MeshData SkyData()
         }
     return m;
 }
+
+namespace {
 
 MeshData BarrierData()
 {
@@ -1521,11 +1513,8 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         if (!reflections::WritePictures(root, place.name + "_" + v.tag, sky))
             return false;
         for (size_t k = 0; k < std::size(kinds); ++k)
-        {
-            midp::ReferenceCountedPointer<m3g::Image2D> image = Image(pictures[k]);
-            if (!WriteModel(root / TexturePath(place.name, kinds[k], v.tag).substr(1), {image.get()}))
+            if (!WriteTexture(root, TexturePath(place.name, kinds[k], v.tag), pictures[k]))
                 return false;
-        }
     }
 
     // The model file: every piece's road, ground, props and walls, the sky and the roadblock.
@@ -1574,7 +1563,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     bool ok = WriteMap(place, layout, descriptions / (place.name + "_map.ppm")) && CheckDataBoxes(place, layout) && WriteScene(writer, descriptions / (place.name + ".scene.json")) &&
               WriteHeights(layout, descriptions / (place.name + "_heights.json"));
     for (const Variant& v : place.variants)
-        ok = ok && WriteVariant(place, v, descriptions / (place.name + "_" + v.tag + ".prefabs.json"));
+        ok = ok && WriteVariant(place.name, v, descriptions / (place.name + "_" + v.tag + ".prefabs.json"));
     if (!ok)
         std::fprintf(stderr, "track %s: a description could not be written\n", place.name.c_str());
     return ok;

@@ -13,6 +13,8 @@
 //
 // Deterministic: the same place writes the same bytes.
 
+#include "ModelFiles.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -96,6 +98,7 @@ enum class PropKind
     Boulder,    // a loose rock on a slope
     Windmill,   // a water pump's tower and vanes
     Dune,
+    Palm,       // a leaning trunk and a crown of fronds
 };
 
 struct Prop
@@ -130,6 +133,7 @@ struct Palette
     bool yellowCentre = false; // a double yellow centre line instead of white dashes
 };
 
+
 struct Place
 {
     std::string name; // "desert": files below /published/tracks/<name>/
@@ -153,6 +157,12 @@ constexpr double kKerbHalfWidth = 7.3;  // the kerbs
 constexpr double kTrackHalfWidth = 9.5; // the drivable surface, verges included
 constexpr double kLaneOffset = 3.0;     // traffic lanes, right of the centre line each way
 
+// A road's cross-section, metres from the centre line: asphalt, kerbs, the whole surface.
+struct CrossSection
+{
+    double road = kRoadHalfWidth, kerb = kKerbHalfWidth, track = kTrackHalfWidth;
+};
+
 // Writes every file of the place; false (with a message on stderr) when one could not be written.
 bool WritePlace(const Place& place, const std::filesystem::path& root, const std::filesystem::path& descriptions);
 
@@ -162,5 +172,103 @@ std::string VariantPath(const std::string& place, const std::string& tag);
 
 // Helpers the places use for their scenery: a deterministic hash in [0, 1) of integers.
 double Hash(int a, int b = 0, int c = 0);
+
+// ---- what every track generator paints and builds its meshes with --------------------------
+
+struct Rgb
+{
+    double r, g, b;
+};
+
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    void Put(int x, int y, Rgb c, double alpha = 255);
+};
+
+// The road surface across the whole drivable width (u) over 8 m of road (v): asphalt with its
+// lines and the wheels' darker tracks, kerbs, then the verge.
+Picture RoadPicture(const Palette& p, const CrossSection& section = {});
+// The ground beyond the road, tiling every 16 m: style 0 sand with wind ripples, 1 grass and rock.
+Picture GroundPicture(const Palette& p, int style);
+// The scenery atlas (the cells below), its lamps and windows lit or not, tinted by the time of day.
+Picture AtlasPicture(const Palette& p, bool lit, const double tint[3]);
+// The sky all around (u) from the zenith (v 0) to just below the horizon (v 1, the horizon at
+// v 0.85), with a far skyline over the horizon: 0 none (an open sea), 1 mesas, 2 peaks.
+Picture SkyPicture(const Variant& w, int skyline);
+// Open water tiling every 24 m: swell between the deep and the light colour, with glints.
+Picture WaterPicture(uint32_t deep, uint32_t light);
+Picture Tinted(Picture picture, const double tint[3]);
+// Writes the picture as the model file of one image at the data path ("/published/...").
+bool WriteTexture(const std::filesystem::path& root, const std::string& path, const Picture& picture);
+// The texture path of a place's surface kind by day; the variants swap "_day." for their tag.
+std::string TexturePath(const std::string& place, const std::string& kind, const std::string& tag = "day");
+
+// The scenery atlas: 4 x 4 cells of 64 pixels, each one material.
+enum Cell
+{
+    kConcrete,
+    kRockCell,
+    kCactusCell,
+    kFoliage,
+    kBark,
+    kWallCell,
+    kRoof,
+    kChevron,
+    kLampCell,
+    kMetal,
+    kPostCell,
+    kSandCell,
+    kCanopy,
+    kDarkCell,
+    kWindowCell,
+    kSnow,
+};
+
+// Triangles with texture coordinates and 0xAARRGGBB vertex colours (the light, baked in).
+struct MeshData
+{
+    std::vector<V3> points;
+    std::vector<double> u, v;
+    std::vector<uint32_t> colours;
+    std::vector<int> triangles;
+
+    int Vertex(V3 p, double s, double t, uint32_t colour = 0xFFFFFFFF)
+    {
+        points.push_back(p), u.push_back(s), v.push_back(t), colours.push_back(colour);
+        return int(points.size()) - 1;
+    }
+    void Quad(int a, int b, int c, int d) { triangles.insert(triangles.end(), {a, b, c, a, c, d}); }
+};
+
+// A mesh of the data, textured by the external image file `texture` (a data path), which the
+// variants swap; a clamped texture does not repeat down its v. A blended mesh mixes in by its
+// vertex colours' alpha and leaves the depth as it was (a glow, a pool of light).
+MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::string& texture, bool clampTexture = false,
+                 bool blended = false);
+// A box of the atlas cell, turned by yaw about its foot, raised by lift, of half extents hx and
+// hz and height 2 hy; sides shaded by their facing, the top of its own cell if given.
+void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift = 0, int topCell = -1);
+// One piece of scenery in the atlas's cells.
+void AddProp(MeshData& m, const Prop& prop);
+// The sky: a dome of 400 m around the camera from below the horizon to the zenith, for SkyPicture.
+MeshData SkyData();
+
+// One piece's height map: its centre line (`point` along `length` metres) and the ground's
+// height under a point.
+struct HeightSection
+{
+    std::string name;
+    std::function<V3(double)> point;
+    double length;
+    std::function<double(double, double)> height;
+};
+// The height maps of the pieces: every 3 m cell within the surface (plus a cell) of a centre line.
+bool WriteHeightMaps(const std::vector<HeightSection>& sections, double trackHalfWidth, const std::filesystem::path& file);
+
+// One time of day's prefab: its fog and light, the textures it swaps in for the day's and the
+// race cars' reflection pictures, named "<place>_<tag>".
+bool WriteVariant(const std::string& placeName, const Variant& v, const std::filesystem::path& file);
 
 } // namespace place

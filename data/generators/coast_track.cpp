@@ -3,6 +3,10 @@
 // a shortcut across the infield that leaves the main path at 150 m and rejoins it at 748 m.
 // Gentle hills come from one height function that the splines, the road meshes, the collision
 // meshes and the height maps all sample, so every part of the track agrees on the ground.
+// It is a sea-side circuit: south of the start straight the land falls to a beach and the sea,
+// north of the back straight it climbs to a rocky ridge; palms, beach houses and rocks stand
+// beside the road. The surfaces, the scenery and the sky are painted and built by the same
+// tools as the other places' (TrackPlace.h), one texture a surface and time of day.
 //
 // Usage: coast_track <data root> <description folder>
 // Model files go below the data root; the object-database descriptions (scene, height maps,
@@ -12,19 +16,13 @@
 
 #include "Reflections.h"
 #include "TrackDescription.h"
-#include "zo/m3g/ModelWriter.h"
+#include "TrackPlace.h"
 
-#include "microedition/m3g/Appearance.h"
-#include "microedition/m3g/CompositingMode.h"
 #include "microedition/m3g/Group.h"
-#include "microedition/m3g/IndexBuffer.h"
-#include "microedition/m3g/Mesh.h"
-#include "microedition/m3g/PolygonMode.h"
-#include "microedition/m3g/VertexArray.h"
-#include "microedition/m3g/VertexBuffer.h"
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -41,9 +39,9 @@ constexpr double kRadius = 95.0;
 constexpr double kRoadHalfWidth = 6.0;   // drivable road, each side of the centre line
 constexpr double kTrackHalfWidth = 9.0;  // the whole surface, verges included
 constexpr double kLaneOffset = 3.0;      // traffic lanes, right of the centre line each way
-constexpr double kCell = 3.0;            // height-map cell size
 constexpr double kStep = 10.0;           // spline node spacing along the road (at most)
-constexpr float kPositionScale = 1.0f / 64.0f; // model vertex precision: 1.6 cm, range 512 m
+constexpr double kSeaLevel = -1.2;
+const place::CrossSection kSection{kRoadHalfWidth, 6.8, kTrackHalfWidth};
 
 const char* kModel = "/published/tracks/coast/coast.m3g";
 // The traffic cars' headlights are the test car's lamp (written by the car visuals' generator).
@@ -55,10 +53,7 @@ double Ground(double x, double z)
     return 2.0 * std::sin(x / 80.0) + 1.5 * std::sin(z / 60.0);
 }
 
-struct V3
-{
-    double x = 0, y = 0, z = 0;
-};
+using place::V3;
 
 // One stretch of centre line: a straight or a circular arc, parameterised by horizontal
 // distance s in [0, length].
@@ -108,53 +103,18 @@ struct Piece
 
 // ---- model ------------------------------------------------------------------------------------
 
-using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
+using place::MeshData;
+using place::Prop;
+using place::PropKind;
 
-// A mesh of triangles from positions (metres, world) and per-vertex 0xAARRGGBB colours, stored
-// in the vertex array's R, G, B, A byte order.
-MeshPtr MakeMesh(const std::string& name, const std::vector<V3>& points, const std::vector<uint32_t>& argb,
-                 const std::vector<int>& triangles, bool blended)
-{
-    const int count = int(points.size());
-    std::vector<short> positions;
-    for (const V3& p : points)
-        for (double c : {p.x, p.y, p.z})
-            positions.push_back(short(std::lround(c / kPositionScale)));
-    auto* positionArray = new m3g::VertexArray(count, 3, m3g::VertexArray::SHORT);
-    positionArray->Set(0, count, midp::array<short>(positions.data(), int(positions.size())));
-    std::vector<signed char> colours;
-    for (uint32_t c : argb)
-        for (int shift : {16, 8, 0, 24})
-            colours.push_back(static_cast<signed char>((c >> shift) & 0xFF));
-    auto* colourArray = new m3g::VertexArray(count, 4, m3g::VertexArray::BYTE);
-    colourArray->Set(0, count, colours.data());
-    midp::ReferenceCountedPointer<m3g::VertexBuffer> vertices(new m3g::VertexBuffer());
-    vertices->SetPositions(positionArray, kPositionScale, static_cast<const float*>(nullptr));
-    vertices->SetColors(colourArray);
-    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(new m3g::IndexBuffer(
-        m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3), midp::array<int>(const_cast<int*>(triangles.data()), int(triangles.size()))));
-    midp::ReferenceCountedPointer<m3g::Appearance> appearance(new m3g::Appearance());
-    appearance->m_Name = zo::StringFromCString((name + "_look").c_str());
-    midp::ReferenceCountedPointer<m3g::PolygonMode> polygons(new m3g::PolygonMode());
-    polygons->SetCulling(m3g::PolygonMode::CULL_NONE);
-    appearance->SetPolygonMode(polygons.get());
-    if (blended)
-    {
-        midp::ReferenceCountedPointer<m3g::CompositingMode> mode(new m3g::CompositingMode());
-        mode->SetBlending(m3g::CompositingMode::ALPHA);
-        appearance->SetCompositingMode(mode.get());
-    }
-    MeshPtr mesh(new m3g::Mesh(vertices.get(), indices.get(), appearance.get()));
-    mesh->m_Name = zo::StringFromCString(name.c_str());
-    return mesh;
-}
+std::string Texture(const std::string& kind) { return place::TexturePath("coast", kind); }
 
-// The road of a stretch as a strip across the whole surface, a row every few metres.
-MeshPtr RoadMesh(const std::string& name, const Stretch& s, uint32_t asphalt, uint32_t verge)
+// The road of a stretch as a strip across the whole surface, a row every few metres, following
+// the ground across as well as along; the road texture runs on along the path (v: 8 m a tile).
+MeshData RoadData(const Piece& piece, uint32_t colour)
 {
-    std::vector<V3> points;
-    std::vector<uint32_t> colours;
-    std::vector<int> triangles;
+    MeshData m;
+    const Stretch& s = piece.stretch;
     const int rows = int(std::ceil(s.length / 5.0)) + 1;
     const double across[4] = {-kTrackHalfWidth, -kRoadHalfWidth, kRoadHalfWidth, kTrackHalfWidth};
     for (int r = 0; r < rows; ++r)
@@ -165,17 +125,16 @@ MeshPtr RoadMesh(const std::string& name, const Stretch& s, uint32_t asphalt, ui
         {
             // Right of the direction is (-t.z, 0, t.x).
             const double x = c.x - t.z * across[k], z = c.z + t.x * across[k];
-            points.push_back({x, Ground(x, z), z});
-            colours.push_back(k == 0 || k == 3 ? verge : asphalt);
+            m.Vertex({x, Ground(x, z), z}, (across[k] + kTrackHalfWidth) / (2 * kTrackHalfWidth), (piece.pathStart + d) / 8.0, colour);
         }
         if (r > 0)
             for (int k = 0; k < 3; ++k)
             {
                 const int a = 4 * (r - 1) + k, b = a + 1, c2 = a + 4, d2 = b + 4;
-                triangles.insert(triangles.end(), {a, c2, b, b, c2, d2});
+                m.triangles.insert(m.triangles.end(), {a, c2, b, b, c2, d2});
             }
     }
-    return MakeMesh(name, points, colours, triangles, false);
+    return m;
 }
 
 // Whether (x, z) lies on the surface of a piece other than `own`, or within a post's width
@@ -198,51 +157,241 @@ bool OnAnotherPiece(const std::vector<Piece>& pieces, size_t own, double x, doub
     return false;
 }
 
-// Boxes standing beside the road every so often: posts by day, lamps by night. None stands
-// on another piece's road (they are walls to the cars).
-MeshPtr PostsMesh(const std::string& name, const std::vector<Piece>& pieces, size_t own, double spacing, double height,
-                  uint32_t colour, bool blended)
+// The feet of what stands beside the road every `spacing` metres on both sides (posts by day,
+// lamps by night), with the direction across the road towards it; none on another piece's road
+// (the posts are walls to the cars).
+std::vector<std::pair<V3, V3>> Roadside(const std::vector<Piece>& pieces, size_t own, double spacing)
 {
     const Stretch& s = pieces[own].stretch;
-    std::vector<V3> points;
-    std::vector<uint32_t> colours;
-    std::vector<int> triangles;
+    std::vector<std::pair<V3, V3>> feet;
     for (double d = spacing * 0.5; d < s.length; d += spacing)
         for (double side : {-kTrackHalfWidth - 1.0, kTrackHalfWidth + 1.0})
         {
             const V3 c = s.point(d), t = s.direction(d);
-            const double x = c.x - t.z * side, z = c.z + t.x * side, y = Ground(x, z);
-            if (OnAnotherPiece(pieces, own, x, z))
-                continue;
-            const int base = int(points.size());
-            for (int corner = 0; corner < 8; ++corner)
-            {
-                const double dx = (corner & 1) ? 0.3 : -0.3, dz = (corner & 2) ? 0.3 : -0.3;
-                points.push_back({x + dx, y + ((corner & 4) ? height : 0.0), z + dz});
-                colours.push_back(colour);
-            }
-            const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-            for (const auto& f : faces)
-                triangles.insert(triangles.end(), {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
+            const double x = c.x - t.z * side, z = c.z + t.x * side;
+            if (!OnAnotherPiece(pieces, own, x, z))
+                feet.push_back({{x, Ground(x, z), z}, {t.z * side, 0, -t.x * side}});
         }
-    return MakeMesh(name, points, colours, triangles, blended);
+    return feet;
 }
 
-// A box of half extents (hx, hy, hz) around the origin.
-MeshPtr BoxMesh(const std::string& name, double hx, double hy, double hz, uint32_t top, uint32_t bottom)
+// White posts with a red reflector band, 0.6 m square and 1.2 m tall.
+MeshData PostsData(const std::vector<Piece>& pieces, size_t own)
 {
-    std::vector<V3> points;
-    std::vector<uint32_t> colours;
-    for (int corner = 0; corner < 8; ++corner)
+    MeshData m;
+    for (const auto& [foot, inwards] : Roadside(pieces, own, 30.0))
+        place::Box(m, foot, 0, 0.3, 0.6, 0.3, place::kPostCell);
+    return m;
+}
+
+// Street lamps, their arms reaching over the road.
+MeshData LampsData(const std::vector<Piece>& pieces, size_t own)
+{
+    MeshData m;
+    for (const auto& [foot, inwards] : Roadside(pieces, own, 40.0))
+        place::AddProp(m, {PropKind::Lamp, foot, std::atan2(inwards.z, inwards.x), 1});
+    return m;
+}
+
+// The pools of light the lamps throw on the road: a disc under each lamp's head, brightest in
+// its middle, in the lit lamp's colour (the scenery texture's lamp cell).
+MeshData PoolsData(const std::vector<Piece>& pieces, size_t own)
+{
+    MeshData m;
+    const double u = ((place::kLampCell % 4) * 64 + 32) / 256.0, v = ((place::kLampCell / 4) * 64 + 32) / 256.0;
+    for (const auto& [foot, inwards] : Roadside(pieces, own, 40.0))
     {
-        points.push_back({(corner & 1) ? hx : -hx, (corner & 4) ? hy : -hy, (corner & 2) ? hz : -hz});
-        colours.push_back((corner & 4) ? top : bottom);
+        const double x = foot.x + inwards.x * 2.2, z = foot.z + inwards.z * 2.2;
+        const int centre = m.Vertex({x, Ground(x, z) + 0.08, z}, u, v, 0x70FFFFFF);
+        constexpr int kSides = 10;
+        for (int k = 0; k <= kSides; ++k)
+        {
+            const double a = 2 * kPi * k / kSides, px = x + 5.0 * std::cos(a), pz = z + 5.0 * std::sin(a);
+            m.Vertex({px, Ground(px, pz) + 0.08, pz}, u, v, 0x00FFFFFF);
+            if (k > 0)
+                m.triangles.insert(m.triangles.end(), {centre, centre + k, centre + k + 1});
+        }
     }
-    std::vector<int> triangles;
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-    for (const auto& f : faces)
-        triangles.insert(triangles.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
-    return MakeMesh(name, points, colours, triangles, false);
+    return m;
+}
+
+double Smooth(double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// The land beyond the road: the circuit's hills, falling south of the start straight to a beach
+// under the sea and rising north of the back straight to a rocky ridge; a little under the road
+// where the two meet, so the road's verge always shows.
+double Terrain(double x, double z)
+{
+    double h = Ground(x, z);
+    const double beach = Smooth((z - 17.0) / 48.0);
+    h += (kSeaLevel - 2.5 - h) * beach;
+    const double ridge = Smooth((-z - 232.0) / 75.0);
+    h += ridge * (20.0 + 6.0 * std::sin(x / 37.0) + 3.0 * std::sin(x / 13.0 + 1.0));
+    return h - 0.1;
+}
+
+// Whether the land at (x, z) is sand (the beach south of the start straight) rather than grass.
+bool Sandy(double x, double z)
+{
+    return z > 17.0 + 6.0 * place::Hash(int(std::floor(x / 10.0)), 91);
+}
+
+// Whether the sea covers the land at (x, z) (the land inland may lie lower than the sea, but the
+// sea is only south of the beach).
+bool UnderSea(double x, double z)
+{
+    return z > 20.0 && Terrain(x, z) < kSeaLevel - 0.4;
+}
+
+// The distance from (x, z) to the nearest centre line of any piece, and which piece that is.
+double NearestPiece(const std::vector<Piece>& pieces, double x, double z, size_t* which)
+{
+    double best = 1e18;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (double d = 0; d <= pieces[i].stretch.length; d += 2.0)
+        {
+            const V3 c = pieces[i].stretch.point(d);
+            const double gap = std::hypot(c.x - x, c.z - z);
+            if (gap < best)
+            {
+                best = gap;
+                if (which)
+                    *which = i;
+            }
+        }
+    return best;
+}
+
+// The land in 10 m cells over the circuit's surroundings, each cell with the piece nearest to it
+// (so that it is culled with that piece), grass or sand. Cells the road covers, or the sea, are
+// left out. Lit from the south-west by its slope.
+struct Land
+{
+    std::vector<MeshData> grass, sand;
+};
+
+Land LandData(const std::vector<Piece>& pieces)
+{
+    Land land{std::vector<MeshData>(pieces.size()), std::vector<MeshData>(pieces.size())};
+    constexpr double kCellSize = 10.0, kX0 = -240, kX1 = 540, kZ0 = -370, kZ1 = 140;
+    auto light = [](double x, double z) {
+        const double e = 1.0;
+        const double dx = (Terrain(x + e, z) - Terrain(x - e, z)) / (2 * e), dz = (Terrain(x, z + e) - Terrain(x, z - e)) / (2 * e);
+        const double n[3] = {-dx, 1.0, -dz}, length = std::sqrt(dx * dx + 1.0 + dz * dz);
+        const double sun[3] = {-0.45, 0.8, 0.4};
+        const double k = std::clamp((n[0] * sun[0] + n[1] * sun[1] + n[2] * sun[2]) / length, 0.0, 1.0);
+        const int c = std::clamp(int(std::lround(255 * (0.55 + 0.45 * k))), 0, 255);
+        return 0xFF000000u | uint32_t(c) << 16 | uint32_t(c) << 8 | uint32_t(c);
+    };
+    for (double z = kZ0; z < kZ1; z += kCellSize)
+        for (double x = kX0; x < kX1; x += kCellSize)
+        {
+            const double corners[4][2] = {{x, z}, {x + kCellSize, z}, {x + kCellSize, z + kCellSize}, {x, z + kCellSize}};
+            bool underRoad = true, underSea = true;
+            for (const auto& c : corners)
+            {
+                underRoad = underRoad && NearestPiece(pieces, c[0], c[1], nullptr) < kTrackHalfWidth - 0.3;
+                underSea = underSea && UnderSea(c[0], c[1]);
+            }
+            if (underRoad || underSea)
+                continue;
+            size_t piece = 0;
+            NearestPiece(pieces, x + kCellSize / 2, z + kCellSize / 2, &piece);
+            MeshData& m = (Sandy(x + kCellSize / 2, z + kCellSize / 2) ? land.sand : land.grass)[piece];
+            int index[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const double cx = corners[k][0], cz = corners[k][1];
+                index[k] = m.Vertex({cx, Terrain(cx, cz), cz}, cx / 16.0, cz / 16.0, light(cx, cz));
+            }
+            m.Quad(index[0], index[1], index[2], index[3]);
+        }
+    return land;
+}
+
+// The sea: one flat sheet from the beach out past the fog.
+MeshData SeaData()
+{
+    MeshData m;
+    const double xs[] = {-900, -300, 300, 900, 1500}, zs[] = {20, 300, 700, 1200};
+    for (size_t j = 0; j < std::size(zs); ++j)
+        for (size_t i = 0; i < std::size(xs); ++i)
+            m.Vertex({xs[i], kSeaLevel, zs[j]}, xs[i] / 24.0, zs[j] / 24.0);
+    const int row = int(std::size(xs));
+    for (int j = 0; j + 1 < int(std::size(zs)); ++j)
+        for (int i = 0; i + 1 < row; ++i)
+            m.Quad(j * row + i, j * row + i + 1, (j + 1) * row + i + 1, (j + 1) * row + i);
+    return m;
+}
+
+// Whether a prop of that reach standing at (x, z) keeps clear of every road.
+bool ClearOfRoads(const std::vector<Piece>& pieces, double x, double z, double reach)
+{
+    return NearestPiece(pieces, x, z, nullptr) > kTrackHalfWidth + 1.5 + reach;
+}
+
+// The roadside scenery: palms along the beach and in the infield, a row of beach houses, rocks
+// on the beach and boulders and crags up the ridge, chevron boards outside the bends.
+std::vector<Prop> Scenery(const std::vector<Piece>& pieces)
+{
+    std::vector<Prop> props;
+    auto add = [&](PropKind kind, double x, double z, double yaw, double size, double reach) {
+        if (ClearOfRoads(pieces, x, z, reach))
+            props.push_back({kind, {x, Terrain(x, z), z}, yaw, size});
+    };
+    // Palms between the start straight and the beach, leaning out to sea.
+    for (int i = 0; i < 24; ++i)
+    {
+        const double x = -70 + i * 19.0 + 8.0 * place::Hash(i, 1), z = 14 + 8 * place::Hash(i, 2);
+        add(PropKind::Palm, x, z, kPi / 2 + 0.6 * (place::Hash(i, 3) - 0.5), 0.9 + 0.35 * place::Hash(i, 4), 1);
+    }
+    // Beach houses facing the road.
+    for (const double x : {52.0, 214.0})
+        add(PropKind::House, x, 24, kPi / 2, 0.8, 6);
+    // Rocks along the water's edge.
+    for (int i = 0; i < 18; ++i)
+    {
+        const double x = -160 + i * 38.0 + 20 * place::Hash(i, 5), z = 36 + 12 * place::Hash(i, 6);
+        add(PropKind::Rock, x, z, place::Hash(i, 7) * 6, 1.0 + 1.5 * place::Hash(i, 8), 3);
+    }
+    // Crags and boulders up the ridge north of the back straight and round the bends' ends.
+    for (int i = 0; i < 40; ++i)
+    {
+        const double x = -200 + i * 19.0 + 10 * place::Hash(i, 9), z = -232 - 70 * place::Hash(i, 10);
+        add(place::Hash(i, 11) > 0.3 ? PropKind::Rock : PropKind::Boulder, x, z, place::Hash(i, 12) * 6, 2.0 + 3.0 * place::Hash(i, 13), 8);
+    }
+    // Round the outside of both ends' bends.
+    for (int i = 0; i < 16; ++i)
+        for (const double cx : {0.0, 300.0})
+        {
+            const double a = (cx > 0 ? -kPi / 2 : kPi / 2) + kPi * (i + 0.5) / 16, r = 128 + 22 * place::Hash(i, int(cx) + 14);
+            add(place::Hash(i, int(cx) + 15) > 0.5 ? PropKind::Palm : PropKind::Boulder, cx + r * std::cos(a), -kRadius + r * std::sin(a),
+                place::Hash(i, 16) * 6, 1.0 + 0.6 * place::Hash(i, 17), 2);
+        }
+    // Palms in the infield, clear of the shortcut.
+    for (int i = 0; i < 14; ++i)
+    {
+        const double x = 20 + 260 * place::Hash(i, 18), z = -20 - 150 * place::Hash(i, 19);
+        add(PropKind::Palm, x, z, place::Hash(i, 20) * 6, 0.8 + 0.4 * place::Hash(i, 21), 1);
+    }
+    // Chevron boards on the outside of the bends (all turn left: the outside is the right),
+    // facing the traffic and pointing left.
+    for (const Piece& piece : pieces)
+    {
+        if (piece.shortcut || (piece.name != "piece_2" && piece.name != "piece_5" && piece.name != "piece_6"))
+            continue;
+        for (double d = 12; d < piece.stretch.length; d += 24)
+        {
+            const V3 c = piece.stretch.point(d), t = piece.stretch.direction(d);
+            const double out = kTrackHalfWidth + 2.0, x = c.x - t.z * out, z = c.z + t.x * out;
+            props.push_back({PropKind::Sign, {x, Ground(x, z), z}, std::atan2(t.z, t.x) + kPi, -1.0});
+        }
+    }
+    return props;
 }
 
 // ---- the circuit -------------------------------------------------------------------------------
@@ -339,60 +488,24 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
                 minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
             }
 
-        std::vector<int> nodeRecords, widthRecords;
+        std::vector<track_description::SplineNode> splineNodes;
         for (size_t k = 0; k < nodes.size(); ++k)
-        {
-            const double length = k + 1 < nodes.size() ? nodes[k + 1].s - nodes[k].s : 0.0;
-            nodeRecords.push_back(d.Object({D::Field("StartDistance", "Float", nodes[k].s),
-                                            D::Field("Length", "Float", length),
-                                            D::Field("CornerRadius", "Float", piece.stretch.length > 160 || i >= 5 ? kRadius : 0.0),
-                                            D::RefField("Position", d.Vector(nodes[k].p.x, nodes[k].p.y, nodes[k].p.z)),
-                                            D::RefField("Tangent", d.Vector(nodes[k].t.x, nodes[k].t.y, nodes[k].t.z))}));
-            widthRecords.push_back(d.Object({D::Field("MaximumTrackWidth", "Float", kTrackHalfWidth),
-                                             D::Field("MinimumTrackWidth", "Float", -kTrackHalfWidth),
-                                             D::Field("MaximumRoadWidth", "Float", kRoadHalfWidth),
-                                             D::Field("MinimumRoadWidth", "Float", -kRoadHalfWidth)}));
-        }
-        const int spline = d.Actor(
-            "spline", {d.Transform(0, 0, 0),
-                       d.Component("TrackSplineComponent",
-                                   {D::RefField("NodesStructs", d.Refs(nodeRecords)),
-                                    D::RefField("TrackWidths", d.Refs(widthRecords)),
-                                    D::Field("Length", "Float", piece.stretch.length),
-                                    D::Field("StartDistance", "Float", piece.pathStart),
-                                    D::RefField("ForwardTrafficLanes", d.Refs({d.Ref(b + "/lane_forward")})),
-                                    D::RefField("ReverseTrafficLanes", d.Refs({d.Ref(b + "/lane_reverse")}))})});
-        const int laneForward = d.Actor("lane_forward", {Lane(d, piece.stretch.length, kLaneOffset,
-                                                               base(next(int(i))) + "/lane_forward",
-                                                               base(previous(int(i))) + "/lane_forward")});
-        const int laneReverse = d.Actor("lane_reverse", {Lane(d, piece.stretch.length, -kLaneOffset,
-                                                               base(previous(int(i))) + "/lane_reverse",
-                                                               base(next(int(i))) + "/lane_reverse")});
-
+            splineNodes.push_back({nodes[k].s, k + 1 < nodes.size() ? nodes[k + 1].s - nodes[k].s : 0.0,
+                                   piece.stretch.length > 160 || i >= 5 ? kRadius : 0.0,
+                                   {nodes[k].p.x, nodes[k].p.y, nodes[k].p.z},
+                                   {nodes[k].t.x, nodes[k].t.y, nodes[k].t.z}});
         // The path node: main-path neighbours in the loop; the shortcut leaves after piece 0 and
-        // rejoins before piece 4.
-        std::vector<int> otherNext, otherPrevious;
+        // rejoins before piece 4, a path of one node whose ends lead into the main path through
+        // the other lists.
+        PieceLinks links{piece.shortcut ? "/paths/shortcut" : "/paths/main", base(next(int(i))), base(previous(int(i))), !piece.shortcut};
         if (i == 0)
-            otherNext.push_back(d.Ref(base(7) + "/node"));
+            links.otherNext.push_back(base(7));
         if (i == 4)
-            otherPrevious.push_back(d.Ref(base(7) + "/node"));
-        std::vector<Json::Value> nodeFields{
-            D::RefField("ParentPath", d.Ref(piece.shortcut ? "/paths/shortcut" : "/paths/main")),
-            D::RefField("ParentSpline", d.Ref(b + "/spline")), D::RefField("ParentTrackPiece", d.Ref(b)),
-            D::RefField("OtherNextPathNodes", d.Refs(otherNext)),
-            D::RefField("OtherPreviousPathNodes", d.Refs(otherPrevious))};
+            links.otherPrevious.push_back(base(7));
         if (piece.shortcut)
-        {
-            // A path of one node: its ends lead into the main path through the other lists.
-            nodeFields[3] = D::RefField("OtherNextPathNodes", d.Refs({d.Ref(base(4) + "/node")}));
-            nodeFields[4] = D::RefField("OtherPreviousPathNodes", d.Refs({d.Ref(base(0) + "/node")}));
-        }
-        else
-        {
-            nodeFields.push_back(D::RefField("NextPathNodeInPath", d.Ref(base(next(int(i))) + "/node")));
-            nodeFields.push_back(D::RefField("PreviousPathNodeInPath", d.Ref(base(previous(int(i))) + "/node")));
-        }
-        const int node = d.Actor("node", {d.Component("PathNodeComponent", nodeFields)});
+            links.otherNext.push_back(base(4)), links.otherPrevious.push_back(base(0));
+        const std::vector<int> route =
+            PieceRoute(d, b, splineNodes, piece.stretch.length, piece.pathStart, kTrackHalfWidth, kRoadHalfWidth, kLaneOffset, links);
 
         const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road")});
         const int wet = d.Actor("track_night1", {d.Transform(0, 0, 0)},
@@ -400,10 +513,18 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         // The storm's rain leaves the road as wet as the night's dew.
         const int rain = d.Actor("track_storm1", {d.Transform(0, 0, 0)},
                                  {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet")})});
-        const int day = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
-                                {d.Actor("posts", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_posts")})});
-        const int night = d.Actor("scen_night1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
-                                  {d.Actor("lamps", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_lamps")})});
+        // By day the posts stand beside the road, by night the lamps and their pools of light;
+        // the land and the scenery around the piece are in both.
+        auto scenery = [&](const char* group, std::vector<const char*> roadside) {
+            std::vector<int> children;
+            for (const char* part : {"land", "beach", "props"})
+                roadside.push_back(part);
+            for (const char* part : roadside)
+                children.push_back(d.Actor(part, {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_" + part)}));
+            return d.Actor(group, {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, children);
+        };
+        const int day = scenery("scen_day1", {"posts"});
+        const int night = scenery("scen_night1", {"lamps", "pools"});
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
                                    {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_road", "road_onroad_asphalt")})});
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
@@ -428,7 +549,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         if (i == 0)
             components.push_back(d.Component("StartTrackPieceComponent", {}));
         pieceActors.push_back(d.Actor(piece.name, components,
-                                      {road, wet, rain, day, night, spline, laneForward, laneReverse, node, ground, wall}));
+                                      {road, wet, rain, day, night, route[0], route[1], route[2], route[3], ground, wall}));
     }
 
     std::vector<int> pieceRefs;
@@ -487,7 +608,8 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     const int paths = d.Actor("paths", {d.Transform(0, 0, 0)}, {mainPath, shortcutPath});
 
     const int skydome = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
-                                {d.Actor("dome", {d.Transform(0, 40, 0), MeshComponent(d, kModel, "sky")})});
+                                {d.Actor("dome", {d.Transform(0, 0, 0), MeshComponent(d, kModel, "sky")})});
+    const int sea = d.Actor("sea", {d.Transform(0, 0, 0), MeshComponent(d, kModel, "sea")});
 
     std::vector<int> cones;
     for (size_t k = 0; k < coneDistances.size(); ++k)
@@ -502,28 +624,19 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     }
     const int props = d.Actor("props", {d.Transform(0, 0, 0)}, cones);
 
-    // Roadblocks, hidden until a police car calls one: two barrier parts across the road at
-    // main-path distances 200, 500 and 900, each drawn as a red and white box.
+    // Roadblocks at main-path distances 200, 500 and 900.
     std::vector<int> roadblocks;
     for (const double distance : {200.0, 500.0, 900.0})
     {
-        V3 centre{0, 0, 0};
+        V3 centre{0, 0, 0}, direction{1, 0, 0};
         for (const Piece& piece : pieces)
             if (!piece.shortcut && distance >= piece.pathStart && distance < piece.pathStart + piece.stretch.length)
+            {
                 centre = piece.stretch.point(distance - piece.pathStart);
-        std::vector<int> parts;
-        for (const double side : {-2.5, 2.5})
-            parts.push_back(d.Actor(side < 0 ? "barrier_left" : "barrier_right",
-                                    {d.Transform(side, 0, 0),
-                                     d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0),
-                                                                        D::Field("CollisionGroup", "Int32", 32)}),
-                                     d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
-                                     MeshComponent(d, kModel, "barrier")}));
-        roadblocks.push_back(d.Actor("roadblock_" + std::to_string(int(distance)),
-                                     {d.Transform(centre.x, Ground(centre.x, centre.z) + 0.6, centre.z),
-                                      d.Component("TrackPositionComponent", {}), d.Component("ResettableComponent", {}),
-                                      d.Component("SpecialObjectComponent", {D::Field("Type", "Int32", 1)})},
-                                     parts));
+                direction = piece.stretch.direction(distance - piece.pathStart);
+            }
+        roadblocks.push_back(Roadblock(d, "roadblock_" + std::to_string(int(distance)), centre.x, Ground(centre.x, centre.z) + 0.6,
+                                       centre.z, direction.x, direction.z, kModel));
     }
     const int roadblockGroup = d.Actor("roadblocks", {d.Transform(0, 0, 0)}, roadblocks);
 
@@ -536,7 +649,7 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         if (name != "start_line")
             lineRefs.push_back(d.Ref("/" + name));
     }
-    std::vector<int> roots{track, paths, lightsActor, skydome, props, roadblockGroup};
+    std::vector<int> roots{track, paths, lightsActor, skydome, sea, props, roadblockGroup};
     roots.insert(roots.end(), lineActors.begin(), lineActors.end());
     // The lap races finish where they start; the finish line's place is its own, so an event
     // may name it apart from the start.
@@ -549,25 +662,51 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     return d.Write(descriptions / "coast.scene.json");
 }
 
+// The times of day: fog, ambient light (a little bluer than its level), the tint of the
+// surfaces and the sky over the sea.
+std::vector<place::Variant> Variants()
+{
+    //       tag      fog              near  far  ambient           lights tint                skyTop    horizon   sun       sunH  clouds stars light
+    return {{"day", {200, 210, 225}, 180, 480, {255, 255, 255}, false, {1.0, 1.0, 1.0}, 0x3C78D2, 0xC8D2E1, 0xFFF6D8, 0.7, 0.25, false, {255, 255, 245}},
+            {"night", {8, 10, 24}, 40, 220, {110, 110, 140}, true, {0.42, 0.46, 0.62}, 0x04081A, 0x080A18, 0, 0, 0.1, true, {90, 90, 130}},
+            // A low sun's warm haze, lights on; the storm's grey rain closes in, lights on.
+            {"dusk", {215, 150, 110}, 150, 420, {190, 190, 220}, true, {0.92, 0.72, 0.6}, 0x4A3C78, 0xD7966E, 0xFFB060, 0.08, 0.35, false, {170, 130, 100}},
+            {"storm", {90, 95, 105}, 60, 260, {140, 140, 170}, true, {0.55, 0.58, 0.64}, 0x40464E, 0x5A5F69, 0, 0, 1.0, false, {120, 125, 140}}};
+}
+
+// The colours of the coast's surfaces: grey asphalt with white lines, red and white kerbs, a
+// verge of dry grass and sand; the land's grass with rock showing, and the beach's sand.
+const place::Palette kPalette{0x56575C, 0xF0F0EC, 0xF0F0EC, 0xC8322A, 0xF2F2F2, 0x8E9A58, 0xD9CDA4,
+                              0x4A7A3A, 0x55763A, 0x8EAA5E, 0x8C877E};
+const place::Palette kSandPalette{0x56575C, 0xF0F0EC, 0xF0F0EC, 0xC8322A, 0xF2F2F2, 0x8E9A58, 0xD9CDA4,
+                                  0xE0CC9C, 0xCDB584, 0xF2E4BC, 0xB8A890};
+// The scenery's: whitewashed walls, grey rock.
+const place::Palette kSceneryPalette{0x56575C, 0xF0F0EC, 0xF0F0EC, 0xC8322A, 0xF2F2F2, 0x8E9A58, 0xD9CDA4,
+                                     0x4A7A3A, 0xC8B890, 0xEEE8DC, 0x8C877E};
+
+// Every surface's texture at every time of day, the race cars' reflection pictures and the
+// variants' prefabs (which swap the day's textures for their own).
 bool WriteVariants(const std::filesystem::path& root, const std::filesystem::path& descriptions)
 {
-    // The ambient light a little bluer than its level; the cars reflect a sky of the fog's
-    // colour over the green verges.
-    auto variant = [&](const char* name, const char* tag, int r, int g, int b, double fogNear, double fogFar, int ambient, bool lights,
-                       uint32_t skyTop, uint32_t sun, double sunHeight) {
-        const uint32_t horizon = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
-        if (!reflections::WritePictures(root, name, {skyTop, horizon, 0x4A7A3A, sun, sunHeight, lights}))
+    for (const place::Variant& v : Variants())
+    {
+        const bool lit = v.tag != "day";
+        const std::pair<const char*, place::Picture> pictures[] = {
+            {"road", place::Tinted(place::RoadPicture(kPalette, kSection), v.tint)},
+            {"land", place::Tinted(place::GroundPicture(kPalette, 1), v.tint)},
+            {"beach", place::Tinted(place::GroundPicture(kSandPalette, 0), v.tint)},
+            {"scenery", place::AtlasPicture(kSceneryPalette, lit, v.tint)},
+            {"sky", place::SkyPicture(v, 0)},
+            {"sea", place::Tinted(place::WaterPicture(0x1E5A86, 0x4A98B8), v.tint)}};
+        for (const auto& [kind, picture] : pictures)
+            if (!place::WriteTexture(root, place::TexturePath("coast", kind, v.tag), picture))
+                return false;
+        // The cars reflect a sky of the fog's colour over the green verges.
+        if (!reflections::WritePictures(root, "coast_" + v.tag, {v.skyTop, v.skyHorizon, 0x4A7A3A, v.sun, v.sunHeight, v.lights}) ||
+            !place::WriteVariant("coast", v, descriptions / ("coast_" + v.tag + ".prefabs.json")))
             return false;
-        track_description::Variant v{name, tag, {r, g, b}, fogNear, fogFar, {ambient, ambient, std::min(255, ambient + 30)}, lights, {}};
-        v.copEnvMap = reflections::PicturePath(name, true);
-        v.racerEnvMap = reflections::PicturePath(name, false);
-        return WriteVariant(descriptions / (std::string(name) + ".prefabs.json"), v);
-    };
-    return variant("coast_day", "day", 200, 210, 225, 180, 480, 255, false, 0x3C78D2, 0xFFF6D8, 0.7) &&
-           variant("coast_night", "night", 8, 10, 24, 40, 220, 110, true, 0x04081A, 0, 0) &&
-           // A low sun's warm haze, lights on; the storm's grey rain closes in, lights on.
-           variant("coast_dusk", "dusk", 215, 150, 110, 150, 420, 190, true, 0x4A3C78, 0xFFB060, 0.08) &&
-           variant("coast_storm", "storm", 90, 95, 105, 60, 260, 140, true, 0x40464E, 0, 0);
+    }
+    return true;
 }
 
 // The seven traffic cars: a 600 kg box body in collision group 4 on the root actor "root",
@@ -642,87 +781,52 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     const double mainLength = 600 + 2 * kPi * kRadius;
     const double shortcutStart = 150, shortcutEnd = 450 + kPi * kRadius;
 
-    // Models: one file, one group of named meshes.
+    // Models: one file, one group of named meshes. Each piece has its road (dry and wet), its
+    // posts and lamps, and the land, the beach and the scenery nearest to it.
+    const Land land = LandData(pieces);
+    std::vector<MeshData> props(pieces.size());
+    for (const Prop& prop : Scenery(pieces))
+    {
+        size_t which = 0;
+        NearestPiece(pieces, prop.position.x, prop.position.z, &which);
+        place::AddProp(props[which], prop);
+    }
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
     for (size_t i = 0; i < pieces.size(); ++i)
     {
         const Piece& piece = pieces[i];
-        model->AddChild(RoadMesh(piece.name + "_road", piece.stretch, 0xFF505058, 0xFF3C7832).get());
-        model->AddChild(RoadMesh(piece.name + "_road_wet", piece.stretch, 0xFF303040, 0xFF28502A).get());
-        model->AddChild(PostsMesh(piece.name + "_posts", pieces, i, 30.0, 1.2, 0xFFF0F0F0, false).get());
-        model->AddChild(PostsMesh(piece.name + "_lamps", pieces, i, 40.0, 6.0, 0xC0FFE080, true).get());
+        // A mesh may not be empty: a piece without scenery keeps one post far below.
+        auto filled = [&](MeshData m) {
+            if (m.points.empty())
+                place::Box(m, {piece.stretch.point(0).x, -60, piece.stretch.point(0).z}, 0, 0.1, 0.1, 0.1, place::kPostCell);
+            return m;
+        };
+        model->AddChild(place::MakeMesh(piece.name + "_road", RoadData(piece, 0xFFFFFFFF), Texture("road")).get());
+        // The wet road is darker and bluer under the same texture.
+        model->AddChild(place::MakeMesh(piece.name + "_road_wet", RoadData(piece, 0xFF9498AC), Texture("road")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_posts", filled(PostsData(pieces, i)), Texture("scenery")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_lamps", filled(LampsData(pieces, i)), Texture("scenery")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_pools", filled(PoolsData(pieces, i)), Texture("scenery"), false, true).get());
+        model->AddChild(place::MakeMesh(piece.name + "_land", filled(land.grass[i]), Texture("land")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_beach", filled(land.sand[i]), Texture("beach")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_props", filled(props[i]), Texture("scenery")).get());
     }
-    model->AddChild(BoxMesh("sky", 600, 200, 600, 0xFF4060C0, 0xFFA0C0F0).get());
-    model->AddChild(BoxMesh("cone", 0.3, 0.4, 0.3, 0xFFFF8000, 0xFFFFFFFF).get());
-    model->AddChild(BoxMesh("barrier", 2.0, 0.6, 0.3, 0xFFE03030, 0xFFF0F0F0).get());
-    zo::m3g::ModelWriter writer;
-    std::vector<uint8_t> bytes;
-    if (!writer.Write(zo::m3g::ObjectList{boost::intrusive_ptr<m3g::Object3D>(model.get())}, bytes))
+    model->AddChild(place::MakeMesh("sky", place::SkyData(), Texture("sky"), true).get());
+    model->AddChild(place::MakeMesh("sea", SeaData(), Texture("sea")).get());
+    MeshData cone, barrier;
+    place::Box(cone, {0, -0.4, 0}, 0, 0.3, 0.4, 0.3, place::kCanopy);
+    place::Box(barrier, {0, -0.6, 0}, 0, 2.0, 0.6, 0.3, place::kChevron);
+    model->AddChild(place::MakeMesh("cone", cone, Texture("scenery")).get());
+    model->AddChild(place::MakeMesh("barrier", barrier, Texture("scenery")).get());
+    if (!WriteModel(root / "published/tracks/coast/coast.m3g", {model.get()}))
         return false;
-    std::filesystem::create_directories(root / "published/tracks/coast");
-    std::ofstream(root / "published/tracks/coast/coast.m3g", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
     // Height maps: the cells within the whole surface (plus a cell) of each piece's centre line.
-    {
-        Description heights;
-        std::vector<int> entries;
-        std::vector<Json::Value> squareFields;
-        for (const Piece& piece : pieces)
-        {
-            double minX = 1e9, minZ = 1e9, maxX = -1e9, maxZ = -1e9;
-            for (double d = 0; d <= piece.stretch.length; d += 1.0)
-            {
-                const V3 c = piece.stretch.point(d);
-                minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-                minZ = std::min(minZ, c.z), maxZ = std::max(maxZ, c.z);
-            }
-            const double margin = kTrackHalfWidth + kCell;
-            const double offsetX = -(std::floor((minX - margin) / kCell) * kCell);
-            const double offsetZ = -(std::floor((minZ - margin) / kCell) * kCell);
-            const int width = int(std::ceil((maxX + margin + offsetX) / kCell));
-            const int height = int(std::ceil((maxZ + margin + offsetZ) / kCell));
-            std::vector<int> squares;
-            for (int cz = 0; cz < height; ++cz)
-                for (int cx = 0; cx < width; ++cx)
-                {
-                    const double x0 = cx * kCell - offsetX, z0 = cz * kCell - offsetZ;
-                    // Near the road when the cell's centre lies within the margin of a point of it.
-                    bool near = false;
-                    for (double d = 0; d <= piece.stretch.length && !near; d += 1.0)
-                    {
-                        const V3 c = piece.stretch.point(d);
-                        const double dx = x0 + kCell / 2 - c.x, dz = z0 + kCell / 2 - c.z;
-                        near = dx * dx + dz * dz <= margin * margin;
-                    }
-                    if (!near)
-                        continue;
-                    Json::Value corners;
-                    corners["CornerHeight1"] = Ground(x0, z0);
-                    corners["CornerHeight2"] = Ground(x0, z0 + kCell);
-                    corners["CornerHeight3"] = Ground(x0 + kCell, z0 + kCell);
-                    corners["CornerHeight4"] = Ground(x0 + kCell, z0);
-                    Json::Value cornerField = Description::Field("CornerHeights", "InlineStruct", corners);
-                    cornerField["struct"] = "HeightMapCornerHeights";
-                    squares.push_back(heights.Struct("HeightMapGridSquare", {Description::Field("XIndex", "Int32", cx),
-                                                                             Description::Field("ZIndex", "Int32", cz),
-                                                                             cornerField}));
-                }
-            const int resource = heights.Object({Description::Field("Width", "Int32", width),
-                                                 Description::Field("Height", "Int32", height),
-                                                 Description::Field("GridOffsetX", "Float", offsetX),
-                                                 Description::Field("GridOffsetY", "Float", 0.0),
-                                                 Description::Field("GridOffsetZ", "Float", offsetZ),
-                                                 Description::RefField("GridSquares", heights.Refs(squares))});
-            entries.push_back(heights.Object({Description::Field("TrackPieceName", "String", piece.name),
-                                              Description::RefField("HeightMapResource", resource)}));
-        }
-        const int list = heights.Refs(entries);
-        const int database = heights.Object({Description::RefField("HeightMapResourceEntries", list)});
-        heights.SetRoot({Description::RefField("HeightMapResourceDatabase", database)});
-        if (!heights.Write(descriptions / "coast_heights.json"))
-            return false;
-    }
+    std::vector<place::HeightSection> sections;
+    for (const Piece& piece : pieces)
+        sections.push_back({piece.name, piece.stretch.point, piece.stretch.length, Ground});
+    if (!place::WriteHeightMaps(sections, kTrackHalfWidth, descriptions / "coast_heights.json"))
+        return false;
     return WriteScene(pieces, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(root, descriptions) &&
            WriteTrafficCars(descriptions);
 }

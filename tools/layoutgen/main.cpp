@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -103,7 +104,10 @@ bool AddEntity(Json::Value& objects, const Json::Value& entity, const std::strin
     return true;
 }
 
-bool AddList(Json::Value& base, const Json::Value& list)
+// A layout id given twice would join both lists of entities under one layout: the second's
+// entities drawn over the first's, and lookups by name finding the first's.
+bool AddList(Json::Value& base, const Json::Value& list, const std::string& path,
+             std::map<std::string, std::string>& definedIn)
 {
     Json::Value& objects = base["objects"];
     const int colours = RootArray(objects, "colors");
@@ -118,6 +122,13 @@ bool AddList(Json::Value& base, const Json::Value& list)
     for (const Json::Value& layout : list["layouts"])
     {
         const std::string id = layout["layoutId"].asString();
+        const auto [earlier, added] = definedIn.emplace(id, path);
+        if (!added)
+        {
+            std::cerr << "layoutgen: the layout " << id << " of " << path << " is already defined in "
+                      << earlier->second << "\n";
+            return false;
+        }
         Json::Value refs;
         refs["kind"] = "array";
         refs["element"]["type"] = "ObjectRef";
@@ -151,10 +162,11 @@ int main(int argc, char** argv)
     Json::Value base;
     if (!Read(argv[1], base))
         return 1;
+    std::map<std::string, std::string> definedIn;
     for (int i = 3; i < argc; ++i)
     {
         Json::Value list;
-        if (!Read(argv[i], list) || !AddList(base, list))
+        if (!Read(argv[i], list) || !AddList(base, list, argv[i], definedIn))
             return 1;
     }
     Json::StreamWriterBuilder writer;

@@ -407,6 +407,13 @@ void RadialMenu::DrawItem(zo::SpriteGraphics& graphics, int index, float x, floa
             fillColour = Rgba(tint.r, tint.g, tint.b, 255);
         }
     }
+    else
+    {
+        // A small label on the faded button beside the front one: the tint halfway to white,
+        // which reads on the dark fill where the tint itself does not.
+        auto halfway = [](uint8_t c) { return uint8_t((int(c) + 255) / 2); };
+        iconColour = Rgba(halfway(tint.r), halfway(tint.g), halfway(tint.b), 255);
+    }
     if (item.mIcon)
         Colour(*item.mIcon, iconColour.r, iconColour.g, iconColour.b, 255);
     Colour(*mFill, fillColour.r, fillColour.g, fillColour.b, 255);

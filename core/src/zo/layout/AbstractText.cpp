@@ -24,7 +24,7 @@ int Trunc(float value)
 }
 
 // Whether the text, wrapped to the width, is taller than the height or has a word wider than
-// the width.
+// the width (a word with soft hyphens breaks at them, so its parts count).
 bool Overflows(SpriteGraphics& graphics, const IFont& font, const String& text, float width, float height)
 {
     // Lines may reach a quarter of a line past the box (the space under the last line's
@@ -35,7 +35,7 @@ bool Overflows(SpriteGraphics& graphics, const IFont& font, const String& text, 
     size_t start = 0;
     while (start <= text.size())
     {
-        size_t end = text.find_first_of(u" \n", start);
+        size_t end = text.find_first_of(u" \n\u00AD", start);
         if (end == String::npos)
             end = text.size();
         if (end > start && font.MeasureStringAdvance(text.substr(start, end - start)) > width + 1.0f)
@@ -192,7 +192,7 @@ float AbstractText::FitScale(SpriteGraphics& graphics, const IFont& font, const 
     float widest = 0.0f;
     for (size_t start = 0; start <= text.size();)
     {
-        size_t end = text.find_first_of(u" \n", start);
+        size_t end = text.find_first_of(u" \n\u00AD", start);
         if (end == String::npos)
             end = text.size();
         if (end > start)

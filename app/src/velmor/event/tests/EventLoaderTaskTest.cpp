@@ -141,10 +141,14 @@ private:
     korvstl::vector<boost::shared_ptr<Actor>> m_Descriptions;
 };
 
+// Waits (at most four minutes) for the loader to finish, serving its hand-offs to the main
+// thread as the loading screen's draw does: the texture files a track names are handed over for
+// upload, and a loader left waiting for them would never finish.
 bool WaitForWorker(layers::LayerLoaderTask& task)
 {
-    for (int i = 0; i < 60000 && task.GetProgress() < 1.0f && !task.HasFailed(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    while (task.GetProgress() < 1.0f && !task.HasFailed() && std::chrono::steady_clock::now() < deadline)
+        task.UpdateRender(nullptr); // waits up to one frame period for a hand-off
     return zo::IThread::WaitForThreads(60000);
 }
 

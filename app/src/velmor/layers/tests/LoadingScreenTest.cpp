@@ -256,7 +256,8 @@ TEST(LoadingScreen, ATwoPlayerRaceShowsItsSessionsTips)
 }
 
 // The sample data's loading layouts hold what the screens set and draw: the spinner and its dot,
-// the mask, the tap-to-continue text and the tip line, which a race load fills with its tip.
+// the mask, the tap-to-continue text, the tip line, which a race load fills with its tip, and
+// the power-up pictures' lines.
 TEST(LoadingScreen, TheSampleLayoutsHoldWhatTheScreensDraw)
 {
     ASSERT_TRUE(LoadSampleData());
@@ -276,6 +277,15 @@ TEST(LoadingScreen, TheSampleLayoutsHoldWhatTheScreensDraw)
         ASSERT_TRUE(layout) << zo::StringToStdString(c.layout);
         for (const char16_t* name : c.coloured)
             EXPECT_TRUE(layout->GetColoredEntity(name)) << zo::StringToStdString(c.layout) << " " << zo::StringToStdString(name);
+    }
+    // The power-up pictures are panels with their side's line, not empty panels.
+    for (const char16_t* picture : {u"UI_LOADING_PU_RACER", u"UI_LOADING_PU_COP"})
+    {
+        const auto line = data.GetLayout(picture)->GetTextEntity(u"PU_TEXT");
+        ASSERT_TRUE(line) << zo::StringToStdString(picture);
+        const std::string text = zo::StringToStdString(line->GetString());
+        EXPECT_FALSE(text.empty()) << zo::StringToStdString(picture);
+        EXPECT_EQ(text.find("XXXXXX"), std::string::npos) << text;
     }
     // No event: the control tip alone, shown in the tip line.
     const auto screen = std::make_shared<LoadingScreenLayer>(std::make_shared<ProbeTask>(true), false);

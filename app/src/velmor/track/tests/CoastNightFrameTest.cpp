@@ -105,7 +105,7 @@ TEST_F(CoastFrame, FogFarOffSkyBehindTheRoadPerVariant)
         float fogNear, fogFar;
         Rgb road; // the variant's asphalt, unfogged
     };
-    const Case cases[] = {{kDayVariant, u"coast_day", {200, 210, 225}, 180.0f, 480.0f, {0x50, 0x50, 0x58}},
+    const Case cases[] = {{kDayVariant, u"coast_day", {200, 210, 225}, 180.0f, 480.0f, {0x56, 0x57, 0x5C}},
                           {kNightVariant, u"coast_night", {8, 10, 24}, 40.0f, 220.0f, {0x30, 0x30, 0x40}}};
     const Rgb magenta{255, 0, 255};
     std::vector<uint8_t> frames[2];

@@ -5,20 +5,11 @@
 
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
-#include "velmor/track/TrackPositionComponent.h"
-#include "zo/componentsold/transforms/TransformComponent.h"
-
-#include <boost/make_shared.hpp>
 
 namespace velmor::track::test {
 namespace {
 
-using Vectormath::Aos::Matrix3;
-using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
-using zo::componentsold::Actor;
-using zo::componentsold::Component;
-using zo::componentsold::component_ptr;
 
 class CoastQueries : public ::testing::Test
 {
@@ -71,6 +62,11 @@ TEST_F(CoastQueries, PieceSplineAndHeightUnderPoints)
     EXPECT_FALSE(track().GetHeight(Vector3(2000, 0, 2000), height));
 }
 
+TEST_F(CoastQueries, RoadblocksStandAcrossTheRoad)
+{
+    ExpectRoadblocksAcrossTheRoad(result);
+}
+
 TEST_F(CoastQueries, ShortcutMapsOntoTheMainPath)
 {
     const PathComponent& shortcut = *track().GetPaths()[1];
@@ -107,12 +103,8 @@ TEST_F(CoastQueries, CarDrivenRoundTheCircuit)
     for (const bool reversed : {false, true})
     {
         SCOPED_TRACE(reversed ? "reversed" : "forward");
-        auto car = boost::make_shared<Actor>(u"car");
-        car->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
-        auto* position = new TrackPositionComponent();
-        car->AddComponent(component_ptr<Component>(position));
-        result.scene->AddRootActor(car);
-        position->track = result.track;
+        KinematicCar car(result);
+        const TrackPositionComponent* position = car.position;
         const PathComponent& main = *track().GetMainPath();
 
         int wraps = 0;
@@ -120,13 +112,7 @@ TEST_F(CoastQueries, CarDrivenRoundTheCircuit)
         for (float d = 0.5f; d < 1.2f * kMainLength; d += 4.0f)
         {
             const TrackSplinePointInfo on = main.GetSplinePointInfo({d, 0.0f});
-            // Forward is the car's -Z.
-            const Vector3 forward = normalize(reversed ? -on.tangent : on.tangent);
-            const Vector3 right = normalize(cross(forward, Vector3(0, 1, 0)));
-            const Matrix3 rotation(right, cross(right, forward), -forward);
-            car->GetTransformComponent()->SetLocalRotation(Quat(rotation));
-            car->GetTransformComponent()->SetLocalPosition(on.position);
-            position->UpdateFromTransformComponent();
+            car.Place(on, reversed);
 
             ASSERT_TRUE(position->GetTrackPiece()) << d;
             const float mainDistance = position->GetMainPathDistance();
@@ -140,7 +126,6 @@ TEST_F(CoastQueries, CarDrivenRoundTheCircuit)
             EXPECT_NEAR(height, on.position.getY(), 0.1f) << d;
         }
         EXPECT_EQ(wraps, 1);
-        result.scene->RemoveRootActor(car);
     }
 }
 

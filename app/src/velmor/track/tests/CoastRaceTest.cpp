@@ -15,8 +15,12 @@
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/m3g/NodeComponent.h"
 
+#include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/AppearanceBase.h"
+#include "microedition/m3g/CompositingMode.h"
 #include "microedition/m3g/Fog.h"
+#include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/Texture2D.h"
 #include "microedition/m3g/Mesh.h"
 
 namespace velmor::track::test {
@@ -58,6 +62,57 @@ TEST(CoastRace, VariantsApplyTagFogAndLight)
         EXPECT_EQ(track.GetFog()->GetFog()->GetColor() & 0xFFFFFF, c.fogColour);
         const auto& node = track.GetMainPath()->GetLightNodes()[1];
         EXPECT_EQ(node->GetColour().r, c.lightLevel);
+    }
+}
+
+// At every time of day every surface of the circuit (road, land, beach, scenery, the lamps' light
+// and the sky) is drawn with its own picture: the variant's name for the day's texture is a file
+// the data has, and no mesh is left with the one-pixel stand-in the model file holds in its place.
+TEST(CoastRace, EveryTimeOfDayDrawsEverySurfaceWithItsTexture)
+{
+    const std::pair<const char16_t*, const char*> variants[] = {
+        {kDayVariant, "day"}, {kNightVariant, "night"}, {kDuskVariant, "dusk"}, {kStormVariant, "storm"}};
+    for (const auto& [path, time] : variants)
+    {
+        SCOPED_TRACE(time);
+        CoastTrack coast;
+        const std::string name = std::string("coast_") + time;
+        auto variant = coast.LoadVariant(path, zo::StringFromCString(name.c_str()).c_str());
+        ASSERT_TRUE(variant);
+        for (const char* surface : {"road", "land", "beach", "scenery", "sky", "sea"})
+        {
+            const std::string folder = std::string("/published/textures/tracks/coast/coast_") + surface + "_";
+            zo::String texture = zo::StringFromCString((folder + "day.m3g").c_str());
+            variant->FilterTextureFilename(texture);
+            EXPECT_EQ(zo::StringToStdString(texture), folder + time + ".m3g");
+            zo::IFileSystem::FileInfo info;
+            EXPECT_TRUE(zo::VFS::GetVFS()->GetFileInfo(texture, info)) << zo::StringToStdString(texture);
+        }
+        // The race scene as the event loader makes it: textures through the variant's names.
+        coast.cache.textureFilenameFilter = [variant](zo::String& file) { variant->FilterTextureFilename(file); };
+        auto race = std::make_shared<layers::VLMScene>();
+        race->SetEnvironmentVariant(variant);
+        ASSERT_TRUE(race->SetTrack(coast.Load(), zo::String(path)));
+        coast.cache.textureFilenameFilter = nullptr;
+        ASSERT_TRUE(race->GetTrackComponent());
+        int meshes = 0;
+        auto textured = [&meshes](zo::componentsold::m3g::MeshComponent& component) {
+            ::m3g::Mesh* mesh = component.GetMesh();
+            ASSERT_TRUE(mesh);
+            const auto* appearance = dynamic_cast<const ::m3g::Appearance*>(mesh->GetAppearance(0));
+            ASSERT_TRUE(appearance && appearance->GetTexture(0)) << zo::StringToStdString(component.GetOwner()->GetName());
+            const ::m3g::Image2D* image = appearance->GetTexture(0)->GetImage();
+            ASSERT_TRUE(image);
+            EXPECT_GT(image->GetWidth(), 1) << "a stand-in left on " << zo::StringToStdString(component.GetOwner()->GetName());
+            ++meshes;
+        };
+        for (const auto& piece : race->GetTrackComponent()->GetTrackPieces())
+        {
+            textured(*piece->GetMesh());
+            for (const auto& mesh : piece->GetSceneryMeshes())
+                textured(*mesh);
+        }
+        EXPECT_GE(meshes, 8 * 5);
     }
 }
 
@@ -169,15 +224,23 @@ TEST(CoastRace, CullerHidesFarAndOutOfViewPiecesThenLayersTheRest)
         EXPECT_EQ(piece->GetSceneryGroup()->IsVisible(), !piece->culled);
     }
 
-    // The layerer: one road layer each from -99, opaque scenery per piece from -20; the night
-    // lamps blend and stay at 0.
+    // The layerer: one road layer each from -99, the opaque scenery (lamps, land, props) one
+    // layer a piece from -20; the night's pools of light under the lamps blend and stay at 0.
     ASSERT_GE(visible.size(), 2u);
+    int blended = 0;
     for (size_t i = 0; i < visible.size(); ++i)
     {
         EXPECT_EQ(visible[i]->GetMesh()->GetMesh()->GetAppearance(0)->GetLayer(), -99 + int(i));
         for (const auto& mesh : visible[i]->GetSceneryMeshes())
-            EXPECT_EQ(mesh->GetMesh()->GetAppearance(0)->GetLayer(), 0);
+        {
+            const auto* appearance = mesh->GetMesh()->GetAppearance(0);
+            const ::m3g::CompositingMode* mode = appearance->GetCompositingMode();
+            const bool opaque = !mode || mode->GetBlending() == ::m3g::CompositingMode::REPLACE;
+            EXPECT_EQ(appearance->GetLayer(), opaque ? -20 + int(i) : 0) << zo::StringToStdString(mesh->GetOwner()->GetName());
+            blended += !opaque;
+        }
     }
+    EXPECT_GT(blended, 0);
 }
 
 } // namespace

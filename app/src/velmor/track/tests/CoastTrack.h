@@ -11,6 +11,8 @@
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackComponentTypes.h"
 #include "velmor/track/TrackLoader.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/PosixFileSystem.h"
 #include "zo/VFS.h"
 #include "zo/componentsold/Actor.h"
@@ -19,6 +21,7 @@
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/m3g/ObjectCache.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,11 +73,12 @@ public:
             zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR), u"/");
     }
 
-    // The scene through the track loader, as the event loader gets it.
-    TrackLoader::Result Load()
+    // The scene (the circuit's, or another track's) through the track loader, as the event
+    // loader gets it.
+    TrackLoader::Result Load(const zo::String& scenePath = kScenePath)
     {
         std::unique_ptr<zo::componentsold::SceneDeserializer> deserializer =
-            zo::componentsold::SceneDeserializer::NewInstance(kScenePath, cache);
+            zo::componentsold::SceneDeserializer::NewInstance(scenePath, cache);
         if (!deserializer)
             return {};
         return TrackLoaderSB().Load(*deserializer);
@@ -101,6 +105,69 @@ public:
     zo::m3g::ObjectCache cache;
     TrackLoader::Result result;
     boost::shared_ptr<zo::componentsold::Actor> variantActor;
+};
+
+// Every roadblock of a loaded track stands across the road: its two barriers side by side
+// across it on the asphalt, each with its long side across the road, none lying along it.
+inline void ExpectRoadblocksAcrossTheRoad(const TrackLoader::Result& loaded)
+{
+    using namespace Vectormath::Aos;
+    const boost::shared_ptr<zo::componentsold::Actor> group = loaded.scene->GetActor(u"roadblocks");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetChildren().size(), 3u);
+    for (const auto& block : group->GetChildren())
+    {
+        SCOPED_TRACE(zo::StringToStdString(block->GetName()));
+        ASSERT_EQ(block->GetChildren().size(), 2u);
+        const Vector3 left = block->GetChildren()[0]->GetTransformComponent()->GetWorldPosition();
+        const Vector3 right = block->GetChildren()[1]->GetTransformComponent()->GetWorldPosition();
+        const TrackSplinePointInfo road = loaded.track->GetSplinePointInfo((left + right) * 0.5f);
+        const Vector3 along = normalize(Vector3(road.tangent.getX(), 0.0f, road.tangent.getZ()));
+        const Vector3 apart = right - left;
+        EXPECT_NEAR(length(apart), 5.0f, 0.05f);
+        EXPECT_LT(std::fabs(dot(normalize(apart), along)), 0.05f) << "the barriers stand one behind the other";
+        EXPECT_LT(std::fabs(road.coordinate.lateralOffset), 0.5f) << "the block is not in the middle of the road";
+        for (const auto& barrier : block->GetChildren())
+        {
+            const Vector3 longSide = barrier->GetTransformComponent()->GetWorldTransform().getCol0().getXYZ();
+            EXPECT_LT(std::fabs(dot(normalize(longSide), along)), 0.05f) << "a barrier lies along the road";
+        }
+    }
+}
+
+// A kinematic car in a loaded track's scene: set on a spline point facing along the road (or
+// against it), it updates its track position from there. It leaves the scene with the object.
+class KinematicCar
+{
+public:
+    explicit KinematicCar(const TrackLoader::Result& loaded) : m_Scene(loaded.scene), m_Actor(boost::make_shared<zo::componentsold::Actor>(u"car"))
+    {
+        m_Actor->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
+        position = new TrackPositionComponent();
+        m_Actor->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(position));
+        m_Scene->AddRootActor(m_Actor);
+        position->track = loaded.track;
+    }
+    ~KinematicCar() { m_Scene->RemoveRootActor(m_Actor); }
+    KinematicCar(const KinematicCar&) = delete;
+    KinematicCar& operator=(const KinematicCar&) = delete;
+
+    // Forward is the car's -Z.
+    void Place(const TrackSplinePointInfo& on, bool reversed = false)
+    {
+        using namespace Vectormath::Aos;
+        const Vector3 forward = normalize(reversed ? -on.tangent : on.tangent);
+        const Vector3 right = normalize(cross(forward, Vector3(0, 1, 0)));
+        m_Actor->GetTransformComponent()->SetLocalRotation(Quat(Matrix3(right, cross(right, forward), -forward)));
+        m_Actor->GetTransformComponent()->SetLocalPosition(on.position);
+        position->UpdateFromTransformComponent();
+    }
+
+    TrackPositionComponent* position = nullptr;
+
+private:
+    boost::shared_ptr<zo::componentsold::Scene> m_Scene;
+    boost::shared_ptr<zo::componentsold::Actor> m_Actor;
 };
 
 } // namespace velmor::track::test

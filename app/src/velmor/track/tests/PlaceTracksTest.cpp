@@ -13,13 +13,10 @@
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
-#include "zo/componentsold/transforms/TransformComponent.h"
 
 #include "microedition/m3g/Fog.h"
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/Texture2D.h"
-
-#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <map>
@@ -29,12 +26,9 @@
 namespace velmor::track::test {
 namespace {
 
-using Vectormath::Aos::Matrix3;
-using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::component_ptr;
 
 struct Place
 {
@@ -54,12 +48,7 @@ zo::String VariantPath(const Place& p, const std::string& time)
 class PlaceTracks : public ::testing::TestWithParam<Place>
 {
 protected:
-    TrackLoader::Result Load()
-    {
-        std::unique_ptr<zo::componentsold::SceneDeserializer> deserializer =
-            zo::componentsold::SceneDeserializer::NewInstance(ScenePath(GetParam()), data.cache);
-        return deserializer ? TrackLoaderSB().Load(*deserializer) : TrackLoader::Result();
-    }
+    TrackLoader::Result Load() { return data.Load(ScenePath(GetParam())); }
 
     CoastTrack data; // mounts the data and registers the component types
 };
@@ -143,6 +132,13 @@ TEST_P(PlaceTracks, LoadsRaceReadyWithLinesPathsAndLanes)
     EXPECT_FALSE(main.GetLightNodes().empty());
 }
 
+TEST_P(PlaceTracks, RoadblocksStandAcrossTheRoad)
+{
+    const TrackLoader::Result result = Load();
+    ASSERT_TRUE(result.track);
+    ExpectRoadblocksAcrossTheRoad(result);
+}
+
 // A kinematic car driven a lap and a bit along the main path's centre line, and then along the
 // shortcut: it is on a piece everywhere, its main-path distance follows, the height maps give
 // the road's height, and the road climbs and falls as the place does.
@@ -151,26 +147,14 @@ TEST_P(PlaceTracks, CarDrivenRoundFindsPiecesAndGround)
     const TrackLoader::Result result = Load();
     ASSERT_TRUE(result.track);
     const TrackComponent& track = *result.track;
-    auto car = boost::make_shared<Actor>(u"car");
-    car->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
-    auto* position = new TrackPositionComponent();
-    car->AddComponent(component_ptr<Component>(position));
-    result.scene->AddRootActor(car);
-    position->track = result.track;
-
-    const auto place = [&](const TrackSplinePointInfo& on) {
-        const Vector3 forward = normalize(on.tangent);
-        const Vector3 right = normalize(cross(forward, Vector3(0, 1, 0)));
-        car->GetTransformComponent()->SetLocalRotation(Quat(Matrix3(right, cross(right, forward), -forward)));
-        car->GetTransformComponent()->SetLocalPosition(on.position);
-        position->UpdateFromTransformComponent();
-    };
+    KinematicCar car(result);
+    const TrackPositionComponent* position = car.position;
     const PathComponent& main = *track.GetMainPath();
     float lowest = 1e9f, highest = -1e9f;
     for (float d = 0.5f; d < 1.1f * (main.GetEndDistance() - main.GetStartDistance()); d += 5.0f)
     {
         const TrackSplinePointInfo on = main.GetSplinePointInfo({d, 0.0f});
-        place(on);
+        car.Place(on);
         ASSERT_TRUE(position->GetTrackPiece()) << d;
         EXPECT_NEAR(position->GetMainPathDistance(), main.GetNormalisedDistance(d), 0.5f) << d;
         EXPECT_EQ(position->GetDirection(), TrackCarDirection::Forward) << d;
@@ -192,7 +176,7 @@ TEST_P(PlaceTracks, CarDrivenRoundFindsPiecesAndGround)
     float last = -1.0f;
     for (float d = shortcut.GetStartDistance() + 2.0f; d < shortcut.GetEndDistance() - 2.0f; d += 5.0f)
     {
-        place(shortcut.GetSplinePointInfo({d, 0.0f}));
+        car.Place(shortcut.GetSplinePointInfo({d, 0.0f}));
         ASSERT_TRUE(position->GetTrackPiece()) << d;
         const float mainDistance = position->GetMainPathDistance();
         EXPECT_GE(mainDistance, shortcut.GetStartMainPathDistance() - 1.0f) << d;
@@ -200,7 +184,6 @@ TEST_P(PlaceTracks, CarDrivenRoundFindsPiecesAndGround)
         EXPECT_GE(mainDistance, last - 0.5f) << "the main-path distance runs on along the shortcut at " << d;
         last = mainDistance;
     }
-    result.scene->RemoveRootActor(car);
 }
 
 // Every time of day: the variant's tag, fog and light, and every texture the track's model

@@ -112,6 +112,18 @@ zo::String Text(const zo::String& id)
     return zo::TextManager::GetInstance()->GetString(id);
 }
 
+// White or black, whichever reads better on a fill of the colour (a label on the career tint).
+zo::Color LabelOn(const zo::Color& fill)
+{
+    auto linear = [](uint8_t c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(fill.r) + 0.7152 * linear(fill.g) + 0.0722 * linear(fill.b);
+    // Contrast with white (1.05 / (L + 0.05)) against contrast with black ((L + 0.05) / 0.05).
+    return 1.05 / (luminance + 0.05) >= (luminance + 0.05) / 0.05 ? zo::Color::WHITE : zo::Color(0xFF000000u);
+}
+
 zo::String TierButtonId(int32_t tierIndex)
 {
     return u"BTN_TIER_" + zo::StringFromCString(std::to_string(tierIndex + 1).c_str());
@@ -919,8 +931,13 @@ void EventSelectLayoutLayer::UpdateTierButtonSelection()
     if (m_CareerChanged)
         return;
     const gamedata::ProgressionManager* progression = FrontEnd::Progression();
-    // As many buttons as the career has tiers: the sample careers have two.
+    // As many buttons as the career has tiers: the sample careers have two. The buttons of
+    // tiers the career does not have are not shown: a tap on one would do nothing.
     const int32_t count = std::min<int32_t>(kTierButtons, int32_t(m_TierIds.size()));
+    if (const auto layout = GetCurrentLayout())
+        if (const auto strip = layout->GetSubLayout(kTierStrip); strip && strip->referencedLayout)
+            for (int32_t i = 0; i < kTierButtons; ++i)
+                strip->referencedLayout->SetEntityVisible(TierButtonId(i), i < count);
     for (int32_t i = 0; i < count; ++i)
     {
         const zo::String button = TierButtonId(i);
@@ -967,7 +984,7 @@ void EventSelectLayoutLayer::SetButtonSelected(const zo::String& subLayoutName, 
     inside.SetEntityVisible(u"BTN_WHITE_FILL", true);
     const zo::Color tint = GetCurrentLayoutEntityColour();
     inside.SetColoredEntityColor(u"BTN_WHITE_FILL", selected ? tint : zo::Color(0xFF000000u));
-    inside.SetColoredEntityColor(iconName, selected ? zo::Color::WHITE : tint);
+    inside.SetColoredEntityColor(iconName, selected ? LabelOn(tint) : tint);
 }
 
 // ---- tier select page ----------------------------------------------------------------------

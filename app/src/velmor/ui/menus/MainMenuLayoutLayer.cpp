@@ -80,6 +80,10 @@ void MainMenuLayoutLayer::OnConstruction()
 
     if (const auto layout = GetCurrentLayout())
     {
+        // The hub is the way home: it offers no back or home button (the wheel stands where
+        // the panel of the other screens has them).
+        if (const auto panel = layout->GetSubLayout(u"UI_BUTTON_BACK_HOME"))
+            panel->visible = false;
         if (const auto ticker = layout->GetSubLayout(u"TICKER"); ticker && ticker->referencedLayout)
         {
             ticker->CloneReferencedLayout();

@@ -11,6 +11,7 @@
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/menus/MainMenuLayoutLayer.h"
 #include "velmor/ui/menus/PopupTipLayoutLayer.h"
+#include "zo/layout/LayoutData.h"
 #include "zo/layout/MutableText.h"
 #include "zo/layout/SubLayout.h"
 
@@ -194,6 +195,68 @@ TEST_F(MenuTest, EventPagesOnTwoTiers)
 // Built on a loader thread, the screen leaves the progression alone; on the main thread it
 // takes the new events and tiers and clears only those: new ranks and cars stay for their
 // screens.
+// Each event page's roads and markers stay on its map at the screen widths the game runs at:
+// the map narrows with the screen, the event's details beside it do not.
+TEST_F(MenuTest, EventPagesKeepTheirRoadsAndMarkersOnTheMapAtEveryWidth)
+{
+    const char16_t* pages[] = {u"UI_EVENT_SELECT_COP_1",   u"UI_EVENT_SELECT_COP_2",   u"UI_EVENT_SELECT_COP_3",
+                               u"UI_EVENT_SELECT_COP_4",   u"UI_EVENT_SELECT_RACER_1", u"UI_EVENT_SELECT_RACER_2",
+                               u"UI_EVENT_SELECT_RACER_3", u"UI_EVENT_SELECT_RACER_4"};
+    for (const float width : {960.0f, 1136.0f})
+    {
+        for (const char16_t* page : pages)
+        {
+            const auto layout = zo::layout::LayoutData::GetInstance()->GetLayout(page);
+            ASSERT_TRUE(layout) << zo::StringToStdString(page);
+            const auto map = layout->GetEntityRect(u"EVENT_MAP", 0.0f, 0.0f, width, 640.0f);
+            int placed = 0;
+            for (const auto& entity : layout->GetEntities())
+            {
+                const std::string name = zo::StringToStdString(entity->GetId());
+                const bool marker = name.size() > 6 && name.rfind("EVENT_", 0) == 0 &&
+                                    std::all_of(name.begin() + 6, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+                if (!marker && name.rfind("MAP_ROAD_", 0) != 0)
+                    continue;
+                ++placed;
+                const auto r = layout->GetEntityRect(entity->GetId(), 0.0f, 0.0f, width, 640.0f);
+                EXPECT_GE(r.x, map.x - 0.5f) << name << " of " << zo::StringToStdString(page) << " at " << width;
+                EXPECT_LE(r.x + r.width, map.x + map.width + 0.5f)
+                    << name << " of " << zo::StringToStdString(page) << " at " << width;
+            }
+            EXPECT_GE(placed, 6) << zo::StringToStdString(page);
+        }
+    }
+}
+
+// The options pages' rows stay between the page arrows at the screen widths the game runs at:
+// on a narrow screen the arrows covered the rows' labels and switches.
+TEST_F(MenuTest, OptionsRowsStayClearOfThePageArrowsAtEveryWidth)
+{
+    for (const float width : {960.0f, 1136.0f})
+    {
+        for (const char16_t* page :
+             {u"UI_OPTIONS_1", u"UI_OPTIONS_2", u"HUD_PAUSE_OPTIONS_1", u"HUD_PAUSE_OPTIONS_2"})
+        {
+            const auto layout = zo::layout::LayoutData::GetInstance()->GetLayout(page);
+            ASSERT_TRUE(layout) << zo::StringToStdString(page);
+            const auto left = layout->GetEntityRect(u"HLP_LEFT", 0.0f, 0.0f, width, 640.0f);
+            const auto right = layout->GetEntityRect(u"HLP_RIGHT", 0.0f, 0.0f, width, 640.0f);
+            int rows = 0;
+            for (const auto& entity : layout->GetEntities())
+            {
+                const std::string name = zo::StringToStdString(entity->GetId());
+                if (name.rfind("BG_BTN_", 0) != 0)
+                    continue;
+                ++rows;
+                const auto r = layout->GetEntityRect(entity->GetId(), 0.0f, 0.0f, width, 640.0f);
+                EXPECT_GE(r.x, left.x + left.width) << name << " of " << zo::StringToStdString(page) << " at " << width;
+                EXPECT_LE(r.x + r.width, right.x) << name << " of " << zo::StringToStdString(page) << " at " << width;
+            }
+            EXPECT_GE(rows, 3) << zo::StringToStdString(page);
+        }
+    }
+}
+
 TEST_F(MenuTest, TheLastRacesUnlocksAreTakenOverOnTheMainThread)
 {
     Progression().SetCareerPoints(300000, kCareerRacer);

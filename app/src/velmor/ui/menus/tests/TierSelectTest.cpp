@@ -159,6 +159,10 @@ TEST_F(TierSelectTest, TheTierSelectPageSumsUpAThreeTierCareer)
     const auto third = strip->GetSubLayout(u"BTN_TIER_3")->referencedLayout;
     EXPECT_TRUE(third->GetEntity(u"ICON_LOCKED")->visible) << "the third tier is drawn locked";
     EXPECT_FALSE(third->GetEntity(u"ICON_TIER_3")->visible);
+    // A career of three tiers shows three buttons: a fourth would lead nowhere.
+    for (const char16_t* button : {u"BTN_TIER_1", u"BTN_TIER_2", u"BTN_TIER_3"})
+        EXPECT_TRUE(strip->GetEntity(button)->visible) << zo::StringToStdString(button);
+    EXPECT_FALSE(strip->GetEntity(u"BTN_TIER_4")->visible) << "the button of a tier the career does not have";
 }
 
 // Points exactly at the top rank's threshold fill the bar; entering again with the same points
