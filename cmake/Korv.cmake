@@ -74,6 +74,8 @@ if(KORV_TSAN)
   list(APPEND KORV_TEST_PROPERTIES ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
 endif()
 
+option(KORV_UNITY_TESTS "Compile each test program's files in batches" ON)
+
 # korv_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable; each test case becomes its own CTest entry.
 function(korv_add_test name)
@@ -87,6 +89,11 @@ function(korv_add_test name)
   # compile time, take about 40 % less.
   if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$" AND NOT KORV_FUZZ)
     target_compile_options(${name} PRIVATE -O1)
+  endif()
+  # Test files share most of their headers (GoogleTest's above all): compiled a few at a time
+  # in one unit, they are parsed once for the batch instead of once for each file.
+  if(KORV_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   korv_link_global_new(${name})

@@ -183,6 +183,10 @@ def main():
     parser.add_argument("--dot", help="a graph already written by cmake --graphviz")
     args = parser.parse_args()
 
+    # Only a configured build folder is read: cmake given anything else would configure the
+    # project there (an empty name means the current folder, often the source tree).
+    if args.dot is None and not os.path.isfile(os.path.join(args.build_dir, "CMakeCache.txt")):
+        sys.exit(f"check-layers: {args.build_dir!r} is not a configured build folder (no CMakeCache.txt)")
     areas, outside, allowed, allowed_repeats = read_areas(args.areas)
     with tempfile.TemporaryDirectory(prefix="layers-") as scratch:
         dot = args.dot

@@ -15,15 +15,15 @@
             whenever both sides ran it for 100 frames or more) read within 50 ms (median) of
             the host's at the same moment of the machine's clock. It prints those and the race
             clocks' distance.
-  host-lost the host is killed mid-race: the client shows the peer-lost notice and is back in
-            the lobby within 15 s. The joiner is browsing before the host starts, so its join
+  host-lost the host is killed mid-race: the client shows the peer-lost notice within 12 s
+            and is back in the lobby within 15 s of it. The joiner is browsing before the host starts, so its join
             request comes a fraction of a second after the host's socket opens, while the
             host's first page still leaves for the lobby.
   leave-WHO-HOW-WHEN
             one player (host or join) leaves: quit (SIGTERM: the program ends its session on
             the way out), vanish (SIGSTOP: nothing more comes from it, its socket stays) or
-            kill (SIGKILL), in the lobby or mid-race; the other shows the "has left" notice, is
-            back on the two-player screens within 15 s and ends with exit code 3.
+            kill (SIGKILL), in the lobby or mid-race; the other shows the "has left" notice within
+            12 s, is back on the two-player screens within 15 s of it and ends with exit code 3.
   leave     every leave-WHO-HOW-WHEN in turn.
 
 With TWO_PLAYER_BUSY=1 in the environment (or --busy) every core is kept busy while the
@@ -54,7 +54,10 @@ import mpwire  # noqa: E402
 
 HOST, JOINER, HOSTILE = '127.0.0.2', '127.0.0.3', '127.0.0.4'
 RACE_SECONDS = 180       # each race with what leads to it (lobby, results, rematch)
-LOBBY_AFTER_KILL = 15.0  # seconds from the host's end to the client's lobby
+# A peer that has gone is noticed after 8 s of silence; the two bounds leave a loaded machine
+# its slack. The way back counts the player's answer to the notice and the front end's load.
+NOTICE_AFTER_LEAVE = 12.0  # seconds from the peer's end to the notice
+BACK_AFTER_NOTICE = 15.0   # seconds from the notice to the two-player screens
 SYNC_TOLERANCE_MS = 10
 SYNC_OUTLIER_MS = 100    # one synchronisation taken while a side stalled
 PEER_CAR_METRES = 1.0    # at 20 m/s
@@ -434,7 +437,9 @@ def in_lobby_together(player):
     """Connected and on the lobby page (after the connection was accepted)."""
     connected = False
     for line in player.lines():
-        if line.get('k') == 'net' and line.get('id') == 1050:
+        # The session's flow reaches its connected state on both sides (the joiner also hears
+        # its acceptance, 1050; the host has no such message of its own).
+        if line.get('k') == 'flow' and line.get('state') == 1:
             connected = True
         if connected and line.get('k') == 'screen' and line.get('id') == 40 and 'dialog' not in line:
             return True
@@ -446,7 +451,7 @@ LEAVE_SIGNALS = {'quit': signal.SIGTERM, 'vanish': signal.SIGSTOP, 'kill': signa
 
 def scenario_leave(velmor, ttl, folder, who, how, when, early_join=False):
     """One player leaves (quit, vanish or kill) in the lobby or mid-race; the other is told
-    and is back on the two-player screens within 15 s, then ends with exit code 3."""
+    within 12 s and is back on the two-player screens within 15 s of that, then ends with exit code 3."""
     failures = []
     check = checker(failures)
 
@@ -479,14 +484,18 @@ def scenario_leave(velmor, ttl, folder, who, how, when, early_join=False):
                                           'dialog' not in line) or line.get('k') == 'end'):
                     return line
             return None
-        back = wait_until(back_on_the_two_player_screens, LOBBY_AFTER_KILL + 5)
+        back = wait_until(back_on_the_two_player_screens, NOTICE_AFTER_LEAVE + BACK_AFTER_NOTICE + 10)
         lines = stayer.lines()
         notices = [l for l in lines if l.get('k') == 'screen' and l['w'] > left and 'dialog' in l]
         check(notices, f'the {stayer.role} showed a notice after the {leaver.role} went (' +
               '; '.join(l['dialog'] for l in notices[:3]) + ')')
-        after = back and (back['w'] - left) / 1000.0
-        check(back is not None and after <= LOBBY_AFTER_KILL,
-              f'the {stayer.role} is back on the two-player screens within {LOBBY_AFTER_KILL:.0f} s '
+        noticed = notices and (notices[0]['w'] - left) / 1000.0
+        check(notices and noticed <= NOTICE_AFTER_LEAVE,
+              f'the {stayer.role} showed it within {NOTICE_AFTER_LEAVE:.0f} s of the {leaver.role}\'s end '
+              f'({noticed and round(noticed, 1)} s)')
+        after = back and notices and (back['w'] - notices[0]['w']) / 1000.0
+        check(back is not None and notices and after <= BACK_AFTER_NOTICE,
+              f'the {stayer.role} is back on the two-player screens within {BACK_AFTER_NOTICE:.0f} s of the notice '
               f'({after and round(after, 1)} s)')
         try:
             stayer.process.wait(15)

@@ -137,6 +137,8 @@ plat::Value TesselBrivoxEnvironmentImpl::checkAndInitiateBrivoxEnvironmentUpdate
             return TesselError::errorWithErrorCode(TesselError::kEnvironmentUpdateNotStarted, "Update in progress.");
         if (m_environmentDataContainer && m_environmentDataContainer->mostRecentDirectorResponseTimestamp().isDate())
             return TesselError::errorWithErrorCode(TesselError::kEnvironmentUpdateNotStarted, "Environment data already cached.");
+        if (m_suspended)
+            return TesselError::errorWithErrorCode(TesselError::kEnvironmentUpdateNotStarted, "Application is in the background.");
         if (isInBrivoxEnvironmentUpdateRateLimitingPeriod())
         {
             const double age = TesselClock::now() - m_brivoxEnvironmentUpdateRateLimitTriggerTimestamp.secondsSince1970();
@@ -166,6 +168,11 @@ void TesselBrivoxEnvironmentImpl::startBrivoxEnvironmentUpdate()
         {
             log.writeBy(TesselLogLevel::kDebug, this,
                         "Attempt made to start Brivox environment update while a previous one is active. Exiting.");
+            return;
+        }
+        if (m_suspended)
+        {
+            log.writeBy(TesselLogLevel::kDebug, this, "Brivox environment update not started: the application is in the background.");
             return;
         }
         if (!usable)
@@ -446,15 +453,21 @@ void TesselBrivoxEnvironmentImpl::restore()
 
 void TesselBrivoxEnvironmentImpl::resume()
 {
+    {
+        std::lock_guard<std::recursive_mutex> guard(*m_lock);
+        m_suspended = false;
+    }
     clearBrivoxEnvironmentUpdateRateLimiting();
     startIfStale();
 }
 
-void TesselBrivoxEnvironmentImpl::dropSequenceAndSave()
+void TesselBrivoxEnvironmentImpl::dropSequenceAndSave(bool suspending)
 {
     std::vector<plat::NotificationCenter::Subscription> observers;
     {
         std::lock_guard<std::recursive_mutex> guard(*m_lock);
+        // Under the same lock as the drop: no update can start between the two.
+        m_suspended = suspending;
         observers.swap(m_networkObservers);
         // Still running, it ends on the failure path: its record is discarded.
         m_brivoxStartupObject.reset();
@@ -463,7 +476,7 @@ void TesselBrivoxEnvironmentImpl::dropSequenceAndSave()
     saveEnvironmentDataToPersistent();
 }
 
-void TesselBrivoxEnvironmentImpl::suspend() { dropSequenceAndSave(); }
+void TesselBrivoxEnvironmentImpl::suspend() { dropSequenceAndSave(true); }
 
 void TesselBrivoxEnvironmentImpl::cleanup()
 {
@@ -471,7 +484,7 @@ void TesselBrivoxEnvironmentImpl::cleanup()
         std::lock_guard<std::recursive_mutex> guard(m_restoreLock);
         m_setUp = false;
     }
-    dropSequenceAndSave();
+    dropSequenceAndSave(false);
     std::lock_guard<std::recursive_mutex> guard(*m_lock);
     m_environmentDataContainer.reset();
 }

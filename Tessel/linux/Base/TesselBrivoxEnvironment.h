@@ -5,7 +5,8 @@
 //
 // An update runs at restore when there is no record or its director answer is more than
 // 300 s old, at resume by the same rule, and on demand when a read operation finds no record
-// (refused for 60 s after a director time-out or a server-unavailable signal). It waits for
+// (refused for 60 s after a director time-out or a server-unavailable signal, and while the
+// application is in the background: the suspend drops the running update). It waits for
 // the network status OK. Every update announces its start and its end:
 //   "tessel.environment.notification.startup_requests_started"          {"result": "1"}
 //   "tessel.environment.notification.startup_environment_data_changed"  (success with changes)
@@ -152,7 +153,7 @@ private:
     auto readRecord(bool startUpdate, Read read);
     void onStartupSequenceFinished(const std::shared_ptr<TesselBrivoxEnvironmentUpdater>& sequence, const plat::Value& error);
     void startIfStale();
-    void dropSequenceAndSave();
+    void dropSequenceAndSave(bool suspending);
     void ensureRestored();
 
     std::weak_ptr<TesselBaseCore> m_core;
@@ -162,6 +163,10 @@ private:
     std::shared_ptr<TesselBrivoxEnvironmentUpdater> m_brivoxStartupObject;
     plat::Value m_brivoxEnvironmentUpdateRateLimitTriggerTimestamp; // a date, or absent
     std::vector<plat::NotificationCenter::Subscription> m_networkObservers;
+    // Between suspend and resume no update starts: the one running was dropped on purpose, and
+    // a read on demand (every backend request reads the user id) would otherwise start a fresh
+    // one in the background whose end releases the held requests there.
+    bool m_suspended = false;
     std::recursive_mutex m_restoreLock; // guards the two flags below; taken before m_lock
     bool m_setUp = false;               // between setup and cleanup
     bool m_restored = false;            // the stored record was read in since setup

@@ -82,6 +82,12 @@ bool TesselNetworkImpl::isRunning()
     return m_masterThread.joinable();
 }
 
+bool TesselNetworkImpl::isProbing()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_detectionConnection != nullptr;
+}
+
 void TesselNetworkImpl::startWork()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);

@@ -76,6 +76,9 @@ public:
     void removeConnection(TesselNetworkConnection* connection);
     // Whether the master thread runs (for tests).
     bool isRunning();
+    // Whether a detection probe is in flight, its result not yet taken in: a reachability
+    // change meanwhile starts no new detection.
+    bool isProbing();
 
 private:
     explicit TesselNetworkImpl(int configuration);

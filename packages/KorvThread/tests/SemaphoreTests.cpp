@@ -9,7 +9,7 @@
 namespace Korv::Thread {
 namespace {
 
-ThreadTime InMilliseconds(int64_t ms) {
+ThreadTime DeadlineIn(int64_t ms) {
     return GetThreadTime() + ThreadTime::FromMilliseconds(ms);
 }
 
@@ -117,7 +117,7 @@ TEST(Semaphore, ProducersAndConsumersUnderContention) {
         });
         threads.emplace_back([&] {
             for (int i = 0; i < kPostsPerProducer; ++i) {
-                const int r = s.Wait(InMilliseconds(10'000));
+                const int r = s.Wait(DeadlineIn(10'000));
                 if (r >= 0)
                     ++taken;
                 else

@@ -12,7 +12,7 @@ using TraceTest::RecordingTracer;
 
 namespace {
 
-const ReportingLocation kHere{"table.cpp", 7, "Table"};
+const ReportingLocation kTableHere{"table.cpp", 7, "Table"};
 
 // A table of the test's own, released at the end of the scope. The helpers it lists must
 // outlive it: it detaches them when it goes.
@@ -28,7 +28,7 @@ std::vector<std::unique_ptr<TraceHelper>> MakeHelpers(size_t count)
 {
     std::vector<std::unique_ptr<TraceHelper>> helpers;
     for (size_t i = 0; i < count; ++i)
-        helpers.push_back(std::make_unique<TraceHelper>(kTraceTypeTrace, "Many", 0, kHere));
+        helpers.push_back(std::make_unique<TraceHelper>(kTraceTypeTrace, "Many", 0, kTableHere));
     return helpers;
 }
 
@@ -170,7 +170,7 @@ TEST(TraceHelperTable, AnswersItsInterfaces)
 TEST(TraceHelperTable, ReserveHelperMakesARegisteredHelperInLibraryMemory)
 {
     OwnTable table;
-    TraceHelper* helper = table->ReserveHelper(kTraceTypeFail, nullptr, 3, kHere);
+    TraceHelper* helper = table->ReserveHelper(kTraceTypeFail, nullptr, 3, kTableHere);
     ASSERT_NE(helper, nullptr);
     EXPECT_TRUE(TraceTest::LibraryAllocator().Owns(helper));
     const RecordingAllocator::Block block = TraceTest::LibraryAllocator().BlockOf(helper);

@@ -11,7 +11,7 @@ using TraceTest::RecordingTracer;
 
 namespace {
 
-const ReportingLocation kHere{"here.cpp", 42, "Here"};
+const ReportingLocation kHelperHere{"here.cpp", 42, "Here"};
 
 struct DefaultsCase
 {
@@ -66,7 +66,7 @@ TEST(TraceHelper, DefaultsFollowTheTraceType)
     for (const DefaultsCase& c : kDefaultsCases)
     {
         SCOPED_TRACE(testing::Message() << "type " << c.mType << " level " << c.mLevel);
-        TraceHelper helper(c.mType, c.mpGroup, c.mLevel, kHere);
+        TraceHelper helper(c.mType, c.mpGroup, c.mLevel, kHelperHere);
         EXPECT_STREQ(helper.GetGroupName(), c.mpExpectedGroup);
         EXPECT_EQ(helper.GetLevel(), c.mExpectedLevel);
         EXPECT_EQ(helper.GetOutputType(), c.mExpectedOutputType);
@@ -83,7 +83,7 @@ TEST(TraceHelper, RegistersWithTheProcessTableForItsLifetime)
 {
     const TraceHelper* address;
     {
-        TraceHelper helper(kTraceTypeTrace, "Net", 0, kHere);
+        TraceHelper helper(kTraceTypeTrace, "Net", 0, kHelperHere);
         address = &helper;
         TraceHelperTable* table = ProcessTable();
         ASSERT_NE(table, nullptr);
@@ -97,7 +97,7 @@ TEST(TraceHelper, RegistersWithTheProcessTableForItsLifetime)
 TEST(TraceHelper, TraceReachesTheTracerOnlyWhenEnabledAndNotFiltered)
 {
     RecordingTracer tracer;
-    TraceHelper helper(kTraceTypeTrace, "Net", 0, kHere);
+    TraceHelper helper(kTraceTypeTrace, "Net", 0, kHelperHere);
     helper.UpdateTracer(&tracer);
 
     EXPECT_EQ(helper.Trace("one"), 7);

@@ -23,7 +23,7 @@ using TraceTest::StdoutCapture;
 
 namespace {
 
-const ReportingLocation kHere{"life.cpp", 3, "Life"};
+const ReportingLocation kLifeHere{"life.cpp", 3, "Life"};
 
 // The slots' contents, looked up as another image of the process would.
 ITraceHelperTable* SlotTable()
@@ -59,7 +59,7 @@ void GetServerMakesTheTracerAndTableAndAnswersNull()
     TRACE_CHECK(KorvTraceDisplayDialogValue.Get()->mpFunction == DisplayTraceDialog);
     TRACE_CHECK(!KorvTraceShutdownValue.Get()->mbShutdown);
 
-    TraceHelper early(kTraceTypeTrace, "Early", 0, kHere);
+    TraceHelper early(kTraceTypeTrace, "Early", 0, kLifeHere);
     TRACE_CHECK(SlotTable() != nullptr);
     TRACE_CHECK(SlotTracer() == nullptr);
     TRACE_CHECK(early.GetTracer() == nullptr);
@@ -79,12 +79,12 @@ void GetServerMakesTheTracerAndTableAndAnswersNull()
     TRACE_CHECK(LibraryBlocksOfTracerAndTable() == 2);
 
     // Helpers now print through the process-wide tracer.
-    TraceHelper helper(kTraceTypeTrace, "Net", 0, kHere);
+    TraceHelper helper(kTraceTypeTrace, "Net", 0, kLifeHere);
     TRACE_CHECK(helper.GetTracer() == tracer);
     StdoutCapture capture;
     helper.Trace("abc");
     helper.TraceFormatted("n=%d", 4);
-    TraceHelper severe(static_cast<TraceType>(5), "Net", 120, kHere);
+    TraceHelper severe(static_cast<TraceType>(5), "Net", 120, kLifeHere);
     severe.Trace("deep");
     TRACE_CHECK(capture.Take() == "abc\nn=4\ndeep\nlife.cpp(3): Life\n");
     TraceTest::PassInOwnProcess();
@@ -92,7 +92,7 @@ void GetServerMakesTheTracerAndTableAndAnswersNull()
 
 void ShutdownLeavesNothingAndMakesNothing()
 {
-    TraceHelper before(kTraceTypeTrace, "Before", 0, kHere);
+    TraceHelper before(kTraceTypeTrace, "Before", 0, kLifeHere);
     TRACE_CHECK(GetServer() == nullptr);
     TRACE_CHECK(before.GetTracer() != nullptr);
     TRACE_CHECK(LibraryBlocksOfTracerAndTable() == 2);
@@ -109,7 +109,7 @@ void ShutdownLeavesNothingAndMakesNothing()
     TRACE_CHECK(SlotTracer() == nullptr);
     TRACE_CHECK(SlotTable() == nullptr);
 
-    TraceHelper after(kTraceTypeAssert, nullptr, 0, kHere);
+    TraceHelper after(kTraceTypeAssert, nullptr, 0, kLifeHere);
     TRACE_CHECK(after.IsInactive());
     TRACE_CHECK(!after.IsEnabled());
     TRACE_CHECK(!after.IsTracerAssigned());
@@ -132,7 +132,7 @@ void ShutdownLeavesNothingAndMakesNothing()
 
     // Helpers made before the shutdown die without bringing the table back.
     {
-        TraceHelper shortLived(kTraceTypeTrace, nullptr, 0, kHere);
+        TraceHelper shortLived(kTraceTypeTrace, nullptr, 0, kLifeHere);
     }
     TRACE_CHECK(SlotTable() == nullptr);
     TRACE_CHECK(LibraryBlocksOfTracerAndTable() == 0);
@@ -141,7 +141,7 @@ void ShutdownLeavesNothingAndMakesNothing()
 
 void SetTracerHandsTheTracerToEveryHelper()
 {
-    TraceHelper helper(kTraceTypeTrace, "Net", 0, kHere);
+    TraceHelper helper(kTraceTypeTrace, "Net", 0, kLifeHere);
     TRACE_CHECK(GetServer() == nullptr);
     TRACE_CHECK(LibraryAllocator().LiveBlocks("KorvTrace/Tracer") == 1);
 
@@ -187,9 +187,9 @@ void HelpersComeAndGoWhileTheTracerChanges()
         threads.emplace_back([&, t] {
             for (int i = 0; i < kRounds; ++i)
             {
-                auto helper = std::make_unique<TraceHelper>(kTraceTypeTrace, "Busy", 0, kHere);
+                auto helper = std::make_unique<TraceHelper>(kTraceTypeTrace, "Busy", 0, kLifeHere);
                 if (i % 10 == 0)
-                    reserved[t].push_back(table->ReserveHelper(kTraceTypeTrace, "Kept", 0, kHere));
+                    reserved[t].push_back(table->ReserveHelper(kTraceTypeTrace, "Kept", 0, kLifeHere));
             }
         });
     }
@@ -247,7 +247,7 @@ void ExitReleasesWhatTheSlotsHold()
     gExitTracer = new RecordingTracer; // alive past the slots' release
     gExitTracer->mpOnLastRelease = SayReleased;
     SetTracer(gExitTracer);
-    TraceHelper helper(kTraceTypeTrace, nullptr, 0, kHere);
+    TraceHelper helper(kTraceTypeTrace, nullptr, 0, kLifeHere);
     TRACE_CHECK(gExitTracer->mnRefCount == 1);
     std::fprintf(stderr, "checks passed\n");
     std::fflush(stderr);

@@ -16,7 +16,7 @@ using TraceTest::StdoutCapture;
 
 namespace {
 
-const ReportingLocation kHere{"f.cpp", 12, "g"};
+const ReportingLocation kTracerHere{"f.cpp", 12, "g"};
 
 // A tracer of the test's own, released at the end of the scope.
 struct OwnTracer
@@ -104,7 +104,7 @@ TEST(Tracer, WritesTheTextALineFeedAndForSevereLevelsTheLocation)
     for (const OutputCase& c : kOutputCases)
     {
         SCOPED_TRACE(testing::Message() << '"' << c.mpText << "\" level " << c.mLevel);
-        TraceHelper helper(c.mType, "Test", c.mLevel, kHere);
+        TraceHelper helper(c.mType, "Test", c.mLevel, kTracerHere);
         StdoutCapture capture;
         EXPECT_EQ(tracer->Trace(helper, c.mpText), 0);
         EXPECT_EQ(capture.Take(), c.mpExpected);
@@ -116,8 +116,8 @@ TEST(Tracer, DialogOutputCallsTheDisplayFunctionAndReturnsItsAnswer)
     OwnTracer tracer;
     DialogRecord record;
     DialogOverride dialog(RecordDialog, &record);
-    TraceHelper assertHelper(kTraceTypeAssert, nullptr, 0, kHere);
-    TraceHelper traceHelper(kTraceTypeTrace, nullptr, 0, kHere);
+    TraceHelper assertHelper(kTraceTypeAssert, nullptr, 0, kTracerHere);
+    TraceHelper traceHelper(kTraceTypeTrace, nullptr, 0, kTracerHere);
 
     record.mAnswer = true;
     StdoutCapture capture;
@@ -138,7 +138,7 @@ TEST(Tracer, TheDefaultDialogShowsNothingAndAnswersTrue)
     OwnTracer tracer;
     EXPECT_TRUE(DisplayTraceDialog("Alert", "text", nullptr));
     DialogOverride dialog(DisplayTraceDialog, nullptr);
-    TraceHelper helper(kTraceTypeVerify, nullptr, 0, kHere);
+    TraceHelper helper(kTraceTypeVerify, nullptr, 0, kTracerHere);
     StdoutCapture capture;
     EXPECT_EQ(tracer->Trace(helper, "checked"), 1);
     EXPECT_EQ(capture.Take(), "checked\nf.cpp(12): g\n");
@@ -147,7 +147,7 @@ TEST(Tracer, TheDefaultDialogShowsNothingAndAnswersTrue)
 TEST(Tracer, ATraceFromInsideTracingIsDropped)
 {
     OwnTracer tracer;
-    TraceHelper helper(kTraceTypeAssert, nullptr, 0, kHere);
+    TraceHelper helper(kTraceTypeAssert, nullptr, 0, kTracerHere);
     DialogRecord record;
     record.mAnswer   = true;
     record.mpReenter = tracer.mpTracer;
@@ -170,7 +170,7 @@ TEST(Tracer, ATraceFromInsideTracingIsDropped)
 TEST(Tracer, NullTextOrDisabledTracingWritesNothing)
 {
     OwnTracer tracer;
-    TraceHelper helper(kTraceTypeAssert, nullptr, 0, kHere);
+    TraceHelper helper(kTraceTypeAssert, nullptr, 0, kTracerHere);
     DialogRecord record;
     DialogOverride dialog(RecordDialog, &record);
 
@@ -188,7 +188,7 @@ TEST(Tracer, NullTextOrDisabledTracingWritesNothing)
 TEST(Tracer, TraceVFormatsThroughTheBufferAndDropsLinesThatDoNotFit)
 {
     OwnTracer tracer;
-    TraceHelper helper(kTraceTypeTrace, nullptr, 0, kHere);
+    TraceHelper helper(kTraceTypeTrace, nullptr, 0, kTracerHere);
     const std::string fits(2047, 'x');
     const std::string tooLong(2048, 'y');
 
@@ -204,7 +204,7 @@ TEST(Tracer, TraceVFormatsThroughTheBufferAndDropsLinesThatDoNotFit)
 TEST(Tracer, TraceVReturnsTheDialogAnswer)
 {
     OwnTracer tracer;
-    TraceHelper helper(kTraceTypeFail, nullptr, 0, kHere);
+    TraceHelper helper(kTraceTypeFail, nullptr, 0, kTracerHere);
     DialogRecord record;
     record.mAnswer = true;
     DialogOverride dialog(RecordDialog, &record);
@@ -218,7 +218,7 @@ TEST(Tracer, TraceVReturnsTheDialogAnswer)
 TEST(Tracer, ConcurrentTracesKeepTheirLinesWhole)
 {
     OwnTracer tracer;
-    TraceHelper helper(kTraceTypeTrace, nullptr, 0, kHere);
+    TraceHelper helper(kTraceTypeTrace, nullptr, 0, kTracerHere);
     constexpr int kThreads = 4;
     constexpr int kLines   = 200;
 
@@ -255,7 +255,7 @@ TEST(Tracer, ConcurrentTracesKeepTheirLinesWhole)
 TEST(Tracer, StoresTheFlushFlagAndFiltersNothing)
 {
     OwnTracer tracer;
-    TraceHelper helper(kTraceTypeTrace, nullptr, 0, kHere);
+    TraceHelper helper(kTraceTypeTrace, nullptr, 0, kTracerHere);
     EXPECT_TRUE(tracer->GetFlushOnWrite());
     tracer->SetFlushOnWrite(false);
     EXPECT_FALSE(tracer->GetFlushOnWrite());

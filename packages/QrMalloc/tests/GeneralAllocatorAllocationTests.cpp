@@ -32,13 +32,6 @@ struct Region
 // The heap's single core starts with a 96-byte header and ends with a 32-byte fence.
 constexpr size_t kCoreOverhead = 128;
 
-GeneralAllocator::Statistics StatisticsOf(GeneralAllocator& heap)
-{
-    GeneralAllocator::Statistics s;
-    heap.GetStatistics(s);
-    return s;
-}
-
 } // namespace
 
 TEST(GeneralAllocatorAllocation, ZeroSizeGivesDistinctMinimumBlocks)

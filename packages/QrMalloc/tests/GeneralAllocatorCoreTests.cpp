@@ -19,13 +19,6 @@ using namespace HeapTest;
 
 namespace {
 
-GeneralAllocator::Statistics StatisticsOf(GeneralAllocator& heap)
-{
-    GeneralAllocator::Statistics s;
-    heap.GetStatistics(s);
-    return s;
-}
-
 // Whether any page of [p, p + size) is still mapped.
 bool IsMapped(void* p, size_t size)
 {

@@ -128,6 +128,13 @@ private:
 
 // Every block of the heap is free and every core is one free chunk: the state of a heap whose
 // blocks were all released (the fast bins consolidated first).
+inline GeneralAllocator::Statistics StatisticsOf(GeneralAllocator& heap)
+{
+    GeneralAllocator::Statistics s;
+    heap.GetStatistics(s);
+    return s;
+}
+
 inline void ExpectAllFree(GeneralAllocator& heap)
 {
     // Setting the fast-bin limit to its own value consolidates the fast bins.

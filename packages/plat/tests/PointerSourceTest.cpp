@@ -9,7 +9,7 @@ using namespace plat;
 
 namespace {
 
-struct Recorder {
+struct TouchRecorder {
     std::vector<TouchEvent> events;
     PointerSource::Handler handler() {
         return [this](const TouchEvent& e) { events.push_back(e); };
@@ -28,7 +28,7 @@ TEST(PointerSource, ClampsPositionsToTheView) {
     };
     for (const auto& c : cases) {
         PointerSource pointers(480, 320);
-        Recorder recorder;
+        TouchRecorder recorder;
         pointers.setHandler(recorder.handler());
         ASSERT_TRUE(pointers.touchDown(9, c.x, c.y));
         ASSERT_EQ(recorder.events.size(), 1u);
@@ -41,7 +41,7 @@ TEST(PointerSource, ClampsPositionsToTheView) {
 // refused and report nothing.
 TEST(PointerSource, FingersKeepTheirIdsAndPhases) {
     PointerSource pointers(100, 100);
-    Recorder recorder;
+    TouchRecorder recorder;
     pointers.setHandler(recorder.handler());
 
     EXPECT_TRUE(pointers.touchDown(42, 1, 2));
@@ -77,7 +77,7 @@ TEST(PointerSource, FingersKeepTheirIdsAndPhases) {
 
 TEST(PointerSource, CancelAllEndsEveryFingerInIdOrderAtItsLastPosition) {
     PointerSource pointers(100, 100);
-    Recorder recorder;
+    TouchRecorder recorder;
     pointers.setHandler(recorder.handler());
     pointers.touchDown(30, 1, 1);
     pointers.touchDown(10, 2, 2);
@@ -100,7 +100,7 @@ TEST(PointerSource, CancelAllEndsEveryFingerInIdOrderAtItsLastPosition) {
 // The mouse is finger 1, and moves count only while its button is held.
 TEST(PointerSource, MouseIsFingerOne) {
     PointerSource pointers(100, 100);
-    Recorder recorder;
+    TouchRecorder recorder;
     pointers.setHandler(recorder.handler());
     pointers.mouseMove(5, 5); // hovering
     pointers.mouseDown(10, 10);

@@ -10,7 +10,7 @@ using namespace plat;
 namespace {
 
 // Logs the field's callbacks by name, edits with their range and text.
-struct Recorder {
+struct FieldRecorder {
     std::vector<std::string> calls;
     bool allow = true;
 
@@ -41,7 +41,7 @@ using Calls = std::vector<std::string>;
 
 TEST(TextField, FirstResponderBringsTheKeyboardUpAndResigningTakesItDown) {
     TextField field;
-    Recorder r;
+    FieldRecorder r;
     field.setHandlers(r.handlers());
 
     EXPECT_TRUE(field.becomeFirstResponder());
@@ -58,7 +58,7 @@ TEST(TextField, FirstResponderBringsTheKeyboardUpAndResigningTakesItDown) {
 
 TEST(TextField, EditsHappenAtTheEndAndOnlyWhileEditing) {
     TextField field;
-    Recorder r;
+    FieldRecorder r;
     field.setHandlers(r.handlers());
     field.setText(u"_");
 

@@ -231,7 +231,9 @@ TEST(TesselBackendStartup, RestartsAskAgainOnlyOnceTheRecordIsStale)
     for (const auto& request : backend.fixture.backend->requests())
     {
         if (request.path == kValidate)
+        {
             EXPECT_EQ(request.query.at("korvdeviceid"), "D1");
+        }
     }
     EXPECT_EQ(TesselBrivoxEnvironment::getComponent()->getBrivoxId().asString(), "1000002");
     // The anonymous id is not asked for again: its token stays with the new record.
@@ -459,9 +461,21 @@ TEST(TesselBackendStartup, HeldRequestsFollowTheEndOfTheStart)
             }
             EXPECT_FALSE(error.isAbsent()) << "a failed start must never read as success";
             if (c.code > 0)
+            {
                 EXPECT_EQ(error.errorCode(), c.code);
+            }
         }
         EXPECT_EQ(backend.fixture.backend->count("/held"), c.code == 0 ? 2u : 0u);
+        if (c.background)
+        {
+            // Every backend request reads the user id, which starts an update on demand; in the
+            // background none may start, or its end would send held requests from there.
+            const size_t directorCalls = backend.fixture.backend->count(kDirector);
+            environment->getBrivoxId();
+            EXPECT_FALSE(environment->isUpdateInProgress()) << "a read in the background started an update";
+            EXPECT_EQ(environment->checkAndInitiateBrivoxEnvironmentUpdate().errorCode(), TesselError::kEnvironmentUpdateNotStarted);
+            EXPECT_EQ(backend.fixture.backend->count(kDirector), directorCalls);
+        }
     }
 }
 

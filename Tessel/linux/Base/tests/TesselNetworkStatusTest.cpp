@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -46,6 +47,15 @@ protected:
     size_t probes() { return fixture.backend->count("/probe"); }
     // Lets the network thread settle: the probe's result reaches the component after the answer.
     void settle() { fixture.waitFor([] { return false; }, 0.2); }
+    // The backend counts a probe when it arrives; the component takes its result in later, on
+    // the network thread. Until then a reachability change starts no detection of its own.
+    bool waitForProbeResult()
+    {
+        return fixture.waitFor([] {
+            auto network = std::dynamic_pointer_cast<TesselNetworkImpl>(TesselNetwork::getComponent());
+            return network && !network->isProbing();
+        });
+    }
 
     static Answer missing()
     {
@@ -98,9 +108,10 @@ TEST_F(TesselNetworkStatusTest, NoRouteAndRouteChanges)
     fixture.reachability->flags = 0;
     fixture.backend->script("/probe", {missing()});
     sandbox.launch();
-    ASSERT_TRUE(fixture.waitFor([this] { return probes() == 1; }));
-    settle();
+    ASSERT_TRUE(fixture.waitFor([this] { return probes() == 1; })) << "the first probe never came (" << probes() << " probes)";
+    ASSERT_TRUE(waitForProbeResult()) << "the first probe's failure never reached the network component";
     EXPECT_EQ(status(), TesselNetwork::kStatusNone);
+    // Nothing is due: no timer re-probes without a route.
     sandbox.advance(120);
     settle();
     EXPECT_EQ(probes(), 1u);
@@ -109,14 +120,15 @@ TEST_F(TesselNetworkStatusTest, NoRouteAndRouteChanges)
     fixture.reachability->set(true);
     sandbox.queue.drain();
     EXPECT_EQ(status(), TesselNetwork::kStatusOk);
-    ASSERT_TRUE(fixture.waitFor([this] { return probes() == 2; }));
-    settle();
+    ASSERT_TRUE(fixture.waitFor([this] { return probes() == 2; })) << "the route's probe never came (" << probes() << " probes)";
+    ASSERT_TRUE(waitForProbeResult()) << "the route's probe answer never reached the network component";
     EXPECT_EQ(seen(), (std::vector<int32_t>{TesselNetwork::kStatusNone, TesselNetwork::kStatusOk}));
 
     // The route goes while the network was OK: a probe decides, and it still answers.
     fixture.reachability->set(false);
-    ASSERT_TRUE(fixture.waitFor([this] { return probes() == 3; }));
-    settle();
+    ASSERT_TRUE(fixture.waitFor([this] { return probes() == 3; })) << "the probe after the route went never came (" << probes()
+                                                                   << " probes)";
+    ASSERT_TRUE(waitForProbeResult()) << "the last probe's answer never reached the network component";
     EXPECT_EQ(status(), TesselNetwork::kStatusOk);
     EXPECT_EQ(seen().size(), 2u);
 }

@@ -3,6 +3,8 @@
 #include "microedition/m3g/MeshUtil.h"
 #include "microedition/m3g/TriangleStripArray.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -15,12 +17,7 @@ using m3g::TriangleStripArray;
 using midp::ReferenceCountedPointer;
 using Ranges = std::vector<std::pair<int, int>>;
 
-midp::array<int> Ints(const std::vector<int>& values)
-{
-    midp::array<int> a(static_cast<int>(values.size()));
-    std::copy(values.begin(), values.end(), a.begin());
-    return a;
-}
+using m3gtest::Ints;
 
 std::vector<int> IndicesOf(const IndexBuffer& buffer)
 {

@@ -18,12 +18,7 @@ using namespace m3g;
 using midp::ReferenceCountedPointer;
 using Color = std::array<float, 4>;
 
-midp::array<int> Ints(const std::vector<int>& values)
-{
-    midp::array<int> a(static_cast<int>(values.size()));
-    std::copy(values.begin(), values.end(), a.begin());
-    return a;
-}
+using m3gtest::Ints;
 
 std::vector<int> IndicesOf(const IndexBuffer* buffer)
 {

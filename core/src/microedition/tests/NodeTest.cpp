@@ -20,10 +20,7 @@ using m3gtest::MakeTrack;
 using m3gtest::Rows;
 using m3gtest::RowsNear;
 
-Rows Translation(float x, float y, float z)
-{
-    return {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1};
-}
+using m3gtest::Translation;
 
 // root (10, 0, 0) -> child (0, 0, 5) -> grandchild rotated 90 about z, scaled 2
 //                 -> sibling (0, 3, 0)

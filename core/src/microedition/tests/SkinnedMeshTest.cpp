@@ -16,10 +16,7 @@ using m3gtest::RowsNear;
 using m3gtest::RowsOf;
 using midp::ReferenceCountedPointer;
 
-Rows Translation(float x, float y, float z)
-{
-    return {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1};
-}
+using m3gtest::Translation;
 
 // What the renderer's walk does: every node's world transform is its parent's times its
 // composite transform. The skinned mesh's skeleton hangs below the mesh.

@@ -4,11 +4,14 @@
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Transform.h"
+#include "microedition/midp/array.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace m3gtest {
 
@@ -36,6 +39,19 @@ inline Rows RowsOf(const m3g::Transform& t)
 inline Rows Identity()
 {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+inline Rows Translation(float x, float y, float z)
+{
+    return {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1};
+}
+
+// An index or length table as the scene graph's calls take it.
+inline midp::array<int> Ints(const std::vector<int>& values)
+{
+    midp::array<int> a(static_cast<int>(values.size()));
+    std::copy(values.begin(), values.end(), a.begin());
+    return a;
 }
 
 inline ::testing::AssertionResult RowsNear(const Rows& actual, const Rows& expected, float tolerance = 1e-5f)

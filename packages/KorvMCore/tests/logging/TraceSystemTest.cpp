@@ -23,7 +23,7 @@ using TraceTest::StdoutCapture;
 
 namespace {
 
-const ReportingLocation kLocation{"f", 12, "g"};
+const ReportingLocation kSystemLocation{"f", 12, "g"};
 
 class RecordingReporter : public ILogReporter
 {
@@ -91,7 +91,7 @@ void InitInstallsTheFormatterOnATraceServerOnce()
     TRACE_CHECK(std::string(formatter->GetName()) == "KorvMCore/LogFormatter");
     TRACE_CHECK(serverAllocator.LiveBlocks("KorvMCore::LogFormatter::formatter") == 1);
 
-    TraceHelper helper(kTraceTypeTrace, "Net", 0, kLocation);
+    TraceHelper helper(kTraceTypeTrace, "Net", 0, kSystemLocation);
     TRACE_CHECK(std::string(formatter->FormatRecord(LogRecord(helper, "up"))) == "[Net] up");
 
     // Set up once: later calls ask for nothing.
@@ -147,7 +147,7 @@ void ShutdownLeavesTheLibraryShutDown()
     // Nothing comes back after it.
     InitTraceSystem();
     TRACE_CHECK(LibraryAllocator().LiveBlocks("KorvTrace/Tracer") == 0);
-    TraceHelper helper(kTraceTypeTrace, "Net", 0, kLocation);
+    TraceHelper helper(kTraceTypeTrace, "Net", 0, kSystemLocation);
     TRACE_CHECK(helper.IsInactive());
     TraceTest::PassInOwnProcess();
 }

@@ -32,8 +32,6 @@ namespace {
 
 using Vectormath::Aos::Matrix4;
 
-const char16_t* const kTestCar = u"/published/cars/models/test_car.prefabs.sb";
-
 // Where a model's root stands.
 Vector3 Placed(const Model& model)
 {

@@ -458,8 +458,6 @@ TEST(CarReflection, StopsAtTheFirstMeshWithoutByteNormals)
 namespace velmor::car::test {
 namespace {
 
-const char16_t* const kTestCar = u"/published/cars/models/test_car.prefabs.sb";
-
 int VertexCount(const boost::shared_ptr<Actor>& root, const char16_t* path)
 {
     m3g::Mesh* mesh = CarLoader::FindMesh(root, path);

@@ -36,7 +36,6 @@ using Vectormath::Aos::Point3;
 constexpr int kWidth = 64;
 constexpr int kHeight = 64;
 constexpr uint32_t kClear = 0xFFFF00FF; // magenta: nothing drawn there
-const char16_t* const kTestCar = u"/published/cars/models/test_car.prefabs.sb";
 
 using Rgb = std::array<int, 3>;
 

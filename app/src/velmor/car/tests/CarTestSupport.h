@@ -40,6 +40,9 @@
 
 namespace velmor::car::test {
 
+// The small car model the car tests load.
+const char16_t* const kTestCar = u"/published/cars/models/test_car.prefabs.sb";
+
 using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;

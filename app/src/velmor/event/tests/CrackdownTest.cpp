@@ -32,7 +32,7 @@ namespace {
 
 // An event of the cop career, so that its rating is recorded.
 // Counts the events of one id that reach a driver.
-struct Counter : zo::IEventListener
+struct TakedownCounter : zo::IEventListener
 {
     int id = 0;
     int count = 0;
@@ -126,7 +126,7 @@ protected:
 
     boost::shared_ptr<Actor> eventActor;
     component_ptr<CircuitCrackdown> race;
-    Counter wins;
+    TakedownCounter wins;
 };
 
 TEST_F(Crackdown, RacersAppearOneAtATimeAheadAtSpeedTwoSecondsAfterIntroAndTakedown)

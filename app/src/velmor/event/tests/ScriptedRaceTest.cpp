@@ -27,7 +27,7 @@
 namespace velmor::event::test {
 namespace {
 
-constexpr const char16_t* kEventID = u"racer_e01_coast_roadrace";
+constexpr const char16_t* kScriptedEventID = u"racer_e01_coast_roadrace";
 
 class ScriptedRace : public velmortest::GameDataTest
 {
@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(event);
         description = Get<description::RaceDescriptionComponent>(event);
         ASSERT_TRUE(description);
-        description->EventID = kEventID;
+        description->EventID = kScriptedEventID;
         race = Get<ScriptedRaceComponent>(event->FindChild(u"rules"));
         ASSERT_TRUE(race);
         player = AddRacer(*scene, coast.cache, 30.0f, -2.0f);
@@ -186,7 +186,7 @@ TEST_F(ScriptedRace, IntroInRaceOutroResultThenResultsOnce)
     EXPECT_EQ(race->GetRatingReward(), 100000);
     EXPECT_GE(race->GetBountyEarned(), 100000);
     Restart();
-    EXPECT_EQ(Progression().GetEventRating(kEventID), Rating::Gold);
+    EXPECT_EQ(Progression().GetEventRating(kScriptedEventID), Rating::Gold);
     EXPECT_EQ(Progression().GetCareerPoints(gamedata::kCareerRacer), pointsBefore + uint32_t(race->GetBountyEarned()));
 }
 

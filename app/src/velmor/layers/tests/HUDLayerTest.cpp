@@ -37,12 +37,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 // Draws the HUD into a renderer that keeps nothing on screen.
-void Draw(HUDLayer& layer)
-{
-    boost::intrusive_ptr<zo::test::RecordingRenderer> renderer(new zo::test::RecordingRenderer());
-    layer.zo::SpriteGraphicsLayer::OnDraw(renderer);
-}
-
 // ---- countdown and timer -------------------------------------------------------------------
 
 TEST_F(HUDTest, CountdownPlaysOneSoundPerCallForTheHighestCrossing)

@@ -34,12 +34,6 @@ using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Point3;
 using Vectormath::Aos::Vector3;
 
-void Draw(HUDLayer& layer)
-{
-    boost::intrusive_ptr<zo::test::RecordingRenderer> renderer(new zo::test::RecordingRenderer());
-    layer.zo::SpriteGraphicsLayer::OnDraw(renderer);
-}
-
 // A camera level with the cars (their height 0.5) looking down -z, as the race layer hands
 // it over: its world transform and projection x view.
 Matrix4 CameraWorld()

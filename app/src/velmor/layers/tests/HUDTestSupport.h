@@ -10,9 +10,11 @@
 #include "velmor/layers/ModeHUDLayers.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 
+#include "zo/tests/2d/RecordingRenderer.h"
 #include "zo/FreeTypeFont.h"
 #include "zo/Orientation.h"
 #include "zo/PosixFileSystem.h"
+#include "zo/SpriteGraphicsLayer.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
 #include "zo/VFS.h"
@@ -187,5 +189,12 @@ protected:
     void SetUp() override { SetUpRace(); }
     void TearDown() override { hud.reset(); }
 };
+
+// Draws the layer's sprites once into a renderer that only records.
+inline void Draw(HUDLayer& layer)
+{
+    boost::intrusive_ptr<zo::test::RecordingRenderer> renderer(new zo::test::RecordingRenderer());
+    layer.zo::SpriteGraphicsLayer::OnDraw(renderer);
+}
 
 } // namespace velmor::layers::hudtest

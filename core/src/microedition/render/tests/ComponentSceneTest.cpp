@@ -38,7 +38,6 @@ using Vectormath::Aos::Vector3;
 
 namespace {
 
-constexpr uint32_t kGreen = 0x00FF00FF, kRed = 0xFF0000FF;
 const std::array<int, 4> kBlack = {0, 0, 0, 255}, kGreenPixel = {0, 255, 0, 255};
 
 // A camera actor at z = 5 looking down -z. Its camera component is also the place the

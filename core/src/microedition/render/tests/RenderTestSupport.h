@@ -34,6 +34,9 @@
 
 namespace rendertest {
 
+// RGBA colours packed as the scenes' materials take them.
+constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlue = 0x0000FFFF, kWhite = 0xFFFFFFFF;
+
 // The OpenGL ES interface with counters on the calls the tests look at.
 class CountingGL : public Korv::Graphics::OpenGLES11
 {

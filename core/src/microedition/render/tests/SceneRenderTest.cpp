@@ -11,8 +11,6 @@ using namespace rendertest;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlue = 0x0000FFFF, kWhite = 0xFFFFFFFF;
-
 struct QuadScene
 {
     midp::ReferenceCountedPointer<m3g::World> world = new m3g::World();

@@ -5,6 +5,8 @@
 #include "zo/componentsold/ResettableComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
+#include "VectorExpect.h"
+
 #include <gtest/gtest.h>
 
 namespace zo {
@@ -16,12 +18,7 @@ using transforms::TransformComponent;
 using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 
-void ExpectNear(const Vector3& actual, const Vector3& expected)
-{
-    EXPECT_NEAR(actual.getX(), expected.getX(), 1e-5f);
-    EXPECT_NEAR(actual.getY(), expected.getY(), 1e-5f);
-    EXPECT_NEAR(actual.getZ(), expected.getZ(), 1e-5f);
-}
+using testing::ExpectNear;
 
 TransformComponent* AddTransform(const boost::shared_ptr<Actor>& actor, const Vector3& position)
 {

@@ -4,6 +4,8 @@
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
+#include "VectorExpect.h"
+
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
@@ -16,12 +18,7 @@ using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 
-void ExpectNear(const Vector3& actual, const Vector3& expected)
-{
-    EXPECT_NEAR(actual.getX(), expected.getX(), 1e-5f);
-    EXPECT_NEAR(actual.getY(), expected.getY(), 1e-5f);
-    EXPECT_NEAR(actual.getZ(), expected.getZ(), 1e-5f);
-}
+using testing::ExpectNear;
 
 struct Placed
 {

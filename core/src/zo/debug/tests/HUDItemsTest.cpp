@@ -17,7 +17,7 @@ namespace {
 
 using namespace zo::debug;
 
-std::string Text(const zo::String& s)
+std::string ReadOut(const zo::String& s)
 {
     return zo::StringToStdString(s);
 }
@@ -88,7 +88,7 @@ TEST_F(HUDItems, TimerAveragesItsHistoryInItsUnit)
             now += c.durations[i];
             timer.StopAt(now, 10);
             timer.UpdateText(Step(16));
-            EXPECT_EQ(Text(timer.GetText()), "t: " + std::to_string(c.readOuts[i])) << "section " << i;
+            EXPECT_EQ(ReadOut(timer.GetText()), "t: " + std::to_string(c.readOuts[i])) << "section " << i;
             EXPECT_EQ(timer.m_Value, 0); // reset by the text update
         }
     }
@@ -102,11 +102,11 @@ TEST_F(HUDItems, TimerAddsTheAveragesOfEveryStopSinceTheLastUpdateAndIgnoresARat
     timer.StartAt(0);
     timer.StopAt(40, 10);
     timer.UpdateText(Step(16));
-    EXPECT_EQ(Text(timer.GetText()), "t: 6");
+    EXPECT_EQ(ReadOut(timer.GetText()), "t: 6");
     timer.StartAt(0);
     timer.StopAt(40, 0);
     timer.UpdateText(Step(16));
-    EXPECT_EQ(Text(timer.GetText()), "t: 0");
+    EXPECT_EQ(ReadOut(timer.GetText()), "t: 0");
 }
 
 TEST_F(HUDItems, FrameCounterReadsOutAtOnceThenEveryPeriod)
@@ -115,10 +115,10 @@ TEST_F(HUDItems, FrameCounterReadsOutAtOnceThenEveryPeriod)
     std::vector<std::string> readOuts;
     for (int frame = 0; frame < 60; ++frame)
     {
-        const std::string before = Text(fps.GetText());
+        const std::string before = ReadOut(fps.GetText());
         fps.UpdateText(Step(20));
-        if (Text(fps.GetText()) != before || frame == 0)
-            readOuts.push_back(std::to_string(frame) + " " + Text(fps.GetText()));
+        if (ReadOut(fps.GetText()) != before || frame == 0)
+            readOuts.push_back(std::to_string(frame) + " " + ReadOut(fps.GetText()));
     }
     // One frame over 0.52 s first; then 25 frames over 0.50000012 s, truncated.
     EXPECT_EQ(readOuts, (std::vector<std::string>{"0 FPS: 1", "25 FPS: 49"}));
@@ -144,7 +144,7 @@ TEST_F(HUDItems, ItemsAreListedInCreationOrderFromConstructionToDestruction)
 TEST_F(HUDItems, TheSwitchFollowsTheItemAndGoesWithIt)
 {
     auto item = std::make_unique<DebugHUDValueInt>(u"count", false);
-    EXPECT_EQ(Text(item->GetMenuPath()), "Core/HUD/HUD Items/count");
+    EXPECT_EQ(ReadOut(item->GetMenuPath()), "Core/HUD/HUD Items/count");
     ASSERT_TRUE(InMenu(u"Core/HUD/HUD Items/count"));
     for (const NamedAction& entry : ActionList::GetActionList()->GetEntries())
     {
@@ -166,7 +166,7 @@ TEST_F(HUDItems, ShutdownRemovesTheSwitchAndEmptiesTheTextsButAValueItemStillUpd
     EXPECT_TRUE(item.GetText().empty());
     EXPECT_TRUE(item.GetName().empty());
     item.UpdateText(Step(16));
-    EXPECT_EQ(Text(item.GetText()), ": 7");
+    EXPECT_EQ(ReadOut(item.GetText()), ": 7");
 }
 
 TEST_F(HUDItems, ItemsMadeAndDestroyedOnAnotherThreadWhileTheListIsWalked)
@@ -192,7 +192,7 @@ TEST_F(HUDItems, ItemsMadeAndDestroyedOnAnotherThreadWhileTheListIsWalked)
         ++walks;
     }
     loader.join();
-    EXPECT_EQ(Text(mine.GetText()), "main: 0");
+    EXPECT_EQ(ReadOut(mine.GetText()), "main: 0");
 }
 
 } // namespace

@@ -28,14 +28,14 @@ using zo::m3g::ModelFileBuilder;
 using zo::m3g::ObjectList;
 namespace record = zo::m3g::record;
 
-ObjectList LoadBytes(const std::vector<uint8_t>& bytes)
+ObjectList LoadDamaged(const std::vector<uint8_t>& bytes)
 {
     zo::m3g::ObjectCache cache;
     zo::m3g::Loader loader(cache);
     return loader.Load(std::make_unique<zo::MemoryInputStream>(bytes.data(), bytes.size()), u"/dir", true);
 }
 
-void PolygonMode(ModelFileBuilder& f)
+void ZeroPolygonMode(ModelFileBuilder& f)
 {
     f.BeginObject(record::POLYGON_MODE);
     f.Object3DPart(0, "");
@@ -50,7 +50,7 @@ std::vector<uint8_t> WithRecord(uint8_t type, const std::function<void(ModelFile
     ModelFileBuilder f;
     f.Header();
     f.BeginSection();
-    PolygonMode(f);
+    ZeroPolygonMode(f);
     f.BeginObject(type);
     body(f);
     f.EndObject();
@@ -350,7 +350,7 @@ TEST(LoaderBadInput, FaultyFilesLoadNothingAndLogOneError)
     for (const BadFile& bad : BadFiles())
     {
         zo::m3g::test::LogCapture log;
-        EXPECT_TRUE(LoadBytes(bad.make()).empty()) << bad.what;
+        EXPECT_TRUE(LoadDamaged(bad.make()).empty()) << bad.what;
         EXPECT_EQ(log.errors.size(), 1u) << bad.what;
     }
 }
@@ -362,7 +362,7 @@ std::vector<uint8_t> SampleFile(size_t* firstSectionsEnd = nullptr)
     ModelFileBuilder f;
     f.Header();
     f.BeginSection();
-    PolygonMode(f);
+    ZeroPolygonMode(f);
     f.EndSection();
     if (firstSectionsEnd)
         *firstSectionsEnd = f.GetSize();
@@ -392,13 +392,13 @@ TEST(LoaderBadInput, AFileCutAnywhereLoadsOnlyWholeSections)
     {
         zo::m3g::test::LogCapture log;
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(length));
-        ObjectList roots = LoadBytes(cut);
+        ObjectList roots = LoadDamaged(cut);
         EXPECT_EQ(roots.size(), length == firstSectionsEnd ? 1u : 0u) << length;
         // Ending where a section would begin is no fault; ending anywhere else is.
         const bool atBoundary = length == 12 || length == headerEnd || length == firstSectionsEnd;
         EXPECT_EQ(log.errors.size(), atBoundary ? 0u : 1u) << length;
     }
-    EXPECT_EQ(LoadBytes(whole).size(), 2u);
+    EXPECT_EQ(LoadDamaged(whole).size(), 2u);
 }
 
 TEST(LoaderBadInput, FlippedBytesNeverReadOutside)
@@ -412,14 +412,14 @@ TEST(LoaderBadInput, FlippedBytesNeverReadOutside)
         const int flips = 1 + static_cast<int>(random() % 4);
         for (int i = 0; i < flips; ++i)
             bytes[12 + random() % (bytes.size() - 12)] = static_cast<uint8_t>(random());
-        LoadBytes(bytes);
+        LoadDamaged(bytes);
     }
 }
 
 TEST(LoaderBadInput, GroupChildrenThatAreNoNodesAreLeftOutWithAFewWarnings)
 {
     zo::m3g::test::LogCapture log;
-    ObjectList roots = LoadBytes(WithRecord(record::GROUP, [](ModelFileBuilder& g) {
+    ObjectList roots = LoadDamaged(WithRecord(record::GROUP, [](ModelFileBuilder& g) {
         Object3D(g);
         g.Bool(false);
         g.Bool(false);

@@ -72,7 +72,7 @@ public:
     Step fault = Step::None;
 };
 
-std::vector<std::string> FolderContents(const test::TempDirectory& root)
+std::vector<std::string> FolderContents(const zo::test::TempDirectory& root)
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(root.path()))
@@ -99,7 +99,7 @@ protected:
     }
     void TearDown() override { VFS::GetVFS()->Clear(); }
 
-    test::TempDirectory m_Root;
+    zo::test::TempDirectory m_Root;
     std::shared_ptr<FaultyFileSystem> m_FileSystem = std::make_shared<FaultyFileSystem>();
 };
 
@@ -120,7 +120,7 @@ TEST_F(DatabaseSave, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
     {
         SCOPED_TRACE(c.what);
         m_FileSystem->fault = c.step;
-        test::StderrCapture capture;
+        zo::test::StderrCapture capture;
         EXPECT_FALSE(SaveGeneration(2, u"/var/save.sb"));
         EXPECT_NE(capture.Finish().find("SBIN: "), std::string::npos);
         m_FileSystem->fault = Step::None;
@@ -132,7 +132,7 @@ TEST_F(DatabaseSave, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
 TEST_F(DatabaseSave, AFolderHoldingTheTargetsNameRefusesTheSaveAndKeepsNoTemporaryFile)
 {
     std::filesystem::create_directories(m_Root / "save.sb/inside");
-    test::StderrCapture capture;
+    zo::test::StderrCapture capture;
     EXPECT_FALSE(SaveGeneration(1, u"/var/save.sb"));
     EXPECT_NE(capture.Finish().find("SBIN: cannot replace"), std::string::npos);
     EXPECT_EQ(FolderContents(m_Root), std::vector<std::string>{"save.sb"});
@@ -162,7 +162,7 @@ TEST_F(DatabaseSave, AProcessKilledMidSaveLeavesAWholeFileAndNoDebrisAfterTheNex
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
 
-        test::StderrCapture quiet; // a cut file would be reported there, and fail below
+        zo::test::StderrCapture quiet; // a cut file would be reported there, and fail below
         Database db(u"/var/save.sb", false);
         quiet.Finish();
         ASSERT_TRUE(db.IsValid()) << "round " << round;

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(GlyphBufferTest, AGlyphIsRenderedOnceAndPlacedOnItsBox)
 {
-    m3g::Image2D* page = glyphs.GetPage(0)->texture->GetImage();
+    ::m3g::Image2D* page = glyphs.GetPage(0)->texture->GetImage();
     page->Validate(); // as after an upload
     korvstl::vector<Glyph*> out;
     glyphs.GetGlyphs(font, u"aba", out);
@@ -118,10 +118,10 @@ TEST_F(GlyphBufferTest, TallGlyphsGetALargerPage)
     font.advance = 20.0f;
     One(font, u'a'); // does not fit 512 high: a page of 512 x 1024
     ASSERT_EQ(glyphs.GetPageCount(), 2u);
-    const m3g::Image2D* image = glyphs.GetPage(1)->texture->GetImage();
+    const ::m3g::Image2D* image = glyphs.GetPage(1)->texture->GetImage();
     EXPECT_EQ(image->GetWidth(), 512);
     EXPECT_EQ(image->GetHeight(), 1024);
-    EXPECT_EQ(image->GetFormat(), 96 | m3g::Image2D::NO_MIPMAPS);
+    EXPECT_EQ(image->GetFormat(), 96 | ::m3g::Image2D::NO_MIPMAPS);
 
     // Too large for any texture: no page, no rendering, the advance kept.
     font.box = Rect{0, -5000, 20, 5000};
@@ -159,7 +159,7 @@ TEST(GlyphBuffer, PagesAtHigherDensity)
     FakeFont font;
     korvstl::vector<Glyph*> out;
     glyphs.GetGlyphs(font, u"a", out);
-    m3g::Image2D* image = out[0]->texture->GetImage();
+    ::m3g::Image2D* image = out[0]->texture->GetImage();
     EXPECT_EQ(image->GetWidth(), 1024);
     EXPECT_FLOAT_EQ(out[0]->texRight, 12.0f / 1024.0f); // the box in image pixels
     EXPECT_EQ(image->GetInvalidRegion(), (Rect{0, 0, 12, 20}));

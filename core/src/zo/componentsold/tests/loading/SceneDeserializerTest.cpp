@@ -15,6 +15,8 @@
 #include "zo/m3g/ObjectCache.h"
 #include "zo/tests/TempDirectory.h"
 
+#include "../VectorExpect.h"
+
 #include <gtest/gtest.h>
 
 namespace zo {
@@ -105,12 +107,7 @@ protected:
     zo::m3g::ObjectCache cache;
 };
 
-void ExpectNear(const Vector3& actual, const Vector3& expected)
-{
-    EXPECT_NEAR(actual.getX(), expected.getX(), 1e-5f);
-    EXPECT_NEAR(actual.getY(), expected.getY(), 1e-5f);
-    EXPECT_NEAR(actual.getZ(), expected.getZ(), 1e-5f);
-}
+using testing::ExpectNear;
 
 TEST_F(SceneDeserializerTest, SceneComesOutAsWritten)
 {
