@@ -8,6 +8,8 @@
 #include "velmor/car/Controller.h"
 #include "velmor/car/ai/AICarController.h"
 #include "velmor/car/ai/InterceptorCopAIController.h"
+#include "velmor/car/ai/CopAIAction.h"
+#include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/car/ai/BrakeAssistController.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -19,6 +21,7 @@
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/debug/Tweaks.h"
 #include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
@@ -37,6 +40,7 @@
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
+#include "velmor/track/TrackCarDirection.h"
 #include "velmor/traffic/TrafficDriver.h"
 #include "velmor/traffic/TrafficManager.h"
 #include "velmor/ui/DialogOptions.h"
@@ -595,15 +599,64 @@ void ProgramApplication::FlushScreenLog()
 namespace {
 
 // The player's police car on the autopilot hunts as the police AI does, and besides, as a
-// player would: it drives on round the track while no racer is in reach (the next one is
-// brought in ahead of it), goes for a racer that has stopped rather than waiting for it to
-// come its way, and backs out when it is stuck against the scenery.
+// player would: it keeps its pace to the racer it hunts, fires the EMP when the racer is in
+// its reach and bashes the racer while the hit lasts, drives on round the track while no racer
+// is in reach (the next one is brought in ahead of it), goes for a racer that has stopped
+// rather than waiting for it to come its way (turning back for one stopped behind it), and
+// backs out when it is stuck against the scenery.
 class PlayerHunter final : public velmor::car::InterceptorCopAIController
 {
 public:
     using InterceptorCopAIController::InterceptorCopAIController;
 
 protected:
+    // Its pace is set by the racer it hunts (the police AI's is set by the player it chases).
+    std::shared_ptr<velmor::car::Driver> GetRubberBandingTarget() override { return GetTarget(); }
+
+    // A racer takes damage from a knock only for a while after a power-up has hit it: the player
+    // fires the EMP once the racer is in its reach, and goes in to bash it while that lasts.
+    void OnUpdate(const zo::Timestep& step) override
+    {
+        const std::shared_ptr<velmor::car::RaycastDriver>& target = GetTarget();
+        if (target)
+            HeadFor(*target);
+        velmor::car::CopAIActionManager& actions = GetActionManager();
+        const int current = actions.GetCurrentActionId();
+        if (target && current != EMP)
+        {
+            const auto emp = actions.GetAction(EMP);
+            const float ahead = -CalculateSignedDistanceToTarget();
+            const auto& tweaks = *velmor::debug::Tweaks::GetInstance();
+            if (target->m_TimeSincePowerUpEffect <= tweaks.AIFullDamageTimer)
+            {
+                if (current != Bash)
+                    actions.StartAction(Bash);
+            }
+            else if (emp && emp->CanStart() && ahead >= tweaks.AICopEMPMinDistanceBehind &&
+                     ahead <= tweaks.AICopEMPMaxDistanceBehind)
+                actions.StartAction(EMP);
+        }
+        InterceptorCopAIController::OnUpdate(step);
+    }
+
+    // The way along the road that leads to the racer: the racer's own while it drives, back
+    // to it when it has stopped behind (a racer stuck against the scenery is there to be had).
+    void HeadFor(const velmor::car::RaycastDriver& target)
+    {
+        constexpr float kStopped = 2.0f;   // metres a second
+        constexpr float kTurnBack = 15.0f; // metres behind
+        const auto& position = target.GetTrackPositionComponent();
+        if (!m_SteeringAssist || !position)
+            return;
+        int wanted = m_TrackDirection;
+        if (target.GetSpeed() >= kStopped)
+            wanted = position->GetDirection() == velmor::track::TrackCarDirection::Reverse ? 1 : 0;
+        else if (CalculateSignedDistanceToTarget() > kTurnBack)
+            wanted = 1 - m_TrackDirection;
+        m_TrackDirection = wanted;
+        m_SteeringAssist->m_Direction = wanted;
+    }
+
     void OnUpdateRubberBanding(const zo::Timestep& step) override
     {
         // The police AI never backs out while its racer drives on; the player does.
