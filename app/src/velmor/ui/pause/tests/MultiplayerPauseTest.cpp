@@ -8,6 +8,8 @@
 #include "velmor/gamedata/AchievementLogic.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/OpponentInfoBox.h"
@@ -299,6 +301,41 @@ TEST_F(MultiplayerPauseTest, QuitPromptEndsTheSessionLeavingCinematicAtHalf)
     StepFor(1000);
     EXPECT_EQ(CategoryVolume(velmor::sound::kCategoryCinematicVoiceOver), MultiplayerPauseLayoutLayer::kCinematicVolume);
     EXPECT_EQ(CategoryVolume(velmor::sound::kCategoryInGame), 0.0f) << "the race is never resumed";
+}
+
+// The oil slicks and spike strips the two players dropped stay on the road until something
+// forgets them; a quit race must not hand them (pointers into the race) to the next event.
+TEST_F(MultiplayerPauseTest, QuitForgetsTheRacePowerUpsOnTheRoadAndWhatWasEarned)
+{
+    using velmor::powerups::PowerUpID;
+    auto& objects = velmor::track::SpecialObjectManager::Get();
+    auto& achievements = *data->GetAchievementsObject();
+    ASSERT_NE(Pause(), nullptr);
+    ASSERT_TRUE(Settle(MultiplayerPauseLayoutLayer::kScreenId));
+    velmor::powerups::OilSlickPowerUp slick;
+    velmor::powerups::SpikeStripPowerUp ownStrip, opponentStrip(reinterpret_cast<velmor::car::Driver*>(0x20));
+    ASSERT_TRUE(objects.TriggerOilSlick(&slick));
+    ASSERT_TRUE(objects.TriggerSpikeStrip(&ownStrip));
+    ASSERT_TRUE(objects.TriggerSpikeStrip(&opponentStrip));
+    ASSERT_EQ(objects.GetPowerUpCount(PowerUpID::SpikeStrip), 2u);
+    achievements.IncrementAllAchievementLevels();
+
+    EXPECT_TRUE(pause->OnQuitPressed());
+    DialogLayoutLayer* dialog = SettledDialog();
+    ASSERT_NE(dialog, nullptr) << "the quit prompt";
+    EXPECT_TRUE(dialog->OnConfirmPressed());
+    EXPECT_EQ(sessionsEnded, 1);
+    const std::pair<PowerUpID, const char*> kinds[] = {{PowerUpID::OilSlick, "oil slick"},
+                                                        {PowerUpID::SpikeStrip, "spike strips"}};
+    for (const auto& [id, name] : kinds)
+        EXPECT_EQ(objects.GetPowerUpCount(id), 0u) << name << " still on the road after the quit";
+    EXPECT_FALSE(objects.ArePowerUpsActive(PowerUpID::SpikeStrip));
+    int32_t levels = 0;
+    for (const auto& logic : achievements.GetAchievements())
+        levels += logic->GetLevel();
+    EXPECT_EQ(levels, 0) << "nothing earned in the abandoned race counts";
+    // The power-ups die with this test: never leave them to the next one, whatever happened.
+    objects.Clear();
 }
 
 TEST_F(MultiplayerPauseTest, WithoutASessionResumeIsRefusedAndQuitStillLoadsTheMenus)
