@@ -67,6 +67,20 @@ protected:
         return task;
     }
 
+    // The showroom screen on top settles, and confirming it picks the shown car for the
+    // racer's next race and goes on to the menus.
+    void ConfirmTheShownCar(const zo::String& shown)
+    {
+        auto* screen = TopAs<ui::ShowroomLayoutLayer>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(Settle(ui::ShowroomLayoutLayer::kScreenId));
+        for (int i = 0; i < 10; ++i)
+            Frame();
+        EXPECT_TRUE(screen->OnConfirmPressed());
+        EXPECT_EQ(menuEntries, std::vector<int32_t>{3});
+        EXPECT_EQ(data->GetProgressionManager()->GetSelectedCar(gamedata::kCareerRacer), shown);
+    }
+
     zo::m3g::ObjectCache cache;
     std::vector<int32_t> menuEntries;
 };
@@ -106,14 +120,7 @@ TEST_F(ShowroomTest, TheLastUnlockedCarStandsOnTheLocatorAboveItsReflection)
     factory.PostEvent(zo::PointerMoveEvent(1, 1, 0));
     EXPECT_EQ(events.ids.size(), heard) << "the earlier listeners are gone";
     EXPECT_EQ(factory.GetEventListenerCount(), 2u) << "the showroom and its confirmation";
-    auto* screen = TopAs<ui::ShowroomLayoutLayer>();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(Settle(ui::ShowroomLayoutLayer::kScreenId));
-    for (int i = 0; i < 10; ++i)
-        Frame();
-    EXPECT_TRUE(screen->OnConfirmPressed());
-    EXPECT_EQ(menuEntries, std::vector<int32_t>{3});
-    EXPECT_EQ(data->GetProgressionManager()->GetSelectedCar(gamedata::kCareerRacer), expected->CarIdentifier);
+    ConfirmTheShownCar(expected->CarIdentifier);
 }
 
 TEST_F(ShowroomTest, WithNoUnlockedCarTheShowroomGoesOnToTheMenus)
@@ -149,15 +156,7 @@ TEST_F(ShowroomTest, WithoutACarLocatorTheCarStandsAtTheOriginAndIsStillChosen)
     EXPECT_FALSE(task->GetReflectionActor()) << "no reflection without the locator";
 
     stack.Push(task->GetGameLayer());
-    auto* screen = TopAs<ui::ShowroomLayoutLayer>();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(Settle(ui::ShowroomLayoutLayer::kScreenId));
-    for (int i = 0; i < 10; ++i)
-        Frame();
-    EXPECT_TRUE(screen->OnConfirmPressed());
-    EXPECT_EQ(menuEntries, std::vector<int32_t>{3});
-    EXPECT_EQ(data->GetProgressionManager()->GetSelectedCar(gamedata::kCareerRacer),
-              task->GetCarDescription()->CarIdentifier);
+    ConfirmTheShownCar(task->GetCarDescription()->CarIdentifier);
 }
 
 TEST_F(ShowroomTest, TheWayInIsAFadeToALoadingScreen)
