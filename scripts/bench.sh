@@ -132,14 +132,18 @@ race() {
         return 1
     fi
     # "start-up to the first race frame 1.07 s; 40.0 s of race in 9.9 s (4.04x real time)"
-    local own
+    # "the race took 0.412 s of CPU, every thread's (10.30 ms a second of race)"
+    local own cpu
     own=$(sed -n 's/.*first race frame \([0-9.]*\) s; .*(\([0-9.]*\)x real time).*/\1 \2/p' "$scratch/$tag.log" | tail -1)
-    awk -v a="$begin" -v b="$end" -v own="${own:-- -}" '{ printf "%.3f %.1f %.3f %s\n", $1 + $2, $3 / 1024, b - a, own }' \
-        "$scratch/$tag.time"
+    cpu=$(sed -n 's/.*the race took .* (\([0-9.]*\) ms a second of race).*/\1/p' "$scratch/$tag.log" | tail -1)
+    awk -v a="$begin" -v b="$end" -v own="${own:-- -}" -v cpu="${cpu:--}" \
+        '{ printf "%.3f %.1f %.3f %s %s\n", $1 + $2, $3 / 1024, b - a, own, cpu }' "$scratch/$tag.time"
 }
 
 # race_pairs <size> <long> <short> [options...]: KORV_BENCH_RACES pairs, alternated, into
-# $scratch/pairs: per line the long race's "cpu peak wall startup own", then the short one's.
+# $scratch/pairs: per line the long race's "cpu peak wall startup own owncpu", then the short
+# one's (fields 7-12). owncpu is the program's own count: the race's CPU milliseconds per second
+# of race, start-up and loading left out.
 race_pairs() {
     local size="$1" long="$2" short="$3" i a b
     shift 3
@@ -165,10 +169,13 @@ run_nodraw() {
     local long=60 short=10
     echo "== nodraw $event: $races pairs of a ${long} s and a ${short} s race with nothing drawn, alternated"
     race_pairs 480x320 $long $short --no-draw || return 1
-    local cpu peak
-    cpu=$(awk -v s=$((long - short)) '{ printf "%.3f\n", ($1 - $6) * 1000 / s }' "$scratch/pairs" | median)
-    peak=$(awk '{ print $2; print $7 }' "$scratch/pairs" | median)
-    echo "   CPU per simulated second: ${cpu} ms (target: at most 10 ms for the road race, under 23 ms for every event kind) $(verdict "$cpu" 10)"
+    local own difference peak
+    own=$(awk '{ print $6 }' "$scratch/pairs" | grep -v -- - | median)
+    difference=$(awk -v s=$((long - short)) '{ printf "%.3f\n", ($1 - $7) * 1000 / s }' "$scratch/pairs" | median)
+    peak=$(awk '{ print $2; print $8 }' "$scratch/pairs" | median)
+    echo "   CPU per simulated second: ${own} ms, the program's own count of its ${long} s races (target: at most 10 ms" \
+        "for the road race, under 23 ms for every event kind) $(verdict "$own" 10);" \
+        "from the whole processes' difference: ${difference} ms"
     echo "   peak memory: ${peak} MiB (target: under 80 MiB) $(verdict "$peak" 80)"
 }
 
@@ -180,14 +187,16 @@ run_race() {
     esac
     echo "== race $event at $size: $races pairs of a ${long} s and a ${short} s drawn race, alternated"
     race_pairs "$size" $long $short || return 1
-    local frame wall factor startup own peak
-    frame=$(awk -v f=$(((long - short))) -v step=$frame_seconds '{ printf "%.3f\n", ($1 - $6) * 1000 / (f / step) }' "$scratch/pairs" | median)
-    wall=$(awk '{ print $3 - $8 }' "$scratch/pairs" | median)
+    local frame difference wall factor startup own peak
+    frame=$(awk -v step=$frame_seconds '$6 != "-" { printf "%.3f\n", $6 * step }' "$scratch/pairs" | median)
+    difference=$(awk -v f=$((long - short)) -v step=$frame_seconds '{ printf "%.3f\n", ($1 - $7) * 1000 / (f / step) }' "$scratch/pairs" | median)
+    wall=$(awk '{ print $3 - $9 }' "$scratch/pairs" | median)
     factor=$(awk -v w="$wall" -v s=$((long - short)) 'BEGIN { if (w > 0) printf "%.2f", s / w; else print "-" }')
-    startup=$(awk '{ print $4; print $9 }' "$scratch/pairs" | grep -v -- - | median)
+    startup=$(awk '{ print $4; print $10 }' "$scratch/pairs" | grep -v -- - | median)
     own=$(awk '{ print $5 }' "$scratch/pairs" | grep -v -- - | median)
-    peak=$(awk '{ print $2; print $7 }' "$scratch/pairs" | median)
-    echo "   CPU per drawn race frame (all threads): ${frame} ms (target: under $target ms) $(verdict "$frame" $target)"
+    peak=$(awk '{ print $2; print $8 }' "$scratch/pairs" | median)
+    echo "   CPU per drawn race frame (every thread's): ${frame} ms, the program's own count of its ${long} s races" \
+        "(target: under $target ms) $(verdict "$frame" $target); from the whole processes' difference: ${difference} ms"
     echo "   $((long - short)) s of race in ${wall} s wall = ${factor}x real time (target: at least 3x; wall time, loaded machines read low)"
     echo "   start-up to the first race frame: ${startup} s (target: under 5 s) $(verdict "$startup" 5);" \
         "the program's own real-time figure of the ${long} s races: ${own}x; peak memory ${peak} MiB"
