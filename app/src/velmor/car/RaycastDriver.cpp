@@ -5,8 +5,6 @@
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
-#include "velmor/debug/CarEditor.h"
-#include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -84,19 +82,20 @@ RaycastDriver::~RaycastDriver()
 
 void RaycastDriver::InitDebug(const zo::String& name, const std::shared_ptr<RaycastDriver>& self)
 {
-    debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
+    DriverDebugEditors* editors = s_DebugEditors;
     if (!editors || self.get() != this || !GetVehicleActor())
         return;
-    auto editor = std::make_shared<debug::CarEditor>(self);
-    editors->Add(u"Cars/" + name, editor);
+    std::shared_ptr<void> editor = editors->Add(name, self);
+    if (!editor)
+        return;
     m_DebugName = name;
     m_DebugEditor = editor;
 }
 
 void RaycastDriver::RemoveDebug()
 {
-    std::shared_ptr<debug::CarEditor> editor = m_DebugEditor.lock();
-    debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
+    std::shared_ptr<void> editor = m_DebugEditor.lock();
+    DriverDebugEditors* editors = s_DebugEditors;
     if (editor && editors)
         editors->Remove(editor);
     m_DebugEditor.reset();
