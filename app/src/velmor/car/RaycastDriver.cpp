@@ -4,9 +4,9 @@
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpUsageRules.h"
@@ -262,7 +262,7 @@ void RaycastDriver::resetOrientation()
     if (!(sideLength > 0.0f))
         return; // a vertical or unknown tangent gives no way to face
     const Vector3 up = normalize(cross(side, tangent));
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const RaceView* race = RaceView::GetRaceInProgress();
     const Vector3 x = (race && race->IsPathBackwards() ? -side : side) / sideLength;
     const Quat rotation = normalize(Quat(Matrix3(x, up, cross(x, up))));
 
