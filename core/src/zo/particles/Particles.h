@@ -119,6 +119,7 @@ protected:
     const int m_Capacity;
     midp::ReferenceCountedPointer<ParticleMode> m_Mode;
     std::vector<uint8_t> m_Alive;
+    int m_AliveCount = 0; // the ones set in m_Alive: whether any lives is asked every frame
     std::vector<float> m_Lifetime;        // ms
     std::vector<float> m_InverseLifetime; // 1 / lifetime
     std::vector<float> m_BirthTime;       // ms
