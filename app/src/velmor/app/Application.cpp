@@ -5,6 +5,7 @@
 #include "general/components/GeneralComponentTypes.h"
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/GameAccelerometer.h"
+#include "velmor/debug/CarEditor.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/Cheats.h"
 #include "velmor/debug/DebugMenuManager.h"
@@ -506,6 +507,8 @@ bool Application::InitLoadingLayout(const MainThreadRunner& mainThread)
 bool Application::Init(const MainThreadRunner& mainThread)
 {
     RegisterWorldComponentTypes();
+    // Before any race loads: each race car's driver files its editor as it joins.
+    velmor::debug::CarEditor::MakeForDrivers();
     if (multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager())
         connection->GetSettings().SetGameIdentifier(kGameIdentifier);
     if (!m_GameData.Init(m_ObjectCache))
