@@ -709,6 +709,9 @@ boost::intrusive_ptr<::m3g::Object3D> Loader::LoadAnimationTrack()
     ::m3g::KeyframeSequence* sequence = ReadReference<::m3g::KeyframeSequence>();
     ::m3g::AnimationController* controller = ReadReference<::m3g::AnimationController>();
     const int32_t property = ReadInt32();
+    // The track's sample of the sequence's values: many tracks may share one sequence.
+    if (sequence != nullptr && !Charge(Times(sequence->GetComponentCount(), kBytesPerUnreadKeyframeValue)))
+        return nullptr;
     track->SetKeyframeSequence(sequence);
     track->SetProperty(property);
     track->SetController(controller);
@@ -736,6 +739,10 @@ boost::intrusive_ptr<::m3g::Object3D> Loader::LoadKeyframeSequence()
     {
         if (Times(keyframes, 4 + 4 * components) > Remaining())
             Fail("keyframes need more bytes than their record holds");
+        // Without keyframes nothing in the record bounds the component count, yet every
+        // track that plays the sequence keeps a sample of that many values.
+        else if (keyframes == 0)
+            Charge(Times(components, kBytesPerUnreadKeyframeValue));
     }
     else if (encoding == encoding::KEYFRAMES_16BIT)
     {

@@ -254,6 +254,20 @@ std::vector<BadFile> BadFiles()
                  g.Int32(0x7FFFFFFF);
              });
          }},
+        {"float keyframes without keyframes but with a huge component count",
+         [] {
+             return WithRecord(record::KEYFRAME_SEQUENCE, [](ModelFileBuilder& g) {
+                 Object3D(g);
+                 g.Byte(176);
+                 g.Byte(192);
+                 g.Byte(0); // float keyframes
+                 g.Int32(0);
+                 g.Int32(0);
+                 g.Int32(0);
+                 g.Int32(0x3F800000); // components
+                 g.Int32(0);          // keyframes
+             });
+         }},
         {"an image with fewer pixel bytes than its size",
          [] {
              return WithRecord(record::IMAGE_2D, [](ModelFileBuilder& g) {
