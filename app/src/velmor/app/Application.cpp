@@ -5,6 +5,7 @@
 #include "general/components/GeneralComponentTypes.h"
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/GameAccelerometer.h"
+#include "velmor/debug/CameraControllerManagerEditor.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/Cheats.h"
 #include "velmor/debug/DebugMenuManager.h"
@@ -26,6 +27,7 @@
 #include "velmor/layers/IntroSplashLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
 #include "velmor/layers/debug/TrackPreviewLayerEditor.h"
 #include "velmor/mainmenu/MainMenuLayer.h"
 #include "velmor/mainmenu/MainMenuLoaderTask.h"
@@ -45,7 +47,7 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
@@ -83,7 +85,6 @@
 namespace zo {
 namespace app {
 
-const char16_t _ResumedGameEventName[] = u"ResumedGameEvent";
 int counterall = 0;
 
 namespace {
@@ -148,6 +149,7 @@ Application::~Application()
     velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(nullptr);
     velmor::layers::LoadingScreenLayer::SetReturnToFrontEnd({});
     velmor::layers::IntroSplashLayer::SetMainMenuTaskMaker(nullptr);
+    velmor::event::EventLoaderTask::SetCameraEditorMaker(nullptr);
     velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader(nullptr);
     velmor::ui::CareerStatsLayoutLayer::SetShowroomLoader(nullptr);
     SetMultiplayer(nullptr);
@@ -469,7 +471,7 @@ void Application::OnPostRender()
 void Application::PreInit()
 {
     m_GameData.PreInit();
-    velmor::ui::LocaleUtilities::LoadStrings(GetOptions()->Locale.GetValue());
+    general::ui::LocaleUtilities::LoadStrings(GetOptions()->Locale.GetValue());
 }
 
 bool Application::InitLoadingLayout(const MainThreadRunner& mainThread)
@@ -534,6 +536,11 @@ bool Application::Init(const MainThreadRunner& mainThread)
                              std::make_shared<velmor::debug::TrackPreviewLayerEditor>(
                                  *GetLayerStack(), velmor::debug::TrackPreviewLayerEditor::kTrackFolder));
         }
+        // The editor of the cameras of every race the game loads.
+        velmor::event::EventLoaderTask::SetCameraEditorMaker(
+            [](const std::shared_ptr<velmor::layers::VLMScene>& scene) -> std::shared_ptr<velmor::debug::TypeEditor> {
+                return std::make_shared<velmor::debug::CameraControllerManagerEditor>(scene);
+            });
         for (const char16_t* menu : {u"Cheats", u"Debug Options", u"Tweaks"})
         {
             debug::DebugMenu::Load(menu);

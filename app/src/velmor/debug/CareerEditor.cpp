@@ -10,9 +10,6 @@
 namespace velmor {
 namespace debug {
 
-CareerEditor::CareerType CareerEditor::s_CareerType = CareerEditor::Racer;
-bool CareerEditor::s_ReturnToMenu = true;
-
 CareerEditor::~CareerEditor()
 {
     RemoveIfAdded();

@@ -1,6 +1,7 @@
 #include "velmor/mainmenu/MainMenuLayer.h"
 
-#include "velmor/app/Application.h"
+#include "velmor/gamedata/GameData.h"
+#include "velmor/layers/GameHost.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 
 #include "general/components/ComponentUpdateManager.h"
@@ -43,6 +44,7 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/Loader.h"
+#include "zo/m3g/ObjectCache.h"
 
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Camera.h"
@@ -64,7 +66,7 @@ namespace {
 
 bool ReturningFromQuickRace()
 {
-    zo::app::Application* application = zo::app::Application::Current();
+    layers::GameHost* application = layers::GameHost::Current();
     const auto& quickRaces = application ? application->GetGameData().GetQuickRaceEventsDescription()
                                           : zo::componentsold::component_ptr<gamedata::QuickRaceEventsDescriptionComponent>();
     return quickRaces && quickRaces->SelectedRace;
@@ -149,14 +151,14 @@ int32_t MainMenuLayer::GetEventSelectScreen(int32_t tierIndex, int32_t career)
 
 bool MainMenuLayer::IsMainMenuShown()
 {
-    if (const zo::app::Application* application = zo::app::Application::Current())
+    if (const layers::GameHost* application = layers::GameHost::Current())
         return application->IsMainMenuShown();
     return s_MainMenuShown.load();
 }
 
 void MainMenuLayer::SetMainMenuShown(bool shown)
 {
-    if (zo::app::Application* application = zo::app::Application::Current())
+    if (layers::GameHost* application = layers::GameHost::Current())
         application->SetMainMenuShown(shown);
     else
         s_MainMenuShown.store(shown);
@@ -647,8 +649,8 @@ void MainMenuLayer::ShowFirstScreen()
             screen = MenuScreens::kMultiplayerLobby;
         else
         {
-            if (zo::app::Application* application = zo::app::Application::Current())
-                application->SetMultiplayer(nullptr);
+            if (layers::GameHost* application = layers::GameHost::Current())
+                application->DropMultiplayer();
             screen = MenuScreens::kMultiplayerHostOrJoin;
         }
         break;

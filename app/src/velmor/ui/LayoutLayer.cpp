@@ -5,7 +5,7 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
 #include "zo/ClipRegion.h"
@@ -163,7 +163,7 @@ zo::layout::TexturePackList LayoutLayer::GetCurrentTexturePackList() const
 
 zo::String LayoutLayer::GetCurrentLocaleCode() const
 {
-    return LocaleUtilities::GetLocaleCode(ScreenContext::GetLocaleOption());
+    return general::ui::LocaleUtilities::GetLocaleCode(ScreenContext::GetLocaleOption());
 }
 
 // ---- tint ---------------------------------------------------------------------------------

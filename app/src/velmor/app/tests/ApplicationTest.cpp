@@ -26,7 +26,7 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/DialogOptions.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/promo/UpsellLayoutLayer.h"
 #include "zo/TextManager.h"
@@ -482,16 +482,16 @@ TEST_F(GameApplicationTest, TheScreensReadTheLanguageAndCareerThePlayerChose)
     app.PreInit();
     app.InitLoadingLayout();
     ASSERT_TRUE(app.Init());
-    app.GetOptions()->Locale.SetValue(velmor::ui::LocaleUtilities::kLocaleGerman);
+    app.GetOptions()->Locale.SetValue(general::ui::LocaleUtilities::kLocaleGerman);
     app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
-    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), velmor::ui::LocaleUtilities::kLocaleGerman);
-    EXPECT_EQ(velmor::ui::UpsellLayoutLayer::PackPath(velmor::ui::LocaleUtilities::GetLocaleCode(
+    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), general::ui::LocaleUtilities::kLocaleGerman);
+    EXPECT_EQ(velmor::ui::UpsellLayoutLayer::PackPath(general::ui::LocaleUtilities::GetLocaleCode(
                   velmor::ui::ScreenContext::GetLocaleOption())),
               zo::String(u"/published/texturepacks_ui/upsell_de.m3g"));
     EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerRacer);
-    app.GetOptions()->Locale.SetValue(velmor::ui::LocaleUtilities::kLocaleEnglish);
+    app.GetOptions()->Locale.SetValue(general::ui::LocaleUtilities::kLocaleEnglish);
     app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerCop);
-    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), velmor::ui::LocaleUtilities::kLocaleEnglish);
+    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), general::ui::LocaleUtilities::kLocaleEnglish);
     EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerCop);
 }
 
