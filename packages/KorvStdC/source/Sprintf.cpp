@@ -32,8 +32,13 @@ constexpr char kTwoDigits[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Literal runs between conversions are mostly a few characters ("] ", "): ", "/"): those are
+// scanned in line, longer ones by the C library's vectorised search.
 const char* FindPercent(const char* p)
 {
+    for (int i = 0; i < 8; ++i, ++p)
+        if (*p == '%' || *p == 0)
+            return p;
     return ::strchrnul(p, '%');
 }
 
@@ -58,15 +63,45 @@ size_t Strnlen(const char* p, size_t nMax)
     return ::strnlen(p, nMax);
 }
 
+// What a format character can be, looked up in one table rather than by a chain of compares.
+enum CharClass : uint8_t
+{
+    kClassFlag    = 1,  // - + space # 0 '
+    kClassInteger = 2,  // d i o u x X b
+    kClassFloat   = 4,  // e E f F g G a A
+    kClassText    = 8,  // c C s S
+    kClassPlain   = 16, // no flags, width, precision or size can start here
+};
+
+constexpr auto kCharClasses = [] {
+    struct Table
+    {
+        uint8_t v[128] = {};
+    } t;
+    for (const char c : {'-', '+', ' ', '#', '0', '\''})
+        t.v[static_cast<uint8_t>(c)] |= kClassFlag;
+    for (const char c : {'d', 'i', 'o', 'u', 'x', 'X', 'b'})
+        t.v[static_cast<uint8_t>(c)] |= kClassInteger | kClassPlain;
+    for (const char c : {'e', 'E', 'f', 'F', 'g', 'G', 'a', 'A'})
+        t.v[static_cast<uint8_t>(c)] |= kClassFloat | kClassPlain;
+    for (const char c : {'c', 'C', 's', 'S'})
+        t.v[static_cast<uint8_t>(c)] |= kClassText | kClassPlain;
+    return t;
+}();
+
+inline unsigned CharClassOf(int c)
+{
+    return (c >= 0 && c < 128) ? kCharClasses.v[c] : 0;
+}
+
 bool IsIntegerType(int c)
 {
-    return c == 'd' || c == 'i' || c == 'o' || c == 'u' || c == 'x' || c == 'X' || c == 'b';
+    return CharClassOf(c) & kClassInteger;
 }
 
 bool IsFloatType(int c)
 {
-    return c == 'e' || c == 'E' || c == 'f' || c == 'F' || c == 'g' || c == 'G' || c == 'a' ||
-           c == 'A';
+    return CharClassOf(c) & kClassFloat;
 }
 
 // Digits of an integer conversion, written backwards so that they end at pEnd; returns the
@@ -220,14 +255,92 @@ int ConvertFromUtf32(const char32_t* pSource, int nPrecision, char16_t* pBuffer)
     return static_cast<int>(n);
 }
 
+// Output through a writer function and its context.
 template <typename T>
+struct WriterSink
+{
+    WriteFunction<T> mpWriter;
+    void*            mpContext;
+
+    bool Begin() { return mpWriter(nullptr, 0, mpContext, kWFSBegin) != -1; }
+    void End() { mpWriter(nullptr, 0, mpContext, kWFSEnd); }
+    bool Write(const T* p, size_t n) { return mpWriter(p, n, mpContext, kWFSIntermediate) != -1; }
+
+    // One fill character per writer call.
+    bool Fill(T c, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            if (!Write(&c, 1))
+                return false;
+        return true;
+    }
+};
+
+// The 8-bit string writer, called directly rather than through a function pointer: bounded
+// string printing is the engine's commonest use. A piece is copied when it fits; otherwise
+// only the whole UTF-8 sequences of it that fit, so that the stored text never ends inside a
+// character, and every later piece is refused. It never fails, so the call still counts the
+// full length.
+struct StringSink8
+{
+    char*  mpDestination;
+    size_t mnPosition;
+    size_t mnCapacity; // one unit of it is kept for the terminator
+    bool   mbOverflow; // a piece did not fit
+
+    bool Begin() { return true; }
+    void End() {}
+
+    bool Write(const char* pData, size_t nCount)
+    {
+        if (mbOverflow)
+            return true;
+        const size_t nRoom = mnCapacity ? mnCapacity - 1 - mnPosition : 0;
+        if (nCount <= nRoom)
+        {
+            std::memcpy(mpDestination + mnPosition, pData, nCount);
+            mnPosition += nCount;
+            return true;
+        }
+        mbOverflow = true;
+        // The lead byte gives the length: below 0xC2 one byte, up to 0xDF two, up to 0xEF
+        // three; a lead byte of 0xF0 or more stops the copy.
+        size_t n = 0;
+        while (n < nRoom)
+        {
+            const uint8_t lead   = static_cast<uint8_t>(pData[n]);
+            const size_t  nBytes = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 0;
+            if (nBytes == 0 || n + nBytes > nRoom)
+                break;
+            n += nBytes;
+        }
+        if (n)
+            std::memcpy(mpDestination + mnPosition, pData, n);
+        mnPosition += n;
+        return true;
+    }
+
+    // Fill characters are single-byte, so a run of them stores what one piece per character
+    // would: as many as fit, the rest refused.
+    bool Fill(char c, int n)
+    {
+        if (mbOverflow)
+            return true;
+        const size_t nRoom  = mnCapacity ? mnCapacity - 1 - mnPosition : 0;
+        const size_t nCount = static_cast<size_t>(n);
+        const size_t nStore = nCount <= nRoom ? nCount : nRoom;
+        std::memset(mpDestination + mnPosition, c, nStore);
+        mnPosition += nStore;
+        mbOverflow = nCount > nRoom;
+        return true;
+    }
+};
+
+template <typename T, typename Sink>
 class Formatter
 {
 public:
-    Formatter(WriteFunction<T> pWriter, void* pContext, va_list* pArguments)
-        : mpWriter(pWriter), mpContext(pContext), mpArguments(pArguments)
-    {
-    }
+    Formatter(Sink& sink, va_list* pArguments) : mSink(sink), mpArguments(pArguments) {}
 
     int Run(const T* pFormat);
 
@@ -245,38 +358,38 @@ private:
     {
         if (n == 0)
             return true;
-        if (mpWriter(p, n, mpContext, kWFSIntermediate) == -1)
+        if (!mSink.Write(p, n))
             return false;
         mnCount += static_cast<int64_t>(n);
         return true;
     }
 
-    // One fill character per writer call.
     bool Fill(T c, int n)
     {
-        for (int i = 0; i < n; ++i)
-            if (!Write(&c, 1))
-                return false;
+        if (n <= 0)
+            return true;
+        if (!mSink.Fill(c, n))
+            return false;
+        mnCount += n;
         return true;
     }
 
     bool WriteField(const FormatData& fd, const T* pText, int nLength);
 
-    WriteFunction<T> mpWriter;
-    void*            mpContext;
-    va_list*         mpArguments;
+    Sink&    mSink;
+    va_list* mpArguments;
     int64_t          mnCount = 0;
 
     T mBuffer[kConversionBufferCapacity];
     T mFloatText[kFloatTextSize];
 };
 
-template <typename T>
-int Formatter<T>::Run(const T* pFormat)
+template <typename T, typename Sink>
+int Formatter<T, Sink>::Run(const T* pFormat)
 {
-    if (mpWriter(nullptr, 0, mpContext, kWFSBegin) == -1 || !pFormat)
+    if (!mSink.Begin() || !pFormat)
     {
-        mpWriter(nullptr, 0, mpContext, kWFSEnd);
+        mSink.End();
         return -1;
     }
 
@@ -314,16 +427,16 @@ int Formatter<T>::Run(const T* pFormat)
             goto aborted;
     }
 
-    mpWriter(nullptr, 0, mpContext, kWFSEnd);
+    mSink.End();
     return mnCount > INT_MAX ? -1 : static_cast<int>(mnCount);
 
 aborted:
-    mpWriter(nullptr, 0, mpContext, kWFSEnd);
+    mSink.End();
     return -1;
 }
 
-template <typename T>
-const T* Formatter<T>::Parse(const T* p, FormatData& fd, int& nConversion, bool& bValid)
+template <typename T, typename Sink>
+const T* Formatter<T, Sink>::Parse(const T* p, FormatData& fd, int& nConversion, bool& bValid)
 {
     fd.mnAlignment        = kAlignmentRight;
     fd.mnSign             = kSignMinus;
@@ -335,6 +448,10 @@ const T* Formatter<T>::Parse(const T* p, FormatData& fd, int& nConversion, bool&
     fd.mDecimalPoint      = '.';
     fd.mbDisplayThousands = false;
     fd.mThousandsSeparator = ',';
+
+    // The commonest conversions ("%s", "%d") carry nothing between '%' and the letter.
+    if (CharClassOf(*p) & kClassPlain)
+        goto conversion;
 
     for (;; ++p)
     {
@@ -464,6 +581,7 @@ const T* Formatter<T>::Parse(const T* p, FormatData& fd, int& nConversion, bool&
         default: break;
     }
 
+conversion:
     nConversion = *p;
     if (!nConversion)
     {
@@ -525,8 +643,8 @@ const T* Formatter<T>::Parse(const T* p, FormatData& fd, int& nConversion, bool&
     return p;
 }
 
-template <typename T>
-bool Formatter<T>::Convert(FormatData& fd, int nConversion, bool bValid, const T*& pText,
+template <typename T, typename Sink>
+bool Formatter<T, Sink>::Convert(FormatData& fd, int nConversion, bool bValid, const T*& pText,
                            int& nLength)
 {
     const int type = fd.mnType;
@@ -564,8 +682,8 @@ bool Formatter<T>::Convert(FormatData& fd, int nConversion, bool bValid, const T
     return bValid;
 }
 
-template <typename T>
-bool Formatter<T>::ConvertInteger(const FormatData& fd, int nConversion, bool bValid,
+template <typename T, typename Sink>
+bool Formatter<T, Sink>::ConvertInteger(const FormatData& fd, int nConversion, bool bValid,
                                   const T*& pText, int& nLength)
 {
     T* const pEnd = mBuffer + kConversionBufferCapacity;
@@ -654,8 +772,8 @@ bool Formatter<T>::ConvertInteger(const FormatData& fd, int nConversion, bool bV
     return true;
 }
 
-template <typename T>
-bool Formatter<T>::ConvertString(const FormatData& fd, bool bValid, const T*& pText,
+template <typename T, typename Sink>
+bool Formatter<T, Sink>::ConvertString(const FormatData& fd, bool bValid, const T*& pText,
                                  int& nLength)
 {
     static constexpr T kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
@@ -728,8 +846,8 @@ bool Formatter<T>::ConvertString(const FormatData& fd, bool bValid, const T*& pT
     return nLength >= 0;
 }
 
-template <typename T>
-void Formatter<T>::StoreCount(const FormatData& fd, bool bValid)
+template <typename T, typename Sink>
+void Formatter<T, Sink>::StoreCount(const FormatData& fd, bool bValid)
 {
     void* pTarget = va_arg(*mpArguments, void*);
     if (!bValid || !pTarget)
@@ -750,8 +868,8 @@ void Formatter<T>::StoreCount(const FormatData& fd, bool bValid)
     }
 }
 
-template <typename T>
-bool Formatter<T>::WriteField(const FormatData& fd, const T* pText, int nLength)
+template <typename T, typename Sink>
+bool Formatter<T, Sink>::WriteField(const FormatData& fd, const T* pText, int nLength)
 {
     const int nFill = fd.mnWidth > nLength ? fd.mnWidth - nLength : 0;
     if (fd.mnType == 'n')
@@ -778,15 +896,26 @@ bool Formatter<T>::WriteField(const FormatData& fd, const T* pText, int nLength)
 template <typename T>
 int Vcprintf(WriteFunction<T> pWriter, void* pContext, const T* pFormat, va_list arguments)
 {
-    va_list copy;
+    WriterSink<T> sink{pWriter, pContext};
+    va_list       copy;
     va_copy(copy, arguments);
-    Formatter<T> formatter(pWriter, pContext, &copy);
+    Formatter<T, WriterSink<T>> formatter(sink, &copy);
     const int nResult = formatter.Run(pFormat);
     va_end(copy);
     return nResult;
 }
 
 } // namespace
+
+int FormatToString8(char* pDestination, size_t nCapacity, const char* pFormat, va_list* pArguments)
+{
+    StringSink8 sink{pDestination, 0, pDestination ? nCapacity : 0, false};
+    Formatter<char, StringSink8> formatter(sink, pArguments);
+    const int nResult = formatter.Run(pFormat);
+    if (sink.mnCapacity)
+        pDestination[sink.mnPosition] = 0;
+    return nResult;
+}
 
 } // namespace SprintfLocal
 

@@ -96,6 +96,11 @@ constexpr int kFloatTextSize = 1 + 309 + 103 + 1 + kMaxFloatPrecision + 16;
 template <typename T>
 int WriteDouble(const FormatData& fd, double value, T* pBuffer);
 
+// Vsnprintf of the 8-bit engine: the string writer's work done in line, the terminator
+// written after the last unit stored (nothing when the capacity is 0). The arguments are read
+// from *pArguments.
+int FormatToString8(char* pDestination, size_t nCapacity, const char* pFormat, va_list* pArguments);
+
 } // namespace SprintfLocal
 } // namespace StdC
 } // namespace Korv

@@ -92,6 +92,10 @@ TEST(SprintfBounded, StoresWhatFitsAndReturnsTheFullLength)
         {6, "%s", "abcdef", "abcde", 6},
         {1, "%s", "abcdef", "", 6},
         {4, "x%5sy", "ab", "x  ", 7},
+        // Padding cut by the capacity: what fits of it, and nothing after it.
+        {3, "%6s", "ab", "  ", 6},
+        {6, "%-6s|", "ab", "ab   ", 7},
+        {8, "%-6s|", "ab", "ab    |", 7},
         // Never part of a UTF-8 sequence, also when the text would fill the buffer exactly.
         {5, "%s", "ab\xE2\x82\xAC", "ab", 5},
         {6, "%s", "ab\xE2\x82\xAC", "ab\xE2\x82\xAC", 5},

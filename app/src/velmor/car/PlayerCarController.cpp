@@ -1,16 +1,17 @@
 #include "velmor/car/PlayerCarController.h"
 
 #include "general/math/Spline2D.h"
+#include "general/ui/UIEventListeners.h"
 #include "velmor/car/DrivingInputEvents.h"
+#include "velmor/car/DrivingOptions.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/gamedata/Options.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/powerups/PowerUpManager.h"
-#include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/UIEvents.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 
@@ -40,15 +41,15 @@ bool Is(const zo::Event& event)
 
 } // namespace
 
-PlayerCarController::PlayerCarController(std::shared_ptr<const gamedata::Options> options)
+PlayerCarController::PlayerCarController(std::shared_ptr<const DrivingOptions> options)
     : m_Options(std::move(options)), m_NormalCurve(SteeringCurve()), m_DriftCurve(SteeringCurve())
 {
-    ui::LayoutLayerFactory::GetInstance()->AddEventListener(this);
+    general::ui::UIEventListeners::Get().Add(this);
 }
 
 PlayerCarController::~PlayerCarController()
 {
-    ui::LayoutLayerFactory::GetInstance()->RemoveEventListener(this);
+    general::ui::UIEventListeners::Get().Remove(this);
 }
 
 void PlayerCarController::Reset()
@@ -160,7 +161,7 @@ void PlayerCarController::OnUpdate(const zo::Timestep& step)
     }
     const debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
     const float dt = static_cast<float>(step.m_Milliseconds) / 1000.0f;
-    if (m_Options && m_Options->AutoAccelerate.GetValue())
+    if (m_Options && m_Options->IsAutoAccelerateOn())
         m_Throttle = 1.0f - std::clamp(m_Brake + m_Handbrake, 0.0f, 1.0f);
 
     const float v = m_Car ? m_Car->m_ForwardSpeed : 0.0f;
@@ -209,7 +210,7 @@ void PlayerCarController::OnUpdate(const zo::Timestep& step)
 
 float PlayerCarController::TiltSensitivity() const
 {
-    return m_Options ? m_Options->TiltSensitivity.GetValue()
+    return m_Options ? m_Options->GetTiltSensitivity()
                      : debug::Tweaks::GetInstance()->ControlsDefaultTiltSensitivity;
 }
 

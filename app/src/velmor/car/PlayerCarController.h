@@ -20,11 +20,9 @@ class Spline2D;
 } // namespace general
 
 namespace velmor {
-namespace gamedata {
-class Options;
-}
 namespace car {
 
+class DrivingOptions;
 class RaycastCarComponent;
 
 class PlayerCarController : public Controller, public zo::IEventListener
@@ -37,7 +35,7 @@ public:
 
     // The player's options (automatic acceleration, tilt sensitivity); without them the
     // throttle is the pedal's and the sensitivity the default.
-    explicit PlayerCarController(std::shared_ptr<const gamedata::Options> options = {});
+    explicit PlayerCarController(std::shared_ptr<const DrivingOptions> options = {});
     ~PlayerCarController() override;
 
     void Reset() override;
@@ -64,7 +62,7 @@ protected:
 private:
     float TiltSensitivity() const;
 
-    std::shared_ptr<const gamedata::Options> m_Options;
+    std::shared_ptr<const DrivingOptions> m_Options;
     float m_Throttle = 0.0f;
     float m_Brake = 0.0f;
     float m_Handbrake = 0.0f;

@@ -3,6 +3,7 @@
 #include "TesselWrapper.h"
 #include "general/ui/ScreenFactory.h"
 #include "general/ui/TexturePackCache.h"
+#include "general/ui/UIEventListeners.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/BoostEffectComponents.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -128,8 +129,7 @@ EventLoaderTask::EventLoaderTask(const Handle<description::RaceDescriptionCompon
     // the main thread keeps running screens: nothing may change them until it is done.
     if (const auto& progression = RaceServices::Get().progression)
         m_CarChoiceHold = progression->HoldCarChoice();
-    if (general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get())
-        screens->ClearEventListeners();
+    general::ui::UIEventListeners::Get().Clear();
 }
 
 EventLoaderTask::~EventLoaderTask() = default;

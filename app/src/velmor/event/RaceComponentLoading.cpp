@@ -17,6 +17,7 @@
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"

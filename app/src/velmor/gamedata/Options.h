@@ -9,6 +9,7 @@
 // Threads: every read and write holds the save game's lock (the HUD reads options every
 // frame on the main thread, while loader threads may write the save database).
 
+#include "velmor/car/DrivingOptions.h"
 #include "zo/String.h"
 
 #include <cstdint>
@@ -105,7 +106,7 @@ private:
     bool m_Default;
 };
 
-class Options
+class Options : public car::DrivingOptions
 {
 public:
     // The parent path the application gives the options' debug items.
@@ -124,6 +125,10 @@ public:
     void AddToDebugMenu(const zo::String& path);
     bool AreAnyValuesUnsaved() const;
     void OnSaved();
+
+    // What the player's car controller reads.
+    bool IsAutoAccelerateOn() const override { return AutoAccelerate.GetValue(); }
+    float GetTiltSensitivity() const override { return TiltSensitivity.GetValue(); }
 
     // Table order; each reads the save root field of its name.
     FloatOption MasterVolume;    // 1.0, 0 to 1

@@ -3,6 +3,7 @@
 
 #include "general/components/ComponentUpdateManager.h"
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/cameras/FreelookCameraController.h"
 #include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -14,7 +15,6 @@
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/mainmenu/Log.h"
 #include "velmor/mainmenu/MainMenuLayer.h"
-#include "velmor/rendering/CutscenePlayer.h"
 #include "velmor/track/TrackLoader.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/menus/FrontEnd.h"
@@ -103,7 +103,7 @@ bool MainMenuLoaderTask::LoadMainMenu()
     if (std::unique_ptr<zo::componentsold::SceneDeserializer> deserializer =
             zo::componentsold::SceneDeserializer::NewInstance(kScenePath, cache))
         m_Loaded.scene = track::TrackLoaderSB().LoadFrontEndScene(*deserializer).scene;
-    m_Loaded.cutscene = rendering::CutscenePlayer::CreateCutscenePlayer(kCameraModel, kCameraClips, u"Look_at", u"Look_from");
+    m_Loaded.cutscene = cameras::CutscenePlayer::CreateCutscenePlayer(kCameraModel, kCameraClips, u"Look_at", u"Look_from");
     if (!m_Loaded.scene || !m_Loaded.cutscene)
     {
         // The menus are the game's way to everything else: without them it cannot go on.

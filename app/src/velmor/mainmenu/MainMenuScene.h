@@ -26,13 +26,11 @@ class ComponentUpdateManager;
 namespace velmor {
 namespace cameras {
 class CameraControllerManager;
+class CutscenePlayer;
 class FreelookCameraController;
 } // namespace cameras
 namespace car {
 class RaycastCarComponent;
-}
-namespace rendering {
-class CutscenePlayer;
 }
 namespace mainmenu {
 
@@ -43,7 +41,7 @@ struct MainMenuScene
 
     midp::ReferenceCountedPointer<m3g::Node> copLocator;   // "J_car_cop_root"
     midp::ReferenceCountedPointer<m3g::Node> racerLocator; // "J_car_racer_root"
-    std::shared_ptr<rendering::CutscenePlayer> cutscene;
+    std::shared_ptr<cameras::CutscenePlayer> cutscene;
     std::shared_ptr<cameras::FreelookCameraController> freelook;
     std::shared_ptr<cameras::CameraControllerManager> cameras;
     boost::shared_ptr<zo::componentsold::Scene> scene;

@@ -2,6 +2,7 @@
 
 #include "general/rendering/AnimPlayer3D.h"
 #include "general/ui/TexturePackCache.h"
+#include "general/ui/UIEventListeners.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutContainer.h"
@@ -179,6 +180,8 @@ LayoutLayerFactory* LayoutLayerFactory::GetInstance()
 LayoutLayerFactory::LayoutLayerFactory()
     : mButtonDownColour(0xFF003644u), mSwipeGestureDetector(std::make_shared<SwipeGestureDetector>(0.6f))
 {
+    // The listener list is made first so that it outlives the factory.
+    general::ui::UIEventListeners::Get();
     mSwipeGestureDetector->SetPostEventCallback([this](const zo::Event& event) { PostEvent(event); });
 }
 
@@ -515,63 +518,32 @@ void LayoutLayerFactory::ClearScreenStack()
 
 void LayoutLayerFactory::AddEventListener(zo::IEventListener* listener)
 {
-    std::lock_guard<std::mutex> lock(mListenerLock);
-    if (std::find(mEventListeners.begin(), mEventListeners.end(), listener) == mEventListeners.end())
-        mEventListeners.push_back(listener);
+    general::ui::UIEventListeners::Get().Add(listener);
 }
 
 void LayoutLayerFactory::RemoveEventListener(zo::IEventListener* listener)
 {
-    std::lock_guard<std::mutex> lock(mListenerLock);
-    const auto found = std::find(mEventListeners.begin(), mEventListeners.end(), listener);
-    if (found != mEventListeners.end())
-        mEventListeners.erase(found);
+    general::ui::UIEventListeners::Get().Remove(listener);
 }
 
 void LayoutLayerFactory::ClearEventListeners()
 {
-    std::lock_guard<std::mutex> lock(mListenerLock);
-    mEventListeners.clear();
+    general::ui::UIEventListeners::Get().Clear();
 }
 
 size_t LayoutLayerFactory::GetEventListenerCount() const
 {
-    std::lock_guard<std::mutex> lock(mListenerLock);
-    return mEventListeners.size();
+    return general::ui::UIEventListeners::Get().GetCount();
 }
 
 void LayoutLayerFactory::SetEventObserver(std::function<void(const zo::Event&)> observer)
 {
-    std::lock_guard<std::mutex> lock(mListenerLock);
-    mEventObserver = std::make_shared<const std::function<void(const zo::Event&)>>(std::move(observer));
+    general::ui::UIEventListeners::Get().SetObserver(std::move(observer));
 }
 
 void LayoutLayerFactory::PostEvent(const zo::Event& event)
 {
-    std::shared_ptr<const std::function<void(const zo::Event&)>> observer;
-    {
-        std::lock_guard<std::mutex> lock(mListenerLock);
-        observer = mEventObserver;
-    }
-    if (observer && *observer)
-        (*observer)(event);
-    // A copy: listeners added or removed while the event goes round count from the next one.
-    std::vector<zo::IEventListener*> listeners;
-    {
-        std::lock_guard<std::mutex> lock(mListenerLock);
-        listeners = mEventListeners;
-    }
-    for (zo::IEventListener* listener : listeners)
-    {
-        // A listener destroyed by an earlier one in this round is no longer registered.
-        {
-            std::lock_guard<std::mutex> lock(mListenerLock);
-            if (std::find(mEventListeners.begin(), mEventListeners.end(), listener) == mEventListeners.end())
-                continue;
-        }
-        if (listener->OnEvent(event))
-            return;
-    }
+    general::ui::UIEventListeners::Get().Post(event);
 }
 
 // ---- camera, frame ------------------------------------------------------------------------

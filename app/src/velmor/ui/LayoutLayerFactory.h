@@ -116,10 +116,11 @@ public:
     void ClearScreenStack();
     const std::vector<int32_t>& GetScreenStack() const { return mScreenStack; }
 
-    // UI listeners in registration order, each at most once; not owned.
+    // UI listeners in registration order, each at most once; not owned. The list is the
+    // process-wide one of general::ui::UIEventListeners.
     void AddEventListener(zo::IEventListener* listener);
     void RemoveEventListener(zo::IEventListener* listener);
-    void ClearEventListeners() override;
+    void ClearEventListeners();
     // Offers the event to a copy of the listener list, in order, until one consumes it.
     void PostEvent(const zo::Event& event);
     size_t GetEventListenerCount() const;
@@ -154,12 +155,6 @@ private:
     std::vector<int32_t> mScreenStack; // bottom first
 
     bool mLayoutDataLoaded = false;
-
-    // Guarded by mListenerLock: screens built on loader threads (event select, HUD, showroom)
-    // register while the main thread posts.
-    mutable std::mutex mListenerLock;
-    std::vector<zo::IEventListener*> mEventListeners;
-    std::shared_ptr<const std::function<void(const zo::Event&)>> mEventObserver; // guarded by mListenerLock
 
     std::shared_ptr<SwipeGestureDetector> mSwipeGestureDetector;
 

@@ -3,12 +3,12 @@
 #include "general/rendering/AnimPlayer3D.h"
 #include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
-#include "velmor/rendering/CutscenePlayer.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/Timer.h"
@@ -113,7 +113,7 @@ void AnimatedCutsceneComponent::LoadData(zo::componentsold::ISceneLookup&, const
     m_SplineSpeed = record.Get<float>(u"SplineSpeed", 0.0f) * kKilometresPerHour;
     m_NextCameraFade = record.Get<bool>(u"NextCameraFade", false);
     m_NextCameraFadeTime = record.Get<float>(u"NextCameraFadeTimeSecs", 0.0f);
-    m_CutscenePlayer = rendering::CutscenePlayer::CreateCutscenePlayer(m_ModelFilename, m_AnimationFilename,
+    m_CutscenePlayer = cameras::CutscenePlayer::CreateCutscenePlayer(m_ModelFilename, m_AnimationFilename,
                                                                       m_LookAtName, m_LookFromName);
 }
 

@@ -22,10 +22,8 @@
 namespace velmor {
 namespace cameras {
 class CameraController;
-}
-namespace rendering {
 class CutscenePlayer;
-}
+} // namespace cameras
 namespace track {
 class PathComponent;
 }
@@ -79,9 +77,9 @@ public:
     void OnFixedUpdate(const zo::Timestep& step) override;
     float GetDurationSecs() const override;
 
-    const std::shared_ptr<rendering::CutscenePlayer>& GetCutscenePlayer() const { return m_CutscenePlayer; }
+    const std::shared_ptr<cameras::CutscenePlayer>& GetCutscenePlayer() const { return m_CutscenePlayer; }
     // For tests and tools: a player made elsewhere.
-    void SetCutscenePlayer(const std::shared_ptr<rendering::CutscenePlayer>& player) { m_CutscenePlayer = player; }
+    void SetCutscenePlayer(const std::shared_ptr<cameras::CutscenePlayer>& player) { m_CutscenePlayer = player; }
     const korvstl::vector<StartGridSlot>& GetStartGridSlots() const { return m_StartGridSlots; }
     RaceComponent::DriverStateMod GetPlayerState() const { return m_PlayerState; }
     RaceComponent::DriverStateMod GetNPCState() const { return m_NPCState; }
@@ -93,7 +91,7 @@ public:
 protected:
     bool IsAnimationPlaying() const;
 
-    std::shared_ptr<rendering::CutscenePlayer> m_CutscenePlayer;
+    std::shared_ptr<cameras::CutscenePlayer> m_CutscenePlayer;
     zo::String m_ModelFilename = u"/published/models/cameras/camera_events.m3g";
     zo::String m_AnimationFilename = u"/published/models/cameras/camera_events.bin";
     zo::String m_AnimationName = u"CAMERA_EVENTINTRO_INTERCEPTOR_COP";

@@ -2,6 +2,7 @@
 
 #include "velmor/cameras/CameraController.h"
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
@@ -9,7 +10,6 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/rendering/CutscenePlayer.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -284,9 +284,9 @@ void SpawnOpponentCinematicComponent::UpdateCarOnSpline(float milliseconds, car:
     const Matrix4 transform(Vector4(side, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f), Vector4(-point.tangent, 0.0f),
                             Vector4(point.position, 1.0f));
     if (milliseconds < 1.0f)
-        rendering::CutscenePlayer::MoveCar(driver.GetTrackComponent(), driver, transform);
+        cameras::CutscenePlayer::MoveCar(driver.GetTrackComponent(), driver, transform);
     else
-        rendering::CutscenePlayer::MoveCar(milliseconds, driver.GetTrackComponent(), driver, transform);
+        cameras::CutscenePlayer::MoveCar(milliseconds, driver.GetTrackComponent(), driver, transform);
 }
 
 void SpawnOpponentCinematicComponent::UpdateCamera()

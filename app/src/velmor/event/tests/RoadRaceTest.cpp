@@ -11,6 +11,7 @@
 #include "microedition/m3g/Node.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/CameraControllerState.h"
+#include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/event/EliminatorComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/FreeDriveComponent.h"
@@ -31,7 +32,6 @@
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/RaceLayer.h"
-#include "velmor/rendering/CutscenePlayer.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/PostRaceLayoutLayer.h"
@@ -705,7 +705,7 @@ TEST_F(RoadRace, AnimatedIntroSlidesTheGridAndHandsOverToTheChaseCamera)
     IntroScene cutscene;
     auto* piece = new ProbeIntro();
     race->CreatePlaceholderState<ProbeIntro>(race->GetIntroState()->GetActor().get(), piece);
-    piece->SetCutscenePlayer(rendering::CutscenePlayer::Create(cutscene.root, cutscene.data, u"Look_at", u"Look_from"));
+    piece->SetCutscenePlayer(cameras::CutscenePlayer::Create(cutscene.root, cutscene.data, u"Look_at", u"Look_from"));
     ASSERT_TRUE(piece->GetCutscenePlayer());
     Begin();
     ASSERT_EQ(piece->GetStartGridSlots().size(), 4u) << "every grid car slides";

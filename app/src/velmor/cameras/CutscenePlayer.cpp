@@ -1,4 +1,4 @@
-#include "velmor/rendering/CutscenePlayer.h"
+#include "velmor/cameras/CutscenePlayer.h"
 
 #include "general/rendering/AnimData3D.h"
 #include "velmor/cameras/TrackPositionCameraController.h"
@@ -26,7 +26,7 @@ using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 
 namespace velmor {
-namespace rendering {
+namespace cameras {
 
 namespace {
 
@@ -47,8 +47,9 @@ CutscenePlayer::NodePtr FindNode(const CutscenePlayer::NodePtr& scene, const zo:
 
 void LogMissing(const char* what, const zo::String& name)
 {
-    if (error.enabled)
-        error.stream << "cutscene: the model has no " << what << " node \"" << zo::StringToStdString(name) << "\"\n";
+    if (rendering::error.enabled)
+        rendering::error.stream << "cutscene: the model has no " << what << " node \"" << zo::StringToStdString(name)
+                                << "\"\n";
 }
 
 } // namespace
@@ -65,9 +66,9 @@ std::shared_ptr<CutscenePlayer> CutscenePlayer::CreateCutscenePlayer(const zo::S
         scene = NodePtr(dynamic_cast<m3g::Node*>(objects.front().get()));
     if (!scene || !data)
     {
-        if (error.enabled)
-            error.stream << "cutscene: " << zo::StringToStdString(scene ? animationPath : modelPath)
-                         << " did not load\n";
+        if (rendering::error.enabled)
+            rendering::error.stream << "cutscene: " << zo::StringToStdString(scene ? animationPath : modelPath)
+                                    << " did not load\n";
         return {};
     }
     return Create(scene, data, lookAtName, lookFromName);
@@ -90,7 +91,7 @@ std::shared_ptr<CutscenePlayer> CutscenePlayer::Create(const NodePtr& scene, con
 CutscenePlayer::CutscenePlayer(const NodePtr& scene, const NodePtr& lookFrom, const NodePtr& lookAt,
                                const boost::shared_ptr<AnimData3D>& data)
     : m_Scene(scene), m_LookFrom(lookFrom), m_LookAt(lookAt), m_AnimPlayer(std::make_shared<AnimPlayer3D>()),
-      m_Camera(std::make_shared<cameras::Anim3dCameraController>())
+      m_Camera(std::make_shared<Anim3dCameraController>())
 {
     m_AnimPlayer->SetNode(m_Scene, data);
     m_AnimPlayer->windowListener = this;
@@ -314,5 +315,5 @@ void CutscenePlayer::MoveCar(float milliseconds, const TrackHandle& track, car::
         driver.SetCarVelocity((driver.GetCarPosition() - before) / (milliseconds / 1000.0f));
 }
 
-} // namespace rendering
+} // namespace cameras
 } // namespace velmor

@@ -5,10 +5,10 @@
 #include "../../traffic/tests/TrafficTestSupport.h"
 
 #include "general/rendering/AnimData3D.h"
+#include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/layers/FadeLayer.h"
 #include "velmor/layers/RaceLayer.h"
-#include "velmor/rendering/CutscenePlayer.h"
 
 #include "microedition/m3g/Group.h"
 #include "zo/LayerStack.h"
@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace velmor::rendering::test {
+namespace velmor::cameras::test {
 namespace {
 
 using midp::ReferenceCountedPointer;
@@ -195,4 +195,4 @@ TEST_F(CutsceneOnCircuit, CarsFollowTheirLocatorAndLeaveAtTheLaunchSpeed)
 }
 
 } // namespace
-} // namespace velmor::rendering::test
+} // namespace velmor::cameras::test

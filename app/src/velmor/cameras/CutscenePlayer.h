@@ -26,16 +26,15 @@ class Node;
 }
 
 namespace velmor {
-namespace cameras {
-class Anim3dCameraController;
-}
 namespace car {
 class RaycastDriver;
 }
 namespace track {
 class TrackComponent;
 }
-namespace rendering {
+namespace cameras {
+
+class Anim3dCameraController;
 
 class CutscenePlayer : public AnimPlayer3D::WindowListener, public AnimPlayer3D::TriggerListener
 {
@@ -90,7 +89,7 @@ public:
     // 63) read as a decimal number up to the first that cannot belong to one; 0 when none.
     static float ReadNumber(const zo::String& text, size_t from);
 
-    const std::shared_ptr<cameras::Anim3dCameraController>& GetCamera() const { return m_Camera; }
+    const std::shared_ptr<Anim3dCameraController>& GetCamera() const { return m_Camera; }
     const Vectormath::Aos::Matrix4& GetPlacement() const { return m_Placement; }
     bool IsSnapActive() const { return m_SnapActive; }
     int32_t GetSnapTime() const { return m_SnapTime; }
@@ -120,12 +119,12 @@ private:
     Vectormath::Aos::Matrix4 m_Placement = Vectormath::Aos::Matrix4::identity();
     bool m_SnapActive = false;
     int32_t m_SnapTime = 0; // the animation's milliseconds
-    std::shared_ptr<cameras::Anim3dCameraController> m_Camera;
+    std::shared_ptr<Anim3dCameraController> m_Camera;
     TrackHandle m_Track;
     std::vector<AnimatingCar> m_Cars;
     bool m_LaunchSpeedSet = false;
     float m_LaunchSpeed = 0.0f; // m/s
 };
 
-} // namespace rendering
+} // namespace cameras
 } // namespace velmor
