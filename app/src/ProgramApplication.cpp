@@ -31,7 +31,7 @@
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/DeviceInputLayer.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/StartupLoaderTask.h"
@@ -293,7 +293,7 @@ void ProgramApplication::OnCreate()
                 return false;
             // The fade that brought the race in takes the input until it has gone.
             for (const std::shared_ptr<zo::Layer>& candidate : GetLayerStack()->GetLayers())
-                if (std::dynamic_pointer_cast<velmor::layers::FadeLayer>(candidate))
+                if (std::dynamic_pointer_cast<general::ui::FadeLayer>(candidate))
                     return false;
             return true;
         };
@@ -323,7 +323,7 @@ void ProgramApplication::OnCreate()
             const zo::LayerStack::LayerList& layers = GetLayerStack()->GetLayers();
             for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
             {
-                if (std::dynamic_pointer_cast<velmor::layers::FadeLayer>(*layer))
+                if (std::dynamic_pointer_cast<general::ui::FadeLayer>(*layer))
                     return false;
                 const auto loading = std::dynamic_pointer_cast<velmor::layers::LoadingScreenLayer>(*layer);
                 if (!loading)

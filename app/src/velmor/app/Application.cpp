@@ -21,7 +21,7 @@
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/DeviceInputLayer.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
 #include "velmor/layers/IntroSplashLayer.h"
@@ -741,7 +741,7 @@ bool Application::LoadEvent(const RaceHandle& race, bool fade)
     auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(task, false);
     if (fade)
     {
-        auto fadeLayer = std::make_shared<velmor::layers::FadeLayer>();
+        auto fadeLayer = std::make_shared<general::ui::FadeLayer>();
         GetLayerStack()->Push(fadeLayer);
         fadeLayer->StartFade(loading, true);
     }
@@ -817,7 +817,7 @@ void Application::LoadFrontEnd(int32_t menuEntry)
         return;
     auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(
         std::make_shared<velmor::mainmenu::MainMenuLoaderTask>(menuEntry), true);
-    auto fade = std::make_shared<velmor::layers::FadeLayer>();
+    auto fade = std::make_shared<general::ui::FadeLayer>();
     GetLayerStack()->Push(fade);
     fade->StartFade(loading, true);
 }

@@ -1,6 +1,6 @@
 #include "velmor/cameras/FreelookCameraController.h"
 
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
 #include "zo/Timer.h"
@@ -242,9 +242,9 @@ Vector3 ShowroomCameraController::GetLookAtPoint() const
 
 void ShowroomCameraController::SetShowroomLayer(zo::Layer& layer)
 {
-    m_FadeLayer = std::make_shared<layers::SFXQuadLayer>(layers::FadeLayer::kDefaultFadeSeconds, 0.0f, 0.0f, 0.0f, 255.0f);
+    m_FadeLayer = std::make_shared<general::ui::SFXQuadLayer>(general::ui::FadeLayer::kDefaultFadeSeconds, 0.0f, 0.0f, 0.0f, 255.0f);
     m_FadeLayer->m_BlendMode = 64;
-    m_FadeLayer->m_State = layers::FadeLayer::Holding;
+    m_FadeLayer->m_State = general::ui::FadeLayer::Holding;
     m_FadeLayer->m_Alpha = 0.0f;
     if (zo::LayerStack* stack = layer.GetStack())
         stack->InsertAbove(layer, m_FadeLayer);
@@ -289,7 +289,7 @@ void ShowroomCameraController::FadeStep(float seconds)
         break;
     case NoFade: break;
     }
-    m_FadeLayer->m_State = layers::FadeLayer::Holding;
+    m_FadeLayer->m_State = general::ui::FadeLayer::Holding;
     m_FadeLayer->m_Alpha = alpha;
 }
 

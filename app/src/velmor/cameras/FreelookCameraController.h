@@ -22,10 +22,13 @@ class TransformComponent;
 } // namespace componentsold
 } // namespace zo
 
-namespace velmor {
-namespace layers {
+namespace general {
+namespace ui {
 class SFXQuadLayer;
 }
+} // namespace general
+
+namespace velmor {
 namespace cameras {
 
 class FreelookCameraController : public CameraController
@@ -122,7 +125,7 @@ public:
     float m_FadeValue = 0.0f;
     FadePhase m_FadePhase = NoFade;
     State m_PendingState = ShotA;
-    std::shared_ptr<layers::SFXQuadLayer> m_FadeLayer;
+    std::shared_ptr<general::ui::SFXQuadLayer> m_FadeLayer;
 
 private:
     void FadeStep(float seconds);

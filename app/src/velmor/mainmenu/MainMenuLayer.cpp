@@ -23,7 +23,7 @@
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/mainmenu/Log.h"
 #include "velmor/mainmenu/MainMenuCameraChoreography.h"
 #include "velmor/mainmenu/MainMenuLoaderTask.h"
@@ -114,7 +114,7 @@ ui::LayoutLayerFactory& Factory()
 } // namespace
 
 MainMenuLayer::MainMenuLayer(const MainMenuLoaderTask& task, int32_t entryPoint)
-    : zo::Layer("MainMenuLayer"), m_Loaded(task.GetLoaded()), m_Fade(std::make_shared<layers::FadeLayer>()),
+    : zo::Layer("MainMenuLayer"), m_Loaded(task.GetLoaded()), m_Fade(std::make_shared<general::ui::FadeLayer>()),
       m_EntryPoint(entryPoint), m_Background(new ::m3g::Background())
 {
     m_Background->SetColorClearEnable(false);

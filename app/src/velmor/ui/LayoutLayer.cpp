@@ -1,6 +1,6 @@
 #include "velmor/ui/LayoutLayer.h"
 
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
@@ -811,7 +811,7 @@ void LayoutLayer::BeginFade(FadeTo fadeTo)
         return;
     if (!mFadeLayer)
     {
-        mFadeLayer = std::make_shared<layers::FadeLayer>();
+        mFadeLayer = std::make_shared<general::ui::FadeLayer>();
         if (zo::LayerStack* stack = GetStack())
             stack->InsertAbove(*this, mFadeLayer);
     }

@@ -7,7 +7,7 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/mainmenu/MainMenuLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/ui/pause/PauseLayoutLayer.h"
@@ -320,7 +320,7 @@ TEST_F(GameApplicationTest, LoadingAnEventPushesTheLoadingScreenDirectlyOrThroug
         const auto& layers = app.GetLayerStack()->GetLayers();
         ASSERT_EQ(layers.size(), before + 1);
         if (fade)
-            EXPECT_TRUE(Find<velmor::layers::FadeLayer>(app));
+            EXPECT_TRUE(Find<general::ui::FadeLayer>(app));
         else
             EXPECT_TRUE(Find<velmor::layers::LoadingScreenLayer>(app));
         app.GetLayerStack()->Clear();
@@ -456,9 +456,9 @@ TEST_F(GameApplicationTest, TheResultScreensWaysOutAndTheShowroomFadeToTheirLoad
     for (const auto& way : ways)
     {
         SCOPED_TRACE(way.way);
-        EXPECT_FALSE(Find<velmor::layers::FadeLayer>(app));
+        EXPECT_FALSE(Find<general::ui::FadeLayer>(app));
         way.go();
-        EXPECT_TRUE(Find<velmor::layers::FadeLayer>(app));
+        EXPECT_TRUE(Find<general::ui::FadeLayer>(app));
         app.GetLayerStack()->Clear();
     }
     EXPECT_TRUE(app.IsShowroomFromDebugMenu());

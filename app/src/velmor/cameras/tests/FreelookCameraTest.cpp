@@ -2,7 +2,7 @@
 // showroom's unattended cycle of shots behind black fades.
 
 #include "velmor/cameras/FreelookCameraController.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
