@@ -1,7 +1,7 @@
 #include "ProgramApplication.h"
 
-#include "MultiplayerRun.h"
 #include "RaceAudit.h"
+#include "RunMode.h"
 #include "TutorialPilot.h"
 
 #include "velmor/PlarnApplication.h"
@@ -83,6 +83,7 @@ namespace VELMOR {
 namespace {
 
 ProgramApplication::Options gOptions;
+std::unique_ptr<RunMode> gMode; // the run's, chosen from the command line
 uint64_t gFramesDrawn = 0;
 // For the run's own timing report only: nothing the game does reads it.
 const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
@@ -146,19 +147,6 @@ std::string JsonNumber(double value)
     return text;
 }
 
-std::array<float, 16> TransformOf(const velmor::car::Driver& driver)
-{
-    std::array<float, 16> values{};
-    if (const auto& body = driver.GetRigidBodyComponent())
-    {
-        const Vectormath::Aos::Matrix4 m = body->GetTransform();
-        for (int column = 0; column < 4; ++column)
-            for (int row = 0; row < 4; ++row)
-                values[static_cast<size_t>(column * 4 + row)] = m.getElem(column, row);
-    }
-    return values;
-}
-
 } // namespace
 
 // A JSON string of the text: quotes, backslashes and control characters escaped.
@@ -194,7 +182,6 @@ struct ProgramApplication::RaceWatch
     bool prepared = false;                          // autopilot and hashes set up for the layer
     bool finished = false;                          // the results are out
     int framesLeft = -1;                            // headless frames after the results
-    uint64_t substeps = 0;
     int framesSinceFinish = 0; // frames since the player's race ended
     int framesOfResults = 0;   // headless frames since the results screen came up
     std::weak_ptr<velmor::ui::PostRaceLayoutLayer> resultsScreen; // the race's, once up
@@ -230,6 +217,16 @@ std::string ProgramApplication::ScreenEventLine(const zo::Event& event)
 void ProgramApplication::SetOptions(Options options)
 {
     gOptions = std::move(options);
+}
+
+void ProgramApplication::SetRunMode(std::unique_ptr<RunMode> mode)
+{
+    gMode = std::move(mode);
+}
+
+const ProgramApplication::Options& ProgramApplication::GetRunOptions() const
+{
+    return gOptions;
 }
 
 uint64_t ProgramApplication::GetFramesDrawn()
@@ -559,10 +556,10 @@ void ProgramApplication::OnUpdate()
                 Quit(kCommandFailureExitCode);
         }
     }
-    if (m_Race)
-        WatchRace();
-    else if (gOptions.autopilot)
-        WatchGameRaces();
+    if (m_Race && m_Race->startup)
+        FinishStartup();
+    else if (gMode)
+        gMode->Update(*this);
 }
 
 void ProgramApplication::FlushScreenLog()
@@ -831,34 +828,27 @@ void ProgramApplication::StartRace()
             m_Race->loading = screen;
 }
 
+void ProgramApplication::FinishStartup()
+{
+    RaceWatch& watch = *m_Race;
+    const StartupLayer::State state = watch.startup->GetState();
+    if (state == StartupLayer::Loading)
+        return;
+    GetLayerStack()->Remove(watch.startup);
+    watch.startup.reset();
+    if (state == StartupLayer::Failed)
+    {
+        std::fprintf(stderr, "velmor: start-up failed (the log names the file)\n");
+        Quit(kLoadFailureExitCode);
+        return;
+    }
+    if (gMode)
+        gMode->Begin(*this);
+}
+
 void ProgramApplication::WatchRace()
 {
     RaceWatch& watch = *m_Race;
-    if (watch.startup)
-    {
-        const StartupLayer::State state = watch.startup->GetState();
-        if (state == StartupLayer::Loading)
-            return;
-        GetLayerStack()->Remove(watch.startup);
-        watch.startup.reset();
-        if (state == StartupLayer::Failed)
-        {
-            std::fprintf(stderr, "velmor: start-up failed (the log names the file)\n");
-            Quit(kLoadFailureExitCode);
-            return;
-        }
-        if (MultiplayerRun::IsActive())
-            MultiplayerRun::Begin(*this);
-        else
-            StartRace();
-        return;
-    }
-    if (MultiplayerRun::IsActive())
-    {
-        MultiplayerRun::Update(*this);
-        return;
-    }
-
     // The loading screen: a failed load ends the run (the screen leaves its stack at once, so
     // the run keeps it); a completed one goes on without a tap.
     if (const std::shared_ptr<velmor::layers::LoadingScreenLayer> screen = watch.loading)
@@ -886,30 +876,8 @@ void ProgramApplication::WatchRace()
         watch.layer = layer;
         if (gOptions.autopilot)
             watch.playerController = HandToAutopilot(*layer);
-        if (gOptions.printHashes && layer->GetScene() && layer->GetScene()->GetPhysicsWorld())
-        {
-            std::weak_ptr<RaceWatch> weak = m_Race;
-            std::weak_ptr<velmor::layers::RaceLayer> weakLayer = layer;
-            // After every other work of the substep (the cameras run at -20).
-            layer->GetScene()->GetPhysicsWorld()->AddPostTransformUpdateCallback(
-                [weak, weakLayer](const zo::Timestep&) {
-                    const auto watched = weak.lock();
-                    const auto raceLayer = weakLayer.lock();
-                    if (!watched || !raceLayer || !raceLayer->GetRaceComponent())
-                        return;
-                    std::vector<std::array<float, 16>> transforms;
-                    for (const auto& driver : raceLayer->GetRaceComponent()->GetDrivers())
-                        if (driver)
-                            transforms.push_back(TransformOf(*driver));
-                    const auto& scene = raceLayer->GetScene();
-                    if (scene && scene->GetTrafficManager())
-                        for (const auto& car : scene->GetTrafficManager()->GetPool())
-                            if (car)
-                                transforms.push_back(TransformOf(*car));
-                    std::printf("substep %" PRIu64 " %016" PRIx64 "\n", watched->substeps++, HashTransforms(transforms));
-                },
-                -100);
-        }
+        if (gMode)
+            gMode->OnRacePrepared(*this, layer);
     }
 
     if (gOptions.autopilot)
