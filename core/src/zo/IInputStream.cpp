@@ -9,11 +9,25 @@ void IInputStream::Read(ByteVector& bytes)
     if (size >= 0 && position >= 0)
     {
         const int remaining = size > position ? size - position : 0;
-        bytes.assign(static_cast<size_t>(remaining), 0);
-        // A stream that delivers less than it announced (a file cut short meanwhile) leaves
-        // only the bytes it delivered, never a zero-filled tail posing as data.
-        const int got = remaining > 0 ? Read(bytes.data(), remaining) : 0;
-        bytes.resize(static_cast<size_t>(got > 0 ? got : 0));
+        bytes.clear();
+        bytes.reserve(static_cast<size_t>(remaining));
+        // Piece by piece: a piece's zero fill leaves it in the cache, where the read then
+        // writes it, instead of a fill of the whole file's size and a second pass over it. A
+        // stream that delivers less than it announced (a file cut short meanwhile) leaves only
+        // the bytes it delivered.
+        constexpr int kPiece = 16384;
+        for (int left = remaining; left > 0;)
+        {
+            const size_t start = bytes.size();
+            const int want = left < kPiece ? left : kPiece;
+            bytes.resize(start + static_cast<size_t>(want));
+            const int got = Read(bytes.data() + start, want);
+            const int kept = got > 0 ? got : 0;
+            bytes.resize(start + static_cast<size_t>(kept));
+            if (kept < want)
+                break;
+            left -= kept;
+        }
         return;
     }
     constexpr int kStep = 4096;

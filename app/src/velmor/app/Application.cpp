@@ -6,6 +6,7 @@
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/GameAccelerometer.h"
 #include "velmor/debug/CameraControllerManagerEditor.h"
+#include "velmor/debug/CarEditor.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/Cheats.h"
 #include "velmor/debug/DebugMenuManager.h"
@@ -508,6 +509,8 @@ bool Application::InitLoadingLayout(const MainThreadRunner& mainThread)
 bool Application::Init(const MainThreadRunner& mainThread)
 {
     RegisterWorldComponentTypes();
+    // Before any race loads: each race car's driver files its editor as it joins.
+    velmor::debug::CarEditor::MakeForDrivers();
     if (multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager())
         connection->GetSettings().SetGameIdentifier(kGameIdentifier);
     if (!m_GameData.Init(m_ObjectCache))

@@ -16,6 +16,7 @@
 #include "general/math/CullingFrustum.h"
 #include "velmor/cameras/CameraController.h"
 #include "velmor/cameras/CameraShake.h"
+#include "velmor/car/RaceCamera.h"
 #include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
 
@@ -54,7 +55,7 @@ class CameraSpaceEffect;
 class ChaseCameraController;
 class HorizonTilt;
 
-class CameraControllerManager
+class CameraControllerManager : public car::RaceCamera
 {
 public:
     // A weight counts as in use above this.
@@ -106,14 +107,14 @@ public:
     void UpdateCompositeCamera(const zo::Timestep& step);
 
     // To the chase camera, then to the shown controller; never consumed.
-    virtual bool OnEvent(const zo::Event& event);
+    bool OnEvent(const zo::Event& event) override;
 
     void EnableHorizonTilt(float seconds);
     void DisableHorizonTilt(float seconds);
     // The roll applied to the view: tilt angle x weight x the in-game camera's scale.
     float GetTiltRadians() const;
     // Ignored while the running shake is still at least as strong.
-    void ApplyScreenShake(float amplitude, float seconds);
+    void ApplyScreenShake(float amplitude, float seconds) override;
     // Keeps the effect and becomes its manager: from the next composite update on, the effect
     // is hidden or placed at the camera (see CameraSpaceEffect). Adding it again changes nothing.
     void AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect);
@@ -126,7 +127,7 @@ public:
 
     const general::math::CullingFrustum& GetCullingFrustum() const { return m_Frustum; }
     // The scene camera's world transform (the blended camera while none is set).
-    const Vectormath::Aos::Matrix4& GetCameraWorldTransform() const;
+    const Vectormath::Aos::Matrix4& GetCameraWorldTransform() const override;
     // The blended camera before shake and tilt.
     const Vectormath::Aos::Matrix4& GetBlendedTransform() const { return m_BlendedTransform; }
     const korvstl::vector<std::shared_ptr<CameraControllerState>>& GetStates() const { return m_States; }

@@ -2,7 +2,7 @@
 
 #include "velmor/car/Controller.h"
 #include "velmor/car/CutsceneCarController.h"
-#include "velmor/event/RaceComponent.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -165,8 +165,14 @@ void Driver::PostEvent(const zo::Event& event)
 
 bool Driver::IsPlayer() const
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const RaceView* race = RaceView::GetRaceInProgress();
     return race && race->GetLocalDriver().get() == this;
+}
+
+const std::shared_ptr<RaycastDriver>& RaceView::GetChasingCop() const
+{
+    static const std::shared_ptr<RaycastDriver> none;
+    return none;
 }
 
 } // namespace car

@@ -3,9 +3,9 @@
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/DrivingInputEvents.h"
 #include "velmor/car/NitroComponent.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
@@ -317,7 +317,7 @@ void EngineComponent::ApplyUpdate(const multiplayer::EngineState& state)
 void EngineComponent::PostToCameras(const zo::Event& event) const
 {
     cameras::CameraControllerManager* cameras = cameras::CameraControllerManager::GetRaceCameraManager();
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const RaceView* race = RaceView::GetRaceInProgress();
     if (!cameras || !race || !GetOwner())
         return;
     const std::shared_ptr<Driver>& local = race->GetLocalDriver();

@@ -4,11 +4,9 @@
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastCarComponent.h"
-#include "velmor/debug/CarEditor.h"
-#include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpUsageRules.h"
@@ -84,19 +82,20 @@ RaycastDriver::~RaycastDriver()
 
 void RaycastDriver::InitDebug(const zo::String& name, const std::shared_ptr<RaycastDriver>& self)
 {
-    debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
+    DriverDebugEditors* editors = s_DebugEditors;
     if (!editors || self.get() != this || !GetVehicleActor())
         return;
-    auto editor = std::make_shared<debug::CarEditor>(self);
-    editors->Add(u"Cars/" + name, editor);
+    std::shared_ptr<void> editor = editors->Add(name, self);
+    if (!editor)
+        return;
     m_DebugName = name;
     m_DebugEditor = editor;
 }
 
 void RaycastDriver::RemoveDebug()
 {
-    std::shared_ptr<debug::CarEditor> editor = m_DebugEditor.lock();
-    debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
+    std::shared_ptr<void> editor = m_DebugEditor.lock();
+    DriverDebugEditors* editors = s_DebugEditors;
     if (editor && editors)
         editors->Remove(editor);
     m_DebugEditor.reset();
@@ -263,7 +262,7 @@ void RaycastDriver::resetOrientation()
     if (!(sideLength > 0.0f))
         return; // a vertical or unknown tangent gives no way to face
     const Vector3 up = normalize(cross(side, tangent));
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const RaceView* race = RaceView::GetRaceInProgress();
     const Vector3 x = (race && race->IsPathBackwards() ? -side : side) / sideLength;
     const Quat rotation = normalize(Quat(Matrix3(x, up, cross(x, up))));
 

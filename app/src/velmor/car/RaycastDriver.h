@@ -20,6 +20,7 @@
 #include <Vectormath/Aos.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -32,9 +33,6 @@ class TransformComponent;
 } // namespace zo
 
 namespace velmor {
-namespace debug {
-class CarEditor;
-}
 namespace physics {
 class CollisionInfo;
 template <int Id, const char16_t* Name>
@@ -47,6 +45,24 @@ class CarFeedback;
 class CarSoundComponent;
 class HealthComponent;
 class RaycastCarComponent;
+class RaycastDriver;
+
+// The debug menu's editors of the race cars. The developers' editors sit above the cars: the
+// application hands the drivers their maker at start-up (RaycastDriver::SetDebugEditors);
+// without one a driver files no editor.
+class DriverDebugEditors
+{
+public:
+    // Files an editor of the driver's car under "Cars/" followed by the name and answers it
+    // (the editor keeps the driver until it leaves the menu); empty without an editor registry
+    // (after the engine's shutdown pass).
+    virtual std::shared_ptr<void> Add(const zo::String& name, const std::shared_ptr<RaycastDriver>& driver) = 0;
+    // Takes that editor out of the menu while the registry is there.
+    virtual void Remove(const std::shared_ptr<void>& editor) = 0;
+
+protected:
+    ~DriverDebugEditors() = default;
+};
 
 // The flip timer: how long a car on the track has had no wheel on the ground, and how long it
 // has counted as flipped since.
@@ -173,10 +189,12 @@ public:
     bool IsPoliceCar() const { return m_PoliceCar; }
     const zo::String& GetName() const { return m_Name; }
 
+    // The maker of the cars' editors for every driver from now on; null: none.
+    static void SetDebugEditors(DriverDebugEditors* editors) { s_DebugEditors = editors; }
     // The car's editor in the debug menu under "Cars/" followed by the name (self: this
     // driver's own shared pointer, which the editor keeps until it leaves the registry). Needs
-    // the vehicle actor; without an editor registry (after the engine's shutdown pass) nothing
-    // is registered.
+    // the vehicle actor and a maker; without an editor registry (after the engine's shutdown
+    // pass) nothing is registered.
     void InitDebug(const zo::String& name, const std::shared_ptr<RaycastDriver>& self);
     // Empty until InitDebug.
     const zo::String& GetDebugName() const { return m_DebugName; }
@@ -251,7 +269,9 @@ private:
     boost::shared_ptr<zo::componentsold::Actor> m_Chassis;
     boost::shared_ptr<zo::componentsold::Actor> m_Bonnet;
     zo::String m_DebugName;
-    std::weak_ptr<debug::CarEditor> m_DebugEditor;
+    std::weak_ptr<void> m_DebugEditor;
+
+    static inline std::atomic<DriverDebugEditors*> s_DebugEditors = nullptr;
 };
 
 } // namespace car

@@ -2,6 +2,7 @@
 // the player's camera, how each power-up hit turns into timed handling trouble, and the sparks
 // and smoke of contacts and wrecks.
 
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
 
 #include "velmor/cameras/CameraControllerManager.h"
@@ -12,7 +13,6 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/CollisionInfo.h"
@@ -120,7 +120,7 @@ bool RaycastDriver::OnCollisionEnter(const CollisionEnterEvent& event)
     {
         m_TimeSincePowerUpEffect = 0.0f;
         PowerUpHitState& overdrive = m_HitStates[Index(PowerUpID::Overdrive)];
-        const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+        const RaceView* race = RaceView::GetRaceInProgress();
         if (!overdrive.active && race && body)
             for (const auto& driver : race->GetDrivers())
             {
@@ -190,7 +190,7 @@ bool RaycastDriver::OnCollisionEnter(const CollisionEnterEvent& event)
                  !m_HitStates[Index(PowerUpID::Overdrive)].active && !m_PoliceCar && other && other->GetOwner() &&
                  other->GetOwner()->GetComponent(RaycastCarComponent::Type()))
         {
-            const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+            const RaceView* race = RaceView::GetRaceInProgress();
             const auto& local = race ? race->GetLocalDriver() : std::shared_ptr<Driver>();
             if (local && local->GetRigidBodyComponent().get() == other)
                 RestartGrip(tweaks->CollisionsAICollisionGripLossScale, tweaks->CollisionsAICollisionGripLossTime);
@@ -201,7 +201,7 @@ bool RaycastDriver::OnCollisionEnter(const CollisionEnterEvent& event)
 
 void RaycastDriver::StartCameraShakeEffect(const physics::CollisionInfo& info)
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const RaceView* race = RaceView::GetRaceInProgress();
     cameras::CameraControllerManager* cameras = cameras::CameraControllerManager::GetRaceCameraManager();
     if (!layers::RaceLayer::GetCurrent() || !race || !cameras)
         return;

@@ -6,6 +6,7 @@
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastAxleComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/RigidBodyEditor.h"
 #include "velmor/debug/Spline2DEditor.h"
@@ -51,7 +52,34 @@ zo::String AxleName(const RaycastAxleComponent& axle)
     return axle.GetOwner() ? axle.GetOwner()->GetName() : zo::String();
 }
 
+// Files the drivers' editors in the process's editor registry.
+class DriversEditors final : public car::DriverDebugEditors
+{
+public:
+    std::shared_ptr<void> Add(const zo::String& name, const std::shared_ptr<car::RaycastDriver>& driver) override
+    {
+        DebugMenuManager* editors = DebugMenuManager::GetDebugMenuManager();
+        if (!editors)
+            return {};
+        auto editor = std::make_shared<CarEditor>(driver);
+        editors->Add(u"Cars/" + name, editor);
+        return editor;
+    }
+    void Remove(const std::shared_ptr<void>& editor) override
+    {
+        if (DebugMenuManager* editors = DebugMenuManager::GetDebugMenuManager())
+            editors->Remove(std::static_pointer_cast<CarEditor>(editor));
+    }
+};
+
 } // namespace
+
+void CarEditor::MakeForDrivers()
+{
+    // Never destroyed: a scene going at exit still takes its cars' editors out through it.
+    static DriversEditors* const editors = new DriversEditors;
+    car::RaycastDriver::SetDebugEditors(editors);
+}
 
 CarEditor::CarEditor(std::shared_ptr<car::Driver> driver)
     : m_Driver(std::move(driver)), m_Vehicle(m_Driver->GetVehicleActor())

@@ -52,6 +52,10 @@ public:
     explicit CarEditor(std::shared_ptr<car::Driver> driver);
     ~CarEditor() override;
 
+    // From now on every race car's driver files one of these in the debug menu as it joins a
+    // race (RaycastDriver::InitDebug) and takes it out as its scene goes.
+    static void MakeForDrivers();
+
     const zo::String& GetName() const { return m_Name; }
     // The setter of the read-only items: changes nothing.
     void DoNothing(float) {}

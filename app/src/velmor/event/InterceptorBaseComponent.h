@@ -69,6 +69,7 @@ public:
     // ---- What the modes answer ----
     // The police car of the chase; empty while the mode has none.
     virtual const std::shared_ptr<car::RaycastDriver>& GetCop() const = 0;
+    const std::shared_ptr<car::RaycastDriver>& GetChasingCop() const override { return GetCop(); }
     // Asked by the helicopter while it patrols: whether to come down on the chased car.
     virtual bool ChopperShouldLeavePatrol() = 0;
     // The local driver's opponent; empty between a crackdown takedown and the next spawn.

@@ -92,7 +92,7 @@ RaceComponent::~RaceComponent()
     if (m_OwnsTimer)
         delete m_RaceTimer.get();
     if (s_RaceInProgress == this)
-        s_RaceInProgress = nullptr;
+        SetRaceInProgress(nullptr);
 }
 
 const ComponentType& RaceComponent::Type()

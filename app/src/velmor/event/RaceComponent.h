@@ -16,6 +16,7 @@
 // Created on the event loader's thread; main thread once the race layer runs it. Nothing locks.
 
 #include "velmor/car/Driver.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/event/RaceStateComponent.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/Rating.h"
@@ -93,7 +94,7 @@ public:
     Rating m_Rating;
 };
 
-class RaceComponent : public zo::componentsold::Component, public zo::IEventListener
+class RaceComponent : public zo::componentsold::Component, public zo::IEventListener, public car::RaceView
 {
 public:
     template <class T>
@@ -215,7 +216,7 @@ public:
     const Handle<state::CinematicStateComponent>& GetIntroState() const { return m_IntroState; }
     void SetIntroState(const Handle<state::CinematicStateComponent>& state);
     // The current state is the in-race state: the race is running (the driver actions score).
-    bool IsInRaceState() const;
+    bool IsInRaceState() const override;
     virtual bool IsInIntro() const;
     // No current state: before the first and after the last.
     virtual bool Completed();
@@ -250,12 +251,12 @@ public:
     virtual void ApplyMultiplayerUpdate() {}
 
     // ---- Drivers and results ----
-    const DriverList& GetDrivers() const { return m_Drivers; }
+    const DriverList& GetDrivers() const override { return m_Drivers; }
     const ResultList& GetResults() const { return m_Results; }
     std::shared_ptr<EventResult> GetEventResult(const std::shared_ptr<car::Driver>& driver) const;
     void SetEventResult(const std::shared_ptr<car::Driver>& driver, const std::shared_ptr<EventResult>& result);
     // The local player's driver; empty until the event loader sets it.
-    const std::shared_ptr<car::Driver>& GetLocalDriver() const { return m_LocalDriver; }
+    const std::shared_ptr<car::Driver>& GetLocalDriver() const override { return m_LocalDriver; }
     void SetLocalDriver(const std::shared_ptr<car::Driver>& driver) { m_LocalDriver = driver; }
     std::shared_ptr<car::RaycastDriver> GetRaycastDriver(const boost::shared_ptr<zo::componentsold::Actor>& car) const;
 
@@ -302,13 +303,13 @@ public:
     const Handle<objectives::EventObjectivesComponent>& GetObjectives() const { return m_Objectives; }
     void SetObjectives(const Handle<objectives::EventObjectivesComponent>& o) { m_Objectives = o; }
 
-    virtual bool IsPathBackwards() const { return m_PathBackwards; }
+    bool IsPathBackwards() const override { return m_PathBackwards; }
     void SetPathBackwards(bool backwards) { m_PathBackwards = backwards; }
     virtual bool DriverGoingWrongWay(car::Driver*) { return false; }
     // The in-race state's fixed time; 0 without one.
     virtual float GetRacePlayingTime();
     virtual bool IsInTutorialIntro() const { return false; }
-    virtual bool IsInTutorial() const { return false; }
+    bool IsInTutorial() const override { return false; }
     virtual bool HasTutorialState() const { return false; }
     virtual int32_t GetRanking(const std::shared_ptr<car::Driver>&) { return 0; }
     virtual void StartMusic();
@@ -344,8 +345,13 @@ public:
 
     // The race being driven, or null outside a race; until the application's race layer holds
     // the race, whoever runs one sets it. Main thread.
+    // The cars' view of the race (car::RaceView) follows.
     static RaceComponent* GetRaceInProgress() { return s_RaceInProgress; }
-    static void SetRaceInProgress(RaceComponent* race) { s_RaceInProgress = race; }
+    static void SetRaceInProgress(RaceComponent* race)
+    {
+        s_RaceInProgress = race;
+        car::RaceView::SetRaceInProgress(race);
+    }
 
 protected:
     virtual void OnFrameUpdate(const zo::Timestep& step);

@@ -2,9 +2,9 @@
 
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Driver.h"
+#include "velmor/car/RaceCamera.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/powerups/Log.h"
-#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpMesh.h"
@@ -199,9 +199,8 @@ void EMPPowerUp::UpdateLockOnMeshVertices()
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
     // Billboards: the quads lie in the race camera's view plane.
     Vectormath::Aos::Matrix3 facing = Vectormath::Aos::Matrix3::identity();
-    if (const layers::RaceLayer* race = layers::RaceLayer::GetCurrent())
-        if (race->GetScene() && race->GetScene()->GetCameraControllerManager())
-            facing = race->GetScene()->GetCameraControllerManager()->GetCameraWorldTransform().getUpper3x3();
+    if (const car::RaceCamera* camera = GetRaceCamera())
+        facing = camera->GetCameraWorldTransform().getUpper3x3();
     const float h = t.EMPLockOnMarkerSize * 0.5f;
     const float w = h * kFrameAspect;
     const float b = t.EMPLockOnMarkerAspect;

@@ -2,8 +2,8 @@
 
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Driver.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/powerups/EMPPowerUp.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -34,7 +34,7 @@ void JammerPowerUp::OnActivate()
         user->GetPowerUpManager()->EnablePowerUps();
     if (user->IsAffectedByPowerUp(PowerUpID::EMP))
         user->OnCancelPowerUp(PowerUpID::EMP);
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
     const car::Driver* player = race ? race->GetLocalDriver().get() : nullptr;
     const Vectormath::Aos::Vector3 at = GetOpponentTransform(*user).getTranslation();
     bool success = false;

@@ -1,10 +1,10 @@
 #include "velmor/powerups/OverdrivePowerUp.h"
 
-#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/BoostEffectComponents.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaceCamera.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
@@ -132,10 +132,8 @@ void OverdrivePowerUp::Trigger()
         m_Visual->EnableOverdrive();
     if (owner && owner->IsPlayer())
     {
-        layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-        if (layer && layer->GetScene() && layer->GetScene()->GetCameraControllerManager())
-            layer->GetScene()->GetCameraControllerManager()->ApplyScreenShake(tweaks->CameraShakeOverdriveStrength,
-                                                                             tweaks->CameraShakeOverdriveLength);
+        if (car::RaceCamera* camera = GetRaceCamera())
+            camera->ApplyScreenShake(tweaks->CameraShakeOverdriveStrength, tweaks->CameraShakeOverdriveLength);
     }
     if (car::Driver* driver = GetDriver())
         driver->OnCancelPowerUp(PowerUpID::Nitro); // the rules let nitro go now

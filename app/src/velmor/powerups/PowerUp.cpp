@@ -3,8 +3,8 @@
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -32,9 +32,9 @@ using Vectormath::Aos::Vector3;
 
 namespace {
 
-const event::RaceComponent* Race()
+const car::RaceView* Race()
 {
-    return event::RaceComponent::GetRaceInProgress();
+    return car::RaceView::GetRaceInProgress();
 }
 
 } // namespace
@@ -116,7 +116,7 @@ car::RaycastDriver* PowerUp::GetRaycastDriver() const
 
 bool PowerUp::IsOwnerLocal() const
 {
-    const event::RaceComponent* race = Race();
+    const car::RaceView* race = Race();
     car::Driver* owner = GetDriver();
     return race && owner && race->GetLocalDriver().get() == owner;
 }
@@ -124,7 +124,7 @@ bool PowerUp::IsOwnerLocal() const
 const korvstl::vector<std::shared_ptr<car::Driver>>& PowerUp::GetAllDrivers()
 {
     static const korvstl::vector<std::shared_ptr<car::Driver>> none;
-    const event::RaceComponent* race = Race();
+    const car::RaceView* race = Race();
     return race ? race->GetDrivers() : none;
 }
 
@@ -145,7 +145,7 @@ void PowerUp::PlayOwnerVO(const char16_t* folder, const char16_t* name, uint32_t
     };
     const car::Driver* owner = GetDriver();
     play(owner);
-    const event::RaceComponent* race = Race();
+    const car::RaceView* race = Race();
     if (alsoLocal && race && race->GetLocalDriver().get() != owner)
         play(race->GetLocalDriver().get());
 }
@@ -184,11 +184,16 @@ void PowerUp::Activate()
         s_HUD->OnEvent(activated);
     if (local)
     {
-        layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-        if (layer && layer->GetScene() && layer->GetScene()->GetCameraControllerManager())
-            layer->GetScene()->GetCameraControllerManager()->OnEvent(activated);
+        if (car::RaceCamera* camera = GetRaceCamera())
+            camera->OnEvent(activated);
     }
     PlayActivatedVO();
+}
+
+car::RaceCamera* PowerUp::GetRaceCamera()
+{
+    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    return layer && layer->GetScene() ? layer->GetScene()->GetCameraControllerManager().get() : nullptr;
 }
 
 void PowerUp::Deactivate()
@@ -199,9 +204,8 @@ void PowerUp::Deactivate()
         OnDeactivate();
         if (IsOwnerLocal())
         {
-            layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-            if (layer && layer->GetScene() && layer->GetScene()->GetCameraControllerManager())
-                layer->GetScene()->GetCameraControllerManager()->OnEvent(DeactivatedPowerUpEvent(m_Id, true));
+            if (car::RaceCamera* camera = GetRaceCamera())
+                camera->OnEvent(DeactivatedPowerUpEvent(m_Id, true));
         }
     }
     m_ActivationCount = 0;
@@ -282,7 +286,7 @@ car::Driver* PowerUp::GetClosestOpponent(bool aheadOnly, bool includeTraffic, fl
 {
     car::Driver* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    const event::RaceComponent* race = Race();
+    const car::RaceView* race = Race();
     const car::Driver* owner = GetDriver();
     if (race)
     {

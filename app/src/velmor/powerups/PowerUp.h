@@ -30,6 +30,7 @@ namespace velmor {
 namespace car {
 class CarSoundComponent;
 class Driver;
+class RaceCamera;
 class RaycastDriver;
 } // namespace car
 namespace physics {
@@ -132,6 +133,8 @@ public:
     // but the race cameras. Not owned.
     static void SetHUDListener(zo::IEventListener* listener) { s_HUD = listener; }
     static zo::IEventListener* GetHUDListener() { return s_HUD; }
+    // The running race scene's camera; null outside a race.
+    static car::RaceCamera* GetRaceCamera();
 
 protected:
     virtual bool OnUpdateActive(const zo::Timestep& step);

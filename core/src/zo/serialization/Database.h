@@ -147,7 +147,11 @@ public:
     void RunPendingClones();
 
     // Reader and writer steps (DatabaseFile.cpp).
-    bool ReadSection(IInputStream& stream);
+    // Loading after the walk over the section headers (DatabaseFile.cpp).
+    bool LoadOverlapped(std::vector<binary::SectionSpan>& sections, bool& loaded);
+    // The section whose header starts at that offset of the image, its length already checked
+    // against the file.
+    bool ReadSection(int64_t start);
     bool ReadStrings(const uint8_t* bytes, int64_t length);
     bool ReadSymbols(const uint8_t* bytes, int64_t length);
     bool WriteSection(IOutputStream& stream, binary::FileIdentifier tag, const void* first, int64_t firstLength,
@@ -182,6 +186,8 @@ private:
     void ResetTables();
     // Checks every offset, index, size and count of a loaded image against the tables.
     bool Validate();
+    bool ValidateTables(); // the structs and enums
+    bool ValidateRoot();
     bool ValidateStructs();
     bool ValidateFieldType(const FieldType& type, int depth);
     bool ValidateObject(int index);

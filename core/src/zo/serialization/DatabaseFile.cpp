@@ -11,9 +11,12 @@
 #include "zo/serialization/Log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace zo {
 namespace serialization {
@@ -36,12 +39,14 @@ zo::String FileIdentifier::ToString() const
     return StringFromKorvSTLString(std::string(bytes, 4));
 }
 
+constexpr uint32_t kFnvPrime = 16777619u;
+
 void Checksum::Add(const void* bytes, long count)
 {
     const auto* p = static_cast<const uint8_t*>(bytes);
     uint32_t value = m_Value;
     for (long i = 0; i < count; ++i)
-        value = (value * 16777619u) ^ p[i];
+        value = (value * kFnvPrime) ^ p[i];
     m_Value = value;
 }
 
@@ -133,9 +138,13 @@ int64_t TextLengthBeforeZero(const uint8_t* bytes, int64_t length)
     return zero != nullptr ? static_cast<const uint8_t*>(zero) - bytes : length;
 }
 
+// Set while a load checks ahead of its sums: a fault found then is found again, and
+// reported, by the checks in file order.
+thread_local bool t_QuietFailures = false;
+
 bool Fail(const char* what, binary::FileIdentifier tag = binary::FileIdentifier())
 {
-    if (logError.enabled)
+    if (logError.enabled && !t_QuietFailures)
     {
         logError.stream << "SBIN: " << what;
         if (tag.GetValue() != 0)
@@ -147,7 +156,7 @@ bool Fail(const char* what, binary::FileIdentifier tag = binary::FileIdentifier(
 
 bool Fail(const char* what, int64_t index)
 {
-    if (logError.enabled)
+    if (logError.enabled && !t_QuietFailures)
         logError.stream << "SBIN: " << what << " (" << index << ")\n";
     return false;
 }
@@ -178,43 +187,234 @@ Database::Database(IInputStream& stream)
     m_Valid = Load(stream);
 }
 
+namespace binary {
+
+// A section as the walk over the file's headers finds it: its length is within the file, its
+// payload not yet trusted.
+struct SectionSpan
+{
+    int64_t start = 0; // offset of its header in the image
+    const uint8_t* payload = nullptr;
+    int64_t length = 0;
+    uint32_t stored = 0;   // the sum its header gives
+    uint32_t checksum = 0; // the payload's sum, once computed
+};
+
+} // namespace binary
+
+namespace {
+
+using binary::SectionSpan;
+
+// Each section's sum is one chain of dependent multiplies, which leaves most of the processor
+// idle; up to four sections are hashed side by side instead, each in its own chain. The sums
+// are those of binary::Checksum. Between pieces of at most `piece` bytes, `between` is called:
+// work that needs no sum runs there in the time the chains leave idle.
+template <class Between>
+void ChecksumSections(const std::vector<SectionSpan*>& sections, int64_t piece, Between&& between)
+{
+    constexpr int kLanes = 4;
+    struct Lane
+    {
+        SectionSpan* section;
+        const uint8_t* bytes;
+        int64_t left;
+        uint32_t value;
+    };
+    // Longest first: the longest chain starts at once, the short ones share the lanes beside it.
+    std::vector<SectionSpan*> order(sections);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const SectionSpan* a, const SectionSpan* b) { return a->length > b->length; });
+
+    Lane lanes[kLanes];
+    int active = 0;
+    size_t next = 0;
+    for (;;)
+    {
+        while (active < kLanes && next < order.size())
+        {
+            SectionSpan* section = order[next++];
+            lanes[active++] = {section, section->payload, section->length, binary::Checksum().GetValue()};
+        }
+        if (active == 0)
+            return;
+        int64_t step = piece;
+        for (int k = 0; k < active; ++k)
+            step = std::min(step, lanes[k].left);
+        auto run = [&](auto lanesConstant) {
+            constexpr int n = decltype(lanesConstant)::value;
+            uint32_t value[n];
+            const uint8_t* bytes[n];
+            for (int k = 0; k < n; ++k)
+                value[k] = lanes[k].value, bytes[k] = lanes[k].bytes;
+            for (int64_t i = 0; i < step; ++i)
+                for (int k = 0; k < n; ++k)
+                    value[k] = (value[k] * binary::kFnvPrime) ^ bytes[k][i];
+            for (int k = 0; k < n; ++k)
+                lanes[k].value = value[k];
+        };
+        switch (active)
+        {
+        case 4: run(std::integral_constant<int, 4>()); break;
+        case 3: run(std::integral_constant<int, 3>()); break;
+        case 2: run(std::integral_constant<int, 2>()); break;
+        default: run(std::integral_constant<int, 1>()); break;
+        }
+        between();
+        // Finished lanes hand their sum over and make room for the next sections.
+        for (int k = 0; k < active;)
+        {
+            lanes[k].bytes += step;
+            lanes[k].left -= step;
+            if (lanes[k].left == 0)
+            {
+                lanes[k].section->checksum = lanes[k].value;
+                lanes[k] = lanes[--active];
+            }
+            else
+                ++k;
+        }
+    }
+}
+
+std::vector<SectionSpan*> Pointers(std::vector<SectionSpan>& sections)
+{
+    std::vector<SectionSpan*> pointers;
+    pointers.reserve(sections.size());
+    for (SectionSpan& section : sections)
+        pointers.push_back(&section);
+    return pointers;
+}
+
+} // namespace
+
 bool Database::Load(IInputStream& stream)
 {
     ResetTables();
     m_Image.clear();
     stream.Read(m_Image);
-    MemoryInputStream image(m_Image.data(), m_Image.size());
     if (m_Image.size() > size_t(INT32_MAX))
         return Fail("file too large");
-    uint8_t header[8];
-    if (image.Read(header, 8) != 8)
+    const int64_t size = int64_t(m_Image.size());
+    if (size < 8)
         return Fail("file shorter than its header");
-    if (binary::FileIdentifier(LoadLE<uint32_t>(header)) != binary::FileIdentifier::File)
+    if (binary::FileIdentifier(LoadLE<uint32_t>(m_Image.data())) != binary::FileIdentifier::File)
         return Fail("not an SBIN file");
-    while (image.GetPosition() != int(m_Image.size()))
+
+    // The section headers first, so that the payloads can be summed together; a header that
+    // does not fit the file ends the walk, and is reported once the sections before it have
+    // been read (as reading them one by one would).
+    std::vector<SectionSpan> sections;
+    const char* broken = nullptr;
+    binary::FileIdentifier brokenTag;
+    for (int64_t position = 8; position != size;)
     {
-        if (!ReadSection(image))
+        if (size - position < 12)
+        {
+            broken = "section header cut short";
+            break;
+        }
+        const uint8_t* header = m_Image.data() + position;
+        const uint32_t length = LoadLE<uint32_t>(header + 4);
+        if (length > uint32_t(INT32_MAX) || int64_t(length) > size - (position + 12))
+        {
+            broken = "section length beyond the file";
+            brokenTag = binary::FileIdentifier(LoadLE<uint32_t>(header));
+            break;
+        }
+        sections.push_back({position, header + 12, int64_t(length), LoadLE<uint32_t>(header + 8), 0});
+        position = std::min<int64_t>(position + 12 + (int64_t(length) + 3) / 4 * 4, size);
+    }
+
+    bool loaded = false;
+    if (broken == nullptr && LoadOverlapped(sections, loaded))
+        return loaded;
+
+    // One section after the other, each trusted once its sum matches; the first fault found
+    // is the one reported.
+    ChecksumSections(Pointers(sections), INT64_MAX, [] {});
+    ResetTables();
+    for (const SectionSpan& section : sections)
+    {
+        if (section.checksum != section.stored)
+            return Fail("section checksum mismatch", binary::FileIdentifier(LoadLE<uint32_t>(m_Image.data() + section.start)));
+        if (!ReadSection(section.start))
             return false;
     }
+    if (broken != nullptr)
+        return Fail(broken, brokenTag);
     return Validate();
 }
 
-bool Database::ReadSection(IInputStream& stream)
+namespace {
+
+class QuietFailures
 {
-    const int64_t start = stream.GetPosition();
-    uint8_t header[12];
-    if (stream.Read(header, 12) != 12)
-        return Fail("section header cut short");
+public:
+    QuietFailures() { t_QuietFailures = true; }
+    ~QuietFailures() { t_QuietFailures = false; }
+};
+
+} // namespace
+
+// Most of a file is usually one section (the object data), and its sum alone costs nearly all
+// of a plain pass over the file. So all sections are read first, before their sums are known,
+// and the objects are checked between pieces of the sums: the checks run in the processor's
+// time left idle by the chains of multiplies. Returns false when the load has to go one
+// section after the other instead (a section does not read).
+bool Database::LoadOverlapped(std::vector<SectionSpan>& sections, bool& loaded)
+{
+    bool checksPassed = true;
+    {
+        QuietFailures quiet;
+        for (const SectionSpan& section : sections)
+            if (!ReadSection(section.start))
+            {
+                ResetTables();
+                return false;
+            }
+
+        // The checks in steps: the tables, each object, the root; about one object per piece
+        // of the longest section.
+        const int64_t objects = m_Headers.Size();
+        int64_t longest = 0;
+        for (const SectionSpan& section : sections)
+            longest = std::max(longest, section.length);
+        int64_t step = -1; // -1: the tables; objects: the root; beyond: done
+        auto check = [&]() {
+            if (!checksPassed || step > objects)
+                return;
+            if (step < 0)
+                checksPassed = ValidateTables();
+            else if (step < objects)
+                checksPassed = ValidateObject(int(step));
+            else
+                checksPassed = ValidateRoot();
+            ++step;
+        };
+        ChecksumSections(Pointers(sections), std::clamp<int64_t>(longest / (objects + 2), 16, 4096), check);
+        while (checksPassed && step <= objects)
+            check();
+    }
+
+    // Every section read; so the first fault in file order is the first sum that does not
+    // match, else whatever the checks found (checked again to report it).
+    for (const SectionSpan& section : sections)
+        if (section.checksum != section.stored)
+        {
+            loaded = Fail("section checksum mismatch", binary::FileIdentifier(LoadLE<uint32_t>(m_Image.data() + section.start)));
+            return true;
+        }
+    loaded = checksPassed || Validate();
+    return true;
+}
+
+bool Database::ReadSection(int64_t start)
+{
+    const uint8_t* header = m_Image.data() + start;
     const binary::FileIdentifier tag(LoadLE<uint32_t>(header));
     const uint32_t length = LoadLE<uint32_t>(header + 4);
-    const int64_t remaining = int64_t(m_Image.size()) - (start + 12);
-    if (length > uint32_t(INT32_MAX) || int64_t(length) > remaining)
-        return Fail("section length beyond the file", tag);
     uint8_t* payload = m_Image.data() + start + 12;
-    binary::Checksum checksum;
-    checksum.Add(payload, long(length));
-    if (checksum.GetValue() != LoadLE<uint32_t>(header + 8))
-        return Fail("section checksum mismatch", tag);
 
     using binary::FileIdentifier;
     // Sections start at multiples of 4 in the image, so the records are aligned in place.
@@ -242,11 +442,7 @@ bool Database::ReadSection(IInputStream& stream)
         ok = ReadSymbols(payload, length);
     else if (logTrace.enabled)
         logTrace.stream << "SBIN: skipping section '" << StringToStdString(tag.ToString()) << "'\n";
-    if (!ok)
-        return false;
-    const int64_t next = std::min<int64_t>(start + 12 + (int64_t(length) + 3) / 4 * 4, int64_t(m_Image.size()));
-    stream.SetPosition(int(next), IInputStream::SeekStart);
-    return true;
+    return ok;
 }
 
 // Both tables are a count, then entries of {length, bytes}; an entry's text ends at its first
@@ -294,14 +490,26 @@ bool Database::ReadSymbols(const uint8_t* bytes, int64_t length)
 
 bool Database::Validate()
 {
+    if (!ValidateTables())
+        return false;
+    for (int64_t i = 0; i < m_Headers.Size(); ++i)
+        if (!ValidateObject(int(i)))
+            return false;
+    return ValidateRoot();
+}
+
+bool Database::ValidateTables()
+{
     if (!ValidateStructs())
         return false;
     for (int64_t i = 0; i < m_Enums.Size(); ++i)
         if (m_Enums[i].values >= uint64_t(m_Headers.Size()))
             return Fail("enum names an object outside the header table", i);
-    for (int64_t i = 0; i < m_Headers.Size(); ++i)
-        if (!ValidateObject(int(i)))
-            return false;
+    return true;
+}
+
+bool Database::ValidateRoot()
+{
     if (m_Headers.Size() > 0 && m_Headers[0].GetKind() != KindUnstructured)
         return Fail("root object is not unstructured");
     return true;

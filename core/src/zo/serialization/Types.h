@@ -145,6 +145,9 @@ private:
     uint32_t m_Value = 0;
 };
 
+// A section of a file being loaded (DatabaseFile.cpp).
+struct SectionSpan;
+
 // The 32-bit FNV-1 sum (multiply, then exclusive-or) that guards every section's payload.
 class Checksum
 {

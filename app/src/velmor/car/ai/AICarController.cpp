@@ -4,6 +4,7 @@
 #include "general/components/EventsComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/VehicleInputStateComponent.h"
@@ -12,7 +13,6 @@
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/powerups/PowerUp.h"
@@ -178,7 +178,7 @@ bool AICarController::IsTargetCarBoosting()
 
 std::shared_ptr<Driver> AICarController::GetRubberBandingTarget()
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const RaceView* race = RaceView::GetRaceInProgress();
     return race ? race->GetLocalDriver() : std::shared_ptr<Driver>();
 }
 
@@ -225,7 +225,7 @@ bool AICarController::IsGoingSameDirectionAsDriver(const Driver& driver) const
 
 std::shared_ptr<Driver> AICarController::FindOwnDriver() const
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const RaceView* race = RaceView::GetRaceInProgress();
     const boost::shared_ptr<Actor> vehicle = LockVehicle();
     if (!race || !vehicle)
         return {};

@@ -3,6 +3,7 @@
 // branch) before a fork, avoidance steers around traffic cars and racers the car would hit,
 // and the wander lets the car drift across the road while nothing else moved the target.
 
+#include "velmor/car/RaceView.h"
 #include "velmor/car/ai/AICarController.h"
 
 #include "general/math/PerlinNoise.h"
@@ -10,7 +11,6 @@
 #include "velmor/car/ai/AITuning.h"
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/physics/SweptOBBCollisionAlgorithm.h"
 #include "velmor/track/PathComponent.h"
@@ -216,7 +216,7 @@ bool AICarController::GetNearestTrafficCollisionForOffset(float x, CollisionInfo
 
 bool AICarController::GetNearestRacerCollisionForOffset(float x, CollisionInfo& info) const
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const RaceView* race = RaceView::GetRaceInProgress();
     const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
     if (!race || !vehicle || !m_TrackPosition->GetPath())
         return false;

@@ -3,13 +3,13 @@
 #include "KorvStdC/Random.h"
 #include "general/math/PerlinNoise.h"
 #include "velmor/car/EngineComponent.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/ai/AITuning.h"
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -70,15 +70,10 @@ void InterceptorRacerAIController::SetDifficulty(float d)
     SetMaxNitroWaitTime(BlendByDifficulty(t.AIRacerMaxNitroWaitTimeEasy, t.AIRacerMaxNitroWaitTimeHard, d));
 }
 
-event::InterceptorBaseComponent* InterceptorRacerAIController::GetInterceptorEvent()
-{
-    return dynamic_cast<event::InterceptorBaseComponent*>(event::RaceComponent::GetRaceInProgress());
-}
-
 std::shared_ptr<RaycastDriver> InterceptorRacerAIController::GetCop() const
 {
-    const event::InterceptorBaseComponent* chase = GetInterceptorEvent();
-    return chase ? chase->GetCop() : std::shared_ptr<RaycastDriver>();
+    const RaceView* race = RaceView::GetRaceInProgress();
+    return race ? race->GetChasingCop() : std::shared_ptr<RaycastDriver>();
 }
 
 InterceptorRacerAIController::Flight InterceptorRacerAIController::CalculateFlight(float d, float v, float top,

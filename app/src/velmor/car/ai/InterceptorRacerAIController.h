@@ -52,7 +52,6 @@ protected:
 
 private:
     // The running pursuit event and its police car; null / empty outside one.
-    static event::InterceptorBaseComponent* GetInterceptorEvent();
     std::shared_ptr<RaycastDriver> GetCop() const;
 
     bool m_FirstNitroPending = true;

@@ -5,11 +5,11 @@
 #include "multiplayer/data/Packet.h"
 #include "multiplayer/event/Events.h"
 #include "velmor/car/Log.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastCarSimulator.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/car/ai/AITuning.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/multiplayer/Settings.h"
@@ -42,7 +42,7 @@ bool RaceClock(int32_t& clock)
 
 bool IsRacing()
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const RaceView* race = RaceView::GetRaceInProgress();
     return race && race->IsInRaceState();
 }
 

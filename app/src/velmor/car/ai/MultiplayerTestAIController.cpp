@@ -1,8 +1,8 @@
 #include "velmor/car/ai/MultiplayerTestAIController.h"
 
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/event/RaceComponent.h"
 #include "zo/componentsold/Actor.h"
 
 namespace velmor {
@@ -12,7 +12,7 @@ std::shared_ptr<Driver> MultiplayerTestAIController::GetRubberBandingTarget()
 {
     if (m_Target)
         return m_Target;
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const RaceView* race = RaceView::GetRaceInProgress();
     const boost::shared_ptr<zo::componentsold::Actor> own = LockVehicle();
     if (!race)
         return {};

@@ -1,6 +1,7 @@
-// Load and save of a generated 20 MB object database, against a plain copy of the same bytes.
-// Loading reads the file into the image, checks every section's checksum and every offset,
-// index and count; the target is a load within three times the copy.
+// Load and save of a generated 20 MB object database, against a plain copy of the same bytes
+// and one FNV-1 pass over them. Loading reads the file into the image, checks every section's
+// checksum and every offset, index and count; the target is a load within 1.1 times the FNV-1
+// pass (BM_Checksum).
 
 #include "zo/StringOutputStream.h"
 #include "zo/IOutputStream.h"

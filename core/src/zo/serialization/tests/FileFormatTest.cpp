@@ -432,6 +432,40 @@ TEST(FileFormat, OutOfRangeOffsetsIndexesSizesAndCountsAreRejected)
         EXPECT_TRUE(LoadsWithLoggedError(c.corrupt(file))) << c.what;
 }
 
+// The first fault in file order is the one reported, and only once: a damaged section's sum
+// before any fault of its objects, whichever section the damage is in.
+TEST(FileFormat, FirstFaultInFileOrderIsReportedOnce)
+{
+    const std::string file = RichFile();
+    auto db = LoadFromBytes(file);
+    ASSERT_TRUE(db->IsValid());
+    const uint32_t rootOffset = db->GetObjectHeaderDefinition(0)->GetOffset();
+    const std::string objectFault = Patch(file, "DATA", rootOffset + 2, U16(2)); // used size below its header
+    auto flip = [](std::string f, const char* tag) {
+        f[FindSection(f, tag).header + 12] ^= 0x10;
+        return f;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"an object fault alone", objectFault, "unstructured object outside the object data"},
+        {"an object fault and a damaged data section", flip(objectFault, "DATA"), "checksum mismatch (section 'DATA')"},
+        {"an object fault and a damaged header table", flip(objectFault, "OHDR"), "checksum mismatch (section 'OHDR')"},
+        {"an object fault and a damaged string table", flip(objectFault, "STRS"), "checksum mismatch (section 'STRS')"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string log;
+        EXPECT_TRUE(LoadsWithLoggedError(c.file, &log)) << c.what;
+        EXPECT_NE(log.find(c.reported), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(log.find("SBIN: "), log.rfind("SBIN: ")) << c.what << " reported more than one fault: " << log;
+    }
+}
+
 // --- Saving --------------------------------------------------------------------------------
 
 class ShortWriteStream : public zo::StringOutputStream

@@ -58,6 +58,7 @@ protected:
         if (!Fixtures::Get().Ready() || !strip.Ready())
             GTEST_SKIP() << "the sample data or the fixtures were not built";
         ActionList::Init();
+        CarEditor::MakeForDrivers();
         driver->SetVehicleActor(strip.car);
         car = "Cars/player" + Text(strip.car->GetName());
     }

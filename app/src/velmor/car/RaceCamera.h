@@ -1,0 +1,31 @@
+#pragma once
+// The race's camera as the cars and what acts on them see it: where it looks from, a shake for
+// a blow, and the race events it follows. The cameras' manager implements it.
+//
+// Main thread.
+
+#include <Vectormath/Aos.h>
+
+namespace zo {
+class Event;
+}
+
+namespace velmor {
+namespace car {
+
+class RaceCamera
+{
+public:
+    // The scene camera's world transform.
+    virtual const Vectormath::Aos::Matrix4& GetCameraWorldTransform() const = 0;
+    // Ignored while the running shake is still at least as strong.
+    virtual void ApplyScreenShake(float amplitude, float seconds) = 0;
+    // Never consumed.
+    virtual bool OnEvent(const zo::Event& event) = 0;
+
+protected:
+    ~RaceCamera() = default;
+};
+
+} // namespace car
+} // namespace velmor

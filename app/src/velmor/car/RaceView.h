@@ -1,0 +1,45 @@
+#pragma once
+// The running race as its cars and what acts on them see it: the drivers in race order, the
+// local player's driver, whether the race proper is on, and the chase's police car. The race
+// component implements it and makes itself the race in progress.
+//
+// Main thread.
+
+#include "zo/KorvSTL.h"
+
+#include <memory>
+
+namespace velmor {
+namespace car {
+
+class Driver;
+class RaycastDriver;
+
+class RaceView
+{
+public:
+    using DriverList = korvstl::vector<std::shared_ptr<Driver>>;
+
+    // The race being driven, or null outside a race.
+    static RaceView* GetRaceInProgress() { return s_RaceInProgress; }
+    static void SetRaceInProgress(RaceView* race) { s_RaceInProgress = race; }
+
+    virtual const DriverList& GetDrivers() const = 0;
+    virtual const std::shared_ptr<Driver>& GetLocalDriver() const = 0;
+    // The race proper is on (not the intro, the outro or the results).
+    virtual bool IsInRaceState() const = 0;
+    virtual bool IsInTutorial() const = 0;
+    // The race runs its track's main path backwards.
+    virtual bool IsPathBackwards() const = 0;
+    // The police car of a chase mode; empty in other races and while the chase has none.
+    virtual const std::shared_ptr<RaycastDriver>& GetChasingCop() const;
+
+protected:
+    ~RaceView() = default;
+
+private:
+    static inline RaceView* s_RaceInProgress = nullptr;
+};
+
+} // namespace car
+} // namespace velmor
