@@ -29,7 +29,7 @@ struct CommandLine
     plat::HostConfig& config;
     ProgramApplication::Options& options;
     std::string& inputPath;  // --input's or --replay's timeline; a mode may take it over
-    uint64_t& frames;        // the frame limit (0: none)
+    unsigned long long& frames; // the frame limit (0: none)
     bool framesGiven = false;
     bool headless = false;
 };
