@@ -1,39 +1,54 @@
 #!/usr/bin/env bash
 # The game's speed figures in one command: configures a Release build (build-release), builds
-# the programs measured and nothing else, and runs
-#   - the front end's walk from the main menu to an event's details (velmor_menus_bench),
-#   - the event load and its main-thread frames (velmor_event_bench),
-#   - the showroom's task to first frame and its frames (velmor_showroom_bench),
-#   - headless races at 480x320 on Mesa: a long and a short race in turn, so that the race
-#     alone is their difference (start-up and loading cancel out), with the program's own
-#     start-up time and real-time figure.
-# Google Benchmark runs interleave their cases at random (baseline included) and report the
-# median of the repetitions; the races alternate long and short and report medians.
+# the programs measured and nothing else, and prints every figure beside its target:
+#   printf    string formatting against the C library's snprintf (KorvStdC_bench)
+#   database  an object-database load against one FNV-1 pass over its bytes (zo_serialization_bench)
+#   physics   the game's physics substep against a plain Bullet world of the same bodies
+#             (velmor_physics_bench)
+#   menus     the front end's walk from the main menu to an event's details (velmor_menus_bench)
+#   event     the event load and its main-thread frames (velmor_event_bench)
+#   showroom  the showroom's task to first frame and its frames (velmor_showroom_bench)
+#   nodraw    headless races with nothing drawn (--no-draw): CPU per simulated second and peak
+#             memory
+#   race      drawn headless races at 480x320 and 1136x640: CPU per race frame (all threads,
+#             Mesa's included), real-time factor, start-up
+# Google Benchmark parts interleave their cases at random (baseline included), repeat them and
+# take medians of CPU time. Races come in pairs, a long and a short one in alternating order,
+# so that the race alone is their difference (start-up and loading cancel out); the figures are
+# medians over the pairs, CPU time from the kernel's accounting of the whole process.
 #
-#   scripts/bench.sh [menus] [event] [showroom] [race]     (default: all four)
+#   scripts/bench.sh [printf] [database] [physics] [menus] [event] [showroom] [nodraw] [race]
+#                                                                        (default: all of them)
 #
 # Environment: KORV_BENCH_DIR (default build-release), KORV_JOBS (default 4),
-# KORV_BENCH_REPETITIONS (default 5), KORV_BENCH_RACES (pairs of races, default 5),
+# KORV_BENCH_REPETITIONS (default 9), KORV_BENCH_RACES (pairs of races, default 5),
 # KORV_BENCH_SKIP_BUILD=1 to run what is built, KORV_BENCH_EVENTS (event ids, default
-# racer_e01_coast_roadrace) to race each of those events in turn.
+# racer_e01_coast_roadrace) to race each of those events in turn, KORV_BENCH_SIZES (drawn race
+# sizes, default "480x320 1136x640").
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORV_BENCH_DIR:-$top/build-release}"
 jobs="${KORV_JOBS:-4}"
-repetitions="${KORV_BENCH_REPETITIONS:-5}"
+repetitions="${KORV_BENCH_REPETITIONS:-9}"
 races="${KORV_BENCH_RACES:-5}"
+events="${KORV_BENCH_EVENTS:-racer_e01_coast_roadrace}"
+sizes="${KORV_BENCH_SIZES:-480x320 1136x640}"
+all=(printf database physics menus event showroom nodraw race)
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(menus event showroom race)
+[ ${#parts[@]} -gt 0 ] || parts=("${all[@]}")
 
 targets=()
 for part in "${parts[@]}"; do
     case "$part" in
+    printf) targets+=(KorvStdC_bench) ;;
+    database) targets+=(zo_serialization_bench) ;;
+    physics) targets+=(velmor_physics_bench) ;;
     menus) targets+=(velmor_menus_bench) ;;
     event) targets+=(velmor_event_bench) ;;
     showroom) targets+=(velmor_showroom_bench) ;;
-    race) targets+=(velmor) ;;
+    nodraw | race) targets+=(velmor) ;;
     *)
-        echo "usage: $0 [menus] [event] [showroom] [race]" >&2
+        echo "usage: $0 [${all[*]}]" >&2
         exit 2
         ;;
     esac
@@ -52,8 +67,38 @@ fi
 export SDL_AUDIODRIVER=dummy
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-gbench=(--benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true
-    --benchmark_report_aggregates_only=true)
+
+# gbench <program> <filter> <tag>: runs the cases matching the filter, interleaved at random and
+# repeated, into $scratch/<tag>.json.
+gbench() {
+    "$build/bin/$1" --benchmark_filter="$2" --benchmark_repetitions="$repetitions" \
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+        --benchmark_out="$scratch/$3.json" --benchmark_out_format=json >"$scratch/$3.log" 2>&1 || {
+        echo "   $1 failed:" >&2
+        tail -5 "$scratch/$3.log" >&2
+        return 1
+    }
+}
+
+# report <tag> <python lines>: the lines see `median(name, field="cpu_time")`, the median of a
+# case, and `line(text, value, target, smaller=True)`, which prints a figure beside its target
+# and whether it meets it.
+report() {
+    python3 - "$scratch/$1.json" "$2" <<'EOF'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+def median(name, field="cpu_time"):
+    for run in runs:
+        if run.get("run_name", run["name"]).split("/")[0] == name and run.get("aggregate_name") == "median":
+            return float(run[field])
+    raise SystemExit(f"   no median of {name}")
+def line(text, value, target, smaller=True):
+    met = value <= target if smaller else value >= target
+    bound = "at most" if smaller else "at least"
+    print(f"   {text}: {value:.3g} (target: {bound} {target:g}) {'met' if met else 'MISSED'}")
+exec(sys.argv[2])
+EOF
+}
 
 # median: the middle of the numbers on standard input (the mean of the two middle ones).
 median() {
@@ -61,16 +106,23 @@ median() {
                                          else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# race <seconds> <tag>: one headless race of that much race time; prints its wall seconds and
-# the program's own start-up seconds and real-time factor.
+# verdict <value> <target>: "met" when value <= target.
+verdict() {
+    awk -v v="$1" -v t="$2" 'BEGIN { if (v == "-" || v + 0 > t + 0) print "MISSED"; else print "met" }'
+}
+
+# race <seconds> <tag> <size> [options...]: one headless race of that much race time; prints
+# its CPU seconds (user + system, all threads), peak resident MiB, wall seconds, and the
+# program's own start-up seconds and real-time factor.
 race() {
-    local seconds="$1" tag="$2" begin end
-    rm -rf "$scratch/docs" "$scratch/out"
-    mkdir -p "$scratch/docs"
+    local seconds="$1" tag="$2" size="$3" begin end
+    shift 3
+    rm -rf "$scratch/docs" "$scratch/caches" "$scratch/out"
+    mkdir -p "$scratch/docs" "$scratch/caches"
     begin=$EPOCHREALTIME
     # A race run needs its event: --race-seconds alone is refused.
-    KORV_DOCUMENTS_DIR="$scratch/docs" "$build/bin/velmor" --event "${event:-racer_e01_coast_roadrace}" \
-        --race-seconds "$seconds" --size 480x320 \
+    KORV_DOCUMENTS_DIR="$scratch/docs" KORV_CACHES_DIR="$scratch/caches" /usr/bin/time -f "%U %S %M" -o "$scratch/$tag.time" \
+        "$build/bin/velmor" --event "$event" --race-seconds "$seconds" --size "$size" "$@" \
         --output "$scratch/out" >"$scratch/$tag.log" 2>&1
     local rc=$?
     end=$EPOCHREALTIME
@@ -80,64 +132,138 @@ race() {
         return 1
     fi
     # "start-up to the first race frame 1.07 s; 40.0 s of race in 9.9 s (4.04x real time)"
-    local own
+    # "the race took 0.412 s of CPU, every thread's (10.30 ms a second of race)"
+    local own cpu
     own=$(sed -n 's/.*first race frame \([0-9.]*\) s; .*(\([0-9.]*\)x real time).*/\1 \2/p' "$scratch/$tag.log" | tail -1)
-    echo "$(awk -v a="$begin" -v b="$end" 'BEGIN { printf "%.3f", b - a }') ${own:-- -}"
+    cpu=$(sed -n 's/.*the race took .* (\([0-9.]*\) ms a second of race).*/\1/p' "$scratch/$tag.log" | tail -1)
+    awk -v a="$begin" -v b="$end" -v own="${own:-- -}" -v cpu="${cpu:--}" \
+        '{ printf "%.3f %.1f %.3f %s %s\n", $1 + $2, $3 / 1024, b - a, own, cpu }' "$scratch/$tag.time"
 }
 
-run_race() {
-    local long=40 short=10 i a b
-    echo "== race: $races pairs of a ${long} s and a ${short} s headless race, 480x320, alternated"
+# race_pairs <size> <long> <short> [options...]: KORV_BENCH_RACES pairs, alternated, into
+# $scratch/pairs: per line the long race's "cpu peak wall startup own owncpu", then the short
+# one's (fields 7-12). owncpu is the program's own count: the race's CPU milliseconds per second
+# of race, start-up and loading left out.
+race_pairs() {
+    local size="$1" long="$2" short="$3" i a b
+    shift 3
     : >"$scratch/pairs"
     for ((i = 0; i < races; ++i)); do
         if ((i % 2 == 0)); then
-            a=$(race $long long) || return 1
-            b=$(race $short short) || return 1
+            a=$(race "$long" long "$size" "$@") || return 1
+            b=$(race "$short" short "$size" "$@") || return 1
         else
-            b=$(race $short short) || return 1
-            a=$(race $long long) || return 1
+            b=$(race "$short" short "$size" "$@") || return 1
+            a=$(race "$long" long "$size" "$@") || return 1
         fi
-        echo "   pair $((i + 1)): ${long} s race: wall $(cut -d' ' -f1 <<<"$a") s, start-up $(cut -d' ' -f2 <<<"$a") s," \
-            "own $(cut -d' ' -f3 <<<"$a")x; ${short} s race: wall $(cut -d' ' -f1 <<<"$b") s, start-up $(cut -d' ' -f2 <<<"$b") s"
+        echo "   pair $((i + 1)): ${long} s race: cpu $(cut -d' ' -f1 <<<"$a") s, peak $(cut -d' ' -f2 <<<"$a") MiB," \
+            "wall $(cut -d' ' -f3 <<<"$a") s; ${short} s race: cpu $(cut -d' ' -f1 <<<"$b") s, wall $(cut -d' ' -f3 <<<"$b") s"
         echo "$a $b" >>"$scratch/pairs"
     done
-    local race_wall long_wall short_wall startup own factor
-    long_wall=$(cut -d' ' -f1 "$scratch/pairs" | median)
-    short_wall=$(cut -d' ' -f4 "$scratch/pairs" | median)
-    race_wall=$(awk '{ print $1 - $4 }' "$scratch/pairs" | median)
-    startup=$(awk '{ print $2; print $5 }' "$scratch/pairs" | grep -v -- - | median)
-    own=$(cut -d' ' -f3 "$scratch/pairs" | grep -v -- - | median)
-    factor=$(awk -v w="$race_wall" -v s=$((long - short)) 'BEGIN { if (w > 0) printf "%.2f", s / w; else print "-" }')
-    echo "   medians: ${long} s race wall ${long_wall} s; ${short} s race wall ${short_wall} s;" \
-        "$((long - short)) s of race in ${race_wall} s wall = ${factor}x real time (target: at least 3x)"
-    echo "   start-up to the first race frame (program's own figure, every run): ${startup} s (target: under 5 s);" \
-        "the program's own real-time figure of the ${long} s races: ${own}x"
+}
+
+# The frame step of a headless race (the program's kRaceFrameSeconds).
+frame_seconds=0.016
+
+run_nodraw() {
+    local long=60 short=10
+    echo "== nodraw $event: $races pairs of a ${long} s and a ${short} s race with nothing drawn, alternated"
+    race_pairs 480x320 $long $short --no-draw || return 1
+    local own difference peak
+    own=$(awk '{ print $6 }' "$scratch/pairs" | grep -v -- - | median)
+    difference=$(awk -v s=$((long - short)) '{ printf "%.3f\n", ($1 - $7) * 1000 / s }' "$scratch/pairs" | median)
+    peak=$(awk '{ print $2; print $8 }' "$scratch/pairs" | median)
+    echo "   CPU per simulated second: ${own} ms, the program's own count of its ${long} s races (target: at most 10 ms" \
+        "for the road race, under 23 ms for every event kind) $(verdict "$own" 10);" \
+        "from the whole processes' difference: ${difference} ms"
+    echo "   peak memory: ${peak} MiB (target: under 80 MiB) $(verdict "$peak" 80)"
+}
+
+run_race() {
+    local size="$1" long=40 short=10 target
+    case "$size" in
+    480x320) target=4 ;;
+    *) target=10 ;;
+    esac
+    echo "== race $event at $size: $races pairs of a ${long} s and a ${short} s drawn race, alternated"
+    race_pairs "$size" $long $short || return 1
+    local frame difference wall factor startup own peak
+    frame=$(awk -v step=$frame_seconds '$6 != "-" { printf "%.3f\n", $6 * step }' "$scratch/pairs" | median)
+    difference=$(awk -v f=$((long - short)) -v step=$frame_seconds '{ printf "%.3f\n", ($1 - $7) * 1000 / (f / step) }' "$scratch/pairs" | median)
+    wall=$(awk '{ print $3 - $9 }' "$scratch/pairs" | median)
+    factor=$(awk -v w="$wall" -v s=$((long - short)) 'BEGIN { if (w > 0) printf "%.2f", s / w; else print "-" }')
+    startup=$(awk '{ print $4; print $10 }' "$scratch/pairs" | grep -v -- - | median)
+    own=$(awk '{ print $5 }' "$scratch/pairs" | grep -v -- - | median)
+    peak=$(awk '{ print $2; print $8 }' "$scratch/pairs" | median)
+    echo "   CPU per drawn race frame (every thread's): ${frame} ms, the program's own count of its ${long} s races" \
+        "(target: under $target ms) $(verdict "$frame" $target); from the whole processes' difference: ${difference} ms"
+    echo "   $((long - short)) s of race in ${wall} s wall = ${factor}x real time (target: at least 3x; wall time, loaded machines read low)"
+    echo "   start-up to the first race frame: ${startup} s (target: under 5 s) $(verdict "$startup" 5);" \
+        "the program's own real-time figure of the ${long} s races: ${own}x; peak memory ${peak} MiB"
 }
 
 status=0
 for part in "${parts[@]}"; do
     case "$part" in
+    printf)
+        echo "== printf: strings against the C library's snprintf (CPU time, medians)"
+        gbench KorvStdC_bench 'Strings|Mixed|Integers|Floats' printf &&
+            report printf '
+for kind in ("Strings", "Integers", "Floats", "Mixed"):
+    ours, theirs = median(f"BM_{kind}Korv"), median(f"BM_{kind}C")
+    print(f"   {kind}: {ours:.0f} ns against {theirs:.0f} ns")
+line("strings, ours / the C library", median("BM_StringsKorv") / median("BM_StringsC"), 1.0)' || status=1
+        ;;
+    database)
+        echo "== database: the load of a generated object database against one FNV-1 pass over its bytes"
+        gbench zo_serialization_bench 'Load|Checksum' database &&
+            report database '
+load, checksum = median("BM_Load"), median("BM_Checksum")
+print(f"   load {load:.2f} ms, FNV-1 pass {checksum:.2f} ms")
+line("load / FNV-1 pass", load / checksum, 1.1)' || status=1
+        ;;
+    physics)
+        echo "== physics: the game's substep against a plain Bullet world of the same bodies"
+        gbench velmor_physics_bench 'PhysicsWorld|PlainBulletWorld' physics &&
+            report physics '
+game, plain = median("BM_PhysicsWorld"), median("BM_PlainBulletWorld")
+print(f"   game substep {game / 1000:.1f} us, plain world {plain / 1000:.1f} us")
+line("game / plain", game / plain, 1.5)
+line("game substeps a second (one core)", 1e9 / game, 6000, smaller=False)' || status=1
+        ;;
     menus)
-        echo "== menus: the walk's main-thread frames (target: every frame under 33 ms)"
-        "$build/bin/velmor_menus_bench" "${gbench[@]}" || status=1
+        echo "== menus: the walk's main-thread frames"
+        gbench velmor_menus_bench 'MenuWalk' menus &&
+            report menus '
+line("worst frame after the first (ms, wall; a loaded machine preempts it)", median("BM_MenuWalk", "worst_after_first_ms"), 33)
+line("worst frame after the first (ms, CPU of every thread)", median("BM_MenuWalk", "worst_after_first_cpu_ms"), 33)
+first, mean = median("BM_MenuWalk", "first_ms"), median("BM_MenuWalk", "mean_ms")
+print(f"   first frame {first:.1f} ms, mean {mean:.2f} ms")' || status=1
         ;;
     event)
-        echo "== event: the event load (target: under 2 s) and its main-thread frames (target: under 50 ms)"
-        "$build/bin/velmor_event_bench" --benchmark_filter=Load "${gbench[@]}" || status=1
+        echo "== event: the event load and its main-thread frames"
+        gbench velmor_event_bench 'Load' event &&
+            report event '
+line("event load (ms, wall)", median("BM_EventLoadToCompletion", "real_time"), 2000)
+line("worst frame during the load (ms)", median("BM_EventLoadToCompletion", "worst_frame_ms"), 50)' || status=1
         ;;
     showroom)
-        echo "== showroom: task to first frame (target: under 1.5 s), frames (target: under 50 ms)"
-        "$build/bin/velmor_showroom_bench" "${gbench[@]}" || status=1
+        echo "== showroom: task to first frame and its frames"
+        gbench velmor_showroom_bench '.' showroom &&
+            report showroom '
+line("task to first frame (ms, wall)", median("BM_ShowroomTaskToFirstFrame", "real_time"), 1500)
+worst = max(median("BM_ShowroomTaskToFirstFrame", c) for c in ("worst_handoff_ms", "worst_wait_frame_ms", "worst_shown_ms"))
+line("worst frame (ms)", worst, 50)
+frame = median("BM_ShowroomFrame")
+print(f"   a shown frame {frame:.2f} ms CPU")' || status=1
+        ;;
+    nodraw)
+        for event in $events; do run_nodraw || status=1; done
         ;;
     race)
-        if [ -z "${KORV_BENCH_EVENTS:-}" ]; then
-            event="" run_race || status=1
-        else
-            for event in $KORV_BENCH_EVENTS; do
-                echo "== event $event"
-                run_race || status=1
-            done
-        fi
+        for event in $events; do
+            for size in $sizes; do run_race "$size" || status=1; done
+        done
         ;;
     esac
 done

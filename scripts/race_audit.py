@@ -17,12 +17,14 @@ chase frames with the car visible, the largest share of the screen the effects t
 a contact sheet per event (start, quarter, half, three quarters, results) into the output
 folder: <output>/<event>.png.
 
-  race_audit.py PROGRAM ABSENT-FILES OUTPUT [--race-seconds S] [--jobs N] [EVENT...]
+  race_audit.py PROGRAM ABSENT-FILES OUTPUT [--race-seconds S] [--jobs N] [--seed N] [EVENT...]
 
 Without events it races every event the program offers (the careers' events, the quick-race
 list's and the tutorial). --race-seconds shortens every race (CI); a shortened race need not
 reach its results, and the quick races, which differ from their career events only in their
-results, are then left out. Exit code 1 when any check fails.
+results, are then left out. Every race runs with the same seed (--seed, 1 by default), so the
+autopilot drives each event the same way every time and a run's verdict does not depend on the
+luck of the draw. Exit code 1 when any check fails.
 """
 import argparse
 import concurrent.futures
@@ -137,11 +139,12 @@ def contact_sheet(folder, sheet, samples):
     return os.path.exists(sheet)
 
 
-def audit_event(program, listed, output, event, race_seconds):
+def audit_event(program, listed, output, event, race_seconds, seed):
     folder = os.path.join(output, event.replace(':', '_'))
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder, exist_ok=True)
-    arguments = ['--event', event, '--size', SIZE, '--audit', str(AUDIT_EVERY), '--every', str(FRAME_EVERY)]
+    arguments = ['--event', event, '--size', SIZE, '--audit', str(AUDIT_EVERY), '--every', str(FRAME_EVERY),
+                 '--seed', str(seed)]
     if race_seconds:
         arguments += ['--race-seconds', str(race_seconds)]
     # The longest career race runs a few minutes of race time; software rendering takes longer.
@@ -228,6 +231,7 @@ def main():
     parser.add_argument('output')
     parser.add_argument('--race-seconds', type=float, default=0)
     parser.add_argument('--jobs', type=int, default=2)
+    parser.add_argument('--seed', type=int, default=1)
     parser.add_argument('events', nargs='*')
     options = parser.parse_intermixed_args()
     listed = set(read_absent_files(options.absent))
@@ -239,7 +243,7 @@ def main():
         events = [e for e in events if not (e.startswith('quick:') and e[len('quick:'):] in events)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
         rows = list(pool.map(lambda event: audit_event(options.program, listed, options.output, event,
-                                                       options.race_seconds), events))
+                                                       options.race_seconds, options.seed), events))
     print_table(rows)
     failed = [row for row in rows if row['problems']]
     print(f"\n{len(rows)} events, {sum(1 for r in rows if not r['loaded'])} not loaded, {len(failed)} with problems; "

@@ -77,6 +77,8 @@
 #include <sstream>
 #include <utility>
 
+#include <time.h>
+
 namespace Korv {
 namespace VELMOR {
 
@@ -86,6 +88,14 @@ ProgramApplication::Options gOptions;
 uint64_t gFramesDrawn = 0;
 // For the run's own timing report only: nothing the game does reads it.
 const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
+
+// CPU seconds of the whole process so far, every thread's (Mesa's drawing threads included).
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -202,6 +212,7 @@ struct ProgramApplication::RaceWatch
     std::shared_ptr<velmor::car::Controller> playerController; // set aside for the autopilot
     std::chrono::steady_clock::time_point firstRaceFrame;
     double startupSeconds = 0.0; // process start to the first race frame
+    double cpuAtFirstRaceFrame = 0.0; // the process's CPU seconds then, every thread's
 };
 
 // The screens' events as they are posted (any thread: screens are built on loader threads
@@ -919,6 +930,7 @@ void ProgramApplication::WatchRace()
         watch.onScreen = true;
         watch.firstRaceFrame = std::chrono::steady_clock::now();
         watch.startupSeconds = SecondsSince(gProcessStart);
+        watch.cpuAtFirstRaceFrame = ProcessCpuSeconds();
         // The race runs on undrawn: its simulation never reads what was drawn, so its substeps
         // and results are those of a drawn race.
         if (!gOptions.draw)
@@ -1052,6 +1064,10 @@ void ProgramApplication::FinishRace(bool completed)
         const double wall = SecondsSince(watch.firstRaceFrame);
         std::fprintf(stderr, "velmor: start-up to the first race frame %.2f s; %.1f s of race in %.1f s (%.2fx real time)\n",
                      watch.startupSeconds, race, wall, wall > 0.0 ? race / wall : 0.0);
+        // The benchmarks' figure: the race's own CPU time, start-up and loading left out.
+        const double cpu = ProcessCpuSeconds() - watch.cpuAtFirstRaceFrame;
+        std::fprintf(stderr, "velmor: the race took %.3f s of CPU, every thread's (%.2f ms a second of race)\n", cpu,
+                     race > 0.0 ? cpu * 1000.0 / race : 0.0);
     }
     std::fflush(stdout);
     // In the window the game goes on after a finished race: the person leaves the results

@@ -39,6 +39,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kCell = 3.0;     // height-map cell size
 constexpr double kNodeStep = 10.0; // spline node spacing along the road (at most)
 constexpr double kRowStep = 3.0;   // road and ground rows along the road (at most)
+constexpr double kStretch = 60.0;  // the scenery's stretches along a piece (about)
+constexpr float kGroundStep = 1.0f / 64.0f; // the ground's position step: 500 m each way in 16 bits
 constexpr double kWallHeight = 1.2;
 
 V3 Add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -563,7 +565,8 @@ float StepFor(double reach)
 
 } // namespace
 
-MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::string& texture, bool clampTexture, bool blended)
+MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::string& texture, bool clampTexture, bool blended,
+                 float positionStep)
 {
     const int count = int(data.points.size());
     double lo[3] = {1e18, 1e18, 1e18}, hi[3] = {-1e18, -1e18, -1e18};
@@ -580,7 +583,7 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
         bias[k] = float(std::round((lo[k] + hi[k]) / 2));
         reach = std::max({reach, std::fabs(hi[k] - bias[k]), std::fabs(lo[k] - bias[k])});
     }
-    const float step = StepFor(reach + 1);
+    const float step = std::max(StepFor(reach + 1), positionStep);
     std::vector<short> positions;
     for (const V3& p : data.points)
     {
@@ -721,11 +724,17 @@ private:
     const Place& m_Place;
 };
 
-// The road: the whole surface across, level at the centre's height, one textured strip.
+// The road: the whole surface across, level at the centre's height, one textured strip. Level
+// across, it needs no vertex between its edges, but where the shortcut sinks under the main road
+// at the fork, which takes a vertex at every line of the cross-section.
 MeshData RoadData(const Piece& piece, const Line& main)
 {
     MeshData m;
-    const double across[] = {-kTrackHalfWidth, -kKerbHalfWidth, -kRoadHalfWidth, 0, kRoadHalfWidth, kKerbHalfWidth, kTrackHalfWidth};
+    static const std::vector<double> sections[2] = {
+        {-kTrackHalfWidth, kTrackHalfWidth},
+        {-kTrackHalfWidth, -kKerbHalfWidth, -kRoadHalfWidth, 0, kRoadHalfWidth, kKerbHalfWidth, kTrackHalfWidth}};
+    const std::vector<double>& across = sections[piece.shortcut ? 1 : 0];
+    const int columns = int(across.size());
     const std::vector<double> rows = Rows(piece);
     for (size_t r = 0; r < rows.size(); ++r)
     {
@@ -744,10 +753,10 @@ MeshData RoadData(const Piece& piece, const Line& main)
             m.Vertex(p, (o + kTrackHalfWidth) / (2 * kTrackHalfWidth), (piece.from + rows[r]) / 8.0);
         }
         if (r > 0)
-            for (int k = 0; k < 6; ++k)
+            for (int k = 0; k + 1 < columns; ++k)
             {
-                const int a = int(7 * (r - 1)) + k;
-                m.Quad(a, a + 1, a + 8, a + 7);
+                const int a = columns * int(r - 1) + k;
+                m.Quad(a, a + 1, a + columns + 1, a + columns);
             }
     }
     return m;
@@ -1215,6 +1224,8 @@ struct Writer
     const Layout& layout;
     std::string model;
     std::string heights;
+    // Each piece's scenery meshes (ground and props, stretch by stretch), as the model names them.
+    std::vector<std::vector<std::string>> scenery;
 };
 
 bool WriteScene(const Writer& w, const std::filesystem::path& file)
@@ -1271,9 +1282,10 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
 
         const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_road")});
         // Every time of day keeps this one group: the variants swap the textures instead.
-        const int scenery = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
-                                    {d.Actor("ground", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_ground")}),
-                                     d.Actor("props", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_props")})});
+        std::vector<int> stretches;
+        for (const std::string& mesh : w.scenery[size_t(i)])
+            stretches.push_back(d.Actor(mesh.substr(piece.name.size() + 1), {d.Transform(0, 0, 0), MeshComponent(d, w.model, mesh)}));
+        const int scenery = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, stretches);
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
                                    {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_road", "road_onroad_asphalt")})});
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
@@ -1419,7 +1431,9 @@ MeshData SkyData()
 {
     MeshData m;
     const int around = 24, up = 8;
-    const double radius = 400;
+    // Just inside the camera's far clip (500 m): the sky draws after the track, depth-tested,
+    // and hides whatever lies beyond it, which the fog has long turned to the horizon's colour.
+    const double radius = 490;
     for (int j = 0; j <= up; ++j)
     {
         const double v = double(j) / up;                         // 0 zenith .. 1 below the horizon
@@ -1498,7 +1512,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
 {
     const Layout layout(place);
     Writer writer{place, layout, "/published/tracks/" + place.name + "/" + place.name + ".m3g",
-                  "/published/tracks/" + place.name + "/" + place.name + "_heights.sb"};
+                  "/published/tracks/" + place.name + "/" + place.name + "_heights.sb", {}};
 
     // Textures, one file a surface and time of day.
     const int skyline = place.name == "desert" ? 1 : 2;
@@ -1518,19 +1532,28 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     }
 
     // The model file: every piece's road, ground, props and walls, the sky and the roadblock.
-    std::vector<std::vector<Prop>> propsOf(layout.pieces.size());
+    // The ground and the props come in stretches of about kStretch metres along the piece, each
+    // its own mesh, so that the culler draws only the stretches in view.
+    auto stretchesOf = [](const Piece& piece) { return std::max(1, int(std::lround(piece.Length() / kStretch))); };
+    std::vector<std::vector<std::vector<Prop>>> propsOf(layout.pieces.size());
+    for (size_t i = 0; i < layout.pieces.size(); ++i)
+        propsOf[i].resize(size_t(stretchesOf(layout.pieces[i])));
     for (const Prop& prop : place.props)
     {
         size_t best = 0;
-        double bestDistance = 1e18;
+        double bestDistance = 1e18, bestAlong = 0;
         for (size_t i = 0; i < layout.pieces.size(); ++i)
         {
             double distance = 0;
-            layout.pieces[i].line->Nearest(prop.position.x, prop.position.z, layout.pieces[i].from, layout.pieces[i].to, &distance);
+            const double along =
+                layout.pieces[i].line->Nearest(prop.position.x, prop.position.z, layout.pieces[i].from, layout.pieces[i].to, &distance);
             if (distance < bestDistance)
-                bestDistance = distance, best = i;
+                bestDistance = distance, best = i, bestAlong = along - layout.pieces[i].from;
         }
-        propsOf[best].push_back(prop);
+        const Piece& piece = layout.pieces[best];
+        const int count = stretchesOf(piece);
+        const int stretch = std::clamp(int(std::floor(bestAlong / (piece.Length() / count))), 0, count - 1);
+        propsOf[best][size_t(stretch)].push_back(prop);
     }
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
     size_t triangles[4] = {0, 0, 0, 0}; // road, ground, props, walls
@@ -1539,17 +1562,32 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     for (size_t i = 0; i < layout.pieces.size(); ++i)
     {
         const Piece& piece = layout.pieces[i];
-        MeshData parts[4] = {RoadData(piece, place.main), GroundData(place, layout, piece), {}, WallData(layout, piece)};
-        for (const Prop& prop : propsOf[i])
-            AddProp(parts[2], prop);
-        if (parts[2].points.empty())
-            AddProp(parts[2], {PropKind::MarkerPost, Across(piece, 0, kTrackHalfWidth + 1), 0, 1});
-        const char* kinds[4] = {"_road", "_ground", "_props", "_walls"};
-        const std::string* textures[4] = {&road, &groundTexture, &scenery, &scenery};
-        for (int k = 0; k < 4; ++k)
+        const MeshData roadData = RoadData(piece, place.main), walls = WallData(layout, piece);
+        model->AddChild(MakeMesh(piece.name + "_road", roadData, road).get());
+        model->AddChild(MakeMesh(piece.name + "_walls", walls, scenery).get());
+        triangles[0] += roadData.triangles.size() / 3;
+        triangles[3] += walls.triangles.size() / 3;
+        std::vector<std::string>& names = writer.scenery.emplace_back();
+        const int count = stretchesOf(piece);
+        for (int k = 0; k < count; ++k)
         {
-            model->AddChild(MakeMesh(piece.name + kinds[k], parts[k], *textures[k]).get());
-            triangles[k] += parts[k].triangles.size() / 3;
+            Piece stretch = piece;
+            stretch.from = piece.from + piece.Length() * k / count;
+            stretch.to = piece.from + piece.Length() * (k + 1) / count;
+            MeshData ground = GroundData(place, layout, stretch), props;
+            for (const Prop& prop : propsOf[i][size_t(k)])
+                AddProp(props, prop);
+            const std::string suffix = "_" + std::to_string(k);
+            names.push_back(piece.name + "_ground" + suffix);
+            // One step for every stretch, so that the edge two stretches share lies alike in both.
+            model->AddChild(MakeMesh(names.back(), ground, groundTexture, false, false, kGroundStep).get());
+            triangles[1] += ground.triangles.size() / 3;
+            if (!props.triangles.empty())
+            {
+                names.push_back(piece.name + "_props" + suffix);
+                model->AddChild(MakeMesh(names.back(), props, scenery).get());
+                triangles[2] += props.triangles.size() / 3;
+            }
         }
     }
     std::printf("%s: %zu pieces; triangles: road %zu, ground %zu, scenery %zu, walls %zu\n", place.name.c_str(),

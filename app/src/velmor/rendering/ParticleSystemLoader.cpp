@@ -137,6 +137,10 @@ boost::intrusive_ptr<particles::ParticleEffect> ParticleSystemLoader::DuplicateS
 ParticleSystemComponent::ParticleSystemComponent(const boost::intrusive_ptr<particles::ParticleEffect>& effect)
     : MeshComponent(midp::ReferenceCountedPointer<m3g::Mesh>(effect.get())), m_Effect(effect)
 {
+    // The game's effects live in the world the chase camera drives through: smoke left behind
+    // on the road fades out as the camera reaches it instead of veiling the view.
+    if (m_Effect)
+        m_Effect->SetNearFade(true);
 }
 
 ParticleSystemComponent::~ParticleSystemComponent() = default;

@@ -129,6 +129,13 @@ void ParticleEffect::PostAnimate(int worldTime)
     m_AnimationTime = worldTime;
 }
 
+void ParticleEffect::SetNearFade(bool on)
+{
+    for (const auto& emitter : m_Emitters)
+        if (emitter && emitter->GetParticles())
+            emitter->GetParticles()->SetNearFade(on);
+}
+
 void ParticleEffect::PreRender(const m3g::Transform* camera, const m3g::Transform*)
 {
     const m3g::Transform& world = GetWorldTransform();

@@ -50,6 +50,8 @@ public:
     // Where emitter i's vertices start in the shared vertex buffer.
     int GetFirstVertex(int i) const { return m_FirstVertices[static_cast<size_t>(i)]; }
     int GetAnimationTime() const { return m_AnimationTime; }
+    // Every emitter's particles fade out near the camera (Particles::SetNearFade).
+    void SetNearFade(bool on);
 
 private:
     void CreateVertexBuffer();

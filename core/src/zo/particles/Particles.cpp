@@ -60,7 +60,9 @@ bool Particles::HasPointSizes() const
 
 void Particles::KillParticle(int i, int, m3g::VertexBuffer*)
 {
-    m_Alive[static_cast<size_t>(i)] = 0;
+    uint8_t& alive = m_Alive[static_cast<size_t>(i)];
+    m_AliveCount -= alive;
+    alive = 0;
 }
 
 void Particles::SetupConstants(int, m3g::VertexBuffer*) {}
@@ -76,7 +78,7 @@ bool Particles::IsActive() const
     const EmissionMode* emission = m_Emitter ? m_Emitter->GetEmissionMode() : nullptr;
     if (emission && emission->m_Burst && m_BurstCount < m_Capacity)
         return true;
-    return std::find(m_Alive.begin(), m_Alive.end(), 1) != m_Alive.end();
+    return m_AliveCount > 0;
 }
 
 void Particles::SetEffect(ParticleEffect* effect, m3g::IndexBuffer* indexBuffer)
@@ -120,6 +122,7 @@ void Particles::GenerateParticle(int i, Emitter& emitter, const m3g::Transform*)
     const float degrees = mode.m_InitialRotation + mode.m_InitialRotationDeviation * (2.0f * random.NextFloat() - 1.0f);
     m_Rotation[s] = static_cast<float>(degrees / 180.0f * std::numbers::pi);
     m_RotationSpeedFactor[s] = (2.0f * random.NextFloat() - 1.0f) * mode.m_RotationSpeedDeviation + 1.0f;
+    m_AliveCount += 1 - m_Alive[s];
     m_Alive[s] = 1;
 }
 

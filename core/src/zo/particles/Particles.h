@@ -89,6 +89,15 @@ public:
     float GetLastUpdateTime() const { return m_LastUpdateTime; }
     bool HasMaskCoordinates() const { return m_HasMaskCoordinates; }
 
+    // Off by default. On, a particle close to the camera fades out: seen from inside, even a
+    // faint puff of smoke veils the whole view. The distance is counted in the particle's own
+    // half-sizes, so the fade follows how much of the view it takes: none within
+    // kNearHiddenWithin of them, its full colour from kNearWholeFrom on, linear between.
+    static constexpr float kNearHiddenWithin = 3.0f;
+    static constexpr float kNearWholeFrom = 8.0f;
+    void SetNearFade(bool on) { m_NearFade = on; }
+    bool HasNearFade() const { return m_NearFade; }
+
     // The emitter that owns the pool (not owned; it clears the link when it goes): its
     // emission mode says whether the pool bursts.
     void SetEmitter(Emitter* emitter) { m_Emitter = emitter; }
@@ -110,6 +119,7 @@ protected:
     const int m_Capacity;
     midp::ReferenceCountedPointer<ParticleMode> m_Mode;
     std::vector<uint8_t> m_Alive;
+    int m_AliveCount = 0; // the ones set in m_Alive: whether any lives is asked every frame
     std::vector<float> m_Lifetime;        // ms
     std::vector<float> m_InverseLifetime; // 1 / lifetime
     std::vector<float> m_BirthTime;       // ms
@@ -121,6 +131,7 @@ protected:
     std::vector<float> m_StartVelocity;   // 4 per slot, simulation space
     int m_BurstCount = -1;                // -1: not started; else particles started since
     bool m_HasMaskCoordinates = false;
+    bool m_NearFade = false;
     float m_Step = 0.0f;                  // seconds
     float m_EmissionReferenceTime = 0.0f; // ms
     float m_LastUpdateTime = 0.0f;        // ms

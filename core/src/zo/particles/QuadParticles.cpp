@@ -8,6 +8,7 @@
 #include "microedition/m3g/VertexBuffer.h"
 #include "zo/particles/ParticleMode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,23 @@ void WriteTexCoords(m3g::VertexArray* array, int v, const float* corners)
 {
     for (int corner = 0; corner < 4; ++corner)
         std::memcpy(At<float>(array, v + corner), corners + 2 * corner, 2 * sizeof(float));
+}
+
+// The alpha factor of a particle near the camera (Particles::SetNearFade): 0 within
+// kNearHiddenWithin of its half-sizes, 1 from kNearWholeFrom on.
+float NearFade(const float* position, const m3g::Transform& B, float sizeA, float sizeB)
+{
+    const float size = std::max(std::fabs(sizeA), std::fabs(sizeB));
+    if (!(size > 0.0f))
+        return 1.0f;
+    float camera[3];
+    B.GetTranslate(&camera[0], &camera[1], &camera[2]);
+    const float dx = position[0] - camera[0], dy = position[1] - camera[1], dz = position[2] - camera[2];
+    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz) / size;
+    if (!(distance < Particles::kNearWholeFrom))
+        return 1.0f;
+    return std::clamp((distance - Particles::kNearHiddenWithin) /
+                          (Particles::kNearWholeFrom - Particles::kNearHiddenWithin), 0.0f, 1.0f);
 }
 
 } // namespace
@@ -73,6 +91,17 @@ void QuadParticles::WriteQuad(int k, int i, int firstVertex, m3g::VertexBuffer* 
     GetXYDimensions(i, age, normalizedAge, velocity, sizeA, sizeB);
     float axis1[4], axis2[4];
     CalculatePolygons(i, age, normalizedAge, axis1, axis2, sizeB, sizeA, B, C, position, velocity);
+    const float fade = m_NearFade ? NearFade(position, B, sizeA, sizeB) : 1.0f;
+    uint8_t faded1[4], faded2[4];
+    if (fade < 1.0f)
+    {
+        std::memcpy(faded1, colour1, 4);
+        std::memcpy(faded2, colour2, 4);
+        faded1[3] = static_cast<uint8_t>(float(colour1[3]) * fade);
+        faded2[3] = static_cast<uint8_t>(float(colour2[3]) * fade);
+        colour1 = faded1;
+        colour2 = faded2;
+    }
     float corners[16];
     WritePositions(position, corners, axis1, axis2);
     if (m3g::VertexArray* positions = vertexBuffer->GetPositions(nullptr))

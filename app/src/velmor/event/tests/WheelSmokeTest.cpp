@@ -9,6 +9,7 @@
 #include "zo/particles/Emitter.h"
 #include "zo/particles/ParticleEffect.h"
 #include "zo/particles/ParticleMode.h"
+#include "zo/particles/Particles.h"
 
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/CompositingMode.h"
@@ -36,6 +37,7 @@ struct Smoke
     int driven = 0;              // of them with a wheel-effects component
     int systems = 0;             // particle systems below them
     int worldSpace = 0;          // of them simulating in world space
+    int nearFade = 0;            // of them whose every emitter fades out near the camera
     std::set<const void*> modes; // the emission modes of their emitters
 };
 
@@ -56,15 +58,21 @@ Smoke SmokeOf(const boost::shared_ptr<Actor>& car)
             if (!effect)
                 continue;
             smoke.worldSpace += effect->GetUseWorldSpaceTransform();
+            bool fades = effect->GetEmitterCount() > 0;
             for (int i = 0; i < effect->GetEmitterCount(); ++i)
+            {
                 smoke.modes.insert(effect->GetEmitter(i)->GetEmissionMode());
+                const particles::Particles* pool = effect->GetEmitter(i)->GetParticles();
+                fades = fades && pool && pool->HasNearFade();
+            }
+            smoke.nearFade += fades;
         }
     });
     return smoke;
 }
 
 // Each wheel of the player's car and of another car gets one world-space smoke effect and its
-// driver; the player's car smokes from its own definition, so the rate the other cars' wheels set
+// driver, faded out near the camera; the player's car smokes from its own definition, so the rate the other cars' wheels set
 // on theirs never reaches it. A car's own prefab brings no smoke of its own.
 TEST(WheelSmoke, EveryWheelSmokesOnceAndThePlayersCarFromItsOwnDefinition)
 {
@@ -89,6 +97,7 @@ TEST(WheelSmoke, EveryWheelSmokesOnceAndThePlayersCarFromItsOwnDefinition)
         EXPECT_EQ(smoke->driven, 4);
         EXPECT_EQ(smoke->systems, 4) << "one effect a wheel";
         EXPECT_EQ(smoke->worldSpace, 4) << "the smoke stays where it was made";
+        EXPECT_EQ(smoke->nearFade, 4) << "smoke left on the road fades as the chase camera reaches it";
         EXPECT_EQ(smoke->modes.size(), 1u) << "one definition a car";
     }
     ASSERT_FALSE(mine.modes.empty());

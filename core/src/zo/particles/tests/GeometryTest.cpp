@@ -1,5 +1,5 @@
 // Quads from particles: sizes and axes facing the camera, colours and texture windows, the
-// two-colour gradient, velocity scaling, quads stretched along the velocity, rotation speed,
+// near fade, the two-colour gradient, velocity scaling, quads stretched along the velocity, rotation speed,
 // and the vertex and index layout of an effect with and without a mask.
 
 #include "ParticleTestSupport.h"
@@ -122,6 +122,46 @@ TEST(ParticleGeometry, ColoursAndTextureWindows)
     const std::array<float, 2> corners[4] = {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
     for (int v = 0; v < 4; ++v)
         EXPECT_EQ(window.TexCoord(v), corners[v]) << "UV window, vertex " << v;
+}
+
+// With the near fade on, a particle's alpha follows its distance from the camera counted in its
+// half-sizes: nothing within 3 of them, linear up to its full colour at 8; colour stays. Off (the
+// default), a particle right at the eye keeps its colour.
+TEST(ParticleGeometry, NearFadeClearsParticlesAtTheCamera)
+{
+    struct Case
+    {
+        const char* what;
+        bool fade;
+        float distance; // metres; the quad's half-size is 0.5
+        int alpha;
+    };
+    const Case cases[] = {
+        {"off: at the eye", false, 0.0f, 255},
+        {"off: close", false, 1.0f, 255},
+        {"on: at the eye", true, 0.0f, 0},
+        {"on: within three half-sizes", true, 1.5f, 0},
+        {"on: half-way", true, 2.75f, 127},
+        {"on: eight half-sizes", true, 4.0f, 255},
+        {"on: far", true, 40.0f, 255},
+    };
+    for (const Case& c : cases)
+    {
+        Rig rig;
+        rig.camera.PostTranslate(0.0f, 0.0f, c.distance);
+        rig.emission->m_EmissionRate = 1.0f;
+        rig.mode->m_MeanLifetime = 1.0e6f;
+        rig.Build(Emitter::QUADS, 1);
+        rig.effect->SetNearFade(c.fade);
+        rig.Step(1000);
+        ASSERT_EQ(rig.Drawn(), 1) << c.what;
+        for (int v = 0; v < 4; ++v)
+        {
+            const std::array<int, 4> colour = rig.Colour(v);
+            EXPECT_EQ(colour[3], c.alpha) << c.what << ", vertex " << v;
+            EXPECT_EQ(colour[0], 255) << c.what << ", vertex " << v;
+        }
+    }
 }
 
 // Slow particles shrink: by speed / cutoff, squared in mode 2; nothing at or above the cutoff.
