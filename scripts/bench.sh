@@ -235,7 +235,8 @@ line("game substeps a second (one core)", 1e9 / game, 6000, smaller=False)' || s
         echo "== menus: the walk's main-thread frames"
         gbench velmor_menus_bench 'MenuWalk' menus &&
             report menus '
-line("worst frame after the first (ms)", median("BM_MenuWalk", "worst_after_first_ms"), 33)
+line("worst frame after the first (ms, wall; a loaded machine preempts it)", median("BM_MenuWalk", "worst_after_first_ms"), 33)
+line("worst frame after the first (ms, CPU of every thread)", median("BM_MenuWalk", "worst_after_first_cpu_ms"), 33)
 first, mean = median("BM_MenuWalk", "first_ms"), median("BM_MenuWalk", "mean_ms")
 print(f"   first frame {first:.1f} ms, mean {mean:.2f} ms")' || status=1
         ;;
