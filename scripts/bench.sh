@@ -169,13 +169,16 @@ run_nodraw() {
     local long=60 short=10
     echo "== nodraw $event: $races pairs of a ${long} s and a ${short} s race with nothing drawn, alternated"
     race_pairs 480x320 $long $short --no-draw || return 1
-    local own difference peak
+    local own difference peak target=23
+    # The road race (opponents and traffic) has a target of its own; every kind is under the
+    # peer game's figure.
+    case "$event" in *roadrace*) target=10 ;; esac
     own=$(awk '{ print $6 }' "$scratch/pairs" | grep -v -- - | median)
     difference=$(awk -v s=$((long - short)) '{ printf "%.3f\n", ($1 - $7) * 1000 / s }' "$scratch/pairs" | median)
     peak=$(awk '{ print $2; print $8 }' "$scratch/pairs" | median)
-    echo "   CPU per simulated second: ${own} ms, the program's own count of its ${long} s races (target: at most 10 ms" \
-        "for the road race, under 23 ms for every event kind) $(verdict "$own" 10);" \
-        "from the whole processes' difference: ${difference} ms"
+    echo "   CPU per simulated second: ${own} ms, the program's own count of its races (target: at most $target ms)" \
+        "$(verdict "$own" $target); from the whole processes' difference: ${difference} ms (meaningless when the race ends" \
+        "before ${long} s)"
     echo "   peak memory: ${peak} MiB (target: under 80 MiB) $(verdict "$peak" 80)"
 }
 
