@@ -41,10 +41,19 @@ ran=0
 # GL driver at quit, and the driver's one-time allocations are then left without an owner (a
 # suppression cannot name a library that is no longer there). The leak check then ends the
 # process with its own exit code, so the run's own code is not known.
+# The symbolizer does not always say "<unknown module>" for such a frame: after the driver is
+# gone it can name the sanitizer's own runtime instead, at an address with no function. The
+# runtime's real frames always carry their function and source line (as frame #0, the
+# allocator, does), so a bare runtime address as the caller is the unloaded library's. Keeping
+# the driver loaded to the end (LD_PRELOAD of it) makes these blocks reachable: no leak at all.
 unloaded_library_leaks_only() {
     grep -qE 'ERROR: AddressSanitizer|WARNING: ThreadSanitizer|runtime error:' "$1" && return 1
     awk '/^(Direct|Indirect) leak of/ { open = 1; next }
-         open && /^ *#1 / { leaks++; if ($0 !~ /<unknown module>/) ours = 1; open = 0 }
+         open && /^ *#1 / {
+             leaks++
+             if ($0 !~ /<unknown module>/ && $0 !~ /^ *#1 0x[0-9a-f]+ +\([^ ]*lib[at]san\.so[^ ]*\)$/) ours = 1
+             open = 0
+         }
          END { exit !(leaks > 0 && !ours) }' "$1"
 }
 

@@ -288,9 +288,10 @@ inline void Loft(Meshes& meshes, const std::vector<Section>& sections, const std
     cap(sections.back(), back, 1.0f);
 }
 
-// A wheel round the x axis at the origin: tread and side walls of tyre, and on each face a
-// rim of spokes (chrome and dark sectors in turn) set in a little.
-inline void Wheel(Geometry& g, float radius, float rimRadius, float halfWidth, int spokes, int rimMaterial)
+// A wheel round the x axis at the origin: tread and side walls of tyre, and on its outer face
+// (x of the sign of `outside`) a rim of spokes (chrome and dark sectors in turn) set in a
+// little. The inner face, turned to the car and never seen, is a plain disc of tyre.
+inline void Wheel(Geometry& g, float radius, float rimRadius, float halfWidth, int spokes, int rimMaterial, int outside)
 {
     const int segments = spokes * 4;
     auto at = [&](float r, int i, float x) {
@@ -306,6 +307,10 @@ inline void Wheel(Geometry& g, float radius, float rimRadius, float halfWidth, i
         for (int side : {-1, 1}) {
             const float x = halfWidth * float(side), inset = x - 0.03f * float(side);
             const V3 out{float(side), 0, 0};
+            if (side * outside < 0) {
+                g.Face({at(radius, i, x), at(radius, j, x), V3{x, 0, 0}}, kTyre, out);
+                continue;
+            }
             g.Face({at(radius, i, x), at(radius, j, x), at(rimRadius, j, x), at(rimRadius, i, x)}, kTyre, out);
             // The rim's lip, then the spoke or the gap between spokes.
             g.Face({at(rimRadius, i, x), at(rimRadius, j, x), at(rimRadius, j, inset), at(rimRadius, i, inset)}, rimMaterial,

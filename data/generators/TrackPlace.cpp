@@ -39,6 +39,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kCell = 3.0;     // height-map cell size
 constexpr double kNodeStep = 10.0; // spline node spacing along the road (at most)
 constexpr double kRowStep = 3.0;   // road and ground rows along the road (at most)
+constexpr double kStretch = 60.0;  // the scenery's stretches along a piece (about)
+constexpr float kGroundStep = 1.0f / 64.0f; // the ground's position step: 500 m each way in 16 bits
 constexpr double kWallHeight = 1.2;
 
 V3 Add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -470,9 +472,6 @@ Picture SkyPicture(const Variant& w, int skyline)
             const Rgb cloud = Mix(horizon, Rgb{250, 250, 250}, night > 0 ? 0.1 : 0.6);
             c = Mix(c, Times(cloud, 0.8 + 0.2 * n), cover * (0.4 + 0.5 * w.clouds));
         }
-        // Stars: single faint texels, as the dome stretches every texel over a patch of sky.
-        if (night > 0 && elevation > 0.1 && Hash(int(u * 256), int(v * 128), 61) > 0.993)
-            c = Mix(c, Rgb{255, 255, 240}, 0.25 + 0.35 * Hash(int(u * 256), int(v * 128), 62));
         // The skyline: mesas (flat tops) or peaks (with snow), in the haze's colour.
         if (skyline != 0)
         {
@@ -563,7 +562,8 @@ float StepFor(double reach)
 
 } // namespace
 
-MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::string& texture, bool clampTexture, bool blended)
+MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::string& texture, bool clampTexture, bool blended,
+                 float positionStep)
 {
     const int count = int(data.points.size());
     double lo[3] = {1e18, 1e18, 1e18}, hi[3] = {-1e18, -1e18, -1e18};
@@ -580,7 +580,7 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
         bias[k] = float(std::round((lo[k] + hi[k]) / 2));
         reach = std::max({reach, std::fabs(hi[k] - bias[k]), std::fabs(lo[k] - bias[k])});
     }
-    const float step = StepFor(reach + 1);
+    const float step = std::max(StepFor(reach + 1), positionStep);
     std::vector<short> positions;
     for (const V3& p : data.points)
     {
@@ -721,11 +721,17 @@ private:
     const Place& m_Place;
 };
 
-// The road: the whole surface across, level at the centre's height, one textured strip.
+// The road: the whole surface across, level at the centre's height, one textured strip. Level
+// across, it needs no vertex between its edges, but where the shortcut sinks under the main road
+// at the fork, which takes a vertex at every line of the cross-section.
 MeshData RoadData(const Piece& piece, const Line& main)
 {
     MeshData m;
-    const double across[] = {-kTrackHalfWidth, -kKerbHalfWidth, -kRoadHalfWidth, 0, kRoadHalfWidth, kKerbHalfWidth, kTrackHalfWidth};
+    static const std::vector<double> sections[2] = {
+        {-kTrackHalfWidth, kTrackHalfWidth},
+        {-kTrackHalfWidth, -kKerbHalfWidth, -kRoadHalfWidth, 0, kRoadHalfWidth, kKerbHalfWidth, kTrackHalfWidth}};
+    const std::vector<double>& across = sections[piece.shortcut ? 1 : 0];
+    const int columns = int(across.size());
     const std::vector<double> rows = Rows(piece);
     for (size_t r = 0; r < rows.size(); ++r)
     {
@@ -744,10 +750,10 @@ MeshData RoadData(const Piece& piece, const Line& main)
             m.Vertex(p, (o + kTrackHalfWidth) / (2 * kTrackHalfWidth), (piece.from + rows[r]) / 8.0);
         }
         if (r > 0)
-            for (int k = 0; k < 6; ++k)
+            for (int k = 0; k + 1 < columns; ++k)
             {
-                const int a = int(7 * (r - 1)) + k;
-                m.Quad(a, a + 1, a + 8, a + 7);
+                const int a = columns * int(r - 1) + k;
+                m.Quad(a, a + 1, a + columns + 1, a + columns);
             }
     }
     return m;
@@ -1215,6 +1221,8 @@ struct Writer
     const Layout& layout;
     std::string model;
     std::string heights;
+    // Each piece's scenery meshes (ground and props, stretch by stretch), as the model names them.
+    std::vector<std::vector<std::string>> scenery;
 };
 
 bool WriteScene(const Writer& w, const std::filesystem::path& file)
@@ -1271,9 +1279,10 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
 
         const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_road")});
         // Every time of day keeps this one group: the variants swap the textures instead.
-        const int scenery = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
-                                    {d.Actor("ground", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_ground")}),
-                                     d.Actor("props", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_props")})});
+        std::vector<int> stretches;
+        for (const std::string& mesh : w.scenery[size_t(i)])
+            stretches.push_back(d.Actor(mesh.substr(piece.name.size() + 1), {d.Transform(0, 0, 0), MeshComponent(d, w.model, mesh)}));
+        const int scenery = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, stretches);
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
                                    {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_road", "road_onroad_asphalt")})});
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
@@ -1356,7 +1365,8 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
         skyHeight += p.y / double(place.main.points.size());
     skyHeight = std::round(skyHeight);
     const int skydome = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
-                                {d.Actor("dome", {d.Transform(0, skyHeight, 0), MeshComponent(d, w.model, "sky")})});
+                                {d.Actor("dome", {d.Transform(0, skyHeight, 0), MeshComponent(d, w.model, "sky")}),
+                                 d.Actor("stars", {d.Transform(0, skyHeight, 0), MeshComponent(d, w.model, "stars")})});
 
     // Roadblocks a fifth, nine twentieths and three quarters round the lap.
     std::vector<int> roadblocks;
@@ -1419,7 +1429,9 @@ MeshData SkyData()
 {
     MeshData m;
     const int around = 24, up = 8;
-    const double radius = 400;
+    // Just inside the camera's far clip (500 m): the sky draws after the track, depth-tested,
+    // and hides whatever lies beyond it, which the fog has long turned to the horizon's colour.
+    const double radius = 490;
     for (int j = 0; j <= up; ++j)
     {
         const double v = double(j) / up;                         // 0 zenith .. 1 below the horizon
@@ -1438,6 +1450,46 @@ MeshData SkyData()
             m.Quad(a, a + 1, a + around + 2, a + around + 1);
         }
     return m;
+}
+
+MeshData StarsData()
+{
+    MeshData m;
+    const double radius = 480;
+    for (int k = 0; k < 220; ++k)
+    {
+        // Even over the sky above 8 degrees (as the dome rises: its height is halved), brighter
+        // and fainter ones.
+        const double a = 2 * kPi * Hash(k, 61), e = std::asin(0.14 + 0.86 * Hash(k, 62));
+        const V3 at{radius * std::cos(e) * std::cos(a), radius * std::sin(e) * 0.5, radius * std::cos(e) * std::sin(a)};
+        const double distance = std::sqrt(at.x * at.x + at.y * at.y + at.z * at.z);
+        const V3 n{at.x / distance, at.y / distance, at.z / distance};
+        // Two directions across the line of sight, each a star's half width: 0.12 to 0.2 degrees.
+        const double half = distance * (0.0021 + 0.0014 * Hash(k, 63));
+        V3 side{-n.z, 0, n.x};
+        const double sideLength = std::sqrt(side.x * side.x + side.z * side.z);
+        side = {side.x / sideLength * half, 0, side.z / sideLength * half};
+        const V3 up{(n.y * side.z - n.z * side.y) * 1, (n.z * side.x - n.x * side.z) * 1, (n.x * side.y - n.y * side.x) * 1};
+        const uint32_t alpha = uint32_t(std::lround(255 * (0.35 + 0.65 * Hash(k, 64))));
+        const uint32_t colour = alpha << 24 | 0xFFFFF0;
+        int corner[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            const double sx = (c == 1 || c == 2) ? 1 : -1, sy = c >= 2 ? 1 : -1;
+            corner[c] = m.Vertex({at.x + side.x * sx + up.x * sy, at.y + side.y * sx + up.y * sy, at.z + side.z * sx + up.z * sy},
+                                 0.5, 0.5, colour);
+        }
+        m.Quad(corner[0], corner[1], corner[2], corner[3]);
+    }
+    return m;
+}
+
+Picture StarPicture(const Variant& w)
+{
+    Picture picture = Paint(8, 8, [](double, double) { return Rgb{255, 255, 245}; });
+    for (size_t i = 3; i < picture.rgba.size(); i += 4)
+        picture.rgba[i] = w.stars ? 255 : 0;
+    return picture;
 }
 
 namespace {
@@ -1498,7 +1550,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
 {
     const Layout layout(place);
     Writer writer{place, layout, "/published/tracks/" + place.name + "/" + place.name + ".m3g",
-                  "/published/tracks/" + place.name + "/" + place.name + "_heights.sb"};
+                  "/published/tracks/" + place.name + "/" + place.name + "_heights.sb", {}};
 
     // Textures, one file a surface and time of day.
     const int skyline = place.name == "desert" ? 1 : 2;
@@ -1507,8 +1559,8 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         const bool lit = v.tag != "day";
         const Picture pictures[] = {Tinted(RoadPicture(place.palette), v.tint),
                                     Tinted(GroundPicture(place.palette, place.name == "desert" ? 0 : 1), v.tint),
-                                    AtlasPicture(place.palette, lit, v.tint), SkyPicture(v, skyline)};
-        const char* kinds[] = {"road", "ground", "scenery", "sky"};
+                                    AtlasPicture(place.palette, lit, v.tint), SkyPicture(v, skyline), StarPicture(v)};
+        const char* kinds[] = {"road", "ground", "scenery", "sky", "stars"};
         const reflections::Sky sky{v.skyTop, v.skyHorizon, place.palette.ground, v.sunHeight > 0.02 ? v.sun : 0u, v.sunHeight, v.lights};
         if (!reflections::WritePictures(root, place.name + "_" + v.tag, sky))
             return false;
@@ -1518,19 +1570,28 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     }
 
     // The model file: every piece's road, ground, props and walls, the sky and the roadblock.
-    std::vector<std::vector<Prop>> propsOf(layout.pieces.size());
+    // The ground and the props come in stretches of about kStretch metres along the piece, each
+    // its own mesh, so that the culler draws only the stretches in view.
+    auto stretchesOf = [](const Piece& piece) { return std::max(1, int(std::lround(piece.Length() / kStretch))); };
+    std::vector<std::vector<std::vector<Prop>>> propsOf(layout.pieces.size());
+    for (size_t i = 0; i < layout.pieces.size(); ++i)
+        propsOf[i].resize(size_t(stretchesOf(layout.pieces[i])));
     for (const Prop& prop : place.props)
     {
         size_t best = 0;
-        double bestDistance = 1e18;
+        double bestDistance = 1e18, bestAlong = 0;
         for (size_t i = 0; i < layout.pieces.size(); ++i)
         {
             double distance = 0;
-            layout.pieces[i].line->Nearest(prop.position.x, prop.position.z, layout.pieces[i].from, layout.pieces[i].to, &distance);
+            const double along =
+                layout.pieces[i].line->Nearest(prop.position.x, prop.position.z, layout.pieces[i].from, layout.pieces[i].to, &distance);
             if (distance < bestDistance)
-                bestDistance = distance, best = i;
+                bestDistance = distance, best = i, bestAlong = along - layout.pieces[i].from;
         }
-        propsOf[best].push_back(prop);
+        const Piece& piece = layout.pieces[best];
+        const int count = stretchesOf(piece);
+        const int stretch = std::clamp(int(std::floor(bestAlong / (piece.Length() / count))), 0, count - 1);
+        propsOf[best][size_t(stretch)].push_back(prop);
     }
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
     size_t triangles[4] = {0, 0, 0, 0}; // road, ground, props, walls
@@ -1539,22 +1600,38 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     for (size_t i = 0; i < layout.pieces.size(); ++i)
     {
         const Piece& piece = layout.pieces[i];
-        MeshData parts[4] = {RoadData(piece, place.main), GroundData(place, layout, piece), {}, WallData(layout, piece)};
-        for (const Prop& prop : propsOf[i])
-            AddProp(parts[2], prop);
-        if (parts[2].points.empty())
-            AddProp(parts[2], {PropKind::MarkerPost, Across(piece, 0, kTrackHalfWidth + 1), 0, 1});
-        const char* kinds[4] = {"_road", "_ground", "_props", "_walls"};
-        const std::string* textures[4] = {&road, &groundTexture, &scenery, &scenery};
-        for (int k = 0; k < 4; ++k)
+        const MeshData roadData = RoadData(piece, place.main), walls = WallData(layout, piece);
+        model->AddChild(MakeMesh(piece.name + "_road", roadData, road).get());
+        model->AddChild(MakeMesh(piece.name + "_walls", walls, scenery).get());
+        triangles[0] += roadData.triangles.size() / 3;
+        triangles[3] += walls.triangles.size() / 3;
+        std::vector<std::string>& names = writer.scenery.emplace_back();
+        const int count = stretchesOf(piece);
+        for (int k = 0; k < count; ++k)
         {
-            model->AddChild(MakeMesh(piece.name + kinds[k], parts[k], *textures[k]).get());
-            triangles[k] += parts[k].triangles.size() / 3;
+            Piece stretch = piece;
+            stretch.from = piece.from + piece.Length() * k / count;
+            stretch.to = piece.from + piece.Length() * (k + 1) / count;
+            MeshData ground = GroundData(place, layout, stretch), props;
+            for (const Prop& prop : propsOf[i][size_t(k)])
+                AddProp(props, prop);
+            const std::string suffix = "_" + std::to_string(k);
+            names.push_back(piece.name + "_ground" + suffix);
+            // One step for every stretch, so that the edge two stretches share lies alike in both.
+            model->AddChild(MakeMesh(names.back(), ground, groundTexture, false, false, kGroundStep).get());
+            triangles[1] += ground.triangles.size() / 3;
+            if (!props.triangles.empty())
+            {
+                names.push_back(piece.name + "_props" + suffix);
+                model->AddChild(MakeMesh(names.back(), props, scenery).get());
+                triangles[2] += props.triangles.size() / 3;
+            }
         }
     }
     std::printf("%s: %zu pieces; triangles: road %zu, ground %zu, scenery %zu, walls %zu\n", place.name.c_str(),
                 layout.pieces.size(), triangles[0], triangles[1], triangles[2], triangles[3]);
     model->AddChild(MakeMesh("sky", SkyData(), TexturePath(place.name, "sky"), true).get());
+    model->AddChild(MakeMesh("stars", StarsData(), TexturePath(place.name, "stars"), false, true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());
     if (!WriteModel(root / writer.model.substr(1), {model.get()}))
         return false;

@@ -244,16 +244,24 @@ struct MeshData
 
 // A mesh of the data, textured by the external image file `texture` (a data path), which the
 // variants swap; a clamped texture does not repeat down its v. A blended mesh mixes in by its
-// vertex colours' alpha and leaves the depth as it was (a glow, a pool of light).
+// vertex colours' alpha and leaves the depth as it was (a glow, a pool of light). Positions are
+// stored in 16 bits about a whole-metre centre, in the finest power-of-two step that reaches
+// every point, or in positionStep when that is coarser (meshes that share edges share a step).
 MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::string& texture, bool clampTexture = false,
-                 bool blended = false);
+                 bool blended = false, float positionStep = 0.0f);
 // A box of the atlas cell, turned by yaw about its foot, raised by lift, of half extents hx and
 // hz and height 2 hy; sides shaded by their facing, the top of its own cell if given.
 void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift = 0, int topCell = -1);
 // One piece of scenery in the atlas's cells.
 void AddProp(MeshData& m, const Prop& prop);
-// The sky: a dome of 400 m around the camera from below the horizon to the zenith, for SkyPicture.
+// The sky: a dome of 490 m around the camera from below the horizon to the zenith, for SkyPicture.
 MeshData SkyData();
+// The stars: small squares just inside the dome, each facing its centre and as wide as a star
+// looks, textured by StarPicture, which by day is clear. The sky's texture stretches each of its
+// texels over a patch of sky wider than high, so stars painted into it show as smears.
+MeshData StarsData();
+// The stars' texture of a time of day: white, opaque at night (`stars`) and clear otherwise.
+Picture StarPicture(const Variant& w);
 
 // One piece's height map: its centre line (`point` along `length` metres) and the ground's
 // height under a point.

@@ -162,7 +162,7 @@ std::vector<V3> SidePanel(int side, float xLow, float yLow, float xHigh, float y
 struct Built
 {
     Meshes parts = Meshes(kParts);
-    Geometry wheel, headGlow, brakeGlow, lensGlow;
+    Geometry wheels[2], headGlow, brakeGlow, lensGlow;
     V3 headlight, brakelight, exhaust, nitro;
 };
 
@@ -374,7 +374,8 @@ Built Build(const Design& c)
 
     // The wheel, the lamps' glows (headlight beams switched by the lights, brake glows, and
     // the lenses' faint glow that is always on).
-    Wheel(b.wheel, 0.35f, c.spokes >= 6 ? 0.25f : 0.22f, 0.12f, c.spokes, c.rimMaterial);
+    for (int side : {-1, 1})
+        Wheel(b.wheels[side < 0 ? 0 : 1], 0.35f, c.spokes >= 6 ? 0.25f : 0.22f, 0.12f, c.spokes, c.rimMaterial, side);
     b.headGlow.Face({V3{-0.2f, -0.07f, -0.02f}, V3{0.2f, -0.07f, -0.02f}, V3{0.2f, 0.07f, -0.02f}, V3{-0.2f, 0.07f, -0.02f}}, kHeadLens,
                     {0, 0, -1});
     b.headGlow.Face({V3{-0.26f, -0.12f, -1.2f}, V3{0.26f, -0.12f, -1.2f}, V3{0.12f, 0.0f, -0.02f}, V3{-0.12f, 0.0f, -0.02f}}, kHeadLens,
@@ -443,8 +444,10 @@ bool WritePrefab(const std::filesystem::path& file, const Design& c, const Built
     const int bonnet = d.Actor("Bonnet", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
                                {d.Actor("mesh", {d.Transform(0, 0, 0), carprefab::Mesh(d, model, "bonnet"),
                                                  d.Component("CarBonnetComponent", {})})});
-    // One wheel for both sides: it has a rim on either face.
-    auto tyre = [&](int) { return d.Actor("tyre", {d.Transform(0, 0, 0), carprefab::Mesh(d, model, "wheel")}); };
+    // A wheel for each side, its rim on the outer face.
+    auto tyre = [&](int side) {
+        return d.Actor("tyre", {d.Transform(0, 0, 0), carprefab::Mesh(d, model, side < 0 ? "wheel_left" : "wheel_right")});
+    };
     const int axleFront = carprefab::Axle(d, "axle_front", true, -kWheelZ, tyre);
     const int axleRear = carprefab::Axle(d, "axle_rear", false, kWheelZ, tyre);
     const int shadow = d.Actor("shadow", {d.Component("ShadowComponent", {D::RefField("Min", d.Vector(-0.95, 0, c.front)),
@@ -472,7 +475,8 @@ bool WriteCar(const std::filesystem::path& root, const std::filesystem::path& de
         else
             model->AddChild(ToMesh(MeshName(part), g, texture.get()).get());
     }
-    model->AddChild(ToMesh("wheel", b.wheel, texture.get()).get());
+    model->AddChild(ToMesh("wheel_left", b.wheels[0], texture.get()).get());
+    model->AddChild(ToMesh("wheel_right", b.wheels[1], texture.get()).get());
     model->AddChild(ToMesh("headglow", b.headGlow, texture.get(), 0x60FFFFFF, true).get());
     model->AddChild(ToMesh("brakeglow", b.brakeGlow, texture.get(), 0xFFFFFFFF, true).get());
     return WriteModel(root / "published/models/cars" / (std::string(c.name) + ".m3g"), {model.get()}) &&

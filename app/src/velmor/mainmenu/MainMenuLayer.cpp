@@ -8,6 +8,7 @@
 #include "general/rendering/AnimPlayer3D.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/CutscenePlayer.h"
+#include "general/rendering/MeshUtilities.h"
 #include "velmor/cameras/FreelookCameraController.h"
 #include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -317,6 +318,18 @@ bool MainMenuLayer::OnTransitionToFreelookEvent()
     {
         m_FreelookCar = car;
         m_Loaded.freelook->SetCarActor(car);
+        // The other career's car stands beside this one, within the orbit: the camera keeps out.
+        std::vector<general::math::BoundingBox> obstacles;
+        for (const MainMenuScene::ActorPtr& other : {m_Loaded.copCar, m_Loaded.racerCar})
+        {
+            if (!other || other == car)
+                continue;
+            Vector3 minimum(0.0f), maximum(0.0f);
+            general::rendering::MeshUtilities::CalculateBounds(other, minimum, maximum);
+            if (minimum.getX() <= maximum.getX())
+                obstacles.emplace_back(minimum, maximum);
+        }
+        m_Loaded.freelook->SetObstacles(std::move(obstacles));
         if (m_Loaded.cutscene && m_Loaded.cutscene->GetCamera())
             m_Loaded.freelook->InitiliseFreelook(m_Loaded.cutscene->GetCamera()->m_Position);
     }

@@ -1,6 +1,10 @@
 #pragma once
-// Turns the meshes below its actor into a sky: drawn first (layer -100), without depth writes
-// and without fog, and carried horizontally with the camera so that it never comes nearer.
+// Turns the meshes below its actor into a sky: drawn after the opaque track (its roads and
+// scenery take the layers below -1) and before the cars and everything blended (layer 0 and
+// up), depth-tested without depth writes and without fog, and carried horizontally with the
+// camera so that it never comes nearer. Drawn last of the opaque track, only the sky that no
+// road, ground or scenery covers is shaded; the dome therefore stands just inside the camera's
+// far clip, so that nothing the camera can see lies beyond it.
 // The track names its dome ("Skydome"); the race scene moves it every frame after the cameras.
 // Its records carry no keys.
 
@@ -23,7 +27,7 @@ namespace track {
 class SkydomeComponent : public zo::componentsold::Component
 {
 public:
-    static constexpr int kLayer = -100;
+    static constexpr int kLayer = -1;
 
     SkydomeComponent();
     ~SkydomeComponent() override;

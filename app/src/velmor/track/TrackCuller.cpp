@@ -75,7 +75,12 @@ void TrackCuller::SetTrackComponent(const component_ptr<TrackComponent>& track)
 bool TrackCuller::ShouldCull(const TrackPieceComponent* piece, const Vector3& p, const Vector3&,
                              const general::math::CullingFrustum& frustum, bool& tooFar) const
 {
-    const general::math::BoundingBox& box = piece->GetVisibleBounds();
+    return ShouldCull(piece->GetVisibleBounds(), p, frustum, tooFar);
+}
+
+bool TrackCuller::ShouldCull(const general::math::BoundingBox& box, const Vector3& p,
+                             const general::math::CullingFrustum& frustum, bool& tooFar)
+{
     const Vector3 low = box.centre - box.halfExtents;
     const Vector3 high = box.centre + box.halfExtents;
     const float dx = std::max(0.0f, std::max(low.getX() - p.getX(), p.getX() - high.getX()));
@@ -96,6 +101,21 @@ bool TrackCuller::ShouldCull(const TrackPieceComponent* piece, const Vector3& p,
             return true;
     }
     return false;
+}
+
+void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p, const general::math::CullingFrustum& frustum)
+{
+    const TrackPieceComponent::MeshList& meshes = piece.GetSceneryMeshes();
+    const korvstl::vector<general::math::BoundingBox>& boxes = piece.GetSceneryBounds();
+    for (size_t i = 0; i < meshes.size() && i < boxes.size(); ++i)
+    {
+        if (!meshes[i])
+            continue;
+        bool tooFar = false;
+        const bool shown = !ShouldCull(boxes[i], p, frustum, tooFar);
+        if (meshes[i]->IsVisible() != shown)
+            meshes[i]->SetVisible(shown);
+    }
 }
 
 void TrackCuller::Update(const Matrix4& cameraWorldTransform, const general::math::CullingFrustum& frustum,
@@ -148,7 +168,10 @@ void TrackCuller::Update(const Matrix4& cameraWorldTransform, const general::mat
         if (!piece->visited)
             SetCulled(*piece, true);
         if (!piece->culled)
+        {
+            CullScenery(*piece, p, frustum);
             m_VisiblePieces.push_back(piece);
+        }
     }
 }
 

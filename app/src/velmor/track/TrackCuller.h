@@ -3,7 +3,9 @@
 // along the route (each piece's path nodes' next and previous nodes) and hides every piece that
 // lies too far away horizontally or wholly outside the view, with its scenery and its props.
 // Pieces the spread never reaches are hidden too. The pieces left shown form the visible list,
-// in the track's piece order, which the track layerer orders for drawing right after.
+// in the track's piece order, which the track layerer orders for drawing right after. Within a
+// shown piece each scenery mesh is hidden by the same rule applied to its own box, so that a
+// piece whose scenery comes in stretches draws only the stretches in view.
 //
 // A piece beyond the culling distance stops the spread; one inside it but out of view passes it
 // on, so the road behind a hill or behind the camera does not cut off what lies beyond. A
@@ -19,8 +21,9 @@
 
 namespace general {
 namespace math {
+class BoundingBox;
 class CullingFrustum;
-}
+} // namespace math
 } // namespace general
 
 namespace velmor {
@@ -49,6 +52,9 @@ public:
     bool ShouldCull(const TrackPieceComponent* piece, const Vectormath::Aos::Vector3& cameraPosition,
                     const Vectormath::Aos::Vector3& unused, const general::math::CullingFrustum& frustum,
                     bool& tooFar) const;
+    // The same rule for any box.
+    static bool ShouldCull(const general::math::BoundingBox& box, const Vectormath::Aos::Vector3& cameraPosition,
+                           const general::math::CullingFrustum& frustum, bool& tooFar);
 
     // "Track/Track Culling Distance" of the tuning record.
     static float GetCullingDistance();
@@ -61,6 +67,10 @@ public:
 
     // Shows or hides a piece with its road, scenery and props; nothing when it already is.
     static void SetCulled(TrackPieceComponent& piece, bool culled);
+    // Shows the scenery meshes of a shown piece whose boxes are in view and near enough, and
+    // hides the others; a mesh is touched only when that changes.
+    static void CullScenery(TrackPieceComponent& piece, const Vectormath::Aos::Vector3& cameraPosition,
+                            const general::math::CullingFrustum& frustum);
 
 private:
     zo::componentsold::component_ptr<TrackComponent> m_Track;

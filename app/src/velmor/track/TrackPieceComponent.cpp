@@ -196,6 +196,25 @@ const TrackPieceComponent::MeshList& TrackPieceComponent::GetSceneryMeshes()
     return m_SceneryMeshes;
 }
 
+const korvstl::vector<general::math::BoundingBox>& TrackPieceComponent::GetSceneryBounds()
+{
+    const MeshList& meshes = GetSceneryMeshes();
+    if (m_SceneryBounds.size() == meshes.size())
+        return m_SceneryBounds;
+    m_SceneryBounds.clear();
+    for (const auto& mesh : meshes)
+    {
+        Vector3 minimum(0.0f), maximum(0.0f);
+        if (Actor* owner = mesh ? mesh->GetOwner() : nullptr)
+            general::rendering::MeshUtilities::CalculateBounds(owner->shared_from_this(), minimum, maximum);
+        general::math::BoundingBox box = m_VisibleBounds;
+        if (minimum.getX() <= maximum.getX())
+            SetBox(box, minimum, maximum);
+        m_SceneryBounds.push_back(box);
+    }
+    return m_SceneryBounds;
+}
+
 void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene)
 {
     for (const auto& collidable : m_TrackCollidables)

@@ -3,7 +3,8 @@
 // collidable props standing on it, its ground collision mesh, its height map and two boxes:
 // the data box ("MinBounds"/"MaxBounds", X and Z rounded to whole units) that the track's piece
 // index uses, and the visible box (the world bounds of its meshes once its visibility tag is
-// applied) that the culler uses. The culler shows and hides whole pieces.
+// applied) that the culler uses. The culler shows and hides whole pieces, and within a shown
+// piece each scenery mesh by its own box.
 //
 // Environment variants change a piece through its visibility tag: child actors named "track_..."
 // hold alternative road meshes (one child actor with the mesh), children named "scen_..."
@@ -75,6 +76,10 @@ public:
     int FindPathIndexFromSpline(const zo::componentsold::component_ptr<TrackSplineComponent>& spline) const;
     // Every mesh of the scenery group's tree, collected on the first call and kept.
     const MeshList& GetSceneryMeshes();
+    // The world box of each of those meshes at its actor's world transform, in the same order,
+    // measured on the first call (scenery stands still); a mesh without positions gets the
+    // piece's visible box.
+    const korvstl::vector<general::math::BoundingBox>& GetSceneryBounds();
 
     void SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene);
     void ResetTrackCollidables();
@@ -130,6 +135,7 @@ private:
     zo::componentsold::component_ptr<HeightMapComponent> m_HeightMap;
     zo::componentsold::component_ptr<physics::MeshShapeComponent> m_GroundCollision;
     MeshList m_SceneryMeshes;
+    korvstl::vector<general::math::BoundingBox> m_SceneryBounds;
     bool m_SceneryMeshesFilled = false;
     bool m_NoChopper = false;
     general::math::BoundingBox m_DataBounds;

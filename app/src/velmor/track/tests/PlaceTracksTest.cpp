@@ -10,9 +10,12 @@
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
+#include "velmor/track/TrackCuller.h"
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
+
+#include "zo/componentsold/m3g/MeshComponent.h"
 
 #include "microedition/m3g/Fog.h"
 #include "microedition/m3g/Image2D.h"
@@ -218,6 +221,62 @@ TEST_P(PlaceTracks, EveryTimeOfDayLoadsWithItsTextures)
         EXPECT_EQ(race->GetTrackComponent()->GetFog()->GetFog()->GetColor() & 0xFFFFFF,
                   variant->fogReplacement->GetFog()->GetColor() & 0xFFFFFF);
     }
+}
+
+// Half way along the start straight, looking down it: the culler draws the scenery stretches
+// ahead and hides those behind the camera, even on the piece the camera stands on (a piece's
+// scenery drawn whole costs the frame as much as the rest of the view).
+TEST_P(PlaceTracks, CullerDrawsOnlyTheSceneryStretchesInView)
+{
+    using Vectormath::Aos::Matrix4;
+    using Vectormath::Aos::Point3;
+    const TrackLoader::Result loaded = Load();
+    auto race = std::make_shared<layers::VLMScene>();
+    ASSERT_TRUE(race->SetTrack(loaded, zo::String()));
+    const TrackComponent& track = *race->GetTrackComponent();
+    const PathComponent& main = *track.GetMainPath();
+    const Vector3 at = main.GetSplinePointInfo({100.0f, 0.0f}).position + Vector3(0.0f, 3.0f, 0.0f);
+    const Vector3 ahead = main.GetSplinePointInfo({110.0f, 0.0f}).position + Vector3(0.0f, 3.0f, 0.0f);
+    const Vector3 forward = normalize(ahead - at);
+    const Matrix4 world = inverse(Matrix4::lookAt(Point3(at), Point3(ahead), Vector3(0.0f, 1.0f, 0.0f)));
+    const Matrix4 projection = Matrix4::perspective(60.0f * 3.14159265f / 180.0f, 1.5f, 0.5f, 500.0f);
+    race->UpdateTrackView(world, projection * inverse(world));
+
+    int behind = 0, inFront = 0;
+    for (const auto& piece : race->GetTrackCuller().GetVisiblePieces())
+    {
+        const auto& meshes = piece->GetSceneryMeshes();
+        const auto& boxes = piece->GetSceneryBounds();
+        ASSERT_EQ(meshes.size(), boxes.size());
+        for (size_t i = 0; i < meshes.size(); ++i)
+        {
+            // The box's nearest and farthest reach along the view from the camera.
+            float nearest = 1e9f, farthest = -1e9f;
+            for (const float x : {boxes[i].minimum.getX(), boxes[i].maximum.getX()})
+                for (const float y : {boxes[i].minimum.getY(), boxes[i].maximum.getY()})
+                    for (const float z : {boxes[i].minimum.getZ(), boxes[i].maximum.getZ()})
+                    {
+                        const float along = dot(Vector3(x, y, z) - at, forward);
+                        nearest = std::min(nearest, along), farthest = std::max(farthest, along);
+                    }
+            const std::string name = zo::StringToStdString(piece->GetPrefabName()) + "/" + NameOf(*meshes[i]);
+            if (farthest < -1.0f)
+            {
+                EXPECT_FALSE(meshes[i]->IsVisible()) << name << " lies wholly behind the camera and is drawn";
+                ++behind;
+            }
+            // Straight ahead within 150 m, across the road: in view.
+            const Vector3 centre = boxes[i].centre;
+            const float across = length(centre - at - forward * dot(centre - at, forward));
+            if (nearest > 1.0f && nearest < 150.0f && across < boxes[i].halfExtents.getX() + boxes[i].halfExtents.getZ())
+            {
+                EXPECT_TRUE(meshes[i]->IsVisible()) << name << " lies ahead of the camera and is not drawn";
+                ++inFront;
+            }
+        }
+    }
+    EXPECT_GT(behind, 0) << "no scenery of a drawn piece lies behind the camera: the stretches are too long to cull";
+    EXPECT_GT(inFront, 0) << "no scenery ahead of the camera";
 }
 
 // Every time of day of every place gives the race cars its own reflection pictures, the cops'
