@@ -17,6 +17,7 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/DebugMenuManager.h"
+#include "velmor/event/CheckpointRaceComponent.h"
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceComponent.h"
@@ -690,6 +691,7 @@ protected:
 // car its own controller; the own one is answered (it stays alive: the input layer still
 // tells it its events), or null when the race has no player's car with an autopilot.
 void KeepHunting(velmor::layers::RaceLayer& layer);
+void KeepOnTheRoad(velmor::layers::RaceLayer& layer);
 
 std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLayer& layer)
 {
@@ -747,6 +749,49 @@ void KeepHunting(velmor::layers::RaceLayer& layer)
         hunter->SetTarget(target);
 }
 
+// A checkpoint race (time attack, speed trap) has no one to put a stuck car back on the road,
+// as a road race does for its AI racers: the player's car on its autopilot that gets no more
+// than kMoved metres along the track in kStuckMs of race is put back on the road where it stands,
+// facing the race, as a person would reverse out and drive on.
+void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
+{
+    constexpr float kMoved = 15.0f;    // metres along the main path
+    constexpr int32_t kStuckMs = 8000; // race milliseconds
+    struct Progress
+    {
+        const velmor::layers::RaceLayer* layer = nullptr;
+        float mark = 0.0f;
+        int32_t since = 0;
+    };
+    static Progress progress;
+    const auto& race = layer.GetRaceComponent();
+    if (!dynamic_cast<const velmor::event::CheckpointRaceComponent*>(race.get()))
+        return;
+    const auto player = std::dynamic_pointer_cast<velmor::car::RaycastDriver>(race->GetLocalDriver());
+    if (!player)
+        return;
+    const auto& position = player->GetTrackPositionComponent();
+    const int32_t now = layer.GetRaceClock();
+    if (!position || !player->IsEnabled() || !player->IsOnTrack() || !race->IsInRaceState() ||
+        race->RaceCompleteFlagSet() ||
+        !dynamic_cast<const velmor::car::AICarController*>(player->GetCurrentController().get()))
+    {
+        progress = Progress{&layer, position ? position->GetMainPathDistance() : 0.0f, now};
+        return;
+    }
+    const float at = position->GetMainPathDistance();
+    if (progress.layer != &layer || std::fabs(at - progress.mark) > kMoved)
+    {
+        progress = Progress{&layer, at, now};
+        return;
+    }
+    if (now - progress.since < kStuckMs)
+        return;
+    position->UpdateFromSplineCoordinate(velmor::track::TrackSplineCoordinate(position->GetLocalPathCoordinate().distance, 0.0f));
+    race->RespawnDriver(player, position->GetSplinePoint());
+    progress = Progress{&layer, position->GetMainPathDistance(), now};
+}
+
 } // namespace
 
 void ProgramApplication::WatchGameRaces()
@@ -757,6 +802,7 @@ void ProgramApplication::WatchGameRaces()
     if (m_AutopilotLayer.lock() == layer)
     {
         KeepHunting(*layer);
+        KeepOnTheRoad(*layer);
         return;
     }
     m_AutopilotLayer = layer;
@@ -892,7 +938,10 @@ void ProgramApplication::WatchRace()
     }
 
     if (gOptions.autopilot)
+    {
         KeepHunting(*layer);
+        KeepOnTheRoad(*layer);
+    }
     if (!watch.onScreen && GetLayerStack()->Contains(layer))
     {
         watch.onScreen = true;
