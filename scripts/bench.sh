@@ -169,13 +169,16 @@ run_nodraw() {
     local long=60 short=10
     echo "== nodraw $event: $races pairs of a ${long} s and a ${short} s race with nothing drawn, alternated"
     race_pairs 480x320 $long $short --no-draw || return 1
-    local own difference peak
+    local own difference peak target=23
+    # The road race (opponents and traffic) has a target of its own; every kind is under the
+    # peer game's figure.
+    case "$event" in *roadrace*) target=10 ;; esac
     own=$(awk '{ print $6 }' "$scratch/pairs" | grep -v -- - | median)
     difference=$(awk -v s=$((long - short)) '{ printf "%.3f\n", ($1 - $7) * 1000 / s }' "$scratch/pairs" | median)
     peak=$(awk '{ print $2; print $8 }' "$scratch/pairs" | median)
-    echo "   CPU per simulated second: ${own} ms, the program's own count of its ${long} s races (target: at most 10 ms" \
-        "for the road race, under 23 ms for every event kind) $(verdict "$own" 10);" \
-        "from the whole processes' difference: ${difference} ms"
+    echo "   CPU per simulated second: ${own} ms, the program's own count of its races (target: at most $target ms)" \
+        "$(verdict "$own" $target); from the whole processes' difference: ${difference} ms (meaningless when the race ends" \
+        "before ${long} s)"
     echo "   peak memory: ${peak} MiB (target: under 80 MiB) $(verdict "$peak" 80)"
 }
 
@@ -235,7 +238,8 @@ line("game substeps a second (one core)", 1e9 / game, 6000, smaller=False)' || s
         echo "== menus: the walk's main-thread frames"
         gbench velmor_menus_bench 'MenuWalk' menus &&
             report menus '
-line("worst frame after the first (ms)", median("BM_MenuWalk", "worst_after_first_ms"), 33)
+line("worst frame after the first (ms, wall; a loaded machine preempts it)", median("BM_MenuWalk", "worst_after_first_ms"), 33)
+line("worst frame after the first (ms, CPU of every thread)", median("BM_MenuWalk", "worst_after_first_cpu_ms"), 33)
 first, mean = median("BM_MenuWalk", "first_ms"), median("BM_MenuWalk", "mean_ms")
 print(f"   first frame {first:.1f} ms, mean {mean:.2f} ms")' || status=1
         ;;

@@ -1,5 +1,7 @@
 #include "MultiplayerRun.h"
 
+#include "RaceRun.h"
+
 #include "multiplayer/ConnectionManager.h"
 #include "multiplayer/Peer.h"
 #include "multiplayer/data/Packet.h"
@@ -361,27 +363,32 @@ int MultiplayerRun::ParseOption(int argc, char** argv, int& i)
     return 1;
 }
 
-bool MultiplayerRun::Configure(plat::HostConfig& config, ProgramApplication::Options& options, std::string& inputPath)
+bool MultiplayerRun::NoTwoPlayerOptions()
 {
-    RunOptions& run = gRunOptions;
-    if (run.role == Role::None)
+    const RunOptions& run = gRunOptions;
+    if (run.role == Role::None && (run.roundsGiven || run.addressGiven || run.multicastTtl >= 0))
     {
-        if (run.roundsGiven || run.addressGiven || run.multicastTtl >= 0)
-        {
-            std::fprintf(stderr, "velmor: --rounds, --address and --multicast-ttl belong to --host or --join\n");
-            return false;
-        }
-        return true;
+        std::fprintf(stderr, "velmor: --rounds, --address and --multicast-ttl belong to --host or --join\n");
+        return false;
     }
+    return true;
+}
+
+int MultiplayerRun::Configure(CommandLine& line)
+{
+    plat::HostConfig& config = line.config;
+    ProgramApplication::Options& options = line.options;
+    std::string& inputPath = line.inputPath;
+    RunOptions& run = gRunOptions;
     if (!options.race)
     {
         std::fprintf(stderr, "velmor: --host and --join start at the two-player screens; not with --menu or --screen\n");
-        return false;
+        return 2;
     }
     if (options.printHashes)
     {
         std::fprintf(stderr, "velmor: --replay repeats a race alone; a two-player race follows its peer\n");
-        return false;
+        return 2;
     }
     run.headless = config.backend == plat::Backend::Headless;
     run.outputDir = config.outputDir;
@@ -405,12 +412,12 @@ bool MultiplayerRun::Configure(plat::HostConfig& config, ProgramApplication::Opt
         if (!config.timelinePath.empty() && !lobby.load(config.timelinePath, error))
         {
             std::fprintf(stderr, "velmor: %s: %s\n", config.timelinePath.c_str(), error.c_str());
-            return false;
+            return 2;
         }
         if (!input.load(inputPath, error))
         {
             std::fprintf(stderr, "velmor: %s: %s\n", inputPath.c_str(), error.c_str());
-            return false;
+            return 2;
         }
         const uint64_t shift = lobby.empty() ? 0 : lobby.events().back().frame + 1;
         for (const plat::TimelineEvent& event : lobby.events())
@@ -431,7 +438,8 @@ bool MultiplayerRun::Configure(plat::HostConfig& config, ProgramApplication::Opt
     }
     // The race component's drivers are the session's; the program's autopilot stays out.
     options.autopilot = false;
-    return true;
+    RaceRun::ConfigureRaceClock(line);
+    return 0;
 }
 
 bool MultiplayerRun::IsActive()

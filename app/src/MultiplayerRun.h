@@ -23,7 +23,7 @@
 //
 // Main thread.
 
-#include "ProgramApplication.h"
+#include "RunMode.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +36,7 @@ struct HostConfig;
 namespace Korv {
 namespace VELMOR {
 
-class MultiplayerRun
+class MultiplayerRun : public RunMode
 {
 public:
     enum class Role
@@ -69,18 +69,22 @@ public:
     // and malformed.
     static int ParseOption(int argc, char** argv, int& i);
 
-    // After the command line: a two-player run sets up the host and the program's options
-    // (the lobby's timeline, --input's after it, the real clock, the test driver). inputPath
-    // is taken over (left empty). False (a line on standard error) when the options do not fit
-    // together. Without --host or --join nothing changes.
-    static bool Configure(plat::HostConfig& config, ProgramApplication::Options& options, std::string& inputPath);
-
+    // Whether --host or --join was given.
     static bool IsActive();
+    // Without --host or --join: false (a line on standard error) when a two-player option was
+    // given all the same.
+    static bool NoTwoPlayerOptions();
+
+    // After the command line: the two-player run sets up the host and the program's options
+    // (the lobby's timeline, --input's after it, the real clock, the test driver, the race's
+    // frames). The input path is taken over (left empty). Exit code 2 (a line on standard
+    // error) when the options do not fit together.
+    int Configure(CommandLine& line) override;
 
     // The program's start-up has completed: the two-player screens come up.
-    static void Begin(ProgramApplication& application);
+    void Begin(ProgramApplication& application) override;
     // Every frame after start-up.
-    static void Update(ProgramApplication& application);
+    void Update(ProgramApplication& application) override;
 
     // What a run follows, from the lobby to the end.
     struct State;

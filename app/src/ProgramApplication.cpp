@@ -1,7 +1,7 @@
 #include "ProgramApplication.h"
 
-#include "MultiplayerRun.h"
 #include "RaceAudit.h"
+#include "RunMode.h"
 #include "TutorialPilot.h"
 
 #include "velmor/PlarnApplication.h"
@@ -17,6 +17,7 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/DebugMenuManager.h"
+#include "velmor/event/CheckpointRaceComponent.h"
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceComponent.h"
@@ -31,7 +32,7 @@
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/DeviceInputLayer.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/StartupLoaderTask.h"
@@ -85,6 +86,7 @@ namespace VELMOR {
 namespace {
 
 ProgramApplication::Options gOptions;
+std::unique_ptr<RunMode> gMode; // the run's, chosen from the command line
 uint64_t gFramesDrawn = 0;
 // For the run's own timing report only: nothing the game does reads it.
 const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
@@ -156,19 +158,6 @@ std::string JsonNumber(double value)
     return text;
 }
 
-std::array<float, 16> TransformOf(const velmor::car::Driver& driver)
-{
-    std::array<float, 16> values{};
-    if (const auto& body = driver.GetRigidBodyComponent())
-    {
-        const Vectormath::Aos::Matrix4 m = body->GetTransform();
-        for (int column = 0; column < 4; ++column)
-            for (int row = 0; row < 4; ++row)
-                values[static_cast<size_t>(column * 4 + row)] = m.getElem(column, row);
-    }
-    return values;
-}
-
 } // namespace
 
 // A JSON string of the text: quotes, backslashes and control characters escaped.
@@ -204,7 +193,6 @@ struct ProgramApplication::RaceWatch
     bool prepared = false;                          // autopilot and hashes set up for the layer
     bool finished = false;                          // the results are out
     int framesLeft = -1;                            // headless frames after the results
-    uint64_t substeps = 0;
     int framesSinceFinish = 0; // frames since the player's race ended
     int framesOfResults = 0;   // headless frames since the results screen came up
     std::weak_ptr<velmor::ui::PostRaceLayoutLayer> resultsScreen; // the race's, once up
@@ -241,6 +229,16 @@ std::string ProgramApplication::ScreenEventLine(const zo::Event& event)
 void ProgramApplication::SetOptions(Options options)
 {
     gOptions = std::move(options);
+}
+
+void ProgramApplication::SetRunMode(std::unique_ptr<RunMode> mode)
+{
+    gMode = std::move(mode);
+}
+
+const ProgramApplication::Options& ProgramApplication::GetRunOptions() const
+{
+    return gOptions;
 }
 
 uint64_t ProgramApplication::GetFramesDrawn()
@@ -304,7 +302,7 @@ void ProgramApplication::OnCreate()
                 return false;
             // The fade that brought the race in takes the input until it has gone.
             for (const std::shared_ptr<zo::Layer>& candidate : GetLayerStack()->GetLayers())
-                if (std::dynamic_pointer_cast<velmor::layers::FadeLayer>(candidate))
+                if (std::dynamic_pointer_cast<general::ui::FadeLayer>(candidate))
                     return false;
             return true;
         };
@@ -334,7 +332,7 @@ void ProgramApplication::OnCreate()
             const zo::LayerStack::LayerList& layers = GetLayerStack()->GetLayers();
             for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
             {
-                if (std::dynamic_pointer_cast<velmor::layers::FadeLayer>(*layer))
+                if (std::dynamic_pointer_cast<general::ui::FadeLayer>(*layer))
                     return false;
                 const auto loading = std::dynamic_pointer_cast<velmor::layers::LoadingScreenLayer>(*layer);
                 if (!loading)
@@ -570,10 +568,10 @@ void ProgramApplication::OnUpdate()
                 Quit(kCommandFailureExitCode);
         }
     }
-    if (m_Race)
-        WatchRace();
-    else if (gOptions.autopilot)
-        WatchGameRaces();
+    if (m_Race && m_Race->startup)
+        FinishStartup();
+    else if (gMode)
+        gMode->Update(*this);
 }
 
 void ProgramApplication::FlushScreenLog()
@@ -693,6 +691,7 @@ protected:
 // car its own controller; the own one is answered (it stays alive: the input layer still
 // tells it its events), or null when the race has no player's car with an autopilot.
 void KeepHunting(velmor::layers::RaceLayer& layer);
+void KeepOnTheRoad(velmor::layers::RaceLayer& layer);
 
 std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLayer& layer)
 {
@@ -750,6 +749,49 @@ void KeepHunting(velmor::layers::RaceLayer& layer)
         hunter->SetTarget(target);
 }
 
+// A checkpoint race (time attack, speed trap) has no one to put a stuck car back on the road,
+// as a road race does for its AI racers: the player's car on its autopilot that gets no more
+// than kMoved metres along the track in kStuckMs of race is put back on the road where it stands,
+// facing the race, as a person would reverse out and drive on.
+void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
+{
+    constexpr float kMoved = 15.0f;    // metres along the main path
+    constexpr int32_t kStuckMs = 8000; // race milliseconds
+    struct Progress
+    {
+        const velmor::layers::RaceLayer* layer = nullptr;
+        float mark = 0.0f;
+        int32_t since = 0;
+    };
+    static Progress progress;
+    const auto& race = layer.GetRaceComponent();
+    if (!dynamic_cast<const velmor::event::CheckpointRaceComponent*>(race.get()))
+        return;
+    const auto player = std::dynamic_pointer_cast<velmor::car::RaycastDriver>(race->GetLocalDriver());
+    if (!player)
+        return;
+    const auto& position = player->GetTrackPositionComponent();
+    const int32_t now = layer.GetRaceClock();
+    if (!position || !player->IsEnabled() || !player->IsOnTrack() || !race->IsInRaceState() ||
+        race->RaceCompleteFlagSet() ||
+        !dynamic_cast<const velmor::car::AICarController*>(player->GetCurrentController().get()))
+    {
+        progress = Progress{&layer, position ? position->GetMainPathDistance() : 0.0f, now};
+        return;
+    }
+    const float at = position->GetMainPathDistance();
+    if (progress.layer != &layer || std::fabs(at - progress.mark) > kMoved)
+    {
+        progress = Progress{&layer, at, now};
+        return;
+    }
+    if (now - progress.since < kStuckMs)
+        return;
+    position->UpdateFromSplineCoordinate(velmor::track::TrackSplineCoordinate(position->GetLocalPathCoordinate().distance, 0.0f));
+    race->RespawnDriver(player, position->GetSplinePoint());
+    progress = Progress{&layer, position->GetMainPathDistance(), now};
+}
+
 } // namespace
 
 void ProgramApplication::WatchGameRaces()
@@ -760,6 +802,7 @@ void ProgramApplication::WatchGameRaces()
     if (m_AutopilotLayer.lock() == layer)
     {
         KeepHunting(*layer);
+        KeepOnTheRoad(*layer);
         return;
     }
     m_AutopilotLayer = layer;
@@ -842,34 +885,27 @@ void ProgramApplication::StartRace()
             m_Race->loading = screen;
 }
 
+void ProgramApplication::FinishStartup()
+{
+    RaceWatch& watch = *m_Race;
+    const StartupLayer::State state = watch.startup->GetState();
+    if (state == StartupLayer::Loading)
+        return;
+    GetLayerStack()->Remove(watch.startup);
+    watch.startup.reset();
+    if (state == StartupLayer::Failed)
+    {
+        std::fprintf(stderr, "velmor: start-up failed (the log names the file)\n");
+        Quit(kLoadFailureExitCode);
+        return;
+    }
+    if (gMode)
+        gMode->Begin(*this);
+}
+
 void ProgramApplication::WatchRace()
 {
     RaceWatch& watch = *m_Race;
-    if (watch.startup)
-    {
-        const StartupLayer::State state = watch.startup->GetState();
-        if (state == StartupLayer::Loading)
-            return;
-        GetLayerStack()->Remove(watch.startup);
-        watch.startup.reset();
-        if (state == StartupLayer::Failed)
-        {
-            std::fprintf(stderr, "velmor: start-up failed (the log names the file)\n");
-            Quit(kLoadFailureExitCode);
-            return;
-        }
-        if (MultiplayerRun::IsActive())
-            MultiplayerRun::Begin(*this);
-        else
-            StartRace();
-        return;
-    }
-    if (MultiplayerRun::IsActive())
-    {
-        MultiplayerRun::Update(*this);
-        return;
-    }
-
     // The loading screen: a failed load ends the run (the screen leaves its stack at once, so
     // the run keeps it); a completed one goes on without a tap.
     if (const std::shared_ptr<velmor::layers::LoadingScreenLayer> screen = watch.loading)
@@ -897,34 +933,15 @@ void ProgramApplication::WatchRace()
         watch.layer = layer;
         if (gOptions.autopilot)
             watch.playerController = HandToAutopilot(*layer);
-        if (gOptions.printHashes && layer->GetScene() && layer->GetScene()->GetPhysicsWorld())
-        {
-            std::weak_ptr<RaceWatch> weak = m_Race;
-            std::weak_ptr<velmor::layers::RaceLayer> weakLayer = layer;
-            // After every other work of the substep (the cameras run at -20).
-            layer->GetScene()->GetPhysicsWorld()->AddPostTransformUpdateCallback(
-                [weak, weakLayer](const zo::Timestep&) {
-                    const auto watched = weak.lock();
-                    const auto raceLayer = weakLayer.lock();
-                    if (!watched || !raceLayer || !raceLayer->GetRaceComponent())
-                        return;
-                    std::vector<std::array<float, 16>> transforms;
-                    for (const auto& driver : raceLayer->GetRaceComponent()->GetDrivers())
-                        if (driver)
-                            transforms.push_back(TransformOf(*driver));
-                    const auto& scene = raceLayer->GetScene();
-                    if (scene && scene->GetTrafficManager())
-                        for (const auto& car : scene->GetTrafficManager()->GetPool())
-                            if (car)
-                                transforms.push_back(TransformOf(*car));
-                    std::printf("substep %" PRIu64 " %016" PRIx64 "\n", watched->substeps++, HashTransforms(transforms));
-                },
-                -100);
-        }
+        if (gMode)
+            gMode->OnRacePrepared(*this, layer);
     }
 
     if (gOptions.autopilot)
+    {
         KeepHunting(*layer);
+        KeepOnTheRoad(*layer);
+    }
     if (!watch.onScreen && GetLayerStack()->Contains(layer))
     {
         watch.onScreen = true;

@@ -1,5 +1,6 @@
 #pragma once
-// The game's application as the program runs it. Two ways in:
+// The game's application as the program runs it. The program's run mode (RunMode.h), chosen
+// from the command line by Main, takes one of two ways in:
 //
 // - The game (the default): the splash, notice, spinner, terms and the 3D main menu, as a
 //   player meets them. Unless a person drives (a window without a timeline), the player's car
@@ -51,6 +52,7 @@ namespace Korv {
 namespace VELMOR {
 
 class RaceAudit;
+class RunMode;
 
 // A JSON string of the text: quotes, backslashes and control characters escaped (the run's
 // result and log files).
@@ -108,8 +110,14 @@ public:
         bool draw = true;                   // false: from the race's first frame on nothing is drawn
     };
 
+    // The program: reads the command line, chooses the run's mode, sets the run up and runs
+    // the shell in the platform's host; the process's exit code (ProgramMain.cpp).
+    static int Main(int argc, char** argv);
+
     // Set before the shell starts; the application made later reads them.
     static void SetOptions(Options options);
+    static void SetRunMode(std::unique_ptr<RunMode> mode);
+    const Options& GetRunOptions() const;
     // Frames drawn by the applications of this process.
     static uint64_t GetFramesDrawn();
     // The transforms of the race's cars, one word: FNV-1a over each 4x4 matrix's floats in
@@ -133,8 +141,11 @@ protected:
     void PushStartLayer() override;
 
 private:
-    // A two-player run takes over after start-up.
+    // The run's mode takes over after start-up and drives the race run's steps.
     friend class MultiplayerRun;
+    friend class RaceRun;
+    friend class ReplayRun;
+    friend class WalkRun;
     struct RaceWatch;
 
     // False when a command failed (the run then ends with exit code 2). A command for an item
@@ -146,9 +157,12 @@ private:
     // False when the screen cannot be built (the run then ends with exit code 2); once
     // start-up has registered the game's screens.
     bool ShowStartScreen();
+    // A race run's start-up loader: once it has completed, the run's mode begins.
+    void FinishStartup();
     // Once start-up has completed: the event's load (main thread).
     void StartRace();
-    // Every frame of a race run: the load's hand-over, the autopilot, the race's end.
+    // Every frame of a race run after start-up: the load's hand-over, the autopilot, the
+    // race's end.
     void WatchRace();
     void FinishRace(bool completed);
     // The game's races: each new race layer's player car to its autopilot.

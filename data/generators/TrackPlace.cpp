@@ -472,9 +472,6 @@ Picture SkyPicture(const Variant& w, int skyline)
             const Rgb cloud = Mix(horizon, Rgb{250, 250, 250}, night > 0 ? 0.1 : 0.6);
             c = Mix(c, Times(cloud, 0.8 + 0.2 * n), cover * (0.4 + 0.5 * w.clouds));
         }
-        // Stars: single faint texels, as the dome stretches every texel over a patch of sky.
-        if (night > 0 && elevation > 0.1 && Hash(int(u * 256), int(v * 128), 61) > 0.993)
-            c = Mix(c, Rgb{255, 255, 240}, 0.25 + 0.35 * Hash(int(u * 256), int(v * 128), 62));
         // The skyline: mesas (flat tops) or peaks (with snow), in the haze's colour.
         if (skyline != 0)
         {
@@ -1368,7 +1365,8 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
         skyHeight += p.y / double(place.main.points.size());
     skyHeight = std::round(skyHeight);
     const int skydome = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
-                                {d.Actor("dome", {d.Transform(0, skyHeight, 0), MeshComponent(d, w.model, "sky")})});
+                                {d.Actor("dome", {d.Transform(0, skyHeight, 0), MeshComponent(d, w.model, "sky")}),
+                                 d.Actor("stars", {d.Transform(0, skyHeight, 0), MeshComponent(d, w.model, "stars")})});
 
     // Roadblocks a fifth, nine twentieths and three quarters round the lap.
     std::vector<int> roadblocks;
@@ -1454,6 +1452,46 @@ MeshData SkyData()
     return m;
 }
 
+MeshData StarsData()
+{
+    MeshData m;
+    const double radius = 480;
+    for (int k = 0; k < 220; ++k)
+    {
+        // Even over the sky above 8 degrees (as the dome rises: its height is halved), brighter
+        // and fainter ones.
+        const double a = 2 * kPi * Hash(k, 61), e = std::asin(0.14 + 0.86 * Hash(k, 62));
+        const V3 at{radius * std::cos(e) * std::cos(a), radius * std::sin(e) * 0.5, radius * std::cos(e) * std::sin(a)};
+        const double distance = std::sqrt(at.x * at.x + at.y * at.y + at.z * at.z);
+        const V3 n{at.x / distance, at.y / distance, at.z / distance};
+        // Two directions across the line of sight, each a star's half width: 0.12 to 0.2 degrees.
+        const double half = distance * (0.0021 + 0.0014 * Hash(k, 63));
+        V3 side{-n.z, 0, n.x};
+        const double sideLength = std::sqrt(side.x * side.x + side.z * side.z);
+        side = {side.x / sideLength * half, 0, side.z / sideLength * half};
+        const V3 up{(n.y * side.z - n.z * side.y) * 1, (n.z * side.x - n.x * side.z) * 1, (n.x * side.y - n.y * side.x) * 1};
+        const uint32_t alpha = uint32_t(std::lround(255 * (0.35 + 0.65 * Hash(k, 64))));
+        const uint32_t colour = alpha << 24 | 0xFFFFF0;
+        int corner[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            const double sx = (c == 1 || c == 2) ? 1 : -1, sy = c >= 2 ? 1 : -1;
+            corner[c] = m.Vertex({at.x + side.x * sx + up.x * sy, at.y + side.y * sx + up.y * sy, at.z + side.z * sx + up.z * sy},
+                                 0.5, 0.5, colour);
+        }
+        m.Quad(corner[0], corner[1], corner[2], corner[3]);
+    }
+    return m;
+}
+
+Picture StarPicture(const Variant& w)
+{
+    Picture picture = Paint(8, 8, [](double, double) { return Rgb{255, 255, 245}; });
+    for (size_t i = 3; i < picture.rgba.size(); i += 4)
+        picture.rgba[i] = w.stars ? 255 : 0;
+    return picture;
+}
+
 namespace {
 
 MeshData BarrierData()
@@ -1521,8 +1559,8 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         const bool lit = v.tag != "day";
         const Picture pictures[] = {Tinted(RoadPicture(place.palette), v.tint),
                                     Tinted(GroundPicture(place.palette, place.name == "desert" ? 0 : 1), v.tint),
-                                    AtlasPicture(place.palette, lit, v.tint), SkyPicture(v, skyline)};
-        const char* kinds[] = {"road", "ground", "scenery", "sky"};
+                                    AtlasPicture(place.palette, lit, v.tint), SkyPicture(v, skyline), StarPicture(v)};
+        const char* kinds[] = {"road", "ground", "scenery", "sky", "stars"};
         const reflections::Sky sky{v.skyTop, v.skyHorizon, place.palette.ground, v.sunHeight > 0.02 ? v.sun : 0u, v.sunHeight, v.lights};
         if (!reflections::WritePictures(root, place.name + "_" + v.tag, sky))
             return false;
@@ -1593,6 +1631,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     std::printf("%s: %zu pieces; triangles: road %zu, ground %zu, scenery %zu, walls %zu\n", place.name.c_str(),
                 layout.pieces.size(), triangles[0], triangles[1], triangles[2], triangles[3]);
     model->AddChild(MakeMesh("sky", SkyData(), TexturePath(place.name, "sky"), true).get());
+    model->AddChild(MakeMesh("stars", StarsData(), TexturePath(place.name, "stars"), false, true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());
     if (!WriteModel(root / writer.model.substr(1), {model.get()}))
         return false;

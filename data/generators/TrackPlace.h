@@ -256,6 +256,12 @@ void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int 
 void AddProp(MeshData& m, const Prop& prop);
 // The sky: a dome of 490 m around the camera from below the horizon to the zenith, for SkyPicture.
 MeshData SkyData();
+// The stars: small squares just inside the dome, each facing its centre and as wide as a star
+// looks, textured by StarPicture, which by day is clear. The sky's texture stretches each of its
+// texels over a patch of sky wider than high, so stars painted into it show as smears.
+MeshData StarsData();
+// The stars' texture of a time of day: white, opaque at night (`stars`) and clear otherwise.
+Picture StarPicture(const Variant& w);
 
 // One piece's height map: its centre line (`point` along `length` metres) and the ground's
 // height under a point.

@@ -608,7 +608,8 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
     const int paths = d.Actor("paths", {d.Transform(0, 0, 0)}, {mainPath, shortcutPath});
 
     const int skydome = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
-                                {d.Actor("dome", {d.Transform(0, 0, 0), MeshComponent(d, kModel, "sky")})});
+                                {d.Actor("dome", {d.Transform(0, 0, 0), MeshComponent(d, kModel, "sky")}),
+                                 d.Actor("stars", {d.Transform(0, 0, 0), MeshComponent(d, kModel, "stars")})});
     const int sea = d.Actor("sea", {d.Transform(0, 0, 0), MeshComponent(d, kModel, "sea")});
 
     std::vector<int> cones;
@@ -697,6 +698,7 @@ bool WriteVariants(const std::filesystem::path& root, const std::filesystem::pat
             {"beach", place::Tinted(place::GroundPicture(kSandPalette, 0), v.tint)},
             {"scenery", place::AtlasPicture(kSceneryPalette, lit, v.tint)},
             {"sky", place::SkyPicture(v, 0)},
+            {"stars", place::StarPicture(v)},
             {"sea", place::Tinted(place::WaterPicture(0x1E5A86, 0x4A98B8), v.tint)}};
         for (const auto& [kind, picture] : pictures)
             if (!place::WriteTexture(root, place::TexturePath("coast", kind, v.tag), picture))
@@ -812,6 +814,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         model->AddChild(place::MakeMesh(piece.name + "_props", filled(props[i]), Texture("scenery")).get());
     }
     model->AddChild(place::MakeMesh("sky", place::SkyData(), Texture("sky"), true).get());
+    model->AddChild(place::MakeMesh("stars", place::StarsData(), Texture("stars"), false, true).get());
     model->AddChild(place::MakeMesh("sea", SeaData(), Texture("sea")).get());
     MeshData cone, barrier;
     place::Box(cone, {0, -0.4, 0}, 0, 0.3, 0.4, 0.3, place::kCanopy);

@@ -5,6 +5,7 @@
 #include "general/components/GeneralComponentTypes.h"
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/GameAccelerometer.h"
+#include "velmor/debug/CameraControllerManagerEditor.h"
 #include "velmor/debug/CarEditor.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/Cheats.h"
@@ -21,12 +22,13 @@
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/DeviceInputLayer.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
 #include "velmor/layers/IntroSplashLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
 #include "velmor/layers/debug/TrackPreviewLayerEditor.h"
 #include "velmor/mainmenu/MainMenuLayer.h"
 #include "velmor/mainmenu/MainMenuLoaderTask.h"
@@ -46,7 +48,7 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
@@ -84,7 +86,6 @@
 namespace zo {
 namespace app {
 
-const char16_t _ResumedGameEventName[] = u"ResumedGameEvent";
 int counterall = 0;
 
 namespace {
@@ -149,6 +150,7 @@ Application::~Application()
     velmor::gamedata::TierDescriptionComponent::SetLoadEventFunction(nullptr);
     velmor::layers::LoadingScreenLayer::SetReturnToFrontEnd({});
     velmor::layers::IntroSplashLayer::SetMainMenuTaskMaker(nullptr);
+    velmor::event::EventLoaderTask::SetCameraEditorMaker(nullptr);
     velmor::ui::CareerStatsLayoutLayer::SetFrontEndLoader(nullptr);
     velmor::ui::CareerStatsLayoutLayer::SetShowroomLoader(nullptr);
     SetMultiplayer(nullptr);
@@ -470,7 +472,7 @@ void Application::OnPostRender()
 void Application::PreInit()
 {
     m_GameData.PreInit();
-    velmor::ui::LocaleUtilities::LoadStrings(GetOptions()->Locale.GetValue());
+    general::ui::LocaleUtilities::LoadStrings(GetOptions()->Locale.GetValue());
 }
 
 bool Application::InitLoadingLayout(const MainThreadRunner& mainThread)
@@ -537,6 +539,11 @@ bool Application::Init(const MainThreadRunner& mainThread)
                              std::make_shared<velmor::debug::TrackPreviewLayerEditor>(
                                  *GetLayerStack(), velmor::debug::TrackPreviewLayerEditor::kTrackFolder));
         }
+        // The editor of the cameras of every race the game loads.
+        velmor::event::EventLoaderTask::SetCameraEditorMaker(
+            [](const std::shared_ptr<velmor::layers::VLMScene>& scene) -> std::shared_ptr<velmor::debug::TypeEditor> {
+                return std::make_shared<velmor::debug::CameraControllerManagerEditor>(scene);
+            });
         for (const char16_t* menu : {u"Cheats", u"Debug Options", u"Tweaks"})
         {
             debug::DebugMenu::Load(menu);
@@ -737,7 +744,7 @@ bool Application::LoadEvent(const RaceHandle& race, bool fade)
     auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(task, false);
     if (fade)
     {
-        auto fadeLayer = std::make_shared<velmor::layers::FadeLayer>();
+        auto fadeLayer = std::make_shared<general::ui::FadeLayer>();
         GetLayerStack()->Push(fadeLayer);
         fadeLayer->StartFade(loading, true);
     }
@@ -813,7 +820,7 @@ void Application::LoadFrontEnd(int32_t menuEntry)
         return;
     auto loading = std::make_shared<velmor::layers::LoadingScreenLayer>(
         std::make_shared<velmor::mainmenu::MainMenuLoaderTask>(menuEntry), true);
-    auto fade = std::make_shared<velmor::layers::FadeLayer>();
+    auto fade = std::make_shared<general::ui::FadeLayer>();
     GetLayerStack()->Push(fade);
     fade->StartFade(loading, true);
 }

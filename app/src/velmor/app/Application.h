@@ -14,6 +14,7 @@
 
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/GameData.h"
+#include "velmor/layers/GameHost.h"
 #include "zo/Event.h"
 #include "zo/KorvSTL.h"
 #include "zo/M3GApplication.h"
@@ -68,16 +69,13 @@ class VLMMultiplayer;
 namespace zo {
 namespace app {
 
-extern const char16_t _ResumedGameEventName[];
-// Sent to the layers on every activation: the splash, the options screen and the in-race HUD
-// pick their state up again.
-using ResumedGameEvent = BaseEvent<1141, _ResumedGameEventName>;
+// ResumedGameEvent (velmor/layers/GameHost.h) is sent to the layers on every activation.
 
 // Frames since the sound was set up; every fifth frame refreshes the sound's interpolated
 // properties.
 extern int counterall;
 
-class Application : public M3GApplication
+class Application : public M3GApplication, public velmor::layers::GameHost
 {
 public:
     using RaceHandle = componentsold::component_ptr<velmor::event::description::RaceDescriptionComponent>;
@@ -143,17 +141,17 @@ public:
     // Start-up, in this order, on the start-up loader thread. Init returns false, with an
     // error naming the file, when the game description does not load: start-up stops there.
     // mainThread runs work that must not run on the loader thread (null: run it here).
-    using MainThreadRunner = std::function<bool(const std::function<void()>& work)>;
-    void PreInit();
-    bool InitLoadingLayout(const MainThreadRunner& mainThread = nullptr);
-    bool Init(const MainThreadRunner& mainThread = nullptr);
+    using MainThreadRunner = velmor::layers::GameHost::MainThreadRunner;
+    void PreInit() override;
+    bool InitLoadingLayout(const MainThreadRunner& mainThread = nullptr) override;
+    bool Init(const MainThreadRunner& mainThread = nullptr) override;
     // The start-up loader announces itself while it runs: the application does not go while a
     // loader fills it (its end serves the loader's main-thread work until the loader is done).
-    void BeginStartup(const std::shared_ptr<Task>& task);
-    void EndStartup();
+    void BeginStartup(const std::shared_ptr<Task>& task) override;
+    void EndStartup() override;
     // When the notice screen starts (main thread).
-    void InitSound();
-    bool CheckLegalsAccepted() const;
+    void InitSound() override;
+    bool CheckLegalsAccepted() const override;
     void SetLegalsAccepted(bool accepted);
 
     // Loads a race event behind the loading screen; with fade, a fade brings the screen in.
@@ -167,7 +165,7 @@ public:
     // The loader's end of a load; a single-player load changes nothing.
     void FinishLoadEvent(velmor::event::EventLoaderTask& task);
     // The first event of the career's tutorial; nothing when the career has none.
-    void StartTutorial(velmor::gamedata::CareerType career, bool fade);
+    void StartTutorial(velmor::gamedata::CareerType career, bool fade) override;
     // The showroom of the selected car, from the developers' menu ("Cheats/Showroom").
     void GoToShowroom();
     // The 3D main menu at a menu entry, behind a fade and the front end's loading screen.
@@ -182,9 +180,9 @@ public:
     void QueueTextureUpload(const boost::intrusive_ptr<::m3g::Texture2D>& texture);
     void FlushUploadTextureQueue(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
 
-    velmor::gamedata::GameData& GetGameData() { return m_GameData; }
+    velmor::gamedata::GameData& GetGameData() override { return m_GameData; }
     const std::shared_ptr<velmor::save::SaveGame>& GetSaveGame() const { return m_GameData.GetSaveGameObject(); }
-    const std::shared_ptr<velmor::gamedata::Options>& GetOptions() const { return m_GameData.GetOptionsObject(); }
+    const std::shared_ptr<velmor::gamedata::Options>& GetOptions() const override { return m_GameData.GetOptionsObject(); }
     const std::shared_ptr<velmor::gamedata::ProgressionManager>& GetProgressionManager() const
     {
         return m_GameData.GetProgressionManager();
@@ -194,11 +192,11 @@ public:
     void SetRaceLayer(std::shared_ptr<velmor::layers::RaceLayer> layer) { m_RaceLayer = std::move(layer); }
     // The scene of the race layer; empty without one.
     std::shared_ptr<velmor::layers::VLMScene> GetVLMScene() const;
-    m3g::ObjectCache& GetObjectCache() { return m_ObjectCache; }
+    m3g::ObjectCache& GetObjectCache() override { return m_ObjectCache; }
     // Whether a main menu has run in this application (the first one after start-up shows its
     // first screen and may offer to continue an event). Read by the menu's layer.
-    bool IsMainMenuShown() const { return m_MainMenuShown.load(); }
-    void SetMainMenuShown(bool shown) { m_MainMenuShown.store(shown); }
+    bool IsMainMenuShown() const override { return m_MainMenuShown.load(); }
+    void SetMainMenuShown(bool shown) override { m_MainMenuShown.store(shown); }
     int GetSelectedCarIndex() const { return m_SelectedCarIndex; }
     void SetSelectedCarIndex(int index) { m_SelectedCarIndex = index; }
     bool IsShowroomFromDebugMenu() const { return m_ShowroomFromDebugMenu; }
@@ -207,6 +205,7 @@ public:
     // multiplayer code and the main menu); published for the screens that read the session.
     const std::shared_ptr<velmor::multiplayer::VLMMultiplayer>& GetMultiplayer() const { return m_Multiplayer; }
     void SetMultiplayer(std::shared_ptr<velmor::multiplayer::VLMMultiplayer> multiplayer);
+    void DropMultiplayer() override { SetMultiplayer(nullptr); }
     // False from a focus loss until the next activation.
     bool HasFocus() const { return !m_FocusLost; }
 

@@ -1,10 +1,10 @@
 #include "velmor/cameras/CameraControllerManager.h"
 
 #include "velmor/cameras/CameraControllerState.h"
-#include "velmor/cameras/CameraSpaceEffect.h"
 #include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/cameras/FixedPositionCameraController.h"
 #include "velmor/cameras/HorizonTilt.h"
+#include "velmor/car/CameraSpaceEffect.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/gamedata/Options.h"
@@ -335,15 +335,15 @@ void CameraControllerManager::UpdateCompositeCamera(const zo::Timestep& step)
     const Matrix4 view = Vectormath::Aos::inverse(m_CameraTransform->GetWorldTransform());
     m_Frustum = general::math::CullingFrustum(m_Camera->GetProjectionTransform() * view);
     const bool chase = GetInGameCameraType() == CameraType::Chase;
-    for (const std::shared_ptr<CameraSpaceEffect>& effect : m_CameraSpaceEffects)
+    for (const std::shared_ptr<car::CameraSpaceEffect>& effect : m_CameraSpaceEffects)
         effect->Place(m_CameraTransform->GetWorldTransform(), chase);
 }
 
-void CameraControllerManager::AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect)
+void CameraControllerManager::AddCameraSpaceEffect(const std::shared_ptr<car::CameraSpaceEffect>& effect)
 {
-    if (!effect || effect->m_Manager == this)
+    if (!effect || effect->GetManager() == this)
         return;
-    effect->m_Manager = this;
+    effect->SetManager(this);
     m_CameraSpaceEffects.push_back(effect);
 }
 

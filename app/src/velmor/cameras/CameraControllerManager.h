@@ -51,7 +51,6 @@ namespace cameras {
 class BonnetCameraController;
 class BumperCameraController;
 class CameraControllerState;
-class CameraSpaceEffect;
 class ChaseCameraController;
 class HorizonTilt;
 
@@ -117,8 +116,8 @@ public:
     void ApplyScreenShake(float amplitude, float seconds) override;
     // Keeps the effect and becomes its manager: from the next composite update on, the effect
     // is hidden or placed at the camera (see CameraSpaceEffect). Adding it again changes nothing.
-    void AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect);
-    const korvstl::vector<std::shared_ptr<CameraSpaceEffect>>& GetCameraSpaceEffects() const
+    void AddCameraSpaceEffect(const std::shared_ptr<car::CameraSpaceEffect>& effect) override;
+    const korvstl::vector<std::shared_ptr<car::CameraSpaceEffect>>& GetCameraSpaceEffects() const
     {
         return m_CameraSpaceEffects;
     }
@@ -175,7 +174,7 @@ private:
 
     bool m_Blending = false; // more than one state counted at the last visibility update
     bool m_ShowCarWhileBlending = false;
-    korvstl::vector<std::shared_ptr<CameraSpaceEffect>> m_CameraSpaceEffects;
+    korvstl::vector<std::shared_ptr<car::CameraSpaceEffect>> m_CameraSpaceEffects;
     bool m_Polar = false;
     Vectormath::Aos::Vector3 m_PolarCentre{0.0f, 0.0f, 0.0f};
 };

@@ -4,8 +4,6 @@
 #include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/rendering/Log.h"
 #include "velmor/track/TrackComponent.h"
@@ -52,7 +50,18 @@ void LogMissing(const char* what, const zo::String& name)
                                 << "\"\n";
 }
 
+CutscenePlayer::Race& CurrentRace()
+{
+    static CutscenePlayer::Race race;
+    return race;
+}
+
 } // namespace
+
+void CutscenePlayer::SetRace(Race race)
+{
+    CurrentRace() = std::move(race);
+}
 
 std::shared_ptr<CutscenePlayer> CutscenePlayer::CreateCutscenePlayer(const zo::String& modelPath,
                                                                      const zo::String& animationPath,
@@ -127,8 +136,8 @@ void CutscenePlayer::ActualStartCutscene(const zo::String& name, int flags)
 {
     m_AnimPlayer->SetAnimating(true);
     m_AnimPlayer->SetAnim(name, flags);
-    const layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-    m_Track = layer && layer->GetScene() ? layer->GetScene()->GetTrackComponent() : TrackHandle();
+    const Race& race = CurrentRace();
+    m_Track = race.track ? race.track() : TrackHandle();
 }
 
 float CutscenePlayer::GetAnimationTimeRemaining() const
@@ -198,8 +207,8 @@ void CutscenePlayer::OnAnimTrigger(const zo::String& trigger, AnimPlayer3D*)
     if (!StartsWith(trigger, u"flash:"))
         return;
     const float milliseconds = ReadNumber(trigger, trigger.find(u':') + 1);
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
-        layer->PlayWhiteFlash(milliseconds / 1000.0f);
+    if (const Race& race = CurrentRace(); race.whiteFlash)
+        race.whiteFlash(milliseconds / 1000.0f);
 }
 
 void CutscenePlayer::OnAnimWindowStart(const zo::String& window, int start, int end, AnimPlayer3D* player)

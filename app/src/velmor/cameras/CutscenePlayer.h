@@ -9,6 +9,9 @@
 //
 // A model without its look-from or look-at node gives no player, and a locator the model lacks
 // adds no car; both are logged. Held through a shared pointer by its owner; main thread.
+//
+// The race it plays in is the race layer's, which registers how to reach it (SetRace) as it is
+// made: the race's track places the cutscene, and the race layer plays its white flashes.
 
 #include "general/rendering/AnimPlayer3D.h"
 #include "zo/String.h"
@@ -18,6 +21,7 @@
 
 #include <Vectormath/Aos.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +55,15 @@ public:
     // The same from a loaded scene and its data.
     static std::shared_ptr<CutscenePlayer> Create(const NodePtr& scene, const boost::shared_ptr<AnimData3D>& data,
                                                   const zo::String& lookAtName, const zo::String& lookFromName);
+
+    // The race now running, as the race layer gives it: its track (empty without a race) and
+    // its white flash of that many seconds (nothing without a race).
+    struct Race
+    {
+        std::function<TrackHandle()> track;
+        std::function<void(float seconds)> whiteFlash;
+    };
+    static void SetRace(Race race);
 
     // Owners hold the player as one of its listener bases too; it goes as a whole.
     virtual ~CutscenePlayer();

@@ -1,6 +1,6 @@
 #include "velmor/cameras/FreelookCameraController.h"
 
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
 #include "zo/Timer.h"
@@ -191,9 +191,51 @@ void FreelookCameraController::OrbitStep(int milliseconds)
     Ease(m_Pitch, m_PitchTarget, milliseconds, 0.15f);
     Ease(m_Distance, m_DistanceTarget, milliseconds, 0.0015f);
     m_Yaw = zo::math::normaliseAngleDegrees(m_Yaw + m_YawSpeed * static_cast<float>(milliseconds) * kPi / 180.0f);
-    const float d = GetLookFromDistance();
+    const float d = ClearDistance(m_Yaw, m_Pitch, GetLookFromDistance());
     const float p = m_Pitch * kRadiansPerDegree, y = m_Yaw * kRadiansPerDegree;
     m_LookFromOffset = Vector3(d * std::cos(p) * std::cos(y), d * std::sin(p), d * std::cos(p) * std::sin(y));
+}
+
+float FreelookCameraController::ClearDistance(float yaw, float pitch, float distance) const
+{
+    if (m_Obstacles.empty() || !m_CarTransform)
+        return distance;
+    // Room kept between the camera and an obstacle's box; how much nearer the camera may stand
+    // for each radian the turn has still to go to (or has gone past) a line of sight through
+    // one; the nearest it ever comes (the nearest zoom is 3 m).
+    constexpr float kMargin = 0.4f, kEasePerRadian = 4.0f, kNearest = 2.5f;
+    const Vector3 origin(m_CarTransform->TransformPoint(Vector3(0.0f)));
+    const float p = pitch * kRadiansPerDegree;
+    float allowed = distance;
+    for (int k = -6; k <= 6; ++k)
+    {
+        const float turn = 0.1f * static_cast<float>(k);
+        const float y = yaw * kRadiansPerDegree + turn;
+        const Vector3 local(std::cos(p) * std::cos(y), std::sin(p), std::cos(p) * std::sin(y));
+        const Vector3 direction = Vector3(m_CarTransform->TransformPoint(local)) - origin;
+        for (const general::math::BoundingBox& box : m_Obstacles)
+        {
+            // Where the line of sight enters the box grown by the margin (slabs).
+            float enter = 0.0f, leave = 1e9f;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float o = origin[axis], dir = direction[axis];
+                const float lo = box.minimum[axis] - kMargin, hi = box.maximum[axis] + kMargin;
+                if (std::fabs(dir) < 1e-6f)
+                {
+                    if (o < lo || o > hi)
+                        leave = -1.0f;
+                    continue;
+                }
+                const float a = (lo - o) / dir, b = (hi - o) / dir;
+                enter = std::max(enter, std::min(a, b));
+                leave = std::min(leave, std::max(a, b));
+            }
+            if (enter <= leave && enter > 0.0f)
+                allowed = std::min(allowed, enter + kEasePerRadian * std::fabs(turn));
+        }
+    }
+    return std::min(distance, std::max(allowed, kNearest));
 }
 
 void FreelookCameraController::OnUpdate(const zo::Timestep& step)
@@ -242,9 +284,9 @@ Vector3 ShowroomCameraController::GetLookAtPoint() const
 
 void ShowroomCameraController::SetShowroomLayer(zo::Layer& layer)
 {
-    m_FadeLayer = std::make_shared<layers::SFXQuadLayer>(layers::FadeLayer::kDefaultFadeSeconds, 0.0f, 0.0f, 0.0f, 255.0f);
+    m_FadeLayer = std::make_shared<general::ui::SFXQuadLayer>(general::ui::FadeLayer::kDefaultFadeSeconds, 0.0f, 0.0f, 0.0f, 255.0f);
     m_FadeLayer->m_BlendMode = 64;
-    m_FadeLayer->m_State = layers::FadeLayer::Holding;
+    m_FadeLayer->m_State = general::ui::FadeLayer::Holding;
     m_FadeLayer->m_Alpha = 0.0f;
     if (zo::LayerStack* stack = layer.GetStack())
         stack->InsertAbove(layer, m_FadeLayer);
@@ -289,7 +331,7 @@ void ShowroomCameraController::FadeStep(float seconds)
         break;
     case NoFade: break;
     }
-    m_FadeLayer->m_State = layers::FadeLayer::Holding;
+    m_FadeLayer->m_State = general::ui::FadeLayer::Holding;
     m_FadeLayer->m_Alpha = alpha;
 }
 

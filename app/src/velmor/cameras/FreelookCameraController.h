@@ -5,12 +5,14 @@
 // each change hidden by a fade through black; a touch hands control back to the player.
 // Pointer events come from the owning layer through the camera manager. Main thread.
 
+#include "general/math/BoundingBox.h"
 #include "velmor/cameras/CameraController.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace zo {
 class Layer;
@@ -22,10 +24,13 @@ class TransformComponent;
 } // namespace componentsold
 } // namespace zo
 
-namespace velmor {
-namespace layers {
+namespace general {
+namespace ui {
 class SFXQuadLayer;
 }
+} // namespace general
+
+namespace velmor {
 namespace cameras {
 
 class FreelookCameraController : public CameraController
@@ -49,6 +54,11 @@ public:
     virtual Vectormath::Aos::Vector3 GetLookFromPoint() const;
 
     void SetCarActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    // World boxes the camera keeps out of, such as the other car standing beside the one it
+    // orbits: where the line from the car to the camera runs into one, the camera comes in to
+    // stand in front of it, easing in before the turn reaches it and out after, so that it never
+    // jumps. None by default.
+    void SetObstacles(std::vector<general::math::BoundingBox> boxes) { m_Obstacles = std::move(boxes); }
     // Takes over from a camera at point: the orbit starts where that camera was.
     void InitiliseFreelook(const Vectormath::Aos::Vector3& point);
 
@@ -78,6 +88,11 @@ protected:
     void InputStep(int milliseconds);
     void OrbitStep(int milliseconds);
     float PinchSpan() const;
+    // The farthest the camera may stand from the car at that yaw and pitch (degrees), up to
+    // distance, clear of the obstacles.
+    float ClearDistance(float yaw, float pitch, float distance) const;
+
+    std::vector<general::math::BoundingBox> m_Obstacles;
 
     zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> m_CarTransform;
 };
@@ -122,7 +137,7 @@ public:
     float m_FadeValue = 0.0f;
     FadePhase m_FadePhase = NoFade;
     State m_PendingState = ShotA;
-    std::shared_ptr<layers::SFXQuadLayer> m_FadeLayer;
+    std::shared_ptr<general::ui::SFXQuadLayer> m_FadeLayer;
 
 private:
     void FadeStep(float seconds);

@@ -2,8 +2,8 @@
 
 #include "general/rendering/Model.h"
 #include "velmor/cameras/CameraControllerManager.h"
-#include "velmor/cameras/CameraSpaceEffect.h"
 #include "velmor/car/BrakelightComponent.h"
+#include "velmor/car/CameraSpaceEffect.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/NitroComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -81,7 +81,7 @@ OverdriveComponent::OverdriveComponent(const boost::shared_ptr<Actor>& car, bool
     }
     if (withCameraEffect) {
         m_Models[3] = LoadEffect(kOverdriveModels[3], this);
-        m_CameraSpaceEffect = std::make_shared<cameras::CameraSpaceEffect>(m_Models[3]);
+        m_CameraSpaceEffect = std::make_shared<CameraSpaceEffect>(m_Models[3]);
     }
 }
 

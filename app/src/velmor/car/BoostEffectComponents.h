@@ -21,12 +21,10 @@ namespace zo::componentsold::transforms {
 class TransformComponent;
 }
 
-namespace velmor::cameras {
-class CameraSpaceEffect;
-}
-
 namespace velmor {
 namespace car {
+
+class CameraSpaceEffect;
 
 class EngineComponent;
 class NitroComponent;
@@ -48,11 +46,11 @@ public:
 
     const std::shared_ptr<Model>& GetModel(size_t slot) const { return m_Models[slot]; }
     // Over slot 3; empty without the camera effect.
-    const std::shared_ptr<cameras::CameraSpaceEffect>& GetCameraSpaceEffect() const { return m_CameraSpaceEffect; }
+    const std::shared_ptr<CameraSpaceEffect>& GetCameraSpaceEffect() const { return m_CameraSpaceEffect; }
 
 private:
     std::array<std::shared_ptr<Model>, 4> m_Models;
-    std::shared_ptr<cameras::CameraSpaceEffect> m_CameraSpaceEffect;
+    std::shared_ptr<CameraSpaceEffect> m_CameraSpaceEffect;
     std::array<zo::componentsold::transforms::TransformComponent*, 3> m_FollowTransforms{};
 };
 

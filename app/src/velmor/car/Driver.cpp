@@ -1,5 +1,6 @@
 #include "velmor/car/Driver.h"
 
+#include "general/components/EventsComponent.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/CutsceneCarController.h"
 #include "velmor/car/RaceView.h"
@@ -167,6 +168,22 @@ bool Driver::IsPlayer() const
 {
     const RaceView* race = RaceView::GetRaceInProgress();
     return race && race->GetLocalDriver().get() == this;
+}
+
+bool OfferToCars(const korvstl::vector<std::shared_ptr<Driver>>& drivers, const zo::Event& event)
+{
+    bool consumed = false;
+    for (const std::shared_ptr<Driver>& driver : drivers)
+    {
+        const boost::shared_ptr<zo::componentsold::Actor>& actor = driver->GetVehicleActor();
+        if (!actor)
+            continue;
+        const zo::componentsold::component_ptr<general::components::EventsComponent> events(
+            actor->GetComponent(general::components::EventsComponent::Type()));
+        if (events)
+            consumed = events->OnEvent(event) || consumed;
+    }
+    return consumed;
 }
 
 const std::shared_ptr<RaycastDriver>& RaceView::GetChasingCop() const

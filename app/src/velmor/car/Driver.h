@@ -141,5 +141,9 @@ private:
     korvstl::vector<zo::IEventListener*> m_Listeners;
 };
 
+// Offers the event to every driver's car (the events component of its vehicle actor), to all
+// of them whatever each answers; true when one consumed it.
+bool OfferToCars(const korvstl::vector<std::shared_ptr<Driver>>& drivers, const zo::Event& event);
+
 } // namespace car
 } // namespace velmor

@@ -2,7 +2,7 @@
 
 #include "general/rendering/Model.h"
 #include "velmor/cameras/CameraControllerManager.h"
-#include "velmor/cameras/CameraSpaceEffect.h"
+#include "velmor/car/CameraSpaceEffect.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/rendering/AnimatedMeshComponent.h"
 #include "zo/Timer.h"
@@ -70,7 +70,7 @@ void NitroComponent::CreateCameraSpaceEffect()
     model->Load(u"/published/models/cars/fx_nitro_bonnet_bumper.m3g", 0);
     if (model->GetAnimPlayer())
         model->GetAnimPlayer()->triggerListener = this;
-    m_CameraSpaceEffect = std::make_shared<cameras::CameraSpaceEffect>(model);
+    m_CameraSpaceEffect = std::make_shared<CameraSpaceEffect>(model);
     if (model->GetRoot())
         model->GetRoot()->SetRenderingEnable(m_ShowEffect);
 }

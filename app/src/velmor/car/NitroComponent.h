@@ -15,15 +15,13 @@
 
 class Model;
 
-namespace velmor::cameras {
-class CameraSpaceEffect;
-}
-
 namespace velmor {
 namespace rendering {
 class AnimatedMeshComponent;
 }
 namespace car {
+
+class CameraSpaceEffect;
 
 class NitroComponent : public general::components::UpdateComponent, public AnimPlayer3D::TriggerListener
 {
@@ -55,7 +53,7 @@ public:
     // The streak drawn at the camera for the car the player drives (bumper and bonnet views).
     void CreateCameraSpaceEffect();
     bool HasCameraSpaceEffect() const { return m_CameraSpaceEffect != nullptr; }
-    const std::shared_ptr<cameras::CameraSpaceEffect>& GetCameraSpaceEffect() const { return m_CameraSpaceEffect; }
+    const std::shared_ptr<CameraSpaceEffect>& GetCameraSpaceEffect() const { return m_CameraSpaceEffect; }
     // The flame mesh at index, or an empty handle.
     zo::componentsold::component_ptr<rendering::AnimatedMeshComponent> GetEmitter(unsigned index) const;
     size_t GetEmitterCount() const { return m_NitroMeshes.size(); }
@@ -66,7 +64,7 @@ public:
 private:
     bool m_NitroOn = false;
     std::vector<zo::componentsold::component_ptr<rendering::AnimatedMeshComponent>> m_NitroMeshes;
-    std::shared_ptr<cameras::CameraSpaceEffect> m_CameraSpaceEffect;
+    std::shared_ptr<CameraSpaceEffect> m_CameraSpaceEffect;
     bool m_ShowEffect = false;
 };
 

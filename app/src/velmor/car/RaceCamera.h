@@ -6,12 +6,16 @@
 
 #include <Vectormath/Aos.h>
 
+#include <memory>
+
 namespace zo {
 class Event;
 }
 
 namespace velmor {
 namespace car {
+
+class CameraSpaceEffect;
 
 class RaceCamera
 {
@@ -22,6 +26,9 @@ public:
     virtual void ApplyScreenShake(float amplitude, float seconds) = 0;
     // Never consumed.
     virtual bool OnEvent(const zo::Event& event) = 0;
+    // Keeps the effect and becomes its manager: from the next camera update on, the effect is
+    // hidden or placed at the camera. Adding it again changes nothing.
+    virtual void AddCameraSpaceEffect(const std::shared_ptr<CameraSpaceEffect>& effect) = 0;
 
 protected:
     ~RaceCamera() = default;

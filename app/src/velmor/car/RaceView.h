@@ -33,6 +33,10 @@ public:
     virtual bool IsPathBackwards() const = 0;
     // The police car of a chase mode; empty in other races and while the chase has none.
     virtual const std::shared_ptr<RaycastDriver>& GetChasingCop() const;
+    // A chase mode, with a police helicopter.
+    virtual bool IsChase() const { return false; }
+    // Asked of a chase by its helicopter while it patrols: whether to come down on the chased car.
+    virtual bool ChopperShouldLeavePatrol() { return false; }
 
 protected:
     ~RaceView() = default;

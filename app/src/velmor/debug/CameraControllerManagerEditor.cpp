@@ -2,7 +2,6 @@
 
 #include "velmor/cameras/CameraController.h"
 #include "velmor/cameras/CameraControllerManager.h"
-#include "velmor/layers/VLMScene.h"
 #include "zo/debug/DebugMenu.h"
 
 namespace velmor {
@@ -24,8 +23,9 @@ constexpr CameraCommand kCommands[] = {
 
 } // namespace
 
-CameraControllerManagerEditor::CameraControllerManagerEditor(const std::shared_ptr<layers::VLMScene>& scene)
-    : m_Manager(scene ? scene->GetCameraControllerManager() : nullptr), m_Scene(scene)
+CameraControllerManagerEditor::CameraControllerManagerEditor(std::shared_ptr<cameras::CameraControllerManager> manager,
+                                                             std::weak_ptr<const void> owner)
+    : m_Manager(std::move(manager)), m_Scene(std::move(owner))
 {
 }
 
@@ -36,10 +36,9 @@ CameraControllerManagerEditor::~CameraControllerManagerEditor()
 
 void CameraControllerManagerEditor::OnAddedToDebugMenu(const zo::String& path)
 {
-    const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
-    if (!scene || !scene->GetCameraControllerManager())
+    // A scene keeps one camera manager for its life: the one given with it.
+    if (m_Scene.expired() || !m_Manager)
         return;
-    m_Manager = scene->GetCameraControllerManager();
     cameras::CameraControllerManager* manager = m_Manager.get();
     for (const CameraCommand& command : kCommands)
     {

@@ -6,7 +6,8 @@
 //
 // The editor keeps the camera manager its commands call alive for as long as they are in the
 // menu, and takes them out when it leaves the menu or goes; the scene itself it only watches:
-// an editor added after its scene has gone registers nothing.
+// an editor added after its scene has gone registers nothing. The scene is any owner of a
+// camera manager (GetCameraControllerManager), so the editors need not know the race scene.
 
 #include "velmor/debug/TypeEditor.h"
 
@@ -15,9 +16,6 @@
 namespace velmor {
 namespace cameras {
 class CameraControllerManager;
-}
-namespace layers {
-class VLMScene;
 }
 namespace debug {
 
@@ -28,7 +26,15 @@ public:
     static constexpr const char16_t* kBonnetSuffix = u"/Bonnet Camera";
     static constexpr const char16_t* kChaseSuffix = u"/Chase Camera";
 
-    explicit CameraControllerManagerEditor(const std::shared_ptr<layers::VLMScene>& scene);
+    template <class Scene>
+    explicit CameraControllerManagerEditor(const std::shared_ptr<Scene>& scene)
+        : CameraControllerManagerEditor(scene ? scene->GetCameraControllerManager() : nullptr, scene)
+    {
+    }
+    // The manager of a scene, watched through owner; no manager, or an owner gone, registers
+    // nothing.
+    CameraControllerManagerEditor(std::shared_ptr<cameras::CameraControllerManager> manager,
+                                  std::weak_ptr<const void> owner);
     ~CameraControllerManagerEditor() override;
 
 protected:
@@ -38,7 +44,7 @@ protected:
 
 private:
     std::shared_ptr<cameras::CameraControllerManager> m_Manager;
-    std::weak_ptr<layers::VLMScene> m_Scene;
+    std::weak_ptr<const void> m_Scene;
 };
 
 } // namespace debug

@@ -1,6 +1,6 @@
 #include "velmor/debug/CareerEditor.h"
 
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/IntroSplashLayer.h"
 #include "zo/LayerStack.h"
 #include "zo/M3GApplication.h"
@@ -9,9 +9,6 @@
 
 namespace velmor {
 namespace debug {
-
-CareerEditor::CareerType CareerEditor::s_CareerType = CareerEditor::Racer;
-bool CareerEditor::s_ReturnToMenu = true;
 
 CareerEditor::~CareerEditor()
 {
@@ -42,7 +39,7 @@ void CareerEditor::OnRemovedFromDebugMenu(const zo::String& path)
 void CareerEditor::ReturnToMainMenu()
 {
     auto splash = std::make_shared<layers::IntroSplashLayer>();
-    auto fade = std::make_shared<layers::FadeLayer>();
+    auto fade = std::make_shared<general::ui::FadeLayer>();
     auto* application = dynamic_cast<zo::M3GApplication*>(zo::IApplication::GetApplication());
     if (application == nullptr || application->GetLayerStack() == nullptr)
         return;

@@ -5,9 +5,10 @@
 //     <path>                    choice "Racer" / "Cop"
 //     <path>Return to menu      choice "Yes" / "No"
 //     <path>Quit to main menu   command
-// The two settings are shared by every editor and keep their last value for the whole run;
-// nothing else in the game reads them yet.
+// The two settings are shared by every editor and keep their last value for the whole run
+// (CareerMenuSettings, which the race reads).
 
+#include "velmor/debug/CareerMenuSettings.h"
 #include "velmor/debug/TypeEditor.h"
 
 namespace velmor {
@@ -21,18 +22,16 @@ public:
     static constexpr const char16_t* kQuitSuffix = u"Quit to main menu";
 
     // The editor's own numbering, not the game data's career types.
-    enum CareerType
-    {
-        Racer = 0,
-        Cop = 1,
-    };
+    using CareerType = CareerMenuSettings::CareerType;
+    static constexpr CareerType Racer = CareerMenuSettings::Racer;
+    static constexpr CareerType Cop = CareerMenuSettings::Cop;
 
     ~CareerEditor() override;
 
-    static CareerType GetCareerType() { return s_CareerType; }
-    static void SetCareerType(CareerType type) { s_CareerType = type; }
-    static bool GetReturnToMenu() { return s_ReturnToMenu; }
-    static void SetReturnToMenu(bool value) { s_ReturnToMenu = value; }
+    static CareerType GetCareerType() { return CareerMenuSettings::careerType; }
+    static void SetCareerType(CareerType type) { CareerMenuSettings::careerType = type; }
+    static bool GetReturnToMenu() { return CareerMenuSettings::returnToMenu; }
+    static void SetReturnToMenu(bool value) { CareerMenuSettings::returnToMenu = value; }
 
     // Pushes a fade over the application's layers that brings in a new start-up splash.
     // Main thread.
@@ -41,10 +40,6 @@ public:
 protected:
     void OnAddedToDebugMenu(const zo::String& path) override;
     void OnRemovedFromDebugMenu(const zo::String& path) override;
-
-private:
-    static CareerType s_CareerType; // Racer at start
-    static bool s_ReturnToMenu;     // true at start
 };
 
 } // namespace debug

@@ -108,7 +108,7 @@ void DriverActionManager::AddPoints(int points)
     const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
     if (!scene)
         return;
-    scene->OnEvent(DriverActionPointsRewardedEvent(scored));
+    car::OfferToCars(scene->GetDrivers(), DriverActionPointsRewardedEvent(scored));
     if (const auto& player = scene->GetPlayer(); player && player->GetPowerUpManager())
         player->GetPowerUpManager()->DistributePointsForCharge(scored);
 }

@@ -1,6 +1,9 @@
 #include "velmor/event/EventLoaderTask.h"
 
 #include "TesselWrapper.h"
+#include "general/ui/ScreenFactory.h"
+#include "general/ui/TexturePackCache.h"
+#include "general/ui/UIEventListeners.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/BoostEffectComponents.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -11,8 +14,8 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/ChopperComponent.h"
 #include "velmor/car/ai/SteeringAssistController.h"
-#include "velmor/debug/CameraControllerManagerEditor.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
@@ -28,7 +31,6 @@
 #include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
-#include "velmor/objects/ChopperComponent.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/sound/SoundLoader.h"
@@ -38,7 +40,6 @@
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/traffic/TrafficManager.h"
-#include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
@@ -81,6 +82,12 @@ zo::m3g::ObjectCache& DefaultCache()
     return cache ? *cache : fallback;
 }
 
+EventLoaderTask::CameraEditorMaker& CameraEditorMakerSlot()
+{
+    static EventLoaderTask::CameraEditorMaker maker;
+    return maker;
+}
+
 } // namespace
 
 void StripActorNames(Actor& actor)
@@ -101,6 +108,11 @@ EventLoaderTask::EventLoaderTask() : LayerLoaderTask(kPeriodSeconds), m_Cache(&D
     track::SpecialObjectManager::Get().Clear();
 }
 
+void EventLoaderTask::SetCameraEditorMaker(CameraEditorMaker maker)
+{
+    CameraEditorMakerSlot() = std::move(maker);
+}
+
 EventLoaderTask::EventLoaderTask(const Handle<description::RaceDescriptionComponent>& race, zo::m3g::ObjectCache* cache)
     : EventLoaderTask()
 {
@@ -117,8 +129,7 @@ EventLoaderTask::EventLoaderTask(const Handle<description::RaceDescriptionCompon
     // the main thread keeps running screens: nothing may change them until it is done.
     if (const auto& progression = RaceServices::Get().progression)
         m_CarChoiceHold = progression->HoldCarChoice();
-    if (ui::LayoutLayerFactory* factory = ui::LayoutLayerFactory::GetInstance())
-        factory->ClearEventListeners();
+    general::ui::UIEventListeners::Get().Clear();
 }
 
 EventLoaderTask::~EventLoaderTask() = default;
@@ -159,14 +170,12 @@ bool EventLoaderTask::Load()
     if (!m_RaceDescription)
         return Refuse(kErrorNoDescription, "no race description");
     m_Cache->uploadTask = this;
-    if (ui::LayoutLayerFactory* factory = ui::LayoutLayerFactory::GetInstance())
-    {
-        factory->ReleaseEventSelect();
-        // The menus' pack goes before the race's come in, so both are never held at once.
-        factory->ClearTexturePack(kMainMenuPack);
-        for (const char16_t* pack : kInRacePacks)
-            factory->LoadTexturePack(pack);
-    }
+    if (general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get())
+        screens->ReleaseEventSelect();
+    // The menus' pack goes before the race's come in, so both are never held at once.
+    general::ui::TexturePackCache::Clear(kMainMenuPack);
+    for (const char16_t* pack : kInRacePacks)
+        general::ui::TexturePackCache::Load(pack);
     sound::SoundLoader::LoadGameEvents();
     bool loaded = true;
     while (loaded && m_Step < kStepDone)
@@ -335,7 +344,8 @@ void EventLoaderTask::LoadCamera()
     cameras.InitializeInGameCameras(m_Scene->GetPlayer());
     cameras.SnapToInGameCamera();
     if (debug::DebugMenuManager* menu = debug::DebugMenuManager::GetDebugMenuManager())
-        menu->Add(u"Camera", std::make_shared<debug::CameraControllerManagerEditor>(m_Scene));
+        if (const CameraEditorMaker& maker = CameraEditorMakerSlot())
+            menu->Add(u"Camera", maker(m_Scene));
 }
 
 // ---- Step 5: race layer ----------------------------------------------------------------------

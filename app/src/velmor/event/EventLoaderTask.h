@@ -25,6 +25,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace zo {
@@ -43,6 +44,9 @@ class CarDescriptionComponent;
 class Controller;
 class RaycastDriver;
 } // namespace car
+namespace debug {
+class TypeEditor;
+}
 namespace driveractions {
 class DriverActionManager;
 }
@@ -97,6 +101,12 @@ public:
     explicit EventLoaderTask(const Handle<description::RaceDescriptionComponent>& race,
                              zo::m3g::ObjectCache* cache = nullptr);
     ~EventLoaderTask() override;
+
+    // The camera editor each load puts in the debug menu under "Camera" once the race's cameras
+    // are set up (the application registers the editors' maker at start-up; without one, no
+    // editor). Set on the main thread while no event loads.
+    using CameraEditorMaker = std::function<std::shared_ptr<debug::TypeEditor>(const std::shared_ptr<layers::VLMScene>&)>;
+    static void SetCameraEditorMaker(CameraEditorMaker maker);
 
     EventLoaderTask(const EventLoaderTask&) = delete;
     EventLoaderTask& operator=(const EventLoaderTask&) = delete;

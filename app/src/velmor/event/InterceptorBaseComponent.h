@@ -70,8 +70,9 @@ public:
     // The police car of the chase; empty while the mode has none.
     virtual const std::shared_ptr<car::RaycastDriver>& GetCop() const = 0;
     const std::shared_ptr<car::RaycastDriver>& GetChasingCop() const override { return GetCop(); }
+    bool IsChase() const override { return true; }
     // Asked by the helicopter while it patrols: whether to come down on the chased car.
-    virtual bool ChopperShouldLeavePatrol() = 0;
+    bool ChopperShouldLeavePatrol() override = 0;
     // The local driver's opponent; empty between a crackdown takedown and the next spawn.
     virtual const std::shared_ptr<car::RaycastDriver>& GetOpponent() const = 0;
     // The in-race step shared by the modes (the turn-around notice); each mode calls it first.

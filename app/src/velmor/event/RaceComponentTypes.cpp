@@ -1,5 +1,6 @@
 #include "velmor/event/RaceComponentTypes.h"
 
+#include "velmor/car/ai/ChopperComponent.h"
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/CheckpointRaceComponent.h"
@@ -52,6 +53,7 @@ void RegisterRaceComponentTypes()
     RegisterRoadModeComponentTypes();
     // The chase modes' abstract base: their own types register below it.
     ComponentType::RegisterComponentType(InterceptorBaseComponent::Type());
+    ComponentType::RegisterComponentType(objects::ChopperComponent::Type());
     ComponentType::RegisterComponentType(CrackdownComponent::Type());
     ComponentType::RegisterComponentType(InterceptorComponent::Type());
     ComponentType::RegisterComponentType(QuorvaneComponent::Type());

@@ -3,7 +3,7 @@
 #include "general/DebugMenuItemNames.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/save/SaveGame.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "zo/debug/DebugMenu.h"
 #include "zo/serialization/Database.h"
 
@@ -175,14 +175,14 @@ Options::Options(std::shared_ptr<save::SaveGame> saveGame)
                       TiltTweaks().ControlsMinTiltSensitivity, TiltTweaks().ControlsMaxTiltSensitivity,
                       TiltTweaks().ControlsDefaultTiltSensitivity),
       CameraMode(*saveGame, u"CameraMode", u"Camera Mode", 0, 0, 2),
-      Locale(*saveGame, u"Locale", u"Locale", ui::LocaleUtilities::kLocaleNone, ui::LocaleUtilities::kLocaleKorean,
-             ui::LocaleUtilities::kLocaleNone, true),
+      Locale(*saveGame, u"Locale", u"Locale", general::ui::LocaleUtilities::kLocaleNone, general::ui::LocaleUtilities::kLocaleKorean,
+             general::ui::LocaleUtilities::kLocaleNone, true),
       AASAccepted(*saveGame, u"AASAccepted", u"Active Acceptence", false), m_SaveGame(std::move(saveGame)),
       m_AllOptions{&MasterVolume, &MusicVolume,     &SoundVolume, &AutoAccelerate, &UseKPH,
                    &HorizonTilt,  &TiltSensitivity, &CameraMode,  &Locale,         &AASAccepted}
 {
-    if (Locale.GetValue() == ui::LocaleUtilities::kLocaleNone)
-        Locale.SetValue(ui::LocaleUtilities::GetDeviceLanguage(ui::LocaleUtilities::kLocaleEnglish));
+    if (Locale.GetValue() == general::ui::LocaleUtilities::kLocaleNone)
+        Locale.SetValue(general::ui::LocaleUtilities::GetDeviceLanguage(general::ui::LocaleUtilities::kLocaleEnglish));
 }
 
 Options::~Options()

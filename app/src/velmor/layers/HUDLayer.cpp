@@ -31,7 +31,7 @@
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/UIEvents.h"
 #include "zo/ClipRegion.h"
 #include "zo/Event.h"
@@ -317,7 +317,7 @@ void HUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout
 {
     layout->Reset();
     layout->SetMutableText(u"TEXT_BOUNTY_TITLE", Localised(u"UI_BOUNTY"));
-    layout->SetMutableText(u"TEXT_BOUNTY", ui::LocaleUtilities::GetBountyString(0));
+    layout->SetMutableText(u"TEXT_BOUNTY", general::ui::LocaleUtilities::GetBountyString(0));
     for (const char16_t* name : {u"TIMER_GETAWAY", u"TEXT_INFO_TITLE", u"TEXT_INFO"})
         layout->SetMutableText(name, u"[uninitialised]");
     layout->SetEntityVisible(u"TEXT_INFO_2", false);
@@ -1447,7 +1447,7 @@ void HUDLayer::DrawMessages(zo::SpriteGraphics& graphics)
     const bool drawHUD = !m_raceComponent || m_raceComponent->ShouldDrawHUD();
     const driveractions::DriverActionManager* actions = GetDriverActions();
     if (m_bountyText && actions)
-        m_bountyText->SetText(ui::LocaleUtilities::GetBountyString(actions->GetTotalPoints()));
+        m_bountyText->SetText(general::ui::LocaleUtilities::GetBountyString(actions->GetTotalPoints()));
     const float comboTimeout = T().DriverActionsComboTimeout;
     const float comboRatio = actions && comboTimeout > 0.0f ? actions->GetComboTimer() / comboTimeout : 0.0f;
     if (drawHUD && m_profileActionBackground && m_profileActionBackground->GetReferencedLayout() &&

@@ -1,9 +1,9 @@
 #include "velmor/layers/IntroSplashLayer.h"
 
 #include "general/video/IViewVideo.h"
-#include "velmor/app/Application.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
+#include "velmor/layers/GameHost.h"
 #include "velmor/layers/LayerLoaderTask.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/StartupLoaderTask.h"
@@ -14,6 +14,7 @@
 #include "zo/Color.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
+#include "zo/M3GApplication.h"
 #include "zo/Platform.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/TextManager.h"
@@ -55,7 +56,7 @@ public:
             factory->ChangedToScreen(ui::MainMenuLayoutLayer::kScreenId);
             if (const std::shared_ptr<ui::LayoutLayer> screen = factory->CreateLayoutLayer(ui::MainMenuLayoutLayer::kScreenId))
                 GetStack()->Push(screen);
-            if (zo::app::Application* application = zo::app::Application::Current())
+            if (GameHost* application = GameHost::Current())
                 application->SetMainMenuShown(true);
         }
         return zo::BackgroundLayer::OnEvent(event);
@@ -117,7 +118,7 @@ float IntroSplashLayer::StartupProgress() const
 
 bool IntroSplashLayer::TutorialMode() const
 {
-    zo::app::Application* application = zo::app::Application::Current();
+    GameHost* application = GameHost::Current();
     return application && application->GetOptions() && application->GetOptions()->TutorialActive;
 }
 
@@ -136,7 +137,7 @@ void IntroSplashLayer::StartStartupTask()
     m_StartupStarted = true;
     // Announced before it starts: the application cannot go between the start and the
     // loader's first step.
-    zo::app::Application* application = zo::app::Application::Current();
+    GameHost* application = GameHost::Current();
     if (application)
         application->BeginStartup(m_StartupTask);
     if (!m_StartupTask->Start() && application)
@@ -170,7 +171,7 @@ bool IntroSplashLayer::OnUpdate(const zo::Timestep& step)
         if (!m_SoundStarted)
         {
             m_SoundStarted = true;
-            if (zo::app::Application* application = zo::app::Application::Current())
+            if (GameHost* application = GameHost::Current())
                 application->InitSound();
         }
         if (m_NoticeTime >= kNoticeSeconds)
@@ -203,7 +204,8 @@ void IntroSplashLayer::UpdateLoadVideo(float dt)
     {
         StartStartupTask();
         m_VideoView->Play();
-        if (zo::app::Application* application = zo::app::Application::Current())
+        // The game's application is the engine application that holds the view.
+        if (auto* application = dynamic_cast<zo::M3GApplication*>(GameHost::Current()))
             if (application->GetView())
                 m_VideoView->SetOrientation(application->GetView()->GetOrientation());
         zo::Platform::GetPlatform()->PushView(m_VideoView);
@@ -250,7 +252,7 @@ void IntroSplashLayer::StopVideo()
 
 void IntroSplashLayer::UpdateAAS()
 {
-    zo::app::Application* application = zo::app::Application::Current();
+    GameHost* application = GameHost::Current();
     if (!application || !application->CheckLegalsAccepted())
         return;
     if (TutorialMode())
@@ -268,7 +270,7 @@ void IntroSplashLayer::CheckLoadProgress()
         m_DeviceTokenRequested = true;
         zo::Platform::GetPlatform()->RequestDeviceToken();
     }
-    zo::app::Application* application = zo::app::Application::Current();
+    GameHost* application = GameHost::Current();
     const bool accepted = application && application->CheckLegalsAccepted();
     if (TutorialMode())
     {
@@ -312,7 +314,7 @@ void IntroSplashLayer::StartMainMenu()
 
 void IntroSplashLayer::StartTutorial()
 {
-    if (zo::app::Application* application = zo::app::Application::Current())
+    if (GameHost* application = GameHost::Current())
         application->StartTutorial(gamedata::kCareerCop, false);
     Leave();
 }

@@ -5,7 +5,7 @@
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/LayerLoaderTask.h"
 #include "velmor/layers/RaceLayer.h"
 #include "general/rendering/RenderToImage.h"
@@ -352,7 +352,7 @@ void LoadingScreenLayer::LoadFinished()
     zo::LayerStack* stack = GetStack();
     if (!stack || m_State != Loading)
         return;
-    auto fade = std::make_shared<FadeLayer>();
+    auto fade = std::make_shared<general::ui::FadeLayer>();
     stack->Push(fade);
     fade->StartFade(this, m_Task->GetGameLayer(), true);
     m_State = Finished;

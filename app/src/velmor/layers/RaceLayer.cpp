@@ -2,6 +2,7 @@
 
 #include "TesselWrapper.h"
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/debug/DebugMenuManager.h"
@@ -14,7 +15,7 @@
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
@@ -97,6 +98,16 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
     m_DepthClear->SetColorClearEnable(false);
     m_DepthClear->SetDepthClearEnable(true);
     s_Current = this;
+    // The cutscenes play in the race now running: the current race layer's.
+    cameras::CutscenePlayer::SetRace({[] {
+                                          const RaceLayer* layer = GetCurrent();
+                                          return layer && layer->GetScene() ? layer->GetScene()->GetTrackComponent()
+                                                                            : cameras::CutscenePlayer::TrackHandle();
+                                      },
+                                      [](float seconds) {
+                                          if (RaceLayer* layer = GetCurrent())
+                                              layer->PlayWhiteFlash(seconds);
+                                      }});
     debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
     if (editors && m_Scene && m_Scene->GetPhysicsWorld())
     {
@@ -290,7 +301,7 @@ void RaceLayer::BeginRestart()
 {
     if (m_RestartFade)
         return;
-    m_RestartFade = std::make_shared<FadeLayer>();
+    m_RestartFade = std::make_shared<general::ui::FadeLayer>();
     if (GetStack())
     {
         if (!m_HUD || !GetStack()->InsertAbove(*m_HUD, m_RestartFade))
@@ -333,7 +344,7 @@ void RaceLayer::PlayWhiteFlash(float seconds)
 
 void RaceLayer::PlayColouredFlash(float seconds, float red, float green, float blue, float alpha)
 {
-    auto flash = std::make_shared<SFXQuadLayer>(seconds, red, green, blue, alpha);
+    auto flash = std::make_shared<general::ui::SFXQuadLayer>(seconds, red, green, blue, alpha);
     flash->m_BlendMode = kFlashBlendMode;
     if (!GetStack())
         return;

@@ -34,6 +34,12 @@ namespace zo {
 class Task;
 }
 
+namespace general {
+namespace ui {
+class FadeLayer;
+}
+} // namespace general
+
 namespace velmor {
 namespace event {
 class RaceComponent;
@@ -49,7 +55,6 @@ class DriverActionManager;
 }
 namespace layers {
 
-class FadeLayer;
 class HUDLayer;
 class VLMScene;
 
@@ -120,7 +125,7 @@ public:
     const std::shared_ptr<HUDLayer>& GetHUD() const { return m_HUD; }
     // The driving input layer; may be empty.
     const std::shared_ptr<zo::Layer>& GetInputLayer() const { return m_Input; }
-    const std::shared_ptr<FadeLayer>& GetRestartFade() const { return m_RestartFade; }
+    const std::shared_ptr<general::ui::FadeLayer>& GetRestartFade() const { return m_RestartFade; }
     // Milliseconds of fixed steps since the start or the last restart.
     int32_t GetRaceClock() const { return m_RaceClock; }
     void SetRaceClock(int32_t milliseconds) { m_RaceClock = milliseconds; }
@@ -158,7 +163,7 @@ private:
     midp::ReferenceCountedPointer<::m3g::Background> m_DepthClear;
     float m_TimestepScale = 1.0f;
     bool m_ResultsShown = false;
-    std::shared_ptr<FadeLayer> m_RestartFade;
+    std::shared_ptr<general::ui::FadeLayer> m_RestartFade;
     bool m_RestartPending = false;
     int32_t m_MinimapFrameCounter = 0;
     // Held by the physics step's callback, which outlives the layer in the scene's world.

@@ -1,13 +1,14 @@
 #include "velmor/layers/StartupLoaderTask.h"
 
-#include "velmor/app/Application.h"
+#include "velmor/layers/GameHost.h"
+#include "zo/m3g/ObjectCache.h"
 
 namespace velmor {
 namespace layers {
 
 void StartupLoaderTask::Run()
 {
-    zo::app::Application* application = zo::app::Application::Current();
+    GameHost* application = GameHost::Current();
     if (application == nullptr)
     {
         m_Failed = true;
@@ -16,7 +17,7 @@ void StartupLoaderTask::Run()
     application->BeginStartup(std::dynamic_pointer_cast<zo::Task>(shared_from_this()));
     // Every model loaded during start-up hands its texture uploads to the main thread here.
     application->GetObjectCache().uploadTask = this;
-    const zo::app::Application::MainThreadRunner mainThread = [this](const std::function<void()>& work) {
+    const GameHost::MainThreadRunner mainThread = [this](const std::function<void()>& work) {
         return RunWithRenderer([&work](::m3g::Renderer*) { work(); });
     };
     application->PreInit();

@@ -1,6 +1,5 @@
 #include "velmor/layers/VLMScene.h"
 
-#include "general/components/EventsComponent.h"
 #include "general/math/CullingFrustum.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
@@ -170,18 +169,7 @@ void VLMScene::SwitchInGameCamera(cameras::CameraType type)
 
 bool VLMScene::OnEvent(const zo::Event& event)
 {
-    bool consumed = false;
-    for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
-    {
-        const boost::shared_ptr<Actor>& actor = driver->GetVehicleActor();
-        if (!actor)
-            continue;
-        const component_ptr<general::components::EventsComponent> events(
-            actor->GetComponent(general::components::EventsComponent::Type()));
-        if (events)
-            consumed = events->OnEvent(event) || consumed;
-    }
-    return consumed;
+    return car::OfferToCars(m_Drivers, event);
 }
 
 void VLMScene::PreTransformUpdate(const zo::Timestep& step)

@@ -1,6 +1,7 @@
 #include "velmor/mainmenu/MainMenuLayer.h"
 
-#include "velmor/app/Application.h"
+#include "velmor/gamedata/GameData.h"
+#include "velmor/layers/GameHost.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 
 #include "general/components/ComponentUpdateManager.h"
@@ -8,6 +9,7 @@
 #include "general/rendering/AnimPlayer3D.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/CutscenePlayer.h"
+#include "general/rendering/MeshUtilities.h"
 #include "velmor/cameras/FreelookCameraController.h"
 #include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -22,7 +24,7 @@
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/mainmenu/Log.h"
 #include "velmor/mainmenu/MainMenuCameraChoreography.h"
 #include "velmor/mainmenu/MainMenuLoaderTask.h"
@@ -43,6 +45,7 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/Loader.h"
+#include "zo/m3g/ObjectCache.h"
 
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Camera.h"
@@ -64,7 +67,7 @@ namespace {
 
 bool ReturningFromQuickRace()
 {
-    zo::app::Application* application = zo::app::Application::Current();
+    layers::GameHost* application = layers::GameHost::Current();
     const auto& quickRaces = application ? application->GetGameData().GetQuickRaceEventsDescription()
                                           : zo::componentsold::component_ptr<gamedata::QuickRaceEventsDescriptionComponent>();
     return quickRaces && quickRaces->SelectedRace;
@@ -112,7 +115,7 @@ ui::LayoutLayerFactory& Factory()
 } // namespace
 
 MainMenuLayer::MainMenuLayer(const MainMenuLoaderTask& task, int32_t entryPoint)
-    : zo::Layer("MainMenuLayer"), m_Loaded(task.GetLoaded()), m_Fade(std::make_shared<layers::FadeLayer>()),
+    : zo::Layer("MainMenuLayer"), m_Loaded(task.GetLoaded()), m_Fade(std::make_shared<general::ui::FadeLayer>()),
       m_EntryPoint(entryPoint), m_Background(new ::m3g::Background())
 {
     m_Background->SetColorClearEnable(false);
@@ -149,14 +152,14 @@ int32_t MainMenuLayer::GetEventSelectScreen(int32_t tierIndex, int32_t career)
 
 bool MainMenuLayer::IsMainMenuShown()
 {
-    if (const zo::app::Application* application = zo::app::Application::Current())
+    if (const layers::GameHost* application = layers::GameHost::Current())
         return application->IsMainMenuShown();
     return s_MainMenuShown.load();
 }
 
 void MainMenuLayer::SetMainMenuShown(bool shown)
 {
-    if (zo::app::Application* application = zo::app::Application::Current())
+    if (layers::GameHost* application = layers::GameHost::Current())
         application->SetMainMenuShown(shown);
     else
         s_MainMenuShown.store(shown);
@@ -317,6 +320,18 @@ bool MainMenuLayer::OnTransitionToFreelookEvent()
     {
         m_FreelookCar = car;
         m_Loaded.freelook->SetCarActor(car);
+        // The other career's car stands beside this one, within the orbit: the camera keeps out.
+        std::vector<general::math::BoundingBox> obstacles;
+        for (const MainMenuScene::ActorPtr& other : {m_Loaded.copCar, m_Loaded.racerCar})
+        {
+            if (!other || other == car)
+                continue;
+            Vector3 minimum(0.0f), maximum(0.0f);
+            general::rendering::MeshUtilities::CalculateBounds(other, minimum, maximum);
+            if (minimum.getX() <= maximum.getX())
+                obstacles.emplace_back(minimum, maximum);
+        }
+        m_Loaded.freelook->SetObstacles(std::move(obstacles));
         if (m_Loaded.cutscene && m_Loaded.cutscene->GetCamera())
             m_Loaded.freelook->InitiliseFreelook(m_Loaded.cutscene->GetCamera()->m_Position);
     }
@@ -647,8 +662,8 @@ void MainMenuLayer::ShowFirstScreen()
             screen = MenuScreens::kMultiplayerLobby;
         else
         {
-            if (zo::app::Application* application = zo::app::Application::Current())
-                application->SetMultiplayer(nullptr);
+            if (layers::GameHost* application = layers::GameHost::Current())
+                application->DropMultiplayer();
             screen = MenuScreens::kMultiplayerHostOrJoin;
         }
         break;

@@ -27,12 +27,15 @@ namespace m3g {
 class Background;
 }
 
+namespace general {
+namespace ui {
+class FadeLayer;
+}
+} // namespace general
+
 namespace velmor {
 namespace car {
 class CarLoaderTask;
-}
-namespace layers {
-class FadeLayer;
 }
 namespace mainmenu {
 
@@ -123,7 +126,7 @@ private:
 
     MainMenuScene m_Loaded;
     float m_RoadSpeed = 0.0f; // m/s
-    std::shared_ptr<layers::FadeLayer> m_Fade;
+    std::shared_ptr<general::ui::FadeLayer> m_Fade;
     int32_t m_EntryPoint;
     bool m_Registered = false;  // with the screen factory
     bool m_FirstScreenShown = false;

@@ -10,7 +10,7 @@
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/showroom/ShowroomLayer.h"
 #include "velmor/track/TrackLoader.h"
@@ -63,7 +63,7 @@ ShowroomLoaderTask::~ShowroomLoaderTask() = default;
 void ShowroomLoaderTask::LoadBehindFade(zo::LayerStack& stack, zo::m3g::ObjectCache& cache)
 {
     auto loading = std::make_shared<layers::LoadingScreenLayer>(std::make_shared<ShowroomLoaderTask>(0, cache), true);
-    auto fade = std::make_shared<layers::FadeLayer>();
+    auto fade = std::make_shared<general::ui::FadeLayer>();
     stack.Push(fade);
     fade->StartFade(loading, true);
 }

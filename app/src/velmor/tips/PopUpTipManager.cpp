@@ -1,9 +1,8 @@
 #include "velmor/tips/PopUpTipManager.h"
 
+#include "general/ui/ScreenFactory.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/ui/LayoutLayer.h"
-#include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/Layer.h"
 #include "zo/LayerStack.h"
 #include "zo/SystemShutdownItem.h"
@@ -13,6 +12,9 @@ namespace velmor {
 namespace tips {
 
 namespace {
+
+// The screen table's pop-up tip.
+constexpr int32_t kPopupTipScreen = 58;
 
 // Main thread only.
 zo::log::LogBuffer s_Error(u"tips/error", &zo::log::error, true, false);
@@ -177,8 +179,8 @@ void PopUpTipManager::DisplayTip(PopUpTip* tip)
 {
     if (m_IsTipScreenShown)
         return; // the screen shows the new current tip when it comes back in
-    std::shared_ptr<zo::Layer> screen = ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(
-        ui::LayoutLayerFactory::kPopupTipScreen);
+    general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get();
+    std::shared_ptr<zo::Layer> screen = screens ? screens->MakeScreen(kPopupTipScreen) : nullptr;
     if (!screen || m_LayerStack == nullptr)
     {
         // A tip left current with no screen would block every later tip and the back button

@@ -2,7 +2,6 @@
 
 #include "velmor/lighting/AmbientLightingComponent.h"
 #include "velmor/lighting/AmbientLightingNodeComponent.h"
-#include "velmor/objects/ChopperComponent.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/track/CheckLineComponent.h"
@@ -48,7 +47,6 @@ void RegisterTrackComponentTypes()
     ComponentType::RegisterComponentType(lighting::AmbientLightingComponent::Type());
     ComponentType::RegisterComponentType(physics::TrackCollidableComponent::Type());
     ComponentType::RegisterComponentType(SpecialObjectComponent::Type());
-    ComponentType::RegisterComponentType(objects::ChopperComponent::Type());
 }
 
 } // namespace track

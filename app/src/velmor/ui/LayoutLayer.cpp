@@ -1,11 +1,11 @@
 #include "velmor/ui/LayoutLayer.h"
 
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
 #include "zo/ClipRegion.h"
@@ -163,7 +163,7 @@ zo::layout::TexturePackList LayoutLayer::GetCurrentTexturePackList() const
 
 zo::String LayoutLayer::GetCurrentLocaleCode() const
 {
-    return LocaleUtilities::GetLocaleCode(ScreenContext::GetLocaleOption());
+    return general::ui::LocaleUtilities::GetLocaleCode(ScreenContext::GetLocaleOption());
 }
 
 // ---- tint ---------------------------------------------------------------------------------
@@ -811,7 +811,7 @@ void LayoutLayer::BeginFade(FadeTo fadeTo)
         return;
     if (!mFadeLayer)
     {
-        mFadeLayer = std::make_shared<layers::FadeLayer>();
+        mFadeLayer = std::make_shared<general::ui::FadeLayer>();
         if (zo::LayerStack* stack = GetStack())
             stack->InsertAbove(*this, mFadeLayer);
     }

@@ -34,10 +34,13 @@ class SubLayout;
 } // namespace layout
 } // namespace zo
 
-namespace velmor {
-namespace layers {
+namespace general {
+namespace ui {
 class FadeLayer;
 }
+} // namespace general
+
+namespace velmor {
 namespace ui {
 
 class DialogOptions;
@@ -178,7 +181,7 @@ protected:
     std::map<int32_t, EntityList> mLeftPageButtons;
     std::map<int32_t, EntityList> mRightPageButtons;
     float mCommonDelay = 0.0f;
-    std::shared_ptr<layers::FadeLayer> mFadeLayer;
+    std::shared_ptr<general::ui::FadeLayer> mFadeLayer;
     FadeTo mFadeTo = FadeTo::Uncover;
     bool mFading = false;
     bool mAnimationsCreated = false;

@@ -1,6 +1,7 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 
 #include "general/rendering/AnimPlayer3D.h"
+#include "general/ui/TexturePackCache.h"
 #include "general/ui/UIEventListeners.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/DialogOptions.h"
@@ -15,8 +16,6 @@
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
-#include "zo/m3g/Loader.h"
-#include "zo/m3g/ObjectCache.h"
 
 #include <plat/AppHost.h>
 #include <plat/Bundle.h>
@@ -213,32 +212,17 @@ const zo::Color& LayoutLayerFactory::GetRacerUIEntityColour() const
 
 void LayoutLayerFactory::LoadTexturePack(const zo::String& path)
 {
-    GetTexturePack(path);
+    general::ui::TexturePackCache::Load(path);
 }
 
 std::shared_ptr<zo::TexturePack> LayoutLayerFactory::GetTexturePack(const zo::String& path)
 {
-    {
-        std::lock_guard<std::mutex> lock(mTexturePackLock);
-        const auto found = mTexturePacks.find(path);
-        if (found != mTexturePacks.end())
-            return found->second;
-    }
-    // Read without the lock: a pack takes a while and the object cache serialises itself.
-    std::shared_ptr<zo::TexturePack> pack;
-    if (zo::m3g::ObjectCache* cache = zo::m3g::Loader::GetDefaultObjectCache())
-        pack = zo::TexturePack::Load(path, *cache);
-    if (pack && pack->GetImageCount() == 0)
-        pack.reset(); // not a pack: remembered as failed
-    std::lock_guard<std::mutex> lock(mTexturePackLock);
-    // Two threads that read one new path: the first insertion wins.
-    return mTexturePacks.emplace(path, pack).first->second;
+    return general::ui::TexturePackCache::Get(path);
 }
 
 void LayoutLayerFactory::ClearTexturePack(const zo::String& path)
 {
-    std::lock_guard<std::mutex> lock(mTexturePackLock);
-    mTexturePacks.erase(path);
+    general::ui::TexturePackCache::Clear(path);
 }
 
 // ---- containers ---------------------------------------------------------------------------
@@ -411,6 +395,11 @@ std::shared_ptr<LayoutLayer> LayoutLayerFactory::Construct(int32_t screenId)
             logInfo.stream << "ui: screen " << screenId << " goes without the layout of " << id << "\n";
     }
     return screen;
+}
+
+std::shared_ptr<zo::Layer> LayoutLayerFactory::MakeScreen(int32_t screenId)
+{
+    return CreateLayoutLayer(screenId);
 }
 
 std::shared_ptr<LayoutLayer> LayoutLayerFactory::CreateLayoutLayer(int32_t screenId)

@@ -6,13 +6,16 @@
 // class has not registered, builds nothing (logged): the screen that asked for it stays.
 //
 // It also keeps the front end's navigation (the screen stack), the UI event listeners and
-// their dispatch, the swipe detector and the UI camera.
+// their dispatch, the swipe detector and the UI camera. The libraries below the screens reach
+// it as general::ui::ScreenFactory; its texture packs are the game's pack cache
+// (general::ui::TexturePackCache).
 //
 // Threads: main thread, except the loader tasks' LoadTexturePack, GetTexturePack,
 // ClearTexturePack, PreloadEventSelect and ReleaseEventSelect, and listener registration by
 // screens built on loader threads. The pack cache, the listener list and the preloaded screen
 // each have their own lock.
 
+#include "general/ui/ScreenFactory.h"
 #include "velmor/ui/UIEvents.h"
 #include "zo/Color.h"
 #include "zo/KorvSTL.h"
@@ -31,6 +34,7 @@ class AnimPlayer3D;
 
 namespace zo {
 class Event;
+class Layer;
 class IEventListener;
 class TexturePack;
 struct Timestep;
@@ -47,7 +51,7 @@ class LayoutContainer;
 class LayoutLayer;
 class SwipeGestureDetector;
 
-class LayoutLayerFactory
+class LayoutLayerFactory : public general::ui::ScreenFactory
 {
 public:
     static constexpr int32_t kPopupTipScreen = ui::kPopupTipScreen;
@@ -68,8 +72,8 @@ public:
     const zo::Color& GetCopUIEntityColour() const;
     const zo::Color& GetRacerUIEntityColour() const;
 
-    // Texture-pack cache, keyed by virtual path. A pack that failed to load is kept as an
-    // empty pointer until cleared. Any thread.
+    // The game's texture-pack cache, keyed by virtual path. A pack that failed to load is kept
+    // as an empty pointer until cleared. Any thread.
     void LoadTexturePack(const zo::String& path);
     std::shared_ptr<zo::TexturePack> GetTexturePack(const zo::String& path);
     void ClearTexturePack(const zo::String& path);
@@ -91,6 +95,7 @@ public:
     // The screen of that id, constructed and entering; empty when the id has no screen class
     // (outside the table, or not registered) or the layout data is not loaded.
     std::shared_ptr<LayoutLayer> CreateLayoutLayer(int32_t screenId);
+    std::shared_ptr<zo::Layer> MakeScreen(int32_t screenId) override;
     // The dialog screen of the options; empty when they select no layout.
     std::shared_ptr<LayoutLayer> CreateDialog(const std::shared_ptr<DialogOptions>& options);
     // How the screen class of an id is made; an empty maker takes it away again.
@@ -100,7 +105,7 @@ public:
     // The event-select screen built ahead of use (loader thread) by the maker of id 7, handed
     // out for ids 7-15; a request before any preload builds it then, on the main thread.
     void PreloadEventSelect();
-    void ReleaseEventSelect();
+    void ReleaseEventSelect() override;
 
     // Screen stack: dialogs (51-55) and the pop-up tip (58) never enter it; an id already on
     // it cuts the stack back to its lowest occurrence.
@@ -145,11 +150,6 @@ private:
     std::shared_ptr<LayoutContainer> LoadScreenLayout1(int32_t screenId);
     std::shared_ptr<LayoutContainer> LoadScreenLayout2(int32_t screenId);
     std::shared_ptr<LayoutLayer> Construct(int32_t screenId);
-
-    // Pack cache. Guarded by mTexturePackLock: loader threads fill and clear it while the main
-    // thread builds a loading screen from it.
-    mutable std::mutex mTexturePackLock;
-    std::map<zo::String, std::shared_ptr<zo::TexturePack>> mTexturePacks;
 
     // Navigation, main thread.
     std::vector<int32_t> mScreenStack; // bottom first

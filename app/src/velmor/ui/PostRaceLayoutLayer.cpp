@@ -10,7 +10,7 @@
 #include "velmor/sound/Sound.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/TapToContinue.h"
 #include "zo/Event.h"
@@ -198,7 +198,7 @@ void PostRaceLayoutLayer::InitialiseResultScreen()
     layout->SetMutableText(u"TEXT_BOUNTY_EARNED", Text(u"UI_BOUNTY_EARNED"));
     const bool winBounty = race->quickRace || race->multiplayer;
     layout->SetMutableText(u"TXT_BOUNTY_STARS", Text(winBounty ? u"UI_SUCCESS_COLON" : u"UI_STARS_COLON"));
-    const zo::String zero = LocaleUtilities::GetBountyString(0);
+    const zo::String zero = general::ui::LocaleUtilities::GetBountyString(0);
     for (const char16_t* name : {u"BOUNTY_EARNED", u"BOUNTY_STARS", u"BOUNTY_ACTIONS", u"BOUNTY_ACHIEVEMENTS"})
         layout->SetMutableText(name, zero);
 
@@ -549,10 +549,10 @@ void PostRaceLayoutLayer::UpdateBountyString(const RaceFacts& race)
     const float actions = float(race.actionBounty) * m_ActionCountUp.GetValue();
     const float achievements = float(race.achievementBounty) * m_AchievementCountUp.GetValue();
     m_ShownBounty = int32_t(actions + achievements + stars);
-    layout->SetMutableText(u"BOUNTY_EARNED", LocaleUtilities::GetBountyString(m_ShownBounty));
-    layout->SetMutableText(u"BOUNTY_STARS", LocaleUtilities::GetBountyString(int32_t(stars)));
-    layout->SetMutableText(u"BOUNTY_ACTIONS", LocaleUtilities::GetBountyString(int32_t(actions)));
-    layout->SetMutableText(u"BOUNTY_ACHIEVEMENTS", LocaleUtilities::GetBountyString(int32_t(achievements)));
+    layout->SetMutableText(u"BOUNTY_EARNED", general::ui::LocaleUtilities::GetBountyString(m_ShownBounty));
+    layout->SetMutableText(u"BOUNTY_STARS", general::ui::LocaleUtilities::GetBountyString(int32_t(stars)));
+    layout->SetMutableText(u"BOUNTY_ACTIONS", general::ui::LocaleUtilities::GetBountyString(int32_t(actions)));
+    layout->SetMutableText(u"BOUNTY_ACHIEVEMENTS", general::ui::LocaleUtilities::GetBountyString(int32_t(achievements)));
 }
 
 } // namespace ui

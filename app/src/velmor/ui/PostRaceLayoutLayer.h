@@ -9,6 +9,7 @@
 //
 // Main thread.
 
+#include "general/ui/ScreenFactory.h"
 #include "velmor/ui/Interpolator.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "zo/String.h"
@@ -26,7 +27,7 @@ namespace ui {
 
 class TapToContinue;
 
-class PostRaceLayoutLayer : public LayoutLayer
+class PostRaceLayoutLayer : public LayoutLayer, public general::ui::FinishingScreen
 {
 public:
     static constexpr int32_t kMultiplayerResultsScreen = 41;
@@ -76,7 +77,7 @@ public:
     ~PostRaceLayoutLayer() override;
 
     // The player has tapped to leave and no animation of the current screen runs.
-    virtual bool IsFinished() const;
+    bool IsFinished() const override;
 
     bool OnEvent(const zo::Event& event) override;
     bool OnLayoutEvent(const zo::Event& event) override;

@@ -7,7 +7,7 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/mainmenu/MainMenuLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/ui/pause/PauseLayoutLayer.h"
@@ -26,7 +26,7 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/DialogOptions.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/promo/UpsellLayoutLayer.h"
 #include "zo/TextManager.h"
@@ -320,7 +320,7 @@ TEST_F(GameApplicationTest, LoadingAnEventPushesTheLoadingScreenDirectlyOrThroug
         const auto& layers = app.GetLayerStack()->GetLayers();
         ASSERT_EQ(layers.size(), before + 1);
         if (fade)
-            EXPECT_TRUE(Find<velmor::layers::FadeLayer>(app));
+            EXPECT_TRUE(Find<general::ui::FadeLayer>(app));
         else
             EXPECT_TRUE(Find<velmor::layers::LoadingScreenLayer>(app));
         app.GetLayerStack()->Clear();
@@ -456,9 +456,9 @@ TEST_F(GameApplicationTest, TheResultScreensWaysOutAndTheShowroomFadeToTheirLoad
     for (const auto& way : ways)
     {
         SCOPED_TRACE(way.way);
-        EXPECT_FALSE(Find<velmor::layers::FadeLayer>(app));
+        EXPECT_FALSE(Find<general::ui::FadeLayer>(app));
         way.go();
-        EXPECT_TRUE(Find<velmor::layers::FadeLayer>(app));
+        EXPECT_TRUE(Find<general::ui::FadeLayer>(app));
         app.GetLayerStack()->Clear();
     }
     EXPECT_TRUE(app.IsShowroomFromDebugMenu());
@@ -482,16 +482,16 @@ TEST_F(GameApplicationTest, TheScreensReadTheLanguageAndCareerThePlayerChose)
     app.PreInit();
     app.InitLoadingLayout();
     ASSERT_TRUE(app.Init());
-    app.GetOptions()->Locale.SetValue(velmor::ui::LocaleUtilities::kLocaleGerman);
+    app.GetOptions()->Locale.SetValue(general::ui::LocaleUtilities::kLocaleGerman);
     app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
-    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), velmor::ui::LocaleUtilities::kLocaleGerman);
-    EXPECT_EQ(velmor::ui::UpsellLayoutLayer::PackPath(velmor::ui::LocaleUtilities::GetLocaleCode(
+    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), general::ui::LocaleUtilities::kLocaleGerman);
+    EXPECT_EQ(velmor::ui::UpsellLayoutLayer::PackPath(general::ui::LocaleUtilities::GetLocaleCode(
                   velmor::ui::ScreenContext::GetLocaleOption())),
               zo::String(u"/published/texturepacks_ui/upsell_de.m3g"));
     EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerRacer);
-    app.GetOptions()->Locale.SetValue(velmor::ui::LocaleUtilities::kLocaleEnglish);
+    app.GetOptions()->Locale.SetValue(general::ui::LocaleUtilities::kLocaleEnglish);
     app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerCop);
-    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), velmor::ui::LocaleUtilities::kLocaleEnglish);
+    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), general::ui::LocaleUtilities::kLocaleEnglish);
     EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerCop);
 }
 

@@ -3,7 +3,7 @@
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/CameraControllerState.h"
-#include "velmor/cameras/CameraSpaceEffect.h"
+#include "velmor/car/CameraSpaceEffect.h"
 #include "velmor/cameras/HorizonTilt.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
@@ -239,7 +239,7 @@ TEST(CameraBlend, CameraSpaceEffectsFollowTheCameraOnlyFromTheCar)
     manager.SetCameraComponent(component_ptr<CameraComponent>(actor->GetComponent(CameraComponent::Type())));
     manager.SnapTo(At(5.0f));
     auto model = std::make_shared<Model>();
-    auto effect = std::make_shared<CameraSpaceEffect>(model);
+    auto effect = std::make_shared<car::CameraSpaceEffect>(model);
     manager.AddCameraSpaceEffect(effect);
     EXPECT_EQ(effect->GetManager(), &manager);
 

@@ -7,7 +7,7 @@
 #include "general/rendering/AnimData3D.h"
 #include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/cameras/TrackPositionCameraController.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/RaceLayer.h"
 
 #include "microedition/m3g/Group.h"
@@ -132,9 +132,9 @@ TEST_F(CutsceneOnCircuit, CommandsOfTheAnimation)
     EXPECT_EQ(snap[12], 1040);
     EXPECT_EQ(snap.back(), -1);
     // Only "flash:" at a trigger's start flashes, for its milliseconds.
-    std::vector<const layers::SFXQuadLayer*> flashes;
+    std::vector<const general::ui::SFXQuadLayer*> flashes;
     for (const auto& above : stack.GetLayers())
-        if (const auto* flash = dynamic_cast<const layers::SFXQuadLayer*>(above.get()))
+        if (const auto* flash = dynamic_cast<const general::ui::SFXQuadLayer*>(above.get()))
             flashes.push_back(flash);
     ASSERT_EQ(flashes.size(), 1u);
     EXPECT_FLOAT_EQ(flashes.front()->m_Seconds, 0.25f);

@@ -2,7 +2,7 @@
 // showroom's unattended cycle of shots behind black fades.
 
 #include "velmor/cameras/FreelookCameraController.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
@@ -122,6 +122,51 @@ TEST(FreelookCamera, OrbitsTheCarAndStaysWithoutOne)
     EXPECT_NEAR(Vectormath::Aos::length(offset), camera.m_Distance, 1e-3f);
     const Vector3 view = Vectormath::Aos::rotate(camera.m_Rotation, Vector3(0.0f, 0.0f, -1.0f));
     EXPECT_NEAR(Vectormath::Aos::dot(view, Vectormath::Aos::normalize(-offset)), 1.0f, 1e-4f) << "looking at the car";
+}
+
+// The car select's free look orbits one car with the other career's car 4.4 m beside it: spun
+// round at full speed by a drag, the camera never stands inside that car, and it comes in and
+// goes out again smoothly instead of jumping. Without the obstacle the same spin does pass
+// through it.
+TEST(FreelookCamera, SpinKeepsOutOfTheCarBeside)
+{
+    const general::math::BoundingBox beside(Vector3(3.45f, -0.6f, -2.3f), Vector3(5.35f, 0.8f, 2.3f));
+    auto inside = [&](const Vector3& p) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (p[axis] < beside.minimum[axis] || p[axis] > beside.maximum[axis])
+                return false;
+        return true;
+    };
+    for (const bool avoid : {false, true})
+    {
+        SCOPED_TRACE(avoid ? "with the obstacle" : "without");
+        FreelookCameraController camera;
+        camera.SetCarActor(Car());
+        if (avoid)
+            camera.SetObstacles({beside});
+        camera.m_Distance = camera.m_DistanceTarget = 5.0f;
+        camera.m_Pitch = camera.m_PitchTarget = 8.0f;
+        Step(camera, 40);
+        // A steady drag of 20 pixels a frame (the orbit's top speed) for two turns.
+        camera.OnEvent(zo::PointerPressEvent(20, 400, 0));
+        int framesInside = 0;
+        float before = Vectormath::Aos::length(camera.GetLookFromPoint());
+        for (int frame = 1; frame <= 100; ++frame)
+        {
+            camera.OnEvent(zo::PointerMoveEvent(20 + 20 * frame, 400, 0));
+            Step(camera, 40);
+            const Vector3 from = camera.GetLookFromPoint();
+            framesInside += inside(from);
+            const float distance = Vectormath::Aos::length(from);
+            if (avoid)
+                EXPECT_LT(std::fabs(distance - before), 0.35f) << "the camera jumped at frame " << frame;
+            before = distance;
+        }
+        if (avoid)
+            EXPECT_EQ(framesInside, 0) << "frames with the camera inside the car beside";
+        else
+            EXPECT_GT(framesInside, 0) << "the spin never reaches the car beside: the case tests nothing";
+    }
 }
 
 // Left alone the showroom runs orbit, then shots 2, 4, 3, 5 and the orbit again, each change

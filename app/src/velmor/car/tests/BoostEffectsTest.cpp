@@ -7,7 +7,7 @@
 #include "general/components/GeneralComponentTypes.h"
 #include "general/rendering/Model.h"
 #include "velmor/cameras/CameraControllerManager.h"
-#include "velmor/cameras/CameraSpaceEffect.h"
+#include "velmor/car/CameraSpaceEffect.h"
 #include "velmor/car/BoostEffectComponents.h"
 #include "velmor/car/CarLoader.h"
 #include "velmor/car/NitroComponent.h"
@@ -107,7 +107,7 @@ TEST_F(BoostCar, NitroFlamesRunTheirChannelsAndHideAtTheEnd)
 TEST_F(BoostCar, TheNitroStreakRegistersWithTheCamerasWhenFirstShown)
 {
     CarLoader::CreateNitroCameraSpaceEffect(car);
-    const std::shared_ptr<cameras::CameraSpaceEffect>& streak = nitro->GetCameraSpaceEffect();
+    const std::shared_ptr<car::CameraSpaceEffect>& streak = nitro->GetCameraSpaceEffect();
     ASSERT_TRUE(streak && streak->GetModel()->GetRoot() && streak->GetModel()->GetAnimPlayer());
     NitroFrame();
     EXPECT_EQ(streak->GetManager(), nullptr); // hidden: not attached yet
@@ -202,7 +202,7 @@ TEST_F(BoostCar, ShadowArrowsOnlyWithTheSwitchInTheAir)
 TEST(CameraSpaceEffects, ShownAtTheCameraOnlyWhenOnAndNotChasing)
 {
     auto model = std::make_shared<Model>(); // an empty root
-    cameras::CameraSpaceEffect effect(model);
+    car::CameraSpaceEffect effect(model);
     const Matrix4 camera = Matrix4::translation(Vector3(1.0f, 2.0f, 3.0f));
     struct Case
     {

@@ -1,13 +1,13 @@
 #include "velmor/event/state/ResultStateComponent.h"
 
+#include "general/ui/ScreenFactory.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/debug/CareerEditor.h"
+#include "velmor/debug/CareerMenuSettings.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/sound/Sound.h"
-#include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/PostRaceLayoutLayer.h"
+#include "zo/Layer.h"
 #include "zo/LayerStack.h"
 #include "zo/componentsold/ComponentType.h"
 
@@ -54,16 +54,17 @@ void ResultStateComponent::OnActivate()
              local && local->IsPoliceCar())
         id = kBustedScreen;
     RemoveScreen();
-    m_Screen = ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(id);
+    general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get();
+    m_Screen = screens ? screens->MakeScreen(id) : nullptr;
     if (m_Screen)
         layer->GetStack()->Push(m_Screen);
-    if (debug::CareerEditor::GetReturnToMenu() && layer->GetHUD())
+    if (debug::CareerMenuSettings::returnToMenu && layer->GetHUD())
         layer->GetHUD()->SetVisible(false);
 }
 
 void ResultStateComponent::OnFrameUpdate(const zo::Timestep&)
 {
-    const auto* screen = dynamic_cast<const ui::PostRaceLayoutLayer*>(m_Screen.get());
+    const auto* screen = dynamic_cast<const general::ui::FinishingScreen*>(m_Screen.get());
     if (!screen || !screen->IsFinished())
         return;
     RemoveScreen();

@@ -9,10 +9,11 @@
 
 #include <memory>
 
-namespace velmor {
-namespace ui {
-class LayoutLayer;
+namespace zo {
+class Layer;
 }
+
+namespace velmor {
 namespace event {
 namespace state {
 
@@ -33,7 +34,7 @@ public:
     static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
     const zo::componentsold::ComponentType& GetType() const override;
 
-    const std::shared_ptr<ui::LayoutLayer>& GetResultsScreen() const { return m_Screen; }
+    const std::shared_ptr<zo::Layer>& GetResultsScreen() const { return m_Screen; }
 
 protected:
     void OnActivate() override;
@@ -43,7 +44,7 @@ protected:
 private:
     void RemoveScreen();
 
-    std::shared_ptr<ui::LayoutLayer> m_Screen;
+    std::shared_ptr<zo::Layer> m_Screen;
 };
 
 } // namespace state

@@ -29,7 +29,7 @@
 #include "velmor/event/state/AnimatedCutsceneComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/tests/GameDataFixture.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
@@ -611,7 +611,7 @@ TEST_F(RoadRace, ReversingBehindTheStartRespawnsWithAWhiteFlash)
         d -= 10.0f * kFrame;
         Place(player, d, 2.0f);
         stack.OnUpdate(zo::Timestep{33});
-        flashed = dynamic_cast<layers::SFXQuadLayer*>(stack.GetLayers().back().get()) != nullptr;
+        flashed = dynamic_cast<general::ui::SFXQuadLayer*>(stack.GetLayers().back().get()) != nullptr;
     }
     ASSERT_TRUE(flashed) << "a white flash";
     EXPECT_LT(d, kStart - 30.0f + 0.5f);

@@ -14,7 +14,7 @@
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/Achievements.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/rendering/EffectsManager.h"
@@ -197,8 +197,8 @@ TEST_F(ScriptedRace, RestartTwiceUnderOneFade)
     ASSERT_GT(layer->GetRaceClock(), 0);
     // A flash goes directly above the (plain) HUD, as the restart fade will.
     layer->PlayWhiteFlash(0.1f);
-    ASSERT_TRUE(dynamic_cast<layers::SFXQuadLayer*>(stack.GetLayers().back().get()));
-    RunUntil([&] { return !dynamic_cast<layers::SFXQuadLayer*>(stack.GetLayers().back().get()); }, 30);
+    ASSERT_TRUE(dynamic_cast<general::ui::SFXQuadLayer*>(stack.GetLayers().back().get()));
+    RunUntil([&] { return !dynamic_cast<general::ui::SFXQuadLayer*>(stack.GetLayers().back().get()); }, 30);
     ASSERT_EQ(stack.GetLayers().back(), layer->GetHUD()) << "a flash that faded out has left";
     // Sparks still flying when the restart begins end with the attempt.
     const zo::String sparks = u"/published/particles/impact_sparks.bin";
@@ -212,7 +212,7 @@ TEST_F(ScriptedRace, RestartTwiceUnderOneFade)
     EXPECT_EQ(layer->GetRestartFade(), fade);
     int fades = 0;
     for (const auto& l : stack.GetLayers())
-        fades += dynamic_cast<layers::FadeLayer*>(l.get()) != nullptr;
+        fades += dynamic_cast<general::ui::FadeLayer*>(l.get()) != nullptr;
     EXPECT_EQ(fades, 1);
     // Directly above the HUD.
     const auto& layers = stack.GetLayers();

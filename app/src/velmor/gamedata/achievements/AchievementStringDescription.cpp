@@ -2,7 +2,7 @@
 
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/Options.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"
 
@@ -154,7 +154,7 @@ zo::String Describe(const Description& description, int32_t r, int32_t level, bo
     case Text::Counted:
         return Format(zo::StringFromCString(r == 1 && description.single ? description.single : description.key), r);
     case Text::Bounty:
-        return zo::Format(zo::FormatOptions::Default, GetText(description.key), ui::LocaleUtilities::GetBountyString(r));
+        return zo::Format(zo::FormatOptions::Default, GetText(description.key), general::ui::LocaleUtilities::GetBountyString(r));
     case Text::Stars:
     {
         char key[64];

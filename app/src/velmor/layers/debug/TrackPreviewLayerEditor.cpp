@@ -1,6 +1,6 @@
 #include "velmor/layers/debug/TrackPreviewLayerEditor.h"
 
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/debug/TrackPreviewLayerLoaderTask.h"
 #include "zo/LayerStack.h"
@@ -71,7 +71,7 @@ void TrackPreviewLayerEditor::TrackLayerLoad(const zo::String& name)
     auto task = std::make_shared<layers::debug::TrackPreviewLayerLoaderTask>(zo::Path::Join(m_Directory, name));
     // Not a race: no race tips and no tap to continue; the preview follows the load at once.
     auto screen = std::make_shared<layers::LoadingScreenLayer>(task, true);
-    auto fade = std::make_shared<layers::FadeLayer>();
+    auto fade = std::make_shared<general::ui::FadeLayer>();
     m_Stack.Push(fade);
     fade->StartFade(screen, true);
 }

@@ -7,6 +7,7 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/CameraControllerManagerEditor.h"
+#include "velmor/debug/CarEditor.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -132,6 +133,9 @@ bool TrackPreviewLayerLoaderTask::LoadCar()
     driver->SetVehicleActor(actor);
     driver->SetTrackComponent(m_Scene->GetTrackComponent());
     driver->SetController(controller);
+    // The preview is a developers' tool: its car's editor is filed even where no application
+    // has installed the drivers' editor maker.
+    velmor::debug::CarEditor::MakeForDrivers();
     driver->InitDebug(u"track", driver);
     m_Scene->AddDriver(driver);
     m_Scene->SetPlayer(driver);

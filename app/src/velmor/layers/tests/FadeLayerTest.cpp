@@ -1,7 +1,7 @@
 // Fades and flashes in a layer stack: when a fade swaps in its target, how it uncovers and
 // leaves, holding, passing updates, the flash's squared alpha and a faded flash leaving.
 
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
@@ -38,7 +38,7 @@ TEST(FadeLayer, CoversThenClearsTheStackUnderABlackBackground)
     zo::LayerStack stack;
     auto below = std::make_shared<ProbeLayer>("below");
     auto target = std::make_shared<ProbeLayer>("target");
-    auto fade = std::make_shared<FadeLayer>();
+    auto fade = std::make_shared<general::ui::FadeLayer>();
     stack.Push(below);
     stack.Push(fade);
     fade->StartFade(target, true);
@@ -58,7 +58,7 @@ TEST(FadeLayer, ReplacesOneLayerUncoversAndLeaves)
     zo::LayerStack stack;
     auto loading = std::make_shared<ProbeLayer>("loading");
     auto world = std::make_shared<ProbeLayer>("world");
-    auto fade = std::make_shared<FadeLayer>(1.0f, 0.0f, 0.0f, 0.0f, 255.0f);
+    auto fade = std::make_shared<general::ui::FadeLayer>(1.0f, 0.0f, 0.0f, 0.0f, 255.0f);
     stack.Push(loading);
     stack.Push(fade);
     fade->StartFade(loading.get(), world, true);
@@ -72,7 +72,7 @@ TEST(FadeLayer, ReplacesOneLayerUncoversAndLeaves)
     EXPECT_FALSE(stack.Contains(loading));
     ASSERT_EQ(stack.GetLayers().size(), 2u);
     EXPECT_EQ(stack.GetLayers()[0], world);
-    EXPECT_EQ(fade->m_State, FadeLayer::FadingIn);
+    EXPECT_EQ(fade->m_State, general::ui::FadeLayer::FadingIn);
     for (int i = 0; i < 6; ++i)
         Step(stack, 250);
     ASSERT_EQ(stack.GetLayers().size(), 1u) << "uncovered: the fade removed itself";
@@ -83,10 +83,10 @@ TEST(FadeLayer, HoldingNoFadeAndStoppedUpdates)
 {
     zo::LayerStack stack;
     auto below = std::make_shared<ProbeLayer>("below");
-    auto fade = std::make_shared<FadeLayer>();
+    auto fade = std::make_shared<general::ui::FadeLayer>();
     stack.Push(below);
     stack.Push(fade);
-    fade->m_State = FadeLayer::Holding;
+    fade->m_State = general::ui::FadeLayer::Holding;
     fade->m_Alpha = 100.0f;
     Step(stack, 1000);
     EXPECT_EQ(fade->m_Alpha, 100.0f);
@@ -112,7 +112,7 @@ TEST(FlashLayer, DrawnAlphaIsSquared)
         int drawn;
     };
     for (const Case& c : {Case{255.0f, 255}, Case{127.5f, 63}, Case{200.0f, 156}, Case{16.0f, 1}, Case{0.0f, 0}})
-        EXPECT_EQ(SFXQuadLayer::DrawnAlpha(c.alpha), c.drawn) << c.alpha;
+        EXPECT_EQ(general::ui::SFXQuadLayer::DrawnAlpha(c.alpha), c.drawn) << c.alpha;
 }
 
 // Every respawn or takedown inserts a flash; once faded it must leave the stack as it was.
@@ -128,7 +128,7 @@ TEST(FlashLayer, LeavesTheStackOnceFaded)
     const zo::LayerStack::LayerList before = stack.GetLayers();
     for (int flash = 0; flash < 3; ++flash)
     {
-        auto quad = std::make_shared<SFXQuadLayer>(0.5f, 255.0f, 255.0f, 255.0f, 255.0f);
+        auto quad = std::make_shared<general::ui::SFXQuadLayer>(0.5f, 255.0f, 255.0f, 255.0f, 255.0f);
         quad->m_BlendMode = 65;
         stack.InsertAbove(*hud, quad);
         for (int i = 0; i < 8; ++i)
@@ -138,8 +138,8 @@ TEST(FlashLayer, LeavesTheStackOnceFaded)
     EXPECT_EQ(stack.GetLayers(), before);
 
     // The showroom's overlay holds and stays.
-    auto overlay = std::make_shared<SFXQuadLayer>(1.0f, 0.0f, 0.0f, 0.0f, 255.0f);
-    overlay->m_State = FadeLayer::Holding;
+    auto overlay = std::make_shared<general::ui::SFXQuadLayer>(1.0f, 0.0f, 0.0f, 0.0f, 255.0f);
+    overlay->m_State = general::ui::FadeLayer::Holding;
     overlay->m_Alpha = 0.0f;
     stack.Push(overlay);
     Step(stack, 5000);

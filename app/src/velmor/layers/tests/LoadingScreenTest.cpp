@@ -6,7 +6,7 @@
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/LayerLoaderTask.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
@@ -142,7 +142,7 @@ TEST(LoadingScreen, RaceLoadWaitsForATapThenFadesToTheBuiltLayer)
     stack.OnEvent(zo::PointerReleaseEvent(5, 5, 0));
     int fades = 0;
     for (const auto& l : stack.GetLayers())
-        fades += dynamic_cast<FadeLayer*>(l.get()) != nullptr;
+        fades += dynamic_cast<general::ui::FadeLayer*>(l.get()) != nullptr;
     EXPECT_EQ(fades, 1) << "a second tap starts nothing";
 
     for (int i = 0; i < 200 && Contains(stack, screen.get()); ++i)

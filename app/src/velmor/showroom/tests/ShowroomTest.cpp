@@ -10,7 +10,7 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/showroom/ShowroomLayer.h"
 #include "velmor/showroom/ShowroomLoaderTask.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
@@ -163,7 +163,7 @@ TEST_F(ShowroomTest, TheWayInIsAFadeToALoadingScreen)
 {
     ShowroomLoaderTask::LoadBehindFade(stack, cache);
     ASSERT_EQ(stack.GetLayers().size(), 1u);
-    EXPECT_NE(dynamic_cast<layers::FadeLayer*>(stack.GetLayers().back().get()), nullptr);
+    EXPECT_NE(dynamic_cast<general::ui::FadeLayer*>(stack.GetLayers().back().get()), nullptr);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/VehicleInputStateComponent.h"
-#include "velmor/objects/ChopperComponent.h"
+#include "velmor/car/ai/ChopperComponent.h"
 #include "velmor/physics/GroundColliderComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 

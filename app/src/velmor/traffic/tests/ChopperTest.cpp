@@ -3,9 +3,9 @@
 
 #include "TrafficTestSupport.h"
 
+#include "velmor/car/ai/ChopperComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/layers/RaceLayer.h"
-#include "velmor/objects/ChopperComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "zo/componentsold/m3g/GroupComponent.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
@@ -227,6 +227,7 @@ public:
         race.SetLocalDriver(player);
         event::RaceComponent::SetRaceInProgress(&race);
         if (published) {
+            zo::componentsold::ComponentType::RegisterComponentType(ChopperComponent::Type());
             actor = zo::componentsold::SceneDeserializer::DeserializePrefab(u"/published/objects/chopper.sb", u"root",
                                                                             coast.cache, {});
             if (!actor)

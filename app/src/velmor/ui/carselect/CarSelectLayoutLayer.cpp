@@ -15,7 +15,7 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/Slider.h"
@@ -339,7 +339,7 @@ void CarSelectLayoutLayer::UpdateLockedState(int32_t index)
         // The gap either way: a car still locked past its points shows how far past.
         text = zo::Format(zo::FormatOptions::Default, Text(u"UI_LOCKED_CAR_REQUIREMENT_FORMAT"),
                           Text(u"UI_LOCKED_CAR_REQUIREMENT"), title,
-                          LocaleUtilities::GetBountyString(std::abs(required - points)));
+                          general::ui::LocaleUtilities::GetBountyString(std::abs(required - points)));
     }
     if (m_carColourButton)
         m_carColourButton->SetDisabled(m_carLocked || !HasCars());

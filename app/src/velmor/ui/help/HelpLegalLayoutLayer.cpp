@@ -8,7 +8,7 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
@@ -401,19 +401,19 @@ bool HelpLegalLayoutLayer::OnHelpPressed()
 
 bool HelpLegalLayoutLayer::OnLicensingPressed()
 {
-    LaunchUrl(LocaleUtilities::GetEULAURL(LocaleOption()));
+    LaunchUrl(general::ui::LocaleUtilities::GetEULAURL(LocaleOption()));
     return true;
 }
 
 bool HelpLegalLayoutLayer::OnPrivacyPressed()
 {
-    LaunchUrl(LocaleUtilities::GetPrivacyPolicyURL(LocaleOption()));
+    LaunchUrl(general::ui::LocaleUtilities::GetPrivacyPolicyURL(LocaleOption()));
     return true;
 }
 
 bool HelpLegalLayoutLayer::OnImpressumPressed()
 {
-    LaunchUrl(LocaleUtilities::GetImpressumURL(LocaleOption()));
+    LaunchUrl(general::ui::LocaleUtilities::GetImpressumURL(LocaleOption()));
     return true;
 }
 

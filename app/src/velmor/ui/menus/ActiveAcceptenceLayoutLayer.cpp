@@ -2,7 +2,7 @@
 
 #include "velmor/gamedata/Options.h"
 #include "velmor/ui/Button.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "zo/Event.h"
@@ -150,14 +150,14 @@ bool ActiveAcceptenceLayoutLayer::OnAcceptPressed()
 bool ActiveAcceptenceLayoutLayer::OnLicensingPressed()
 {
     const gamedata::Options* options = FrontEnd::Options();
-    LaunchUrl(LocaleUtilities::GetEULAURL(options ? options->Locale.GetValue() : ScreenContext::GetLocaleOption()));
+    LaunchUrl(general::ui::LocaleUtilities::GetEULAURL(options ? options->Locale.GetValue() : ScreenContext::GetLocaleOption()));
     return true;
 }
 
 bool ActiveAcceptenceLayoutLayer::OnPrivacyPressed()
 {
     const gamedata::Options* options = FrontEnd::Options();
-    LaunchUrl(LocaleUtilities::GetPrivacyPolicyURL(options ? options->Locale.GetValue()
+    LaunchUrl(general::ui::LocaleUtilities::GetPrivacyPolicyURL(options ? options->Locale.GetValue()
                                                            : ScreenContext::GetLocaleOption()));
     return true;
 }

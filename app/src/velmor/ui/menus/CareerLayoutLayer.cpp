@@ -9,7 +9,7 @@
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "zo/Format.h"
@@ -149,7 +149,7 @@ void CareerLayoutLayer::ShowCareer(int32_t career, const char16_t* rankText, con
     if (current)
         layout->SetMutableText(rankText, Text(current->RankTitle));
     if (withTotal)
-        layout->SetMutableText(u"BOUNTY_TOTAL", LocaleUtilities::GetBountyString(int32_t(points)));
+        layout->SetMutableText(u"BOUNTY_TOTAL", general::ui::LocaleUtilities::GetBountyString(int32_t(points)));
     if (!next)
     {
         layout->SetMutableText(bountyText, zo::String());
@@ -158,7 +158,7 @@ void CareerLayoutLayer::ShowCareer(int32_t career, const char16_t* rankText, con
     {
         zo::String text = Text(u"UI_BOUNTY_TO_NEXT");
         zo::_internal::Replace(zo::FormatOptions::Default, text, 0,
-                               LocaleUtilities::GetBountyString(int32_t(float(next->CareerPointsRequired) - points)));
+                               general::ui::LocaleUtilities::GetBountyString(int32_t(float(next->CareerPointsRequired) - points)));
         zo::_internal::Replace(zo::FormatOptions::Default, text, 1, Text(next->RankTitle));
         layout->SetMutableText(bountyText, text);
     }

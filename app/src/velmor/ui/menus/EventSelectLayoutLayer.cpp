@@ -17,7 +17,7 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
@@ -868,11 +868,11 @@ void EventSelectLayoutLayer::UpdateMarkerSelected(const zo::String& markerName, 
             {
                 const event::Rating rating = progression->GetEventRating(race->EventID);
                 texts[0] = Text(typeName);
-                texts[1] = LocaleUtilities::GetBountyString(
+                texts[1] = general::ui::LocaleUtilities::GetBountyString(
                     int32_t(StarRequirements::GetRewardShown(StarRequirements::kBronzeLine, race->BronzeReward, rating)));
-                texts[2] = LocaleUtilities::GetBountyString(
+                texts[2] = general::ui::LocaleUtilities::GetBountyString(
                     int32_t(StarRequirements::GetRewardShown(StarRequirements::kSilverLine, race->SilverReward, rating)));
-                texts[3] = LocaleUtilities::GetBountyString(
+                texts[3] = general::ui::LocaleUtilities::GetBountyString(
                     int32_t(StarRequirements::GetRewardShown(StarRequirements::kGoldLine, race->GoldReward, rating)));
             }
             else
@@ -1006,11 +1006,11 @@ void EventSelectLayoutLayer::InitializeTierSelect()
     const auto next = description->GetNextRank(type, int32_t(points));
     layout->SetMutableText(u"CAREER", Text(career == gamedata::kCareerCop ? u"UI_COP" : u"UI_RACER"));
     layout->SetMutableText(u"RANK", current ? Text(current->RankTitle) : zo::String());
-    layout->SetMutableText(u"PROGRESS_CURRENT", LocaleUtilities::GetBountyString(int32_t(points)));
+    layout->SetMutableText(u"PROGRESS_CURRENT", general::ui::LocaleUtilities::GetBountyString(int32_t(points)));
     float fill = 1.0f;
     if (next)
     {
-        layout->SetMutableText(u"PROGRESS_NEXT", LocaleUtilities::GetBountyString(next->CareerPointsRequired));
+        layout->SetMutableText(u"PROGRESS_NEXT", general::ui::LocaleUtilities::GetBountyString(next->CareerPointsRequired));
         // Two ranks asking the same (or points below the first rank) leave nothing to
         // measure: an empty bar rather than a division by zero.
         const float from = current ? float(current->CareerPointsRequired) : 0.0f;
@@ -1185,7 +1185,7 @@ void EventSelectLayoutLayer::InitializeEventInfo()
     {
         const zo::String text = zo::Format(
             zo::FormatOptions::Default, zo::String(u"{0} - {1}"),
-            LocaleUtilities::GetBountyString(int32_t(StarRequirements::GetRewardShown(line.line, line.reward, rating))),
+            general::ui::LocaleUtilities::GetBountyString(int32_t(StarRequirements::GetRewardShown(line.line, line.reward, rating))),
             GetStarRequirementsString(race, career, line.star));
         layout->SetMutableText(line.entity, text);
     }

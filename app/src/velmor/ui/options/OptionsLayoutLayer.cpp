@@ -1,7 +1,7 @@
 #include "velmor/ui/options/OptionsLayoutLayer.h"
 
 #include "TesselWrapper.h"
-#include "velmor/app/Application.h"
+#include "velmor/layers/GameHost.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/gamedata/Options.h"
@@ -15,7 +15,7 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/Slider.h"
@@ -544,8 +544,8 @@ bool OptionsLayoutLayer::OnAcceptPressed()
             options->Locale.SetValue(locale);
             if (zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance())
                 data->ClearCachedStrings();
-            LocaleUtilities::ReloadStrings(locale);
-            Track(kTrackingLanguage, kTrackingKeyText, zo::StringToStdString(LocaleUtilities::GetLocaleCode(locale)).c_str(),
+            general::ui::LocaleUtilities::ReloadStrings(locale);
+            Track(kTrackingLanguage, kTrackingKeyText, zo::StringToStdString(general::ui::LocaleUtilities::GetLocaleCode(locale)).c_str(),
                   -1, "", -1, nullptr);
         }
     }
@@ -603,7 +603,7 @@ void OptionsLayoutLayer::OnResetConfirm()
     }
     if (GetHooks().tutorial)
         GetHooks().tutorial(gamedata::kCareerCop, true);
-    else if (zo::app::Application* application = zo::app::Application::Current())
+    else if (layers::GameHost* application = layers::GameHost::Current())
         application->StartTutorial(gamedata::kCareerCop, true);
 }
 
@@ -613,7 +613,7 @@ void OptionsLayoutLayer::OnTutorialConfirm()
         options->TutorialActive = true;
     if (GetHooks().tutorial)
         GetHooks().tutorial(gamedata::kCareerCop, true);
-    else if (zo::app::Application* application = zo::app::Application::Current())
+    else if (layers::GameHost* application = layers::GameHost::Current())
         application->StartTutorial(gamedata::kCareerCop, true);
     TransitionAndRemove();
 }

@@ -8,7 +8,7 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
 #include "zo/Event.h"
@@ -63,7 +63,7 @@ bool HasConnection()
 
 zo::String LocaleCode()
 {
-    return LocaleUtilities::GetLocaleCode(ScreenContext::GetLocaleOption());
+    return general::ui::LocaleUtilities::GetLocaleCode(ScreenContext::GetLocaleOption());
 }
 
 std::shared_ptr<LayoutLayer> MakeScreen(int32_t screenId)

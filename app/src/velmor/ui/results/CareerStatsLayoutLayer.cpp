@@ -19,7 +19,7 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
@@ -569,14 +569,14 @@ void CareerStatsLayoutLayer::InitialiseCareerStats(bool afterRace)
         if (pages)
             pages->SetMutableText(u"BOUNTY_EARNED",
                                   zo::Format(zo::FormatOptions::Default, zo::String(u"{0} {1}"), Text(u"UI_BOUNTY_EARNED"),
-                                             LocaleUtilities::GetBountyString(race->bountyEarned)));
+                                             general::ui::LocaleUtilities::GetBountyString(race->bountyEarned)));
     }
     if (!afterRace)
         AnimateButtonOKOn();
     UpdateRankBadges();
     const float before = total - earned;
     if (pages)
-        pages->SetMutableText(u"CURRENT", LocaleUtilities::GetBountyString(int32_t(before)));
+        pages->SetMutableText(u"CURRENT", general::ui::LocaleUtilities::GetBountyString(int32_t(before)));
 
     const Rank* current = m_ranks.Find(m_currentRankId);
     const Rank* next = m_ranks.Find(m_nextRankId);
@@ -629,7 +629,7 @@ void CareerStatsLayoutLayer::InitialiseCareerStats(bool afterRace)
     {
         pages->SetMutableText(u"BOUNTY_TOTAL", zo::Format(zo::FormatOptions::Default, zo::String(u"{0} {1}"),
                                                           Text(u"UI_BOUNTY_TOTAL"),
-                                                          LocaleUtilities::GetBountyString(int32_t(total))));
+                                                          general::ui::LocaleUtilities::GetBountyString(int32_t(total))));
         pages->SetEntityVisible(u"BAR_COP_FLASH", false);
     }
     if (pages)
@@ -995,7 +995,7 @@ void CareerStatsLayoutLayer::UpdateBountyString()
     const float x = above ? float(above->threshold)
                           : progression ? float(progression->GetCareerPoints(gamedata::CareerType(m_career))) : b;
     if (const auto pages = Pages(mCurrentScreenId))
-        pages->SetMutableText(u"CURRENT", LocaleUtilities::GetBountyString(int32_t((x - b) * m_barFill.GetValue() + b)));
+        pages->SetMutableText(u"CURRENT", general::ui::LocaleUtilities::GetBountyString(int32_t((x - b) * m_barFill.GetValue() + b)));
 }
 
 void CareerStatsLayoutLayer::UpdateRankBadges()
@@ -1015,7 +1015,7 @@ void CareerStatsLayoutLayer::UpdateRankBadges()
     if (const Rank* next = m_ranks.Find(m_nextRankId))
     {
         pages->SetMutableText(u"NAME_NEXT", Text(next->titleId));
-        pages->SetMutableText(u"NEXT", LocaleUtilities::GetBountyString(next->threshold));
+        pages->SetMutableText(u"NEXT", general::ui::LocaleUtilities::GetBountyString(next->threshold));
         pages->SetEntityVisible(u"INSIGNIA_RACER_NEXT", true);
         pages->SetEntityVisible(u"TXT_NEXT", true);
     }

@@ -1,6 +1,6 @@
 // The game language of the device's language, from LANG as this platform gives it.
 
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 
 #include "zo/Format.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using velmor::ui::LocaleUtilities;
+using general::ui::LocaleUtilities;
 
 TEST(LocaleUtilities, TheDeviceLanguageBecomesAGameLanguage)
 {

@@ -9,7 +9,7 @@
 
 #include "../tests/AIRaceSupport.h"
 
-#include "velmor/objects/ChopperComponent.h"
+#include "velmor/car/ai/ChopperComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugPhysicsRenderer.h"
 #include "velmor/debug/TypeEditor.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/IntroSplashLayer.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/LayerStack.h"
@@ -235,7 +235,7 @@ TEST_F(Editors, QuitToMainMenuFadesOutAndBringsInTheStartUpSplash)
     stack.Push(game);
     manager->Add(CareerEditor::kMenuPath, std::make_shared<CareerEditor>());
     Item(u"Debug Options/Career/Quit to main menu")->OnAction();
-    auto fade = std::dynamic_pointer_cast<velmor::layers::FadeLayer>(stack.GetLayers().back());
+    auto fade = std::dynamic_pointer_cast<general::ui::FadeLayer>(stack.GetLayers().back());
     ASSERT_TRUE(fade);
     EXPECT_TRUE(fade->IsFading());
 

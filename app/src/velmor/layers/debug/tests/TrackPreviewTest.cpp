@@ -14,7 +14,7 @@
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/VLMScene.h"
@@ -165,7 +165,7 @@ TEST_F(TrackPreviewTest, TheMenuListsTracksAndLoadingOneFadesToTheLoadingScreenT
     std::string error;
     ASSERT_TRUE(zo::debug::DebugMenuNavigator::RunCommand("Track/Load/coast/coast.scene.sb", error)) << error;
     ASSERT_EQ(stack.GetLayers().size(), 1u);
-    const auto fade = std::dynamic_pointer_cast<FadeLayer>(stack.GetLayers().back());
+    const auto fade = std::dynamic_pointer_cast<general::ui::FadeLayer>(stack.GetLayers().back());
     ASSERT_TRUE(fade) << "a fade first";
     // The fade covers, then the loading screen takes the stack and runs the task.
     std::shared_ptr<LoadingScreenLayer> screen;

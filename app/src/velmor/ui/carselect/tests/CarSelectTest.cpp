@@ -214,7 +214,7 @@ TEST_F(CarSelectTest, LockTextShowsTheGapToTheRequiredRank)
         screen->PlayerCarChanged(locked, false); // refresh with the new points
         EXPECT_TRUE(screen->IsCarLocked());
         const zo::String text = LockText();
-        const zo::String amount = velmor::ui::LocaleUtilities::GetBountyString(std::abs(gap));
+        const zo::String amount = general::ui::LocaleUtilities::GetBountyString(std::abs(gap));
         EXPECT_NE(text.find(amount), zo::String::npos) << zo::StringToStdString(text);
         EXPECT_NE(text.find(zo::TextManager::GetInstance()->GetString(rank->RankTitle)), zo::String::npos);
         events.ids.clear();
@@ -369,9 +369,9 @@ void CollectTexts(const boost::shared_ptr<zo::layout::Layout>& layout, std::vect
 
 TEST_F(CarSelectTest, GermanLeavesNoMissingTextOnAnyScreen)
 {
-    Mount(std::string(VELMOR_DATA_DIR) + "/published/stringdata/GER_DE", velmor::ui::LocaleUtilities::kStringDataFolder);
+    Mount(std::string(VELMOR_DATA_DIR) + "/published/stringdata/GER_DE", general::ui::LocaleUtilities::kStringDataFolder);
     const zo::FormatOptions english = zo::FormatOptions::Default;
-    velmor::ui::LocaleUtilities::LoadStrings(3);
+    general::ui::LocaleUtilities::LoadStrings(3);
     ASSERT_EQ(zo::TextManager::GetInstance()->GetString(u"UI_PAUSED"), u"Pause") << "the German strings are read";
     velmor::ui::MultiplayerPauseLayoutLayer::RegisterScreen();
     const auto check = [&](const char* what) {

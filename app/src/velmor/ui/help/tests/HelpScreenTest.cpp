@@ -186,7 +186,7 @@ TEST_F(HelpScreenTest, WebPagesOpenInTheBrowserAndMissingAddressesOrBrowsersAreS
     // The bundle settings name the pages.
     std::string error;
     plat::Bundle::setInfoOverride(
-        velmor::ui::LocaleUtilities::kLegalPagesKey,
+        general::ui::LocaleUtilities::kLegalPagesKey,
         plat::Bundle::fromJson(R"({"TermsOfService": {"de": "https://example.org/agb"},
                                    "Imprint": "https://example.org/impressum"})",
                                error));
@@ -199,7 +199,7 @@ TEST_F(HelpScreenTest, WebPagesOpenInTheBrowserAndMissingAddressesOrBrowsersAreS
     Options().Locale.SetValue(1);
     Tap(u"BTN_LICENSE");
     EXPECT_TRUE(opened.empty());
-    plat::Bundle::setInfoOverride(velmor::ui::LocaleUtilities::kLegalPagesKey, plat::Value());
+    plat::Bundle::setInfoOverride(general::ui::LocaleUtilities::kLegalPagesKey, plat::Value());
     // Without a browser the page is skipped; the screen stays.
     velmor::ui::FrontEnd::SetLaunchUrlFunction(nullptr);
     EXPECT_FALSE(help->LaunchUrl(u"https://legal.velmor.example/en/terms.html"));

@@ -9,7 +9,7 @@
 #include "velmor/gamedata/GameData.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
@@ -54,11 +54,11 @@ public:
         vfs->Mount(posix, zo::StringFromCString(var.c_str()), u"/var");
         vfs->Mount(posix, zo::StringFromCString(VELMOR_DATA_DIR "/published"), u"/published");
         vfs->Mount(posix, zo::StringFromCString(VELMOR_DATA_DIR "/published/stringdata/ENG_US"),
-                   LocaleUtilities::kStringDataFolder);
+                   general::ui::LocaleUtilities::kStringDataFolder);
         if (beforeData)
             beforeData();
         zo::InitFreeType();
-        zo::TextManager::GetInstance()->LoadStringTable(LocaleUtilities::kStringTableIPhone);
+        zo::TextManager::GetInstance()->LoadStringTable(general::ui::LocaleUtilities::kStringTableIPhone);
         ScreenContext::SetScreenSize(width, height);
         if (!LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb"))
             std::abort();

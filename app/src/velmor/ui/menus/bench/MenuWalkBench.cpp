@@ -5,7 +5,9 @@
 //  - BM_MenuWalk: one whole walk per iteration; "worst_ms" is the slowest frame of every walk
 //    (target: under 33 ms), "first_ms" the slowest first frame (the preload and the main menu
 //    built on the main thread), "worst_after_first_ms" the slowest of the others, "mean_ms"
-//    the mean frame, "frames" the frames of one walk.
+//    the mean frame, "frames" the frames of one walk; "worst_after_first_cpu_ms" is that frame's
+//    worst in CPU time of the whole process (Mesa's threads included), which a loaded machine's
+//    preemptions do not inflate.
 //  - BM_ClearFrameBaseline: a frame that only clears and finishes, the floor of a frame here.
 //
 // Release build: build-release/bin/velmor_menus_bench --benchmark_repetitions=9
@@ -24,6 +26,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+
+#include <time.h>
 
 namespace {
 
@@ -47,6 +51,13 @@ struct World : bench::FrontEndBenchWorld
     }
 };
 
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 World& TheWorld()
 {
     static World world;
@@ -60,6 +71,7 @@ void BM_MenuWalk(benchmark::State& state)
     double worst = 0.0;
     double first = 0.0;
     double afterFirst = 0.0;
+    double afterFirstCpu = 0.0;
     double total = 0.0;
     int frames = 0;
     int walkFrames = 0;
@@ -72,9 +84,12 @@ void BM_MenuWalk(benchmark::State& state)
         // One timed frame: the given step (a tap's handler, the loader's preload), then a frame.
         const auto timed = [&](const std::function<void()>& step) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessCpuMs();
             step();
             world.Frame();
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (walkFrames > 0)
+                afterFirstCpu = std::max(afterFirstCpu, ProcessCpuMs() - cpuStart);
             worst = std::max(worst, ms);
             (walkFrames == 0 ? first : afterFirst) = std::max(walkFrames == 0 ? first : afterFirst, ms);
             total += ms;
@@ -110,6 +125,7 @@ void BM_MenuWalk(benchmark::State& state)
     state.counters["worst_ms"] = worst;
     state.counters["first_ms"] = first;
     state.counters["worst_after_first_ms"] = afterFirst;
+    state.counters["worst_after_first_cpu_ms"] = afterFirstCpu;
     state.counters["mean_ms"] = frames ? total / frames : 0.0;
     state.counters["frames"] = walkFrames;
 }

@@ -3,7 +3,7 @@
 // menu's front item and the event page of a tier.
 
 #include "velmor/event/EventStringDescription.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/menus/ActiveAcceptenceLayoutLayer.h"
 #include "velmor/ui/menus/CareerLayoutLayer.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
@@ -30,8 +30,8 @@ protected:
     {
         zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(),
                                  zo::StringFromCString(VELMOR_DATA_DIR "/published/stringdata/ENG_US"),
-                                 LocaleUtilities::kStringDataFolder);
-        zo::TextManager::GetInstance()->LoadStringTable(LocaleUtilities::kStringTableIPhone);
+                                 general::ui::LocaleUtilities::kStringDataFolder);
+        zo::TextManager::GetInstance()->LoadStringTable(general::ui::LocaleUtilities::kStringTableIPhone);
     }
 };
 

@@ -58,20 +58,20 @@ TEST_F(MenuTest, TermsAreAcceptedOnlyByTheAcceptButton)
 // opens nothing.
 TEST_F(MenuTest, LegalPagesOpenTheLanguagesAddress)
 {
-    Options().Locale.SetValue(LocaleUtilities::kLocaleGerman);
+    Options().Locale.SetValue(general::ui::LocaleUtilities::kLocaleGerman);
     Show(62);
     ASSERT_TRUE(Settle(62));
     Tap(u"BTN_LICENSE");
     Tap(u"BTN_PRIVACY");
     Tap(u"BTN_LICENSE");
-    const std::vector<std::string> expected{zo::StringToStdString(LocaleUtilities::GetEULAURL(3)),
-                                            zo::StringToStdString(LocaleUtilities::GetPrivacyPolicyURL(3)),
-                                            zo::StringToStdString(LocaleUtilities::GetEULAURL(3))};
+    const std::vector<std::string> expected{zo::StringToStdString(general::ui::LocaleUtilities::GetEULAURL(3)),
+                                            zo::StringToStdString(general::ui::LocaleUtilities::GetPrivacyPolicyURL(3)),
+                                            zo::StringToStdString(general::ui::LocaleUtilities::GetEULAURL(3))};
     EXPECT_EQ(opened, expected);
     EXPECT_EQ(Top()->GetScreenState(), ScreenState::Active);
 
     opened.clear();
-    Options().Locale.SetValue(LocaleUtilities::kLocaleNone);
+    Options().Locale.SetValue(general::ui::LocaleUtilities::kLocaleNone);
     Tap(u"BTN_PRIVACY");
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(FrontEnd::LaunchUrl(zo::String()));

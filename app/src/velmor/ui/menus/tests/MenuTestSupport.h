@@ -9,7 +9,7 @@
 
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/tips/PopUpTipManager.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/MenuScreens.h"
 #include "zo/TextManager.h"
@@ -46,8 +46,8 @@ protected:
             return LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb");
         }();
         ASSERT_TRUE(loaded);
-        Mount(std::string(VELMOR_DATA_DIR) + "/published/stringdata/ENG_US", LocaleUtilities::kStringDataFolder);
-        zo::TextManager::GetInstance()->LoadStringTable(LocaleUtilities::kStringTableIPhone);
+        Mount(std::string(VELMOR_DATA_DIR) + "/published/stringdata/ENG_US", general::ui::LocaleUtilities::kStringDataFolder);
+        zo::TextManager::GetInstance()->LoadStringTable(general::ui::LocaleUtilities::kStringTableIPhone);
         Start();
         FrontEnd::Attach(*data);
         FrontEnd::SetLaunchUrlFunction([this](const std::string& address) {

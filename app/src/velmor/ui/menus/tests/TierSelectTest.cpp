@@ -94,7 +94,7 @@ TEST_F(TierSelectTest, TheTierSelectPageSumsUpAThreeTierCareer)
     EXPECT_EQ(page->GetTierIndex(), -1);
     const zo::layout::Layout& layout = *page->GetCurrentLayout();
     EXPECT_EQ(TextOf(layout, u"CAREER"), Localised(u"UI_RACER"));
-    EXPECT_EQ(TextOf(layout, u"PROGRESS_CURRENT"), zo::StringToStdString(LocaleUtilities::GetBountyString(125000)));
+    EXPECT_EQ(TextOf(layout, u"PROGRESS_CURRENT"), zo::StringToStdString(general::ui::LocaleUtilities::GetBountyString(125000)));
     EXPECT_NE(TextOf(layout, u"PROGRESS_NEXT"), "");
     Run(600);
     EXPECT_FLOAT_EQ(page->GetProgressBarFill().GetValue(), 0.5f);

@@ -20,7 +20,7 @@
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/Slider.h"
@@ -66,9 +66,9 @@ struct World
         vfs->Mount(posix, zo::StringFromCString(var.c_str()), u"/var");
         vfs->Mount(posix, zo::StringFromCString(VELMOR_DATA_DIR "/published"), u"/published");
         vfs->Mount(posix, zo::StringFromCString(VELMOR_DATA_DIR "/published/stringdata/ENG_US"),
-                   LocaleUtilities::kStringDataFolder);
+                   general::ui::LocaleUtilities::kStringDataFolder);
         zo::InitFreeType();
-        zo::TextManager::GetInstance()->LoadStringTable(LocaleUtilities::kStringTableIPhone);
+        zo::TextManager::GetInstance()->LoadStringTable(general::ui::LocaleUtilities::kStringTableIPhone);
         ScreenContext::SetScreenSize(1136, 640);
         if (!LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb"))
             std::abort();

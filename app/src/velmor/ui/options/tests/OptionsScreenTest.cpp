@@ -9,7 +9,7 @@
 #include "velmor/ui/Button.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/ui/LayoutContainer.h"
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Slider.h"
 
 #include <cmath>
@@ -178,7 +178,7 @@ TEST_F(OptionsScreenTest, VolumesAreHeardWhileTheSlidersMoveAndBackPutsTheStored
 
 TEST_F(OptionsScreenTest, GermanIsStoredAsLocaleThreeAndNoScreenShowsAMissingText)
 {
-    Options().Locale.SetValue(velmor::ui::LocaleUtilities::kLocaleEnglish);
+    Options().Locale.SetValue(general::ui::LocaleUtilities::kLocaleEnglish);
     const auto screen = OpenFrontEnd();
     // The language already stored reloads and reports nothing.
     screen->GetLanguageBox()->SetCurrentItem(0);
@@ -226,7 +226,7 @@ TEST_F(OptionsScreenTest, GermanIsStoredAsLocaleThreeAndNoScreenShowsAMissingTex
     for (const std::string& text : texts)
         EXPECT_EQ(text.find("XXXXXX"), std::string::npos) << text;
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Optionen"), texts.end()) << "the title is German";
-    velmor::ui::LocaleUtilities::ReloadStrings(velmor::ui::LocaleUtilities::kLocaleEnglish);
+    general::ui::LocaleUtilities::ReloadStrings(general::ui::LocaleUtilities::kLocaleEnglish);
 }
 
 TEST_F(OptionsScreenTest, ArrowsAndSwipesFromOutsideThePanelFlipThePage)

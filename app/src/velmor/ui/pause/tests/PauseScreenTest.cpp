@@ -7,7 +7,7 @@
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/AchievementLogic.h"
 #include "velmor/gamedata/Options.h"
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/ui/DialogLayoutLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/objects/SpecialObjectManager.h"

@@ -137,7 +137,7 @@ protected:
                 digits += c;
         return digits.empty() ? -1 : std::stoll(digits);
     }
-    static std::string Bounty(int32_t amount) { return zo::StringToStdString(LocaleUtilities::GetBountyString(amount)); }
+    static std::string Bounty(int32_t amount) { return zo::StringToStdString(general::ui::LocaleUtilities::GetBountyString(amount)); }
     // Frames until the sequence has ended (at most ten seconds); the figures seen on the way.
     std::vector<std::string> RunSequence()
     {

@@ -120,9 +120,9 @@ TEST_F(PostRaceResultsTest, BountiesCountUpOneSecondApartAndTheTotalEndsAtTheirS
         for (size_t i = 0; i < c.gaps.size(); ++i)
             EXPECT_NEAR(double(counts[i + 1] - counts[i]), double(c.gaps[i]), 17.0);
         const int32_t sum = c.rating + c.actions + c.achievements;
-        EXPECT_EQ(Amount(u"BOUNTY_EARNED"), zo::StringToStdString(LocaleUtilities::GetBountyString(sum)));
-        EXPECT_EQ(Amount(u"BOUNTY_STARS"), zo::StringToStdString(LocaleUtilities::GetBountyString(c.rating)));
-        EXPECT_EQ(Amount(u"BOUNTY_ACTIONS"), zo::StringToStdString(LocaleUtilities::GetBountyString(c.actions)));
+        EXPECT_EQ(Amount(u"BOUNTY_EARNED"), zo::StringToStdString(general::ui::LocaleUtilities::GetBountyString(sum)));
+        EXPECT_EQ(Amount(u"BOUNTY_STARS"), zo::StringToStdString(general::ui::LocaleUtilities::GetBountyString(c.rating)));
+        EXPECT_EQ(Amount(u"BOUNTY_ACTIONS"), zo::StringToStdString(general::ui::LocaleUtilities::GetBountyString(c.actions)));
         EXPECT_FALSE(screen->IsFinished());
         stack.Clear();
         screen.reset();
@@ -139,8 +139,8 @@ TEST_F(PostRaceResultsTest, ATapMidCountShowsTheFullAmountsAndTheNextTapLeaves)
     ASSERT_EQ(screen->GetScreenState(), ScreenState::Active);
     ASSERT_EQ(CallTimes({"count_up", "start"}).size(), 1u);
     Release();
-    EXPECT_EQ(Amount(u"BOUNTY_EARNED"), zo::StringToStdString(LocaleUtilities::GetBountyString(1700)));
-    EXPECT_EQ(Amount(u"BOUNTY_ACHIEVEMENTS"), zo::StringToStdString(LocaleUtilities::GetBountyString(200)));
+    EXPECT_EQ(Amount(u"BOUNTY_EARNED"), zo::StringToStdString(general::ui::LocaleUtilities::GetBountyString(1700)));
+    EXPECT_EQ(Amount(u"BOUNTY_ACHIEVEMENTS"), zo::StringToStdString(general::ui::LocaleUtilities::GetBountyString(200)));
     EXPECT_FALSE(screen->IsFinished());
     StepFor(3000);
     EXPECT_EQ(CallTimes({"count_up", "start"}).size(), 1u) << "no count-up after the skip";

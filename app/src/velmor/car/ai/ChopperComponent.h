@@ -28,16 +28,11 @@ class MeshComponent;
 } // namespace zo::componentsold::m3g
 
 namespace velmor {
-namespace cameras {
-class CameraControllerManager;
-}
 namespace car {
+class RaceCamera;
+class RaceView;
 class RaycastDriver;
-}
-namespace event {
-class InterceptorBaseComponent;
-class RaceComponent;
-} // namespace event
+} // namespace car
 namespace track {
 class TrackPositionComponent;
 }
@@ -120,12 +115,12 @@ private:
     Korv::StdC::RandomLinearCongruential m_Random;
     ChopperAIState m_State = Patrol;
     float m_StateTime = 0.0f;
-    event::RaceComponent* m_Race = nullptr;
-    event::InterceptorBaseComponent* m_Interceptor = nullptr;
+    car::RaceView* m_Race = nullptr;
+    car::RaceView* m_Interceptor = nullptr; // the race, when it is a chase
     bool m_SnapPending = false;
     bool m_SpotlightEnabled = false;
     boost::shared_ptr<zo::componentsold::Actor> m_SpotlightActor;
-    std::shared_ptr<cameras::CameraControllerManager> m_Cameras; // bound with the race
+    std::shared_ptr<car::RaceCamera> m_Cameras; // bound with the race
     zo::componentsold::component_ptr<zo::componentsold::m3g::GroupComponent> m_MainRotorGroup;
     zo::componentsold::component_ptr<zo::componentsold::m3g::GroupComponent> m_RearRotorGroup;
     zo::componentsold::component_ptr<zo::componentsold::m3g::MeshComponent> m_MainRotorMesh;

@@ -1,11 +1,11 @@
-#include "velmor/cameras/CameraSpaceEffect.h"
+#include "velmor/car/CameraSpaceEffect.h"
 
 #include "general/rendering/Model.h"
 
 #include "microedition/m3g/Group.h"
 
 namespace velmor {
-namespace cameras {
+namespace car {
 
 CameraSpaceEffect::CameraSpaceEffect(std::shared_ptr<Model> model) : m_Model(std::move(model)) {}
 
@@ -20,5 +20,5 @@ void CameraSpaceEffect::Place(const Vectormath::Aos::Matrix4& cameraWorldTransfo
         root->SetTransformTo(cameraWorldTransform);
 }
 
-} // namespace cameras
+} // namespace car
 } // namespace velmor

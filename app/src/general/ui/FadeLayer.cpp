@@ -1,4 +1,4 @@
-#include "velmor/layers/FadeLayer.h"
+#include "general/ui/FadeLayer.h"
 
 #include "zo/BackgroundLayer.h"
 #include "zo/LayerStack.h"
@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-namespace velmor {
-namespace layers {
+namespace general {
+namespace ui {
 
 FadeLayer::FadeLayer() : zo::SpriteGraphicsLayer("SpriteGraphicsLayer") {}
 
@@ -161,5 +161,5 @@ void SFXQuadLayer::OnDraw(zo::SpriteGraphics& graphics)
     graphics.FillRect(0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
 }
 
-} // namespace layers
-} // namespace velmor
+} // namespace ui
+} // namespace general

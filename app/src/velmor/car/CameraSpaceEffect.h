@@ -1,6 +1,6 @@
 #pragma once
 // An effect model drawn at the camera (the nitro and overdrive streaks of the bumper and
-// bonnet views). Once its owner registers it with the race's camera manager, every camera
+// bonnet views). Once its owner registers it with the race's camera (RaceCamera), every camera
 // update hides it while it is switched off or the chase camera is in use, and otherwise shows
 // it and puts its root at the camera's world transform. It starts switched off.
 //
@@ -13,9 +13,9 @@
 class Model;
 
 namespace velmor {
-namespace cameras {
+namespace car {
 
-class CameraControllerManager;
+class RaceCamera;
 
 class CameraSpaceEffect
 {
@@ -25,19 +25,18 @@ public:
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
     bool IsEnabled() const { return m_Enabled; }
     const std::shared_ptr<Model>& GetModel() const { return m_Model; }
-    // The manager it is registered with; null before.
-    CameraControllerManager* GetManager() const { return m_Manager; }
+    // The camera it is registered with; null before. Set by that camera.
+    RaceCamera* GetManager() const { return m_Manager; }
+    void SetManager(RaceCamera* manager) { m_Manager = manager; }
 
     // The camera update: hidden, or shown at the camera.
     void Place(const Vectormath::Aos::Matrix4& cameraWorldTransform, bool chaseCamera);
 
 private:
-    friend class CameraControllerManager;
-
     std::shared_ptr<Model> m_Model;
     bool m_Enabled = false;
-    CameraControllerManager* m_Manager = nullptr;
+    RaceCamera* m_Manager = nullptr;
 };
 
-} // namespace cameras
+} // namespace car
 } // namespace velmor

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-namespace velmor {
+namespace general {
 namespace ui {
 
 class LocaleUtilities
@@ -95,4 +95,4 @@ private:
 };
 
 } // namespace ui
-} // namespace velmor
+} // namespace general

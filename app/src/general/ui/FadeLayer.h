@@ -16,8 +16,8 @@
 
 #include <memory>
 
-namespace velmor {
-namespace layers {
+namespace general {
+namespace ui {
 
 class FadeLayer : public zo::SpriteGraphicsLayer
 {
@@ -92,5 +92,5 @@ public:
     int m_BlendMode = 64; // alpha blending; 65 adds
 };
 
-} // namespace layers
-} // namespace velmor
+} // namespace ui
+} // namespace general

@@ -1,9 +1,9 @@
-#include "velmor/objects/ChopperComponent.h"
+#include "velmor/car/ai/ChopperComponent.h"
 
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/RaceCamera.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/event/InterceptorBaseComponent.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -198,8 +198,8 @@ void ChopperComponent::BindRace()
 {
     if (m_Race || !layers::RaceLayer::GetCurrent())
         return;
-    m_Race = event::RaceComponent::GetRaceInProgress();
-    m_Interceptor = dynamic_cast<event::InterceptorBaseComponent*>(m_Race);
+    m_Race = car::RaceView::GetRaceInProgress();
+    m_Interceptor = m_Race && m_Race->IsChase() ? m_Race : nullptr;
     if (const auto& scene = layers::RaceLayer::GetCurrent()->GetScene())
         m_Cameras = scene->GetCameraControllerManager();
 }

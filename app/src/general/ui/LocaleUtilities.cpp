@@ -1,4 +1,4 @@
-#include "velmor/ui/LocaleUtilities.h"
+#include "general/ui/LocaleUtilities.h"
 
 #include "zo/Format.h"
 #include "zo/GlyphBuffer.h"
@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 
-namespace velmor {
+namespace general {
 namespace ui {
 
 namespace {
@@ -266,4 +266,4 @@ zo::String LocaleUtilities::GetImpressumURL(int32_t)
 }
 
 } // namespace ui
-} // namespace velmor
+} // namespace general

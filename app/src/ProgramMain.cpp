@@ -1,0 +1,388 @@
+// The program's command line and its run: ProgramApplication::Main reads the options, chooses
+// the run's mode (RunMode.h: the game from its start, a race, a replay, a two-player session),
+// lets it set the run up, and runs the shell in the platform's host, which hosts the game
+// module (velmor/PlarnApplication), which hosts the program's application.
+//
+// The services SDK registers its components first thing; the host's launch then starts them,
+// and the end of the run (the frame limit, a quit, the window's close) takes them through the
+// background to their end.
+
+#include "ProgramApplication.h"
+
+#include "MultiplayerRun.h"
+#include "RaceRun.h"
+#include "ReplayRun.h"
+#include "RunMode.h"
+#include "WalkRun.h"
+#include "TesselNetwork.h"
+#include "TesselStartup.h"
+#include "velmor/PlarnApplication.h"
+#include "velmor/ui/ScreenContext.h"
+#include "velmor/ui/UIEvents.h"
+#include "zo/TextMisses.h"
+#include "zo/layout/TextRecord.h"
+
+#include <KorvMCore/host/AppDelegate.h>
+#include <KorvMCore/system/Bootstrap.h>
+#include <plat/AppHost.h>
+#include <plat/Bundle.h>
+#include <plat/HostConfig.h>
+#include <plat/Paths.h>
+#include <plat/PlayerFiles.h>
+#include <KorvMIO/StorageDirectory.h>
+#include <KorvMIO/PathString.h>
+#include <KorvStdC/Random.h>
+
+#include "microedition/midp/JRandom.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <string_view>
+
+namespace Korv {
+namespace Plarn {
+
+// The application's registration hook, called while the shell starts.
+void Init()
+{
+    VELMOR::PlarnApplication::Register(ModuleRegistryEntry::kInstantiationModeOnInit);
+}
+
+} // namespace Plarn
+} // namespace Korv
+
+namespace {
+
+// Headless runs of the game with a timeline of their own (or a start screen) stop after this
+// many frames unless told otherwise; the bundled walk ends itself, a race runs to its results.
+constexpr uint64_t kDefaultHeadlessFrames = 120;
+// Replays without a seed take this one, so two runs of a timeline repeat each other.
+constexpr uint32_t kDefaultReplaySeed = 1;
+
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out,
+        "usage: velmor [--window] [--menu] [--event ID] [--input FILE] [--replay FILE] [--seed N]\n"
+        "              [--race-seconds S] [--no-draw] [--gles2] [--frames N] [--every N] [--audit N] [--output DIR]\n"
+        "              [--timeline FILE] [--size WxH] [--colour RRGGBB] [--debug PATH[=VALUE]]...\n"
+        "              [--debug-dump] [--backend URL] [--backend-ca FILE] [--screen N]\n"
+        "  (no option)      the whole game from its start: splash, notice, terms, 3D main menu;\n"
+        "                   headless it plays the bundled walk (the parts in %s that the\n"
+        "                   save's state asks for: terms, tutorial, continue, walk): the menus, an\n"
+        "                   event raced on the autopilot, the results and back to the menu, then it ends\n"
+        "  --window         open a window and play (mouse = touch, arrows = tilt, a accelerate,\n"
+        "                   z brake, s hand brake, n nitro, b back camera, Esc pause; close = quit)\n"
+        "  --menu           the same as no option (the game from its start)\n"
+        "  --event ID       straight into a race of that event (default %s), for\n"
+        "                   example cop_e06_coast_crackdown, past the splash and the menus; the\n"
+        "                   results go to results.json; headless the run then ends\n"
+        "  --input FILE     a race (--event's) whose player's car follows this timeline's input\n"
+        "                   instead of its autopilot\n"
+        "  --replay FILE    as --input, and print a hash of every car's transform each physics\n"
+        "                   substep and the results as one line (\"substep N HASH\", \"results {...}\")\n"
+        "  --seed N         the seed of every generator that would read the clock (replays: 1)\n"
+        "  --race-seconds S a race run: end the race after S seconds of race time, write its results\n"
+        "  --no-draw        a headless race run draws nothing from the race's first frame on (no\n"
+        "                   frames, no last frame): the same substeps and results, far sooner\n"
+        "  --gles2          draw with an OpenGL ES 2.0 context (generated shaders) instead of 1.1\n"
+        "  --frames N       frames to run, 0 for no limit; headless the game then runs without\n"
+        "                   the walk (default: the walk and a race until they end, a timeline\n"
+        "                   of your own or --screen %llu frames; window: no limit)\n"
+        "  --every N        headless: also write every Nth frame as frame-<number>.png\n"
+        "  --audit N        race runs: every Nth race frame, the shares of the screen that the\n"
+        "                   player's car and the particle effects take, into audit.jsonl\n"
+        "  --output DIR     folder of the frames, audio.wav, sound.jsonl, screens.jsonl and\n"
+        "                   results.json (default out)\n"
+        "  --timeline FILE  scripted input instead of the walk: one event a line,\n"
+        "                   \"<frame> <event> [arguments]\"; in a window the game's races then\n"
+        "                   drive on the autopilot too\n"
+        "  --size WxH       screen pixels (default 1136x640; the screens are laid out for 960x640\n"
+        "                   and larger)\n"
+        "  --colour RRGGBB  the colour of the background under the game (default black)\n"
+        "  --debug PATH     before the first frame, choose the debug-menu item at PATH (a switch\n"
+        "                   flips, a command runs, a choice steps on), for example \"Core/HUD/Enable HUD\"\n"
+        "  --debug PATH=VALUE  set it instead: a number, on or off, or a choice's label\n"
+        "  --debug-dump     print every debug-menu item with its value before the first frame\n"
+        "  --backend URL    the services' backend director (https only; none by default, so\n"
+        "                   nothing is sent), for example a tools/fakebackend on 127.0.0.1\n"
+        "  --backend-ca FILE  the only certificates the services trust (PEM)\n"
+        "  --screen N       start on screen N (1 to %d) of the screen table, above the splash;\n"
+        "                   timelines wait for screens and tap their names\n"
+        "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
+        Korv::VELMOR::WalkRun::kWalkFolder, Korv::VELMOR::ProgramApplication::kDefaultEvent,
+        static_cast<unsigned long long>(kDefaultHeadlessFrames), int(velmor::ui::kHighestScreenId));
+    std::fputs(Korv::VELMOR::MultiplayerRun::Usage(), out);
+}
+
+// The program's own options that take a value (the two-player ones are parsed apart).
+bool TakesValue(std::string_view option)
+{
+    static constexpr std::string_view kOptions[] = {"--frames", "--output", "--timeline", "--event", "--input",
+                                                    "--replay", "--seed", "--race-seconds", "--every", "--audit", "--colour",
+                                                    "--debug", "--backend", "--backend-ca", "--screen", "--size"};
+    return std::find(std::begin(kOptions), std::end(kOptions), option) != std::end(kOptions);
+}
+
+// A whole number of the base and nothing else: no sign, no spaces, no trailing text.
+bool ParseNumber(std::string_view text, unsigned long long& value, int base = 10)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// "WxH", both sides whole numbers from 1 to INT_MAX.
+bool ParseSize(std::string_view text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    unsigned long long w = 0;
+    unsigned long long h = 0;
+    if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h) ||
+        w == 0 || h == 0 || w > INT_MAX || h > INT_MAX)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// Seconds: a positive decimal number such as 5 or 2.5.
+bool ParseSeconds(std::string_view text, double& seconds)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size() && seconds > 0.0 &&
+           seconds < 1e6;
+}
+
+} // namespace
+
+namespace Korv {
+namespace VELMOR {
+
+int ProgramApplication::Main(int argc, char** argv)
+{
+    plat::HostConfig config;
+    config.outputDir = "out";
+    Options options;
+    bool framesGiven = false;
+    unsigned long long frames = kDefaultHeadlessFrames;
+    bool menu = false;
+    bool seedGiven = false;
+    uint32_t seed = kDefaultReplaySeed;
+    std::string inputPath;
+    bool eventGiven = false;
+    bool raceSecondsGiven = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        unsigned long long number = 0;
+        if (option == "--help" || option == "-h")
+        {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (const int taken = MultiplayerRun::ParseOption(argc, argv, i); taken != 0)
+        {
+            if (taken < 0)
+                return 2;
+            continue;
+        }
+        if (option == "--window")
+        {
+            config.backend = plat::Backend::Window;
+            continue;
+        }
+        if (option == "--gles2")
+        {
+            config.api = plat::GLApi::ES2;
+            continue;
+        }
+        if (option == "--debug-dump")
+        {
+            options.debugDump = true;
+            continue;
+        }
+        if (option == "--menu")
+        {
+            menu = true;
+            continue;
+        }
+        if (option == "--no-draw")
+        {
+            options.draw = false;
+            continue;
+        }
+        if (!TakesValue(option))
+        {
+            std::fprintf(stderr, "velmor: unknown option %s\n", option.c_str());
+            PrintUsage(stderr);
+            return 2;
+        }
+        if (!value)
+        {
+            std::fprintf(stderr, "velmor: %s needs a value\n", option.c_str());
+            return 2;
+        }
+        ++i;
+        if (option == "--frames" && ParseNumber(value, number))
+        {
+            frames = number;
+            framesGiven = true;
+        }
+        else if (option == "--output")
+            config.outputDir = value;
+        else if (option == "--timeline")
+            config.timelinePath = value;
+        else if (option == "--event" && *value != '\0')
+        {
+            options.event = value;
+            eventGiven = true;
+        }
+        else if ((option == "--input" || option == "--replay") && *value != '\0' && inputPath.empty())
+        {
+            inputPath = value;
+            options.autopilot = false;
+            options.printHashes = options.printHashes || option == "--replay";
+        }
+        else if (option == "--seed" && ParseNumber(value, number) && number <= UINT32_MAX)
+        {
+            seed = static_cast<uint32_t>(number);
+            seedGiven = true;
+        }
+        else if (option == "--race-seconds" && ParseSeconds(value, options.raceSeconds))
+            raceSecondsGiven = true;
+        else if (option == "--every" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
+            config.pngEveryNth = static_cast<unsigned>(number);
+        else if (option == "--audit" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
+            options.auditEvery = static_cast<unsigned>(number);
+        else if (option == "--colour" && ParseNumber(value, number, 16) && number <= 0xFFFFFF)
+            options.colour = static_cast<uint32_t>(number);
+        else if (option == "--debug" && *value != '\0' && *value != '=')
+            options.debugCommands.push_back(value);
+        else if (option == "--backend" && TesselNetwork::isAcceptedUrl(value))
+            plat::Bundle::setInfoOverride(TesselNetworkSettings::kDirectorUrlKey, plat::Value::string(value));
+        else if (option == "--backend-ca" && *value != '\0')
+            plat::Bundle::setInfoOverride(TesselNetworkSettings::kCAFileKey, plat::Value::string(value));
+        else if (option == "--screen" && ParseNumber(value, number) && number > 0 &&
+                 number <= static_cast<unsigned long long>(velmor::ui::kHighestScreenId))
+            options.screen = static_cast<int32_t>(number);
+        else if (option == "--size" && ParseSize(value, config.width, config.height))
+        {
+        }
+        else
+        {
+            std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(), value);
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+
+    if (config.width < velmor::ui::ScreenContext::kSmallestLaidOutWidth ||
+        config.height < velmor::ui::ScreenContext::kSmallestLaidOutHeight)
+        std::fprintf(stderr,
+                     "velmor: the screens are laid out for %dx%d and larger; at %dx%d some of them overlap "
+                     "and a button under another part may not answer taps\n",
+                     velmor::ui::ScreenContext::kSmallestLaidOutWidth, velmor::ui::ScreenContext::kSmallestLaidOutHeight,
+                     config.width, config.height);
+    const bool headless = config.backend == plat::Backend::Headless;
+    // A race run: an event, a timeline for the player's car or a two-player session; else the
+    // game from its start.
+    const bool twoPlayer = MultiplayerRun::IsActive();
+    options.race = eventGiven || !inputPath.empty() || twoPlayer;
+    if (options.race && (menu || options.screen != 0))
+    {
+        std::fprintf(stderr, twoPlayer ? "velmor: --host and --join start at the two-player screens; not with --menu or --screen\n"
+                                       : "velmor: --event, --input and --replay go straight into a race; not with --menu or --screen\n");
+        return 2;
+    }
+    if (!options.draw && (!options.race || !headless || twoPlayer || config.pngEveryNth != 0 || options.auditEvery != 0))
+    {
+        std::fprintf(stderr, "velmor: --no-draw is for headless race runs (--event, --input, --replay) without --every or --audit\n");
+        return 2;
+    }
+    if (!options.race && raceSecondsGiven)
+    {
+        std::fprintf(stderr, "velmor: --race-seconds ends a race run (--event, --input, --replay); the game's races run to their end\n");
+        return 2;
+    }
+    // The run's mode: a two-player session, a replay, a race, or the game from its start.
+    std::unique_ptr<RunMode> mode;
+    if (twoPlayer)
+        mode = std::make_unique<MultiplayerRun>();
+    else if (!MultiplayerRun::NoTwoPlayerOptions())
+        return 2;
+    else if (options.printHashes)
+        mode = std::make_unique<ReplayRun>();
+    else if (options.race)
+        mode = std::make_unique<RaceRun>();
+    else
+        mode = std::make_unique<WalkRun>();
+    CommandLine line{config, options, inputPath, frames, framesGiven, headless};
+    if (const int code = mode->Configure(line); code != 0)
+        return code;
+    config.frameLimit = headless || framesGiven ? frames : 0;
+    config.pngLastFrame = headless && options.draw;
+    options.outputDir = config.outputDir;
+    options.endAfterResults = headless;
+    if (seedGiven || options.printHashes)
+    {
+        Korv::StdC::RandomLinearCongruential::SetClockSeedOverride(seed);
+        midp::JRandom::SetSeedOverride(seed);
+    }
+
+    // The player's files are private: the save's folder and what it holds (the save, its
+    // damaged copies) are tightened if an earlier run or a person left them looser.
+    {
+        Korv::IO::Path::PathString8 documents;
+        if (Korv::IO::StorageDirectory::GetDocumentsDirectory(documents))
+            plat::PlayerFiles::tighten(documents + "var");
+    }
+    Tessel::registerServices();
+    // The engine reads the same resources the host serves: the sample data unless told otherwise.
+    Korv::IO::StorageDirectory::SetResourceDirectory(plat::Paths::resourceDirectory(config.resourceDir).c_str());
+    const bool headlessGame = !options.race && headless;
+    SetOptions(std::move(options));
+    SetRunMode(std::move(mode));
+    zo::IApplication::SetFactory([] { return new ProgramApplication(); });
+    // The delegate's view holds on to the host's touch and motion sources until it goes, so
+    // the delegate is let go of while the host still lives (the host keeps only a reference
+    // to it, which nothing reads after the run).
+    auto delegate = std::make_unique<Korv::Plarn::AppDelegate>();
+    plat::AppHost host(*delegate);
+    const auto started = std::chrono::steady_clock::now();
+    int code = host.run(config);
+    delegate.reset();
+    if (!zo::layout::textrecord::WriteLastFrame())
+        std::fprintf(stderr, "velmor: the text record (KORV_TEXT_LOG) cannot be written\n");
+    // A strict run (KORV_STRICT_TEXTS=1) fails when any text was drawn as its missing-text
+    // marker: the walks, the screen gallery and the race audit run this way.
+    if (zo::textmisses::IsRecordingMisses())
+    {
+        for (const zo::String& id : zo::textmisses::GetMisses())
+            std::fprintf(stderr, "velmor: text id %s has no text in the language's table\n", zo::StringToStdString(id).c_str());
+        if (!zo::textmisses::GetMisses().empty() && code == 0)
+            code = 1;
+    }
+    // A headless game run's speed against the game's own clock (a race run reports its race).
+    if (headlessGame && config.frameStep > 0.0)
+    {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double game = double(GetFramesDrawn()) * config.frameStep;
+        std::fprintf(stderr, "velmor: %.1f s of game in %.1f s (%.2fx real time)\n", game, wall, wall > 0.0 ? game / wall : 0.0);
+    }
+
+    std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(GetFramesDrawn()));
+    if (!host.lastFramePath().empty())
+        std::printf(", last frame in %s", host.lastFramePath().c_str());
+    std::printf(", exit code %d\n", code);
+    return code;
+}
+
+} // namespace VELMOR
+} // namespace Korv
