@@ -3,6 +3,7 @@
 #include "microedition/m3g/Fixed.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace m3g {
 
@@ -206,17 +207,18 @@ void KeyframeSequence::Sample(float time, int channel, float* out)
 
     // The length of the segment that starts at current: up to the following keyframe, or,
     // for the last keyframe of the sequence, round the loop to the first valid one.
-    int length;
+    // Counted wide: a file's keyframe times may lie the whole int range apart.
+    int64_t length;
     if (current == count - 1)
     {
         if (first == last)
             length = loop ? m_Duration : 0;
         else
-            length = loop ? m_Duration - timeOf(current) + timeOf(first) : 0;
+            length = loop ? int64_t{m_Duration} - timeOf(current) + timeOf(first) : 0;
     }
     else
     {
-        length = timeOf(current + 1) - timeOf(current);
+        length = int64_t{timeOf(current + 1)} - timeOf(current);
     }
     float s = d < static_cast<float>(length) ? d / static_cast<float>(length) : 1.0f;
 
