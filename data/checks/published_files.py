@@ -14,7 +14,7 @@ after all, fails too: the list says what is missing now. Every picture a screen 
 a box of one of the UI texture packs (their box lists below published/texturepacks_ui/), else
 it draws as a plain square. The locale's promotional pack, whose file name the program builds
 from the locale ("upsell_<locale>.m3g"), must be built for every locale code of the program's
-table (ui/LocaleUtilities.cpp) and hold the page's picture under that locale's name.
+table (general/ui/LocaleUtilities.cpp) and hold the page's picture under that locale's name.
 """
 import json
 import os
@@ -215,10 +215,10 @@ def main(sources, built, program, descriptions):
             failures.append(f'{path} is built now: take it off checks/absent-files.txt')
         elif path not in found:
             failures.append(f'{path} is named nowhere: take it off checks/absent-files.txt')
-    with open(os.path.join(program, 'velmor', 'ui', 'LocaleUtilities.cpp'), encoding='utf-8') as handle:
+    with open(os.path.join(program, 'general', 'ui', 'LocaleUtilities.cpp'), encoding='utf-8') as handle:
         locales = LOCALE_CODE.findall(handle.read())
     if not locales:
-        failures.append('no locale codes found in the program (ui/LocaleUtilities.cpp)')
+        failures.append('no locale codes found in the program (general/ui/LocaleUtilities.cpp)')
     for locale in locales:
         pack = os.path.join(built, PROMOTION_PACK.format(locale).lstrip('/'))
         picture = f'{PROMOTION}upsell_{locale}.png'.encode()
