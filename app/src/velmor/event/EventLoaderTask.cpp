@@ -33,6 +33,7 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
 #include "velmor/track/TrackComponent.h"
@@ -402,6 +403,7 @@ std::shared_ptr<car::RaycastDriver> EventLoaderTask::LoadRaycastDriver(const Han
         return nullptr;
     }
     auto driver = std::make_shared<car::RaycastDriver>(name, cop);
+    driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(cop));
     car::CarLoader loader;
     const boost::shared_ptr<Actor> actor = loader.LoadPrefab(car->PrefabFilename, *m_Cache, colour);
     const auto body = Find<car::RaycastCarComponent>(actor);

@@ -622,7 +622,7 @@ void InterceptorBaseComponent::EndPowerUpsAndNitro(bool keepRoadBlocks)
 {
     for (const auto& driver : GetDrivers())
     {
-        const auto& powerUps = driver ? driver->GetPowerUpManager() : std::shared_ptr<powerups::PowerUpManager>();
+        const auto& powerUps = driver ? driver->GetPowerUpManager() : std::shared_ptr<car::DriverPowerUps>();
         if (!powerUps)
             continue;
         powerUps->KeepGraphicAfterDeactivatedAllPowerUps();

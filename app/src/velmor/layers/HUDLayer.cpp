@@ -500,7 +500,7 @@ namespace {
 // The player's spike strip while it is active and not yet on the road; else null.
 powerups::SpikeStripPowerUp* ActiveSpikeStrip(const std::shared_ptr<car::Driver>& local)
 {
-    const auto& manager = local ? local->GetPowerUpManager() : nullptr;
+    auto* manager = local ? powerups::PowerUpManager::Of(local->GetPowerUpManager()) : nullptr;
     auto* strip = manager ? dynamic_cast<powerups::SpikeStripPowerUp*>(manager->GetPowerUpUnsafe(powerups::PowerUpID(5)))
                           : nullptr;
     return strip && strip->IsActivated() && !strip->HasBeenDeployed() ? strip : nullptr;
@@ -579,7 +579,7 @@ void HUDLayer::UpdateSpikeStripHUD()
     if (m_spikeGuideActive)
     {
         const std::shared_ptr<car::Driver> local = GetLocalDriver();
-        const auto& manager = local ? local->GetPowerUpManager() : nullptr;
+        auto* manager = local ? powerups::PowerUpManager::Of(local->GetPowerUpManager()) : nullptr;
         auto* strip = manager ? dynamic_cast<powerups::SpikeStripPowerUp*>(manager->GetPowerUpUnsafe(powerups::PowerUpID(5)))
                               : nullptr;
         const float greenMs = float(T().HUDSpikeStripGreenTimeMS);
@@ -1060,7 +1060,7 @@ void HUDLayer::InitPowerupHUD()
     if (layout)
         ClearPowerUpTaps(*layout);
     const std::shared_ptr<car::Driver> local = GetLocalDriver();
-    const std::shared_ptr<powerups::PowerUpManager> manager = local ? local->GetPowerUpManager() : nullptr;
+    const std::shared_ptr<car::DriverPowerUps> manager = local ? local->GetPowerUpManager() : nullptr;
     if (!layout || !manager)
         return;
     const bool cop = IsLocalDriverCop();

@@ -15,6 +15,7 @@
 #include "velmor/layers/Log.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/layers/debug/TrackPreviewLayer.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackLoader.h"
 #include "velmor/track/TrackPieceComponent.h"
@@ -118,6 +119,7 @@ bool TrackPreviewLayerLoaderTask::LoadTrack()
 bool TrackPreviewLayerLoaderTask::LoadCar()
 {
     auto driver = std::make_shared<car::RaycastDriver>(u"Car", false);
+    driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
     auto controller = std::make_shared<car::PlayerCarController>();
     gamedata::ProgressionManager* progression = ui::FrontEnd::Progression();
     gamedata::GameDescriptionComponent* description = ui::FrontEnd::Description();
