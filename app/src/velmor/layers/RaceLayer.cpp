@@ -7,7 +7,6 @@
 #include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugOptions.h"
-#include "velmor/debug/PhysicsWorldEditor.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/RaceComponent.h"
@@ -109,10 +108,11 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
                                               layer->PlayWhiteFlash(seconds);
                                       }});
     debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
-    if (editors && m_Scene && m_Scene->GetPhysicsWorld())
+    if (editors && s_PhysicsEditorMaker && m_Scene && m_Scene->GetPhysicsWorld())
     {
-        m_PhysicsEditor = std::make_shared<debug::PhysicsWorldEditor>(*m_Scene->GetPhysicsWorld());
-        editors->Add(u"Physics", m_PhysicsEditor);
+        m_PhysicsEditor = s_PhysicsEditorMaker(*m_Scene->GetPhysicsWorld());
+        if (m_PhysicsEditor)
+            editors->Add(u"Physics", m_PhysicsEditor);
     }
 }
 

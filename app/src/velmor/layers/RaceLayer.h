@@ -23,6 +23,7 @@
 #include <Vectormath/Aos.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace m3g {
@@ -48,10 +49,13 @@ class RaceDescriptionComponent;
 }
 } // namespace event
 namespace debug {
-class PhysicsWorldEditor;
+class TypeEditor;
 }
 namespace driveractions {
 class DriverActionManager;
+}
+namespace physics {
+class PhysicsWorld;
 }
 namespace layers {
 
@@ -68,7 +72,8 @@ public:
     // A flash adds its colour.
     static constexpr int kFlashBlendMode = 65;
 
-    // The scene's physics world is in the debug menu under "Physics" while the layer lives.
+    // The scene's physics world is in the debug menu under "Physics" while the layer lives
+    // (when the maker of its editor is installed).
     // A scene without a race: drawn, not advanced (the track preview, the lighting's tests).
     explicit RaceLayer(std::shared_ptr<VLMScene> scene);
     // A race: registers the fixed update in the scene's physics step (after the drivers, before
@@ -79,6 +84,13 @@ public:
 
     // The race layer in play; null when there is none.
     static RaceLayer* GetCurrent() { return s_Current; }
+
+    // The developers' editor of a scene's physics world. The editors sit above the layers: the
+    // application hands the layers their maker at start-up; without one no layer files an
+    // editor. Set on the main thread before any race loads.
+    using PhysicsEditorMaker =
+        std::function<std::shared_ptr<velmor::debug::TypeEditor>(physics::PhysicsWorld& world)>;
+    static void SetPhysicsEditorMaker(PhysicsEditorMaker maker) { s_PhysicsEditorMaker = std::move(maker); }
 
     // The debug lines' one batch, in vertices (made by whichever user asks first).
     static constexpr int kDebugLineCapacity = 16;
@@ -149,6 +161,7 @@ private:
     void PostTracking(int32_t type);
 
     static inline RaceLayer* s_Current = nullptr;
+    static inline PhysicsEditorMaker s_PhysicsEditorMaker;
     std::shared_ptr<VLMScene> m_Scene;
     std::shared_ptr<HUDLayer> m_HUD;
     std::shared_ptr<driveractions::DriverActionManager> m_DriverActions;
@@ -169,7 +182,7 @@ private:
     // Held by the physics step's callback, which outlives the layer in the scene's world.
     std::shared_ptr<RaceLayer*> m_Self;
     // Goes before the scene that holds its world.
-    std::shared_ptr<velmor::debug::PhysicsWorldEditor> m_PhysicsEditor;
+    std::shared_ptr<velmor::debug::TypeEditor> m_PhysicsEditor;
 };
 
 } // namespace layers

@@ -9,6 +9,7 @@
 #include "velmor/debug/CameraControllerManagerEditor.h"
 #include "velmor/debug/CarEditor.h"
 #include "velmor/debug/DebugMenuManager.h"
+#include "velmor/debug/PhysicsWorldEditor.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/DeviceInputLayer.h"
@@ -83,7 +84,12 @@ bool TrackPreviewLayerLoaderTask::LoadNext()
             return false;
         break;
     case 2: LoadCamera(); break;
-    case 3: m_GameLayer = std::make_shared<TrackPreviewLayer>(m_Input, m_Scene); break;
+    case 3:
+        // The preview's physics world is filed in the debug menu, as a race's is in the game,
+        // even where no application has installed the race layers' editor maker.
+        RaceLayer::SetPhysicsEditorMaker(velmor::debug::PhysicsWorldEditor::Make);
+        m_GameLayer = std::make_shared<TrackPreviewLayer>(m_Input, m_Scene);
+        break;
     case 4:
         m_Scene->GetUpdateManager().Activate();
         ++m_Step;
