@@ -236,6 +236,8 @@ print(f"   game substep {game / 1000:.1f} us, plain world {plain / 1000:.1f} us"
 print("   contact points a substep: game {:.1f}, plain {:.1f}; cars upright: game {:.0%}, plain {:.0%}".format(
     median("BM_PhysicsWorld", "points"), median("BM_PlainBulletWorld", "points"),
     median("BM_PhysicsWorld", "upright"), median("BM_PlainBulletWorld", "upright")))
+points = median("BM_PlainBulletWorld", "points") / median("BM_PhysicsWorld", "points")
+line("contact points: plain world off the game world by (share; like with like)", abs(points - 1), 0.15)
 line("game / plain", game / plain, 1.5)
 line("game substeps a second (one core)", 1e9 / game, 6000, smaller=False)' || status=1
         ;;
