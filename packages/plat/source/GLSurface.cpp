@@ -58,6 +58,11 @@ HeadlessDisplay& headlessDisplay() {
         // Mesa's software rasteriser gives the same pixels on every machine, GPU or not.
         // A value the user set wins.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        // One rasteriser thread beside the one that calls GL. A headless frame is small (a few
+        // dozen of the rasteriser's 64-pixel tiles), and with a thread per core the hand-over
+        // and waiting cost more CPU than the drawing they share out; one thread still draws
+        // while the caller prepares the next draws. A value the user set wins.
+        setenv("LP_NUM_THREADS", "1", 0);
 
         EGLDisplay display = EGL_NO_DISPLAY;
         const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
