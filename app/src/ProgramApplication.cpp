@@ -1,6 +1,7 @@
 #include "ProgramApplication.h"
 
 #include "RaceAudit.h"
+#include "RacePilot.h"
 #include "RunMode.h"
 #include "TutorialPilot.h"
 
@@ -708,11 +709,13 @@ std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLay
             std::make_shared<velmor::TutorialPilot>(velmor::event::RaceServices::Get().options, race->IsPathBackwards() ? 1 : 0);
         return own;
     }
-    player->m_DefaultController = player->m_AIController;
     // It races as the opponents do (lanes, other cars, its power-ups) rather than holding its
-    // grid lane as the coasting after the finish does.
-    if (auto* autopilot = dynamic_cast<velmor::car::AICarController*>(player->m_AIController.get()))
-        autopilot->m_SimpleMode = false;
+    // grid lane as the coasting after the finish does, and keeps its pace to the bends.
+    {
+        const auto& scene = layer.GetScene();
+        player->m_DefaultController = std::make_shared<velmor::RacePilot>(
+            scene ? scene->GetTrafficManager() : nullptr, race->IsPathBackwards() ? 1 : 0);
+    }
     // A police car that hunts racers (interceptor, crackdown) drives as the police AI does,
     // after the racer of the moment, so that it makes its takedowns as a player would.
     const auto* raycast = dynamic_cast<const velmor::car::RaycastDriver*>(player.get());
