@@ -39,6 +39,7 @@
 #include "velmor/layers/StartupLoaderTask.h"
 #include "zo/FatalLoadFailure.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/rendering/EffectsManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -954,7 +955,12 @@ void ProgramApplication::WatchRace()
         // The race runs on undrawn: its simulation never reads what was drawn, so its substeps
         // and results are those of a drawn race.
         if (!gOptions.draw)
+        {
             SetDrawing(false);
+            if (const std::shared_ptr<velmor::layers::VLMScene>& scene = layer->GetScene())
+                if (const std::shared_ptr<velmor::rendering::EffectsManager>& effects = scene->GetEffectsManager())
+                    effects->SetDrawn(false);
+        }
     }
     if (watch.finished)
     {
