@@ -231,6 +231,13 @@ line("load / FNV-1 pass", load / checksum, 1.1)' || status=1
             report physics '
 game, plain = median("BM_PhysicsWorld"), median("BM_PlainBulletWorld")
 print(f"   game substep {game / 1000:.1f} us, plain world {plain / 1000:.1f} us")
+# Like with like only while both keep their cars on the ground: a world whose cars tumble or
+# fall through looks cheap.
+print("   contact points a substep: game {:.1f}, plain {:.1f}; cars upright: game {:.0%}, plain {:.0%}".format(
+    median("BM_PhysicsWorld", "points"), median("BM_PlainBulletWorld", "points"),
+    median("BM_PhysicsWorld", "upright"), median("BM_PlainBulletWorld", "upright")))
+points = median("BM_PlainBulletWorld", "points") / median("BM_PhysicsWorld", "points")
+line("contact points: plain world off the game world by (share; like with like)", abs(points - 1), 0.15)
 line("game / plain", game / plain, 1.5)
 line("game substeps a second (one core)", 1e9 / game, 6000, smaller=False)' || status=1
         ;;

@@ -88,8 +88,8 @@ void PrintUsage(std::FILE* out)
         "                   substep and the results as one line (\"substep N HASH\", \"results {...}\")\n"
         "  --seed N         the seed of every generator that would read the clock (replays: 1)\n"
         "  --race-seconds S a race run: end the race after S seconds of race time, write its results\n"
-        "  --no-draw        a headless race run draws nothing from the race's first frame on (no\n"
-        "                   frames, no last frame): the same substeps and results, far sooner\n"
+        "  --no-draw        a headless race run draws nothing (no GL library, no frames, no last\n"
+        "                   frame): the same substeps and results, far sooner\n"
         "  --gles2          draw with an OpenGL ES 2.0 context (generated shaders) instead of 1.1\n"
         "  --frames N       frames to run, 0 for no limit; headless the game then runs without\n"
         "                   the walk (default: the walk and a race until they end, a timeline\n"
@@ -328,6 +328,11 @@ int ProgramApplication::Main(int argc, char** argv)
         return code;
     config.frameLimit = headless || framesGiven ? frames : 0;
     config.pngLastFrame = headless && options.draw;
+    // With nothing drawn no GL library is started at all (no context, no textures or buffers
+    // behind the renderer); the context that stands in speaks OpenGL ES 1.1.
+    config.draw = options.draw;
+    if (!options.draw)
+        config.api = plat::GLApi::ES1;
     options.outputDir = config.outputDir;
     options.endAfterResults = headless;
     if (seedGiven || options.printHashes)

@@ -470,6 +470,10 @@ bool AppHost::Impl::start() {
     }
 
     const bool capturing = headless && (config.pngEveryNth != 0 || config.pngLastFrame);
+    if (capturing && !config.draw) {
+        logLine("a run with nothing drawn has no frames to capture");
+        return false;
+    }
     if (capturing) {
         if (config.outputDir.empty()) {
             logLine("frame capture needs an output folder");
@@ -482,7 +486,9 @@ bool AppHost::Impl::start() {
     }
 
     if (headless) {
-        if (!surface.create(config.api, config.width, config.height))
+        const bool made = config.draw ? surface.create(config.api, config.width, config.height)
+                                      : surface.createUndrawn(config.api, config.width, config.height);
+        if (!made)
             return false;
     } else {
         window = std::make_unique<Window>();

@@ -58,6 +58,11 @@ HeadlessDisplay& headlessDisplay() {
         // Mesa's software rasteriser gives the same pixels on every machine, GPU or not.
         // A value the user set wins.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        // One rasteriser thread beside the one that calls GL. A headless frame is small (a few
+        // dozen of the rasteriser's 64-pixel tiles), and with a thread per core the hand-over
+        // and waiting cost more CPU than the drawing they share out; one thread still draws
+        // while the caller prepares the next draws. A value the user set wins.
+        setenv("LP_NUM_THREADS", "1", 0);
 
         EGLDisplay display = EGL_NO_DISPLAY;
         const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -97,7 +102,7 @@ EGLint renderableBit(GLApi api) { return api == GLApi::ES1 ? EGL_OPENGL_ES_BIT :
 } // namespace
 
 struct GLSurface::Impl {
-    enum class Kind { None, Headless, Window };
+    enum class Kind { None, Headless, Window, Undrawn };
     Kind kind = Kind::None;
     GLApi api = GLApi::ES1;
     int width = 0;
@@ -192,6 +197,20 @@ bool GLSurface::create(GLApi api, int width, int height) {
     return true;
 }
 
+bool GLSurface::createUndrawn(GLApi api, int width, int height) {
+    Impl& s = *mImpl;
+    if (s.kind != Impl::Kind::None)
+        return s.fail("the surface already exists");
+    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize)
+        return s.fail("surface size " + std::to_string(width) + "x" + std::to_string(height) + " out of range");
+    s.kind = Impl::Kind::Undrawn;
+    s.api = api;
+    s.width = width;
+    s.height = height;
+    s.error.clear();
+    return true;
+}
+
 bool GLSurface::createForWindow(Window& window) {
     keepHeapTopForTheRenderer();
     Impl& s = *mImpl;
@@ -255,6 +274,7 @@ void GLSurface::destroy() {
 }
 
 bool GLSurface::isCreated() const { return mImpl->kind != Impl::Kind::None; }
+bool GLSurface::isDrawn() const { return mImpl->kind == Impl::Kind::Headless || mImpl->kind == Impl::Kind::Window; }
 GLApi GLSurface::api() const { return mImpl->api; }
 int GLSurface::width() const { return mImpl->width; }
 int GLSurface::height() const { return mImpl->height; }
@@ -273,6 +293,8 @@ bool GLSurface::makeCurrent() {
         if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(s.window->nativeHandle()), s.sdlContext) != 0)
             return s.fail(std::string("SDL_GL_MakeCurrent failed: ") + SDL_GetError());
         return true;
+    case Impl::Kind::Undrawn:
+        return true;
     case Impl::Kind::None:
         break;
     }
@@ -283,12 +305,20 @@ bool GLSurface::present() {
     Impl& s = *mImpl;
     switch (s.kind) {
     case Impl::Kind::Headless:
-        // A pbuffer has one buffer: the swap only marks the end of the frame.
+        // A pbuffer has one buffer: the swap only marks the end of the frame. It does not hand
+        // the frame to the renderer's threads, though: Mesa's software renderer would go on
+        // collecting the commands and vertex data of frame after frame until its scene is full
+        // (tens of megabytes), with several full scenes queued. The flush makes every frame a
+        // scene of its own.
+        glFlush();
         eglSwapBuffers(s.display, s.surface);
         ++s.presents;
         return true;
     case Impl::Kind::Window:
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(s.window->nativeHandle()));
+        ++s.presents;
+        return true;
+    case Impl::Kind::Undrawn:
         ++s.presents;
         return true;
     case Impl::Kind::None:
@@ -301,6 +331,8 @@ bool GLSurface::readPixels(std::vector<uint8_t>& rgba) {
     Impl& s = *mImpl;
     if (s.kind == Impl::Kind::None)
         return s.fail("no surface");
+    if (s.kind == Impl::Kind::Undrawn)
+        return s.fail("nothing is drawn on this surface: it has no pixels");
     if (!s.isCurrent() && !makeCurrent())
         return false;
     const size_t row = size_t(s.width) * 4;
@@ -328,6 +360,9 @@ std::unique_ptr<SharedGLContext> GLSurface::createSharedContextForCurrentThread(
     };
     if (s.kind == Impl::Kind::None)
         return refuse("no surface to share with");
+    // Workers of an undrawn surface load nothing into GL: their context is as empty as its.
+    if (s.kind == Impl::Kind::Undrawn)
+        return std::unique_ptr<SharedGLContext>(new SharedGLContext(std::make_unique<SharedGLContext::Impl>()));
     if (s.display == EGL_NO_DISPLAY || s.context == EGL_NO_CONTEXT || !s.config)
         return refuse("the main context has no EGL share group");
     eglBindAPI(EGL_OPENGL_ES_API);
@@ -358,6 +393,8 @@ SharedGLContext::SharedGLContext(std::unique_ptr<Impl> impl) : mImpl(std::move(i
 
 SharedGLContext::~SharedGLContext() {
     Impl& c = *mImpl;
+    if (c.context == EGL_NO_CONTEXT)
+        return;
     if (eglGetCurrentContext() == c.context)
         eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (c.surface != EGL_NO_SURFACE)
@@ -367,6 +404,8 @@ SharedGLContext::~SharedGLContext() {
 
 bool SharedGLContext::makeCurrent() {
     Impl& c = *mImpl;
+    if (c.context == EGL_NO_CONTEXT)
+        return true;
     eglBindAPI(EGL_OPENGL_ES_API);
     return eglMakeCurrent(c.display, c.surface, c.surface, c.context) == EGL_TRUE;
 }

@@ -345,6 +345,15 @@ TEST(AppHost, FailedStartsEndWithCodeOne) {
         {"missing timeline", [](HostConfig& c) { c.timelinePath = "/nonexistent/plat/timeline.txt"; }},
         {"capture without folder", [](HostConfig& c) { c.pngLastFrame = true; }},
         {"zero-sized screen", [](HostConfig& c) { c.width = 0; }},
+        {"capture with nothing drawn", [](HostConfig& c) {
+             c.draw = false;
+             c.pngLastFrame = true;
+             c.outputDir = tempFolder("undrawn-capture");
+         }},
+        {"undrawn zero-sized screen", [](HostConfig& c) {
+             c.draw = false;
+             c.height = 0;
+         }},
     };
     for (const auto& b : bad) {
         RecordingDelegate delegate;
@@ -354,6 +363,50 @@ TEST(AppHost, FailedStartsEndWithCodeOne) {
         EXPECT_EQ(host.run(config), 1) << b.name;
         EXPECT_TRUE(delegate.calls.empty()) << b.name;
     }
+}
+
+// A run with nothing drawn goes through its frames and presents them like a drawn one, but
+// the process never starts a GL driver: no driver library (Mesa's, with its compiler) is mapped
+// and no context is current. In a child process, which no other test has given a driver.
+TEST(AppHost, UndrawnRunStartsNoGLDriver) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RecordingDelegate delegate;
+            AppHost host(delegate);
+            HostConfig config = headless(64, 48);
+            config.draw = false;
+            config.frameLimit = 5;
+            std::string failure;
+            delegate.onFrame = [&] {
+                GLSurface& surface = host.glSurface();
+                if (!surface.isCreated() || surface.isDrawn() || surface.width() != 64 || surface.height() != 48)
+                    failure += "the surface is not an undrawn 64x48 one; ";
+                if (!surface.makeCurrent())
+                    failure += "making it current failed; ";
+                std::vector<uint8_t> pixels;
+                if (surface.readPixels(pixels))
+                    failure += "it read pixels back; ";
+                if (!surface.createSharedContextForCurrentThread())
+                    failure += "a worker got no context; ";
+            };
+            const int code = host.run(config);
+            std::string maps;
+            if (FILE* file = std::fopen("/proc/self/maps", "r")) {
+                char line[4096];
+                while (std::fgets(line, sizeof line, file))
+                    maps += line;
+                std::fclose(file);
+            }
+            for (const char* driver : {"_dri.so", "libLLVM", "libgallium", "swrast"})
+                if (maps.find(driver) != std::string::npos)
+                    failure += std::string("a driver library is mapped: ") + driver + "; ";
+            if (host.glSurface().presentCount() < 5)
+                failure += "fewer than 5 frames were presented; ";
+            std::fprintf(stderr, "[%s]\n", failure.c_str());
+            std::_Exit(code == 0 && failure.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "\\[\\]");
 }
 
 TEST(AppHost, RunsOnceAndOneAtATime) {

@@ -4,13 +4,10 @@
 //
 // Loaded on the event loader's thread; read-only after.
 
-#include "zo/Color.h"
+#include "velmor/event/description/OpponentDescription.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 #include "zo/componentsold/Component.h"
-
-#include <array>
-#include <utility>
 
 namespace velmor {
 namespace event {
@@ -18,25 +15,7 @@ namespace event {
 class OpponentsComponent : public zo::componentsold::Component
 {
 public:
-    struct OpponentDescription
-    {
-        // A record read from data takes 0 for a missing "Difficulty" or "CorneringSpeedScale".
-        void Deserialize(const zo::serialization::Object& element);
-
-        zo::String DriverName;
-        zo::String PrefabName; // below "/published/cars/"
-        zo::Color Colour{0u};
-        float Difficulty = 1.0f;
-        float CorneringSpeedScale = 1.0f;
-        float SpeedScaleOffset = 0.0f;
-        bool CannotNitro = false;
-        float Health = 50.0f; // 0 or below reads as 50
-        float PowerupTimerMin = 5.0f;
-        float PowerupTimerMax = 10.0f;
-        // Charge-time ranges of overdrive, oil slick, jammer, roadblock, spike strip, EMP.
-        std::array<std::pair<float, float>, 6> ChargeTimes{
-            {{5.0f, 10.0f}, {5.0f, 10.0f}, {5.0f, 10.0f}, {5.0f, 10.0f}, {5.0f, 10.0f}, {5.0f, 10.0f}}};
-    };
+    using OpponentDescription = description::OpponentDescription;
 
     OpponentsComponent();
     ~OpponentsComponent() override;

@@ -7,6 +7,7 @@
 #include <KorvMCore/system/CoreConfiguration.h>
 #include <KorvMCore/view/NativeView.h>
 #include <KorvMCore/view/ViewIos.h>
+#include <KorvMGraphics/UndrawnOpenGLES11.h>
 #include <plat/AppHost.h>
 #include <plat/GLSurface.h>
 #include <plat/MainQueue.h>
@@ -178,10 +179,27 @@ bool DisplayIos::CreateGraphicsContext(GraphicsImplementationType type, Allocato
     if (!IsMainThread() && mGLView)
     {
         bool created = false;
-        mGLView->GetHost().mainQueue().runSync([&] { created = Display::CreateGraphicsContext(type, allocator); });
+        mGLView->GetHost().mainQueue().runSync([&] { created = CreateGraphicsContextOnMainThread(type, allocator); });
         return created;
     }
-    return Display::CreateGraphicsContext(type, allocator);
+    return CreateGraphicsContextOnMainThread(type, allocator);
+}
+
+bool DisplayIos::CreateGraphicsContextOnMainThread(GraphicsImplementationType type, Allocator::ICoreAllocator* allocator)
+{
+    // A surface with nothing drawn has no GL library behind it: its context takes the calls
+    // and keeps no textures, buffers or pixels.
+    if (!mGLView || mGLView->GetSurface().isDrawn())
+        return Display::CreateGraphicsContext(type, allocator);
+    if (mGraphicsContext || !mAllocator || type != kGraphicsImplementationTypeOpenGLES11 ||
+        mNativeViewType != kNativeViewTypeGLES)
+        return false;
+    mGraphicsContext =
+        NewObject<Graphics::UndrawnOpenGLES11>(mAllocator, "KorvMCore::DisplayIos::mGraphicsContext");
+    if (!mGraphicsContext)
+        return false;
+    mGraphicsType = type;
+    return true;
 }
 
 void DisplayIos::MakeCurrent()

@@ -4,8 +4,13 @@
 #include "host/HostFixture.h"
 #include "PngTestSupport.h"
 
+#include <KorvMCore/display/OpenGLESView.h>
 #include <KorvMCore/system/ISystem.h>
+#include <KorvMGraphics/IOpenGLES11.h>
 
+#include <GLES/glext.h>
+
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,6 +132,67 @@ TEST_F(HeadlessHostTest, AudioHintsOfTheSessionReachTheShellAtOnce)
 
     const std::vector<std::string> expected = {"AudioBegin", "AudioEnd", "FocusLost"};
     EXPECT_EQ(Module().events, expected);
+}
+
+// With nothing drawn the shell still gets its OpenGL ES view and a context to talk to, one that
+// needs no driver: what the engine reads back to go on (fresh object names, complete render
+// targets, its viewport and bindings, no errors) is answered as a real context answers it, and
+// nothing is captured.
+TEST_F(HeadlessHostTest, UndrawnRunGivesTheShellAContextThatNeedsNoDriver)
+{
+    mConfig.draw = false;
+    mConfig.frameLimit = 3;
+    std::vector<std::string> faults;
+    Module().onUpdate = [&faults](HostTestModule& module, int update) {
+        if (update != 1)
+            return;
+        Graphics::IOpenGLES11* gl = CreateOpenGLESView(module.GetDisplay()).gl11;
+        if (!gl)
+        {
+            faults.push_back("no OpenGL ES 1.1 interface");
+            return;
+        }
+        GLuint textures[3] = {0, 0, 0};
+        gl->glGenTextures(2, textures);
+        gl->glGenTextures(1, textures + 2);
+        if (textures[0] == 0 || textures[0] == textures[1] || textures[1] == textures[2] || textures[0] == textures[2])
+            faults.push_back("texture names are not fresh and distinct");
+        std::vector<uint8_t> pixels(256 * 256 * 4, 7);
+        gl->glBindTexture(GL_TEXTURE_2D, textures[0]);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        if (!gl->glIsTexture(textures[2]) || gl->glIsTexture(textures[2] + 100))
+            faults.push_back("names given and not given are told apart wrongly");
+        GLuint framebuffer = 0;
+        gl->glGenFramebuffersOES(1, &framebuffer);
+        gl->glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+        gl->glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, textures[0], 0);
+        if (gl->glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES)
+            faults.push_back("a render target is not complete");
+        GLint bound = -1;
+        gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+        if (framebuffer == 0 || bound != GLint(framebuffer))
+            faults.push_back("the framebuffer binding is not read back");
+        gl->glViewport(2, 3, 40, 20);
+        GLint viewport[4] = {-1, -1, -1, -1};
+        gl->glGetIntegerv(GL_VIEWPORT, viewport);
+        if (viewport[0] != 2 || viewport[1] != 3 || viewport[2] != 40 || viewport[3] != 20)
+            faults.push_back("the viewport is not read back");
+        gl->glEnable(GL_BLEND);
+        if (!gl->glIsEnabled(GL_BLEND) || gl->glIsEnabled(GL_FOG))
+            faults.push_back("enabled capabilities are not read back");
+        const auto* extensions = reinterpret_cast<const char*>(gl->glGetString(GL_EXTENSIONS));
+        if (!extensions || !std::strstr(extensions, "GL_OES_framebuffer_object"))
+            faults.push_back("render targets are not offered");
+        if (gl->glGetError() != GL_NO_ERROR)
+            faults.push_back("a GL error");
+    };
+
+    EXPECT_EQ(Run(), 0);
+
+    EXPECT_TRUE(Module().viewCreated);
+    EXPECT_EQ(Module().updates, 3);
+    EXPECT_EQ(Module().drawn, 3) << "the frames go on as drawn ones do";
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 } // namespace

@@ -36,11 +36,18 @@ public:
     // context of the API, made current on the calling thread. False (with lastError) when the
     // size is out of range, a surface already exists or EGL refuses.
     bool create(GLApi api, int width, int height);
+    // Headless with nothing drawn: a surface of that size and API with no drawable and no
+    // context (no GL library is started), for runs whose frames nobody sees. Making it current
+    // and presenting succeed; it has no pixels to read. False when the size is out of range or
+    // a surface already exists.
+    bool createUndrawn(GLApi api, int width, int height);
     // Window back end: a context of the window's API on the open window, made current.
     bool createForWindow(Window& window);
     // Releases the context and the drawable; current bindings on the calling thread go first.
     void destroy();
     bool isCreated() const;
+    // Whether frames on it are drawn: false for an undrawn surface (and without one).
+    bool isDrawn() const;
 
     GLApi api() const;
     // Pixels of the drawable; 0 x 0 without one.

@@ -30,6 +30,10 @@ struct HostConfig {
     // for programs that talk to other processes, whose clocks do not wait for this one.
     bool realTime = false;
 
+    // Headless: false for a run whose frames nobody sees, on a surface with no drawable and no
+    // context (no GL library is started; see GLSurface::createUndrawn). It captures no frames.
+    bool draw = true;
+
     // Scripted input: the events given here plus those of the file, if named.
     Timeline timeline;
     std::string timelinePath;

@@ -23,7 +23,7 @@ T Read(const Object& record, const char16_t* key, T fallback)
     return record.Get<T>(key, fallback);
 }
 
-void ReadOpponent(const Object& record, OpponentsComponent::OpponentDescription& opponent)
+void ReadOpponent(const Object& record, OpponentDescription& opponent)
 {
     if (!record.HasField(u"Opponent"))
         return;

@@ -8,7 +8,7 @@
 //
 // Loaded on the event loader's thread; read-only after.
 
-#include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/description/OpponentDescription.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 
 namespace velmor {
@@ -64,7 +64,7 @@ public:
     float TimeLimit = 40.0f;        // "TimeLimit": seconds on the countdown
     float PlayerHealth = 100.0f;    // "PlayerHealth": the racer's maximum health
     // "Opponent": the cop; an empty "PrefabName" means a speed trap without one.
-    OpponentsComponent::OpponentDescription Opponent;
+    OpponentDescription Opponent;
 };
 
 // Registers the three types above.

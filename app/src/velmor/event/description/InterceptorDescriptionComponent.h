@@ -3,7 +3,7 @@
 // that rate a win. A win within "GoldTime" seconds is gold, within "SilverTime" silver, later
 // bronze; "BronzeTime" is the race's time limit (the race timer starts there).
 
-#include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/description/OpponentDescription.h"
 #include "zo/componentsold/Component.h"
 
 namespace velmor {
@@ -21,7 +21,7 @@ public:
     const zo::componentsold::ComponentType& GetType() const override;
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
-    OpponentsComponent::OpponentDescription Opponent; // "Opponent"
+    OpponentDescription Opponent; // "Opponent"
     float GoldTime = 40.0f;                           // "GoldTime", seconds
     float SilverTime = 60.0f;                         // "SilverTime", seconds
     float BronzeTime = 90.0f;                         // "BronzeTime", seconds: the time limit

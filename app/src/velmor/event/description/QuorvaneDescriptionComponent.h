@@ -3,7 +3,7 @@
 // joins (single player only), the race clock and the times left at the finish that rate it,
 // the direction of travel and the racer's health.
 
-#include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/description/OpponentDescription.h"
 #include "zo/componentsold/Component.h"
 
 namespace velmor {
@@ -21,7 +21,7 @@ public:
     const zo::componentsold::ComponentType& GetType() const override;
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
-    OpponentsComponent::OpponentDescription Opponent; // "Opponent": the cop
+    OpponentDescription Opponent; // "Opponent": the cop
     bool Chopper = false;                             // "Chopper"
     float GoldTimeRemaining = 120.0f;                 // "GoldTimeRemaining", seconds left at the finish
     float SilverTimeRemaining = 60.0f;                // "SilverTimeRemaining"

@@ -1,8 +1,15 @@
 // Physics substeps per second on one core: 8 dynamic race-car boxes and 7 kinematic traffic
 // boxes on a 20,000-triangle ground mesh inside walls, with the swept-box integration and the
 // collision events on, against a plain btDiscreteDynamicsWorld doing the same (same shapes,
-// the library's own integration, no events). The race needs 6,000 substeps a second: a race
-// must run at 100 times real time, and physics gets half of that.
+// groups and frictions, the library's own integration, no events). The race needs 6,000
+// substeps a second: a race must run at 100 times real time, and physics gets half of that.
+//
+// Like is compared with like only while both worlds keep their cars on the ground: the cost
+// is almost all in the cars' contacts with the mesh, so a world whose cars tumble, fly or
+// drop through the ground looks cheap. The plain world therefore smooths the mesh's internal
+// edges the library's own way, and both put their cars back at rest at the start of a lap.
+// The counters show it: contact points a substep and the share of cars on their wheels
+// should be close in the two.
 //
 // Compare the two in one run, rounds interleaved, medians of five:
 //   velmor_physics_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
@@ -27,7 +34,9 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
@@ -62,6 +71,11 @@ constexpr int kCars = 8;
 constexpr int kTraffic = 7;
 constexpr float kFrame = 0.0333f;  // one substep of a thirtieth
 constexpr int kLap = 240;          // substeps before the cars are put back at the start
+// The broadphase groups of the race: cars, traffic, ground, walls.
+constexpr int kCarGroup = 2;
+constexpr int kTrafficGroup = 4;
+constexpr int kGroundGroup = 8;
+constexpr int kWallGroup = 16;
 const Vector3 kCarHalf(1.0f, 0.5f, 2.0f);
 
 // The ground: a gently rolling grid; the walls: four vertical quads around it.
@@ -134,6 +148,12 @@ Vector3 TrafficAt(int i, int substep)
                    -80.0f + 8.0f * static_cast<float>(i) + 0.4f * static_cast<float>(substep % kLap));
 }
 
+// A car on its wheels: its up axis within about 25 degrees of the world's.
+bool IsUpright(const btRigidBody& body)
+{
+    return body.getWorldTransform().getBasis().getColumn(1).y() > 0.9f;
+}
+
 class CountingListener : public zo::IEventListener
 {
 public:
@@ -152,11 +172,11 @@ public:
     GameScene()
     {
         const Meshes& meshes = SharedMeshes();
-        world.OnActorAddedToScene(*MeshBody(u"ground", 8, meshes.groundVertices.get(), meshes.groundIndices.get()));
-        world.OnActorAddedToScene(*MeshBody(u"walls", 16, meshes.wallVertices.get(), meshes.wallIndices.get()));
+        world.OnActorAddedToScene(*MeshBody(u"ground", kGroundGroup, meshes.groundVertices.get(), meshes.groundIndices.get()));
+        world.OnActorAddedToScene(*MeshBody(u"walls", kWallGroup, meshes.wallVertices.get(), meshes.wallIndices.get()));
         for (int i = 0; i < kCars; ++i)
         {
-            cars.push_back(Box(u"car", 1000.0f, 2, CarStart(i)));
+            cars.push_back(Box(u"car", 1000.0f, kCarGroup, CarStart(i)));
             component_ptr<general::components::EventsComponent>(cars.back()->GetComponent(general::components::EventsComponent::Type()))
                 ->RegisterEvent(&listener);
             world.OnActorAddedToScene(*cars.back());
@@ -164,7 +184,7 @@ public:
         for (int i = 0; i < kTraffic; ++i)
         {
             // Traffic running kinematically along its lane meets cars and traffic only.
-            traffic.push_back(Box(u"traffic", 1000.0f, 4, TrafficAt(i, 0)));
+            traffic.push_back(Box(u"traffic", 1000.0f, kTrafficGroup, TrafficAt(i, 0)));
             Body(traffic.back())->EnableKinematic();
             Body(traffic.back())->SetCollisionMask(6);
             world.OnActorAddedToScene(*traffic.back());
@@ -181,12 +201,20 @@ public:
             {
                 Body(cars[static_cast<size_t>(i)])->SetTransform(Matrix4::translation(CarStart(i)));
                 Body(cars[static_cast<size_t>(i)])->SetAngularVelocity(Vector3(0));
+                Body(cars[static_cast<size_t>(i)])->SetLinearVelocity(Vector3(0));
             }
         world.StepSimulation(kFrame);
         ++substep;
     }
 
     btDispatcher& Dispatcher() { return *world.GetDynamicsWorld()->getDispatcher(); }
+    int UprightCars() const
+    {
+        int upright = 0;
+        for (const auto& car : cars)
+            upright += IsUpright(*Body(car)->GetRigidBody());
+        return upright;
+    }
 
     CountingListener listener;
 
@@ -272,15 +300,20 @@ public:
         wallMesh->AddVertexBuffer(meshes.wallVertices.get(), Matrix4::identity());
         wallMesh->AddIndexBuffer(meshes.wallIndices.get(), false);
         wallMesh->Finalise();
-        Add(groundMesh->GetTriangleMeshShape(), 0.0f, btVector3(0, 0, 0), false);
-        Add(wallMesh->GetTriangleMeshShape(), 0.0f, btVector3(0, 0, 0), false);
+        // The ground and the walls as the library takes a mesh: the shape itself, no compound,
+        // so that its own internal-edge correction finds the mesh's edge information.
+        AddMesh(groundMesh->GetTriangleMeshShape(), kGroundGroup, 1.0f, true);
+        AddMesh(wallMesh->GetTriangleMeshShape(), kWallGroup, 0.0f, false);
         for (int i = 0; i < kCars; ++i)
-            cars.push_back(Add(&box, 1000.0f, ToBullet(CarStart(i)), false));
+            cars.push_back(Add(&box, 1000.0f, ToBullet(CarStart(i)), false, kCarGroup, 63, 1.0f));
         for (int i = 0; i < kTraffic; ++i)
-            traffic.push_back(Add(&box, 0.0f, ToBullet(TrafficAt(i, 0)), true));
+            traffic.push_back(Add(&box, 0.0f, ToBullet(TrafficAt(i, 0)), true, kTrafficGroup, 6, 0.05f));
+        previousCallback = gContactAddedCallback;
+        gContactAddedCallback = &SmoothInternalEdges;
     }
     ~PlainScene()
     {
+        gContactAddedCallback = previousCallback;
         for (auto& body : bodies)
             world.removeRigidBody(body.get());
     }
@@ -292,6 +325,7 @@ public:
             {
                 cars[static_cast<size_t>(i)]->setCenterOfMassTransform(btTransform(btQuaternion::getIdentity(), ToBullet(CarStart(i))));
                 cars[static_cast<size_t>(i)]->setAngularVelocity(btVector3(0, 0, 0));
+                cars[static_cast<size_t>(i)]->setLinearVelocity(btVector3(0, 0, 0));
             }
         for (int i = 0; i < kTraffic; ++i)
             traffic[static_cast<size_t>(i)]->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(TrafficAt(i, substep))));
@@ -302,11 +336,43 @@ public:
     }
 
     btDispatcher& Dispatcher() { return dispatcher; }
+    int UprightCars() const
+    {
+        int upright = 0;
+        for (const btRigidBody* car : cars)
+            upright += IsUpright(*car);
+        return upright;
+    }
 
 private:
     static btVector3 ToBullet(const Vector3& v) { return btVector3(v.getX(), v.getY(), v.getZ()); }
 
-    btRigidBody* Add(btCollisionShape* childShape, float mass, const btVector3& position, bool kinematic)
+    // The library's own answer to boxes catching the edges between a mesh's triangles, where
+    // the game's contact callback turns ground contacts to the triangle's face normal.
+    static bool SmoothInternalEdges(btManifoldPoint& point, const btCollisionObjectWrapper* first, int partFirst,
+                                    int indexFirst, const btCollisionObjectWrapper* second, int partSecond,
+                                    int indexSecond)
+    {
+        if (second->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            btAdjustInternalEdgeContacts(point, second, first, partSecond, indexSecond);
+        else if (first->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            btAdjustInternalEdgeContacts(point, first, second, partFirst, indexFirst);
+        return false;
+    }
+
+    void AddMesh(btCollisionShape* shape, int group, float friction, bool smoothEdges)
+    {
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape);
+        info.m_friction = friction;
+        auto body = std::make_unique<btRigidBody>(info);
+        if (smoothEdges)
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        world.addRigidBody(body.get(), group, 63);
+        bodies.push_back(std::move(body));
+    }
+
+    btRigidBody* Add(btCollisionShape* childShape, float mass, const btVector3& position, bool kinematic, int group,
+                     int mask, float friction)
     {
         auto compound = std::make_unique<btCompoundShape>(true);
         compound->addChildShape(btTransform::getIdentity(), childShape);
@@ -315,11 +381,12 @@ private:
             compound->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
         info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), position);
+        info.m_friction = friction;
         auto body = std::make_unique<btRigidBody>(info);
         if (kinematic)
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(body.get());
+        world.addRigidBody(body.get(), group, mask);
         compounds.push_back(std::move(compound));
         bodies.push_back(std::move(body));
         return bodies.back().get();
@@ -338,6 +405,7 @@ private:
     std::vector<btRigidBody*> cars;
     std::vector<btRigidBody*> traffic;
     int substep = 0;
+    ContactAddedCallback previousCallback = nullptr;
 };
 
 int ContactPoints(btDispatcher& dispatcher)
@@ -355,16 +423,17 @@ void Substeps(benchmark::State& state)
     for (int i = 0; i < 10; ++i)
         scene.Step();
     int64_t points = 0;
+    int64_t upright = 0;
     for (auto _ : state)
     {
         scene.Step();
         points += ContactPoints(scene.Dispatcher());
+        upright += scene.UprightCars();
     }
     state.counters["substeps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    // The contact points of a substep on average. The library's own world does less here: its
-    // cars catch triangle edges of the rolling ground and tumble, airborne half the time,
-    // where the game's ground contacts keep them on their wheels.
+    // The contact points of a substep on average, and the share of cars on their wheels.
     state.counters["points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
+    state.counters["upright"] = static_cast<double>(upright) / static_cast<double>(state.iterations() * kCars);
 }
 
 void BM_PhysicsWorld(benchmark::State& state)

@@ -52,6 +52,8 @@ private:
     // The delegate's view for this display's index.
     void TakeDelegateObjects();
     bool CreateViewOnMainThread(NativeViewType type);
+    // An undrawn surface gets the context that draws nothing (OpenGL ES 1.1 only).
+    bool CreateGraphicsContextOnMainThread(GraphicsImplementationType type, Allocator::ICoreAllocator* allocator);
     bool IsMainThread() const;
 
     EAGLView* mGLView = nullptr;          // the delegate's, not owned
