@@ -305,7 +305,12 @@ bool GLSurface::present() {
     Impl& s = *mImpl;
     switch (s.kind) {
     case Impl::Kind::Headless:
-        // A pbuffer has one buffer: the swap only marks the end of the frame.
+        // A pbuffer has one buffer: the swap only marks the end of the frame. It does not hand
+        // the frame to the renderer's threads, though: Mesa's software renderer would go on
+        // collecting the commands and vertex data of frame after frame until its scene is full
+        // (tens of megabytes), with several full scenes queued. The flush makes every frame a
+        // scene of its own.
+        glFlush();
         eglSwapBuffers(s.display, s.surface);
         ++s.presents;
         return true;
