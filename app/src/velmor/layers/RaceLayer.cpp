@@ -15,6 +15,7 @@
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "general/ui/FadeLayer.h"
+#include "general/ui/ScreenFactory.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
@@ -26,8 +27,6 @@
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/TrackComponent.h"
-#include "velmor/ui/LayoutLayer.h"
-#include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
 #include "zo/Timer.h"
@@ -143,6 +142,11 @@ RaceLayer::~RaceLayer()
         s_Current = nullptr;
     if (m_Race && event::RaceComponent::GetRaceInProgress() == m_Race.get())
         event::RaceComponent::SetRaceInProgress(nullptr);
+    // The scene and its cameras may outlive the layer; the cars must not shake them once the
+    // race has gone.
+    if (m_Scene && m_Scene->GetCameraControllerManager() &&
+        cameras::CameraControllerManager::GetRaceCameraManager() == m_Scene->GetCameraControllerManager().get())
+        cameras::CameraControllerManager::SetRaceCameraManager(nullptr);
     // Its items reach the world by reference: out before the scene goes. Only this layer's
     // editor: a later race's may stand at the same path.
     if (m_PhysicsEditor)
@@ -219,6 +223,9 @@ bool RaceLayer::OnEvent(const zo::Event& event)
     }
     // The race being driven, for whoever asks without holding the layer (the scorer, the AI).
     event::RaceComponent::SetRaceInProgress(m_Race.get());
+    // Its cameras, for the cars that act on them: a blow shakes the view, the player's gear
+    // changes reach the chase camera, the nitro and overdrive streaks ride in front of it.
+    cameras::CameraControllerManager::SetRaceCameraManager(m_Scene->GetCameraControllerManager().get());
     m_Race->StartRace();
     // A two-player race waits at the start gate (the pause screen's ready and clock sync).
     if (multiplayer::VLMMultiplayer* session = multiplayer::VLMMultiplayer::GetInstance(); session && m_Race->IsMultiplayer())
@@ -265,7 +272,8 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
     {
         // Shown once: the race stays frozen under it until a restart.
         m_ResultsShown = true;
-        const auto screen = ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(kRaceResultsScreen);
+        general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get();
+        const std::shared_ptr<zo::Layer> screen = screens ? screens->MakeScreen(kRaceResultsScreen) : nullptr;
         if (screen && GetStack())
             GetStack()->Push(screen);
         if (!m_Race->IsMultiplayer())
