@@ -29,6 +29,12 @@ class Renderer;
 class RendererAPI;
 }
 
+namespace general {
+namespace ui {
+class LayerLoaderTask;
+}
+} // namespace general
+
 namespace velmor {
 namespace event::description {
 class RaceDescriptionComponent;
@@ -38,7 +44,7 @@ class TapToContinue;
 }
 namespace layers {
 
-class LayerLoaderTask;
+using general::ui::LayerLoaderTask;
 
 class LoadingScreenLayer : public zo::SpriteGraphicsLayer
 {
