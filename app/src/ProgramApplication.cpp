@@ -1,6 +1,7 @@
 #include "ProgramApplication.h"
 
 #include "RaceAudit.h"
+#include "RacePilot.h"
 #include "RunMode.h"
 #include "TutorialPilot.h"
 
@@ -38,6 +39,7 @@
 #include "velmor/layers/StartupLoaderTask.h"
 #include "zo/FatalLoadFailure.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/rendering/EffectsManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -708,11 +710,13 @@ std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLay
             std::make_shared<velmor::TutorialPilot>(velmor::event::RaceServices::Get().options, race->IsPathBackwards() ? 1 : 0);
         return own;
     }
-    player->m_DefaultController = player->m_AIController;
     // It races as the opponents do (lanes, other cars, its power-ups) rather than holding its
-    // grid lane as the coasting after the finish does.
-    if (auto* autopilot = dynamic_cast<velmor::car::AICarController*>(player->m_AIController.get()))
-        autopilot->m_SimpleMode = false;
+    // grid lane as the coasting after the finish does, and keeps its pace to the bends.
+    {
+        const auto& scene = layer.GetScene();
+        player->m_DefaultController = std::make_shared<velmor::RacePilot>(
+            scene ? scene->GetTrafficManager() : nullptr, race->IsPathBackwards() ? 1 : 0);
+    }
     // A police car that hunts racers (interceptor, crackdown) drives as the police AI does,
     // after the racer of the moment, so that it makes its takedowns as a player would.
     const auto* raycast = dynamic_cast<const velmor::car::RaycastDriver*>(player.get());
@@ -951,7 +955,12 @@ void ProgramApplication::WatchRace()
         // The race runs on undrawn: its simulation never reads what was drawn, so its substeps
         // and results are those of a drawn race.
         if (!gOptions.draw)
+        {
             SetDrawing(false);
+            if (const std::shared_ptr<velmor::layers::VLMScene>& scene = layer->GetScene())
+                if (const std::shared_ptr<velmor::rendering::EffectsManager>& effects = scene->GetEffectsManager())
+                    effects->SetDrawn(false);
+        }
     }
     if (watch.finished)
     {

@@ -180,6 +180,25 @@ bool WritePrefab(const std::filesystem::path& file)
     return d.Write(file);
 }
 
+// The boost streaks of the views from the car (bumper, bonnet), placed at the camera, which
+// looks down its -z: thin translucent lines from the edges of the screen towards its middle,
+// as the world rushing past at speed, leaving the road ahead clear.
+midp::ReferenceCountedPointer<m3g::Group> Streaks(uint32_t argb)
+{
+    static const float kLines[][2] = {{-0.95f, -0.45f}, {0.95f, -0.45f}, {-1.2f, -0.12f}, {1.2f, -0.12f},
+                                      {-1.0f, 0.28f},   {1.0f, 0.28f},   {-0.6f, 0.5f},    {0.6f, 0.5f}};
+    midp::ReferenceCountedPointer<m3g::Group> group(new m3g::Group());
+    for (const auto& line : kLines)
+    {
+        MeshPtr streak = BoxMesh("streak", line[0], line[1], -3.2f, 0.006f, 0.006f, 1.8f, argb);
+        m3g::CompositingMode* compositing = streak->GetAppearance(0)->GetCompositingMode();
+        compositing->SetBlending(m3g::CompositingMode::ALPHA);
+        compositing->SetDepthWriteEnable(false);
+        group->AddChild(streak.get());
+    }
+    return group;
+}
+
 bool Run(const std::filesystem::path& root, const std::filesystem::path& descriptions)
 {
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
@@ -194,8 +213,8 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     MeshPtr glow = BoxMesh("glow", 0, 0.4f, 0, 1.0f, 0.5f, 2.4f, 0x604080FF);
     MeshPtr lightGlow = BoxMesh("light_glow", 0, 0, 0, 0.2f, 0.1f, 0.05f, 0x80FF4040);
     MeshPtr flare = BoxMesh("flare", 0, 0, 0, 0.08f, 0.08f, 0.3f, 0xC0FFA040);
-    MeshPtr overdriveStreak = BoxMesh("streak", 0, -0.3f, -1.5f, 0.6f, 0.01f, 0.4f, 0x604080FF);
-    MeshPtr nitroStreak = BoxMesh("streak", 0, -0.3f, -1.5f, 0.6f, 0.01f, 0.4f, 0x6040A0FF);
+    midp::ReferenceCountedPointer<m3g::Group> overdriveStreak = Streaks(0x704080FF);
+    midp::ReferenceCountedPointer<m3g::Group> nitroStreak = Streaks(0x7040A0FF);
     // The power-ups' effect models: the oil canister, the spike strip across a lane, the radar
     // jam and the EMP burst; their clips and triggers are in the animation records beside them.
     MeshPtr canister = BoxMesh("canister", 0, 0, 0, 0.15f, 0.15f, 0.3f, 0xFF202020);

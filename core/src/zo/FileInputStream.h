@@ -22,6 +22,10 @@ public:
     int Read(void* buffer, int count) override;
     int GetPosition() override;
     void SetPosition(int offset, SeekOffset whence) override;
+    // The file's pages mapped read-only, when it is a regular file of the size it was opened
+    // with. Only for files nobody rewrites while they are mapped (the game's published data):
+    // a file cut short under a mapping faults its reader.
+    std::shared_ptr<const MappedBytes> Map() override;
 
 private:
     std::FILE* m_File;

@@ -5,10 +5,29 @@
 
 #include "zo/KorvSTLAllocator.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zo {
+
+// Bytes of a stream seen in place, read-only, valid while the object lives.
+class MappedBytes
+{
+public:
+    MappedBytes(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
+    virtual ~MappedBytes() = default;
+    MappedBytes(const MappedBytes&) = delete;
+    MappedBytes& operator=(const MappedBytes&) = delete;
+
+    const uint8_t* Data() const { return m_Data; }
+    size_t Size() const { return m_Size; }
+
+private:
+    const uint8_t* m_Data;
+    size_t m_Size;
+};
 
 class IInputStream
 {
@@ -34,6 +53,11 @@ public:
     // the bytes read (its former content replaced); otherwise the stream is read in 4096-byte
     // steps and the bytes are appended to what the vector held.
     void Read(ByteVector& bytes);
+    // The whole stream (from its start, whatever the position) in memory that a reader looks
+    // at in place, its pages fetched only where they are touched and shared with the system's
+    // file cache; for large files read sparsely (fonts). Null when the stream cannot be mapped
+    // (the default): Read it instead.
+    virtual std::shared_ptr<const MappedBytes> Map() { return nullptr; }
 };
 
 } // namespace zo

@@ -58,6 +58,11 @@ HeadlessDisplay& headlessDisplay() {
         // Mesa's software rasteriser gives the same pixels on every machine, GPU or not.
         // A value the user set wins.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        // One rasteriser thread beside the one that calls GL. A headless frame is small (a few
+        // dozen of the rasteriser's 64-pixel tiles), and with a thread per core the hand-over
+        // and waiting cost more CPU than the drawing they share out; one thread still draws
+        // while the caller prepares the next draws. A value the user set wins.
+        setenv("LP_NUM_THREADS", "1", 0);
 
         EGLDisplay display = EGL_NO_DISPLAY;
         const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -300,7 +305,12 @@ bool GLSurface::present() {
     Impl& s = *mImpl;
     switch (s.kind) {
     case Impl::Kind::Headless:
-        // A pbuffer has one buffer: the swap only marks the end of the frame.
+        // A pbuffer has one buffer: the swap only marks the end of the frame. It does not hand
+        // the frame to the renderer's threads, though: Mesa's software renderer would go on
+        // collecting the commands and vertex data of frame after frame until its scene is full
+        // (tens of megabytes), with several full scenes queued. The flush makes every frame a
+        // scene of its own.
+        glFlush();
         eglSwapBuffers(s.display, s.surface);
         ++s.presents;
         return true;

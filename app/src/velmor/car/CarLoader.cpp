@@ -10,6 +10,7 @@
 #include "velmor/debug/Tweaks.h"
 #include "velmor/lighting/AmbientLightingComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/rendering/TrackLayerer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
@@ -145,6 +146,7 @@ CarLoader::ActorPtr CarLoader::LoadPrefab(const String& path, zo::m3g::ObjectCac
         body->SetCollisionMask(63);
     }
     Optimize(root, true);
+    DrawBeforeTrack(root);
     if (auto* transform = root->GetTransformComponent())
         transform->SetLocalScale(Vector3(1.0f));
     return root;
@@ -227,6 +229,23 @@ void CarLoader::AddHemisphereMap(const ActorPtr& root, m3g::Texture2D* texture,
     if (meshes.empty())
         return;
     root->AddComponent(component_ptr<zo::componentsold::Component>(new HemisphereMapComponent(meshes, texture, cameras)));
+}
+
+void CarLoader::DrawBeforeTrack(const ActorPtr& root)
+{
+    if (!root)
+        return;
+    korvstl::vector<component_ptr<MeshComponent>> meshes;
+    Actor::GetComponentsInChildren<MeshComponent>(root, meshes);
+    for (const auto& component : meshes) {
+        m3g::Mesh* mesh = component ? component->GetMesh() : nullptr;
+        for (int i = 0; mesh && i < mesh->GetSubmeshCount(); ++i) {
+            m3g::AppearanceBase* appearance = mesh->GetAppearance(i);
+            const m3g::CompositingMode* mode = appearance ? appearance->GetCompositingMode() : nullptr;
+            if (appearance && appearance->GetLayer() == 0 && (!mode || mode->GetBlending() == m3g::CompositingMode::REPLACE))
+                appearance->SetLayer(rendering::TrackLayerer::kCarLayer);
+        }
+    }
 }
 
 void CarLoader::CreateNitroCameraSpaceEffect(const ActorPtr& root)

@@ -78,6 +78,11 @@ public:
     static void ApplyLocked(const ActorPtr& root, zo::m3g::ObjectCache& cache, const zo::String& texturePath);
     static void ApplyTexture(::m3g::Mesh* mesh, ::m3g::Texture2D* texture);
 
+    // Moves the car's opaque parts that sit in the scene's common layer to the layer drawn
+    // before the track (rendering::TrackLayerer::kCarLayer); blended parts and parts with a
+    // layer of their own keep theirs.
+    static void DrawBeforeTrack(const ActorPtr& root);
+
     // Merging.
     static void Optimize(const ActorPtr& root, bool inRace);
     static void MergeLights(const ActorPtr& root);

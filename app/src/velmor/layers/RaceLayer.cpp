@@ -147,6 +147,11 @@ RaceLayer::~RaceLayer()
         SetCurrent(nullptr);
     if (m_Race && event::RaceComponent::GetRaceInProgress() == m_Race.get())
         event::RaceComponent::SetRaceInProgress(nullptr);
+    // The scene and its cameras may outlive the layer; the cars must not shake them once the
+    // race has gone.
+    if (m_Scene && m_Scene->GetCameraControllerManager() &&
+        cameras::CameraControllerManager::GetRaceCameraManager() == m_Scene->GetCameraControllerManager().get())
+        cameras::CameraControllerManager::SetRaceCameraManager(nullptr);
     // Its items reach the world by reference: out before the scene goes. Only this layer's
     // editor: a later race's may stand at the same path.
     if (m_PhysicsEditor)
@@ -246,6 +251,9 @@ bool RaceLayer::OnEvent(const zo::Event& event)
     }
     // The race being driven, for whoever asks without holding the layer (the scorer, the AI).
     event::RaceComponent::SetRaceInProgress(m_Race.get());
+    // Its cameras, for the cars that act on them: a blow shakes the view, the player's gear
+    // changes reach the chase camera, the nitro and overdrive streaks ride in front of it.
+    cameras::CameraControllerManager::SetRaceCameraManager(m_Scene->GetCameraControllerManager().get());
     m_Race->StartRace();
     // A two-player race waits at the start gate (the pause screen's ready and clock sync).
     if (multiplayer::VLMMultiplayer* session = multiplayer::VLMMultiplayer::GetInstance(); session && m_Race->IsMultiplayer())

@@ -6,9 +6,10 @@
 // then freezes; it restarts the race behind a black fade; it plays full-screen flashes.
 //
 // Inserted, it puts the game UI layer (when the application has one), the HUD and the driving
-// input layer above itself, in that order from the bottom, and starts the race. Every race has
-// a HUD (the plain base one for kinds without their own), so flashes and the restart fade
-// always go directly above the HUD, below the input layer.
+// input layer above itself, in that order from the bottom, makes its scene's camera manager the
+// race's (CameraControllerManager::GetRaceCameraManager, until the layer goes) and starts the
+// race. Every race has a HUD (the plain base one for kinds without their own), so flashes and
+// the restart fade always go directly above the HUD, below the input layer.
 //
 // The application has at most one race layer; while one exists, GetCurrent() answers it (the
 // race's states, the cinematics and the lighting reach it so). Made on the event loader's

@@ -313,15 +313,26 @@ Vector3 RigidBodyComponent::GetPosition() const
     return FromBullet(m_Body->getWorldTransform().getOrigin());
 }
 
+void RigidBodyComponent::Wake()
+{
+    // A body that must never sleep (a car) keeps that state: forced to plain "active" it would
+    // be put to sleep again at the end of the step, its still time already past the delay.
+    // Any other body starts its still time afresh, so that it moves on from this push.
+    if (m_Body->getActivationState() == kDisableDeactivation)
+        return;
+    m_Body->forceActivationState(kActive);
+    m_Body->setDeactivationTime(0.0f);
+}
+
 void RigidBodyComponent::SetLinearVelocity(const Vector3& velocity)
 {
-    m_Body->forceActivationState(kActive);
+    Wake();
     m_Body->setLinearVelocity(ToBullet(velocity));
 }
 
 void RigidBodyComponent::SetAngularVelocity(const Vector3& velocity)
 {
-    m_Body->forceActivationState(kActive);
+    Wake();
     m_Body->setAngularVelocity(ToBullet(velocity));
 }
 
@@ -347,27 +358,27 @@ Vector3 RigidBodyComponent::GetLocalPointVelocity(const Vector3& offset) const
 
 void RigidBodyComponent::ApplyImpulse(const Vector3& impulse)
 {
-    m_Body->forceActivationState(kActive);
+    Wake();
     m_Body->setLinearVelocity(m_Body->getLinearVelocity() +
                               ToBullet(impulse) * m_Body->getLinearFactor() * m_Body->getInvMass());
 }
 
 void RigidBodyComponent::ApplyImpulse(const Vector3& impulse, const Vector3& point)
 {
-    m_Body->forceActivationState(kActive);
+    Wake();
     m_Body->applyImpulse(ToBullet(impulse), ToBullet(point - GetPosition()));
 }
 
 void RigidBodyComponent::ApplyLocalImpulse(const Vector3& impulse, const Vector3& offset, bool wake)
 {
     if (wake)
-        m_Body->forceActivationState(kActive);
+        Wake();
     m_Body->applyImpulse(ToBullet(impulse), ToBullet(offset));
 }
 
 void RigidBodyComponent::ApplyTorque(const Vector3& torque)
 {
-    m_Body->forceActivationState(kActive);
+    Wake();
     m_Body->setAngularVelocity(m_Body->getAngularVelocity() +
                                m_Body->getInvInertiaTensorWorld() * ToBullet(torque) * m_Body->getAngularFactor());
 }

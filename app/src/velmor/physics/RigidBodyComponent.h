@@ -158,6 +158,8 @@ private:
     class MotionState;
 
     bool IsActorEnabled() const;
+    // Moves the body on in the next step after a push or a new velocity.
+    void Wake();
     // The collider's pose in this body's space.
     Vectormath::Aos::Matrix4 CalculateColliderPose(ColliderComponent& collider) const;
     // Local inertia from the compound for the stored mass, into the body's mass properties.

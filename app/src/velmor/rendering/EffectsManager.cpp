@@ -108,7 +108,7 @@ void EffectsManager::Update(const zo::Timestep& step)
         }
         if (instance.m_Effect)
             instance.m_Effect->Animate(int(instance.m_Time));
-        if (instance.IsActive()) {
+        if (m_Drawn && instance.IsActive()) {
             ++it;
             continue;
         }

@@ -77,6 +77,11 @@ public:
     std::shared_ptr<EffectInstance> InstanceEffect(const zo::String& name, bool worldSpace);
     void Update(const zo::Timestep& step);
     void Reset();
+    // Whether what runs is drawn (at first it is). An effect's particles move only as the
+    // renderer prepares them for drawing, so an effect that is never drawn never ends: with
+    // nothing drawn every effect ends at the update after it starts, instead of piling up
+    // with every collision of the race.
+    void SetDrawn(bool drawn) { m_Drawn = drawn; }
 
     // Idle instances of a name (0 without a pool), running instances.
     size_t GetIdleCount(const zo::String& name) const;
@@ -90,6 +95,7 @@ private:
     std::unordered_map<zo::String, std::shared_ptr<EffectPool>, zo::Fnv1TextHash> m_Pools;
     std::list<std::shared_ptr<EffectInstance>> m_ActiveEffects;
     boost::weak_ptr<zo::componentsold::Scene> m_Scene;
+    bool m_Drawn = true;
 };
 
 } // namespace rendering

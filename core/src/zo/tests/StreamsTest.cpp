@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <memory>
 #include <numeric>
@@ -282,6 +283,47 @@ TEST(FileStreams, WriteThenRead)
     EXPECT_EQ(reader.Read(text, 16), 7);
     EXPECT_STREQ(text, "streams");
     EXPECT_EQ(reader.GetPosition(), 14);
+}
+
+// A mapped file shows the bytes a read gives, from the file's start whatever the position, and
+// stays readable after its stream is gone. What cannot be mapped safely gives nothing, so the
+// caller reads instead: an empty file, a file whose size changed since it was opened, and
+// something that is no regular file.
+TEST(FileStreams, MapShowsTheWholeFileOrNothing)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::vector<char> content(70000);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 + i / 251);
+    ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), file), content.size());
+    std::fflush(file);
+    std::shared_ptr<const zo::MappedBytes> mapped;
+    {
+        zo::FileInputStream stream(::fdopen(::dup(::fileno(file)), "rb"), int(content.size()));
+        stream.SetPosition(500, zo::IInputStream::SeekStart);
+        mapped = stream.Map();
+    }
+    ASSERT_TRUE(mapped);
+    ASSERT_EQ(mapped->Size(), content.size());
+    EXPECT_EQ(std::memcmp(mapped->Data(), content.data(), content.size()), 0);
+
+    const struct {
+        const char* what;
+        std::FILE* file;
+        int size;
+    } refused[] = {
+        {"an empty file", std::tmpfile(), 0},
+        {"a file that grew since it was opened", ::fdopen(::dup(::fileno(file)), "rb"), 1000},
+        {"a character device", std::fopen("/dev/zero", "rb"), 4096},
+    };
+    for (const auto& r : refused)
+    {
+        ASSERT_NE(r.file, nullptr) << r.what;
+        zo::FileInputStream stream(r.file, r.size);
+        EXPECT_FALSE(stream.Map()) << r.what;
+    }
+    std::fclose(file);
 }
 
 } // namespace

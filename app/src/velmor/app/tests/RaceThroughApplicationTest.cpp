@@ -1,8 +1,13 @@
-// The application around a race: a lost graphics context covered by the restore screen, and a
-// speed trap loaded and raced through the application, whose cop takedown scores.
+// The application around a race: a lost graphics context covered by the restore screen, a
+// speed trap loaded and raced through the application, whose cop takedown scores, and the
+// race's cameras that the cars shake and streak in every kind of race.
 #include "ApplicationTestSupport.h"
 
+#include "velmor/car/CameraSpaceEffect.h"
 #include "velmor/car/HemisphereMapComponent.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/powerups/PowerUpID.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
@@ -73,15 +78,16 @@ class RaceThroughApplication : public GameApplicationTest
 protected:
     // The race layer of a racer career event, on the stack once its loading screen is tapped
     // away; null when the event does not load.
-    std::shared_ptr<velmor::layers::RaceLayer> Race(Application& app, const char* id)
+    std::shared_ptr<velmor::layers::RaceLayer> Race(Application& app, const char* id,
+                                                    velmor::gamedata::CareerType career = velmor::gamedata::kCareerRacer)
     {
         Application::RaceHandle race;
-        for (const auto& candidate : app.GetGameData().GetGameDescription()->GetRaceDescriptions(velmor::gamedata::kCareerRacer))
+        for (const auto& candidate : app.GetGameData().GetGameDescription()->GetRaceDescriptions(career))
             if (candidate && zo::StringToStdString(candidate->EventID) == id)
                 race = candidate;
         if (!race)
             return nullptr;
-        app.GetProgressionManager()->SetSelectedCareer(velmor::gamedata::kCareerRacer);
+        app.GetProgressionManager()->SetSelectedCareer(career);
         app.GetProgressionManager()->SetTutorialComplete(true);
         app.GetOptions()->TutorialActive = false;
         if (!app.LoadEvent(race, false))
@@ -201,5 +207,93 @@ TEST_F(RaceThroughApplication, ASpeedTrapsCopTakedownScoresThroughTheApplication
     events->UnregisterEvent(&carEvents);
     app.GetLayerStack()->Clear();
 }
+
+// A race loaded as the game loads it drives its own cameras, the racer's and the cop's alike:
+// once it is on the stack, a crash into another car shakes the view and the nitro's streak
+// rides in front of the camera.
+struct CamerasCase
+{
+    velmor::gamedata::CareerType career;
+    const char* event;
+};
+
+void PrintTo(const CamerasCase& c, std::ostream* out)
+{
+    *out << c.event;
+}
+
+class RaceCameras : public RaceThroughApplication, public ::testing::WithParamInterface<CamerasCase>
+{
+};
+
+TEST_P(RaceCameras, TheCarsShakeAndStreakTheRacesCameras)
+{
+    using velmor::cameras::CameraControllerManager;
+    using Vectormath::Aos::Vector3;
+    Application& app = InitWithoutSplash(Start());
+    const auto layer = Race(app, GetParam().event, GetParam().career);
+    ASSERT_TRUE(layer) << GetParam().event << " loads";
+    const auto& race = layer->GetRaceComponent();
+    const auto scene = layer->GetScene();
+    const std::shared_ptr<CameraControllerManager> cameras = scene->GetCameraControllerManager();
+    ASSERT_TRUE(cameras);
+    ASSERT_TRUE(RunUntil(app, [&] {
+        Tick(app);
+        return race->IsInRaceState();
+    }, 0)) << "waited for the race to leave its intro";
+    EXPECT_EQ(CameraControllerManager::GetRaceCameraManager(), cameras.get()) << "the race's cameras are its scene's";
+
+    // A crash: another race car stands in the road 8 m ahead of the player's, which comes at it
+    // at 30 m/s.
+    const auto player = scene->GetPlayer();
+    ASSERT_TRUE(player && player->GetRigidBodyComponent());
+    std::shared_ptr<velmor::car::RaycastDriver> other;
+    for (const auto& driver : scene->GetDrivers())
+        if (auto raycast = std::dynamic_pointer_cast<velmor::car::RaycastDriver>(driver);
+            raycast && raycast != player && raycast->IsEnabled() && raycast->GetRigidBodyComponent())
+            other = raycast;
+    ASSERT_TRUE(other) << "the race has another car";
+    const Vectormath::Aos::Matrix4 at = player->GetRigidBodyComponent()->GetTransform();
+    const Vector3 forward = -at.getCol2().getXYZ();
+    const Vector3 ahead = at.getTranslation() + forward * 8.0f;
+    other->GetRigidBodyComponent()->SetPosition(ahead);
+    other->SetCarPosition(ahead);
+    other->SetCarToFaceDown(forward);
+    other->SetCarVelocity(Vector3(0.0f));
+    other->GetRigidBodyComponent()->OnStartPhysicsStep();
+    player->SetCarVelocity(forward * 30.0f);
+    ASSERT_FALSE(cameras->GetShake().m_Running);
+    int frames = 0;
+    EXPECT_TRUE(RunUntil(app, [&] {
+        Tick(app);
+        return cameras->GetShake().m_Running || ++frames > 60;
+    }, 0) && cameras->GetShake().m_Running) << "waited 60 frames for the crash to shake the camera";
+
+    // The nitro: its streak joins the race's camera-space effects and is shown.
+    const auto& powerUps = player->GetPowerUpManager();
+    ASSERT_TRUE(powerUps);
+    powerUps->SetNitroFullyCharged();
+    ASSERT_TRUE(powerUps->ActivatePowerUp(velmor::powerups::PowerUpID::Nitro)) << "the full nitro fires";
+    frames = 0;
+    const auto streakShown = [&] {
+        for (const auto& effect : cameras->GetCameraSpaceEffects())
+            if (effect && effect->IsEnabled())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(RunUntil(app, [&] {
+        Tick(app);
+        return streakShown() || ++frames > 60;
+    }, 0) && streakShown()) << "waited 60 frames for the nitro's streak to reach the race's cameras";
+
+    app.GetLayerStack()->Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfRace, RaceCameras,
+                         ::testing::Values(CamerasCase{velmor::gamedata::kCareerRacer, "racer_e01_coast_roadrace"},
+                                           CamerasCase{velmor::gamedata::kCareerCop, "cop_e01_coast_interceptor"}),
+                         [](const ::testing::TestParamInfo<CamerasCase>& info) {
+                             return std::string(info.param.career == velmor::gamedata::kCareerCop ? "Cop" : "Racer");
+                         });
 
 } // namespace

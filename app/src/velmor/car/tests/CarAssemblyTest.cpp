@@ -8,12 +8,15 @@
 #include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/car/tests/CarTestSupport.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/rendering/TrackLayerer.h"
 #include "general/tests/LogCapture.h"
 #include "velmor/car/Log.h"
 #include "zo/componentsold/AssetCollection.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 
 #include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/CompositingMode.h"
+#include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/Texture2D.h"
 
 #include <gtest/gtest.h>
@@ -527,6 +530,43 @@ TEST(CarLoaderPrefab, LowestTierMakesOneBodyOfTheLodMesh)
     EXPECT_EQ(CarLoader::FindMesh(car, u"Chassis/MESH_windows/mesh"), nullptr);
     // Glass, trim, lenses, badges and the body: five boxes of 24 vertices.
     EXPECT_EQ(VertexCount(car, u"Chassis/MESH_metal/mesh"), 120);
+}
+
+// A race car's opaque parts draw before the road and the scenery, so that what the car hides
+// of them fails the depth test before it is shaded. Blended parts, and parts with a layer of
+// their own (the shadow lies on the road, drawn after it), keep their place.
+TEST(CarLoaderPrefab, OpaquePartsDrawBeforeTheTrack)
+{
+    if (!Fixtures::Get().Ready())
+        GTEST_SKIP() << "no sample data";
+    general::components::RegisterGeneralComponentTypes();
+    boost::shared_ptr<Actor> car = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color::WHITE);
+    ASSERT_TRUE(car);
+    korvstl::vector<component_ptr<zo::componentsold::m3g::MeshComponent>> meshes;
+    Actor::GetComponentsInChildren<zo::componentsold::m3g::MeshComponent>(car, meshes);
+    int first = 0;
+    for (const auto& component : meshes)
+    {
+        m3g::Mesh* mesh = component->GetMesh();
+        for (int i = 0; mesh && i < mesh->GetSubmeshCount(); ++i)
+        {
+            const m3g::AppearanceBase* appearance = mesh->GetAppearance(i);
+            if (!appearance)
+                continue;
+            const m3g::CompositingMode* mode = appearance->GetCompositingMode();
+            const bool opaque = !mode || mode->GetBlending() == m3g::CompositingMode::REPLACE;
+            const std::string name = zo::StringToStdString(component->GetOwner()->GetName());
+            if (appearance->GetLayer() == rendering::TrackLayerer::kCarLayer)
+            {
+                ++first;
+                EXPECT_TRUE(opaque) << name << " is blended but draws before the scene it mixes with";
+            }
+            else if (appearance->GetLayer() == rendering::TrackLayerer::kBlendedLayer)
+                EXPECT_FALSE(opaque) << name << " is opaque but draws after the road it hides";
+        }
+    }
+    EXPECT_LT(rendering::TrackLayerer::kCarLayer, rendering::TrackLayerer::kFirstRoadLayer);
+    EXPECT_GT(first, 0);
 }
 
 TEST(CarLoaderPrefab, MissingPrefabGivesNoCarAndALoggedError)

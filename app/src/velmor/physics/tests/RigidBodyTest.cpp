@@ -190,5 +190,58 @@ TEST(RigidBody, ImpulsesAndPlacement)
     ExpectNear(body->GetLocalPointVelocity(Vector3(0)), body->GetLinearVelocity());
 }
 
+// A car stopped against another for longer than a body's sleeping delay (a pile-up, a car put
+// back on the road beside another) must drive off again the moment its wheels push: a push
+// wakes it, and a body that was told never to sleep keeps that through every push.
+TEST(RigidBody, APushedBodyMovesAfterRestingLongerThanTheSleepingDelay)
+{
+    Fixtures::Get();
+    struct Case
+    {
+        const char* what;
+        bool neverSleeps;
+    };
+    for (const Case& c : {Case{"a body that may sleep", false}, Case{"a car, which never sleeps", true}})
+    {
+        SCOPED_TRACE(c.what);
+        zo::componentsold::Scene scene;
+        PhysicsWorld world;
+        world.SetGravity(0.0f);
+        // Two boxes side by side, touching: one island.
+        auto car = MakeBox(scene, u"car", 1000.0f, 2, Vector3(1, 0.5f, 2), Vector3(0));
+        auto other = MakeBox(scene, u"other", 1000.0f, 2, Vector3(1, 0.5f, 2), Vector3(1.99f, 0, 0));
+        world.OnActorAddedToScene(*car);
+        world.OnActorAddedToScene(*other);
+        auto body = Get<RigidBodyComponent>(car);
+        if (c.neverSleeps)
+            body->DisableDeactivation();
+        // Pushes come inside each physics step after the world has moved its bodies, as the
+        // race's drivers give them. First a long rest, well past the two seconds after which
+        // a still body may be put to sleep: the car's wheels push with nothing all along (as
+        // on the ground at a standstill); the other body is left alone and falls asleep.
+        Vector3 push(0);
+        bool pushing = c.neverSleeps;
+        world.AddPostTransformUpdateCallback([&](const zo::Timestep&) {
+            if (pushing)
+                body->ApplyLocalImpulse(push, Vector3(0), true);
+        }, 0);
+        for (int i = 0; i < 120; ++i)
+            world.StepSimulation(0.033f);
+        if (c.neverSleeps)
+            EXPECT_EQ(body->GetRigidBody()->getActivationState(), RigidBodyComponent::kDisableDeactivation)
+                << "a push took away the car's never-sleeping state";
+        else
+            EXPECT_EQ(body->GetRigidBody()->getActivationState(), RigidBodyComponent::kIslandSleeping);
+        // Then gentle pushes along z for a second, each well under the sleeping speed.
+        pushing = true;
+        push = Vector3(0, 0, -20.0f);
+        const Vector3 start = body->GetPosition();
+        for (int i = 0; i < 30; ++i)
+            world.StepSimulation(0.033f);
+        EXPECT_LT(body->GetPosition().getZ(), start.getZ() - 0.05f)
+            << "the pushed body stayed where it rested (velocity " << body->GetLinearVelocity().getZ() << " m/s)";
+    }
+}
+
 } // namespace
 } // namespace velmor::physics::test

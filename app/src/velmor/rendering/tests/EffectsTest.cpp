@@ -174,6 +174,30 @@ TEST_F(Effects, PoolsGrowAndReturnFinishedInstances)
     EXPECT_EQ(effects.GetIdleCount(kSparks), 9u);
 }
 
+// With nothing drawn no particle moves, so no effect would ever finish: each ends at the update
+// after it starts and goes back to its pool, however many collisions start one. Drawn again,
+// effects run until their particles are done.
+TEST_F(Effects, UndrawnEffectsEndAtOnceInsteadOfPilingUp)
+{
+    auto scene = boost::make_shared<zo::componentsold::Scene>();
+    EffectsManager effects(scene);
+    effects.SetDrawn(false);
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        effects.InstanceEffect(kSparks, true);
+        effects.InstanceEffect(kSmoke, false);
+        effects.Update(Step(16));
+        ASSERT_EQ(effects.GetActiveCount(), 0u) << "frame " << frame;
+    }
+    EXPECT_EQ(effects.GetIdleCount(kSparks), 1u) << "one instance serves every start";
+    EXPECT_EQ(effects.GetIdleCount(kSmoke), 1u);
+
+    effects.SetDrawn(true);
+    std::shared_ptr<EffectInstance> spark = effects.InstanceEffect(kSparks, true);
+    Frame(effects, {spark}, 16);
+    EXPECT_EQ(effects.GetActiveCount(), 1u) << "a drawn effect runs on";
+}
+
 TEST_F(Effects, InstanceFollowsItsTransform)
 {
     auto scene = boost::make_shared<zo::componentsold::Scene>();

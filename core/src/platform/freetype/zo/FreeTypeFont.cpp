@@ -30,12 +30,24 @@ FT_Library s_Library = nullptr;
 // id counter and the file cache are shared between threads.
 std::atomic<int> s_LastID{0};
 
+// A font file's bytes: mapped where the file allows it, so that only the tables and glyphs in
+// use are ever read (the fallback font covers whole scripts in megabytes, of which a race
+// shows a few hundred glyphs); else read whole.
+struct FontFile
+{
+    std::shared_ptr<const MappedBytes> mapped;
+    IInputStream::ByteVector bytes;
+
+    const uint8_t* Data() const { return mapped ? mapped->Data() : bytes.data(); }
+    size_t Size() const { return mapped ? mapped->Size() : bytes.size(); }
+};
+
 // Path (exactly as opened) -> the file's bytes, kept until the process ends: faces read them
 // in place. Map nodes never move, so a font's bytes stay where they are.
 struct FontFileCache
 {
     std::mutex lock; // guards files
-    std::map<String, IInputStream::ByteVector> files;
+    std::map<String, FontFile> files;
 };
 
 FontFileCache& Files()
@@ -152,32 +164,32 @@ boost::shared_ptr<IFont> IFont::CreatePlatformFont(const String& requested, floa
 boost::shared_ptr<IFont> IFont::CreateFontFromStream(const String& key, IInputStream& stream, float size)
 {
     FontFileCache& cache = Files();
-    const IInputStream::ByteVector* bytes = nullptr;
+    const FontFile* file = nullptr;
     {
         std::lock_guard<std::mutex> guard(cache.lock);
         auto found = cache.files.find(key);
         if (found == cache.files.end())
         {
-            found = cache.files.emplace(key, IInputStream::ByteVector()).first;
-            stream.Read(found->second);
+            found = cache.files.emplace(key, FontFile()).first;
+            if (stream.GetPosition() != 0 || !(found->second.mapped = stream.Map()))
+                stream.Read(found->second.bytes);
         }
-        bytes = &found->second;
+        file = &found->second;
     }
-    boost::shared_ptr<FreeTypeFont> font(new FreeTypeFont(*bytes, size));
+    boost::shared_ptr<FreeTypeFont> font(new FreeTypeFont(file->Data(), file->Size(), size));
     // The font's own line gives FreeType's reason; this one names the file.
     if (!font->HasFace() && s_FreeTypeWarn.enabled)
         s_FreeTypeWarn.stream << "font " << StringToStdString(key) << " is empty or damaged; its text is not drawn\n";
     return font;
 }
 
-FreeTypeFont::FreeTypeFont(const IInputStream::ByteVector& fileBytes, float size) : m_ID(CreateID()), m_Size(size)
+FreeTypeFont::FreeTypeFont(const uint8_t* fileBytes, size_t byteCount, float size) : m_ID(CreateID()), m_Size(size)
 {
     ThreadLockGuard guard(m_Lock);
     FT_Face face = nullptr;
-    const FT_Error error =
-        s_Library && !fileBytes.empty()
-            ? FT_New_Memory_Face(s_Library, fileBytes.data(), static_cast<FT_Long>(fileBytes.size()), 0, &face)
-            : FT_Err_Invalid_Argument;
+    const FT_Error error = s_Library && fileBytes && byteCount > 0
+                               ? FT_New_Memory_Face(s_Library, fileBytes, static_cast<FT_Long>(byteCount), 0, &face)
+                               : FT_Err_Invalid_Argument;
     if (error != 0 || face == nullptr)
     {
         if (s_FreeTypeWarn.enabled)

@@ -30,7 +30,11 @@ public:
 
     // The bytes must stay alive and unchanged for the font's life (the font file cache holds
     // them). A face that FreeType refuses leaves a font that measures 0 and draws nothing.
-    FreeTypeFont(const IInputStream::ByteVector& fileBytes, float size);
+    FreeTypeFont(const uint8_t* fileBytes, size_t byteCount, float size);
+    FreeTypeFont(const IInputStream::ByteVector& fileBytes, float size)
+        : FreeTypeFont(fileBytes.data(), fileBytes.size(), size)
+    {
+    }
     ~FreeTypeFont() override;
 
     FreeTypeFont(const FreeTypeFont&) = delete;

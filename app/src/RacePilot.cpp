@@ -1,0 +1,122 @@
+#include "RacePilot.h"
+
+#include "velmor/car/VehicleInputStateComponent.h"
+#include "velmor/car/ai/SteeringAssistController.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/track/PathComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmor {
+
+namespace {
+
+// What the pilot counts on from a race car's tyres and brakes, with a margin.
+constexpr float kGrip = 9.0f;  // m/s² across the road in a bend
+constexpr float kBrake = 6.0f; // m/s² of braking
+// The road ahead is read every kStep metres; a bend's curvature is the turn of the road over
+// kWindow metres about a point, which smooths the kinks between the path's pieces.
+constexpr float kStep = 4.0f;
+constexpr int kWindowSteps = 2; // each side: 2 x 2 x 4 = 16 m
+constexpr float kPi = 3.14159265f;
+
+float Heading(const track::PathComponent& path, float distance, bool& known)
+{
+    const track::TrackSplinePointInfo info = path.GetSplinePointInfo({distance, 0.0f});
+    const float x = info.tangent.getX();
+    const float z = info.tangent.getZ();
+    known = x != 0.0f || z != 0.0f;
+    return std::atan2(x, z);
+}
+
+float Turn(float from, float to)
+{
+    float d = to - from;
+    while (d > kPi)
+        d -= 2.0f * kPi;
+    while (d < -kPi)
+        d += 2.0f * kPi;
+    return std::fabs(d);
+}
+
+} // namespace
+
+RacePilot::RacePilot(const std::shared_ptr<traffic::TrafficManager>& traffic, int direction)
+    : AICarController(traffic, direction, true)
+{
+}
+
+RacePilot::~RacePilot() = default;
+
+float RacePilot::BendSpeed(float curvature)
+{
+    return curvature > 1e-5f ? std::sqrt(kGrip / curvature) : 1e6f;
+}
+
+float RacePilot::PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top)
+{
+    const int steps = static_cast<int>(std::ceil(std::max(reach, 0.0f) / kStep));
+    // Headings from kWindowSteps behind the car to kWindowSteps past the reach.
+    constexpr int kMost = 160;
+    float headings[kMost + 2 * kWindowSteps + 1];
+    bool known[kMost + 2 * kWindowSteps + 1];
+    const int count = std::min(steps, kMost) + 2 * kWindowSteps + 1;
+    for (int i = 0; i < count; ++i)
+        headings[i] = Heading(path, distance + sign * kStep * float(i - kWindowSteps), known[i]);
+    float pace = top;
+    for (int i = kWindowSteps; i + kWindowSteps < count; ++i)
+    {
+        if (!known[i - kWindowSteps] || !known[i + kWindowSteps])
+            continue;
+        const float curvature = Turn(headings[i - kWindowSteps], headings[i + kWindowSteps]) / (2.0f * kWindowSteps * kStep);
+        const float bend = BendSpeed(curvature);
+        const float ahead = kStep * float(i - kWindowSteps);
+        pace = std::min(pace, std::sqrt(bend * bend + 2.0f * kBrake * ahead));
+    }
+    return pace;
+}
+
+float RacePilot::Pace(float reach, float top) const
+{
+    if (!IsTrackPositionValid())
+        return top;
+    const float sign = m_SteeringAssist && m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top);
+}
+
+void RacePilot::OnUpdate(const zo::Timestep& step)
+{
+    AICarController::OnUpdate(step);
+    using Input = car::VehicleInputStateComponent;
+    if (!m_Inputs || !m_Car || !IsActive() || m_SimpleMode || m_Stop || m_PullOver || IsPulledOver() || IsReversing())
+        return;
+    const float v = GetForwardSpeed();
+    if (v <= 0.0f)
+        return;
+    // Far enough ahead to stop for anything from this speed, and a little more.
+    const float pace = Pace(v * v / (2.0f * kBrake) + 20.0f, 1e6f);
+    if (v > pace + 0.5f)
+    {
+        // A nitro still burning would carry the car into the bend: the pilot lets it go.
+        if (m_PowerUpManager && m_PowerUpManager->IsPowerUpActive(powerups::PowerUpID::Nitro))
+            m_PowerUpManager->DeactivatePowerUp(powerups::PowerUpID::Nitro);
+        m_Inputs->SetInput(Input::Throttle, 0.0f);
+        m_Inputs->SetInput(Input::Brake, std::min(1.0f, (v - pace) / 3.0f + 0.3f));
+        m_Inputs->SetInput(Input::YawFactor, 0.0f);
+    }
+    else if (v > pace - 1.0f)
+        m_Inputs->SetInput(Input::Throttle, std::min(m_Inputs->GetInput(Input::Throttle), 0.3f));
+}
+
+bool RacePilot::ShouldUseNitro()
+{
+    // A nitro lasts a few seconds and adds some 10 m/s: only where the road ahead takes that.
+    constexpr float kNitroGain = 12.0f;  // m/s
+    constexpr float kNitroSeconds = 4.0f;
+    const float v = std::max(GetForwardSpeed(), 0.0f) + kNitroGain;
+    return Pace(v * kNitroSeconds + v * v / (2.0f * kBrake), 1e6f) >= v;
+}
+
+} // namespace velmor

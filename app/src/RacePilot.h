@@ -1,0 +1,43 @@
+#pragma once
+// The autopilot of a headless run that races (road races, eliminators, time attacks, speed
+// traps, a racer chased by the police, a police car that races): it drives as the opponents'
+// AI does (its lanes, the other cars, its power-ups), but keeps its pace to the road as a
+// careful player would. It reads the bends ahead, brakes in time to take each at a speed the
+// tyres hold, and fires the nitro only where the road ahead leaves room for it.
+//
+// Main thread, inside the physics step.
+
+#include "velmor/car/ai/AICarController.h"
+
+#include <memory>
+
+namespace velmor {
+namespace track {
+class PathComponent;
+}
+
+class RacePilot final : public car::AICarController
+{
+public:
+    // direction: 0 drives along the track's path, 1 against it.
+    RacePilot(const std::shared_ptr<traffic::TrafficManager>& traffic, int direction);
+    ~RacePilot() override;
+
+    // The speed (m/s) a bend of that curvature (1/m) allows.
+    static float BendSpeed(float curvature);
+    // The highest speed (m/s) at which a car at `distance` along `path`, driving along it
+    // (`sign` 1) or against it (-1), can still slow for every bend within `reach` metres ahead
+    // to the speed that bend allows; `top` when the road ahead asks for no less.
+    static float PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top);
+
+protected:
+    void OnUpdate(const zo::Timestep& step) override;
+    bool ShouldUseNitro() override;
+
+private:
+    // PaceAhead from the car's place on its path, `reach` metres ahead; the top speed without a
+    // path under the car.
+    float Pace(float reach, float top) const;
+};
+
+} // namespace velmor
