@@ -18,7 +18,7 @@
 #include "velmor/carmarkers/CarMarker.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/layers/HUDMessageQueue.h"
-#include "velmor/ui/DiscBacking.h"
+#include "general/ui/DiscBacking.h"
 #include "velmor/ui/Interpolator.h"
 #include "zo/Color.h"
 #include "zo/KorvSTL.h"
@@ -319,7 +319,7 @@ private:
 
     // Countdown.
     boost::shared_ptr<zo::layout::Layout> m_countdownLayout; // set only while a countdown shows
-    ui::DiscBacking m_discBacking;
+    general::ui::DiscBacking m_discBacking;
     boost::shared_ptr<zo::layout::Layout> m_vignetteLayout;
     float m_goShown = 0.0f; // 0 or 1
     float m_goSecondsLeft = 0.0f;

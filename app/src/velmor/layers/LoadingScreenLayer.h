@@ -32,15 +32,13 @@ class RendererAPI;
 namespace general {
 namespace ui {
 class LayerLoaderTask;
+class TapToContinue;
 }
 } // namespace general
 
 namespace velmor {
 namespace event::description {
 class RaceDescriptionComponent;
-}
-namespace ui {
-class TapToContinue;
 }
 namespace layers {
 
@@ -99,7 +97,7 @@ private:
     void PickTip();
     void FailLoad();
 
-    std::shared_ptr<ui::TapToContinue> m_TapToContinue; // race loads only
+    std::shared_ptr<general::ui::TapToContinue> m_TapToContinue; // race loads only
     std::shared_ptr<LayerLoaderTask> m_Task;
     float m_SpinnerAngle = 0.0f;
     std::shared_ptr<zo::TexturePack> m_TexturePack;

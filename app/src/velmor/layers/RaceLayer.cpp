@@ -16,6 +16,7 @@
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "general/ui/FadeLayer.h"
+#include "general/ui/ScreenFactory.h"
 #include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HUDLayer.h"
@@ -28,8 +29,6 @@
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/TrackComponent.h"
-#include "velmor/ui/LayoutLayer.h"
-#include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
 #include "zo/Timer.h"
@@ -300,7 +299,8 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
     {
         // Shown once: the race stays frozen under it until a restart.
         m_ResultsShown = true;
-        const auto screen = ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(kRaceResultsScreen);
+        general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get();
+        const std::shared_ptr<zo::Layer> screen = screens ? screens->MakeScreen(kRaceResultsScreen) : nullptr;
         if (screen && GetStack())
             GetStack()->Push(screen);
         if (!m_Race->IsMultiplayer())
