@@ -140,7 +140,11 @@ void RegisterWorldComponentTypes()
 
 } // namespace
 
-Application::Application() = default;
+Application::Application()
+{
+    // Every event the game loads builds its race scene, driving input and race layer so.
+    velmor::layers::RaceLayer::RegisterRaceViewMakers();
+}
 
 Application::~Application()
 {

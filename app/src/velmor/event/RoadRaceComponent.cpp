@@ -15,6 +15,7 @@
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
@@ -28,8 +29,6 @@
 #include "velmor/event/state/AnimatedCutsceneComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
-#include "velmor/layers/HUDLayer.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -1004,7 +1003,7 @@ void RoadRaceComponent::RacerCompletedLap(RacerInformation& info)
     {
         SetNextState(StateHandle(m_PlayerWinOutro));
         CompleteRace();
-        if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+        if (RaceDisplay* layer = RaceDisplay::GetCurrent())
             layer->PlayWhiteFlash(kFinishFlash);
     }
 }

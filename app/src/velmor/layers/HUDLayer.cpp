@@ -1174,6 +1174,11 @@ int HUDLayer::MphToCurrentUnit(float v)
     return UseKPH() ? int(v * 1.609344f) : int(v);
 }
 
+event::TutorialPrompts* HUDLayer::GetTutorialPrompts() const
+{
+    return m_tutorialHUD.get();
+}
+
 zo::String HUDLayer::GetCurrentUnitsString()
 {
     return Localised(UseKPH() ? u"UI_KPH" : u"UI_MPH");

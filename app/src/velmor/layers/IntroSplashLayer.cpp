@@ -6,7 +6,7 @@
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/GameHost.h"
-#include "velmor/layers/LayerLoaderTask.h"
+#include "general/ui/LayerLoaderTask.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/StartupLoaderTask.h"
 #include "zo/BackgroundLayer.h"

@@ -24,10 +24,16 @@ class Task;
 class TexturePack;
 } // namespace zo
 
+namespace general {
+namespace ui {
+class LayerLoaderTask;
+}
+} // namespace general
+
 namespace velmor {
 namespace layers {
 
-class LayerLoaderTask;
+using general::ui::LayerLoaderTask;
 class StartupLoaderTask;
 
 class IntroSplashLayer : public zo::SpriteGraphicsLayer

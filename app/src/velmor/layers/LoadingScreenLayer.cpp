@@ -6,7 +6,7 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "general/ui/FadeLayer.h"
-#include "velmor/layers/LayerLoaderTask.h"
+#include "general/ui/LayerLoaderTask.h"
 #include "velmor/layers/RaceLayer.h"
 #include "general/rendering/RenderToImage.h"
 #include "velmor/layers/Log.h"

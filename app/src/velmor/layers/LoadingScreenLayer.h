@@ -31,6 +31,7 @@ class RendererAPI;
 
 namespace general {
 namespace ui {
+class LayerLoaderTask;
 class TapToContinue;
 }
 } // namespace general
@@ -41,7 +42,7 @@ class RaceDescriptionComponent;
 }
 namespace layers {
 
-class LayerLoaderTask;
+using general::ui::LayerLoaderTask;
 
 class LoadingScreenLayer : public zo::SpriteGraphicsLayer
 {

@@ -16,6 +16,7 @@
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "general/ui/FadeLayer.h"
 #include "general/ui/ScreenFactory.h"
+#include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
@@ -96,6 +97,7 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
     m_DepthClear->SetColorClearEnable(false);
     m_DepthClear->SetDepthClearEnable(true);
     s_Current = this;
+    SetCurrent(this);
     // The cutscenes play in the race now running: the current race layer's.
     cameras::CutscenePlayer::SetRace({[] {
                                           const RaceLayer* layer = GetCurrent();
@@ -140,6 +142,8 @@ RaceLayer::~RaceLayer()
 {
     if (s_Current == this)
         s_Current = nullptr;
+    if (event::RaceDisplay::GetCurrent() == this)
+        SetCurrent(nullptr);
     if (m_Race && event::RaceComponent::GetRaceInProgress() == m_Race.get())
         event::RaceComponent::SetRaceInProgress(nullptr);
     // The scene and its cameras may outlive the layer; the cars must not shake them once the
@@ -161,6 +165,29 @@ void RaceLayer::LoadHUD(zo::Task*)
     m_HUD = HUDLayer::Create(m_Scene, m_Race);
     // The HUD claims its buttons' touches from the driving input (none without touch driving).
     m_HUD->Load(std::dynamic_pointer_cast<DrivingPointerInputLayer>(m_Input));
+}
+
+void RaceLayer::RegisterRaceViewMakers()
+{
+    event::RaceViewMakers& makers = event::RaceViewMakers::Get();
+    makers.makeInput = [] { return std::shared_ptr<event::DrivingInput>(std::make_shared<DeviceInputLayer>()); };
+    makers.makeScene = [] { return std::make_shared<VLMScene>(); };
+    makers.makeLayer = [](const std::shared_ptr<VLMScene>& scene, const std::shared_ptr<event::DrivingInput>& input,
+                          const zo::componentsold::component_ptr<event::RaceComponent>& race,
+                          const std::shared_ptr<driveractions::DriverActionManager>& driverActions,
+                          const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& description,
+                          zo::Task* task) {
+        auto layer = std::make_shared<RaceLayer>(scene, std::dynamic_pointer_cast<DrivingPointerInputLayer>(input), race);
+        layer->SetDriverActionManager(driverActions);
+        layer->LoadHUD(task);
+        layer->SetRaceDescription(description);
+        return layer;
+    };
+}
+
+event::RaceHUD* RaceLayer::GetRaceHUD() const
+{
+    return m_HUD.get();
 }
 
 void RaceLayer::SetDriverActionManager(const std::shared_ptr<driveractions::DriverActionManager>& manager)

@@ -15,6 +15,7 @@
 // race's states, the cinematics and the lighting reach it so). Made on the event loader's
 // thread (with LoadHUD); main thread after.
 
+#include "velmor/event/RaceViews.h"
 #include "zo/Layer.h"
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
@@ -63,7 +64,7 @@ namespace layers {
 class HUDLayer;
 class VLMScene;
 
-class RaceLayer : public zo::Layer
+class RaceLayer : public zo::Layer, public event::RaceDisplay
 {
 public:
     static constexpr int32_t kRaceResultsScreen = 44;
@@ -85,6 +86,9 @@ public:
 
     // The race layer in play; null when there is none.
     static RaceLayer* GetCurrent() { return s_Current; }
+    // The event loader builds every race's scene, driving input and layer (this one, with its
+    // HUD) through these; the game and the tests that load events set them at start-up.
+    static void RegisterRaceViewMakers();
 
     // The developers' editor of a scene's physics world. The editors sit above the layers: the
     // application hands the layers their maker at start-up; without one no layer files an
@@ -103,7 +107,10 @@ public:
     // The race scene's driver-action scorer: updated every frame after the scene, told every
     // event, reset on a restart and paid at the race's end, whose points it reports.
     void SetDriverActionManager(const std::shared_ptr<driveractions::DriverActionManager>& manager);
-    const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const { return m_DriverActions; }
+    const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const override
+    {
+        return m_DriverActions;
+    }
     // The application's game UI layer, inserted directly above this layer on insertion.
     void SetGameUILayer(std::shared_ptr<zo::Layer> layer) { m_GameUILayer = std::move(layer); }
 
@@ -126,16 +133,19 @@ public:
     // Covers the screen with a 1.5 s black fade, restarts the race under it and uncovers it;
     // a second call while a restart fade exists does nothing.
     void BeginRestart();
-    void PlayWhiteFlash(float seconds);
+    void PlayWhiteFlash(float seconds) override;
     // Starts at the given alpha and fades to clear; goes directly above the HUD.
-    void PlayColouredFlash(float seconds, float red, float green, float blue, float alpha);
+    void PlayColouredFlash(float seconds, float red, float green, float blue, float alpha) override;
     void SetTimestepScale(float scale) { m_TimestepScale = scale; }
     // The time-step scale and the physics world's time scale.
-    void SetSimulationSpeed(float speed);
+    void SetSimulationSpeed(float speed) override;
 
-    const std::shared_ptr<VLMScene>& GetScene() const { return m_Scene; }
-    const zo::componentsold::component_ptr<event::RaceComponent>& GetRaceComponent() const { return m_Race; }
+    const std::shared_ptr<VLMScene>& GetScene() const override { return m_Scene; }
+    const zo::componentsold::component_ptr<event::RaceComponent>& GetRaceComponent() const override { return m_Race; }
     const std::shared_ptr<HUDLayer>& GetHUD() const { return m_HUD; }
+    // The race's view of the layer and its HUD.
+    zo::Layer& GetRaceLayer() override { return *this; }
+    event::RaceHUD* GetRaceHUD() const override;
     // The driving input layer; may be empty.
     const std::shared_ptr<zo::Layer>& GetInputLayer() const { return m_Input; }
     const std::shared_ptr<general::ui::FadeLayer>& GetRestartFade() const { return m_RestartFade; }

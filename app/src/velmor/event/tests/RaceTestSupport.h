@@ -13,6 +13,7 @@
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/PathComponent.h"
@@ -70,6 +71,9 @@ inline void RegisterTypes()
     static const bool once = [] {
         car::RegisterCarComponentTypes();
         RegisterRaceComponentTypes();
+        // The events the tests load build their scene, driving input and race layer as the
+        // game's do.
+        layers::RaceLayer::RegisterRaceViewMakers();
         return true;
     }();
     (void)once;
