@@ -76,6 +76,42 @@ endif()
 
 option(KORV_UNITY_TESTS "Compile each test program's files in batches" ON)
 
+# The libraries' own files are most of the build's compile time, and most of that is parsing the
+# same headers again for every file: compiled a few at a time in one unit (CMake's unity build),
+# each batch parses them once. korv_unity_libraries() at the end of the top CMakeLists.txt turns
+# it on for every static library of the tree.
+#
+# A batch is one translation unit, so two files of one library that both define a file-local
+# name (in an anonymous namespace or as `static`), or a file that leaks a macro or a
+# using-directive, can break the build of a library when a new file joins it ("redefinition
+# of ...", "conflicting declaration", an ambiguous call). Give such a file-local helper a name
+# of its own file, or move a helper that is the same in both into a header they share. Where a
+# file cannot join a batch at all, set SKIP_UNITY_BUILD_INCLUSION on that one file, with a
+# one-line comment why. Never turn the batching off for a whole library; to find the
+# offending pair quickly, configure with -DKORV_UNITY_LIBRARIES=OFF and compare.
+option(KORV_UNITY_LIBRARIES "Compile each static library's files in batches" ON)
+set(KORV_UNITY_LIBRARY_BATCH_SIZE 8 CACHE STRING "Files of a library compiled in one unit")
+
+# korv_unity_libraries(<dir>): batches the files of every static library defined in <dir> and
+# the folders below it.
+function(korv_unity_libraries dir)
+  if(NOT KORV_UNITY_LIBRARIES)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON
+                            UNITY_BUILD_BATCH_SIZE ${KORV_UNITY_LIBRARY_BATCH_SIZE})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    korv_unity_libraries(${sub})
+  endforeach()
+endfunction()
+
 # korv_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable; each test case becomes its own CTest entry.
 function(korv_add_test name)

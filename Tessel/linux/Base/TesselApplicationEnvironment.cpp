@@ -36,7 +36,7 @@ constexpr const char* kTimeRetrievedKey = "timeRetrieved";
 constexpr const char* kAgeRequirementKey = "ageRequirement";
 constexpr const char* kIadAttributionKey = "iadAttribution";
 constexpr const char* kIadAttributionDetailsKey = "iadAttributionDetails";
-constexpr const char* kTitle = "ApplicationEnvironment";
+constexpr const char* kEnvironmentTitle = "ApplicationEnvironment";
 
 std::shared_ptr<TesselPersistenceImpl> store(int storage)
 {
@@ -422,7 +422,7 @@ void TesselApplicationEnvironmentImpl::refreshAgeCompliance()
         return;
     auto request = std::make_shared<TesselBrivoxRequest>(kAgeRequirementsApi, TesselHttpRequest::kGet,
                                                          [](TesselBrivoxRequest& prepared) {
-        TesselLog::shared().writeTitle(TesselLogLevel::kInfo, kTitle, "TesselBrivoxRequest completed; request callback triggered");
+        TesselLog::shared().writeTitle(TesselLogLevel::kInfo, kEnvironmentTitle, "TesselBrivoxRequest completed; request callback triggered");
         std::shared_ptr<TesselBrivoxEnvironment> backend = TesselBrivoxEnvironment::getComponent();
         const plat::Value server = backend ? backend->getServerUrlWithKey(kGeoIpServerKey) : plat::Value();
         prepared.setBaseUrl(server.asString());
@@ -430,7 +430,7 @@ void TesselApplicationEnvironmentImpl::refreshAgeCompliance()
     });
     network->sendRequest(request, [](const std::shared_ptr<TesselBrivoxNetworkConnection>& connection) {
         TesselLog& log = TesselLog::shared();
-        log.writeTitle(TesselLogLevel::kInfo, kTitle, "TesselBrivoxNetworkConnection completed; completion callback triggered");
+        log.writeTitle(TesselLogLevel::kInfo, kEnvironmentTitle, "TesselBrivoxNetworkConnection completed; completion callback triggered");
         const plat::Value body = connection->response()->jsonData();
         const plat::Value responseError = connection->response()->error();
         plat::Value error;
@@ -615,7 +615,7 @@ void TesselApplicationEnvironmentImpl::setGameSpecifiedPlayerId(const plat::Valu
     if (std::shared_ptr<TesselPersistenceImpl> document = store(kTesselStorageDocument))
         document->setValue(playerId.isString() ? playerId : plat::Value(), kGameSpecifiedIdKey);
     else
-        TesselLog::shared().writeTitle(TesselLogLevel::kWarn, kTitle,
+        TesselLog::shared().writeTitle(TesselLogLevel::kWarn, kEnvironmentTitle,
                                        "Persistence is null - Couldn't save Game Specified Player ID to Persistence");
 }
 
@@ -683,7 +683,7 @@ void TesselApplicationEnvironmentImpl::restore()
     else
     {
         setApplicationLanguageCode(plat::Value::string(getDeviceLanguage()), true);
-        log.writeTitle(TesselLogLevel::kWarn, kTitle,
+        log.writeTitle(TesselLogLevel::kWarn, kEnvironmentTitle,
                        "Persistence is null - Couldn't read Game Specified Player ID or Language from Persistence");
     }
     requestAttributionData();

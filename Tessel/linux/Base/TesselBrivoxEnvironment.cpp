@@ -12,7 +12,7 @@
 
 namespace {
 
-std::shared_ptr<TesselPersistenceImpl> store(const char* id, int location)
+std::shared_ptr<TesselPersistenceImpl> environmentStore(const char* id, int location)
 {
     return TesselPersistenceService::getPersistenceForTesselComponent(id, location);
 }
@@ -316,7 +316,7 @@ void TesselBrivoxEnvironmentImpl::restoreEnvironmentDataFromPersistent()
 {
     TesselLog& log = TesselLog::shared();
     std::shared_ptr<TesselEnvironmentDataContainer> restored;
-    if (std::shared_ptr<TesselPersistenceImpl> cache = store(kStoreId, kTesselStorageCache))
+    if (std::shared_ptr<TesselPersistenceImpl> cache = environmentStore(kStoreId, kTesselStorageCache))
     {
         const plat::Value value = cache->getValue(kStoreKey);
         if (value.isAbsent())
@@ -331,7 +331,7 @@ void TesselBrivoxEnvironmentImpl::restoreEnvironmentDataFromPersistent()
         log.writeBy(TesselLogLevel::kError, this, "Could not get environment persistence object to restore from");
     }
 
-    if (std::shared_ptr<TesselPersistenceImpl> keychain = store(kTokenStoreId, kTesselStorageKeychain))
+    if (std::shared_ptr<TesselPersistenceImpl> keychain = environmentStore(kTokenStoreId, kTesselStorageKeychain))
     {
         const plat::Value token = keychain->getValue(kTokenKey);
         if (TesselUtility::validString(token))
@@ -379,7 +379,7 @@ void TesselBrivoxEnvironmentImpl::saveEnvironmentDataToPersistent()
             token = m_environmentDataContainer->getAnonymousUserToken();
         }
     }
-    if (std::shared_ptr<TesselPersistenceImpl> cache = store(kStoreId, kTesselStorageCache))
+    if (std::shared_ptr<TesselPersistenceImpl> cache = environmentStore(kStoreId, kTesselStorageCache))
     {
         log.writeBy(TesselLogLevel::kDebug, this, "Saving environment data to persistent.");
         cache->setEncryption(true);
@@ -395,7 +395,7 @@ void TesselBrivoxEnvironmentImpl::saveEnvironmentDataToPersistent()
         log.writeBy(TesselLogLevel::kDebug, this, "No anonymous user token to save to keychain.");
         return;
     }
-    if (std::shared_ptr<TesselPersistenceImpl> keychain = store(kTokenStoreId, kTesselStorageKeychain))
+    if (std::shared_ptr<TesselPersistenceImpl> keychain = environmentStore(kTokenStoreId, kTesselStorageKeychain))
     {
         log.writeBy(TesselLogLevel::kDebug, this, "Saving anonymous user token to keychain persistence.");
         keychain->setValue(token, kTokenKey);

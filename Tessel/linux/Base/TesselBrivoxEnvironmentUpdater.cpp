@@ -25,7 +25,7 @@ namespace {
 // The director's answer is a few KiB.
 constexpr size_t kMaxLocalDirectionBytes = 1024 * 1024;
 
-constexpr const char* kTitle = "BrivoxEnvironmentUpdater";
+constexpr const char* kUpdaterTitle = "BrivoxEnvironmentUpdater";
 
 void putIfText(plat::Value::Dictionary& parameters, const char* key, const plat::Value& value)
 {
@@ -111,7 +111,7 @@ plat::Value::Dictionary TesselBrivoxEnvironmentUpdater::serverUrlsOf(const plat:
             continue;
         }
         if (!value.isAbsent())
-            TesselLog::shared().writeTitle(TesselLogLevel::kWarn, kTitle, "Server URL for %s is not an https URL; dropped.",
+            TesselLog::shared().writeTitle(TesselLogLevel::kWarn, kUpdaterTitle, "Server URL for %s is not an https URL; dropped.",
                                            key.asString().c_str());
         urls.erase(key.asString());
     }
@@ -278,7 +278,7 @@ void TesselBrivoxEnvironmentUpdater::callBrivoxGetDirection()
 void TesselBrivoxEnvironmentUpdater::onGetDirection(const Connection& connection)
 {
     TesselLog& log = TesselLog::shared();
-    log.writeTitle(TesselLogLevel::kInfo, kTitle, "GetDirection finished; completion callback triggered");
+    log.writeTitle(TesselLogLevel::kInfo, kUpdaterTitle, "GetDirection finished; completion callback triggered");
     const plat::Value answer = connection->response()->jsonData();
     const plat::Value error = connection->response()->error();
     const std::optional<int32_t> resultCode = TesselBrivoxResponse::resultCodeOf(answer["resultCode"]);
@@ -336,7 +336,7 @@ void TesselBrivoxEnvironmentUpdater::callBrivoxGetKorvDeviceId()
 void TesselBrivoxEnvironmentUpdater::onGetKorvDeviceId(const Connection& connection)
 {
     TesselLog& log = TesselLog::shared();
-    log.writeTitle(TesselLogLevel::kInfo, kTitle, "GetDeviceId completed; completion callback triggered");
+    log.writeTitle(TesselLogLevel::kInfo, kUpdaterTitle, "GetDeviceId completed; completion callback triggered");
     const plat::Value error = connection->response()->error();
     if (!error.isAbsent())
     {
@@ -372,7 +372,7 @@ void TesselBrivoxEnvironmentUpdater::callBrivoxValidateKorvDeviceId()
 void TesselBrivoxEnvironmentUpdater::onValidateKorvDeviceId(const Connection& connection)
 {
     TesselLog& log = TesselLog::shared();
-    log.writeTitle(TesselLogLevel::kInfo, kTitle, "ValidateDeviceID completed; completion callback triggered");
+    log.writeTitle(TesselLogLevel::kInfo, kUpdaterTitle, "ValidateDeviceID completed; completion callback triggered");
     const plat::Value error = connection->response()->error();
     if (!error.isAbsent())
     {
@@ -454,7 +454,7 @@ void TesselBrivoxEnvironmentUpdater::callBrivoxGetAnonUid()
 void TesselBrivoxEnvironmentUpdater::onGetAnonUid(const Connection& connection)
 {
     TesselLog& log = TesselLog::shared();
-    log.writeTitle(TesselLogLevel::kInfo, kTitle, "GetAnonUid completed; completion callback triggered");
+    log.writeTitle(TesselLogLevel::kInfo, kUpdaterTitle, "GetAnonUid completed; completion callback triggered");
     const plat::Value error = connection->response()->error();
     if (!error.isAbsent())
     {

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::shared_ptr<TesselPersistenceImpl> store(const char* id, int location)
+std::shared_ptr<TesselPersistenceImpl> idManagerStore(const char* id, int location)
 {
     return TesselPersistenceService::getPersistenceForTesselComponent(id, location);
 }
@@ -188,7 +188,7 @@ void TesselBrivoxIdManagerImpl::onBrivoxEnvironmentStartupRequestsFinished(const
 void TesselBrivoxIdManagerImpl::restoreFromPersistent()
 {
     TesselLog& log = TesselLog::shared();
-    if (std::shared_ptr<TesselPersistenceImpl> cache = store(kStoreId, kTesselStorageCache))
+    if (std::shared_ptr<TesselPersistenceImpl> cache = idManagerStore(kStoreId, kTesselStorageCache))
     {
         log.writeBy(TesselLogLevel::kDebug, this, "Loaded persistence data version, %s.", text(cache->getValue("dataVersion")));
         const plat::Value current = cache->getValue("currentId");
@@ -205,7 +205,7 @@ void TesselBrivoxIdManagerImpl::restoreFromPersistent()
         log.writeBy(TesselLogLevel::kError, this, "Could not get persistence object to load from.");
     }
 
-    if (std::shared_ptr<TesselPersistenceImpl> document = store(kAnonymousStoreId, kTesselStorageDocument))
+    if (std::shared_ptr<TesselPersistenceImpl> document = idManagerStore(kAnonymousStoreId, kTesselStorageDocument))
     {
         log.writeBy(TesselLogLevel::kDebug, this, "Loaded persistence data version, %s.", text(document->getValue("dataVersion")));
         const plat::Value anonymous = document->getValue("anonymousId");
@@ -283,7 +283,7 @@ void TesselBrivoxIdManagerImpl::saveDataToPersistent()
         anonymous = m_anonymousBrivoxId;
         authenticator = m_authenticatorIdentifier;
     }
-    if (std::shared_ptr<TesselPersistenceImpl> document = store(kAnonymousStoreId, kTesselStorageDocument))
+    if (std::shared_ptr<TesselPersistenceImpl> document = idManagerStore(kAnonymousStoreId, kTesselStorageDocument))
     {
         if (!anonymous.isAbsent())
         {
@@ -298,7 +298,7 @@ void TesselBrivoxIdManagerImpl::saveDataToPersistent()
     {
         log.writeBy(TesselLogLevel::kError, this, "Could not get anonymous Brivox ID persistence object to save to.");
     }
-    if (std::shared_ptr<TesselPersistenceImpl> cache = store(kStoreId, kTesselStorageCache))
+    if (std::shared_ptr<TesselPersistenceImpl> cache = idManagerStore(kStoreId, kTesselStorageCache))
     {
         log.writeBy(TesselLogLevel::kDebug, this, "Saving current Brivox ID, %s, and authenticator, %s, to persistent.", text(current),
                     text(authenticator));

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "BrivoxNetworkConnection";
+constexpr const char* kBrivoxNetworkTitle = "BrivoxNetworkConnection";
 
 std::shared_ptr<TesselApplicationEnvironment> applicationEnvironment()
 {
@@ -330,7 +330,7 @@ void TesselBrivoxNetworkConnection::setNetworkHandle(const std::shared_ptr<Tesse
 
 void TesselBrivoxNetworkConnection::onNetworkCompletion(const std::shared_ptr<TesselNetworkConnectionHandle>& handle)
 {
-    TesselLog::shared().writeTitle(TesselLogLevel::kInfo, kTitle, "send sendRequest completed; callback triggered");
+    TesselLog::shared().writeTitle(TesselLogLevel::kInfo, kBrivoxNetworkTitle, "send sendRequest completed; callback triggered");
     setNetworkHandle(handle);
     parseDataFromNetworkHandle();
     handle->setHeaderCallback(nullptr);
@@ -371,7 +371,7 @@ void TesselBrivoxNetworkConnection::updateNetworkHeaderHandler()
     }
     const std::weak_ptr<TesselBrivoxNetworkConnection> weak = weak_from_this();
     handle->setHeaderCallback([weak](const std::shared_ptr<TesselNetworkConnectionHandle>&) {
-        TesselLog::shared().writeTitle(TesselLogLevel::kInfo, kTitle, "updateNetworkHeaderHandler completed; callback triggered");
+        TesselLog::shared().writeTitle(TesselLogLevel::kInfo, kBrivoxNetworkTitle, "updateNetworkHeaderHandler completed; callback triggered");
         if (std::shared_ptr<TesselBrivoxNetworkConnection> self = weak.lock())
         {
             if (Callback callback = self->headerCallback())
@@ -392,7 +392,7 @@ void TesselBrivoxNetworkConnection::updateNetworkProgressHandler()
     }
     const std::weak_ptr<TesselBrivoxNetworkConnection> weak = weak_from_this();
     handle->setProgressCallback([weak](const std::shared_ptr<TesselNetworkConnectionHandle>&) {
-        TesselLog::shared().writeTitle(TesselLogLevel::kInfo, kTitle, "updateNetworkProgressHandler completed; callback triggered");
+        TesselLog::shared().writeTitle(TesselLogLevel::kInfo, kBrivoxNetworkTitle, "updateNetworkProgressHandler completed; callback triggered");
         if (std::shared_ptr<TesselBrivoxNetworkConnection> self = weak.lock())
         {
             if (Callback callback = self->progressCallback())

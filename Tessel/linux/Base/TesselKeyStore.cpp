@@ -18,7 +18,7 @@ std::mutex TesselKeyStore::s_lock;
 
 namespace {
 
-constexpr int kFileMode = 0600;
+constexpr int kKeyFileMode = 0600;
 
 bool exists(const std::string& path)
 {
@@ -92,7 +92,7 @@ int TesselKeyStore::openCipher(bool create)
 int TesselKeyStore::write(const std::string& path, const Bytes& data, bool mustNotExist)
 {
     Korv::IO::ReplacementFile file;
-    if (!file.Begin(path.c_str(), mustNotExist, kFileMode) || !file.Write(data.data(), data.size()) || !file.Commit())
+    if (!file.Begin(path.c_str(), mustNotExist, kKeyFileMode) || !file.Write(data.data(), data.size()) || !file.Commit())
         return file.GetError() == EEXIST ? kDuplicateItem : kIOError;
     return kSuccess;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "TesselKeychainWrapper";
+constexpr const char* kKeychainTitle = "TesselKeychainWrapper";
 
 std::string group(const plat::Value& accessGroup)
 {
@@ -27,7 +27,7 @@ bool TesselKeychainWrapper::writeData(const Bytes& data, const std::string& iden
     const int status = adding ? store.add(identifier, inGroup, data) : store.update(identifier, inGroup, data);
     if (status == TesselKeyStore::kSuccess)
         return true;
-    TesselLog::shared().writeTitle(TesselLogLevel::kError, kTitle, "%s failed with status %d. [Access group:%s | Identifier:%s]",
+    TesselLog::shared().writeTitle(TesselLogLevel::kError, kKeychainTitle, "%s failed with status %d. [Access group:%s | Identifier:%s]",
                                    adding ? "SecItemAdd" : "SecItemUpdate", status, inGroup.c_str(), identifier.c_str());
     return false;
 }
@@ -40,7 +40,7 @@ std::optional<TesselKeychainWrapper::Bytes> TesselKeychainWrapper::readDataWithI
     const int status = store.copy(identifier, group(accessGroup), data);
     if (status == TesselKeyStore::kSuccess)
         return data;
-    TesselLog::shared().writeTitle(TesselLogLevel::kError, kTitle,
+    TesselLog::shared().writeTitle(TesselLogLevel::kError, kKeychainTitle,
                                    "SecItemCopyMatching failed with status %d. [Access group:%s | Identifier:%s]", status,
                                    group(accessGroup).c_str(), identifier.c_str());
     return std::nullopt;

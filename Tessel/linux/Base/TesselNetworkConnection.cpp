@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "Network";
+constexpr const char* kConnectionTitle = "Network";
 
 std::atomic<int> s_idCount{100};
 
@@ -285,7 +285,7 @@ bool TesselNetworkConnection::configureTransfer()
     {
         if (!isSafeHeader(name, value))
         {
-            TesselLog::shared().writeTitle(TesselLogLevel::kWarn, kTitle, "Header %s dropped: it may not hold line breaks",
+            TesselLog::shared().writeTitle(TesselLogLevel::kWarn, kConnectionTitle, "Header %s dropped: it may not hold line breaks",
                                            name.c_str());
             continue;
         }
@@ -349,7 +349,7 @@ bool TesselNetworkConnection::onResponseHead(long status)
     const std::string url = effective ? effective : m_request->url();
     m_response->setHead(url, status, m_headHeaders, announced);
     if (status < 200 || status > 299)
-        TesselLog::shared().writeTitle(TesselLogLevel::kDebug, kTitle, "Request %s is responded with http status %ld and url %s",
+        TesselLog::shared().writeTitle(TesselLogLevel::kDebug, kConnectionTitle, "Request %s is responded with http status %ld and url %s",
                                        description().c_str(), status, TesselUtility::redactedUrl(url).c_str());
 
     const int64_t length = std::max<int64_t>(announced, 0);
@@ -410,7 +410,7 @@ size_t TesselNetworkConnection::onBody(const char* data, size_t size)
         if (!m_file->Write(buffered.data(), buffered.size()))
         {
             const std::string reason = std::strerror(m_file->GetError());
-            TesselLog::shared().writeTitle(TesselLogLevel::kError, kTitle, "didReceiveData(): Error writing data : %s", reason.c_str());
+            TesselLog::shared().writeTitle(TesselLogLevel::kError, kConnectionTitle, "didReceiveData(): Error writing data : %s", reason.c_str());
             m_ownError = TesselError::errorWithErrorCode(TesselError::kCanceled, "didReceiveData(): Error writing data : %s",
                                                          reason.c_str());
             written = false;
@@ -507,11 +507,11 @@ void TesselNetworkConnection::finishWithError(const plat::Value& failure)
     TesselLog& log = TesselLog::shared();
     if (m_finished)
     {
-        log.writeTitle(TesselLogLevel::kInfo, kTitle, "Finished connection %s skipped an error %s", description().c_str(),
+        log.writeTitle(TesselLogLevel::kInfo, kConnectionTitle, "Finished connection %s skipped an error %s", description().c_str(),
                        TesselError::description(failure).c_str());
         return;
     }
-    log.writeTitle(TesselLogLevel::kWarn, kTitle, "Running connection %s failed for error %s", description().c_str(),
+    log.writeTitle(TesselLogLevel::kWarn, kConnectionTitle, "Running connection %s failed for error %s", description().c_str(),
                    TesselError::description(failure).c_str());
     m_response->setError(failure);
     finish();
@@ -546,7 +546,7 @@ void TesselNetworkConnection::logRequest()
     if (log.thresholdLevel() > TesselLogLevel::kVerbose)
         return;
     m_requestDataForLog = TesselCommunicationLog::prepareRequestLog(*m_request);
-    log.writeTitle(TesselLogLevel::kDebug, kTitle,
+    log.writeTitle(TesselLogLevel::kDebug, kConnectionTitle,
                    "\n>>>> CONNECTION ID %s BEGIN >>>>>>>>>>>>>>>>>>\n%s\n<<<< CONNECTION BEGIN <<<<<<<<<<<<<<<<<<<<<<<<<\n",
                    m_loggingId.c_str(), m_requestDataForLog.c_str());
 }
@@ -581,7 +581,7 @@ void TesselNetworkConnection::logCommunication(bool downloadOpen)
         text += "RESP FILE: " + m_request->targetFilePath() + "\n";
     text += generateHttpHeaderAndBodyLogString("RESP", m_response->headers(), bodyLog);
     text += "<<<< RESPONSE <<<< CONNECTION FINISH <<<<<<<<<<";
-    log.writeTitle(TesselLogLevel::kDebug, kTitle, "%s", text.c_str());
+    log.writeTitle(TesselLogLevel::kDebug, kConnectionTitle, "%s", text.c_str());
 }
 
 void TesselNetworkConnection::recordNetworkMetrics()

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "Network";
+constexpr const char* kUrlTitle = "Network";
 
 TesselNetwork::UrlParts urlParts(const std::string& text, unsigned flags)
 {
@@ -117,7 +117,7 @@ std::string urlSetting(const plat::Value& value, const char* key)
         return {};
     if (!TesselNetwork::isAcceptedUrl(value.asString()))
     {
-        TesselLog::shared().writeTitle(TesselLogLevel::kError, kTitle, "Setting %s is not an https URL; ignored.", key);
+        TesselLog::shared().writeTitle(TesselLogLevel::kError, kUrlTitle, "Setting %s is not an https URL; ignored.", key);
         return {};
     }
     return trimTrailingSlashes(value.asString());
@@ -175,12 +175,12 @@ plat::Value TesselNetwork::generateParameterString(const plat::Value& parameters
     {
         if (key.empty())
         {
-            log.writeTitle(TesselLogLevel::kWarn, kTitle, "URL parameters dictionary contains invalid key.");
+            log.writeTitle(TesselLogLevel::kWarn, kUrlTitle, "URL parameters dictionary contains invalid key.");
             continue;
         }
         if (value.isAbsent() || value.isNull())
         {
-            log.writeTitle(TesselLogLevel::kWarn, kTitle, "URL parameters dictionary contains invalid value.");
+            log.writeTitle(TesselLogLevel::kWarn, kUrlTitle, "URL parameters dictionary contains invalid value.");
             continue;
         }
         const std::string name = escape(key);
@@ -205,7 +205,7 @@ plat::Value TesselNetwork::generateURL(const std::string& base, const plat::Valu
     log.traceSource(TesselLogLevel::kVerbose, {nullptr, &typeid(TesselNetwork)});
     if (base.empty())
     {
-        log.writeTitle(TesselLogLevel::kWarn, kTitle, "Base url is blank, return nil");
+        log.writeTitle(TesselLogLevel::kWarn, kUrlTitle, "Base url is blank, return nil");
         return plat::Value();
     }
     const plat::Value query = generateParameterString(parameters);
@@ -213,11 +213,11 @@ plat::Value TesselNetwork::generateURL(const std::string& base, const plat::Valu
     if (query.isString())
     {
         text += "?" + query.asString();
-        log.writeTitle(TesselLogLevel::kVerbose, kTitle, "Generated URL = %s", TesselUtility::redactedUrl(text).c_str());
+        log.writeTitle(TesselLogLevel::kVerbose, kUrlTitle, "Generated URL = %s", TesselUtility::redactedUrl(text).c_str());
     }
     else
     {
-        log.writeTitle(TesselLogLevel::kWarn, kTitle, "Generated URL with only base url = %s", TesselUtility::redactedUrl(text).c_str());
+        log.writeTitle(TesselLogLevel::kWarn, kUrlTitle, "Generated URL with only base url = %s", TesselUtility::redactedUrl(text).c_str());
     }
     if (!urlParts(text, CURLU_NON_SUPPORT_SCHEME).valid)
         return plat::Value();
@@ -228,7 +228,7 @@ plat::Value::Dictionary TesselNetwork::parseParameterString(const std::string& q
 {
     TesselLog& log = TesselLog::shared();
     log.traceSource(TesselLogLevel::kVerbose, {nullptr, &typeid(TesselNetwork)});
-    log.writeTitle(TesselLogLevel::kVerbose, kTitle, "Query Dictionary:");
+    log.writeTitle(TesselLogLevel::kVerbose, kUrlTitle, "Query Dictionary:");
     plat::Value::Dictionary result;
     size_t at = 0;
     while (at < query.size())
@@ -244,7 +244,7 @@ plat::Value::Dictionary TesselNetwork::parseParameterString(const std::string& q
             value = unescape(query.substr(at, valueEnd - at));
             at = valueEnd;
         }
-        log.writeTitle(TesselLogLevel::kVerbose, kTitle, "[%s] => %s", name.c_str(), value.c_str());
+        log.writeTitle(TesselLogLevel::kVerbose, kUrlTitle, "[%s] => %s", name.c_str(), value.c_str());
         result[name] = plat::Value::string(value);
         if (at < query.size() && query[at] == '&')
             ++at;
@@ -259,7 +259,7 @@ plat::Value TesselNetwork::parseURL(const plat::Value& url)
     if (!url.isString())
         return plat::Value();
     const std::string& text = url.asString();
-    log.writeTitle(TesselLogLevel::kVerbose, kTitle, "Parsing URL %s", TesselUtility::redactedUrl(text).c_str());
+    log.writeTitle(TesselLogLevel::kVerbose, kUrlTitle, "Parsing URL %s", TesselUtility::redactedUrl(text).c_str());
     plat::Value::Dictionary result{{"url", url}};
     const size_t question = text.find('?');
     if (question == std::string::npos)

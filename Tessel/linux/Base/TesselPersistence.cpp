@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kFileMode = 0600;
+constexpr int kStoreFileMode = 0600;
 constexpr const char* kSetAsideSuffix = ".bad";
 
 bool fileExists(const std::string& path)
@@ -50,7 +50,7 @@ bool readFile(const std::string& path, plat::Value::Bytes& bytes)
 bool writeFile(const std::string& path, const plat::Value::Bytes& bytes)
 {
     Korv::IO::ReplacementFile file;
-    return !path.empty() && file.Begin(path.c_str(), false, kFileMode) && file.Write(bytes.data(), bytes.size()) &&
+    return !path.empty() && file.Begin(path.c_str(), false, kStoreFileMode) && file.Write(bytes.data(), bytes.size()) &&
            file.Commit();
 }
 

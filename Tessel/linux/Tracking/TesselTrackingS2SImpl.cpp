@@ -20,14 +20,14 @@
 
 namespace {
 
-plat::Value text(const std::string& value)
+plat::Value s2sText(const std::string& value)
 {
     return plat::Value::string(value);
 }
 
 plat::Value textOrEmpty(const plat::Value& value)
 {
-    return text(TesselUtility::safeNSString(value));
+    return s2sText(TesselUtility::safeNSString(value));
 }
 
 std::string newTransactionId()
@@ -88,7 +88,7 @@ bool TesselTrackingS2SImpl::isS2SEvent(const plat::Value& type)
 plat::Value::Array TesselTrackingS2SImpl::convertEvent(const TesselTrackingEventBase& event)
 {
     TesselLog& log = TesselLog::shared();
-    const plat::Value type = text(event.type);
+    const plat::Value type = s2sText(event.type);
     const plat::Value& parameters = event.parameters;
     plat::Value code;
     plat::Value name;
@@ -97,7 +97,7 @@ plat::Value::Array TesselTrackingS2SImpl::convertEvent(const TesselTrackingEvent
     if (event.type == std::string(kS2SPrefix) + "CUSTOM")
     {
         const plat::Value& given = parameters["eventType"];
-        code = text(std::to_string(given.isNumber() ? given.asInt64() : std::strtoll(TesselUtility::safeNSString(given).c_str(), nullptr, 10)));
+        code = s2sText(std::to_string(given.isNumber() ? given.asInt64() : std::strtoll(TesselUtility::safeNSString(given).c_str(), nullptr, 10)));
         name = parameters["name"];
         for (int i = 0; i < 3; ++i)
         {
@@ -115,11 +115,11 @@ plat::Value::Array TesselTrackingS2SImpl::convertEvent(const TesselTrackingEvent
             return {};
         if (row->code == 101)
             m_isAppLaunchAfterInstall = true;
-        code = text(std::to_string(row->code));
-        name = text(row->name);
+        code = s2sText(std::to_string(row->code));
+        name = s2sText(row->name);
         for (int i = 0; i < 3 && row->keys[i]; ++i)
         {
-            keys[i] = text(row->keys[i]);
+            keys[i] = s2sText(row->keys[i]);
             values[i] = parameters[row->parameters[i]];
             if (!values[i])
                 log.writeBy(TesselLogLevel::kError, this, "Error: missing event parameter \"%s\"", row->parameters[i]);
@@ -131,15 +131,15 @@ plat::Value::Array TesselTrackingS2SImpl::convertEvent(const TesselTrackingEvent
     Dictionary record;
     record["eventType"] = code;
     record["eventName"] = textOrEmpty(name);
-    record["timestamp"] = text(TesselUtility::getUTCDateStringFormat(event.timestamp));
+    record["timestamp"] = s2sText(TesselUtility::getUTCDateStringFormat(event.timestamp));
     for (int i = 0; i < 3; ++i)
     {
         const std::string n = std::to_string(i + 1);
         const bool named = keys[i].isString() && !keys[i].asString().empty();
-        record["eventKeyType0" + n] = named ? keys[i] : text("0");
+        record["eventKeyType0" + n] = named ? keys[i] : s2sText("0");
         record["eventValue0" + n] = textOrEmpty(values[i]);
     }
-    record["transactionId"] = text(newTransactionId());
+    record["transactionId"] = s2sText(newTransactionId());
 
     const std::string& c = code.asString();
     if (c == "101" || c == "102" || c == "103")
@@ -173,23 +173,23 @@ TesselTrackingImplBase::Dictionary TesselTrackingS2SImpl::createEventRequestPost
     data["appName"] = textOrEmpty(application ? application->getApplicationName() : plat::Value());
     data["appVersion"] = textOrEmpty(application ? application->getApplicationVersion() : plat::Value());
     data["deviceId"] = textOrEmpty(environment ? environment->getKorvDeviceId() : plat::Value());
-    data["systemName"] = text(system.sysname);
-    data["systemVersion"] = text(system.release);
-    data["deviceType"] = text(system.machine);
+    data["systemName"] = s2sText(system.sysname);
+    data["systemVersion"] = s2sText(system.release);
+    data["deviceType"] = s2sText(system.machine);
     const std::string locale = application ? application->getStandardDeviceLocale() : "";
     const size_t underscore = locale.find('_');
-    data["countryCode"] = text(underscore == std::string::npos ? "" : locale.substr(underscore + 1, 2));
+    data["countryCode"] = s2sText(underscore == std::string::npos ? "" : locale.substr(underscore + 1, 2));
     data["appLanguage"] = textOrEmpty(application ? application->getShortApplicationLanguageCode() : plat::Value());
     data["localization"] = textOrEmpty(application ? application->getApplicationLanguageCode() : plat::Value());
-    data["deviceLanguage"] = text(application ? application->getDeviceLanguage() : "");
-    data["deviceLocale"] = text(locale);
-    data["timezone"] = text(local.tm_zone ? local.tm_zone : "");
-    data["gmtOffset"] = text(std::to_string(local.tm_gmtoff));
+    data["deviceLanguage"] = s2sText(application ? application->getDeviceLanguage() : "");
+    data["deviceLocale"] = s2sText(locale);
+    data["timezone"] = s2sText(local.tm_zone ? local.tm_zone : "");
+    data["gmtOffset"] = s2sText(std::to_string(local.tm_gmtoff));
     data["brivoxId"] = textOrEmpty(ids ? ids->getBrivoxId() : plat::Value());
-    data["limitAdTracking"] = text("true");
-    data["deviceBrand"] = text("Apple");
+    data["limitAdTracking"] = s2sText("true");
+    data["deviceBrand"] = s2sText("Apple");
     const plat::Value carrier = application ? application->getCarrierName() : plat::Value();
-    data["carrierName"] = carrier.isString() && !carrier.asString().empty() ? carrier : text("no carrier");
+    data["carrierName"] = carrier.isString() && !carrier.asString().empty() ? carrier : s2sText("no carrier");
     if (application)
     {
         if (plat::Value advertiser = application->getIdentifierForAdvertiser())
@@ -207,7 +207,7 @@ TesselTrackingImplBase::Dictionary TesselTrackingS2SImpl::createEventRequestPost
         TesselLog::shared().writeBy(TesselLogLevel::kVerbose, this,
                                     "Cannot find Facebook App ID from main info plist for S2S. Please check that it is named FacebookAppID");
     std::shared_ptr<TesselTargetedCrossPromotionImpl> promotion = TesselTargetedCrossPromotion::getComponent();
-    data["ostrevUser"] = text(promotion && promotion->getTagValue(3) == text("Y") ? "Y" : "N");
+    data["ostrevUser"] = s2sText(promotion && promotion->getTagValue(3) == s2sText("Y") ? "Y" : "N");
     for (const auto& [key, value] : customSessionData())
         data[key] = value;
     data["adEvents"] = plat::Value::array(currentSessionObject()->events);
@@ -279,7 +279,7 @@ void TesselTrackingS2SImpl::postPendingEvents(bool inBackground)
         else
         {
             log.writeBy(TesselLogLevel::kWarn, this, "postPendingEvents(): Unexpected state. Both iadAttribution parameters are invalid.");
-            data["iadAttribution"] = text("false");
+            data["iadAttribution"] = s2sText("false");
         }
     }
     std::shared_ptr<TesselBrivoxRequest> request = createPostRequest(*session);
@@ -315,11 +315,11 @@ std::shared_ptr<TesselBrivoxRequest> TesselTrackingS2SImpl::createPostRequest(co
         return nullptr;
     }
     Dictionary body = *session.sessionData;
-    body["now_timestamp"] = text(TesselUtility::formatDate("yyyyMMdd_HHmmss", TesselClock::now(), true));
+    body["now_timestamp"] = s2sText(TesselUtility::formatDate("yyyyMMdd_HHmmss", TesselClock::now(), true));
     body["adEvents"] = plat::Value::array(session.events);
     auto request = std::make_shared<TesselBrivoxRequest>(kApi, TesselHttpRequest::kPost, nullptr);
     request->setBaseUrl(url.asString());
-    request->setUrlParameters({{"apiVer", text("1.0.0")}});
+    request->setUrlParameters({{"apiVer", s2sText("1.0.0")}});
     request->setJsonData(plat::Value::dictionary(std::move(body)));
     return request;
 }

@@ -9,7 +9,7 @@ namespace plat {
 
 namespace {
 
-double monotonicSeconds() {
+double clockSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -29,7 +29,7 @@ void FrameClock::configure(Mode mode, double stepSeconds) {
     mHeartbeats = 0;
     mFrames = 0;
     mVirtualNow.store(0.0, std::memory_order_relaxed);
-    mOrigin = monotonicSeconds();
+    mOrigin = clockSeconds();
     mNextDue = 0.0;
 }
 
@@ -45,7 +45,7 @@ unsigned FrameClock::intervalForFpsLimit(unsigned fpsLimit) {
 double FrameClock::now() const {
     if (mMode == Mode::Virtual)
         return mVirtualNow.load(std::memory_order_acquire);
-    return monotonicSeconds() - mOrigin;
+    return clockSeconds() - mOrigin;
 }
 
 double FrameClock::period() const {
@@ -72,7 +72,7 @@ void FrameClock::waitForHeartbeat() {
             advanceVirtual(period());
         return;
     }
-    const double now = monotonicSeconds() - mOrigin;
+    const double now = clockSeconds() - mOrigin;
     if (mHeartbeats == 0 || now >= mNextDue + period()) {
         // First heartbeat, or more than a whole period late (a stall, a debugger): start a
         // fresh rhythm instead of racing through the missed heartbeats.
@@ -80,9 +80,9 @@ void FrameClock::waitForHeartbeat() {
     } else if (now < mNextDue && !mIdle) {
         std::this_thread::sleep_for(std::chrono::duration<double>(mNextDue - now));
     } else {
-        for (double at = now; at < mNextDue; at = monotonicSeconds() - mOrigin) {
+        for (double at = now; at < mNextDue; at = clockSeconds() - mOrigin) {
             mIdle();
-            const double left = mNextDue - (monotonicSeconds() - mOrigin);
+            const double left = mNextDue - (clockSeconds() - mOrigin);
             if (left > 0.0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, mIdleEvery)));
         }

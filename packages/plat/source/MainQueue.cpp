@@ -16,7 +16,7 @@ struct MainQueue::Waiter {
 
 namespace {
 
-double monotonicSeconds() {
+double queueSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -27,8 +27,8 @@ MainQueue::MainQueue() : MainQueue(TimeSource{}) {}
 
 MainQueue::MainQueue(TimeSource now) : mNow(std::move(now)), mMainThread(std::this_thread::get_id()) {
     if (!mNow) {
-        const double origin = monotonicSeconds();
-        mNow = [origin] { return monotonicSeconds() - origin; };
+        const double origin = queueSeconds();
+        mNow = [origin] { return queueSeconds() - origin; };
     }
 }
 

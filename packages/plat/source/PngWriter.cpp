@@ -11,7 +11,7 @@ namespace {
 // Largest width or height written; keeps width * height * 4 far inside the address space.
 constexpr int kMaxSide = 1 << 15;
 
-bool fail(std::string* error, const std::string& reason) {
+bool pngFail(std::string* error, const std::string& reason) {
     if (error)
         *error = reason;
     return false;
@@ -21,9 +21,9 @@ bool fail(std::string* error, const std::string& reason) {
 
 bool PngWriter::write(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error) {
     if (!rgba)
-        return fail(error, "no pixels");
+        return pngFail(error, "no pixels");
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-        return fail(error, "image size out of range");
+        return pngFail(error, "image size out of range");
 
     // The simplified interface reports errors through the image's message, with no long jump
     // through our frames.
@@ -38,7 +38,7 @@ bool PngWriter::write(const std::string& path, int width, int height, const uint
     if (!ok) {
         const std::string reason = std::string("cannot write ") + path + ": " + image.message;
         png_image_free(&image);
-        return fail(error, reason);
+        return pngFail(error, reason);
     }
     return true;
 }

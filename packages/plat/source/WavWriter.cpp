@@ -38,7 +38,7 @@ void header(uint8_t* h, int sampleRate, int channels, uint32_t dataBytes) {
     put32(h + 40, dataBytes);
 }
 
-bool fail(std::string* error, const std::string& reason) {
+bool wavFail(std::string* error, const std::string& reason) {
     if (error)
         *error = reason;
     return false;
@@ -55,10 +55,10 @@ bool WavWriter::open(const std::string& path, int sampleRate, int channels, std:
     if (mFile)
         finish();
     if (sampleRate < 1 || sampleRate > 384000 || (channels != 1 && channels != 2))
-        return fail(error, "sample rate or channel count out of range");
+        return wavFail(error, "sample rate or channel count out of range");
     mFile = std::fopen(path.c_str(), "wb");
     if (!mFile)
-        return fail(error, "cannot write " + path + ": " + std::strerror(errno));
+        return wavFail(error, "cannot write " + path + ": " + std::strerror(errno));
     mChannels = channels;
     mFrames = 0;
     mFailed = false;
@@ -68,7 +68,7 @@ bool WavWriter::open(const std::string& path, int sampleRate, int channels, std:
     if (std::fwrite(h, 1, sizeof h, mFile) != sizeof h) {
         std::fclose(mFile);
         mFile = nullptr;
-        return fail(error, "cannot write " + path);
+        return wavFail(error, "cannot write " + path);
     }
     return true;
 }
@@ -112,7 +112,7 @@ bool WavWriter::write(const std::string& path, int sampleRate, int channels, con
     if (!writer.open(path, sampleRate, channels, error))
         return false;
     if (!writer.append(samples, frames) || !writer.finish())
-        return fail(error, "cannot write " + path);
+        return wavFail(error, "cannot write " + path);
     return true;
 }
 

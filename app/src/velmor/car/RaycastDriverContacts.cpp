@@ -42,7 +42,7 @@ namespace {
 
 using KnockedPropEvent = zo::BaseEvent<RaycastDriver::kKnockedPropEventId, zo::_BaseEventName>;
 
-constexpr float kPi = 3.1415927f;
+constexpr float kContactPi = 3.1415927f;
 
 size_t Index(PowerUpID id)
 {
@@ -406,7 +406,7 @@ void RaycastDriver::UpdateRuinedHandling(const zo::Timestep& step)
                 if (player)
                     steer(-steering());
                 else
-                    steer(steering() + side * std::cos(kPi * state.elapsed / state.period) * state.strength *
+                    steer(steering() + side * std::cos(kContactPi * state.elapsed / state.period) * state.strength *
                                            (1.0f - state.elapsed / state.duration));
                 break;
             default:

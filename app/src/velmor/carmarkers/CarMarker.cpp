@@ -24,11 +24,6 @@ namespace carmarkers {
 
 namespace {
 
-const debug::Tweaks& T()
-{
-    return *debug::Tweaks::GetInstance();
-}
-
 std::shared_ptr<zo::TextureImage> Image(const std::shared_ptr<zo::TexturePack>& pack, const zo::String& name)
 {
     return pack ? pack->GetImage(name) : nullptr;

@@ -82,4 +82,11 @@ inline Tweaks* Tweaks::GetInstance()
 }
 
 } // namespace debug
+
+// The shorthand through which the game's code reads the record.
+inline const debug::Tweaks& T()
+{
+    return *debug::Tweaks::GetInstance();
+}
+
 } // namespace velmor

@@ -13,11 +13,6 @@ namespace driveractions {
 
 namespace {
 
-const debug::Tweaks& T()
-{
-    return *debug::Tweaks::GetInstance();
-}
-
 float Seconds(const zo::Timestep& step)
 {
     return static_cast<float>(step.m_Milliseconds) * 0.001f;

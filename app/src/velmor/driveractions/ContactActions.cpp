@@ -22,12 +22,7 @@ namespace {
 // Radius of a watched race car, metres; traffic cars know their own.
 constexpr float kRaceCarRadius = 2.0f;
 
-const debug::Tweaks& T()
-{
-    return *debug::Tweaks::GetInstance();
-}
-
-float Seconds(const zo::Timestep& step)
+float ContactSeconds(const zo::Timestep& step)
 {
     return static_cast<float>(step.m_Milliseconds) * 0.001f;
 }
@@ -269,7 +264,7 @@ bool NudgeAction::OnEvent(const zo::Event& event)
 void NudgeAction::OnUpdate(const zo::Timestep& step)
 {
     const debug::Tweaks& t = T();
-    const float dt = Seconds(step);
+    const float dt = ContactSeconds(step);
     const float resetSquared = t.DriverActionsNearMissResetDistance * t.DriverActionsNearMissResetDistance;
     for (auto& [key, record] : m_Records)
     {
@@ -361,7 +356,7 @@ bool GrindAction::OnEvent(const zo::Event& event)
 
 void GrindAction::OnUpdate(const zo::Timestep& step)
 {
-    const float dt = Seconds(step);
+    const float dt = ContactSeconds(step);
     bool grinding = false;
     for (auto& [key, record] : m_Records)
     {

@@ -27,11 +27,6 @@ constexpr float kStraightTolerance = 0.2617994f;
 constexpr float kQuarterTurn = 1.5707964f;
 constexpr float kMinYawRate = 0.1f;
 
-const debug::Tweaks& T()
-{
-    return *debug::Tweaks::GetInstance();
-}
-
 int Sign(float value)
 {
     return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);

@@ -17,11 +17,6 @@ namespace driveractions {
 
 namespace {
 
-const debug::Tweaks& T()
-{
-    return *debug::Tweaks::GetInstance();
-}
-
 // True when the event is of one of these classes.
 template <class... Events>
 bool IsOneOf(const zo::Event& event)

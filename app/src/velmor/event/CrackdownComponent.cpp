@@ -1,4 +1,5 @@
 #include "velmor/event/CrackdownComponent.h"
+#include "velmor/event/FindComponent.h"
 
 #include "general/components/EventsComponent.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -60,12 +61,6 @@ using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
-
-template <class T>
-component_ptr<T> Find(const boost::shared_ptr<Actor>& actor)
-{
-    return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
-}
 
 car::CarSoundComponent* CarSound(const std::shared_ptr<car::RaycastDriver>& driver)
 {

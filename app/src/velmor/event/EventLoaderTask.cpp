@@ -1,4 +1,5 @@
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/FindComponent.h"
 
 #include "TesselWrapper.h"
 #include "general/ui/ScreenFactory.h"
@@ -68,12 +69,6 @@ constexpr const char16_t* kMainMenuPack = u"/published/texturepacks_ui/main_menu
 constexpr const char16_t* kInRacePacks[] = {u"/published/texturepacks_ui/in_game.m3g",
                                             u"/published/texturepacks_ui/stats_screens.m3g",
                                             u"/published/texturepacks_ui/dialog.m3g"};
-
-template <class T>
-component_ptr<T> Find(const boost::shared_ptr<Actor>& actor)
-{
-    return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
-}
 
 zo::m3g::ObjectCache& DefaultCache()
 {

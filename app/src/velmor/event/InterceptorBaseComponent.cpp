@@ -1,4 +1,5 @@
 #include "velmor/event/InterceptorBaseComponent.h"
+#include "velmor/event/FindComponent.h"
 
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarSoundComponent.h"
@@ -60,12 +61,6 @@ using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
-
-template <class T>
-component_ptr<T> Find(const boost::shared_ptr<Actor>& actor)
-{
-    return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
-}
 
 // The distance between two main-path distances around a lap of the given length.
 float LapDistance(float from, float to, float length)

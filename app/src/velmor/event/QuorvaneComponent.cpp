@@ -61,7 +61,7 @@ namespace {
 // Race update bytes of this mode.
 constexpr size_t kWinSeconds = 0;
 constexpr size_t kWinRunning = 4;
-constexpr size_t kRaceSeconds = 8;
+constexpr size_t kQuorvaneRaceSeconds = 8;
 
 // The cinematics' start-line locator lies this far along the direction of travel.
 constexpr float kLocatorAhead = 5.0f;
@@ -808,13 +808,13 @@ void QuorvaneComponent::PrepareMultiplayerUpdate(multiplayer::RaceUpdate& update
 {
     update.SetFloat(kWinSeconds, m_WinTimer->GetSeconds());
     update.SetByte(kWinRunning, m_WinTimer->m_Running ? 1 : 0);
-    update.SetFloat(kRaceSeconds, GetRaceTimer()->GetSeconds());
+    update.SetFloat(kQuorvaneRaceSeconds, GetRaceTimer()->GetSeconds());
 }
 
 void QuorvaneComponent::ApplyMultiplayerUpdate(const multiplayer::RaceUpdate& update, const zo::Timestep& step)
 {
     const float win = update.GetFloat(kWinSeconds);
-    const float race = update.GetFloat(kRaceSeconds);
+    const float race = update.GetFloat(kQuorvaneRaceSeconds);
     if (!IsValidPeerSeconds(win) || !IsValidPeerSeconds(race) || !IsValidPeerFlag(update.GetByte(kWinRunning)))
     {
         if (logWarn.enabled)

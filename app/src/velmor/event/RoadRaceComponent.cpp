@@ -1,4 +1,5 @@
 #include "velmor/event/RoadRaceComponent.h"
+#include "velmor/event/FindComponent.h"
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/ChaseCameraController.h"
@@ -68,13 +69,7 @@ constexpr float kKilometreWarning = 1000.0f;
 constexpr float kMileWarning = 1609.344f;
 constexpr float kFinishFlash = 0.7f;
 
-template <class T>
-component_ptr<T> Find(const boost::shared_ptr<Actor>& actor)
-{
-    return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
-}
-
-car::CarSoundComponent* CarSound(const std::shared_ptr<car::Driver>& driver)
+car::CarSoundComponent* RoadCarSound(const std::shared_ptr<car::Driver>& driver)
 {
     return driver ? Find<car::CarSoundComponent>(driver->GetVehicleActor()).get() : nullptr;
 }
@@ -460,8 +455,8 @@ void RoadRaceComponent::OnStartRace()
     AdvanceState(false);
     StartSounds();
     auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
-    if (local && local->IsPoliceCar() && CarSound(local))
-        CarSound(local)->StartSirenSound();
+    if (local && local->IsPoliceCar() && RoadCarSound(local))
+        RoadCarSound(local)->StartSirenSound();
 }
 
 void RoadRaceComponent::OnIntroComplete()
@@ -489,7 +484,7 @@ void RoadRaceComponent::OnResultStateComplete()
 
 void RoadRaceComponent::OnReset()
 {
-    if (car::CarSoundComponent* sound = CarSound(GetLocalDriver()))
+    if (car::CarSoundComponent* sound = RoadCarSound(GetLocalDriver()))
         sound->StopEngineSound();
     for (const auto& driver : GetDrivers())
         if (driver && !driver->IsTraffic())
@@ -1070,7 +1065,7 @@ void RoadRaceComponent::OnRaceEnded()
         }
     }
     auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
-    if (car::CarSoundComponent* sound = CarSound(local))
+    if (car::CarSoundComponent* sound = RoadCarSound(local))
     {
         if (local->IsPoliceCar())
             sound->StopSirenSound();

@@ -39,7 +39,7 @@ const zo::String EventProgression::DATABASE_EVENT_RESULT_ID = u"EventResult";
 
 namespace {
 
-const FieldType kObjectArrayElement{PrimitiveType::ObjectRef, 0};
+const FieldType kEventArrayElement{PrimitiveType::ObjectRef, 0};
 
 // The key of a power-up's introduction mark; null for nitro and other values.
 const zo::String* PowerupKey(powerups::PowerUpID id)
@@ -61,7 +61,7 @@ const zo::String* PowerupKey(powerups::PowerUpID id)
 Array EventArray(const Object& root)
 {
     Array events = root.Get<Array>(EventProgression::DATABASE_EVENT_ARRAY_ID);
-    return events.IsValid() && events.GetFieldType(0) == kObjectArrayElement ? events : Array();
+    return events.IsValid() && events.GetFieldType(0) == kEventArrayElement ? events : Array();
 }
 
 } // namespace
@@ -180,7 +180,7 @@ Object EventProgression::GetEventObject(EventInfo& event)
     {
         if (root.HasField(DATABASE_EVENT_ARRAY_ID) && logWarning.enabled)
             logWarning.stream << "gamedata: the saved \"Events\" is not a list of records; replaced\n";
-        events = save.GetDatabase().CreateArray(kObjectArrayElement, 0);
+        events = save.GetDatabase().CreateArray(kEventArrayElement, 0);
         root.Set<Array>(DATABASE_EVENT_ARRAY_ID, events);
     }
     event.SaveRecord = CreateNewEventObject(event.EventID);

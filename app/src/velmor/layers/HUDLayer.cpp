@@ -70,11 +70,6 @@ constexpr float kHalfPi = kPi * 0.5f;
 // The player options the HUD reads; none before the application sets them.
 std::weak_ptr<gamedata::Options> s_options;
 
-const debug::Tweaks& T()
-{
-    return *debug::Tweaks::GetInstance();
-}
-
 bool UseKPH()
 {
     const auto options = s_options.lock();

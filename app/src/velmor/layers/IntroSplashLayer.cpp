@@ -85,7 +85,7 @@ private:
     std::shared_ptr<zo::Layer> m_Layer;
 };
 
-boost::shared_ptr<zo::layout::Layout> FindLayout(const char16_t* name)
+boost::shared_ptr<zo::layout::Layout> FindSplashLayout(const char16_t* name)
 {
     zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
     return data ? data->GetLayout(name) : nullptr;
@@ -245,7 +245,7 @@ void IntroSplashLayer::UpdateVideo(float dt)
 void IntroSplashLayer::StopVideo()
 {
     zo::Platform::GetPlatform()->SetScreenDimEnabled(false);
-    if (const auto layout = FindLayout(u"UI_PSA"))
+    if (const auto layout = FindSplashLayout(u"UI_PSA"))
         if (zo::TextManager* text = zo::TextManager::GetInstance())
             layout->SetMutableText(u"PSA", text->GetString(u"PSA"));
     m_State = Notice;
@@ -354,7 +354,7 @@ void IntroSplashLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& rende
 
 void IntroSplashLayer::DrawLayout(zo::SpriteGraphics& graphics, const char16_t* name)
 {
-    const auto layout = FindLayout(name);
+    const auto layout = FindSplashLayout(name);
     if (!layout)
         return;
     if (!m_TexturePack)

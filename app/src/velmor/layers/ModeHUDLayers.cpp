@@ -37,11 +37,6 @@ namespace layers {
 
 namespace {
 
-const debug::Tweaks& T()
-{
-    return *debug::Tweaks::GetInstance();
-}
-
 zo::String Localised(const char16_t* id)
 {
     return zo::TextManager::GetInstance()->GetString(id);

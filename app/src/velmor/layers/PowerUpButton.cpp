@@ -19,7 +19,7 @@ zo::Color LayoutColour(const char16_t* id)
     return zo::layout::LayoutData::GetInstance()->GetColorByID(id);
 }
 
-uint8_t Byte(float fraction)
+uint8_t ButtonByte(float fraction)
 {
     return uint8_t(std::clamp(int(fraction * 255.0f), 0, 255));
 }
@@ -125,7 +125,7 @@ void PowerUpButton::Update(const zo::Timestep& step)
     const bool glowing = ready && !active;
     if (m_glow)
     {
-        m_glow->SetAlpha(Byte(m_pulse * (1.0f - m_jamAmount)));
+        m_glow->SetAlpha(ButtonByte(m_pulse * (1.0f - m_jamAmount)));
         m_glow->visible = glowing;
     }
     if (m_fill)
@@ -139,10 +139,10 @@ void PowerUpButton::Update(const zo::Timestep& step)
     if (m_icon)
     {
         m_icon->SetColor(LayoutColour(blinkOn && ready && !active ? u"WHITE" : u"UI_GREY1"));
-        m_icon->SetAlpha(Byte(1.0f - m_jamAmount));
+        m_icon->SetAlpha(ButtonByte(1.0f - m_jamAmount));
     }
     if (m_jammedOverlay)
-        m_jammedOverlay->SetAlpha(Byte(m_jamAmount));
+        m_jammedOverlay->SetAlpha(ButtonByte(m_jamAmount));
     m_previousFill = fill;
 }
 

@@ -44,11 +44,6 @@ namespace minimap {
 
 namespace {
 
-const debug::Tweaks& T()
-{
-    return *debug::Tweaks::GetInstance();
-}
-
 // The car's transform, or null.
 zo::componentsold::transforms::TransformComponent* CarTransform(const std::shared_ptr<car::Driver>& driver)
 {

@@ -28,7 +28,7 @@ float Seconds(const zo::Timestep& step)
     return static_cast<float>(step.m_Milliseconds) * 0.001f;
 }
 
-RigidBodyComponent* ComponentOf(const btRigidBody* body)
+RigidBodyComponent* BodyComponentOf(const btRigidBody* body)
 {
     return static_cast<RigidBodyComponent*>(body->getUserPointer());
 }
@@ -157,7 +157,7 @@ void OBBCCDTransformIntegrator::Update(btDiscreteDynamicsWorld* world, const zo:
     btAlignedObjectArray<btRigidBody*>& bodies = world->getNonStaticRigidBodies();
     for (int i = 0; i < bodies.size(); ++i)
     {
-        RigidBodyComponent* component = ComponentOf(bodies[i]);
+        RigidBodyComponent* component = BodyComponentOf(bodies[i]);
         if (!component || !IsInContinuousSet(*component) || SteppedDynamicsWorld::IsOutOfPlay(*bodies[i]))
             continue;
         State& state = m_States[bodies[i]];
@@ -182,7 +182,7 @@ void OBBCCDTransformIntegrator::Update(btDiscreteDynamicsWorld* world, const zo:
             body->setAngularVelocity(btVector3(0, 0, 0));
             continue;
         }
-        RigidBodyComponent* component = ComponentOf(body);
+        RigidBodyComponent* component = BodyComponentOf(body);
         if (component && IsInContinuousSet(*component))
         {
             auto found = m_States.find(body);

@@ -40,11 +40,6 @@ using Vectormath::Aos::Vector3;
 
 namespace {
 
-const debug::Tweaks& T()
-{
-    return *debug::Tweaks::GetInstance();
-}
-
 // The actor is there and enabled, its parent too.
 bool ActorEnabled(const car::Driver& driver)
 {

@@ -17,7 +17,7 @@ namespace m3g {
 namespace {
 
 // One 8-bit channel as a float: the single-precision value nearest 1/255.
-constexpr float kByteToUnit = 0.003921569f;
+constexpr float kMeshByteToUnit = 0.003921569f;
 
 } // namespace
 
@@ -80,9 +80,9 @@ void Mesh::UpdateAnimationProperty(int property, const midp::array<int>& values)
     Node::UpdateAnimationProperty(property, values);
     if (property == property::COLOR && values.Length() >= 3)
     {
-        SetColor(static_cast<float>(values[0]) * kByteToUnit, static_cast<float>(values[1]) * kByteToUnit,
-                 static_cast<float>(values[2]) * kByteToUnit,
-                 values.Length() == 4 ? static_cast<float>(values[3]) * kByteToUnit : 1.0f);
+        SetColor(static_cast<float>(values[0]) * kMeshByteToUnit, static_cast<float>(values[1]) * kMeshByteToUnit,
+                 static_cast<float>(values[2]) * kMeshByteToUnit,
+                 values.Length() == 4 ? static_cast<float>(values[3]) * kMeshByteToUnit : 1.0f);
     }
 }
 
@@ -260,8 +260,8 @@ void Mesh::SetColor(float red, float green, float blue, float alpha)
 
 void Mesh::SetColor(unsigned int argb)
 {
-    SetColor(static_cast<float>((argb >> 16) & 0xFF) * kByteToUnit, static_cast<float>((argb >> 8) & 0xFF) * kByteToUnit,
-             static_cast<float>(argb & 0xFF) * kByteToUnit, static_cast<float>((argb >> 24) & 0xFF) * kByteToUnit);
+    SetColor(static_cast<float>((argb >> 16) & 0xFF) * kMeshByteToUnit, static_cast<float>((argb >> 8) & 0xFF) * kMeshByteToUnit,
+             static_cast<float>(argb & 0xFF) * kMeshByteToUnit, static_cast<float>((argb >> 24) & 0xFF) * kMeshByteToUnit);
 }
 
 unsigned int Mesh::GetColor() const

@@ -31,7 +31,7 @@ namespace {
 // state of its own (no fog, the default compositing mode, ...).
 const void* const kNothingApplied = reinterpret_cast<const void*>(intptr_t(-1));
 
-const Appearance* AsAppearance(const AppearanceBase* appearance)
+const Appearance* AppearanceOf(const AppearanceBase* appearance)
 {
     if (appearance && appearance->GetM3GUniqueClassID() == classid::APPEARANCE)
         return static_cast<const Appearance*>(appearance);
@@ -378,7 +378,7 @@ void OpenGLESRenderer::ModulateColours(const VertexBuffer* vb, const AppearanceB
                                        const MeshExtensions* extensions, float alphaFactor)
 {
     float colour[4] = {1.0f, 1.0f, 1.0f, alphaFactor};
-    if (const Appearance* a = AsAppearance(appearance))
+    if (const Appearance* a = AppearanceOf(appearance))
     {
         a->GetColor(colour);
         colour[3] = colour[3] * a->GetAlphaGain() * alphaFactor;
@@ -404,7 +404,7 @@ void OpenGLESRenderer::ActivateAppearance(const AppearanceBase* appearance)
         ActivatePolygonMode(polygon);
         m_LastPolygonMode = polygon;
     }
-    const Appearance* full = AsAppearance(appearance);
+    const Appearance* full = AppearanceOf(appearance);
     const Fog* fog = full && full->GetFog() ? full->GetFog() : m_Fog.get();
     if (fog != m_LastFog)
     {

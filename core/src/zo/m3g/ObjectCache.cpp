@@ -22,10 +22,10 @@ namespace {
 std::atomic<ObjectCache::TextureValidator> s_TextureValidator{nullptr};
 
 // Timing read-outs of the cache; off unless switched on in the debug menu.
-namespace m3gext {
+namespace cachetrace {
 log::LogBuffer traceLowLevel(u"ModelCache-perf-lo", &log::trace, false, false);
 log::LogBuffer traceHighLevel(u"ModelCache-perf-hi", &log::trace, false, false);
-} // namespace m3gext
+} // namespace cachetrace
 
 // The paths this thread is loading, outermost first: a file whose external image names one of
 // them (itself, or a file that needs it) would otherwise load for ever.
@@ -100,8 +100,8 @@ ObjectList ObjectCache::GetObjects(const String& path)
         Loader loader(*this);
         loaded = loader.Load(key, true);
     }
-    if (m3gext::traceHighLevel.enabled)
-        LogLine(m3gext::traceHighLevel, StringToStdString(key) + ": " + std::to_string(loaded.size()) + " roots read");
+    if (cachetrace::traceHighLevel.enabled)
+        LogLine(cachetrace::traceHighLevel, StringToStdString(key) + ": " + std::to_string(loaded.size()) + " roots read");
 
     ThreadLockGuard guard(m_Lock);
     // Another thread that read the same path first keeps its entry.

@@ -21,15 +21,15 @@ PropertyString MakeString(const char* text = "", size_t length = PropertyString:
     return length == PropertyString::npos ? PropertyString(text, allocator) : PropertyString(text, length, allocator);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsIniBlank(char c) { return c == ' ' || c == '\t'; }
 
 PropertyString Trim(const PropertyString& text)
 {
     size_t begin = 0;
     size_t end = text.size();
-    while (begin < end && IsBlank(text[begin]))
+    while (begin < end && IsIniBlank(text[begin]))
         ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
+    while (end > begin && IsIniBlank(text[end - 1]))
         --end;
     return MakeString(text.data() + begin, end - begin);
 }

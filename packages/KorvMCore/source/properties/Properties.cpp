@@ -16,7 +16,7 @@ char Lower(char c)
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsPropertyBlank(char c) { return c == ' ' || c == '\t'; }
 
 } // namespace
 
@@ -137,9 +137,9 @@ bool Properties::GetPropertyAsBool(const char* key) const
     const char* end = value;
     while (*end)
         ++end;
-    while (begin < end && IsBlank(*begin))
+    while (begin < end && IsPropertyBlank(*begin))
         ++begin;
-    while (end > begin && IsBlank(end[-1]))
+    while (end > begin && IsPropertyBlank(end[-1]))
         --end;
     String word(begin, end, CoreAllocatorAdapter<char>(mAllocator));
     for (char& c : word)

@@ -37,7 +37,7 @@ namespace car {
 
 namespace {
 
-constexpr float kKphToMs = 0.27778f;
+constexpr float kAIKphToMs = 0.27778f;
 constexpr float kPedalRate = 128.0f; // level units per second: a pedal change is one step
 
 
@@ -490,7 +490,7 @@ void AICarController::OnUpdateNitro(const zo::Timestep& step)
     }
     if (ShouldUpdateNitroTimer())
         m_NitroTimer -= StepSeconds(step);
-    if (m_NitroTimer < 0.0f && GetForwardSpeed() > debug::Tweaks::GetInstance()->AIMinNitroSpeedKPH * kKphToMs &&
+    if (m_NitroTimer < 0.0f && GetForwardSpeed() > debug::Tweaks::GetInstance()->AIMinNitroSpeedKPH * kAIKphToMs &&
         ShouldUseNitro() && m_PowerUpManager->ActivatePowerUp(powerups::PowerUpID::Nitro))
         m_NitroFired = true;
 }

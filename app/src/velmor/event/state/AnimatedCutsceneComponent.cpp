@@ -37,7 +37,7 @@ constexpr size_t kGridSlotsReserved = 8;
 constexpr float kStanding = 0.0001f;
 constexpr float kFadeLead = 0.05f;
 
-RaceComponent* Race()
+RaceComponent* CutsceneRace()
 {
     RaceDisplay* layer = RaceDisplay::GetCurrent();
     return layer ? layer->GetRaceComponent().get() : nullptr;
@@ -150,7 +150,7 @@ float AnimatedCutsceneComponent::GetDurationSecs() const
 
 void AnimatedCutsceneComponent::OnActivate()
 {
-    RaceComponent* race = Race();
+    RaceComponent* race = CutsceneRace();
     if (race)
         race->SetDriverStates(m_PlayerState, m_NPCState, RaceComponent::kTrafficOff);
     m_Direction = race && race->IsPathBackwards() ? -1 : 1;

@@ -1,4 +1,5 @@
 #include "velmor/ui/menus/ActiveAcceptenceLayoutLayer.h"
+#include "velmor/ui/menus/MenuText.h"
 
 #include "velmor/gamedata/Options.h"
 #include "velmor/ui/Button.h"
@@ -30,11 +31,6 @@ bool EndsWithFirst(const std::string& text, const std::string& ending)
 {
     const size_t at = text.find(ending);
     return at != std::string::npos && at + ending.size() == text.size();
-}
-
-zo::String Text(const char16_t* id)
-{
-    return zo::TextManager::GetInstance()->GetString(zo::String(id));
 }
 
 } // namespace

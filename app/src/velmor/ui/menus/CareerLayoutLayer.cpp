@@ -1,4 +1,5 @@
 #include "velmor/ui/menus/CareerLayoutLayer.h"
+#include "velmor/ui/menus/MenuText.h"
 
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
@@ -28,11 +29,6 @@ namespace ui {
 namespace {
 
 constexpr const char16_t* kBackSound = u"ui/generic/back";
-
-zo::String Text(const zo::String& id)
-{
-    return zo::TextManager::GetInstance()->GetString(id);
-}
 
 boost::shared_ptr<zo::layout::Layout> ClonedSubLayout(const boost::shared_ptr<zo::layout::Layout>& layout,
                                                       const char16_t* name)

@@ -1,4 +1,5 @@
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
+#include "velmor/ui/menus/MenuText.h"
 
 #include "velmor/event/EventStringDescription.h"
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
@@ -105,11 +106,6 @@ std::optional<StarTargets> ReadStarTargets(const EventSelectLayoutLayer::RaceHan
         found = true;
     }
     return found ? std::optional<StarTargets>(targets) : std::nullopt;
-}
-
-zo::String Text(const zo::String& id)
-{
-    return zo::TextManager::GetInstance()->GetString(id);
 }
 
 // White or black, whichever reads better on a fill of the colour (a label on the career tint).

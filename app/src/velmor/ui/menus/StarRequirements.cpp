@@ -1,4 +1,5 @@
 #include "velmor/ui/menus/StarRequirements.h"
+#include "velmor/ui/menus/MenuText.h"
 
 #include "velmor/event/EventStringDescription.h"
 #include "zo/Format.h"
@@ -10,11 +11,6 @@ namespace ui {
 namespace {
 
 using Type = event::EventStringDescription;
-
-zo::String Text(const char16_t* id)
-{
-    return zo::TextManager::GetInstance()->GetString(zo::String(id));
-}
 
 template <class T>
 zo::String Filled(const char16_t* id, const T& value)

@@ -17,7 +17,7 @@ namespace {
 
 namespace key = shaderkey;
 
-const float* Floats(const Vectormath::Aos::Matrix4& m)
+const float* MatrixFloats(const Vectormath::Aos::Matrix4& m)
 {
     return reinterpret_cast<const float*>(&m);
 }
@@ -230,7 +230,7 @@ void ShaderRendererAPI::BindProgram()
     {
         m_WorldViewProjection = m_Projection * m_ModelView;
         m_MatricesDirty = false;
-        zo::gles::UniformMatrix4fv(binding->worldViewProjectionLocation, 1, GL_FALSE, Floats(m_WorldViewProjection));
+        zo::gles::UniformMatrix4fv(binding->worldViewProjectionLocation, 1, GL_FALSE, MatrixFloats(m_WorldViewProjection));
     }
 
     for (int unit = 0; unit < binding->GetUnitCount(); ++unit)
@@ -238,7 +238,7 @@ void ShaderRendererAPI::BindProgram()
         if (m_Key & key::TexTransform(unit))
         {
             zo::gles::UniformMatrix4fv(binding->GetUnitLocation(unit, ShaderBinding::kTransform), 1, GL_FALSE,
-                                       Floats(m_TextureMatrices[unit]));
+                                       MatrixFloats(m_TextureMatrices[unit]));
         }
         else
         {
