@@ -20,8 +20,10 @@ namespace velmor {
 
 namespace {
 
-// What the pilot counts on from a race car's tyres and brakes, with a margin.
-constexpr float kGrip = 9.0f;  // m/s² across the road in a bend
+// What the pilot counts on from a race car's tyres and brakes. The cars hold some 20 m/s² across
+// the road (the opponents take the coast's long bends flat out); counting on much less leaves
+// the pilot behind them, on more it slides wide on the mountain's.
+constexpr float kGrip = 20.0f; // m/s² across the road in a bend
 constexpr float kBrake = 6.0f; // m/s² of braking
 // The road ahead is read every kStep metres; a bend's curvature is the turn of the road over
 // kWindow metres about a point, which smooths the kinks between the path's pieces.
@@ -101,6 +103,8 @@ void RacePilot::OnUpdate(const zo::Timestep& step)
     const float steeringBefore = m_Inputs ? m_Inputs->GetInput(Input::SteeringAngle) : 0.0f;
     AICarController::OnUpdate(step);
     JamLockedEMP();
+    if (IsActive() && IsTrackPositionValid())
+        UseOverdrive();
     // An EMP hit turns a player's steering round for a while: the pilot knows and steers the
     // other way, so that the car keeps to its line. Only a steer written this update is turned
     // (one left over has been turned already).
@@ -154,13 +158,37 @@ void RacePilot::JamLockedEMP()
     }
 }
 
+bool RacePilot::RoomToBoost(float gain, float seconds) const
+{
+    const float v = std::max(GetForwardSpeed(), 0.0f) + gain;
+    return Pace(v * seconds + v * v / (2.0f * kBrake), 1e6f) >= v;
+}
+
 bool RacePilot::ShouldUseNitro()
 {
     // A nitro lasts a few seconds and adds some 10 m/s: only where the road ahead takes that.
     constexpr float kNitroGain = 12.0f;  // m/s
     constexpr float kNitroSeconds = 4.0f;
-    const float v = std::max(GetForwardSpeed(), 0.0f) + kNitroGain;
-    return Pace(v * kNitroSeconds + v * v / (2.0f * kBrake), 1e6f) >= v;
+    return RoomToBoost(kNitroGain, kNitroSeconds);
+}
+
+float RacePilot::GetTimeUntilNitro()
+{
+    // A player fires it as soon as it is charged and the road allows, rather than at a random
+    // moment later.
+    return 0.0f;
+}
+
+void RacePilot::UseOverdrive()
+{
+    using powerups::PowerUpID;
+    if (!m_PowerUpManager || !m_PowerUpManager->IsPowerUpReady(PowerUpID::Overdrive) ||
+        m_PowerUpManager->IsPowerUpActive(PowerUpID::Nitro))
+        return;
+    const debug::Tweaks& t = *debug::Tweaks::GetInstance();
+    const float v = std::max(GetForwardSpeed(), 0.0f);
+    if (RoomToBoost(v * (t.OverdriveSpeedScale - 1.0f), t.OverdriveWindUpTime + t.OverdriveDuration))
+        m_PowerUpManager->ActivatePowerUp(PowerUpID::Overdrive);
 }
 
 void RacePilot::OnUpdateEventLogicPostTraffic(const zo::Timestep&)
