@@ -1,0 +1,205 @@
+#include "CopPilot.h"
+
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/car/ai/BrakeAssistController.h"
+#include "velmor/car/ai/SteeringAssistController.h"
+#include "velmor/powerups/PowerUpID.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/track/TrackCarDirection.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "zo/Timer.h"
+
+#include <Vectormath/Aos.h>
+
+#include <cmath>
+
+namespace velmor {
+
+namespace {
+
+using powerups::PowerUpID;
+
+constexpr float kStopped = 2.0f;      // metres a second: a racer this slow is stopped
+constexpr float kTouching = 5.0f;     // metres between the two cars' centres: bumper to bumper
+constexpr float kEMPReach = 60.0f;    // metres of road: well inside the EMP's lock
+constexpr float kEMPCone = 0.8f;      // cosine: the racer well inside the lock's cone
+constexpr float kNitroSpeed = 15.0f;  // metres a second: slower than this nitro is wasted
+constexpr float kNitroReach = 30.0f;  // metres of road: the run-in of a ram
+constexpr float kAimReach = 20.0f;    // metres of road: closer than this it steers at the racer
+constexpr float kReverseSeconds = 0.8f;
+
+} // namespace
+
+CopPilot::CopPilot(const std::shared_ptr<traffic::TrafficManager>& traffic, int direction)
+    : InterceptorCopAIController(traffic, direction)
+{
+}
+
+CopPilot::~CopPilot() = default;
+
+std::shared_ptr<car::Driver> CopPilot::GetRubberBandingTarget()
+{
+    return GetTarget();
+}
+
+void CopPilot::SetDifficulty(float difficulty)
+{
+    InterceptorCopAIController::SetDifficulty(difficulty);
+    // It plays its own power-ups and rams; of the police car's moves it keeps the pursuit,
+    // which passes traffic and the racer on the right side.
+    for (const ActionId action : {Bash, SpikeStrip, Roadblock, EMP, Block})
+        GetActionManager().SetActionWeight(action, 0.0f);
+}
+
+void CopPilot::OnUpdate(const zo::Timestep& step)
+{
+    const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
+    if (target.get() != m_Hunted)
+    {
+        m_Hunted = target.get();
+        m_Move = Move::Chase;
+        m_MoveSeconds = 0.0f;
+        m_TargetHealth = -1.0f;
+    }
+    if (target)
+    {
+        HeadFor(*target);
+        m_Gap = -CalculateSignedDistanceToTarget();
+        ChooseMove(*target, static_cast<float>(step.m_Milliseconds) * 0.001f);
+        UsePowerUps(*target);
+    }
+    else
+    {
+        m_Move = Move::Chase;
+        m_Gap = 0.0f;
+    }
+    InterceptorCopAIController::OnUpdate(step);
+}
+
+void CopPilot::HeadFor(const car::RaycastDriver& target)
+{
+    const auto& position = target.GetTrackPositionComponent();
+    if (!m_SteeringAssist || !position)
+        return;
+    int wanted = m_TrackDirection;
+    if (target.GetSpeed() >= kStopped)
+        wanted = position->GetDirection() == track::TrackCarDirection::Reverse ? 1 : 0;
+    else if (CalculateSignedDistanceToTarget() > kTouching)
+        wanted = 1 - m_TrackDirection;
+    m_TrackDirection = wanted;
+    m_SteeringAssist->m_Direction = wanted;
+}
+
+void CopPilot::ChooseMove(const car::RaycastDriver& target, float dt)
+{
+    m_MoveSeconds += dt;
+    const float health = target.GetHealth() ? target.GetHealth()->GetHealth() : -1.0f;
+    const bool hurt = m_TargetHealth >= 0.0f && health < m_TargetHealth;
+    m_TargetHealth = health;
+    const auto own = FindOwnDriver();
+    const auto* self = dynamic_cast<const car::RaycastDriver*>(own.get());
+    const float apart =
+        self ? Vectormath::Aos::length(target.GetCarPosition() - self->GetCarPosition()) : m_Gap;
+    const bool reach = (m_Gap > -kTouching && m_Gap < kRamReach) || (target.GetSpeed() < kStopped && apart < kRamReach);
+    switch (m_Move)
+    {
+    case Move::Chase:
+        if (reach)
+            m_Move = Move::Ram, m_MoveSeconds = 0.0f;
+        break;
+    case Move::Ram:
+        // Each blow, and each touch that did no harm, is followed by a fresh run at the racer.
+        if (hurt || (apart < kTouching && m_MoveSeconds > 0.5f))
+            m_Move = Move::BackOff, m_MoveSeconds = 0.0f;
+        else if (!reach)
+            m_Move = Move::Chase, m_MoveSeconds = 0.0f;
+        break;
+    case Move::BackOff:
+        if ((m_MoveSeconds > 0.5f && (m_Gap >= kRunUp || apart >= kRunUp)) || m_MoveSeconds > kBackOffMost)
+            m_Move = reach ? Move::Ram : Move::Chase, m_MoveSeconds = 0.0f;
+        break;
+    }
+}
+
+void CopPilot::UsePowerUps(const car::RaycastDriver& target)
+{
+    const auto& powerUps = GetPowerUpManager();
+    const auto own = FindOwnDriver();
+    const auto* self = dynamic_cast<const car::RaycastDriver*>(own.get());
+    if (!powerUps || !self)
+        return;
+    const Vectormath::Aos::Vector3 towards = target.GetCarPosition() - self->GetCarPosition();
+    const float cosine = Vectormath::Aos::lengthSqr(towards) > 0.0f
+                             ? Vectormath::Aos::dot(GetCarForward(), Vectormath::Aos::normalize(towards))
+                             : 0.0f;
+    const auto ready = [&](PowerUpID id) { return powerUps->CanPowerUpBeActivated(id) && !powerUps->IsPowerUpActive(id); };
+    // The EMP slows the racer to a crawl for a few seconds: the time to ram it hard.
+    if (m_Gap > kTouching && m_Gap < kEMPReach && cosine > kEMPCone && ready(PowerUpID::EMP))
+        powerUps->ActivatePowerUp(PowerUpID::EMP);
+    // Nitro is kept for the last run at the racer, for the speed of the blow.
+    if (m_Move == Move::Ram && m_Gap > kTouching && m_Gap < kNitroReach && cosine > kEMPCone &&
+        GetForwardSpeed() > kNitroSpeed && IsGoingSameDirectionAsDriver(target) && ready(PowerUpID::Nitro))
+        powerUps->ActivatePowerUp(PowerUpID::Nitro);
+}
+
+void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
+{
+    const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
+    const float top = m_Car && m_Car->GetEngine() ? std::max(m_Car->GetEngine()->GetScaledMaxSpeed(), 0.0f) : 0.0f;
+    m_StuckRecoveryEnabled = true;
+    if (target && m_Move == Move::BackOff)
+    {
+        SetCorneringSpeedScale(1.0f);
+        const auto own = FindOwnDriver();
+        const auto* self = dynamic_cast<const car::RaycastDriver*>(own.get());
+        const float apart =
+            self ? Vectormath::Aos::length(target->GetCarPosition() - self->GetCarPosition()) : m_Gap;
+        // Pinned against the racer: out backwards, then round again.
+        if (!m_Reversing && std::fabs(GetForwardSpeed()) < kStopped && apart < kTouching + 1.0f)
+        {
+            m_Reversing = true;
+            m_StuckTimer = kReverseSeconds;
+            m_Reverse.target = 1.0f;
+            m_Reverse.rate = 128.0f;
+        }
+        const bool closing = GetForwardSpeed() > target->GetSpeed();
+        SetAccelerationPosition(0.0f);
+        SetBrakePosition(!m_Reversing && closing && m_Gap < kRunUp ? 1.0f : 0.0f);
+        m_BrakeAssist->m_SpeedLimit = top;
+        return;
+    }
+    if (target && m_Move == Move::Ram && m_Gap < -kTouching)
+    {
+        // The racer has fallen behind: the police car's own pace lets it come up again.
+        const bool reversing = m_Reversing;
+        const float stuck = m_StuckTimer;
+        InterceptorCopAIController::OnUpdateRubberBanding(step);
+        m_Reversing = reversing;
+        m_StuckTimer = stuck;
+        m_StuckRecoveryEnabled = true;
+        return;
+    }
+    // After the racer, or on round the track: flat out, the brake assist taking the bends.
+    SetCorneringSpeedScale(1.0f);
+    SetAccelerationPosition(1.0f);
+    SetBrakePosition(0.0f);
+    m_BrakeAssist->m_SpeedLimit = top;
+}
+
+void CopPilot::OnUpdateEventLogicPreTraffic(const zo::Timestep& step)
+{
+    if (GetTarget() && m_Move == Move::Ram && m_Gap > -kTouching && m_Gap < kAimReach)
+    {
+        // The wheel on the racer's line.
+        TargetOffset() = GetTargetLateralOffset();
+        return;
+    }
+    if (m_Move == Move::BackOff)
+        return; // the line it is on
+    InterceptorCopAIController::OnUpdateEventLogicPreTraffic(step);
+}
+
+} // namespace velmor
