@@ -6,14 +6,17 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/ai/BrakeAssistController.h"
 #include "velmor/car/ai/SteeringAssistController.h"
+#include "velmor/powerups/PowerUp.h"
 #include "velmor/powerups/PowerUpID.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/TrackCarDirection.h"
 #include "velmor/track/TrackPositionComponent.h"
+#include "velmor/track/TrackSplinePointInfo.h"
 #include "zo/Timer.h"
 
 #include <Vectormath/Aos.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmor {
@@ -25,11 +28,15 @@ using powerups::PowerUpID;
 constexpr float kStopped = 2.0f;      // metres a second: a racer this slow is stopped
 constexpr float kTouching = 5.0f;     // metres between the two cars' centres: bumper to bumper
 constexpr float kEMPReach = 60.0f;    // metres of road: well inside the EMP's lock
-constexpr float kEMPCone = 0.8f;      // cosine: the racer well inside the lock's cone
+constexpr float kEMPCone = 0.65f;     // cosine: the racer well inside the lock's cone
 constexpr float kNitroSpeed = 15.0f;  // metres a second: slower than this nitro is wasted
-constexpr float kNitroReach = 30.0f;  // metres of road: the run-in of a ram
+constexpr float kNitroReach = 45.0f;  // metres of road: the run-in of a ram
 constexpr float kAimReach = 20.0f;    // metres of road: closer than this it steers at the racer
 constexpr float kReverseSeconds = 0.8f;
+constexpr float kCatchUpSpeed = 30.0f; // metres a second: slower than this behind a racer, nitro
+constexpr float kRoadMargin = 1.0f;    // metres inside the road's edges
+constexpr float kSlickReach = 80.0f;  // metres: a slick this near is steered round
+constexpr float kSlickClear = 3.5f;   // metres beside the slick's line
 
 } // namespace
 
@@ -68,6 +75,7 @@ void CopPilot::OnUpdate(const zo::Timestep& step)
     {
         HeadFor(*target);
         m_Gap = -CalculateSignedDistanceToTarget();
+        WatchForSlicks(*target);
         ChooseMove(*target, static_cast<float>(step.m_Milliseconds) * 0.001f);
         UsePowerUps(*target);
     }
@@ -75,8 +83,32 @@ void CopPilot::OnUpdate(const zo::Timestep& step)
     {
         m_Move = Move::Chase;
         m_Gap = 0.0f;
+        m_SlickAhead = false;
     }
     InterceptorCopAIController::OnUpdate(step);
+}
+
+bool CopPilot::IsUntouchable(const car::RaycastDriver& target) const
+{
+    const auto& theirs = target.GetPowerUpManager();
+    return theirs && theirs->IsPowerUpActive(PowerUpID::Overdrive);
+}
+
+void CopPilot::WatchForSlicks(const car::RaycastDriver& target)
+{
+    const auto& theirs = target.GetPowerUpManager();
+    const powerups::PowerUp* slick = theirs ? theirs->GetPowerUpUnsafe(PowerUpID::OilSlick) : nullptr;
+    const bool down = slick && (theirs->IsPowerUpActive(PowerUpID::OilSlick) || theirs->HasPowerUpBeenDeployed(PowerUpID::OilSlick));
+    if (down && !m_SlickDown)
+        m_SlickOffset = GetTargetLateralOffset();
+    m_SlickDown = down;
+    m_SlickAhead = false;
+    const auto own = FindOwnDriver();
+    const auto* self = dynamic_cast<const car::RaycastDriver*>(own.get());
+    if (!down || !self)
+        return;
+    const Vectormath::Aos::Vector3 towards = slick->GetWorldPosition() - self->GetCarPosition();
+    m_SlickAhead = Vectormath::Aos::dot(GetCarForward(), towards) > -kTouching && Vectormath::Aos::length(towards) < kSlickReach;
 }
 
 void CopPilot::HeadFor(const car::RaycastDriver& target)
@@ -103,7 +135,8 @@ void CopPilot::ChooseMove(const car::RaycastDriver& target, float dt)
     const auto* self = dynamic_cast<const car::RaycastDriver*>(own.get());
     const float apart =
         self ? Vectormath::Aos::length(target.GetCarPosition() - self->GetCarPosition()) : m_Gap;
-    const bool reach = (m_Gap > -kTouching && m_Gap < kRamReach) || (target.GetSpeed() < kStopped && apart < kRamReach);
+    const bool reach = !IsUntouchable(target) &&
+                       ((m_Gap > -kTouching && m_Gap < kRamReach) || (target.GetSpeed() < kStopped && apart < kRamReach));
     switch (m_Move)
     {
     case Move::Chase:
@@ -140,8 +173,11 @@ void CopPilot::UsePowerUps(const car::RaycastDriver& target)
     if (m_Gap > kTouching && m_Gap < kEMPReach && cosine > kEMPCone && ready(PowerUpID::EMP))
         powerUps->ActivatePowerUp(PowerUpID::EMP);
     // Nitro is kept for the last run at the racer, for the speed of the blow.
-    if (m_Move == Move::Ram && m_Gap > kTouching && m_Gap < kNitroReach && cosine > kEMPCone &&
-        GetForwardSpeed() > kNitroSpeed && IsGoingSameDirectionAsDriver(target) && ready(PowerUpID::Nitro))
+    // and to get back up to speed behind a racer that got away.
+    const bool runIn = m_Move == Move::Ram && m_Gap < kNitroReach && GetForwardSpeed() > kNitroSpeed && cosine > kEMPCone;
+    const bool catchUp = m_Move != Move::BackOff && m_Gap < kEMPReach * 2.0f && GetForwardSpeed() < kCatchUpSpeed &&
+                         GetForwardSpeed() > kStopped && cosine > 0.5f;
+    if ((runIn || catchUp) && m_Gap > kTouching && IsGoingSameDirectionAsDriver(target) && ready(PowerUpID::Nitro))
         powerUps->ActivatePowerUp(PowerUpID::Nitro);
 }
 
@@ -182,19 +218,34 @@ void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
         m_StuckRecoveryEnabled = true;
         return;
     }
-    // After the racer, or on round the track: flat out, the brake assist taking the bends.
+    // After the racer, or on round the track: flat out, the brake assist taking the bends;
+    // an overdriving racer is let go a little way.
     SetCorneringSpeedScale(1.0f);
-    SetAccelerationPosition(1.0f);
+    SetAccelerationPosition(target && IsUntouchable(*target) && m_Gap > -kTouching && m_Gap < kRunUp * 2.0f ? 0.0f : 1.0f);
     SetBrakePosition(0.0f);
     m_BrakeAssist->m_SpeedLimit = top;
 }
 
 void CopPilot::OnUpdateEventLogicPreTraffic(const zo::Timestep& step)
 {
+    if (m_SlickAhead)
+    {
+        // Round the slick, on the side towards the middle of the road.
+        TargetOffset() = m_SlickOffset + (m_SlickOffset > 0.0f ? -kSlickClear : kSlickClear);
+        return;
+    }
     if (GetTarget() && m_Move == Move::Ram && m_Gap > -kTouching && m_Gap < kAimReach)
     {
-        // The wheel on the racer's line.
-        TargetOffset() = GetTargetLateralOffset();
+        // The wheel on the racer's line, as far as the road goes: a racer stopped beside it
+        // is rammed from the road, not from the scenery.
+        float aim = GetTargetLateralOffset();
+        if (m_TrackPosition)
+        {
+            const track::TrackSplinePointInfo& at = m_TrackPosition->GetSplinePoint();
+            if (at.minimumRoadWidth + kRoadMargin < at.maximumRoadWidth - kRoadMargin)
+                aim = std::clamp(aim, at.minimumRoadWidth + kRoadMargin, at.maximumRoadWidth - kRoadMargin);
+        }
+        TargetOffset() = aim;
         return;
     }
     if (m_Move == Move::BackOff)

@@ -58,11 +58,18 @@ private:
     void HeadFor(const car::RaycastDriver& target);
     void ChooseMove(const car::RaycastDriver& target, float dt);
     void UsePowerUps(const car::RaycastDriver& target);
+    // Where the racer's oil slick lies, while one does: the police car steers round it.
+    void WatchForSlicks(const car::RaycastDriver& target);
+    // The racer's overdrive is on: a blow would only spin the police car.
+    bool IsUntouchable(const car::RaycastDriver& target) const;
 
     Move m_Move = Move::Chase;
     float m_Gap = 0.0f;
     float m_MoveSeconds = 0.0f;
     float m_TargetHealth = -1.0f;
+    bool m_SlickDown = false;
+    bool m_SlickAhead = false;
+    float m_SlickOffset = 0.0f; // the racer's lateral offset where it dropped the slick
     const car::RaycastDriver* m_Hunted = nullptr; // only compared: a new racer starts afresh
 };
 

@@ -674,8 +674,9 @@ void KeepHunting(velmor::layers::RaceLayer& layer)
         hunter->SetTarget(target);
 }
 
-// A checkpoint race (time attack, speed trap) has no one to put a stuck car back on the road,
-// as a road race does for its AI racers: the player's car on its autopilot that gets no more
+// A checkpoint race (time attack, speed trap) and a chase after racers have no one to put a
+// stuck car back on the road, as a road race does for its AI racers: the player's car on its
+// autopilot that gets no more
 // than kMoved metres along the track in kStuckMs of race is put back on the road where it stands,
 // facing the race, as a person would reverse out and drive on.
 void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
@@ -690,9 +691,10 @@ void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
     };
     static Progress progress;
     const auto& race = layer.GetRaceComponent();
-    if (!dynamic_cast<const velmor::event::CheckpointRaceComponent*>(race.get()))
+    const auto player = std::dynamic_pointer_cast<velmor::car::RaycastDriver>(race ? race->GetLocalDriver() : nullptr);
+    const bool hunting = dynamic_cast<const velmor::event::InterceptorBaseComponent*>(race.get()) && player && player->IsPoliceCar();
+    if (!dynamic_cast<const velmor::event::CheckpointRaceComponent*>(race.get()) && !hunting)
         return;
-    const auto player = std::dynamic_pointer_cast<velmor::car::RaycastDriver>(race->GetLocalDriver());
     if (!player)
         return;
     const auto& position = player->GetTrackPositionComponent();
