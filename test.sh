@@ -9,4 +9,8 @@ build="$(./scripts/configure.sh "$@")"
 cmake --build "$build"
 # Tests never play sound through the speakers: SDL's audio goes to its silent driver.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# Tests draw with Mesa's software rasteriser on the thread that calls GL: ctest already keeps
+# every core busy, and handing each frame to a rasteriser thread costs about a fifth more CPU
+# (the pixels are the same).
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600

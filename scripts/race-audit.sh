@@ -4,6 +4,7 @@
 # the world, the results by the mode's rules, nothing missing in the log), prints a table and
 # writes a contact sheet per event.
 #   scripts/race-audit.sh [OUTPUT-FOLDER] [EVENT...]     (default build/race-audit)
+# A quick race whose career event is raced too runs undrawn (its results and log checked).
 # KORV_AUDIT_JOBS sets how many races run at once (2), KORV_AUDIT_SECONDS shortens each race,
 # KORV_AUDIT_SEED gives the races another seed (1).
 set -euo pipefail

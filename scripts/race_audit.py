@@ -20,9 +20,11 @@ folder: <output>/<event>.png.
   race_audit.py PROGRAM ABSENT-FILES OUTPUT [--race-seconds S] [--jobs N] [--seed N] [EVENT...]
 
 Without events it races every event the program offers (the careers' events, the quick-race
-list's and the tutorial). --race-seconds shortens every race (CI); a shortened race need not
-reach its results, and the quick races, which differ from their career events only in their
-results, are then left out. Every race runs with the same seed (--seed, 1 by default), so the
+list's and the tutorial). A quick race differs from its career event only in its results: when
+both are raced, the quick race runs undrawn (--no-draw, the same race in a fraction of the time)
+and only its results and its log are checked, its career event's frames standing for both.
+--race-seconds shortens every race (CI); a shortened race need not reach its results, and the
+quick races are then left out. Every race runs with the same seed (--seed, 1 by default), so the
 autopilot drives each event the same way every time and a run's verdict does not depend on the
 luck of the draw. Exit code 1 when any check fails.
 """
@@ -139,12 +141,28 @@ def contact_sheet(folder, sheet, samples):
     return os.path.exists(sheet)
 
 
-def audit_event(program, listed, output, event, race_seconds, seed):
+def results_row(folder, row, code, race_seconds):
+    """The row's figures from the run's results.json, and what breaks the mode's rules there."""
+    results_path = os.path.join(folder, 'results.json')
+    if os.path.exists(results_path):
+        with open(results_path, encoding='utf-8') as stream:
+            results = json.load(stream)
+        player = next((car for car in results.get('cars', []) if car.get('player')), {})
+        row.update(completed=results.get('completed'), place=player.get('place'), result=player.get('result'),
+                   rating=player.get('rating'), time=results.get('race_ms', 0) / 1000, bounty=results.get('bounty'),
+                   takedowns=results.get('takedowns'))
+        row['problems'] += results_problems(results, bool(race_seconds))
+    elif code == 0:
+        row['problems'].append('no results.json')
+    return row
+
+
+def audit_event(program, listed, output, event, race_seconds, seed, drawn=True):
     folder = os.path.join(output, event.replace(':', '_'))
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder, exist_ok=True)
-    arguments = ['--event', event, '--size', SIZE, '--audit', str(AUDIT_EVERY), '--every', str(FRAME_EVERY),
-                 '--seed', str(seed)]
+    arguments = ['--event', event, '--size', SIZE, '--seed', str(seed)]
+    arguments += ['--audit', str(AUDIT_EVERY), '--every', str(FRAME_EVERY)] if drawn else ['--no-draw']
     if race_seconds:
         arguments += ['--race-seconds', str(race_seconds)]
     # The longest career race runs a few minutes of race time; software rendering takes longer.
@@ -161,6 +179,8 @@ def audit_event(program, listed, output, event, race_seconds, seed):
         row['problems'].append(f'ended with code {code}')
     row['problems'] += [f'{kind} {what} is missing' for kind, what in missing_in_log(log, listed)]
 
+    if not drawn:
+        return results_row(folder, row, code, race_seconds)
     lines = read_jsonl(os.path.join(folder, 'audit.jsonl'))
     low = lines[0].get('track_low') if lines else None
     samples = [line for line in lines if 'frame' in line]
@@ -185,17 +205,7 @@ def audit_event(program, listed, output, event, race_seconds, seed):
     if below:
         row['problems'].append(f"a car fell below the track's lowest ground ({low}) at {below[0]['race_ms'] / 1000:.1f} s")
 
-    results_path = os.path.join(folder, 'results.json')
-    if os.path.exists(results_path):
-        with open(results_path, encoding='utf-8') as stream:
-            results = json.load(stream)
-        player = next((car for car in results.get('cars', []) if car.get('player')), {})
-        row.update(completed=results.get('completed'), place=player.get('place'), result=player.get('result'),
-                   rating=player.get('rating'), time=results.get('race_ms', 0) / 1000, bounty=results.get('bounty'),
-                   takedowns=results.get('takedowns'))
-        row['problems'] += results_problems(results, bool(race_seconds))
-    elif code == 0:
-        row['problems'].append('no results.json')
+    results_row(folder, row, code, race_seconds)
     sheet = os.path.join(output, event.replace(':', '_') + '.png')
     if os.path.exists(sheet):
         os.remove(sheet)
@@ -241,9 +251,12 @@ def main():
         # A shortened race reaches no results, and a quick race differs from its career event
         # only in them: the career's run stands for both.
         events = [e for e in events if not (e.startswith('quick:') and e[len('quick:'):] in events)]
+    def drawn(event):
+        return not (event.startswith('quick:') and event[len('quick:'):] in events)
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
         rows = list(pool.map(lambda event: audit_event(options.program, listed, options.output, event,
-                                                       options.race_seconds, options.seed), events))
+                                                       options.race_seconds, options.seed, drawn(event)), events))
     print_table(rows)
     failed = [row for row in rows if row['problems']]
     print(f"\n{len(rows)} events, {sum(1 for r in rows if not r['loaded'])} not loaded, {len(failed)} with problems; "

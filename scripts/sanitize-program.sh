@@ -144,7 +144,7 @@ fi
 
 # Two players racing each other.
 if [ "$mode" = full ] && command -v python3 >/dev/null; then
-    python3 "$top/scripts/two-player-check.py" "$program" race --output "$out/two-player" >"$out/two-player.log" 2>&1
+    TWO_PLAYER_LP_NUM_THREADS=0 python3 "$top/scripts/two-player-check.py" "$program" race --output "$out/two-player" >"$out/two-player.log" 2>&1
     code=$?
     # The players' own logs are in the check's folder.
     find "$out/two-player" -type f \( -name '*.log' -o -name '*.txt' -o -name 'stderr*' \) -exec cat {} + >>"$out/two-player.log" 2>/dev/null

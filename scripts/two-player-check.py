@@ -29,6 +29,9 @@
 With TWO_PLAYER_BUSY=1 in the environment (or --busy) every core is kept busy while the
 scenarios run: one spinning process per core, started before and ended after them.
 
+The players draw with a rasteriser thread per core (TWO_PLAYER_LP_NUM_THREADS sets another
+count): they race in real time, so how soon each frame is ready counts, not its CPU.
+
 Own addresses 127.0.0.2 (host) and 127.0.0.3 (client) inside a network namespace made for
 the check (loopback up with multicast and a route for 224.0.0.0/4); without one, the host's
 loopback with a multicast TTL of 0, one run at a time; exit 77 (skipped) when neither works.
@@ -85,6 +88,9 @@ class Player:
         env = dict(os.environ)
         env['XDG_DATA_HOME'] = os.path.join(folder, 'save')  # a save of its own
         env.setdefault('SDL_AUDIODRIVER', 'dummy')
+        # Headless runs and the tests draw on one thread to save CPU; a frame that is late here
+        # delays the clock synchronisation and the race records the check measures.
+        env['LP_NUM_THREADS'] = os.environ.get('TWO_PLAYER_LP_NUM_THREADS', str(len(os.sched_getaffinity(0))))
         command = [velmor, '--' + role, '--rounds', str(rounds), '--seed', str(SEED), '--size', SIZE,
                    '--address', address, '--multicast-ttl', str(ttl), '--output', folder, *extra]
         self.err = open(os.path.join(folder, 'stderr.txt'), 'w')

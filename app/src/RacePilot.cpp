@@ -2,6 +2,8 @@
 
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/car/ai/SteeringAssistController.h"
+#include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -44,7 +46,9 @@ float Turn(float from, float to)
 } // namespace
 
 RacePilot::RacePilot(const std::shared_ptr<traffic::TrafficManager>& traffic, int direction)
-    : AICarController(traffic, direction, true)
+    // A player races the race's way round: spun about, it turns back rather than taking the
+    // road it now faces.
+    : AICarController(traffic, direction, false)
 {
 }
 
@@ -117,6 +121,47 @@ bool RacePilot::ShouldUseNitro()
     constexpr float kNitroSeconds = 4.0f;
     const float v = std::max(GetForwardSpeed(), 0.0f) + kNitroGain;
     return Pace(v * kNitroSeconds + v * v / (2.0f * kBrake), 1e6f) >= v;
+}
+
+void RacePilot::OnUpdateEventLogicPostTraffic(const zo::Timestep&)
+{
+    // A raised roadblock's two barriers stand this far either side of its middle; the car
+    // passes beside them with its own half width and a margin.
+    constexpr float kBlockHalfWidth = 4.5f; // metres
+    constexpr float kPassing = 1.6f;        // metres
+    constexpr float kSeen = 150.0f;         // metres ahead along the road
+    if (!IsTrackPositionValid() || !m_SteeringAssist)
+        return;
+    const track::PathComponent& path = *m_TrackPosition->GetPath();
+    const track::PathComponent* main = path.GetMainPath();
+    if (!main)
+        return;
+    const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    const float own = m_TrackPosition->GetMainPathDistance();
+    const track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    float nearest = kSeen;
+    for (uint32_t i = 0; i < objects.GetPowerUpCount(powerups::PowerUpID::Roadblock); ++i)
+    {
+        const powerups::RoadblockPowerUp* block = objects.GetRoadBlock(i);
+        if (!block || !block->IsPlaced())
+            continue;
+        const float ahead = main->GetSignedDistance(own, block->m_TrackDistance) * sign;
+        if (!(ahead > 0.0f && ahead < nearest))
+            continue;
+        const track::TrackSplinePointInfo at =
+            path.GetSplinePointInfo({m_TrackPosition->GetLocalPathDistance() + sign * ahead, 0.0f});
+        const float across = Vectormath::Aos::length(at.normal);
+        if (!(across > 0.0f))
+            continue;
+        const float middle = Vectormath::Aos::dot(block->GetWorldPosition() - at.position, at.normal) / across;
+        const float left = (middle - kBlockHalfWidth) - at.minimumTrackWidth;
+        const float right = at.maximumTrackWidth - (middle + kBlockHalfWidth);
+        if (std::max(left, right) < 2.0f * kPassing)
+            continue; // no way past: the pace and the brakes have to do
+        nearest = ahead;
+        m_SteeringAssist->m_TargetLateralOffset = right >= left ? middle + kBlockHalfWidth + kPassing
+                                                                : middle - kBlockHalfWidth - kPassing;
+    }
 }
 
 } // namespace velmor

@@ -3,7 +3,8 @@
 // traps, a racer chased by the police, a police car that races): it drives as the opponents'
 // AI does (its lanes, the other cars, its power-ups), but keeps its pace to the road as a
 // careful player would. It reads the bends ahead, brakes in time to take each at a speed the
-// tyres hold, and fires the nitro only where the road ahead leaves room for it.
+// tyres hold, fires the nitro only where the road ahead leaves room for it, and steers for the
+// wider gap beside a roadblock raised ahead of it.
 //
 // Main thread, inside the physics step.
 
@@ -33,6 +34,7 @@ public:
 protected:
     void OnUpdate(const zo::Timestep& step) override;
     bool ShouldUseNitro() override;
+    void OnUpdateEventLogicPostTraffic(const zo::Timestep& step) override;
 
 private:
     // PaceAhead from the car's place on its path, `reach` metres ahead; the top speed without a

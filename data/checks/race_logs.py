@@ -5,9 +5,10 @@ for a few seconds, and a new player's first start (the cop tutorial's race), log
 that the game description lacks, but for the files that data/checks/absent-files.txt lists. An event that does not load must name a
 listed track or environment; every other run ends with code 0.
 
-  race_logs.py PROGRAM ABSENT-FILES OUTPUT-FOLDER [EVENT...]
+  race_logs.py PROGRAM ABSENT-FILES OUTPUT-FOLDER [--first-start] [EVENT...]
 
-Without events it races every event the program knows.
+Without events it races every event the program knows. --first-start runs only the new player's
+first start: CTest's race audit already races every event with these same log checks.
 """
 import os
 import sys
@@ -32,11 +33,12 @@ def problems_of(name, code, log, listed, may_refuse):
     return sorted(set(found))
 
 
-def main(program, absent, output, events):
+def main(program, absent, output, events, first_start_only):
     listed = set(read_absent_files(absent))
     os.makedirs(output, exist_ok=True)
-    runs = [(event, ['--event', event, '--race-seconds', RACE_SECONDS, '--size', '160x96'], True)
-            for event in (events or known_events(program, output, 'race_logs'))]
+    runs = [] if first_start_only else [
+        (event, ['--event', event, '--race-seconds', RACE_SECONDS, '--size', '160x96'], True)
+        for event in (events or known_events(program, output, 'race_logs'))]
     # No save yet: the terms, then the cop tutorial's race, skipped from the pause screen.
     runs.append(('first start', [], False))
     failures = []
@@ -54,4 +56,6 @@ if __name__ == '__main__':
     if len(sys.argv) < 4:
         print(__doc__)
         sys.exit(2)
-    sys.exit(main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]))
+    rest = sys.argv[4:]
+    sys.exit(main(sys.argv[1], sys.argv[2], sys.argv[3], [a for a in rest if a != '--first-start'],
+                  '--first-start' in rest))

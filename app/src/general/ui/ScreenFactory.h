@@ -1,7 +1,8 @@
 #pragma once
 // The screens' factory as the game's libraries below the screens reach it: a screen by its id,
-// ready to push onto the layer stack, and what a race's load asks of the front end (its
-// preloaded event-select screen let go). The screen framework's
+// ready to push onto the layer stack, the front end's navigation told of a screen opened from
+// below, and what a race's load asks of the front end (its preloaded event-select screen let
+// go). The screen framework's
 // one factory implements it and is reached through Get from its first use on; before that
 // there is no screen to make and nothing to let go, and Get answers null.
 //
@@ -27,6 +28,9 @@ public:
     virtual std::shared_ptr<zo::Layer> MakeScreen(int32_t screenId) = 0;
     // The event-select screen built ahead of use goes.
     virtual void ReleaseEventSelect() = 0;
+    // The front end's navigation now stands at that screen (opened without a screen's own
+    // transition, as the start-up's main menu is).
+    virtual void ChangedToScreen(int32_t screenId) = 0;
 
 protected:
     // The one factory registers itself as it is made, and goes with it.

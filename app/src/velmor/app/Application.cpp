@@ -11,6 +11,7 @@
 #include "velmor/debug/Cheats.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugOptions.h"
+#include "velmor/debug/PhysicsWorldEditor.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/RaceComponent.h"
@@ -139,7 +140,11 @@ void RegisterWorldComponentTypes()
 
 } // namespace
 
-Application::Application() = default;
+Application::Application()
+{
+    // Every event the game loads builds its race scene, driving input and race layer so.
+    velmor::layers::RaceLayer::RegisterRaceViewMakers();
+}
 
 Application::~Application()
 {
@@ -539,6 +544,8 @@ bool Application::Init(const MainThreadRunner& mainThread)
                              std::make_shared<velmor::debug::TrackPreviewLayerEditor>(
                                  *GetLayerStack(), velmor::debug::TrackPreviewLayerEditor::kTrackFolder));
         }
+        // The editor of every race's physics world, filed by its race layer.
+        velmor::layers::RaceLayer::SetPhysicsEditorMaker(velmor::debug::PhysicsWorldEditor::Make);
         // The editor of the cameras of every race the game loads.
         velmor::event::EventLoaderTask::SetCameraEditorMaker(
             [](const std::shared_ptr<velmor::layers::VLMScene>& scene) -> std::shared_ptr<velmor::debug::TypeEditor> {

@@ -367,7 +367,7 @@ bool ChaseCameraController::IsAimingSpikeStrip()
 {
     const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
     const car::Driver* local = race ? race->GetLocalDriver().get() : nullptr;
-    const auto& manager = local ? local->GetPowerUpManager() : nullptr;
+    const auto* manager = local ? powerups::PowerUpManager::Of(local->GetPowerUpManager()) : nullptr;
     const auto* strip =
         manager ? dynamic_cast<const powerups::SpikeStripPowerUp*>(manager->GetPowerUpUnsafe(powerups::PowerUpID::SpikeStrip))
                 : nullptr;

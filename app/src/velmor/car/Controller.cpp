@@ -1,8 +1,8 @@
 #include "velmor/car/Controller.h"
 
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "zo/componentsold/Actor.h"
 
 #include <algorithm>

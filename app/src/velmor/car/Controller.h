@@ -25,14 +25,12 @@ namespace velmor {
 namespace multiplayer {
 struct InputState;
 }
-namespace powerups {
-class PowerUpManager;
-}
 namespace track {
 class TrackComponent;
 }
 namespace car {
 
+class DriverPowerUps;
 class RaycastDriver;
 class VehicleInputStateComponent;
 
@@ -65,8 +63,8 @@ public:
     // full brake and handbrake. Only the racer AI keeps the flag; other controllers ignore it.
     virtual void SetStopFlag(bool /*stop*/) {}
 
-    void SetPowerUpManager(const std::shared_ptr<powerups::PowerUpManager>& manager) { m_PowerUpManager = manager; }
-    const std::shared_ptr<powerups::PowerUpManager>& GetPowerUpManager() const { return m_PowerUpManager; }
+    void SetPowerUpManager(const std::shared_ptr<DriverPowerUps>& manager) { m_PowerUpManager = manager; }
+    const std::shared_ptr<DriverPowerUps>& GetPowerUpManager() const { return m_PowerUpManager; }
     const zo::componentsold::component_ptr<VehicleInputStateComponent>& GetInputs() const { return m_Inputs; }
 
     // Kept up to date by the racer AI; nothing else reads it.
@@ -82,7 +80,7 @@ protected:
     boost::shared_ptr<zo::componentsold::Actor> LockVehicle() const { return m_Vehicle.lock(); }
 
     boost::weak_ptr<zo::componentsold::Actor> m_Vehicle;
-    std::shared_ptr<powerups::PowerUpManager> m_PowerUpManager;
+    std::shared_ptr<DriverPowerUps> m_PowerUpManager;
     zo::componentsold::component_ptr<VehicleInputStateComponent> m_Inputs;
     zo::componentsold::component_ptr<track::TrackComponent> m_Track;
 

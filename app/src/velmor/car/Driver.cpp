@@ -3,10 +3,10 @@
 #include "general/components/EventsComponent.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/CutsceneCarController.h"
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/RaceView.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpEvent.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "zo/Event.h"
 #include "zo/IEventListener.h"
 #include "zo/componentsold/Actor.h"
@@ -134,7 +134,7 @@ void Driver::SetVehicleActor(const boost::shared_ptr<zo::componentsold::Actor>& 
     OnSetVehicle();
 }
 
-void Driver::SetPowerUpManager(const std::shared_ptr<powerups::PowerUpManager>& manager)
+void Driver::SetPowerUpManager(const std::shared_ptr<DriverPowerUps>& manager)
 {
     m_PowerUpManager = manager;
     if (manager)

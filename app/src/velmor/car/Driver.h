@@ -34,9 +34,6 @@ namespace velmor {
 namespace physics {
 class RigidBodyComponent;
 }
-namespace powerups {
-class PowerUpManager;
-}
 namespace track {
 class TrackComponent;
 class TrackPositionComponent;
@@ -45,6 +42,7 @@ namespace car {
 
 class Controller;
 class CutsceneCarController;
+class DriverPowerUps;
 
 class Driver
 {
@@ -96,7 +94,7 @@ public:
     void SetVehicleActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
     // This driver becomes the manager's owner. A current controller keeps its old manager
     // until the next SetController.
-    void SetPowerUpManager(const std::shared_ptr<powerups::PowerUpManager>& manager);
+    void SetPowerUpManager(const std::shared_ptr<DriverPowerUps>& manager);
 
     // A listener is held once: adding it again moves it to the end. Listeners are not owned
     // and must remove themselves before they go, or outlive the driver.
@@ -110,7 +108,7 @@ public:
     // This is the running race's local driver.
     bool IsPlayer() const;
 
-    const std::shared_ptr<powerups::PowerUpManager>& GetPowerUpManager() const { return m_PowerUpManager; }
+    const std::shared_ptr<DriverPowerUps>& GetPowerUpManager() const { return m_PowerUpManager; }
     const boost::shared_ptr<zo::componentsold::Actor>& GetVehicleActor() const { return m_VehicleActor; }
     const RigidBodyHandle& GetRigidBodyComponent() const { return m_RigidBody; }
     const TrackHandle& GetTrackComponent() const { return m_Track; }
@@ -137,7 +135,7 @@ private:
     std::shared_ptr<Controller> m_CurrentController;
     boost::shared_ptr<zo::componentsold::Actor> m_VehicleActor;
     RigidBodyHandle m_RigidBody;
-    std::shared_ptr<powerups::PowerUpManager> m_PowerUpManager;
+    std::shared_ptr<DriverPowerUps> m_PowerUpManager;
     korvstl::vector<zo::IEventListener*> m_Listeners;
 };
 

@@ -1,6 +1,7 @@
 #include "velmor/car/HealthComponent.h"
 
 #include "general/components/EventsComponent.h"
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Cheats.h"
@@ -8,7 +9,6 @@
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 

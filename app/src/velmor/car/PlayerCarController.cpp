@@ -2,6 +2,7 @@
 
 #include "general/math/Spline2D.h"
 #include "general/ui/UIEventListeners.h"
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/DrivingInputEvents.h"
 #include "velmor/car/DrivingOptions.h"
 #include "velmor/car/EngineComponent.h"
@@ -10,7 +11,6 @@
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/layers/RaceLayer.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/ui/UIEvents.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
@@ -106,7 +106,7 @@ bool PlayerCarController::OnEvent(const zo::Event& event)
         return m_SteeringAngle = static_cast<const SteeringEvent&>(event).GetValue(), true;
     if (!m_PowerUpManager)
         return false;
-    powerups::PowerUpManager& powerUps = *m_PowerUpManager;
+    DriverPowerUps& powerUps = *m_PowerUpManager;
     if (Is<StartNitroEvent>(event))
         return powerUps.ActivatePowerUp(PowerUpID::Nitro), true;
     if (Is<StopNitroEvent>(event))

@@ -8,8 +8,6 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/PowerUpManager.h"
-#include "velmor/powerups/PowerUpUsageRules.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/Timer.h"
@@ -58,13 +56,6 @@ RaycastDriver::RaycastDriver(const zo::String& name, bool policeCar)
     : m_TimeSincePowerUpEffect(std::numeric_limits<float>::max()), m_PoliceCar(policeCar), m_Name(name)
 {
     m_GripInterpolator.mStart = m_GripInterpolator.mTarget = 1.0f;
-    // Empty slots until the race loads the power-ups; the rules go by the car's side.
-    auto powerUps = std::make_shared<powerups::PowerUpManager>();
-    if (policeCar)
-        powerUps->SetUsageRules(std::make_shared<powerups::CopPowerUpUsageRules>());
-    else
-        powerUps->SetUsageRules(std::make_shared<powerups::RacerPowerUpUsageRules>());
-    SetPowerUpManager(powerUps);
 }
 
 RaycastDriver::~RaycastDriver()

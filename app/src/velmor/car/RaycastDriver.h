@@ -118,6 +118,8 @@ public:
     // How far inside the track's edges a car is held, metres.
     static constexpr float kEdgeMargin = 0.75f;
 
+    // Without power-ups: whoever makes a race car gives it the manager of its side
+    // (Driver::SetPowerUpManager).
     explicit RaycastDriver(const zo::String& name = {}, bool policeCar = false);
     ~RaycastDriver() override;
 

@@ -8,6 +8,7 @@
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/CarFeedback.h"
 #include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -17,11 +18,8 @@
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/CollisionInfo.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/powerups/PowerUpEvent.h"
-#include "velmor/powerups/PowerUpManager.h"
-#include "velmor/powerups/PowerUpState.h"
-#include "velmor/powerups/RoadPowerUps.h"
+#include "velmor/track/TrackCollidableComponent.h"
 #include "zo/Event.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
@@ -277,8 +275,7 @@ void RaycastDriver::OnHitByPowerUp(PowerUpID id)
         if (GetPowerUpManager() && GetPowerUpManager()->IsPowerUpActive(PowerUpID::EMP))
         {
             // The jam stops the EMP whatever the usage rules say about stopping it by hand.
-            if (powerups::PowerUpState* emp = GetPowerUpManager()->GetState(PowerUpID::EMP))
-                emp->Deactivate();
+            GetPowerUpManager()->StopPowerUp(PowerUpID::EMP);
             OnPowerUpFailure(PowerUpID::EMP);
         }
         break;
@@ -383,11 +380,8 @@ void RaycastDriver::UpdateRuinedHandling(const zo::Timestep& step)
                 {
                     RestartGrip(tweaks->OverdriveHitRecoveryValue, tweaks->OverdriveHitRecoveryTime);
                     // A rammed car loses the spike strip it carries onto the road.
-                    const auto& manager = GetPowerUpManager();
-                    if (manager && manager->IsPowerUpActive(PowerUpID::SpikeStrip))
-                        if (auto* strip = dynamic_cast<powerups::SpikeStripPowerUp*>(
-                                manager->GetPowerUpUnsafe(PowerUpID::SpikeStrip)))
-                            strip->DeployStrip();
+                    if (const auto& manager = GetPowerUpManager())
+                        manager->DropSpikeStrip();
                 }
                 break;
             case PowerUpID::Jammer:

@@ -1,13 +1,13 @@
 #include "velmor/car/RaycastDriverMonitor.h"
 
 #include "velmor/car/Controller.h"
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/physics/BulletMath.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 

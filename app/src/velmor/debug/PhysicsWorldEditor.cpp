@@ -12,6 +12,11 @@ PhysicsWorldEditor::~PhysicsWorldEditor()
     RemoveIfAdded();
 }
 
+std::shared_ptr<TypeEditor> PhysicsWorldEditor::Make(physics::PhysicsWorld& world)
+{
+    return std::make_shared<PhysicsWorldEditor>(world);
+}
+
 int PhysicsWorldEditor::GetPhysicsFPS() const
 {
     const float step = m_World.GetFixedTimeStep();

@@ -13,6 +13,8 @@
 
 #include "velmor/debug/TypeEditor.h"
 
+#include <memory>
+
 namespace velmor {
 namespace physics {
 class PhysicsWorld;
@@ -28,6 +30,9 @@ public:
 
     explicit PhysicsWorldEditor(physics::PhysicsWorld& world) : m_World(world) {}
     ~PhysicsWorldEditor() override;
+
+    // An editor of the world: the race layers' maker (layers::RaceLayer::SetPhysicsEditorMaker).
+    static std::shared_ptr<TypeEditor> Make(physics::PhysicsWorld& world);
 
     // Steps per second, truncated; 0 while the world is stopped.
     int GetPhysicsFPS() const;

@@ -1,5 +1,6 @@
 #include "velmor/driveractions/DrivingActions.h"
 
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
@@ -7,7 +8,6 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "zo/Timer.h"
 
 #include <cmath>
@@ -136,7 +136,7 @@ void NitroAction::OnReset()
 
 void NitroAction::OnUpdate(const zo::Timestep& step)
 {
-    const std::shared_ptr<powerups::PowerUpManager> powerUps = m_PowerUps.lock();
+    const std::shared_ptr<car::DriverPowerUps> powerUps = m_PowerUps.lock();
     const bool active = powerUps && powerUps->IsPowerUpActive(powerups::PowerUpID::Nitro);
     if (active && !m_NitroOn)
     {

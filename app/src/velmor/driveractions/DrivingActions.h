@@ -7,8 +7,8 @@
 #include "velmor/driveractions/DriverAction.h"
 
 namespace velmor {
-namespace powerups {
-class PowerUpManager;
+namespace car {
+class DriverPowerUps;
 }
 namespace driveractions {
 
@@ -48,7 +48,7 @@ protected:
     void OnUpdate(const zo::Timestep& step) override;
 
 private:
-    std::weak_ptr<powerups::PowerUpManager> m_PowerUps;
+    std::weak_ptr<car::DriverPowerUps> m_PowerUps;
     bool m_NitroOn = false;
 };
 

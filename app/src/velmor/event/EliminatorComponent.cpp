@@ -5,10 +5,8 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceEvents.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicStateComponent.h"
-#include "velmor/layers/HUDLayer.h"
-#include "velmor/layers/HUDMessageQueue.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"
@@ -104,11 +102,11 @@ void EliminatorComponent::EliminateRacersAtLap(int lap)
 
 void EliminatorComponent::PostHUDMessage(const zo::String& text, int priority)
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-    if (!layer || !layer->GetHUD())
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
+    if (!layer || !layer->GetRaceHUD())
         return;
-    layer->GetHUD()->PostEventMessage(
-        layers::HUDMessageOptions(text, 0, false, debug::Tweaks::GetInstance()->HUDEventMessageTime, priority, true));
+    layer->GetRaceHUD()->PostEventMessage(
+        HUDMessageOptions(text, 0, false, debug::Tweaks::GetInstance()->HUDEventMessageTime, priority, true));
 }
 
 void EliminatorComponent::RacerCompletedLap(RacerInformation& info)

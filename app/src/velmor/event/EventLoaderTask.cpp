@@ -22,17 +22,18 @@
 #include "velmor/event/CheckLineManager.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
 #include "velmor/track/TrackComponent.h"
@@ -118,7 +119,8 @@ EventLoaderTask::EventLoaderTask(const Handle<description::RaceDescriptionCompon
 {
     if (cache)
         m_Cache = cache;
-    m_InputLayer = std::make_shared<layers::DeviceInputLayer>();
+    if (const RaceViewMakers& makers = RaceViewMakers::Get(); makers.makeInput)
+        m_InputLayer = makers.makeInput();
     m_RaceDescription = race;
     // A two-device race is marked by whoever holds the session (SetMultiplayer) before Run.
     if (race && race->IsQuickRace)
@@ -236,6 +238,8 @@ void EventLoaderTask::CleanUp()
 
 bool EventLoaderTask::LoadTrack()
 {
+    if (!RaceViewMakers::Get().IsComplete())
+        return Refuse(u"LOADING_FAILED", "the game has set no makers of the race's scene, input and layer");
     const description::RaceDescriptionComponent& race = *m_RaceDescription;
     if (race.Tier)
     {
@@ -263,7 +267,7 @@ bool EventLoaderTask::LoadTrack()
         result = track::TrackLoaderSB().Load(*m_Deserializer);
     if (!result.track)
         return Refuse(kErrorNoTrack, "track " + zo::StringToStdString(trackPath) + " did not load");
-    m_Scene = std::make_shared<layers::VLMScene>();
+    m_Scene = RaceViewMakers::Get().makeScene();
     m_Scene->SetEnvironmentVariant(m_EnvironmentVariant);
     // The scene takes the track's fog (or the scene's first), the variant's fog, lights and
     // visibility tag, snaps the props and binds the culler.
@@ -352,10 +356,8 @@ void EventLoaderTask::LoadCamera()
 
 void EventLoaderTask::LoadRaceLayer()
 {
-    m_GameLayer = std::make_shared<layers::RaceLayer>(m_Scene, m_InputLayer, m_RaceComponent);
-    m_GameLayer->SetDriverActionManager(m_DriverActionManager);
-    m_GameLayer->LoadHUD(this);
-    m_GameLayer->SetRaceDescription(m_RaceDescription);
+    m_GameLayer = RaceViewMakers::Get().makeLayer(m_Scene, m_InputLayer, m_RaceComponent, m_DriverActionManager,
+                                                  m_RaceDescription, this);
 }
 
 // ---- Steps 7 and 8: start --------------------------------------------------------------------
@@ -402,6 +404,7 @@ std::shared_ptr<car::RaycastDriver> EventLoaderTask::LoadRaycastDriver(const Han
         return nullptr;
     }
     auto driver = std::make_shared<car::RaycastDriver>(name, cop);
+    driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(cop));
     car::CarLoader loader;
     const boost::shared_ptr<Actor> actor = loader.LoadPrefab(car->PrefabFilename, *m_Cache, colour);
     const auto body = Find<car::RaycastCarComponent>(actor);

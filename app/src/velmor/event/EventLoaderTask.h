@@ -19,7 +19,7 @@
 // race layer, a two-device race's session) happens then, on the main thread.
 
 #include "velmor/event/RaceComponent.h"
-#include "velmor/layers/LayerLoaderTask.h"
+#include "general/ui/LayerLoaderTask.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
 
@@ -51,7 +51,6 @@ namespace driveractions {
 class DriverActionManager;
 }
 namespace layers {
-class DrivingPointerInputLayer;
 class RaceLayer;
 class VLMScene;
 } // namespace layers
@@ -60,7 +59,9 @@ class EnvironmentVariantComponent;
 }
 namespace event {
 
-class EventLoaderTask : public layers::LayerLoaderTask
+class DrivingInput;
+
+class EventLoaderTask : public general::ui::LayerLoaderTask
 {
 public:
     template <class T>
@@ -149,7 +150,8 @@ public:
     {
         m_DriverActionManager = manager;
     }
-    const std::shared_ptr<layers::DrivingPointerInputLayer>& GetInputLayer() const { return m_InputLayer; }
+    // The driving input the player's controller listens to; null when the game set no maker.
+    DrivingInput* GetDrivingInput() const { return m_InputLayer.get(); }
     const ActorPtr& GetEnvironmentVariantActor() const { return m_EnvironmentVariantActor; }
     const Handle<track::EnvironmentVariantComponent>& GetEnvironmentVariant() const { return m_EnvironmentVariant; }
     zo::m3g::ObjectCache& GetObjectCache() const { return *m_Cache; }
@@ -186,7 +188,7 @@ private:
     ActorPtr LoadPrefab(const zo::String& path) const;
 
     // Destroyed in reverse: the race layer goes first, the scene it holds after it.
-    std::shared_ptr<layers::DrivingPointerInputLayer> m_InputLayer;
+    std::shared_ptr<DrivingInput> m_InputLayer;
     std::shared_ptr<layers::VLMScene> m_Scene;
     Handle<description::RaceDescriptionComponent> m_RaceDescription;
     ActorPtr m_EnvironmentVariantActor;

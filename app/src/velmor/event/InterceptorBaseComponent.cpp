@@ -11,6 +11,7 @@
 #include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/car/ai/InterceptorRacerAIController.h"
 #include "velmor/car/ai/MultiplayerCarController.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/ChaseEvents.h"
@@ -30,8 +31,6 @@
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/event/objectives/EventObjectivesComponent.h"
-#include "velmor/layers/HUDLayer.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/sound/SoundLoader.h"
@@ -311,8 +310,8 @@ void InterceptorBaseComponent::InRaceCallback(const zo::Timestep& step)
         return;
     m_TurnAroundTime = 0;
     m_RememberedDirection = direction;
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent(); layer && layer->GetHUD())
-        layer->GetHUD()->PostEventMessage(layers::HUDMessageOptions(kTurnedAroundMessage, 0));
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent(); layer && layer->GetRaceHUD())
+        layer->GetRaceHUD()->PostEventMessage(HUDMessageOptions(kTurnedAroundMessage, 0));
     if (const auto sound = Find<car::CarSoundComponent>(local->GetVehicleActor()))
         sound->PlayVOCareer(kTurnedAroundVoice, sound::VoiceOverQueue::kVOPriorityNormal);
 }
@@ -622,7 +621,7 @@ void InterceptorBaseComponent::EndPowerUpsAndNitro(bool keepRoadBlocks)
 {
     for (const auto& driver : GetDrivers())
     {
-        const auto& powerUps = driver ? driver->GetPowerUpManager() : std::shared_ptr<powerups::PowerUpManager>();
+        const auto& powerUps = driver ? driver->GetPowerUpManager() : std::shared_ptr<car::DriverPowerUps>();
         if (!powerUps)
             continue;
         powerUps->KeepGraphicAfterDeactivatedAllPowerUps();

@@ -16,6 +16,7 @@
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/StartPositionComponent.h"
 #include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/QuorvaneDescriptionComponent.h"
@@ -26,8 +27,6 @@
 #include "velmor/event/state/SpawnOpponentCinematicComponent.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
-#include "velmor/layers/HUDLayer.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -76,10 +75,10 @@ void UseController(const std::shared_ptr<car::Driver>& driver, bool autopilot)
         driver->SetController(controller);
 }
 
-layers::HUDLayer* HUD()
+RaceHUD* HUD()
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-    return layer ? layer->GetHUD().get() : nullptr;
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
+    return layer ? layer->GetRaceHUD() : nullptr;
 }
 
 } // namespace
@@ -498,7 +497,7 @@ void QuorvaneComponent::UpdateBustCountdown(const zo::Timestep& step)
     const float slow = tweaks.InterceptorRacerCatchMaxRacerSpeed;
     const bool close = Vectormath::Aos::lengthSqr(racerBody->GetPosition() - copBody->GetPosition()) < near * near;
     const bool crawling = Vectormath::Aos::lengthSqr(racerBody->GetLinearVelocity()) < slow * slow;
-    layers::HUDLayer* hud = HUD();
+    RaceHUD* hud = HUD();
     if (close && crawling)
     {
         m_BustCountdown -= static_cast<float>(step.m_Milliseconds) * 0.001f;
@@ -522,7 +521,7 @@ void QuorvaneComponent::UpdateBustCountdown(const zo::Timestep& step)
 
 void QuorvaneComponent::HideBustWarning()
 {
-    if (layers::HUDLayer* hud = HUD(); hud && hud->IsWarningShown())
+    if (RaceHUD* hud = HUD(); hud && hud->IsWarningShown())
         hud->SetWarningMessageVisible(false);
 }
 
@@ -556,7 +555,7 @@ void QuorvaneComponent::UpdateFinishLine()
         // event, the completion and (in a two-device race) the host's result all follow.
         SetResults(EventResult::kWin, RatingForTimeLeft(GetRaceTimer()->GetSeconds()));
         CompleteRace();
-        if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+        if (RaceDisplay* layer = RaceDisplay::GetCurrent())
             layer->PlayWhiteFlash(0.7f);
     }
 }
@@ -602,7 +601,7 @@ void QuorvaneComponent::StartCopSounds()
 
 void QuorvaneComponent::PlayBlueFlash()
 {
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
         layer->PlayColouredFlash(1.2f, 0.0f, 0.0f, 255.0f, 205.0f);
 }
 
@@ -774,7 +773,7 @@ void QuorvaneComponent::OnRaceEnded()
         else
         {
             next = m_CopCaughtRacerOutro;
-            if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+            if (RaceDisplay* layer = RaceDisplay::GetCurrent())
                 layer->PlayColouredFlash(1.2f, 255.0f, 0.0f, 0.0f, 205.0f);
         }
         SendToCar(m_Cop, QuorvaneTakedownEvent());

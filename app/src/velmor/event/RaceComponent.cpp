@@ -8,6 +8,7 @@
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
@@ -22,8 +23,6 @@
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/layers/HUDLayer.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -33,6 +32,7 @@
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/traffic/TrafficManager.h"
+#include "zo/Layer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/debug/DebugMenu.h"
 #include "zo/componentsold/ComponentType.h"
@@ -187,8 +187,8 @@ void RaceComponent::AdvanceState(bool keepInRaceRunning)
     if (m_CurrentState)
         m_CurrentState->Activate();
     m_NextState.reset();
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
-        layer->OnEvent(RaceStateChangedEvent(previous, m_CurrentState));
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
+        layer->GetRaceLayer().OnEvent(RaceStateChangedEvent(previous, m_CurrentState));
     OnStateChanged();
     m_InRaceCinematic = keepInRaceRunning;
     m_StateChangedThisStep = true;
@@ -304,13 +304,13 @@ void RaceComponent::SetupIntroToShowEventDescription()
 
 void RaceComponent::ShowEventDescription()
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-    if (!layer || !layer->GetHUD())
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
+    if (!layer || !layer->GetRaceHUD())
         return;
     const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(m_LocalDriver);
     const bool cop = local && local->IsPoliceCar();
-    layer->GetHUD()->ShowTutorialText(cop ? m_CopIntroDescription : m_RacerIntroDescription);
-    layer->GetHUD()->HideAllTutorialAnimations();
+    layer->GetRaceHUD()->ShowTutorialText(cop ? m_CopIntroDescription : m_RacerIntroDescription);
+    layer->GetRaceHUD()->HideAllTutorialAnimations();
 }
 
 // ---- Drivers and results --------------------------------------------------------------------
@@ -645,7 +645,7 @@ void RaceComponent::OnRaceEnded()
     }
 
     // Runs still scoring (a drift, a clean run) are paid before the total is read.
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent(); layer && layer->GetDriverActionManager())
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent(); layer && layer->GetDriverActionManager())
         layer->GetDriverActionManager()->OnRaceEnded();
     m_DriverActionPoints = m_DriverActionPointsSource ? m_DriverActionPointsSource() : 0;
     m_BountyEarned = m_RatingReward + m_DriverActionPoints + m_QuickRaceBounty + m_MultiplayerWinBounty;
@@ -759,12 +759,12 @@ void RaceComponent::Reset()
                 driver->m_DefaultController->SetActive(true);
         }
     }
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
     if (layer)
     {
-        layer->OnEvent(RaceStateChangedEvent(remembered, remembered));
-        if (layer->GetHUD())
-            layer->GetHUD()->Reset();
+        layer->GetRaceLayer().OnEvent(RaceStateChangedEvent(remembered, remembered));
+        if (layer->GetRaceHUD())
+            layer->GetRaceHUD()->Reset();
     }
     m_BountyEarned = 0;
     m_CareerPointsAtStart = SelectedCareerPoints();

@@ -16,12 +16,11 @@
 #include "velmor/driveractions/DefaultActions.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
-#include "velmor/layers/DrivingPointerInputLayer.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/multiplayer/Settings.h"
 #include "velmor/powerups/PowerUpLoading.h"
@@ -72,8 +71,8 @@ std::shared_ptr<car::RaycastDriver> RaceComponent::LoadRaycastDriver(EventLoader
     InitWheelSmoke(driver->GetVehicleActor(), player ? kLocalWheelSmoke : kEnemyWheelSmoke);
     if (auto* input = dynamic_cast<zo::IEventListener*>(dynamic_cast<car::PlayerCarController*>(controller.get())))
     {
-        if (task.GetInputLayer())
-            task.GetInputLayer()->AddEventListener(input);
+        if (DrivingInput* driving = task.GetDrivingInput())
+            driving->AddEventListener(input);
     }
     AddDriver(driver);
     driver->InitDebug(name, driver);
@@ -211,7 +210,7 @@ void RaceComponent::RespawnDriver(const std::shared_ptr<car::RaycastDriver>& dri
     const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
     if (scene && scene->GetCameraControllerManager() && scene->GetCameraControllerManager()->GetChaseCamera())
         scene->GetCameraControllerManager()->GetChaseCamera()->ResetToCarRotation();
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
         layer->PlayWhiteFlash(1.0f);
 }
 

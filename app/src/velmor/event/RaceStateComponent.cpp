@@ -3,7 +3,7 @@
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
-#include "velmor/layers/RaceLayer.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/save/SaveGame.h"
 #include "zo/Timer.h"
@@ -35,14 +35,14 @@ const ComponentType& RaceStateComponent::GetType() const
     return Type();
 }
 
-layers::RaceLayer* RaceStateComponent::GetRaceLayer()
+RaceDisplay* RaceStateComponent::GetRaceLayer()
 {
-    return layers::RaceLayer::GetCurrent();
+    return RaceDisplay::GetCurrent();
 }
 
 void RaceStateComponent::Activate()
 {
-    layers::RaceLayer* layer = GetRaceLayer();
+    RaceDisplay* layer = GetRaceLayer();
     m_RaceScene = layer ? layer->GetScene() : std::shared_ptr<layers::VLMScene>();
     if (const auto scene = m_RaceScene.lock(); scene && scene->GetCameraControllerManager())
     {
@@ -118,7 +118,7 @@ const ComponentType& InRaceStateComponent::GetType() const
 
 void InRaceStateComponent::OnActivate()
 {
-    layers::RaceLayer* layer = GetRaceLayer();
+    RaceDisplay* layer = GetRaceLayer();
     if (layer && layer->GetRaceComponent())
         layer->GetRaceComponent()->SetDriverStates(RaceComponent::kRacingMod, m_OthersDriverStateMod, m_TrafficState);
     // A scene whose in-game cameras were never made (no player car) has nothing to snap to.

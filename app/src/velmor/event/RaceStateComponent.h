@@ -19,10 +19,11 @@ struct Timestep;
 
 namespace velmor {
 namespace layers {
-class RaceLayer;
 class VLMScene;
-} // namespace layers
+}
 namespace event {
+
+class RaceDisplay;
 
 class RaceStateComponent : public zo::componentsold::Component
 {
@@ -74,7 +75,7 @@ protected:
 
     // The application's race layer (null without one) and the race scene taken at
     // activation (empty before, or once the scene is gone).
-    static layers::RaceLayer* GetRaceLayer();
+    static RaceDisplay* GetRaceLayer();
     std::shared_ptr<layers::VLMScene> LockRaceScene() const { return m_RaceScene.lock(); }
 
 private:

@@ -15,6 +15,7 @@
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
@@ -28,8 +29,6 @@
 #include "velmor/event/state/AnimatedCutsceneComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
-#include "velmor/layers/HUDLayer.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -50,6 +49,7 @@
 #include "zo/serialization/Handles.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace velmor {
@@ -767,11 +767,39 @@ void RoadRaceComponent::KeepRacerMoving(RacerInformation& info, float seconds, i
     if (info.secondsWithoutProgress < kStuckSeconds)
         return;
     // Back on the road at its place along the path, in a lane of its own so that cars stuck
-    // together do not land on each other.
+    // together do not land on each other: its own lane (by its place in the field) while no other
+    // car stands near it, else whichever of the three lanes is the farthest from every other car.
     const auto& position = raycast->GetTrackPositionComponent();
     const track::TrackSplinePointInfo& here = position->GetSplinePoint();
     const float half = std::max(0.0f, std::min(here.maximumRoadWidth, -here.minimumRoadWidth) - 1.5f);
-    const float lateral = std::clamp(3.0f * float(lane % 3 - 1), -half, half);
+    const float along = position->GetLocalPathCoordinate().distance;
+    auto clearance = [&](float offset) {
+        const Vectormath::Aos::Vector3 at = position->GetPath()->GetSplinePointInfo({along, offset}).position;
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const auto& other : GetDrivers())
+        {
+            const auto* car = dynamic_cast<const car::RaycastDriver*>(other.get());
+            if (car && car != raycast.get() && car->IsEnabled())
+                nearest = std::min(nearest, Vectormath::Aos::length(car->GetCarPosition() - at));
+        }
+        return nearest;
+    };
+    constexpr float kClear = 6.0f; // metres between the centres of two cars put side by side or in line
+    float lateral = std::clamp(3.0f * float(lane % 3 - 1), -half, half);
+    if (clearance(lateral) < kClear)
+    {
+        float best = -1.0f;
+        for (const int slot : {0, 1, 2})
+        {
+            const float offset = std::clamp(3.0f * float((lane + slot) % 3 - 1), -half, half);
+            const float clear = clearance(offset);
+            if (clear > best)
+            {
+                best = clear;
+                lateral = offset;
+            }
+        }
+    }
     position->UpdateFromSplineCoordinate(track::TrackSplineCoordinate(position->GetLocalPathCoordinate().distance, lateral));
     const track::TrackSplinePointInfo& point = position->GetSplinePoint();
     if (info.driver == GetLocalDriver())
@@ -975,7 +1003,7 @@ void RoadRaceComponent::RacerCompletedLap(RacerInformation& info)
     {
         SetNextState(StateHandle(m_PlayerWinOutro));
         CompleteRace();
-        if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+        if (RaceDisplay* layer = RaceDisplay::GetCurrent())
             layer->PlayWhiteFlash(kFinishFlash);
     }
 }

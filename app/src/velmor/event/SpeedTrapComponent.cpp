@@ -16,6 +16,7 @@
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/RaceWarningEvents.h"
 #include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
@@ -23,8 +24,6 @@
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/layers/HUDLayer.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -63,10 +62,10 @@ zo::String Localised(const char* id)
     return text ? text->GetString(id) : zo::StringFromCString(id);
 }
 
-layers::HUDLayer* Hud()
+RaceHUD* Hud()
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-    return layer ? layer->GetHUD().get() : nullptr;
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
+    return layer ? layer->GetRaceHUD() : nullptr;
 }
 
 float CatchSeconds()
@@ -399,10 +398,12 @@ void SpeedTrapComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent& 
     record->total += static_cast<float>(mph);
 
     const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+    // In the units the player chose on the HUD that shows it.
+    const RaceHUD* hud = Hud();
     zo::String text = Localised("SPEEDTRAP_CHECKPOINT");
-    text = zo::Format(zo::FormatOptions::Default, text, next->index + 1, layers::HUDLayer::MphToCurrentUnit(float(mph)),
-                      layers::HUDLayer::GetCurrentUnitsString());
-    m_CheckpointMessage = layers::HUDMessageOptions(text, 0, false, tweaks.HUDEventMessageTime, 2, true);
+    text = zo::Format(zo::FormatOptions::Default, text, next->index + 1, hud ? hud->SpeedInShownUnits(float(mph)) : mph,
+                      hud ? hud->ShownSpeedUnits() : Localised("UI_MPH"));
+    m_CheckpointMessage = HUDMessageOptions(text, 0, false, tweaks.HUDEventMessageTime, 2, true);
     // A trap crossed during a cinematic is announced when the race resumes.
     if (IsInRaceState() || ShouldDrawHUDMessagesInOutro())
         PostCheckpointMessage();
@@ -438,14 +439,14 @@ void SpeedTrapComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent& 
         SetEventResult(local, std::make_shared<RatedEventResult>(result));
         CompleteRace();
     }
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
         layer->PlayWhiteFlash(0.7f);
     sound::Sound::PlayFireAndForget(u"effects/checkpoints/speedtrap");
 }
 
 void SpeedTrapComponent::PostCheckpointMessage()
 {
-    if (layers::HUDLayer* hud = Hud())
+    if (RaceHUD* hud = Hud())
         hud->PostEventMessage(m_CheckpointMessage);
     m_MessagePending = false;
 }
@@ -507,7 +508,7 @@ void SpeedTrapComponent::UpdateBustCheck(const zo::Timestep& step)
         return;
     }
     m_BustTimer -= static_cast<float>(step.m_Milliseconds) * 0.001f;
-    if (layers::HUDLayer* hud = Hud())
+    if (RaceHUD* hud = Hud())
     {
         m_BustText = zo::Format(zo::FormatOptions::Default, Localised("UI_BUSTED_COUNTDOWN"), std::max(m_BustTimer, 0.0f));
         hud->SetWarningMessageString(m_BustText);
@@ -521,7 +522,7 @@ void SpeedTrapComponent::UpdateBustCheck(const zo::Timestep& step)
 void SpeedTrapComponent::HideBustCountdown()
 {
     // Only the countdown's own text is taken away; another warning stays.
-    layers::HUDLayer* hud = Hud();
+    RaceHUD* hud = Hud();
     if (hud && !m_BustText.empty() && hud->IsWarningShown() && hud->GetWarningText() == m_BustText)
         hud->SetWarningMessageVisible(false);
     m_BustText.clear();
@@ -567,7 +568,7 @@ void SpeedTrapComponent::LoseRace()
     else if (m_BustTimer <= 0.0f)
     {
         SetNextState(StateHandle(m_RacerBustedOutro));
-        if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+        if (RaceDisplay* layer = RaceDisplay::GetCurrent())
             layer->PlayColouredFlash(1.2f, 255.0f, 0.0f, 0.0f, 205.0f);
     }
     else
@@ -580,7 +581,7 @@ void SpeedTrapComponent::LoseRace()
 
 void SpeedTrapComponent::PlayBlueFlash()
 {
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
         layer->PlayColouredFlash(1.2f, 0.0f, 0.0f, 255.0f, 205.0f);
 }
 
@@ -676,7 +677,7 @@ void SpeedTrapComponent::OnReset()
         timer->m_Running = false;
         timer->SetSeconds(m_Description ? m_Description->TimeLimit : 0.0f);
     }
-    if (layers::HUDLayer* hud = Hud())
+    if (RaceHUD* hud = Hud())
         hud->SetWarningMessageVisible(false);
     for (const auto& record : m_Records)
     {

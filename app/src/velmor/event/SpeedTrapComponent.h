@@ -17,8 +17,8 @@
 // Main thread once the race runs. Nothing locks.
 
 #include "velmor/event/CheckpointRaceComponent.h"
+#include "velmor/event/HUDMessageOptions.h"
 #include "velmor/event/OpponentsComponent.h"
-#include "velmor/layers/HUDMessageQueue.h"
 
 namespace velmor {
 namespace car {
@@ -152,7 +152,7 @@ private:
     Handle<state::CinematicStateComponent> m_RacerBustedOutro;
     Handle<state::CinematicStateComponent> m_CopCrashOutro;
     Handle<state::CinematicStateComponent> m_SpawnOpponentState;
-    layers::HUDMessageOptions m_CheckpointMessage;
+    HUDMessageOptions m_CheckpointMessage;
     bool m_MessagePending = false;
     bool m_LowHealthWarned = false;
     bool m_CriticalHealthWarned = false;

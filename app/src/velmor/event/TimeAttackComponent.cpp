@@ -5,12 +5,11 @@
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/CheckLineManager.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/RaceWarningEvents.h"
 #include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
-#include "velmor/layers/HUDLayer.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/track/CheckLineComponent.h"
@@ -225,13 +224,13 @@ void TimeAttackComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent&
                 events->OnEvent(event);
         }
         const float shown = tweaks.HUDEventMessageTime;
-        layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-        if (layer && layer->GetHUD())
+        RaceDisplay* layer = RaceDisplay::GetCurrent();
+        if (layer && layer->GetRaceHUD())
         {
             zo::String text = zo::TextManager::GetInstance() ? zo::TextManager::GetInstance()->GetString("TIMEATTACK_CHECKPOINT")
                                                               : zo::String(u"TIMEATTACK_CHECKPOINT");
             zo::_internal::Replace(zo::FormatOptions::Default, text, 0, zo::Timespan(m_Description->TimePerCheckpoint));
-            layer->GetHUD()->PostEventMessage(layers::HUDMessageOptions(text, 0, true, shown, 2, true));
+            layer->GetRaceHUD()->PostEventMessage(HUDMessageOptions(text, 0, true, shown, 2, true));
         }
         // The warning comes half a second after the line's message has gone.
         const float delay = shown + 0.5f;
@@ -240,7 +239,7 @@ void TimeAttackComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent&
         else if (crossed == n - 1)
             m_OneLeftTime = record->timer->GetSeconds() - delay;
     }
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
         layer->PlayWhiteFlash(0.7f);
     sound::Sound::PlayFireAndForget(u"effects/checkpoints/timeattack");
 }

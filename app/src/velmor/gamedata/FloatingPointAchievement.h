@@ -9,6 +9,7 @@
 //   DistanceAchievement  metres driven, measured on the ground plane
 //   BountyAchievement    the career's points, taken in the race end's commit cycle
 
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionEvents.h"
@@ -17,7 +18,6 @@
 #include "velmor/gamedata/AchievementLogic.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "zo/Event.h"
 #include "zo/Timer.h"
 
@@ -98,7 +98,7 @@ protected:
 
     T m_CommittedValue = T(0);
     T m_Value = T(0);
-    std::weak_ptr<powerups::PowerUpManager> m_PowerUps;
+    std::weak_ptr<car::DriverPowerUps> m_PowerUps;
 
 private:
     static constexpr const char16_t* kValueField = u"Value";
@@ -123,7 +123,7 @@ public:
 
     void UpdateEvent(const zo::Timestep& step) override
     {
-        const std::shared_ptr<powerups::PowerUpManager> powerUps = this->m_PowerUps.lock();
+        const std::shared_ptr<car::DriverPowerUps> powerUps = this->m_PowerUps.lock();
         if (powerUps && powerUps->IsPowerUpActive(powerups::PowerUpID::Nitro))
             this->m_Value += StepSeconds(step);
     }

@@ -6,6 +6,7 @@
 //
 // Main thread.
 
+#include "velmor/event/RaceViews.h"
 #include "velmor/powerups/PowerUpID.h"
 #include "zo/KorvSTL.h"
 #include "zo/ui/UILayer.h"
@@ -21,7 +22,7 @@ namespace layers {
 
 class SwipeInputLayer;
 
-class DrivingPointerInputLayer : public zo::ui::UILayer
+class DrivingPointerInputLayer : public zo::ui::UILayer, public event::DrivingInput
 {
 public:
     DrivingPointerInputLayer();
@@ -29,7 +30,7 @@ public:
 
     // The listener hears the driving input events and the swipes. Add each listener once: the
     // layer itself does not check (the swipe layer does).
-    void AddEventListener(zo::IEventListener* listener);
+    void AddEventListener(zo::IEventListener* listener) override;
     // A listener that goes before the layer (the HUD) leaves the list.
     void RemoveEventListener(zo::IEventListener* listener);
     bool HasEventListener(const zo::IEventListener* listener) const;

@@ -29,10 +29,12 @@
 #include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundLoader.h"
-#include "velmor/ui/LayoutLayer.h"
-#include "velmor/ui/LayoutLayerFactory.h"
 #include "general/ui/LocaleUtilities.h"
-#include "velmor/ui/UIEvents.h"
+#include "general/ui/ScreenFactory.h"
+#include "general/ui/SideColours.h"
+#include "general/ui/SwipeEvents.h"
+#include "general/ui/TexturePackCache.h"
+#include "general/ui/UIEventListeners.h"
 #include "zo/ClipRegion.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
@@ -155,11 +157,10 @@ HUDLayer::HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& rac
     m_spikeGuideColour = zo::layout::LayoutData::GetInstance()->GetColorByID(u"UI_RED");
     m_warningDelay = T().HUDWrongWayMessageDelay;
 
-    ui::LayoutLayerFactory* factory = ui::LayoutLayerFactory::GetInstance();
-    m_texturePack = factory->GetTexturePack(kTexturePackPath);
+    m_texturePack = general::ui::TexturePackCache::Get(kTexturePackPath);
     if (!m_texturePack && warn.enabled)
         warn.stream << "HUD: no pack \"" << zo::StringToStdString(kTexturePackPath) << "\"; the HUD draws no images\n";
-    m_sideColour = IsLocalDriverCop() ? factory->GetCopUIEntityColour() : factory->GetRacerUIEntityColour();
+    m_sideColour = IsLocalDriverCop() ? general::ui::CopUIEntityColour() : general::ui::RacerUIEntityColour();
     m_speedTextColour = m_sideColour;
 
     if (m_raceComponent)
@@ -172,14 +173,14 @@ HUDLayer::HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& rac
                 m_carMarkers.push_back(std::make_shared<CarMarker>(driver, u"hud/hud_car_marker_behind.tif",
                                                                    u"hud/hud_car_marker_behind.tif", m_texturePack));
     }
-    // The factory's listener list is locked: this may run on the event loader's thread while
-    // the main thread posts UI events.
-    factory->AddEventListener(this);
+    // The UI listener list is locked: this may run on the event loader's thread while the main
+    // thread posts UI events.
+    general::ui::UIEventListeners::Get().Add(this);
 }
 
 HUDLayer::~HUDLayer()
 {
-    ui::LayoutLayerFactory::GetInstance()->RemoveEventListener(this);
+    general::ui::UIEventListeners::Get().Remove(this);
     // The driving input and the local driver may outlive the HUD (a HUD rebuilt for a restart):
     // neither may keep calling a HUD that is gone.
     if (const auto input = m_drivingInput.lock())
@@ -500,7 +501,7 @@ namespace {
 // The player's spike strip while it is active and not yet on the road; else null.
 powerups::SpikeStripPowerUp* ActiveSpikeStrip(const std::shared_ptr<car::Driver>& local)
 {
-    const auto& manager = local ? local->GetPowerUpManager() : nullptr;
+    auto* manager = local ? powerups::PowerUpManager::Of(local->GetPowerUpManager()) : nullptr;
     auto* strip = manager ? dynamic_cast<powerups::SpikeStripPowerUp*>(manager->GetPowerUpUnsafe(powerups::PowerUpID(5)))
                           : nullptr;
     return strip && strip->IsActivated() && !strip->HasBeenDeployed() ? strip : nullptr;
@@ -579,7 +580,7 @@ void HUDLayer::UpdateSpikeStripHUD()
     if (m_spikeGuideActive)
     {
         const std::shared_ptr<car::Driver> local = GetLocalDriver();
-        const auto& manager = local ? local->GetPowerUpManager() : nullptr;
+        auto* manager = local ? powerups::PowerUpManager::Of(local->GetPowerUpManager()) : nullptr;
         auto* strip = manager ? dynamic_cast<powerups::SpikeStripPowerUp*>(manager->GetPowerUpUnsafe(powerups::PowerUpID(5)))
                               : nullptr;
         const float greenMs = float(T().HUDSpikeStripGreenTimeMS);
@@ -1060,7 +1061,7 @@ void HUDLayer::InitPowerupHUD()
     if (layout)
         ClearPowerUpTaps(*layout);
     const std::shared_ptr<car::Driver> local = GetLocalDriver();
-    const std::shared_ptr<powerups::PowerUpManager> manager = local ? local->GetPowerUpManager() : nullptr;
+    const std::shared_ptr<car::DriverPowerUps> manager = local ? local->GetPowerUpManager() : nullptr;
     if (!layout || !manager)
         return;
     const bool cop = IsLocalDriverCop();
@@ -1173,6 +1174,11 @@ int HUDLayer::MphToCurrentUnit(float v)
     return UseKPH() ? int(v * 1.609344f) : int(v);
 }
 
+event::TutorialPrompts* HUDLayer::GetTutorialPrompts() const
+{
+    return m_tutorialHUD.get();
+}
+
 zo::String HUDLayer::GetCurrentUnitsString()
 {
     return Localised(UseKPH() ? u"UI_KPH" : u"UI_MPH");
@@ -1191,7 +1197,8 @@ void HUDLayer::LogCameraChange(const char* cameraName)
 
 void HUDLayer::PushScreen(int32_t screenId)
 {
-    const std::shared_ptr<ui::LayoutLayer> screen = ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(screenId);
+    general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get();
+    const std::shared_ptr<zo::Layer> screen = screens ? screens->MakeScreen(screenId) : nullptr;
     if (screen && GetStack())
         GetStack()->Push(screen);
     else if (warn.enabled)
@@ -1255,8 +1262,8 @@ bool HUDLayer::OnEvent(const zo::Event& event)
                                              release->GetPointer());
         }
         break;
-    case ui::kSwipeUpStartedEventId:
-        if (const auto* swipe = dynamic_cast<const ui::SwipeUpStartedEvent*>(&event))
+    case general::ui::kSwipeUpStartedEventId:
+        if (const auto* swipe = dynamic_cast<const general::ui::SwipeUpStartedEvent*>(&event))
         {
             const RaceLayer* race = RaceLayer::GetCurrent();
             if (!(race && race->IsPaused()))
@@ -1266,8 +1273,8 @@ bool HUDLayer::OnEvent(const zo::Event& event)
             return false;
         }
         break;
-    case ui::kSwipeDownStartedEventId:
-        if (const auto* swipe = dynamic_cast<const ui::SwipeDownStartedEvent*>(&event))
+    case general::ui::kSwipeDownStartedEventId:
+        if (const auto* swipe = dynamic_cast<const general::ui::SwipeDownStartedEvent*>(&event))
         {
             if (layout)
                 layout->ResetPointerState(swipe->mPointerId);

@@ -16,8 +16,9 @@
 // on the main thread.
 
 #include "velmor/carmarkers/CarMarker.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/layers/HUDMessageQueue.h"
-#include "velmor/ui/DiscBacking.h"
+#include "general/ui/DiscBacking.h"
 #include "velmor/ui/Interpolator.h"
 #include "zo/Color.h"
 #include "zo/KorvSTL.h"
@@ -78,7 +79,7 @@ class PowerUpButton;
 class TutorialHUD;
 class VLMScene;
 
-class HUDLayer : public zo::SpriteGraphicsLayer
+class HUDLayer : public zo::SpriteGraphicsLayer, public event::RaceHUD
 {
 public:
     using RaceHandle = zo::componentsold::component_ptr<event::RaceComponent>;
@@ -137,13 +138,13 @@ public:
 
     virtual void OnInsert() {}
     // A restart (and Load): read-outs, messages and the tutorial panel back to the race's start.
-    virtual void Reset();
+    void Reset() override;
     // Called by the race layer before it draws the world: the minimap renders its texture,
     // which the HUD shows later in the frame (and until the next render).
     virtual void RenderMinimapTexture(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
     // The tutorial text panel (the event description of the intro) and its gesture loops.
-    void ShowTutorialText(const zo::String& textId);
-    void HideAllTutorialAnimations();
+    void ShowTutorialText(const zo::String& textId) override;
+    void HideAllTutorialAnimations() override;
     // A plain event message over the HUD.
     void ShowMessage(const zo::String& textId);
     virtual void OnUpdateCountdown(const zo::Timestep& step);
@@ -211,22 +212,24 @@ public:
     static int MetersPerSecToCurrentUnit(float metresPerSecond);
     static int MphToCurrentUnit(float milesPerHour);
     static zo::String GetCurrentUnitsString();
+    int SpeedInShownUnits(float milesPerHour) const override { return MphToCurrentUnit(milesPerHour); }
+    zo::String ShownSpeedUnits() const override { return GetCurrentUnitsString(); }
 
     // Messages and the warning line.
     void PostProfileActionMessage(const zo::String& text, int points);
-    void PostEventMessage(const HUDMessageOptions& options);
+    void PostEventMessage(const HUDMessageOptions& options) override;
     bool ProcessPowerUpEvent(const zo::Event& event);
     bool ProcessIntensityEvent(const zo::Event& event);
     void DrawMessages(zo::SpriteGraphics& graphics);
-    void SetWarningMessageStringID(const zo::String& textId);
-    void SetWarningMessageString(const zo::String& text);
-    void SetWarningMessageVisible(bool visible);
+    void SetWarningMessageStringID(const zo::String& textId) override;
+    void SetWarningMessageString(const zo::String& text) override;
+    void SetWarningMessageVisible(bool visible) override;
 
     void ApplyTimeOfDayColor();
 
     // Read by the tests and the mode HUDs.
-    bool IsWarningShown() const { return m_warningActive && m_warningDelay <= 0.0f; }
-    const zo::String& GetWarningText() const { return m_warningText; }
+    bool IsWarningShown() const override { return m_warningActive && m_warningDelay <= 0.0f; }
+    const zo::String& GetWarningText() const override { return m_warningText; }
     int GetCameraType() const { return m_cameraType; }
     float GetHudFade() const { return m_hudFade; }
     const HUDMessageQueue& GetEventMessages() const { return m_eventMessages; }
@@ -239,6 +242,7 @@ public:
     const std::shared_ptr<minimap::Minimap>& GetMinimap() const { return m_minimap; }
     // The prompt box and gesture hints; made by Load for the HUD's screen.
     TutorialHUD* GetTutorialHUD() const { return m_tutorialHUD.get(); }
+    event::TutorialPrompts* GetTutorialPrompts() const override;
     const HealthBarState* GetPlayerHealthBarState() const { return m_healthBarState.get(); }
     zo::Color GetPlayerHealthBarColour() const { return m_healthBarColour; }
     const boost::shared_ptr<zo::layout::Layout>& GetCountdownLayout() const { return m_countdownLayout; }
@@ -315,7 +319,7 @@ private:
 
     // Countdown.
     boost::shared_ptr<zo::layout::Layout> m_countdownLayout; // set only while a countdown shows
-    ui::DiscBacking m_discBacking;
+    general::ui::DiscBacking m_discBacking;
     boost::shared_ptr<zo::layout::Layout> m_vignetteLayout;
     float m_goShown = 0.0f; // 0 or 1
     float m_goSecondsLeft = 0.0f;

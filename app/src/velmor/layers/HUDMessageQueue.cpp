@@ -17,22 +17,6 @@ float TransitionTime()
 
 } // namespace
 
-HUDMessageOptions::HUDMessageOptions(const zo::String& text, int points)
-    : HUDMessageOptions(text, points, false, debug::Tweaks::GetInstance()->HUDMessageDisplayTime, 0, false)
-{
-}
-
-HUDMessageOptions::HUDMessageOptions(const zo::String& text, int points, bool hideBackground, float displayTime,
-                                     int priority, bool isLiteral)
-    : m_text(text),
-      m_points(points),
-      m_hideBackground(hideBackground),
-      m_displayTime(displayTime),
-      m_priority(priority),
-      m_isLiteral(isLiteral)
-{
-}
-
 float HUDMessage::GetAlphaFactor() const
 {
     const float r = m_stateTime / TransitionTime();

@@ -1,9 +1,11 @@
 #pragma once
-// The HUD's timed texts: what a poster says about a message (HUDMessageOptions), a message with
-// its fade state (HUDMessage), and a queue of them whose first element is the one on screen
-// (HUDMessageQueue). A message fades in, holds for its display time, fades out and leaves; a
-// message of lower priority than the one on screen is refused. Main thread.
+// The HUD's timed texts: what a poster says about a message (HUDMessageOptions, which the race
+// declares), a message with its fade state (HUDMessage), and a queue of them whose first
+// element is the one on screen (HUDMessageQueue). A message fades in, holds for its display
+// time, fades out and leaves; a message of lower priority than the one on screen is refused.
+// Main thread.
 
+#include "velmor/event/HUDMessageOptions.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
@@ -14,20 +16,8 @@ struct Timestep;
 namespace velmor {
 namespace layers {
 
-struct HUDMessageOptions
-{
-    // Display time "HUD/Message display time", priority 0, a text id.
-    HUDMessageOptions(const zo::String& text = zo::String(), int points = 0);
-    HUDMessageOptions(const zo::String& text, int points, bool hideBackground, float displayTime, int priority,
-                      bool isLiteral);
-
-    zo::String m_text;       // a text id, or the final text when m_isLiteral
-    int m_points;            // shown as "+{0}" beside a profile action; 0 otherwise
-    bool m_hideBackground;   // the event panel's background stays hidden for this message
-    float m_displayTime;     // seconds at full strength
-    int m_priority;          // only the same or a higher priority displaces it on screen
-    bool m_isLiteral;
-};
+// The race posts them; the queue keeps them with their fade.
+using HUDMessageOptions = event::HUDMessageOptions;
 
 struct HUDMessage : HUDMessageOptions
 {

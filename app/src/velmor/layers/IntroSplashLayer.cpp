@@ -1,15 +1,14 @@
 #include "velmor/layers/IntroSplashLayer.h"
 
+#include "general/ui/ScreenFactory.h"
+#include "general/ui/TexturePackCache.h"
 #include "general/video/IViewVideo.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/GameHost.h"
-#include "velmor/layers/LayerLoaderTask.h"
+#include "general/ui/LayerLoaderTask.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/StartupLoaderTask.h"
-#include "velmor/ui/LayoutLayer.h"
-#include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/menus/MainMenuLayoutLayer.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Color.h"
 #include "zo/Event.h"
@@ -52,10 +51,12 @@ public:
         if (event.GetId() == zo::LayerInsertEvent::kId && GetStack() && !m_ScreenShown)
         {
             m_ScreenShown = true;
-            ui::LayoutLayerFactory* factory = ui::LayoutLayerFactory::GetInstance();
-            factory->ChangedToScreen(ui::MainMenuLayoutLayer::kScreenId);
-            if (const std::shared_ptr<ui::LayoutLayer> screen = factory->CreateLayoutLayer(ui::MainMenuLayoutLayer::kScreenId))
-                GetStack()->Push(screen);
+            if (general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get())
+            {
+                screens->ChangedToScreen(IntroSplashLayer::kMainMenuScreen);
+                if (const std::shared_ptr<zo::Layer> screen = screens->MakeScreen(IntroSplashLayer::kMainMenuScreen))
+                    GetStack()->Push(screen);
+            }
             if (GameHost* application = GameHost::Current())
                 application->SetMainMenuShown(true);
         }
@@ -291,7 +292,8 @@ void IntroSplashLayer::CheckLoadProgress()
 void IntroSplashLayer::ShowActiveAcceptenceScreen()
 {
     m_State = Terms;
-    const std::shared_ptr<ui::LayoutLayer> screen = ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(kTermsScreen);
+    general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get();
+    const std::shared_ptr<zo::Layer> screen = screens ? screens->MakeScreen(kTermsScreen) : nullptr;
     if (screen && GetStack())
     {
         GetStack()->Push(screen);
@@ -356,7 +358,7 @@ void IntroSplashLayer::DrawLayout(zo::SpriteGraphics& graphics, const char16_t* 
     if (!layout)
         return;
     if (!m_TexturePack)
-        m_TexturePack = ui::LayoutLayerFactory::GetInstance()->GetTexturePack(kTexturePack);
+        m_TexturePack = general::ui::TexturePackCache::Get(kTexturePack);
     if (m_State == Loading)
         layout->SetImageRotation(u"LOADING_CARS", m_SpinnerAngle);
     layout->Draw(graphics, m_TexturePack, 0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()), 255);

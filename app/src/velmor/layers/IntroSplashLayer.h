@@ -24,10 +24,16 @@ class Task;
 class TexturePack;
 } // namespace zo
 
+namespace general {
+namespace ui {
+class LayerLoaderTask;
+}
+} // namespace general
+
 namespace velmor {
 namespace layers {
 
-class LayerLoaderTask;
+using general::ui::LayerLoaderTask;
 class StartupLoaderTask;
 
 class IntroSplashLayer : public zo::SpriteGraphicsLayer
@@ -47,6 +53,7 @@ public:
     static constexpr float kControlsAfterSeconds = 0.5f;
     static constexpr float kVideoLoadTimeout = 5.0f;
     static constexpr int32_t kTermsScreen = 62;
+    static constexpr int32_t kMainMenuScreen = 16;
     static constexpr const char16_t* kVideoFile = u"/published/video/velmor_intro_iphone4.mp4";
     static constexpr const char16_t* kTexturePack = u"/published/texturepacks_ui/loading.m3g";
 

@@ -6,7 +6,7 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "general/ui/FadeLayer.h"
-#include "velmor/layers/LayerLoaderTask.h"
+#include "general/ui/LayerLoaderTask.h"
 #include "velmor/layers/RaceLayer.h"
 #include "general/rendering/RenderToImage.h"
 #include "velmor/layers/Log.h"
@@ -14,8 +14,8 @@
 #include "velmor/sound/SoundManager.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
-#include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/TapToContinue.h"
+#include "general/ui/TapToContinue.h"
+#include "general/ui/TexturePackCache.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
 #include "zo/TextManager.h"
@@ -62,7 +62,7 @@ zo::String Numbered(const char* format, int n)
 LoadingScreenLayer::LoadingScreenLayer(const std::shared_ptr<LayerLoaderTask>& task, bool frontEnd)
     : zo::SpriteGraphicsLayer("LoadingScreenLayer"), m_Task(task), m_FrontEnd(frontEnd)
 {
-    m_TexturePack = ui::LayoutLayerFactory::GetInstance()->GetTexturePack(kTexturePack);
+    m_TexturePack = general::ui::TexturePackCache::Get(kTexturePack);
     if (m_FrontEnd)
     {
         if (const auto sound = sound::SoundManager::GetSoundManager())
@@ -76,7 +76,7 @@ LoadingScreenLayer::LoadingScreenLayer(const std::shared_ptr<LayerLoaderTask>& t
         layout->SetColoredEntityAlpha(u"DOT", 255);
         layout->SetColoredEntityAlpha(u"MASK", 0);
     }
-    m_TapToContinue = std::make_shared<ui::TapToContinue>(
+    m_TapToContinue = std::make_shared<general::ui::TapToContinue>(
         layout ? layout->GetColoredEntity(u"STRING_TAP_TO_CONTINUE") : nullptr, false);
     BuildRaceTips();
 }
@@ -405,7 +405,7 @@ std::shared_ptr<LoadingScreenLayerRestoreGL> LoadingScreenLayerRestoreGL::ForRen
 LoadingScreenLayerRestoreGL::LoadingScreenLayerRestoreGL(Restorer restorer)
     : zo::SpriteGraphicsLayer("LoadingScreenLayerRestoreGL"), m_Restorer(std::move(restorer))
 {
-    m_TexturePack = ui::LayoutLayerFactory::GetInstance()->GetTexturePack(LoadingScreenLayer::kTexturePack);
+    m_TexturePack = general::ui::TexturePackCache::Get(LoadingScreenLayer::kTexturePack);
 }
 
 LoadingScreenLayerRestoreGL::~LoadingScreenLayerRestoreGL() = default;

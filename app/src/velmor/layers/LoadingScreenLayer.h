@@ -29,16 +29,20 @@ class Renderer;
 class RendererAPI;
 }
 
+namespace general {
+namespace ui {
+class LayerLoaderTask;
+class TapToContinue;
+}
+} // namespace general
+
 namespace velmor {
 namespace event::description {
 class RaceDescriptionComponent;
 }
-namespace ui {
-class TapToContinue;
-}
 namespace layers {
 
-class LayerLoaderTask;
+using general::ui::LayerLoaderTask;
 
 class LoadingScreenLayer : public zo::SpriteGraphicsLayer
 {
@@ -93,7 +97,7 @@ private:
     void PickTip();
     void FailLoad();
 
-    std::shared_ptr<ui::TapToContinue> m_TapToContinue; // race loads only
+    std::shared_ptr<general::ui::TapToContinue> m_TapToContinue; // race loads only
     std::shared_ptr<LayerLoaderTask> m_Task;
     float m_SpinnerAngle = 0.0f;
     std::shared_ptr<zo::TexturePack> m_TexturePack;

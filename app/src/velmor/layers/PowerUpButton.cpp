@@ -1,6 +1,6 @@
 #include "velmor/layers/PowerUpButton.h"
 
-#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/car/DriverPowerUps.h"
 #include "zo/Timer.h"
 #include "zo/layout/ImageRegion.h"
 #include "zo/layout/Layout.h"
@@ -28,7 +28,7 @@ uint8_t Byte(float fraction)
 
 PowerUpButton::PowerUpButton(powerups::PowerUpID id, const boost::shared_ptr<zo::layout::SubLayout>& subLayout,
                              const boost::shared_ptr<zo::layout::Entity>& helpEntity,
-                             const std::shared_ptr<powerups::PowerUpManager>& manager, StartFunction start)
+                             const std::shared_ptr<car::DriverPowerUps>& manager, StartFunction start)
     : m_subLayout(subLayout),
       m_powerUpId(id),
       m_helpEntity(helpEntity),

@@ -25,8 +25,8 @@ class SubLayout;
 } // namespace zo
 
 namespace velmor {
-namespace powerups {
-class PowerUpManager;
+namespace car {
+class DriverPowerUps;
 }
 namespace layers {
 
@@ -38,7 +38,7 @@ public:
 
     PowerUpButton(powerups::PowerUpID id, const boost::shared_ptr<zo::layout::SubLayout>& subLayout,
                   const boost::shared_ptr<zo::layout::Entity>& helpEntity,
-                  const std::shared_ptr<powerups::PowerUpManager>& manager, StartFunction start);
+                  const std::shared_ptr<car::DriverPowerUps>& manager, StartFunction start);
 
     // "PU_OVERDRIVE_ICON" ... "PU_EMP_ICON"; empty for nitro and unknown ids.
     static zo::String GetIconImageName(powerups::PowerUpID id);
@@ -73,7 +73,7 @@ private:
     float m_jamAmount = 0.0f;
     bool m_isCopPowerUp;
     float m_pulse = 0.0f;
-    std::weak_ptr<powerups::PowerUpManager> m_manager; // the local driver's
+    std::weak_ptr<car::DriverPowerUps> m_manager; // the local driver's
     StartFunction m_start;
     std::shared_ptr<int> m_tapToken = std::make_shared<int>(0); // the tap acts while the button lives
 };

@@ -7,7 +7,6 @@
 #include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugOptions.h"
-#include "velmor/debug/PhysicsWorldEditor.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/RaceComponent.h"
@@ -16,6 +15,8 @@
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "general/ui/FadeLayer.h"
+#include "general/ui/ScreenFactory.h"
+#include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
@@ -27,8 +28,6 @@
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/TrackComponent.h"
-#include "velmor/ui/LayoutLayer.h"
-#include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
 #include "zo/Timer.h"
@@ -98,6 +97,7 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
     m_DepthClear->SetColorClearEnable(false);
     m_DepthClear->SetDepthClearEnable(true);
     s_Current = this;
+    SetCurrent(this);
     // The cutscenes play in the race now running: the current race layer's.
     cameras::CutscenePlayer::SetRace({[] {
                                           const RaceLayer* layer = GetCurrent();
@@ -109,10 +109,11 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
                                               layer->PlayWhiteFlash(seconds);
                                       }});
     debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
-    if (editors && m_Scene && m_Scene->GetPhysicsWorld())
+    if (editors && s_PhysicsEditorMaker && m_Scene && m_Scene->GetPhysicsWorld())
     {
-        m_PhysicsEditor = std::make_shared<debug::PhysicsWorldEditor>(*m_Scene->GetPhysicsWorld());
-        editors->Add(u"Physics", m_PhysicsEditor);
+        m_PhysicsEditor = s_PhysicsEditorMaker(*m_Scene->GetPhysicsWorld());
+        if (m_PhysicsEditor)
+            editors->Add(u"Physics", m_PhysicsEditor);
     }
 }
 
@@ -141,6 +142,8 @@ RaceLayer::~RaceLayer()
 {
     if (s_Current == this)
         s_Current = nullptr;
+    if (event::RaceDisplay::GetCurrent() == this)
+        SetCurrent(nullptr);
     if (m_Race && event::RaceComponent::GetRaceInProgress() == m_Race.get())
         event::RaceComponent::SetRaceInProgress(nullptr);
     // The scene and its cameras may outlive the layer; the cars must not shake them once the
@@ -162,6 +165,29 @@ void RaceLayer::LoadHUD(zo::Task*)
     m_HUD = HUDLayer::Create(m_Scene, m_Race);
     // The HUD claims its buttons' touches from the driving input (none without touch driving).
     m_HUD->Load(std::dynamic_pointer_cast<DrivingPointerInputLayer>(m_Input));
+}
+
+void RaceLayer::RegisterRaceViewMakers()
+{
+    event::RaceViewMakers& makers = event::RaceViewMakers::Get();
+    makers.makeInput = [] { return std::shared_ptr<event::DrivingInput>(std::make_shared<DeviceInputLayer>()); };
+    makers.makeScene = [] { return std::make_shared<VLMScene>(); };
+    makers.makeLayer = [](const std::shared_ptr<VLMScene>& scene, const std::shared_ptr<event::DrivingInput>& input,
+                          const zo::componentsold::component_ptr<event::RaceComponent>& race,
+                          const std::shared_ptr<driveractions::DriverActionManager>& driverActions,
+                          const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& description,
+                          zo::Task* task) {
+        auto layer = std::make_shared<RaceLayer>(scene, std::dynamic_pointer_cast<DrivingPointerInputLayer>(input), race);
+        layer->SetDriverActionManager(driverActions);
+        layer->LoadHUD(task);
+        layer->SetRaceDescription(description);
+        return layer;
+    };
+}
+
+event::RaceHUD* RaceLayer::GetRaceHUD() const
+{
+    return m_HUD.get();
 }
 
 void RaceLayer::SetDriverActionManager(const std::shared_ptr<driveractions::DriverActionManager>& manager)
@@ -273,7 +299,8 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
     {
         // Shown once: the race stays frozen under it until a restart.
         m_ResultsShown = true;
-        const auto screen = ui::LayoutLayerFactory::GetInstance()->CreateLayoutLayer(kRaceResultsScreen);
+        general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get();
+        const std::shared_ptr<zo::Layer> screen = screens ? screens->MakeScreen(kRaceResultsScreen) : nullptr;
         if (screen && GetStack())
             GetStack()->Push(screen);
         if (!m_Race->IsMultiplayer())

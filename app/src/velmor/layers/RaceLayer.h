@@ -15,6 +15,7 @@
 // race's states, the cinematics and the lighting reach it so). Made on the event loader's
 // thread (with LoadHUD); main thread after.
 
+#include "velmor/event/RaceViews.h"
 #include "zo/Layer.h"
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
@@ -24,6 +25,7 @@
 #include <Vectormath/Aos.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace m3g {
@@ -49,17 +51,20 @@ class RaceDescriptionComponent;
 }
 } // namespace event
 namespace debug {
-class PhysicsWorldEditor;
+class TypeEditor;
 }
 namespace driveractions {
 class DriverActionManager;
+}
+namespace physics {
+class PhysicsWorld;
 }
 namespace layers {
 
 class HUDLayer;
 class VLMScene;
 
-class RaceLayer : public zo::Layer
+class RaceLayer : public zo::Layer, public event::RaceDisplay
 {
 public:
     static constexpr int32_t kRaceResultsScreen = 44;
@@ -69,7 +74,8 @@ public:
     // A flash adds its colour.
     static constexpr int kFlashBlendMode = 65;
 
-    // The scene's physics world is in the debug menu under "Physics" while the layer lives.
+    // The scene's physics world is in the debug menu under "Physics" while the layer lives
+    // (when the maker of its editor is installed).
     // A scene without a race: drawn, not advanced (the track preview, the lighting's tests).
     explicit RaceLayer(std::shared_ptr<VLMScene> scene);
     // A race: registers the fixed update in the scene's physics step (after the drivers, before
@@ -80,6 +86,16 @@ public:
 
     // The race layer in play; null when there is none.
     static RaceLayer* GetCurrent() { return s_Current; }
+    // The event loader builds every race's scene, driving input and layer (this one, with its
+    // HUD) through these; the game and the tests that load events set them at start-up.
+    static void RegisterRaceViewMakers();
+
+    // The developers' editor of a scene's physics world. The editors sit above the layers: the
+    // application hands the layers their maker at start-up; without one no layer files an
+    // editor. Set on the main thread before any race loads.
+    using PhysicsEditorMaker =
+        std::function<std::shared_ptr<velmor::debug::TypeEditor>(physics::PhysicsWorld& world)>;
+    static void SetPhysicsEditorMaker(PhysicsEditorMaker maker) { s_PhysicsEditorMaker = std::move(maker); }
 
     // The debug lines' one batch, in vertices (made by whichever user asks first).
     static constexpr int kDebugLineCapacity = 16;
@@ -91,7 +107,10 @@ public:
     // The race scene's driver-action scorer: updated every frame after the scene, told every
     // event, reset on a restart and paid at the race's end, whose points it reports.
     void SetDriverActionManager(const std::shared_ptr<driveractions::DriverActionManager>& manager);
-    const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const { return m_DriverActions; }
+    const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const override
+    {
+        return m_DriverActions;
+    }
     // The application's game UI layer, inserted directly above this layer on insertion.
     void SetGameUILayer(std::shared_ptr<zo::Layer> layer) { m_GameUILayer = std::move(layer); }
 
@@ -114,16 +133,19 @@ public:
     // Covers the screen with a 1.5 s black fade, restarts the race under it and uncovers it;
     // a second call while a restart fade exists does nothing.
     void BeginRestart();
-    void PlayWhiteFlash(float seconds);
+    void PlayWhiteFlash(float seconds) override;
     // Starts at the given alpha and fades to clear; goes directly above the HUD.
-    void PlayColouredFlash(float seconds, float red, float green, float blue, float alpha);
+    void PlayColouredFlash(float seconds, float red, float green, float blue, float alpha) override;
     void SetTimestepScale(float scale) { m_TimestepScale = scale; }
     // The time-step scale and the physics world's time scale.
-    void SetSimulationSpeed(float speed);
+    void SetSimulationSpeed(float speed) override;
 
-    const std::shared_ptr<VLMScene>& GetScene() const { return m_Scene; }
-    const zo::componentsold::component_ptr<event::RaceComponent>& GetRaceComponent() const { return m_Race; }
+    const std::shared_ptr<VLMScene>& GetScene() const override { return m_Scene; }
+    const zo::componentsold::component_ptr<event::RaceComponent>& GetRaceComponent() const override { return m_Race; }
     const std::shared_ptr<HUDLayer>& GetHUD() const { return m_HUD; }
+    // The race's view of the layer and its HUD.
+    zo::Layer& GetRaceLayer() override { return *this; }
+    event::RaceHUD* GetRaceHUD() const override;
     // The driving input layer; may be empty.
     const std::shared_ptr<zo::Layer>& GetInputLayer() const { return m_Input; }
     const std::shared_ptr<general::ui::FadeLayer>& GetRestartFade() const { return m_RestartFade; }
@@ -150,6 +172,7 @@ private:
     void PostTracking(int32_t type);
 
     static inline RaceLayer* s_Current = nullptr;
+    static inline PhysicsEditorMaker s_PhysicsEditorMaker;
     std::shared_ptr<VLMScene> m_Scene;
     std::shared_ptr<HUDLayer> m_HUD;
     std::shared_ptr<driveractions::DriverActionManager> m_DriverActions;
@@ -170,7 +193,7 @@ private:
     // Held by the physics step's callback, which outlives the layer in the scene's world.
     std::shared_ptr<RaceLayer*> m_Self;
     // Goes before the scene that holds its world.
-    std::shared_ptr<velmor::debug::PhysicsWorldEditor> m_PhysicsEditor;
+    std::shared_ptr<velmor::debug::TypeEditor> m_PhysicsEditor;
 };
 
 } // namespace layers

@@ -1,7 +1,7 @@
 #include "velmor/layers/SwipeInputLayer.h"
 
 #include "velmor/debug/DebugOptions.h"
-#include "velmor/ui/UIEvents.h"
+#include "general/ui/SwipeEvents.h"
 #include "zo/Event.h"
 #include "zo/IEventListener.h"
 #include "zo/Timer.h"
@@ -14,10 +14,10 @@ namespace layers {
 
 namespace {
 
-const int kStartedIds[] = {ui::kSwipeLeftStartedEventId, ui::kSwipeRightStartedEventId, ui::kSwipeUpStartedEventId,
-                           ui::kSwipeDownStartedEventId};
-const int kFinishedIds[] = {ui::kSwipeLeftFinishedEventId, ui::kSwipeRightFinishedEventId,
-                            ui::kSwipeUpFinishedEventId, ui::kSwipeDownFinishedEventId};
+const int kStartedIds[] = {general::ui::kSwipeLeftStartedEventId, general::ui::kSwipeRightStartedEventId, general::ui::kSwipeUpStartedEventId,
+                           general::ui::kSwipeDownStartedEventId};
+const int kFinishedIds[] = {general::ui::kSwipeLeftFinishedEventId, general::ui::kSwipeRightFinishedEventId,
+                            general::ui::kSwipeUpFinishedEventId, general::ui::kSwipeDownFinishedEventId};
 // Unit steps of each type on the screen (y grows downwards).
 const int kDirections[][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
@@ -210,14 +210,14 @@ void SwipeInputLayer::Post(int eventId, int pointer, int x, int y)
     };
     switch (eventId)
     {
-    case ui::kSwipeLeftStartedEventId: deliver(ui::SwipeLeftStartedEvent(pointer, fx, fy)); break;
-    case ui::kSwipeRightStartedEventId: deliver(ui::SwipeRightStartedEvent(pointer, fx, fy)); break;
-    case ui::kSwipeUpStartedEventId: deliver(ui::SwipeUpStartedEvent(pointer, fx, fy)); break;
-    case ui::kSwipeDownStartedEventId: deliver(ui::SwipeDownStartedEvent(pointer, fx, fy)); break;
-    case ui::kSwipeLeftFinishedEventId: deliver(ui::SwipeLeftFinishedEvent(pointer, fx, fy)); break;
-    case ui::kSwipeRightFinishedEventId: deliver(ui::SwipeRightFinishedEvent(pointer, fx, fy)); break;
-    case ui::kSwipeUpFinishedEventId: deliver(ui::SwipeUpFinishedEvent(pointer, fx, fy)); break;
-    case ui::kSwipeDownFinishedEventId: deliver(ui::SwipeDownFinishedEvent(pointer, fx, fy)); break;
+    case general::ui::kSwipeLeftStartedEventId: deliver(general::ui::SwipeLeftStartedEvent(pointer, fx, fy)); break;
+    case general::ui::kSwipeRightStartedEventId: deliver(general::ui::SwipeRightStartedEvent(pointer, fx, fy)); break;
+    case general::ui::kSwipeUpStartedEventId: deliver(general::ui::SwipeUpStartedEvent(pointer, fx, fy)); break;
+    case general::ui::kSwipeDownStartedEventId: deliver(general::ui::SwipeDownStartedEvent(pointer, fx, fy)); break;
+    case general::ui::kSwipeLeftFinishedEventId: deliver(general::ui::SwipeLeftFinishedEvent(pointer, fx, fy)); break;
+    case general::ui::kSwipeRightFinishedEventId: deliver(general::ui::SwipeRightFinishedEvent(pointer, fx, fy)); break;
+    case general::ui::kSwipeUpFinishedEventId: deliver(general::ui::SwipeUpFinishedEvent(pointer, fx, fy)); break;
+    case general::ui::kSwipeDownFinishedEventId: deliver(general::ui::SwipeDownFinishedEvent(pointer, fx, fy)); break;
     default: break;
     }
 }

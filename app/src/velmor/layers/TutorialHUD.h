@@ -7,6 +7,7 @@
 // tutorial. Embedded in the HUD layer, which updates, draws and resets it. Main thread (built
 // with the HUD on the event loader's thread).
 
+#include "velmor/event/RaceViews.h"
 #include "zo/String.h"
 
 #include <boost/shared_ptr.hpp>
@@ -26,7 +27,7 @@ class SubLayout;
 namespace velmor {
 namespace layers {
 
-class TutorialHUD
+class TutorialHUD : public event::TutorialPrompts
 {
 public:
     // Seconds one slide of the text box takes.
@@ -56,24 +57,24 @@ public:
     void Update(const zo::Timestep& step);
     void Draw(zo::SpriteGraphics& graphics, std::shared_ptr<zo::TexturePack>& pack);
 
-    void ShowTutorialText(const zo::String& textId);
-    void HideTutorialText();
-    bool IsTutorialTextAnimating() const
+    void ShowTutorialText(const zo::String& textId) override;
+    void HideTutorialText() override;
+    bool IsTutorialTextAnimating() const override
     {
         return m_messageState == MessageSlidingIn || m_messageState == MessageSlidingOut;
     }
     TutorialMessageState GetMessageState() const { return m_messageState; }
     void TutorialMessageStateTransition(TutorialMessageState state);
 
-    void InitialiseForTutorial();
-    void EnableBountyTotalDuringTutorial();
-    void ResetAfterTutorial();
-    void HideAllTutorialAnimations();
-    void ShowTutorialSteeringAnimation();
-    void ShowTutorialBrakeAnimation();
-    void ShowTutorialNitroAnimation();
-    void ShowTutorialHandBrakeAnimation();
-    void HideTutorialHandBrakeAnimation();
+    void InitialiseForTutorial() override;
+    void EnableBountyTotalDuringTutorial() override;
+    void ResetAfterTutorial() override;
+    void HideAllTutorialAnimations() override;
+    void ShowTutorialSteeringAnimation() override;
+    void ShowTutorialBrakeAnimation() override;
+    void ShowTutorialNitroAnimation() override;
+    void ShowTutorialHandBrakeAnimation() override;
+    void HideTutorialHandBrakeAnimation() override;
 
     float GetTextOffset() const { return m_textOffset; }
     float GetHiddenOffset() const { return m_hiddenOffset; }

@@ -14,6 +14,7 @@
 // else uses it; main thread after.
 
 #include "general/components/ComponentUpdateManager.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/track/TrackCuller.h"
 #include "velmor/track/TrackLoader.h"
 #include "zo/String.h"
@@ -85,7 +86,7 @@ enum GameObjectFlags : int32_t
 };
 } // namespace GameObjectFlags
 
-class VLMScene : public std::enable_shared_from_this<VLMScene>
+class VLMScene : public std::enable_shared_from_this<VLMScene>, public event::RaceScene
 {
 public:
     using DriverList = korvstl::vector<std::shared_ptr<car::Driver>>;
@@ -94,16 +95,16 @@ public:
     // "BrakelightComponent" (3), "ShadowComponent" (2) and the fixed-step "ChopperComponent" (1);
     // makes the camera manager and the physics world and registers the substep callbacks.
     VLMScene();
-    ~VLMScene();
+    ~VLMScene() override;
 
     // Keeps the event's variant (and so its actor) for the whole event.
-    void SetEnvironmentVariant(const zo::componentsold::component_ptr<track::EnvironmentVariantComponent>& variant);
+    void SetEnvironmentVariant(const zo::componentsold::component_ptr<track::EnvironmentVariantComponent>& variant) override;
     // Takes a loaded track and sets it up for the event: a track without fog takes the scene's
     // first, the variant's fog replacement is copied in, the light nodes take the variant's
     // light (variantFilename: the path of the variant prefab), the pieces its visibility tag,
     // the props are snapped to the road, and the culler is bound. A result without a track
     // changes nothing and answers false.
-    bool SetTrack(const track::TrackLoader::Result& result, const zo::String& variantFilename);
+    bool SetTrack(const track::TrackLoader::Result& result, const zo::String& variantFilename) override;
 
     // The frame's track work after the cameras, from the drawn camera's world transform and
     // view-projection matrix: the sky follows the camera, the culler and the layerer run.
@@ -121,14 +122,14 @@ public:
     void PostStepCameraUpdate(const zo::Timestep& step);
 
     // Into the component scene, the update layers and the physics world.
-    void AddRootActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void AddRootActor(const boost::shared_ptr<zo::componentsold::Actor>& actor) override;
     // Gives the driver the track, adds its car as a root actor and appends it; an empty
     // pointer changes nothing. A race car without feedback gets the race's (effect pools and
     // one-shot sounds) just before its track, so its effect pools fill while the race loads.
-    void AddDriver(const std::shared_ptr<car::Driver>& driver);
+    void AddDriver(const std::shared_ptr<car::Driver>& driver) override;
     void SetPlayer(const std::shared_ptr<car::RaycastDriver>& player) { m_Player = player; }
     // Every animator of the actor's tree joins the substep's animators.
-    void ExtractM3GAnimators(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void ExtractM3GAnimators(const boost::shared_ptr<zo::componentsold::Actor>& actor) override;
     void SetCameraControllerManager(const std::shared_ptr<cameras::CameraControllerManager>& manager)
     {
         m_Cameras = manager;
@@ -142,7 +143,7 @@ public:
     // Whether the main path's stretch from one distance to the other (wrapped into the lap;
     // from > to passes the start line, both ends then excluded) is free of the selected
     // objects. Drivers of disabled cars or without a track position never block.
-    bool IsSpawnPointClear(float from, float to, int32_t flags) const;
+    bool IsSpawnPointClear(float from, float to, int32_t flags) const override;
 
     const DriverList& GetDrivers() const { return m_Drivers; }
     const std::shared_ptr<car::Driver>& GetDriver(int index) const { return m_Drivers[static_cast<size_t>(index)]; }

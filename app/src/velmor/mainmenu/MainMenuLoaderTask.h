@@ -12,7 +12,7 @@
 // Constructed on the main thread; Load runs on the worker thread. The layer it builds is only
 // put on a stack (and registers with the screen factory) on the main thread.
 
-#include "velmor/layers/LayerLoaderTask.h"
+#include "general/ui/LayerLoaderTask.h"
 #include "velmor/mainmenu/MainMenuScene.h"
 
 #include <memory>
@@ -26,7 +26,7 @@ namespace mainmenu {
 
 class MainMenuLayer;
 
-class MainMenuLoaderTask : public layers::LayerLoaderTask
+class MainMenuLoaderTask : public general::ui::LayerLoaderTask
 {
 public:
     static constexpr float kPeriodSeconds = zo::Task::kFramePeriodSeconds;

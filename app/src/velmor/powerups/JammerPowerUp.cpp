@@ -45,7 +45,7 @@ void JammerPowerUp::OnActivate()
         const float d2 = Vectormath::Aos::lengthSqr(GetOpponentTransform(*driver).getTranslation() - at);
         if (d2 < t.JammerRadiusSquared)
         {
-            const auto& powerUps = driver->GetPowerUpManager();
+            const auto* powerUps = PowerUpManager::Of(driver->GetPowerUpManager());
             const auto* emp = powerUps ? dynamic_cast<const EMPPowerUp*>(powerUps->GetPowerUpUnsafe(PowerUpID::EMP)) : nullptr;
             if (emp && powerUps->IsPowerUpActive(PowerUpID::EMP) && emp->GetTarget() == user)
                 user->PostEvent(JammerStoppedEMPEvent());

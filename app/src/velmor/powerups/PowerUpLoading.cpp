@@ -89,9 +89,10 @@ std::shared_ptr<PowerUp> CreatePowerUp(PowerUpID id, const car::RaycastDriver* d
 
 void LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driver, const PowerUpLoadOptions& options)
 {
-    if (!driver || !driver->GetPowerUpManager())
+    PowerUpManager* slots = driver ? PowerUpManager::Of(driver->GetPowerUpManager()) : nullptr;
+    if (!slots)
         return;
-    PowerUpManager& manager = *driver->GetPowerUpManager();
+    PowerUpManager& manager = *slots;
     static constexpr PowerUpID kNitro[] = {PowerUpID::Nitro};
     static constexpr PowerUpID kCop[] = {PowerUpID::Nitro, PowerUpID::Roadblock, PowerUpID::SpikeStrip, PowerUpID::EMP};
     static constexpr PowerUpID kRacer[] = {PowerUpID::Overdrive, PowerUpID::OilSlick, PowerUpID::Jammer, PowerUpID::Nitro};
@@ -119,17 +120,18 @@ void LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driver, const Power
 
 void SetAiPowerupChargeTimes(const std::shared_ptr<car::RaycastDriver>& driver, const AiChargeTimes& times)
 {
-    if (!driver || !driver->GetPowerUpManager())
+    PowerUpManager* manager = driver ? PowerUpManager::Of(driver->GetPowerUpManager()) : nullptr;
+    if (!manager)
         return;
     for (int32_t i = 0; i < kPowerUpCount; ++i)
     {
         const auto id = static_cast<PowerUpID>(i);
-        PowerUpState* state = driver->GetPowerUpManager()->GetState(id);
+        PowerUpState* state = manager->GetState(id);
         if (state && id != PowerUpID::Nitro)
             state->SetChargeTimes(times[static_cast<size_t>(i)][0], times[static_cast<size_t>(i)][1]);
     }
     // A computer driver's EMP locks on over a shorter range than the player's.
-    if (PowerUpState* state = driver->GetPowerUpManager()->GetState(PowerUpID::EMP))
+    if (PowerUpState* state = manager->GetState(PowerUpID::EMP))
         if (auto* emp = dynamic_cast<EMPPowerUp*>(state->GetPowerUp().get()))
             emp->SetAIRange(debug::Tweaks::GetInstance()->PowerUpsAIEMPRange);
 }

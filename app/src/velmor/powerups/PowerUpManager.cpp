@@ -29,6 +29,21 @@ bool IsSlot(PowerUpID id)
 
 PowerUpManager::PowerUpManager() = default;
 
+std::shared_ptr<PowerUpManager> PowerUpManager::ForCar(bool policeCar)
+{
+    auto manager = std::make_shared<PowerUpManager>();
+    if (policeCar)
+        manager->SetUsageRules(std::make_shared<CopPowerUpUsageRules>());
+    else
+        manager->SetUsageRules(std::make_shared<RacerPowerUpUsageRules>());
+    return manager;
+}
+
+PowerUpManager* PowerUpManager::Of(car::DriverPowerUps* powerUps)
+{
+    return dynamic_cast<PowerUpManager*>(powerUps);
+}
+
 PowerUpManager::~PowerUpManager()
 {
     for (auto& slot : m_Slots)
@@ -111,6 +126,20 @@ bool PowerUpManager::DeactivatePowerUp(PowerUpID id)
     if (!state || !m_UsageRules || !state->IsActive() || !m_UsageRules->CanDeactivate(id, *this))
         return false;
     return state->Deactivate();
+}
+
+bool PowerUpManager::StopPowerUp(PowerUpID id)
+{
+    PowerUpState* state = GetState(id);
+    return state && state->Deactivate();
+}
+
+void PowerUpManager::DropSpikeStrip()
+{
+    if (!IsPowerUpActive(PowerUpID::SpikeStrip))
+        return;
+    if (auto* strip = dynamic_cast<SpikeStripPowerUp*>(GetPowerUpUnsafe(PowerUpID::SpikeStrip)))
+        strip->DeployStrip();
 }
 
 void PowerUpManager::Update(const zo::Timestep& step)

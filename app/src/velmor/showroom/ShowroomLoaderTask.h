@@ -7,7 +7,7 @@
 // the layer is handed to the main thread once the progress is 1 and touches the screen
 // factory only when it is inserted there.
 
-#include "velmor/layers/LayerLoaderTask.h"
+#include "general/ui/LayerLoaderTask.h"
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
@@ -49,7 +49,7 @@ namespace showroom {
 
 class ShowroomLayer;
 
-class ShowroomLoaderTask : public layers::LayerLoaderTask
+class ShowroomLoaderTask : public general::ui::LayerLoaderTask
 {
 public:
     using CarHandle = zo::componentsold::component_ptr<car::CarDescriptionComponent>;

@@ -8,7 +8,9 @@
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/CompositingMode.h"
 #include "microedition/m3g/Fog.h"
+#include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/Texture2D.h"
 
 namespace velmor {
 namespace track {
@@ -42,6 +44,37 @@ void PrepareAppearance(::m3g::AppearanceBase& appearance)
         none->SetMode(kNoFogMode);
         full->SetFog(none.get());
     }
+}
+
+// Whether the mesh, blended by its texture's alpha, would leave every pixel as it is: each
+// submesh mixes in by alpha with a texture (taken as is or times the vertex colours) whose
+// texels are all clear, like the stars by day. Only images that still hold their pixels count.
+bool DrawsNothing(const ::m3g::Mesh& mesh)
+{
+    if (mesh.GetSubmeshCount() == 0)
+        return false;
+    for (int i = 0; i < mesh.GetSubmeshCount(); ++i)
+    {
+        const auto* appearance = dynamic_cast<const ::m3g::Appearance*>(mesh.GetAppearance(i));
+        const ::m3g::CompositingMode* mode = appearance ? appearance->GetCompositingMode() : nullptr;
+        if (!mode || mode->GetBlending() != ::m3g::CompositingMode::ALPHA)
+            return false;
+        const ::m3g::Texture2D* texture = appearance->GetTexture(0);
+        if (!texture || (texture->GetBlending() != ::m3g::Texture2D::FUNC_MODULATE &&
+                         texture->GetBlending() != ::m3g::Texture2D::FUNC_REPLACE))
+            return false;
+        const ::m3g::Image2D* image = texture->GetImage();
+        const signed char* texels = image ? image->GetMipMapData(0) : nullptr;
+        if (!texels || (image->GetFormat() & ~::m3g::Image2D::NO_MIPMAPS) != ::m3g::Image2D::RGBA)
+            return false;
+        const size_t bytes = size_t(image->GetWidth()) * size_t(image->GetHeight()) * 4;
+        if (bytes == 0 || size_t(image->GetMipMapDataSize(0)) < bytes)
+            return false;
+        for (size_t at = 3; at < bytes; at += 4)
+            if (texels[at] != 0)
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -78,9 +111,14 @@ void SkydomeComponent::OnActorAddedToScene(zo::componentsold::Scene&)
     for (const auto& dome : m_DomeMeshes)
     {
         if (::m3g::Mesh* mesh = dome->GetMesh())
+        {
             for (int i = 0; i < mesh->GetSubmeshCount(); ++i)
                 if (::m3g::AppearanceBase* appearance = mesh->GetAppearance(i))
                     PrepareAppearance(*appearance);
+            // A dome of nothing but clear texels costs the frame as much as one that shows.
+            if (DrawsNothing(*mesh))
+                dome->SetVisible(false);
+        }
         TransformComponent* transform = dome->GetOwner()->GetTransformComponent();
         const Matrix4 world = transform ? transform->GetWorldTransform() : Matrix4::identity();
         m_InitialTransforms.push_back(world);

@@ -6,7 +6,7 @@
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/TapToContinue.h"
+#include "general/ui/TapToContinue.h"
 #include "zo/layout/AbstractColoredEntity.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"

@@ -11,11 +11,17 @@
 
 #include <memory>
 
+namespace general {
+namespace ui {
+class TapToContinue;
+}
+} // namespace general
+
 namespace velmor {
 namespace ui {
 
 class DialogOptions;
-class TapToContinue;
+using general::ui::TapToContinue;
 
 class DialogLayoutLayer : public LayoutLayer
 {

@@ -1,6 +1,7 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 
 #include "general/rendering/AnimPlayer3D.h"
+#include "general/ui/SideColours.h"
 #include "general/ui/TexturePackCache.h"
 #include "general/ui/UIEventListeners.h"
 #include "velmor/ui/DialogLayoutLayer.h"
@@ -198,16 +199,12 @@ bool LayoutLayerFactory::LoadLayoutData(const zo::String& path)
 
 const zo::Color& LayoutLayerFactory::GetCopUIEntityColour() const
 {
-    static const zo::Color white = zo::Color::WHITE;
-    const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
-    return data ? data->GetColorByID(u"COP_BLUE") : white;
+    return general::ui::CopUIEntityColour();
 }
 
 const zo::Color& LayoutLayerFactory::GetRacerUIEntityColour() const
 {
-    static const zo::Color white = zo::Color::WHITE;
-    const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
-    return data ? data->GetColorByID(u"RACER_ORANGE") : white;
+    return general::ui::RacerUIEntityColour();
 }
 
 void LayoutLayerFactory::LoadTexturePack(const zo::String& path)

@@ -109,7 +109,7 @@ public:
 
     // Screen stack: dialogs (51-55) and the pop-up tip (58) never enter it; an id already on
     // it cuts the stack back to its lowest occurrence.
-    void ChangedToScreen(int32_t screenId);
+    void ChangedToScreen(int32_t screenId) override;
     bool ScreenStackContainsScreen(int32_t screenId) const;
     int32_t GetCurrentScreenOnStack() const;
     int32_t GetPreviousScreenOnStack() const;

@@ -12,7 +12,7 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/TapToContinue.h"
+#include "general/ui/TapToContinue.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"

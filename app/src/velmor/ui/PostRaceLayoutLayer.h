@@ -19,13 +19,19 @@
 #include <optional>
 #include <vector>
 
+namespace general {
+namespace ui {
+class TapToContinue;
+}
+} // namespace general
+
 namespace velmor {
 namespace sound {
 class Sound;
 }
 namespace ui {
 
-class TapToContinue;
+using general::ui::TapToContinue;
 
 class PostRaceLayoutLayer : public LayoutLayer, public general::ui::FinishingScreen
 {

@@ -1,8 +1,10 @@
 #pragma once
 // The UI events: what screens, dialogs, the swipe detector and the car select announce to the
 // other screens, the HUD and the 3D menu backdrop through LayoutLayerFactory::PostEvent, plus
-// the screen ids, states and transitions every screen shares.
+// the screen ids, states and transitions every screen shares. The swipe events are the general
+// library's (the race's input below the screens makes them too); the screens name them here.
 
+#include "general/ui/SwipeEvents.h"
 #include "zo/Color.h"
 #include "zo/Event.h"
 #include "zo/String.h"
@@ -55,14 +57,6 @@ constexpr int kScreenTransitionEventId = 1095;
 constexpr int kScreenStateEventId = 1096;
 constexpr int kDialogOpenedEventId = 1101;
 constexpr int kDialogClosedEventId = 1103;
-constexpr int kSwipeLeftStartedEventId = 1115;
-constexpr int kSwipeRightStartedEventId = 1116;
-constexpr int kSwipeUpStartedEventId = 1117;
-constexpr int kSwipeDownStartedEventId = 1118;
-constexpr int kSwipeLeftFinishedEventId = 1119;
-constexpr int kSwipeRightFinishedEventId = 1120;
-constexpr int kSwipeUpFinishedEventId = 1121;
-constexpr int kSwipeDownFinishedEventId = 1122;
 
 extern const char16_t _TransitionToMainMenuEvent[];
 extern const char16_t _TransitionToCareerEvent[];
@@ -79,14 +73,6 @@ extern const char16_t _PlayerRacerCarChanged[];
 extern const char16_t _PlayerCopCarLoaded[];
 extern const char16_t _PlayerRacerCarLoaded[];
 extern const char16_t _RacerCarColourChanged[];
-extern const char16_t _SwipeLeftStartedEvent[];
-extern const char16_t _SwipeRightStartedEvent[];
-extern const char16_t _SwipeUpStartedEvent[];
-extern const char16_t _SwipeDownStartedEvent[];
-extern const char16_t _SwipeLeftFinishedEvent[];
-extern const char16_t _SwipeRightFinishedEvent[];
-extern const char16_t _SwipeUpFinishedEvent[];
-extern const char16_t _SwipeDownFinishedEvent[];
 
 // An event with no payload beyond its id and name.
 template <int Id, const char16_t* Name>
@@ -137,19 +123,6 @@ public:
     zo::Color mColour;
 };
 
-// A swipe started or finished: the pointer and where it was when the swipe was seen. Handled
-// while it is produced: it cannot be copied for later delivery (Clone stays empty).
-template <int Id, const char16_t* Name>
-class SwipeEvent : public zo::BaseEvent<Id, Name>
-{
-public:
-    SwipeEvent(int32_t pointerId, float x, float y) : mPointerId(pointerId), mX(x), mY(y) {}
-
-    int32_t mPointerId;
-    float mX; // screen pixels
-    float mY;
-};
-
 using TransitionToMainMenuEvent = UIEvent<kTransitionToMainMenuEventId, _TransitionToMainMenuEvent>;
 using TransitionToCareerEvent = UIEvent<kTransitionToCareerEventId, _TransitionToCareerEvent>;
 using ScreenTransitionEventType = TransitionEvent<kScreenTransitionEventId, _ScreenTransitionEvent>;
@@ -165,17 +138,25 @@ using PlayerRacerCarChangedEvent = CarChangedEvent<1106, _PlayerRacerCarChanged>
 using PlayerCopCarLoadedEvent = UIEvent<1107, _PlayerCopCarLoaded>;
 using PlayerRacerCarLoadedEvent = UIEvent<1108, _PlayerRacerCarLoaded>;
 using RacerCarColourChangedEvent = ColorEvent<1109, _RacerCarColourChanged>;
-using SwipeLeftStartedEvent = SwipeEvent<kSwipeLeftStartedEventId, _SwipeLeftStartedEvent>;
-using SwipeRightStartedEvent = SwipeEvent<kSwipeRightStartedEventId, _SwipeRightStartedEvent>;
-using SwipeUpStartedEvent = SwipeEvent<kSwipeUpStartedEventId, _SwipeUpStartedEvent>;
-using SwipeDownStartedEvent = SwipeEvent<kSwipeDownStartedEventId, _SwipeDownStartedEvent>;
-using SwipeLeftFinishedEvent = SwipeEvent<kSwipeLeftFinishedEventId, _SwipeLeftFinishedEvent>;
-using SwipeRightFinishedEvent = SwipeEvent<kSwipeRightFinishedEventId, _SwipeRightFinishedEvent>;
-using SwipeUpFinishedEvent = SwipeEvent<kSwipeUpFinishedEventId, _SwipeUpFinishedEvent>;
-using SwipeDownFinishedEvent = SwipeEvent<kSwipeDownFinishedEventId, _SwipeDownFinishedEvent>;
 
-// The position of a swipe event of any of the eight ids; false for other events.
-bool GetSwipePosition(const zo::Event& event, float& x, float& y);
+using general::ui::GetSwipePosition;
+using general::ui::SwipeEvent;
+using general::ui::kSwipeDownFinishedEventId;
+using general::ui::kSwipeDownStartedEventId;
+using general::ui::kSwipeLeftFinishedEventId;
+using general::ui::kSwipeLeftStartedEventId;
+using general::ui::kSwipeRightFinishedEventId;
+using general::ui::kSwipeRightStartedEventId;
+using general::ui::kSwipeUpFinishedEventId;
+using general::ui::kSwipeUpStartedEventId;
+using general::ui::SwipeDownFinishedEvent;
+using general::ui::SwipeDownStartedEvent;
+using general::ui::SwipeLeftFinishedEvent;
+using general::ui::SwipeLeftStartedEvent;
+using general::ui::SwipeRightFinishedEvent;
+using general::ui::SwipeRightStartedEvent;
+using general::ui::SwipeUpFinishedEvent;
+using general::ui::SwipeUpStartedEvent;
 
 } // namespace ui
 } // namespace velmor

@@ -21,6 +21,7 @@
 #include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 
 #include <boost/make_shared.hpp>
@@ -59,6 +60,7 @@ protected:
             Quat::rotationY(std::atan2(-at.tangent.getX(), -at.tangent.getZ())));
         vehicle->GetTransformComponent()->SetLocalPosition(at.position + Vector3(0.0f, 0.7f, 0.0f));
         driver = std::make_shared<RaycastDriver>(u"player");
+        driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
         driver->SetVehicleActor(vehicle);
         driver->SetController(std::make_shared<car::test::LineFollower>());
         scene->AddDriver(driver);

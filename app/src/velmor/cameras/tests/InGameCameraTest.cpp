@@ -35,6 +35,7 @@ class CarCameras
 public:
     explicit CarCameras(bool police = false) : driver(std::make_shared<RaycastDriver>(u"player", police))
     {
+        driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(police));
         if (!strip.Ready())
             return;
         driver->SetVehicleActor(strip.car);
@@ -130,7 +131,7 @@ TEST(InGameCameras, ChasePullsBackWhileASpikeStripIsAimed)
     race.SetLocalDriver(cameras.driver);
     event::RaceComponent::SetRaceInProgress(&race);
     auto strip = std::make_shared<powerups::SpikeStripPowerUp>();
-    cameras.driver->GetPowerUpManager()->AddPowerUp(std::make_shared<powerups::PowerUpState>(strip, 1.0f, 30.0f, 30.0f));
+    powerups::PowerUpManager::Of(cameras.driver->GetPowerUpManager())->AddPowerUp(std::make_shared<powerups::PowerUpState>(strip, 1.0f, 30.0f, 30.0f));
     cameras.strip.Settle();
     const ChaseCameraController& chase = *cameras.manager.GetChaseCamera();
     const float atRest = cameras.Relative(chase).getZ();

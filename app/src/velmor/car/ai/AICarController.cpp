@@ -2,6 +2,7 @@
 
 #include "KorvStdC/Random.h"
 #include "general/components/EventsComponent.h"
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaceView.h"
@@ -16,7 +17,6 @@
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/powerups/PowerUp.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"

@@ -2,13 +2,13 @@
 
 #include "general/math/PerlinNoise.h"
 #include "velmor/car/Driver.h"
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/ai/AITuning.h"
 #include "velmor/car/ai/CopAIActionManager.h"
 #include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/powerups/PowerUpEvent.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "zo/Timer.h"
 
 #include <cmath>

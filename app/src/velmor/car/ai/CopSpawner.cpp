@@ -1,6 +1,7 @@
 #include "velmor/car/ai/CopSpawner.h"
 
 #include "velmor/car/Controller.h"
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
@@ -8,7 +9,6 @@
 #include "velmor/car/ai/AITuning.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/Timer.h"

@@ -2,6 +2,7 @@
 
 #include "KorvStdC/Random.h"
 #include "general/math/PerlinNoise.h"
+#include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -12,7 +13,6 @@
 #include "velmor/debug/Tweaks.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/Timer.h"
@@ -158,7 +158,7 @@ void InterceptorRacerAIController::OnUsePowerup()
     if (!cop || !m_PowerUpManager || !IsGoingSameDirectionAsDriver(*cop))
         return;
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
-    powerups::PowerUpManager& own = *m_PowerUpManager;
+    DriverPowerUps& own = *m_PowerUpManager;
     const float distance = GetSignedDistanceToDriver(*cop);
     const float lateral =
         (cop->GetTrackPositionComponent() ? cop->GetTrackPositionComponent()->GetSplineOffset() : 0.0f) -

@@ -9,6 +9,7 @@
 #include "velmor/car/Controller.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/tests/CoastTrack.h"
@@ -142,6 +143,7 @@ public:
         result.scene->AddRootActor(car);
         world.OnActorAddedToScene(*car);
         auto driver = std::make_shared<RaycastDriver>(u"car");
+        driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
         driver->SetVehicleActor(car);
         driver->SetTrackComponent(result.track);
         drivers.push_back(driver);

@@ -89,7 +89,7 @@ public:
                 powerups::SetAiPowerupChargeTimes(driver, times);
             else if (mode == PowerUps)
                 for (int32_t id = 0; id < powerups::kPowerUpCount; ++id)
-                    if (auto* state = driver->GetPowerUpManager()->GetState(static_cast<powerups::PowerUpID>(id)))
+                    if (auto* state = powerups::PowerUpManager::Of(driver->GetPowerUpManager())->GetState(static_cast<powerups::PowerUpID>(id)))
                         state->AddChargeSeconds(1000.0f); // ready on the first step
             driver->GetPowerUpManager()->SetNitroFullyCharged();
         }
@@ -104,7 +104,7 @@ public:
                 const auto start = std::chrono::steady_clock::now();
                 for (const auto& driver : drivers)
                 {
-                    powerups::PowerUpManager& powerUps = *driver->GetPowerUpManager();
+                    powerups::PowerUpManager& powerUps = *powerups::PowerUpManager::Of(driver->GetPowerUpManager());
                     powerUps.Update(step);
                     for (int32_t id = 0; id < powerups::kPowerUpCount; ++id)
                         if (powerUps.CanPowerUpBeActivated(static_cast<powerups::PowerUpID>(id)))

@@ -20,6 +20,7 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/queries/TrackObjectQuery.h"
 #include "velmor/track/tests/CoastTrack.h"
 #include "zo/Timer.h"
@@ -34,7 +35,11 @@ namespace velmor::driveractions::test {
 class ActionPlayer : public car::RaycastDriver
 {
 public:
-    using car::RaycastDriver::RaycastDriver;
+    // A race car as the race makes it: with the power-ups of its side.
+    explicit ActionPlayer(const zo::String& name = {}, bool policeCar = false) : car::RaycastDriver(name, policeCar)
+    {
+        SetPowerUpManager(powerups::PowerUpManager::ForCar(policeCar));
+    }
     float GetSpeed() const override { return speed; }
     float speed = 0.0f; // m/s
 };
@@ -62,6 +67,7 @@ public:
         scene = coast.Race(nullptr, nullptr);
         player = std::make_shared<ActionPlayer>(u"player");
         other = std::make_shared<car::RaycastDriver>(u"other");
+        other->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
         for (const std::shared_ptr<car::RaycastDriver>& driver : {std::shared_ptr<car::RaycastDriver>(player), other})
         {
             auto actor = zo::componentsold::SceneDeserializer::DeserializePrefab(

@@ -171,7 +171,7 @@ TEST(DriverActionScoring, ScoredPointsShortenThePlayersRunningCharges)
     ASSERT_TRUE(s.Ready());
     auto state = std::make_shared<powerups::PowerUpState>(
         std::make_shared<powerups::OilSlickPowerUp>(), 1.0f, 20.0f, 20.0f);
-    s.player->GetPowerUpManager()->AddPowerUp(state);
+    powerups::PowerUpManager::Of(s.player->GetPowerUpManager())->AddPowerUp(state);
     auto action = s.Add<ManualAction>(u"A");
     action->points = 300;
     action->OnActionTrigger();

@@ -6,8 +6,8 @@
 #include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicStateComponent.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -39,13 +39,13 @@ constexpr float kFadeLead = 0.05f;
 
 RaceComponent* Race()
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
     return layer ? layer->GetRaceComponent().get() : nullptr;
 }
 
 std::shared_ptr<cameras::CameraControllerManager> Cameras()
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
     return layer && layer->GetScene() ? layer->GetScene()->GetCameraControllerManager() : nullptr;
 }
 

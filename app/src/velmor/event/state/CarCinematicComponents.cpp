@@ -8,8 +8,8 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicStateComponent.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -45,13 +45,13 @@ constexpr RaceComponent::DriverStateMod kExplodeMod = 1418;
 // The running race: the race layer's, or the one a race without a layer has declared.
 RaceComponent* Race()
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
     return layer && layer->GetRaceComponent() ? layer->GetRaceComponent().get() : RaceComponent::GetRaceInProgress();
 }
 
 std::shared_ptr<layers::VLMScene> Scene()
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
     if (layer && layer->GetScene())
         return layer->GetScene();
     RaceComponent* race = Race();
@@ -185,7 +185,7 @@ float ExplodeCarCinematicComponent::TimeScaleAt(float t)
 
 void ExplodeCarCinematicComponent::ApplyTimeScale(float scale)
 {
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
         layer->SetSimulationSpeed(scale);
     else if (const auto scene = Scene(); scene && scene->GetPhysicsWorld())
         scene->GetPhysicsWorld()->timeScale = scale;
@@ -195,7 +195,7 @@ void ExplodeCarCinematicComponent::ApplyTimeScale(float scale)
 void ExplodeCarCinematicComponent::OnActivate()
 {
     FixedUpdateTimedCallbackComponent::OnActivate();
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
     if (layer)
         layer->PlayWhiteFlash(0.6f);
     const auto target = Target(*this);

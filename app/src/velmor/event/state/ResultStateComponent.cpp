@@ -4,8 +4,7 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/CareerMenuSettings.h"
 #include "velmor/event/RaceComponent.h"
-#include "velmor/layers/HUDLayer.h"
-#include "velmor/layers/RaceLayer.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/sound/Sound.h"
 #include "zo/Layer.h"
 #include "zo/LayerStack.h"
@@ -42,9 +41,9 @@ const ComponentType& ResultStateComponent::GetType() const
 void ResultStateComponent::OnActivate()
 {
     sound::Sound::PlayFireAndForget(u"ui/unique/results/show");
-    layers::RaceLayer* layer = GetRaceLayer();
+    RaceDisplay* layer = GetRaceLayer();
     RaceComponent* race = layer ? layer->GetRaceComponent().get() : nullptr;
-    if (!race || !layer->GetStack())
+    if (!race || !layer->GetRaceLayer().GetStack())
         return;
     race->SetDriverStates(kParkedMod, kParkedMod, RaceComponent::kTrafficUnchanged);
     int32_t id = kEscapedScreen;
@@ -57,9 +56,9 @@ void ResultStateComponent::OnActivate()
     general::ui::ScreenFactory* screens = general::ui::ScreenFactory::Get();
     m_Screen = screens ? screens->MakeScreen(id) : nullptr;
     if (m_Screen)
-        layer->GetStack()->Push(m_Screen);
-    if (debug::CareerMenuSettings::returnToMenu && layer->GetHUD())
-        layer->GetHUD()->SetVisible(false);
+        layer->GetRaceLayer().GetStack()->Push(m_Screen);
+    if (debug::CareerMenuSettings::returnToMenu && layer->GetRaceHUD())
+        layer->GetRaceHUD()->SetVisible(false);
 }
 
 void ResultStateComponent::OnFrameUpdate(const zo::Timestep&)

@@ -5,8 +5,8 @@
 #include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicStateComponent.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -61,13 +61,13 @@ const zo::String kPowerUpsCategory = u"sounds/in_game/powerups";
 
 RaceComponent* CurrentRace()
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
     return layer ? layer->GetRaceComponent().get() : nullptr;
 }
 
 std::shared_ptr<layers::VLMScene> CurrentScene()
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
     return layer ? layer->GetScene() : nullptr;
 }
 
@@ -313,7 +313,7 @@ void SpawnOpponentCinematicComponent::OnFrameUpdate(const zo::Timestep& step)
     if (!m_FlashPlayed && t >= kSlowest)
     {
         m_FlashPlayed = true;
-        if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+        if (RaceDisplay* layer = RaceDisplay::GetCurrent())
             layer->PlayWhiteFlash(kFlashSeconds);
     }
     if (!m_CameraFaded && t >= kFadeBackStart)
@@ -455,7 +455,7 @@ void SpawnCrackdownOpponentCinematicComponent::OnFrameUpdate(const zo::Timestep&
     Step(step);
     if (IsFinished())
         return;
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
     const float t = GetCurrentTime();
     if (const float speed = SimulationSpeedAt(t); speed >= 0.0f && layer)
         layer->SetSimulationSpeed(speed);
@@ -476,7 +476,7 @@ void SpawnCrackdownOpponentCinematicComponent::OnFrameUpdate(const zo::Timestep&
 void SpawnCrackdownOpponentCinematicComponent::OnFinish()
 {
     FadeEffects(0.6f, 1.0f);
-    if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
         layer->SetSimulationSpeed(1.0f);
 }
 

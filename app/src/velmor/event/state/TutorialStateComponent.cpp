@@ -12,11 +12,9 @@
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/layers/HUDLayer.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/TutorialHUD.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/save/SaveGame.h"
@@ -99,7 +97,7 @@ RaceComponent* TutorialStateComponent::GetRace() const
 {
     if (m_Race)
         return m_Race;
-    layers::RaceLayer* layer = GetRaceLayer();
+    RaceDisplay* layer = GetRaceLayer();
     return layer ? layer->GetRaceComponent().get() : nullptr;
 }
 
@@ -107,20 +105,20 @@ std::shared_ptr<driveractions::DriverActionManager> TutorialStateComponent::GetD
 {
     if (auto manager = m_DriverActions.lock())
         return manager;
-    layers::RaceLayer* layer = GetRaceLayer();
+    RaceDisplay* layer = GetRaceLayer();
     return layer ? layer->GetDriverActionManager() : nullptr;
 }
 
-layers::HUDLayer* TutorialStateComponent::GetHUD() const
+RaceHUD* TutorialStateComponent::GetHUD() const
 {
-    layers::RaceLayer* layer = GetRaceLayer();
-    return layer ? layer->GetHUD().get() : nullptr;
+    RaceDisplay* layer = GetRaceLayer();
+    return layer ? layer->GetRaceHUD() : nullptr;
 }
 
-layers::TutorialHUD* TutorialStateComponent::GetTutorialHUD() const
+TutorialPrompts* TutorialStateComponent::GetTutorialHUD() const
 {
-    layers::HUDLayer* hud = GetHUD();
-    return hud ? hud->GetTutorialHUD() : nullptr;
+    RaceHUD* hud = GetHUD();
+    return hud ? hud->GetTutorialPrompts() : nullptr;
 }
 
 void TutorialStateComponent::OnActivate()
@@ -138,7 +136,7 @@ void TutorialStateComponent::OnActivate()
         if (const auto& powerUps = driver->GetPowerUpManager())
             powerUps->DisablePowerUpsForTutorial();
     }
-    if (layers::TutorialHUD* tutorial = GetTutorialHUD())
+    if (TutorialPrompts* tutorial = GetTutorialHUD())
         tutorial->InitialiseForTutorial();
     m_SubState = kFirstSubState;
     StartCurrentSubState();
@@ -159,23 +157,23 @@ void TutorialStateComponent::OnDeactivate()
             powerUps->EnablePowerUps();
         driver->RemoveEventListener(this);
     }
-    if (layers::TutorialHUD* tutorial = GetTutorialHUD())
+    if (TutorialPrompts* tutorial = GetTutorialHUD())
         tutorial->ResetAfterTutorial();
     m_LocalDriver.reset();
 }
 
 void TutorialStateComponent::HidePrompts()
 {
-    if (layers::TutorialHUD* tutorial = GetTutorialHUD())
+    if (TutorialPrompts* tutorial = GetTutorialHUD())
         tutorial->HideAllTutorialAnimations();
-    if (layers::HUDLayer* hud = GetHUD())
+    if (RaceHUD* hud = GetHUD())
         hud->SetWarningMessageVisible(false);
 }
 
 void TutorialStateComponent::StartCurrentSubState()
 {
     m_Elapsed = 0.0f;
-    layers::TutorialHUD* tutorial = GetTutorialHUD();
+    TutorialPrompts* tutorial = GetTutorialHUD();
     const auto show = [tutorial](const zo::String& text) {
         if (tutorial)
             tutorial->ShowTutorialText(text);
@@ -252,7 +250,7 @@ void TutorialStateComponent::Complete()
 
 void TutorialStateComponent::FixedUpdateSubState(const zo::Timestep& step)
 {
-    layers::TutorialHUD* tutorial = GetTutorialHUD();
+    TutorialPrompts* tutorial = GetTutorialHUD();
     const bool animating = tutorial && tutorial->IsTutorialTextAnimating();
     if (!animating)
         m_Elapsed += static_cast<float>(step.m_Milliseconds) * 0.001f;
@@ -316,7 +314,7 @@ bool TutorialStateComponent::RunRule(bool animating)
             if (nitroActive)
             {
                 m_NitroActivated = true;
-                if (layers::TutorialHUD* tutorial = GetTutorialHUD())
+                if (TutorialPrompts* tutorial = GetTutorialHUD())
                     tutorial->HideAllTutorialAnimations();
             }
         }
@@ -354,7 +352,7 @@ bool TutorialStateComponent::RunRule(bool animating)
         {
             if (m_Elapsed > minimum)
             {
-                if (layers::TutorialHUD* tutorial = GetTutorialHUD())
+                if (TutorialPrompts* tutorial = GetTutorialHUD())
                     tutorial->HideTutorialText();
                 m_FinalTextHidden = true;
             }
@@ -369,13 +367,13 @@ bool TutorialStateComponent::RunRule(bool animating)
 
 void TutorialStateComponent::UpdateSpeedWarning()
 {
-    layers::HUDLayer* hud = GetHUD();
+    RaceHUD* hud = GetHUD();
     const auto scene = LockRaceScene();
     if (!hud || !scene || !scene->GetPlayer() || !scene->GetPlayer()->GetCar())
         return;
     const float speed = scene->GetPlayer()->GetCar()->GetAverageSpeed();
     const float limit = debug::Tweaks::GetInstance()->TutorialMinHandbrakeSpeedMS;
-    layers::TutorialHUD* tutorial = hud->GetTutorialHUD();
+    TutorialPrompts* tutorial = hud->GetTutorialPrompts();
     if (speed < limit && !hud->IsWarningShown())
     {
         if (tutorial)
@@ -395,7 +393,7 @@ bool TutorialStateComponent::OnEvent(const zo::Event& event)
 {
     if (event.GetId() != driveractions::HandbrakeTurnEvent::kId || m_SubState != 7)
         return false;
-    layers::TutorialHUD* tutorial = GetTutorialHUD();
+    TutorialPrompts* tutorial = GetTutorialHUD();
     if (tutorial && tutorial->IsTutorialTextAnimating())
         return false;
     m_HandbrakeTurnDone = true;

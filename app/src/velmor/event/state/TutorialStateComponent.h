@@ -25,12 +25,10 @@ class Driver;
 namespace driveractions {
 class DriverActionManager;
 }
-namespace layers {
-class HUDLayer;
-class TutorialHUD;
-} // namespace layers
 namespace event {
 class RaceComponent;
+class RaceHUD;
+class TutorialPrompts;
 namespace state {
 
 class TutorialStateComponent : public RaceStateComponent, public zo::IEventListener, public IKeyboarStatusListener
@@ -87,8 +85,8 @@ private:
     void HidePrompts();
 
     RaceComponent* GetRace() const;
-    layers::HUDLayer* GetHUD() const;
-    layers::TutorialHUD* GetTutorialHUD() const;
+    RaceHUD* GetHUD() const;
+    TutorialPrompts* GetTutorialHUD() const;
     // The one set, else the race layer's (the loader's).
     std::shared_ptr<driveractions::DriverActionManager> GetDriverActions() const;
 

@@ -11,6 +11,7 @@
 #include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "zo/Timer.h"
 
 #include <cstring>
@@ -154,6 +155,8 @@ protected:
     void SetUp() override
     {
         RegisterTypes();
+        racer->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
+        cop->SetPowerUpManager(powerups::PowerUpManager::ForCar(true));
         task.SetMultiplayerHost(false);
         interceptor.InitializeMultiplayer(task);
         quorvane.InitializeMultiplayer(task);

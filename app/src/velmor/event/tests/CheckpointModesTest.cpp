@@ -449,9 +449,9 @@ TEST_F(SpeedTrapCop, SpawnsAheadThreeSecondsAfterTheFirstTrapAndATakedownFillsNi
     ASSERT_TRUE(actions->GetDriverAction(u"CopTakedownAction")) << "the racer scores a takedown";
     ASSERT_TRUE(race->GetCop());
     EXPECT_FLOAT_EQ(race->GetCop()->GetHealth()->GetMaxHealth(), 40.0f);
-    auto* nitroState = player->GetPowerUpManager()->GetState(powerups::PowerUpID::Nitro);
+    auto* nitroState = powerups::PowerUpManager::Of(player->GetPowerUpManager())->GetState(powerups::PowerUpID::Nitro);
     ASSERT_TRUE(nitroState) << "the racer carries the nitro alone";
-    EXPECT_FALSE(player->GetPowerUpManager()->GetState(powerups::PowerUpID::Overdrive));
+    EXPECT_FALSE(powerups::PowerUpManager::Of(player->GetPowerUpManager())->GetState(powerups::PowerUpID::Overdrive));
     Enter();
     EXPECT_FALSE(race->GetCop()->IsEnabled()) << "out of play until the first trap";
     Cross(0);

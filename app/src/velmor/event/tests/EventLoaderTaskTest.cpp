@@ -29,6 +29,7 @@
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/RoadRaceComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
@@ -144,7 +145,7 @@ private:
 // Waits (at most four minutes) for the loader to finish, serving its hand-offs to the main
 // thread as the loading screen's draw does: the texture files a track names are handed over for
 // upload, and a loader left waiting for them would never finish.
-bool WaitForWorker(layers::LayerLoaderTask& task)
+bool WaitForWorker(general::ui::LayerLoaderTask& task)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     while (task.GetProgress() < 1.0f && !task.HasFailed() && std::chrono::steady_clock::now() < deadline)
@@ -377,8 +378,11 @@ TEST_F(EventLoad, EachBrokenEventFileFailsWithItsMessage)
         {"player's car prefab holds no car", [&](auto&) { playerCar->PrefabFilename = track::test::kDayVariant; },
          EventLoaderTask::kErrorNoCar},
         {"helicopter missing", [](auto&) { LoaderTestRaceComponent::s_LoadChopper = true; }, EventLoaderTask::kErrorNoChopper},
+        {"no maker of the race's scene and layer", [](auto&) { RaceViewMakers::Get().makeLayer = nullptr; },
+         u"LOADING_FAILED"},
     };
     const auto game = RaceServices::Get().game;
+    const RaceViewMakers makers = RaceViewMakers::Get();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -398,6 +402,7 @@ TEST_F(EventLoad, EachBrokenEventFileFailsWithItsMessage)
         EXPECT_EQ(cache.uploadTask.load(), nullptr) << "a failed load lets go of the cache too";
         EXPECT_FALSE(Progression().IsCarChoiceHeld()) << "a failed load lets go of the player's car choice";
         RaceServices::Get().game = game;
+        RaceViewMakers::Get() = makers;
         playerCar->PrefabFilename = carPrefab;
         LoaderTestRaceComponent::s_LoadChopper = false;
     }

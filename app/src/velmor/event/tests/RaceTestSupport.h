@@ -13,7 +13,9 @@
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -69,6 +71,9 @@ inline void RegisterTypes()
     static const bool once = [] {
         car::RegisterCarComponentTypes();
         RegisterRaceComponentTypes();
+        // The events the tests load build their scene, driving input and race layer as the
+        // game's do.
+        layers::RaceLayer::RegisterRaceViewMakers();
         return true;
     }();
     (void)once;
@@ -93,6 +98,7 @@ inline std::shared_ptr<car::RaycastDriver> AddRacer(layers::VLMScene& scene, zo:
     car->GetTransformComponent()->SetLocalRotation(Quat::rotationY(std::atan2(-at.tangent.getX(), -at.tangent.getZ())));
     car->GetTransformComponent()->SetLocalPosition(at.position + Vector3(0.0f, 0.7f, 0.0f));
     auto driver = std::make_shared<car::RaycastDriver>(u"car", cop);
+    driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(cop));
     driver->SetVehicleActor(car);
     driver->m_DefaultController = std::make_shared<IdleController>();
     driver->m_AIController = std::make_shared<IdleController>();

@@ -661,6 +661,47 @@ TEST_F(RoadRace, AnAICarStuckAtTheEdgeIsPutBackOnTheRoadAfterTenSeconds)
     EXPECT_NEAR(stuck->GetTrackPositionComponent()->GetMainPathDistance(), kStart + 150.0f, 3.0f) << "where it stood";
 }
 
+// Two cars on their AI stuck together against the edge (a pile-up) are put back on the road
+// side by side, not one on the other, even when their places in the field give them one lane.
+TEST_F(RoadRace, CarsStuckTogetherArePutBackOnTheRoadApart)
+{
+    Begin();
+    RunUntil([&] { return race->IsInRaceState(); }, 200);
+    ASSERT_TRUE(race->IsInRaceState());
+    // The player is the field's first and the third opponent its fourth: one lane of three.
+    const std::vector<std::shared_ptr<car::RaycastDriver>> stuck = {player, opponents[2]};
+    for (const auto& car : stuck)
+    {
+        auto ai = std::make_shared<car::AICarController>(nullptr, car::SteeringAssistController::AlongPath, true);
+        car->SetController(ai);
+        ai->SetActive(false); // the test holds the cars; the rule goes by who drives them
+    }
+    auto holdAcross = [&](const std::shared_ptr<car::RaycastDriver>& car, float distance) {
+        const track::TrackSplinePointInfo at = scene->GetTrackComponent()->GetMainPath()->GetSplinePointInfo({distance, 7.5f});
+        const float yaw = std::atan2(-at.tangent.getX(), -at.tangent.getZ()) + 1.5707963f;
+        car->SetCarTransform(Matrix4(Quat::rotationY(yaw), at.position + Vector3(0.0f, 0.7f, 0.0f)));
+        car->SetCarVelocity(Vector3(0.0f));
+    };
+    auto onRoad = [](const std::shared_ptr<car::RaycastDriver>& car) {
+        return std::fabs(car->GetTrackPositionComponent()->GetSplineOffset()) < 4.0f;
+    };
+    bool back[2] = {false, false};
+    int frames = 0;
+    while (frames < 450 && !(back[0] && back[1]))
+    {
+        for (size_t i = 0; i < stuck.size(); ++i)
+            if (!back[i])
+                holdAcross(stuck[i], kStart + 150.0f + 2.0f * float(i));
+        stack.OnUpdate(zo::Timestep{33});
+        ++frames;
+        for (size_t i = 0; i < stuck.size(); ++i)
+            back[i] = back[i] || onRoad(stuck[i]);
+    }
+    ASSERT_TRUE(back[0] && back[1]) << "waited 450 frames (15 s of race) for both cars to be put back";
+    const float apart = length(stuck[0]->GetCarPosition() - stuck[1]->GetCarPosition());
+    EXPECT_GT(apart, 2.5f) << "put back one on the other: their centres " << apart << " m apart";
+}
+
 // A cutscene of two seconds with its camera rig.
 struct IntroScene
 {

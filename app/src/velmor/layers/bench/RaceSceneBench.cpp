@@ -20,6 +20,7 @@
 #include "velmor/car/ai/AICarController.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/traffic/TrafficComponents.h"
 #include "velmor/traffic/TrafficDriver.h"
 #include "velmor/traffic/TrafficManager.h"
@@ -113,6 +114,7 @@ struct DrivenRace
                 Vectormath::Aos::Quat::rotationY(std::atan2(-at.tangent.getX(), -at.tangent.getZ())));
             vehicle->GetTransformComponent()->SetLocalPosition(at.position + Vectormath::Aos::Vector3(0.0f, 0.7f, 0.0f));
             auto driver = std::make_shared<car::RaycastDriver>(u"car");
+            driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
             driver->SetVehicleActor(vehicle);
             if (ai)
             {

@@ -9,12 +9,14 @@
 #include "velmor/debug/CameraControllerManagerEditor.h"
 #include "velmor/debug/CarEditor.h"
 #include "velmor/debug/DebugMenuManager.h"
+#include "velmor/debug/PhysicsWorldEditor.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/layers/debug/TrackPreviewLayer.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackLoader.h"
 #include "velmor/track/TrackPieceComponent.h"
@@ -82,7 +84,12 @@ bool TrackPreviewLayerLoaderTask::LoadNext()
             return false;
         break;
     case 2: LoadCamera(); break;
-    case 3: m_GameLayer = std::make_shared<TrackPreviewLayer>(m_Input, m_Scene); break;
+    case 3:
+        // The preview's physics world is filed in the debug menu, as a race's is in the game,
+        // even where no application has installed the race layers' editor maker.
+        RaceLayer::SetPhysicsEditorMaker(velmor::debug::PhysicsWorldEditor::Make);
+        m_GameLayer = std::make_shared<TrackPreviewLayer>(m_Input, m_Scene);
+        break;
     case 4:
         m_Scene->GetUpdateManager().Activate();
         ++m_Step;
@@ -118,6 +125,7 @@ bool TrackPreviewLayerLoaderTask::LoadTrack()
 bool TrackPreviewLayerLoaderTask::LoadCar()
 {
     auto driver = std::make_shared<car::RaycastDriver>(u"Car", false);
+    driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
     auto controller = std::make_shared<car::PlayerCarController>();
     gamedata::ProgressionManager* progression = ui::FrontEnd::Progression();
     gamedata::GameDescriptionComponent* description = ui::FrontEnd::Description();

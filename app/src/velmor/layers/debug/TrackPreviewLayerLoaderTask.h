@@ -10,7 +10,7 @@
 //
 // Constructed on the main thread; Load (and LoadNext) run on the loader thread.
 
-#include "velmor/layers/LayerLoaderTask.h"
+#include "general/ui/LayerLoaderTask.h"
 #include "zo/String.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ namespace debug {
 
 class TrackPreviewLayer;
 
-class TrackPreviewLayerLoaderTask : public LayerLoaderTask
+class TrackPreviewLayerLoaderTask : public general::ui::LayerLoaderTask
 {
 public:
     static constexpr float kPeriodSeconds = zo::Task::kFramePeriodSeconds;

@@ -7,7 +7,7 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "general/ui/FadeLayer.h"
-#include "velmor/layers/LayerLoaderTask.h"
+#include "general/ui/LayerLoaderTask.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/save/SaveGame.h"

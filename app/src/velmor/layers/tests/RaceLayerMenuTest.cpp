@@ -2,6 +2,7 @@
 // the layer that goes and not by another race's.
 
 #include "velmor/debug/DebugMenuManager.h"
+#include "velmor/debug/PhysicsWorldEditor.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
@@ -25,6 +26,12 @@ zo::debug::FloatAction* Number(const zo::String& path)
 
 TEST(RaceLayerMenu, ThePhysicsWorldIsInTheMenuWhileTheLayerLives)
 {
+    // The race layers file the editor the application's start-up gives them.
+    struct Maker
+    {
+        Maker() { RaceLayer::SetPhysicsEditorMaker(debug::PhysicsWorldEditor::Make); }
+        ~Maker() { RaceLayer::SetPhysicsEditorMaker(nullptr); }
+    } maker;
     zo::debug::ActionList::Init();
     debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
     ASSERT_TRUE(editors);

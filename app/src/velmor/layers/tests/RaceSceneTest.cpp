@@ -10,6 +10,7 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/layers/tests/ProbeDriver.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/tests/CoastTrack.h"
 #include "velmor/traffic/TrafficComponents.h"
 #include "velmor/traffic/TrafficDriver.h"
@@ -174,6 +175,7 @@ TEST(RaceScene, CameraSwitchSetsTheReflectionFollowFlag)
     EXPECT_EQ(scene.GetCameraControllerManager()->GetInGameCameraType(), cameras::CameraType::Bonnet);
 
     auto player = std::make_shared<car::RaycastDriver>(u"player", false);
+    player->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
     auto vehicle = boost::make_shared<Actor>(u"car");
     vehicle->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
     auto* map = new car::HemisphereMapComponent({}, nullptr, nullptr);
@@ -218,6 +220,7 @@ TEST(RaceScene, LiveTrafficTakesItsStretchForTheTrafficKindOnly)
     ASSERT_TRUE(vehicle);
     vehicle->AddComponent(component_ptr<Component>(new track::TrackPositionComponent()));
     auto player = std::make_shared<car::RaycastDriver>(u"player");
+    player->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
     player->SetVehicleActor(vehicle);
     scene->AddDriver(player);
     scene->SetPlayer(player);

@@ -21,7 +21,7 @@ TEST(NitroPowerUp, BurnsFourSecondsRampingTheEngineAndRefillsInEighteen)
     ASSERT_TRUE(race.Ready());
     auto racer = race.Add(false, 300.0f);
     race.ChargeAll();
-    auto& powerUps = *racer->GetPowerUpManager();
+    auto& powerUps = *PowerUpManager::Of(racer->GetPowerUpManager());
     auto* nitro = dynamic_cast<NitroPowerUp*>(powerUps.GetPowerUpUnsafe(PowerUpID::Nitro));
     const auto& engine = racer->GetCar()->GetEngine();
     ASSERT_TRUE(nitro && engine);
@@ -53,7 +53,7 @@ TEST(NitroPowerUp, APartTankNeverReachesTheFullRamp)
     ASSERT_TRUE(race.Ready());
     auto racer = race.Add(false, 300.0f);
     race.ChargeAll();
-    auto& powerUps = *racer->GetPowerUpManager();
+    auto& powerUps = *PowerUpManager::Of(racer->GetPowerUpManager());
     dynamic_cast<NitroPowerUp*>(powerUps.GetPowerUpUnsafe(PowerUpID::Nitro))->SetLevel(0.4f);
     ASSERT_TRUE(powerUps.ActivatePowerUp(PowerUpID::Nitro));
     race.Run(1.55f);
@@ -69,7 +69,7 @@ TEST(OverdrivePowerUp, WindsUpThenRunsFiveSecondsAndTakesNitroOver)
     ASSERT_TRUE(race.Ready());
     auto racer = race.Add(false, 300.0f);
     race.ChargeAll();
-    auto& powerUps = *racer->GetPowerUpManager();
+    auto& powerUps = *PowerUpManager::Of(racer->GetPowerUpManager());
     const auto& engine = racer->GetCar()->GetEngine();
     ASSERT_TRUE(powerUps.ActivatePowerUp(PowerUpID::Overdrive));
     race.Run(0.5f);

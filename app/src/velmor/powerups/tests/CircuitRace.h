@@ -41,7 +41,11 @@ public:
 class Car : public car::RaycastDriver
 {
 public:
-    using car::RaycastDriver::RaycastDriver;
+    // A race car as the race makes it: with the power-ups of its side.
+    explicit Car(const zo::String& name = {}, bool policeCar = false) : car::RaycastDriver(name, policeCar)
+    {
+        SetPowerUpManager(powerups::PowerUpManager::ForCar(policeCar));
+    }
     ~Car() override { RemoveEventListener(&events); }
     EventCounter events;
 
@@ -62,7 +66,7 @@ protected:
 template <class P>
 P* Get(const Car& car, PowerUpID id)
 {
-    return dynamic_cast<P*>(car.GetPowerUpManager()->GetPowerUpUnsafe(id));
+    return dynamic_cast<P*>(PowerUpManager::Of(car.GetPowerUpManager())->GetPowerUpUnsafe(id));
 }
 
 class CircuitRace
@@ -142,7 +146,7 @@ public:
     {
         for (const auto& driver : race.GetDrivers())
             for (int32_t i = 0; i < kPowerUpCount; ++i)
-                if (PowerUpState* state = driver->GetPowerUpManager()->GetState(static_cast<PowerUpID>(i)))
+                if (PowerUpState* state = PowerUpManager::Of(driver->GetPowerUpManager())->GetState(static_cast<PowerUpID>(i)))
                     state->AddChargeSeconds(1000.0f);
         Run(0.033f);
         for (const auto& driver : race.GetDrivers())

@@ -268,6 +268,7 @@ TEST(PowerUpLoading, EachSideGetsItsOfferedSet)
     {
         SCOPED_TRACE(c.name);
         auto driver = std::make_shared<car::RaycastDriver>(u"car", c.cop);
+        driver->SetPowerUpManager(PowerUpManager::ForCar(c.cop));
         PowerUpLoadOptions options;
         options.nitroOnly = c.nitroOnly;
         options.description = c.description;

@@ -14,6 +14,8 @@
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
+#include "velmor/track/SkydomeComponent.h"
+#include "velmor/track/TrackComponent.h"
 
 #include "zo/componentsold/m3g/MeshComponent.h"
 
@@ -220,6 +222,28 @@ TEST_P(PlaceTracks, EveryTimeOfDayLoadsWithItsTextures)
         ASSERT_TRUE(race->GetTrackComponent()->GetFog());
         EXPECT_EQ(race->GetTrackComponent()->GetFog()->GetFog()->GetColor() & 0xFFFFFF,
                   variant->fogReplacement->GetFog()->GetColor() & 0xFFFFFF);
+        // The stars are drawn at night; by day their texture is all clear, and a dome that
+        // changes no pixel is not drawn at all.
+        const auto& dome = race->GetTrackComponent()->GetSkydome();
+        ASSERT_TRUE(dome && dome->GetOwner());
+        korvstl::vector<zo::componentsold::component_ptr<zo::componentsold::m3g::MeshComponent>> meshes;
+        Actor::GetComponentsInChildren<zo::componentsold::m3g::MeshComponent>(dome->GetOwner()->shared_from_this(), meshes);
+        int stars = 0, sky = 0;
+        for (const auto& mesh : meshes)
+        {
+            if (NameOf(*mesh) == "stars")
+            {
+                ++stars;
+                EXPECT_EQ(mesh->IsVisible(), std::string(time) == "night");
+            }
+            else
+            {
+                ++sky;
+                EXPECT_TRUE(mesh->IsVisible()) << NameOf(*mesh);
+            }
+        }
+        EXPECT_EQ(stars, 1);
+        EXPECT_GT(sky, 0);
     }
 }
 

@@ -130,6 +130,7 @@ public:
         scene->GetScene()->AddRootActor(actor);
         world.OnActorAddedToScene(*actor);
         auto driver = std::make_shared<RaycastDriver>(u"racer", police);
+        driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(police));
         driver->SetVehicleActor(actor);
         driver->SetTrackComponent(scene->GetTrackComponent());
         const track::TrackSplinePointInfo point =
@@ -576,6 +577,7 @@ TEST(Effects, TheRaceScenesPoolsPlayTheCarsEffects)
             u"/published/cars/models/racer_car_01.prefabs.sb", u"racer_car_01", race.coast.cache, {});
         ASSERT_TRUE(actor);
         car = std::make_shared<RaycastDriver>(u"racer");
+        car->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
         car->SetVehicleActor(actor);
         if (&car == &cars[2])
             car->SetFeedback(recorder);

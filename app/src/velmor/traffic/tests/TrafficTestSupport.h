@@ -10,6 +10,7 @@
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/tests/CoastTrack.h"
@@ -28,7 +29,11 @@ namespace velmor::traffic::test {
 class TestPlayer : public car::RaycastDriver
 {
 public:
-    using car::RaycastDriver::RaycastDriver;
+    // A race car as the race makes it: with the power-ups of its side.
+    explicit TestPlayer(const zo::String& name = {}, bool policeCar = false) : car::RaycastDriver(name, policeCar)
+    {
+        SetPowerUpManager(powerups::PowerUpManager::ForCar(policeCar));
+    }
 
 protected:
     void OnSetVehicle() override

@@ -1,5 +1,6 @@
 #include "velmor/ui/menus/MainMenuLayoutLayer.h"
 
+#include "velmor/layers/IntroSplashLayer.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
@@ -15,6 +16,9 @@
 
 namespace velmor {
 namespace ui {
+
+// The start-up splash brings in the main menu by its id.
+static_assert(layers::IntroSplashLayer::kMainMenuScreen == MainMenuLayoutLayer::kScreenId);
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/TapToContinue.h"
+#include "general/ui/TapToContinue.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "zo/Event.h"

@@ -20,10 +20,16 @@ class AbstractText;
 }
 } // namespace zo
 
+namespace general {
+namespace ui {
+class TapToContinue;
+}
+} // namespace general
+
 namespace velmor {
 namespace ui {
 
-class TapToContinue;
+using general::ui::TapToContinue;
 
 class CreditsLayoutLayer : public LayoutLayer
 {

@@ -1,6 +1,6 @@
 // The opponent panel's line and lamps, and the countdown disc's turn.
 
-#include "velmor/ui/DiscBacking.h"
+#include "general/ui/DiscBacking.h"
 #include "velmor/ui/OpponentInfoBox.h"
 
 #include "zo/layout/FillRect.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using velmor::ui::DiscBacking;
+using general::ui::DiscBacking;
 using velmor::ui::OpponentInfo;
 using velmor::ui::OpponentInfoBox;
 

@@ -12,6 +12,7 @@
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/RigidBodyEditor.h"
 #include "velmor/debug/Spline2DEditor.h"
+#include "velmor/powerups/PowerUpManager.h"
 #include "zo/debug/ActionList.h"
 #include "zo/debug/Actions.h"
 #include "zo/debug/DebugMenuNavigator.h"
@@ -43,6 +44,14 @@ using velmortest::Items;
 using velmortest::Number;
 using velmortest::Text;
 using velmortest::WalkEveryEntry;
+
+// A racer's driver as the race makes it, with its power-ups.
+std::shared_ptr<RaycastDriver> EditedRaceCar(const char16_t* name)
+{
+    auto driver = std::make_shared<RaycastDriver>(name);
+    driver->SetPowerUpManager(velmor::powerups::PowerUpManager::ForCar(false));
+    return driver;
+}
 
 // Where a path stands in a list; the list's size when absent.
 size_t IndexOf(const std::vector<std::string>& list, const std::string& path)
@@ -80,7 +89,7 @@ protected:
 
     DebugMenuManager* manager = DebugMenuManager::GetDebugMenuManager();
     Strip strip;
-    std::shared_ptr<RaycastDriver> driver = std::make_shared<RaycastDriver>(u"player");
+    std::shared_ptr<RaycastDriver> driver = EditedRaceCar(u"player");
     std::string car; // P: "Cars/player" and the car's name
 };
 
@@ -268,7 +277,7 @@ TEST_F(CarEditorTest, RemovalTakesEveryOwnItemAndLeavesTheInnerEditorsWorking)
 
 TEST_F(CarEditorTest, ACarWithoutANameIsNamedByItsAddressInLowerCaseHexadecimal)
 {
-    auto nameless = std::make_shared<RaycastDriver>(u"nameless");
+    auto nameless = EditedRaceCar(u"nameless");
     auto actor = boost::make_shared<Actor>(u"");
     nameless->SetVehicleActor(actor);
     char text[32];
@@ -311,7 +320,7 @@ TEST_F(CarEditorTest, AnEngineValueSetAsOnTheCommandLineChangesTheTopSpeed)
 TEST_F(CarEditorTest, ADriverRegistersItsCarUnderItsNameUntilTheEditorIsRemoved)
 {
     // Without its car a driver registers nothing.
-    auto bare = std::make_shared<RaycastDriver>(u"bare");
+    auto bare = EditedRaceCar(u"bare");
     bare->InitDebug(u"bare", bare);
     EXPECT_TRUE(bare->GetDebugName().empty());
     EXPECT_TRUE(manager->GetEditors().empty());

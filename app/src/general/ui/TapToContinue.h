@@ -14,7 +14,7 @@ class AbstractColoredEntity;
 }
 } // namespace zo
 
-namespace velmor {
+namespace general {
 namespace ui {
 
 class TapToContinue
@@ -37,4 +37,4 @@ public:
 };
 
 } // namespace ui
-} // namespace velmor
+} // namespace general

@@ -1,9 +1,9 @@
-#include "velmor/ui/DiscBacking.h"
+#include "general/ui/DiscBacking.h"
 
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 
-namespace velmor {
+namespace general {
 namespace ui {
 
 void DiscBacking::SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout)
@@ -47,4 +47,4 @@ void DiscBacking::SetLayoutOffset(float x, float y)
 }
 
 } // namespace ui
-} // namespace velmor
+} // namespace general

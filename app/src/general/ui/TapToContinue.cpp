@@ -1,4 +1,4 @@
-#include "velmor/ui/TapToContinue.h"
+#include "general/ui/TapToContinue.h"
 
 #include "zo/Event.h"
 #include "zo/Timer.h"
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace velmor {
+namespace general {
 namespace ui {
 
 TapToContinue::TapToContinue(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible)
@@ -44,4 +44,4 @@ bool TapToContinue::OnEvent(const zo::Event& event)
 }
 
 } // namespace ui
-} // namespace velmor
+} // namespace general

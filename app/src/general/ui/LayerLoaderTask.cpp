@@ -1,12 +1,12 @@
-#include "velmor/layers/LayerLoaderTask.h"
+#include "general/ui/LayerLoaderTask.h"
 
-#include "velmor/layers/Log.h"
+#include "general/Log.h"
 #include "zo/log/LogBuffer.h"
 
 #include <algorithm>
 
-namespace velmor {
-namespace layers {
+namespace general {
+namespace ui {
 
 void LayerLoaderTask::Run()
 {
@@ -46,5 +46,5 @@ void LayerLoaderTask::Fail(const zo::String& message)
         warn.stream << "loading failed: " << zo::StringToStdString(message) << "\n";
 }
 
-} // namespace layers
-} // namespace velmor
+} // namespace ui
+} // namespace general

@@ -22,8 +22,8 @@ namespace zo {
 class Layer;
 }
 
-namespace velmor {
-namespace layers {
+namespace general {
+namespace ui {
 
 class LayerLoaderTask : public zo::Task
 {
@@ -52,5 +52,5 @@ private:
     zo::String m_FailureMessage;
 };
 
-} // namespace layers
-} // namespace velmor
+} // namespace ui
+} // namespace general

@@ -12,7 +12,7 @@ class Layout;
 }
 } // namespace zo
 
-namespace velmor {
+namespace general {
 namespace ui {
 
 class DiscBacking
@@ -33,4 +33,4 @@ private:
 };
 
 } // namespace ui
-} // namespace velmor
+} // namespace general
