@@ -1,9 +1,12 @@
 #include "CopPilot.h"
 
+#include "RacePilot.h"
+
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/car/ai/BrakeAssistController.h"
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/powerups/PowerUp.h"
@@ -25,16 +28,21 @@ namespace {
 
 using powerups::PowerUpID;
 
+constexpr float kBraking = 6.0f;      // m/s² the pilot counts on for braking
 constexpr float kStopped = 2.0f;      // metres a second: a racer this slow is stopped
+constexpr float kSlowRacer = 15.0f;   // metres a second: a racer this slow is rammed from a run-up
+constexpr float kStripReach = 35.0f;  // metres of road: a racer this near behind drives over a strip
+constexpr float kRoadblockFrom = 40.0f; // metres of road: a racer this far ahead is getting away
 constexpr float kTouching = 5.0f;     // metres between the two cars' centres: bumper to bumper
 constexpr float kEMPReach = 60.0f;    // metres of road: well inside the EMP's lock
 constexpr float kEMPCone = 0.65f;     // cosine: the racer well inside the lock's cone
 constexpr float kNitroSpeed = 15.0f;  // metres a second: slower than this nitro is wasted
 constexpr float kNitroReach = 45.0f;  // metres of road: the run-in of a ram
 constexpr float kAimReach = 20.0f;    // metres of road: closer than this it steers at the racer
+constexpr float kAimSeconds = 2.5f;   // ... or closer than this many seconds of closing
 constexpr float kReverseSeconds = 0.8f;
 constexpr float kCatchUpSpeed = 30.0f; // metres a second: slower than this behind a racer, nitro
-constexpr float kRoadMargin = 1.0f;    // metres inside the road's edges
+constexpr float kRoadMargin = 1.0f;    // metres inside the track's edges
 constexpr float kSlickReach = 80.0f;  // metres: a slick this near is steered round
 constexpr float kSlickClear = 3.5f;   // metres beside the slick's line
 
@@ -86,6 +94,32 @@ void CopPilot::OnUpdate(const zo::Timestep& step)
         m_SlickAhead = false;
     }
     InterceptorCopAIController::OnUpdate(step);
+    KeepPaceToTheRoad();
+}
+
+void CopPilot::KeepPaceToTheRoad()
+{
+    using Input = car::VehicleInputStateComponent;
+    if (!m_Inputs || !m_Car || !IsActive() || m_Stop || IsReversing() || !IsTrackPositionValid() || !m_SteeringAssist)
+        return;
+    const float v = GetForwardSpeed();
+    if (v <= 0.0f)
+        return;
+    // Far enough ahead to stop for anything from this speed, and a little more.
+    const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    const float pace = RacePilot::PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign,
+                                            v * v / (2.0f * kBraking) + 20.0f, 1e6f);
+    if (v > pace + 0.5f)
+    {
+        // A nitro still burning would carry the car into the bend.
+        if (m_PowerUpManager && m_PowerUpManager->IsPowerUpActive(PowerUpID::Nitro))
+            m_PowerUpManager->StopPowerUp(PowerUpID::Nitro);
+        m_Inputs->SetInput(Input::Throttle, 0.0f);
+        m_Inputs->SetInput(Input::Brake, std::min(1.0f, (v - pace) / 3.0f + 0.3f));
+        m_Inputs->SetInput(Input::YawFactor, 0.0f);
+    }
+    else if (v > pace - 1.0f)
+        m_Inputs->SetInput(Input::Throttle, std::min(m_Inputs->GetInput(Input::Throttle), 0.3f));
 }
 
 bool CopPilot::IsUntouchable(const car::RaycastDriver& target) const
@@ -97,7 +131,8 @@ bool CopPilot::IsUntouchable(const car::RaycastDriver& target) const
 void CopPilot::WatchForSlicks(const car::RaycastDriver& target)
 {
     const auto& theirs = target.GetPowerUpManager();
-    const powerups::PowerUp* slick = theirs ? theirs->GetPowerUpUnsafe(PowerUpID::OilSlick) : nullptr;
+    const auto* manager = dynamic_cast<const powerups::PowerUpManager*>(theirs.get());
+    const powerups::PowerUp* slick = manager ? manager->GetPowerUpUnsafe(PowerUpID::OilSlick) : nullptr;
     const bool down = slick && (theirs->IsPowerUpActive(PowerUpID::OilSlick) || theirs->HasPowerUpBeenDeployed(PowerUpID::OilSlick));
     if (down && !m_SlickDown)
         m_SlickOffset = GetTargetLateralOffset();
@@ -145,7 +180,9 @@ void CopPilot::ChooseMove(const car::RaycastDriver& target, float dt)
         break;
     case Move::Ram:
         // Each blow, and each touch that did no harm, is followed by a fresh run at the racer.
-        if (hurt || (apart < kTouching && m_MoveSeconds > 0.5f))
+        // A racer still at speed is kept under pressure: letting it go would hand it the
+        // road, as the two cars are as fast as each other.
+        if ((hurt || (apart < kTouching && m_MoveSeconds > 0.5f)) && target.GetSpeed() < kSlowRacer)
             m_Move = Move::BackOff, m_MoveSeconds = 0.0f;
         else if (!reach)
             m_Move = Move::Chase, m_MoveSeconds = 0.0f;
@@ -179,6 +216,16 @@ void CopPilot::UsePowerUps(const car::RaycastDriver& target)
                          GetForwardSpeed() > kStopped && cosine > 0.5f;
     if ((runIn || catchUp) && m_Gap > kTouching && IsGoingSameDirectionAsDriver(target) && ready(PowerUpID::Nitro))
         powerUps->ActivatePowerUp(PowerUpID::Nitro);
+    const bool together = IsGoingSameDirectionAsDriver(target) && target.GetSpeed() > kStopped;
+    // Past the racer with it coming on behind: spikes across its way, dropped at once.
+    if (together && m_Gap < -kTouching && m_Gap > -kStripReach && ready(PowerUpID::SpikeStrip))
+        powerUps->ActivatePowerUp(PowerUpID::SpikeStrip);
+    if (powerUps->IsPowerUpActive(PowerUpID::SpikeStrip) && !powerUps->HasPowerUpBeenDeployed(PowerUpID::SpikeStrip) &&
+        m_Gap < -kTouching)
+        powerUps->DropSpikeStrip();
+    // A racer getting away is stopped by a roadblock ahead of it.
+    if (together && m_Gap > kRoadblockFrom && m_Gap < kEMPReach * 3.0f && ready(PowerUpID::Roadblock))
+        powerUps->ActivatePowerUp(PowerUpID::Roadblock);
 }
 
 void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
@@ -226,6 +273,38 @@ void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
     m_BrakeAssist->m_SpeedLimit = top;
 }
 
+bool CopPilot::AimAtTarget()
+{
+    const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
+    if (!target || m_Move != Move::Ram || m_Gap <= -kTouching)
+        return false;
+    // Closing fast on a slow racer the turn-in starts early: the wheel needs time to move
+    // the car across the road.
+    const float closing = GetForwardSpeed() - target->GetSpeed();
+    if (m_Gap >= std::max(kAimReach, closing * kAimSeconds))
+        return false;
+    // The wheel on the racer's line, as far as the track goes: a racer spun out against the
+    // barrier is rammed there, one off the track is rammed from the track.
+    float aim = GetTargetLateralOffset();
+    if (m_TrackPosition)
+    {
+        const track::TrackSplinePointInfo& at = m_TrackPosition->GetSplinePoint();
+        if (at.minimumTrackWidth + kRoadMargin < at.maximumTrackWidth - kRoadMargin)
+            aim = std::clamp(aim, at.minimumTrackWidth + kRoadMargin, at.maximumTrackWidth - kRoadMargin);
+    }
+    TargetOffset() = aim;
+    return true;
+}
+
+void CopPilot::OnUpdateEventLogicPostTraffic(const zo::Timestep& step)
+{
+    // The pursuit's own move would take it past the racer on one side: while ramming, the aim
+    // stays on the racer.
+    if (m_SlickAhead || m_Move == Move::BackOff || AimAtTarget())
+        return;
+    InterceptorCopAIController::OnUpdateEventLogicPostTraffic(step);
+}
+
 void CopPilot::OnUpdateEventLogicPreTraffic(const zo::Timestep& step)
 {
     if (m_SlickAhead)
@@ -234,20 +313,8 @@ void CopPilot::OnUpdateEventLogicPreTraffic(const zo::Timestep& step)
         TargetOffset() = m_SlickOffset + (m_SlickOffset > 0.0f ? -kSlickClear : kSlickClear);
         return;
     }
-    if (GetTarget() && m_Move == Move::Ram && m_Gap > -kTouching && m_Gap < kAimReach)
-    {
-        // The wheel on the racer's line, as far as the road goes: a racer stopped beside it
-        // is rammed from the road, not from the scenery.
-        float aim = GetTargetLateralOffset();
-        if (m_TrackPosition)
-        {
-            const track::TrackSplinePointInfo& at = m_TrackPosition->GetSplinePoint();
-            if (at.minimumRoadWidth + kRoadMargin < at.maximumRoadWidth - kRoadMargin)
-                aim = std::clamp(aim, at.minimumRoadWidth + kRoadMargin, at.maximumRoadWidth - kRoadMargin);
-        }
-        TargetOffset() = aim;
+    if (AimAtTarget())
         return;
-    }
     if (m_Move == Move::BackOff)
         return; // the line it is on
     InterceptorCopAIController::OnUpdateEventLogicPreTraffic(step);

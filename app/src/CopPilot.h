@@ -1,12 +1,14 @@
 #pragma once
 // The autopilot of the player's police car in a headless run of a chase (interceptor,
 // crackdown). It drives after the racer of the moment as a player who wants the takedown
-// would: it fires the EMP as soon as the racer is in its lock, burns nitro to close the gap,
-// rams the racer at full throttle with its wheel on the racer's line, backs off after each
-// blow to run up and ram again (reversing out when the two cars are pinned together), goes
-// for a racer that has stopped rather than waiting for it to come its way, drives on round the
-// track while it has no racer in reach (the next one is brought in ahead of it), and backs
-// out when it is stuck against the scenery.
+// would: it fires the EMP as soon as the racer is in its lock, raises a roadblock ahead of a
+// racer that gets away, drops spikes across the way of a racer it has passed, burns nitro to
+// close the gap, rams the racer at full throttle with its wheel on the racer's line (turning in
+// early when it closes fast), stays on a racer still at speed and backs off from a slow one to
+// run up and ram again (reversing out when the two cars are pinned together), goes for a
+// racer that has stopped rather than waiting for it to come its way, drives on round the track
+// while it has no racer in reach (the next one is brought in ahead of it), brakes for the bends
+// ahead as a careful player would, and backs out when it is stuck against the scenery.
 //
 // Main thread, inside the physics step.
 
@@ -49,6 +51,7 @@ protected:
     void OnUpdate(const zo::Timestep& step) override;
     void OnUpdateRubberBanding(const zo::Timestep& step) override;
     void OnUpdateEventLogicPreTraffic(const zo::Timestep& step) override;
+    void OnUpdateEventLogicPostTraffic(const zo::Timestep& step) override;
     // Its nitro is its own choice (UsePowerUps), not the police car's timer.
     bool ShouldUseNitro() override { return false; }
 
@@ -56,8 +59,12 @@ private:
     // The way along the road that leads to the racer: the racer's own while it drives, back to
     // it when it has stopped behind.
     void HeadFor(const car::RaycastDriver& target);
+    // Ramming: the target offset on the racer's line (kept on the road). False when not ramming.
+    bool AimAtTarget();
     void ChooseMove(const car::RaycastDriver& target, float dt);
     void UsePowerUps(const car::RaycastDriver& target);
+    // Brakes for the bends ahead as a careful player would, whatever the chase asks.
+    void KeepPaceToTheRoad();
     // Where the racer's oil slick lies, while one does: the police car steers round it.
     void WatchForSlicks(const car::RaycastDriver& target);
     // The racer's overdrive is on: a blow would only spin the police car.

@@ -329,8 +329,8 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
 }
 
 // A crackdown on the autopilot: the player's police car goes after each racer as a player
-// would (the EMP, a roadblock ahead, nitro for the run-in, ramming and backing off for another
-// run) and takes racers down before the clock runs out.
+// would (the EMP, a roadblock ahead, spikes before a racer it has passed, nitro for the run-in,
+// ramming on the racer's line) and takes racers down before the clock runs out.
 TEST_F(ProgramTest, TheCopsAutopilotTakesRacersDownInEveryCrackdown)
 {
     for (const char* event : {"cop_e06_coast_crackdown", "cop_e03_mountain_crackdown"})
@@ -338,8 +338,9 @@ TEST_F(ProgramTest, TheCopsAutopilotTakesRacersDownInEveryCrackdown)
         SCOPED_TRACE(event);
         const std::string output = (mFolder / (std::string("hunt-") + event)).string();
         const int bound = 900;
-        const Outcome o = Run({"--event", event, "--no-draw", "--size", "160x96", "--output", output}, "SDL_AUDIODRIVER=dummy",
-                              bound);
+        // A fixed seed: the racers' luck is the same in every run.
+        const Outcome o = Run({"--event", event, "--no-draw", "--seed", "1", "--size", "160x96", "--output", output},
+                              "SDL_AUDIODRIVER=dummy", bound);
         ASSERT_NE(o.code, 124) << "the crackdown did not reach its results within " << bound << " s:\n" << o.err;
         ASSERT_EQ(o.code, 0) << o.err;
         const std::string results = Read(output + "/results.json");
