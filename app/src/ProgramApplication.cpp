@@ -20,6 +20,7 @@
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/event/CheckpointRaceComponent.h"
 #include "velmor/event/CrackdownComponent.h"
+#include "velmor/event/EliminatorComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
@@ -1024,6 +1025,8 @@ std::string ProgramApplication::ResultsJson(bool completed) const
     if (const auto screen = m_Race->resultsScreen.lock())
         out << ",\"results_screen\":{\"bounty\":" << screen->GetShownBounty()
             << ",\"settled\":" << (screen->IsSettled() ? "true" : "false") << "}";
+    // An eliminator rates its winner by the laps it led, not by its place.
+    auto* eliminator = dynamic_cast<velmor::event::EliminatorComponent*>(race.get());
     int traffic = 0;
     if (layer->GetScene() && layer->GetScene()->GetTrafficManager())
         traffic = static_cast<int>(layer->GetScene()->GetTrafficManager()->GetPool().size());
@@ -1049,6 +1052,9 @@ std::string ProgramApplication::ResultsJson(bool completed) const
             out << ",\"place\":" << ranking + 1;
         if (const auto* rated = dynamic_cast<const velmor::event::RatedEventResult*>(result.get()))
             out << ",\"rating\":" << static_cast<int>(rated->m_Rating);
+        if (eliminator)
+            if (const auto* info = eliminator->GetInfoForDriver(driver))
+                out << ",\"laps_led\":" << info->lapsLed;
         if (const auto& position = driver->GetTrackPositionComponent())
             out << ",\"distance\":" << JsonNumber(position->GetMainPathDistance());
         if (raycast)

@@ -1,6 +1,11 @@
 #include "RacePilot.h"
 
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/RaceView.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
 #include "velmor/car/VehicleInputStateComponent.h"
+#include "velmor/debug/Tweaks.h"
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/powerups/RoadPowerUps.h"
@@ -92,8 +97,19 @@ float RacePilot::Pace(float reach, float top) const
 
 void RacePilot::OnUpdate(const zo::Timestep& step)
 {
-    AICarController::OnUpdate(step);
     using Input = car::VehicleInputStateComponent;
+    const float steeringBefore = m_Inputs ? m_Inputs->GetInput(Input::SteeringAngle) : 0.0f;
+    AICarController::OnUpdate(step);
+    JamLockedEMP();
+    // An EMP hit turns a player's steering round for a while: the pilot knows and steers the
+    // other way, so that the car keeps to its line. Only a steer written this update is turned
+    // (one left over has been turned already).
+    if (m_Inputs && m_Car && m_Car->GetEngine() && m_Car->GetEngine()->IsEMPActive())
+    {
+        const float steering = m_Inputs->GetInput(Input::SteeringAngle);
+        if (steering != steeringBefore)
+            m_Inputs->SetInput(Input::SteeringAngle, -steering);
+    }
     if (!m_Inputs || !m_Car || !IsActive() || m_SimpleMode || m_Stop || m_PullOver || IsPulledOver() || IsReversing())
         return;
     const float v = GetForwardSpeed();
@@ -112,6 +128,30 @@ void RacePilot::OnUpdate(const zo::Timestep& step)
     }
     else if (v > pace - 1.0f)
         m_Inputs->SetInput(Input::Throttle, std::min(m_Inputs->GetInput(Input::Throttle), 0.3f));
+}
+
+void RacePilot::JamLockedEMP()
+{
+    if (!m_PowerUpManager || !m_PowerUpManager->IsPowerUpReady(powerups::PowerUpID::Jammer))
+        return;
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
+    if (!race || !race->IsInRaceState())
+        return;
+    const float reach = debug::Tweaks::GetInstance()->JammerRadiusSquared;
+    for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
+    {
+        const auto* police = dynamic_cast<const car::RaycastDriver*>(driver.get());
+        if (!police || !police->IsPoliceCar() || police->GetCar() == m_Car)
+            continue;
+        const std::shared_ptr<car::DriverPowerUps>& theirs = police->GetPowerUpManager();
+        const float distance = GetSignedDistanceToDriver(*police);
+        if (theirs && theirs->HasPowerUp(powerups::PowerUpID::EMP) && theirs->IsPowerUpActive(powerups::PowerUpID::EMP) &&
+            distance * distance < reach)
+        {
+            m_PowerUpManager->ActivatePowerUp(powerups::PowerUpID::Jammer);
+            return;
+        }
+    }
 }
 
 bool RacePilot::ShouldUseNitro()

@@ -4,7 +4,8 @@
 // AI does (its lanes, the other cars, its power-ups), but keeps its pace to the road as a
 // careful player would. It reads the bends ahead, brakes in time to take each at a speed the
 // tyres hold, fires the nitro only where the road ahead leaves room for it, and steers for the
-// wider gap beside a roadblock raised ahead of it.
+// wider gap beside a roadblock raised ahead of it. Hit by an EMP it steers against the
+// turned-round steering, and it jams a police EMP locking on to it.
 //
 // Main thread, inside the physics step.
 
@@ -37,6 +38,8 @@ protected:
     void OnUpdateEventLogicPostTraffic(const zo::Timestep& step) override;
 
 private:
+    // A police car's EMP locking on within the jammer's reach: the jammer, when ready, beats it.
+    void JamLockedEMP();
     // PaceAhead from the car's place on its path, `reach` metres ahead; the top speed without a
     // path under the car.
     float Pace(float reach, float top) const;

@@ -433,6 +433,33 @@ TEST_F(ProgramTest, AQuickRaceStartsDirectlyAndIsPaidAsAQuickRace)
     EXPECT_EQ(NumberAfter(results.substr(screen), "bounty"), NumberAfter(results, "bounty")) << results;
 }
 
+// The autopilot drives as a competent player would, whole races undrawn with the audit's seed:
+// chased by the police on the mountain it keeps its line through the EMP's turned-round
+// steering (and jams the lock when it can) and gets away.
+TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
+{
+    const struct
+    {
+        const char* event;
+        const char* result; // the player's
+    } races[] = {
+        {"racer_e05_mountain_quorvane", "win"},
+    };
+    for (const auto& race : races)
+    {
+        SCOPED_TRACE(race.event);
+        const std::string output = (mFolder / (std::string("pilot-") + race.event)).string();
+        const Outcome o = Run({"--event", race.event, "--no-draw", "--seed", "1", "--size", "160x96", "--output", output},
+                              "SDL_AUDIODRIVER=dummy", 900);
+        ASSERT_EQ(o.code, 0) << o.err;
+        const std::string results = Read(output + "/results.json");
+        ASSERT_NE(results.find("\"completed\":true"), std::string::npos) << results;
+        const std::vector<std::string> cars = CarObjects(results);
+        ASSERT_FALSE(cars.empty()) << results;
+        EXPECT_NE(cars.front().find(std::string("\"result\":\"") + race.result + "\""), std::string::npos) << results;
+    }
+}
+
 // A graphics driver without framebuffer objects (Mesa told to leave the extension out): the game
 // cannot draw, so every kind of run ends at once with a failure that says why, instead of a race
 // waiting forever for frames or a frame-limited run ending with success after drawing none.
