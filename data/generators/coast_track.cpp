@@ -134,6 +134,9 @@ MeshData RoadData(const Piece& piece, uint32_t colour)
                 m.triangles.insert(m.triangles.end(), {a, c2, b, b, c2, d2});
             }
     }
+    // The cars' ground too: its triangles stay as the physics was tuned with, drawn from both
+    // sides (the road is only ever seen from above, so culling would save nothing).
+    m.twoSided = true;
     return m;
 }
 
@@ -181,6 +184,11 @@ MeshData PostsData(const std::vector<Piece>& pieces, size_t own)
     MeshData m;
     for (const auto& [foot, inwards] : Roadside(pieces, own, 30.0))
         place::Box(m, foot, 0, 0.3, 0.6, 0.3, place::kPostCell);
+    // The posts are the cars' walls too: their triangles keep the order the physics was tuned
+    // with (each turned back from facing out), and they are drawn from both sides.
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+        std::swap(m.triangles[t + 1], m.triangles[t + 2]);
+    m.twoSided = true;
     return m;
 }
 
@@ -212,6 +220,7 @@ MeshData PoolsData(const std::vector<Piece>& pieces, size_t own)
                 m.triangles.insert(m.triangles.end(), {centre, centre + k, centre + k + 1});
         }
     }
+    place::FaceUp(m);
     return m;
 }
 
@@ -310,6 +319,9 @@ Land LandData(const std::vector<Piece>& pieces)
             }
             m.Quad(index[0], index[1], index[2], index[3]);
         }
+    for (std::vector<MeshData>* kind : {&land.grass, &land.sand})
+        for (MeshData& m : *kind)
+            place::FaceUp(m);
     return land;
 }
 
@@ -325,6 +337,7 @@ MeshData SeaData()
     for (int j = 0; j + 1 < int(std::size(zs)); ++j)
         for (int i = 0; i + 1 < row; ++i)
             m.Quad(j * row + i, j * row + i + 1, (j + 1) * row + i + 1, (j + 1) * row + i);
+    place::FaceUp(m);
     return m;
 }
 
