@@ -20,8 +20,7 @@ namespace velmor {
 
 namespace {
 
-// What the pilot counts on from a race car's tyres and brakes, with a margin.
-constexpr float kGrip = 9.0f;  // m/s² across the road in a bend
+// What the pilot counts on from a race car's brakes, with a margin.
 constexpr float kBrake = 6.0f; // m/s² of braking
 // The road ahead is read every kStep metres; a bend's curvature is the turn of the road over
 // kWindow metres about a point, which smooths the kinks between the path's pieces.
@@ -59,12 +58,13 @@ RacePilot::RacePilot(const std::shared_ptr<traffic::TrafficManager>& traffic, in
 
 RacePilot::~RacePilot() = default;
 
-float RacePilot::BendSpeed(float curvature)
+float RacePilot::BendSpeed(float curvature, float grip)
 {
-    return curvature > 1e-5f ? std::sqrt(kGrip / curvature) : 1e6f;
+    return curvature > 1e-5f ? std::sqrt(grip / curvature) : 1e6f;
 }
 
-float RacePilot::PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top)
+float RacePilot::PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top,
+                           float grip)
 {
     const int steps = static_cast<int>(std::ceil(std::max(reach, 0.0f) / kStep));
     // Headings from kWindowSteps behind the car to kWindowSteps past the reach.
@@ -80,7 +80,7 @@ float RacePilot::PaceAhead(const track::PathComponent& path, float distance, flo
         if (!known[i - kWindowSteps] || !known[i + kWindowSteps])
             continue;
         const float curvature = Turn(headings[i - kWindowSteps], headings[i + kWindowSteps]) / (2.0f * kWindowSteps * kStep);
-        const float bend = BendSpeed(curvature);
+        const float bend = BendSpeed(curvature, grip);
         const float ahead = kStep * float(i - kWindowSteps);
         pace = std::min(pace, std::sqrt(bend * bend + 2.0f * kBrake * ahead));
     }

@@ -26,11 +26,15 @@ public:
     ~RacePilot() override;
 
     // The speed (m/s) a bend of that curvature (1/m) allows.
-    static float BendSpeed(float curvature);
+    static float BendSpeed(float curvature, float grip = kGrip);
     // The highest speed (m/s) at which a car at `distance` along `path`, driving along it
     // (`sign` 1) or against it (-1), can still slow for every bend within `reach` metres ahead
-    // to the speed that bend allows; `top` when the road ahead asks for no less.
-    static float PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top);
+    // to the speed that bend allows with `grip` (m/s² across the road); `top` when the road
+    // ahead asks for no less.
+    static float PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top,
+                           float grip = kGrip);
+    // What the pilot counts on from a race car's tyres in a bend, with a margin: m/s².
+    static constexpr float kGrip = 9.0f;
 
 protected:
     void OnUpdate(const zo::Timestep& step) override;

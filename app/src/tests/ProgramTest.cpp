@@ -328,6 +328,27 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
     }
 }
 
+// A crackdown on the autopilot: the player's police car goes after each racer as a player
+// would (the EMP, a roadblock ahead, spikes before a racer it has passed, nitro for the run-in,
+// ramming on the racer's line) and takes racers down before the clock runs out.
+TEST_F(ProgramTest, TheCopsAutopilotTakesRacersDownInEveryCrackdown)
+{
+    for (const char* event : {"cop_e06_coast_crackdown", "cop_e03_mountain_crackdown"})
+    {
+        SCOPED_TRACE(event);
+        const std::string output = (mFolder / (std::string("hunt-") + event)).string();
+        const int bound = 900;
+        // A fixed seed: the racers' luck is the same in every run.
+        const Outcome o = Run({"--event", event, "--no-draw", "--seed", "1", "--size", "160x96", "--output", output},
+                              "SDL_AUDIODRIVER=dummy", bound);
+        ASSERT_NE(o.code, 124) << "the crackdown did not reach its results within " << bound << " s:\n" << o.err;
+        ASSERT_EQ(o.code, 0) << o.err;
+        const std::string results = Read(output + "/results.json");
+        EXPECT_NE(results.find("\"completed\":true"), std::string::npos) << "the crackdown runs to its end: " << results;
+        EXPECT_GT(NumberAfter(results, "takedowns"), 0.0) << results;
+    }
+}
+
 // The guided tutorial on the autopilot: its prompts wait for a person's gestures, which the
 // autopilot gives, so the run comes through all of them to the tutorial's end and its results,
 // in the tutorial's own police car.
