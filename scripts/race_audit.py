@@ -8,7 +8,8 @@ a player would see and get:
   0.5 s (the frame drawn again without them);
 - no car in play falls below the track's lowest ground, and a full race reaches its results;
 - results.json keeps the mode's rules: places 1..N in a ranked race with exactly its first
-  place winning, the player's rating agreeing with its place or its result, and the results
+  place winning, the player's rating agreeing with its place, its result or (eliminator) the
+  laps it led, and the results
   screen showing the bounty the race awarded;
 - the log names no missing car, file or sound.
 
@@ -97,7 +98,14 @@ def results_problems(results, shortened):
             found.append('a car wins from a place other than the first')
         if len(ranked_winners) > 1:
             found.append(f'{len(ranked_winners)} cars win a ranked race')
-        if player.get('result') in ('win', 'finished') and 'place' in player:
+        if 'laps_led' in player:
+            # An eliminator rates the last car left by the laps it led: 3 or more gold, 2
+            # silver, 1 bronze, none no medal; the cars knocked out before are not rated.
+            if player.get('result') == 'win':
+                expected = 3 - min(player['laps_led'], 3)
+                if player.get('rating') != expected:
+                    found.append(f"the player led {player['laps_led']} laps but is rated {player.get('rating')}")
+        elif player.get('result') in ('win', 'finished') and 'place' in player:
             expected = min(player['place'] - 1, 3)
             if player.get('rating') != expected:
                 found.append(f"the player placed {player['place']} but is rated {player.get('rating')}")
@@ -109,7 +117,8 @@ def results_problems(results, shortened):
         found.append(f"the player lost but is rated {player.get('rating')}")
     if player.get('result') == 'win' and player.get('rating', 0) not in (0, 1, 2):
         found.append(f"the player won but is rated {player.get('rating')}")
-    if player.get('result') is None:
+    # The tutorial ends when its last prompt is done, without a result.
+    if player.get('result') is None and results.get('event') != 'tutorial':
         found.append('the player has no result')
     screen = results.get('results_screen')
     if screen is None:

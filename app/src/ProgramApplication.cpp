@@ -1,5 +1,6 @@
 #include "ProgramApplication.h"
 
+#include "CopPilot.h"
 #include "RaceAudit.h"
 #include "RacePilot.h"
 #include "RunMode.h"
@@ -20,6 +21,7 @@
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/event/CheckpointRaceComponent.h"
 #include "velmor/event/CrackdownComponent.h"
+#include "velmor/event/EliminatorComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
@@ -609,86 +611,6 @@ void ProgramApplication::FlushScreenLog()
 
 namespace {
 
-// The player's police car on the autopilot hunts as the police AI does, and besides, as a
-// player would: it keeps its pace to the racer it hunts, fires the EMP when the racer is in
-// its reach and bashes the racer while the hit lasts, drives on round the track while no racer
-// is in reach (the next one is brought in ahead of it), goes for a racer that has stopped
-// rather than waiting for it to come its way (turning back for one stopped behind it), and
-// backs out when it is stuck against the scenery.
-class PlayerHunter final : public velmor::car::InterceptorCopAIController
-{
-public:
-    using InterceptorCopAIController::InterceptorCopAIController;
-
-protected:
-    // Its pace is set by the racer it hunts (the police AI's is set by the player it chases).
-    std::shared_ptr<velmor::car::Driver> GetRubberBandingTarget() override { return GetTarget(); }
-
-    // A racer takes damage from a knock only for a while after a power-up has hit it: the player
-    // fires the EMP once the racer is in its reach, and goes in to bash it while that lasts.
-    void OnUpdate(const zo::Timestep& step) override
-    {
-        const std::shared_ptr<velmor::car::RaycastDriver>& target = GetTarget();
-        if (target)
-            HeadFor(*target);
-        velmor::car::CopAIActionManager& actions = GetActionManager();
-        const int current = actions.GetCurrentActionId();
-        if (target && current != EMP)
-        {
-            const auto emp = actions.GetAction(EMP);
-            const float ahead = -CalculateSignedDistanceToTarget();
-            const auto& tweaks = *velmor::debug::Tweaks::GetInstance();
-            if (target->m_TimeSincePowerUpEffect <= tweaks.AIFullDamageTimer)
-            {
-                if (current != Bash)
-                    actions.StartAction(Bash);
-            }
-            else if (emp && emp->CanStart() && ahead >= tweaks.AICopEMPMinDistanceBehind &&
-                     ahead <= tweaks.AICopEMPMaxDistanceBehind)
-                actions.StartAction(EMP);
-        }
-        InterceptorCopAIController::OnUpdate(step);
-    }
-
-    // The way along the road that leads to the racer: the racer's own while it drives, back
-    // to it when it has stopped behind (a racer stuck against the scenery is there to be had).
-    void HeadFor(const velmor::car::RaycastDriver& target)
-    {
-        constexpr float kStopped = 2.0f;   // metres a second
-        constexpr float kTurnBack = 15.0f; // metres behind
-        const auto& position = target.GetTrackPositionComponent();
-        if (!m_SteeringAssist || !position)
-            return;
-        int wanted = m_TrackDirection;
-        if (target.GetSpeed() >= kStopped)
-            wanted = position->GetDirection() == velmor::track::TrackCarDirection::Reverse ? 1 : 0;
-        else if (CalculateSignedDistanceToTarget() > kTurnBack)
-            wanted = 1 - m_TrackDirection;
-        m_TrackDirection = wanted;
-        m_SteeringAssist->m_Direction = wanted;
-    }
-
-    void OnUpdateRubberBanding(const zo::Timestep& step) override
-    {
-        // The police AI never backs out while its racer drives on; the player does.
-        const bool reversing = m_Reversing;
-        const float stuck = m_StuckTimer;
-        InterceptorCopAIController::OnUpdateRubberBanding(step);
-        m_Reversing = reversing;
-        m_StuckTimer = stuck;
-        m_StuckRecoveryEnabled = true;
-        const std::shared_ptr<velmor::car::RaycastDriver>& target = GetTarget();
-        constexpr float kStopped = 2.0f; // metres a second
-        if (!target || (target->GetSpeed() < kStopped && m_Brake.target > 0.0f && m_Throttle.target == 0.0f))
-        {
-            SetAccelerationPosition(1.0f);
-            SetBrakePosition(0.0f);
-            if (m_Car && m_Car->GetEngine())
-                m_BrakeAssist->m_SpeedLimit = m_Car->GetEngine()->GetScaledMaxSpeed();
-        }
-    }
-};
-
 // The player's own controller gives way to the car's autopilot wherever the race hands the
 // car its own controller; the own one is answered (it stays alive: the input layer still
 // tells it its events), or null when the race has no player's car with an autopilot.
@@ -717,14 +639,14 @@ std::shared_ptr<velmor::car::Controller> HandToAutopilot(velmor::layers::RaceLay
         player->m_DefaultController = std::make_shared<velmor::RacePilot>(
             scene ? scene->GetTrafficManager() : nullptr, race->IsPathBackwards() ? 1 : 0);
     }
-    // A police car that hunts racers (interceptor, crackdown) drives as the police AI does,
-    // after the racer of the moment, so that it makes its takedowns as a player would.
+    // A police car that hunts racers (interceptor, crackdown) goes after the racer of the
+    // moment as a player would, to make its takedowns.
     const auto* raycast = dynamic_cast<const velmor::car::RaycastDriver*>(player.get());
     if (dynamic_cast<const velmor::event::InterceptorBaseComponent*>(race.get()) && raycast && raycast->IsPoliceCar())
     {
         const auto& scene = layer.GetScene();
-        auto hunter = std::make_shared<PlayerHunter>(
-            scene ? scene->GetTrafficManager() : nullptr, race->IsPathBackwards() ? 1 : 0);
+        auto hunter = std::make_shared<velmor::CopPilot>(scene ? scene->GetTrafficManager() : nullptr,
+                                                         race->IsPathBackwards() ? 1 : 0);
         hunter->SetDifficulty(1.0f);
         player->m_DefaultController = hunter;
         KeepHunting(layer);
@@ -753,8 +675,9 @@ void KeepHunting(velmor::layers::RaceLayer& layer)
         hunter->SetTarget(target);
 }
 
-// A checkpoint race (time attack, speed trap) has no one to put a stuck car back on the road,
-// as a road race does for its AI racers: the player's car on its autopilot that gets no more
+// A checkpoint race (time attack, speed trap) and a chase after racers have no one to put a
+// stuck car back on the road, as a road race does for its AI racers: the player's car on its
+// autopilot that gets no more
 // than kMoved metres along the track in kStuckMs of race is put back on the road where it stands,
 // facing the race, as a person would reverse out and drive on.
 void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
@@ -769,9 +692,10 @@ void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
     };
     static Progress progress;
     const auto& race = layer.GetRaceComponent();
-    if (!dynamic_cast<const velmor::event::CheckpointRaceComponent*>(race.get()))
+    const auto player = std::dynamic_pointer_cast<velmor::car::RaycastDriver>(race ? race->GetLocalDriver() : nullptr);
+    const bool hunting = dynamic_cast<const velmor::event::InterceptorBaseComponent*>(race.get()) && player && player->IsPoliceCar();
+    if (!dynamic_cast<const velmor::event::CheckpointRaceComponent*>(race.get()) && !hunting)
         return;
-    const auto player = std::dynamic_pointer_cast<velmor::car::RaycastDriver>(race->GetLocalDriver());
     if (!player)
         return;
     const auto& position = player->GetTrackPositionComponent();
@@ -1024,6 +948,8 @@ std::string ProgramApplication::ResultsJson(bool completed) const
     if (const auto screen = m_Race->resultsScreen.lock())
         out << ",\"results_screen\":{\"bounty\":" << screen->GetShownBounty()
             << ",\"settled\":" << (screen->IsSettled() ? "true" : "false") << "}";
+    // An eliminator rates its winner by the laps it led, not by its place.
+    auto* eliminator = dynamic_cast<velmor::event::EliminatorComponent*>(race.get());
     int traffic = 0;
     if (layer->GetScene() && layer->GetScene()->GetTrafficManager())
         traffic = static_cast<int>(layer->GetScene()->GetTrafficManager()->GetPool().size());
@@ -1049,6 +975,9 @@ std::string ProgramApplication::ResultsJson(bool completed) const
             out << ",\"place\":" << ranking + 1;
         if (const auto* rated = dynamic_cast<const velmor::event::RatedEventResult*>(result.get()))
             out << ",\"rating\":" << static_cast<int>(rated->m_Rating);
+        if (eliminator)
+            if (const auto* info = eliminator->GetInfoForDriver(driver))
+                out << ",\"laps_led\":" << info->lapsLed;
         if (const auto& position = driver->GetTrackPositionComponent())
             out << ",\"distance\":" << JsonNumber(position->GetMainPathDistance());
         if (raycast)

@@ -1,6 +1,11 @@
 #include "RacePilot.h"
 
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/RaceView.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
 #include "velmor/car/VehicleInputStateComponent.h"
+#include "velmor/debug/Tweaks.h"
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/powerups/RoadPowerUps.h"
@@ -15,8 +20,11 @@ namespace velmor {
 
 namespace {
 
-// What the pilot counts on from a race car's tyres and brakes, with a margin.
-constexpr float kGrip = 9.0f;  // m/s² across the road in a bend
+// What the pilot counts on from a race car's brakes, with a margin.
+// In a bend it counts on what the cars hold, some 20 m/s² across the road (the opponents take
+// the coast's long bends flat out); counting on much less leaves it behind them, on more it
+// slides wide on the mountain's.
+constexpr float kRacingGrip = 20.0f; // m/s²
 constexpr float kBrake = 6.0f; // m/s² of braking
 // The road ahead is read every kStep metres; a bend's curvature is the turn of the road over
 // kWindow metres about a point, which smooths the kinks between the path's pieces.
@@ -54,12 +62,13 @@ RacePilot::RacePilot(const std::shared_ptr<traffic::TrafficManager>& traffic, in
 
 RacePilot::~RacePilot() = default;
 
-float RacePilot::BendSpeed(float curvature)
+float RacePilot::BendSpeed(float curvature, float grip)
 {
-    return curvature > 1e-5f ? std::sqrt(kGrip / curvature) : 1e6f;
+    return curvature > 1e-5f ? std::sqrt(grip / curvature) : 1e6f;
 }
 
-float RacePilot::PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top)
+float RacePilot::PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top,
+                           float grip)
 {
     const int steps = static_cast<int>(std::ceil(std::max(reach, 0.0f) / kStep));
     // Headings from kWindowSteps behind the car to kWindowSteps past the reach.
@@ -75,7 +84,7 @@ float RacePilot::PaceAhead(const track::PathComponent& path, float distance, flo
         if (!known[i - kWindowSteps] || !known[i + kWindowSteps])
             continue;
         const float curvature = Turn(headings[i - kWindowSteps], headings[i + kWindowSteps]) / (2.0f * kWindowSteps * kStep);
-        const float bend = BendSpeed(curvature);
+        const float bend = BendSpeed(curvature, grip);
         const float ahead = kStep * float(i - kWindowSteps);
         pace = std::min(pace, std::sqrt(bend * bend + 2.0f * kBrake * ahead));
     }
@@ -87,13 +96,26 @@ float RacePilot::Pace(float reach, float top) const
     if (!IsTrackPositionValid())
         return top;
     const float sign = m_SteeringAssist && m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
-    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top);
+    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top, kRacingGrip);
 }
 
 void RacePilot::OnUpdate(const zo::Timestep& step)
 {
-    AICarController::OnUpdate(step);
     using Input = car::VehicleInputStateComponent;
+    const float steeringBefore = m_Inputs ? m_Inputs->GetInput(Input::SteeringAngle) : 0.0f;
+    AICarController::OnUpdate(step);
+    JamLockedEMP();
+    if (IsActive() && IsTrackPositionValid())
+        UseOverdrive();
+    // An EMP hit turns a player's steering round for a while: the pilot knows and steers the
+    // other way, so that the car keeps to its line. Only a steer written this update is turned
+    // (one left over has been turned already).
+    if (m_Inputs && m_Car && m_Car->GetEngine() && m_Car->GetEngine()->IsEMPActive())
+    {
+        const float steering = m_Inputs->GetInput(Input::SteeringAngle);
+        if (steering != steeringBefore)
+            m_Inputs->SetInput(Input::SteeringAngle, -steering);
+    }
     if (!m_Inputs || !m_Car || !IsActive() || m_SimpleMode || m_Stop || m_PullOver || IsPulledOver() || IsReversing())
         return;
     const float v = GetForwardSpeed();
@@ -114,13 +136,61 @@ void RacePilot::OnUpdate(const zo::Timestep& step)
         m_Inputs->SetInput(Input::Throttle, std::min(m_Inputs->GetInput(Input::Throttle), 0.3f));
 }
 
+void RacePilot::JamLockedEMP()
+{
+    if (!m_PowerUpManager || !m_PowerUpManager->IsPowerUpReady(powerups::PowerUpID::Jammer))
+        return;
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
+    if (!race || !race->IsInRaceState())
+        return;
+    const float reach = debug::Tweaks::GetInstance()->JammerRadiusSquared;
+    for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
+    {
+        const auto* police = dynamic_cast<const car::RaycastDriver*>(driver.get());
+        if (!police || !police->IsPoliceCar() || police->GetCar() == m_Car)
+            continue;
+        const std::shared_ptr<car::DriverPowerUps>& theirs = police->GetPowerUpManager();
+        const float distance = GetSignedDistanceToDriver(*police);
+        if (theirs && theirs->HasPowerUp(powerups::PowerUpID::EMP) && theirs->IsPowerUpActive(powerups::PowerUpID::EMP) &&
+            distance * distance < reach)
+        {
+            m_PowerUpManager->ActivatePowerUp(powerups::PowerUpID::Jammer);
+            return;
+        }
+    }
+}
+
+bool RacePilot::RoomToBoost(float gain, float seconds) const
+{
+    const float v = std::max(GetForwardSpeed(), 0.0f) + gain;
+    return Pace(v * seconds + v * v / (2.0f * kBrake), 1e6f) >= v;
+}
+
 bool RacePilot::ShouldUseNitro()
 {
     // A nitro lasts a few seconds and adds some 10 m/s: only where the road ahead takes that.
     constexpr float kNitroGain = 12.0f;  // m/s
     constexpr float kNitroSeconds = 4.0f;
-    const float v = std::max(GetForwardSpeed(), 0.0f) + kNitroGain;
-    return Pace(v * kNitroSeconds + v * v / (2.0f * kBrake), 1e6f) >= v;
+    return RoomToBoost(kNitroGain, kNitroSeconds);
+}
+
+float RacePilot::GetTimeUntilNitro()
+{
+    // A player fires it as soon as it is charged and the road allows, rather than at a random
+    // moment later.
+    return 0.0f;
+}
+
+void RacePilot::UseOverdrive()
+{
+    using powerups::PowerUpID;
+    if (!m_PowerUpManager || !m_PowerUpManager->IsPowerUpReady(PowerUpID::Overdrive) ||
+        m_PowerUpManager->IsPowerUpActive(PowerUpID::Nitro))
+        return;
+    const debug::Tweaks& t = *debug::Tweaks::GetInstance();
+    const float v = std::max(GetForwardSpeed(), 0.0f);
+    if (RoomToBoost(v * (t.OverdriveSpeedScale - 1.0f), t.OverdriveWindUpTime + t.OverdriveDuration))
+        m_PowerUpManager->ActivatePowerUp(PowerUpID::Overdrive);
 }
 
 void RacePilot::OnUpdateEventLogicPostTraffic(const zo::Timestep&)

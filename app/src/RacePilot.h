@@ -4,7 +4,8 @@
 // AI does (its lanes, the other cars, its power-ups), but keeps its pace to the road as a
 // careful player would. It reads the bends ahead, brakes in time to take each at a speed the
 // tyres hold, fires the nitro only where the road ahead leaves room for it, and steers for the
-// wider gap beside a roadblock raised ahead of it.
+// wider gap beside a roadblock raised ahead of it. Hit by an EMP it steers against the
+// turned-round steering, and it jams a police EMP locking on to it.
 //
 // Main thread, inside the physics step.
 
@@ -25,18 +26,30 @@ public:
     ~RacePilot() override;
 
     // The speed (m/s) a bend of that curvature (1/m) allows.
-    static float BendSpeed(float curvature);
+    static float BendSpeed(float curvature, float grip = kGrip);
     // The highest speed (m/s) at which a car at `distance` along `path`, driving along it
     // (`sign` 1) or against it (-1), can still slow for every bend within `reach` metres ahead
-    // to the speed that bend allows; `top` when the road ahead asks for no less.
-    static float PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top);
+    // to the speed that bend allows with `grip` (m/s² across the road); `top` when the road
+    // ahead asks for no less.
+    static float PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top,
+                           float grip = kGrip);
+    // What the pilot counts on from a race car's tyres in a bend, with a margin: m/s².
+    static constexpr float kGrip = 9.0f;
 
 protected:
     void OnUpdate(const zo::Timestep& step) override;
     bool ShouldUseNitro() override;
+    float GetTimeUntilNitro() override;
     void OnUpdateEventLogicPostTraffic(const zo::Timestep& step) override;
 
 private:
+    // A police car's EMP locking on within the jammer's reach: the jammer, when ready, beats it.
+    void JamLockedEMP();
+    // The overdrive, once charged, where the road ahead takes its speed.
+    void UseOverdrive();
+    // Whether the road ahead lets the car go `gain` m/s faster for `seconds` and still slow
+    // for its bends.
+    bool RoomToBoost(float gain, float seconds) const;
     // PaceAhead from the car's place on its path, `reach` metres ahead; the top speed without a
     // path under the car.
     float Pace(float reach, float top) const;

@@ -626,7 +626,7 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
 
     midp::ReferenceCountedPointer<m3g::Appearance> appearance(new m3g::Appearance());
     midp::ReferenceCountedPointer<m3g::PolygonMode> polygons(new m3g::PolygonMode());
-    polygons->SetCulling(m3g::PolygonMode::CULL_NONE);
+    polygons->SetCulling(data.twoSided ? m3g::PolygonMode::CULL_NONE : m3g::PolygonMode::CULL_BACK);
     polygons->SetPerspectiveCorrectionEnable(true);
     appearance->SetPolygonMode(polygons.get());
     auto* compositing = new m3g::CompositingMode();
@@ -756,6 +756,9 @@ MeshData RoadData(const Piece& piece, const Line& main)
                 m.Quad(a, a + 1, a + columns + 1, a + columns);
             }
     }
+    // The cars' ground too: its triangles stay as the physics was tuned with, drawn from both
+    // sides (the road is only ever seen from above, so culling would save nothing).
+    m.twoSided = true;
     return m;
 }
 
@@ -816,6 +819,9 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                 }
         }
     }
+    // Where the road bends tightly the bands of its inner side fold over one another: the
+    // ground is drawn from both sides, as it always was.
+    m.twoSided = true;
     return m;
 }
 
@@ -849,6 +855,51 @@ MeshData WallData(const Layout& layout, const Piece& piece)
 
 } // namespace
 
+// ---- which way triangles face --------------------------------------------------------------------
+
+namespace {
+
+// The front of triangle t (its corners anticlockwise seen from there), not normalised.
+V3 FrontOf(const MeshData& m, size_t t)
+{
+    const V3 a = m.points[size_t(m.triangles[t])], b = m.points[size_t(m.triangles[t + 1])], c = m.points[size_t(m.triangles[t + 2])];
+    const V3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+    return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+}
+
+V3 MiddleOf(const MeshData& m, size_t t)
+{
+    const V3 a = m.points[size_t(m.triangles[t])], b = m.points[size_t(m.triangles[t + 1])], c = m.points[size_t(m.triangles[t + 2])];
+    return {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
+}
+
+// Turns the triangles from index `first` on so that each faces away from the point `inside`
+// gives for its middle: the outside of a convex shape (a box, a prism, a cone).
+template <class Inside>
+void FaceOutward(MeshData& m, size_t first, Inside inside)
+{
+    for (size_t t = first; t + 2 < m.triangles.size(); t += 3)
+    {
+        const V3 n = FrontOf(m, t), mid = MiddleOf(m, t), in = inside(mid);
+        if (n.x * (mid.x - in.x) + n.y * (mid.y - in.y) + n.z * (mid.z - in.z) < 0)
+            std::swap(m.triangles[t + 1], m.triangles[t + 2]);
+    }
+}
+
+} // namespace
+
+void FaceUp(MeshData& m, size_t first)
+{
+    FaceOutward(m, first, [](const V3& mid) { return V3{mid.x, mid.y - 1, mid.z}; });
+}
+
+void BothSides(MeshData& m, size_t first)
+{
+    const size_t end = m.triangles.size();
+    for (size_t t = first; t + 2 < end; t += 3)
+        m.triangles.insert(m.triangles.end(), {m.triangles[t], m.triangles[t + 2], m.triangles[t + 1]});
+}
+
 // ---- scenery shapes ----------------------------------------------------------------------------
 
 void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift, int topCell)
@@ -859,26 +910,34 @@ void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int 
         {{-1, 0, -1}, {1, 0, -1}, {1, 2, -1}, {-1, 2, -1}}, {{1, 0, 1}, {-1, 0, 1}, {-1, 2, 1}, {1, 2, 1}},
         {{1, 0, -1}, {1, 0, 1}, {1, 2, 1}, {1, 2, -1}},     {{-1, 0, 1}, {-1, 0, -1}, {-1, 2, -1}, {-1, 2, 1}},
         {{-1, 2, -1}, {1, 2, -1}, {1, 2, 1}, {-1, 2, 1}}};
+    static const double bottom[4][3] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
     const double light[5] = {0.78, 0.7, 0.92, 0.62, 1.0};
-    for (int f = 0; f < 5; ++f)
+    const size_t first = m.triangles.size();
+    const int sides = lift > 0 ? 6 : 5;
+    for (int f = 0; f < sides; ++f)
     {
-        const int use = f == 4 && topCell >= 0 ? topCell : cell;
+        const int use = f >= 4 && topCell >= 0 ? topCell : cell;
         int idx[4];
         for (int k = 0; k < 4; ++k)
         {
-            const double* q = faces[f][k];
+            const double* q = f == 5 ? bottom[k] : faces[f][k];
             idx[k] = m.Vertex(at(q[0] * hx, q[1] * hy, q[2] * hz), CellU(use, k == 1 || k == 2 ? 1 : 0),
-                              CellV(use, k >= 2 ? 0 : 1), Shade(light[f]));
+                              CellV(use, k >= 2 ? 0 : 1), Shade(light[std::min(f, 4)]));
         }
         m.Quad(idx[0], idx[1], idx[2], idx[3]);
     }
+    const V3 centre = at(0, hy, 0);
+    FaceOutward(m, first, [&](const V3&) { return centre; });
 }
 
 namespace {
 
 // A pyramid or a cone of `sides` sides from radius r at height y0 to a point at y1.
-void Cone(MeshData& m, V3 foot, double r, double y0, double y1, int sides, int cell, double turn = 0)
+// A cone seen from below (a pine's tiers, a palm's crown) is closed underneath with a darker
+// base.
+void Cone(MeshData& m, V3 foot, double r, double y0, double y1, int sides, int cell, double turn = 0, bool base = false)
 {
+    const size_t first = m.triangles.size();
     const int apex = m.Vertex({foot.x, foot.y + y1, foot.z}, CellU(cell, 0.5), CellV(cell, 0), Shade(1.0));
     for (int k = 0; k < sides; ++k)
     {
@@ -888,12 +947,36 @@ void Cone(MeshData& m, V3 foot, double r, double y0, double y1, int sides, int c
         const int q = m.Vertex({foot.x + r * std::cos(a1), foot.y + y0, foot.z + r * std::sin(a1)}, CellU(cell, 1), CellV(cell, 1), Shade(light));
         m.triangles.insert(m.triangles.end(), {apex, p, q});
     }
+    if (base)
+    {
+        const int centre = m.Vertex({foot.x, foot.y + y0, foot.z}, CellU(cell, 0.5), CellV(cell, 0.5), Shade(0.6));
+        for (int k = 0; k < sides; ++k)
+        {
+            const double a0 = turn + 2 * kPi * k / sides, a1 = turn + 2 * kPi * (k + 1) / sides;
+            const int p = m.Vertex({foot.x + r * std::cos(a0), foot.y + y0, foot.z + r * std::sin(a0)}, CellU(cell, 0), CellV(cell, 1), Shade(0.6));
+            const int q = m.Vertex({foot.x + r * std::cos(a1), foot.y + y0, foot.z + r * std::sin(a1)}, CellU(cell, 1), CellV(cell, 1), Shade(0.6));
+            m.triangles.insert(m.triangles.end(), {centre, p, q});
+        }
+    }
+    const V3 middle{foot.x, foot.y + (y0 + y1) / 2, foot.z};
+    FaceOutward(m, first, [&](const V3&) { return middle; });
 }
 
 // A prism of `sides` sides, its radius going from r0 at y0 to r1 at y1 (a trunk, a mesa).
-void Prism(MeshData& m, V3 foot, double r0, double r1, double y0, double y1, int sides, int cell, double turn = 0,
-           double jitter = 0, int seed = 0)
+// Which ends of a prism are closed: one standing in the ground or under what it carries needs
+// neither, one on a slope is seen from below, one standing free from above.
+enum Caps
 {
+    kOpen = 0,
+    kTop = 1,
+    kBottom = 2,
+};
+
+// Its sides face out from its axis; the ends are closed as `caps` says.
+void Prism(MeshData& m, V3 foot, double r0, double r1, double y0, double y1, int sides, int cell, double turn = 0,
+           double jitter = 0, int seed = 0, int caps = kOpen)
+{
+    const size_t first = m.triangles.size();
     for (int k = 0; k < sides; ++k)
     {
         const double a0 = turn + 2 * kPi * k / sides, a1 = turn + 2 * kPi * (k + 1) / sides;
@@ -905,6 +988,25 @@ void Prism(MeshData& m, V3 foot, double r0, double r1, double y0, double y1, int
         const int d = m.Vertex({foot.x + r1 * j0 * std::cos(a0), foot.y + y1, foot.z + r1 * j0 * std::sin(a0)}, CellU(cell, 0), CellV(cell, 0), Shade(light));
         m.Quad(a, b, c, d);
     }
+    FaceOutward(m, first, [&](const V3& mid) { return V3{foot.x, mid.y, foot.z}; });
+    for (const bool upper : {true, false})
+    {
+        if (!(caps & (upper ? kTop : kBottom)))
+            continue;
+        const size_t cap = m.triangles.size();
+        const double y = upper ? y1 : y0, r = upper ? r1 : r0, light = upper ? 1.0 : 0.6;
+        const int centre = m.Vertex({foot.x, foot.y + y, foot.z}, CellU(cell, 0.5), CellV(cell, 0.5), Shade(light));
+        for (int k = 0; k < sides; ++k)
+        {
+            const double a0 = turn + 2 * kPi * k / sides, a1 = turn + 2 * kPi * (k + 1) / sides;
+            const double j0 = 1 + jitter * (Hash(seed, k) - 0.5), j1 = 1 + jitter * (Hash(seed, (k + 1) % sides) - 0.5);
+            const int p = m.Vertex({foot.x + r * j0 * std::cos(a0), foot.y + y, foot.z + r * j0 * std::sin(a0)}, CellU(cell, 0), CellV(cell, 0), Shade(light));
+            const int q = m.Vertex({foot.x + r * j1 * std::cos(a1), foot.y + y, foot.z + r * j1 * std::sin(a1)}, CellU(cell, 1), CellV(cell, 0), Shade(light));
+            m.triangles.insert(m.triangles.end(), {centre, p, q});
+        }
+        const V3 inside{foot.x, foot.y + (upper ? y - 1 : y + 1), foot.z};
+        FaceOutward(m, cap, [&](const V3&) { return inside; });
+    }
 }
 
 // A flat board of width w and height h facing along yaw, raised by lift.
@@ -915,7 +1017,9 @@ void Board(MeshData& m, V3 foot, double yaw, double w, double h, double lift, in
     const double u0 = mirrored ? 1 : 0, u1 = mirrored ? 0 : 1;
     const int i = m.Vertex(a, CellU(cell, u0), CellV(cell, 1)), j = m.Vertex(b, CellU(cell, u1), CellV(cell, 1));
     const int k = m.Vertex({b.x, b.y + h, b.z}, CellU(cell, u1), CellV(cell, 0)), l = m.Vertex({a.x, a.y + h, a.z}, CellU(cell, u0), CellV(cell, 0));
+    const size_t first = m.triangles.size();
     m.Quad(i, j, k, l);
+    BothSides(m, first);
 }
 
 } // namespace
@@ -937,35 +1041,35 @@ void AddProp(MeshData& m, const Prop& prop)
             const V3 elbow{f.x + c * arm * 1.0 * k, f.y, f.z + s * arm * 1.0 * k};
             Box(m, {f.x + c * arm * 0.5 * k, f.y, f.z + s * arm * 0.5 * k}, yaw, 0.55 * k, 0.14 * k, 0.22 * k, kCactusCell,
                 (arm > 0 ? 1.8 : 2.6) * k);
-            Prism(m, elbow, 0.22 * k, 0.2 * k, (arm > 0 ? 1.8 : 2.6) * k, (arm > 0 ? 3.6 : 3.8) * k, 5, kCactusCell);
+            Prism(m, elbow, 0.22 * k, 0.2 * k, (arm > 0 ? 1.8 : 2.6) * k, (arm > 0 ? 3.6 : 3.8) * k, 5, kCactusCell, 0, 0, 0, kTop);
         }
         break;
     }
     case PropKind::Rock:
     case PropKind::Boulder: {
         const double h = (prop.kind == PropKind::Rock ? 2.2 : 1.1) * k;
-        Prism(m, f, 1.6 * k, 1.2 * k, -0.3, h * 0.7, 7, kRockCell, yaw, 0.5, seed);
+        Prism(m, f, 1.6 * k, 1.2 * k, -0.3, h * 0.7, 7, kRockCell, yaw, 0.5, seed, kBottom);
         Prism(m, f, 1.2 * k, 0.5 * k, h * 0.7, h, 7, kRockCell, yaw, 0.5, seed);
         Cone(m, f, 0.5 * k, h, h + 0.1 * k, 7, kRockCell, yaw);
         break;
     }
     case PropKind::Mesa: {
         // A butte: a steep-sided rock tower with a flat top, a scree skirt at its foot.
-        Prism(m, f, 34 * k, 24 * k, -4, 4 * k, 9, kRockCell, yaw, 0.35, seed);
+        Prism(m, f, 34 * k, 24 * k, -4, 4 * k, 9, kRockCell, yaw, 0.35, seed, kBottom);
         Prism(m, f, 24 * k, 21 * k, 4 * k, 38 * k, 9, kRockCell, yaw, 0.3, seed + 1);
         Prism(m, f, 21 * k, 0.0, 38 * k, 38.5 * k, 9, kSandCell, yaw, 0.3, seed + 1);
         break;
     }
     case PropKind::Dune: {
-        Prism(m, f, 22 * k, 9 * k, -2, 5 * k, 8, kSandCell, yaw, 0.4, seed);
+        Prism(m, f, 22 * k, 9 * k, -2, 5 * k, 8, kSandCell, yaw, 0.4, seed, kBottom);
         Cone(m, f, 9 * k, 5 * k, 7 * k, 8, kSandCell, yaw);
         break;
     }
     case PropKind::Pine: {
         Prism(m, f, 0.3 * k, 0.2 * k, 0, 2.5 * k, 5, kBark);
-        Cone(m, f, 2.6 * k, 1.8 * k, 6.5 * k, 7, kFoliage, yaw);
-        Cone(m, f, 2.0 * k, 4.5 * k, 9.5 * k, 7, kFoliage, yaw + 0.4);
-        Cone(m, f, 1.3 * k, 7.5 * k, 12 * k, 6, kFoliage, yaw + 0.8);
+        Cone(m, f, 2.6 * k, 1.8 * k, 6.5 * k, 7, kFoliage, yaw, true);
+        Cone(m, f, 2.0 * k, 4.5 * k, 9.5 * k, 7, kFoliage, yaw + 0.4, true);
+        Cone(m, f, 1.3 * k, 7.5 * k, 12 * k, 6, kFoliage, yaw + 0.8, true);
         break;
     }
     case PropKind::House: {
@@ -979,6 +1083,8 @@ void AddProp(MeshData& m, const Prop& prop)
         // A pitched roof: two slopes and the gables.
         const double c = std::cos(yaw), s = std::sin(yaw), top = f.y + 2.8 * k, ridge = f.y + 5.0 * k;
         auto at = [&](double x, double y, double z) { return V3{f.x + x * c - z * s, y, f.z + x * s + z * c}; };
+        // The slopes overhang the walls, so their undersides show; the roof is open both ways.
+        const size_t roof = m.triangles.size();
         for (const double side : {-1.0, 1.0})
         {
             const int a = m.Vertex(at(-4.4 * k, 0, side * 3.5 * k), CellU(kRoof, 0), CellV(kRoof, 1), Shade(side > 0 ? 0.95 : 0.7));
@@ -993,6 +1099,7 @@ void AddProp(MeshData& m, const Prop& prop)
             const int g2 = m.Vertex(at(side * 4.0 * k, ridge, 0), CellU(kBark, 0.5), CellV(kBark, 0), Shade(0.75));
             m.triangles.insert(m.triangles.end(), {g0, g1, g2});
         }
+        BothSides(m, roof);
         break;
     }
     case PropKind::Station: {
@@ -1034,13 +1141,16 @@ void AddProp(MeshData& m, const Prop& prop)
         const int b = m.Vertex({g.x, prop.position.y + 0.45, g.z}, CellU(kMetal, 1), CellV(kMetal, 1), Shade(0.9));
         const int cc = m.Vertex({g.x, prop.position.y + 0.8, g.z}, CellU(kMetal, 1), CellV(kMetal, 0), Shade(0.9));
         const int d = m.Vertex({f.x, f.y + 0.8, f.z}, CellU(kMetal, 0), CellV(kMetal, 0), Shade(0.9));
+        const size_t band = m.triangles.size();
         m.Quad(a, b, cc, d);
+        BothSides(m, band);
         break;
     }
     case PropKind::Windmill: {
-        Prism(m, f, 1.6 * k, 0.3 * k, 0, 9 * k, 4, kMetal, kPi / 4);
+        Prism(m, f, 1.6 * k, 0.3 * k, 0, 9 * k, 4, kMetal, kPi / 4, 0, 0, kTop);
         const double c = std::cos(yaw), s = std::sin(yaw);
         const V3 hub{f.x + c * 0.4, f.y + 9 * k, f.z + s * 0.4};
+        const size_t blades = m.triangles.size();
         for (int blade = 0; blade < 8; ++blade)
         {
             const double a = blade * kPi / 4;
@@ -1052,6 +1162,7 @@ void AddProp(MeshData& m, const Prop& prop)
             const int l = m.Vertex(side, CellU(kMetal, 1), CellV(kMetal, 1), Shade(0.9));
             m.triangles.insert(m.triangles.end(), {i, j, l});
         }
+        BothSides(m, blades);
         break;
     }
     case PropKind::Palm: {
@@ -1066,7 +1177,8 @@ void AddProp(MeshData& m, const Prop& prop)
             at = {at.x + c * lean * (stage + 1) * 0.5, at.y + 2.6 * k, at.z + s * lean * (stage + 1) * 0.5};
         }
         // Eight fronds, each rising a little from the top and arching down and out, wide in the
-        // middle and pointed at the tip.
+        // middle and pointed at the tip, seen from above and below.
+        const size_t fronds = m.triangles.size();
         for (int frond = 0; frond < 8; ++frond)
         {
             const double a = yaw + frond * kPi / 4 + 0.3 * Hash(seed, frond), ca = std::cos(a), sa = std::sin(a);
@@ -1079,7 +1191,8 @@ void AddProp(MeshData& m, const Prop& prop)
             const int end = m.Vertex(tip, CellU(kFoliage, 0.5), CellV(kFoliage, 1), Shade(0.7));
             m.Quad(base, left, end, right);
         }
-        Cone(m, {at.x, at.y - 0.5 * k, at.z}, 0.45 * k, 0, 0.8 * k, 5, kBark, yaw);
+        BothSides(m, fronds);
+        Cone(m, {at.x, at.y - 0.5 * k, at.z}, 0.45 * k, 0, 0.8 * k, 5, kBark, yaw, true);
         break;
     }
     }
@@ -1449,6 +1562,7 @@ MeshData SkyData()
             const int a = j * (around + 1) + i;
             m.Quad(a, a + 1, a + around + 2, a + around + 1);
         }
+    m.twoSided = true;
     return m;
 }
 
@@ -1481,6 +1595,7 @@ MeshData StarsData()
         }
         m.Quad(corner[0], corner[1], corner[2], corner[3]);
     }
+    m.twoSided = true;
     return m;
 }
 

@@ -240,17 +240,32 @@ struct MeshData
         return int(points.size()) - 1;
     }
     void Quad(int a, int b, int c, int d) { triangles.insert(triangles.end(), {a, b, c, a, c, d}); }
+    // The renderer draws only the side of a triangle its corners go round anticlockwise, seen
+    // from that side (back faces are culled): closed shapes turn their outside that way and
+    // open ones (boards, fronds) are laid both ways round. A two-sided mesh (the sky, seen
+    // from within, where culling saves nothing) is drawn from both sides as it stands.
+    bool twoSided = false;
 };
 
+// Turns the triangles from index `first` of m.triangles on (a multiple of three) so that their
+// front faces up: roads, ground, water, which are only ever seen from above.
+void FaceUp(MeshData& m, size_t first = 0);
+// Lays the triangles from index `first` on a second time the other way round, so that an open
+// shape (a board, a frond, a blade) shows from both sides while back faces are culled.
+void BothSides(MeshData& m, size_t first);
+
 // A mesh of the data, textured by the external image file `texture` (a data path), which the
-// variants swap; a clamped texture does not repeat down its v. A blended mesh mixes in by its
+// variants swap; a clamped texture does not repeat down its v. Back faces are culled unless the
+// data is two-sided. A blended mesh mixes in by its
 // vertex colours' alpha and leaves the depth as it was (a glow, a pool of light). Positions are
 // stored in 16 bits about a whole-metre centre, in the finest power-of-two step that reaches
 // every point, or in positionStep when that is coarser (meshes that share edges share a step).
 MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::string& texture, bool clampTexture = false,
                  bool blended = false, float positionStep = 0.0f);
 // A box of the atlas cell, turned by yaw about its foot, raised by lift, of half extents hx and
-// hz and height 2 hy; sides shaded by their facing, the top of its own cell if given.
+// hz and height 2 hy; sides shaded by their facing, the top of its own cell if given. A box
+// standing on its foot has no bottom; a raised one is closed underneath (in the top's cell, as
+// its inside looked from below before it was closed).
 void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift = 0, int topCell = -1);
 // One piece of scenery in the atlas's cells.
 void AddProp(MeshData& m, const Prop& prop);

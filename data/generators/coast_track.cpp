@@ -134,6 +134,9 @@ MeshData RoadData(const Piece& piece, uint32_t colour)
                 m.triangles.insert(m.triangles.end(), {a, c2, b, b, c2, d2});
             }
     }
+    // The cars' ground too: its triangles stay as the physics was tuned with, drawn from both
+    // sides (the road is only ever seen from above, so culling would save nothing).
+    m.twoSided = true;
     return m;
 }
 
@@ -181,6 +184,11 @@ MeshData PostsData(const std::vector<Piece>& pieces, size_t own)
     MeshData m;
     for (const auto& [foot, inwards] : Roadside(pieces, own, 30.0))
         place::Box(m, foot, 0, 0.3, 0.6, 0.3, place::kPostCell);
+    // The posts are the cars' walls too: their triangles keep the order the physics was tuned
+    // with (each turned back from facing out), and they are drawn from both sides.
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+        std::swap(m.triangles[t + 1], m.triangles[t + 2]);
+    m.twoSided = true;
     return m;
 }
 
@@ -212,6 +220,7 @@ MeshData PoolsData(const std::vector<Piece>& pieces, size_t own)
                 m.triangles.insert(m.triangles.end(), {centre, centre + k, centre + k + 1});
         }
     }
+    place::FaceUp(m);
     return m;
 }
 
@@ -247,8 +256,9 @@ bool UnderSea(double x, double z)
     return z > 20.0 && Terrain(x, z) < kSeaLevel - 0.4;
 }
 
-// The distance from (x, z) to the nearest centre line of any piece, and which piece that is.
-double NearestPiece(const std::vector<Piece>& pieces, double x, double z, size_t* which)
+// The distance from (x, z) to the nearest centre line of any piece, which piece that is and
+// how far along it.
+double NearestPiece(const std::vector<Piece>& pieces, double x, double z, size_t* which, double* along = nullptr)
 {
     double best = 1e18;
     for (size_t i = 0; i < pieces.size(); ++i)
@@ -261,22 +271,50 @@ double NearestPiece(const std::vector<Piece>& pieces, double x, double z, size_t
                 best = gap;
                 if (which)
                     *which = i;
+                if (along)
+                    *along = d;
             }
         }
     return best;
 }
 
-// The land in 10 m cells over the circuit's surroundings, each cell with the piece nearest to it
-// (so that it is culled with that piece), grass or sand. Cells the road covers, or the sea, are
-// left out. Lit from the south-west by its slope.
+// The land and the scenery of a piece come in stretches of about this many metres along it,
+// each its own mesh, so that the culler draws only the stretches in view (a piece's land drawn
+// whole costs the frame its every triangle, most of them behind the camera).
+constexpr double kStretchLength = 60.0;
+// One step for all the land, so that the edges two stretches share lie alike in both.
+constexpr float kLandStep = 1.0f / 64.0f;
+
+int StretchCount(const Piece& piece)
+{
+    return std::max(1, int(std::lround(piece.stretch.length / kStretchLength)));
+}
+
+// The stretch of the piece nearest to (x, z).
+void NearestStretch(const std::vector<Piece>& pieces, double x, double z, size_t* piece, int* stretch)
+{
+    double along = 0;
+    NearestPiece(pieces, x, z, piece, &along);
+    const int count = StretchCount(pieces[*piece]);
+    *stretch = std::clamp(int(along / pieces[*piece].stretch.length * count), 0, count - 1);
+}
+
+// The land in 10 m cells over the circuit's surroundings, each cell with the stretch of the piece
+// nearest to it (so that it is culled with that stretch), grass or sand. Cells the road covers,
+// or the sea, are left out. Lit from the south-west by its slope.
 struct Land
 {
-    std::vector<MeshData> grass, sand;
+    std::vector<std::vector<MeshData>> grass, sand; // by piece, then stretch
 };
 
 Land LandData(const std::vector<Piece>& pieces)
 {
-    Land land{std::vector<MeshData>(pieces.size()), std::vector<MeshData>(pieces.size())};
+    Land land;
+    for (const Piece& piece : pieces)
+    {
+        land.grass.emplace_back(size_t(StretchCount(piece)));
+        land.sand.emplace_back(size_t(StretchCount(piece)));
+    }
     constexpr double kCellSize = 10.0, kX0 = -240, kX1 = 540, kZ0 = -370, kZ1 = 140;
     auto light = [](double x, double z) {
         const double e = 1.0;
@@ -300,8 +338,9 @@ Land LandData(const std::vector<Piece>& pieces)
             if (underRoad || underSea)
                 continue;
             size_t piece = 0;
-            NearestPiece(pieces, x + kCellSize / 2, z + kCellSize / 2, &piece);
-            MeshData& m = (Sandy(x + kCellSize / 2, z + kCellSize / 2) ? land.sand : land.grass)[piece];
+            int stretch = 0;
+            NearestStretch(pieces, x + kCellSize / 2, z + kCellSize / 2, &piece, &stretch);
+            MeshData& m = (Sandy(x + kCellSize / 2, z + kCellSize / 2) ? land.sand : land.grass)[piece][size_t(stretch)];
             int index[4];
             for (int k = 0; k < 4; ++k)
             {
@@ -310,6 +349,10 @@ Land LandData(const std::vector<Piece>& pieces)
             }
             m.Quad(index[0], index[1], index[2], index[3]);
         }
+    for (auto* kind : {&land.grass, &land.sand})
+        for (std::vector<MeshData>& stretches : *kind)
+            for (MeshData& m : stretches)
+                place::FaceUp(m);
     return land;
 }
 
@@ -325,6 +368,7 @@ MeshData SeaData()
     for (int j = 0; j + 1 < int(std::size(zs)); ++j)
         for (int i = 0; i + 1 < row; ++i)
             m.Quad(j * row + i, j * row + i + 1, (j + 1) * row + i + 1, (j + 1) * row + i);
+    place::FaceUp(m);
     return m;
 }
 
@@ -457,8 +501,10 @@ void AddCheckpointRoute(D& d, std::vector<int>& roots)
     roots.push_back(d.Actor("checkpoint_route", {d.Component("CheckLineListComponent", {D::RefField("CheckLines", d.Refs(refs))})}));
 }
 
-bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shortcutStart, double shortcutEnd,
-                const std::filesystem::path& descriptions)
+// stretches: by piece, the land, beach and scenery meshes of its stretches that have any
+// triangles ("land_0", "props_3", ...; the model names them after the piece).
+bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<std::string>>& stretches, double mainLength,
+                double shortcutStart, double shortcutEnd, const std::filesystem::path& descriptions)
 {
     D d;
     const int mainCount = 7;
@@ -516,10 +562,10 @@ bool WriteScene(const std::vector<Piece>& pieces, double mainLength, double shor
         // By day the posts stand beside the road, by night the lamps and their pools of light;
         // the land and the scenery around the piece are in both.
         auto scenery = [&](const char* group, std::vector<const char*> roadside) {
+            std::vector<std::string> parts(stretches[i]);
+            parts.insert(parts.end(), roadside.begin(), roadside.end());
             std::vector<int> children;
-            for (const char* part : {"land", "beach", "props"})
-                roadside.push_back(part);
-            for (const char* part : roadside)
+            for (const std::string& part : parts)
                 children.push_back(d.Actor(part, {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_" + part)}));
             return d.Actor(group, {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, children);
         };
@@ -786,13 +832,17 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     // Models: one file, one group of named meshes. Each piece has its road (dry and wet), its
     // posts and lamps, and the land, the beach and the scenery nearest to it.
     const Land land = LandData(pieces);
-    std::vector<MeshData> props(pieces.size());
+    std::vector<std::vector<MeshData>> props;
+    for (const Piece& piece : pieces)
+        props.emplace_back(size_t(StretchCount(piece)));
     for (const Prop& prop : Scenery(pieces))
     {
         size_t which = 0;
-        NearestPiece(pieces, prop.position.x, prop.position.z, &which);
-        place::AddProp(props[which], prop);
+        int stretch = 0;
+        NearestStretch(pieces, prop.position.x, prop.position.z, &which, &stretch);
+        place::AddProp(props[which][size_t(stretch)], prop);
     }
+    std::vector<std::vector<std::string>> stretches(pieces.size());
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
     for (size_t i = 0; i < pieces.size(); ++i)
     {
@@ -809,9 +859,27 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         model->AddChild(place::MakeMesh(piece.name + "_posts", filled(PostsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_lamps", filled(LampsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_pools", filled(PoolsData(pieces, i)), Texture("scenery"), false, true).get());
-        model->AddChild(place::MakeMesh(piece.name + "_land", filled(land.grass[i]), Texture("land")).get());
-        model->AddChild(place::MakeMesh(piece.name + "_beach", filled(land.sand[i]), Texture("beach")).get());
-        model->AddChild(place::MakeMesh(piece.name + "_props", filled(props[i]), Texture("scenery")).get());
+        for (int k = 0; k < StretchCount(piece); ++k)
+        {
+            const std::string suffix = "_" + std::to_string(k);
+            const struct
+            {
+                const char* part;
+                const MeshData& data;
+                const char* texture;
+                float step;
+            } kinds[] = {{"land", land.grass[i][size_t(k)], "land", kLandStep},
+                         {"beach", land.sand[i][size_t(k)], "beach", kLandStep},
+                         {"props", props[i][size_t(k)], "scenery", 0.0f}};
+            for (const auto& kind : kinds)
+            {
+                if (kind.data.triangles.empty())
+                    continue;
+                stretches[i].push_back(kind.part + suffix);
+                model->AddChild(place::MakeMesh(piece.name + "_" + stretches[i].back(), kind.data, Texture(kind.texture), false, false,
+                                                kind.step).get());
+            }
+        }
     }
     model->AddChild(place::MakeMesh("sky", place::SkyData(), Texture("sky"), true).get());
     model->AddChild(place::MakeMesh("stars", place::StarsData(), Texture("stars"), false, true).get());
@@ -830,7 +898,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         sections.push_back({piece.name, piece.stretch.point, piece.stretch.length, Ground});
     if (!place::WriteHeightMaps(sections, kTrackHalfWidth, descriptions / "coast_heights.json"))
         return false;
-    return WriteScene(pieces, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(root, descriptions) &&
+    return WriteScene(pieces, stretches, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(root, descriptions) &&
            WriteTrafficCars(descriptions);
 }
 

@@ -328,6 +328,27 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
     }
 }
 
+// A crackdown on the autopilot: the player's police car goes after each racer as a player
+// would (the EMP, a roadblock ahead, spikes before a racer it has passed, nitro for the run-in,
+// ramming on the racer's line) and takes racers down before the clock runs out.
+TEST_F(ProgramTest, TheCopsAutopilotTakesRacersDownInEveryCrackdown)
+{
+    for (const char* event : {"cop_e06_coast_crackdown", "cop_e03_mountain_crackdown"})
+    {
+        SCOPED_TRACE(event);
+        const std::string output = (mFolder / (std::string("hunt-") + event)).string();
+        const int bound = 900;
+        // A fixed seed: the racers' luck is the same in every run.
+        const Outcome o = Run({"--event", event, "--no-draw", "--seed", "1", "--size", "160x96", "--output", output},
+                              "SDL_AUDIODRIVER=dummy", bound);
+        ASSERT_NE(o.code, 124) << "the crackdown did not reach its results within " << bound << " s:\n" << o.err;
+        ASSERT_EQ(o.code, 0) << o.err;
+        const std::string results = Read(output + "/results.json");
+        EXPECT_NE(results.find("\"completed\":true"), std::string::npos) << "the crackdown runs to its end: " << results;
+        EXPECT_GT(NumberAfter(results, "takedowns"), 0.0) << results;
+    }
+}
+
 // The guided tutorial on the autopilot: its prompts wait for a person's gestures, which the
 // autopilot gives, so the run comes through all of them to the tutorial's end and its results,
 // in the tutorial's own police car.
@@ -431,6 +452,35 @@ TEST_F(ProgramTest, AQuickRaceStartsDirectlyAndIsPaidAsAQuickRace)
     const size_t screen = results.find("\"results_screen\":");
     ASSERT_NE(screen, std::string::npos) << results;
     EXPECT_EQ(NumberAfter(results.substr(screen), "bounty"), NumberAfter(results, "bounty")) << results;
+}
+
+// The autopilot drives as a competent player would, whole races undrawn with the audit's seed:
+// chased by the police on the mountain it keeps its line through the EMP's turned-round
+// steering (and jams the lock when it can) and gets away; on the desert it takes the bends as
+// fast as the car holds and fires its boosts where the road allows, and wins.
+TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
+{
+    const struct
+    {
+        const char* event;
+        const char* result; // the player's
+    } races[] = {
+        {"racer_e05_mountain_quorvane", "win"},
+        {"racer_e04_desert_roadrace", "win"},
+    };
+    for (const auto& race : races)
+    {
+        SCOPED_TRACE(race.event);
+        const std::string output = (mFolder / (std::string("pilot-") + race.event)).string();
+        const Outcome o = Run({"--event", race.event, "--no-draw", "--seed", "1", "--size", "160x96", "--output", output},
+                              "SDL_AUDIODRIVER=dummy", 900);
+        ASSERT_EQ(o.code, 0) << o.err;
+        const std::string results = Read(output + "/results.json");
+        ASSERT_NE(results.find("\"completed\":true"), std::string::npos) << results;
+        const std::vector<std::string> cars = CarObjects(results);
+        ASSERT_FALSE(cars.empty()) << results;
+        EXPECT_NE(cars.front().find(std::string("\"result\":\"") + race.result + "\""), std::string::npos) << results;
+    }
 }
 
 // A graphics driver without framebuffer objects (Mesa told to leave the extension out): the game

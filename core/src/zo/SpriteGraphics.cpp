@@ -74,6 +74,9 @@ SpriteGraphics::SpriteGraphics()
     // Texture coordinates of quads without a unit-1 texture are never read; they start as
     // zeros rather than whatever the storage held.
     std::memset(m_TexCoords1->GetData(), 0, sizeof(float) * 2 * kMaxVertices);
+    // Every batch writes its quads in place.
+    for (::m3g::VertexArray* array : {m_Positions.get(), m_Colors.get(), m_TexCoords0.get(), m_TexCoords1.get()})
+        array->SetDynamic(true);
     m_VertexBuffer = new ::m3g::VertexBuffer();
     m_VertexBuffer->SetPositions(m_Positions.get(), 1.0f, static_cast<const float*>(nullptr));
     m_VertexBuffer->SetColors(m_Colors.get());

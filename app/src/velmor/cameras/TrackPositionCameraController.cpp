@@ -118,7 +118,9 @@ bool TrackPositionCameraController::FindCarInTheWay(const Vector3& point, float&
         if (!driver || !driver->IsEnabled() || !driver->GetVehicleActor())
             continue;
         const Vector3 car = driver->GetVehicleActor()->GetTransformComponent()->GetWorldPosition();
-        if (lengthSqr(car - point) > kRadiusSquared)
+        // Asked this way round a car whose place is not a number is in nobody's way: the climb
+        // below would otherwise never end.
+        if (!(lengthSqr(car - point) <= kRadiusSquared))
             continue;
         const auto& position = driver->GetTrackPositionComponent();
         pathDistance = position ? position->GetLocalPathDistance() : 0.0f;

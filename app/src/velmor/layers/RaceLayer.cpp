@@ -171,12 +171,20 @@ void RaceLayer::RegisterRaceViewMakers()
 {
     event::RaceViewMakers& makers = event::RaceViewMakers::Get();
     makers.makeInput = [] { return std::shared_ptr<event::DrivingInput>(std::make_shared<DeviceInputLayer>()); };
-    makers.makeScene = [] { return std::make_shared<VLMScene>(); };
+    // The player's options as the game holds them: the race cameras roll with the device while
+    // horizon tilt is on; the HUD shows the chosen units and keeps the camera option.
+    makers.makeScene = [] {
+        auto scene = std::make_shared<VLMScene>();
+        if (const std::shared_ptr<gamedata::Options>& options = event::RaceServices::Get().options)
+            scene->GetCameraControllerManager()->SetOptions(options);
+        return scene;
+    };
     makers.makeLayer = [](const std::shared_ptr<VLMScene>& scene, const std::shared_ptr<event::DrivingInput>& input,
                           const zo::componentsold::component_ptr<event::RaceComponent>& race,
                           const std::shared_ptr<driveractions::DriverActionManager>& driverActions,
                           const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& description,
                           zo::Task* task) {
+        HUDLayer::SetPlayerOptions(event::RaceServices::Get().options);
         auto layer = std::make_shared<RaceLayer>(scene, std::dynamic_pointer_cast<DrivingPointerInputLayer>(input), race);
         layer->SetDriverActionManager(driverActions);
         layer->LoadHUD(task);

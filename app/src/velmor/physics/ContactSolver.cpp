@@ -1,5 +1,7 @@
 #include "velmor/physics/ContactSolver.h"
 
+#include <algorithm>
+
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -211,11 +213,27 @@ void ContactSolver::SetupFactoredContact(btSolverConstraint& row, int bodyIdA, i
                                   : btVector3(0, 0, 0);
     btScalar denom0 = 0.f;
     btScalar denom1 = 0.f;
+    btScalar plain = 0.f; // the same without the mass factors
     if (rb0)
-        denom0 = rb0->getInvMass() / (a.mass > 0.f ? a.mass : 1.f) + normal.dot(row.m_angularComponentA.cross(rel_pos1));
+    {
+        const btScalar turn = normal.dot(row.m_angularComponentA.cross(rel_pos1));
+        denom0 = rb0->getInvMass() / (a.mass > 0.f ? a.mass : 1.f) + turn;
+        plain += rb0->getInvMass() + turn;
+    }
     if (rb1)
-        denom1 = rb1->getInvMass() / (b.mass > 0.f ? b.mass : 1.f) + normal.dot((-row.m_angularComponentB).cross(rel_pos2));
-    row.m_jacDiagABInv = relaxation / (denom0 + denom1 + cfm);
+    {
+        const btScalar turn = normal.dot((-row.m_angularComponentB).cross(rel_pos2));
+        denom1 = rb1->getInvMass() / (b.mass > 0.f ? b.mass : 1.f) + turn;
+        plain += rb1->getInvMass() + turn;
+    }
+    // The impulse of this row still reaches each body through its own mass, so a row that
+    // counts a body heavier than it is overshoots on every solver pass. Against another car
+    // the overshoot stays small and the passes settle; against a fixed body (a roadblock's
+    // barrier) the heavier car took three times the impulse it should, each pass threw it
+    // back harder and within a second the car flew off the world at a million metres a
+    // second. The row is kept within the overshoot that settles.
+    constexpr btScalar kMostOvershoot = 1.6f;
+    row.m_jacDiagABInv = relaxation / (std::max(denom0 + denom1, plain / kMostOvershoot) + cfm);
 
     if (rb0)
     {

@@ -27,7 +27,11 @@ IndexBuffer::IndexBuffer(int primitiveType, const midp::array<int>& stripLengths
     SetIndices(CollapseStrips(stripLengths, indices));
 }
 
-IndexBuffer::~IndexBuffer() = default;
+IndexBuffer::~IndexBuffer()
+{
+    if (m_PlatformData.m_Renderer)
+        m_PlatformData.m_Renderer->DeleteBufferPlatformData(m_PlatformData);
+}
 
 Object3D* IndexBuffer::NewInstance() const
 {
@@ -55,12 +59,14 @@ void IndexBuffer::SetIndices(const midp::array<int>& indices)
     for (int i = 0; i < indices.Length(); ++i)
         narrowed[i] = static_cast<unsigned short>(indices[i]);
     m_Indices = narrowed;
+    ++m_Generation;
     CalculateIndexRanges();
 }
 
 void IndexBuffer::SetIndices(midp::array<unsigned short>& indices)
 {
     m_Indices = indices;
+    ++m_Generation;
     CalculateIndexRanges();
 }
 

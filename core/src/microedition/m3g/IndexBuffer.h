@@ -4,6 +4,7 @@
 // lengths. Keeps the vertex ranges its indices touch, which bound the renderer's software
 // skinning.
 
+#include "microedition/m3g/BufferPlatformData.h"
 #include "microedition/m3g/Object3D.h"
 
 #include <vector>
@@ -81,6 +82,14 @@ public:
     const std::vector<IndexRange>& GetIndexRanges() const { return m_IndexRanges; }
     void SetIndexRanges(std::vector<IndexRange> ranges) { m_IndexRanges = std::move(ranges); }
 
+    // The explicit indices' generation: each SetIndices and MarkChanged counts one up. The
+    // renderer keeps indices that do not change in a GL buffer object.
+    uint32_t GetGeneration() const { return m_Generation; }
+    // For code that writes into storage it shares with this buffer: the indices changed.
+    void MarkChanged() { ++m_Generation; }
+    // The renderer's record of the buffer object (main thread only).
+    BufferPlatformData& GetPlatformData() const { return m_PlatformData; }
+
 private:
     int m_FirstIndex = -1;
     int m_PrimitiveCount = -1;
@@ -89,6 +98,8 @@ private:
     bool m_Committed = false;
     int m_PrimitiveType = 0;
     std::vector<IndexRange> m_IndexRanges;
+    uint32_t m_Generation = 0;
+    mutable BufferPlatformData m_PlatformData;
 };
 
 } // namespace m3g

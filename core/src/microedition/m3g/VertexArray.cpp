@@ -42,7 +42,7 @@ VertexArray::VertexArray(int vertexCount, int componentCount, int componentType)
 VertexArray::VertexArray(int vertexCount, int componentCount, int componentType, void* storage, int byteOffset,
                          int byteStride)
     : m_Storage(static_cast<unsigned char*>(storage)), m_Shared(true), m_ByteOffset(byteOffset),
-      m_ByteStride(byteStride)
+      m_ByteStride(byteStride), m_Dynamic(true)
 {
     SetFormat(vertexCount, componentCount, componentType);
 }
@@ -53,10 +53,14 @@ VertexArray::VertexArray(int vertexCount, int componentCount, int componentType,
                   byteStride)
 {
     m_Block = block;
+    // A counted block is a committed vertex buffer's, read-only from then on.
+    m_Dynamic = false;
 }
 
 VertexArray::~VertexArray()
 {
+    if (m_PlatformData.m_Renderer)
+        m_PlatformData.m_Renderer->DeleteBufferPlatformData(m_PlatformData);
     if (!m_Shared)
         Deallocate(m_Storage, m_ComponentType);
 }
@@ -73,6 +77,7 @@ int VertexArray::GetM3GUniqueClassID() const
 
 void VertexArray::SetFormat(int vertexCount, int componentCount, int componentType)
 {
+    ++m_Generation;
     if (!m_Shared)
     {
         Deallocate(m_Storage, m_ComponentType);
@@ -146,6 +151,7 @@ void VertexArray::CopyIn(int first, int count, const T* in)
 {
     if (count <= 0 || !m_Storage || static_cast<int>(sizeof(T)) != GetComponentSize(m_ComponentType))
         return;
+    ++m_Generation;
     for (int v = 0; v < count; ++v)
         std::memcpy(VertexAddress(first + v), in + v * m_ComponentCount, sizeof(T) * m_ComponentCount);
 }
@@ -248,6 +254,7 @@ bool VertexArray::ConvertHalfToFloat()
     }
     Deallocate(m_Storage, m_ComponentType);
     m_Storage = converted;
+    ++m_Generation;
     m_ComponentType = FLOAT;
     m_ByteStride = m_ComponentCount * static_cast<int>(sizeof(float));
     SetUpStrides();

@@ -3,6 +3,7 @@
 // weights): a run of small fixed-size components per vertex, in storage of its own or as a
 // view into storage that somebody else owns (the committed block of a vertex buffer).
 
+#include "microedition/m3g/BufferPlatformData.h"
 #include "microedition/m3g/Object3D.h"
 
 #include <cstdint>
@@ -94,6 +95,20 @@ public:
     // and for any other component type.
     bool ConvertHalfToFloat();
 
+    // The contents' generation: every change made through this class (Set, SetFormat,
+    // ConvertHalfToFloat) and every MarkChanged counts one up. The renderer keeps an array
+    // that does not change in a GL buffer object and hands it over again only when the
+    // generation moved.
+    uint32_t GetGeneration() const { return m_Generation; }
+    // For code that writes through GetData: the contents changed.
+    void MarkChanged() { ++m_Generation; }
+    // Contents rewritten through GetData between draws (particles, sprites, debug lines): the
+    // renderer always reads such an array from client memory, as it is at the draw.
+    void SetDynamic(bool dynamic) { m_Dynamic = dynamic; }
+    bool IsDynamic() const { return m_Dynamic; }
+    // The renderer's record of the buffer object (main thread only).
+    BufferPlatformData& GetPlatformData() const { return m_PlatformData; }
+
     // The renderer's software skinning reads it for arrays it skins besides the positions
     // (SKIN_AS_POSITIONS, SKIN_AS_NORMALS); nothing in the scene graph sets it.
     uint32_t m_SkinningKind = SKIN_NONE;
@@ -115,6 +130,10 @@ private:
     int m_ByteOffset = 0;
     int m_ByteStride = 0;
     int m_ElementStride = 0;
+    uint32_t m_Generation = 0;
+    // A view into storage somebody else owns may be written by its owner at any time.
+    bool m_Dynamic = false;
+    mutable BufferPlatformData m_PlatformData;
     // The counted block that a view's storage lies in, when the view was made over one; it
     // keeps that storage alive after its first owner (a committed vertex buffer) is gone.
     midp::ReferenceCountedPointer<midp::array_data> m_Block;

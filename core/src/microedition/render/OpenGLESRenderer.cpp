@@ -84,11 +84,15 @@ OpenGLESRenderer::OpenGLESRenderer()
     m_DefaultAppearance = new Appearance();
     m_API.reset(RendererAPI::Create(this));
     zo::debug::DebugMenu::Add(kDebugDumpTextureNamesPath, [this] { DumpTextureNames(); });
+    zo::debug::DebugMenu::Add(kDebugBufferObjectsPath, &m_UseBufferObjects);
 }
 
 OpenGLESRenderer::~OpenGLESRenderer()
 {
     zo::debug::DebugMenu::Remove(kDebugDumpTextureNamesPath);
+    zo::debug::DebugMenu::Remove(kDebugBufferObjectsPath);
+    FlushDeletedBuffers();
+    ForgetResidentBuffers();
     // Names queued since the last draw belong to this context; deleting them later, in
     // another context, could take textures that reuse the names there.
     midp::OpenGLESManager::flushDeletedTextures();
@@ -254,6 +258,7 @@ void OpenGLESRenderer::Bind(const std::shared_ptr<zo::m3g::IFrameBuffer>& frameB
     zo::gles::Enable(GL_DEPTH_TEST);
     zo::gles::DepthMask(GL_TRUE);
     m_API->Begin();
+    m_BoundElementBuffer = ~0u;
 }
 
 void OpenGLESRenderer::Release()
@@ -265,6 +270,9 @@ void OpenGLESRenderer::Release()
         m_UnitEnabled[unit] = false;
     }
     m_API->End();
+    // Whoever draws next with client arrays finds no buffer object bound.
+    m_API->BindArrayBuffer(0);
+    BindElementBuffer(0);
 }
 
 const std::shared_ptr<zo::m3g::IFrameBuffer>& OpenGLESRenderer::GetFrameBuffer() const
@@ -301,6 +309,8 @@ void OpenGLESRenderer::PerformRender(const VertexBuffer* vb, const IndexBuffer* 
 {
     if (!vb || !ib)
         return;
+    if (m_HaveDeletedBuffers.load(std::memory_order_relaxed))
+        FlushDeletedBuffers();
     UploadTransformMatrix(vb);
     ActivateVertexBuffer(vb, ib->GetIndexRanges());
     if (!appearance)
@@ -337,7 +347,7 @@ void OpenGLESRenderer::UploadTransformMatrix(const VertexBuffer* vb)
 
 void OpenGLESRenderer::ActivateVertexBuffer(const VertexBuffer* vb, const std::vector<IndexBuffer::IndexRange>& ranges)
 {
-    const bool changed = vb != m_LastVertexBuffer;
+    const bool changed = vb != m_LastVertexBuffer || HasStaleBuffer(vb);
     if (m_Skinning)
     {
         SkinVertexBuffer(vb, ranges);
@@ -345,8 +355,11 @@ void OpenGLESRenderer::ActivateVertexBuffer(const VertexBuffer* vb, const std::v
     else if (changed)
     {
         if (const VertexArray* positions = vb->GetPositions(nullptr))
+        {
+            const void* source = ArraySource(positions);
             m_API->SetPositionArray(positions->GetComponentCount(), ArrayType(positions->GetComponentType()),
-                                    positions->GetByteStride(), positions->GetData());
+                                    positions->GetByteStride(), source);
+        }
     }
     if (changed && vb->m_NormalsEnabled)
     {
@@ -360,14 +373,20 @@ void OpenGLESRenderer::ActivateVertexBuffer(const VertexBuffer* vb, const std::v
             m_API->SetNormalArray(GL_FLOAT, normals->GetComponentCount() * 4, data);
         }
         else
-            m_API->SetNormalArray(ArrayType(normals->GetComponentType()), normals->GetByteStride(), normals->GetData());
+        {
+            const void* source = ArraySource(normals);
+            m_API->SetNormalArray(ArrayType(normals->GetComponentType()), normals->GetByteStride(), source);
+        }
     }
     if (changed)
     {
         m_VertexBufferChanged = true;
         if (const VertexArray* colors = vb->GetColors())
+        {
+            const void* source = ArraySource(colors);
             m_API->SetColorArray(colors->GetComponentCount(), ColorArrayType(colors->GetComponentType()),
-                                 colors->GetByteStride(), colors->GetData());
+                                 colors->GetByteStride(), source);
+        }
         else
             m_API->DisableColorArray();
     }
@@ -523,6 +542,14 @@ void OpenGLESRenderer::RenderIndexBuffer(const IndexBuffer* ib, const VertexBuff
     const bool explicitIndices = ib->GetFirstIndex() < 0;
     const int indexCount = ib->GetIndexCount();
     const unsigned short* indices = explicitIndices ? ib->GetIndices().Data() : nullptr;
+    // From a buffer object the indices are addressed by their byte offset into it.
+    bool fromBuffer = false;
+    if (explicitIndices)
+    {
+        const unsigned int buffer = IndexBufferFor(ib);
+        BindElementBuffer(buffer);
+        fromBuffer = buffer != 0;
+    }
     if (explicitIndices)
     {
         for (const IndexBuffer::IndexRange& range : ib->GetIndexRanges())
@@ -552,7 +579,7 @@ void OpenGLESRenderer::RenderIndexBuffer(const IndexBuffer* ib, const VertexBuff
         if (explicitIndices)
         {
             count = std::min(count, indexCount);
-            zo::gles::DrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
+            zo::gles::DrawElements(mode, count, GL_UNSIGNED_SHORT, fromBuffer ? nullptr : indices);
         }
         else
         {
@@ -574,7 +601,9 @@ void OpenGLESRenderer::RenderIndexBuffer(const IndexBuffer* ib, const VertexBuff
         if ((explicitIndices && end > indexCount) || (!explicitIndices && end > vertexCount))
             break;
         if (explicitIndices)
-            zo::gles::DrawElements(mode, length, GL_UNSIGNED_SHORT, indices + offset);
+            zo::gles::DrawElements(mode, length, GL_UNSIGNED_SHORT,
+                                   fromBuffer ? reinterpret_cast<const void*>(uintptr_t(offset) * sizeof(unsigned short))
+                                              : static_cast<const void*>(indices + offset));
         else
             zo::gles::DrawArrays(mode, offset, length);
         m_Statistics.indices += length;
@@ -600,11 +629,13 @@ void OpenGLESRenderer::RenderVBO(zo::m3g::VBO& vbo, const std::vector<short>& in
     ActivateTextures(base, nullptr);
     vbo.dirty = false;
 
+    // Built anew every frame: read from client memory.
     const auto* bytes = reinterpret_cast<const unsigned char*>(vbo.vertices.data());
     constexpr int kStride = sizeof(zo::m3g::VBO::Vertex);
     m_API->SetPositionArray(3, GL_FLOAT, kStride, bytes);
     m_API->SetColorArray(4, GL_UNSIGNED_BYTE, kStride, bytes + 12);
     m_API->SetTexCoordArray(0, 2, GL_FLOAT, kStride, bytes + 16);
+    BindElementBuffer(0);
     m_TexCoordEnabled[0] = true;
     // The merged coordinates are final: an identity transform.
     static const float kIdentityScaleBias[3] = {1.0f, 0.0f, 0.0f};
@@ -629,6 +660,8 @@ void OpenGLESRenderer::ClearAppearanceCache()
     m_LastFog = m_LastCompositingMode = m_LastPolygonMode = kNothingApplied;
     ForgetUnitState(nullptr);
     m_API->ClearCache();
+    m_API->ForgetArrayBufferBinding();
+    m_BoundElementBuffer = ~0u;
 }
 
 int OpenGLESRenderer::GetMaxSamples()
@@ -669,6 +702,201 @@ std::shared_ptr<zo::m3g::IRenderBuffer> OpenGLESRenderer::CreateDepthRenderBuffe
                                                       height);
     zo::gles::RenderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, width, height);
     return std::make_shared<zo::m3g::RenderBufferGLES>(static_cast<int>(name), -1, -1);
+}
+
+void OpenGLESRenderer::SetUseBufferObjects(bool use)
+{
+    m_UseBufferObjects = use;
+    m_LastVertexBuffer = nullptr;
+}
+
+const void* OpenGLESRenderer::ArraySource(const VertexArray* array)
+{
+    const unsigned int buffer = ArrayBufferFor(array);
+    m_API->SetArrayBuffer(buffer);
+    return buffer != 0 ? nullptr : array->GetData();
+}
+
+bool OpenGLESRenderer::HasStaleBuffer(const VertexBuffer* vb) const
+{
+    // The same vertex buffer as the last draw: its arrays are set already, unless one of those
+    // drawn from a buffer object changed since.
+    auto stale = [](const VertexArray* array) {
+        if (!array)
+            return false;
+        const BufferPlatformData& data = array->GetPlatformData();
+        return data.m_BufferName != 0 && data.m_Generation != array->GetGeneration();
+    };
+    if (stale(vb->GetPositions(nullptr)) || stale(vb->GetColors()) || stale(vb->GetNormals()))
+        return true;
+    // Texture coordinates are set again only when the vertex buffer changed.
+    for (int unit = 0; unit < kMaxTextureUnits; ++unit)
+        if (stale(vb->GetTexCoords(unit, nullptr)))
+            return true;
+    return false;
+}
+
+unsigned int OpenGLESRenderer::ArrayBufferFor(const VertexArray* array)
+{
+    if (!array || !m_UseBufferObjects || array->IsDynamic())
+        return 0;
+    BufferPlatformData& data = array->GetPlatformData();
+    if (data.m_BufferName != 0 && data.m_Generation == array->GetGeneration())
+        return data.m_BufferName;
+    const int count = array->GetVertexCount();
+    const int vertexBytes = array->GetVertexDataSize();
+    if (!array->GetData() || count <= 0 || vertexBytes <= 0 || array->GetByteStride() < vertexBytes)
+        return 0;
+    // The last vertex ends the range GL may read; a view's stride may hold other arrays' data
+    // after it.
+    const long size = long(count - 1) * array->GetByteStride() + vertexBytes;
+    return UploadBuffer(data, array->GetGeneration(), GL_ARRAY_BUFFER, array->GetData(), size);
+}
+
+unsigned int OpenGLESRenderer::IndexBufferFor(const IndexBuffer* ib)
+{
+    if (!m_UseBufferObjects || ib->GetIndexCount() <= 0)
+        return 0;
+    BufferPlatformData& data = ib->GetPlatformData();
+    if (data.m_BufferName != 0 && data.m_Generation == ib->GetGeneration())
+        return data.m_BufferName;
+    return UploadBuffer(data, ib->GetGeneration(), GL_ELEMENT_ARRAY_BUFFER, ib->GetIndices().Data(),
+                        long(ib->GetIndexCount()) * long(sizeof(unsigned short)));
+}
+
+unsigned int OpenGLESRenderer::UploadBuffer(BufferPlatformData& data, uint32_t generation, GLenum target,
+                                            const void* bytes, long size)
+{
+    if (data.m_Streamed || (data.m_Renderer && data.m_Renderer != this))
+        return 0;
+    if (data.m_BufferName != 0)
+    {
+        // Contents that keep changing cost a copy at every change either way: read them from
+        // client memory and drop the buffer object.
+        if (++data.m_Changes >= kMaxBufferChanges)
+        {
+            ReleaseBuffer(data);
+            data.m_Streamed = true;
+            return 0;
+        }
+    }
+    else
+    {
+        GLuint name = 0;
+        zo::gles::GenBuffers(1, &name);
+        if (name == 0)
+            return 0;
+        std::lock_guard<std::mutex> lock(m_ResidentLock);
+        data.m_BufferName = name;
+        data.m_Renderer = this;
+        data.m_Previous = nullptr;
+        data.m_Next = m_ResidentBuffers;
+        if (m_ResidentBuffers)
+            m_ResidentBuffers->m_Previous = &data;
+        m_ResidentBuffers = &data;
+    }
+    if (target == GL_ARRAY_BUFFER)
+        m_API->BindArrayBuffer(data.m_BufferName);
+    else
+        BindElementBuffer(data.m_BufferName);
+    zo::gles::BufferData(target, size, bytes, GL_STATIC_DRAW);
+    data.m_Generation = generation;
+    return data.m_BufferName;
+}
+
+void OpenGLESRenderer::BindElementBuffer(unsigned int buffer)
+{
+    if (buffer == m_BoundElementBuffer)
+        return;
+    zo::gles::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    m_BoundElementBuffer = buffer;
+}
+
+void OpenGLESRenderer::ReleaseBuffer(BufferPlatformData& data)
+{
+    unsigned int name = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_ResidentLock);
+        name = data.m_BufferName;
+        data.m_BufferName = 0;
+        if (data.m_Previous)
+            data.m_Previous->m_Next = data.m_Next;
+        else if (m_ResidentBuffers == &data)
+            m_ResidentBuffers = data.m_Next;
+        if (data.m_Next)
+            data.m_Next->m_Previous = data.m_Previous;
+        data.m_Previous = data.m_Next = nullptr;
+        data.m_Renderer = nullptr;
+    }
+    if (name == 0)
+        return;
+    // A deleted name is unbound by GL; the caches must not believe it still is.
+    if (m_BoundElementBuffer == name)
+        m_BoundElementBuffer = ~0u;
+    m_API->ForgetArrayBufferBinding();
+    zo::gles::DeleteBuffers(1, &name);
+}
+
+void OpenGLESRenderer::DeleteBufferPlatformData(BufferPlatformData& data)
+{
+    std::lock_guard<std::mutex> lock(m_ResidentLock);
+    if (data.m_BufferName != 0)
+    {
+        m_DeletedBuffers.push_back(data.m_BufferName);
+        m_HaveDeletedBuffers.store(true, std::memory_order_relaxed);
+    }
+    data.m_BufferName = 0;
+    if (data.m_Previous)
+        data.m_Previous->m_Next = data.m_Next;
+    else if (m_ResidentBuffers == &data)
+        m_ResidentBuffers = data.m_Next;
+    if (data.m_Next)
+        data.m_Next->m_Previous = data.m_Previous;
+    data.m_Previous = data.m_Next = nullptr;
+    data.m_Renderer = nullptr;
+}
+
+void OpenGLESRenderer::FlushDeletedBuffers()
+{
+    std::vector<unsigned int> names;
+    {
+        std::lock_guard<std::mutex> lock(m_ResidentLock);
+        names.swap(m_DeletedBuffers);
+        m_HaveDeletedBuffers.store(false, std::memory_order_relaxed);
+    }
+    if (names.empty() || !zo::gles::HasInterface())
+        return;
+    for (unsigned int name : names)
+        if (m_BoundElementBuffer == name)
+            m_BoundElementBuffer = ~0u;
+    m_API->ForgetArrayBufferBinding();
+    zo::gles::DeleteBuffers(static_cast<GLsizei>(names.size()), names.data());
+}
+
+void OpenGLESRenderer::ForgetResidentBuffers()
+{
+    // The names die with this context: a later renderer, in another context, uploads the
+    // contents afresh instead of drawing from a name that is empty or someone else's there.
+    std::lock_guard<std::mutex> lock(m_ResidentLock);
+    for (BufferPlatformData* data = m_ResidentBuffers; data;)
+    {
+        BufferPlatformData* next = data->m_Next;
+        data->m_BufferName = 0;
+        data->m_Renderer = nullptr;
+        data->m_Previous = data->m_Next = nullptr;
+        data->m_Changes = 0;
+        data = next;
+    }
+    m_ResidentBuffers = nullptr;
+}
+
+int OpenGLESRenderer::GetResidentBufferCount() const
+{
+    std::lock_guard<std::mutex> lock(m_ResidentLock);
+    int count = 0;
+    for (const BufferPlatformData* data = m_ResidentBuffers; data; data = data->m_Next)
+        ++count;
+    return count;
 }
 
 } // namespace m3g

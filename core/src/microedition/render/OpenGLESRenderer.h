@@ -6,12 +6,14 @@
 // Created on the main thread after zo::gles::Init; main thread only, except that images
 // destroyed on other threads hand their textures back through DeleteImage2DPlatformData.
 
+#include "microedition/m3g/BufferPlatformData.h"
 #include "microedition/m3g/Image2DPlatformData.h"
 #include "microedition/m3g/IndexBuffer.h"
 #include "microedition/render/Renderer.h"
 
 #include <GLES/gl.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,7 +25,7 @@ class CompositingMode;
 class PolygonMode;
 class RendererAPI;
 
-class OpenGLESRenderer : public Renderer, public Image2DPlatformData::Owner
+class OpenGLESRenderer : public Renderer, public Image2DPlatformData::Owner, public BufferPlatformData::Owner
 {
 public:
     // The model-view stack holds the view and at most kMaxModelTransforms pushed entries.
@@ -66,6 +68,21 @@ public:
     // Any thread: the texture is forgotten at once and its GL name deleted on the main
     // thread during the next draw.
     void DeleteImage2DPlatformData(Image2DPlatformData& data) override;
+    // Any thread: the buffer object is forgotten at once and its GL name deleted on the main
+    // thread during the next draw.
+    void DeleteBufferPlatformData(BufferPlatformData& data) override;
+
+    // Vertex arrays and explicit indices that do not change are drawn from GL buffer objects,
+    // uploaded once (and again after a change); arrays marked dynamic, skinned arrays and the
+    // merge buffer are read from client memory at each draw. Off: everything is read from
+    // client memory, as when the buffers are gone. Also a debug-menu item.
+    void SetUseBufferObjects(bool use);
+    bool GetUseBufferObjects() const { return m_UseBufferObjects; }
+    static constexpr const char16_t* kDebugBufferObjectsPath = u"Core/Renderer/Buffer Objects";
+    // Resident buffer objects, for tests.
+    int GetResidentBufferCount() const;
+    // Changes of an uploaded array after which it is read from client memory for good.
+    static constexpr int kMaxBufferChanges = 3;
 
     virtual void PushAndReplaceModelTransform(const Matrix4& transform);
 
@@ -114,6 +131,20 @@ private:
     void ForgetUnitState(const void* boundMarker);
     void LinkResident(Image2DPlatformData& data);
     void UnlinkResident(Image2DPlatformData& data);
+    // The buffer object holding the array's or the indices' current contents, uploaded
+    // now if need be; 0 when they are to be read from client memory.
+    unsigned int ArrayBufferFor(const VertexArray* array);
+    unsigned int IndexBufferFor(const IndexBuffer* ib);
+    unsigned int UploadBuffer(BufferPlatformData& data, uint32_t generation, GLenum target, const void* bytes,
+                              long size);
+    // Hands the array's buffer to the next array setter; answers the pointer that setter
+    // takes: an offset of 0 into the buffer, or the client memory.
+    const void* ArraySource(const VertexArray* array);
+    bool HasStaleBuffer(const VertexBuffer* vb) const;
+    void BindElementBuffer(unsigned int buffer);
+    void ReleaseBuffer(BufferPlatformData& data);
+    void FlushDeletedBuffers();
+    void ForgetResidentBuffers();
 
     std::unique_ptr<RendererAPI> m_API;
     std::shared_ptr<zo::m3g::IFrameBuffer> m_FrameBuffer;
@@ -159,6 +190,12 @@ private:
     // are destroyed on loader threads too.
     mutable std::mutex m_ResidentLock;
     Image2DPlatformData* m_ResidentTextures = nullptr;
+    // Also under m_ResidentLock: resident buffers, and names of buffers to delete.
+    BufferPlatformData* m_ResidentBuffers = nullptr;
+    std::vector<unsigned int> m_DeletedBuffers;
+    std::atomic<bool> m_HaveDeletedBuffers{false};
+    bool m_UseBufferObjects = true;
+    unsigned int m_BoundElementBuffer = ~0u;
 };
 
 } // namespace m3g

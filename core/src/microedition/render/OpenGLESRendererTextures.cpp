@@ -130,7 +130,8 @@ void OpenGLESRenderer::ActivateTexture(Texture2D* texture, int unit, const Appea
         case VertexArray::FIXED: type = GL_FIXED; break;
         default: break;
         }
-        m_API->SetTexCoordArray(unit, components, type, texCoords->GetByteStride(), texCoords->GetData());
+        const void* source = ArraySource(texCoords);
+        m_API->SetTexCoordArray(unit, components, type, texCoords->GetByteStride(), source);
     }
 
     Matrix4 m = Matrix4::identity();

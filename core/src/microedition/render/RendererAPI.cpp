@@ -26,8 +26,18 @@ RendererAPI* RendererAPI::Create(OpenGLESRenderer* renderer)
     return new ShaderRendererAPI(renderer);
 }
 
+void RendererAPI::BindArrayBuffer(unsigned int buffer)
+{
+    if (buffer == m_BoundArrayBuffer)
+        return;
+    zo::gles::BindBuffer(GL_ARRAY_BUFFER, buffer);
+    m_BoundArrayBuffer = buffer;
+}
+
 void RendererAPI::Begin()
 {
+    m_ArrayBuffer = 0;
+    ForgetArrayBufferBinding();
     if (m_MaxTextureUnits != 0)
         return;
     m_MaxTextureUnits = std::clamp(QueryTextureUnitLimit(), 0, 4);
@@ -135,11 +145,13 @@ void FixedFunctionRendererAPI::SetTextureScaleBias(int unit, const float* v)
 
 void FixedFunctionRendererAPI::SetPositionArray(int size, GLenum type, int stride, const void* data)
 {
+    BindArrayBuffer(TakeArrayBuffer());
     zo::gles::VertexPointer(size, type, stride, data);
 }
 
 void FixedFunctionRendererAPI::SetNormalArray(GLenum type, int stride, const void* data)
 {
+    BindArrayBuffer(TakeArrayBuffer());
     zo::gles::EnableClientState(GL_NORMAL_ARRAY);
     zo::gles::NormalPointer(type, stride, data);
 }
@@ -151,6 +163,7 @@ void FixedFunctionRendererAPI::DisableNormalArray()
 
 void FixedFunctionRendererAPI::SetColorArray(int size, GLenum type, int stride, const void* data)
 {
+    BindArrayBuffer(TakeArrayBuffer());
     zo::gles::EnableClientState(GL_COLOR_ARRAY);
     zo::gles::ColorPointer(size, type, stride, data);
     m_ColorArrayEnabled = true;
@@ -164,6 +177,7 @@ void FixedFunctionRendererAPI::DisableColorArray()
 
 void FixedFunctionRendererAPI::SetTexCoordArray(int unit, int size, GLenum type, int stride, const void* data)
 {
+    BindArrayBuffer(TakeArrayBuffer());
     zo::gles::ClientActiveTexture(GL_TEXTURE0 + unit);
     zo::gles::EnableClientState(GL_TEXTURE_COORD_ARRAY);
     zo::gles::TexCoordPointer(size, type, stride, data);

@@ -43,6 +43,15 @@ public:
     // scale, bias s, bias t.
     virtual void SetTextureScaleBias(int unit, const float* scaleAndBias) = 0;
 
+    // The GL buffer object the next array setter reads from, its data pointer then being an
+    // offset into the buffer; 0 (also after that one setter) reads client memory.
+    void SetArrayBuffer(unsigned int buffer) { m_ArrayBuffer = buffer; }
+    // Binds GL_ARRAY_BUFFER unless it is bound already; the binding is known from one call to
+    // the next until ForgetArrayBufferBinding.
+    void BindArrayBuffer(unsigned int buffer);
+    // After Begin, ClearCache, or GL calls that bypassed the back end.
+    void ForgetArrayBufferBinding() { m_BoundArrayBuffer = kUnknownBinding; }
+
     virtual void SetPositionArray(int size, GLenum type, int stride, const void* data) = 0;
     virtual void SetNormalArray(GLenum type, int stride, const void* data) = 0;
     virtual void DisableNormalArray() = 0;
@@ -68,8 +77,20 @@ public:
     static int QueryTextureUnitLimit();
 
 protected:
+    static constexpr unsigned int kUnknownBinding = ~0u;
+
+    // The buffer given by SetArrayBuffer, handed to the setter that comes next.
+    unsigned int TakeArrayBuffer()
+    {
+        const unsigned int buffer = m_ArrayBuffer;
+        m_ArrayBuffer = 0;
+        return buffer;
+    }
+
     OpenGLESRenderer* m_Renderer; // not owned
     int m_MaxTextureUnits = 0;
+    unsigned int m_ArrayBuffer = 0;
+    unsigned int m_BoundArrayBuffer = kUnknownBinding;
 };
 
 class FixedFunctionRendererAPI : public RendererAPI

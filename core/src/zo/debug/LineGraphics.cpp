@@ -37,6 +37,9 @@ LineGraphics::LineGraphics(int capacity) : m_Capacity(capacity)
 
     m_Positions = new ::m3g::VertexArray(capacity, 4, ::m3g::VertexArray::FLOAT);
     m_Colors = new ::m3g::VertexArray(capacity, 4, ::m3g::VertexArray::BYTE);
+    // Refilled with every frame's lines.
+    m_Positions->SetDynamic(true);
+    m_Colors->SetDynamic(true);
     m_VertexBuffer = new ::m3g::VertexBuffer();
     m_VertexBuffer->SetPositions(m_Positions.get(), 1.0f, static_cast<const float*>(nullptr));
     m_VertexBuffer->SetColors(m_Colors.get());

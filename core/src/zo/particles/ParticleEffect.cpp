@@ -103,6 +103,11 @@ void ParticleEffect::CreateVertexBuffer()
     if (mask)
         vertexBuffer->SetTexCoords(1, new m3g::VertexArray(total, 2, m3g::VertexArray::FLOAT), 1.0f,
                                    static_cast<const float*>(nullptr));
+    // The particles rewrite their vertices in place every frame.
+    for (m3g::VertexArray* array : {vertexBuffer->GetPositions(nullptr), vertexBuffer->GetColors(),
+                                    vertexBuffer->GetTexCoords(0, nullptr), vertexBuffer->GetTexCoords(1, nullptr)})
+        if (array)
+            array->SetDynamic(true);
     SetVertexBuffer(vertexBuffer.get());
     for (int i = 0; i < GetEmitterCount(); ++i)
         m_Emitters[static_cast<size_t>(i)]->SetupConstants(GetFirstVertex(i), vertexBuffer.get());

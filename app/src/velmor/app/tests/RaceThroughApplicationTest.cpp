@@ -1,6 +1,7 @@
 // The application around a race: a lost graphics context covered by the restore screen, a
-// speed trap loaded and raced through the application, whose cop takedown scores, and the
-// race's cameras that the cars shake and streak in every kind of race.
+// speed trap loaded and raced through the application, whose cop takedown scores, the race's
+// cameras that the cars shake and streak in every kind of race, and the player's camera and
+// horizon-tilt options reaching the race's cameras.
 #include "ApplicationTestSupport.h"
 
 #include "velmor/car/CameraSpaceEffect.h"
@@ -10,6 +11,7 @@
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/cameras/CameraControllerManager.h"
+#include "zo/AccelerometerKORVMT.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/Texture2D.h"
@@ -101,12 +103,15 @@ protected:
                 return true;
             Tick(app);
             if (app.GetRaceLayer())
-                app.GetLayerStack()->OnEvent(zo::PointerReleaseEvent(5, 5, 0));
+                app.GetLayerStack()->OnEvent(zo::PointerReleaseEvent(tapAt[0], tapAt[1], 0));
             layer = Find<velmor::layers::RaceLayer>(app);
             return layer != nullptr;
         }, 0);
         return layer;
     }
+
+    // Where the loading screen is tapped away: the HUD may already take taps there.
+    int tapAt[2] = {5, 5};
 };
 
 
@@ -295,5 +300,92 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfRace, RaceCameras,
                          [](const ::testing::TestParamInfo<CamerasCase>& info) {
                              return std::string(info.param.career == velmor::gamedata::kCareerCop ? "Cop" : "Racer");
                          });
+
+// The player's options reach the race as the game holds them: every race starts on the chase
+// camera, and the camera option, which the HUD keeps, says so whatever it held before; with
+// horizon tilt on the view rolls with the tilted device (by the chase camera's share of the
+// tilt), with it off the view stays level however the device is held.
+struct TiltCase
+{
+    const char* what;
+    bool horizonTilt;
+};
+
+void PrintTo(const TiltCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class RaceOptions : public RaceThroughApplication, public ::testing::WithParamInterface<TiltCase>
+{
+protected:
+    // The device's tilt as the shell reports it (g in the screen's frame): held upright (so
+    // the whole roll counts) and turned by rollDegrees; 0 leaves the device without a reading.
+    static void HoldDevice(float rollDegrees, bool upright = true)
+    {
+        auto* accelerometer = static_cast<zo::AccelerometerKORVMT*>(zo::IAccelerometer::GetAccelerometer());
+        const float r = (90.0f + rollDegrees) * 3.14159265f / 180.0f;
+        if (upright)
+            accelerometer->GetListener().OnAcceleration(nullptr, std::cos(r), -std::sin(r), 0.0f);
+        else
+            accelerometer->GetListener().OnAcceleration(nullptr, 0.0f, 0.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        HoldDevice(0.0f, false);
+        RaceThroughApplication::TearDown();
+    }
+};
+
+TEST_P(RaceOptions, TheRaceCamerasFollowThePlayersCameraAndTiltOptions)
+{
+    using velmor::cameras::CameraControllerManager;
+    using Vectormath::Aos::Vector3;
+    const TiltCase& c = GetParam();
+    Application& app = InitWithoutSplash(Start());
+    app.GetOptions()->HorizonTilt.SetValue(c.horizonTilt);
+    app.GetOptions()->CameraMode.SetValue(static_cast<int32_t>(velmor::cameras::CameraType::Bonnet));
+    // The loading screen is tapped away in the middle of the screen, clear of the HUD's camera
+    // button, which would switch the camera on.
+    tapAt[0] = 240;
+    tapAt[1] = 160;
+    const auto layer = Race(app, "racer_e01_coast_roadrace");
+    ASSERT_TRUE(layer) << "the sample road race loads";
+    const auto& race = layer->GetRaceComponent();
+    const std::shared_ptr<CameraControllerManager> cameras = layer->GetScene()->GetCameraControllerManager();
+    ASSERT_TRUE(cameras);
+    ASSERT_TRUE(RunUntil(app, [&] {
+        Tick(app);
+        return race->IsInRaceState();
+    }, 0)) << "waited for the race to leave its intro";
+    EXPECT_EQ(cameras->GetInGameCameraType(), velmor::cameras::CameraType::Chase) << "the race starts on the chase camera";
+    EXPECT_EQ(app.GetOptions()->CameraMode.GetValue(), static_cast<int32_t>(velmor::cameras::CameraType::Chase))
+        << "the HUD keeps the player's camera in the option";
+
+    // The device turned 12 degrees and held so: the tilt settles within a second of frames.
+    constexpr float kRoll = 12.0f;
+    for (int frame = 0; frame < 45; ++frame)
+    {
+        HoldDevice(kRoll);
+        Tick(app);
+    }
+    ASSERT_TRUE(race->IsInRaceState()) << "still racing";
+    const float tilt = cameras->GetTiltRadians();
+    ASSERT_GT(std::fabs(tilt), 0.2f * kRoll * 3.14159265f / 180.0f) << "the device's roll reached the camera's tilt";
+    // The drawn camera against the blend: its roll about the view axis.
+    const Vectormath::Aos::Matrix4& drawn = cameras->GetCameraWorldTransform();
+    const Vectormath::Aos::Matrix4& blended = cameras->GetBlendedTransform();
+    const Vector3 x = normalize(drawn.getCol0().getXYZ());
+    const float roll = std::atan2(dot(x, normalize(blended.getCol1().getXYZ())), dot(x, normalize(blended.getCol0().getXYZ())));
+    if (c.horizonTilt)
+        EXPECT_NEAR(roll, tilt, 0.01f) << "the view rolls by the tilt";
+    else
+        EXPECT_NEAR(roll, 0.0f, 0.001f) << "the view stays level";
+    app.GetLayerStack()->Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayersChoice, RaceOptions,
+                         ::testing::Values(TiltCase{"TiltOff", false}, TiltCase{"TiltOn", true}),
+                         [](const ::testing::TestParamInfo<TiltCase>& info) { return std::string(info.param.what); });
 
 } // namespace

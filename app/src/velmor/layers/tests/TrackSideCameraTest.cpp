@@ -12,6 +12,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <limits>
+
 namespace velmor::layers {
 namespace {
 
@@ -136,6 +138,24 @@ TEST_F(TrackSide, ClimbsAndJumpsAwayFromACarInTheWay)
     camera->OnUpdate(zo::Timestep{0});
     EXPECT_EQ(camera->m_HeightAboveTrack, 4.0f);
     EXPECT_NEAR(camera->GetCoordinate().distance, 130.0f, 0.01f);
+}
+
+// A car thrown out of the world by a bad physics step has no place a number can say: it is in
+// nobody's way, and the climb clear of the cars still ends (it used to rise for ever, freezing
+// the race behind a cinematic).
+TEST_F(TrackSide, ACarWithoutAPlaceIsInNobodysWay)
+{
+    auto lost = std::make_shared<ProbeDriver>("lost", nullptr);
+    scene->AddDriver(lost);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    lost->GetVehicleActor()->GetTransformComponent()->SetLocalPosition(Vector3(nan, nan, nan));
+    race.AddDriver(lost);
+    camera->m_AvoidCars = true;
+    camera->m_HeightAboveTrack = 2.0f;
+    camera->SetTrackSpaceVelocity(10.0f, 0.0f);
+    camera->OnUpdate(zo::Timestep{100});
+    EXPECT_EQ(camera->m_HeightAboveTrack, 2.0f) << "no car near the camera: it keeps its height";
+    EXPECT_NEAR(camera->GetCoordinate().distance, 101.0f, 0.01f) << "and glides on";
 }
 
 TEST_F(TrackSide, KeepsItsLastAimOnARunawayTarget)

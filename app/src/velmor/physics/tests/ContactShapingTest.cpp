@@ -207,6 +207,42 @@ TEST(OverdriveRam, ThirtyRammingSubstepsLeaveBothBodiesAsTheyWere)
     EXPECT_GT(Ram(true, 3, false, nullptr, nullptr, nullptr), Ram(false, 3, false, nullptr, nullptr, nullptr) + 1.0f);
 }
 
+// A car in overdrive driven on into a fixed body (a roadblock's barrier: no mass, traffic's
+// group) is stopped by it as by any wall: it never gains speed from the ram, and it stays in
+// the world however long it pushes.
+TEST(OverdriveRam, AFixedBarrierStopsTheRammerWithoutThrowingItOff)
+{
+    Fixtures::Get();
+    zo::componentsold::Scene scene;
+    PhysicsWorld world;
+    world.SetGravity(0.0f);
+    Race race;
+    auto rammer = MakeBox(scene, u"rammer", 1500.0f, 2, Vector3(0.9f, 0.4f, 2.2f), Vector3(0, 0, 0));
+    auto barrier = MakeBox(scene, u"barrier", 0.0f, 32, Vector3(2.0f, 0.6f, 0.3f), Vector3(0.5f, 0, -2.45f));
+    world.OnActorAddedToScene(*rammer);
+    world.OnActorAddedToScene(*barrier);
+    race.Drive(rammer, true);
+    auto body = Get<RigidBodyComponent>(rammer);
+    int ramming = 0;
+    float fastest = 0.0f;
+    for (int i = 0; i < 90; ++i)
+    {
+        // The engine keeps pushing the car on at 12 m/s.
+        const Vector3 v = body->GetLinearVelocity();
+        body->SetLinearVelocity(Vector3(v.getX(), v.getY(), std::min(v.getZ(), -12.0f)));
+        world.StepSimulation(0.033f);
+        ResponseFactors mine, theirs;
+        if (FactorsBetween(world, rammer, barrier, mine, theirs) && mine.mass != 1.0f)
+            ++ramming;
+        fastest = std::max(fastest, length(body->GetLinearVelocity()));
+    }
+    EXPECT_GT(ramming, 10) << "the car rammed the barrier";
+    EXPECT_LT(fastest, 20.0f) << "the ram threw the car off at " << fastest << " m/s";
+    const Vector3 at = body->GetPosition();
+    EXPECT_LT(length(at), 10.0f) << "the car left the barrier for (" << at.getX() << ", " << at.getY() << ", "
+                                 << at.getZ() << ")";
+}
+
 TEST(WallContact, ActsThroughTheCarsCentreOfMass)
 {
     Fixtures::Get();

@@ -249,12 +249,20 @@ TEST_P(PlaceTracks, EveryTimeOfDayLoadsWithItsTextures)
 
 // Half way along the start straight, looking down it: the culler draws the scenery stretches
 // ahead and hides those behind the camera, even on the piece the camera stands on (a piece's
-// scenery drawn whole costs the frame as much as the rest of the view).
-TEST_P(PlaceTracks, CullerDrawsOnlyTheSceneryStretchesInView)
+// scenery drawn whole costs the frame as much as the rest of the view). Every place, the coast
+// included.
+class SceneryStretches : public ::testing::TestWithParam<const char*>
+{
+protected:
+    CoastTrack data;
+};
+
+TEST_P(SceneryStretches, CullerDrawsOnlyTheStretchesInView)
 {
     using Vectormath::Aos::Matrix4;
     using Vectormath::Aos::Point3;
-    const TrackLoader::Result loaded = Load();
+    const std::string place(GetParam());
+    const TrackLoader::Result loaded = data.Load(Path("/published/tracks/" + place + "/" + place + ".scene.sb"));
     auto race = std::make_shared<layers::VLMScene>();
     ASSERT_TRUE(race->SetTrack(loaded, zo::String()));
     const TrackComponent& track = *race->GetTrackComponent();
@@ -325,6 +333,7 @@ TEST(PlaceReflections, EveryTimeOfDayOfEveryPlaceHasTheCarsReflections)
         }
 }
 
+INSTANTIATE_TEST_SUITE_P(Places, SceneryStretches, ::testing::Values("coast", "desert", "mountain"));
 INSTANTIATE_TEST_SUITE_P(Places, PlaceTracks, ::testing::ValuesIn(kPlaces),
                          [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
 

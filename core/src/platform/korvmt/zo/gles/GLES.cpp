@@ -300,12 +300,36 @@ void ColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer
     s_GL->glColorPointer(size, type, stride, pointer);
 }
 
+void BindBuffer(GLenum target, GLuint buffer)
+{
+    if (s_GL2)
+        s_GL2->glBindBuffer(target, buffer);
+    else
+        s_GL->glBindBuffer(target, buffer);
+}
+
+void BufferData(GLenum target, GLsizeiptr size, const GLvoid* data, GLenum usage)
+{
+    if (s_GL2)
+        s_GL2->glBufferData(target, size, data, usage);
+    else
+        s_GL->glBufferData(target, size, data, usage);
+}
+
 void CullFace(GLenum mode)
 {
     if (s_GL2)
         s_GL2->glCullFace(mode);
     else
         s_GL->glCullFace(mode);
+}
+
+void DeleteBuffers(GLsizei n, const GLuint* buffers)
+{
+    if (s_GL2)
+        s_GL2->glDeleteBuffers(n, buffers);
+    else
+        s_GL->glDeleteBuffers(n, buffers);
 }
 
 void DeleteTextures(GLsizei n, const GLuint* textures)
@@ -381,6 +405,14 @@ void FrontFace(GLenum mode)
         s_GL2->glFrontFace(mode);
     else
         s_GL->glFrontFace(mode);
+}
+
+void GenBuffers(GLsizei n, GLuint* buffers)
+{
+    if (s_GL2)
+        s_GL2->glGenBuffers(n, buffers);
+    else
+        s_GL->glGenBuffers(n, buffers);
 }
 
 void GenTextures(GLsizei n, GLuint* textures)

@@ -45,8 +45,10 @@ bool HasFramebufferObjects();
 
 void ActiveTexture(GLenum texture);
 void AlphaFunc(GLenum func, GLclampf ref);
+void BindBuffer(GLenum target, GLuint buffer);
 void BindTexture(GLenum target, GLuint texture);
 void BlendFunc(GLenum sfactor, GLenum dfactor);
+void BufferData(GLenum target, GLsizeiptr size, const GLvoid* data, GLenum usage);
 void Clear(GLbitfield mask);
 void ClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
 void ClientActiveTexture(GLenum texture);
@@ -60,6 +62,7 @@ void CompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLs
 void CompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
                              GLsizei height, GLenum format, GLsizei imageSize, const GLvoid* data);
 void CullFace(GLenum mode);
+void DeleteBuffers(GLsizei n, const GLuint* buffers);
 void DeleteTextures(GLsizei n, const GLuint* textures);
 void DepthMask(GLboolean flag);
 void Disable(GLenum cap);
@@ -72,6 +75,7 @@ void Fogf(GLenum pname, GLfloat param);
 void Fogfv(GLenum pname, const GLfloat* params);
 void Fogx(GLenum pname, GLfixed param);
 void FrontFace(GLenum mode);
+void GenBuffers(GLsizei n, GLuint* buffers);
 void GenTextures(GLsizei n, GLuint* textures);
 void GetIntegerv(GLenum pname, GLint* params);
 void LightModelfv(GLenum pname, const GLfloat* params);

@@ -103,12 +103,12 @@ void ShaderRendererAPI::SetTextureScaleBias(int unit, const float* values)
 
 void ShaderRendererAPI::SetPositionArray(int size, GLenum type, int stride, const void* data)
 {
-    m_PositionArray = {size, type, stride, data, true};
+    m_PositionArray = {size, type, stride, data, true, TakeArrayBuffer()};
 }
 
 void ShaderRendererAPI::SetNormalArray(GLenum type, int stride, const void* data)
 {
-    m_NormalArray = {3, type, stride, data, true};
+    m_NormalArray = {3, type, stride, data, true, TakeArrayBuffer()};
     SetKeyBits(key::kNormals, true);
 }
 
@@ -120,7 +120,7 @@ void ShaderRendererAPI::DisableNormalArray()
 
 void ShaderRendererAPI::SetColorArray(int size, GLenum type, int stride, const void* data)
 {
-    m_ColourArray = {size, type, stride, data, true};
+    m_ColourArray = {size, type, stride, data, true, TakeArrayBuffer()};
     SetKeyBits(key::kVertexColours, true);
 }
 
@@ -132,7 +132,7 @@ void ShaderRendererAPI::DisableColorArray()
 
 void ShaderRendererAPI::SetTexCoordArray(int unit, int size, GLenum type, int stride, const void* data)
 {
-    m_TexCoordArrays[unit] = {size, type, stride, data, true};
+    m_TexCoordArrays[unit] = {size, type, stride, data, true, TakeArrayBuffer()};
     if (size == 3)
         SetKeyBits(key::TexCoord3(unit), true);
     else if (size == 2)
@@ -209,6 +209,7 @@ void ShaderRendererAPI::SetFog(const Fog* fog)
 void ShaderRendererAPI::EnableAttribute(int index, const Array& array)
 {
     zo::gles::EnableVertexAttribArray(static_cast<GLuint>(index));
+    BindArrayBuffer(array.buffer);
     zo::gles::VertexAttribPointer(static_cast<GLuint>(index), array.size, array.type,
                                   array.type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, array.stride, array.data);
 }
@@ -252,7 +253,7 @@ void ShaderRendererAPI::BindProgram()
 
     // An attribute the program takes but whose array is not set is switched off, so that GL
     // reads its constant value rather than an array a former draw left behind.
-    auto attribute = [](int index, const Array& array, bool wanted) {
+    auto attribute = [this](int index, const Array& array, bool wanted) {
         if (index == -1)
             return;
         if (wanted)

@@ -65,10 +65,11 @@ private:
         int stride = 0;
         const void* data = nullptr;
         bool set = false;
+        unsigned int buffer = 0; // the GL buffer object data is an offset into; 0: client memory
     };
 
     void SetKeyBits(unsigned int bits, bool on) { m_Key = on ? (m_Key | bits) : (m_Key & ~bits); }
-    static void EnableAttribute(int index, const Array& array);
+    void EnableAttribute(int index, const Array& array);
 
     FixedFunctionShaderSupport m_Support;
 

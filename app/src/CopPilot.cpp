@@ -1,0 +1,323 @@
+#include "CopPilot.h"
+
+#include "RacePilot.h"
+
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/car/VehicleInputStateComponent.h"
+#include "velmor/car/ai/BrakeAssistController.h"
+#include "velmor/car/ai/SteeringAssistController.h"
+#include "velmor/powerups/PowerUp.h"
+#include "velmor/powerups/PowerUpID.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/track/TrackCarDirection.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "velmor/track/TrackSplinePointInfo.h"
+#include "zo/Timer.h"
+
+#include <Vectormath/Aos.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmor {
+
+namespace {
+
+using powerups::PowerUpID;
+
+constexpr float kBraking = 6.0f;      // m/s² the pilot counts on for braking
+constexpr float kStopped = 2.0f;      // metres a second: a racer this slow is stopped
+constexpr float kSlowRacer = 15.0f;   // metres a second: a racer this slow is rammed from a run-up
+constexpr float kStripReach = 35.0f;  // metres of road: a racer this near behind drives over a strip
+constexpr float kRoadblockFrom = 40.0f; // metres of road: a racer this far ahead is getting away
+constexpr float kTouching = 5.0f;     // metres between the two cars' centres: bumper to bumper
+constexpr float kEMPReach = 60.0f;    // metres of road: well inside the EMP's lock
+constexpr float kEMPCone = 0.65f;     // cosine: the racer well inside the lock's cone
+constexpr float kNitroSpeed = 15.0f;  // metres a second: slower than this nitro is wasted
+constexpr float kNitroReach = 45.0f;  // metres of road: the run-in of a ram
+constexpr float kAimReach = 20.0f;    // metres of road: closer than this it steers at the racer
+constexpr float kAimSeconds = 2.5f;   // ... or closer than this many seconds of closing
+constexpr float kReverseSeconds = 0.8f;
+constexpr float kCatchUpSpeed = 30.0f; // metres a second: slower than this behind a racer, nitro
+constexpr float kRoadMargin = 1.0f;    // metres inside the track's edges
+constexpr float kSlickReach = 80.0f;  // metres: a slick this near is steered round
+constexpr float kSlickClear = 3.5f;   // metres beside the slick's line
+
+} // namespace
+
+CopPilot::CopPilot(const std::shared_ptr<traffic::TrafficManager>& traffic, int direction)
+    : InterceptorCopAIController(traffic, direction)
+{
+}
+
+CopPilot::~CopPilot() = default;
+
+std::shared_ptr<car::Driver> CopPilot::GetRubberBandingTarget()
+{
+    return GetTarget();
+}
+
+void CopPilot::SetDifficulty(float difficulty)
+{
+    InterceptorCopAIController::SetDifficulty(difficulty);
+    // It plays its own power-ups and rams; of the police car's moves it keeps the pursuit,
+    // which passes traffic and the racer on the right side.
+    for (const ActionId action : {Bash, SpikeStrip, Roadblock, EMP, Block})
+        GetActionManager().SetActionWeight(action, 0.0f);
+}
+
+void CopPilot::OnUpdate(const zo::Timestep& step)
+{
+    const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
+    if (target.get() != m_Hunted)
+    {
+        m_Hunted = target.get();
+        m_Move = Move::Chase;
+        m_MoveSeconds = 0.0f;
+        m_TargetHealth = -1.0f;
+    }
+    if (target)
+    {
+        HeadFor(*target);
+        m_Gap = -CalculateSignedDistanceToTarget();
+        WatchForSlicks(*target);
+        ChooseMove(*target, static_cast<float>(step.m_Milliseconds) * 0.001f);
+        UsePowerUps(*target);
+    }
+    else
+    {
+        m_Move = Move::Chase;
+        m_Gap = 0.0f;
+        m_SlickAhead = false;
+    }
+    InterceptorCopAIController::OnUpdate(step);
+    KeepPaceToTheRoad();
+}
+
+void CopPilot::KeepPaceToTheRoad()
+{
+    using Input = car::VehicleInputStateComponent;
+    if (!m_Inputs || !m_Car || !IsActive() || m_Stop || IsReversing() || !IsTrackPositionValid() || !m_SteeringAssist)
+        return;
+    const float v = GetForwardSpeed();
+    if (v <= 0.0f)
+        return;
+    // Far enough ahead to stop for anything from this speed, and a little more.
+    const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    const float pace = RacePilot::PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign,
+                                            v * v / (2.0f * kBraking) + 20.0f, 1e6f);
+    if (v > pace + 0.5f)
+    {
+        // A nitro still burning would carry the car into the bend.
+        if (m_PowerUpManager && m_PowerUpManager->IsPowerUpActive(PowerUpID::Nitro))
+            m_PowerUpManager->StopPowerUp(PowerUpID::Nitro);
+        m_Inputs->SetInput(Input::Throttle, 0.0f);
+        m_Inputs->SetInput(Input::Brake, std::min(1.0f, (v - pace) / 3.0f + 0.3f));
+        m_Inputs->SetInput(Input::YawFactor, 0.0f);
+    }
+    else if (v > pace - 1.0f)
+        m_Inputs->SetInput(Input::Throttle, std::min(m_Inputs->GetInput(Input::Throttle), 0.3f));
+}
+
+bool CopPilot::IsUntouchable(const car::RaycastDriver& target) const
+{
+    const auto& theirs = target.GetPowerUpManager();
+    return theirs && theirs->IsPowerUpActive(PowerUpID::Overdrive);
+}
+
+void CopPilot::WatchForSlicks(const car::RaycastDriver& target)
+{
+    const auto& theirs = target.GetPowerUpManager();
+    const auto* manager = dynamic_cast<const powerups::PowerUpManager*>(theirs.get());
+    const powerups::PowerUp* slick = manager ? manager->GetPowerUpUnsafe(PowerUpID::OilSlick) : nullptr;
+    const bool down = slick && (theirs->IsPowerUpActive(PowerUpID::OilSlick) || theirs->HasPowerUpBeenDeployed(PowerUpID::OilSlick));
+    if (down && !m_SlickDown)
+        m_SlickOffset = GetTargetLateralOffset();
+    m_SlickDown = down;
+    m_SlickAhead = false;
+    const auto own = FindOwnDriver();
+    const auto* self = dynamic_cast<const car::RaycastDriver*>(own.get());
+    if (!down || !self)
+        return;
+    const Vectormath::Aos::Vector3 towards = slick->GetWorldPosition() - self->GetCarPosition();
+    m_SlickAhead = Vectormath::Aos::dot(GetCarForward(), towards) > -kTouching && Vectormath::Aos::length(towards) < kSlickReach;
+}
+
+void CopPilot::HeadFor(const car::RaycastDriver& target)
+{
+    const auto& position = target.GetTrackPositionComponent();
+    if (!m_SteeringAssist || !position)
+        return;
+    int wanted = m_TrackDirection;
+    if (target.GetSpeed() >= kStopped)
+        wanted = position->GetDirection() == track::TrackCarDirection::Reverse ? 1 : 0;
+    else if (CalculateSignedDistanceToTarget() > kTouching)
+        wanted = 1 - m_TrackDirection;
+    m_TrackDirection = wanted;
+    m_SteeringAssist->m_Direction = wanted;
+}
+
+void CopPilot::ChooseMove(const car::RaycastDriver& target, float dt)
+{
+    m_MoveSeconds += dt;
+    const float health = target.GetHealth() ? target.GetHealth()->GetHealth() : -1.0f;
+    const bool hurt = m_TargetHealth >= 0.0f && health < m_TargetHealth;
+    m_TargetHealth = health;
+    const auto own = FindOwnDriver();
+    const auto* self = dynamic_cast<const car::RaycastDriver*>(own.get());
+    const float apart =
+        self ? Vectormath::Aos::length(target.GetCarPosition() - self->GetCarPosition()) : m_Gap;
+    const bool reach = !IsUntouchable(target) &&
+                       ((m_Gap > -kTouching && m_Gap < kRamReach) || (target.GetSpeed() < kStopped && apart < kRamReach));
+    switch (m_Move)
+    {
+    case Move::Chase:
+        if (reach)
+            m_Move = Move::Ram, m_MoveSeconds = 0.0f;
+        break;
+    case Move::Ram:
+        // Each blow, and each touch that did no harm, is followed by a fresh run at the racer.
+        // A racer still at speed is kept under pressure: letting it go would hand it the
+        // road, as the two cars are as fast as each other.
+        if ((hurt || (apart < kTouching && m_MoveSeconds > 0.5f)) && target.GetSpeed() < kSlowRacer)
+            m_Move = Move::BackOff, m_MoveSeconds = 0.0f;
+        else if (!reach)
+            m_Move = Move::Chase, m_MoveSeconds = 0.0f;
+        break;
+    case Move::BackOff:
+        if ((m_MoveSeconds > 0.5f && (m_Gap >= kRunUp || apart >= kRunUp)) || m_MoveSeconds > kBackOffMost)
+            m_Move = reach ? Move::Ram : Move::Chase, m_MoveSeconds = 0.0f;
+        break;
+    }
+}
+
+void CopPilot::UsePowerUps(const car::RaycastDriver& target)
+{
+    const auto& powerUps = GetPowerUpManager();
+    const auto own = FindOwnDriver();
+    const auto* self = dynamic_cast<const car::RaycastDriver*>(own.get());
+    if (!powerUps || !self)
+        return;
+    const Vectormath::Aos::Vector3 towards = target.GetCarPosition() - self->GetCarPosition();
+    const float cosine = Vectormath::Aos::lengthSqr(towards) > 0.0f
+                             ? Vectormath::Aos::dot(GetCarForward(), Vectormath::Aos::normalize(towards))
+                             : 0.0f;
+    const auto ready = [&](PowerUpID id) { return powerUps->CanPowerUpBeActivated(id) && !powerUps->IsPowerUpActive(id); };
+    // The EMP slows the racer to a crawl for a few seconds: the time to ram it hard.
+    if (m_Gap > kTouching && m_Gap < kEMPReach && cosine > kEMPCone && ready(PowerUpID::EMP))
+        powerUps->ActivatePowerUp(PowerUpID::EMP);
+    // Nitro is kept for the last run at the racer, for the speed of the blow.
+    // and to get back up to speed behind a racer that got away.
+    const bool runIn = m_Move == Move::Ram && m_Gap < kNitroReach && GetForwardSpeed() > kNitroSpeed && cosine > kEMPCone;
+    const bool catchUp = m_Move != Move::BackOff && m_Gap < kEMPReach * 2.0f && GetForwardSpeed() < kCatchUpSpeed &&
+                         GetForwardSpeed() > kStopped && cosine > 0.5f;
+    if ((runIn || catchUp) && m_Gap > kTouching && IsGoingSameDirectionAsDriver(target) && ready(PowerUpID::Nitro))
+        powerUps->ActivatePowerUp(PowerUpID::Nitro);
+    const bool together = IsGoingSameDirectionAsDriver(target) && target.GetSpeed() > kStopped;
+    // Past the racer with it coming on behind: spikes across its way, dropped at once.
+    if (together && m_Gap < -kTouching && m_Gap > -kStripReach && ready(PowerUpID::SpikeStrip))
+        powerUps->ActivatePowerUp(PowerUpID::SpikeStrip);
+    if (powerUps->IsPowerUpActive(PowerUpID::SpikeStrip) && !powerUps->HasPowerUpBeenDeployed(PowerUpID::SpikeStrip) &&
+        m_Gap < -kTouching)
+        powerUps->DropSpikeStrip();
+    // A racer getting away is stopped by a roadblock ahead of it.
+    if (together && m_Gap > kRoadblockFrom && m_Gap < kEMPReach * 3.0f && ready(PowerUpID::Roadblock))
+        powerUps->ActivatePowerUp(PowerUpID::Roadblock);
+}
+
+void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
+{
+    const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
+    const float top = m_Car && m_Car->GetEngine() ? std::max(m_Car->GetEngine()->GetScaledMaxSpeed(), 0.0f) : 0.0f;
+    m_StuckRecoveryEnabled = true;
+    if (target && m_Move == Move::BackOff)
+    {
+        SetCorneringSpeedScale(1.0f);
+        const auto own = FindOwnDriver();
+        const auto* self = dynamic_cast<const car::RaycastDriver*>(own.get());
+        const float apart =
+            self ? Vectormath::Aos::length(target->GetCarPosition() - self->GetCarPosition()) : m_Gap;
+        // Pinned against the racer: out backwards, then round again.
+        if (!m_Reversing && std::fabs(GetForwardSpeed()) < kStopped && apart < kTouching + 1.0f)
+        {
+            m_Reversing = true;
+            m_StuckTimer = kReverseSeconds;
+            m_Reverse.target = 1.0f;
+            m_Reverse.rate = 128.0f;
+        }
+        const bool closing = GetForwardSpeed() > target->GetSpeed();
+        SetAccelerationPosition(0.0f);
+        SetBrakePosition(!m_Reversing && closing && m_Gap < kRunUp ? 1.0f : 0.0f);
+        m_BrakeAssist->m_SpeedLimit = top;
+        return;
+    }
+    if (target && m_Move == Move::Ram && m_Gap < -kTouching)
+    {
+        // The racer has fallen behind: the police car's own pace lets it come up again.
+        const bool reversing = m_Reversing;
+        const float stuck = m_StuckTimer;
+        InterceptorCopAIController::OnUpdateRubberBanding(step);
+        m_Reversing = reversing;
+        m_StuckTimer = stuck;
+        m_StuckRecoveryEnabled = true;
+        return;
+    }
+    // After the racer, or on round the track: flat out, the brake assist taking the bends;
+    // an overdriving racer is let go a little way.
+    SetCorneringSpeedScale(1.0f);
+    SetAccelerationPosition(target && IsUntouchable(*target) && m_Gap > -kTouching && m_Gap < kRunUp * 2.0f ? 0.0f : 1.0f);
+    SetBrakePosition(0.0f);
+    m_BrakeAssist->m_SpeedLimit = top;
+}
+
+bool CopPilot::AimAtTarget()
+{
+    const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
+    if (!target || m_Move != Move::Ram || m_Gap <= -kTouching)
+        return false;
+    // Closing fast on a slow racer the turn-in starts early: the wheel needs time to move
+    // the car across the road.
+    const float closing = GetForwardSpeed() - target->GetSpeed();
+    if (m_Gap >= std::max(kAimReach, closing * kAimSeconds))
+        return false;
+    // The wheel on the racer's line, as far as the track goes: a racer spun out against the
+    // barrier is rammed there, one off the track is rammed from the track.
+    float aim = GetTargetLateralOffset();
+    if (m_TrackPosition)
+    {
+        const track::TrackSplinePointInfo& at = m_TrackPosition->GetSplinePoint();
+        if (at.minimumTrackWidth + kRoadMargin < at.maximumTrackWidth - kRoadMargin)
+            aim = std::clamp(aim, at.minimumTrackWidth + kRoadMargin, at.maximumTrackWidth - kRoadMargin);
+    }
+    TargetOffset() = aim;
+    return true;
+}
+
+void CopPilot::OnUpdateEventLogicPostTraffic(const zo::Timestep& step)
+{
+    // The pursuit's own move would take it past the racer on one side: while ramming, the aim
+    // stays on the racer.
+    if (m_SlickAhead || m_Move == Move::BackOff || AimAtTarget())
+        return;
+    InterceptorCopAIController::OnUpdateEventLogicPostTraffic(step);
+}
+
+void CopPilot::OnUpdateEventLogicPreTraffic(const zo::Timestep& step)
+{
+    if (m_SlickAhead)
+    {
+        // Round the slick, on the side towards the middle of the road.
+        TargetOffset() = m_SlickOffset + (m_SlickOffset > 0.0f ? -kSlickClear : kSlickClear);
+        return;
+    }
+    if (AimAtTarget())
+        return;
+    if (m_Move == Move::BackOff)
+        return; // the line it is on
+    InterceptorCopAIController::OnUpdateEventLogicPreTraffic(step);
+}
+
+} // namespace velmor
