@@ -21,6 +21,10 @@ namespace velmor {
 namespace {
 
 // What the pilot counts on from a race car's brakes, with a margin.
+// In a bend it counts on what the cars hold, some 20 m/s² across the road (the opponents take
+// the coast's long bends flat out); counting on much less leaves it behind them, on more it
+// slides wide on the mountain's.
+constexpr float kRacingGrip = 20.0f; // m/s²
 constexpr float kBrake = 6.0f; // m/s² of braking
 // The road ahead is read every kStep metres; a bend's curvature is the turn of the road over
 // kWindow metres about a point, which smooths the kinks between the path's pieces.
@@ -92,7 +96,7 @@ float RacePilot::Pace(float reach, float top) const
     if (!IsTrackPositionValid())
         return top;
     const float sign = m_SteeringAssist && m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
-    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top);
+    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top, kRacingGrip);
 }
 
 void RacePilot::OnUpdate(const zo::Timestep& step)
@@ -101,6 +105,8 @@ void RacePilot::OnUpdate(const zo::Timestep& step)
     const float steeringBefore = m_Inputs ? m_Inputs->GetInput(Input::SteeringAngle) : 0.0f;
     AICarController::OnUpdate(step);
     JamLockedEMP();
+    if (IsActive() && IsTrackPositionValid())
+        UseOverdrive();
     // An EMP hit turns a player's steering round for a while: the pilot knows and steers the
     // other way, so that the car keeps to its line. Only a steer written this update is turned
     // (one left over has been turned already).
@@ -154,13 +160,37 @@ void RacePilot::JamLockedEMP()
     }
 }
 
+bool RacePilot::RoomToBoost(float gain, float seconds) const
+{
+    const float v = std::max(GetForwardSpeed(), 0.0f) + gain;
+    return Pace(v * seconds + v * v / (2.0f * kBrake), 1e6f) >= v;
+}
+
 bool RacePilot::ShouldUseNitro()
 {
     // A nitro lasts a few seconds and adds some 10 m/s: only where the road ahead takes that.
     constexpr float kNitroGain = 12.0f;  // m/s
     constexpr float kNitroSeconds = 4.0f;
-    const float v = std::max(GetForwardSpeed(), 0.0f) + kNitroGain;
-    return Pace(v * kNitroSeconds + v * v / (2.0f * kBrake), 1e6f) >= v;
+    return RoomToBoost(kNitroGain, kNitroSeconds);
+}
+
+float RacePilot::GetTimeUntilNitro()
+{
+    // A player fires it as soon as it is charged and the road allows, rather than at a random
+    // moment later.
+    return 0.0f;
+}
+
+void RacePilot::UseOverdrive()
+{
+    using powerups::PowerUpID;
+    if (!m_PowerUpManager || !m_PowerUpManager->IsPowerUpReady(PowerUpID::Overdrive) ||
+        m_PowerUpManager->IsPowerUpActive(PowerUpID::Nitro))
+        return;
+    const debug::Tweaks& t = *debug::Tweaks::GetInstance();
+    const float v = std::max(GetForwardSpeed(), 0.0f);
+    if (RoomToBoost(v * (t.OverdriveSpeedScale - 1.0f), t.OverdriveWindUpTime + t.OverdriveDuration))
+        m_PowerUpManager->ActivatePowerUp(PowerUpID::Overdrive);
 }
 
 void RacePilot::OnUpdateEventLogicPostTraffic(const zo::Timestep&)

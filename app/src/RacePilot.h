@@ -46,11 +46,17 @@ public:
 protected:
     void OnUpdate(const zo::Timestep& step) override;
     bool ShouldUseNitro() override;
+    float GetTimeUntilNitro() override;
     void OnUpdateEventLogicPostTraffic(const zo::Timestep& step) override;
 
 private:
     // A police car's EMP locking on within the jammer's reach: the jammer, when ready, beats it.
     void JamLockedEMP();
+    // The overdrive, once charged, where the road ahead takes its speed.
+    void UseOverdrive();
+    // Whether the road ahead lets the car go `gain` m/s faster for `seconds` and still slow
+    // for its bends.
+    bool RoomToBoost(float gain, float seconds) const;
     // PaceAhead from the car's place on its path, `reach` metres ahead; the top speed without a
     // path under the car.
     float Pace(float reach, float top) const;
