@@ -117,7 +117,8 @@ def results_problems(results, shortened):
         found.append(f"the player lost but is rated {player.get('rating')}")
     if player.get('result') == 'win' and player.get('rating', 0) not in (0, 1, 2):
         found.append(f"the player won but is rated {player.get('rating')}")
-    if player.get('result') is None:
+    # The tutorial ends when its last prompt is done, without a result.
+    if player.get('result') is None and results.get('event') != 'tutorial':
         found.append('the player has no result')
     screen = results.get('results_screen')
     if screen is None:

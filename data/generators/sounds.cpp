@@ -456,7 +456,7 @@ const char* const kVoiceLines[] = {
     "jammer/lockon",          "jammer/ended",                "jammer/activated",     "jammer/succeeded",
     "jammer/failed",          "jammer/charging",             "jammer/charged",       "emp/started",
     "emp/lockon",             "emp/ended",                   "emp/succeeded",        "emp/activated",
-    "emp/charged",            "overdrive/activated",         "overdrive/succeeded",  "overdrive/charging",
+    "emp/charged",            "emp/failed",                  "overdrive/activated",         "overdrive/succeeded",  "overdrive/charging",
     "overdrive/charged",      "overdrive/started",           "overdrive/ended",      "roadblock/succeeded",
     "roadblock/failed_overdrive", "roadblock/activated",     "roadblock/failed",     "roadblock/charged",
     "spikestrip/activated",   "spikestrip/succeeded",        "spikestrip/failed",    "spikestrip/charged",

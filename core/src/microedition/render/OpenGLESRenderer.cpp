@@ -727,7 +727,13 @@ bool OpenGLESRenderer::HasStaleBuffer(const VertexBuffer* vb) const
         const BufferPlatformData& data = array->GetPlatformData();
         return data.m_BufferName != 0 && data.m_Generation != array->GetGeneration();
     };
-    return stale(vb->GetPositions(nullptr)) || stale(vb->GetColors()) || stale(vb->GetNormals());
+    if (stale(vb->GetPositions(nullptr)) || stale(vb->GetColors()) || stale(vb->GetNormals()))
+        return true;
+    // Texture coordinates are set again only when the vertex buffer changed.
+    for (int unit = 0; unit < kMaxTextureUnits; ++unit)
+        if (stale(vb->GetTexCoords(unit, nullptr)))
+            return true;
+    return false;
 }
 
 unsigned int OpenGLESRenderer::ArrayBufferFor(const VertexArray* array)

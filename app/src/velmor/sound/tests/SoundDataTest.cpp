@@ -71,7 +71,7 @@ const char* const kCarSounds[] = {
 const char* const kVoiceLines[] = {
     "racer_health/low", "racer_health/critical", "racer_uturn/uturn", "radius/enter_outer", "radius/exit_outer",
     "radius/enter_inner", "radius/exit_inner", "jammer/started", "jammer/lockon", "emp/started", "emp/lockon",
-    "jammer/ended", "emp/ended", "emp/succeeded", "emp/activated", "emp/charged", "jammer/activated",
+    "jammer/ended", "emp/ended", "emp/succeeded", "emp/activated", "emp/charged", "emp/failed", "jammer/activated",
     "jammer/succeeded", "jammer/failed", "jammer/charging", "jammer/charged", "overdrive/activated",
     "overdrive/succeeded", "overdrive/charging", "overdrive/charged", "overdrive/started", "overdrive/ended",
     "roadblock/succeeded", "roadblock/failed_overdrive", "roadblock/activated", "roadblock/failed",

@@ -238,6 +238,39 @@ TEST(BufferObjects, ChangedMeshesAreDrawnAsTheyNowAre)
     }
 }
 
+// Texture coordinates set anew between two draws of the same mesh in one frame: the second
+// draw shows the new ones (the renderer sets texture coordinates again only when the vertex
+// buffer changes, so a buffer object holding the old ones must be noticed).
+TEST(BufferObjects, TextureCoordinatesChangedWithinAFrameAreDrawn)
+{
+    for (plat::GLApi api : kBothApis)
+    {
+        SCOPED_TRACE(ApiName(api));
+        ParityScene scene;
+        QuadSpec q{-1, -1, 1, 1, 0, 0};
+        q.commit = false;
+        m3g::VertexBuffer* vb = rendertest::MakeQuadVertices(q);
+        scene.world->AddChild(new m3g::Mesh(vb, rendertest::MakeQuadIndices(), TwoSidedTextured()));
+        m3g::VertexArray* texCoords = vb->GetTexCoords(0, nullptr);
+
+        BufferStage stage(api);
+        stage.renderer->Bind(nullptr);
+        stage.renderer->Render(scene.world.get());
+        ASSERT_GT(stage.renderer->GetResidentBufferCount(), 0) << "the quad went into buffer objects";
+        // Every corner on the white texel (the image's bottom right).
+        short white[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        texCoords->Set(0, 4, midp::array<short>(white, 8));
+        stage.renderer->Render(scene.world.get());
+        stage.renderer->Release();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        std::vector<uint8_t> frame;
+        ASSERT_TRUE(stage.surface.readPixels(frame));
+        for (const auto& [x, y] : {std::pair{16, 16}, std::pair{48, 16}, std::pair{16, 48}, std::pair{48, 48}})
+            EXPECT_TRUE(rendertest::ColourNear(PixelOf(frame, x, y), {255, 255, 255, 255}))
+                << "white at (" << x << ", " << y << "), not the texel the old coordinates pointed at";
+    }
+}
+
 // Buffer objects go with their meshes, and a renderer made anew (as after a lost context)
 // draws the meshes of the old one from buffer objects of its own.
 TEST(BufferObjects, FollowTheirMeshesAndTheirRenderer)
