@@ -21,6 +21,10 @@ namespace velmor {
 namespace {
 
 // What the pilot counts on from a race car's brakes, with a margin.
+// In a bend it counts on what the cars hold, some 20 m/s² across the road (the opponents take
+// the coast's long bends flat out); counting on much less leaves it behind them, on more it
+// slides wide on the mountain's.
+constexpr float kRacingGrip = 20.0f; // m/s²
 constexpr float kBrake = 6.0f; // m/s² of braking
 // The road ahead is read every kStep metres; a bend's curvature is the turn of the road over
 // kWindow metres about a point, which smooths the kinks between the path's pieces.
@@ -92,7 +96,7 @@ float RacePilot::Pace(float reach, float top) const
     if (!IsTrackPositionValid())
         return top;
     const float sign = m_SteeringAssist && m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
-    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top);
+    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top, kRacingGrip);
 }
 
 void RacePilot::OnUpdate(const zo::Timestep& step)
@@ -101,6 +105,8 @@ void RacePilot::OnUpdate(const zo::Timestep& step)
     const float steeringBefore = m_Inputs ? m_Inputs->GetInput(Input::SteeringAngle) : 0.0f;
     AICarController::OnUpdate(step);
     JamLockedEMP();
+    if (IsActive() && IsTrackPositionValid())
+        UseOverdrive();
     // An EMP hit turns a player's steering round for a while: the pilot knows and steers the
     // other way, so that the car keeps to its line. Only a steer written this update is turned
     // (one left over has been turned already).
@@ -154,32 +160,63 @@ void RacePilot::JamLockedEMP()
     }
 }
 
+bool RacePilot::RoomToBoost(float gain, float seconds) const
+{
+    const float v = std::max(GetForwardSpeed(), 0.0f) + gain;
+    return Pace(v * seconds + v * v / (2.0f * kBrake), 1e6f) >= v;
+}
+
 bool RacePilot::ShouldUseNitro()
 {
     // A nitro lasts a few seconds and adds some 10 m/s: only where the road ahead takes that.
     constexpr float kNitroGain = 12.0f;  // m/s
     constexpr float kNitroSeconds = 4.0f;
-    const float v = std::max(GetForwardSpeed(), 0.0f) + kNitroGain;
-    return Pace(v * kNitroSeconds + v * v / (2.0f * kBrake), 1e6f) >= v;
+    return RoomToBoost(kNitroGain, kNitroSeconds);
+}
+
+float RacePilot::GetTimeUntilNitro()
+{
+    // A player fires it as soon as it is charged and the road allows, rather than at a random
+    // moment later.
+    return 0.0f;
+}
+
+void RacePilot::UseOverdrive()
+{
+    using powerups::PowerUpID;
+    if (!m_PowerUpManager || !m_PowerUpManager->IsPowerUpReady(PowerUpID::Overdrive) ||
+        m_PowerUpManager->IsPowerUpActive(PowerUpID::Nitro))
+        return;
+    const debug::Tweaks& t = *debug::Tweaks::GetInstance();
+    const float v = std::max(GetForwardSpeed(), 0.0f);
+    if (RoomToBoost(v * (t.OverdriveSpeedScale - 1.0f), t.OverdriveWindUpTime + t.OverdriveDuration))
+        m_PowerUpManager->ActivatePowerUp(PowerUpID::Overdrive);
 }
 
 void RacePilot::OnUpdateEventLogicPostTraffic(const zo::Timestep&)
+{
+    if (IsTrackPositionValid() && m_SteeringAssist)
+        SteerPastRoadblocks(*m_TrackPosition, *m_SteeringAssist);
+}
+
+bool RacePilot::SteerPastRoadblocks(const track::TrackPositionComponent& position, car::SteeringAssistController& steering)
 {
     // A raised roadblock's two barriers stand this far either side of its middle; the car
     // passes beside them with its own half width and a margin.
     constexpr float kBlockHalfWidth = 4.5f; // metres
     constexpr float kPassing = 1.6f;        // metres
     constexpr float kSeen = 150.0f;         // metres ahead along the road
-    if (!IsTrackPositionValid() || !m_SteeringAssist)
-        return;
-    const track::PathComponent& path = *m_TrackPosition->GetPath();
+    if (!position.GetPath())
+        return false;
+    const track::PathComponent& path = *position.GetPath();
     const track::PathComponent* main = path.GetMainPath();
     if (!main)
-        return;
-    const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
-    const float own = m_TrackPosition->GetMainPathDistance();
+        return false;
+    const float sign = steering.m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    const float own = position.GetMainPathDistance();
     const track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
     float nearest = kSeen;
+    bool steered = false;
     for (uint32_t i = 0; i < objects.GetPowerUpCount(powerups::PowerUpID::Roadblock); ++i)
     {
         const powerups::RoadblockPowerUp* block = objects.GetRoadBlock(i);
@@ -188,8 +225,7 @@ void RacePilot::OnUpdateEventLogicPostTraffic(const zo::Timestep&)
         const float ahead = main->GetSignedDistance(own, block->m_TrackDistance) * sign;
         if (!(ahead > 0.0f && ahead < nearest))
             continue;
-        const track::TrackSplinePointInfo at =
-            path.GetSplinePointInfo({m_TrackPosition->GetLocalPathDistance() + sign * ahead, 0.0f});
+        const track::TrackSplinePointInfo at = path.GetSplinePointInfo({position.GetLocalPathDistance() + sign * ahead, 0.0f});
         const float across = Vectormath::Aos::length(at.normal);
         if (!(across > 0.0f))
             continue;
@@ -199,9 +235,11 @@ void RacePilot::OnUpdateEventLogicPostTraffic(const zo::Timestep&)
         if (std::max(left, right) < 2.0f * kPassing)
             continue; // no way past: the pace and the brakes have to do
         nearest = ahead;
-        m_SteeringAssist->m_TargetLateralOffset = right >= left ? middle + kBlockHalfWidth + kPassing
-                                                                : middle - kBlockHalfWidth - kPassing;
+        steering.m_TargetLateralOffset =
+            right >= left ? middle + kBlockHalfWidth + kPassing : middle - kBlockHalfWidth - kPassing;
+        steered = true;
     }
+    return steered;
 }
 
 } // namespace velmor

@@ -16,6 +16,10 @@
 namespace velmor {
 namespace track {
 class PathComponent;
+class TrackPositionComponent;
+}
+namespace car {
+class SteeringAssistController;
 }
 
 class RacePilot final : public car::AICarController
@@ -33,17 +37,26 @@ public:
     // ahead asks for no less.
     static float PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top,
                            float grip = kGrip);
+    // Sets the steering's target offset beside the nearest raised roadblock within sight ahead
+    // (the wider gap), when there is a way past it; true when it did.
+    static bool SteerPastRoadblocks(const track::TrackPositionComponent& position, car::SteeringAssistController& steering);
     // What the pilot counts on from a race car's tyres in a bend, with a margin: m/s².
     static constexpr float kGrip = 9.0f;
 
 protected:
     void OnUpdate(const zo::Timestep& step) override;
     bool ShouldUseNitro() override;
+    float GetTimeUntilNitro() override;
     void OnUpdateEventLogicPostTraffic(const zo::Timestep& step) override;
 
 private:
     // A police car's EMP locking on within the jammer's reach: the jammer, when ready, beats it.
     void JamLockedEMP();
+    // The overdrive, once charged, where the road ahead takes its speed.
+    void UseOverdrive();
+    // Whether the road ahead lets the car go `gain` m/s faster for `seconds` and still slow
+    // for its bends.
+    bool RoomToBoost(float gain, float seconds) const;
     // PaceAhead from the car's place on its path, `reach` metres ahead; the top speed without a
     // path under the car.
     float Pace(float reach, float top) const;

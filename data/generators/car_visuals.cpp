@@ -207,11 +207,11 @@ MeshPtr ToMesh(const std::string& name, const Shape& shape, m3g::Appearance* app
     return PackedMesh(name, arrays, appearance);
 }
 
-// The bubble: an ellipsoid round the body, its crackle tiled twice round and once and a half up.
-MeshPtr Bubble(m3g::Texture2D* crackle)
+// An ellipsoid round the body of the given half extents, its image tiled `around` times round
+// and `up` times from bottom to top.
+Shape Ellipsoid(const float radius[3], float middle, float around, float up)
 {
     constexpr int kAround = 18, kUp = 9;
-    constexpr float kRadius[3] = {1.45f, 1.05f, 2.75f}, kMiddle = 0.45f;
     Shape shape;
     for (int j = 0; j <= kUp; ++j)
     {
@@ -219,8 +219,8 @@ MeshPtr Bubble(m3g::Texture2D* crackle)
         for (int i = 0; i <= kAround; ++i)
         {
             const float longitude = 2.0f * kPi * float(i) / kAround;
-            shape.Vertex(kRadius[0] * std::cos(latitude) * std::sin(longitude), kMiddle + kRadius[1] * std::sin(latitude),
-                         kRadius[2] * std::cos(latitude) * std::cos(longitude), 2.0f * float(i) / kAround, 1.5f * float(j) / kUp);
+            shape.Vertex(radius[0] * std::cos(latitude) * std::sin(longitude), middle + radius[1] * std::sin(latitude),
+                         radius[2] * std::cos(latitude) * std::cos(longitude), around * float(i) / kAround, up * float(j) / kUp);
         }
     }
     for (int j = 0; j < kUp; ++j)
@@ -229,7 +229,14 @@ MeshPtr Bubble(m3g::Texture2D* crackle)
             const int a = j * (kAround + 1) + i, b = a + kAround + 1;
             shape.triangles.insert(shape.triangles.end(), {a, a + 1, b + 1, a, b + 1, b});
         }
-    return ToMesh("emp_bubble", shape, Glowing(crackle, 0xFF70C8FF).get());
+    return shape;
+}
+
+// The bubble: its crackle tiled twice round and once and a half up.
+MeshPtr Bubble(m3g::Texture2D* crackle)
+{
+    const float radius[3] = {1.45f, 1.05f, 2.75f};
+    return ToMesh("emp_bubble", Ellipsoid(radius, 0.45f, 2.0f, 1.5f), Glowing(crackle, 0xFF70C8FF).get());
 }
 
 // Jagged arcs, each leaping from low at one side of the car over its roof to the other side,
@@ -373,6 +380,42 @@ midp::ReferenceCountedPointer<m3g::Group> Strike()
 
 } // namespace emp
 
+// The overdrive's aura: streaks of blue light running along the car, brightest low down and
+// fading out over the roof, laid over the car additively (it stays in view through it).
+namespace overdrive {
+
+emp::Rgba Streaks(float x, float y)
+{
+    const float streak = std::pow(0.5f + 0.5f * std::sin(x * 2.0f * emp::kPi * 7.0f), 6.0f);
+    const float low = std::clamp(1.0f - y, 0.0f, 1.0f);
+    return {255, 255, 255, static_cast<unsigned char>(std::lround(255.0f * low * (0.12f + 0.55f * streak)))};
+}
+
+MeshPtr Aura()
+{
+    midp::ReferenceCountedPointer<m3g::Texture2D> streaks =
+        emp::Texture(Picture(Streaks).get(), u"overdrive_streaks", m3g::Texture2D::WRAP_CLAMP);
+    const float radius[3] = {1.1f, 0.75f, 2.55f};
+    // One band of the image round the car, its bottom at the car's sills.
+    return emp::ToMesh("glow", emp::Ellipsoid(radius, 0.35f, 1.0f, 1.0f), emp::Glowing(streaks.get(), 0xFF4C8CFF).get());
+}
+
+} // namespace overdrive
+
+// Light on light: a glow mesh adds its colour (by its alpha) over what is behind it, writes no
+// depth and shows from both sides.
+MeshPtr Additive(MeshPtr mesh)
+{
+    auto* look = dynamic_cast<m3g::Appearance*>(mesh->GetAppearance(0));
+    look->GetCompositingMode()->SetBlending(m3g::CompositingMode::ALPHA_ADD);
+    look->GetCompositingMode()->SetDepthWriteEnable(false);
+    auto* polygons = new m3g::PolygonMode();
+    polygons->SetCulling(m3g::PolygonMode::CULL_NONE);
+    look->SetPolygonMode(polygons);
+    look->SetLayer(2);
+    return mesh;
+}
+
 // The meshes of the model file: name, centre, half extents, colour.
 struct Part
 {
@@ -495,16 +538,16 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     MeshPtr flame = BoxMesh("flame", 0, 0, 0, 0.05f, 0.05f, 0.2f, 0xFF40A0FF);
     // The boost effects: a glow round the car, one at each brake light, a flare at an exhaust
     // and the streaks drawn just in front of the camera (which looks down its -z).
-    MeshPtr glow = BoxMesh("glow", 0, 0.4f, 0, 1.0f, 0.5f, 2.4f, 0x604080FF);
-    MeshPtr lightGlow = BoxMesh("light_glow", 0, 0, 0, 0.2f, 0.1f, 0.05f, 0x80FF4040);
-    MeshPtr flare = BoxMesh("flare", 0, 0, 0, 0.08f, 0.08f, 0.3f, 0xC0FFA040);
+    MeshPtr glow = overdrive::Aura();
+    MeshPtr lightGlow = Additive(BoxMesh("light_glow", 0, 0, 0, 0.2f, 0.1f, 0.05f, 0x80FF4040));
+    MeshPtr flare = Additive(BoxMesh("flare", 0, 0, 0, 0.08f, 0.08f, 0.3f, 0xC0FFA040));
     midp::ReferenceCountedPointer<m3g::Group> overdriveStreak = Streaks(0x704080FF);
     midp::ReferenceCountedPointer<m3g::Group> nitroStreak = Streaks(0x7040A0FF);
     // The power-ups' effect models: the oil canister, the spike strip across a lane, the radar
     // jam and the EMP burst; their clips and triggers are in the animation records beside them.
     MeshPtr canister = BoxMesh("canister", 0, 0, 0, 0.15f, 0.15f, 0.3f, 0xFF202020);
     MeshPtr strip = BoxMesh("strip", 0, 0.05f, 0, 5.6f, 0.05f, 0.3f, 0xFF808080);
-    MeshPtr radarJam = BoxMesh("radarjam", 0, 1.5f, 0, 1.2f, 0.1f, 1.2f, 0x8040FF40);
+    MeshPtr radarJam = Additive(BoxMesh("radarjam", 0, 1.5f, 0, 1.2f, 0.1f, 1.2f, 0x8040FF40));
     midp::ReferenceCountedPointer<m3g::Group> emp = emp::Strike();
     midp::ReferenceCountedPointer<m3g::Image2D> locked = Pixel(40, 200, 220);
     return WriteModel(root / "published/models/cars/test_car.m3g", {model.get()}) &&

@@ -456,7 +456,8 @@ TEST_F(ProgramTest, AQuickRaceStartsDirectlyAndIsPaidAsAQuickRace)
 
 // The autopilot drives as a competent player would, whole races undrawn with the audit's seed:
 // chased by the police on the mountain it keeps its line through the EMP's turned-round
-// steering (and jams the lock when it can) and gets away.
+// steering (and jams the lock when it can) and gets away; on the desert it takes the bends as
+// fast as the car holds and fires its boosts where the road allows, and wins.
 TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
 {
     const struct
@@ -465,6 +466,7 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
         const char* result; // the player's
     } races[] = {
         {"racer_e05_mountain_quorvane", "win"},
+        {"racer_e04_desert_roadrace", "win"},
     };
     for (const auto& race : races)
     {

@@ -67,6 +67,36 @@ float MostAlpha(const std::vector<m3g::Mesh*>& meshes)
     return most;
 }
 
+// The effects laid over a car (the overdrive's aura and light glows, the gear change's flare, the
+// radar jam, the EMP's strike) are light: they add to what is behind them and write no depth, so
+// the car stays in view through them instead of behind a solid block.
+TEST(PowerUpEffectData, EffectsOverACarAddLightInsteadOfHidingIt)
+{
+    static zo::m3g::ObjectCache cache;
+    zo::m3g::Loader::SetDefaultObjectCache(cache);
+    track::test::CoastTrack coast; // mounts the game data
+    for (const char16_t* name : {u"fx_overdrive", u"fx_overdrive_lights", u"fx_gearchange_flare", u"fx_radarjam", u"fx_emp"})
+    {
+        const zo::String path = zo::String(u"/published/models/cars/") + name + u".m3g";
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        FollowClips follow;
+        PowerUpModel model(path, &follow);
+        ASSERT_TRUE(model.IsLoaded());
+        std::vector<m3g::Mesh*> meshes;
+        CollectMeshes(model.GetModel()->GetRoot().get(), meshes);
+        ASSERT_FALSE(meshes.empty());
+        for (const m3g::Mesh* mesh : meshes)
+        {
+            SCOPED_TRACE(std::string(mesh->m_Name.begin(), mesh->m_Name.end()));
+            const auto* look = dynamic_cast<const m3g::Appearance*>(mesh->GetAppearance(0));
+            ASSERT_NE(look, nullptr);
+            ASSERT_NE(look->GetCompositingMode(), nullptr);
+            EXPECT_EQ(look->GetCompositingMode()->GetBlending(), m3g::CompositingMode::ALPHA_ADD);
+            EXPECT_FALSE(look->GetCompositingMode()->IsDepthWriteEnabled());
+        }
+    }
+}
+
 // The strike is light laid over the car (it adds, writes no depth, is drawn from its texture
 // in a blue-white tint, never an opaque or magenta block hiding the car) that swells in, stays
 // lit while active and fades out to nothing before the model hides.
