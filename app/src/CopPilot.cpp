@@ -303,6 +303,9 @@ void CopPilot::OnUpdateEventLogicPostTraffic(const zo::Timestep& step)
     if (m_SlickAhead || m_Move == Move::BackOff || AimAtTarget())
         return;
     InterceptorCopAIController::OnUpdateEventLogicPostTraffic(step);
+    // Its own roadblock stops it as it stops a racer: it drives round.
+    if (IsTrackPositionValid() && m_SteeringAssist)
+        RacePilot::SteerPastRoadblocks(*m_TrackPosition, *m_SteeringAssist);
 }
 
 void CopPilot::OnUpdateEventLogicPreTraffic(const zo::Timestep& step)

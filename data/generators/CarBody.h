@@ -290,38 +290,41 @@ inline void Loft(Meshes& meshes, const std::vector<Section>& sections, const std
 
 // A wheel round the x axis at the origin: tread and side walls of tyre, and on its outer face
 // (x of the sign of `outside`) a rim of spokes (chrome and dark sectors in turn) set in a
-// little. The inner face, turned to the car and never seen, is a plain disc of tyre.
+// little. Two sectors a spoke: a spoke is one chrome triangle from the rim to the hub's
+// centre, a gap a dark band round a chrome hub; more sectors would not show on a wheel this
+// small on screen but would cost every car four wheels of triangles. The inner face, turned
+// to the car and never seen, is one plain polygon of tyre.
 inline void Wheel(Geometry& g, float radius, float rimRadius, float halfWidth, int spokes, int rimMaterial, int outside)
 {
-    const int segments = spokes * 4;
+    const int segments = spokes * 2;
     auto at = [&](float r, int i, float x) {
         const float a = 6.2831853f * float(i) / float(segments);
         return V3{x, r * std::cos(a), r * std::sin(a)};
     };
+    const float x = halfWidth * float(outside), inset = x - 0.03f * float(outside), inner = -x;
+    const V3 out{float(outside), 0, 0};
+    std::vector<V3> innerFace;
     for (int i = 0; i < segments; ++i) {
         const int j = i + 1;
         const float mid = 6.2831853f * (float(i) + 0.5f) / float(segments);
         const V3 radial{0, std::cos(mid), std::sin(mid)};
         g.Face({at(radius, i, -halfWidth), at(radius, j, -halfWidth), at(radius, j, halfWidth), at(radius, i, halfWidth)},
                kTyre, radial);
-        for (int side : {-1, 1}) {
-            const float x = halfWidth * float(side), inset = x - 0.03f * float(side);
-            const V3 out{float(side), 0, 0};
-            if (side * outside < 0) {
-                g.Face({at(radius, i, x), at(radius, j, x), V3{x, 0, 0}}, kTyre, out);
-                continue;
-            }
-            g.Face({at(radius, i, x), at(radius, j, x), at(rimRadius, j, x), at(rimRadius, i, x)}, kTyre, out);
-            // The rim's lip, then the spoke or the gap between spokes.
-            g.Face({at(rimRadius, i, x), at(rimRadius, j, x), at(rimRadius, j, inset), at(rimRadius, i, inset)}, rimMaterial,
-                   radial * -1.0f);
-            const bool spoke = (i % 4) < 2;
-            g.Face({at(rimRadius, i, inset), at(rimRadius, j, inset), at(rimRadius * 0.25f, j, inset),
-                    at(rimRadius * 0.25f, i, inset)},
-                   spoke ? rimMaterial : kDark, out);
-            g.Face({at(rimRadius * 0.25f, i, inset), at(rimRadius * 0.25f, j, inset), V3{inset, 0, 0}}, rimMaterial, out);
+        innerFace.push_back(at(radius, i, inner));
+        g.Face({at(radius, i, x), at(radius, j, x), at(rimRadius, j, x), at(rimRadius, i, x)}, kTyre, out);
+        // The rim's lip, then the spoke or the gap between spokes.
+        g.Face({at(rimRadius, i, x), at(rimRadius, j, x), at(rimRadius, j, inset), at(rimRadius, i, inset)}, rimMaterial,
+               radial * -1.0f);
+        if (i % 2 == 0) {
+            g.Face({at(rimRadius, i, inset), at(rimRadius, j, inset), V3{inset, 0, 0}}, rimMaterial, out);
+            continue;
         }
+        g.Face({at(rimRadius, i, inset), at(rimRadius, j, inset), at(rimRadius * 0.25f, j, inset),
+                at(rimRadius * 0.25f, i, inset)},
+               kDark, out);
+        g.Face({at(rimRadius * 0.25f, i, inset), at(rimRadius * 0.25f, j, inset), V3{inset, 0, 0}}, rimMaterial, out);
     }
+    g.Face(innerFace, kTyre, out * -1.0f);
 }
 
 // The mesh of a geometry: 16-bit positions at 1/1024 m, atlas coordinates in texels, byte

@@ -902,7 +902,7 @@ void BothSides(MeshData& m, size_t first)
 
 // ---- scenery shapes ----------------------------------------------------------------------------
 
-void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift, int topCell)
+void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift, int topCell, int buriedEnd)
 {
     const double c = std::cos(yaw), s = std::sin(yaw);
     auto at = [&](double x, double y, double z) { return V3{foot.x + x * c - z * s, foot.y + lift + y, foot.z + x * s + z * c}; };
@@ -916,6 +916,8 @@ void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int 
     const int sides = lift > 0 ? 6 : 5;
     for (int f = 0; f < sides; ++f)
     {
+        if ((f == 2 && buriedEnd > 0) || (f == 3 && buriedEnd < 0))
+            continue;
         const int use = f >= 4 && topCell >= 0 ? topCell : cell;
         int idx[4];
         for (int k = 0; k < 4; ++k)
@@ -931,6 +933,19 @@ void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int 
 }
 
 namespace {
+
+// A flat convex polygon (a cone's base, a prism's cap) fanned from its first corner: the same
+// surface as a fan from its centre in two triangles fewer. The cell's texels lie across it as
+// seen from above, reaching its edge at `reach` from the centre.
+void FlatPolygon(MeshData& m, const std::vector<V3>& corners, V3 centre, double reach, int cell, uint32_t shade)
+{
+    const int first = int(m.points.size());
+    for (const V3& p : corners)
+        m.Vertex(p, CellU(cell, std::clamp(0.5 + 0.5 * (p.x - centre.x) / reach, 0.0, 1.0)),
+                 CellV(cell, std::clamp(0.5 + 0.5 * (p.z - centre.z) / reach, 0.0, 1.0)), shade);
+    for (int k = 2; k < int(corners.size()); ++k)
+        m.triangles.insert(m.triangles.end(), {first, first + k - 1, first + k});
+}
 
 // A pyramid or a cone of `sides` sides from radius r at height y0 to a point at y1.
 // A cone seen from below (a pine's tiers, a palm's crown) is closed underneath with a darker
@@ -949,14 +964,13 @@ void Cone(MeshData& m, V3 foot, double r, double y0, double y1, int sides, int c
     }
     if (base)
     {
-        const int centre = m.Vertex({foot.x, foot.y + y0, foot.z}, CellU(cell, 0.5), CellV(cell, 0.5), Shade(0.6));
+        std::vector<V3> rim;
         for (int k = 0; k < sides; ++k)
         {
-            const double a0 = turn + 2 * kPi * k / sides, a1 = turn + 2 * kPi * (k + 1) / sides;
-            const int p = m.Vertex({foot.x + r * std::cos(a0), foot.y + y0, foot.z + r * std::sin(a0)}, CellU(cell, 0), CellV(cell, 1), Shade(0.6));
-            const int q = m.Vertex({foot.x + r * std::cos(a1), foot.y + y0, foot.z + r * std::sin(a1)}, CellU(cell, 1), CellV(cell, 1), Shade(0.6));
-            m.triangles.insert(m.triangles.end(), {centre, p, q});
+            const double a = turn + 2 * kPi * k / sides;
+            rim.push_back({foot.x + r * std::cos(a), foot.y + y0, foot.z + r * std::sin(a)});
         }
+        FlatPolygon(m, rim, {foot.x, foot.y + y0, foot.z}, r, cell, Shade(0.6));
     }
     const V3 middle{foot.x, foot.y + (y0 + y1) / 2, foot.z};
     FaceOutward(m, first, [&](const V3&) { return middle; });
@@ -995,15 +1009,13 @@ void Prism(MeshData& m, V3 foot, double r0, double r1, double y0, double y1, int
             continue;
         const size_t cap = m.triangles.size();
         const double y = upper ? y1 : y0, r = upper ? r1 : r0, light = upper ? 1.0 : 0.6;
-        const int centre = m.Vertex({foot.x, foot.y + y, foot.z}, CellU(cell, 0.5), CellV(cell, 0.5), Shade(light));
+        std::vector<V3> rim;
         for (int k = 0; k < sides; ++k)
         {
-            const double a0 = turn + 2 * kPi * k / sides, a1 = turn + 2 * kPi * (k + 1) / sides;
-            const double j0 = 1 + jitter * (Hash(seed, k) - 0.5), j1 = 1 + jitter * (Hash(seed, (k + 1) % sides) - 0.5);
-            const int p = m.Vertex({foot.x + r * j0 * std::cos(a0), foot.y + y, foot.z + r * j0 * std::sin(a0)}, CellU(cell, 0), CellV(cell, 0), Shade(light));
-            const int q = m.Vertex({foot.x + r * j1 * std::cos(a1), foot.y + y, foot.z + r * j1 * std::sin(a1)}, CellU(cell, 1), CellV(cell, 0), Shade(light));
-            m.triangles.insert(m.triangles.end(), {centre, p, q});
+            const double a = turn + 2 * kPi * k / sides, j = 1 + jitter * (Hash(seed, k) - 0.5);
+            rim.push_back({foot.x + r * j * std::cos(a), foot.y + y, foot.z + r * j * std::sin(a)});
         }
+        FlatPolygon(m, rim, {foot.x, foot.y + y, foot.z}, r * (1 + jitter / 2), cell, Shade(light));
         const V3 inside{foot.x, foot.y + (upper ? y - 1 : y + 1), foot.z};
         FaceOutward(m, cap, [&](const V3&) { return inside; });
     }
@@ -1040,7 +1052,7 @@ void AddProp(MeshData& m, const Prop& prop)
         {
             const V3 elbow{f.x + c * arm * 1.0 * k, f.y, f.z + s * arm * 1.0 * k};
             Box(m, {f.x + c * arm * 0.5 * k, f.y, f.z + s * arm * 0.5 * k}, yaw, 0.55 * k, 0.14 * k, 0.22 * k, kCactusCell,
-                (arm > 0 ? 1.8 : 2.6) * k);
+                (arm > 0 ? 1.8 : 2.6) * k, -1, arm > 0 ? -1 : 1);
             Prism(m, elbow, 0.22 * k, 0.2 * k, (arm > 0 ? 1.8 : 2.6) * k, (arm > 0 ? 3.6 : 3.8) * k, 5, kCactusCell, 0, 0, 0, kTop);
         }
         break;
@@ -1067,9 +1079,10 @@ void AddProp(MeshData& m, const Prop& prop)
     }
     case PropKind::Pine: {
         Prism(m, f, 0.3 * k, 0.2 * k, 0, 2.5 * k, 5, kBark);
-        Cone(m, f, 2.6 * k, 1.8 * k, 6.5 * k, 7, kFoliage, yaw, true);
-        Cone(m, f, 2.0 * k, 4.5 * k, 9.5 * k, 7, kFoliage, yaw + 0.4, true);
-        Cone(m, f, 1.3 * k, 7.5 * k, 12 * k, 6, kFoliage, yaw + 0.8, true);
+        // Six and five sides a tier: the mountain stands hundreds of them along its road.
+        Cone(m, f, 2.6 * k, 1.8 * k, 6.5 * k, 6, kFoliage, yaw, true);
+        Cone(m, f, 2.0 * k, 4.5 * k, 9.5 * k, 6, kFoliage, yaw + 0.4, true);
+        Cone(m, f, 1.3 * k, 7.5 * k, 12 * k, 5, kFoliage, yaw + 0.8, true);
         break;
     }
     case PropKind::House: {

@@ -266,7 +266,10 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
 // hz and height 2 hy; sides shaded by their facing, the top of its own cell if given. A box
 // standing on its foot has no bottom; a raised one is closed underneath (in the top's cell, as
 // its inside looked from below before it was closed).
-void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift = 0, int topCell = -1);
+// buriedEnd: the sign of its own x at whose end the face is left out, where that end lies
+// buried in another shape (a cactus's arm in its trunk); 0 draws both ends.
+void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int cell, double lift = 0, int topCell = -1,
+         int buriedEnd = 0);
 // One piece of scenery in the atlas's cells.
 void AddProp(MeshData& m, const Prop& prop);
 // The sky: a dome of 490 m around the camera from below the horizon to the zenith, for SkyPicture.

@@ -1,6 +1,7 @@
 #include "velmor/event/EventStringDescription.h"
 
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -133,6 +134,8 @@ EventStringDescription::EventStrings EventStringDescription::GetEventDescription
         break;
     case kCrackdown:
         strings.firstLabelId = u"UI_TAKEDOWNS";
+        if (const auto* crackdown = dynamic_cast<const CrackdownComponent*>(race.get()))
+            strings.firstValue = zo::Format(options, u"{0}", crackdown->GetNumTakedowns());
         break;
     case kEliminator:
         strings.failureTitleId = u"UI_POSTRACE_ELIMINATOR_FAIL";

@@ -1,6 +1,7 @@
 // The event's data pieces: the starting grid, the objectives, the event type by class and by
 // file name, and the place texts.
 
+#include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/EliminatorComponent.h"
 #include "velmor/event/EventStringDescription.h"
 #include "velmor/event/StartingGridComponent.h"
@@ -108,6 +109,11 @@ TEST(EventStrings, TypeByRaceClass)
     EXPECT_EQ(EventStringDescription::GetEventType(Handle(&road)), 1);
     EXPECT_EQ(EventStringDescription::GetEventType(Handle(&eliminator)), 3);
     EXPECT_EQ(EventStringDescription::GetEventType(Handle(&plain)), 0);
+    // The results screen's line for a crackdown gives its takedowns beside the label.
+    CrackdownComponent crackdown;
+    const auto strings = EventStringDescription::GetEventDescription(2, Handle(&crackdown));
+    EXPECT_EQ(strings.firstLabelId, u"UI_TAKEDOWNS");
+    EXPECT_EQ(strings.firstValue, u"0") << "no racer taken down yet";
 }
 
 } // namespace
