@@ -819,14 +819,7 @@ void OpenGLESRenderer::ReleaseBuffer(BufferPlatformData& data)
         std::lock_guard<std::mutex> lock(m_ResidentLock);
         name = data.m_BufferName;
         data.m_BufferName = 0;
-        if (data.m_Previous)
-            data.m_Previous->m_Next = data.m_Next;
-        else if (m_ResidentBuffers == &data)
-            m_ResidentBuffers = data.m_Next;
-        if (data.m_Next)
-            data.m_Next->m_Previous = data.m_Previous;
-        data.m_Previous = data.m_Next = nullptr;
-        data.m_Renderer = nullptr;
+        UnlinkResident(data);
     }
     if (name == 0)
         return;
@@ -846,6 +839,11 @@ void OpenGLESRenderer::DeleteBufferPlatformData(BufferPlatformData& data)
         m_HaveDeletedBuffers.store(true, std::memory_order_relaxed);
     }
     data.m_BufferName = 0;
+    UnlinkResident(data);
+}
+
+void OpenGLESRenderer::UnlinkResident(BufferPlatformData& data)
+{
     if (data.m_Previous)
         data.m_Previous->m_Next = data.m_Next;
     else if (m_ResidentBuffers == &data)

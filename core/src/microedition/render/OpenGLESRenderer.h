@@ -143,6 +143,8 @@ private:
     bool HasStaleBuffer(const VertexBuffer* vb) const;
     void BindElementBuffer(unsigned int buffer);
     void ReleaseBuffer(BufferPlatformData& data);
+    // Takes the buffer out of the resident list; the caller holds m_ResidentLock.
+    void UnlinkResident(BufferPlatformData& data);
     void FlushDeletedBuffers();
     void ForgetResidentBuffers();
 
