@@ -4,6 +4,8 @@
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/SpeedTrapComponent.h"
+#include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"
@@ -155,6 +157,15 @@ EventStringDescription::EventStrings EventStringDescription::GetEventDescription
         break;
     case kSpeedTrap:
         strings.firstLabelId = u"UI_SPEEDSCORE";
+        // The score counts whole miles per hour; the player reads it in his own unit, as the
+        // HUD showed it during the race.
+        if (const auto* speedTrap = dynamic_cast<const SpeedTrapComponent*>(race.get()))
+        {
+            const auto& playerOptions = RaceServices::Get().options;
+            const float mph = speedTrap->GetSpeedTrapValue(race->GetLocalDriver());
+            strings.firstValue = zo::Format(options, u"{0:n}", playerOptions ? playerOptions->MphInShownUnit(mph)
+                                                                             : gamedata::Options::MphInUnit(mph, false));
+        }
         strings.secondLabelId.clear();
         strings.secondValue.clear();
         break;
