@@ -5,8 +5,11 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 build="$(./scripts/configure.sh "$@")"
 # The libraries stand in layers: none links a library of a higher area, none links in a cycle.
-./scripts/check-layers.py "$build"
+# CMake's link graph is kept for the second pass, which runs once the libraries are built: no
+# library uses a symbol that only a library it does not link defines.
+./scripts/check-layers.py "$build" --keep-dot "$build/layer-links.dot"
 cmake --build "$build"
+./scripts/check-layers.py "$build" --dot "$build/layer-links.dot" --symbols
 # Tests never play sound through the speakers: SDL's audio goes to its silent driver.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # Tests draw with Mesa's software rasteriser on the thread that calls GL: ctest already keeps

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the project's libraries form layers.
 
-Usage: scripts/check-layers.py BUILD_DIR [--areas FILE] [--dot FILE]
+Usage: scripts/check-layers.py BUILD_DIR [--areas FILE] [--dot FILE | --keep-dot FILE] [--symbols]
 
 Reads CMake's own link graph (`cmake --graphviz` over the configured BUILD_DIR, or a graph
 already written with --dot) and the areas of scripts/layers.txt, lowest first. It fails, naming
@@ -13,12 +13,19 @@ what it found, when
   - a library asks the linker to repeat it (LINK_INTERFACE_MULTIPLICITY, link groups);
 except for the links and repeats the areas file still allows by name: those are printed as
 what is left to do, and a listed link that no longer exists is reported so the list can shrink.
+
+With --symbols, run after the build, it reads the built static libraries instead (nm) and fails
+when a library uses a symbol that is defined only in a library of the project it does not link,
+directly or through the libraries it links: such a library builds, and links only in programs
+that happen to name the other library after it. Symbols the system libraries define (the C and
+C++ runtimes) and symbols defined outside the project count as found.
 """
 
 import argparse
 import fnmatch
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -52,8 +59,9 @@ def read_areas(path):
 
 
 def read_graph(dot_path, outside):
-    """Returns (libraries of the project, links among them as (from, to) pairs). Imported
-    libraries (names with "::", files, flags, and those the areas file puts outside) are left out."""
+    """Returns (libraries of the project, links among them as (from, to) pairs, the static ones
+    among them). Imported libraries (names with "::", files, flags, and those the areas file puts
+    outside) are left out."""
     node_re = re.compile(r'^\s*"(node\d+)"\s*\[\s*label\s*=\s*"([^"]*)"\s*,\s*shape\s*=\s*(\w+)')
     edge_re = re.compile(r'^\s*"(node\d+)"\s*->\s*"(node\d+)"')
     names, shapes, edges = {}, {}, set()
@@ -73,7 +81,8 @@ def read_graph(dot_path, outside):
         and not any(fnmatch.fnmatchcase(name, pattern) for pattern in outside)
     }
     links = {(names[a], names[b]) for a, b in edges if a in libraries and b in libraries and a != b}
-    return {names[n] for n in libraries}, links
+    static = {names[n] for n in libraries if shapes[n] == "octagon"}
+    return {names[n] for n in libraries}, links, static
 
 
 def area_of(library, areas):
@@ -175,12 +184,122 @@ def repeated_libraries(source_dir):
     return found
 
 
+def library_files(build_dir, libraries):
+    """The archive of each library built in the build folder: lib/ first, then anywhere below."""
+    found = {}
+    preferred = os.path.join(build_dir, "lib")
+    for library in libraries:
+        path = os.path.join(preferred, f"lib{library}.a")
+        if os.path.isfile(path):
+            found[library] = path
+    missing = set(libraries) - set(found)
+    if missing:
+        for folder, dirs, files in os.walk(build_dir):
+            dirs[:] = [d for d in dirs if d != "CMakeFiles"]
+            for name in files:
+                if name.startswith("lib") and name.endswith(".a") and name[3:-2] in missing:
+                    found[name[3:-2]] = os.path.join(folder, name)
+    return found
+
+
+def archive_symbols(paths):
+    """{archive: (defined, undefined)} external symbols of the archives, mangled, from one run of
+    nm over all of them. Weak references that may stay unresolved are left out."""
+    run = subprocess.run(["nm", "-A", "-P", "-g", "--no-sort", *paths], stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0:
+        raise RuntimeError(f"nm failed: {run.stderr.strip()}")
+    tables = {path: (set(), set()) for path in paths}
+    for line in run.stdout.splitlines():
+        # "<archive>[<member>]: <symbol> <kind> [<value> <size>]"
+        head, _, rest = line.partition("]: ")
+        words = rest.split()
+        if len(words) < 2:
+            continue
+        defined, undefined = tables[head.rpartition("[")[0]]
+        name, kind = words[0], words[1]
+        if kind == "U":
+            undefined.add(name)
+        elif kind not in ("w", "v"):
+            defined.add(name)
+    return tables
+
+
+def system_symbols():
+    """Symbols the C and C++ runtimes export: a library of the project may define some of them
+    too (the global allocation operators, the allocator's malloc), which does not make every
+    user of them depend on that library."""
+    names = set()
+    for runtime in ("libstdc++.so.6", "libc.so.6", "libm.so.6", "libgcc_s.so.1"):
+        found = subprocess.run(["c++", f"-print-file-name={runtime}"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True).stdout.strip()
+        if not os.path.isabs(found) or not os.path.isfile(found):
+            continue
+        run = subprocess.run(["nm", "-D", "-P", "--defined-only", found], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+        for line in run.stdout.splitlines():
+            words = line.split()
+            if words:
+                names.add(words[0].split("@")[0])
+    return names
+
+
+def closure(library, links):
+    """The libraries a library links, directly or through others."""
+    following = {}
+    for a, b in links:
+        following.setdefault(a, set()).add(b)
+    seen, todo = set(), [library]
+    while todo:
+        for nxt in following.get(todo.pop(), ()):
+            if nxt not in seen:
+                seen.add(nxt)
+                todo.append(nxt)
+    seen.discard(library)
+    return seen
+
+
+def demangle(names):
+    if not names:
+        return {}
+    run = subprocess.run(["c++filt"], input="\n".join(names) + "\n", stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True)
+    lines = run.stdout.splitlines()
+    return dict(zip(names, lines)) if len(lines) == len(names) else {n: n for n in names}
+
+
+def check_symbols(build_dir, libraries, links):
+    """Each library's undefined symbols that only libraries outside its link closure define, as
+    [(library, symbol, [defining libraries])]; also the libraries without an archive."""
+    files = library_files(build_dir, libraries)
+    by_path = archive_symbols(sorted(files.values())) if files else {}
+    tables = {library: by_path[path] for library, path in files.items()}
+    where = {}
+    for library, (defined, _) in tables.items():
+        for name in defined:
+            where.setdefault(name, set()).add(library)
+    system = system_symbols()
+    violations = []
+    for library in sorted(tables):
+        defined, undefined = tables[library]
+        reach = closure(library, links)
+        for name in sorted(undefined - defined):
+            owners = where.get(name)
+            if not owners or owners & reach or name in system:
+                continue
+            violations.append((library, name, sorted(owners)))
+    return violations, sorted(set(libraries) - set(files))
+
+
 def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build_dir")
     parser.add_argument("--areas", default=os.path.join(top, "scripts", "layers.txt"))
     parser.add_argument("--dot", help="a graph already written by cmake --graphviz")
+    parser.add_argument("--keep-dot", help="keep the graph cmake writes in this file (for a later --dot)")
+    parser.add_argument("--symbols", action="store_true",
+                        help="after the build: check the libraries' undefined symbols against their links")
     args = parser.parse_args()
 
     # Only a configured build folder is read: cmake given anything else would configure the
@@ -197,9 +316,13 @@ def main():
             if run.returncode != 0 or not os.path.exists(dot):
                 sys.stderr.write(run.stderr)
                 sys.exit(f"check-layers: cmake --graphviz over {args.build_dir} failed")
-        libraries, links = read_graph(dot, outside)
+            if args.keep_dot:
+                shutil.copyfile(dot, args.keep_dot)
+        libraries, links, static = read_graph(dot, outside)
     if not libraries:
         sys.exit("check-layers: the link graph names no library of the project")
+    if args.symbols:
+        return symbol_pass(args.build_dir, static, links)
 
     faults, left = [], []
     placed = {}
@@ -257,6 +380,19 @@ def main():
     print(f"check-layers: {len(libraries)} libraries in {len(areas)} areas, {len(links)} links, "
           f"{len(upward_allowed)} upward links still allowed, {len(faults)} faults")
     return 1 if faults else 0
+
+
+def symbol_pass(build_dir, libraries, links):
+    violations, unbuilt = check_symbols(build_dir, libraries, links)
+    if unbuilt:
+        print(f"check-layers: FAULT: no archive in {build_dir} for {', '.join(unbuilt)}: build first")
+    names = demangle(sorted({name for _, name, _ in violations}))
+    for library, name, owners in violations:
+        print(f"check-layers: FAULT: {library} uses {names.get(name, name)}, defined in "
+              f"{', '.join(owners)}, which it does not link")
+    print(f"check-layers: symbols of {len(libraries) - len(unbuilt)} libraries checked against their links, "
+          f"{len(violations)} faults")
+    return 1 if violations or unbuilt else 0
 
 
 if __name__ == "__main__":

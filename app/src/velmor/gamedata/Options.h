@@ -126,6 +126,12 @@ public:
     bool AreAnyValuesUnsaved() const;
     void OnSaved();
 
+    // A speed in miles per hour as the player reads it: in kilometres per hour when "UseKPH"
+    // is on, else in miles per hour, cut to a whole number. The HUD and the results screen
+    // both show speeds (a speed trap's score among them) this way.
+    static int MphInUnit(float milesPerHour, bool kph) { return kph ? int(milesPerHour * 1.609344f) : int(milesPerHour); }
+    int MphInShownUnit(float milesPerHour) const { return MphInUnit(milesPerHour, UseKPH.GetValue()); }
+
     // What the player's car controller reads.
     bool IsAutoAccelerateOn() const override { return AutoAccelerate.GetValue(); }
     float GetTiltSensitivity() const override { return TiltSensitivity.GetValue(); }

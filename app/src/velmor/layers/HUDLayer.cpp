@@ -1166,7 +1166,7 @@ int HUDLayer::MetersPerSecToCurrentUnit(float v)
 
 int HUDLayer::MphToCurrentUnit(float v)
 {
-    return UseKPH() ? int(v * 1.609344f) : int(v);
+    return gamedata::Options::MphInUnit(v, UseKPH());
 }
 
 event::TutorialPrompts* HUDLayer::GetTutorialPrompts() const

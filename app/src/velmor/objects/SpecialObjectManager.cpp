@@ -40,16 +40,16 @@ namespace {
 bool s_BadRecordReported = false;
 
 template <class T>
-bool Start(korvstl::vector<SpecialObjectManager::DriverPowerUpRecord<T>>& list, T* powerUp)
+bool Start(korvstl::vector<SpecialObjectManager::DriverPowerUpRecord<T>>& list, T* powerUp, car::Driver* driver)
 {
     for (const auto& entry : list)
-        if (entry.driver == powerUp->GetDriver())
+        if (entry.driver == driver)
         {
             if (entry.powerUp)
                 return true;
             break;
         }
-    list.push_back({powerUp->GetDriver(), powerUp});
+    list.push_back({driver, powerUp});
     return true;
 }
 
@@ -197,15 +197,16 @@ uint32_t SpecialObjectManager::GetClosestRoadBlock(float distance, float minimum
     return best;
 }
 
-bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, float distance, bool reverse,
-                                            float& outDistance, uint32_t& outIndex)
+bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, car::Driver* driver, float distance,
+                                            bool reverse, float& outDistance, uint32_t& outIndex)
 {
     UpdateTrackDistances();
     outIndex = GetClosestRoadBlock(distance, debug::Tweaks::GetInstance()->RoadblockSearchDistance, reverse);
-    return TriggerRoadBlock(powerUp, outDistance, outIndex);
+    return TriggerRoadBlock(powerUp, driver, outDistance, outIndex);
 }
 
-bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, float& outDistance, uint32_t index)
+bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, car::Driver* driver,
+                                            float& outDistance, uint32_t index)
 {
     UpdateTrackDistances();
     if (index >= m_Records.size())
@@ -228,7 +229,7 @@ bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp,
     {
         powerUp->m_RecordIndex = index;
         powerUp->m_TrackDistance = outDistance;
-        Start(m_RoadBlocks, powerUp);
+        Start(m_RoadBlocks, powerUp, driver);
     }
     if (m_TrafficClearer)
         m_TrafficClearer(outDistance);
@@ -314,14 +315,14 @@ bool SpecialObjectManager::GetFirstRoadBlockDistance(float& distance) const
     return true;
 }
 
-bool SpecialObjectManager::TriggerOilSlick(powerups::OilSlickPowerUp* powerUp)
+bool SpecialObjectManager::TriggerOilSlick(powerups::OilSlickPowerUp* powerUp, car::Driver* driver)
 {
-    return Start(m_OilSlicks, powerUp);
+    return Start(m_OilSlicks, powerUp, driver);
 }
 
-bool SpecialObjectManager::TriggerSpikeStrip(powerups::SpikeStripPowerUp* powerUp)
+bool SpecialObjectManager::TriggerSpikeStrip(powerups::SpikeStripPowerUp* powerUp, car::Driver* driver)
 {
-    return Start(m_SpikeStrips, powerUp);
+    return Start(m_SpikeStrips, powerUp, driver);
 }
 
 bool SpecialObjectManager::EndOilSlick(powerups::OilSlickPowerUp* powerUp)

@@ -119,10 +119,12 @@ public:
     bool OnCollisionEnter(const CollisionEnterEvent& event);
 
     // The free roadblock nearest ahead of distance (in the target's driving direction, the
-    // next lap counted) comes into play; false when none is far enough and clear.
-    bool TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, float distance, bool reverse, float& outDistance,
-                          uint32_t& outIndex);
-    bool TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, float& outDistance, uint32_t index);
+    // next lap counted) comes into play; false when none is far enough and clear. The power-up
+    // (with the driver who fired it, one tracked power-up of a kind per driver) is tracked.
+    bool TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, car::Driver* driver, float distance, bool reverse,
+                          float& outDistance, uint32_t& outIndex);
+    bool TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, car::Driver* driver, float& outDistance,
+                          uint32_t index);
     void UpdateTrackDistances();
     // The best record index, or the record count when none qualifies.
     uint32_t GetClosestRoadBlock(float distance, float minimumGap, bool reverse) const;
@@ -133,8 +135,10 @@ public:
     // The track distance of the first tracked roadblock power-up's roadblock, when there is one.
     bool GetFirstRoadBlockDistance(float& distance) const;
 
-    bool TriggerOilSlick(powerups::OilSlickPowerUp* powerUp);
-    bool TriggerSpikeStrip(powerups::SpikeStripPowerUp* powerUp);
+    // Tracks a power-up fired by a driver; a driver's second one of a kind while the first is
+    // tracked is not added.
+    bool TriggerOilSlick(powerups::OilSlickPowerUp* powerUp, car::Driver* driver);
+    bool TriggerSpikeStrip(powerups::SpikeStripPowerUp* powerUp, car::Driver* driver);
     bool EndOilSlick(powerups::OilSlickPowerUp* powerUp);
     bool EndRoadBlock(powerups::RoadblockPowerUp* powerUp);
     bool EndSpikeStrip(powerups::SpikeStripPowerUp* powerUp);

@@ -143,7 +143,7 @@ void OilSlickPowerUp::OnActivate()
     m_SavedFacing = PowerUp::GetWorldFacing();
     if (car::CarSoundComponent* sound = GetOwnerSound())
         sound->StartOilSlickSound();
-    track::SpecialObjectManager::Get().TriggerOilSlick(this);
+    track::SpecialObjectManager::Get().TriggerOilSlick(this, GetDriver());
     m_Canister->Play(u"ACTIVATE");
     m_Canister->Place(DropTransform());
     m_Canister->Show(true);
@@ -360,10 +360,10 @@ void RoadblockPowerUp::OnActivate()
     track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
     bool raised = false;
     if (m_Remote)
-        raised = m_RoadblockIndex != kNoRoadblock && objects.TriggerRoadBlock(this, m_TrackDistance, m_RoadblockIndex);
+        raised = m_RoadblockIndex != kNoRoadblock && objects.TriggerRoadBlock(this, GetDriver(), m_TrackDistance, m_RoadblockIndex);
     else if (target)
-        raised = objects.TriggerRoadBlock(this, GetOpponentDistance(*target), IsOpponentGoingTheWrongWay(*target),
-                                          m_TrackDistance, m_RoadblockIndex);
+        raised = objects.TriggerRoadBlock(this, GetDriver(), GetOpponentDistance(*target),
+                                          IsOpponentGoingTheWrongWay(*target), m_TrackDistance, m_RoadblockIndex);
     if (!raised)
     {
         if (m_Remote && m_RoadblockIndex != kNoRoadblock && error.enabled)
@@ -695,7 +695,7 @@ void SpikeStripPowerUp::DeployStrip()
 void SpikeStripPowerUp::OnStripDeployed(const Vector3& tangent)
 {
     m_StripDirection = tangent;
-    track::SpecialObjectManager::Get().TriggerSpikeStrip(this);
+    track::SpecialObjectManager::Get().TriggerSpikeStrip(this, GetDriver());
     if (car::CarSoundComponent* sound = GetOwnerSound())
         sound->StartSpikeStripDropSound(m_StripPosition);
     PlayVO(u"activated", 0);

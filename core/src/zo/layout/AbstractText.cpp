@@ -38,7 +38,7 @@ bool Overflows(SpriteGraphics& graphics, const IFont& font, const String& text, 
         size_t end = text.find_first_of(u" \n\u00AD", start);
         if (end == String::npos)
             end = text.size();
-        if (end > start && font.MeasureStringAdvance(text.substr(start, end - start)) > width + 1.0f)
+        if (end > start && font.MeasureStringAdvance(text.substr(start, end - start)) > width)
             return true;
         start = end + 1;
     }
@@ -199,7 +199,10 @@ float AbstractText::FitScale(SpriteGraphics& graphics, const IFont& font, const 
             widest = std::max(widest, font.MeasureStringAdvance(text.substr(start, end - start)));
         start = end + 1;
     }
-    float scale = widest > width + 1.0f ? width / widest : 1.0f;
+    // The line breaker breaks a word as soon as it is any wider than its line, so a word a
+    // fraction of a pixel too wide shrinks too (with a hair to spare against rounding) rather
+    // than losing its last letter to a second line.
+    float scale = widest > width ? 0.999f * width / widest : 1.0f;
     // Then smaller in steps while the wrapped lines are taller than the box.
     while (scale > kMinFitScale && Overflows(graphics, font, text, width / scale, height / scale))
         scale *= 0.95f;

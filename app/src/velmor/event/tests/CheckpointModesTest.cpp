@@ -14,6 +14,8 @@
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/CheckLineManager.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/EventStringDescription.h"
+#include "velmor/event/RaceServices.h"
 #include "velmor/event/SpeedTrapComponent.h"
 #include "velmor/event/TimeAttackComponent.h"
 #include "velmor/event/TimerComponent.h"
@@ -21,6 +23,8 @@
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/GameData.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/save/SaveGame.h"
 #include "velmor/powerups/NitroPowerUp.h"
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -249,6 +253,10 @@ TEST_F(TimeAttack, LinesCountInOrderEachAddsItsSecondsAndTheFinishRatesByTimeLef
     EXPECT_EQ(race->GetCurrentState().get(), race->GetPlayerWinOutro().get());
     EXPECT_FALSE(race->GetRaceTimer()->m_Running) << "the finish keeps the time left";
     EXPECT_FLOAT_EQ(race->GetTimeRemaining(), 15.0f);
+    // The results screen's line gives the time left beside its label.
+    const auto strings = EventStringDescription::GetEventDescription(8, EventStringDescription::RaceHandle(race));
+    EXPECT_EQ(strings.firstLabelId, u"UI_TIMEREMAINING");
+    EXPECT_EQ(zo::StringToStdString(strings.firstValue), "00:15");
 }
 
 TEST_F(TimeAttack, CountdownAtZeroLosesAndLaterCrossingsAreIgnored)
@@ -266,6 +274,10 @@ TEST_F(TimeAttack, CountdownAtZeroLosesAndLaterCrossingsAreIgnored)
     EXPECT_EQ(race->GetCurrentState().get(), race->GetPlayerLoseOutro().get());
     Cross(0);
     EXPECT_EQ(race->GetNumCheckLinesCrossed(), 0) << "the race has left the in-race state";
+    // Out of time, the results screen's line counts the checkpoints made of the route's.
+    const auto strings = EventStringDescription::GetEventDescription(8, EventStringDescription::RaceHandle(race));
+    EXPECT_EQ(strings.firstLabelId, u"UI_CHECKPOINTS_HIT");
+    EXPECT_EQ(zo::StringToStdString(strings.firstValue), "0/2");
 }
 
 // ---- Route queries and events that cannot run -----------------------------------------------
@@ -362,6 +374,19 @@ TEST_F(SpeedTrap, WholeMphAreSummedAndTheLastTrapRates)
         EXPECT_EQ(Result()->m_Rating, c.rating) << c.score;
         EXPECT_EQ(race->GetCurrentState().get(), race->GetPlayerWinOutro().get()) << c.score;
         EXPECT_FALSE(race->GetRaceTimer()->m_Running);
+        // The results screen's line gives the score beside its label, in the player's unit.
+        auto& services = RaceServices::Get();
+        const auto savedOptions = services.options;
+        for (const bool kph : {false, true})
+        {
+            services.options = std::make_shared<gamedata::Options>(std::make_shared<save::SaveGame>());
+            services.options->UseKPH.SetValue(kph);
+            const auto strings = EventStringDescription::GetEventDescription(7, EventStringDescription::RaceHandle(race));
+            EXPECT_EQ(strings.firstLabelId, u"UI_SPEEDSCORE");
+            EXPECT_EQ(zo::StringToStdString(strings.firstValue), std::to_string(kph ? int(c.score * 1.609344f) : c.score))
+                << (kph ? "km/h" : "mph");
+        }
+        services.options = savedOptions;
     }
 }
 

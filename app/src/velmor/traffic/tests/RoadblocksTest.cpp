@@ -74,7 +74,7 @@ TEST(Roadblocks, TheNearestFreeOneFarEnoughAheadComesIntoPlay)
     RecordingRoadblock first(circuit.player.get());
     float distance = 0.0f;
     uint32_t index = 0;
-    ASSERT_TRUE(circuit.objects.TriggerRoadBlock(&first, 400.0f, false, distance, index));
+    ASSERT_TRUE(circuit.objects.TriggerRoadBlock(&first, first.GetDriver(), 400.0f, false, distance, index));
     EXPECT_EQ(index, 2u);
     EXPECT_NEAR(distance, 900.0f, 0.5f);
     EXPECT_TRUE(circuit.objects.GetRoadBlockActor(2)->IsEffectivelyEnabled());
@@ -83,7 +83,7 @@ TEST(Roadblocks, TheNearestFreeOneFarEnoughAheadComesIntoPlay)
     EXPECT_EQ(circuit.objects.GetClosestRoadBlock(400.0f, 150.0f, false), 0u);
     // An index past the records: false, nothing changes.
     general::test::LogCapture log(track::warn, track::error);
-    EXPECT_FALSE(circuit.objects.TriggerRoadBlock(&first, distance, 7u));
+    EXPECT_FALSE(circuit.objects.TriggerRoadBlock(&first, first.GetDriver(), distance, 7u));
     circuit.objects.DisableRoadBlock(circuit.objects.GetRoadBlockActor(2));
     EXPECT_FALSE(circuit.objects.GetRoadBlockActor(2)->IsEffectivelyEnabled());
     EXPECT_EQ(circuit.objects.GetClosestRoadBlock(400.0f, 150.0f, false), 2u);
@@ -103,7 +103,7 @@ TEST(Roadblocks, TrafficMakesWayAndStopsAtTheRoadblock)
     RecordingRoadblock roadblock(circuit.player.get());
     float distance = 0.0f;
     uint32_t index = 0;
-    ASSERT_TRUE(circuit.objects.TriggerRoadBlock(&roadblock, 400.0f, false, distance, index));
+    ASSERT_TRUE(circuit.objects.TriggerRoadBlock(&roadblock, roadblock.GetDriver(), 400.0f, false, distance, index));
     EXPECT_NEAR(pool[0]->GetPathDistance(), 925.0f, 1e-3f);
     EXPECT_NEAR(pool[1]->GetPathDistance(), 921.0f, 1e-3f);
     // A car within 20 m of it stops; one far off drives; no spawn point beside it.
@@ -121,7 +121,7 @@ TEST(Roadblocks, ARaceCarsHitReachesThePowerUpATrafficCarsDoesNot)
     RecordingRoadblock roadblock(circuit.player.get());
     float distance = 0.0f;
     uint32_t index = 0;
-    ASSERT_TRUE(circuit.objects.TriggerRoadBlock(&roadblock, 400.0f, false, distance, index));
+    ASSERT_TRUE(circuit.objects.TriggerRoadBlock(&roadblock, roadblock.GetDriver(), 400.0f, false, distance, index));
     const auto part = circuit.objects.GetRoadBlockActor(index)->FindChild(u"barrier_left");
     ASSERT_TRUE(part);
     const auto body = track::test::Get<physics::RigidBodyComponent>(part);
@@ -151,15 +151,15 @@ TEST(SpecialObjects, PowerUpListsAndTheirQueries)
     powerups::OilSlickPowerUp slickA(nullptr);
     powerups::SpikeStripPowerUp a(reinterpret_cast<car::Driver*>(0x10)), b(reinterpret_cast<car::Driver*>(0x20)),
         c(reinterpret_cast<car::Driver*>(0x30));
-    EXPECT_TRUE(objects.TriggerOilSlick(&slickA));
+    EXPECT_TRUE(objects.TriggerOilSlick(&slickA, slickA.GetDriver()));
     powerups::OilSlickPowerUp slickB(nullptr); // the same (no) driver: not added
-    EXPECT_TRUE(objects.TriggerOilSlick(&slickB));
+    EXPECT_TRUE(objects.TriggerOilSlick(&slickB, slickB.GetDriver()));
     EXPECT_EQ(objects.GetOilSlick(1), nullptr);
     EXPECT_TRUE(objects.EndOilSlick(&slickA));
     EXPECT_FALSE(objects.ArePowerUpsActive(PowerUpID::OilSlick));
     EXPECT_FALSE(objects.EndOilSlick(&slickA));
     for (auto* strip : {&a, &b, &c})
-        objects.TriggerSpikeStrip(strip);
+        objects.TriggerSpikeStrip(strip, strip->GetDriver());
     EXPECT_TRUE(objects.EndSpikeStrip(&a));
     EXPECT_EQ(objects.GetSpikeStrip(0), &c);
     EXPECT_EQ(objects.GetSpikeStrip(1), &b);
@@ -186,7 +186,7 @@ TEST(SpecialObjects, AnEventLoadStartsFromNothing)
     ASSERT_TRUE(circuit.Ready());
     ASSERT_EQ(circuit.objects.GetRecords().size(), 3u);
     powerups::SpikeStripPowerUp strip(reinterpret_cast<car::Driver*>(0x10));
-    circuit.objects.TriggerSpikeStrip(&strip);
+    circuit.objects.TriggerSpikeStrip(&strip, strip.GetDriver());
     const event::EventLoaderTask load;
     EXPECT_TRUE(circuit.objects.GetRecords().empty());
     EXPECT_EQ(circuit.objects.GetRoadBlockActor(0), nullptr);

@@ -225,6 +225,7 @@ TEST_F(TextEntityTest, AWordWiderThanItsBoxIsDrawnSmallerInsideIt)
         float glyphWidth; // of each drawn glyph
     } cases[] = {
         {u"ab", 150.0f, 60.0f},               // fits: as it is
+        {u"ab", 119.5f, 60.0f * 119.5f / 120.0f}, // half a pixel too wide: a hair smaller, whole
         {u"abc", 150.0f, 50.0f},              // 180 wide in 150: five sixths
         {u"abcdefgh", 150.0f, 60.0f * 0.7f},  // 480 wide: no smaller than the floor
     };

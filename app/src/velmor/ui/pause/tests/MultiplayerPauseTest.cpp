@@ -314,9 +314,9 @@ TEST_F(MultiplayerPauseTest, QuitForgetsTheRacePowerUpsOnTheRoadAndWhatWasEarned
     ASSERT_TRUE(Settle(MultiplayerPauseLayoutLayer::kScreenId));
     velmor::powerups::OilSlickPowerUp slick;
     velmor::powerups::SpikeStripPowerUp ownStrip, opponentStrip(reinterpret_cast<velmor::car::Driver*>(0x20));
-    ASSERT_TRUE(objects.TriggerOilSlick(&slick));
-    ASSERT_TRUE(objects.TriggerSpikeStrip(&ownStrip));
-    ASSERT_TRUE(objects.TriggerSpikeStrip(&opponentStrip));
+    ASSERT_TRUE(objects.TriggerOilSlick(&slick, slick.GetDriver()));
+    ASSERT_TRUE(objects.TriggerSpikeStrip(&ownStrip, ownStrip.GetDriver()));
+    ASSERT_TRUE(objects.TriggerSpikeStrip(&opponentStrip, opponentStrip.GetDriver()));
     ASSERT_EQ(objects.GetPowerUpCount(PowerUpID::SpikeStrip), 2u);
     achievements.IncrementAllAchievementLevels();
 

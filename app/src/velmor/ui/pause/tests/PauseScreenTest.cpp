@@ -155,7 +155,7 @@ TEST_F(PauseScreenTest, QuitDropsTheEventsAchievementsAndLeavesCinematicAtItsLev
         achievements.IncrementAllAchievementLevels();
         ASSERT_NE(AchievementLevels(), saved);
         velmor::powerups::OilSlickPowerUp slick;
-        ASSERT_TRUE(SpecialObjects().TriggerOilSlick(&slick));
+        ASSERT_TRUE(SpecialObjects().TriggerOilSlick(&slick, slick.GetDriver()));
         // The prompt takes the pause screen out; it waits idle under the dialog.
         EXPECT_TRUE(pause->OnQuitPressed());
         StepFor(1500);
@@ -181,7 +181,7 @@ TEST_F(PauseScreenTest, SkippingTheTutorialMarksItCompleteAndOpensTheCareerHub)
     Options().TutorialActive = true;
     ASSERT_NE(Pause(), nullptr);
     velmor::powerups::OilSlickPowerUp slick;
-    ASSERT_TRUE(SpecialObjects().TriggerOilSlick(&slick));
+    ASSERT_TRUE(SpecialObjects().TriggerOilSlick(&slick, slick.GetDriver()));
     pause->OnSkipTutorialConfirmed();
     EXPECT_EQ(SpecialObjects().GetPowerUpCount(velmor::powerups::PowerUpID::OilSlick), 0u);
     EXPECT_TRUE(Progression().IsTutorialComplete());
