@@ -76,6 +76,13 @@ endif()
 
 option(KORV_UNITY_TESTS "Compile each test program's files in batches" ON)
 
+# In a batch every file but the generated one counts as a header to GCC, so a class of one file
+# that derives from (or holds) a type of that file's anonymous namespace draws
+# -Wsubobject-linkage, which is about headers shared by several units. A batch is one unit:
+# nothing is shared, the warning says nothing there. Only batched targets drop it; a target built
+# file by file keeps it.
+set(KORV_BATCH_WARNING_OPTIONS $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+
 # The libraries' own files are most of the build's compile time, and most of that is parsing the
 # same headers again for every file: compiled a few at a time in one unit (CMake's unity build),
 # each batch parses them once. korv_unity_libraries() at the end of the top CMakeLists.txt turns
@@ -104,6 +111,7 @@ function(korv_unity_libraries dir)
     if(type STREQUAL "STATIC_LIBRARY")
       set_target_properties(${t} PROPERTIES UNITY_BUILD ON
                             UNITY_BUILD_BATCH_SIZE ${KORV_UNITY_LIBRARY_BATCH_SIZE})
+      target_compile_options(${t} PRIVATE ${KORV_BATCH_WARNING_OPTIONS})
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -130,6 +138,7 @@ function(korv_add_test name)
   # in one unit, they are parsed once for the batch instead of once for each file.
   if(KORV_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE ${KORV_BATCH_WARNING_OPTIONS})
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   korv_link_global_new(${name})

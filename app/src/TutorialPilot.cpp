@@ -7,6 +7,7 @@
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/state/TutorialStateComponent.h"
 #include "velmor/gamedata/Options.h"
+#include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/TrackCarDirection.h"
@@ -85,6 +86,16 @@ float TutorialPilot::TiltForSteering(float degrees) const
     return side * high;
 }
 
+float TutorialPilot::Moving() const
+{
+    // Sideways half-way round a turn, the speed along the car's facing passes through nothing
+    // while the car still slides fast: a person lets go only when the car itself has stopped.
+    if (!m_Body)
+        return 0.0f;
+    const auto& body = m_Body->GetRigidBody();
+    return body ? Vectormath::Aos::length(body->GetLinearVelocity()) : std::fabs(m_Body->m_ForwardSpeed);
+}
+
 void TutorialPilot::Press(bool& held, bool down, const zo::Event& start, const zo::Event& stop)
 {
     if (held == down)
@@ -130,7 +141,7 @@ void TutorialPilot::Gesture(int prompt, float dt, float& tilt)
             m_GestureSeconds = 0.0f;
             Press(m_HandBraking, true, car::StartHandBrakingEvent(), car::StopHandBrakingEvent());
         }
-        else if (m_HandBraking && (m_GestureSeconds >= kTurnSeconds || std::fabs(speed) < kStoppedSpeed))
+        else if (m_HandBraking && (m_GestureSeconds >= kTurnSeconds || Moving() < kStoppedSpeed))
         {
             // Did not come round: straighten out, speed up and turn the other way next time.
             Press(m_HandBraking, false, car::StartHandBrakingEvent(), car::StopHandBrakingEvent());

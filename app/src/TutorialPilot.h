@@ -35,6 +35,8 @@ public:
     // The tilt (degrees) that makes the controller steer the wheels by the angle given
     // (degrees, positive to the left), as far as the tilt reaches.
     float TiltForSteering(float degrees) const;
+    // How fast the car moves, whichever way it faces (m/s).
+    float Moving() const;
 
 protected:
     void OnUpdate(const zo::Timestep& step) override;

@@ -2,9 +2,13 @@
 
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/CrackdownComponent.h"
+#include "velmor/event/EliminatorComponent.h"
+#include "velmor/event/InterceptorComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/SpeedTrapComponent.h"
+#include "velmor/event/TimeAttackComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "zo/Format.h"
@@ -146,10 +150,26 @@ EventStringDescription::EventStrings EventStringDescription::GetEventDescription
             strings.firstValue = strings.secondValue;
         strings.secondLabelId = u"UI_LAPSLEADING";
         strings.secondValue.clear();
+        if (auto* eliminator = dynamic_cast<EliminatorComponent*>(race.get()))
+            if (const auto* info = eliminator->GetInfoForDriver(race->GetLocalDriver()))
+            {
+                // Knocked out, the player reads the lap he went out in.
+                if (failed)
+                    strings.firstValue = zo::Format(options, u"{0}", info->lapsCompleted + 1);
+                strings.secondValue = zo::Format(options, u"{0}", info->lapsLed);
+            }
         break;
     case kInterceptorCop:
         strings.successTitleId = u"UI_BUSTED";
         strings.secondLabelId = u"UI_TIMEREMAINING";
+        if (const auto* interceptor = dynamic_cast<const InterceptorComponent*>(race.get()))
+        {
+            // A racer wrecked rather than stopped was taken down.
+            if (interceptor->GetOpponentHealthPercent() <= 0.0f)
+                strings.successTitleId = u"UI_TAKEDOWN";
+            if (race->GetRaceTimer())
+                strings.secondValue = zo::Format(options, u"{0:m2}", zo::Timespan(race->GetRaceTimer()->GetSeconds()));
+        }
         break;
     case kInterceptorRacer:
     case kQuorvane:
@@ -172,6 +192,10 @@ EventStringDescription::EventStrings EventStringDescription::GetEventDescription
     case kTimeAttack:
         strings.failureTitleId = u"UI_POSTRACE_TIMEATTACK_FAIL";
         strings.firstLabelId = failed ? u"UI_CHECKPOINTS_HIT" : u"UI_TIMEREMAINING";
+        if (const auto* timeAttack = dynamic_cast<const TimeAttackComponent*>(race.get()))
+            strings.firstValue = failed ? zo::Format(options, u"{0}/{1}", timeAttack->GetNumCheckLinesCrossed(),
+                                                     timeAttack->GetNumCheckpoints())
+                                        : zo::Format(options, u"{0:0m}", zo::Timespan(timeAttack->GetTimeRemaining()));
         break;
     default:
         break;

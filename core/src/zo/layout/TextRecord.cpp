@@ -57,11 +57,25 @@ std::string Json(const String& text)
     return out + "\"";
 }
 
+bool gRecording = false; // main thread
+
 } // namespace
 
 bool IsEnabled()
 {
-    return LogPath() != nullptr;
+    return gRecording || LogPath() != nullptr;
+}
+
+void SetRecording(bool on)
+{
+    gRecording = on;
+    if (!IsEnabled())
+        State() = Frames();
+}
+
+const std::vector<Record>& LastFrame()
+{
+    return State().last;
 }
 
 void Add(Record record)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zo {
 namespace layout {
@@ -27,6 +28,10 @@ struct Record
 };
 
 bool IsEnabled();
+// Records without a log file as well (a test that reads LastFrame); off again with false.
+void SetRecording(bool on);
+// The last complete frame's records.
+const std::vector<Record>& LastFrame();
 void Add(Record record);
 // The records drawn since the last call become the frame's.
 void EndFrame();

@@ -253,6 +253,10 @@ TEST_F(TimeAttack, LinesCountInOrderEachAddsItsSecondsAndTheFinishRatesByTimeLef
     EXPECT_EQ(race->GetCurrentState().get(), race->GetPlayerWinOutro().get());
     EXPECT_FALSE(race->GetRaceTimer()->m_Running) << "the finish keeps the time left";
     EXPECT_FLOAT_EQ(race->GetTimeRemaining(), 15.0f);
+    // The results screen's line gives the time left beside its label.
+    const auto strings = EventStringDescription::GetEventDescription(8, EventStringDescription::RaceHandle(race));
+    EXPECT_EQ(strings.firstLabelId, u"UI_TIMEREMAINING");
+    EXPECT_EQ(zo::StringToStdString(strings.firstValue), "00:15");
 }
 
 TEST_F(TimeAttack, CountdownAtZeroLosesAndLaterCrossingsAreIgnored)
@@ -270,6 +274,10 @@ TEST_F(TimeAttack, CountdownAtZeroLosesAndLaterCrossingsAreIgnored)
     EXPECT_EQ(race->GetCurrentState().get(), race->GetPlayerLoseOutro().get());
     Cross(0);
     EXPECT_EQ(race->GetNumCheckLinesCrossed(), 0) << "the race has left the in-race state";
+    // Out of time, the results screen's line counts the checkpoints made of the route's.
+    const auto strings = EventStringDescription::GetEventDescription(8, EventStringDescription::RaceHandle(race));
+    EXPECT_EQ(strings.firstLabelId, u"UI_CHECKPOINTS_HIT");
+    EXPECT_EQ(zo::StringToStdString(strings.firstValue), "0/2");
 }
 
 // ---- Route queries and events that cannot run -----------------------------------------------

@@ -6,6 +6,7 @@
 #include "velmor/event/tests/PursuitTestSupport.h"
 
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/EventStringDescription.h"
 #include "velmor/event/InterceptorComponent.h"
 #include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -103,6 +104,12 @@ TEST_F(InterceptorRace, CopPlayerWrecksTheRacer)
     EXPECT_EQ(mode.GetCurrentState().get(), mode.GetRacerCrashOutro().get());
     EXPECT_EQ(mode.carEvents[InterceptorTakedownEvent::kId], 1) << "the cop's car hears the takedown";
     EXPECT_EQ(mode.GetOutroVoice(), u"vo/outro/cop_win");
+    // The results screen calls a wreck a takedown and gives the clock's time left (90 s less
+    // the 35 s raced).
+    const auto strings = EventStringDescription::GetEventDescription(4, EventStringDescription::RaceHandle(&mode));
+    EXPECT_EQ(strings.successTitleId, u"UI_TAKEDOWN");
+    EXPECT_EQ(strings.secondLabelId, u"UI_TIMEREMAINING");
+    EXPECT_EQ(zo::StringToStdString(strings.secondValue), "0:55.00");
 }
 
 TEST_F(InterceptorRace, RacerPlayerWrecksTheCop)

@@ -13,6 +13,7 @@
 #include "velmor/cameras/CameraControllerState.h"
 #include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/event/EliminatorComponent.h"
+#include "velmor/event/EventStringDescription.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/FreeDriveComponent.h"
 #include "velmor/event/OpponentsComponent.h"
@@ -267,6 +268,20 @@ TEST(RoadRaceRules, EliminatorLapsLed)
             ASSERT_TRUE(out) << c.what;
             EXPECT_EQ(out->m_ResultType, EventResult::kLoss) << c.what;
         }
+        // The results screen's lines: the winner's laps in the lead; a car knocked out, the
+        // lap it went out in (the third car, one lap completed, went out in the second).
+        const EventStringDescription::RaceHandle handle(&race);
+        race.SetLocalDriver(race.m_Racers[0].driver);
+        auto strings = EventStringDescription::GetEventDescription(3, handle);
+        EXPECT_EQ(strings.firstLabelId, u"UI_TIME") << c.what;
+        EXPECT_EQ(strings.secondLabelId, u"UI_LAPSLEADING") << c.what;
+        EXPECT_EQ(zo::StringToStdString(strings.secondValue), std::to_string(race.m_Racers[0].lapsLed)) << c.what;
+        EXPECT_EQ(race.m_Racers[0].lapsLed, 3 - int(c.rating)) << c.what;
+        race.SetLocalDriver(race.m_Racers[2].driver);
+        strings = EventStringDescription::GetEventDescription(3, handle);
+        EXPECT_EQ(strings.firstLabelId, u"UI_LAPELIMINATED") << c.what;
+        EXPECT_EQ(zo::StringToStdString(strings.firstValue), "2") << c.what;
+        race.SetLocalDriver(nullptr);
     }
 }
 
