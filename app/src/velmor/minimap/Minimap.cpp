@@ -195,7 +195,13 @@ bool Minimap::Create(const RaceHandle& race, const std::shared_ptr<zo::TexturePa
     m_centreY = centre.y;
     m_diameter = 2.0f * std::hypot(edge.x - centre.x, edge.y - centre.y);
     m_discColour = data->GetColorByID(u"HUD_GREY2");
+    // The ribbons are the HUD's light grey lifted half-way to white: the disc lets the sky show
+    // through, and over a bright day sky it comes out as light as the plain grey, which then
+    // left the road itself invisible.
     m_trackColour = data->GetColorByID(u"HUD_GREY1");
+    m_trackColour.r = uint8_t((m_trackColour.r + 255) / 2);
+    m_trackColour.g = uint8_t((m_trackColour.g + 255) / 2);
+    m_trackColour.b = uint8_t((m_trackColour.b + 255) / 2);
 
     m_discImage = Image(pack, u"hud/minimap_mask.tif");
     m_iconImage = Image(pack, u"hud/minimap_icon.tif");
