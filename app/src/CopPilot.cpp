@@ -9,9 +9,12 @@
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/car/ai/BrakeAssistController.h"
 #include "velmor/car/ai/SteeringAssistController.h"
+#include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/powerups/PowerUp.h"
 #include "velmor/powerups/PowerUpID.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/RoadPowerUps.h"
+#include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackCarDirection.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/TrackSplinePointInfo.h"
@@ -273,10 +276,37 @@ void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
     m_BrakeAssist->m_SpeedLimit = top;
 }
 
+bool CopPilot::IsRoadblockBetween(const car::RaycastDriver& target) const
+{
+    const auto& theirs = target.GetTrackPositionComponent();
+    if (!IsTrackPositionValid() || !theirs)
+        return false;
+    const track::PathComponent* main = m_TrackPosition->GetPath()->GetMainPath();
+    if (!main)
+        return false;
+    const float own = m_TrackPosition->GetMainPathDistance();
+    const float to = main->GetSignedDistance(own, theirs->GetMainPathDistance());
+    const track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    for (uint32_t i = 0; i < objects.GetPowerUpCount(PowerUpID::Roadblock); ++i)
+    {
+        const powerups::RoadblockPowerUp* block = objects.GetRoadBlock(i);
+        if (!block || !block->IsPlaced())
+            continue;
+        const float at = main->GetSignedDistance(own, block->m_TrackDistance);
+        if ((at > 0.0f) == (to > 0.0f) && std::fabs(at) < std::fabs(to))
+            return true;
+    }
+    return false;
+}
+
 bool CopPilot::AimAtTarget()
 {
     const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
     if (!target || m_Move != Move::Ram || m_Gap <= -kTouching)
+        return false;
+    // A racer on the far side of a raised roadblock is not rammed through the barrier: the
+    // police car goes round the barrier first (the roadblock's gaps) and comes at it from there.
+    if (IsRoadblockBetween(*target))
         return false;
     // Closing fast on a slow racer the turn-in starts early: the wheel needs time to move
     // the car across the road.

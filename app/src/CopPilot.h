@@ -61,6 +61,8 @@ private:
     void HeadFor(const car::RaycastDriver& target);
     // Ramming: the target offset on the racer's line (kept on the road). False when not ramming.
     bool AimAtTarget();
+    // A raised roadblock stands on the road between the police car and the racer.
+    bool IsRoadblockBetween(const car::RaycastDriver& target) const;
     void ChooseMove(const car::RaycastDriver& target, float dt);
     void UsePowerUps(const car::RaycastDriver& target);
     // Brakes for the bends ahead as a careful player would, whatever the chase asks.

@@ -23,6 +23,24 @@ inline int MeshComponent(D& d, const std::string& model, const std::string& mesh
                                          D::RefField("Appearances", d.Refs({d.Asset(model, mesh + "/" + mesh + "_look")}))});
 }
 
+// A scenery mesh of a piece and the distances it is drawn between (0: no limit).
+struct SceneryMesh
+{
+    std::string mesh;
+    double nearDistance = 0, farDistance = 0;
+};
+
+// The components of a scenery stretch's actor: its place, its mesh and, when it is drawn only
+// between two distances, those.
+inline std::vector<int> SceneryComponents(D& d, const std::string& model, const SceneryMesh& mesh)
+{
+    std::vector<int> components{d.Transform(0, 0, 0), MeshComponent(d, model, mesh.mesh)};
+    if (mesh.nearDistance > 0 || mesh.farDistance > 0)
+        components.push_back(d.Component("SceneryDetailComponent", {D::Field("NearDistance", "Float", mesh.nearDistance),
+                                                                      D::Field("FarDistance", "Float", mesh.farDistance)}));
+    return components;
+}
+
 // The named mesh of the model file as a collision shape of one material.
 inline int MeshShape(D& d, const std::string& model, const std::string& mesh, const std::string& material)
 {

@@ -1211,6 +1211,94 @@ void AddProp(MeshData& m, const Prop& prop)
     }
 }
 
+void AddFarProp(MeshData& m, const Prop& prop)
+{
+    const V3 f = prop.position;
+    const double k = std::fabs(prop.size), yaw = prop.yaw;
+    const int seed = int(std::lround(f.x * 7 + f.z * 13));
+    switch (prop.kind)
+    {
+    case PropKind::Cactus: {
+        Prism(m, f, 0.35 * k, 0.3 * k, 0, 4.5 * k, 4, kCactusCell, 0, 0, 0, kTop);
+        const double side = Hash(seed) > 0.5 ? 1 : -1;
+        const double c = std::cos(yaw), s = std::sin(yaw);
+        for (const double arm : {side, -side * 0.8})
+        {
+            const V3 elbow{f.x + c * arm * 1.0 * k, f.y, f.z + s * arm * 1.0 * k};
+            Box(m, {f.x + c * arm * 0.5 * k, f.y, f.z + s * arm * 0.5 * k}, yaw, 0.55 * k, 0.14 * k, 0.22 * k, kCactusCell,
+                (arm > 0 ? 1.8 : 2.6) * k, -1, arm > 0 ? -1 : 1);
+            Prism(m, elbow, 0.22 * k, 0.2 * k, (arm > 0 ? 1.8 : 2.6) * k, (arm > 0 ? 3.6 : 3.8) * k, 3, kCactusCell, 0, 0, 0, kTop);
+        }
+        break;
+    }
+    case PropKind::Rock:
+    case PropKind::Boulder: {
+        const double h = (prop.kind == PropKind::Rock ? 2.2 : 1.1) * k;
+        Prism(m, f, 1.6 * k, 0.9 * k, -0.3, h, 5, kRockCell, yaw, 0.5, seed, kBottom | kTop);
+        break;
+    }
+    case PropKind::Pine:
+        Prism(m, f, 0.3 * k, 0.2 * k, 0, 2.5 * k, 3, kBark);
+        Cone(m, f, 2.6 * k, 1.8 * k, 6.5 * k, 4, kFoliage, yaw, true);
+        Cone(m, f, 2.0 * k, 4.5 * k, 9.5 * k, 4, kFoliage, yaw + 0.4, true);
+        Cone(m, f, 1.3 * k, 7.5 * k, 12 * k, 4, kFoliage, yaw + 0.8, true);
+        break;
+    case PropKind::Sign:
+        // The board alone: its legs are thinner than a pixel from here.
+        Board(m, {f.x + 0.45 * std::cos(yaw + kPi / 2), f.y, f.z + 0.45 * std::sin(yaw + kPi / 2)}, yaw, 2.4 * k, 0.9 * k, 1.1 * k,
+              kChevron, prop.size < 0);
+        break;
+    case PropKind::Lamp: {
+        Prism(m, f, 0.12, 0.09, 0, 7.5, 3, kMetal);
+        const double c = std::cos(yaw), s = std::sin(yaw);
+        Box(m, {f.x + c * 2.2, f.y, f.z + s * 2.2}, yaw, 0.45, 0.1, 0.25, kLampCell, 7.2);
+        Board(m, {f.x + c * 2.2, f.y, f.z + s * 2.2}, yaw, 0.9, 0.35, 6.9, kLampCell);
+        break;
+    }
+    case PropKind::MarkerPost: break; // thinner than a pixel from here
+    case PropKind::Rail: {
+        // The band alone.
+        const double c = std::cos(yaw), s = std::sin(yaw), len = prop.size;
+        const V3 g{f.x + c * len, f.y, f.z + s * len};
+        const int a = m.Vertex({f.x, f.y + 0.45, f.z}, CellU(kMetal, 0), CellV(kMetal, 1), Shade(0.9));
+        const int b = m.Vertex({g.x, f.y + 0.45, g.z}, CellU(kMetal, 1), CellV(kMetal, 1), Shade(0.9));
+        const int cc = m.Vertex({g.x, f.y + 0.8, g.z}, CellU(kMetal, 1), CellV(kMetal, 0), Shade(0.9));
+        const int d = m.Vertex({f.x, f.y + 0.8, f.z}, CellU(kMetal, 0), CellV(kMetal, 0), Shade(0.9));
+        const size_t band = m.triangles.size();
+        m.Quad(a, b, cc, d);
+        BothSides(m, band);
+        break;
+    }
+    case PropKind::Palm: {
+        const double c = std::cos(yaw), s = std::sin(yaw), lean = 0.5 * k;
+        V3 at = f;
+        for (int stage = 0; stage < 3; ++stage)
+        {
+            const double r0 = (0.32 - 0.06 * stage) * k, r1 = (0.26 - 0.06 * stage) * k;
+            Prism(m, at, r0, r1, 0, 2.6 * k, 3, kBark, 0, 0.2, seed + stage);
+            at = {at.x + c * lean * (stage + 1) * 0.5, at.y + 2.6 * k, at.z + s * lean * (stage + 1) * 0.5};
+        }
+        const size_t fronds = m.triangles.size();
+        for (int frond = 0; frond < 8; ++frond)
+        {
+            const double a = yaw + frond * kPi / 4 + 0.3 * Hash(seed, frond), ca = std::cos(a), sa = std::sin(a);
+            const double sideX = -sa * 0.55 * k, sideZ = ca * 0.55 * k;
+            const V3 mid{at.x + ca * 1.8 * k, at.y + 0.5 * k, at.z + sa * 1.8 * k};
+            const V3 tip{at.x + ca * 3.6 * k, at.y - 0.9 * k, at.z + sa * 3.6 * k};
+            const int base = m.Vertex(at, CellU(kFoliage, 0.5), CellV(kFoliage, 0), Shade(0.85));
+            const int left = m.Vertex({mid.x + sideX, mid.y, mid.z + sideZ}, CellU(kFoliage, 0), CellV(kFoliage, 0.5), Shade(1.0));
+            const int right = m.Vertex({mid.x - sideX, mid.y, mid.z - sideZ}, CellU(kFoliage, 1), CellV(kFoliage, 0.5), Shade(0.75));
+            const int end = m.Vertex(tip, CellU(kFoliage, 0.5), CellV(kFoliage, 1), Shade(0.7));
+            m.Quad(base, left, end, right);
+        }
+        BothSides(m, fronds);
+        Cone(m, {at.x, at.y - 0.5 * k, at.z}, 0.45 * k, 0, 0.8 * k, 3, kBark, yaw, true);
+        break;
+    }
+    default: AddProp(m, prop); break; // the big shapes (mesas, dunes, buildings) are few
+    }
+}
+
 // ---- height maps -------------------------------------------------------------------------------
 
 bool WriteHeightMaps(const std::vector<HeightSection>& sections, double trackHalfWidth, const std::filesystem::path& file)
@@ -1348,7 +1436,7 @@ struct Writer
     std::string model;
     std::string heights;
     // Each piece's scenery meshes (ground and props, stretch by stretch), as the model names them.
-    std::vector<std::vector<std::string>> scenery;
+    std::vector<std::vector<SceneryMesh>> scenery;
 };
 
 bool WriteScene(const Writer& w, const std::filesystem::path& file)
@@ -1406,8 +1494,8 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
         const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_road")});
         // Every time of day keeps this one group: the variants swap the textures instead.
         std::vector<int> stretches;
-        for (const std::string& mesh : w.scenery[size_t(i)])
-            stretches.push_back(d.Actor(mesh.substr(piece.name.size() + 1), {d.Transform(0, 0, 0), MeshComponent(d, w.model, mesh)}));
+        for (const SceneryMesh& mesh : w.scenery[size_t(i)])
+            stretches.push_back(d.Actor(mesh.mesh.substr(piece.name.size() + 1), SceneryComponents(d, w.model, mesh)));
         const int scenery = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, stretches);
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
                                    {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_road", "road_onroad_asphalt")})});
@@ -1722,7 +1810,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         propsOf[best][size_t(stretch)].push_back(prop);
     }
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
-    size_t triangles[4] = {0, 0, 0, 0}; // road, ground, props, walls
+    size_t triangles[5] = {0, 0, 0, 0, 0}; // road, ground, props, walls, far props
     const std::string road = TexturePath(place.name, "road"), groundTexture = TexturePath(place.name, "ground"),
                       scenery = TexturePath(place.name, "scenery");
     for (size_t i = 0; i < layout.pieces.size(); ++i)
@@ -1733,31 +1821,38 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         model->AddChild(MakeMesh(piece.name + "_walls", walls, scenery).get());
         triangles[0] += roadData.triangles.size() / 3;
         triangles[3] += walls.triangles.size() / 3;
-        std::vector<std::string>& names = writer.scenery.emplace_back();
+        std::vector<SceneryMesh>& names = writer.scenery.emplace_back();
         const int count = stretchesOf(piece);
         for (int k = 0; k < count; ++k)
         {
             Piece stretch = piece;
             stretch.from = piece.from + piece.Length() * k / count;
             stretch.to = piece.from + piece.Length() * (k + 1) / count;
-            MeshData ground = GroundData(place, layout, stretch), props;
+            MeshData ground = GroundData(place, layout, stretch), props, far;
             for (const Prop& prop : propsOf[i][size_t(k)])
-                AddProp(props, prop);
+                AddProp(props, prop), AddFarProp(far, prop);
             const std::string suffix = "_" + std::to_string(k);
-            names.push_back(piece.name + "_ground" + suffix);
+            names.push_back({piece.name + "_ground" + suffix});
             // One step for every stretch, so that the edge two stretches share lies alike in both.
-            model->AddChild(MakeMesh(names.back(), ground, groundTexture, false, false, kGroundStep).get());
+            model->AddChild(MakeMesh(names.back().mesh, ground, groundTexture, false, false, kGroundStep).get());
             triangles[1] += ground.triangles.size() / 3;
             if (!props.triangles.empty())
             {
-                names.push_back(piece.name + "_props" + suffix);
-                model->AddChild(MakeMesh(names.back(), props, scenery).get());
+                // The full shapes near the camera; beyond, the far shapes, when any are left.
+                names.push_back({piece.name + "_props" + suffix, 0, far.triangles.empty() ? 0 : kDetailDistance});
+                model->AddChild(MakeMesh(names.back().mesh, props, scenery).get());
                 triangles[2] += props.triangles.size() / 3;
+            }
+            if (!far.triangles.empty())
+            {
+                names.push_back({piece.name + "_far" + suffix, kDetailDistance, 0});
+                model->AddChild(MakeMesh(names.back().mesh, far, scenery).get());
+                triangles[4] += far.triangles.size() / 3;
             }
         }
     }
-    std::printf("%s: %zu pieces; triangles: road %zu, ground %zu, scenery %zu, walls %zu\n", place.name.c_str(),
-                layout.pieces.size(), triangles[0], triangles[1], triangles[2], triangles[3]);
+    std::printf("%s: %zu pieces; triangles: road %zu, ground %zu, scenery %zu (far %zu), walls %zu\n", place.name.c_str(),
+                layout.pieces.size(), triangles[0], triangles[1], triangles[2], triangles[4], triangles[3]);
     model->AddChild(MakeMesh("sky", SkyData(), TexturePath(place.name, "sky"), true).get());
     model->AddChild(MakeMesh("stars", StarsData(), TexturePath(place.name, "stars"), false, true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());

@@ -272,6 +272,14 @@ void Box(MeshData& m, V3 foot, double yaw, double hx, double hy, double hz, int 
          int buriedEnd = 0);
 // One piece of scenery in the atlas's cells.
 void AddProp(MeshData& m, const Prop& prop);
+// The same piece as seen from beyond kDetailDistance: fewer sides, the same outline, and none of
+// the parts thinner than a pixel from there (marker posts, sign legs, rail posts, lamp arms).
+void AddFarProp(MeshData& m, const Prop& prop);
+// Roadside props nearer the camera than this (to the nearest point of their stretch's box,
+// across the ground) are drawn in full, farther ones in their far shapes. From 150 m a metre
+// covers under four pixels of a 640-pixel-high view at the race camera's 60 degrees, and the
+// day's fog has begun.
+constexpr double kDetailDistance = 150.0;
 // The sky: a dome of 490 m around the camera from below the horizon to the zenith, for SkyPicture.
 MeshData SkyData();
 // The stars: small squares just inside the dome, each facing its centre and as wide as a star

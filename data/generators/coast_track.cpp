@@ -503,7 +503,7 @@ void AddCheckpointRoute(D& d, std::vector<int>& roots)
 
 // stretches: by piece, the land, beach and scenery meshes of its stretches that have any
 // triangles ("land_0", "props_3", ...; the model names them after the piece).
-bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<std::string>>& stretches, double mainLength,
+bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<SceneryMesh>>& stretches, double mainLength,
                 double shortcutStart, double shortcutEnd, const std::filesystem::path& descriptions)
 {
     D d;
@@ -562,11 +562,16 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
         // By day the posts stand beside the road, by night the lamps and their pools of light;
         // the land and the scenery around the piece are in both.
         auto scenery = [&](const char* group, std::vector<const char*> roadside) {
-            std::vector<std::string> parts(stretches[i]);
-            parts.insert(parts.end(), roadside.begin(), roadside.end());
+            std::vector<SceneryMesh> parts(stretches[i]);
+            for (const char* part : roadside)
+                parts.push_back({part});
             std::vector<int> children;
-            for (const std::string& part : parts)
-                children.push_back(d.Actor(part, {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_" + part)}));
+            for (SceneryMesh part : parts)
+            {
+                const std::string name = part.mesh;
+                part.mesh = piece.name + "_" + name;
+                children.push_back(d.Actor(name, SceneryComponents(d, kModel, part)));
+            }
             return d.Actor(group, {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, children);
         };
         const int day = scenery("scen_day1", {"posts"});
@@ -832,17 +837,18 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     // Models: one file, one group of named meshes. Each piece has its road (dry and wet), its
     // posts and lamps, and the land, the beach and the scenery nearest to it.
     const Land land = LandData(pieces);
-    std::vector<std::vector<MeshData>> props;
+    std::vector<std::vector<MeshData>> props, far;
     for (const Piece& piece : pieces)
-        props.emplace_back(size_t(StretchCount(piece)));
+        props.emplace_back(size_t(StretchCount(piece))), far.emplace_back(size_t(StretchCount(piece)));
     for (const Prop& prop : Scenery(pieces))
     {
         size_t which = 0;
         int stretch = 0;
         NearestStretch(pieces, prop.position.x, prop.position.z, &which, &stretch);
         place::AddProp(props[which][size_t(stretch)], prop);
+        place::AddFarProp(far[which][size_t(stretch)], prop);
     }
-    std::vector<std::vector<std::string>> stretches(pieces.size());
+    std::vector<std::vector<SceneryMesh>> stretches(pieces.size());
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
     for (size_t i = 0; i < pieces.size(); ++i)
     {
@@ -862,22 +868,26 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         for (int k = 0; k < StretchCount(piece); ++k)
         {
             const std::string suffix = "_" + std::to_string(k);
+            // The props in full near the camera, their far shapes beyond.
+            const bool hasFar = !far[i][size_t(k)].triangles.empty();
             const struct
             {
                 const char* part;
                 const MeshData& data;
                 const char* texture;
                 float step;
-            } kinds[] = {{"land", land.grass[i][size_t(k)], "land", kLandStep},
-                         {"beach", land.sand[i][size_t(k)], "beach", kLandStep},
-                         {"props", props[i][size_t(k)], "scenery", 0.0f}};
+                double nearDistance, farDistance;
+            } kinds[] = {{"land", land.grass[i][size_t(k)], "land", kLandStep, 0, 0},
+                         {"beach", land.sand[i][size_t(k)], "beach", kLandStep, 0, 0},
+                         {"props", props[i][size_t(k)], "scenery", 0.0f, 0, hasFar ? place::kDetailDistance : 0},
+                         {"far", far[i][size_t(k)], "scenery", 0.0f, place::kDetailDistance, 0}};
             for (const auto& kind : kinds)
             {
                 if (kind.data.triangles.empty())
                     continue;
-                stretches[i].push_back(kind.part + suffix);
-                model->AddChild(place::MakeMesh(piece.name + "_" + stretches[i].back(), kind.data, Texture(kind.texture), false, false,
-                                                kind.step).get());
+                stretches[i].push_back({kind.part + suffix, kind.nearDistance, kind.farDistance});
+                model->AddChild(place::MakeMesh(piece.name + "_" + stretches[i].back().mesh, kind.data, Texture(kind.texture), false,
+                                                false, kind.step).get());
             }
         }
     }

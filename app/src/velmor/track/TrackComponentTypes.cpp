@@ -10,6 +10,7 @@
 #include "velmor/track/HeightMapComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/PathNodeComponent.h"
+#include "velmor/track/SceneryDetailComponent.h"
 #include "velmor/track/SkydomeComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
@@ -41,6 +42,7 @@ void RegisterTrackComponentTypes()
     ComponentType::RegisterComponentType(CheckLineListComponent::Type());
     ComponentType::RegisterComponentType(HeightMapComponent::Type());
     ComponentType::RegisterComponentType(SkydomeComponent::Type());
+    ComponentType::RegisterComponentType(SceneryDetailComponent::Type());
     ComponentType::RegisterComponentType(FogComponent::Type());
     ComponentType::RegisterComponentType(EnvironmentVariantComponent::Type());
     ComponentType::RegisterComponentType(lighting::AmbientLightingNodeComponent::Type());

@@ -9,6 +9,7 @@
 #include "zo/componentsold/m3g/NodeComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmor {
 namespace track {
@@ -78,6 +79,15 @@ bool TrackCuller::ShouldCull(const TrackPieceComponent* piece, const Vector3& p,
     return ShouldCull(piece->GetVisibleBounds(), p, frustum, tooFar);
 }
 
+float TrackCuller::HorizontalDistance(const general::math::BoundingBox& box, const Vector3& p)
+{
+    const Vector3 low = box.centre - box.halfExtents;
+    const Vector3 high = box.centre + box.halfExtents;
+    const float dx = std::max(0.0f, std::max(low.getX() - p.getX(), p.getX() - high.getX()));
+    const float dz = std::max(0.0f, std::max(low.getZ() - p.getZ(), p.getZ() - high.getZ()));
+    return std::sqrt(dx * dx + dz * dz);
+}
+
 bool TrackCuller::ShouldCull(const general::math::BoundingBox& box, const Vector3& p,
                              const general::math::CullingFrustum& frustum, bool& tooFar)
 {
@@ -107,12 +117,13 @@ void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p, cons
 {
     const TrackPieceComponent::MeshList& meshes = piece.GetSceneryMeshes();
     const korvstl::vector<general::math::BoundingBox>& boxes = piece.GetSceneryBounds();
-    for (size_t i = 0; i < meshes.size() && i < boxes.size(); ++i)
+    const korvstl::vector<TrackPieceComponent::DrawnBetween>& distances = piece.GetSceneryDistances();
+    for (size_t i = 0; i < meshes.size() && i < boxes.size() && i < distances.size(); ++i)
     {
         if (!meshes[i])
             continue;
         bool tooFar = false;
-        const bool shown = !ShouldCull(boxes[i], p, frustum, tooFar);
+        const bool shown = distances[i].Shows(HorizontalDistance(boxes[i], p)) && !ShouldCull(boxes[i], p, frustum, tooFar);
         if (meshes[i]->IsVisible() != shown)
             meshes[i]->SetVisible(shown);
     }

@@ -5,7 +5,8 @@
 // Pieces the spread never reaches are hidden too. The pieces left shown form the visible list,
 // in the track's piece order, which the track layerer orders for drawing right after. Within a
 // shown piece each scenery mesh is hidden by the same rule applied to its own box, so that a
-// piece whose scenery comes in stretches draws only the stretches in view.
+// piece whose scenery comes in stretches draws only the stretches in view, each stretch in the
+// detail its distance asks for.
 //
 // A piece beyond the culling distance stops the spread; one inside it but out of view passes it
 // on, so the road behind a hill or behind the camera does not cut off what lies beyond. A
@@ -56,6 +57,9 @@ public:
     static bool ShouldCull(const general::math::BoundingBox& box, const Vectormath::Aos::Vector3& cameraPosition,
                            const general::math::CullingFrustum& frustum, bool& tooFar);
 
+    // How far the box is from the camera across the ground (X and Z), 0 from inside it.
+    static float HorizontalDistance(const general::math::BoundingBox& box, const Vectormath::Aos::Vector3& cameraPosition);
+
     // "Track/Track Culling Distance" of the tuning record.
     static float GetCullingDistance();
 
@@ -67,8 +71,9 @@ public:
 
     // Shows or hides a piece with its road, scenery and props; nothing when it already is.
     static void SetCulled(TrackPieceComponent& piece, bool culled);
-    // Shows the scenery meshes of a shown piece whose boxes are in view and near enough, and
-    // hides the others; a mesh is touched only when that changes.
+    // Shows the scenery meshes of a shown piece whose boxes are in view, near enough and within
+    // the distances each is drawn between (the full shapes near, a plainer copy far), and hides
+    // the others; a mesh is touched only when that changes.
     static void CullScenery(TrackPieceComponent& piece, const Vectormath::Aos::Vector3& cameraPosition,
                             const general::math::CullingFrustum& frustum);
 

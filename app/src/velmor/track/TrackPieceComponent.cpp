@@ -8,6 +8,7 @@
 #include "velmor/track/HeightMapComponent.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/PathNodeComponent.h"
+#include "velmor/track/SceneryDetailComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/DeserializeWithLoadData.h"
@@ -21,6 +22,7 @@
 #include "microedition/m3g/Mesh.h"
 
 #include <cmath>
+#include <limits>
 
 namespace velmor {
 namespace track {
@@ -213,6 +215,23 @@ const korvstl::vector<general::math::BoundingBox>& TrackPieceComponent::GetScene
         m_SceneryBounds.push_back(box);
     }
     return m_SceneryBounds;
+}
+
+const korvstl::vector<TrackPieceComponent::DrawnBetween>& TrackPieceComponent::GetSceneryDistances()
+{
+    const MeshList& meshes = GetSceneryMeshes();
+    if (m_SceneryDistances.size() == meshes.size())
+        return m_SceneryDistances;
+    m_SceneryDistances.clear();
+    for (const auto& mesh : meshes)
+    {
+        DrawnBetween band{0.0f, std::numeric_limits<float>::infinity()};
+        if (Actor* owner = mesh ? mesh->GetOwner() : nullptr)
+            if (auto* detail = dynamic_cast<SceneryDetailComponent*>(owner->GetComponent(SceneryDetailComponent::Type()).get()))
+                band = {detail->GetNearDistance(), detail->GetFarDistance()};
+        m_SceneryDistances.push_back(band);
+    }
+    return m_SceneryDistances;
 }
 
 void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene)

@@ -80,6 +80,15 @@ public:
     // measured on the first call (scenery stands still); a mesh without positions gets the
     // piece's visible box.
     const korvstl::vector<general::math::BoundingBox>& GetSceneryBounds();
+    // The distances between which each of those meshes is drawn, in the same order (its actor's
+    // SceneryDetailComponent; 0 to infinity without one).
+    struct DrawnBetween
+    {
+        float nearDistance = 0.0f;
+        float farDistance = 0.0f;
+        bool Shows(float distance) const { return distance >= nearDistance && distance < farDistance; }
+    };
+    const korvstl::vector<DrawnBetween>& GetSceneryDistances();
 
     void SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene);
     void ResetTrackCollidables();
@@ -136,6 +145,7 @@ private:
     zo::componentsold::component_ptr<physics::MeshShapeComponent> m_GroundCollision;
     MeshList m_SceneryMeshes;
     korvstl::vector<general::math::BoundingBox> m_SceneryBounds;
+    korvstl::vector<DrawnBetween> m_SceneryDistances;
     bool m_SceneryMeshesFilled = false;
     bool m_NoChopper = false;
     general::math::BoundingBox m_DataBounds;

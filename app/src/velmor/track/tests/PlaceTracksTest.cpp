@@ -5,6 +5,7 @@
 
 #include "CoastTrack.h"
 
+#include "general/math/CullingFrustum.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/FogComponent.h"
@@ -21,9 +22,12 @@
 
 #include "microedition/m3g/Fog.h"
 #include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/IndexBuffer.h"
+#include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/Texture2D.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -254,32 +258,46 @@ TEST_P(PlaceTracks, EveryTimeOfDayLoadsWithItsTextures)
 class SceneryStretches : public ::testing::TestWithParam<const char*>
 {
 protected:
+    // The place's race scene, culled from 3 m above the main path `from` metres along it,
+    // looking 10 m further along; `at` and `forward` are the camera's place and heading.
+    std::shared_ptr<layers::VLMScene> LookAlongTheMainPath(float from, Vector3& at, Vector3& forward)
+    {
+        using Vectormath::Aos::Matrix4;
+        using Vectormath::Aos::Point3;
+        const std::string place(GetParam());
+        const TrackLoader::Result loaded = data.Load(Path("/published/tracks/" + place + "/" + place + ".scene.sb"));
+        auto race = std::make_shared<layers::VLMScene>();
+        if (!race->SetTrack(loaded, zo::String()))
+            return nullptr;
+        const PathComponent& main = *race->GetTrackComponent()->GetMainPath();
+        at = main.GetSplinePointInfo({from, 0.0f}).position + Vector3(0.0f, 3.0f, 0.0f);
+        const Vector3 ahead = main.GetSplinePointInfo({from + 10.0f, 0.0f}).position + Vector3(0.0f, 3.0f, 0.0f);
+        forward = normalize(ahead - at);
+        const Matrix4 world = inverse(Matrix4::lookAt(Point3(at), Point3(ahead), Vector3(0.0f, 1.0f, 0.0f)));
+        const Matrix4 projection = Matrix4::perspective(60.0f * 3.14159265f / 180.0f, 1.5f, 0.5f, 500.0f);
+        viewProjection = projection * inverse(world);
+        race->UpdateTrackView(world, viewProjection);
+        return race;
+    }
+
     CoastTrack data;
+    Vectormath::Aos::Matrix4 viewProjection = Vectormath::Aos::Matrix4::identity();
 };
 
 TEST_P(SceneryStretches, CullerDrawsOnlyTheStretchesInView)
 {
-    using Vectormath::Aos::Matrix4;
-    using Vectormath::Aos::Point3;
-    const std::string place(GetParam());
-    const TrackLoader::Result loaded = data.Load(Path("/published/tracks/" + place + "/" + place + ".scene.sb"));
-    auto race = std::make_shared<layers::VLMScene>();
-    ASSERT_TRUE(race->SetTrack(loaded, zo::String()));
-    const TrackComponent& track = *race->GetTrackComponent();
-    const PathComponent& main = *track.GetMainPath();
-    const Vector3 at = main.GetSplinePointInfo({100.0f, 0.0f}).position + Vector3(0.0f, 3.0f, 0.0f);
-    const Vector3 ahead = main.GetSplinePointInfo({110.0f, 0.0f}).position + Vector3(0.0f, 3.0f, 0.0f);
-    const Vector3 forward = normalize(ahead - at);
-    const Matrix4 world = inverse(Matrix4::lookAt(Point3(at), Point3(ahead), Vector3(0.0f, 1.0f, 0.0f)));
-    const Matrix4 projection = Matrix4::perspective(60.0f * 3.14159265f / 180.0f, 1.5f, 0.5f, 500.0f);
-    race->UpdateTrackView(world, projection * inverse(world));
+    Vector3 at(0.0f), forward(0.0f);
+    const std::shared_ptr<layers::VLMScene> race = LookAlongTheMainPath(100.0f, at, forward);
+    ASSERT_TRUE(race);
 
     int behind = 0, inFront = 0;
     for (const auto& piece : race->GetTrackCuller().GetVisiblePieces())
     {
         const auto& meshes = piece->GetSceneryMeshes();
         const auto& boxes = piece->GetSceneryBounds();
+        const auto& distances = piece->GetSceneryDistances();
         ASSERT_EQ(meshes.size(), boxes.size());
+        ASSERT_EQ(meshes.size(), distances.size());
         for (size_t i = 0; i < meshes.size(); ++i)
         {
             // The box's nearest and farthest reach along the view from the camera.
@@ -297,10 +315,12 @@ TEST_P(SceneryStretches, CullerDrawsOnlyTheStretchesInView)
                 EXPECT_FALSE(meshes[i]->IsVisible()) << name << " lies wholly behind the camera and is drawn";
                 ++behind;
             }
-            // Straight ahead within 150 m, across the road: in view.
+            // Straight ahead within 150 m, across the road: in view (in full or in its far
+            // shapes, whichever its distance asks for).
             const Vector3 centre = boxes[i].centre;
             const float across = length(centre - at - forward * dot(centre - at, forward));
-            if (nearest > 1.0f && nearest < 150.0f && across < boxes[i].halfExtents.getX() + boxes[i].halfExtents.getZ())
+            if (nearest > 1.0f && nearest < 150.0f && across < boxes[i].halfExtents.getX() + boxes[i].halfExtents.getZ() &&
+                distances[i].Shows(TrackCuller::HorizontalDistance(boxes[i], at)))
             {
                 EXPECT_TRUE(meshes[i]->IsVisible()) << name << " lies ahead of the camera and is not drawn";
                 ++inFront;
@@ -309,6 +329,57 @@ TEST_P(SceneryStretches, CullerDrawsOnlyTheStretchesInView)
     }
     EXPECT_GT(behind, 0) << "no scenery of a drawn piece lies behind the camera: the stretches are too long to cull";
     EXPECT_GT(inFront, 0) << "no scenery ahead of the camera";
+}
+
+// Every stretch's props come twice: in full, drawn while the stretch's box is nearer the camera
+// than 150 m across the ground, and in fewer triangles beyond. Whichever is in view, one of the
+// two is drawn, never both and never neither (a stretch of trees must not blink out as the
+// camera passes the distance).
+TEST_P(SceneryStretches, PropsAreDrawnInFullNearAndInTheirFarShapesBeyond)
+{
+    Vector3 at(0.0f), forward(0.0f);
+    const std::shared_ptr<layers::VLMScene> race = LookAlongTheMainPath(100.0f, at, forward);
+    ASSERT_TRUE(race);
+    int pairs = 0, full = 0, plain = 0;
+    for (const auto& piece : race->GetTrackComponent()->GetTrackPieces())
+    {
+        const auto& meshes = piece->GetSceneryMeshes();
+        const auto& boxes = piece->GetSceneryBounds();
+        const auto& distances = piece->GetSceneryDistances();
+        std::map<std::string, size_t> byName;
+        for (size_t i = 0; i < meshes.size(); ++i)
+            byName[NameOf(*meshes[i])] = i;
+        for (const auto& [name, i] : byName)
+        {
+            if (name.rfind("props_", 0) != 0)
+                continue;
+            const auto far = byName.find("far_" + name.substr(6));
+            const std::string where = zo::StringToStdString(piece->GetPrefabName()) + "/" + name;
+            ASSERT_NE(far, byName.end()) << where << " has no far shapes";
+            const size_t j = far->second;
+            ++pairs;
+            EXPECT_EQ(distances[i].nearDistance, 0.0f) << where;
+            EXPECT_EQ(distances[i].farDistance, 150.0f) << where;
+            EXPECT_EQ(distances[j].nearDistance, 150.0f) << where;
+            EXPECT_EQ(distances[j].farDistance, std::numeric_limits<float>::infinity()) << where;
+            EXPECT_LT(meshes[j]->GetMesh()->GetIndexBuffer(0)->GetIndexCount(), meshes[i]->GetMesh()->GetIndexBuffer(0)->GetIndexCount())
+                << where << ": the far shapes cost as many triangles as the full ones";
+            if (piece->culled)
+                continue;
+            const bool shownFull = meshes[i]->IsVisible(), shownFar = meshes[j]->IsVisible();
+            EXPECT_FALSE(shownFull && shownFar) << where << " is drawn twice";
+            const float distance = TrackCuller::HorizontalDistance(boxes[i], at);
+            bool tooFar = false;
+            if (TrackCuller::ShouldCull(boxes[i], at, general::math::CullingFrustum(viewProjection), tooFar))
+                continue; // out of view: neither is drawn
+            EXPECT_EQ(shownFull, distance < 150.0f) << where << " at " << distance << " m";
+            EXPECT_EQ(shownFar, distance >= 150.0f) << where << " at " << distance << " m";
+            full += shownFull, plain += shownFar;
+        }
+    }
+    EXPECT_GT(pairs, 0);
+    EXPECT_GT(full, 0) << "no stretch drawn in full near the camera";
+    EXPECT_GT(plain, 0) << "no stretch drawn in its far shapes";
 }
 
 // Every time of day of every place gives the race cars its own reflection pictures, the cops'

@@ -119,11 +119,13 @@ public:
     {
         return stack.GetLayers().empty() ? nullptr : dynamic_cast<LayoutLayer*>(stack.GetLayers().back().get());
     }
-    // A tap (press and release) at the centre of the named entity of the top screen's layout.
+    // A tap (press and release) at the centre of the named entity of the top screen's layout,
+    // laid out on the screen size the screens read.
     void Tap(const char16_t* name)
     {
         const auto layout = Top()->GetCurrentLayout();
-        const zo::BaseRectangle<float> r = layout->GetEntityRect(name, 0, 0, 1136, 640);
+        const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
+        const zo::BaseRectangle<float> r = layout->GetEntityRect(name, 0, 0, screen.width, screen.height);
         const int x = int(r.x + r.width / 2);
         const int y = int(r.y + r.height / 2);
         stack.OnEvent(zo::PointerPressEvent(x, y, 1));

@@ -339,25 +339,40 @@ TEST_F(CareerResultsTest, TwoPlayerResultsLeaveByTheSessionsRematchOrLobbyDialog
 }
 
 // A race that brought achievements: OK on the results leads to the achievements page, whose OK
-// leaves, both answered by a tap where the button is shown.
+// leaves, both answered by a tap where the button is shown, on a small screen as on a large
+// one (nothing of the page may lie over the button).
 TEST_F(CareerResultsTest, TheAchievementsAfterTheResultsLeaveByTheirOKButton)
 {
     velmor::gamedata::Achievements* achievements = FrontEnd::Achievements();
     ASSERT_NE(achievements, nullptr);
-    achievements->IncrementAllAchievementLevels();
-    achievements->Commit();
-    ASSERT_FALSE(achievements->GetNewlyReached().empty());
-    ASSERT_NE(ShowResults({10000, 25000, 40000}, 12000, 13000, {}), nullptr);
-    RunSequence();
-    Tap(u"BTN_OK");
-    ASSERT_TRUE(Settle(Stats::kResultsAchievementsScreen));
-    StepFor(3000);
-    EXPECT_EQ(showrooms, 0);
-    Tap(u"BTN_OK");
-    StepFor(1500);
-    // The achievements' bounties unlocked a car: the showroom shows it.
-    EXPECT_EQ(showrooms, 1);
-    EXPECT_TRUE(menuEntries.empty());
+    struct Size
+    {
+        int width, height;
+    };
+    for (const Size size : {Size{1136, 640}, Size{568, 320}, Size{480, 320}})
+    {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        achievements->IncrementAllAchievementLevels();
+        achievements->Commit();
+        ASSERT_FALSE(achievements->GetNewlyReached().empty());
+        ScreenContext::SetScreenSize(size.width, size.height);
+        stack.SetOrientation(std::make_shared<zo::Orientation>(size.width, size.height, 0));
+        showrooms = 0;
+        ASSERT_NE(ShowResults({10000, 25000, 40000}, 12000, 13000, {}), nullptr);
+        RunSequence();
+        Tap(u"BTN_OK");
+        ASSERT_TRUE(Settle(Stats::kResultsAchievementsScreen));
+        StepFor(3000);
+        EXPECT_EQ(showrooms, 0);
+        Tap(u"BTN_OK");
+        StepFor(1500);
+        // The achievements' bounties unlocked a car: the showroom shows it.
+        EXPECT_EQ(showrooms, 1);
+        EXPECT_TRUE(menuEntries.empty());
+        stack.Clear();
+        screen.reset();
+    }
+    ScreenContext::SetScreenSize(1136, 640);
 }
 
 } // namespace
