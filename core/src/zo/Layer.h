@@ -34,6 +34,11 @@ public:
     // Never called by the stack; for layers that prepare outside the draw.
     virtual void OnPrepare() {}
     virtual void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) = 0;
+    // Draws what the layer keeps in off-screen targets (textures it renders into), before any
+    // layer draws into the frame. A switch of target in the middle of the frame would split
+    // the frame's drawing in two and make a software renderer wait for the first part before
+    // the second can start. The renderer must be left bound as it was given. Nothing by default.
+    virtual void OnDrawOffscreen(const boost::intrusive_ptr<::m3g::Renderer>&) {}
     // True stops the update pass at this layer: the layers below do not run this step.
     virtual bool OnUpdate(const Timestep& step);
     // An opaque layer hides the layers below it from drawing, updates and events while it

@@ -245,6 +245,12 @@ void LayerStack::Draw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
 {
     UpdateActiveLayers();
     LayerList layers = m_ActiveLayers; // layers live through their draw
+    // Every off-screen target first: the frame itself is then drawn in one go.
+    for (const LayerPtr& layer : layers)
+    {
+        if (layer->IsVisible())
+            layer->OnDrawOffscreen(renderer);
+    }
     for (const LayerPtr& layer : layers)
     {
         if (layer->IsVisible())

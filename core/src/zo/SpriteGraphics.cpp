@@ -285,6 +285,16 @@ void SpriteGraphics::FillQuad(const float positions[8], const float texCoords[8]
     const Attribute& current = Current();
     if (IsInvisible(current.blending, current.color))
         return;
+    // A quad of no area (a rectangle of zero width or height, an empty bar) covers no pixel;
+    // drawn, it would still cost a draw and, when its texture differs, split the batch around it.
+    float area = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        const int j = (i + 1) % 4;
+        area += positions[2 * i] * positions[2 * j + 1] - positions[2 * j] * positions[2 * i + 1];
+    }
+    if (area == 0.0f)
+        return;
     if (m_AppearanceDirty)
         UpdateAppearance();
     const Matrix4& transform = m_TransformStack.back();

@@ -417,11 +417,15 @@ void RaceLayer::PostTracking(int32_t type)
     tracking->LogEvent(type, 15, description.c_str(), 15, prefab.c_str(), -1, nullptr);
 }
 
-void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
+void RaceLayer::OnDrawOffscreen(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
 {
     if (m_HUD && (debug::Tweaks::GetDeviceTier() != 0 || m_MinimapFrameCounter == 0))
         m_HUD->RenderMinimapTexture(renderer);
     m_MinimapFrameCounter = (m_MinimapFrameCounter + 1) % 5;
+}
+
+void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
+{
     if (!m_Scene || !m_Scene->GetScene())
         return;
     const auto& track = m_Scene->GetTrackComponent();

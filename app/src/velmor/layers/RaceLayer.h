@@ -126,6 +126,9 @@ public:
     // gathered since the previous frame (with the bodies' swept boxes while the tuning switch
     // "Collisions/Render Collision Info" is on), without fog, and the batch emptied.
     void OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override;
+    // The HUD's minimap texture, before anything of the frame is drawn (every fifth frame on the
+    // lowest device tier), and then only when its picture changed.
+    void OnDrawOffscreen(const boost::intrusive_ptr<::m3g::Renderer>& renderer) override;
     bool IsOpaque() const override { return true; }
     // The race camera's aspect ratio follows the layer's size.
     void SetOrientation(const std::shared_ptr<zo::Orientation>& orientation) override;

@@ -9,14 +9,14 @@
 // The map (the disc "hud/minimap_mask.tif", the track as grey strokes between every seventh
 // spline node, the icons "hud/minimap_icon.tif" and "hud/minimap_arrow.tif") is rendered into
 // an off-screen texture as large as the map on screen (RenderMinimapTexture, called by the race
-// layer before it draws the world: every frame, every fifth on the lowest device tier). It is
-// drawn again only when the picture would change where a player can see it: the map turned,
-// moved or zoomed by half a pixel at its rim, an icon moved or turned by half a pixel, changed
-// colour, came or went. The HUD then draws that texture through a circular mask and the rim arrows
-// ("hud/minimap_arrow_follow.tif") over it. Until a texture has been rendered (or where the
-// graphics offer no off-screen target) the map is drawn straight into the HUD's sprites. A
-// missing disc image leaves the whole minimap undrawn, a missing icon or arrow image that
-// icon's picture; each is logged once at Create.
+// layer before anything of the frame is drawn: every frame, every fifth on the lowest device
+// tier). It is drawn again only when the picture would change where a player can see it:
+// the map turned, moved or zoomed by half a pixel at its rim, an icon moved or turned by half a
+// pixel, changed colour, came or went. The HUD then draws that texture through a circular mask
+// and the rim arrows ("hud/minimap_arrow_follow.tif") over it. Until a texture has been rendered
+// (or where the graphics offer no off-screen target) the map is drawn straight into the HUD's
+// sprites. A missing disc image leaves the whole minimap undrawn, a missing icon or arrow image
+// that icon's picture; each is logged once at Create.
 //
 // The HUD layer owns it: Create on the event loader thread, then OnUpdate and OnDraw every
 // frame on the main thread; the texture is made and rendered on the main thread.

@@ -40,6 +40,7 @@ public:
         bool receivesEvents = true; // only while visible
         bool consumes = false;      // answers input events with true
         bool handlesUpdate = false; // answers updates with true
+        bool offscreen = false;     // draws into a target of its own before the frame
     };
 
     ProbeLayer(const char* name, Log& log, Traits traits) : zo::Layer(name), m_Log(log), m_Traits(traits)
@@ -59,6 +60,11 @@ public:
         return m_Traits.consumes;
     }
     void OnDraw(const boost::intrusive_ptr<m3g::Renderer>&) override { m_Log.push_back(std::string(GetName()) + ":draw"); }
+    void OnDrawOffscreen(const boost::intrusive_ptr<m3g::Renderer>&) override
+    {
+        if (m_Traits.offscreen)
+            m_Log.push_back(std::string(GetName()) + ":offscreen");
+    }
     bool OnUpdate(const zo::Timestep& step) override
     {
         m_Log.push_back(std::string(GetName()) + ":update" + std::to_string(step.m_Milliseconds));
@@ -141,6 +147,22 @@ TEST(LayerStackTest, PassesCoverTheActiveRangeInTheirDirections)
         EXPECT_EQ(f.stack.OnEvent(zo::PointerPressEvent(1, 2, 0)), c.consumed);
         EXPECT_EQ(f.log, c.event);
     }
+}
+
+// A layer's own render target is drawn before any layer draws into the frame, so the frame is
+// not split by a switch of target; only the layers that take part in the frame do so.
+TEST(LayerStackTest, OffscreenTargetsAreDrawnBeforeTheFrame)
+{
+    using T = ProbeLayer::Traits;
+    Fixture f;
+    f.stack.Push(f.Make("hidden", T{.opaque = false, .offscreen = true}));
+    f.stack.Push(f.Make("a", T{.opaque = true, .offscreen = true}));
+    f.stack.Push(f.Make("b"));
+    f.stack.Push(f.Make("invisible", T{.visible = false, .offscreen = true}));
+    f.stack.Push(f.Make("c", T{.offscreen = true}));
+    f.log.clear();
+    f.stack.Draw(nullptr);
+    EXPECT_EQ(f.log, (Log{"a:offscreen", "c:offscreen", "a:draw", "b:draw", "c:draw"}));
 }
 
 TEST(LayerStackTest, VisibilityChangesRecomputeTheRange)

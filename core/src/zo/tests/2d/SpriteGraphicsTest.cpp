@@ -121,6 +121,47 @@ TEST_F(SpriteGraphicsTest, InvisibleQuadsUnderAlphaModesAreSkipped)
     EXPECT_EQ(renderer->batches[0].blending, 69);
 }
 
+// A quad that covers no pixel is not drawn, and an untextured one of them between textured
+// quads does not split their batch.
+TEST_F(SpriteGraphicsTest, QuadsOfNoAreaAreSkipped)
+{
+    struct Case
+    {
+        const char* what;
+        float x0, y0, x1, y1;
+        int quads;
+    };
+    const Case cases[] = {
+        {"zero width", 10, 10, 10, 30, 0},
+        {"zero height", 10, 10, 30, 10, 0},
+        {"a point", 5, 5, 5, 5, 0},
+        {"a thin sliver is drawn", 10, 10, 10.25f, 30, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        renderer->batches.clear();
+        graphics.Bind(renderer);
+        graphics.FillRect(c.x0, c.y0, c.x1, c.y1);
+        graphics.Unbind();
+        int quads = 0;
+        for (const auto& batch : renderer->batches)
+            quads += batch.quads();
+        EXPECT_EQ(quads, c.quads);
+    }
+
+    boost::intrusive_ptr<::m3g::Image2D> image(new ::m3g::Image2D(::m3g::Image2D::RGBA, 4, 4));
+    boost::intrusive_ptr<::m3g::Texture2D> texture(new ::m3g::Texture2D(image.get()));
+    renderer->batches.clear();
+    graphics.Bind(renderer);
+    graphics.DrawTexture(0, 0, 8, 8, texture.get());
+    graphics.FillRect(0, 20, 100, 20); // an empty bar, untextured
+    graphics.DrawTexture(8, 0, 16, 8, texture.get());
+    graphics.Unbind();
+    ASSERT_EQ(renderer->batches.size(), 1u);
+    EXPECT_EQ(renderer->batches[0].quads(), 2);
+}
+
 TEST_F(SpriteGraphicsTest, LinesRectanglesAndArrows)
 {
     graphics.DrawLine(0, 0, 10, 0);
