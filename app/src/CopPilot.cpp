@@ -19,6 +19,8 @@
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/TrackSplinePointInfo.h"
 #include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
 
 #include <Vectormath/Aos.h>
 
@@ -236,6 +238,15 @@ void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
     const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
     const float top = m_Car && m_Car->GetEngine() ? std::max(m_Car->GetEngine()->GetScaledMaxSpeed(), 0.0f) : 0.0f;
     m_StuckRecoveryEnabled = true;
+    // Nose against a roadblock's barrier: out backwards at once, so that it has the room to
+    // steer for the gap beside it, rather than pushing at the barrier until it counts as stuck.
+    if (!m_Reversing && GetForwardSpeed() < kStopped * 2.0f && IsNoseOnBarrier())
+    {
+        m_Reversing = true;
+        m_StuckTimer = kReverseSeconds;
+        m_Reverse.target = 1.0f;
+        m_Reverse.rate = 128.0f;
+    }
     if (target && m_Move == Move::BackOff)
     {
         SetCorneringSpeedScale(1.0f);
@@ -274,6 +285,30 @@ void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
     SetAccelerationPosition(target && IsUntouchable(*target) && m_Gap > -kTouching && m_Gap < kRunUp * 2.0f ? 0.0f : 1.0f);
     SetBrakePosition(0.0f);
     m_BrakeAssist->m_SpeedLimit = top;
+}
+
+bool CopPilot::IsNoseOnBarrier() const
+{
+    // A raised roadblock's barriers reach this far either side of its middle.
+    constexpr float kBlockHalfWidth = 4.5f; // metres
+    constexpr float kNose = 5.0f;           // metres from the car's middle: its nose and a little
+    if (!m_Car)
+        return false;
+    const Vectormath::Aos::Matrix4& world = m_Car->GetOwner()->GetTransformComponent()->GetWorldTransform();
+    const Vectormath::Aos::Vector3 forward = -world.getCol2().getXYZ();
+    const Vectormath::Aos::Vector3 right = world.getCol0().getXYZ();
+    const track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    for (uint32_t i = 0; i < objects.GetPowerUpCount(PowerUpID::Roadblock); ++i)
+    {
+        const powerups::RoadblockPowerUp* block = objects.GetRoadBlock(i);
+        if (!block || !block->IsPlaced())
+            continue;
+        const Vectormath::Aos::Vector3 to = block->GetWorldPosition() - world.getTranslation();
+        const float ahead = Vectormath::Aos::dot(to, forward);
+        if (ahead > 0.0f && ahead < kNose && std::fabs(Vectormath::Aos::dot(to, right)) < kBlockHalfWidth + 1.0f)
+            return true;
+    }
+    return false;
 }
 
 bool CopPilot::IsRoadblockBetween(const car::RaycastDriver& target) const

@@ -63,6 +63,8 @@ private:
     bool AimAtTarget();
     // A raised roadblock stands on the road between the police car and the racer.
     bool IsRoadblockBetween(const car::RaycastDriver& target) const;
+    // Its nose is up against a raised roadblock's barrier.
+    bool IsNoseOnBarrier() const;
     void ChooseMove(const car::RaycastDriver& target, float dt);
     void UsePowerUps(const car::RaycastDriver& target);
     // Brakes for the bends ahead as a careful player would, whatever the chase asks.

@@ -310,7 +310,7 @@ void RaycastCarComponent::Update(const zo::Timestep& step)
     if (GetHandBrakePosition() > 0.0f && m_Engine)
     {
         yaw += HandbrakeYawImpulse(up);
-        ApplySlidingBrake();
+        ApplySlidingBrake(step.m_Milliseconds);
     }
     const float mass = body.GetMass();
     const float support =
@@ -384,7 +384,7 @@ Vector3 RaycastCarComponent::HandbrakeYawImpulse(const Vector3& up)
     return up * ((target - current) / inverseInertiaY);
 }
 
-void RaycastCarComponent::ApplySlidingBrake()
+void RaycastCarComponent::ApplySlidingBrake(int milliseconds)
 {
     physics::RigidBodyComponent& body = *m_RigidBody;
     const Vector3 velocity = body.GetLinearVelocity();
@@ -394,7 +394,12 @@ void RaycastCarComponent::ApplySlidingBrake()
     const float j = physics::SingleAxisConstraint::CalculateImpulseMagnitude(body, w, body.GetPosition());
     // Sliding sideways or backwards loses more than rolling straight ahead.
     const Vector3 back = GetOwner()->GetTransformComponent()->GetWorldTransform().getCol2().getXYZ();
-    const float f = std::min(((dot(back, w) + 1.0f) * 0.5f + 0.02f) * 1.2f, 1.0f) * (m_DriveScale * 0.04f);
+    // The share of momentum is that of a step of the physics' fixed 33 ms; a shorter step takes
+    // its part of it, so that a slide loses as much speed in a second at 60 frames a second as
+    // at 30. Taken whole in every step, it would stop a hand-brake turn at the higher frame rate
+    // before the car came round.
+    const float share = static_cast<float>(milliseconds) / kSlidingBrakeStepMilliseconds;
+    const float f = std::min(((dot(back, w) + 1.0f) * 0.5f + 0.02f) * 1.2f, 1.0f) * (m_DriveScale * 0.04f) * share;
     body.ApplyImpulse(w * (f * j));
 }
 

@@ -157,7 +157,9 @@ private:
     void ApplyWheelImpulses();
     Vectormath::Aos::Vector3 SteeringYawImpulse(const Vectormath::Aos::Vector3& up) const;
     Vectormath::Aos::Vector3 HandbrakeYawImpulse(const Vectormath::Aos::Vector3& up);
-    void ApplySlidingBrake();
+    // The hand brake's sliding brake for a step of that many milliseconds.
+    void ApplySlidingBrake(int milliseconds);
+    static constexpr float kSlidingBrakeStepMilliseconds = 33.0f;
     void ApplyBrake();
     void UpdateWheelMesh(RaycastAxleComponent& axle, RaycastWheelComponent& wheel, float slipAngle, float dt);
 

@@ -253,6 +253,7 @@ void AICarController::OnSetVehicle()
     const boost::shared_ptr<Actor> vehicle = LockVehicle();
     if (!vehicle)
         return;
+    RestoreHandling(); // the car it drove before gets its own values back
     m_Car = component_ptr<RaycastCarComponent>(vehicle->GetComponent(RaycastCarComponent::Type()));
     component_ptr<general::components::EventsComponent> events(
         vehicle->GetComponent(general::components::EventsComponent::Type()));
@@ -261,13 +262,7 @@ void AICarController::OnSetVehicle()
         events->RegisterEvent(this);
         m_ListenedTo = vehicle;
     }
-    if (m_Car)
-    {
-        m_SavedGripFactor = m_Car->GetGripFactor();
-        m_SavedRollDamping = m_Car->GetRollDamping();
-        m_Car->SetGripFactor(0.03f);
-        m_Car->SetRollDamping(0.8f);
-    }
+    TakeOverHandling();
     m_TrackPosition = component_ptr<track::TrackPositionComponent>(
         vehicle->GetComponent(track::TrackPositionComponent::Type()));
     m_BrakeAssist = std::make_shared<BrakeAssistController>(m_Car, m_TrackPosition, m_TrackDirection);
@@ -278,13 +273,37 @@ void AICarController::OnSetVehicle()
     SetOpponentDescription(m_Description);
 }
 
+// The AI drives on grip and roll damping of its own while it drives the car, also when it
+// takes the car again after a cinematic or a pause made it inactive: the car's own values (the
+// player's handling) hold only while the AI lets go of it.
+void AICarController::TakeOverHandling()
+{
+    if (!m_Car || m_HandlingTaken)
+        return;
+    m_SavedGripFactor = m_Car->GetGripFactor();
+    m_SavedRollDamping = m_Car->GetRollDamping();
+    m_Car->SetGripFactor(m_DrivingGripFactor);
+    m_Car->SetRollDamping(m_DrivingRollDamping);
+    m_HandlingTaken = true;
+}
+
+void AICarController::RestoreHandling()
+{
+    if (!m_Car || !m_HandlingTaken)
+        return;
+    m_Car->SetGripFactor(m_SavedGripFactor);
+    m_Car->SetRollDamping(m_SavedRollDamping);
+    m_HandlingTaken = false;
+}
+
+void AICarController::OnActivate()
+{
+    TakeOverHandling();
+}
+
 void AICarController::OnDeactivate()
 {
-    if (m_Car)
-    {
-        m_Car->SetGripFactor(m_SavedGripFactor);
-        m_Car->SetRollDamping(m_SavedRollDamping);
-    }
+    RestoreHandling();
 }
 
 void AICarController::Reset()

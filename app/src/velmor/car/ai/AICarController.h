@@ -132,6 +132,11 @@ public:
     bool m_IgnoreRacers = true;
 
 protected:
+    // The grip factor and roll damping the car drives on while this controller drives it.
+    float m_DrivingGripFactor = 0.03f;
+    float m_DrivingRollDamping = 0.8f;
+
+    void OnActivate() override;
     void OnDeactivate() override;
     void OnUpdate(const zo::Timestep& step) override;
     void OnSetVehicle() override;
@@ -191,6 +196,9 @@ protected:
     bool m_FirstUpdate = true;
     float m_SavedGripFactor = 1.0f;
     float m_SavedRollDamping = 0.6f;
+    bool m_HandlingTaken = false; // the car drives on the AI's grip and roll damping
+    void TakeOverHandling();
+    void RestoreHandling();
     float m_StuckTimer = 0.0f; // also the countdown while reversing
     bool m_Reversing = false;
     int m_TrackDirection;

@@ -4,9 +4,12 @@
 // handbrakes and steers, and two runs match bit for bit.
 
 #include "CarTestSupport.h"
+#include "velmor/car/PlayerCarController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace velmor::car::test {
@@ -168,6 +171,87 @@ TEST_F(CarModel, ReverseInputDrivesBackwards)
     strip.Input(Input::Reverse, 1.0f);
     strip.Step(30);
     EXPECT_LT(strip.Speed(), -1.0f);
+}
+
+// What a player's car did over a few seconds of one input: how far it leaned or pitched, where
+// its heading went against the way it came (-z), and how it moved.
+struct Drive
+{
+    float lowestUp = 1.0f;   // the least upward share of the car's up axis
+    float turned = 0.0f;     // radians, the heading's largest angle from -z
+    float travelAtTurn = 0.0f; // radians, the travel's angle from -z when the heading passed 120 degrees
+    float sideways = 0.0f;   // metres, the largest distance off the line it came along until then
+};
+
+// The car at speed along -z on a fixed substep, then the inputs, for that many seconds.
+Drive DriveFor(float speed, float substep, float seconds, const std::function<void(Strip&)>& inputs)
+{
+    Strip run(-100.0f);
+    run.world.SetFixedTimeStep(substep);
+    run.Settle();
+    run.Launch(speed);
+    run.Step();
+    inputs(run);
+    Drive drive;
+    bool passed = false;
+    for (int i = 0; i < static_cast<int>(seconds / Strip::kStep); ++i)
+    {
+        run.Step();
+        const auto axes = run.body->GetTransform().getUpper3x3();
+        drive.lowestUp = std::min(drive.lowestUp, axes.getCol1().getY());
+        const Vector3 heading = -axes.getCol2();
+        const float angle = std::atan2(std::fabs(heading.getX()), -heading.getZ());
+        drive.turned = std::max(drive.turned, angle);
+        if (!passed)
+            drive.sideways = std::max(drive.sideways, std::fabs(run.Position().getX() + 100.0f));
+        if (!passed && angle > 2.0944f)
+        {
+            passed = true;
+            const Vector3 v = run.body->GetLinearVelocity();
+            drive.travelAtTurn = std::atan2(std::fabs(v.getX()), -v.getZ());
+        }
+    }
+    return drive;
+}
+
+// A hand-brake turn as a player pulls it: from a straight run at the tutorial's 40 m/s and
+// faster, with the hand brake held and full tilt (23 degrees of steering at the default tilt
+// sensitivity), the rear lets go and the car slides round on its line: its heading passes the
+// 120 degrees that score while it still travels the way it came, within a lane's width of its
+// line, on its wheels. At 60 and at 30 frames a second alike.
+TEST_F(CarModel, AHandbrakeTurnAtSpeedSlidesRoundOnItsWheels)
+{
+    for (float substep : {0.033f, 0.0167f})
+        for (float speed : {40.0f, 43.0f, 55.0f})
+        {
+            SCOPED_TRACE(testing::Message() << speed << " m/s, substeps of " << substep << " s");
+            const Drive turn = DriveFor(speed, substep, 4.0f, [](Strip& run) {
+                run.Input(Input::Throttle, 0.0f);
+                run.Input(Input::Handbrake, 1.0f);
+                run.Input(Input::SteeringAngle, 23.0f);
+            });
+            EXPECT_GT(turn.lowestUp, 0.9f) << "the car tipped by more than 25 degrees";
+            EXPECT_GT(turn.turned, 2.0944f) << "the car came round by " << turn.turned * 57.3f << " degrees only";
+            EXPECT_LT(turn.travelAtTurn, 1.0f) << "the car drove round a bend instead of sliding round";
+            EXPECT_LT(turn.sideways, 4.0f) << "the car left its lane";
+        }
+}
+
+// Full tilt at top speed, with the yaw torque the player's controller adds at speed: the car
+// may slide or spin, but it stays on its wheels.
+TEST_F(CarModel, FullSteeringAtTopSpeedNeverRollsTheCar)
+{
+    for (float substep : {0.033f, 0.0167f})
+        for (float steering : {8.0f, 19.5f, 30.0f})
+        {
+            SCOPED_TRACE(testing::Message() << steering << " degrees, substeps of " << substep << " s");
+            const Drive drive = DriveFor(55.0f, substep, 4.0f, [steering](Strip& run) {
+                run.Input(Input::Throttle, 1.0f);
+                run.Input(Input::YawFactor, PlayerCarController::YawFactorTarget(55.0f, 1.0f));
+                run.Input(Input::SteeringAngle, steering);
+            });
+            EXPECT_GT(drive.lowestUp, 0.9f) << "the car tipped by more than 25 degrees";
+        }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The car tests' flat ground and the sample data's racer car on it: a 120 m wide strip running
+// The car tests' flat ground and the sample data's racer car on it: a 400 m wide strip running
 // 3 km along -z (road for x < 0, verge for x > 0; room for a car sliding round on either side)
 // in a folder mounted at "/carfix", the car prefab from the built sample data, and a physics
 // world stepping the car model inside every fixed 0.033 s substep.
@@ -56,7 +56,7 @@ component_ptr<T> Get(const boost::shared_ptr<Actor>& actor)
 
 inline zo::m3g::ObjectList StripModel()
 {
-    const float positions[] = {-60, 0, -3000, 0, 0, -3000, 60, 0, -3000, -60, 0, 50, 0, 0, 50, 60, 0, 50};
+    const float positions[] = {-200, 0, -3000, 0, 0, -3000, 200, 0, -3000, -200, 0, 50, 0, 0, 50, 200, 0, 50};
     auto* array = new m3g::VertexArray(6, 3, m3g::VertexArray::FLOAT);
     array->Set(0, 6, positions);
     auto* vertices = new m3g::VertexBuffer();

@@ -47,6 +47,11 @@ TEST_F(AIRaceTest, ThreeLapsAgainstAScriptedPlayer)
     race.manager->m_SpawningEnabled = true;
     race.Place(*race.player, 30.0f, 0.0f);
     race.player->SetController(std::make_shared<LineFollower>(34.0f, 2.0f));
+    // The scripted player keeps to its line on tyres that never let go, whatever the player
+    // cars' own handling: the racers' rubber banding follows its progress, and the racers
+    // are under test here, not how a player's car slides.
+    race.player->GetCar()->SetGripFactor(1.0f);
+    race.player->GetCar()->SetRollDamping(0.6f);
     struct Racer
     {
         std::shared_ptr<RaycastDriver> driver;
@@ -204,6 +209,29 @@ TEST_F(AIRaceTest, WreckedCarStopsDriving)
     ai->Reset();
     race.Step(30);
     EXPECT_GT(ai->GetInputs()->GetInput(VehicleInputStateComponent::Throttle), 0.5f);
+}
+
+// The AI drives on grip and roll damping of its own whenever it drives the car: also when a
+// cinematic made it inactive and it takes the car again; in between the car has its own.
+TEST_F(AIRaceTest, DrivesOnItsOwnGripEachTimeItTakesTheCar)
+{
+    const auto driver = race.AddCar(60.0f, 0.0f);
+    ASSERT_TRUE(driver);
+    const RaycastCarComponent& car = *driver->GetCar();
+    const float ownGrip = car.GetGripFactor();
+    const float ownRoll = car.GetRollDamping();
+    ASSERT_NE(ownGrip, 0.03f) << "the sample car's own grip is the AI's: nothing to tell apart";
+    const auto ai = MakeAI(driver);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_FLOAT_EQ(car.GetGripFactor(), 0.03f);
+        EXPECT_FLOAT_EQ(car.GetRollDamping(), 0.8f);
+        ai->SetActive(false);
+        EXPECT_FLOAT_EQ(car.GetGripFactor(), ownGrip);
+        EXPECT_FLOAT_EQ(car.GetRollDamping(), ownRoll);
+        ai->SetActive(true);
+    }
 }
 
 TEST_F(AIRaceTest, SteersAroundASlowTrafficCar)
