@@ -1093,6 +1093,10 @@ struct SaveStateCase
     const char* timeline;                // then this timeline (frames: its own quit)
     std::vector<std::string> arguments;  // that run's further arguments, or a short run with them
     const char* shown;                   // the walk's screens, the optional ones left out
+    // The walk's own screen: a returning player's walk taps only by name and this test reads no
+    // pixels, so it may draw at half the default screen each way (half the CPU of the test);
+    // the terms' and the tutorial's parts touch places of the default screen.
+    const char* walkSize = nullptr;
 };
 
 class WalkFromSaveState : public ProgramTest, public ::testing::WithParamInterface<SaveStateCase>
@@ -1129,7 +1133,10 @@ TEST_P(WalkFromSaveState, TheDefaultWalkComesThrough)
     ASSERT_TRUE(std::filesystem::is_regular_file(mFolder / "var" / "velmor_save.sb")) << "the state left a save";
 
     const std::filesystem::path out = mFolder / "walk";
-    const Outcome o = Run({"--seed", kWalkSeed, "--output", out.string()}, environment);
+    std::vector<std::string> walk = {"--seed", kWalkSeed, "--output", out.string()};
+    if (c.walkSize)
+        walk.insert(walk.end(), {"--size", c.walkSize});
+    const Outcome o = Run(walk, environment);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.err.find("has no text"), std::string::npos) << o.err;
     EXPECT_EQ(Joined(WithoutOptional(ShownOrder(ReadScreens(out / "screens.jsonl")))), c.shown);
@@ -1143,11 +1150,12 @@ INSTANTIATE_TEST_SUITE_P(
         SaveStateCase{"LeftOnAnEventPage", true,
                       "0 wait screen 16 60\n30 tap RADIAL_CENTRE\n30 wait screen 17 20\n60 tap DISC_RACER\n"
                       "60 wait screen 12 20\n90 quit 0\n",
-                      {}, "16 17 12 7 47 44 12 16"},
+                      {}, "16 17 12 7 47 44 12 16", "568x320"},
         // Every event of both careers at three stars, through the developers' cheat once the
         // game's menus are in.
         SaveStateCase{"CareersCompleted", true, "0 wait screen 16 60\n30 quit 0\n",
-                      {"--debug", "Cheats/Progression/Complete Events/3-Star All"}, "16 17 12 7 47 44 12 16"}),
+                      {"--debug", "Cheats/Progression/Complete Events/3-Star All"}, "16 17 12 7 47 44 12 16",
+                      "568x320"}),
     [](const ::testing::TestParamInfo<SaveStateCase>& info) { return std::string(info.param.name); });
 
 // Each dialog kind opens alone from the command line with a message of the game's and its

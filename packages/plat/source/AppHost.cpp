@@ -430,7 +430,10 @@ struct AppHost::Impl {
             path += '/';
         path += name;
         std::string error;
-        if (!PngWriter::write(path, surface.width(), surface.height(), pixels.data(), &error)) {
+        // A run may write a frame every few frames: packing them small would take several
+        // times as long as drawing them.
+        if (!PngWriter::write(path, surface.width(), surface.height(), pixels.data(), &error,
+                              PngWriter::Packing::Fast)) {
             logLine("%s", error.c_str());
             return std::string();
         }

@@ -19,7 +19,8 @@ bool pngFail(std::string* error, const std::string& reason) {
 
 } // namespace
 
-bool PngWriter::write(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error) {
+bool PngWriter::write(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error,
+                      Packing packing) {
     if (!rgba)
         return pngFail(error, "no pixels");
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
@@ -33,6 +34,8 @@ bool PngWriter::write(const std::string& path, int width, int height, const uint
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGBA;
+    if (packing == Packing::Fast)
+        image.flags |= PNG_IMAGE_FLAG_FAST;
     const png_int_32 stride = png_int_32(width) * 4;
     const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr);
     if (!ok) {

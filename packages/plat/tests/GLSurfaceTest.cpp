@@ -69,15 +69,19 @@ TEST_P(HeadlessSurface, ClearsReadsBackTopDownAndWritesPng) {
     EXPECT_TRUE(pixelIs(at(kWidth - 1, kHeight - 1), 255, 128, 0, 255));
     EXPECT_TRUE(surface.present());
 
-    const std::string path = tempPath(api == GLApi::ES1 ? "es1.png" : "es2.png");
-    std::string error;
-    ASSERT_TRUE(PngWriter::write(path, kWidth, kHeight, rgba.data(), &error)) << error;
-    test::PngImage image;
-    ASSERT_TRUE(test::readPng(path, image));
-    unlink(path.c_str());
-    EXPECT_EQ(image.width, kWidth);
-    EXPECT_EQ(image.height, kHeight);
-    EXPECT_EQ(image.rgba, rgba);
+    // Packed either way, the file reads back as the frame.
+    for (const PngWriter::Packing packing : {PngWriter::Packing::Small, PngWriter::Packing::Fast}) {
+        SCOPED_TRACE(packing == PngWriter::Packing::Fast ? "fast" : "small");
+        const std::string path = tempPath(api == GLApi::ES1 ? "es1.png" : "es2.png");
+        std::string error;
+        ASSERT_TRUE(PngWriter::write(path, kWidth, kHeight, rgba.data(), &error, packing)) << error;
+        test::PngImage image;
+        ASSERT_TRUE(test::readPng(path, image));
+        unlink(path.c_str());
+        EXPECT_EQ(image.width, kWidth);
+        EXPECT_EQ(image.height, kHeight);
+        EXPECT_EQ(image.rgba, rgba);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, HeadlessSurface, ::testing::Values(GLApi::ES1, GLApi::ES2),
