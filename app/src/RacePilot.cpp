@@ -132,8 +132,15 @@ void RacePilot::OnUpdate(const zo::Timestep& step)
         m_Inputs->SetInput(Input::Brake, std::min(1.0f, (v - pace) / 3.0f + 0.3f));
         m_Inputs->SetInput(Input::YawFactor, 0.0f);
     }
-    else if (v > pace - 1.0f)
+    // Near the pace it eases off, so as not to run past it; a bend the car takes at its top
+    // speed asks for no easing at all.
+    else if (v > pace - 1.0f && pace < GetTopSpeed())
         m_Inputs->SetInput(Input::Throttle, std::min(m_Inputs->GetInput(Input::Throttle), 0.3f));
+}
+
+float RacePilot::GetTopSpeed() const
+{
+    return m_Car && m_Car->GetEngine() ? m_Car->GetEngine()->GetScaledMaxSpeed() : 0.0f;
 }
 
 void RacePilot::JamLockedEMP()

@@ -60,6 +60,8 @@ private:
     // PaceAhead from the car's place on its path, `reach` metres ahead; the top speed without a
     // path under the car.
     float Pace(float reach, float top) const;
+    // The engine's top speed of the moment (a boost raises it).
+    float GetTopSpeed() const;
 };
 
 } // namespace velmor

@@ -454,6 +454,34 @@ TEST_F(ProgramTest, AQuickRaceStartsDirectlyAndIsPaidAsAQuickRace)
     EXPECT_EQ(NumberAfter(results.substr(screen), "bounty"), NumberAfter(results, "bounty")) << results;
 }
 
+// A road race's grid slides up to the start line as the intro plays and is let go there: every
+// car rolls off at the grid's speed, so the grid slot does not hand some cars a flying start.
+TEST_F(ProgramTest, TheGridRollsOffTheStartTogether)
+{
+    for (const char* event : {"racer_e01_coast_roadrace", "racer_e04_desert_roadrace"})
+    {
+        SCOPED_TRACE(event);
+        const std::string output = (mFolder / event).string();
+        const Outcome o = Run({"--event", event, "--no-draw", "--race-seconds", "1", "--seed", "1", "--size", "160x96",
+                               "--output", output},
+                              "SDL_AUDIODRIVER=dummy", 300);
+        ASSERT_EQ(o.code, 0) << o.err;
+        const std::string results = Read(output + "/results.json");
+        const std::vector<std::string> cars = CarObjects(results);
+        ASSERT_EQ(cars.size(), 5u) << results;
+        double slowest = 1e9, fastest = -1e9;
+        for (const std::string& car : cars)
+        {
+            const double speed = NumberAfter(car, "speed");
+            slowest = std::min(slowest, speed);
+            fastest = std::max(fastest, speed);
+        }
+        // A second after the start, cars of one make that rolled off alike are still alike.
+        EXPECT_LT(fastest - slowest, 3.0) << results;
+        EXPECT_GT(slowest, 5.0) << "every car is under way: " << results;
+    }
+}
+
 // The autopilot drives as a competent player would, whole races undrawn with the audit's seed:
 // chased by the police on the mountain it keeps its line through the EMP's turned-round
 // steering (and jams the lock when it can) and gets away; on the desert it takes the bends as

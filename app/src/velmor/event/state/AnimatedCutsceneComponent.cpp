@@ -9,6 +9,7 @@
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/Timer.h"
@@ -219,6 +220,15 @@ void AnimatedCutsceneComponent::UpdateCutscene(const zo::Timestep& step)
             const track::TrackSplinePointInfo at = m_OriginPath->GetSplinePointInfo({lead - slot.along, slot.lateral});
             driver->SetCarTransform(
                 Frame(d * Sideways(at.tangent), -d * Horizontal(at.tangent), at.position + Vector3(0.0f, slot.height, 0.0f)));
+            // The car moves as the grid slides: released at the end, every car rolls off at the
+            // grid's speed. Left to its body, each would leave at whatever speed its engine had
+            // built up against the slide, some twice as fast as others, and the grid slot
+            // rather than the driving would decide the race.
+            if (const auto& body = driver->GetRigidBodyComponent())
+            {
+                body->SetLinearVelocity(d * Horizontal(at.tangent) * m_SplineSpeed);
+                body->SetAngularVelocity(Vector3(0.0f));
+            }
         }
         if (owner && owner->GetTarget() != kTargetStartLine)
         {
