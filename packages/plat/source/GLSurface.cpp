@@ -58,11 +58,14 @@ HeadlessDisplay& headlessDisplay() {
         // Mesa's software rasteriser gives the same pixels on every machine, GPU or not.
         // A value the user set wins.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        // One rasteriser thread beside the one that calls GL. A headless frame is small (a few
-        // dozen of the rasteriser's 64-pixel tiles), and with a thread per core the hand-over
-        // and waiting cost more CPU than the drawing they share out; one thread still draws
-        // while the caller prepares the next draws. A value the user set wins.
-        setenv("LP_NUM_THREADS", "1", 0);
+        // No rasteriser thread: the thread that calls GL draws each frame itself when it
+        // flushes. A headless frame is small (a few dozen to a few hundred of the rasteriser's
+        // 64-pixel tiles); handed to other threads, the hand-over and the waiting cost more
+        // CPU than the drawing they share out, and on a busy machine the frame then also waits
+        // for those threads to be scheduled. Measured on races at 480x320 and 1136x640, a
+        // single drawing thread takes less CPU a frame than one rasteriser thread beside it,
+        // and races at least as fast in real time. A value the user set wins.
+        setenv("LP_NUM_THREADS", "0", 0);
 
         EGLDisplay display = EGL_NO_DISPLAY;
         const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
