@@ -515,7 +515,7 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
 
     // Props: cones along the start straight's second piece.
     const std::vector<double> coneDistances{40, 60, 80, 100};
-    std::vector<int> pieceActors, groundShapes, wallShapes;
+    std::vector<int> pieceActors, groundShapes, wallShapes, sightShapes;
     for (size_t i = 0; i < pieces.size(); ++i)
     {
         const Piece& piece = pieces[i];
@@ -582,6 +582,11 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
                                  {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_posts", "wall_concrete")})});
         groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
         wallShapes.push_back(d.Ref(b + "/collision_wall/mesh"));
+        std::vector<std::string> land;
+        for (const SceneryMesh& part : stretches[i])
+            if (part.mesh.rfind("land_", 0) == 0 || part.mesh.rfind("beach_", 0) == 0)
+                land.push_back(piece.name + "_" + part.mesh);
+        const int sight = SightShapes(d, kModel, b, land, sightShapes);
 
         std::vector<int> props;
         if (i == 1)
@@ -600,13 +605,13 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
         if (i == 0)
             components.push_back(d.Component("StartTrackPieceComponent", {}));
         pieceActors.push_back(d.Actor(piece.name, components,
-                                      {road, wet, rain, day, night, route[0], route[1], route[2], route[3], ground, wall}));
+                                      {road, wet, rain, day, night, route[0], route[1], route[2], route[3], ground, wall, sight}));
     }
 
     std::vector<int> pieceRefs;
     for (size_t i = 0; i < pieces.size(); ++i)
         pieceRefs.push_back(d.Ref(base(int(i))));
-    std::vector<int> trackChildren = Colliders(d, groundShapes, wallShapes);
+    std::vector<int> trackChildren = Colliders(d, groundShapes, wallShapes, sightShapes);
     trackChildren.insert(trackChildren.end(), pieceActors.begin(), pieceActors.end());
     const int track = d.Actor(
         "track_info",

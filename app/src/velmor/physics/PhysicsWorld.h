@@ -102,9 +102,11 @@ public:
     // The race layer draws it after the world.
     void RenderCCDOBBs() const;
 
-    // Collision groups of the track's static bodies.
+    // Collision groups of the track's static bodies; no car meets the land drawn beyond the
+    // walls (kSightGroup), only a line of sight does.
     static constexpr int16_t kGroundGroup = 8;
     static constexpr int16_t kWallGroup = 16;
+    static constexpr int16_t kSightGroup = 64;
     // The share (0 to 1) of the way from `from` to `to` that is clear of the bodies whose
     // group shares a bit with `groups` (by default the track's ground and walls): 1 when
     // nothing is in the way. Bodies out of play are not met.
