@@ -187,8 +187,9 @@ inline int Roadblock(D& d, const std::string& name, double x, double y, double z
 }
 
 // The track's static bodies over the pieces' collision shapes: the ground (group 8), the walls
-// (group 16) and the land drawn beyond the walls (group 64), which no car meets: the chase
-// camera's line of sight stops at it, so the camera never ends inside a hillside.
+// (group 16) and what is drawn beyond the walls, the land and the props (group 64), which no
+// car meets: the chase camera's line of sight stops at it, so the camera never ends inside a
+// hillside or a rock, nor looks at the car through a tree.
 inline std::vector<int> Colliders(D& d, const std::vector<int>& groundShapes, const std::vector<int>& wallShapes,
                                   const std::vector<int>& sightShapes)
 {
@@ -203,8 +204,8 @@ inline std::vector<int> Colliders(D& d, const std::vector<int>& groundShapes, co
                                        d.Component("MeshColliderComponent", {D::RefField("MeshShapes", d.Refs(sightShapes))})})};
 }
 
-// The piece's actor "collision_sight" with one shape a mesh of the land drawn beyond its walls
-// (children "mesh_0", "mesh_1", ...); their references go to shapes.
+// The piece's actor "collision_sight" with one shape a mesh drawn beyond its walls (children
+// "mesh_0", "mesh_1", ...); their references go to shapes.
 inline int SightShapes(D& d, const std::string& model, const std::string& pieceBase, const std::vector<std::string>& meshes,
                        std::vector<int>& shapes)
 {

@@ -1485,11 +1485,11 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
                                  {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_walls", "wall_concrete")})});
         groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
         wallShapes.push_back(d.Ref(b + "/collision_wall/mesh"));
-        std::vector<std::string> land;
+        std::vector<std::string> seen; // the ground beyond the walls and the props in full
         for (const SceneryMesh& mesh : w.scenery[size_t(i)])
-            if (mesh.mesh.find("_ground_") != std::string::npos)
-                land.push_back(mesh.mesh);
-        const int sight = SightShapes(d, w.model, b, land, sightShapes);
+            if (mesh.mesh.find("_ground_") != std::string::npos || mesh.mesh.find("_props_") != std::string::npos)
+                seen.push_back(mesh.mesh);
+        const int sight = SightShapes(d, w.model, b, seen, sightShapes);
 
         std::vector<int> components{
             d.Transform(0, 0, 0),

@@ -582,11 +582,12 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
                                  {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_posts", "wall_concrete")})});
         groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
         wallShapes.push_back(d.Ref(b + "/collision_wall/mesh"));
-        std::vector<std::string> land;
+        std::vector<std::string> seen; // the grass and sand beyond the posts and the props in full
         for (const SceneryMesh& part : stretches[i])
-            if (part.mesh.rfind("land_", 0) == 0 || part.mesh.rfind("beach_", 0) == 0)
-                land.push_back(piece.name + "_" + part.mesh);
-        const int sight = SightShapes(d, kModel, b, land, sightShapes);
+            for (const char* kind : {"land_", "beach_", "props_"})
+                if (part.mesh.rfind(kind, 0) == 0)
+                    seen.push_back(piece.name + "_" + part.mesh);
+        const int sight = SightShapes(d, kModel, b, seen, sightShapes);
 
         std::vector<int> props;
         if (i == 1)

@@ -98,7 +98,7 @@ private:
     // The running race's local driver has its spike strip out and not yet on the road.
     static bool IsAimingSpikeStrip();
     // The eye brought in along its line of sight to the aim point when the track's ground, its
-    // walls or the land drawn beyond them stand between them, kPullInMargin short of what it
+    // walls or the land and props drawn beyond them stand between them, kPullInMargin short of what it
     // meets, so the camera never ends inside the scenery the car has run into, nor inside a
     // hillside behind a car that stands at the wall; then lifted to the margin above the
     // ground or land under it. Without a physics world, the eye.

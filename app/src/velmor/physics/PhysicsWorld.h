@@ -102,8 +102,8 @@ public:
     // The race layer draws it after the world.
     void RenderCCDOBBs() const;
 
-    // Collision groups of the track's static bodies; no car meets the land drawn beyond the
-    // walls (kSightGroup), only a line of sight does.
+    // Collision groups of the track's static bodies; no car meets the land and props drawn
+    // beyond the walls (kSightGroup), only a line of sight does.
     static constexpr int16_t kGroundGroup = 8;
     static constexpr int16_t kWallGroup = 16;
     static constexpr int16_t kSightGroup = 64;

@@ -140,9 +140,9 @@ TrackLoader::Result TrackLoaderSB::Load(zo::componentsold::SceneDeserializer& de
     SetupRigidBody(root, u"ground_collider", kGroundGroup);
     SetupRigidBody(root, u"wall_collider", kWallGroup);
     SetupRigidBody(root, u"sight_collider", kSightGroup, kSightGroup);
-    // The cars' ground and walls stay in the frame the splines were built in; the land that is
-    // only looked at grows with the drawn track, so that a line of sight stops where the player
-    // sees the land (half a metre off, 500 m from the origin, otherwise).
+    // The cars' ground and walls stay in the frame the splines were built in; the land and props
+    // that are only looked at grow with the drawn track, so that a line of sight stops where the
+    // player sees them (half a metre off, 500 m from the origin, otherwise).
     if (const boost::shared_ptr<Actor> sight = root ? root->FindRelativeActor(u"sight_collider") : nullptr)
         if (auto collider = Find<physics::MeshColliderComponent>(*sight))
             if (btCollisionShape* shape = collider->GetCollisionShape(); shape && root->GetTransformComponent())

@@ -64,7 +64,7 @@ class TrackLoaderSB : public TrackLoader
 {
 public:
     // Collision groups of the track's own bodies; mask 63 meets every group a car, a prop or
-    // the track has. The land drawn beyond the walls is in a group of its own that no mask
+    // the track has. The land and props drawn beyond the walls are in a group of their own that no mask
     // holds: only the chase camera's line of sight meets it (PhysicsWorld::ClearShareOfRay).
     static constexpr int16_t kGroundGroup = 8;
     static constexpr int16_t kWallGroup = 16;

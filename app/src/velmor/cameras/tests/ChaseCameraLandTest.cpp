@@ -1,8 +1,8 @@
 // The chase camera behind a car that stands at the track's wall with its tail to the land beyond
 // (the car has run off into the verge and turned, or a police car was pushed there): round every
 // place's lap, on both sides of the road, the camera never ends under the land drawn beyond the
-// wall, and no land stands between the camera and the car. The land is read from the meshes the
-// race draws, not from any collider.
+// wall, and neither the land nor a prop (a tree, a rock, a house) stands between the camera and
+// the car's roof. Land and props are read from the meshes the race draws, not from any collider.
 
 #include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/physics/BoxColliderComponent.h"
@@ -66,12 +66,13 @@ std::optional<float> Meets(const Triangle& t, const Vector3& from, const Vector3
     return share;
 }
 
-// The triangles of the land the race draws beside the road: each piece's stretches of ground
-// (the desert and the mountain) or of grass and sand (the coast), in the world.
-class DrawnLand
+// The triangles, in the world, of the meshes the race draws for the actors whose names start
+// with one of the prefixes: each piece's stretches of ground ("ground_", the desert and the
+// mountain) or of grass and sand ("land_", "beach_", the coast), or of props in full ("props_").
+class DrawnMeshes
 {
 public:
-    explicit DrawnLand(const zo::componentsold::Scene& scene)
+    DrawnMeshes(const zo::componentsold::Scene& scene, std::vector<std::string> prefixes) : m_Prefixes(std::move(prefixes))
     {
         for (const auto& root : scene.GetRootActors())
             Gather(*root);
@@ -79,7 +80,7 @@ public:
 
     size_t Size() const { return m_Triangles.size(); }
 
-    // The highest land under (x, z), if any.
+    // The highest surface under (x, z), if any.
     std::optional<float> HeightUnder(const Vector3& at) const
     {
         std::optional<float> highest;
@@ -102,9 +103,9 @@ public:
     }
 
 private:
-    static bool IsLand(const std::string& name)
+    bool Wanted(const std::string& name) const
     {
-        for (const char* prefix : {"ground_", "land_", "beach_"})
+        for (const std::string& prefix : m_Prefixes)
             if (name.rfind(prefix, 0) == 0)
                 return true;
         return false;
@@ -115,7 +116,7 @@ private:
         const auto* component = static_cast<const zo::componentsold::m3g::MeshComponent*>(
             actor.GetComponent(zo::componentsold::m3g::MeshComponent::Type()).get());
         if (component && component->GetMesh() && actor.GetTransformComponent() &&
-            IsLand(zo::StringToStdString(actor.GetName())))
+            Wanted(zo::StringToStdString(actor.GetName())))
             Add(*component->GetMesh(), actor.GetTransformComponent()->GetWorldTransform());
         for (const auto& child : actor.GetChildren())
             if (child)
@@ -157,6 +158,7 @@ private:
         }
     }
 
+    std::vector<std::string> m_Prefixes;
     std::vector<Triangle> m_Triangles;
 };
 
@@ -174,8 +176,10 @@ TEST_P(ChaseCameraAtTheWall, NeverEndsInsideTheLandBeyondIt)
         GTEST_SKIP() << "no sample data for " << place;
     auto race = std::make_shared<layers::VLMScene>();
     ASSERT_TRUE(race->SetTrack(loaded, zo::String()));
-    const DrawnLand land(*loaded.scene);
+    const DrawnMeshes land(*loaded.scene, {"ground_", "land_", "beach_"});
     ASSERT_GT(land.Size(), 1000u) << "the land drawn beside the road";
+    const DrawnMeshes props(*loaded.scene, {"props_"});
+    ASSERT_GT(props.Size(), 1000u) << "the props drawn beside the road";
 
     // The car: a body of no group (nothing meets it) in the race's physics world.
     auto car = boost::make_shared<Actor>(u"car");
@@ -225,14 +229,21 @@ TEST_P(ChaseCameraAtTheWall, NeverEndsInsideTheLandBeyondIt)
             // The lens (the near clip plane, 0.15 m) stays above the land.
             if (ground && *ground > eye.getY() - 0.15f)
                 faults.push_back(where.str() + " is " + std::to_string(*ground - eye.getY()) + " m under the land");
-            else if (land.StandsBetween(eye, roof))
-                faults.push_back(where.str() + " looks at the car's roof through the land");
+            else
+            {
+                // The car is seen when some of its roof is: its middle, either side or either end.
+                int seen = 0;
+                for (const Vector3& on : {Vector3(0.0f), right * 0.7f, right * -0.7f, forward * 1.5f, forward * -1.5f})
+                    seen += !land.StandsBetween(eye, roof + on) && !props.StandsBetween(eye, roof + on);
+                if (seen == 0)
+                    faults.push_back(where.str() + " sees none of the car's roof through the land and the props");
+            }
         }
     EXPECT_GT(placed, 200) << "places round the lap";
     std::ostringstream list;
     for (size_t i = 0; i < std::min<size_t>(faults.size(), 10); ++i)
         list << "\n  " << faults[i];
-    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << placed << " places put the camera in the land:" << list.str();
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << placed << " places hide the car from the camera:" << list.str();
     race->GetPhysicsWorld()->RemoveRigidBodies();
 }
 
