@@ -78,7 +78,9 @@ public:
 
     // The body enters the world as a dynamic body (so that it is simulated whatever it later
     // becomes), gets its colliders and its place, then its group and mask. A body already in
-    // the world is left alone.
+    // the world is left alone. A body of kSightGroup gets its colliders and place but stays out
+    // of the simulation: only ClearShareOfRay meets it, and the bodies simulated, their order
+    // and so every race stay as they are without it.
     void AddRigidBody(const zo::componentsold::component_ptr<RigidBodyComponent>& component);
     // Takes the body out of the world; its collision pairs go with it at once.
     void RemoveRigidBody(const zo::componentsold::component_ptr<RigidBodyComponent>& component);
@@ -144,6 +146,7 @@ private:
     OBBCCDTransformIntegrator m_Integrator;
     float m_FixedTimeStep = 0.033f;
     korvstl::vector<zo::componentsold::component_ptr<RigidBodyComponent>> m_RigidBodies; // in order added
+    korvstl::vector<zo::componentsold::component_ptr<RigidBodyComponent>> m_SightBodies; // not simulated
     bool m_ReducedPhysics = false;
     SignalFilter m_FrameTimeFilter{SignalFilter::kSmoothstepFIR, 500.0f, 0.033f};
 };
