@@ -1034,6 +1034,141 @@ void Board(MeshData& m, V3 foot, double yaw, double w, double h, double lift, in
     BothSides(m, first);
 }
 
+// Each prop that has a far shape is built by one function for both distances: the side counts
+// are its parameters, and the parts too thin to cover a pixel from afar (legs, posts, arms) or
+// too small to change its outline (a cactus's dome, a rock's upper step) are left out by it.
+void AddCactus(MeshData& m, const Prop& prop, int trunkSides, int armSides, bool domed)
+{
+    const V3 f = prop.position;
+    const double k = std::fabs(prop.size), yaw = prop.yaw;
+    const int seed = int(std::lround(f.x * 7 + f.z * 13));
+    if (domed)
+    {
+        Prism(m, f, 0.35 * k, 0.3 * k, 0, 4.5 * k, trunkSides, kCactusCell);
+        Cone(m, {f.x, f.y + 4.5 * k, f.z}, 0.3 * k, 0, 0.25 * k, trunkSides, kCactusCell);
+    }
+    else
+        Prism(m, f, 0.35 * k, 0.3 * k, 0, 4.5 * k, trunkSides, kCactusCell, 0, 0, 0, kTop);
+    const double side = Hash(seed) > 0.5 ? 1 : -1;
+    const double c = std::cos(yaw), s = std::sin(yaw);
+    for (const double arm : {side, -side * 0.8})
+    {
+        const V3 elbow{f.x + c * arm * 1.0 * k, f.y, f.z + s * arm * 1.0 * k};
+        Box(m, {f.x + c * arm * 0.5 * k, f.y, f.z + s * arm * 0.5 * k}, yaw, 0.55 * k, 0.14 * k, 0.22 * k, kCactusCell,
+            (arm > 0 ? 1.8 : 2.6) * k, -1, arm > 0 ? -1 : 1);
+        Prism(m, elbow, 0.22 * k, 0.2 * k, (arm > 0 ? 1.8 : 2.6) * k, (arm > 0 ? 3.6 : 3.8) * k, armSides, kCactusCell, 0, 0, 0,
+              kTop);
+    }
+}
+
+// A rock or a boulder: in full a stepped pile (a broad foot, a narrower top, a cap); stepped
+// false makes it one capped prism of the same outline.
+void AddRock(MeshData& m, const Prop& prop, int sides, bool stepped)
+{
+    const V3 f = prop.position;
+    const double k = std::fabs(prop.size), yaw = prop.yaw;
+    const int seed = int(std::lround(f.x * 7 + f.z * 13));
+    const double h = (prop.kind == PropKind::Rock ? 2.2 : 1.1) * k;
+    if (!stepped)
+    {
+        Prism(m, f, 1.6 * k, 0.9 * k, -0.3, h, sides, kRockCell, yaw, 0.5, seed, kBottom | kTop);
+        return;
+    }
+    Prism(m, f, 1.6 * k, 1.2 * k, -0.3, h * 0.7, sides, kRockCell, yaw, 0.5, seed, kBottom);
+    Prism(m, f, 1.2 * k, 0.5 * k, h * 0.7, h, sides, kRockCell, yaw, 0.5, seed);
+    Cone(m, f, 0.5 * k, h, h + 0.1 * k, sides, kRockCell, yaw);
+}
+
+// A pine: a trunk and three tiers of foliage, tierSides from the lowest up.
+void AddPine(MeshData& m, const Prop& prop, int trunkSides, const int (&tierSides)[3])
+{
+    const V3 f = prop.position;
+    const double k = std::fabs(prop.size), yaw = prop.yaw;
+    Prism(m, f, 0.3 * k, 0.2 * k, 0, 2.5 * k, trunkSides, kBark);
+    Cone(m, f, 2.6 * k, 1.8 * k, 6.5 * k, tierSides[0], kFoliage, yaw, true);
+    Cone(m, f, 2.0 * k, 4.5 * k, 9.5 * k, tierSides[1], kFoliage, yaw + 0.4, true);
+    Cone(m, f, 1.3 * k, 7.5 * k, 12 * k, tierSides[2], kFoliage, yaw + 0.8, true);
+}
+
+// A chevron sign: the board, on its two legs when legs is set.
+void AddSign(MeshData& m, const Prop& prop, bool legs)
+{
+    const V3 f = prop.position;
+    const double k = std::fabs(prop.size), yaw = prop.yaw;
+    if (legs)
+    {
+        Box(m, f, yaw, 0.06, 0.9 * k, 0.06, kMetal);
+        Box(m, {f.x + 0.9 * std::cos(yaw + kPi / 2), f.y, f.z + 0.9 * std::sin(yaw + kPi / 2)}, yaw, 0.06, 0.9 * k, 0.06, kMetal);
+    }
+    Board(m, {f.x + 0.45 * std::cos(yaw + kPi / 2), f.y, f.z + 0.45 * std::sin(yaw + kPi / 2)}, yaw, 2.4 * k, 0.9 * k, 1.1 * k,
+          kChevron, prop.size < 0);
+}
+
+// A street lamp: the pole of poleSides, the arm when arm is set, the lamp and its lit glass.
+void AddLamp(MeshData& m, const Prop& prop, int poleSides, bool arm)
+{
+    const V3 f = prop.position;
+    const double yaw = prop.yaw;
+    Prism(m, f, 0.12, 0.09, 0, 7.5, poleSides, kMetal);
+    const double c = std::cos(yaw), s = std::sin(yaw);
+    if (arm)
+        Box(m, {f.x + c * 1.2, f.y, f.z + s * 1.2}, yaw, 1.3, 0.06, 0.1, kMetal, 7.4);
+    Box(m, {f.x + c * 2.2, f.y, f.z + s * 2.2}, yaw, 0.45, 0.1, 0.25, kLampCell, 7.2);
+    // The lit glass seen from below.
+    Board(m, {f.x + c * 2.2, f.y, f.z + s * 2.2}, yaw, 0.9, 0.35, 6.9, kLampCell);
+}
+
+// A guard rail: a band along `size` metres towards yaw, on a post when post is set.
+void AddRail(MeshData& m, const Prop& prop, bool post)
+{
+    const V3 f = prop.position;
+    const double c = std::cos(prop.yaw), s = std::sin(prop.yaw), len = prop.size;
+    if (post)
+        Box(m, f, prop.yaw, 0.08, 0.4, 0.08, kMetal);
+    const V3 g{f.x + c * len, f.y, f.z + s * len};
+    const int a = m.Vertex({f.x, f.y + 0.45, f.z}, CellU(kMetal, 0), CellV(kMetal, 1), Shade(0.9));
+    const int b = m.Vertex({g.x, f.y + 0.45, g.z}, CellU(kMetal, 1), CellV(kMetal, 1), Shade(0.9));
+    const int cc = m.Vertex({g.x, f.y + 0.8, g.z}, CellU(kMetal, 1), CellV(kMetal, 0), Shade(0.9));
+    const int d = m.Vertex({f.x, f.y + 0.8, f.z}, CellU(kMetal, 0), CellV(kMetal, 0), Shade(0.9));
+    const size_t band = m.triangles.size();
+    m.Quad(a, b, cc, d);
+    BothSides(m, band);
+}
+
+// A palm: the trunk leans away from the road (yaw) in three tapering stages of trunkSides; the
+// fronds are a low crown drooping from the top, over a knob of crownSides.
+void AddPalm(MeshData& m, const Prop& prop, int trunkSides, int crownSides)
+{
+    const V3 f = prop.position;
+    const double k = std::fabs(prop.size), yaw = prop.yaw;
+    const int seed = int(std::lround(f.x * 7 + f.z * 13));
+    const double c = std::cos(yaw), s = std::sin(yaw), lean = 0.5 * k;
+    V3 at = f;
+    for (int stage = 0; stage < 3; ++stage)
+    {
+        const double r0 = (0.32 - 0.06 * stage) * k, r1 = (0.26 - 0.06 * stage) * k;
+        Prism(m, at, r0, r1, 0, 2.6 * k, trunkSides, kBark, 0, 0.2, seed + stage);
+        at = {at.x + c * lean * (stage + 1) * 0.5, at.y + 2.6 * k, at.z + s * lean * (stage + 1) * 0.5};
+    }
+    // Eight fronds, each rising a little from the top and arching down and out, wide in the
+    // middle and pointed at the tip, seen from above and below.
+    const size_t fronds = m.triangles.size();
+    for (int frond = 0; frond < 8; ++frond)
+    {
+        const double a = yaw + frond * kPi / 4 + 0.3 * Hash(seed, frond), ca = std::cos(a), sa = std::sin(a);
+        const double sideX = -sa * 0.55 * k, sideZ = ca * 0.55 * k;
+        const V3 mid{at.x + ca * 1.8 * k, at.y + 0.5 * k, at.z + sa * 1.8 * k};
+        const V3 tip{at.x + ca * 3.6 * k, at.y - 0.9 * k, at.z + sa * 3.6 * k};
+        const int base = m.Vertex(at, CellU(kFoliage, 0.5), CellV(kFoliage, 0), Shade(0.85));
+        const int left = m.Vertex({mid.x + sideX, mid.y, mid.z + sideZ}, CellU(kFoliage, 0), CellV(kFoliage, 0.5), Shade(1.0));
+        const int right = m.Vertex({mid.x - sideX, mid.y, mid.z - sideZ}, CellU(kFoliage, 1), CellV(kFoliage, 0.5), Shade(0.75));
+        const int end = m.Vertex(tip, CellU(kFoliage, 0.5), CellV(kFoliage, 1), Shade(0.7));
+        m.Quad(base, left, end, right);
+    }
+    BothSides(m, fronds);
+    Cone(m, {at.x, at.y - 0.5 * k, at.z}, 0.45 * k, 0, 0.8 * k, crownSides, kBark, yaw, true);
+}
+
 } // namespace
 
 void AddProp(MeshData& m, const Prop& prop)
@@ -1043,28 +1178,9 @@ void AddProp(MeshData& m, const Prop& prop)
     const int seed = int(std::lround(f.x * 7 + f.z * 13));
     switch (prop.kind)
     {
-    case PropKind::Cactus: {
-        Prism(m, f, 0.35 * k, 0.3 * k, 0, 4.5 * k, 6, kCactusCell);
-        Cone(m, {f.x, f.y + 4.5 * k, f.z}, 0.3 * k, 0, 0.25 * k, 6, kCactusCell);
-        const double side = Hash(seed) > 0.5 ? 1 : -1;
-        const double c = std::cos(yaw), s = std::sin(yaw);
-        for (const double arm : {side, -side * 0.8})
-        {
-            const V3 elbow{f.x + c * arm * 1.0 * k, f.y, f.z + s * arm * 1.0 * k};
-            Box(m, {f.x + c * arm * 0.5 * k, f.y, f.z + s * arm * 0.5 * k}, yaw, 0.55 * k, 0.14 * k, 0.22 * k, kCactusCell,
-                (arm > 0 ? 1.8 : 2.6) * k, -1, arm > 0 ? -1 : 1);
-            Prism(m, elbow, 0.22 * k, 0.2 * k, (arm > 0 ? 1.8 : 2.6) * k, (arm > 0 ? 3.6 : 3.8) * k, 5, kCactusCell, 0, 0, 0, kTop);
-        }
-        break;
-    }
+    case PropKind::Cactus: AddCactus(m, prop, 6, 5, true); break;
     case PropKind::Rock:
-    case PropKind::Boulder: {
-        const double h = (prop.kind == PropKind::Rock ? 2.2 : 1.1) * k;
-        Prism(m, f, 1.6 * k, 1.2 * k, -0.3, h * 0.7, 7, kRockCell, yaw, 0.5, seed, kBottom);
-        Prism(m, f, 1.2 * k, 0.5 * k, h * 0.7, h, 7, kRockCell, yaw, 0.5, seed);
-        Cone(m, f, 0.5 * k, h, h + 0.1 * k, 7, kRockCell, yaw);
-        break;
-    }
+    case PropKind::Boulder: AddRock(m, prop, 7, true); break;
     case PropKind::Mesa: {
         // A butte: a steep-sided rock tower with a flat top, a scree skirt at its foot.
         Prism(m, f, 34 * k, 24 * k, -4, 4 * k, 9, kRockCell, yaw, 0.35, seed, kBottom);
@@ -1077,14 +1193,7 @@ void AddProp(MeshData& m, const Prop& prop)
         Cone(m, f, 9 * k, 5 * k, 7 * k, 8, kSandCell, yaw);
         break;
     }
-    case PropKind::Pine: {
-        Prism(m, f, 0.3 * k, 0.2 * k, 0, 2.5 * k, 5, kBark);
-        // Six and five sides a tier: the mountain stands hundreds of them along its road.
-        Cone(m, f, 2.6 * k, 1.8 * k, 6.5 * k, 6, kFoliage, yaw, true);
-        Cone(m, f, 2.0 * k, 4.5 * k, 9.5 * k, 6, kFoliage, yaw + 0.4, true);
-        Cone(m, f, 1.3 * k, 7.5 * k, 12 * k, 5, kFoliage, yaw + 0.8, true);
-        break;
-    }
+    case PropKind::Pine: AddPine(m, prop, 5, {6, 6, 5}); break; // the mountain stands hundreds of them along its road
     case PropKind::House: {
         // A flat-roofed adobe house with a dark door and windows on the road side.
         Box(m, f, yaw, 5 * k, 1.7 * k, 4 * k, kWindowCell, 0, kSandCell);
@@ -1128,37 +1237,10 @@ void AddProp(MeshData& m, const Prop& prop)
             Box(m, at(x * k, 0), yaw, 0.5, 0.8, 0.35, kDarkCell, 0, kCanopy);
         break;
     }
-    case PropKind::Sign: {
-        Box(m, f, yaw, 0.06, 0.9 * k, 0.06, kMetal);
-        Box(m, {f.x + 0.9 * std::cos(yaw + kPi / 2), f.y, f.z + 0.9 * std::sin(yaw + kPi / 2)}, yaw, 0.06, 0.9 * k, 0.06, kMetal);
-        Board(m, {f.x + 0.45 * std::cos(yaw + kPi / 2), f.y, f.z + 0.45 * std::sin(yaw + kPi / 2)}, yaw, 2.4 * k, 0.9 * k, 1.1 * k,
-              kChevron, prop.size < 0);
-        break;
-    }
-    case PropKind::Lamp: {
-        Prism(m, f, 0.12, 0.09, 0, 7.5, 5, kMetal);
-        const double c = std::cos(yaw), s = std::sin(yaw);
-        Box(m, {f.x + c * 1.2, f.y, f.z + s * 1.2}, yaw, 1.3, 0.06, 0.1, kMetal, 7.4);
-        Box(m, {f.x + c * 2.2, f.y, f.z + s * 2.2}, yaw, 0.45, 0.1, 0.25, kLampCell, 7.2);
-        // The lit glass seen from below.
-        Board(m, {f.x + c * 2.2, f.y, f.z + s * 2.2}, yaw, 0.9, 0.35, 6.9, kLampCell);
-        break;
-    }
+    case PropKind::Sign: AddSign(m, prop, true); break;
+    case PropKind::Lamp: AddLamp(m, prop, 5, true); break;
     case PropKind::MarkerPost: Box(m, f, yaw, 0.07, 0.55, 0.07, kPostCell); break;
-    case PropKind::Rail: {
-        // A guard rail: posts and a band along `size` metres towards yaw.
-        const double c = std::cos(yaw), s = std::sin(yaw), len = prop.size;
-        Box(m, f, yaw, 0.08, 0.4, 0.08, kMetal);
-        const V3 g{f.x + c * len, f.y + 0, f.z + s * len};
-        const int a = m.Vertex({f.x, f.y + 0.45, f.z}, CellU(kMetal, 0), CellV(kMetal, 1), Shade(0.9));
-        const int b = m.Vertex({g.x, prop.position.y + 0.45, g.z}, CellU(kMetal, 1), CellV(kMetal, 1), Shade(0.9));
-        const int cc = m.Vertex({g.x, prop.position.y + 0.8, g.z}, CellU(kMetal, 1), CellV(kMetal, 0), Shade(0.9));
-        const int d = m.Vertex({f.x, f.y + 0.8, f.z}, CellU(kMetal, 0), CellV(kMetal, 0), Shade(0.9));
-        const size_t band = m.triangles.size();
-        m.Quad(a, b, cc, d);
-        BothSides(m, band);
-        break;
-    }
+    case PropKind::Rail: AddRail(m, prop, true); break;
     case PropKind::Windmill: {
         Prism(m, f, 1.6 * k, 0.3 * k, 0, 9 * k, 4, kMetal, kPi / 4, 0, 0, kTop);
         const double c = std::cos(yaw), s = std::sin(yaw);
@@ -1178,123 +1260,23 @@ void AddProp(MeshData& m, const Prop& prop)
         BothSides(m, blades);
         break;
     }
-    case PropKind::Palm: {
-        // The trunk leans away from the road (yaw) in three tapering stages; the fronds are a
-        // low crown drooping from the top.
-        const double c = std::cos(yaw), s = std::sin(yaw), lean = 0.5 * k;
-        V3 at = f;
-        for (int stage = 0; stage < 3; ++stage)
-        {
-            const double r0 = (0.32 - 0.06 * stage) * k, r1 = (0.26 - 0.06 * stage) * k;
-            Prism(m, at, r0, r1, 0, 2.6 * k, 6, kBark, 0, 0.2, seed + stage);
-            at = {at.x + c * lean * (stage + 1) * 0.5, at.y + 2.6 * k, at.z + s * lean * (stage + 1) * 0.5};
-        }
-        // Eight fronds, each rising a little from the top and arching down and out, wide in the
-        // middle and pointed at the tip, seen from above and below.
-        const size_t fronds = m.triangles.size();
-        for (int frond = 0; frond < 8; ++frond)
-        {
-            const double a = yaw + frond * kPi / 4 + 0.3 * Hash(seed, frond), ca = std::cos(a), sa = std::sin(a);
-            const double sideX = -sa * 0.55 * k, sideZ = ca * 0.55 * k;
-            const V3 mid{at.x + ca * 1.8 * k, at.y + 0.5 * k, at.z + sa * 1.8 * k};
-            const V3 tip{at.x + ca * 3.6 * k, at.y - 0.9 * k, at.z + sa * 3.6 * k};
-            const int base = m.Vertex(at, CellU(kFoliage, 0.5), CellV(kFoliage, 0), Shade(0.85));
-            const int left = m.Vertex({mid.x + sideX, mid.y, mid.z + sideZ}, CellU(kFoliage, 0), CellV(kFoliage, 0.5), Shade(1.0));
-            const int right = m.Vertex({mid.x - sideX, mid.y, mid.z - sideZ}, CellU(kFoliage, 1), CellV(kFoliage, 0.5), Shade(0.75));
-            const int end = m.Vertex(tip, CellU(kFoliage, 0.5), CellV(kFoliage, 1), Shade(0.7));
-            m.Quad(base, left, end, right);
-        }
-        BothSides(m, fronds);
-        Cone(m, {at.x, at.y - 0.5 * k, at.z}, 0.45 * k, 0, 0.8 * k, 5, kBark, yaw, true);
-        break;
-    }
+    case PropKind::Palm: AddPalm(m, prop, 6, 5); break;
     }
 }
 
 void AddFarProp(MeshData& m, const Prop& prop)
 {
-    const V3 f = prop.position;
-    const double k = std::fabs(prop.size), yaw = prop.yaw;
-    const int seed = int(std::lround(f.x * 7 + f.z * 13));
     switch (prop.kind)
     {
-    case PropKind::Cactus: {
-        Prism(m, f, 0.35 * k, 0.3 * k, 0, 4.5 * k, 4, kCactusCell, 0, 0, 0, kTop);
-        const double side = Hash(seed) > 0.5 ? 1 : -1;
-        const double c = std::cos(yaw), s = std::sin(yaw);
-        for (const double arm : {side, -side * 0.8})
-        {
-            const V3 elbow{f.x + c * arm * 1.0 * k, f.y, f.z + s * arm * 1.0 * k};
-            Box(m, {f.x + c * arm * 0.5 * k, f.y, f.z + s * arm * 0.5 * k}, yaw, 0.55 * k, 0.14 * k, 0.22 * k, kCactusCell,
-                (arm > 0 ? 1.8 : 2.6) * k, -1, arm > 0 ? -1 : 1);
-            Prism(m, elbow, 0.22 * k, 0.2 * k, (arm > 0 ? 1.8 : 2.6) * k, (arm > 0 ? 3.6 : 3.8) * k, 3, kCactusCell, 0, 0, 0, kTop);
-        }
-        break;
-    }
+    case PropKind::Cactus: AddCactus(m, prop, 4, 3, false); break;
     case PropKind::Rock:
-    case PropKind::Boulder: {
-        const double h = (prop.kind == PropKind::Rock ? 2.2 : 1.1) * k;
-        Prism(m, f, 1.6 * k, 0.9 * k, -0.3, h, 5, kRockCell, yaw, 0.5, seed, kBottom | kTop);
-        break;
-    }
-    case PropKind::Pine:
-        Prism(m, f, 0.3 * k, 0.2 * k, 0, 2.5 * k, 3, kBark);
-        Cone(m, f, 2.6 * k, 1.8 * k, 6.5 * k, 4, kFoliage, yaw, true);
-        Cone(m, f, 2.0 * k, 4.5 * k, 9.5 * k, 4, kFoliage, yaw + 0.4, true);
-        Cone(m, f, 1.3 * k, 7.5 * k, 12 * k, 4, kFoliage, yaw + 0.8, true);
-        break;
-    case PropKind::Sign:
-        // The board alone: its legs are thinner than a pixel from here.
-        Board(m, {f.x + 0.45 * std::cos(yaw + kPi / 2), f.y, f.z + 0.45 * std::sin(yaw + kPi / 2)}, yaw, 2.4 * k, 0.9 * k, 1.1 * k,
-              kChevron, prop.size < 0);
-        break;
-    case PropKind::Lamp: {
-        Prism(m, f, 0.12, 0.09, 0, 7.5, 3, kMetal);
-        const double c = std::cos(yaw), s = std::sin(yaw);
-        Box(m, {f.x + c * 2.2, f.y, f.z + s * 2.2}, yaw, 0.45, 0.1, 0.25, kLampCell, 7.2);
-        Board(m, {f.x + c * 2.2, f.y, f.z + s * 2.2}, yaw, 0.9, 0.35, 6.9, kLampCell);
-        break;
-    }
-    case PropKind::MarkerPost: break; // thinner than a pixel from here
-    case PropKind::Rail: {
-        // The band alone.
-        const double c = std::cos(yaw), s = std::sin(yaw), len = prop.size;
-        const V3 g{f.x + c * len, f.y, f.z + s * len};
-        const int a = m.Vertex({f.x, f.y + 0.45, f.z}, CellU(kMetal, 0), CellV(kMetal, 1), Shade(0.9));
-        const int b = m.Vertex({g.x, f.y + 0.45, g.z}, CellU(kMetal, 1), CellV(kMetal, 1), Shade(0.9));
-        const int cc = m.Vertex({g.x, f.y + 0.8, g.z}, CellU(kMetal, 1), CellV(kMetal, 0), Shade(0.9));
-        const int d = m.Vertex({f.x, f.y + 0.8, f.z}, CellU(kMetal, 0), CellV(kMetal, 0), Shade(0.9));
-        const size_t band = m.triangles.size();
-        m.Quad(a, b, cc, d);
-        BothSides(m, band);
-        break;
-    }
-    case PropKind::Palm: {
-        const double c = std::cos(yaw), s = std::sin(yaw), lean = 0.5 * k;
-        V3 at = f;
-        for (int stage = 0; stage < 3; ++stage)
-        {
-            const double r0 = (0.32 - 0.06 * stage) * k, r1 = (0.26 - 0.06 * stage) * k;
-            Prism(m, at, r0, r1, 0, 2.6 * k, 3, kBark, 0, 0.2, seed + stage);
-            at = {at.x + c * lean * (stage + 1) * 0.5, at.y + 2.6 * k, at.z + s * lean * (stage + 1) * 0.5};
-        }
-        const size_t fronds = m.triangles.size();
-        for (int frond = 0; frond < 8; ++frond)
-        {
-            const double a = yaw + frond * kPi / 4 + 0.3 * Hash(seed, frond), ca = std::cos(a), sa = std::sin(a);
-            const double sideX = -sa * 0.55 * k, sideZ = ca * 0.55 * k;
-            const V3 mid{at.x + ca * 1.8 * k, at.y + 0.5 * k, at.z + sa * 1.8 * k};
-            const V3 tip{at.x + ca * 3.6 * k, at.y - 0.9 * k, at.z + sa * 3.6 * k};
-            const int base = m.Vertex(at, CellU(kFoliage, 0.5), CellV(kFoliage, 0), Shade(0.85));
-            const int left = m.Vertex({mid.x + sideX, mid.y, mid.z + sideZ}, CellU(kFoliage, 0), CellV(kFoliage, 0.5), Shade(1.0));
-            const int right = m.Vertex({mid.x - sideX, mid.y, mid.z - sideZ}, CellU(kFoliage, 1), CellV(kFoliage, 0.5), Shade(0.75));
-            const int end = m.Vertex(tip, CellU(kFoliage, 0.5), CellV(kFoliage, 1), Shade(0.7));
-            m.Quad(base, left, end, right);
-        }
-        BothSides(m, fronds);
-        Cone(m, {at.x, at.y - 0.5 * k, at.z}, 0.45 * k, 0, 0.8 * k, 3, kBark, yaw, true);
-        break;
-    }
+    case PropKind::Boulder: AddRock(m, prop, 5, false); break;
+    case PropKind::Pine: AddPine(m, prop, 3, {4, 4, 4}); break;
+    case PropKind::Sign: AddSign(m, prop, false); break; // its legs are thinner than a pixel from here
+    case PropKind::Lamp: AddLamp(m, prop, 3, false); break;
+    case PropKind::MarkerPost: break;                      // thinner than a pixel from here
+    case PropKind::Rail: AddRail(m, prop, false); break;
+    case PropKind::Palm: AddPalm(m, prop, 3, 3); break;
     default: AddProp(m, prop); break; // the big shapes (mesas, dunes, buildings) are few
     }
 }

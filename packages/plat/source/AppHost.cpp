@@ -425,6 +425,11 @@ struct AppHost::Impl {
             logLine("cannot read the frame back for %s", name);
             return std::string();
         }
+        // A display shows the frame opaque. The surface's alpha is only what the blended draws
+        // (smoke, shadows, the HUD's panels) happened to write, no part of the picture: kept in
+        // the file, every viewer would show those places washed out over its own background.
+        for (size_t alpha = 3; alpha < pixels.size(); alpha += 4)
+            pixels[alpha] = 255;
         std::string path = config.outputDir;
         if (!path.empty() && path.back() != '/')
             path += '/';

@@ -163,14 +163,15 @@ TEST(AppHost, LifeCycleIsPostedOnTheNotificationCentre) {
 }
 
 // Frames drawn by the program are presented by the host and captured as PNG: every Nth and
-// the last one.
+// the last one, opaque as a display shows them, whatever alpha the draws left in the surface
+// (here the clears leave 0.5, as blended smoke or a shadow does).
 TEST(AppHost, HeadlessFramesAreCapturedAsPng) {
     const std::string out = tempFolder("png");
     RecordingDelegate delegate;
     int frame = 0;
     delegate.onFrame = [&] {
         ++frame;
-        glClearColor(frame * 40 / 255.0f, 0.0f, 1.0f, 1.0f);
+        glClearColor(frame * 40 / 255.0f, 0.0f, 1.0f, 0.5f);
         glClear(GL_COLOR_BUFFER_BIT);
     };
     AppHost host(delegate);
@@ -195,6 +196,8 @@ TEST(AppHost, HeadlessFramesAreCapturedAsPng) {
         EXPECT_EQ(image.height, 16);
         EXPECT_EQ(image.pixel(0, 0)[0], c.red) << c.file;
         EXPECT_EQ(image.pixel(31, 15)[2], 255) << c.file;
+        EXPECT_EQ(image.pixel(0, 0)[3], 255) << c.file << " is not opaque";
+        EXPECT_EQ(image.pixel(31, 15)[3], 255) << c.file << " is not opaque";
     }
     EXPECT_FALSE(std::filesystem::exists(config.outputDir + "/frame-000003.png"));
     std::filesystem::remove_all(out);
