@@ -10,6 +10,8 @@
 #include "zo/particles/ParticleMode.h"
 #include "zo/particles/Particles.h"
 
+#include <algorithm>
+
 namespace particles {
 
 namespace {
@@ -145,13 +147,15 @@ void ParticleEffect::PreRender(const m3g::Transform* camera, const m3g::Transfor
 {
     const m3g::Transform& world = GetWorldTransform();
     // A perspective projection's w row is (0, 0, -1, 0); its second diagonal element is the
-    // lens, 1 / tan(half the vertical field of view). Anything else keeps the reference lens.
+    // lens, 1 / tan(half the vertical field of view). Anything else keeps the reference lens,
+    // and so does a wider view (nitro's): smoke the chase camera drives through is in the way
+    // however wide it looks, so only a narrower view fades from further away.
     float lens = Particles::kNearFadeLens;
     if (projection)
     {
         const Vectormath::Aos::Matrix4& p = projection->GetMatrix();
-        if (p.getCol2().getW() < 0.0f && p.getCol1().getY() > 0.0f)
-            lens = p.getCol1().getY();
+        if (p.getCol2().getW() < 0.0f)
+            lens = std::max(p.getCol1().getY(), Particles::kNearFadeLens);
     }
     for (const auto& emitter : m_Emitters)
     {

@@ -96,14 +96,14 @@ public:
     // Those half-sizes are seen through kNearFadeLens, a 60° vertical view (the chase
     // camera's): a camera that zooms in (a narrower view, a longer lens) makes a particle look
     // as many times larger, so it fades from as many times further away, and a zoomed camera
-    // is not filled by a fire it watches from afar.
+    // is not filled by a fire it watches from afar. A wider view fades as the 60° one does.
     static constexpr float kNearHiddenWithin = 3.0f;
     static constexpr float kNearWholeFrom = 8.0f;
     static constexpr float kNearFadeLens = 1.7320508f; // 1 / tan(30°)
     void SetNearFade(bool on) { m_NearFade = on; }
     bool HasNearFade() const { return m_NearFade; }
-    // The drawing camera's lens, 1 / tan(half its vertical field of view); kNearFadeLens
-    // until a camera with a perspective projection draws the pool.
+    // The drawing camera's lens, 1 / tan(half its vertical field of view), never below
+    // kNearFadeLens; kNearFadeLens until a camera with a perspective projection draws the pool.
     void SetNearFadeLens(float lens) { m_NearFadeLens = lens > 0.0f ? lens : kNearFadeLens; }
     float GetNearFadeLens() const { return m_NearFadeLens; }
 

@@ -167,8 +167,9 @@ TEST(ParticleGeometry, NearFadeClearsParticlesAtTheCamera)
 
 // The near fade judges a particle by the size it takes on the screen: through a camera zoomed to
 // a 5° view (the wreck camera) a fire 15 m away looks as large as one 1.1 m away through the 60°
-// chase camera and is cleared, where a wide view lets it keep its colour closer. A projection
-// that is not a perspective one keeps the 60° reference.
+// chase camera and is cleared. A wider view (nitro's) fades as the 60° one does: smoke the car
+// drives through is no less in the way. A projection that is not a perspective one keeps the
+// 60° reference.
 TEST(ParticleGeometry, NearFadeJudgesTheSizeTheCamerasLensGivesOnScreen)
 {
     struct Case
@@ -184,7 +185,7 @@ TEST(ParticleGeometry, NearFadeJudgesTheSizeTheCamerasLensGivesOnScreen)
         {"5°: whole at 60° is cleared when zoomed", 5.0f, 4.0f, 0},
         {"5°: 15 m away still fills the view", 5.0f, 15.0f, 0},
         {"5°: far enough to look small", 5.0f, 60.0f, 255},
-        {"90°: half-way at 60° looks smaller", 90.0f, 2.75f, 255},
+        {"90°: as at 60°, half-way", 90.0f, 2.75f, 127},
         {"parallel: the reference", 0.0f, 2.75f, 127},
     };
     for (const Case& c : cases)
