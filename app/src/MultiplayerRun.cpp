@@ -512,7 +512,7 @@ void MultiplayerRun::Begin(ProgramApplication& application)
                    (!facade || facade->GetState() == velmor::multiplayer::VLMMultiplayer::kStateRacing);
         };
         names.locate = [&stack, locate = std::move(names.locate)](const std::string& name, float& x, float& y) {
-            velmor::ui::LayoutLayer* top = velmor::ui::TopScreen(stack);
+            velmor::ui::LayoutLayer* top = velmor::ui::ScreenTakingInput(stack);
             using Lobby = velmor::ui::MultiplayerLayoutLayer;
             if (auto* lobby = dynamic_cast<Lobby*>(top))
             {

@@ -55,6 +55,7 @@
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/UIEvents.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
+#include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/ScreenTimelineNames.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Format.h"
@@ -317,10 +318,18 @@ void ProgramApplication::OnCreate()
             {
                 // The career results' OK, and the achievements' after them when the race
                 // brought new ones; back on the event page, its title (a tap that does nothing).
-                const velmor::ui::LayoutLayer* top = velmor::ui::TopScreen(*GetLayerStack());
+                const velmor::ui::LayoutLayer* top = velmor::ui::ScreenTakingInput(*GetLayerStack());
                 if (!top || top->GetScreenState() != velmor::ui::ScreenState::Active)
                     return false;
                 const int32_t id = top->GetCurrentScreenId();
+                // The career results' OK once the rank bar has filled and the OK has come in;
+                // a tap before only skips the count-up, and the walk's tap for OK is spent.
+                if (id == kCareerResultsScreen)
+                {
+                    const auto* results = dynamic_cast<const velmor::ui::CareerStatsLayoutLayer*>(top);
+                    if (results && results->GetRankAnimStage() != 0)
+                        return false;
+                }
                 if (id == kCareerResultsScreen || id == kAchievementResultsScreen)
                     return screens && screens("BTN_OK", x, y);
                 // Racing again after a race without a medal: no, on to the menus.

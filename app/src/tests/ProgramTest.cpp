@@ -924,10 +924,14 @@ std::string Joined(const std::vector<int>& ids)
 }
 
 // The shown order without the screens a race may or may not bring after its career results
-// (the achievements, the offer to race again, the showroom with an unlocked car).
+// (the achievements, the offer to race again, the showroom with an unlocked car), nor the page
+// of another tier that an event page moves on to when the race unlocked an event there.
 std::vector<int> WithoutOptional(std::vector<int> order)
 {
     std::erase_if(order, [](int id) { return id == 45 || id == 53 || id == 27; });
+    const auto eventPage = [](int id) { return id >= 8 && id < 16; };
+    order.erase(std::unique(order.begin(), order.end(), [&](int a, int b) { return eventPage(a) && eventPage(b); }),
+                order.end());
     return order;
 }
 

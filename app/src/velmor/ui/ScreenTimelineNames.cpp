@@ -1,5 +1,6 @@
 #include "velmor/ui/ScreenTimelineNames.h"
 
+#include "general/ui/FadeLayer.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/ScreenContext.h"
 
@@ -18,16 +19,30 @@ LayoutLayer* TopScreen(const zo::LayerStack& stack)
     return nullptr;
 }
 
+LayoutLayer* ScreenTakingInput(const zo::LayerStack& stack)
+{
+    const auto& layers = stack.GetLayers();
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+    {
+        if (auto* screen = dynamic_cast<LayoutLayer*>(layer->get()))
+            return screen;
+        if (const auto* fade = dynamic_cast<const general::ui::FadeLayer*>(layer->get()); fade && fade->IsFading())
+            return nullptr;
+    }
+    return nullptr;
+}
+
 plat::TimelineNames MakeScreenTimelineNames(const zo::LayerStack& stack)
 {
     plat::TimelineNames names;
     names.screenShown = [&stack](int screenId) {
-        const LayoutLayer* top = TopScreen(stack);
+        const LayoutLayer* top = ScreenTakingInput(stack);
         return top && top->GetCurrentScreenId() == screenId && top->GetScreenState() == ScreenState::Active;
     };
     names.locate = [&stack](const std::string& name, float& x, float& y) {
-        const LayoutLayer* top = TopScreen(stack);
-        const auto layout = top ? top->GetCurrentLayout() : nullptr;
+        // A screen coming in or leaving takes no taps yet.
+        const LayoutLayer* top = ScreenTakingInput(stack);
+        const auto layout = top && top->GetScreenState() == ScreenState::Active ? top->GetCurrentLayout() : nullptr;
         if (!layout)
             return false;
         const zo::String entity = zo::StringFromCString(name.c_str());
@@ -37,7 +52,9 @@ plat::TimelineNames MakeScreenTimelineNames(const zo::LayerStack& stack)
         const zo::BaseRectangle<float> r = layout->GetEntityRect(entity, screen.x, screen.y, screen.width, screen.height);
         x = r.x + r.width / 2;
         y = r.y + r.height / 2;
-        return true;
+        // A thing still off the screen (a button yet to slide in) cannot be tapped; one centred on
+        // the screen's edge (the radial menu's hub) can.
+        return x >= screen.x && x <= screen.x + screen.width && y >= screen.y && y <= screen.y + screen.height;
     };
     return names;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The screens' answers to the host timeline's named steps: "wait screen N" is met while the
-// top screen is N and takes input; "tap NAME" goes to the centre of that entity of the top
-// screen's current layout, in screen pixels. The host only calls these; what a name means
-// stays here.
+// top screen is N and takes input (active, no running fade over it); "tap NAME" goes to the
+// centre of that entity of the top screen's current layout, in screen pixels, once that screen
+// takes input. The host only calls these; what a name means stays here.
 
 #include <plat/Timeline.h>
 
@@ -17,6 +17,11 @@ class LayoutLayer;
 
 // The topmost screen of the stack (other layers above it are passed over), or null.
 LayoutLayer* TopScreen(const zo::LayerStack& stack);
+
+// The top screen when a tap would reach it: null while a running fade above it takes every
+// event (a screen leaving for a load stays active under its fade, and a tap on it then is
+// lost). "wait screen" and "tap" answer through this.
+LayoutLayer* ScreenTakingInput(const zo::LayerStack& stack);
 
 // Answers for the screens of the stack, which must outlive the host's run.
 plat::TimelineNames MakeScreenTimelineNames(const zo::LayerStack& stack);

@@ -4,6 +4,7 @@
 #include "ScreenHostDelegate.h"
 #include "ScreenTestSupport.h"
 
+#include "general/ui/FadeLayer.h"
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/ScreenTimelineNames.h"
@@ -75,6 +76,41 @@ TEST_F(ScreenTimelineTest, AScriptWaitsForAScreenAndTapsANamedButton)
     ASSERT_EQ(stack.GetLayers().size(), 1u);
     EXPECT_EQ(Top(), menu.get());
     EXPECT_EQ(menu->GetScreenState(), ScreenState::Active);
+}
+
+// A screen that leaves for the next one behind a fade stays active under it until the fade has
+// covered the screen; the fade takes every tap meanwhile. A tap scripted for the next screen
+// waits through the fade and reaches the screen that came in, rather than being spent on the
+// covered one (a walk then ran out of taps and stood on the screen that came).
+TEST_F(ScreenTimelineTest, ATapWaitsThroughAFadeForTheScreenThatComes)
+{
+    int leavingTaps = 0, comingTaps = 0;
+    std::shared_ptr<LayoutLayer> leaving;
+    std::shared_ptr<LayoutLayer> coming;
+    const int code = RunScript("0 wait screen 16\n"
+                               "0 tap BTN_OK\n"
+                               "40 tap BTN_OK 60\n"
+                               "120 quit 7\n",
+                               [&] {
+                                   leaving = Show(16);
+                                   coming = factory.CreateLayoutLayer(7);
+                                   ASSERT_TRUE(leaving && coming);
+                                   coming->AddButton(new LayoutButton(coming->GetCurrentLayout(), u"BTN_OK",
+                                                                      [&] { return ++comingTaps, true; }, u""));
+                                   leaving->AddButton(new LayoutButton(leaving->GetCurrentLayout(), u"BTN_OK", [&] {
+                                       if (leavingTaps++ == 0)
+                                       {
+                                           // A second to cover, then the next screen in its place.
+                                           auto fade = std::make_shared<general::ui::FadeLayer>(1.0f, 0, 0, 0, 255);
+                                           fade->StartFade(leaving.get(), coming, true);
+                                           stack.Push(fade);
+                                       }
+                                       return true;
+                                   }, u""));
+                               });
+    EXPECT_EQ(code, 7) << "the script ran to its end";
+    EXPECT_EQ(leavingTaps, 1) << "the leaving screen was tapped once";
+    EXPECT_EQ(comingTaps, 1) << "the second tap reached the screen that came in";
 }
 
 // A screen that never comes, or a name the top screen lacks, fails the run.
