@@ -448,7 +448,7 @@ int MeshNode(D& d, const std::string& name, const std::string& mesh, double x = 
 
 int Axle(D& d, const std::string& name, bool front, double z)
 {
-    return carprefab::Axle(d, name, front, z, [&](int) { return d.Actor("tyre", {d.Transform(0, 0, 0), Mesh(d, "wheel")}); });
+    return carprefab::Axle(d, name, front, z, [&](int) { return std::vector<int>{d.Actor("tyre", {d.Transform(0, 0, 0), Mesh(d, "wheel")})}; });
 }
 
 int Chassis(D& d)

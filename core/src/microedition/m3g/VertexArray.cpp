@@ -2,6 +2,7 @@
 
 #include "microedition/m3g/Constants.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -135,6 +136,55 @@ float VertexArray::HalfToFloat(uint16_t bits)
 int VertexArray::GetVertexDataSize() const
 {
     return m_ComponentCount * GetComponentSize(m_ComponentType);
+}
+
+bool VertexArray::GetBoundingSphere(float centre[3], float& radius) const
+{
+    if (m_Dynamic || !m_Storage || m_VertexCount <= 0 || m_ComponentCount <= 0 || GetComponentSize(m_ComponentType) == 0)
+        return false;
+    if (!m_BoundsKnown || m_BoundsGeneration != m_Generation)
+    {
+        const int components = std::min(m_ComponentCount, 3);
+        float low[3] = {0.0f, 0.0f, 0.0f};
+        float high[3] = {0.0f, 0.0f, 0.0f};
+        for (int v = 0; v < m_VertexCount; ++v)
+        {
+            const unsigned char* vertex = VertexAddress(v);
+            for (int c = 0; c < components; ++c)
+            {
+                float value = 0.0f;
+                switch (m_ComponentType)
+                {
+                case BYTE: value = static_cast<float>(reinterpret_cast<const int8_t*>(vertex)[c]); break;
+                case SHORT: value = static_cast<float>(reinterpret_cast<const int16_t*>(vertex)[c]); break;
+                case FIXED: value = static_cast<float>(reinterpret_cast<const int32_t*>(vertex)[c]) * 0x1p-16f; break;
+                case FLOAT: value = reinterpret_cast<const float*>(vertex)[c]; break;
+                default: value = HalfToFloat(reinterpret_cast<const uint16_t*>(vertex)[c]); break;
+                }
+                if (v == 0 || value < low[c])
+                    low[c] = value;
+                if (v == 0 || value > high[c])
+                    high[c] = value;
+            }
+        }
+        float squared = 0.0f;
+        for (int c = 0; c < 3; ++c)
+        {
+            m_BoundsCentre[c] = 0.5f * (low[c] + high[c]);
+            const float half = 0.5f * (high[c] - low[c]);
+            squared += half * half;
+        }
+        m_BoundsRadius = std::sqrt(squared);
+        m_BoundsGeneration = m_Generation;
+        m_BoundsKnown = true;
+    }
+    if (!std::isfinite(m_BoundsRadius) || !std::isfinite(m_BoundsCentre[0]) || !std::isfinite(m_BoundsCentre[1]) ||
+        !std::isfinite(m_BoundsCentre[2]))
+        return false;
+    for (int c = 0; c < 3; ++c)
+        centre[c] = m_BoundsCentre[c];
+    radius = m_BoundsRadius;
+    return true;
 }
 
 template <class T>

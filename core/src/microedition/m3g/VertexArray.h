@@ -106,6 +106,13 @@ public:
     // renderer always reads such an array from client memory, as it is at the draw.
     void SetDynamic(bool dynamic) { m_Dynamic = dynamic; }
     bool IsDynamic() const { return m_Dynamic; }
+    // A sphere holding every vertex, from the first three components (a missing one reads as
+    // 0), in the array's own units before any scale and bias. Worked out when first asked for
+    // and again only after the generation moved. False for a dynamic array, whose contents
+    // change behind the generation, and for an array without vertices, storage or a known
+    // component type, or with a value that is not finite (main thread only).
+    bool GetBoundingSphere(float centre[3], float& radius) const;
+
     // The renderer's record of the buffer object (main thread only).
     BufferPlatformData& GetPlatformData() const { return m_PlatformData; }
 
@@ -131,6 +138,11 @@ private:
     int m_ByteStride = 0;
     int m_ElementStride = 0;
     uint32_t m_Generation = 0;
+    // GetBoundingSphere's answer for m_BoundsGeneration while m_BoundsKnown.
+    mutable bool m_BoundsKnown = false;
+    mutable uint32_t m_BoundsGeneration = 0;
+    mutable float m_BoundsCentre[3] = {0.0f, 0.0f, 0.0f};
+    mutable float m_BoundsRadius = 0.0f;
     // A view into storage somebody else owns may be written by its owner at any time.
     bool m_Dynamic = false;
     mutable BufferPlatformData m_PlatformData;

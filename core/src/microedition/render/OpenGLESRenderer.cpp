@@ -18,6 +18,7 @@
 #include "zo/m3g/FrameBufferGLES.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace m3g {
@@ -320,6 +321,7 @@ void OpenGLESRenderer::PerformRender(const VertexBuffer* vb, const IndexBuffer* 
         ActivateAppearance(appearance);
         m_LastAppearance = appearance;
     }
+    ActivateFog(vb, FogOf(appearance));
     ActivateTextures(appearance, vb);
     ModulateColours(vb, appearance, extensions, alphaFactor);
     m_API->BindProgram();
@@ -424,17 +426,55 @@ void OpenGLESRenderer::ActivateAppearance(const AppearanceBase* appearance)
         m_LastPolygonMode = polygon;
     }
     const Appearance* full = AppearanceOf(appearance);
-    const Fog* fog = full && full->GetFog() ? full->GetFog() : m_Fog.get();
-    if (fog != m_LastFog)
-    {
-        m_API->SetFog(fog);
-        m_LastFog = fog;
-    }
+    const Fog* fog = FogOf(appearance);
     bool flag = false;
     if (full && full->GetTexture(0) && full->GetTexture(0)->GetImage())
         flag = (full->GetTexture(0)->GetImage()->GetFormat() & Image2D::NO_MIPMAPS) == 0 && fog &&
                fog->GetMode() != -1;
     m_API->SetLODBias((full ? full->m_LODBias : 0.0f) - 2.0f, flag);
+}
+
+const Fog* OpenGLESRenderer::FogOf(const AppearanceBase* appearance) const
+{
+    const Appearance* full = AppearanceOf(appearance);
+    return full && full->GetFog() ? full->GetFog() : m_Fog.get();
+}
+
+void OpenGLESRenderer::ActivateFog(const VertexBuffer* vb, const Fog* fog)
+{
+    // Linear fog leaves everything nearer than its start as it is: a draw that lies wholly
+    // before the start looks the same without fog, and is then drawn without it, which
+    // spares every one of its pixels the fog's blend.
+    if (fog && vb && fog->GetMode() == Fog::LINEAR && !m_Skinning && LiesWhollyNearerThan(vb, fog->GetNearDistance()))
+        fog = nullptr;
+    if (fog != m_LastFog)
+    {
+        m_API->SetFog(fog);
+        m_LastFog = fog;
+    }
+}
+
+bool OpenGLESRenderer::LiesWhollyNearerThan(const VertexBuffer* vb, float distance) const
+{
+    const VertexArray* positions = vb->GetPositions(nullptr);
+    float centre[3];
+    float radius = 0.0f;
+    if (distance <= 0.0f || !positions || !positions->GetBoundingSphere(centre, radius))
+        return false;
+    // The sphere in eye space: the draw's model view with the positions' scale and bias. A
+    // distance from the eye is never more than the centre's plus the radius stretched by the
+    // transform's largest axis, whether the fog measures depth or the distance itself.
+    const Matrix4& modelView = m_ModelViewStack[m_ModelViewTop];
+    const float scale = vb->GetPositionScale();
+    const float* bias = vb->GetPositionBias();
+    const Vector3 local(centre[0] * scale + bias[0], centre[1] * scale + bias[1], centre[2] * scale + bias[2]);
+    const Vectormath::Aos::Vector4 eye = modelView * Vectormath::Aos::Point3(local);
+    float stretch = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+        stretch = std::max(stretch, static_cast<float>(Vectormath::Aos::length(modelView.getCol(axis).getXYZ())));
+    const float reach = Vectormath::Aos::length(eye.getXYZ()) + radius * std::fabs(scale) * stretch;
+    // A margin for the rounding of the GL's own sums.
+    return std::isfinite(reach) && reach < distance * 0.999f;
 }
 
 void OpenGLESRenderer::ActivateCompositingMode(const CompositingMode* mode)
@@ -626,6 +666,8 @@ void OpenGLESRenderer::RenderVBO(zo::m3g::VBO& vbo, const std::vector<short>& in
         ActivateAppearance(base);
         m_LastAppearance = base;
     }
+    // The merged vertices change every frame: their reach is not known, so the fog is kept.
+    ActivateFog(nullptr, FogOf(base));
     ActivateTextures(base, nullptr);
     vbo.dirty = false;
 

@@ -122,6 +122,14 @@ private:
     void ActivateCompositingMode(const CompositingMode* mode);
     void ActivatePolygonMode(const PolygonMode* mode);
     void ActivateAppearance(const AppearanceBase* appearance);
+    // The fog a draw with this appearance takes: its own, else the renderer's.
+    const Fog* FogOf(const AppearanceBase* appearance) const;
+    // Sets the draw's fog, or none when the draw lies wholly where the fog does not reach
+    // (vb null: the fog as it is).
+    void ActivateFog(const VertexBuffer* vb, const Fog* fog);
+    // True when every vertex of the draw, under the current model view, lies nearer to the
+    // eye than distance; false whenever that cannot be told (dynamic or unreadable positions).
+    bool LiesWhollyNearerThan(const VertexBuffer* vb, float distance) const;
     void ActivateTextures(const AppearanceBase* appearance, const VertexBuffer* vb);
     void ActivateTexture(Texture2D* texture, int unit, const Appearance* appearance, const VertexBuffer* vb);
     void BindTexture(Texture2D* texture, int unit);
