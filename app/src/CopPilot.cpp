@@ -4,6 +4,7 @@
 
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/VehicleInputStateComponent.h"
@@ -34,6 +35,11 @@ namespace {
 using powerups::PowerUpID;
 
 constexpr float kBraking = 6.0f;      // m/s² the pilot counts on for braking
+// m/s² across the road it counts on in a bend. After a lone racer, which keeps its distance
+// and outruns it on the straights, it has to gain in the bends; among a crackdown's racers,
+// which run into the traffic and each other, it keeps a wider margin and stays on the road.
+constexpr float kBendGripAlone = 13.0f;
+constexpr float kBendGrip = 9.0f;
 constexpr float kStopped = 2.0f;      // metres a second: a racer this slow is stopped
 constexpr float kSlowRacer = 15.0f;   // metres a second: a racer this slow is rammed from a run-up
 constexpr float kStripReach = 35.0f;  // metres of road: a racer this near behind drives over a strip
@@ -110,10 +116,12 @@ void CopPilot::KeepPaceToTheRoad()
     const float v = GetForwardSpeed();
     if (v <= 0.0f)
         return;
-    // Far enough ahead to stop for anything from this speed, and a little more.
+    // Far enough ahead to stop for anything from this speed, and a little more. On oil the
+    // tyres hold a share of their grip until it comes back: the bends ahead are taken slower.
     const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    const float grip = (IsAloneRacerHunted() ? kBendGripAlone : kBendGrip) * std::clamp(m_Car->m_LateralGripScale, 0.25f, 1.0f);
     const float pace = RacePilot::PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign,
-                                            v * v / (2.0f * kBraking) + 20.0f, 1e6f);
+                                            v * v / (2.0f * kBraking) + 20.0f, 1e6f, grip);
     if (v > pace + 0.5f)
     {
         // A nitro still burning would carry the car into the bend.
@@ -125,6 +133,20 @@ void CopPilot::KeepPaceToTheRoad()
     }
     else if (v > pace - 1.0f)
         m_Inputs->SetInput(Input::Throttle, std::min(m_Inputs->GetInput(Input::Throttle), 0.3f));
+}
+
+bool CopPilot::IsAloneRacerHunted() const
+{
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
+    if (!race)
+        return false;
+    int racers = 0;
+    for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
+    {
+        const auto* other = dynamic_cast<const car::RaycastDriver*>(driver.get());
+        racers += other && !other->IsPoliceCar() && !other->IsTraffic() ? 1 : 0;
+    }
+    return racers == 1;
 }
 
 bool CopPilot::IsUntouchable(const car::RaycastDriver& target) const
@@ -268,9 +290,10 @@ void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
         m_BrakeAssist->m_SpeedLimit = top;
         return;
     }
-    if (target && m_Move == Move::Ram && m_Gap < -kTouching)
+    if (target && m_Gap < -kTouching)
     {
-        // The racer has fallen behind: the police car's own pace lets it come up again.
+        // The racer has fallen behind: the police car's own pace lets it come up again,
+        // rather than running away from it flat out.
         const bool reversing = m_Reversing;
         const float stuck = m_StuckTimer;
         InterceptorCopAIController::OnUpdateRubberBanding(step);

@@ -71,6 +71,8 @@ private:
     void KeepPaceToTheRoad();
     // Where the racer's oil slick lies, while one does: the police car steers round it.
     void WatchForSlicks(const car::RaycastDriver& target);
+    // The race has one racer, the one it hunts (an interceptor), not a crackdown's field.
+    bool IsAloneRacerHunted() const;
     // The racer's overdrive is on: a blow would only spin the police car.
     bool IsUntouchable(const car::RaycastDriver& target) const;
 

@@ -327,6 +327,30 @@ inline void Wheel(Geometry& g, float radius, float rimRadius, float halfWidth, i
     g.Face(innerFace, kTyre, out * -1.0f);
 }
 
+// The same wheel as seen from afar (a few pixels across): a six-sided tread, and on the outer
+// face a ring of tyre round a flat disc of rim; no spokes, no inset, no inner face.
+inline void FarWheel(Geometry& g, float radius, float rimRadius, float halfWidth, int rimMaterial, int outside)
+{
+    constexpr int kSegments = 6;
+    auto at = [&](float r, int i, float x) {
+        const float a = 6.2831853f * float(i) / float(kSegments);
+        return V3{x, r * std::cos(a), r * std::sin(a)};
+    };
+    const float x = halfWidth * float(outside);
+    const V3 out{float(outside), 0, 0};
+    std::vector<V3> rim;
+    for (int i = 0; i < kSegments; ++i) {
+        const int j = i + 1;
+        const float mid = 6.2831853f * (float(i) + 0.5f) / float(kSegments);
+        const V3 radial{0, std::cos(mid), std::sin(mid)};
+        g.Face({at(radius, i, -halfWidth), at(radius, j, -halfWidth), at(radius, j, halfWidth), at(radius, i, halfWidth)},
+               kTyre, radial);
+        g.Face({at(radius, i, x), at(radius, j, x), at(rimRadius, j, x), at(rimRadius, i, x)}, kTyre, out);
+        rim.push_back(at(rimRadius, i, x));
+    }
+    g.Face(rim, rimMaterial, out);
+}
+
 // The mesh of a geometry: 16-bit positions at 1/1024 m, atlas coordinates in texels, byte
 // normals, one triangle list and the appearance "<name>_look" with the texture (none for
 // glows, which blend additively in their colour).

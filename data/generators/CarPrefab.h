@@ -44,9 +44,11 @@ inline Json::Value FloatArray(D& d, const std::string& name, const std::string& 
     return field;
 }
 
-// An axle actor with its two wheels at x = +-0.8 and the given z. wheelChild gives the actor
-// below the wheel that its "mesh" child holds (the drawn tyre), per side (-1 left, 1 right).
-inline int Axle(D& d, const std::string& name, bool front, double z, const std::function<int(int side)>& wheelChild)
+// An axle actor with its two wheels at x = +-0.8 and the given z. wheelChildren gives the actors
+// below the wheel that its "mesh" child holds (the drawn tyre first, then any plainer tyre for
+// the distance), per side (-1 left, 1 right).
+inline int Axle(D& d, const std::string& name, bool front, double z,
+                const std::function<std::vector<int>(int side)>& wheelChildren)
 {
     Json::Value curve = FloatArray(d, "FrictionCurve", "CurvePoint",
                                    {{0, 0}, {2, 90}, {10, 60}, {12, 100}, {32, 100}, {360, 100}}, {"X", "Y"});
@@ -60,7 +62,7 @@ inline int Axle(D& d, const std::string& name, bool front, double z, const std::
         // (the player's or the other cars' wheel-smoke prefab), a display car has none.
         const int smoke = d.Actor("wheelsmoke", {d.Transform(0, -0.3, 0)});
         // The tyre sits one below the wheel's "mesh" child, where display cars put the blurred texture.
-        const int tyre = d.Actor("mesh", {d.Transform(0, 0, 0)}, {wheelChild(side)});
+        const int tyre = d.Actor("mesh", {d.Transform(0, 0, 0)}, wheelChildren(side));
         wheels.push_back(d.Actor(side < 0 ? "wheel_left" : "wheel_right",
                                  {d.Transform(0.8 * side, 0, z),
                                   d.Component("RaycastWheelComponent",

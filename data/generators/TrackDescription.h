@@ -186,16 +186,37 @@ inline int Roadblock(D& d, const std::string& name, double x, double y, double z
                    parts);
 }
 
-// The track's two static bodies: the ground (group 8) and the walls (group 16), over the
-// pieces' collision shapes.
-inline std::vector<int> Colliders(D& d, const std::vector<int>& groundShapes, const std::vector<int>& wallShapes)
+// The track's static bodies over the pieces' collision shapes: the ground (group 8), the walls
+// (group 16) and what is drawn beyond the walls, the land and the props (group 64), which no
+// car meets: the chase camera's line of sight stops at it, so the camera never ends inside a
+// hillside or a rock, nor looks at the car through a tree.
+inline std::vector<int> Colliders(D& d, const std::vector<int>& groundShapes, const std::vector<int>& wallShapes,
+                                  const std::vector<int>& sightShapes)
 {
     return {d.Actor("ground_collider", {d.Transform(0, 0, 0),
                                         d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 8)}),
                                         d.Component("GroundColliderComponent", {D::RefField("MeshShapes", d.Refs(groundShapes))})}),
             d.Actor("wall_collider", {d.Transform(0, 0, 0),
                                       d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 16)}),
-                                      d.Component("MeshColliderComponent", {D::RefField("MeshShapes", d.Refs(wallShapes))})})};
+                                      d.Component("MeshColliderComponent", {D::RefField("MeshShapes", d.Refs(wallShapes))})}),
+            d.Actor("sight_collider", {d.Transform(0, 0, 0),
+                                       d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 64)}),
+                                       d.Component("MeshColliderComponent", {D::RefField("MeshShapes", d.Refs(sightShapes))})})};
+}
+
+// The piece's actor "collision_sight" with one shape a mesh drawn beyond its walls (children
+// "mesh_0", "mesh_1", ...); their references go to shapes.
+inline int SightShapes(D& d, const std::string& model, const std::string& pieceBase, const std::vector<std::string>& meshes,
+                       std::vector<int>& shapes)
+{
+    std::vector<int> children;
+    for (size_t k = 0; k < meshes.size(); ++k)
+    {
+        const std::string name = "mesh_" + std::to_string(k);
+        children.push_back(d.Actor(name, {MeshShape(d, model, meshes[k], "scenery_ground")}));
+        shapes.push_back(d.Ref(pieceBase + "/collision_sight/" + name));
+    }
+    return d.Actor("collision_sight", {d.Transform(0, 0, 0)}, children);
 }
 
 // One time of day or weather as its prefab: the variant component with the fog it brings, its

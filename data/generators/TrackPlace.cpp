@@ -1444,7 +1444,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
     auto next = [&](int i) { return i == shortcutIndex ? rejoins : (i + 1) % mainCount; };
     auto previous = [&](int i) { return i == shortcutIndex ? leaves : (i + mainCount - 1) % mainCount; };
 
-    std::vector<int> pieceActors, groundShapes, wallShapes;
+    std::vector<int> pieceActors, groundShapes, wallShapes, sightShapes;
     for (int i = 0; i <= mainCount; ++i)
     {
         const Piece& piece = pieces[size_t(i)];
@@ -1485,6 +1485,11 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
                                  {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_walls", "wall_concrete")})});
         groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
         wallShapes.push_back(d.Ref(b + "/collision_wall/mesh"));
+        std::vector<std::string> seen; // the ground beyond the walls and the props in full
+        for (const SceneryMesh& mesh : w.scenery[size_t(i)])
+            if (mesh.mesh.find("_ground_") != std::string::npos || mesh.mesh.find("_props_") != std::string::npos)
+                seen.push_back(mesh.mesh);
+        const int sight = SightShapes(d, w.model, b, seen, sightShapes);
 
         std::vector<int> components{
             d.Transform(0, 0, 0),
@@ -1497,13 +1502,13 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
             d.Component("HeightMapComponent", {D::Field("Asset", "String", w.heights), D::Field("SectionPath", "String", piece.name)})};
         if (i == 0)
             components.push_back(d.Component("StartTrackPieceComponent", {}));
-        pieceActors.push_back(d.Actor(piece.name, components, {road, scenery, route[0], route[1], route[2], route[3], ground, wall}));
+        pieceActors.push_back(d.Actor(piece.name, components, {road, scenery, route[0], route[1], route[2], route[3], ground, wall, sight}));
     }
 
     std::vector<int> pieceRefs;
     for (int i = 0; i <= mainCount; ++i)
         pieceRefs.push_back(d.Ref(base(i)));
-    std::vector<int> trackChildren = Colliders(d, groundShapes, wallShapes);
+    std::vector<int> trackChildren = Colliders(d, groundShapes, wallShapes, sightShapes);
     trackChildren.insert(trackChildren.end(), pieceActors.begin(), pieceActors.end());
     const Variant& first = place.variants.front();
     const int track = d.Actor("track_info",

@@ -448,7 +448,7 @@ int MeshNode(D& d, const std::string& name, const std::string& mesh, double x = 
 
 int Axle(D& d, const std::string& name, bool front, double z)
 {
-    return carprefab::Axle(d, name, front, z, [&](int) { return d.Actor("tyre", {d.Transform(0, 0, 0), Mesh(d, "wheel")}); });
+    return carprefab::Axle(d, name, front, z, [&](int) { return std::vector<int>{d.Actor("tyre", {d.Transform(0, 0, 0), Mesh(d, "wheel")})}; });
 }
 
 int Chassis(D& d)
@@ -508,6 +508,41 @@ bool WritePrefab(const std::filesystem::path& file)
     return d.Write(file);
 }
 
+// The shadow's fade, which the patch samples along v only: its centre at v 0.8203125 and its
+// corners on the bottom row at 0.990234375. From the centre out to about two thirds of the way
+// to the rim the ground is darkened by half; from there the shade thins smoothly to nothing at
+// the rim, so the patch lies on the road as a soft shadow without a visible edge. Black,
+// blended over the ground by its alpha: a shadow only ever darkens what it falls on.
+midp::ReferenceCountedPointer<m3g::Image2D> ShadowFade()
+{
+    constexpr int kWidth = 4, kHeight = 128;
+    constexpr float kCentre = 0.8203125f, kRim = 0.990234375f, kDarkest = 0.5f, kFullOut = 0.65f;
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < kHeight; ++y) {
+        const float v = (float(y) + 0.5f) / float(kHeight);
+        const float out = std::clamp((v - kCentre) / (kRim - kCentre), 0.0f, 1.0f);
+        const float thin = std::clamp((out - kFullOut) / (1.0f - kFullOut), 0.0f, 1.0f);
+        const float alpha = kDarkest * (1.0f - thin * thin * (3.0f - 2.0f * thin));
+        for (int x = 0; x < kWidth; ++x)
+            rgba.insert(rgba.end(), {0, 0, 0, static_cast<unsigned char>(std::lround(255.0f * alpha))});
+    }
+    midp::ReferenceCountedPointer<m3g::Image2D> image(new m3g::Image2D());
+    image->Set(m3g::Image2D::RGBA, kWidth, kHeight, false);
+    image->Commit(rgba.data(), false);
+    return image;
+}
+
+// The shadow patch: the component replaces its vertices with its own five and keeps this look,
+// the fade alpha-blended over the ground (the component turns depth writes off).
+MeshPtr ShadowPatch()
+{
+    MeshPtr patch = BoxMesh("patch", 0, 0, 0, 1, 0.01f, 1, 0xFFFFFFFF);
+    auto* look = dynamic_cast<m3g::Appearance*>(patch->GetAppearance(0));
+    look->GetCompositingMode()->SetBlending(m3g::CompositingMode::ALPHA);
+    look->SetTexture(0, emp::Texture(ShadowFade().get(), u"car_shadow", m3g::Texture2D::WRAP_CLAMP).get());
+    return patch;
+}
+
 // The boost streaks of the views from the car (bumper, bonnet), placed at the camera, which
 // looks down its -z: thin translucent lines from the edges of the screen towards its middle,
 // as the world rushing past at speed, leaving the road ahead clear.
@@ -534,7 +569,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         model->AddChild(BoxMesh(part.name, part.cx, part.cy, part.cz, part.x, part.y, part.z, part.colour).get());
     // The shadow: a group holding the patch (a mesh the component rebuilds each frame).
     midp::ReferenceCountedPointer<m3g::Group> shadow(new m3g::Group());
-    shadow->AddChild(BoxMesh("patch", 0, 0, 0, 1, 0.01f, 1, 0x80000000).get());
+    shadow->AddChild(ShadowPatch().get());
     MeshPtr flame = BoxMesh("flame", 0, 0, 0, 0.05f, 0.05f, 0.2f, 0xFF40A0FF);
     // The boost effects: a glow round the car, one at each brake light, a flare at an exhaust
     // and the streaks drawn just in front of the camera (which looks down its -z).

@@ -86,6 +86,9 @@ const Design kDesigns[] = {
 
 constexpr float kArch = 0.42f;   // half length of a wheel arch
 constexpr float kWheelZ = 1.3f;
+// From this far (metres from the camera) a wheel is a few pixels across: its plain six-sided
+// copy, a quarter of its triangles, looks the same.
+constexpr double kFarWheelDistance = 60.0;
 constexpr float kBodyFloor = 0.04f; // the upper body's underside: just under the tyres' tops
 
 // The upper body's sections, front to back.
@@ -162,7 +165,7 @@ std::vector<V3> SidePanel(int side, float xLow, float yLow, float xHigh, float y
 struct Built
 {
     Meshes parts = Meshes(kParts);
-    Geometry wheels[2], headGlow, brakeGlow, lensGlow;
+    Geometry wheels[2], farWheels[2], headGlow, brakeGlow, lensGlow;
     V3 headlight, brakelight, exhaust, nitro;
 };
 
@@ -374,8 +377,11 @@ Built Build(const Design& c)
 
     // The wheel, the lamps' glows (headlight beams switched by the lights, brake glows, and
     // the lenses' faint glow that is always on).
-    for (int side : {-1, 1})
-        Wheel(b.wheels[side < 0 ? 0 : 1], 0.35f, c.spokes >= 6 ? 0.25f : 0.22f, 0.12f, c.spokes, c.rimMaterial, side);
+    for (int side : {-1, 1}) {
+        const float rim = c.spokes >= 6 ? 0.25f : 0.22f;
+        Wheel(b.wheels[side < 0 ? 0 : 1], 0.35f, rim, 0.12f, c.spokes, c.rimMaterial, side);
+        FarWheel(b.farWheels[side < 0 ? 0 : 1], 0.35f, rim, 0.12f, c.rimMaterial, side);
+    }
     b.headGlow.Face({V3{-0.2f, -0.07f, -0.02f}, V3{0.2f, -0.07f, -0.02f}, V3{0.2f, 0.07f, -0.02f}, V3{-0.2f, 0.07f, -0.02f}}, kHeadLens,
                     {0, 0, -1});
     b.headGlow.Face({V3{-0.26f, -0.12f, -1.2f}, V3{0.26f, -0.12f, -1.2f}, V3{0.12f, 0.0f, -0.02f}, V3{-0.12f, 0.0f, -0.02f}}, kHeadLens,
@@ -444,9 +450,17 @@ bool WritePrefab(const std::filesystem::path& file, const Design& c, const Built
     const int bonnet = d.Actor("Bonnet", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
                                {d.Actor("mesh", {d.Transform(0, 0, 0), carprefab::Mesh(d, model, "bonnet"),
                                                  d.Component("CarBonnetComponent", {})})});
-    // A wheel for each side, its rim on the outer face.
+    // A wheel for each side, its rim on the outer face: the full wheel near the camera, the
+    // plain one beyond kFarWheelDistance (the race switches them; elsewhere the full one shows).
     auto tyre = [&](int side) {
-        return d.Actor("tyre", {d.Transform(0, 0, 0), carprefab::Mesh(d, model, side < 0 ? "wheel_left" : "wheel_right")});
+        const std::string mesh = side < 0 ? "wheel_left" : "wheel_right";
+        auto detail = [&](double nearDistance, double farDistance) {
+            return d.Component("SceneryDetailComponent",
+                               {D::Field("NearDistance", "Float", nearDistance), D::Field("FarDistance", "Float", farDistance)});
+        };
+        return std::vector<int>{
+            d.Actor("tyre", {d.Transform(0, 0, 0), carprefab::Mesh(d, model, mesh), detail(0, kFarWheelDistance)}),
+            d.Actor("tyre_far", {d.Transform(0, 0, 0), carprefab::Mesh(d, model, mesh + "_far"), detail(kFarWheelDistance, 0)})};
     };
     const int axleFront = carprefab::Axle(d, "axle_front", true, -kWheelZ, tyre);
     const int axleRear = carprefab::Axle(d, "axle_rear", false, kWheelZ, tyre);
@@ -477,6 +491,8 @@ bool WriteCar(const std::filesystem::path& root, const std::filesystem::path& de
     }
     model->AddChild(ToMesh("wheel_left", b.wheels[0], texture.get()).get());
     model->AddChild(ToMesh("wheel_right", b.wheels[1], texture.get()).get());
+    model->AddChild(ToMesh("wheel_left_far", b.farWheels[0], texture.get()).get());
+    model->AddChild(ToMesh("wheel_right_far", b.farWheels[1], texture.get()).get());
     model->AddChild(ToMesh("headglow", b.headGlow, texture.get(), 0x60FFFFFF, true).get());
     model->AddChild(ToMesh("brakeglow", b.brakeGlow, texture.get(), 0xFFFFFFFF, true).get());
     return WriteModel(root / "published/models/cars" / (std::string(c.name) + ".m3g"), {model.get()}) &&

@@ -109,28 +109,59 @@ using place::PropKind;
 
 std::string Texture(const std::string& kind) { return place::TexturePath("coast", kind); }
 
+// How far (x, z) lies from the centre line of the nearest main-road piece.
+double GapToMainRoad(const std::vector<Piece>& pieces, double x, double z)
+{
+    double best = 1e18;
+    for (const Piece& other : pieces)
+        if (!other.shortcut)
+            for (double d = 0; d <= other.stretch.length; d += 0.5)
+            {
+                const V3 c = other.stretch.point(d);
+                best = std::min(best, std::hypot(c.x - x, c.z - z));
+            }
+    return best;
+}
+
 // The road of a stretch as a strip across the whole surface, a row every few metres, following
 // the ground across as well as along; the road texture runs on along the path (v: 8 m a tile).
-MeshData RoadData(const Piece& piece, uint32_t colour)
+// Where the shortcut forks off and rejoins, its surface lies on the main road's (one road's
+// verge is the other's carriageway): there it sinks a little under the main road, so that the
+// main road shows whole at the fork and the two surfaces never fight over the same depth (a
+// flicker of both roads' stripes and kerbs, stippled over each other). The shortcut takes a
+// vertex every 3 m across, so every triangle of it over the main road sinks whole.
+MeshData RoadData(const std::vector<Piece>& pieces, size_t own, uint32_t colour)
 {
+    constexpr double kSink = 0.06;
+    // Main road's half width, and the reach of the shortcut's largest triangle (3 m across,
+    // 5 m along) beyond it.
+    constexpr double kSinkWithin = kTrackHalfWidth + 0.5 + 6.0;
     MeshData m;
+    const Piece& piece = pieces[own];
     const Stretch& s = piece.stretch;
     const int rows = int(std::ceil(s.length / 5.0)) + 1;
-    const double across[4] = {-kTrackHalfWidth, -kRoadHalfWidth, kRoadHalfWidth, kTrackHalfWidth};
+    static const std::vector<double> sections[2] = {
+        {-kTrackHalfWidth, -kRoadHalfWidth, kRoadHalfWidth, kTrackHalfWidth},
+        {-kTrackHalfWidth, -kRoadHalfWidth, -3.0, 0.0, 3.0, kRoadHalfWidth, kTrackHalfWidth}};
+    const std::vector<double>& across = sections[piece.shortcut ? 1 : 0];
+    const int columns = int(across.size());
     for (int r = 0; r < rows; ++r)
     {
         const double d = s.length * r / (rows - 1);
         const V3 c = s.point(d), t = s.direction(d);
-        for (int k = 0; k < 4; ++k)
+        for (double o : across)
         {
             // Right of the direction is (-t.z, 0, t.x).
-            const double x = c.x - t.z * across[k], z = c.z + t.x * across[k];
-            m.Vertex({x, Ground(x, z), z}, (across[k] + kTrackHalfWidth) / (2 * kTrackHalfWidth), (piece.pathStart + d) / 8.0, colour);
+            const double x = c.x - t.z * o, z = c.z + t.x * o;
+            double y = Ground(x, z);
+            if (piece.shortcut && GapToMainRoad(pieces, x, z) < kSinkWithin)
+                y -= kSink;
+            m.Vertex({x, y, z}, (o + kTrackHalfWidth) / (2 * kTrackHalfWidth), (piece.pathStart + d) / 8.0, colour);
         }
         if (r > 0)
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k + 1 < columns; ++k)
             {
-                const int a = 4 * (r - 1) + k, b = a + 1, c2 = a + 4, d2 = b + 4;
+                const int a = columns * (r - 1) + k, b = a + 1, c2 = a + columns, d2 = b + columns;
                 m.triangles.insert(m.triangles.end(), {a, c2, b, b, c2, d2});
             }
     }
@@ -515,7 +546,7 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
 
     // Props: cones along the start straight's second piece.
     const std::vector<double> coneDistances{40, 60, 80, 100};
-    std::vector<int> pieceActors, groundShapes, wallShapes;
+    std::vector<int> pieceActors, groundShapes, wallShapes, sightShapes;
     for (size_t i = 0; i < pieces.size(); ++i)
     {
         const Piece& piece = pieces[i];
@@ -582,6 +613,12 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
                                  {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_posts", "wall_concrete")})});
         groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
         wallShapes.push_back(d.Ref(b + "/collision_wall/mesh"));
+        std::vector<std::string> seen; // the grass and sand beyond the posts and the props in full
+        for (const SceneryMesh& part : stretches[i])
+            for (const char* kind : {"land_", "beach_", "props_"})
+                if (part.mesh.rfind(kind, 0) == 0)
+                    seen.push_back(piece.name + "_" + part.mesh);
+        const int sight = SightShapes(d, kModel, b, seen, sightShapes);
 
         std::vector<int> props;
         if (i == 1)
@@ -600,13 +637,13 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
         if (i == 0)
             components.push_back(d.Component("StartTrackPieceComponent", {}));
         pieceActors.push_back(d.Actor(piece.name, components,
-                                      {road, wet, rain, day, night, route[0], route[1], route[2], route[3], ground, wall}));
+                                      {road, wet, rain, day, night, route[0], route[1], route[2], route[3], ground, wall, sight}));
     }
 
     std::vector<int> pieceRefs;
     for (size_t i = 0; i < pieces.size(); ++i)
         pieceRefs.push_back(d.Ref(base(int(i))));
-    std::vector<int> trackChildren = Colliders(d, groundShapes, wallShapes);
+    std::vector<int> trackChildren = Colliders(d, groundShapes, wallShapes, sightShapes);
     trackChildren.insert(trackChildren.end(), pieceActors.begin(), pieceActors.end());
     const int track = d.Actor(
         "track_info",
@@ -859,9 +896,9 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
                 place::Box(m, {piece.stretch.point(0).x, -60, piece.stretch.point(0).z}, 0, 0.1, 0.1, 0.1, place::kPostCell);
             return m;
         };
-        model->AddChild(place::MakeMesh(piece.name + "_road", RoadData(piece, 0xFFFFFFFF), Texture("road")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_road", RoadData(pieces, i, 0xFFFFFFFF), Texture("road")).get());
         // The wet road is darker and bluer under the same texture.
-        model->AddChild(place::MakeMesh(piece.name + "_road_wet", RoadData(piece, 0xFF9498AC), Texture("road")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_road_wet", RoadData(pieces, i, 0xFF9498AC), Texture("road")).get());
         model->AddChild(place::MakeMesh(piece.name + "_posts", filled(PostsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_lamps", filled(LampsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_pools", filled(PoolsData(pieces, i)), Texture("scenery"), false, true).get());

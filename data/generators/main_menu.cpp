@@ -85,8 +85,10 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     camera->m_Name = u"camera_intro";
     Named(*camera, u"Look_from", 0.0f, 3.0f, -9.0f)->AddAnimationTrack(LookFromTrack());
     Named(*camera, u"Look_at", 0.0f, 0.8f, 0.0f);
-    Named(*camera, u"J_car_cop_root", -2.2f, 0.0f, 0.0f);
-    Named(*camera, u"J_car_racer_root", 2.2f, 0.0f, 0.0f);
+    // The camera looks along +z, so the world's +x is the left of the screen: the cop car
+    // stands under the career choice's "COP" on the left, the racer's under "RACER".
+    Named(*camera, u"J_car_cop_root", 2.2f, 0.0f, 0.0f);
+    Named(*camera, u"J_car_racer_root", -2.2f, 0.0f, 0.0f);
 
     return WriteModel(root / "published/scenes/main_menu.m3g", {road.get()}) &&
            WriteModel(root / "published/models/cameras/camera_intro.m3g", {camera.get()}) &&

@@ -10,6 +10,7 @@
 
 #include "microedition/m3g/Image2D.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -53,7 +54,10 @@ double SmokePuff(double dx, double dy)
     const double angle = std::atan2(dy, dx);
     // A rim that wanders a little around the circle; the puff ends at 0.95 at most.
     const double rim = 0.85 + 0.06 * std::sin(angle * 3.0 + 0.5) + 0.04 * std::sin(angle * 7.0 + 1.3);
-    return 0.9 * Falloff(r / rim);
+    // The fall-off's last fifth is cut away: a thin haze far out round every puff that no
+    // player makes out, but which tints the road and the cars behind a cloud of puffs.
+    constexpr double kHaze = 0.2;
+    return 0.9 * std::max(0.0, Falloff(r / rim) - kHaze) / (1.0 - kHaze);
 }
 
 double Spark(double dx, double dy)

@@ -491,23 +491,29 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
     const struct
     {
         const char* event;
+        const char* seed;
         const char* result; // the player's
     } races[] = {
-        {"racer_e05_mountain_quorvane", "win"},
-        {"racer_e04_desert_roadrace", "win"},
+        {"racer_e05_mountain_quorvane", "1", "win"},
+        {"racer_e04_desert_roadrace", "1", "win"},
+        // The police car that braked to a crawl for every bend and ran away from a racer it
+        // had passed lost this chase on time.
+        {"cop_e01_coast_interceptor", "5", "win"},
     };
     for (const auto& race : races)
     {
-        SCOPED_TRACE(race.event);
+        SCOPED_TRACE(std::string(race.event) + " seed " + race.seed);
         const std::string output = (mFolder / (std::string("pilot-") + race.event)).string();
-        const Outcome o = Run({"--event", race.event, "--no-draw", "--seed", "1", "--size", "160x96", "--output", output},
+        const Outcome o = Run({"--event", race.event, "--no-draw", "--seed", race.seed, "--size", "160x96", "--output", output},
                               "SDL_AUDIODRIVER=dummy", 900);
         ASSERT_EQ(o.code, 0) << o.err;
         const std::string results = Read(output + "/results.json");
         ASSERT_NE(results.find("\"completed\":true"), std::string::npos) << results;
         const std::vector<std::string> cars = CarObjects(results);
-        ASSERT_FALSE(cars.empty()) << results;
-        EXPECT_NE(cars.front().find(std::string("\"result\":\"") + race.result + "\""), std::string::npos) << results;
+        const auto player = std::find_if(cars.begin(), cars.end(),
+                                         [](const std::string& car) { return car.find("\"player\":true") != std::string::npos; });
+        ASSERT_NE(player, cars.end()) << results;
+        EXPECT_NE(player->find(std::string("\"result\":\"") + race.result + "\""), std::string::npos) << results;
     }
 }
 

@@ -354,13 +354,26 @@ Vector3 ChaseCameraController::PulledIn(const Vector3& aim, const Vector3& eye) 
     const float length = Vectormath::Aos::length(line);
     if (!world || length <= kPullInMargin)
         return eye;
+    using physics::PhysicsWorld;
     // From the aim point out to the eye, a little past it, so that the lens itself (the near
     // clip plane) stays out of a wall the eye only grazes.
     const Vector3 reach = aim + line * ((length + kPullInMargin) / length);
-    const float clear = world->ClearShareOfRay(aim, reach) * (length + kPullInMargin);
-    if (clear >= length + kPullInMargin)
-        return eye;
-    return aim + line * (std::max(clear - kPullInMargin, 0.0f) / length);
+    const float clear = world->ClearShareOfRay(aim, reach, PhysicsWorld::kGroundGroup | PhysicsWorld::kWallGroup |
+                                                               PhysicsWorld::kSightGroup) *
+                        (length + kPullInMargin);
+    Vector3 pulled = clear >= length + kPullInMargin ? eye : aim + line * (std::max(clear - kPullInMargin, 0.0f) / length);
+    // A line of sight that grazes a slope leaves the eye closer above it than the margin, and
+    // the lower edge of the near clip plane would cut into the ground: the eye is lifted to
+    // kPullInMargin above the ground or land under it (probed from kGroundProbe above; what
+    // that meets above the eye is no ground under it, and leaves the eye where it is).
+    const Vector3 up(0.0f, 1.0f, 0.0f);
+    const Vector3 top = pulled + up * kGroundProbe;
+    const float probe = kGroundProbe + kPullInMargin;
+    const float free =
+        world->ClearShareOfRay(top, pulled - up * kPullInMargin, PhysicsWorld::kGroundGroup | PhysicsWorld::kSightGroup) * probe;
+    if (free < probe && free > kGroundProbe)
+        pulled = top - up * (free - kPullInMargin);
+    return pulled;
 }
 
 bool ChaseCameraController::IsAimingSpikeStrip()

@@ -97,11 +97,14 @@ private:
     void AdvanceSprings(int milliseconds);
     // The running race's local driver has its spike strip out and not yet on the road.
     static bool IsAimingSpikeStrip();
-    // The eye brought in along its line of sight to the aim point when the track's ground or
-    // walls stand between them, kPullInMargin short of what it meets, so the camera never
-    // ends inside the scenery the car has run into. Without a physics world, the eye.
+    // The eye brought in along its line of sight to the aim point when the track's ground, its
+    // walls or the land and props drawn beyond them stand between them, kPullInMargin short of what it
+    // meets, so the camera never ends inside the scenery the car has run into, nor inside a
+    // hillside behind a car that stands at the wall; then lifted to the margin above the
+    // ground or land under it. Without a physics world, the eye.
     Vectormath::Aos::Vector3 PulledIn(const Vectormath::Aos::Vector3& aim, const Vectormath::Aos::Vector3& eye) const;
     static constexpr float kPullInMargin = 0.3f; // metres, twice the near clip distance
+    static constexpr float kGroundProbe = 1.0f;  // metres above the eye the ground is looked for from
 
     zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> m_CarTransform;
     zo::componentsold::component_ptr<physics::RigidBodyComponent> m_Body;

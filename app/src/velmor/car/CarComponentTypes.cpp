@@ -13,6 +13,7 @@
 #include "velmor/car/ShadowComponent.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/rendering/RenderingComponentTypes.h"
+#include "velmor/track/SceneryDetailComponent.h"
 
 namespace velmor {
 namespace car {
@@ -33,8 +34,10 @@ void RegisterCarComponentTypes()
     ComponentType::RegisterComponentType(LightsComponent::Type());
     ComponentType::RegisterComponentType(CarBonnetComponent::Type());
     ComponentType::RegisterComponentType(ShadowComponent::Type());
-    // The car prefabs carry particle instances (tyre smoke) and animated meshes (flames).
+    // The car prefabs carry particle instances (tyre smoke) and animated meshes (flames), and
+    // the distances between which a wheel's full or plain mesh is drawn.
     rendering::RegisterRenderingComponentTypes();
+    ComponentType::RegisterComponentType(track::SceneryDetailComponent::Type());
 }
 
 } // namespace car

@@ -1,6 +1,7 @@
 #include "velmor/car/CarLoader.h"
 
 #include "general/rendering/TextureSwapComponent.h"
+#include "velmor/car/CarDetailComponent.h"
 #include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/car/Log.h"
 #include "velmor/car/NitroComponent.h"
@@ -147,6 +148,9 @@ CarLoader::ActorPtr CarLoader::LoadPrefab(const String& path, zo::m3g::ObjectCac
     }
     Optimize(root, true);
     DrawBeforeTrack(root);
+    // The race picks each part's detail by its distance from the camera.
+    if (std::vector<CarDetailComponent::Part> parts = CarDetailComponent::Gather(root); !parts.empty())
+        root->AddComponent(component_ptr<zo::componentsold::Component>(new CarDetailComponent(std::move(parts))));
     if (auto* transform = root->GetTransformComponent())
         transform->SetLocalScale(Vector3(1.0f));
     return root;
@@ -162,6 +166,10 @@ CarLoader::ActorPtr CarLoader::LoadFrontendPrefab(const String& path, zo::m3g::O
         return root;
     }
     ApplyColor(root, paint, false);
+    // A display car is looked at from nearby: only its full detail is kept.
+    for (const CarDetailComponent::Part& part : CarDetailComponent::Gather(root))
+        if (part.band && part.band->GetNearDistance() > 0.0f && part.mesh && part.mesh->GetOwner())
+            part.mesh->GetOwner()->RemoveComponent(part.mesh.get());
     auto* rootTransform = root->GetTransformComponent();
     if (rootTransform)
         rootTransform->SetLocalScale(Vector3(1.0f));

@@ -131,7 +131,11 @@ void ShadowComponent::LoadShadow(Actor& actor)
     midp::ReferenceCountedPointer<m3g::Fog> noFog(new m3g::Fog());
     noFog->SetMode(-1); // the renderer draws mode -1 without fog
     appearance->SetFog(noFog.get());
+    // The patch blends its fade over the ground as the model file says: a shadow drawn without
+    // its blending would lie on the road as an opaque slab.
     midp::ReferenceCountedPointer<m3g::CompositingMode> compositing(new m3g::CompositingMode());
+    if (const m3g::CompositingMode* own = appearance->GetCompositingMode())
+        compositing->SetBlending(own->GetBlending());
     compositing->SetDepthTestEnable(true);
     compositing->SetDepthWriteEnable(false);
     appearance->SetCompositingMode(compositing.get());

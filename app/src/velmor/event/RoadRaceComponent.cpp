@@ -28,6 +28,7 @@
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/description/RoadModeDescriptionComponents.h"
 #include "velmor/event/state/AnimatedCutsceneComponent.h"
+#include "velmor/event/state/CarCinematicComponents.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/layers/VLMScene.h"
@@ -125,12 +126,15 @@ void RoadRaceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const 
     SetupIntroToShowEventDescription();
     SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
 
-    // A missing outro frames the racer.
+    // A missing outro frames the racer: the escape camera watches it drive off for the
+    // cinematic's time before the results come (without it the results came in over the
+    // finish's white flash).
     const auto outro = [&](const char16_t* key) {
         Handle<CinematicStateComponent> state = cinematic(key);
         if (!state)
         {
             state = CreatePlaceholderState<CinematicStateComponent>();
+            CreatePlaceholderState<state::EscapeCarCinematicComponent>(state->GetActor().get());
             state->SetTarget(state::kTargetRacer);
         }
         return state;

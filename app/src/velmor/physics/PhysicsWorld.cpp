@@ -214,6 +214,14 @@ void PhysicsWorld::AddRigidBody(const component_ptr<RigidBodyComponent>& compone
             warn.stream << zo::StringToStdString(component->GetDebugID()) << ": already in the physics world\n";
         return;
     }
+    if (component->GetCollisionGroup() == kSightGroup)
+    {
+        if (std::find(m_SightBodies.begin(), m_SightBodies.end(), component) != m_SightBodies.end())
+            return;
+        m_SightBodies.push_back(component);
+        component->OnAddedToPhysicsWorld(*this);
+        return;
+    }
     // Added while dynamic, a body gets the world's gravity and joins the simulated bodies even
     // if it is kinematic now: it may turn dynamic later (a traffic car that is hit).
     const bool kinematic = component->IsKinematic();
@@ -227,6 +235,12 @@ void PhysicsWorld::AddRigidBody(const component_ptr<RigidBodyComponent>& compone
 
 void PhysicsWorld::RemoveRigidBody(const component_ptr<RigidBodyComponent>& component)
 {
+    if (auto sight = std::find(m_SightBodies.begin(), m_SightBodies.end(), component); sight != m_SightBodies.end())
+    {
+        component->OnRemovedFromPhysicsWorld();
+        m_SightBodies.erase(sight);
+        return;
+    }
     auto found = std::find(m_RigidBodies.begin(), m_RigidBodies.end(), component);
     if (found == m_RigidBodies.end())
         return;
@@ -242,6 +256,8 @@ void PhysicsWorld::RemoveRigidBodies()
 {
     while (!m_RigidBodies.empty())
         RemoveRigidBody(component_ptr<RigidBodyComponent>(m_RigidBodies.front()));
+    while (!m_SightBodies.empty())
+        RemoveRigidBody(component_ptr<RigidBodyComponent>(m_SightBodies.front()));
 }
 
 void PhysicsWorld::OnActorAddedToScene(zo::componentsold::Actor& actor)
@@ -388,6 +404,13 @@ float PhysicsWorld::ClearShareOfRay(const Vectormath::Aos::Vector3& from, const 
     hit.m_collisionFilterGroup = -1;
     hit.m_collisionFilterMask = groups;
     m_DynamicsWorld->rayTest(a, b, hit);
+    const btTransform start(btQuaternion::getIdentity(), a), end(btQuaternion::getIdentity(), b);
+    for (const component_ptr<RigidBodyComponent>& component : m_SightBodies)
+        if (component->GetEffectiveCollisionGroup() & groups)
+        {
+            btRigidBody* body = component->GetRigidBody();
+            btCollisionWorld::rayTestSingle(start, end, body, body->getCollisionShape(), body->getWorldTransform(), hit);
+        }
     return hit.hasHit() ? std::clamp(float(hit.m_closestHitFraction), 0.0f, 1.0f) : 1.0f;
 }
 

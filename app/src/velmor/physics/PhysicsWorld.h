@@ -78,7 +78,9 @@ public:
 
     // The body enters the world as a dynamic body (so that it is simulated whatever it later
     // becomes), gets its colliders and its place, then its group and mask. A body already in
-    // the world is left alone.
+    // the world is left alone. A body of kSightGroup gets its colliders and place but stays out
+    // of the simulation: only ClearShareOfRay meets it, and the bodies simulated, their order
+    // and so every race stay as they are without it.
     void AddRigidBody(const zo::componentsold::component_ptr<RigidBodyComponent>& component);
     // Takes the body out of the world; its collision pairs go with it at once.
     void RemoveRigidBody(const zo::componentsold::component_ptr<RigidBodyComponent>& component);
@@ -102,9 +104,11 @@ public:
     // The race layer draws it after the world.
     void RenderCCDOBBs() const;
 
-    // Collision groups of the track's static bodies.
+    // Collision groups of the track's static bodies; no car meets the land and props drawn
+    // beyond the walls (kSightGroup), only a line of sight does.
     static constexpr int16_t kGroundGroup = 8;
     static constexpr int16_t kWallGroup = 16;
+    static constexpr int16_t kSightGroup = 64;
     // The share (0 to 1) of the way from `from` to `to` that is clear of the bodies whose
     // group shares a bit with `groups` (by default the track's ground and walls): 1 when
     // nothing is in the way. Bodies out of play are not met.
@@ -142,6 +146,7 @@ private:
     OBBCCDTransformIntegrator m_Integrator;
     float m_FixedTimeStep = 0.033f;
     korvstl::vector<zo::componentsold::component_ptr<RigidBodyComponent>> m_RigidBodies; // in order added
+    korvstl::vector<zo::componentsold::component_ptr<RigidBodyComponent>> m_SightBodies; // not simulated
     bool m_ReducedPhysics = false;
     SignalFilter m_FrameTimeFilter{SignalFilter::kSmoothstepFIR, 500.0f, 0.033f};
 };

@@ -5,6 +5,8 @@
 // the full shapes near the road's camera and a plainer copy (fewer sides, none of the parts
 // too thin to cover a pixel) beyond, so that far away the scenery costs few triangles. A far
 // distance of 0 sets no limit; a mesh without this component is drawn at any distance.
+// A race car's wheels carry the same band, measured from the camera to the car
+// (car::CarDetailComponent): the full wheel near, a plain six-sided one beyond.
 
 #include "zo/componentsold/Component.h"
 

@@ -1,5 +1,6 @@
 #include "velmor/track/TrackLoader.h"
 
+#include "velmor/physics/MeshColliderComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/HeightMapComponent.h"
@@ -20,6 +21,7 @@
 #include "microedition/m3g/CompositingMode.h"
 #include "microedition/m3g/Mesh.h"
 
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <boost/make_shared.hpp>
 
 namespace velmor {
@@ -137,6 +139,17 @@ TrackLoader::Result TrackLoaderSB::Load(zo::componentsold::SceneDeserializer& de
     const boost::shared_ptr<Actor> root = track.LockActor();
     SetupRigidBody(root, u"ground_collider", kGroundGroup);
     SetupRigidBody(root, u"wall_collider", kWallGroup);
+    SetupRigidBody(root, u"sight_collider", kSightGroup, kSightGroup);
+    // The cars' ground and walls stay in the frame the splines were built in; the land and props
+    // that are only looked at grow with the drawn track, so that a line of sight stops where the
+    // player sees them (half a metre off, 500 m from the origin, otherwise).
+    if (const boost::shared_ptr<Actor> sight = root ? root->FindRelativeActor(u"sight_collider") : nullptr)
+        if (auto collider = Find<physics::MeshColliderComponent>(*sight))
+            if (btCollisionShape* shape = collider->GetCollisionShape(); shape && root->GetTransformComponent())
+            {
+                const Vector3 scale = root->GetTransformComponent()->GetLocalScale();
+                shape->setLocalScaling(btVector3(scale.getX(), scale.getY(), scale.getZ()));
+            }
     return Result(scene, track, startPiece, checkLines, checkLineLists);
 }
 
@@ -156,7 +169,8 @@ TrackLoader::Result TrackLoaderSB::LoadFrontEndScene(zo::componentsold::SceneDes
     return Result(scene, {}, {}, {}, {});
 }
 
-void TrackLoaderSB::SetupRigidBody(const boost::shared_ptr<Actor>& parent, const zo::String& name, int16_t group)
+void TrackLoaderSB::SetupRigidBody(const boost::shared_ptr<Actor>& parent, const zo::String& name, int16_t group,
+                                   int16_t mask)
 {
     const boost::shared_ptr<Actor> actor = parent ? parent->FindRelativeActor(name) : nullptr;
     if (!actor)
@@ -165,7 +179,7 @@ void TrackLoaderSB::SetupRigidBody(const boost::shared_ptr<Actor>& parent, const
     {
         body->EnableCustomMaterialCallback();
         body->SetCollisionGroup(group);
-        body->SetCollisionMask(kTrackMask);
+        body->SetCollisionMask(mask);
         body->EnableDeactivation();
     }
     if (TransformComponent* transform = actor->GetTransformComponent())

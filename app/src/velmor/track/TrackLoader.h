@@ -63,9 +63,12 @@ public:
 class TrackLoaderSB : public TrackLoader
 {
 public:
-    // Collision groups of the track's own bodies; mask 63 meets every group.
+    // Collision groups of the track's own bodies; mask 63 meets every group a car, a prop or
+    // the track has. The land and props drawn beyond the walls are in a group of their own that no mask
+    // holds: only the chase camera's line of sight meets it (PhysicsWorld::ClearShareOfRay).
     static constexpr int16_t kGroundGroup = 8;
     static constexpr int16_t kWallGroup = 16;
+    static constexpr int16_t kSightGroup = 64;
     static constexpr int16_t kTrackMask = 63;
 
     TrackLoaderSB() = default;
@@ -76,10 +79,11 @@ public:
     // The scene with a "Camera" root actor (far clip 300, 90 degrees) as its camera.
     Result LoadFrontEndScene(zo::componentsold::SceneDeserializer& deserializer);
 
-    // The body of the named child: the custom contact callback, the group, mask 63, allowed to
-    // sleep; the child itself goes to the parent's origin, unrotated. Nothing without the child.
+    // The body of the named child: the custom contact callback, the group, the mask (63 unless
+    // given), allowed to sleep; the child itself goes to the parent's origin, unrotated.
+    // Nothing without the child.
     static void SetupRigidBody(const boost::shared_ptr<zo::componentsold::Actor>& parent, const zo::String& name,
-                               int16_t group);
+                               int16_t group, int16_t mask = kTrackMask);
     // Alpha-tested geometry of a piece keeps its alpha test but no longer blends by source
     // alpha (alpha blending becomes none, alpha-add becomes additive); the rest is left alone.
     static void StopAlphaTestedBlending(zo::componentsold::Actor& piece);

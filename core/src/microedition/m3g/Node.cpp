@@ -90,9 +90,9 @@ void Node::DuplicateTo(Object3D* copy, DuplicateContext& context) const
     }
 }
 
-void Node::PreRender(const Transform* a, const Transform* b) {}
+void Node::PreRender(const Transform*, const Transform*) {}
 
-void Node::PreRender(const Transform* a, const Transform* b, const Vectormath::Aos::Matrix4& world) {}
+void Node::PreRender(const Transform*, const Transform*, const Vectormath::Aos::Matrix4&) {}
 
 void Node::SetAlphaFactor(float alpha)
 {

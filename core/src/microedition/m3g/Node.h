@@ -31,10 +31,11 @@ public:
     void UpdateAnimationProperty(int property, const midp::array<int>& values) override;
     void DuplicateTo(Object3D* copy, DuplicateContext& context) const override;
 
-    // Called by the renderer on every enabled node it visits in a tree; nothing here.
-    virtual void PreRender(const Transform* a, const Transform* b);
+    // Called by the renderer on every enabled node it visits in a tree, with the camera's
+    // world transform and its projection; nothing here.
+    virtual void PreRender(const Transform* camera, const Transform* projection);
     // Called on every mesh drawn for a component scene, with the actor's world matrix.
-    virtual void PreRender(const Transform* a, const Transform* b, const Vectormath::Aos::Matrix4& world);
+    virtual void PreRender(const Transform* camera, const Transform* projection, const Vectormath::Aos::Matrix4& world);
 
     // Used by the group operations. The parent is not counted: it is informational.
     void SetParent(Node* parent) { m_Parent = parent; }

@@ -228,7 +228,7 @@ void Renderer::CompileRenderableNodeList(std::vector<SortedRenderNode>& list, co
         return;
     // The walk writes the world transforms the nodes cache for skinning and particles.
     Node* node = const_cast<Node*>(constNode);
-    node->PreRender(&m_CameraTransform, &m_ViewTransform);
+    node->PreRender(&m_CameraTransform, &m_ProjectionTransform);
 
     if (auto* group = dynamic_cast<Group*>(node))
     {

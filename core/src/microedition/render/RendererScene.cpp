@@ -73,7 +73,7 @@ void Renderer::AddSceneMeshes(std::vector<SortedRenderNode>& list, const zo::com
         if (!transform)
             continue;
         const Matrix4& world = transform->GetWorldTransform();
-        mesh->PreRender(&m_CameraTransform, &m_ViewTransform, world);
+        mesh->PreRender(&m_CameraTransform, &m_ProjectionTransform, world);
         AddToRenderNodeList(list, *mesh, world);
     }
 }

@@ -10,6 +10,8 @@
 #include "zo/particles/ParticleMode.h"
 #include "zo/particles/Particles.h"
 
+#include <algorithm>
+
 namespace particles {
 
 namespace {
@@ -141,11 +143,26 @@ void ParticleEffect::SetNearFade(bool on)
             emitter->GetParticles()->SetNearFade(on);
 }
 
-void ParticleEffect::PreRender(const m3g::Transform* camera, const m3g::Transform*)
+void ParticleEffect::PreRender(const m3g::Transform* camera, const m3g::Transform* projection)
 {
     const m3g::Transform& world = GetWorldTransform();
+    // A perspective projection's w row is (0, 0, -1, 0); its second diagonal element is the
+    // lens, 1 / tan(half the vertical field of view). Anything else keeps the reference lens,
+    // and so does a wider view (nitro's): smoke the chase camera drives through is in the way
+    // however wide it looks, so only a narrower view fades from further away.
+    float lens = Particles::kNearFadeLens;
+    if (projection)
+    {
+        const Vectormath::Aos::Matrix4& p = projection->GetMatrix();
+        if (p.getCol2().getW() < 0.0f)
+            lens = std::max(p.getCol1().getY(), Particles::kNearFadeLens);
+    }
     for (const auto& emitter : m_Emitters)
+    {
         emitter->GetWorldTransform() = world;
+        if (emitter->GetParticles())
+            emitter->GetParticles()->SetNearFadeLens(lens);
+    }
 
     // A maps the acceleration into simulation space, B is the camera in simulation space and
     // C its inverse: world space as it stands, or the effect's local space, into which the
@@ -173,11 +190,11 @@ void ParticleEffect::PreRender(const m3g::Transform* camera, const m3g::Transfor
         m_Emitters[static_cast<size_t>(i)]->Update(m_AnimationTime, GetFirstVertex(i), vertexBuffer, A, B, C);
 }
 
-void ParticleEffect::PreRender(const m3g::Transform* camera, const m3g::Transform* view,
+void ParticleEffect::PreRender(const m3g::Transform* camera, const m3g::Transform* projection,
                                const Vectormath::Aos::Matrix4& world)
 {
     GetWorldTransform().SetMatrix(world);
-    PreRender(camera, view);
+    PreRender(camera, projection);
 }
 
 } // namespace particles

@@ -34,10 +34,11 @@ public:
 
     // Stores the time (ms) for the next pre-render; the mesh's own post-animation is not run.
     void PostAnimate(int worldTime) override;
-    // Simulates every emitter. camera is the camera's world transform; view is not used.
-    void PreRender(const m3g::Transform* camera, const m3g::Transform* view) override;
+    // Simulates every emitter. camera is the camera's world transform; a perspective
+    // projection gives the near fade the camera's lens (a zoomed camera sees particles larger).
+    void PreRender(const m3g::Transform* camera, const m3g::Transform* projection) override;
     // The same after the effect's world transform becomes world (a mesh placed by a component).
-    void PreRender(const m3g::Transform* camera, const m3g::Transform* view,
+    void PreRender(const m3g::Transform* camera, const m3g::Transform* projection,
                    const Vectormath::Aos::Matrix4& world) override;
 
     // One draw per emitter, never joined with another that shares its appearance: each

@@ -93,10 +93,19 @@ public:
     // faint puff of smoke veils the whole view. The distance is counted in the particle's own
     // half-sizes, so the fade follows how much of the view it takes: none within
     // kNearHiddenWithin of them, its full colour from kNearWholeFrom on, linear between.
+    // Those half-sizes are seen through kNearFadeLens, a 60° vertical view (the chase
+    // camera's): a camera that zooms in (a narrower view, a longer lens) makes a particle look
+    // as many times larger, so it fades from as many times further away, and a zoomed camera
+    // is not filled by a fire it watches from afar. A wider view fades as the 60° one does.
     static constexpr float kNearHiddenWithin = 3.0f;
     static constexpr float kNearWholeFrom = 8.0f;
+    static constexpr float kNearFadeLens = 1.7320508f; // 1 / tan(30°)
     void SetNearFade(bool on) { m_NearFade = on; }
     bool HasNearFade() const { return m_NearFade; }
+    // The drawing camera's lens, 1 / tan(half its vertical field of view), never below
+    // kNearFadeLens; kNearFadeLens until a camera with a perspective projection draws the pool.
+    void SetNearFadeLens(float lens) { m_NearFadeLens = lens > 0.0f ? lens : kNearFadeLens; }
+    float GetNearFadeLens() const { return m_NearFadeLens; }
 
     // The emitter that owns the pool (not owned; it clears the link when it goes): its
     // emission mode says whether the pool bursts.
@@ -132,6 +141,7 @@ protected:
     int m_BurstCount = -1;                // -1: not started; else particles started since
     bool m_HasMaskCoordinates = false;
     bool m_NearFade = false;
+    float m_NearFadeLens = kNearFadeLens;
     float m_Step = 0.0f;                  // seconds
     float m_EmissionReferenceTime = 0.0f; // ms
     float m_LastUpdateTime = 0.0f;        // ms

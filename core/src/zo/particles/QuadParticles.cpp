@@ -34,10 +34,11 @@ void WriteTexCoords(m3g::VertexArray* array, int v, const float* corners)
 }
 
 // The alpha factor of a particle near the camera (Particles::SetNearFade): 0 within
-// kNearHiddenWithin of its half-sizes, 1 from kNearWholeFrom on.
-float NearFade(const float* position, const m3g::Transform& B, float sizeA, float sizeB)
+// kNearHiddenWithin of its half-sizes, 1 from kNearWholeFrom on, both as seen through the
+// reference lens (lens / kNearFadeLens times as far for the camera's own).
+float NearFade(const float* position, const m3g::Transform& B, float sizeA, float sizeB, float lens)
 {
-    const float size = std::max(std::fabs(sizeA), std::fabs(sizeB));
+    const float size = std::max(std::fabs(sizeA), std::fabs(sizeB)) * (lens / Particles::kNearFadeLens);
     if (!(size > 0.0f))
         return 1.0f;
     float camera[3];
@@ -91,7 +92,7 @@ void QuadParticles::WriteQuad(int k, int i, int firstVertex, m3g::VertexBuffer* 
     GetXYDimensions(i, age, normalizedAge, velocity, sizeA, sizeB);
     float axis1[4], axis2[4];
     CalculatePolygons(i, age, normalizedAge, axis1, axis2, sizeB, sizeA, B, C, position, velocity);
-    const float fade = m_NearFade ? NearFade(position, B, sizeA, sizeB) : 1.0f;
+    const float fade = m_NearFade ? NearFade(position, B, sizeA, sizeB, m_NearFadeLens) : 1.0f;
     uint8_t faded1[4], faded2[4];
     if (fade < 1.0f)
     {

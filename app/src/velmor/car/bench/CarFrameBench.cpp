@@ -3,10 +3,14 @@
 // four: the race cars as the car loader gives them (paint and load-time merging) against the
 // same prefab deserialized without merging as the baseline. Each frame the smoke emits and
 // advances and the shadows are laid, as in a race. Counters: draw calls a frame.
+// Beside them, eight career race cars 80 m down the road as the race draws them from there: their
+// plain wheels against their full ones as the baseline, and the plain ones again with the
+// renderer's merging of small draws switched on (meshes of up to 128 triangles).
 
 #include "../tests/CarTestSupport.h"
 
 #include "general/components/GeneralComponentTypes.h"
+#include "velmor/car/CarDetailComponent.h"
 #include "velmor/car/CarLoader.h"
 #include "velmor/car/ShadowComponent.h"
 #include "velmor/rendering/ParticleSystemLoader.h"
@@ -162,6 +166,71 @@ void BM_EightMergedCars(benchmark::State& state)
 
 BENCHMARK(BM_EightUnmergedCarsBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EightMergedCars)->Unit(benchmark::kMillisecond);
+
+// Eight race cars in two rows of four, 3 m apart across and 6 m along, 80 m in front of a
+// camera 2 m up: wheels chosen for the given distance, merging as asked.
+void FarCars(benchmark::State& state, float wheelDistance, bool mergeDraws)
+{
+    if (!Fixtures::Get().Ready() || !Screen::Get().Ready())
+    {
+        state.SkipWithError("no sample data or no headless GL surface");
+        return;
+    }
+    general::components::RegisterGeneralComponentTypes();
+    auto scene = boost::make_shared<zo::componentsold::Scene>();
+    for (int i = 0; i < kCars; ++i)
+    {
+        boost::shared_ptr<Actor> car =
+            CarLoader().LoadPrefab(u"/published/cars/models/racer_car_01.prefabs.sb", Fixtures::Get().cache, zo::Color(0xFFC86432u));
+        const component_ptr<CarDetailComponent> detail = car ? Get<CarDetailComponent>(car) : component_ptr<CarDetailComponent>();
+        if (!detail)
+        {
+            state.SkipWithError("the race car did not load with its wheels' detail");
+            return;
+        }
+        detail->Choose(wheelDistance);
+        car->GetTransformComponent()->SetLocalPosition(Vector3(3.0f * float(i % 4) - 4.5f, 0.6f, -80.0f - 6.0f * float(i / 4)));
+        scene->AddRootActor(car);
+    }
+    Screen& screen = Screen::Get();
+    const Matrix4 world = inverse(Matrix4::lookAt(Point3(0.0f, 2.0f, 0.0f), Point3(0.0f, 0.6f, -83.0f), Vector3(0, 1, 0)));
+    const bool merging = screen.renderer->GetMergeDrawCalls();
+    const int limit = screen.renderer->GetMergeMeshPrimitiveLimit();
+    screen.renderer->SetMergeDrawCalls(mergeDraws);
+    screen.renderer->SetMergeMeshPrimitiveLimit(128);
+    auto frame = [&] {
+        screen.renderer->Bind(nullptr);
+        screen.renderer->Clear(screen.clear.get());
+        screen.renderer->SetCamera({}, screen.projection, world, inverse(world));
+        screen.renderer->Render(scene);
+        screen.renderer->Release();
+        screen.gl.glFinish();
+    };
+    frame();
+    screen.gl.draws = 0;
+    for (auto _ : state)
+        frame();
+    state.counters["draws/frame"] = double(screen.gl.draws) / double(state.iterations());
+    screen.renderer->SetMergeDrawCalls(merging);
+    screen.renderer->SetMergeMeshPrimitiveLimit(limit);
+}
+
+void BM_EightFarCarsFullWheelsBaseline(benchmark::State& state)
+{
+    FarCars(state, 0.0f, false);
+}
+void BM_EightFarCarsPlainWheels(benchmark::State& state)
+{
+    FarCars(state, 80.0f, false);
+}
+void BM_EightFarCarsPlainWheelsMergedDraws(benchmark::State& state)
+{
+    FarCars(state, 80.0f, true);
+}
+
+BENCHMARK(BM_EightFarCarsFullWheelsBaseline)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_EightFarCarsPlainWheels)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_EightFarCarsPlainWheelsMergedDraws)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 } // namespace velmor::car::test

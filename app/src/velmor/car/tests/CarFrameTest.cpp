@@ -1,10 +1,12 @@
 // The test car drawn by GL ES 1.1 on a headless Mesa surface and read back, looked at straight
 // down over its rear deck: a display car painted (200,100,50) shows the paint the car takes
 // (198,99,49), unlit; a locked car shows the locked texture; and every draw the renderer sends
-// is one merged mesh group (the call layer counts them).
+// is one merged mesh group (the call layer counts them). The car's shadow, seen from above over
+// a grey ground, darkens the ground under the car and fades out towards its rim.
 
 #include "general/components/GeneralComponentTypes.h"
 #include "velmor/car/CarLoader.h"
+#include "velmor/car/ShadowComponent.h"
 #include "velmor/car/tests/CarTestSupport.h"
 #include "zo/componentsold/Scene.h"
 #include "velmor/rendering/ParticleSystemLoader.h"
@@ -62,15 +64,21 @@ protected:
     }
 
     // The car alone in a scene, seen from 10 m straight above the middle of its rear deck (the
-    // body's top, behind the glass) through a narrow lens.
-    void Draw(const boost::shared_ptr<Actor>& car)
+    // body's top, behind the glass) through a narrow lens; or, given a lens and a point, from
+    // 10 m straight above that point over a ground of the colour given. Before the draw, the
+    // car's shadow lays its patch (as each frame does).
+    void Draw(const boost::shared_ptr<Actor>& car, float lensDegrees = 2.0f, float z = 1.6f, uint32_t ground = kClear)
     {
         auto scene = boost::make_shared<zo::componentsold::Scene>();
         scene->AddRootActor(car);
-        const Matrix4 world = inverse(Matrix4::lookAt(Point3(0, 10, 1.6f), Point3(0, 0, 1.6f), Vector3(0, 0, -1)));
-        const Matrix4 projection = Matrix4::perspective(2.0f * 3.1415927f / 180.0f, 1.0f, 1.0f, 50.0f);
+        korvstl::vector<component_ptr<ShadowComponent>> shadows;
+        Actor::GetComponentsInChildren<ShadowComponent>(car, shadows);
+        for (const auto& shadow : shadows)
+            shadow->Update(zo::Timestep{16});
+        const Matrix4 world = inverse(Matrix4::lookAt(Point3(0, 10, z), Point3(0, 0, z), Vector3(0, 0, -1)));
+        const Matrix4 projection = Matrix4::perspective(lensDegrees * 3.1415927f / 180.0f, 1.0f, 1.0f, 50.0f);
         boost::intrusive_ptr<::m3g::Background> clear(new ::m3g::Background());
-        clear->SetColor(int(kClear));
+        clear->SetColor(int(ground));
         renderer->Bind(nullptr);
         renderer->Clear(clear.get());
         gl->drawCalls = 0;
@@ -81,9 +89,10 @@ protected:
         ASSERT_TRUE(surface.readPixels(pixels));
         scene->RemoveRootActor(car);
     }
-    Rgb Centre() const
+    Rgb Centre() const { return At(kWidth / 2, kHeight / 2); }
+    Rgb At(int x, int y) const
     {
-        const uint8_t* p = pixels.data() + (size_t(kHeight / 2) * kWidth + size_t(kWidth / 2)) * 4;
+        const uint8_t* p = pixels.data() + (size_t(y) * kWidth + size_t(x)) * 4;
         return {p[0], p[1], p[2]};
     }
     static int Distance(const Rgb& a, const Rgb& b)
@@ -139,6 +148,60 @@ TEST_F(CarFrame, PaintLockedLookAndOneDrawPerMergedGroup)
     Draw(race);
     EXPECT_EQ(gl->drawCalls, DrawableSubmeshes(race));
     EXPECT_GT(gl->drawCalls, 0);
+}
+
+// A shadow only darkens what it falls on, and softly: drawn over a grey ground without the car
+// (every actor of the race car but its shadow switched off), the ground at the patch's centre
+// shows through about half as bright, and towards the patch's rim it comes back to the
+// ground's own colour without an edge. A patch drawn opaque or lighter than the road (a light
+// grey slab under every car) fails here.
+TEST_F(CarFrame, TheShadowDarkensTheGroundUnderTheCarAndFadesOutAtItsRim)
+{
+    const boost::shared_ptr<Actor> race = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color(0xFFC86432u));
+    ASSERT_TRUE(race);
+    int shadows = 0;
+    for (const auto& child : race->GetChildren())
+    {
+        const bool shadow = child->GetName() == zo::String(u"shadow");
+        shadows += shadow ? 1 : 0;
+        child->SetEnabled(shadow);
+    }
+    ASSERT_EQ(shadows, 1) << "the race car has no actor \"shadow\"";
+    constexpr uint32_t kGround = 0xFFA0A0A0;
+    const Rgb ground{160, 160, 160};
+    // A lens 6 m across at the ground: the patch (the car's box and an eighth, 2 m by 5 m)
+    // lies well inside the frame; a pixel is about 9.4 cm.
+    constexpr float kLens = 33.4f;
+    Draw(race, kLens, 0.0f, kGround);
+    constexpr float kMetresPerPixel = 6.0f / float(kWidth);
+    auto pixel = [&](float x, float z) {
+        return At(int(float(kWidth) / 2 + x / kMetresPerPixel), int(float(kHeight) / 2 + z / kMetresPerPixel));
+    };
+    struct Spot
+    {
+        const char* where;
+        float x, z;
+        int least, most; // each channel
+    };
+    const Spot spots[] = {
+        {"the patch's centre", 0.0f, 0.0f, 50, 110},
+        {"half way to the side", 0.5f, 0.0f, 50, 110},
+        {"half way to the back", 0.0f, 1.2f, 50, 110},
+        {"just inside the side rim", 0.98f, 0.0f, 140, 160},
+        {"just inside the back rim", 0.0f, 2.4f, 140, 160},
+        {"beside the patch", 1.5f, 0.0f, 158, 162},
+        {"behind the patch", 0.0f, 2.9f, 158, 162},
+    };
+    for (const Spot& spot : spots)
+    {
+        const Rgb seen = pixel(spot.x, spot.z);
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_GE(seen[size_t(c)], spot.least) << spot.where << ": " << seen[0] << "," << seen[1] << "," << seen[2];
+            EXPECT_LE(seen[size_t(c)], spot.most) << spot.where << ": " << seen[0] << "," << seen[1] << "," << seen[2];
+        }
+    }
+    EXPECT_LT(Distance(pixel(0.0f, 0.0f), ground), Distance(ground, {0, 0, 0})) << "the shadow is black";
 }
 
 } // namespace

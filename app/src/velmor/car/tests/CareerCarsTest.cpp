@@ -1,9 +1,11 @@
 // The sample data's cars of both careers and the quick race, as their generator writes them:
 // every node the car loader, the lights, the nitro, the brake lights, the wheel smoke and the
 // power-ups look up is there and drawn, the painted parts take the paint, the police cars carry
-// their equipment, and no two cars share a roof line.
+// their equipment, no two cars share a roof line, and a race car draws each wheel once at any
+// distance, in full near the camera and plain far away.
 
 #include "general/components/GeneralComponentTypes.h"
+#include "velmor/car/CarDetailComponent.h"
 #include "velmor/car/CarLoader.h"
 #include "velmor/car/LightsComponent.h"
 #include "velmor/car/NitroComponent.h"
@@ -12,8 +14,12 @@
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Texture2D.h"
 
+#include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 namespace velmor::car::test {
@@ -44,6 +50,27 @@ float Top(m3g::Mesh* mesh)
         top = std::max(top, values[i * 3 + 1] * scaleBias[0] + scaleBias[2]);
     return top;
 }
+
+// A mesh's extent in its own frame, low and high corner.
+std::array<Vectormath::Aos::Vector3, 2> Bounds(m3g::Mesh* mesh)
+{
+    float scaleBias[4];
+    m3g::VertexArray* positions = mesh->GetVertexBuffer()->GetPositions(scaleBias);
+    const int n = positions->GetVertexCount();
+    midp::array<short> values(n * 3);
+    positions->Get(0, n, values);
+    Vectormath::Aos::Vector3 low(1e9f), high(-1e9f);
+    for (int i = 0; i < n; ++i) {
+        const Vectormath::Aos::Vector3 p(values[i * 3] * scaleBias[0] + scaleBias[1], values[i * 3 + 1] * scaleBias[0] + scaleBias[2],
+                                         values[i * 3 + 2] * scaleBias[0] + scaleBias[3]);
+        low = Vectormath::Aos::minPerElem(low, p);
+        high = Vectormath::Aos::maxPerElem(high, p);
+    }
+    return {low, high};
+}
+
+const char16_t* const kWheels[] = {u"axle_front/wheel_left/mesh", u"axle_front/wheel_right/mesh", u"axle_rear/wheel_left/mesh",
+                                   u"axle_rear/wheel_right/mesh"};
 
 class CareerCars : public ::testing::TestWithParam<CareerCar>
 {
@@ -101,6 +128,75 @@ TEST_P(CareerCars, ProvideEveryNodeTheGameLooksUp)
     for (const char16_t* path : {u"Chassis/MESH_metal/mesh", u"Chassis/MESH_windows/mesh", u"axle_front/wheel_left/mesh/tyre"})
         EXPECT_NE(dynamic_cast<m3g::Appearance*>(CarLoader::FindMesh(display, path)->GetAppearance(0))->GetTexture(0), nullptr)
             << zo::StringToStdString(path);
+}
+
+TEST_P(CareerCars, RaceCarsDrawEachWheelOnceInFullNearAndPlainFar)
+{
+    const CareerCar& car = GetParam();
+    boost::shared_ptr<Actor> race = CarLoader().LoadPrefab(car.prefab, Fixtures::Get().cache, zo::Color::WHITE);
+    ASSERT_TRUE(race) << zo::StringToStdString(car.prefab);
+    const component_ptr<CarDetailComponent> detail = Get<CarDetailComponent>(race);
+    ASSERT_TRUE(detail) << "the race car has no detail to choose";
+
+    using MeshComponent = zo::componentsold::m3g::MeshComponent;
+    auto tyre = [&](const char16_t* wheel, const char16_t* name) -> MeshComponent* {
+        const boost::shared_ptr<Actor> holder = race->FindRelativeActor(zo::String(wheel) + u"/" + name);
+        return holder ? holder->GetMeshComponent() : nullptr;
+    };
+    // The plain wheel covers the full one's place: the same width and side, nearly its height and
+    // length (a hexagon in a circle), never beyond it.
+    for (const char16_t* wheel : kWheels) {
+        MeshComponent* full = tyre(wheel, u"tyre");
+        MeshComponent* plain = tyre(wheel, u"tyre_far");
+        ASSERT_TRUE(full && full->GetMesh() && plain && plain->GetMesh()) << zo::StringToStdString(wheel);
+        const auto a = Bounds(full->GetMesh()), b = Bounds(plain->GetMesh());
+        for (int axis = 0; axis < 3; ++axis) {
+            const float size = a[1][axis] - a[0][axis];
+            EXPECT_GE(b[0][axis], a[0][axis] - 0.01f) << zo::StringToStdString(wheel) << " axis " << axis;
+            EXPECT_LE(b[1][axis], a[1][axis] + 0.01f) << zo::StringToStdString(wheel) << " axis " << axis;
+            EXPECT_GE(b[1][axis] - b[0][axis], (axis == 0 ? 0.98f : 0.85f) * size) << zo::StringToStdString(wheel) << " axis " << axis;
+        }
+    }
+
+    // Whatever the distance, every wheel shows one tyre: the full one where the spokes can be
+    // told apart, the plain one where the wheel is a few pixels across.
+    struct Case
+    {
+        float distance;
+        bool full; // which of the two shows; both are checked to be exclusive
+    };
+    const Case cases[] = {{0.0f, true}, {5.0f, true}, {30.0f, true}, {120.0f, false}, {400.0f, false}};
+    for (const Case& c : cases) {
+        detail->Choose(c.distance);
+        for (const char16_t* wheel : kWheels) {
+            EXPECT_EQ(tyre(wheel, u"tyre")->IsVisible(), c.full) << zo::StringToStdString(wheel) << " at " << c.distance << " m";
+            EXPECT_EQ(tyre(wheel, u"tyre_far")->IsVisible(), !c.full) << zo::StringToStdString(wheel) << " at " << c.distance << " m";
+        }
+    }
+    // Around the switch exactly one of the two shows.
+    for (float distance = 40.0f; distance <= 90.0f; distance += 0.25f) {
+        detail->Choose(distance);
+        for (const char16_t* wheel : kWheels)
+            ASSERT_NE(tyre(wheel, u"tyre")->IsVisible(), tyre(wheel, u"tyre_far")->IsVisible())
+                << zo::StringToStdString(wheel) << " at " << distance << " m";
+    }
+    // The distance is the car's own from the camera: a car 150 m down the road is plain, one
+    // beside the camera in full.
+    auto* transform = race->GetTransformComponent();
+    ASSERT_TRUE(transform);
+    for (const Case& c : {Case{150.0f, false}, Case{2.0f, true}}) {
+        transform->SetLocalPosition(Vectormath::Aos::Vector3(10.0f, 3.0f, c.distance));
+        detail->ChooseFor(Vectormath::Aos::Vector3(10.0f, 3.0f, 0.0f));
+        EXPECT_EQ(tyre(kWheels[0], u"tyre")->IsVisible(), c.full) << "a car " << c.distance << " m from the camera";
+    }
+
+    // A display car is seen from nearby: its full wheels alone.
+    boost::shared_ptr<Actor> display = CarLoader().LoadFrontendPrefab(car.prefab, Fixtures::Get().cache, false, zo::Color::WHITE);
+    ASSERT_TRUE(display);
+    for (const char16_t* wheel : kWheels) {
+        EXPECT_NE(CarLoader::FindMesh(display, (zo::String(wheel) + u"/tyre").c_str()), nullptr) << zo::StringToStdString(wheel);
+        EXPECT_EQ(CarLoader::FindMesh(display, (zo::String(wheel) + u"/tyre_far").c_str()), nullptr) << zo::StringToStdString(wheel);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCareers, CareerCars, ::testing::ValuesIn(kCars));

@@ -123,9 +123,11 @@ void EscapeCarCinematicComponent::OnActivate()
         if (const auto& position = target->GetTrackPositionComponent())
             camera->SetTrackPosition({position->GetLocalPathDistance(), 0.0f}, position->GetPath());
     }
+    // The pursuing cop stops. A race with no cop names the player in both places (the road
+    // race): the car the camera watches drive off stays.
     if (CinematicStateComponent* owner = GetOwner())
     {
-        if (const auto cop = owner->GetCop())
+        if (const auto cop = owner->GetCop(); cop && cop != target)
             cop->SetEnabled(false);
     }
     if (const auto sound = sound::SoundManager::GetSoundManager())

@@ -606,9 +606,23 @@ TEST_F(RoadRace, TwoLapsFourCarsAtScriptedSpeeds)
     EXPECT_EQ(posted.Count(WinRoadRaceEvent::kId), 1);
     EXPECT_EQ(posted.rating, Rating::Silver);
     EXPECT_EQ(Progression().GetEventRating(kEventID), Rating::Silver);
-    // The win outro, then the results.
+    // The win outro, then the results: the escape camera's two seconds first, so the results
+    // do not come in over the finish's white flash.
+    const auto outroShown = [&] {
+        return std::find(race->states.begin(), race->states.end(), race->GetPlayerWinOutro().get()) != race->states.end();
+    };
+    const auto resultsShown = [&] {
+        return std::find(race->states.begin(), race->states.end(), race->GetResultState().get()) != race->states.end();
+    };
+    ASSERT_TRUE(outroShown()) << "the win outro plays";
+    const int outroFrames = RunUntil(resultsShown, 600);
+    ASSERT_TRUE(resultsShown()) << "the results came within 600 frames of the finish";
+    EXPECT_GE(outroFrames * 0.033f, 2.0f - 0.034f) << "the escape cinematic's time passes before the results";
+    EXPECT_TRUE(player->IsEnabled()) << "the car the escape camera watches is not taken away";
+    for (const auto& layer : stack.GetLayers())
+        if (const auto* flash = dynamic_cast<const general::ui::SFXQuadLayer*>(layer.get()))
+            EXPECT_LE(flash->m_Alpha, 0.0f) << "the results come in over the finish's white flash";
     const auto outro = std::find(race->states.begin(), race->states.end(), race->GetPlayerWinOutro().get());
-    ASSERT_NE(outro, race->states.end()) << "the win outro plays";
     ASSERT_NE(outro + 1, race->states.end());
     EXPECT_EQ(outro[1], race->GetResultState().get());
 }

@@ -1,6 +1,7 @@
 // The race scene on the sample circuit: the order of one frame of two physics substeps, the
 // spawn-point test across the lap's seam, and the chase camera following a car round the lap
-// through the scene's frame.
+// through the scene's frame, and the cars' wheels drawn in full near the camera and plain far
+// from it.
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/ChaseCameraController.h"
@@ -19,6 +20,7 @@
 #include "zo/m3g/ObjectCache.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include <boost/make_shared.hpp>
@@ -196,6 +198,50 @@ TEST(RaceScene, CameraSwitchSetsTheReflectionFollowFlag)
         EXPECT_EQ(map->IsUsingCarTransform(), c.follows) << static_cast<int>(c.type);
         EXPECT_EQ(scene.GetCameraControllerManager()->GetInGameCameraType(), c.type);
     }
+}
+
+// Each frame the scene chooses every race car's wheels by the car's distance from its camera:
+// a car beside the camera shows its spoked wheels, one down the road its plain ones, and each
+// wheel shows once.
+TEST(RaceScene, CarsFarFromTheCameraDrawPlainWheels)
+{
+    car::RegisterCarComponentTypes();
+    CoastTrack coast;
+    const std::shared_ptr<VLMScene> scene = coast.Race(track::test::kDayVariant, u"coast_day");
+    struct Case
+    {
+        const char* name;
+        float distance; // from the camera, straight ahead
+        bool full;
+    };
+    const Case cases[] = {{"beside", 8.0f, true}, {"ahead", 30.0f, true}, {"down the road", 150.0f, false}};
+    std::vector<boost::shared_ptr<Actor>> cars;
+    const Vector3 camera(5.0f, 3.0f, 0.0f);
+    for (const Case& c : cases)
+    {
+        auto driver = std::make_shared<ProbeDriver>(c.name, nullptr);
+        boost::shared_ptr<Actor> car =
+            car::CarLoader().LoadPrefab(u"/published/cars/models/racer_car_01.prefabs.sb", coast.cache, zo::Color::WHITE);
+        ASSERT_TRUE(car);
+        car->GetTransformComponent()->SetLocalPosition(camera + Vector3(0.0f, -2.0f, -c.distance));
+        driver->SetVehicleActor(car);
+        scene->AddDriver(driver);
+        cars.push_back(car);
+    }
+    // Looking down -z from the camera's place.
+    const Vectormath::Aos::Matrix4 world = Vectormath::Aos::Matrix4::translation(camera);
+    const Vectormath::Aos::Matrix4 projection =
+        Vectormath::Aos::Matrix4::perspective(1.0f, 16.0f / 9.0f, 0.5f, 1000.0f);
+    scene->UpdateTrackView(world, projection * inverse(world));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (const char16_t* wheel : {u"axle_front/wheel_left/mesh", u"axle_rear/wheel_right/mesh"})
+        {
+            const boost::shared_ptr<Actor> full = cars[i]->FindRelativeActor(zo::String(wheel) + u"/tyre");
+            const boost::shared_ptr<Actor> plain = cars[i]->FindRelativeActor(zo::String(wheel) + u"/tyre_far");
+            ASSERT_TRUE(full && full->GetMeshComponent() && plain && plain->GetMeshComponent()) << cases[i].name;
+            EXPECT_EQ(full->GetMeshComponent()->IsVisible(), cases[i].full) << cases[i].name;
+            EXPECT_EQ(plain->GetMeshComponent()->IsVisible(), !cases[i].full) << cases[i].name;
+        }
 }
 
 } // namespace

@@ -67,12 +67,12 @@ TEST_F(MainMenuFixture, TheLoaderBuildsTheMenuWithBothCarsOnTheRoad)
     EXPECT_EQ(factory.GetEventListenerCount(), 1u);
     EXPECT_TRUE(factory.IsUICameraLooping()) << "the main menu's loop";
 
-    // The cars follow their joints: the cop on the left, the racer on the right.
+    // The cars follow their joints: the cop on the left, the racer on the right as seen.
     Update(16);
     const float copX = loaded.copCar->GetTransformComponent()->GetLocalPosition().getX();
     const float racerX = loaded.racerCar->GetTransformComponent()->GetLocalPosition().getX();
-    EXPECT_NEAR(copX, -2.2f, 0.5f);
-    EXPECT_NEAR(racerX, 2.2f, 0.5f);
+    EXPECT_NEAR(copX, 2.2f, 0.5f);
+    EXPECT_NEAR(racerX, -2.2f, 0.5f);
 }
 
 TEST_F(MainMenuFixture, AFreshSaveOpensOnTheCareerChoice)
@@ -247,10 +247,24 @@ TEST_F(MainMenuFixture, AFrameShowsTheRoadAndBothCars)
                 difference += std::abs(int(withCars[i + size_t(c)]) - int(frame.pixels[i + size_t(c)]));
             changed[x < kSize / 2] += difference > 24;
         }
-    // The camera looks along +z from behind the cars, so the world's -x (the cop) is on the
-    // right.
     EXPECT_GT(changed[1], kSize) << "a car in the left half";
     EXPECT_GT(changed[0], kSize) << "a car in the right half";
+
+    // The cop car stands on the left, under the career choice's "COP"; the racer's on the
+    // right, under "RACER" (the camera looks along +z, so the world's +x is the left).
+    int copLeft = 0, copRight = 0;
+    layer->GetLoaded().scene->AddRootActor(layer->GetLoaded().copCar);
+    const std::vector<uint8_t> withoutCars = frame.pixels;
+    ASSERT_TRUE(frame.Draw(*layer, kSky));
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const size_t i = (size_t(y) * kSize + size_t(x)) * 4;
+            int difference = 0;
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(int(withoutCars[i + size_t(c)]) - int(frame.pixels[i + size_t(c)]));
+            (x < kSize / 2 ? copLeft : copRight) += difference > 24;
+        }
+    EXPECT_GT(copLeft, copRight) << "the cop car is not on the left, under \"COP\"";
 }
 
 } // namespace

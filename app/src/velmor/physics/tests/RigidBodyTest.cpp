@@ -127,6 +127,45 @@ TEST(RigidBody, KinematicBodiesAreSimulatedAndStayKinematic)
     EXPECT_TRUE(log.Has("already in the physics world"));
 }
 
+// What is drawn beyond the walls (a body of the sight group) stops a line of sight that asks
+// for it and nothing else: a car falls through it, and it is no simulated body, so the world's
+// bodies and their order, and with them every race, are the same with it as without it.
+TEST(RigidBody, ASightBodyStopsOnlyALineOfSight)
+{
+    Fixtures::Get();
+    zo::componentsold::Scene scene;
+    PhysicsWorld world;
+    auto slab = MakeBox(scene, u"land", 0.0f, PhysicsWorld::kSightGroup, Vector3(20, 0.5f, 20), Vector3(0));
+    auto car = MakeBox(scene, u"car", 1000.0f, 2, Vector3(1, 0.5f, 2), Vector3(0, 3, 0));
+    world.OnActorAddedToScene(*slab);
+    world.OnActorAddedToScene(*car);
+    ASSERT_EQ(world.GetRigidBodies().size(), 1u) << "only the car is simulated";
+    EXPECT_EQ(world.GetRigidBodies().front(), Get<RigidBodyComponent>(car));
+
+    struct Case
+    {
+        const char* what;
+        int16_t groups;
+        float clear;
+    };
+    const Case cases[] = {
+        {"the sight group", PhysicsWorld::kSightGroup, 0.5f},
+        {"the ground and walls only", PhysicsWorld::kGroundGroup | PhysicsWorld::kWallGroup, 1.0f},
+        {"the ground, walls and sight", PhysicsWorld::kGroundGroup | PhysicsWorld::kWallGroup | PhysicsWorld::kSightGroup, 0.5f},
+    };
+    // Straight down onto the slab's top (y = 0.5) from 10.5 m above it, beside the car.
+    for (const Case& c : cases)
+        EXPECT_NEAR(world.ClearShareOfRay(Vector3(10, 10.5f, 0), Vector3(10, -9.5f, 0), c.groups), c.clear, 1e-4f) << c.what;
+
+    for (int i = 0; i < 60; ++i)
+        world.StepSimulation(0.033f);
+    EXPECT_LT(car->GetTransformComponent()->GetWorldPosition().getY(), -2.0f) << "the car fell through the slab";
+
+    world.RemoveRigidBodies();
+    EXPECT_EQ(world.ClearShareOfRay(Vector3(10, 10.5f, 0), Vector3(10, -9.5f, 0), PhysicsWorld::kSightGroup), 1.0f)
+        << "the slab left with the other bodies";
+}
+
 TEST(RigidBody, DetachedCollidersLeaveTheCompound)
 {
     Fixtures::Get();

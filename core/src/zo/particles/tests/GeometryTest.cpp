@@ -4,6 +4,7 @@
 
 #include "ParticleTestSupport.h"
 
+#include "microedition/m3g/Camera.h"
 #include "zo/particles/CylinderParticles.h"
 
 #include <numbers>
@@ -161,6 +162,52 @@ TEST(ParticleGeometry, NearFadeClearsParticlesAtTheCamera)
             EXPECT_EQ(colour[3], c.alpha) << c.what << ", vertex " << v;
             EXPECT_EQ(colour[0], 255) << c.what << ", vertex " << v;
         }
+    }
+}
+
+// The near fade judges a particle by the size it takes on the screen: through a camera zoomed to
+// a 5° view (the wreck camera) a fire 15 m away looks as large as one 1.1 m away through the 60°
+// chase camera and is cleared. A wider view (nitro's) fades as the 60° one does: smoke the car
+// drives through is no less in the way. A projection that is not a perspective one keeps the
+// 60° reference.
+TEST(ParticleGeometry, NearFadeJudgesTheSizeTheCamerasLensGivesOnScreen)
+{
+    struct Case
+    {
+        const char* what;
+        float fovy;     // degrees; 0: a parallel projection
+        float distance; // metres; the quad's half-size is 0.5
+        int alpha;
+    };
+    const Case cases[] = {
+        {"60°: half-way, as without a projection", 60.0f, 2.75f, 127},
+        {"60°: whole from eight half-sizes", 60.0f, 4.0f, 255},
+        {"5°: whole at 60° is cleared when zoomed", 5.0f, 4.0f, 0},
+        {"5°: 15 m away still fills the view", 5.0f, 15.0f, 0},
+        {"5°: far enough to look small", 5.0f, 60.0f, 255},
+        {"90°: as at 60°, half-way", 90.0f, 2.75f, 127},
+        {"parallel: the reference", 0.0f, 2.75f, 127},
+    };
+    for (const Case& c : cases)
+    {
+        m3g::Camera lens;
+        if (c.fovy > 0.0f)
+            lens.SetPerspective(c.fovy, 16.0f / 9.0f, 0.15f, 1000.0f);
+        else
+            lens.SetParallel(10.0f, 16.0f / 9.0f, 0.15f, 1000.0f);
+        m3g::Transform projection;
+        lens.GetProjection(&projection);
+        Rig rig;
+        rig.camera.PostTranslate(0.0f, 0.0f, c.distance);
+        rig.projection = &projection;
+        rig.emission->m_EmissionRate = 1.0f;
+        rig.mode->m_MeanLifetime = 1.0e6f;
+        rig.Build(Emitter::QUADS, 1);
+        rig.effect->SetNearFade(true);
+        rig.Step(1000);
+        ASSERT_EQ(rig.Drawn(), 1) << c.what;
+        for (int v = 0; v < 4; ++v)
+            EXPECT_EQ(rig.Colour(v)[3], c.alpha) << c.what << ", vertex " << v;
     }
 }
 

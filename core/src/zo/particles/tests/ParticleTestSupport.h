@@ -79,7 +79,7 @@ struct Rig
     void Step(int t)
     {
         effect->Animate(t);
-        effect->PreRender(&camera, nullptr);
+        effect->PreRender(&camera, projection);
     }
 
     Particles& Pool() const { return *emitter->GetParticles(); }
@@ -121,6 +121,7 @@ struct Rig
     boost::intrusive_ptr<Emitter> emitter;
     boost::intrusive_ptr<ParticleEffect> effect;
     m3g::Transform camera;
+    const m3g::Transform* projection = nullptr; // the drawing camera's, none by default
 };
 
 // Collects the lines of the "particles" channel while it lives.
