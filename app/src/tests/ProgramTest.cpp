@@ -498,7 +498,7 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
         {"racer_e04_desert_roadrace", "1", "win"},
         // The police car that braked to a crawl for every bend and ran away from a racer it
         // had passed lost this chase on time.
-        {"cop_e01_coast_interceptor", "5", "win"},
+        {"cop_e01_coast_interceptor", "2", "win"},
     };
     for (const auto& race : races)
     {
