@@ -103,6 +103,7 @@ void RacePilot::OnUpdate(const zo::Timestep& step)
 {
     using Input = car::VehicleInputStateComponent;
     const float steeringBefore = m_Inputs ? m_Inputs->GetInput(Input::SteeringAngle) : 0.0f;
+    m_IgnoreRacers = !RacingRacers();
     AICarController::OnUpdate(step);
     JamLockedEMP();
     if (IsActive() && IsTrackPositionValid())
@@ -136,6 +137,20 @@ void RacePilot::OnUpdate(const zo::Timestep& step)
     // speed asks for no easing at all.
     else if (v > pace - 1.0f && pace < GetTopSpeed())
         m_Inputs->SetInput(Input::Throttle, std::min(m_Inputs->GetInput(Input::Throttle), 0.3f));
+}
+
+bool RacePilot::RacingRacers() const
+{
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
+    if (!race)
+        return false;
+    for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
+    {
+        const auto* other = dynamic_cast<const car::RaycastDriver*>(driver.get());
+        if (other && other->IsPoliceCar())
+            return false;
+    }
+    return true;
 }
 
 float RacePilot::GetTopSpeed() const

@@ -60,6 +60,10 @@ private:
     // PaceAhead from the car's place on its path, `reach` metres ahead; the top speed without a
     // path under the car.
     float Pace(float reach, float top) const;
+    // A race among racers only: the pilot then steers round the cars ahead rather than running
+    // into their backs. With a police car about it keeps its line; swerving for a police car
+    // that is out to ram it only hands the police car the road.
+    bool RacingRacers() const;
     // The engine's top speed of the moment (a boost raises it).
     float GetTopSpeed() const;
 };
