@@ -78,7 +78,7 @@ float RacePilot::BendSpeed(float curvature, float grip)
 }
 
 float RacePilot::PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top,
-                           float grip)
+                           float grip, bool crests)
 {
     const int steps = static_cast<int>(std::ceil(std::max(reach, 0.0f) / kStep));
     // Headings from kWindowSteps behind the car to kWindowSteps past the reach.
@@ -101,7 +101,7 @@ float RacePilot::PaceAhead(const track::PathComponent& path, float distance, flo
         // and where that is less than the bend asks the car runs wide (or, light, flies off the
         // crest and lands on the verge). Driving the road's way, its pitch falls over a crest.
         const float fall = (pitches[i - kWindowSteps] - pitches[i + kWindowSteps]) * sign / span;
-        const float crest = curvature > kCrestBend ? std::max(fall - kGentleCrest, 0.0f) : 0.0f;
+        const float crest = crests && curvature > kCrestBend ? std::max(fall - kGentleCrest, 0.0f) : 0.0f;
         const float bend = BendSpeed(curvature + grip * crest / kGravity, grip);
         const float ahead = kStep * float(i - kWindowSteps);
         pace = std::min(pace, std::sqrt(bend * bend + 2.0f * kBrake * ahead));
@@ -114,7 +114,7 @@ float RacePilot::Pace(float reach, float top) const
     if (!IsTrackPositionValid())
         return top;
     const float sign = m_SteeringAssist && m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
-    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top, kRacingGrip);
+    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top, kRacingGrip, true);
 }
 
 void RacePilot::OnUpdate(const zo::Timestep& step)
