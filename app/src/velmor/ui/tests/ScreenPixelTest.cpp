@@ -121,6 +121,11 @@ TEST_F(ScreenPixelTest, TheMainMenuAtRestAndANotificationsVeil)
     EXPECT_TRUE(Near(Pixel(330, 380), Over(kDialogPanel, Over(kVeil, 128)[0])));
     // Below the panel's top strip, its rounded corner lets the veil through.
     EXPECT_TRUE(Near(Pixel(270, 190), Over(kVeil, 128)));
+    // Stretched 12 times over, the panel's rim is the same down both sides: nothing of the
+    // pictures beside it in the pack (the white block, the veil) shows along its right edge.
+    for (int y = 200; y < 440; y += 4)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(Pixel(867, y)[c], Pixel(268, y)[c], 12) << "the panel's right rim at row " << y;
 }
 
 // A confirmation's buttons fade in with the dialog over a dim race: every frame of the
