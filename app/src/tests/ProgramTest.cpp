@@ -346,6 +346,13 @@ TEST_F(ProgramTest, TheCopsAutopilotTakesRacersDownInEveryCrackdown)
         const std::string results = Read(output + "/results.json");
         EXPECT_NE(results.find("\"completed\":true"), std::string::npos) << "the crackdown runs to its end: " << results;
         EXPECT_GT(NumberAfter(results, "takedowns"), 0.0) << results;
+        // A racer taken down is wrecked before the player's eyes: its crash sequence with its
+        // fire, sparks and smoke, not a car that just stops.
+        for (const std::string& car : CarObjects(results))
+        {
+            if (car.find("\"police\":false") != std::string::npos && car.find("\"result\":\"loss\"") != std::string::npos)
+                EXPECT_NE(car.find("\"wrecked\":true"), std::string::npos) << "a racer taken down shows its wreck: " << car;
+        }
     }
 }
 
@@ -410,6 +417,23 @@ TEST_F(ProgramTest, UnderXvfbTheDrivingKeysTakeTheCarOverTheStartLine)
     // The start line stands at the circuit's origin, the grid behind it.
     EXPECT_GT(x[0], 5.0) << "accelerating, the car is over the start line";
     EXPECT_LT(x[1], x[0] - 10.0) << "braking, it stays well behind";
+}
+
+// A race started straight at the window is the person's to drive: its results say the
+// autopilot never took the car (the car still rolls off the grid on its own accelerator).
+TEST_F(ProgramTest, UnderXvfbARaceAtTheWindowIsThePersonsToDrive)
+{
+    plat::test::XvfbServer server;
+    std::string why;
+    if (!server.start(why))
+        GTEST_SKIP() << why;
+    const std::string output = (mFolder / "window-event").string();
+    const Outcome o = Run({"--window", "--event", "racer_e01_coast_roadrace", "--race-seconds", "4", "--size",
+                           "320x180", "--output", output},
+                          "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string results = Read(output + "/results.json");
+    EXPECT_NE(results.find("\"autopilot\":false"), std::string::npos) << results;
 }
 
 TEST_F(ProgramTest, AnUnknownEventIsRefusedWithTheKnownOnes)
