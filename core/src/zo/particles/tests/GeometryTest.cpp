@@ -43,6 +43,18 @@ void OneStill(Rig& rig, uint32_t type = Emitter::QUADS)
     rig.Step(1000);
 }
 
+// One particle at the origin with the camera that far along z, born and written at 1000, with
+// the near fade on or off.
+void OneNearTheCamera(Rig& rig, float distance, bool fade = true)
+{
+    rig.camera.PostTranslate(0.0f, 0.0f, distance);
+    rig.emission->m_EmissionRate = 1.0f;
+    rig.mode->m_MeanLifetime = 1.0e6f;
+    rig.Build(Emitter::QUADS, 1);
+    rig.effect->SetNearFade(fade);
+    rig.Step(1000);
+}
+
 TEST(ParticleGeometry, QuadsFaceTheCameraAtTheirSize)
 {
     struct Case
@@ -149,12 +161,7 @@ TEST(ParticleGeometry, NearFadeClearsParticlesAtTheCamera)
     for (const Case& c : cases)
     {
         Rig rig;
-        rig.camera.PostTranslate(0.0f, 0.0f, c.distance);
-        rig.emission->m_EmissionRate = 1.0f;
-        rig.mode->m_MeanLifetime = 1.0e6f;
-        rig.Build(Emitter::QUADS, 1);
-        rig.effect->SetNearFade(c.fade);
-        rig.Step(1000);
+        OneNearTheCamera(rig, c.distance, c.fade);
         ASSERT_EQ(rig.Drawn(), 1) << c.what;
         for (int v = 0; v < 4; ++v)
         {
@@ -198,13 +205,8 @@ TEST(ParticleGeometry, NearFadeJudgesTheSizeTheCamerasLensGivesOnScreen)
         m3g::Transform projection;
         lens.GetProjection(&projection);
         Rig rig;
-        rig.camera.PostTranslate(0.0f, 0.0f, c.distance);
         rig.projection = &projection;
-        rig.emission->m_EmissionRate = 1.0f;
-        rig.mode->m_MeanLifetime = 1.0e6f;
-        rig.Build(Emitter::QUADS, 1);
-        rig.effect->SetNearFade(true);
-        rig.Step(1000);
+        OneNearTheCamera(rig, c.distance);
         ASSERT_EQ(rig.Drawn(), 1) << c.what;
         for (int v = 0; v < 4; ++v)
             EXPECT_EQ(rig.Colour(v)[3], c.alpha) << c.what << ", vertex " << v;
@@ -422,12 +424,7 @@ TEST(ParticleGeometry, ParticlesOfAlphaZeroAreLeftOutWhereThatShowsNothing)
     {
         Rig rig;
         rig.mode->m_ZeroAlphaHides = c.hides;
-        rig.camera.PostTranslate(0.0f, 0.0f, c.distance);
-        rig.emission->m_EmissionRate = 1.0f;
-        rig.mode->m_MeanLifetime = 1.0e6f;
-        rig.Build(Emitter::QUADS, 1);
-        rig.effect->SetNearFade(true);
-        rig.Step(1000);
+        OneNearTheCamera(rig, c.distance);
         ASSERT_EQ(rig.Drawn(), 1) << c.what;
         bool collapsed = true;
         for (int corner = 0; corner < 4; ++corner)
