@@ -642,10 +642,16 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
 
 // ---- where a shortcut forks off its main road -------------------------------------------------
 
+namespace {
+
+// How much of the sink the drawn shortcut takes at `gap` metres from the main road's centre
+// line, whose surface reaches `mainHalfWidth` each side: 1 on it and just beyond, 0 clear of it.
 double ForkSinkShare(double gap, double mainHalfWidth)
 {
     return 1.0 - Smooth((gap - mainHalfWidth - kForkSinkReach) / kForkSinkTaper);
 }
+
+} // namespace
 
 MeshData ForkedRoadData(double length, const std::vector<double>& across, double step, double vStart, uint32_t colour,
                         const std::function<V3(double, double)>& surface,

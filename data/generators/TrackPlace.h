@@ -313,10 +313,6 @@ constexpr double kForkSink = 0.07;
 constexpr double kForkSinkReach = 2.0;
 constexpr double kForkSinkTaper = 2.0;
 
-// How much of kForkSink the drawn shortcut takes at `gap` metres from the main road's centre
-// line, whose surface reaches `mainHalfWidth` each side: 1 on it and just beyond, 0 clear of it.
-double ForkSinkShare(double gap, double mainHalfWidth);
-
 // The drawn surface of a shortcut `length` metres long, whose cross-section has its lines at
 // `across` (metres right of the centre line, in order, the last the half width): surface(d,
 // offset) is its driven surface d metres along, offset metres right of the centre, and
