@@ -1849,13 +1849,12 @@ bool WriteVariant(const std::string& placeName, const Variant& v, const std::fil
     return track_description::WriteVariant(file, prefab);
 }
 
-MeshData SkyData()
+MeshData SkyData(double radius)
 {
     MeshData m;
     const int around = 24, up = 8;
-    // Just inside the camera's far clip (500 m): the sky draws after the track, depth-tested,
-    // and hides whatever lies beyond it, which the fog has long turned to the horizon's colour.
-    const double radius = 490;
+    // Just inside the camera's far clip: the sky draws after the track, depth-tested, and hides
+    // whatever lies beyond it, which the fog has long turned to the horizon's colour.
     for (int j = 0; j <= up; ++j)
     {
         const double v = double(j) / up;                         // 0 zenith .. 1 below the horizon

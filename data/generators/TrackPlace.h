@@ -291,8 +291,9 @@ void AddFarProp(MeshData& m, const Prop& prop);
 // covers under four pixels of a 640-pixel-high view at the race camera's 60 degrees, and the
 // day's fog has begun.
 constexpr double kDetailDistance = 150.0;
-// The sky: a dome of 490 m around the camera from below the horizon to the zenith, for SkyPicture.
-MeshData SkyData();
+// The sky: a dome of `radius` metres around the camera from below the horizon to the zenith,
+// for SkyPicture; it must lie inside the camera's far clip (the race camera's 500 m by default).
+MeshData SkyData(double radius = 490);
 // The stars: small squares just inside the dome, each facing its centre and as wide as a star
 // looks, textured by StarPicture, which by day is clear. The sky's texture stretches each of its
 // texels over a patch of sky wider than high, so stars painted into it show as smears.

@@ -419,6 +419,23 @@ TEST_F(ProgramTest, UnderXvfbTheDrivingKeysTakeTheCarOverTheStartLine)
     EXPECT_LT(x[1], x[0] - 10.0) << "braking, it stays well behind";
 }
 
+// A race started straight at the window is the person's to drive: its results say the
+// autopilot never took the car (the car still rolls off the grid on its own accelerator).
+TEST_F(ProgramTest, UnderXvfbARaceAtTheWindowIsThePersonsToDrive)
+{
+    plat::test::XvfbServer server;
+    std::string why;
+    if (!server.start(why))
+        GTEST_SKIP() << why;
+    const std::string output = (mFolder / "window-event").string();
+    const Outcome o = Run({"--window", "--event", "racer_e01_coast_roadrace", "--race-seconds", "4", "--size",
+                           "320x180", "--output", output},
+                          "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string results = Read(output + "/results.json");
+    EXPECT_NE(results.find("\"autopilot\":false"), std::string::npos) << results;
+}
+
 TEST_F(ProgramTest, AnUnknownEventIsRefusedWithTheKnownOnes)
 {
     const Outcome o = Run({"--event", "racer_e99_nowhere", "--size", "16x8", "--output", (mFolder / "x").string()});
