@@ -1259,3 +1259,26 @@ TEST_F(ProgramTest, ScreensOpenedAloneShowTheirOwnCareerAndPage)
     }
     EXPECT_NE(shown[25], shown[26]) << "the cop's and the racer's car select show the same car";
 }
+
+// The achievements page as it comes in: the frame round the selected achievement is an outline
+// from the first frame, not a white box standing in the grid before the icons arrive.
+TEST_F(ProgramTest, TheSelectedAchievementsFrameComesInAsAnOutline)
+{
+    const std::filesystem::path folder = mFolder / "achievements";
+    const std::filesystem::path timeline = mFolder / "achievements.timeline";
+    std::ofstream(timeline) << "1 wait screen 45 120\n30 quit 0\n";
+    const Outcome o = Run({"--frames", "0", "--size", "1136x640", "--every", "4", "--output", folder.string(), "--screen",
+                           "45", "--timeline", timeline.string()},
+                          "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << "waited up to 120 s for screen 45\n" << o.err;
+    // The selected achievement's cell: 56..120 x 152..216 at this size. Early in the entrance
+    // (frame 20) the icons have not come; the cell's middle shows the panel, and its edge the
+    // frame.
+    plat::test::PngImage early;
+    ASSERT_TRUE(plat::test::readPng((folder / "frame-000020.png").string(), early));
+    const uint8_t* middle = early.pixel(88, 184);
+    EXPECT_LT(std::max({middle[0], middle[1], middle[2]}), 100)
+        << "a light box in the grid: " << int(middle[0]) << "," << int(middle[1]) << "," << int(middle[2]);
+    const uint8_t* edge = early.pixel(58, 184);
+    EXPECT_GT(std::min({edge[0], edge[1], edge[2]}), 150) << "the frame's edge is not drawn";
+}
