@@ -419,6 +419,23 @@ TEST_F(ProgramTest, UnderXvfbTheDrivingKeysTakeTheCarOverTheStartLine)
     EXPECT_LT(x[1], x[0] - 10.0) << "braking, it stays well behind";
 }
 
+// A race started straight at the window is the person's to drive: its results say the
+// autopilot never took the car (the car still rolls off the grid on its own accelerator).
+TEST_F(ProgramTest, UnderXvfbARaceAtTheWindowIsThePersonsToDrive)
+{
+    plat::test::XvfbServer server;
+    std::string why;
+    if (!server.start(why))
+        GTEST_SKIP() << why;
+    const std::string output = (mFolder / "window-event").string();
+    const Outcome o = Run({"--window", "--event", "racer_e01_coast_roadrace", "--race-seconds", "4", "--size",
+                           "320x180", "--output", output},
+                          "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string results = Read(output + "/results.json");
+    EXPECT_NE(results.find("\"autopilot\":false"), std::string::npos) << results;
+}
+
 TEST_F(ProgramTest, AnUnknownEventIsRefusedWithTheKnownOnes)
 {
     const Outcome o = Run({"--event", "racer_e99_nowhere", "--size", "16x8", "--output", (mFolder / "x").string()});
@@ -1245,4 +1262,27 @@ TEST_F(ProgramTest, ScreensOpenedAloneShowTheirOwnCareerAndPage)
         EXPECT_FALSE(shown[c.screen].empty()) << c.entity << " shows nothing";
     }
     EXPECT_NE(shown[25], shown[26]) << "the cop's and the racer's car select show the same car";
+}
+
+// The achievements page as it comes in: the frame round the selected achievement is an outline
+// from the first frame, not a white box standing in the grid before the icons arrive.
+TEST_F(ProgramTest, TheSelectedAchievementsFrameComesInAsAnOutline)
+{
+    const std::filesystem::path folder = mFolder / "achievements";
+    const std::filesystem::path timeline = mFolder / "achievements.timeline";
+    std::ofstream(timeline) << "1 wait screen 45 120\n30 quit 0\n";
+    const Outcome o = Run({"--frames", "0", "--size", "1136x640", "--every", "4", "--output", folder.string(), "--screen",
+                           "45", "--timeline", timeline.string()},
+                          "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << "waited up to 120 s for screen 45\n" << o.err;
+    // The selected achievement's cell: 56..120 x 152..216 at this size. Early in the entrance
+    // (frame 20) the icons have not come; the cell's middle shows the panel, and its edge the
+    // frame.
+    plat::test::PngImage early;
+    ASSERT_TRUE(plat::test::readPng((folder / "frame-000020.png").string(), early));
+    const uint8_t* middle = early.pixel(88, 184);
+    EXPECT_LT(std::max({middle[0], middle[1], middle[2]}), 100)
+        << "a light box in the grid: " << int(middle[0]) << "," << int(middle[1]) << "," << int(middle[2]);
+    const uint8_t* edge = early.pixel(58, 184);
+    EXPECT_GT(std::min({edge[0], edge[1], edge[2]}), 150) << "the frame's edge is not drawn";
 }
