@@ -520,6 +520,10 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
     } races[] = {
         {"racer_e05_mountain_quorvane", "1", "win"},
         {"racer_e04_desert_roadrace", "1", "win"},
+        // The racer that took the mountain ridge's crest into the long bend beyond it at full
+        // speed flew off the crest, landed on the verge and stuck at the rail, lap after lap:
+        // third.
+        {"racer_e03_mountain_eliminator", "3", "win"},
         // The police car that braked to a crawl for every bend and ran away from a racer it
         // had passed lost this chase on time.
         {"cop_e01_coast_interceptor", "2", "win"},
