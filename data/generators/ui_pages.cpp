@@ -178,6 +178,18 @@ void Arrow(Canvas& c, int x0, int y0, int size, bool down)
     }
 }
 
+// A triangle pointing right, white, in a size x size box with a margin all round.
+void PlayArrow(Canvas& c, int x0, int y0, int size, int margin)
+{
+    const int height = size - 2 * margin;
+    for (int y = 0; y < height; ++y)
+    {
+        const int half = std::min(y + 1, height - y); // rows from the tip's middle
+        for (int x = 0; x < half * 2 && x < size - 2 * margin; ++x)
+            c.Set(x0 + margin + x, y0 + margin + y, 0xFFFFFFFFu);
+    }
+}
+
 // A digit of seven segments (bit 0 top, 1 top right, 2 bottom right, 3 bottom, 4 bottom left,
 // 5 top left, 6 middle) in a 40 x 56 box, white, strokes 8 pixels wide.
 void Segments(Canvas& c, int x0, int y0, int bits)
@@ -206,6 +218,7 @@ bool WriteInGamePage(const std::string& folder)
     Block(page, 240, 16, 8, 8, 0xFFFFFFFFu);                 // hud/white.tif
     Block(page, 6, 104, 8, 32, 0xFFFFFFFFu);                 // hud/icon_pause.tif: two bars
     Block(page, 18, 104, 8, 32, 0xFFFFFFFFu);
+    PlayArrow(page, 220, 160, 32, 4);                        // hud/icon_play.tif: the pause screen's resume
     Block(page, 32, 110, 32, 22, 0xFFFFFFFFu);               // hud/icon_camera.tif: body and lens
     Disc(page, 40, 113, 16, 7, 0x303030FFu, 0, 0);
     Disc(page, 64, 104, 32, 16, 0xFFFFFFFFu, 0, 0);          // hud/icon_nitro.tif

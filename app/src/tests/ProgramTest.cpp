@@ -1286,3 +1286,35 @@ TEST_F(ProgramTest, TheSelectedAchievementsFrameComesInAsAnOutline)
     const uint8_t* edge = early.pixel(58, 184);
     EXPECT_GT(std::min({edge[0], edge[1], edge[2]}), 150) << "the frame's edge is not drawn";
 }
+
+// The pause screen's resume button (top right) is a play arrow pulsing over a second, not a
+// white square: over a whole pulse the top right corner of its box stays dark while its middle
+// lights up.
+TEST_F(ProgramTest, ThePauseScreensResumeButtonIsAPlayArrow)
+{
+    const std::filesystem::path folder = mFolder / "pause";
+    const std::filesystem::path timeline = mFolder / "pause.timeline";
+    std::ofstream(timeline) << "1 wait screen 43 120\n90 quit 0\n";
+    const Outcome o = Run({"--frames", "0", "--size", "1136x640", "--every", "6", "--output", folder.string(), "--screen",
+                           "43", "--timeline", timeline.string()},
+                          "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << "waited up to 120 s for screen 43\n" << o.err;
+    const std::vector<walk::ScreenEvent> events = walk::ReadScreens(folder / "screens.jsonl");
+    const auto shown = walk::Showing(events, 43);
+    // The button's box is 1052..1100 x 36..84 at this size.
+    int frames = 0, brightest = 0;
+    for (uint64_t n = (shown.first.frame / 6 + 1) * 6; n <= shown.first.frame + 72; n += 6)
+    {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06llu.png", static_cast<unsigned long long>(n));
+        plat::test::PngImage frame;
+        if (!plat::test::readPng((folder / file).string(), frame))
+            continue;
+        ++frames;
+        const uint8_t* corner = frame.pixel(1096, 40);
+        EXPECT_LT(std::max({corner[0], corner[1], corner[2]}), 60) << file << ": the play button's corner is lit";
+        brightest = std::max(brightest, int(frame.pixel(1066, 60)[0]));
+    }
+    EXPECT_GE(frames, 8) << "frames of the shown pause screen";
+    EXPECT_GT(brightest, 120) << "the play arrow never lit up";
+}
