@@ -346,6 +346,13 @@ TEST_F(ProgramTest, TheCopsAutopilotTakesRacersDownInEveryCrackdown)
         const std::string results = Read(output + "/results.json");
         EXPECT_NE(results.find("\"completed\":true"), std::string::npos) << "the crackdown runs to its end: " << results;
         EXPECT_GT(NumberAfter(results, "takedowns"), 0.0) << results;
+        // A racer taken down is wrecked before the player's eyes: its crash sequence with its
+        // fire, sparks and smoke, not a car that just stops.
+        for (const std::string& car : CarObjects(results))
+        {
+            if (car.find("\"police\":false") != std::string::npos && car.find("\"result\":\"loss\"") != std::string::npos)
+                EXPECT_NE(car.find("\"wrecked\":true"), std::string::npos) << "a racer taken down shows its wreck: " << car;
+        }
     }
 }
 
