@@ -1,16 +1,21 @@
 // A raised roadblock of the sample circuit met by a racer at speed, in the physics world: its
-// barriers stop an ordinary car and give way to a car in overdrive, and raising the roadblock
-// again stands them where they were loaded.
+// barriers stop an ordinary car, which the roadblock's power-up hears of as a hit, and give way
+// to a car in overdrive, whose overdrive it hears of as a success; raising the roadblock again
+// stands them where they were loaded.
 
 #include "CircuitSupport.h"
 
+#include "velmor/event/RaceComponent.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpID.h"
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/PowerUpState.h"
+#include "velmor/powerups/RoadPowerUps.h"
+#include "zo/Event.h"
+#include "zo/IEventListener.h"
 
-#include <string>
+#include <map>
 #include <vector>
 
 namespace velmor::car::test {
@@ -49,6 +54,18 @@ std::vector<Barrier> Barriers(uint32_t record)
     return out;
 }
 
+// Counts the events a driver posts, by id.
+class EventCounter : public zo::IEventListener
+{
+public:
+    bool OnEvent(const zo::Event& event) override
+    {
+        ++counts[event.GetId()];
+        return false;
+    }
+    std::map<int, int> counts;
+};
+
 struct RamCase
 {
     const char* what;
@@ -83,8 +100,9 @@ TEST(RoadblockRam, TheBarrierStopsACarAndAnOverdriveBreaksThrough)
         // Hidden, the barriers wait where they were loaded; raised as a police car's power-up
         // raises them, they stand there.
         circuit.Step(30);
+        powerups::RoadblockPowerUp powerUp;
         float distance = 0.0f;
-        ASSERT_TRUE(objects.TriggerRoadBlock(nullptr, nullptr, distance, record));
+        ASSERT_TRUE(objects.TriggerRoadBlock(&powerUp, nullptr, distance, record));
         for (const Barrier& b : barriers)
             EXPECT_LT(length(b.body->GetPosition() - b.loaded), 0.05f);
 
@@ -92,6 +110,11 @@ TEST(RoadblockRam, TheBarrierStopsACarAndAnOverdriveBreaksThrough)
         const auto driver = circuit.AddCar(kBlockAt - 70.0f, c.lateral);
         ASSERT_TRUE(driver);
         powerups::LoadPowerUps(driver, powerups::PowerUpLoadOptions{});
+        event::RaceComponent race;
+        race.AddDriver(driver);
+        event::RaceComponent::SetRaceInProgress(&race);
+        EventCounter events;
+        driver->AddEventListener(&events);
         driver->SetController(std::make_shared<LineFollower>(c.speed, c.lateral, 20.0f));
         const track::TrackSplinePointInfo block = circuit.Main().GetSplinePointInfo({kBlockAt, 0.0f});
         const Vector3 along = normalize(Vector3(block.tangent.getX(), 0.0f, block.tangent.getZ()));
@@ -124,9 +147,16 @@ TEST(RoadblockRam, TheBarrierStopsACarAndAnOverdriveBreaksThrough)
             EXPECT_GT(past, 20.0f) << "the car in overdrive is held at the roadblock";
         else
             EXPECT_LT(past, 3.0f) << "the car went through the roadblock";
+        // The collision reached the power-up once: a hit (event 1127) for the car it stopped,
+        // its overdrive's success (1128) for the car that broke through.
+        EXPECT_EQ(events.counts[1127], c.overdrive ? 0 : 1);
+        EXPECT_EQ(events.counts[1128], c.overdrive ? 1 : 0);
+        driver->RemoveEventListener(&events);
+        event::RaceComponent::SetRaceInProgress(nullptr);
 
         // Raised again, the roadblock stands where it was loaded, its barriers at rest.
         objects.DisableRoadBlock(objects.GetRoadBlockActor(record));
+        objects.EndRoadBlock(&powerUp);
         EXPECT_TRUE(objects.TriggerRoadBlock(nullptr, nullptr, distance, record));
         for (const Barrier& b : barriers)
         {
