@@ -38,9 +38,6 @@ public:
     // and so its grip, off the tyres) slows it further.
     static float PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top,
                            float grip = kGrip, bool crests = false);
-    // Sets the steering's target offset beside the nearest raised roadblock within sight ahead
-    // (the wider gap), when there is a way past it; true when it did.
-    static bool SteerPastRoadblocks(const track::TrackPositionComponent& position, car::SteeringAssistController& steering);
     // What the pilot counts on from a race car's tyres in a bend, with a margin: m/s².
     static constexpr float kGrip = 9.0f;
 
