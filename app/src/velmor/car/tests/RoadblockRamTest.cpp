@@ -12,10 +12,8 @@
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/PowerUpState.h"
 #include "velmor/powerups/RoadPowerUps.h"
-#include "zo/Event.h"
-#include "zo/IEventListener.h"
+#include "velmor/powerups/tests/CircuitRace.h"
 
-#include <map>
 #include <vector>
 
 namespace velmor::car::test {
@@ -53,18 +51,6 @@ std::vector<Barrier> Barriers(uint32_t record)
             out.push_back({body, body->GetPosition()});
     return out;
 }
-
-// Counts the events a driver posts, by id.
-class EventCounter : public zo::IEventListener
-{
-public:
-    bool OnEvent(const zo::Event& event) override
-    {
-        ++counts[event.GetId()];
-        return false;
-    }
-    std::map<int, int> counts;
-};
 
 struct RamCase
 {
@@ -113,7 +99,7 @@ TEST(RoadblockRam, TheBarrierStopsACarAndAnOverdriveBreaksThrough)
         event::RaceComponent race;
         race.AddDriver(driver);
         event::RaceComponent::SetRaceInProgress(&race);
-        EventCounter events;
+        powerups::test::EventCounter events;
         driver->AddEventListener(&events);
         driver->SetController(std::make_shared<LineFollower>(c.speed, c.lateral, 20.0f));
         const track::TrackSplinePointInfo block = circuit.Main().GetSplinePointInfo({kBlockAt, 0.0f});
