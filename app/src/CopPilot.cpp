@@ -390,10 +390,8 @@ void CopPilot::OnUpdateEventLogicPostTraffic(const zo::Timestep& step)
     // stays on the racer.
     if (m_SlickAhead || m_Move == Move::BackOff || AimAtTarget())
         return;
+    // The pursuit's move, round a roadblock standing on the road.
     InterceptorCopAIController::OnUpdateEventLogicPostTraffic(step);
-    // Its own roadblock stops it as it stops a racer: it drives round.
-    if (IsTrackPositionValid() && m_SteeringAssist)
-        RacePilot::SteerPastRoadblocks(*m_TrackPosition, *m_SteeringAssist);
 }
 
 void CopPilot::OnUpdateEventLogicPreTraffic(const zo::Timestep& step)

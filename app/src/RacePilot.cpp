@@ -32,12 +32,22 @@ constexpr float kStep = 4.0f;
 constexpr int kWindowSteps = 2; // each side: 2 x 2 x 4 = 16 m
 constexpr float kPi = 3.14159265f;
 
-float Heading(const track::PathComponent& path, float distance, bool& known)
+constexpr float kGravity = 9.81f; // m/s²
+// A bend only counts as one where the road turns faster than this (1/m): a crest on a
+// straight throws the car into the air, but it lands running straight on.
+constexpr float kCrestBend = 1.0f / 600.0f;
+// The road's gentle rises and falls (a crest of more than 1 km radius) leave the car its grip;
+// only the sharper part of a crest counts.
+constexpr float kGentleCrest = 1.0f / 1000.0f; // 1/m
+
+// The road's heading (about the vertical) and pitch (up positive) at `distance`.
+float Heading(const track::PathComponent& path, float distance, bool& known, float& pitch)
 {
     const track::TrackSplinePointInfo info = path.GetSplinePointInfo({distance, 0.0f});
     const float x = info.tangent.getX();
     const float z = info.tangent.getZ();
     known = x != 0.0f || z != 0.0f;
+    pitch = std::atan2(info.tangent.getY(), std::sqrt(x * x + z * z));
     return std::atan2(x, z);
 }
 
@@ -68,23 +78,31 @@ float RacePilot::BendSpeed(float curvature, float grip)
 }
 
 float RacePilot::PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top,
-                           float grip)
+                           float grip, bool crests)
 {
     const int steps = static_cast<int>(std::ceil(std::max(reach, 0.0f) / kStep));
     // Headings from kWindowSteps behind the car to kWindowSteps past the reach.
     constexpr int kMost = 160;
     float headings[kMost + 2 * kWindowSteps + 1];
+    float pitches[kMost + 2 * kWindowSteps + 1];
     bool known[kMost + 2 * kWindowSteps + 1];
     const int count = std::min(steps, kMost) + 2 * kWindowSteps + 1;
     for (int i = 0; i < count; ++i)
-        headings[i] = Heading(path, distance + sign * kStep * float(i - kWindowSteps), known[i]);
+        headings[i] = Heading(path, distance + sign * kStep * float(i - kWindowSteps), known[i], pitches[i]);
     float pace = top;
     for (int i = kWindowSteps; i + kWindowSteps < count; ++i)
     {
         if (!known[i - kWindowSteps] || !known[i + kWindowSteps])
             continue;
-        const float curvature = Turn(headings[i - kWindowSteps], headings[i + kWindowSteps]) / (2.0f * kWindowSteps * kStep);
-        const float bend = BendSpeed(curvature, grip);
+        const float span = 2.0f * kWindowSteps * kStep;
+        const float curvature = Turn(headings[i - kWindowSteps], headings[i + kWindowSteps]) / span;
+        // Over a crest the road falls away under the car and takes its weight, and with it the
+        // tyres' grip, off it: at v the tyres hold grip x (1 - v² crest / g) across the road,
+        // and where that is less than the bend asks the car runs wide (or, light, flies off the
+        // crest and lands on the verge). Driving the road's way, its pitch falls over a crest.
+        const float fall = (pitches[i - kWindowSteps] - pitches[i + kWindowSteps]) * sign / span;
+        const float crest = crests && curvature > kCrestBend ? std::max(fall - kGentleCrest, 0.0f) : 0.0f;
+        const float bend = BendSpeed(curvature + grip * crest / kGravity, grip);
         const float ahead = kStep * float(i - kWindowSteps);
         pace = std::min(pace, std::sqrt(bend * bend + 2.0f * kBrake * ahead));
     }
@@ -96,7 +114,7 @@ float RacePilot::Pace(float reach, float top) const
     if (!IsTrackPositionValid())
         return top;
     const float sign = m_SteeringAssist && m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
-    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top, kRacingGrip);
+    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top, kRacingGrip, true);
 }
 
 void RacePilot::OnUpdate(const zo::Timestep& step)
@@ -218,50 +236,7 @@ void RacePilot::UseOverdrive()
 void RacePilot::OnUpdateEventLogicPostTraffic(const zo::Timestep&)
 {
     if (IsTrackPositionValid() && m_SteeringAssist)
-        SteerPastRoadblocks(*m_TrackPosition, *m_SteeringAssist);
-}
-
-bool RacePilot::SteerPastRoadblocks(const track::TrackPositionComponent& position, car::SteeringAssistController& steering)
-{
-    // A raised roadblock's two barriers stand this far either side of its middle; the car
-    // passes beside them with its own half width and a margin.
-    constexpr float kBlockHalfWidth = 4.5f; // metres
-    constexpr float kPassing = 1.6f;        // metres
-    constexpr float kSeen = 150.0f;         // metres ahead along the road
-    if (!position.GetPath())
-        return false;
-    const track::PathComponent& path = *position.GetPath();
-    const track::PathComponent* main = path.GetMainPath();
-    if (!main)
-        return false;
-    const float sign = steering.m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
-    const float own = position.GetMainPathDistance();
-    const track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
-    float nearest = kSeen;
-    bool steered = false;
-    for (uint32_t i = 0; i < objects.GetPowerUpCount(powerups::PowerUpID::Roadblock); ++i)
-    {
-        const powerups::RoadblockPowerUp* block = objects.GetRoadBlock(i);
-        if (!block || !block->IsPlaced())
-            continue;
-        const float ahead = main->GetSignedDistance(own, block->m_TrackDistance) * sign;
-        if (!(ahead > 0.0f && ahead < nearest))
-            continue;
-        const track::TrackSplinePointInfo at = path.GetSplinePointInfo({position.GetLocalPathDistance() + sign * ahead, 0.0f});
-        const float across = Vectormath::Aos::length(at.normal);
-        if (!(across > 0.0f))
-            continue;
-        const float middle = Vectormath::Aos::dot(block->GetWorldPosition() - at.position, at.normal) / across;
-        const float left = (middle - kBlockHalfWidth) - at.minimumTrackWidth;
-        const float right = at.maximumTrackWidth - (middle + kBlockHalfWidth);
-        if (std::max(left, right) < 2.0f * kPassing)
-            continue; // no way past: the pace and the brakes have to do
-        nearest = ahead;
-        steering.m_TargetLateralOffset =
-            right >= left ? middle + kBlockHalfWidth + kPassing : middle - kBlockHalfWidth - kPassing;
-        steered = true;
-    }
-    return steered;
+        car::AICarController::SteerPastRoadblocks(*m_TrackPosition, *m_SteeringAssist);
 }
 
 } // namespace velmor

@@ -34,12 +34,10 @@ public:
     // The highest speed (m/s) at which a car at `distance` along `path`, driving along it
     // (`sign` 1) or against it (-1), can still slow for every bend within `reach` metres ahead
     // to the speed that bend allows with `grip` (m/s² across the road); `top` when the road
-    // ahead asks for no less.
+    // ahead asks for no less. With `crests`, a crest in a bend (which takes the car's weight,
+    // and so its grip, off the tyres) slows it further.
     static float PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top,
-                           float grip = kGrip);
-    // Sets the steering's target offset beside the nearest raised roadblock within sight ahead
-    // (the wider gap), when there is a way past it; true when it did.
-    static bool SteerPastRoadblocks(const track::TrackPositionComponent& position, car::SteeringAssistController& steering);
+                           float grip = kGrip, bool crests = false);
     // What the pilot counts on from a race car's tyres in a bend, with a margin: m/s².
     static constexpr float kGrip = 9.0f;
 

@@ -26,6 +26,12 @@ int RaceRun::Configure(CommandLine& line)
         }
         line.config.timelinePath = line.inputPath;
     }
+    else
+    {
+        // A person at the window drives the race; headless, or with a script of taps and waits,
+        // the autopilot does.
+        line.options.autopilot = line.headless || !line.config.timelinePath.empty();
+    }
     ConfigureRaceClock(line);
     return 0;
 }

@@ -640,9 +640,228 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
     return PackedMesh(name, arrays, appearance.get());
 }
 
+// ---- where a shortcut forks off its main road -------------------------------------------------
+
+namespace {
+
+// How much of the sink the drawn shortcut takes at `gap` metres from the main road's centre
+// line, whose surface reaches `mainHalfWidth` each side: 1 on it and just beyond, 0 clear of it.
+double ForkSinkShare(double gap, double mainHalfWidth)
+{
+    return 1.0 - Smooth((gap - mainHalfWidth - kForkSinkReach) / kForkSinkTaper);
+}
+
+} // namespace
+
+MeshData ForkedRoadData(double length, const std::vector<double>& across, double step, double vStart, uint32_t colour,
+                        const std::function<V3(double, double)>& surface,
+                        const std::function<double(double, double)>& mainGap, double mainHalfWidth, double sink)
+{
+    constexpr double kNearStep = 1.0, kFine = 1.5;
+    const double halfWidth = across.back();
+    const int columns = int(std::ceil(2 * halfWidth / kFine)) + 1;
+    std::vector<double> fine;
+    for (int k = 0; k < columns; ++k)
+        fine.push_back(-halfWidth + 2 * halfWidth * k / (columns - 1));
+    // Whether any of the row at d lies within a coarse row's reach of what sinks.
+    const double reach = mainHalfWidth + kForkSinkReach + kForkSinkTaper + step;
+    auto nearMain = [&](double d) {
+        for (double o : fine)
+        {
+            const V3 p = surface(d, o);
+            if (mainGap(p.x, p.z) < reach)
+                return true;
+        }
+        return false;
+    };
+    std::vector<double> rows{0.0};
+    std::vector<bool> near{nearMain(0.0)};
+    while (rows.back() < length)
+    {
+        const double d = rows.back();
+        double next = std::min(length, d + (near.back() || nearMain(std::min(length, d + step)) ? kNearStep : step));
+        if (length - next < 0.25 * kNearStep)
+            next = length;
+        rows.push_back(next);
+        near.push_back(nearMain(next));
+    }
+    MeshData m;
+    auto vertex = [&](V3 p, double o, double d) {
+        p.y -= sink * ForkSinkShare(mainGap(p.x, p.z), mainHalfWidth);
+        return m.Vertex(p, (o + halfWidth) / (2 * halfWidth), (vStart + d) / 8.0, colour);
+    };
+    // Near the main road a row takes a vertex at every fine column; clear of it, at the lines of
+    // the section only. A row clear of the main road beside a near one takes both: its fine
+    // vertices lie on the lines between its section's, so that no crack opens along it.
+    std::vector<int> coarseAt(rows.size(), -1), fineAt(rows.size(), -1);
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        const bool fineRow = near[r] || (r > 0 && near[r - 1]) || (r + 1 < rows.size() && near[r + 1]);
+        const bool coarseRow = !near[r] && ((r > 0 && !near[r - 1]) || (r + 1 < rows.size() && !near[r + 1]));
+        if (coarseRow)
+        {
+            coarseAt[r] = int(m.points.size());
+            for (double o : across)
+                vertex(surface(rows[r], o), o, rows[r]);
+        }
+        if (fineRow)
+        {
+            fineAt[r] = int(m.points.size());
+            for (double o : fine)
+            {
+                V3 p = surface(rows[r], o);
+                if (!near[r])
+                {
+                    const size_t k = std::min(size_t(std::upper_bound(across.begin(), across.end(), o) - across.begin()), across.size() - 1);
+                    const double t = (o - across[k - 1]) / (across[k] - across[k - 1]);
+                    const V3 a = surface(rows[r], across[k - 1]), b = surface(rows[r], across[k]);
+                    p = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+                }
+                vertex(p, o, rows[r]);
+            }
+        }
+        if (r == 0)
+            continue;
+        const bool fineQuads = near[r] || near[r - 1];
+        const int a0 = fineQuads ? fineAt[r - 1] : coarseAt[r - 1], b0 = fineQuads ? fineAt[r] : coarseAt[r];
+        const int count = fineQuads ? columns : int(across.size());
+        for (int k = 0; k + 1 < count; ++k)
+            m.Quad(a0 + k, a0 + k + 1, b0 + k + 1, b0 + k);
+    }
+    m.twoSided = true;
+    return m;
+}
+
 // ---- the place's pieces ----------------------------------------------------------------------
 
 namespace {
+
+// Where the shortcut forks off and rejoins, its ground is the main road's: on the main road's
+// surface it is the height of the main road's triangles there, and beyond the main road's edge
+// it blends over kForkBlend metres from the height at the edge into the shortcut's own road, level
+// across at its centre's height. Elsewhere the shortcut lies level across as every road does.
+class ForkGround
+{
+public:
+    static constexpr double kForkBlend = 25.0;
+
+    // own: the shortcut as laid; mainRoads: the main road's pieces as the cars drive them.
+    ForkGround(const Place& place, const Line& own, const std::vector<MeshData>& mainRoads)
+        : m_Main(place.main), m_Own(own), m_Start(place.shortcutStart), m_End(place.shortcutEnd),
+          m_Zone(std::min(kZone, own.Length() / 2))
+    {
+        for (const MeshData& road : mainRoads)
+            for (size_t t = 0; t + 2 < road.triangles.size(); t += 3)
+            {
+                const std::array<V3, 3> corners{road.points[size_t(road.triangles[t])], road.points[size_t(road.triangles[t + 1])],
+                                                road.points[size_t(road.triangles[t + 2])]};
+                double lo[2] = {1e18, 1e18}, hi[2] = {-1e18, -1e18};
+                for (const V3& c : corners)
+                    lo[0] = std::min(lo[0], c.x), hi[0] = std::max(hi[0], c.x), lo[1] = std::min(lo[1], c.z), hi[1] = std::max(hi[1], c.z);
+                for (int x = Cell(lo[0]); x <= Cell(hi[0]); ++x)
+                    for (int z = Cell(lo[1]); z <= Cell(hi[1]); ++z)
+                        m_Cells[{x, z}].push_back(m_Triangles.size());
+                m_Triangles.push_back(corners);
+            }
+    }
+
+    // The shortcut's ground at (x, z), s metres along the shortcut.
+    double Height(double x, double z, double s) const
+    {
+        const double own = m_Own.Point(s).y;
+        double gap = 0;
+        const double main = MainHeight(x, z, s, &gap);
+        return gap >= kTrackHalfWidth + kForkBlend ? own : main + (own - main) * Smooth((gap - kTrackHalfWidth) / kForkBlend);
+    }
+    // How far (x, z) lies from the main road's centre line near the shortcut's ends (s metres
+    // along the shortcut); clear of the ends, far.
+    double MainGap(double x, double z, double s) const
+    {
+        double gap = 0;
+        MainHeight(x, z, s, &gap);
+        return gap;
+    }
+    // The shortcut's centre line on this ground.
+    Line Centre() const
+    {
+        Line centre = m_Own;
+        const double step = m_Own.Length() / double(m_Own.points.size() - 1);
+        for (size_t i = 0; i < centre.points.size(); ++i)
+            centre.points[i].y = Height(centre.points[i].x, centre.points[i].z, double(i) * step);
+        return centre;
+    }
+    // Whether the blend ends within the zones near the ends that it is worked out in: every
+    // point of the surface at the zones' inner ends lies clear of the main road.
+    bool Contained() const
+    {
+        for (const double s : {m_Zone, m_Own.Length() - m_Zone})
+            for (const double offset : {-kTrackHalfWidth, 0.0, kTrackHalfWidth})
+            {
+                const V3 c = m_Own.Point(s), t = m_Own.Direction(s);
+                double gap = 0;
+                MainHeight(c.x - t.z * offset, c.z + t.x * offset, s < m_Zone + 1 ? 0.0 : m_Own.Length(), &gap);
+                if (gap < kTrackHalfWidth + kForkBlend)
+                    return false;
+            }
+        return true;
+    }
+
+private:
+    static constexpr double kZone = 150.0;
+    static constexpr double kReach = 60.0;
+    static int Cell(double at) { return int(std::floor(at / 4.0)); }
+
+    // The main road's height at (x, z), or at the nearest point of its surface, and the
+    // horizontal gap to its centre line, within reach of the shortcut's end that s lies in the
+    // zone of (none elsewhere: the gap is far).
+    double MainHeight(double x, double z, double s, double* gap) const
+    {
+        // Near the fork the shortcut runs beside the stretch of main road it left, which it
+        // parts from no faster than it runs: look for the main road there only, not on another
+        // leg of it that the shortcut passes further on.
+        double from = 0, to = 0;
+        if (s <= m_Zone)
+            from = m_Start + s - kReach, to = m_Start + s + 5;
+        else if (s >= m_Own.Length() - m_Zone)
+            from = m_End - (m_Own.Length() - s) - 5, to = m_End - (m_Own.Length() - s) + kReach;
+        else
+        {
+            *gap = 1e9;
+            return 0;
+        }
+        double along = m_Main.Nearest(x, z, from, to, nullptr);
+        // From the nearest sample onto the line between samples.
+        for (int k = 0; k < 2; ++k)
+        {
+            const V3 c = m_Main.Point(along), t = m_Main.Direction(along);
+            along += (x - c.x) * t.x + (z - c.z) * t.z;
+        }
+        const V3 c = m_Main.Point(along), t = m_Main.Direction(along);
+        *gap = std::hypot(x - c.x, z - c.z);
+        const double across = std::clamp((x - c.x) * -t.z + (z - c.z) * t.x, -kTrackHalfWidth + 0.01, kTrackHalfWidth - 0.01);
+        const double qx = c.x - t.z * across, qz = c.z + t.x * across;
+        const auto cell = m_Cells.find({Cell(qx), Cell(qz)});
+        if (cell != m_Cells.end())
+            for (size_t i : cell->second)
+            {
+                const V3 &a = m_Triangles[i][0], &b = m_Triangles[i][1], &e = m_Triangles[i][2];
+                const double d = (b.z - e.z) * (a.x - e.x) + (e.x - b.x) * (a.z - e.z);
+                if (std::fabs(d) < 1e-12)
+                    continue;
+                const double u = ((b.z - e.z) * (qx - e.x) + (e.x - b.x) * (qz - e.z)) / d;
+                const double v = ((e.z - a.z) * (qx - e.x) + (a.x - e.x) * (qz - e.z)) / d;
+                if (u >= -1e-9 && v >= -1e-9 && u + v <= 1 + 1e-9)
+                    return u * a.y + v * b.y + (1 - u - v) * e.y;
+            }
+        return c.y;
+    }
+
+    const Line& m_Main;
+    const Line m_Own;
+    double m_Start, m_End, m_Zone;
+    std::vector<std::array<V3, 3>> m_Triangles;
+    std::map<std::pair<int, int>, std::vector<size_t>> m_Cells;
+};
 
 struct Piece
 {
@@ -651,16 +870,19 @@ struct Piece
     double from, to;   // on its line
     double pathStart;  // on its own path: the shortcut counts from where it leaves
     bool shortcut;
+    const ForkGround* fork = nullptr; // the shortcut's ground where it meets the main road
     double Length() const { return to - from; }
     V3 Point(double d) const { return line->Point(from + d); }
     V3 Direction(double d) const { return line->Direction(from + d); }
 };
 
-// A point `offset` metres right of the line at d, at the road's height.
+// A point `offset` metres right of the line at d, at the road's height: level across at the
+// centre's height, or on the shortcut's ground where it meets the main road.
 V3 Across(const Piece& piece, double d, double offset)
 {
     const V3 c = piece.Point(d), t = piece.Direction(d);
-    return {c.x - t.z * offset, c.y, c.z + t.x * offset};
+    const double x = c.x - t.z * offset, z = c.z + t.x * offset;
+    return {x, piece.fork ? piece.fork->Height(x, z, piece.from + d) : c.y, z};
 }
 
 // The distances at which a piece has rows: at most kRowStep apart, ends included.
@@ -676,7 +898,8 @@ std::vector<double> Rows(const Piece& piece, double step = kRowStep)
 class Layout
 {
 public:
-    explicit Layout(const Place& place) : m_Place(place)
+    // fork: the shortcut's ground where it meets the main road (none: level across throughout).
+    Layout(const Place& place, const ForkGround* fork) : m_Place(place)
     {
         const std::vector<double>& starts = place.pieceStarts;
         for (size_t i = 0; i < starts.size(); ++i)
@@ -685,7 +908,7 @@ public:
             pieces.push_back({"piece_" + std::to_string(i), &place.main, starts[i], end, starts[i], false});
         }
         pieces.push_back({"piece_" + std::to_string(starts.size()), &place.shortcut, 0.0, place.shortcut.Length(),
-                          place.shortcutStart, true});
+                          place.shortcutStart, true, fork});
     }
 
     // How far the surface of any other stretch of road is from (x, z): the other path, or this
@@ -721,45 +944,39 @@ private:
     const Place& m_Place;
 };
 
-// The road: the whole surface across, level at the centre's height, one textured strip. Level
-// across, it needs no vertex between its edges, but where the shortcut sinks under the main road
-// at the fork, which takes a vertex at every line of the cross-section.
-MeshData RoadData(const Piece& piece, const Line& main)
+// The road the cars drive on: the whole surface across, one textured strip, level at the
+// centre's height, a row every kRowStep metres. Level across, it needs no vertex between its
+// edges. The main roads are drawn as they are driven.
+MeshData RoadData(const Piece& piece)
 {
     MeshData m;
-    static const std::vector<double> sections[2] = {
-        {-kTrackHalfWidth, kTrackHalfWidth},
-        {-kTrackHalfWidth, -kKerbHalfWidth, -kRoadHalfWidth, 0, kRoadHalfWidth, kKerbHalfWidth, kTrackHalfWidth}};
-    const std::vector<double>& across = sections[piece.shortcut ? 1 : 0];
-    const int columns = int(across.size());
     const std::vector<double> rows = Rows(piece);
     for (size_t r = 0; r < rows.size(); ++r)
     {
-        for (double o : across)
-        {
-            V3 p = Across(piece, rows[r], o);
-            // The shortcut sinks a little where it lies on the main road, so that the main road
-            // shows at the fork and the two surfaces never fight.
-            if (piece.shortcut && (rows[r] < 60 || rows[r] > piece.Length() - 60))
-            {
-                double gap = 0;
-                main.Nearest(p.x, p.z, 0, main.Length(), &gap);
-                if (gap < kTrackHalfWidth + 0.5)
-                    p.y -= 0.06;
-            }
-            m.Vertex(p, (o + kTrackHalfWidth) / (2 * kTrackHalfWidth), (piece.from + rows[r]) / 8.0);
-        }
+        for (double o : {-kTrackHalfWidth, kTrackHalfWidth})
+            m.Vertex(Across(piece, rows[r], o), (o + kTrackHalfWidth) / (2 * kTrackHalfWidth), (piece.from + rows[r]) / 8.0);
         if (r > 0)
-            for (int k = 0; k + 1 < columns; ++k)
-            {
-                const int a = columns * int(r - 1) + k;
-                m.Quad(a, a + 1, a + columns + 1, a + columns);
-            }
+            m.Quad(2 * int(r - 1), 2 * int(r - 1) + 1, 2 * int(r) + 1, 2 * int(r));
     }
     // The cars' ground too: its triangles stay as the physics was tuned with, drawn from both
     // sides (the road is only ever seen from above, so culling would save nothing).
     m.twoSided = true;
     return m;
+}
+
+// The shortcut, whose ground where it meets the main road is not level, with a vertex at each
+// line of its cross-section and finer near the main road (ForkedRoadData): as the cars drive it
+// (sink 0) or as it is drawn, sunk under the main road where that covers it (kForkSink).
+MeshData ShortcutData(const Piece& piece, double sink)
+{
+    static const std::vector<double> section{-kTrackHalfWidth, -kKerbHalfWidth, -kRoadHalfWidth, 0, kRoadHalfWidth, kKerbHalfWidth,
+                                             kTrackHalfWidth};
+    return ForkedRoadData(
+        piece.Length(), section, kRowStep, piece.from, 0xFFFFFFFF, [&piece](double d, double offset) { return Across(piece, d, offset); },
+        [&piece](double x, double z) {
+            return piece.fork->MainGap(x, z, piece.from + piece.line->Nearest(x, z, piece.from, piece.to, nullptr));
+        },
+        kTrackHalfWidth, sink);
 }
 
 // The ground beyond the road on both sides: a bank at the wall, then out to the place's reach
@@ -807,6 +1024,11 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                     p.y = face + (rise > 0 ? bank : 0.0);
                 else if (cliff && b > 1)
                     p.y = rise > 0 ? std::max(p.y, face) : std::min(p.y, face);
+                // Where the other road's surface runs on beyond this road's edge (where the
+                // shortcut forks off and rejoins), the ground keeps under it: no bank stands
+                // across the other road.
+                if (b > 0 && layout.OtherRoad(*piece.line, piece.from + d, p.x, p.z, 60) < 0.5)
+                    p.y = std::min(p.y, edge.y - 0.15);
                 const double steep = std::fabs(p.y - edge.y) / std::max(out, 1.0);
                 const double light = (b == 0 ? 0.8 : 1.0) * (1.0 - std::min(0.45, steep * 0.25));
                 m.Vertex(p, p.x / 16.0, (p.z + (cliff && b == 1 ? p.y : 0.0)) / 16.0, Shade(light));
@@ -1480,7 +1702,8 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
             stretches.push_back(d.Actor(mesh.mesh.substr(piece.name.size() + 1), SceneryComponents(d, w.model, mesh)));
         const int scenery = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, stretches);
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
-                                   {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_road", "road_onroad_asphalt")})});
+                                   {d.Actor("mesh", {MeshShape(d, w.model, piece.name + (piece.shortcut ? "_roadbed" : "_road"),
+                                                                 "road_onroad_asphalt")})});
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
                                  {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_walls", "wall_concrete")})});
         groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
@@ -1608,7 +1831,7 @@ bool WriteHeights(const Layout& layout, const std::filesystem::path& file)
     for (const Piece& piece : layout.pieces)
         sections.push_back({piece.name, [&piece](double d) { return piece.Point(d); }, piece.Length(), [&piece](double x, double z) {
                                 const double s = piece.line->Nearest(x, z, piece.from - 15, piece.to + 15, nullptr);
-                                return piece.line->Point(s).y;
+                                return piece.fork ? piece.fork->Height(x, z, s) : piece.line->Point(s).y;
                             }});
     return WriteHeightMaps(sections, kTrackHalfWidth, file);
 }
@@ -1626,13 +1849,12 @@ bool WriteVariant(const std::string& placeName, const Variant& v, const std::fil
     return track_description::WriteVariant(file, prefab);
 }
 
-MeshData SkyData()
+MeshData SkyData(double radius)
 {
     MeshData m;
     const int around = 24, up = 8;
-    // Just inside the camera's far clip (500 m): the sky draws after the track, depth-tested,
-    // and hides whatever lies beyond it, which the fog has long turned to the horizon's colour.
-    const double radius = 490;
+    // Just inside the camera's far clip: the sky draws after the track, depth-tested, and hides
+    // whatever lies beyond it, which the fog has long turned to the horizon's colour.
     for (int j = 0; j <= up; ++j)
     {
         const double v = double(j) / up;                         // 0 zenith .. 1 below the horizon
@@ -1749,9 +1971,43 @@ bool WriteMap(const Place& place, const Layout& layout, const std::filesystem::p
 
 } // namespace
 
+namespace {
+
+// The main road's pieces as the cars drive them.
+std::vector<MeshData> MainRoads(const Place& place)
+{
+    std::vector<MeshData> roads;
+    const Layout level(place, nullptr);
+    for (const Piece& piece : level.pieces)
+        if (!piece.shortcut)
+            roads.push_back(RoadData(piece));
+    return roads;
+}
+
+} // namespace
+
+bool LayShortcutOnTheFork(Place& place)
+{
+    const ForkGround fork(place, place.shortcut, MainRoads(place));
+    if (!fork.Contained())
+    {
+        std::fprintf(stderr, "track %s: the shortcut's ground still meets the main road's away from its ends\n", place.name.c_str());
+        return false;
+    }
+    place.shortcutLaid = place.shortcut;
+    place.shortcut = fork.Centre();
+    return true;
+}
+
 bool WritePlace(const Place& place, const std::filesystem::path& root, const std::filesystem::path& descriptions)
 {
-    const Layout layout(place);
+    if (place.shortcutLaid.points.empty())
+    {
+        std::fprintf(stderr, "track %s: the shortcut was not laid on the fork\n", place.name.c_str());
+        return false;
+    }
+    const ForkGround fork(place, place.shortcutLaid, MainRoads(place));
+    const Layout layout(place, &fork);
     Writer writer{place, layout, "/published/tracks/" + place.name + "/" + place.name + ".m3g",
                   "/published/tracks/" + place.name + "/" + place.name + "_heights.sb", {}};
 
@@ -1803,8 +2059,10 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     for (size_t i = 0; i < layout.pieces.size(); ++i)
     {
         const Piece& piece = layout.pieces[i];
-        const MeshData roadData = RoadData(piece, place.main), walls = WallData(layout, piece);
+        const MeshData roadData = piece.shortcut ? ShortcutData(piece, kForkSink) : RoadData(piece), walls = WallData(layout, piece);
         model->AddChild(MakeMesh(piece.name + "_road", roadData, road).get());
+        if (piece.shortcut)
+            model->AddChild(MakeMesh(piece.name + "_roadbed", ShortcutData(piece, 0.0), road).get());
         model->AddChild(MakeMesh(piece.name + "_walls", walls, scenery).get());
         triangles[0] += roadData.triangles.size() / 3;
         triangles[3] += walls.triangles.size() / 3;

@@ -139,6 +139,9 @@ struct Place
     std::string name; // "desert": files below /published/tracks/<name>/
     Line main;
     Line shortcut;
+    // The shortcut as it was laid, before LayShortcutOnTheFork: beyond where it meets the main
+    // road its ground is this line's, level across at its centre's height.
+    Line shortcutLaid;
     double shortcutStart = 0, shortcutEnd = 0; // where the shortcut leaves and rejoins, on the main path
     std::vector<double> pieceStarts;           // main-path distances; the first is 0
     std::function<double(double, double)> ground;
@@ -163,7 +166,15 @@ struct CrossSection
     double road = kRoadHalfWidth, kerb = kKerbHalfWidth, track = kTrackHalfWidth;
 };
 
-// Writes every file of the place; false (with a message on stderr) when one could not be written.
+// Where the shortcut forks off and rejoins, it lies on the main road's ground: its centre line
+// takes the main road's height there and blends into its own laid heights beyond (the laid line
+// is kept in shortcutLaid). Call once the lines and the piece starts are laid and before anything
+// is stood beside the shortcut; false (with a message on stderr) when the blend does not end
+// within reach of the shortcut's ends.
+bool LayShortcutOnTheFork(Place& place);
+
+// Writes every file of the place; false (with a message on stderr) when one could not be written,
+// or when the shortcut was not laid on the fork.
 bool WritePlace(const Place& place, const std::filesystem::path& root, const std::filesystem::path& descriptions);
 
 // Model, texture and description paths of a place, as the game names them.
@@ -280,14 +291,42 @@ void AddFarProp(MeshData& m, const Prop& prop);
 // covers under four pixels of a 640-pixel-high view at the race camera's 60 degrees, and the
 // day's fog has begun.
 constexpr double kDetailDistance = 150.0;
-// The sky: a dome of 490 m around the camera from below the horizon to the zenith, for SkyPicture.
-MeshData SkyData();
+// The sky: a dome of `radius` metres around the camera from below the horizon to the zenith,
+// for SkyPicture; it must lie inside the camera's far clip (the race camera's 500 m by default).
+MeshData SkyData(double radius = 490);
 // The stars: small squares just inside the dome, each facing its centre and as wide as a star
 // looks, textured by StarPicture, which by day is clear. The sky's texture stretches each of its
 // texels over a patch of sky wider than high, so stars painted into it show as smears.
 MeshData StarsData();
 // The stars' texture of a time of day: white, opaque at night (`stars`) and clear otherwise.
 Picture StarPicture(const Variant& w);
+
+// ---- where a shortcut forks off its main road and rejoins it ----------------------------------
+
+// There the two roads share ground: one road's verge is the other's carriageway. The cars drive
+// one ground there (the shortcut's driven surface lies flush on the main road's), but drawn at
+// one depth the two surfaces would fight: both roads' stripes and kerbs stippled through each
+// other, crawling as the camera moves. So what is drawn of the shortcut lies kForkSink under its
+// driven surface wherever the main road covers it and for kForkSinkReach beyond the main road's
+// edge (further than a drawn triangle reaches), then rises to the driven surface over
+// kForkSinkTaper: the main road shows whole at the fork.
+constexpr double kForkSink = 0.07;
+constexpr double kForkSinkReach = 2.0;
+constexpr double kForkSinkTaper = 2.0;
+
+// The drawn surface of a shortcut `length` metres long, whose cross-section has its lines at
+// `across` (metres right of the centre line, in order, the last the half width): surface(d,
+// offset) is its driven surface d metres along, offset metres right of the centre, and
+// mainGap(x, z) how far (x, z) lies from the main road's centre line; `sink` 0 gives the driven
+// surface, as finely laid, for a shortcut whose ground is not level. Rows are `step` metres
+// apart, and a vertex at each line of the section; near the main road a row every metre and a
+// vertex every 1.5 m across at most, so that every drawn triangle over the main road lies
+// wholly under it. The road texture spans the whole surface across (u) and runs on along the
+// path from vStart (v: 8 m a tile). Drawn from both sides: the road is only ever seen from
+// above, so culling would save nothing.
+MeshData ForkedRoadData(double length, const std::vector<double>& across, double step, double vStart, uint32_t colour,
+                        const std::function<V3(double, double)>& surface,
+                        const std::function<double(double, double)>& mainGap, double mainHalfWidth, double sink = kForkSink);
 
 // One piece's height map: its centre line (`point` along `length` metres) and the ground's
 // height under a point.

@@ -123,52 +123,54 @@ double GapToMainRoad(const std::vector<Piece>& pieces, double x, double z)
     return best;
 }
 
+// A point of a stretch's surface: `offset` metres right of its centre line at d, on the ground.
+V3 Surface(const Stretch& s, double d, double offset)
+{
+    const V3 c = s.point(d), t = s.direction(d);
+    // Right of the direction is (-t.z, 0, t.x).
+    const double x = c.x - t.z * offset, z = c.z + t.x * offset;
+    return {x, Ground(x, z), z};
+}
+
+// The lines of a road's cross-section, metres right of its centre line.
+const std::vector<double> kAcross{-kTrackHalfWidth, -kRoadHalfWidth, kRoadHalfWidth, kTrackHalfWidth};
+
 // The road of a stretch as a strip across the whole surface, a row every few metres, following
 // the ground across as well as along; the road texture runs on along the path (v: 8 m a tile).
-// Where the shortcut forks off and rejoins, its surface lies on the main road's (one road's
-// verge is the other's carriageway): there it sinks a little under the main road, so that the
-// main road shows whole at the fork and the two surfaces never fight over the same depth (a
-// flicker of both roads' stripes and kerbs, stippled over each other). The shortcut takes a
-// vertex every 3 m across, so every triangle of it over the main road sinks whole.
-MeshData RoadData(const std::vector<Piece>& pieces, size_t own, uint32_t colour)
+// The cars' ground too: its triangles stay as the physics was tuned with, drawn from both sides
+// (the road is only ever seen from above, so culling would save nothing). Where the shortcut
+// forks off and rejoins, this is only its driven surface: what is drawn of it is ShortcutData.
+MeshData RoadData(const Piece& piece, uint32_t colour)
 {
-    constexpr double kSink = 0.06;
-    // Main road's half width, and the reach of the shortcut's largest triangle (3 m across,
-    // 5 m along) beyond it.
-    constexpr double kSinkWithin = kTrackHalfWidth + 0.5 + 6.0;
     MeshData m;
-    const Piece& piece = pieces[own];
     const Stretch& s = piece.stretch;
     const int rows = int(std::ceil(s.length / 5.0)) + 1;
-    static const std::vector<double> sections[2] = {
-        {-kTrackHalfWidth, -kRoadHalfWidth, kRoadHalfWidth, kTrackHalfWidth},
-        {-kTrackHalfWidth, -kRoadHalfWidth, -3.0, 0.0, 3.0, kRoadHalfWidth, kTrackHalfWidth}};
-    const std::vector<double>& across = sections[piece.shortcut ? 1 : 0];
-    const int columns = int(across.size());
+    const std::vector<double>& across = kAcross;
     for (int r = 0; r < rows; ++r)
     {
         const double d = s.length * r / (rows - 1);
-        const V3 c = s.point(d), t = s.direction(d);
-        for (double o : across)
-        {
-            // Right of the direction is (-t.z, 0, t.x).
-            const double x = c.x - t.z * o, z = c.z + t.x * o;
-            double y = Ground(x, z);
-            if (piece.shortcut && GapToMainRoad(pieces, x, z) < kSinkWithin)
-                y -= kSink;
-            m.Vertex({x, y, z}, (o + kTrackHalfWidth) / (2 * kTrackHalfWidth), (piece.pathStart + d) / 8.0, colour);
-        }
+        for (int k = 0; k < 4; ++k)
+            m.Vertex(Surface(s, d, across[k]), (across[k] + kTrackHalfWidth) / (2 * kTrackHalfWidth), (piece.pathStart + d) / 8.0,
+                     colour);
         if (r > 0)
-            for (int k = 0; k + 1 < columns; ++k)
+            for (int k = 0; k < 3; ++k)
             {
-                const int a = columns * (r - 1) + k, b = a + 1, c2 = a + columns, d2 = b + columns;
+                const int a = 4 * (r - 1) + k, b = a + 1, c2 = a + 4, d2 = b + 4;
                 m.triangles.insert(m.triangles.end(), {a, c2, b, b, c2, d2});
             }
     }
-    // The cars' ground too: its triangles stay as the physics was tuned with, drawn from both
-    // sides (the road is only ever seen from above, so culling would save nothing).
     m.twoSided = true;
     return m;
+}
+
+// The shortcut as it is drawn: its surface, sunk under the main road where that covers it at
+// the fork and where it rejoins (place::ForkedRoadData).
+MeshData ShortcutData(const std::vector<Piece>& pieces, const Piece& piece, uint32_t colour)
+{
+    const Stretch& s = piece.stretch;
+    return place::ForkedRoadData(
+        s.length, kAcross, 5.0, piece.pathStart, colour, [&s](double d, double offset) { return Surface(s, d, offset); },
+        [&pieces](double x, double z) { return GapToMainRoad(pieces, x, z); }, kTrackHalfWidth);
 }
 
 // Whether (x, z) lies on the surface of a piece other than `own`, or within a post's width
@@ -608,7 +610,8 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
         const int day = scenery("scen_day1", {"posts"});
         const int night = scenery("scen_night1", {"lamps", "pools"});
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
-                                   {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_road", "road_onroad_asphalt")})});
+                                   {d.Actor("mesh", {MeshShape(d, kModel, piece.name + (piece.shortcut ? "_roadbed" : "_road"),
+                                                                   "road_onroad_asphalt")})});
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
                                  {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_posts", "wall_concrete")})});
         groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
@@ -896,9 +899,13 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
                 place::Box(m, {piece.stretch.point(0).x, -60, piece.stretch.point(0).z}, 0, 0.1, 0.1, 0.1, place::kPostCell);
             return m;
         };
-        model->AddChild(place::MakeMesh(piece.name + "_road", RoadData(pieces, i, 0xFFFFFFFF), Texture("road")).get());
-        // The wet road is darker and bluer under the same texture.
-        model->AddChild(place::MakeMesh(piece.name + "_road_wet", RoadData(pieces, i, 0xFF9498AC), Texture("road")).get());
+        // The wet road is darker and bluer under the same texture. The shortcut's drawn road is not
+        // the cars' ground: that is "_roadbed".
+        for (const auto& [suffix, colour] : {std::pair{"_road", 0xFFFFFFFFu}, std::pair{"_road_wet", 0xFF9498ACu}})
+            model->AddChild(place::MakeMesh(piece.name + suffix, piece.shortcut ? ShortcutData(pieces, piece, colour) : RoadData(piece, colour),
+                                            Texture("road")).get());
+        if (piece.shortcut)
+            model->AddChild(place::MakeMesh(piece.name + "_roadbed", RoadData(piece, 0xFFFFFFFF), Texture("road")).get());
         model->AddChild(place::MakeMesh(piece.name + "_posts", filled(PostsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_lamps", filled(LampsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_pools", filled(PoolsData(pieces, i)), Texture("scenery"), false, true).get());

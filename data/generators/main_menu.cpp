@@ -3,10 +3,13 @@
 // whose look-from and look-at nodes the menu's camera follows and whose two car joints place the
 // cop car (left) and the racer car (right). The camera model's clips are records beside it
 // (data/published/models/cameras/camera_intro.json); every clip is a stretch of one timeline
-// on which the look-from node moves between the menu's shots.
+// on which the look-from node moves between the menu's shots. Over it all a clear afternoon's
+// sky, a dome just inside the front-end camera's far clip (300 m), with the sun ahead where the
+// road runs and far hills along the horizon; the grass runs out to the dome.
 
 #include "ModelFiles.h"
 #include "ObjectDatabaseDescription.h"
+#include "TrackPlace.h"
 
 #include "microedition/m3g/AnimationController.h"
 #include "microedition/m3g/AnimationTrack.h"
@@ -20,8 +23,16 @@
 namespace {
 
 const char* kRoadModel = "/published/scenes/main_menu.m3g";
+const char* kSkyTexture = "/published/textures/scenes/main_menu_sky.m3g";
 using D = Description;
 constexpr double kPieceLength = 256.0;
+// Inside the front-end camera's far clip of 300 m: the road beyond it ends at the dome's horizon.
+constexpr double kSkyRadius = 280.0;
+
+// The sky of a clear afternoon, as the coast's by day: blue overhead, a pale haze at the
+// horizon, the sun high ahead and a few clouds; no stars. (Only its sky colours are used.)
+const place::Variant kAfternoon{"day", {200, 210, 225}, 180, 480, {255, 255, 255}, false, {1.0, 1.0, 1.0},
+                                0x3C78D2, 0xC8D2E1, 0xFFF6D8, 0.5, 0.2, false, {255, 255, 245}};
 
 int MeshComponent(D& d, const std::string& mesh)
 {
@@ -39,7 +50,12 @@ bool WriteScene(const std::filesystem::path& file)
                                 {d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, "road")}),
                                  d.Actor("verge", {d.Transform(0, 0, 0), MeshComponent(d, "verge")}),
                                  d.Actor("line", {d.Transform(0, 0, 0), MeshComponent(d, "line")})}));
-    const int data = d.Object({D::RefField("actors", d.Refs(roads))});
+    // The sky dome's component draws it behind everything, unfogged.
+    const int sky = d.Actor("skydome", {d.Transform(0, 0, 0), d.Component("SkydomeComponent", {})},
+                            {d.Actor("dome", {d.Transform(0, 0, 0), MeshComponent(d, "sky")})});
+    std::vector<int> actors = roads;
+    actors.push_back(sky);
+    const int data = d.Object({D::RefField("actors", d.Refs(actors))});
     d.SetRoot({D::RefField("asset", d.Struct("Asset", {D::RefField("data", data)}))});
     return d.Write(file);
 }
@@ -78,8 +94,9 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     // Road, grass and centre line of one piece, 256 m long around its actor.
     midp::ReferenceCountedPointer<m3g::Group> road(new m3g::Group());
     road->AddChild(BoxMesh("road", 0, -0.05f, 0, 7.0f, 0.05f, 128.0f, 0xFF505458).get());
-    road->AddChild(BoxMesh("verge", 0, -0.15f, 0, 60.0f, 0.05f, 128.0f, 0xFF3C7A32).get());
+    road->AddChild(BoxMesh("verge", 0, -0.15f, 0, float(kSkyRadius), 0.05f, 128.0f, 0xFF3C7A32).get());
     road->AddChild(BoxMesh("line", 0, 0.005f, 0, 0.15f, 0.01f, 128.0f, 0xFFF0F0F0).get());
+    road->AddChild(place::MakeMesh("sky", place::SkyData(kSkyRadius), kSkyTexture, true).get());
 
     midp::ReferenceCountedPointer<m3g::Group> camera(new m3g::Group());
     camera->m_Name = u"camera_intro";
@@ -90,7 +107,8 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     Named(*camera, u"J_car_cop_root", 2.2f, 0.0f, 0.0f);
     Named(*camera, u"J_car_racer_root", -2.2f, 0.0f, 0.0f);
 
-    return WriteModel(root / "published/scenes/main_menu.m3g", {road.get()}) &&
+    return place::WriteTexture(root, kSkyTexture, place::SkyPicture(kAfternoon, 2)) &&
+           WriteModel(root / "published/scenes/main_menu.m3g", {road.get()}) &&
            WriteModel(root / "published/models/cameras/camera_intro.m3g", {camera.get()}) &&
            WriteScene(descriptions / "main_menu.scene.json");
 }

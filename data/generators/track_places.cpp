@@ -58,6 +58,20 @@ void Scatter(Place& place, double every, double from, double to, double density,
     }
 }
 
+// Whether (x, z) lies on either road's surface: where the shortcut forks off and rejoins, one
+// road's roadside is the other's carriageway, and nothing may stand there.
+bool OnARoad(const Place& place, double x, double z)
+{
+    for (const Line* line : {&place.main, &place.shortcut})
+    {
+        double gap = 0;
+        line->Nearest(x, z, 0, line->Length(), &gap);
+        if (gap < kTrackHalfWidth + 0.25)
+            return true;
+    }
+    return false;
+}
+
 // Chevron boards on the outside of the sharper bends, facing the traffic, and marker posts.
 void RoadFurniture(Place& place, bool lamps)
 {
@@ -71,6 +85,8 @@ void RoadFurniture(Place& place, bool lamps)
         const double side = k > 0 ? 1.0 : -1.0;
         const V3 c = main.Point(s), t = main.Direction(s);
         const double out = kTrackHalfWidth + 1.5;
+        if (OnARoad(place, c.x - t.z * side * out, c.z + t.x * side * out))
+            continue;
         place.props.push_back({PropKind::Sign, {c.x - t.z * side * out, c.y, c.z + t.x * side * out}, std::atan2(t.z, t.x) + kPi,
                                side > 0 ? -1.0 : 1.0});
     }
@@ -81,7 +97,8 @@ void RoadFurniture(Place& place, bool lamps)
             {
                 const V3 c = line->Point(s), t = line->Direction(s);
                 const double out = kTrackHalfWidth + 0.8;
-                place.props.push_back({PropKind::MarkerPost, {c.x - t.z * side * out, c.y, c.z + t.x * side * out}, 0, 1});
+                if (!OnARoad(place, c.x - t.z * side * out, c.z + t.x * side * out))
+                    place.props.push_back({PropKind::MarkerPost, {c.x - t.z * side * out, c.y, c.z + t.x * side * out}, 0, 1});
             }
     if (lamps)
         for (double s = 20; s < 400; s += 40)
@@ -90,7 +107,8 @@ void RoadFurniture(Place& place, bool lamps)
             const double side = (int(s / 40) % 2) ? 1.0 : -1.0, out = kTrackHalfWidth + 1.2;
             // The arm reaches over the road.
             const double yaw = std::atan2(t.x * side, -t.z * side) + kPi;
-            place.props.push_back({PropKind::Lamp, {c.x - t.z * side * out, c.y, c.z + t.x * side * out}, yaw, 1});
+            if (!OnARoad(place, c.x - t.z * side * out, c.z + t.x * side * out))
+                place.props.push_back({PropKind::Lamp, {c.x - t.z * side * out, c.y, c.z + t.x * side * out}, yaw, 1});
         }
 }
 
@@ -126,6 +144,7 @@ Place Desert()
     const double afterS = 260 + turn1 + 180 + sBends;
     place.pieceStarts = {0, 200, place.shortcutStart, std::round(afterS + 80), std::round(afterS + 160), std::round(afterS + 160 + turn2),
                          place.shortcutEnd, std::round(afterS + 160 + turn2 + 300)};
+    LayShortcutOnTheFork(place); // WritePlace refuses a place whose shortcut it could not lay
     (void)length;
 
     place.palette = {0x5A5856, 0xF2F2EE, 0xF2F2EE, 0xC83228, 0xF0F0F0, 0xC9A46C, 0x8A6A44,
@@ -203,12 +222,31 @@ Place Mountain()
     place.shortcut = L::Between(place.main.Point(place.shortcutStart), place.main.Direction(place.shortcutStart),
                                 {L::Straight(10), L::Turn(50, -30), L::Straight(60)},
                                 place.main.Point(place.shortcutEnd), place.main.Direction(place.shortcutEnd));
-    place.shortcut.Ramp(place.main.Point(place.shortcutStart).y, place.main.Point(place.shortcutEnd).y, 40);
+    // It runs down one even grade from where its surface has parted from the main road's to
+    // where it comes onto it again; on that ground LayShortcutOnTheFork lays it below.
+    const auto parted = [&](bool atEnd) {
+        const double around = atEnd ? place.shortcutEnd : place.shortcutStart;
+        for (double s = 0; s < place.shortcut.Length(); s += 1.0)
+        {
+            const V3 c = place.shortcut.Point(atEnd ? place.shortcut.Length() - s : s);
+            double gap = 0;
+            const double along = place.main.Nearest(c.x, c.z, around - 150, around + 150, &gap);
+            if (gap >= 2 * kTrackHalfWidth)
+                return std::pair{atEnd ? place.shortcut.Length() - s : s, place.main.Point(along).y};
+        }
+        return std::pair{atEnd ? place.shortcut.Length() : 0.0, place.main.Point(around).y};
+    };
+    const auto [fromS, fromY] = parted(false);
+    const auto [toS, toY] = parted(true);
+    const double step = place.shortcut.Length() / double(place.shortcut.points.size() - 1);
+    for (size_t i = 0; i < place.shortcut.points.size(); ++i)
+        place.shortcut.points[i].y = fromY + (toY - fromY) * std::clamp((double(i) * step - fromS) / (toS - fromS), 0.0, 1.0);
     // Pieces end where the road runs along an axis, so that no piece's box holds the next one's
     // road: on the valley straight, half way along the first three legs, on the ridge west of
     // the hairpins, and at the shortcut's ends; the way home is the last piece.
     place.pieceStarts = {0, 250, std::round(along(4) + 100), std::round(along(6) + 100), std::round(along(8) + 100),
                          std::round(along(climb.size()) + 250), place.shortcutStart, place.shortcutEnd};
+    LayShortcutOnTheFork(place); // WritePlace refuses a place whose shortcut it could not lay
 
     place.palette = {0x4C4C50, 0xF0F0F0, 0xE8C22C, 0xD8D8D8, 0x303030, 0x6E7A4C, 0x4A5636,
                      0x66784A, 0x4A5A38, 0x8A9466, 0x7C7A78};
@@ -252,6 +290,8 @@ Place Mountain()
                 if (place.ground(c.x - t.z * side * 30, c.z + t.x * side * 30) > c.y - 4)
                     continue;
                 const V3 te = line->Direction(s + 6), b{e.x - te.z * side * out, e.y, e.z + te.x * side * out};
+                if (OnARoad(place, a.x, a.z) || OnARoad(place, b.x, b.z) || OnARoad(place, (a.x + b.x) / 2, (a.z + b.z) / 2))
+                    continue;
                 place.props.push_back({PropKind::Rail, a, std::atan2(b.z - a.z, b.x - a.x), std::hypot(b.x - a.x, b.z - a.z)});
             }
     RoadFurniture(place, true);

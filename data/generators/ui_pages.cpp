@@ -6,6 +6,7 @@
 
 #include <plat/PngWriter.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -68,6 +69,24 @@ void Ring(Canvas& c, int x0, int y0, int size, int inner, int outer)
         }
 }
 
+// Copies the box's outermost pixels `margin` pixels outward (its corners into the corners), so
+// that a picture stretched far beyond its size samples its own edge, not its neighbour, where
+// the filter reaches past the box: a stretched panel keeps its rim to the edge, a small solid
+// block stays solid out to the ends of whatever it fills.
+void Extrude(Canvas& c, int x0, int y0, int w, int h, int margin)
+{
+    for (int y = y0 - margin; y < y0 + h + margin; ++y)
+        for (int x = x0 - margin; x < x0 + w + margin; ++x)
+        {
+            if (x < 0 || y < 0 || x >= c.width || y >= c.height || (x >= x0 && x < x0 + w && y >= y0 && y < y0 + h))
+                continue;
+            const int sx = std::clamp(x, x0, x0 + w - 1);
+            const int sy = std::clamp(y, y0, y0 + h - 1);
+            const uint8_t* from = &c.rgba[(size_t(sy) * c.width + sx) * 4];
+            std::copy(from, from + 4, &c.rgba[(size_t(y) * c.width + x) * 4]);
+        }
+}
+
 bool WritePage(const std::string& folder, const char* name, const Canvas& page)
 {
     std::string error;
@@ -81,15 +100,21 @@ bool WritePage(const std::string& folder, const char* name, const Canvas& page)
 
 bool WriteLoadingPage(const std::string& folder)
 {
+    // The boxes stand apart, each with its edge copied two pixels round it: the panel and the
+    // white block are stretched over hundreds of pixels.
     Canvas page(128, 128);
     RoundedBox(page, 0, 0, 48, 48, 8, 0x202830E0u, 0xC0C8D0FFu); // loading/panel.tif
-    RoundedBox(page, 48, 0, 64, 12, 6, 0x30343AFFu, 0x80888FFFu); // loading/bar_empty.tif
-    RoundedBox(page, 48, 16, 64, 12, 6, 0xF0A020FFu, 0xFFD070FFu); // loading/bar_full.tif
-    Ring(page, 0, 48, 32, 10, 15); // loading/spinner.tif: its ring leaves the outer pixels clear,
-                                   // so the pack stores it trimmed to (1, 49, 30, 30)
+    Extrude(page, 0, 0, 48, 48, 2);
+    RoundedBox(page, 54, 2, 64, 12, 6, 0x30343AFFu, 0x80888FFFu); // loading/bar_empty.tif
+    Extrude(page, 54, 2, 64, 12, 2);
+    RoundedBox(page, 54, 20, 64, 12, 6, 0xF0A020FFu, 0xFFD070FFu); // loading/bar_full.tif
+    Extrude(page, 54, 20, 64, 12, 2);
+    Ring(page, 0, 56, 32, 10, 15); // loading/spinner.tif: its ring leaves the outer pixels clear,
+                                   // so the pack stores it trimmed to (1, 57, 30, 30)
     for (int y = 0; y < 4; ++y)                                     // common/white.tif
         for (int x = 0; x < 4; ++x)
-            page.Set(120 + x, y, 0xFFFFFFFFu);
+            page.Set(122 + x, 2 + y, 0xFFFFFFFFu);
+    Extrude(page, 122, 2, 4, 4, 2);
     return WritePage(folder, "loading_page0.png", page);
 }
 
@@ -97,16 +122,21 @@ bool WriteLoadingPage(const std::string& folder)
 // with its ring, and a plain white block for tinted fills.
 bool WriteDialogPage(const std::string& folder)
 {
+    // The panel, the veil and the white block are stretched over the screen: they stand apart
+    // from the rest, each with its edge copied two pixels round it.
     Canvas page(128, 64);
     RoundedBox(page, 0, 0, 48, 48, 10, 0x202830F0u, 0x1E5AFFFFu); // dialog/panel.tif
+    Extrude(page, 0, 0, 48, 48, 2);
     for (int y = 0; y < 4; ++y)                                   // dialog/veil.tif
         for (int x = 0; x < 4; ++x)
-            page.Set(48 + x, y, 0x00000080u);
+            page.Set(4 + x, 56 + y, 0x00000080u);
+    Extrude(page, 4, 56, 4, 4, 2);
     RoundedBox(page, 56, 0, 40, 40, 20, 0x3A4450FFu, 0xDDE3EAFFu); // dialog/button.tif
     Ring(page, 96, 0, 32, 13, 16);                                   // dialog/button_ring.tif
     for (int y = 0; y < 4; ++y)                                      // common/white.tif
         for (int x = 0; x < 4; ++x)
-            page.Set(48 + x, 8 + y, 0xFFFFFFFFu);
+            page.Set(16 + x, 56 + y, 0xFFFFFFFFu);
+    Extrude(page, 16, 56, 4, 4, 2);
     return WritePage(folder, "dialog_page0.png", page);
 }
 
@@ -148,6 +178,18 @@ void Arrow(Canvas& c, int x0, int y0, int size, bool down)
     }
 }
 
+// A triangle pointing right, white, in a size x size box with a margin all round.
+void PlayArrow(Canvas& c, int x0, int y0, int size, int margin)
+{
+    const int height = size - 2 * margin;
+    for (int y = 0; y < height; ++y)
+    {
+        const int half = std::min(y + 1, height - y); // rows from the tip's middle
+        for (int x = 0; x < half * 2 && x < size - 2 * margin; ++x)
+            c.Set(x0 + margin + x, y0 + margin + y, 0xFFFFFFFFu);
+    }
+}
+
 // A digit of seven segments (bit 0 top, 1 top right, 2 bottom right, 3 bottom, 4 bottom left,
 // 5 top left, 6 middle) in a 40 x 56 box, white, strokes 8 pixels wide.
 void Segments(Canvas& c, int x0, int y0, int bits)
@@ -176,6 +218,7 @@ bool WriteInGamePage(const std::string& folder)
     Block(page, 240, 16, 8, 8, 0xFFFFFFFFu);                 // hud/white.tif
     Block(page, 6, 104, 8, 32, 0xFFFFFFFFu);                 // hud/icon_pause.tif: two bars
     Block(page, 18, 104, 8, 32, 0xFFFFFFFFu);
+    PlayArrow(page, 220, 160, 32, 4);                        // hud/icon_play.tif: the pause screen's resume
     Block(page, 32, 110, 32, 22, 0xFFFFFFFFu);               // hud/icon_camera.tif: body and lens
     Disc(page, 40, 113, 16, 7, 0x303030FFu, 0, 0);
     Disc(page, 64, 104, 32, 16, 0xFFFFFFFFu, 0, 0);          // hud/icon_nitro.tif

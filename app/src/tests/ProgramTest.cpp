@@ -419,6 +419,23 @@ TEST_F(ProgramTest, UnderXvfbTheDrivingKeysTakeTheCarOverTheStartLine)
     EXPECT_LT(x[1], x[0] - 10.0) << "braking, it stays well behind";
 }
 
+// A race started straight at the window is the person's to drive: its results say the
+// autopilot never took the car (the car still rolls off the grid on its own accelerator).
+TEST_F(ProgramTest, UnderXvfbARaceAtTheWindowIsThePersonsToDrive)
+{
+    plat::test::XvfbServer server;
+    std::string why;
+    if (!server.start(why))
+        GTEST_SKIP() << why;
+    const std::string output = (mFolder / "window-event").string();
+    const Outcome o = Run({"--window", "--event", "racer_e01_coast_roadrace", "--race-seconds", "4", "--size",
+                           "320x180", "--output", output},
+                          "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string results = Read(output + "/results.json");
+    EXPECT_NE(results.find("\"autopilot\":false"), std::string::npos) << results;
+}
+
 TEST_F(ProgramTest, AnUnknownEventIsRefusedWithTheKnownOnes)
 {
     const Outcome o = Run({"--event", "racer_e99_nowhere", "--size", "16x8", "--output", (mFolder / "x").string()});
@@ -503,6 +520,10 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
     } races[] = {
         {"racer_e05_mountain_quorvane", "1", "win"},
         {"racer_e04_desert_roadrace", "1", "win"},
+        // The racer that took the mountain ridge's crest into the long bend beyond it at full
+        // speed flew off the crest, landed on the verge and stuck at the rail, lap after lap:
+        // third.
+        {"racer_e03_mountain_eliminator", "3", "win"},
         // The police car that braked to a crawl for every bend and ran away from a racer it
         // had passed lost this chase on time.
         {"cop_e01_coast_interceptor", "2", "win"},
@@ -1241,4 +1262,59 @@ TEST_F(ProgramTest, ScreensOpenedAloneShowTheirOwnCareerAndPage)
         EXPECT_FALSE(shown[c.screen].empty()) << c.entity << " shows nothing";
     }
     EXPECT_NE(shown[25], shown[26]) << "the cop's and the racer's car select show the same car";
+}
+
+// The achievements page as it comes in: the frame round the selected achievement is an outline
+// from the first frame, not a white box standing in the grid before the icons arrive.
+TEST_F(ProgramTest, TheSelectedAchievementsFrameComesInAsAnOutline)
+{
+    const std::filesystem::path folder = mFolder / "achievements";
+    const std::filesystem::path timeline = mFolder / "achievements.timeline";
+    std::ofstream(timeline) << "1 wait screen 45 120\n30 quit 0\n";
+    const Outcome o = Run({"--frames", "0", "--size", "1136x640", "--every", "4", "--output", folder.string(), "--screen",
+                           "45", "--timeline", timeline.string()},
+                          "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << "waited up to 120 s for screen 45\n" << o.err;
+    // The selected achievement's cell: 56..120 x 152..216 at this size. Early in the entrance
+    // (frame 20) the icons have not come; the cell's middle shows the panel, and its edge the
+    // frame.
+    plat::test::PngImage early;
+    ASSERT_TRUE(plat::test::readPng((folder / "frame-000020.png").string(), early));
+    const uint8_t* middle = early.pixel(88, 184);
+    EXPECT_LT(std::max({middle[0], middle[1], middle[2]}), 100)
+        << "a light box in the grid: " << int(middle[0]) << "," << int(middle[1]) << "," << int(middle[2]);
+    const uint8_t* edge = early.pixel(58, 184);
+    EXPECT_GT(std::min({edge[0], edge[1], edge[2]}), 150) << "the frame's edge is not drawn";
+}
+
+// The pause screen's resume button (top right) is a play arrow pulsing over a second, not a
+// white square: over a whole pulse the top right corner of its box stays dark while its middle
+// lights up.
+TEST_F(ProgramTest, ThePauseScreensResumeButtonIsAPlayArrow)
+{
+    const std::filesystem::path folder = mFolder / "pause";
+    const std::filesystem::path timeline = mFolder / "pause.timeline";
+    std::ofstream(timeline) << "1 wait screen 43 120\n90 quit 0\n";
+    const Outcome o = Run({"--frames", "0", "--size", "1136x640", "--every", "6", "--output", folder.string(), "--screen",
+                           "43", "--timeline", timeline.string()},
+                          "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(o.code, 0) << "waited up to 120 s for screen 43\n" << o.err;
+    const std::vector<walk::ScreenEvent> events = walk::ReadScreens(folder / "screens.jsonl");
+    const auto shown = walk::Showing(events, 43);
+    // The button's box is 1052..1100 x 36..84 at this size.
+    int frames = 0, brightest = 0;
+    for (uint64_t n = (shown.first.frame / 6 + 1) * 6; n <= shown.first.frame + 72; n += 6)
+    {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06llu.png", static_cast<unsigned long long>(n));
+        plat::test::PngImage frame;
+        if (!plat::test::readPng((folder / file).string(), frame))
+            continue;
+        ++frames;
+        const uint8_t* corner = frame.pixel(1096, 40);
+        EXPECT_LT(std::max({corner[0], corner[1], corner[2]}), 60) << file << ": the play button's corner is lit";
+        brightest = std::max(brightest, int(frame.pixel(1066, 60)[0]));
+    }
+    EXPECT_GE(frames, 8) << "frames of the shown pause screen";
+    EXPECT_GT(brightest, 120) << "the play arrow never lit up";
 }

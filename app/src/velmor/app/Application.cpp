@@ -442,10 +442,16 @@ void Application::OnRunLoopTick()
 
 void Application::OnUpdate()
 {
-    multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager();
+    const multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager();
     const int32_t raw = m_GameTimer.Tick();
     Timestep step;
     step.m_Milliseconds = GameStep(raw, connection && connection->IsSynchronised());
+    Step(step);
+}
+
+void Application::Step(const Timestep& step)
+{
+    multiplayer::ConnectionManager* connection = multiplayer::ConnectionManager::GetConnectionManager();
     if (connection)
         connection->OnUpdate(step);
     if (m_LobbyNetwork)

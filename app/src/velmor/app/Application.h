@@ -130,7 +130,12 @@ public:
     // The renderer has lost its context and starts restoring it: the restore screen covers the
     // game until the renderer is done (nothing when the renderer cannot restore a context).
     void OnStartRestoringOGLContext() override;
+    // One frame by the game clock's step (slowed or capped as GameStep says), through Step.
     void OnUpdate() override;
+    // One frame by the given step: the link's and the lobby's updates, the loads that completed,
+    // the layouts, then the layers. Tests step by a fixed step here, so a race repeats however
+    // loaded the machine is.
+    void Step(const Timestep& step);
     void OnPostRender() override;
     void OnFrameNotDrawn() override;
     void CreateInitialMounts() override;

@@ -1,6 +1,5 @@
 #include "velmor/track/TrackLoader.h"
 
-#include "velmor/physics/MeshColliderComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/HeightMapComponent.h"
@@ -21,7 +20,6 @@
 #include "microedition/m3g/CompositingMode.h"
 #include "microedition/m3g/Mesh.h"
 
-#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <boost/make_shared.hpp>
 
 namespace velmor {
@@ -37,10 +35,11 @@ using zo::componentsold::transforms::TransformComponent;
 
 namespace {
 
-// The track's root grows by this, every root actor by the second: neighbouring pieces overlap
-// a little instead of showing cracks between them.
-constexpr float kTrackScale = 1.001f;
-constexpr float kRootScale = 1.0001f;
+// A front-end scene's roots grow by this. A race track's do not: its ground, walls, splines and
+// height maps are read in the frame the data was built in, and a drawn track grown about the
+// origin would lie beside them (by 0.5 m, 450 m out), so that cars drive beside the road the
+// player sees. (Growing about the origin moves every piece outwards whole: it closes no crack
+// between neighbouring pieces.)
 constexpr float kFrontEndScale = 1.001f;
 constexpr float kFrontEndFarClip = 300.0f;
 constexpr float kFrontEndFieldOfView = 90.0f;
@@ -103,17 +102,13 @@ TrackLoader::Result TrackLoaderSB::Load(zo::componentsold::SceneDeserializer& de
         {
             track = Find<TrackComponent>(*root);
             if (track)
-            {
                 if (TransformComponent* transform = root->GetTransformComponent())
                     transform->SetLocalPosition(Vector3(0.0f));
-                Grow(*root, kTrackScale);
-            }
         }
         if (auto line = Find<CheckLineComponent>(*root))
             checkLines.push_back(line);
         if (auto list = Find<CheckLineListComponent>(*root))
             checkLineLists.push_back(list);
-        Grow(*root, kRootScale);
     }
     if (!track)
     {
@@ -140,16 +135,6 @@ TrackLoader::Result TrackLoaderSB::Load(zo::componentsold::SceneDeserializer& de
     SetupRigidBody(root, u"ground_collider", kGroundGroup);
     SetupRigidBody(root, u"wall_collider", kWallGroup);
     SetupRigidBody(root, u"sight_collider", kSightGroup, kSightGroup);
-    // The cars' ground and walls stay in the frame the splines were built in; the land and props
-    // that are only looked at grow with the drawn track, so that a line of sight stops where the
-    // player sees them (half a metre off, 500 m from the origin, otherwise).
-    if (const boost::shared_ptr<Actor> sight = root ? root->FindRelativeActor(u"sight_collider") : nullptr)
-        if (auto collider = Find<physics::MeshColliderComponent>(*sight))
-            if (btCollisionShape* shape = collider->GetCollisionShape(); shape && root->GetTransformComponent())
-            {
-                const Vector3 scale = root->GetTransformComponent()->GetLocalScale();
-                shape->setLocalScaling(btVector3(scale.getX(), scale.getY(), scale.getZ()));
-            }
     return Result(scene, track, startPiece, checkLines, checkLineLists);
 }
 

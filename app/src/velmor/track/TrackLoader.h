@@ -1,8 +1,8 @@
 #pragma once
 // Turns a deserialized track scene into a race-ready track: the track's root goes to the
-// origin at 1.001 scale and every root actor grows by 1.0001 (so neighbouring pieces overlap
-// instead of showing seams), the height maps load (each database once), alpha-tested meshes
-// stop blending by source alpha, and the ground and wall bodies get their collision groups.
+// origin at the scale it was built at (so that what is drawn lies where it is driven on), the
+// height maps load (each database once), alpha-tested meshes stop blending by source alpha,
+// and the ground and wall bodies get their collision groups.
 // The result tells the caller the scene, the track, the start piece and the check lines.
 //
 // A second entry prepares the front-end scenes, which have no track but need a camera. The

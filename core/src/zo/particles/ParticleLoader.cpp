@@ -279,6 +279,10 @@ boost::intrusive_ptr<ParticleMode> ParticleLoader::DeserializeParticleMode(const
     fog->SetMode(-1);
     appearance->SetFog(fog);
 
+    // Alpha blending scales what a particle draws by its alpha; the texture (when there is
+    // one) multiplies the colour's alpha in.
+    const bool alphaScales = blending == m3g::CompositingMode::ALPHA || blending == m3g::CompositingMode::ALPHA_ADD;
+    bool modulated = true;
     if (!textureFile.empty())
     {
         if (m3g::Texture2D* texture = LoadTexture(textureFile, cache))
@@ -287,6 +291,14 @@ boost::intrusive_ptr<ParticleMode> ParticleLoader::DeserializeParticleMode(const
             texture->SetFiltering(m3g::Texture2D::FILTER_LINEAR, m3g::Texture2D::FILTER_LINEAR);
             texture->SetWrapping(wrap, wrap);
             appearance->SetTexture(0, texture);
+            // Where the texture's alpha is 0 the quad blends nothing (alpha blending, the
+            // texture's alpha multiplied in): only the rest of it needs drawing. Smoke puffs
+            // are round and soft, so this is about half of every quad's pixels.
+            const bool textureAlpha = texture->GetBlending() == m3g::Texture2D::FUNC_MODULATE ||
+                                      texture->GetBlending() == m3g::Texture2D::FUNC_REPLACE;
+            if (alphaScales && textureAlpha && maskFile.empty() && texture->GetImage())
+                FindShapeWindow(*texture->GetImage(), mode->m_ShapeWindow);
+            modulated = texture->GetBlending() == m3g::Texture2D::FUNC_MODULATE;
         }
     }
     if (!maskFile.empty())
@@ -299,6 +311,7 @@ boost::intrusive_ptr<ParticleMode> ParticleLoader::DeserializeParticleMode(const
             appearance->SetTexture(1, mask);
         }
     }
+    mode->m_ZeroAlphaHides = alphaScales && modulated;
     mode->m_Appearance = appearance;
     return mode;
 }

@@ -12,6 +12,7 @@
 
 namespace m3g {
 class Appearance;
+class Image2D;
 class KeyframeSequence;
 } // namespace m3g
 
@@ -54,7 +55,21 @@ public:
     midp::ReferenceCountedPointer<m3g::KeyframeSequence> m_SecondColorSequence;
     // 4 components: u, v, width and height of the texture window.
     midp::ReferenceCountedPointer<m3g::KeyframeSequence> m_UVSequence;
+    // The part of the texture (u0, v0, u1, v1) where it shows anything: a quad that shows the
+    // whole texture in one colour is drawn over this part alone, because the rest of it blends
+    // nothing into the frame. The whole texture unless the loader found a smaller part.
+    float m_ShapeWindow[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    // A particle whose colour alpha is 0 shows nothing (alpha blending, and the colour's alpha
+    // multiplied into what is drawn): it is left out of the frame instead of blending nothing
+    // over every pixel it covers.
+    bool m_ZeroAlphaHides = false;
 };
+
+// The smallest window (u0, v0, u1, v1) of an image outside which linear filtering reads only
+// texels of alpha 0, whether the texture clamps or repeats; the whole image [0, 1] on an axis
+// where a texel of alpha above 0 touches an edge, and false (window untouched) for an image
+// without alpha or without its pixels.
+bool FindShapeWindow(const m3g::Image2D& image, float window[4]);
 
 // Up to four components of a sequence at a key time; components the sequence does not write
 // stay 0.

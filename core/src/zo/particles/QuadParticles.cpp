@@ -103,8 +103,39 @@ void QuadParticles::WriteQuad(int k, int i, int firstVertex, m3g::VertexBuffer* 
         colour1 = faded1;
         colour2 = faded2;
     }
+    // Nothing to see (faded out with age, or near the camera): the quad collapses, as a dead
+    // particle's does, instead of blending nothing over the pixels it covers, which for a
+    // puff the camera drives through are most of the screen.
+    if (m_Mode->m_ZeroAlphaHides && colour1[3] == 0 && colour2[3] == 0)
+    {
+        KillParticleInBuffer(k, firstVertex, vertexBuffer);
+        return;
+    }
+    // The whole texture in one colour: the quad shrinks to the part of it where the texture
+    // shows anything (ParticleMode::m_ShapeWindow), with the same texture coordinates at every
+    // point it keeps, so the frame's pixels stay the same. A texture point (u, v) lies at
+    // position + (1 - 2v) axis1 + (2u - 1) axis2.
+    const float* shape = m_Mode->m_ShapeWindow;
+    const bool trimmed = !m_Mode->m_UVSequence && !m_HasMaskCoordinates && std::memcmp(colour1, colour2, 4) == 0 &&
+                         (shape[0] > 0.0f || shape[1] > 0.0f || shape[2] < 1.0f || shape[3] < 1.0f);
     float corners[16];
-    WritePositions(position, corners, axis1, axis2);
+    if (trimmed)
+    {
+        const float along1 = 1.0f - shape[1] - shape[3], along2 = shape[0] + shape[2] - 1.0f;
+        const float scale1 = shape[3] - shape[1], scale2 = shape[2] - shape[0];
+        float centre[4], trimmed1[4], trimmed2[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            centre[c] = position[c] + along1 * axis1[c] + along2 * axis2[c];
+            trimmed1[c] = scale1 * axis1[c];
+            trimmed2[c] = scale2 * axis2[c];
+        }
+        WritePositions(centre, corners, trimmed1, trimmed2);
+    }
+    else
+    {
+        WritePositions(position, corners, axis1, axis2);
+    }
     if (m3g::VertexArray* positions = vertexBuffer->GetPositions(nullptr))
         for (int corner = 0; corner < 4; ++corner)
             std::memcpy(At<float>(positions, v + corner), corners + 4 * corner, 4 * sizeof(float));
@@ -120,6 +151,11 @@ void QuadParticles::WriteQuad(int k, int i, int firstVertex, m3g::VertexBuffer* 
             float w[4];
             SampleSequence(*uv, m_Mode->GetKeyTime(age, normalizedAge), w);
             const float window[8] = {w[0], w[1], w[0] + w[2], w[1], w[0], w[1] + w[3], w[0] + w[2], w[1] + w[3]};
+            WriteTexCoords(texCoords, v, window);
+        }
+        else if (trimmed)
+        {
+            const float window[8] = {shape[0], shape[1], shape[2], shape[1], shape[0], shape[3], shape[2], shape[3]};
             WriteTexCoords(texCoords, v, window);
         }
         else

@@ -139,10 +139,13 @@ protected:
         Draw(app);
     }
 
-    // One frame of the application's own update (its clock, its hand-overs, then the layers).
-    void Tick(zo::app::Application& app)
+    // One frame of the application's own update (its hand-overs, then the layers) by a fixed
+    // step of ms, drawn: the race runs the same on a loaded machine as on a quiet one.
+    void Tick(zo::app::Application& app, int ms = 33)
     {
-        app.OnUpdate();
+        zo::Timestep step;
+        step.m_Milliseconds = ms;
+        app.Step(step);
         Draw(app);
     }
 

@@ -587,5 +587,48 @@ void AICarController::OnUpdatePullOver(const zo::Timestep&)
     m_PulledOver = true;
 }
 
+bool AICarController::SteerPastRoadblocks(const track::TrackPositionComponent& position, SteeringAssistController& steering)
+{
+    // A raised roadblock's two barriers stand this far either side of its middle; the car
+    // passes beside them with its own half width and a margin.
+    constexpr float kBlockHalfWidth = 4.5f; // metres
+    constexpr float kPassing = 1.6f;        // metres
+    constexpr float kSeen = 150.0f;         // metres ahead along the road
+    if (!position.GetPath())
+        return false;
+    const track::PathComponent& path = *position.GetPath();
+    const track::PathComponent* main = path.GetMainPath();
+    if (!main)
+        return false;
+    const float sign = steering.m_Direction == SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    const float own = position.GetMainPathDistance();
+    const track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    float nearest = kSeen;
+    bool steered = false;
+    for (uint32_t i = 0; i < objects.GetPowerUpCount(powerups::PowerUpID::Roadblock); ++i)
+    {
+        const powerups::RoadblockPowerUp* block = objects.GetRoadBlock(i);
+        if (!block || !block->IsPlaced())
+            continue;
+        const float ahead = main->GetSignedDistance(own, block->m_TrackDistance) * sign;
+        if (!(ahead > 0.0f && ahead < nearest))
+            continue;
+        const track::TrackSplinePointInfo at = path.GetSplinePointInfo({position.GetLocalPathDistance() + sign * ahead, 0.0f});
+        const float across = Vectormath::Aos::length(at.normal);
+        if (!(across > 0.0f))
+            continue;
+        const float middle = Vectormath::Aos::dot(block->GetWorldPosition() - at.position, at.normal) / across;
+        const float left = (middle - kBlockHalfWidth) - at.minimumTrackWidth;
+        const float right = at.maximumTrackWidth - (middle + kBlockHalfWidth);
+        if (std::max(left, right) < 2.0f * kPassing)
+            continue; // no way past: the pace and the brakes have to do
+        nearest = ahead;
+        steering.m_TargetLateralOffset =
+            right >= left ? middle + kBlockHalfWidth + kPassing : middle - kBlockHalfWidth - kPassing;
+        steered = true;
+    }
+    return steered;
+}
+
 } // namespace car
 } // namespace velmor

@@ -92,6 +92,10 @@ public:
     float GetSignedDistanceToDriver(const Driver& driver) const;
     bool IsGoingSameDirectionAsDriver(const Driver& driver) const;
 
+    // Sets the steering's target offset beside the nearest raised roadblock within sight ahead
+    // (the wider gap), when there is a way past it; true when it did.
+    static bool SteerPastRoadblocks(const track::TrackPositionComponent& position, SteeringAssistController& steering);
+
     // The share of turning done by the direct yaw torque at a forward speed (m/s), while the
     // throttle is on and the brake off: all of it below 14 m/s, none from 30 m/s.
     static float YawTorqueFactor(float forwardSpeed);

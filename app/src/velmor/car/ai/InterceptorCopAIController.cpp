@@ -183,6 +183,11 @@ void InterceptorCopAIController::OnUpdateEventLogicPostTraffic(const zo::Timeste
     float offset = 0.0f;
     if (m_ActionManager.CalculateLateralOffsetPostTraffic(offset))
         m_SteeringAssist->m_TargetLateralOffset = offset;
+    // Its own roadblock, raised ahead of the racer it chases, stops it as it stops the racer,
+    // and never comes down while the police car stands at it (a roadblock stands until every
+    // car has passed it): it drives round it, as the racer does.
+    if (IsTrackPositionValid())
+        SteerPastRoadblocks(*m_TrackPosition, *m_SteeringAssist);
 }
 
 } // namespace car

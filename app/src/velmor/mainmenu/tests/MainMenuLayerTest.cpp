@@ -217,9 +217,10 @@ TEST_F(MainMenuFixture, RoadPiecesScrollAndWrapAhead)
     EXPECT_NEAR(transform->GetLocalPosition().getZ(), 510.0f, 1e-3f);
 }
 
-// Drawn on a headless Mesa surface: the road and its verge, and each car in its own half of the
+// Drawn on a headless Mesa surface over black (what the game has under the menu): the road
+// and its verge, the scene's own sky above the horizon, and each car in its own half of the
 // frame (the pixels that change when the cars are taken away).
-TEST_F(MainMenuFixture, AFrameShowsTheRoadAndBothCars)
+TEST_F(MainMenuFixture, AFrameShowsTheRoadTheSkyAndBothCars)
 {
     constexpr int kSize = 128;
     velmortest::HeadlessFrame frame;
@@ -228,11 +229,22 @@ TEST_F(MainMenuFixture, AFrameShowsTheRoadAndBothCars)
     layer->GetLoaded().scene->camera->GetCamera()->SetAspectRatio(1.0f);
     for (int i = 0; i < 5; ++i)
         Update(16);
-    constexpr uint32_t kSky = 0xFF8090F0u;
+    constexpr uint32_t kSky = 0xFF000000u;
     ASSERT_TRUE(frame.Draw(*layer, kSky));
     EXPECT_GT(frame.Count(0x50, 0x54, 0x58), kSize * 8) << "the road";
     EXPECT_GT(frame.Count(0x3C, 0x7A, 0x32), kSize * 4) << "the verge";
-    EXPECT_GT(frame.Count(0x80, 0x90, 0xF0), kSize * 4) << "the sky above the horizon";
+    // The top eighth of the frame lies above the horizon: all of it sky, blue more than red,
+    // none of it the black below.
+    int black = 0, blue = 0;
+    for (int y = 0; y < kSize / 8; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = frame.pixels.data() + (size_t(y) * kSize + size_t(x)) * 4;
+            black += std::max({p[0], p[1], p[2]}) < 40;
+            blue += p[2] > p[0] + 20;
+        }
+    EXPECT_EQ(black, 0) << "black above the horizon: the sky is missing";
+    EXPECT_GT(blue, kSize * kSize / 8 * 3 / 4) << "the sky above the horizon is not blue";
     const std::vector<uint8_t> withCars = frame.pixels;
 
     layer->GetLoaded().scene->RemoveRootActor(layer->GetLoaded().copCar);

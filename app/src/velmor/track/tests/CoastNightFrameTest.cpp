@@ -95,6 +95,18 @@ int RowAt(float distance)
     return int(std::lround(kHeight * 0.5f * (1.0f + kEye / distance / halfHeight)));
 }
 
+// The screen column of a point on the road `offset` metres right of the eye (+Z), `distance`
+// metres ahead.
+int ColumnAt(float offset, float distance)
+{
+    const float halfWidth = std::tan(30.0f * kPi / 180.0f) * kWidth / kHeight;
+    return int(std::lround(kWidth * 0.5f * (1.0f + offset / distance / halfWidth)));
+}
+
+// Far off, the asphalt is looked at in the middle of a lane: a pixel there covers metres of
+// road, and on the centre line it takes in the dashes' white.
+constexpr float kLane = 3.0f;
+
 TEST_F(CoastFrame, FogFarOffSkyBehindTheRoadPerVariant)
 {
     struct Case
@@ -129,7 +141,7 @@ TEST_F(CoastFrame, FogFarOffSkyBehindTheRoadPerVariant)
         Rgb blend;
         for (int k = 0; k < 3; ++k)
             blend[k] = int(std::lround(c.road[k] + f * float(c.fog[k] - c.road[k])));
-        const Rgb far = Pixel(kWidth / 2, RowAt(kFar));
+        const Rgb far = Pixel(ColumnAt(kLane, kFar), RowAt(kFar));
         EXPECT_LE(Distance(far, blend), f < 1.0f ? 20 : 9) << far[0] << "," << far[1] << "," << far[2];
         EXPECT_GT(Distance(far, c.road), 30);
         // 40 m ahead: before the fog starts, the asphalt's own colour.

@@ -19,20 +19,15 @@
 #include "velmor/track/TrackComponent.h"
 
 #include "zo/componentsold/m3g/MeshComponent.h"
-#include "zo/m3g/Loader.h"
 
 #include "microedition/m3g/Fog.h"
-#include "microedition/m3g/Group.h"
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/Texture2D.h"
-#include "microedition/m3g/VertexArray.h"
-#include "microedition/m3g/VertexBuffer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -409,147 +404,6 @@ TEST(PlaceReflections, EveryTimeOfDayOfEveryPlaceHasTheCarsReflections)
             EXPECT_NE(variant->copEnvironmentMap.get(), variant->racerEnvironmentMap.get());
         }
 }
-
-// Where the shortcut forks off the main road and rejoins it, the two roads' surfaces lie on each
-// other (one road's verge is the other's carriageway). Drawn at the same depth they fight: both
-// roads' stripes and kerbs show stippled through each other, and the pattern crawls as the car
-// moves. The shortcut's surface must lie clearly under the main road's wherever the main road
-// covers it: at each of its vertices, each triangle's middle and each edge's middle.
-namespace forks {
-
-struct RoadTriangles
-{
-    std::string name;
-    std::vector<Vector3> corners; // three a triangle, world coordinates
-};
-
-// Every road surface of the place's model ("<piece>_road"; the wet road is the same ground).
-std::vector<RoadTriangles> ReadRoads(const std::string& place)
-{
-    std::vector<RoadTriangles> roads;
-    const zo::m3g::ObjectList objects = zo::m3g::Loader::Load(Path("/published/tracks/" + place + "/" + place + ".m3g"));
-    std::function<void(::m3g::Object3D*)> visit = [&](::m3g::Object3D* object) {
-        if (auto* group = dynamic_cast<::m3g::Group*>(object))
-        {
-            for (int i = 0; i < group->GetChildCount(); ++i)
-                visit(group->GetChild(i));
-            return;
-        }
-        auto* mesh = dynamic_cast<::m3g::Mesh*>(object);
-        const std::string name = mesh ? zo::StringToStdString(mesh->m_Name) : std::string();
-        if (name.size() < 5 || name.compare(name.size() - 5, 5, "_road") != 0)
-            return;
-        float scaleBias[4];
-        const ::m3g::VertexArray* positions = mesh->GetVertexBuffer()->GetPositions(scaleBias);
-        ASSERT_TRUE(positions && positions->GetComponentType() == ::m3g::VertexArray::SHORT) << name;
-        std::vector<short> packed(size_t(positions->GetVertexCount()) * 3);
-        positions->Get(0, positions->GetVertexCount(), packed.data());
-        RoadTriangles road{name, {}};
-        for (int submesh = 0; submesh < mesh->GetSubmeshCount(); ++submesh)
-        {
-            const ::m3g::IndexBuffer* indices = mesh->GetIndexBuffer(submesh);
-            ASSERT_TRUE(indices && indices->GetStripLengths().IsEmpty()) << name << ": not a list of triangles";
-            std::vector<int> order(size_t(indices->GetIndexCount()));
-            indices->GetIndices(order.data(), int(order.size()));
-            for (int index : order)
-            {
-                const short* p = &packed[size_t(index) * 3];
-                road.corners.emplace_back(p[0] * scaleBias[0] + scaleBias[1], p[1] * scaleBias[0] + scaleBias[2],
-                                          p[2] * scaleBias[0] + scaleBias[3]);
-            }
-        }
-        roads.push_back(std::move(road));
-    };
-    for (const auto& object : objects)
-        visit(object.get());
-    return roads;
-}
-
-// The height of the road's surface over (x, z), when the road covers it.
-bool HeightOver(const RoadTriangles& road, float x, float z, float& height)
-{
-    for (size_t t = 0; t + 2 < road.corners.size(); t += 3)
-    {
-        const Vector3 &a = road.corners[t], &b = road.corners[t + 1], &c = road.corners[t + 2];
-        const float d = (b.getZ() - c.getZ()) * (a.getX() - c.getX()) + (c.getX() - b.getX()) * (a.getZ() - c.getZ());
-        if (std::fabs(d) < 1e-9f)
-            continue;
-        const float u = ((b.getZ() - c.getZ()) * (x - c.getX()) + (c.getX() - b.getX()) * (z - c.getZ())) / d;
-        const float v = ((c.getZ() - a.getZ()) * (x - c.getX()) + (a.getX() - c.getX()) * (z - c.getZ())) / d;
-        const float w = 1.0f - u - v;
-        constexpr float kInside = -1e-4f;
-        if (u >= kInside && v >= kInside && w >= kInside)
-        {
-            height = u * a.getY() + v * b.getY() + w * c.getY();
-            return true;
-        }
-    }
-    return false;
-}
-
-class ShortcutForks : public ::testing::TestWithParam<const char*>
-{
-protected:
-    CoastTrack data;
-};
-
-TEST_P(ShortcutForks, TheShortcutLiesUnderTheMainRoadWhereTheyMeet)
-{
-    const std::string place(GetParam());
-    const TrackLoader::Result loaded = data.Load(Path("/published/tracks/" + place + "/" + place + ".scene.sb"));
-    ASSERT_TRUE(loaded.track);
-    ASSERT_EQ(loaded.track->GetPaths().size(), 2u);
-    const PathComponent& shortcut = *loaded.track->GetPaths()[1];
-    const Vector3 middle =
-        shortcut.GetSplinePointInfo({(shortcut.GetStartDistance() + shortcut.GetEndDistance()) * 0.5f, 0.0f}).position;
-
-    // The shortcut's surface: the one road under the middle of the shortcut path.
-    const std::vector<RoadTriangles> roads = ReadRoads(place);
-    std::vector<const RoadTriangles*> under;
-    for (const RoadTriangles& road : roads)
-    {
-        float height = 0.0f;
-        if (HeightOver(road, middle.getX(), middle.getZ(), height))
-            under.push_back(&road);
-    }
-    ASSERT_EQ(under.size(), 1u) << "roads under the middle of the shortcut";
-    const RoadTriangles& own = *under.front();
-
-    // The sink the fork needs: more than the 16-bit positions' rounding of either road.
-    constexpr float kClearly = 0.03f;
-    int overlaps = 0, fights = 0;
-    float worst = -std::numeric_limits<float>::infinity();
-    std::string first;
-    for (size_t t = 0; t + 2 < own.corners.size(); t += 3)
-    {
-        const Vector3 &a = own.corners[t], &b = own.corners[t + 1], &c = own.corners[t + 2];
-        for (const Vector3& p : {a, b, c, (a + b) * 0.5f, (b + c) * 0.5f, (c + a) * 0.5f, (a + b + c) / 3.0f})
-            for (const RoadTriangles& road : roads)
-            {
-                float height = 0.0f;
-                if (&road == &own || !HeightOver(road, p.getX(), p.getZ(), height))
-                    continue;
-                ++overlaps;
-                if (p.getY() > height - kClearly)
-                {
-                    ++fights;
-                    if (p.getY() - height > worst)
-                    {
-                        worst = p.getY() - height;
-                        first = road.name + " at (" + std::to_string(p.getX()) + ", " + std::to_string(p.getZ()) +
-                                "): the shortcut " + std::to_string(p.getY()) + ", the main road " + std::to_string(height);
-                    }
-                }
-            }
-    }
-    EXPECT_GT(overlaps, 0) << "the shortcut's surface " << own.name << " meets no other road";
-    EXPECT_EQ(fights, 0) << fights << " of " << overlaps << " points of " << own.name
-                         << " over another road are not clearly under it; the highest on " << first;
-}
-
-INSTANTIATE_TEST_SUITE_P(Places, ShortcutForks, ::testing::Values("coast"));
-
-} // namespace forks
 
 INSTANTIATE_TEST_SUITE_P(Places, SceneryStretches, ::testing::Values("coast", "desert", "mountain"));
 INSTANTIATE_TEST_SUITE_P(Places, PlaceTracks, ::testing::ValuesIn(kPlaces),

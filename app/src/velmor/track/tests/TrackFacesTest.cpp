@@ -4,23 +4,15 @@
 // every mesh drawn from both sides. The frames must match: a shape turned inside out, or open
 // where a player can look into it, shows the sky or the ground through itself when culled.
 
-#include "CoastTrack.h"
+#include "TrackFrame.h"
 
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
 
 #include "microedition/m3g/Appearance.h"
-#include "microedition/m3g/Background.h"
 #include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/PolygonMode.h"
-#include "microedition/render/OpenGLESRenderer.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
-#include "zo/gles/GLES.h"
-
-#include <KorvMGraphics/OpenGLES11.h>
-#include <plat/GLProcAddress.h>
-#include <plat/GLSurface.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -38,68 +30,21 @@ using Vectormath::Aos::Vector3;
 constexpr int kFrameWidth = 240;
 constexpr int kFrameHeight = 160;
 
-struct PlaceCase
-{
-    const char* name;
-    std::string scene, variant, variantName;
-};
-
-PlaceCase Case(const char* name)
-{
-    const std::string place(name);
-    return {name, "/published/tracks/" + place + "/" + place + ".scene.sb", "/published/environments/" + place + "_day.prefabs.sb",
-            place + "_day"};
-}
-
 class TrackFaces : public ::testing::TestWithParam<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(surface.create(plat::GLApi::ES1, kFrameWidth, kFrameHeight)) << surface.lastError();
-        gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
-        zo::gles::Init(1, gl.get());
-        renderer = new ::m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kFrameWidth, kFrameHeight);
-    }
-    void TearDown() override
-    {
-        renderer.reset();
-        zo::gles::Init(1, nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(frames.Ready()) << frames.Error(); }
 
-    std::vector<uint8_t> Draw(layers::RaceLayer& layer, const Matrix4& world)
-    {
-        const Matrix4 projection =
-            Matrix4::perspective(60.0f * 3.14159265f / 180.0f, float(kFrameWidth) / kFrameHeight, 0.5f, 500.0f);
-        layer.GetScene()->UpdateTrackView(world, projection * inverse(world));
-        boost::intrusive_ptr<::m3g::Background> clear(new ::m3g::Background());
-        clear->SetColor(int(0xFFFF00FF));
-        renderer->Bind(nullptr);
-        renderer->Clear(clear.get());
-        renderer->SetCamera({}, projection, world, inverse(world));
-        layer.OnDraw(renderer);
-        renderer->Release();
-        std::vector<uint8_t> pixels;
-        EXPECT_TRUE(surface.readPixels(pixels));
-        return pixels;
-    }
+    std::vector<uint8_t> Draw(layers::RaceLayer& layer, const Matrix4& world) { return frames.Draw(layer, world); }
 
-    plat::GLSurface surface;
-    std::unique_ptr<Korv::Graphics::OpenGLES11> gl;
-    boost::intrusive_ptr<::m3g::OpenGLESRenderer> renderer;
+    TrackFrames frames{kFrameWidth, kFrameHeight};
 };
 
 TEST_P(TrackFaces, CulledFramesMatchTheTwoSidedOnes)
 {
-    const PlaceCase place = Case(GetParam());
     CoastTrack data;
-    auto scene = std::make_shared<layers::VLMScene>();
-    const zo::String variantPath = zo::StringFromCString(place.variant.c_str());
-    scene->SetEnvironmentVariant(data.LoadVariant(variantPath.c_str(), zo::StringFromCString(place.variantName.c_str()).c_str()));
-    data.result = data.Load(zo::StringFromCString(place.scene.c_str()));
-    ASSERT_TRUE(data.result.track);
-    ASSERT_TRUE(scene->SetTrack(data.result, variantPath));
+    const std::shared_ptr<layers::VLMScene> scene = PlaceDayScene(data, GetParam());
+    ASSERT_TRUE(scene);
     layers::RaceLayer layer(scene);
     const PathComponent& main = *scene->GetTrackComponent()->GetMainPath();
     const float lap = main.GetEndDistance() - main.GetStartDistance();

@@ -1,16 +1,24 @@
 // The sample circuit through the track loader: what the race gets back and what the loader
-// set up on the way.
+// set up on the way; and every place's road drawn where the cars drive it.
 
-#include "CoastTrack.h"
+#include "RoadSurface.h"
+#include "TrackFrame.h"
 
+#include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
+#include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include "microedition/m3g/Camera.h"
+#include "microedition/m3g/Mesh.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace velmor::track::test {
 namespace {
@@ -39,11 +47,8 @@ TEST(TrackLoader, CoastLoadsRaceReady)
     EXPECT_TRUE(track.GetSkydome());
     EXPECT_TRUE(track.GetFog());
 
-    // The track's root at the origin, grown by both factors; every other root by the second.
     const boost::shared_ptr<Actor> root = result.scene->GetActor(u"track_info");
     ASSERT_TRUE(root && root->GetTransformComponent());
-    EXPECT_FLOAT_EQ(root->GetTransformComponent()->GetLocalScale().getX(), 1.001f * 1.0001f);
-    EXPECT_FLOAT_EQ(result.scene->GetActor(u"props")->GetTransformComponent()->GetLocalScale().getY(), 1.0001f);
 
     // Ground and walls: the custom contact callback, their groups, every group in the mask.
     for (const auto& [name, group] : {std::pair{u"ground_collider", 8}, std::pair{u"wall_collider", 16}})
@@ -78,6 +83,69 @@ TEST(TrackLoader, AFrontEndSceneGainsOneCameraActor)
     EXPECT_EQ(result.scene->camera->GetCamera()->GetFovy(), 90.0f);
     EXPECT_FLOAT_EQ(result.scene->GetActor(u"track_info")->GetTransformComponent()->GetLocalScale().getX(), 1.001f);
 }
+
+
+// What the player sees of the road lies where the cars drive: across the main path every 5 m
+// (half way between the pieces' ends, which lie on whole metres),
+// 0.2 m inside either edge of the road the path's widths give, the drawn road (the pieces' meshes
+// where the scene places them) covers the point, and a line straight down through it meets the
+// cars' ground at the drawn road's height. A drawn track grown about the origin by 0.1 % lies
+// half a metre beside the driven one 450 m out.
+class DrawnAndDriven : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(DrawnAndDriven, WhatIsDrawnLiesWhereItIsDriven)
+{
+    CoastTrack data;
+    const std::shared_ptr<layers::VLMScene> scene = PlaceDayScene(data, GetParam());
+    ASSERT_TRUE(scene && scene->GetPhysicsWorld());
+    physics::PhysicsWorld& world = *scene->GetPhysicsWorld();
+    world.StepSimulation(0.016f); // one step, as a race takes before any car moves: the bodies are placed
+    const TrackComponent& track = *scene->GetTrackComponent();
+    std::vector<Road> drawn;
+    for (const auto& piece : track.GetTrackPieces())
+    {
+        const auto& mesh = piece->GetMesh();
+        ASSERT_TRUE(mesh && mesh->GetMesh() && mesh->GetOwner() && mesh->GetOwner()->GetTransformComponent());
+        Road& road = drawn.emplace_back(zo::StringToStdString(piece->GetPrefabName()));
+        const ::m3g::Mesh& m = *mesh->GetMesh();
+        for (int i = 0; i < m.GetSubmeshCount(); ++i)
+            road.Add(*m.GetVertexBuffer(), *m.GetIndexBuffer(i), mesh->GetOwner()->GetTransformComponent()->GetWorldTransform());
+    }
+
+    const PathComponent& main = *track.GetMainPath();
+    int points = 0, farOut = 0;
+    for (float d = main.GetStartDistance() + 2.5f; d < main.GetEndDistance(); d += 5.0f)
+    {
+        const TrackSplinePointInfo on = main.GetSplinePointInfo({d, 0.0f});
+        const Vector3 across = normalize(Vector3(on.normal.getX(), 0.0f, on.normal.getZ()));
+        for (const float side : {-1.0f, 1.0f})
+        {
+            const Vector3 at = on.position + across * side * (on.maximumTrackWidth - 0.2f);
+            const std::string where = "at " + std::to_string(d) + " m (" + std::to_string(at.getX()) + ", " + std::to_string(at.getZ()) + ")";
+            float height = 0.0f;
+            bool covered = false;
+            for (const Road& road : drawn)
+                if (road.HeightOver(at.getX(), at.getZ(), height))
+                {
+                    covered = true;
+                    break;
+                }
+            ASSERT_TRUE(covered) << "no road drawn " << where;
+            const Vector3 up(0.0f, 3.0f, 0.0f);
+            const float share = world.ClearShareOfRay(Vector3(at.getX(), height, at.getZ()) + up, Vector3(at.getX(), height, at.getZ()) - up,
+                                                      physics::PhysicsWorld::kGroundGroup);
+            ASSERT_LT(share, 1.0f) << "no ground to drive on under the road drawn " << where;
+            EXPECT_NEAR(height + 3.0f - share * 6.0f, height, 0.04f) << "the ground driven on and the road drawn " << where;
+            ++points;
+            farOut += length(Vector3(at.getX(), 0.0f, at.getZ())) > 400.0f;
+        }
+    }
+    EXPECT_GT(farOut, 20) << "of " << points << " points";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, DrawnAndDriven, ::testing::Values("coast", "desert", "mountain"));
 
 } // namespace
 } // namespace velmor::track::test

@@ -20,6 +20,7 @@
 #include <plat/GLProcAddress.h>
 #include <plat/GLSurface.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -120,6 +121,52 @@ TEST_F(ScreenPixelTest, TheMainMenuAtRestAndANotificationsVeil)
     EXPECT_TRUE(Near(Pixel(330, 380), Over(kDialogPanel, Over(kVeil, 128)[0])));
     // Below the panel's top strip, its rounded corner lets the veil through.
     EXPECT_TRUE(Near(Pixel(270, 190), Over(kVeil, 128)));
+    // Stretched 12 times over, the panel's rim is the same down both sides: nothing of the
+    // pictures beside it in the pack (the white block, the veil) shows along its right edge.
+    for (int y = 200; y < 440; y += 4)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(Pixel(867, y)[c], Pixel(268, y)[c], 12) << "the panel's right rim at row " << y;
+}
+
+// A confirmation's buttons fade in with the dialog over a dim race: every frame of the
+// fade-in, the middle of each button stays dark (its black fill over its near-white ring, both
+// part-way in), never a light box; shown, it is black.
+TEST_F(ScreenPixelTest, AConfirmationsButtonsFadeInDark)
+{
+    ASSERT_TRUE(Show(16));
+    Run(1500);
+    auto options = std::make_shared<DialogOptions>(u"Skip the tutorial?", false);
+    options->mConfirmCallback = [] {};
+    options->mDeclineCallback = [] {};
+    Top()->TransitionToDialog(options);
+    ASSERT_EQ(options->GetLayoutScreen(), kConfirmationDialogScreen);
+    const auto state = [&](const char* line) {
+        return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end();
+    };
+    // The buttons' middles: BTN_CANCEL and BTN_OK_GREEN, 128 x 72 each below the centre.
+    const std::array<std::array<int, 2>, 2> middles{{{444, 408}, {692, 408}}};
+    int fadeFrames = 0;
+    // Waits at most 200 frames (3.2 s) for the dialog to enter and be shown.
+    for (int frame = 0; frame < 200 && !state("1096 53:2"); ++frame)
+    {
+        Frame();
+        if (!state("1096 53:1") || state("1096 53:2"))
+            continue;
+        ++fadeFrames;
+        DrawFrame(0xFF404040u);
+        for (const auto& [x, y] : middles)
+        {
+            const std::array<int, 3> p = Pixel(x, y);
+            EXPECT_LE(std::max({p[0], p[1], p[2]}), 128)
+                << "fade-in frame " << fadeFrames << ": the button at " << x << "," << y << " is a light box (" << p[0]
+                << "," << p[1] << "," << p[2] << ")";
+        }
+    }
+    ASSERT_TRUE(state("1096 53:2")) << "the dialog was not shown within 200 frames";
+    EXPECT_GT(fadeFrames, 3) << "the fade-in was not seen";
+    DrawFrame(0xFF404040u);
+    for (const auto& [x, y] : middles)
+        EXPECT_TRUE(Near(Pixel(x, y), {0, 0, 0})) << "shown, the button at " << x << "," << y << " is black";
 }
 
 } // namespace

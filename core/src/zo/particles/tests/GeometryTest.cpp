@@ -1,5 +1,5 @@
 // Quads from particles: sizes and axes facing the camera, colours and texture windows, the
-// near fade, the two-colour gradient, velocity scaling, quads stretched along the velocity, rotation speed,
+// near fade, quads shrunk to their texture's shape, particles of alpha 0 left out, the two-colour gradient, velocity scaling, quads stretched along the velocity, rotation speed,
 // and the vertex and index layout of an effect with and without a mask.
 
 #include "ParticleTestSupport.h"
@@ -40,6 +40,18 @@ void OneStill(Rig& rig, uint32_t type = Emitter::QUADS)
     rig.emission->m_EmissionRate = 1.0f;
     rig.mode->m_MeanLifetime = 1.0e6f;
     rig.Build(type, 1);
+    rig.Step(1000);
+}
+
+// One particle at the origin with the camera that far along z, born and written at 1000, with
+// the near fade on or off.
+void OneNearTheCamera(Rig& rig, float distance, bool fade = true)
+{
+    rig.camera.PostTranslate(0.0f, 0.0f, distance);
+    rig.emission->m_EmissionRate = 1.0f;
+    rig.mode->m_MeanLifetime = 1.0e6f;
+    rig.Build(Emitter::QUADS, 1);
+    rig.effect->SetNearFade(fade);
     rig.Step(1000);
 }
 
@@ -149,12 +161,7 @@ TEST(ParticleGeometry, NearFadeClearsParticlesAtTheCamera)
     for (const Case& c : cases)
     {
         Rig rig;
-        rig.camera.PostTranslate(0.0f, 0.0f, c.distance);
-        rig.emission->m_EmissionRate = 1.0f;
-        rig.mode->m_MeanLifetime = 1.0e6f;
-        rig.Build(Emitter::QUADS, 1);
-        rig.effect->SetNearFade(c.fade);
-        rig.Step(1000);
+        OneNearTheCamera(rig, c.distance, c.fade);
         ASSERT_EQ(rig.Drawn(), 1) << c.what;
         for (int v = 0; v < 4; ++v)
         {
@@ -198,13 +205,8 @@ TEST(ParticleGeometry, NearFadeJudgesTheSizeTheCamerasLensGivesOnScreen)
         m3g::Transform projection;
         lens.GetProjection(&projection);
         Rig rig;
-        rig.camera.PostTranslate(0.0f, 0.0f, c.distance);
         rig.projection = &projection;
-        rig.emission->m_EmissionRate = 1.0f;
-        rig.mode->m_MeanLifetime = 1.0e6f;
-        rig.Build(Emitter::QUADS, 1);
-        rig.effect->SetNearFade(true);
-        rig.Step(1000);
+        OneNearTheCamera(rig, c.distance);
         ASSERT_EQ(rig.Drawn(), 1) << c.what;
         for (int v = 0; v < 4; ++v)
             EXPECT_EQ(rig.Colour(v)[3], c.alpha) << c.what << ", vertex " << v;
@@ -338,6 +340,135 @@ TEST(ParticleGeometry, EffectLayoutWithAndWithoutMask)
             EXPECT_EQ(coords, (std::array<float, 2>{1.0f, 0.0f})) << "corner 1 of emitter 1's second quad";
         }
         midp::JRandom::ClearSeedOverride();
+    }
+}
+
+// A quad that shows the whole texture in one colour is drawn over its shape window alone: its
+// corners are the whole quad's points at the window's texture coordinates, so every pixel it
+// keeps samples the texture as before. A texture window of its own (UV sequence) or two colours
+// keep the whole quad.
+TEST(ParticleGeometry, QuadsShrinkToWhereTheirTextureShows)
+{
+    const std::array<float, 4> shape{0.25f, 0.125f, 0.75f, 0.875f};
+    struct Case
+    {
+        const char* what;
+        uint32_t type;
+        bool uvSequence, secondColour, shrinks;
+    };
+    const Case cases[] = {
+        {"one colour, the whole texture", Emitter::QUADS, false, false, true},
+        {"two colours alike", Emitter::BICOLOUR_QUADS, false, false, true},
+        {"a texture window of its own", Emitter::QUADS, true, false, false},
+        {"two colours", Emitter::BICOLOUR_QUADS, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        Rig whole, trimmed;
+        for (Rig* rig : {&whole, &trimmed})
+        {
+            rig->mode->m_InitialRotation = 30.0f;
+            rig->mode->m_ColorSequence = Sequence(4, {{0, 1.0f, 1.0f, 1.0f, 0.5f}});
+            if (c.secondColour)
+                rig->mode->m_SecondColorSequence = Sequence(4, {{0, 0.0f, 0.0f, 1.0f, 0.5f}});
+            if (c.uvSequence)
+                rig->mode->m_UVSequence = Sequence(4, {{0, 0.0f, 0.0f, 1.0f, 1.0f}});
+        }
+        std::copy(shape.begin(), shape.end(), trimmed.mode->m_ShapeWindow);
+        OneStill(whole, c.type);
+        OneStill(trimmed, c.type);
+        // The whole quad's point at texture coordinates (u, v): corner 0 is (0, 0), corner 1
+        // (1, 0), corner 2 (0, 1).
+        const auto at = [&whole](float u, float v) {
+            const std::array<float, 4> p0 = whole.Position(0), p1 = whole.Position(1), p2 = whole.Position(2);
+            std::array<float, 3> p{};
+            for (int i = 0; i < 3; ++i)
+                p[i] = p0[i] + u * (p1[i] - p0[i]) + v * (p2[i] - p0[i]);
+            return p;
+        };
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const std::array<float, 2> uv = trimmed.TexCoord(corner);
+            const std::array<float, 2> expected = c.shrinks
+                ? std::array<float, 2>{shape[corner & 1 ? 2 : 0], shape[corner & 2 ? 3 : 1]}
+                : whole.TexCoord(corner);
+            EXPECT_EQ(uv, expected) << c.what << ", corner " << corner;
+            const std::array<float, 3> point = at(uv[0], uv[1]);
+            const std::array<float, 4> position = trimmed.Position(corner);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(position[i], point[i], 1e-5f) << c.what << ", corner " << corner << " component " << i;
+            EXPECT_EQ(position[3], 1.0f) << c.what << ", corner " << corner;
+            EXPECT_EQ(trimmed.Colour(corner), whole.Colour(corner)) << c.what << ", corner " << corner;
+        }
+    }
+}
+
+// A particle whose alpha came to 0 (near the camera, or faded with age) is collapsed, as a dead
+// one is, when its mode says alpha 0 shows nothing; otherwise it is drawn as it is.
+TEST(ParticleGeometry, ParticlesOfAlphaZeroAreLeftOutWhereThatShowsNothing)
+{
+    struct Case
+    {
+        const char* what;
+        bool hides;
+        float distance; // metres from the camera; the quad's half-size is 0.5
+        bool collapsed;
+    };
+    const Case cases[] = {
+        {"at the eye, hidden by alpha", true, 0.0f, true},
+        {"within three half-sizes, hidden by alpha", true, 1.5f, true},
+        {"half-way in the fade", true, 2.75f, false},
+        {"at the eye, alpha 0 still drawn (additive)", false, 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        Rig rig;
+        rig.mode->m_ZeroAlphaHides = c.hides;
+        OneNearTheCamera(rig, c.distance);
+        ASSERT_EQ(rig.Drawn(), 1) << c.what;
+        bool collapsed = true;
+        for (int corner = 0; corner < 4; ++corner)
+            collapsed = collapsed && rig.Position(corner) == std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f};
+        EXPECT_EQ(collapsed, c.collapsed) << c.what;
+    }
+}
+
+// The shape window of an image: the texels of alpha above 0 and the half texel round them that
+// linear filtering still blends in; an axis on which they touch an edge keeps the whole image
+// (a repeating texture reads round it); no window for an image without alpha or showing nothing.
+TEST(ParticleGeometry, ShapeWindowOfAnImage)
+{
+    struct Case
+    {
+        const char* what;
+        int format;
+        int x0, y0, x1, y1; // the texels given alpha, inclusive; x1 < x0 for none
+        bool found;
+        std::array<float, 4> window;
+    };
+    const Case cases[] = {
+        {"a block inside", m3g::Image2D::RGBA, 4, 6, 9, 11, true, {3.5f / 16, 5.5f / 16, 10.5f / 16, 12.5f / 16}},
+        {"one texel", m3g::Image2D::RGBA, 8, 8, 8, 8, true, {7.5f / 16, 7.5f / 16, 9.5f / 16, 9.5f / 16}},
+        {"touching the left edge", m3g::Image2D::RGBA, 0, 6, 9, 11, true, {0, 5.5f / 16, 1, 12.5f / 16}},
+        {"touching the bottom edge", m3g::Image2D::RGBA, 4, 6, 9, 15, true, {3.5f / 16, 0, 10.5f / 16, 1}},
+        {"nothing shows", m3g::Image2D::RGBA, 1, 1, 0, 0, false, {0, 0, 1, 1}},
+        {"no alpha", m3g::Image2D::RGB, 4, 6, 9, 11, false, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        const int bytes = c.format == m3g::Image2D::RGBA ? 4 : 3;
+        std::vector<unsigned char> pixels(16 * 16 * bytes, 200);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (c.format != m3g::Image2D::RGB)
+                    pixels[(y * 16 + x) * bytes + bytes - 1] = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1 ? 1 : 0;
+        midp::ReferenceCountedPointer<m3g::Image2D> image(new m3g::Image2D());
+        image->Set(c.format, 16, 16, false);
+        image->Commit(pixels.data(), false);
+        std::array<float, 4> window{0, 0, 1, 1};
+        EXPECT_EQ(FindShapeWindow(*image, window.data()), c.found) << c.what;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(window[i], c.window[i]) << c.what << ", " << i;
     }
 }
 
