@@ -10,6 +10,8 @@
 #include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/car/ai/InterceptorRacerAIController.h"
 #include "velmor/event/InterceptorBaseComponent.h"
+#include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/track/PathComponent.h"
 #include "general/components/EventsComponent.h"
 
@@ -154,6 +156,49 @@ TEST_F(ChaseTest, ListenersGoWithTheirOwners)
     cop.reset();
     EXPECT_FALSE(listening(gone));
     EXPECT_TRUE(police->GetEventListeners().empty());
+}
+
+// Raised at once, as the police car's power-up raises it.
+class RaisedRoadblock : public powerups::RoadblockPowerUp
+{
+public:
+    using RoadblockPowerUp::RoadblockPowerUp;
+    void Raise() { OnActivate(); }
+};
+
+// The police car's own roadblock, raised ahead of the racer it chases, stops it as it stops a
+// racer and stands until every car has passed it: a police car that ran into it stood at it for
+// the rest of the chase. Coming up to it, the police car steers for the gap beside it, clear of
+// its barriers (4.5 m either side of the road's middle on the sample circuit).
+TEST_F(ChaseTest, SteersRoundItsOwnRoadblock)
+{
+    track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    objects.m_Scene = race.scene;
+    // The racer well ahead, passing beside the roadblock: the police car takes its own line.
+    race.Place(*race.player, 300.0f, 7.0f);
+    race.player->SetController(std::make_shared<LineFollower>(30.0f, 7.0f));
+    RaisedRoadblock roadblock(police.get());
+    roadblock.Raise();
+    ASSERT_TRUE(roadblock.IsPlaced());
+    // The sample circuit's roadblock at least 150 m ahead of the racer: the one at 500 m.
+    ASSERT_NEAR(roadblock.m_TrackDistance, 500.0f, 1.0f);
+    constexpr float kClear = 4.5f + 1.0f; // the barrier's reach and the car's half width
+    int seen = 0;
+    // Until the police car is 10 m short of the roadblock (about 15 s), bounded at 30 s.
+    for (int step = 0; step < 900; ++step)
+    {
+        race.Step();
+        const float at = police->GetTrackPositionComponent()->GetMainPathDistance();
+        if (at > 490.0f)
+            break;
+        if (at < 430.0f)
+            continue;
+        ++seen;
+        const float target = cop->GetSteeringAssist()->m_TargetLateralOffset;
+        EXPECT_GT(std::fabs(target), kClear) << "the police car aims at " << target << " m across the road, "
+                                             << 500.0f - at << " m short of its roadblock";
+    }
+    EXPECT_GT(seen, 0) << "the police car did not come within 70 m of the roadblock in 30 s";
 }
 
 // A pursuit event whose police car is the player's.
