@@ -691,42 +691,45 @@ MeshData ForkedRoadData(double length, const std::vector<double>& across, double
         return m.Vertex(p, (o + halfWidth) / (2 * halfWidth), (vStart + d) / 8.0, colour);
     };
     // Near the main road a row takes a vertex at every fine column; clear of it, at the lines of
-    // the section only. A row clear of the main road beside a near one takes both: its fine
-    // vertices lie on the lines between its section's, so that no crack opens along it.
-    std::vector<int> coarseAt(rows.size(), -1), fineAt(rows.size(), -1);
+    // the section only. A row clear of the main road beside a near one takes both, its fine
+    // vertices on the lines between its section's, and the strips on either side of it share all
+    // its vertices: a vertex of one strip lying on the edge of the other's triangles would open a
+    // crack there once the positions are rounded to 16 bits.
+    std::vector<std::vector<std::pair<double, int>>> rowVertices(rows.size()); // (offset, vertex) across
     for (size_t r = 0; r < rows.size(); ++r)
     {
         const bool fineRow = near[r] || (r > 0 && near[r - 1]) || (r + 1 < rows.size() && near[r + 1]);
         const bool coarseRow = !near[r] && ((r > 0 && !near[r - 1]) || (r + 1 < rows.size() && !near[r + 1]));
-        if (coarseRow)
-        {
-            coarseAt[r] = int(m.points.size());
-            for (double o : across)
-                vertex(surface(rows[r], o), o, rows[r]);
-        }
+        std::vector<double> offsets;
         if (fineRow)
+            offsets = fine;
+        if (coarseRow)
+            for (double o : across)
+                if (std::none_of(offsets.begin(), offsets.end(), [o](double f) { return std::fabs(f - o) < 1e-6; }))
+                    offsets.push_back(o);
+        std::sort(offsets.begin(), offsets.end());
+        for (double o : offsets)
         {
-            fineAt[r] = int(m.points.size());
-            for (double o : fine)
+            V3 p = surface(rows[r], o);
+            if (!near[r] && fineRow)
             {
-                V3 p = surface(rows[r], o);
-                if (!near[r])
-                {
-                    const size_t k = std::min(size_t(std::upper_bound(across.begin(), across.end(), o) - across.begin()), across.size() - 1);
-                    const double t = (o - across[k - 1]) / (across[k] - across[k - 1]);
-                    const V3 a = surface(rows[r], across[k - 1]), b = surface(rows[r], across[k]);
-                    p = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-                }
-                vertex(p, o, rows[r]);
+                const size_t k = std::clamp(size_t(std::upper_bound(across.begin(), across.end(), o) - across.begin()), size_t(1), across.size() - 1);
+                const double t = (o - across[k - 1]) / (across[k] - across[k - 1]);
+                const V3 a = surface(rows[r], across[k - 1]), b = surface(rows[r], across[k]);
+                p = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
             }
+            rowVertices[r].push_back({o, vertex(p, o, rows[r])});
         }
         if (r == 0)
             continue;
-        const bool fineQuads = near[r] || near[r - 1];
-        const int a0 = fineQuads ? fineAt[r - 1] : coarseAt[r - 1], b0 = fineQuads ? fineAt[r] : coarseAt[r];
-        const int count = fineQuads ? columns : int(across.size());
-        for (int k = 0; k + 1 < count; ++k)
-            m.Quad(a0 + k, a0 + k + 1, b0 + k + 1, b0 + k);
+        // The strip from the last row to this one, zipped along both rows' vertices.
+        const auto &a = rowVertices[r - 1], &b = rowVertices[r];
+        size_t i = 0, j = 0;
+        while (i + 1 < a.size() || j + 1 < b.size())
+            if (j + 1 == b.size() || (i + 1 < a.size() && a[i + 1].first <= b[j + 1].first))
+                m.triangles.insert(m.triangles.end(), {a[i].second, a[i + 1].second, b[j].second}), ++i;
+            else
+                m.triangles.insert(m.triangles.end(), {a[i].second, b[j + 1].second, b[j].second}), ++j;
     }
     m.twoSided = true;
     return m;
@@ -980,31 +983,46 @@ MeshData ShortcutData(const Piece& piece, double sink)
 }
 
 // The ground beyond the road on both sides: a bank at the wall, then out to the place's reach
-// (or half way to another road), meeting the place's ground at its far edge.
+// (or to the line half way to another road), meeting the place's ground at its far edge. It
+// starts under the road's edge, so that no crack opens between them where the road's rows are
+// finer than the ground's. Where another road's ground comes to meet it, the two meet on the
+// half-way line, found for each row, and each runs on a little beyond it, dipping under the
+// other's (a skirt): the line between rows is straight on both, so meeting end to end they would
+// leave slivers of sky between them.
 MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece)
 {
+    constexpr double kUnderRoad = 0.25, kSkirt = 0.75, kSkirtDip = 0.5, kProbe = 8;
     MeshData m;
     const std::vector<double> rows = Rows(piece, 6.0);
     const double bands[] = {0.0, 0.12, 0.3, 0.6, 1.0}; // of the reach beyond the verge
+    const int columns = int(std::size(bands)) + 1;     // and the skirt
     for (const double side : {-1.0, 1.0})
     {
         const int first = int(m.points.size());
+        std::vector<bool> skirted;
         for (size_t r = 0; r < rows.size(); ++r)
         {
             const double d = rows[r];
             const V3 edge = Across(piece, d, side * kTrackHalfWidth);
-            // Never past the half-way line to a neighbouring road.
+            // Never past the half-way line to a neighbouring road: how much nearer the other
+            // road lies than this one, `out` metres beyond this one's edge.
+            auto nearer = [&](double out) {
+                const V3 q = Across(piece, d, side * (kTrackHalfWidth + out));
+                return layout.OtherRoad(*piece.line, piece.from + d, q.x, q.z, 60) - out;
+            };
             double reach = place.groundReach;
-            for (double probe = 8; probe <= place.groundReach; probe += 8)
-            {
-                const V3 q = Across(piece, d, side * (kTrackHalfWidth + probe));
-                const double other = layout.OtherRoad(*piece.line, piece.from + d, q.x, q.z, 60);
-                if (other < probe)
+            bool skirt = false;
+            for (double probe = kProbe; probe <= place.groundReach; probe += kProbe)
+                if (nearer(probe) < 0)
                 {
-                    reach = std::max(2.0, (probe + other) / 2 - 1);
+                    double lo = probe - kProbe, hi = probe;
+                    for (int k = 0; k < 12; ++k)
+                        (nearer((lo + hi) / 2) < 0 ? hi : lo) = (lo + hi) / 2;
+                    reach = std::max(2.0, lo);
+                    skirt = true;
                     break;
                 }
-            }
+            skirted.push_back(skirt);
             // Where the road is cut deep into a slope (or built out from it) the place may show a
             // rock face at once instead of a long bank.
             const V3 end = Across(piece, d, side * (kTrackHalfWidth + reach));
@@ -1012,13 +1030,14 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
             const bool cliff = place.cliffs && std::fabs(rise) > 4.0;
             for (size_t b = 0; b < std::size(bands); ++b)
             {
-                const double out = bands[b] * reach;
+                const double out = b == 0 ? -kUnderRoad : bands[b] * reach;
                 V3 p = Across(piece, d, side * (kTrackHalfWidth + out));
                 const double far = place.ground(p.x, p.z);
                 const double t = Smooth(out / std::max(reach, 1.0));
                 // A bank: the ground rises at the wall, then runs to the place's ground.
                 const double bank = b == 1 ? place.bankHeight : 0.0;
-                p.y = edge.y + (far - edge.y) * t + bank - (b == 0 ? 0.05 : 0.0);
+                // Under the road's edge, deep enough to stay under the shortcut drawn sunk.
+                p.y = b == 0 ? p.y - 0.05 - kForkSink : edge.y + (far - edge.y) * t + bank;
                 const double face = edge.y + 0.7 * rise; // the top (or foot) of the rock face
                 if (cliff && b == 1)
                     p.y = face + (rise > 0 ? bank : 0.0);
@@ -1033,10 +1052,22 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                 const double light = (b == 0 ? 0.8 : 1.0) * (1.0 - std::min(0.45, steep * 0.25));
                 m.Vertex(p, p.x / 16.0, (p.z + (cliff && b == 1 ? p.y : 0.0)) / 16.0, Shade(light));
             }
+            // The skirt: on past the half-way line, under the other road's ground (none where no
+            // road is near: its corner is the far edge's).
+            const int far = int(m.points.size()) - 1;
+            V3 p = m.points[size_t(far)];
+            if (skirt)
+            {
+                const V3 out = Across(piece, d, side * (kTrackHalfWidth + reach + kSkirt));
+                p = {out.x, p.y - kSkirtDip, out.z};
+            }
+            m.Vertex(p, p.x / 16.0, p.z / 16.0, m.colours[size_t(far)]);
             if (r > 0)
-                for (int k = 0; k + 1 < int(std::size(bands)); ++k)
+                for (int k = 0; k + 1 < columns; ++k)
                 {
-                    const int a = first + int((r - 1) * std::size(bands)) + k, c = a + int(std::size(bands));
+                    if (k + 2 == columns && !skirted[r - 1] && !skirted[r])
+                        continue;
+                    const int a = first + int(r - 1) * columns + k, c = a + columns;
                     m.Quad(a, a + 1, c + 1, c);
                 }
         }

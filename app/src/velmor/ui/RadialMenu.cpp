@@ -310,6 +310,11 @@ void RadialMenu::UpdateTransition(const zo::Timestep& step)
     const uint8_t alpha = zo::layout::AbstractColoredEntity::ToAlpha(mFade.GetValue() * 255.0f);
     for (const char16_t* name : {u"RADIAL_BG", u"ARROW_DOWN", u"ARROW_UP", u"STRING_BTN_RADIAL"})
         mLayout->SetColoredEntityAlpha(zo::String(name), alpha);
+    // The lines fade with the rest: swung away, they would otherwise stay across whatever the
+    // menu's screen opens over it (a dialog over the pause screen).
+    for (const char16_t* name : {u"RADIAL_LINE1", u"RADIAL_LINE2", u"RADIAL_LINE3"})
+        if (auto* line = mLayout->GetEntity<zo::layout::AbstractColoredEntity>(zo::String(name)))
+            line->alphaFactor = mFade.GetValue();
 }
 
 void RadialMenu::Draw(zo::SpriteGraphics& graphics)
@@ -340,8 +345,10 @@ void RadialMenu::Draw(zo::SpriteGraphics& graphics)
         const float theta = mAngularStep * float(slot) + (mStepDirection == 0 ? turn : -turn) + extra;
         const float fraction = mAngularStep != 0.0f ? theta / mAngularStep : (theta == 0.0f ? 0.0f : 2.0f);
         const float scale = std::max(1.0f - 0.5f * std::fabs(fraction), 0.0f);
+        // The items fade with the menu too: their swing leaves the side ones part-way visible,
+        // which an animated-out menu must not be.
         DrawItem(graphics, k, mAxis[0] + mWheelRadius * std::cos(theta - theta0),
-                 mAxis[1] - mWheelRadius * std::sin(theta - theta0), scale, scale);
+                 mAxis[1] - mWheelRadius * std::sin(theta - theta0), scale, scale * mFade.GetValue());
     }
 }
 
@@ -400,7 +407,7 @@ void RadialMenu::DrawItem(zo::SpriteGraphics& graphics, int index, float x, floa
     }
     else if (front)
     {
-        drawPart(mGlow, s, float(GetGlowAlpha()));
+        drawPart(mGlow, s, float(GetGlowAlpha()) * mFade.GetValue());
         if (mButtonLook == 1)
         {
             iconColour = zo::Color::WHITE;
@@ -422,7 +429,7 @@ void RadialMenu::DrawItem(zo::SpriteGraphics& graphics, int index, float x, floa
     // The label of an item beside the front one stays readable: the button shrinks to half,
     // its text only to kLabelScale, and fades less than the button.
     const float labelScale = s >= kLabelScale * 0.5f ? std::max(s, kLabelScale) : s * 2.0f;
-    const float labelAlpha = s >= kLabelScale * 0.5f ? std::max(a, kLabelAlpha * 255.0f) : a;
+    const float labelAlpha = s >= kLabelScale * 0.5f ? std::max(a, kLabelAlpha * 255.0f * mFade.GetValue()) : a;
     drawPart(item.mIcon, labelScale, labelAlpha);
 }
 

@@ -2,8 +2,6 @@
 
 #include "zo/SpriteGraphics.h"
 
-#include <algorithm>
-
 namespace zo {
 namespace layout {
 
@@ -15,16 +13,17 @@ void FillRect::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>&, flo
     const Point p0 = GetVertexPosition(0, x, y, w, h);
     const Point p1 = GetVertexPosition(1, x, y, w, h);
     Color color = GetColor();
-    // Under premultiplied blending the colour's red, green and blue are added as they stand:
-    // the layout data's colours carry their own alpha in them already, but a fade (the alpha
-    // factor) must take them down with the alpha, or a fading fill shows its full colour and a
-    // light one stands as a white box over whatever lies below.
-    if (graphics.GetAppearance().blending == SpriteGraphics::kBlendPremultipliedAlpha && alphaFactor < 1.0f)
+    // Premultiplied blending adds the colour's red, green and blue as they stand, but a fill's
+    // colour, like every colour of the layouts, is straight: its alpha (the data's, a fade's
+    // or a blink's) is how much of it covers what lies below. Taken down by it, a fading or
+    // half-clear fill blends as it should instead of adding its whole colour, which stood a
+    // light fill as a white box over whatever lay below.
+    if (graphics.GetAppearance().blending == SpriteGraphics::kBlendPremultipliedAlpha && color.a < 255)
     {
-        const float factor = std::max(alphaFactor, 0.0f);
-        color.r = ToAlpha(float(color.r) * factor);
-        color.g = ToAlpha(float(color.g) * factor);
-        color.b = ToAlpha(float(color.b) * factor);
+        const float cover = float(color.a) / 255.0f;
+        color.r = ToAlpha(float(color.r) * cover);
+        color.g = ToAlpha(float(color.g) * cover);
+        color.b = ToAlpha(float(color.b) * cover);
     }
     graphics.PushAppearance();
     graphics.SetColor(color);

@@ -1,7 +1,7 @@
 #pragma once
 // The axis-parallel rectangle between vertices 0 and 1 filled with the entity's colour. It
 // blends with whatever mode is in force when its layout is drawn and takes no transform or
-// clipping; under premultiplied blending its fade (the alpha factor) scales its whole colour.
+// clipping; under premultiplied blending its colour is taken down by its alpha first.
 
 #include "zo/layout/AbstractColoredEntity.h"
 

@@ -189,6 +189,58 @@ TEST_P(ShortcutForks, TheShortcutLiesUnderTheMainRoadWhereTheyMeet)
     }
 }
 
+// Between the two roads where the shortcut runs beside the main road, after it forks off and
+// before it rejoins, the land is whole: every point there is under a road or a piece's drawn
+// ground. A strip that no piece draws (the two roads' grounds each stopping short of the line
+// half way between them) or a crack along a row of a road's triangles shows the sky, or the clear
+// colour, through the ground to a player looking across from either road.
+TEST_P(ShortcutForks, TheLandBetweenTheRoadsHasNoHoles)
+{
+    std::vector<Road> land;
+    for (const auto& piece : scene->GetTrackComponent()->GetTrackPieces())
+    {
+        land.push_back(Drawn(*piece));
+        for (const auto& mesh : piece->GetSceneryMeshes())
+        {
+            const std::string name = mesh->GetOwner() ? zo::StringToStdString(mesh->GetOwner()->GetName()) : std::string();
+            const bool ground = name.rfind("ground", 0) == 0 || name.rfind("land", 0) == 0 || name.rfind("beach", 0) == 0;
+            if (!ground || !mesh->GetMesh())
+                continue;
+            land.emplace_back(zo::StringToStdString(piece->GetPrefabName()) + "/" + name);
+            for (int i = 0; i < mesh->GetMesh()->GetSubmeshCount(); ++i)
+                land.back().Add(*mesh->GetMesh()->GetVertexBuffer(), *mesh->GetMesh()->GetIndexBuffer(i));
+        }
+    }
+    ASSERT_GT(land.size(), mainPieces.size() + 1) << "no piece draws ground";
+    // Along the shortcut's first and last 200 m, every metre, across from 40 m left of its centre
+    // to 40 m right every 0.25 m (the main road, and the land between, lies within that).
+    int points = 0, holes = 0;
+    std::string first;
+    const float start = shortcut->GetStartDistance(), end = shortcut->GetEndDistance();
+    for (float at = start; at <= end; at += 1.0f)
+    {
+        if (at > start + 200.0f && at < end - 200.0f)
+            continue;
+        const TrackSplinePointInfo on = shortcut->GetSplinePointInfo({at, 0.0f});
+        const Vector3 right = normalize(Vector3(-on.tangent.getZ(), 0.0f, on.tangent.getX()));
+        for (float across = -40.0f; across <= 40.0f; across += 0.25f)
+        {
+            const Vector3 p = on.position + right * across;
+            float height = 0.0f;
+            bool covered = false;
+            for (const Road& surface : land)
+                if ((covered = surface.HeightOver(p.getX(), p.getZ(), height)))
+                    break;
+            ++points;
+            if (!covered && holes++ == 0)
+                first = "(" + std::to_string(p.getX()) + ", " + std::to_string(p.getZ()) + "), " + std::to_string(at - start) +
+                        " m along the shortcut, " + std::to_string(across) + " m across";
+        }
+    }
+    EXPECT_EQ(holes, 0) << holes << " of " << points << " points of the land beside the shortcut's ends lie under nothing drawn, first at "
+                        << first;
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, ShortcutForks, ::testing::Values("coast", "desert", "mountain"));
 
 } // namespace

@@ -165,4 +165,30 @@ TEST_F(RadialMenuTest, TheLabelHidesWhileTurningAndTheArrowGlowsReachTheMenuOnly
     graphics.Flush();
 }
 
+// Animated out (as under a dialog its screen opens), the menu leaves nothing on the screen:
+// neither its items, swung aside, nor its lines; animated in again, it is all back.
+TEST_F(RadialMenuTest, AnAnimatedOutMenuDrawsNothing)
+{
+    boost::intrusive_ptr<zo::test::RecordingRenderer> renderer(new zo::test::RecordingRenderer());
+    zo::SpriteGraphics graphics;
+    graphics.Bind(renderer);
+    const auto menu = MakeMenu();
+    // The quads one draw of the menu sends.
+    const auto drawn = [&] {
+        renderer->batches.clear();
+        menu->Draw(graphics);
+        graphics.Flush();
+        return renderer->AllVertices().size() / 4;
+    };
+    EXPECT_GT(drawn(), 0u) << "the shown menu";
+    menu->InitTransitionOut();
+    Frames(*menu, 1000);
+    ASSERT_EQ(menu->GetMenuState(), RadialMenu::kClosed);
+    EXPECT_EQ(drawn(), 0u) << "something of the animated-out menu is still drawn";
+    menu->InitTransitionIn();
+    Frames(*menu, 1000);
+    EXPECT_GT(drawn(), 0u) << "the menu animated in again";
+    graphics.Unbind();
+}
+
 } // namespace

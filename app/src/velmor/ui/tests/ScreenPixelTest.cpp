@@ -2,9 +2,9 @@
 // a notification's veil over what lies below (the screen that opened it draws nothing while
 // the dialog is up; the scene behind is stood for by the clear colour).
 //
-// The 2D pass blends as colour + destination x (1 - alpha): a fill of alpha 224 over black
-// shows its own colour. The dialog's veil and text panel are images of the generated dialog
-// pack, in the same colours as the screens' fills.
+// The layouts' colours are straight: a fill of alpha 224 covers 224/255 of what lies below
+// with its colour. The dialog's veil and text panel are images of the generated dialog pack,
+// in the same colours as the screens' fills.
 
 #include "ScreenTestSupport.h"
 
@@ -84,8 +84,10 @@ protected:
     // A colour of the layout data drawn over a grey level.
     static std::array<int, 3> Over(uint32_t argb, int grey)
     {
-        const int rest = grey * (255 - int(argb >> 24)) / 255;
-        return {int((argb >> 16) & 255) + rest, int((argb >> 8) & 255) + rest, int(argb & 255) + rest};
+        const int alpha = int(argb >> 24);
+        const int rest = grey * (255 - alpha) / 255;
+        const auto cover = [&](int channel) { return int((argb >> channel) & 255) * alpha / 255 + rest; };
+        return {cover(16), cover(8), cover(0)};
     }
 
     plat::GLSurface surface;
