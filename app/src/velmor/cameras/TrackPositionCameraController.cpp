@@ -3,6 +3,7 @@
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/physics/PhysicsWorld.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -129,6 +130,17 @@ bool TrackPositionCameraController::FindCarInTheWay(const Vector3& point, float&
     return false;
 }
 
+bool TrackPositionCameraController::SightCut(const Vector3& eye) const
+{
+    using physics::PhysicsWorld;
+    // The roadblocks' and the record traffic's group.
+    constexpr int16_t kObjectGroup = 32;
+    constexpr int16_t kHiding = PhysicsWorld::kGroundGroup | PhysicsWorld::kWallGroup | PhysicsWorld::kSightGroup | kObjectGroup;
+    // Half a metre over the car's origin: its body and roof, not the road it stands on.
+    const Vector3 seen = m_Target->GetWorldPosition() + m_AimOffset + Vector3(0.0f, 0.5f, 0.0f);
+    return m_SightWorld->ClearShareOfRay(eye, seen, kHiding) < 1.0f;
+}
+
 void TrackPositionCameraController::UpdateSplinePosition(track::TrackSplineCoordinate& c, float dt)
 {
     if (!m_Track || !m_TrackPosition || !m_Target)
@@ -165,6 +177,14 @@ void TrackPositionCameraController::UpdateSplinePosition(track::TrackSplineCoord
         const track::TrackSplinePointInfo moved = path->GetSplinePointInfo(c);
         if (moved.coordinate.distance == 0.0f && moved.coordinate.lateralOffset == 0.0f)
             return;
+    }
+    if (m_SightWorld)
+    {
+        for (float climbed = 0.0f; climbed < kMostSightClimb && SightCut(point); climbed += 1.0f)
+        {
+            m_HeightAboveTrack += 1.0f;
+            point.setY(point.getY() + 1.0f);
+        }
     }
     m_Coordinate = c;
 

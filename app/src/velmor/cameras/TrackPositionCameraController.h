@@ -22,6 +22,9 @@ class TransformComponent;
 } // namespace zo
 
 namespace velmor {
+namespace physics {
+class PhysicsWorld;
+}
 namespace track {
 class PathComponent;
 class TrackComponent;
@@ -72,6 +75,11 @@ public:
     Vectormath::Aos::Vector3 m_AimOffset{0.0f, 0.0f, 0.0f};
     bool m_ZoomWithDistance = false;
     bool m_AvoidCars = false;
+    // With a world, a camera whose line of sight to the target is cut (the ground, a wall, a
+    // roadblock the target crashed into) climbs in whole metres until it sees over it, at most
+    // kMostSightClimb; the height gained stays, as for a car in the way.
+    const physics::PhysicsWorld* m_SightWorld = nullptr;
+    static constexpr float kMostSightClimb = 30.0f;
 
     // Zoom: field of view at and beyond the far distance, at and within the near one.
     static constexpr float kFarFieldOfView = 5.0f;
@@ -82,6 +90,8 @@ public:
 private:
     // The first enabled driver of the running race whose car lies within the avoid radius.
     static bool FindCarInTheWay(const Vectormath::Aos::Vector3& point, float& pathDistance);
+    // Whether the line from the eye to the target's upper half meets what hides it.
+    bool SightCut(const Vectormath::Aos::Vector3& eye) const;
 
     float m_AlongSpeed = 0.0f;
     float m_AcrossSpeed = 0.0f;

@@ -234,6 +234,8 @@ void ExplodeCarCinematicComponent::OnActivate()
         m_Camera->m_HeightAboveTrack = debug::Tweaks::GetInstance()->CameraHeightAboveTrack;
         m_Camera->m_ZoomWithDistance = true;
         m_Camera->m_AvoidCars = true;
+        // The wreck may lie behind the roadblock it crashed into: the camera then rises over it.
+        m_Camera->m_SightWorld = scene->GetPhysicsWorld().get();
         track::TrackSplineCoordinate coordinate{kCameraLead * sign + (position ? position->GetLocalPathDistance() : 0.0f),
                                                 kCameraLateral};
         scene->GetCameraControllerManager()->SnapTo(m_Camera);

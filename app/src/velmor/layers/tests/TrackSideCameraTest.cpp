@@ -6,12 +6,17 @@
 #include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/layers/tests/ProbeDriver.h"
+#include "velmor/physics/BoxColliderComponent.h"
+#include "velmor/physics/PhysicsWorld.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/physics/SteppedDynamicsWorld.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/tests/CoastTrack.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
 #include <limits>
 
 namespace velmor::layers {
@@ -156,6 +161,66 @@ TEST_F(TrackSide, ACarWithoutAPlaceIsInNobodysWay)
     camera->OnUpdate(zo::Timestep{100});
     EXPECT_EQ(camera->m_HeightAboveTrack, 2.0f) << "no car near the camera: it keeps its height";
     EXPECT_NEAR(camera->GetCoordinate().distance, 101.0f, 0.01f) << "and glides on";
+}
+
+// The wreck shot: a camera half a metre over the road looking back at a car that crashed into
+// a roadblock sees only the roadblock; with the world to look through it rises until it sees
+// over it, and where nothing is in the way it stays where it was put.
+TEST_F(TrackSide, RisesOverARoadblockThatHidesTheTarget)
+{
+    const auto& path = scene->GetTrackComponent()->GetMainPath();
+    const physics::PhysicsWorld& world = *scene->GetPhysicsWorld();
+    auto seen = [&] { return world.ClearShareOfRay(camera->m_Position, CarPosition() + Vector3(0.0f, 0.5f, 0.0f),
+                                                   physics::PhysicsWorld::kGroundGroup | 32) == 1.0f; };
+    const struct
+    {
+        const char* name;
+        bool roadblock;
+    } cases[] = {{"a clear view", false}, {"a roadblock 1.5 m before the car", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.roadblock)
+        {
+            // A roadblock's barrier (its group and size) across the road 1.5 m before the car.
+            const auto info = path->GetSplinePointInfo(track::TrackSplineCoordinate{128.5f, 0.0f});
+            const Vector3 at = info.position;
+            float ground = 0.0f;
+            ASSERT_TRUE(scene->GetTrackComponent()->GetHeight(at, ground));
+            auto barrier = boost::make_shared<Actor>(u"barrier");
+            auto* body = new physics::RigidBodyComponent();
+            barrier->AddComponent(component_ptr<Component>(body));
+            auto* box = new physics::BoxColliderComponent();
+            box->SetHalfExtents(Vector3(2.0f, 0.6f, 0.3f));
+            barrier->AddComponent(component_ptr<Component>(box));
+            body->SetMass(0.0f);
+            body->SetCollisionGroup(32);
+            barrier->GetTransformComponent()->SetLocalPosition(Vector3(at.getX(), ground + 0.6f, at.getZ()));
+            barrier->GetTransformComponent()->SetLocalRotation(
+                Quat::rotationY(std::atan2(info.tangent.getX(), info.tangent.getZ())));
+            scene->AddRootActor(barrier);
+            // Its box enters the broadphase where it stands, as a physics step would put it.
+            scene->GetPhysicsWorld()->GetDynamicsWorld()->updateAabbs();
+        }
+        camera->m_HeightAboveTrack = 0.5f;
+        camera->SetTrackPosition({100.0f, 0.0f}, path);
+        Place();
+        ASSERT_EQ(camera->m_HeightAboveTrack, 0.5f) << "the shot as placed";
+        EXPECT_EQ(seen(), !c.roadblock) << "the barrier hides the car from the placed shot";
+
+        camera->m_SightWorld = &world;
+        Place();
+        EXPECT_TRUE(seen()) << "the camera sees the car, at " << camera->m_HeightAboveTrack << " m";
+        if (c.roadblock)
+        {
+            EXPECT_GT(camera->m_HeightAboveTrack, 1.0f);
+            EXPECT_LT(camera->m_HeightAboveTrack, 20.0f) << "no higher than it needs";
+        }
+        else
+            EXPECT_EQ(camera->m_HeightAboveTrack, 0.5f) << "a clear view leaves the shot alone";
+        EXPECT_GT(dot(View(*camera), normalize(CarPosition() - camera->m_Position)), 0.999f) << "looking at the car";
+        camera->m_SightWorld = nullptr;
+    }
 }
 
 TEST_F(TrackSide, KeepsItsLastAimOnARunawayTarget)

@@ -15,6 +15,7 @@
 #include "zo/layout/TextRecord.h"
 #include "zo/m3g/Loader.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/TextManager.h"
 
 #include <KorvMGraphics/OpenGLES11.h>
 #include <plat/GLProcAddress.h>
@@ -22,6 +23,7 @@
 #include <plat/PngWriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -95,7 +97,7 @@ const ResultsCase kResultsCases[] = {
      true},
     {"quick race cop lost", kCop, false, u"UI_CRACKDOWN", u"UI_RESULTS", u"UI_FAILED", u"UI_TAKEDOWNS", u"0", u"UI_TIME",
      u"1:33.40", true},
-    {"tutorial", kRacer, true, nullptr, u"UI_RESULTS", u"UI_FAILED", nullptr, nullptr, nullptr, nullptr, false, true},
+    {"tutorial", kCop, true, u"UI_INTERCEPTOR", u"UI_RESULTS", u"UI_FAILED", nullptr, nullptr, nullptr, nullptr, false, true},
 };
 
 PostRaceLayoutLayer::RaceFacts FactsOf(const ResultsCase& c)
@@ -268,8 +270,11 @@ TEST_F(ResultsLayoutTest, EveryModesResultsReadOnOneLineWithNothingOverlappingAt
             Draw();
             WriteShot(c.name);
             std::vector<Box> texts;
+            zo::String eventLine;
             for (const textrecord::Record& r : textrecord::LastFrame())
             {
+                if (r.entity == u"TEXT_EVENT")
+                    eventLine = r.text;
                 if (r.text.empty() || (r.argb >> 24) < 128)
                     continue;
                 const std::string what = zo::StringToStdString(r.entity) + " \"" + zo::StringToStdString(r.text) + "\"";
@@ -281,7 +286,16 @@ TEST_F(ResultsLayoutTest, EveryModesResultsReadOnOneLineWithNothingOverlappingAt
                     EXPECT_GE(r.glyphHeight, 12.0f) << what;
                 texts.push_back({what, r.x0, r.y0, r.x1, r.y1});
             }
-            EXPECT_GE(texts.size(), c.tutorial ? 6u : 8u) << "the screen's texts were drawn";
+            EXPECT_GE(texts.size(), c.tutorial ? 7u : 8u) << "the screen's texts were drawn";
+            const zo::String eventName = c.typeNameId ? zo::TextManager::GetInstance()->GetString(c.typeNameId) : zo::String();
+            EXPECT_FALSE(eventName.empty());
+            // The heading's font draws capitals.
+            auto upper = [](std::string text) {
+                std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
+                return text;
+            };
+            EXPECT_EQ(upper(zo::StringToStdString(eventLine)), upper(zo::StringToStdString(eventName)))
+                << "the heading names the event";
             for (size_t i = 0; i < texts.size(); ++i)
             {
                 for (size_t j = i + 1; j < texts.size(); ++j)
