@@ -684,11 +684,11 @@ void KeepHunting(velmor::layers::RaceLayer& layer)
         hunter->SetTarget(target);
 }
 
-// A checkpoint race (time attack, speed trap) and a chase after racers have no one to put a
-// stuck car back on the road, as a road race does for its AI racers: the player's car on its
-// autopilot that gets no more
-// than kMoved metres along the track in kStuckMs of race is put back on the road where it stands,
-// facing the race, as a person would reverse out and drive on.
+// A checkpoint race (time attack, speed trap) and a chase (the player's car the police car or the
+// racer) have no one to put a stuck car back on the road, as a road race does for its AI racers:
+// the player's car on its autopilot that gets no more than kMoved metres along the track in
+// kStuckMs of race is put back on the road where it stands, facing the race, as a person would
+// reverse out and drive on.
 void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
 {
     constexpr float kMoved = 15.0f;    // metres along the main path
@@ -702,8 +702,10 @@ void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
     static Progress progress;
     const auto& race = layer.GetRaceComponent();
     const auto player = std::dynamic_pointer_cast<velmor::car::RaycastDriver>(race ? race->GetLocalDriver() : nullptr);
-    const bool hunting = dynamic_cast<const velmor::event::InterceptorBaseComponent*>(race.get()) && player && player->IsPoliceCar();
-    if (!dynamic_cast<const velmor::event::CheckpointRaceComponent*>(race.get()) && !hunting)
+    // In a chase the racer too: pinned against the police car that brakes in front of it to block
+    // it, or held by it against a hillside, it would stand there as long as the police car does.
+    const bool chase = dynamic_cast<const velmor::event::InterceptorBaseComponent*>(race.get()) != nullptr;
+    if (!dynamic_cast<const velmor::event::CheckpointRaceComponent*>(race.get()) && !chase)
         return;
     if (!player)
         return;

@@ -168,7 +168,9 @@ inline std::vector<int> PieceRoute(D& d, const std::string& piece, const std::ve
 
 // A roadblock, hidden until a police car calls one: two barrier parts (the model's "barrier", a
 // 4 m box) side by side across the road at (x, y, z), where the road runs along (tx, tz), with a
-// gap between them and beside each.
+// gap between them and beside each. The parts are loose 20 t blocks: a car that runs into them
+// is stopped, but a car in overdrive, which will not be slowed, shoves them out of its way.
+// Raising the roadblock stands them back where they were loaded.
 inline int Roadblock(D& d, const std::string& name, double x, double y, double z, double tx, double tz, const std::string& model)
 {
     // The block's x axis points across the road, to the right of the direction of travel.
@@ -177,7 +179,7 @@ inline int Roadblock(D& d, const std::string& name, double x, double y, double z
     for (const double side : {-2.5, 2.5})
         parts.push_back(d.Actor(side < 0 ? "barrier_left" : "barrier_right",
                                 {d.Transform(side, 0, 0),
-                                 d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 0.0), D::Field("CollisionGroup", "Int32", 32)}),
+                                 d.Component("RigidBodyComponent", {D::Field("Mass", "Float", 20000.0), D::Field("CollisionGroup", "Int32", 32)}),
                                  d.Component("BoxColliderComponent", {D::RefField("HalfExtents", d.Vector(2.0, 0.6, 0.3))}),
                                  MeshComponent(d, model, "barrier")}));
     return d.Actor(name,

@@ -519,6 +519,9 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
         const char* result; // the player's
     } races[] = {
         {"racer_e05_mountain_quorvane", "1", "win"},
+        // The racer that ran into the police car braking in front of it at the top of the climb
+        // stood stuck there until it was busted.
+        {"racer_e05_mountain_quorvane", "3", "win"},
         {"racer_e04_desert_roadrace", "1", "win"},
         // The racer that took the mountain ridge's crest into the long bend beyond it at full
         // speed flew off the crest, landed on the verge and stuck at the rail, lap after lap:

@@ -347,12 +347,12 @@ void ChaseCameraController::OnUpdate(const zo::Timestep& step)
     m_Tremble.Update(step.m_Milliseconds);
 }
 
-Vector3 ChaseCameraController::PulledIn(const Vector3& aim, const Vector3& eye) const
+Vector3 ChaseCameraController::SightedEye(const Vector3& aim, const Vector3& eye) const
 {
-    const physics::PhysicsWorld* world = m_Body ? m_Body->GetPhysicsWorld() : nullptr;
+    const physics::PhysicsWorld* world = m_Body->GetPhysicsWorld();
     const Vector3 line = eye - aim;
     const float length = Vectormath::Aos::length(line);
-    if (!world || length <= kPullInMargin)
+    if (length <= kPullInMargin)
         return eye;
     using physics::PhysicsWorld;
     // From the aim point out to the eye, a little past it, so that the lens itself (the near
@@ -361,12 +361,49 @@ Vector3 ChaseCameraController::PulledIn(const Vector3& aim, const Vector3& eye) 
     const float clear = world->ClearShareOfRay(aim, reach, PhysicsWorld::kGroundGroup | PhysicsWorld::kWallGroup |
                                                                PhysicsWorld::kSightGroup) *
                         (length + kPullInMargin);
-    Vector3 pulled = clear >= length + kPullInMargin ? eye : aim + line * (std::max(clear - kPullInMargin, 0.0f) / length);
+    return clear >= length + kPullInMargin ? eye : aim + line * (std::max(clear - kPullInMargin, 0.0f) / length);
+}
+
+Vector3 ChaseCameraController::PulledIn(const Vector3& aim, const Vector3& eye) const
+{
+    const physics::PhysicsWorld* world = m_Body ? m_Body->GetPhysicsWorld() : nullptr;
+    if (!world || length(eye - aim) <= kPullInMargin)
+        return eye;
+    using physics::PhysicsWorld;
+    const Vector3 up(0.0f, 1.0f, 0.0f);
+    Vector3 pulled = SightedEye(aim, eye);
+    // Brought in almost to the aim point (a car standing with its tail to a wall or a
+    // hillside), the lens would sit on the car's roof and show nothing but that. The eye rises
+    // instead and looks at the car from over what stands behind it; under a rock face that
+    // hangs over the road it moves aside along the road; at last it looks down on the car from
+    // high over it. The first move that keeps it kLeastEyeDistance out is taken (or the one that
+    // keeps it furthest out).
+    const float least = std::min(kLeastEyeDistance, length(eye - aim));
+    Vector3 aside = cross(eye - aim, up);
+    aside.setY(0.0f);
+    aside = lengthSqr(aside) > 0.0f ? normalize(aside) : Vector3(1.0f, 0.0f, 0.0f);
+    Vector3 behind = eye - aim;
+    behind.setY(0.0f);
+    const Vector3 moves[] = {up * 1.5f,
+                             up * 3.0f,
+                             up * 4.5f,
+                             aside * 3.0f,
+                             aside * -3.0f,
+                             aside * 4.0f + up * 1.5f,
+                             aside * -4.0f + up * 1.5f,
+                             aim - eye + behind * 0.2f + up * kLeastEyeDistance};
+    for (const Vector3& move : moves)
+    {
+        if (length(pulled - aim) >= least)
+            break;
+        const Vector3 moved = SightedEye(aim, eye + move);
+        if (length(moved - aim) > length(pulled - aim))
+            pulled = moved;
+    }
     // A line of sight that grazes a slope leaves the eye closer above it than the margin, and
     // the lower edge of the near clip plane would cut into the ground: the eye is lifted to
     // kPullInMargin above the ground or land under it (probed from kGroundProbe above; what
     // that meets above the eye is no ground under it, and leaves the eye where it is).
-    const Vector3 up(0.0f, 1.0f, 0.0f);
     const Vector3 top = pulled + up * kGroundProbe;
     const float probe = kGroundProbe + kPullInMargin;
     const float free =

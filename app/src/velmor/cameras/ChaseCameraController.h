@@ -102,8 +102,14 @@ private:
     // meets, so the camera never ends inside the scenery the car has run into, nor inside a
     // hillside behind a car that stands at the wall; then lifted to the margin above the
     // ground or land under it. Without a physics world, the eye.
+    // When that would bring it closer to the aim point than kLeastEyeDistance, the eye is
+    // raised or moved aside instead.
     Vectormath::Aos::Vector3 PulledIn(const Vectormath::Aos::Vector3& aim, const Vectormath::Aos::Vector3& eye) const;
+    // The eye brought in along its line of sight to the aim point, kPullInMargin short of the
+    // first ground, wall, land or prop between them.
+    Vectormath::Aos::Vector3 SightedEye(const Vectormath::Aos::Vector3& aim, const Vectormath::Aos::Vector3& eye) const;
     static constexpr float kPullInMargin = 0.3f; // metres, twice the near clip distance
+    static constexpr float kLeastEyeDistance = 2.5f;         // metres from the aim point
     static constexpr float kGroundProbe = 1.0f;  // metres above the eye the ground is looked for from
 
     zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> m_CarTransform;

@@ -501,12 +501,14 @@ void RoadblockPowerUp::OnRoadBlockHit(const zo::componentsold::component_ptr<phy
                                       float impact)
 {
     car::Driver* owner = GetDriver();
-    const boost::shared_ptr<zo::componentsold::Actor> bodyActor = body.LockActor();
+    // The body's own actor: the physics' collision events hand over a body without the
+    // reference to its actor that a handle taken from the actor carries.
+    const zo::componentsold::Actor* bodyActor = body ? body->GetOwner() : nullptr;
     for (const std::shared_ptr<car::Driver>& driver : GetAllDrivers())
     {
         if (!driver || !driver->IsEnabled() || driver.get() == owner || driver->IsTraffic())
             continue;
-        if (!bodyActor || driver->GetVehicleActor() != bodyActor || !(impact > T().RoadblockHitMinSpeed))
+        if (!bodyActor || driver->GetVehicleActor().get() != bodyActor || !(impact > T().RoadblockHitMinSpeed))
             continue;
         const bool inOverdrive =
             driver->GetPowerUpManager() && driver->GetPowerUpManager()->IsPowerUpActive(PowerUpID::Overdrive);

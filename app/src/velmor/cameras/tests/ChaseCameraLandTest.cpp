@@ -1,8 +1,8 @@
 // The chase camera behind a car that stands at the track's wall with its tail to the land beyond
 // (the car has run off into the verge and turned, or a police car was pushed there): round every
 // place's lap, on both sides of the road, the camera never ends under the land drawn beyond the
-// wall, and neither the land nor a prop (a tree, a rock, a house) stands between the camera and
-// the car's roof. Land and props are read from the meshes the race draws, not from any collider.
+// wall nor down on the car's roof, and neither the land nor a prop (a tree, a rock, a house)
+// stands between the camera and the car's roof. Land and props are read from the meshes the race draws, not from any collider.
 
 #include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/physics/BoxColliderComponent.h"
@@ -168,6 +168,7 @@ class ChaseCameraAtTheWall : public ::testing::TestWithParam<const char*>
 
 TEST_P(ChaseCameraAtTheWall, NeverEndsInsideTheLandBeyondIt)
 {
+    const float kLeastEyeDistance = 2.0f; // metres from the roof
     const std::string place = GetParam();
     track::test::CoastTrack data;
     const track::TrackLoader::Result loaded =
@@ -229,6 +230,13 @@ TEST_P(ChaseCameraAtTheWall, NeverEndsInsideTheLandBeyondIt)
             // The lens (the near clip plane, 0.15 m) stays above the land.
             if (ground && *ground > eye.getY() - 0.15f)
                 faults.push_back(where.str() + " is " + std::to_string(*ground - eye.getY()) + " m under the land");
+            // Pulled in all the way, the lens would sit on the car's roof and show the player
+            // only that: the eye keeps some distance and looks at the car from over what stood
+            // behind it (where the track has something right over the car, a road over the road, there is no
+            // room for it).
+            else if (length(eye - roof) < kLeastEyeDistance &&
+                     race->GetPhysicsWorld()->ClearShareOfRay(roof, roof + Vector3(0.0f, 2.0f, 0.0f), ~0) >= 1.0f)
+                faults.push_back(where.str() + " is " + std::to_string(length(eye - roof)) + " m from the car's roof");
             else
             {
                 // The car is seen when some of its roof is: its middle, either side or either end.

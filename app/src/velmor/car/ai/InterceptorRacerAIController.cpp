@@ -13,6 +13,7 @@
 #include "velmor/debug/Tweaks.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/Timer.h"
@@ -152,6 +153,39 @@ bool InterceptorRacerAIController::ShouldUseNitro()
     return ShouldUpdateNitroTimer();
 }
 
+bool InterceptorRacerAIController::IsRoadblockInOverdriveReach(float ahead, float speed)
+{
+    // Fired now, the overdrive takes effect after its wind-up and runs for its duration: the
+    // roadblock is worth it when the car comes to it within that run, not before the wind-up
+    // is over and not after the run has ended. A car at a crawl counts as going at 10 m/s.
+    const debug::Tweaks& t = *debug::Tweaks::GetInstance();
+    const float v = std::max(speed, 10.0f);
+    return ahead > v * t.OverdriveWindUpTime && ahead < v * (t.OverdriveWindUpTime + t.OverdriveDuration);
+}
+
+bool InterceptorRacerAIController::FindRoadblockAhead(float& ahead) const
+{
+    if (!IsTrackPositionValid() || !m_SteeringAssist)
+        return false;
+    const track::PathComponent* main = m_TrackPosition->GetPath()->GetMainPath();
+    if (!main)
+        return false;
+    const float sign = m_SteeringAssist->m_Direction == 1 ? -1.0f : 1.0f;
+    const float own = m_TrackPosition->GetMainPathDistance();
+    const track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    bool found = false;
+    for (uint32_t i = 0; i < objects.GetPowerUpCount(PowerUpID::Roadblock); ++i)
+    {
+        const powerups::RoadblockPowerUp* block = objects.GetRoadBlock(i);
+        if (!block || !block->IsPlaced())
+            continue;
+        const float g = main->GetSignedDistance(own, block->m_TrackDistance) * sign;
+        if (g > 0.0f && (!found || g < ahead))
+            ahead = g, found = true;
+    }
+    return found;
+}
+
 void InterceptorRacerAIController::OnUsePowerup()
 {
     const std::shared_ptr<RaycastDriver> cop = GetCop();
@@ -165,11 +199,14 @@ void InterceptorRacerAIController::OnUsePowerup()
         m_TrackPosition->GetSplineOffset();
     const bool inJammerRange = distance * distance < t.JammerRadiusSquared;
     const auto& theirs = cop->GetPowerUpManager();
+    // Overdrive answers a roadblock on the racer's own way that it is about to meet, not one
+    // raised anywhere on the track.
+    float ahead = 0.0f;
+    const bool roadblock = FindRoadblockAhead(ahead) && IsRoadblockInOverdriveReach(ahead, GetForwardSpeed());
     if (theirs && theirs->HasPowerUp(PowerUpID::EMP) && theirs->IsPowerUpActive(PowerUpID::EMP) && inJammerRange &&
         own.IsPowerUpReady(PowerUpID::Jammer))
         own.ActivatePowerUp(PowerUpID::Jammer);
-    else if (track::SpecialObjectManager::Get().ArePowerUpsActive(PowerUpID::Roadblock) &&
-             own.IsPowerUpReady(PowerUpID::Overdrive))
+    else if (roadblock && own.IsPowerUpReady(PowerUpID::Overdrive))
         own.ActivatePowerUp(PowerUpID::Overdrive);
     else if (GetForwardSpeed() > t.AIRacerOilSlickMinSpeed && -t.AIRacerOilMaxDistanceAhead < distance &&
              distance < -t.AIRacerOilMinDistanceAhead && std::fabs(lateral) < t.AIRacerOilMaxLateralDistance &&

@@ -2,7 +2,8 @@
 // Drives the racer the player hunts as a police officer in the pursuit events. A racer AI that
 // stays ahead of the police car and flees harder when it is close, moves into the police car's
 // lane to block it, evades roadblocks (by chance, decided once per roadblock), fires nitro only
-// while the police car is close, and answers the police car's tools with its own power-ups.
+// while the police car is close, and answers the police car's tools with its own power-ups:
+// the overdrive for a raised roadblock it is about to meet on its way.
 // Outside a pursuit event its event steps do nothing.
 //
 // Its roadblock decisions draw from a generator shared by every pursuit racer, seeded from the
@@ -37,6 +38,10 @@ public:
     };
     Flight CalculateFlight(float d, float v, float top, float noise, bool boosting) const;
 
+    // Whether an overdrive fired now would be running when the car, at that forward speed
+    // (m/s), comes to a roadblock that many metres ahead on its way.
+    static bool IsRoadblockInOverdriveReach(float ahead, float speed);
+
     bool IsIgnoringRoadblock() const { return m_IgnoreRoadblock; }
     float GetPanicDistance() const { return m_PanicDistance; }
     float GetMatchDistance() const { return m_MatchDistance; }
@@ -53,6 +58,9 @@ protected:
 private:
     // The running pursuit event and its police car; null / empty outside one.
     std::shared_ptr<RaycastDriver> GetCop() const;
+    // The nearest raised roadblock ahead on the racer's way, in metres of road; false when
+    // there is none.
+    bool FindRoadblockAhead(float& ahead) const;
 
     bool m_FirstNitroPending = true;
     float m_NoiseTime = 0.0f;

@@ -180,6 +180,30 @@ TEST(AIPursuitRacer, FleesHarderTheCloserThePolice)
     EXPECT_NEAR(racer.CalculateFlight(80.0f, 5.0f, top, 0.0f, false).speed, 80.0f * 0.27778f, 1e-4f);
 }
 
+// A pursuit racer fires its overdrive for a roadblock it is about to meet: one it reaches while
+// the overdrive runs (after the 1 s wind-up, within the 5 s after it), not one it would reach
+// before the overdrive takes effect or after it has ended, nor one behind it.
+TEST(AIPursuitRacer, FiresOverdriveForARoadblockItWillMeetWhileTheOverdriveRuns)
+{
+    const struct
+    {
+        const char* what;
+        float ahead; // metres of road to the roadblock
+        float speed; // the racer's forward speed, m/s
+        bool fire;
+    } cases[] = {
+        {"100 m ahead at 40 m/s: met 2.5 s on", 100.0f, 40.0f, true},
+        {"230 m ahead at 40 m/s: met 5.75 s on", 230.0f, 40.0f, true},
+        {"30 m ahead at 40 m/s: met during the wind-up", 30.0f, 40.0f, false},
+        {"300 m ahead at 40 m/s: met after the overdrive", 300.0f, 40.0f, false},
+        {"50 m behind", -50.0f, 40.0f, false},
+        {"50 m ahead at a crawl, counted as 10 m/s", 50.0f, 2.0f, true},
+        {"80 m ahead standing, counted as 10 m/s", 80.0f, 0.0f, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InterceptorRacerAIController::IsRoadblockInOverdriveReach(c.ahead, c.speed), c.fire) << c.what;
+}
+
 TEST(AIAssists, YawShareAndLookAhead)
 {
     const struct
