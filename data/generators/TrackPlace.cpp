@@ -1903,6 +1903,12 @@ MeshData SkyData(double radius)
             const int a = j * (around + 1) + i;
             m.Quad(a, a + 1, a + around + 2, a + around + 1);
         }
+    // Closed underneath in the colour under the horizon: where a camera high on a slope looks
+    // past the land's far edge (its reach from the road) and under the dome's rim (which stands
+    // at the road's mean height), the view meets the dome, not the clear colour.
+    const int rim = up * (around + 1), nadir = m.Vertex({0, -radius * 0.5, 0}, 0.5, 0.995);
+    for (int i = 0; i < around; ++i)
+        m.triangles.insert(m.triangles.end(), {rim + i, rim + i + 1, nadir});
     m.twoSided = true;
     return m;
 }

@@ -42,6 +42,23 @@ HealthComponent::HealthComponent()
 
 HealthComponent::~HealthComponent() = default;
 
+void HealthComponent::OnAddedToActor(zo::componentsold::Actor& actor)
+{
+    Component::OnAddedToActor(actor);
+    // A car already in the scene will not announce its arrival again: listen now, or rams
+    // and crashes never reach this health.
+    if (actor.GetScene())
+        ListenToCollisions();
+}
+
+void HealthComponent::ListenToCollisions()
+{
+    component_ptr<general::components::EventsComponent> events(
+        GetOwner()->GetComponent(general::components::EventsComponent::Type()));
+    if (events)
+        events->RegisterEvent(this);
+}
+
 void HealthComponent::OnRemovedFromActor()
 {
     // Taken off a living car: its events must not reach this component any more.
@@ -71,10 +88,7 @@ const ComponentType& HealthComponent::GetType() const
 void HealthComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
 {
     Component::OnActorAddedToScene(scene);
-    component_ptr<general::components::EventsComponent> events(
-        GetOwner()->GetComponent(general::components::EventsComponent::Type()));
-    if (events)
-        events->RegisterEvent(this);
+    ListenToCollisions();
 }
 
 float HealthComponent::LookUpDamage(const DamageAmountCollection& table, float strength)

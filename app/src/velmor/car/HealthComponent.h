@@ -36,8 +36,10 @@ public:
     static const zo::componentsold::ComponentType& Type();
     static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
     const zo::componentsold::ComponentType& GetType() const override;
-    // Listens to the car's collision events.
+    // Listens to the car's collision events: from when the car enters the scene, or at once
+    // when it is given to a car already racing.
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
+    void OnAddedToActor(zo::componentsold::Actor& actor) override;
     void OnRemovedFromActor() override;
     bool OnEvent(const zo::Event& event) override;
 
@@ -83,6 +85,7 @@ public:
     bool m_PlayerCar = false;
 
 private:
+    void ListenToCollisions();
     bool OnDriverCollisionEnter(const physics::CollisionInfo& info);
     void OnDriverCollisionStay(const physics::CollisionInfo& info);
     bool CollideDriverEnter(const physics::CollisionInfo& info);

@@ -108,6 +108,41 @@ TEST_P(TrackFaces, CulledFramesMatchTheTwoSidedOnes)
     }
 }
 
+// From the chase camera every 20 m round the lap and along the shortcut (8 m behind the car's
+// place, 3 m up, looking 20 m ahead), something is drawn at every pixel: the land, or the sky
+// dome where the land ends. A pixel left at the clear colour (magenta here, black or the menu's
+// colour in the game) is a hole in the world: the land's far edge seen from above, under the
+// dome's lower rim, on a rise beside the road.
+TEST_P(TrackFaces, TheChaseCameraSeesNoClearColour)
+{
+    CoastTrack data;
+    const std::shared_ptr<layers::VLMScene> scene = PlaceDayScene(data, GetParam());
+    ASSERT_TRUE(scene);
+    layers::RaceLayer layer(scene);
+    int frames = 0, holed = 0, worst = 0;
+    std::string where;
+    for (const auto& path : scene->GetTrackComponent()->GetPaths())
+        for (float at = path->GetStartDistance(); at < path->GetEndDistance(); at += 20.0f)
+        {
+            const TrackSplinePointInfo on = path->GetSplinePointInfo({at, 0.0f});
+            const Vector3 ahead = normalize(Vector3(on.tangent.getX(), 0.0f, on.tangent.getZ()));
+            const Vector3 eye = on.position - ahead * 8.0f + Vector3(0.0f, 3.0f, 0.0f);
+            const Vector3 target = on.position + ahead * 20.0f + Vector3(0.0f, 1.0f, 0.0f);
+            const std::vector<uint8_t> frame = Draw(layer, inverse(Matrix4::lookAt(Point3(eye), Point3(target), Vector3(0.0f, 1.0f, 0.0f))));
+            int clear = 0;
+            for (size_t p = 0; p + 3 < frame.size(); p += 4)
+                clear += frame[p] == 255 && frame[p + 1] == 0 && frame[p + 2] == 255;
+            ++frames;
+            holed += clear > 0;
+            if (clear > worst)
+                worst = clear, where = (path.get() == scene->GetTrackComponent()->GetMainPath().get() ? "main path at " : "shortcut at ") +
+                                       std::to_string(int(at)) + " m";
+        }
+    EXPECT_GT(frames, 20);
+    EXPECT_EQ(holed, 0) << holed << " of " << frames << " chase views show the clear colour; the most, " << worst << " pixels, on the "
+                        << where;
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, TrackFaces, ::testing::Values("coast", "desert", "mountain"));
 
 } // namespace

@@ -15,7 +15,10 @@
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/CollisionEvent.h"
+#include "velmor/physics/PhysicsWorld.h"
+#include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/RoadPowerUps.h"
@@ -25,7 +28,10 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/IEventListener.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace velmor::traffic::test {
@@ -33,6 +39,7 @@ namespace {
 
 using car::RaycastDriver;
 using powerups::PowerUpID;
+using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 
 class EventCounter : public zo::IEventListener
@@ -121,10 +128,11 @@ public:
     ~Race() { event::RaceComponent::SetRaceInProgress(nullptr); }
 
     // Another race car on the circuit, placed at (distance, offset) facing along the track.
-    std::shared_ptr<RaycastDriver> AddRacer(bool police, float distance, float offset)
+    std::shared_ptr<RaycastDriver> AddRacer(bool police, float distance, float offset,
+                                            const zo::String& model = u"racer_car_01")
     {
         auto actor = zo::componentsold::SceneDeserializer::DeserializePrefab(
-            u"/published/cars/models/racer_car_01.prefabs.sb", u"racer_car_01", coast.cache, {});
+            u"/published/cars/models/" + model + u".prefabs.sb", model, coast.cache, {});
         if (!actor)
             return {};
         scene->GetScene()->AddRootActor(actor);
@@ -312,7 +320,6 @@ TEST(Collisions, ThePlayerDrivingIntoTrafficCrashesItAndTakesTheTablesDamage)
     ASSERT_TRUE(race.Ready());
     race.PlacePlayer(100.0f, 1.7f);
     auto health = race.playerActor->AddRequiredComponent<car::HealthComponent>();
-    health->OnActorAddedToScene(*race.scene->GetScene()); // hears the car's collisions
     const car::DamageAmountCollection& table = debug::Tweaks::GetInstance()->DamagePlayerTrafficCollisions;
     health->m_TrafficDamage = &table;
     health->m_PlayerCar = true;
@@ -343,6 +350,81 @@ TEST(Collisions, ThePlayerDrivingIntoTrafficCrashesItAndTakesTheTablesDamage)
     const float damage = car::HealthComponent::LookUpDamage(table, hit.relativeNormalVelocity);
     EXPECT_GT(damage, 0.0f);
     EXPECT_FLOAT_EQ(health->GetHealth(), 100.0f - damage);
+}
+
+// A racer standing still with its nose at a wall, rammed from behind by a police car coming
+// from 6 m back at a steady speed: the hit deals the AI car table's damage times the back scale,
+// whether or not the racer's collision damage is switched on (a driver's car always hurts).
+TEST(Collisions, ARacerPinnedAtAWallAndRammedByThePoliceTakesTheCarTablesDamage)
+{
+    const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+    for (bool damageEnabled : {true, false})
+    {
+        SCOPED_TRACE(damageEnabled ? "collision damage on" : "collision damage off");
+        Race race;
+        ASSERT_TRUE(race.Ready());
+        auto racer = race.AddRacer(false, 300.0f, 0.0f);
+        auto police = race.AddRacer(true, 289.0f, 0.0f, u"cop_car_01");
+        ASSERT_TRUE(racer && police);
+        // As the chase gives every car but the local one its health.
+        auto health = zo::componentsold::component_ptr<car::HealthComponent>(car::HealthComponent::Create());
+        racer->GetVehicleActor()->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(health));
+        health->SetMaxHealth(100.0f);
+        health->m_CarDamage = &tweaks.DamageAICarCollisions;
+        health->m_TrafficDamage = &tweaks.DamageAITrafficCollisions;
+        health->m_WallDamage = &tweaks.DamageAIWallCollisions;
+        health->m_CollisionDamageEnabled = damageEnabled;
+
+        const auto& racerBody = racer->GetRigidBodyComponent();
+        const auto& policeBody = police->GetRigidBodyComponent();
+        racerBody->DisableKinematic();
+        policeBody->DisableKinematic();
+        const Vector3 tangent =
+            normalize(race.MainPath()->GetSplinePointInfo(track::TrackSplineCoordinate(300.0f, 0.0f)).tangent);
+        const float halfLength = racerBody->GetCCDBoundingBox().halfExtents.getZ();
+        ASSERT_GT(halfLength, 1.0f);
+
+        auto wall = boost::make_shared<zo::componentsold::Actor>(u"wall");
+        auto* wallBody = new physics::RigidBodyComponent();
+        wall->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(wallBody));
+        auto* box = new physics::BoxColliderComponent();
+        box->SetHalfExtents(Vector3(6.0f, 4.0f, 0.25f));
+        wall->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(box));
+        wallBody->SetMass(0.0f);
+        wallBody->SetCollisionGroup(physics::PhysicsWorld::kWallGroup);
+        wall->GetTransformComponent()->SetLocalRotation(
+            Quat::rotationY(std::atan2(-tangent.getX(), -tangent.getZ())));
+        wall->GetTransformComponent()->SetLocalPosition(racerBody->GetPosition() + tangent * (halfLength + 0.3f) +
+                                                        Vector3(0.0f, 1.0f, 0.0f));
+        race.scene->GetScene()->AddRootActor(wall);
+        race.world.OnActorAddedToScene(*wall);
+
+        // The police car comes on at 8 m/s (a collision strength between the table's 2.5 and 10)
+        // until it touches the racer; the racer is held still until then.
+        const float speed = 8.0f;
+        bool touched = false;
+        race.world.AddPreTransformUpdateCallback(
+            [&](const zo::Timestep&) {
+                touched = touched || policeBody->GetCollidingWith().find(racerBody.get()) != policeBody->GetCollidingWith().end();
+                if (touched)
+                    return;
+                policeBody->SetLinearVelocity(tangent * speed);
+                racerBody->SetLinearVelocity(Vector3(0.0f));
+            },
+            10);
+        for (int i = 0; i < 60 && !touched; ++i)
+            race.world.StepSimulation(0.033f);
+        ASSERT_TRUE(touched) << "the police car reached the racer within 60 steps (2 s)";
+        for (int i = 0; i < 3; ++i)
+            race.world.StepSimulation(0.033f);
+
+        const physics::CollisionInfo& hit = health->GetLastCollision();
+        ASSERT_TRUE(hit.other) << "the ram reached the racer's health";
+        EXPECT_EQ(hit.other.get(), policeBody.get());
+        EXPECT_GE(hit.relativeNormalVelocity, 2.5f);
+        EXPECT_FLOAT_EQ(health->GetHealth(),
+                        100.0f - tweaks.DamageAICarCollisions.MinDamage * tweaks.DamageBackScale);
+    }
 }
 
 TEST(PowerUpHits, AJammedPoliceCarLosesItsPowerUpsFromTwoToSixSeconds)
