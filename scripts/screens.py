@@ -44,11 +44,15 @@ STATES = ['new', 'terms', 'tutorial', 'career', 'event', 'complete']
 # What the CTest renders.
 QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 53, 54, LOADING]}
 
+# The radial menu's captions: the layout's label, or the buttons' own text icons (a button
+# captioned by its icon leaves the label hidden).
+RADIAL_CAPTIONS = ('STRING_BTN_RADIAL', 'ICON_CAREER', 'ICON_QUICKRACE', 'ICON_STATS', 'ICON_OPTIONS', 'ICON_HELP',
+                   'ICON_MULTIPLAYER', 'ICON_RESTART', 'ICON_QUIT')
 # Panels each screen fills: at least one entity of each group is drawn with text.
 PANELS = {
-    16: [('UI_TITLE', 'UI_TITLE_SMALL'), ('STRING_BTN_RADIAL',), ('TXT_TICKER',)],
+    16: [('UI_TITLE', 'UI_TITLE_SMALL'), RADIAL_CAPTIONS, ('TXT_TICKER',)],
     17: [('UI_TITLE', 'UI_TITLE_SMALL')],
-    43: [('UI_TITLE', 'UI_TITLE_SMALL'), ('STRING_BTN_RADIAL',)],
+    43: [('UI_TITLE', 'UI_TITLE_SMALL'), RADIAL_CAPTIONS],
     LOADING: [('EVENT_NAME',), ('EVENT_MODE',), ('LOADING', 'PU_TEXT')],
 }
 # The labels measured for size and contrast are those of the front end's own texts; a

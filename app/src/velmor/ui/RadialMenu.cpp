@@ -354,7 +354,12 @@ void RadialMenu::Draw(zo::SpriteGraphics& graphics)
 
 void RadialMenu::DrawActiveItemText(float turnOffset)
 {
-    if (turnOffset == 0.0f)
+    // A front item whose icon is its label's text names itself: the layout's label, under the
+    // button, would show through as a second, tilted caption wherever the fill is part-clear
+    // (the press's blink, the menu's fade).
+    const auto& icon = mItems[size_t(mFrontIndex)].mIcon;
+    const bool namesItself = icon && dynamic_cast<const zo::layout::AbstractText*>(icon.get());
+    if (turnOffset == 0.0f && !namesItself)
     {
         mLayout->SetEntityVisible(u"STRING_BTN_RADIAL", true);
         mLayout->SetMutableText(u"STRING_BTN_RADIAL",

@@ -9,6 +9,7 @@
 #include "zo/Event.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/layout/FillRect.h"
+#include "zo/layout/MutableText.h"
 
 #include <boost/make_shared.hpp>
 
@@ -21,13 +22,22 @@ using namespace screentest;
 class RadialMenuTest : public ScreenTest
 {
 protected:
-    std::unique_ptr<RadialMenu> MakeMenu(int screenWidth = 1136)
+    // The items' icons: flat fills, or texts (the caption drawn on the button itself).
+    std::unique_ptr<RadialMenu> MakeMenu(int screenWidth = 1136, bool textIcons = false)
     {
         ScreenContext::SetScreenSize(screenWidth, 640);
         korvstl::vector<RadialMenuItem> items;
         for (const char* name : {"career", "quick", "stats"})
         {
-            auto icon = boost::make_shared<zo::layout::FillRect>();
+            boost::shared_ptr<zo::layout::AbstractColoredEntity> icon;
+            if (textIcons)
+            {
+                auto text = boost::make_shared<zo::layout::MutableText>();
+                text->SetText(zo::StringFromCString(name));
+                icon = text;
+            }
+            else
+                icon = boost::make_shared<zo::layout::FillRect>();
             icon->vertices = {zo::layout::Vertex{-40, -40, 0.5f, 0.5f}, zo::layout::Vertex{40, 40, 0.5f, 0.5f}};
             icon->onTap = [this, name] { actions += std::string(name) + " "; };
             items.push_back(RadialMenuItem(icon, zo::StringFromCString(name), zo::String()));
@@ -163,6 +173,39 @@ TEST_F(RadialMenuTest, TheLabelHidesWhileTurningAndTheArrowGlowsReachTheMenuOnly
     layout->OnPointerPressed(0, 0, 1136, 640, 350, 70, 1);
     layout->OnPointerReleased(0, 0, 1136, 640, 350, 70, 1);
     graphics.Flush();
+}
+
+// A button whose icon is its caption's text names itself: the layout's tilted label under it
+// stays hidden, at rest, through the press (its blinking fill let the label show through as a
+// second caption) and through the menu's fade-in.
+TEST_F(RadialMenuTest, AButtonCaptionedByItsIconHasNoSecondLabelUnderIt)
+{
+    boost::intrusive_ptr<zo::test::RecordingRenderer> renderer(new zo::test::RecordingRenderer());
+    zo::SpriteGraphics graphics;
+    graphics.Bind(renderer);
+    const auto label = zo::layout::LayoutData::GetInstance()->GetLayout(u"UI_RADIAL_MENU")->GetEntity(
+        zo::String(u"STRING_BTN_RADIAL"));
+    const auto menu = MakeMenu(1136, true);
+    menu->Draw(graphics);
+    EXPECT_FALSE(label->visible) << "at rest";
+    menu->OnEvent(zo::PointerPressEvent(400, 320, 1));
+    menu->OnEvent(zo::PointerReleaseEvent(400, 320, 1));
+    ASSERT_TRUE(menu->mSelectionAnimating);
+    for (int frame = 1; frame <= 25; ++frame)
+    {
+        Frames(*menu, 16);
+        menu->Draw(graphics);
+        EXPECT_FALSE(label->visible) << "press frame " << frame;
+    }
+    menu->InitTransitionIn();
+    for (int frame = 1; frame <= 30; ++frame)
+    {
+        Frames(*menu, 16);
+        menu->Draw(graphics);
+        EXPECT_FALSE(label->visible) << "fade-in frame " << frame;
+    }
+    graphics.Flush();
+    graphics.Unbind();
 }
 
 // Animated out (as under a dialog its screen opens), the menu leaves nothing on the screen:

@@ -123,6 +123,11 @@ TEST_F(ScreenPixelTest, TheMainMenuAtRestAndANotificationsVeil)
     EXPECT_TRUE(Near(Pixel(330, 380), Over(kDialogPanel, Over(kVeil, 128)[0])));
     // Below the panel's top strip, its rounded corner lets the veil through.
     EXPECT_TRUE(Near(Pixel(270, 190), Over(kVeil, 128)));
+    // The blue edge line along the top runs between the rounded corners, not out past them.
+    for (const int x : {270, 300, 862})
+        EXPECT_TRUE(Near(Pixel(x, 181), Over(kVeil, 128))) << "the top edge line out past the corner at x " << x;
+    const std::array<int, 3> edge = Pixel(568, 181);
+    EXPECT_GT(edge[2], edge[0] + 100) << "the top edge line, blue, along the middle of the panel";
     // Stretched 12 times over, the panel's rim is the same down both sides: nothing of the
     // pictures beside it in the pack (the white block, the veil) shows along its right edge.
     for (int y = 200; y < 440; y += 4)
