@@ -180,11 +180,10 @@ void PostRaceLayoutLayer::InitialiseResultScreen()
     layout->SetMutableText(u"TEXT_TITLE", title);
     for (const char16_t* name : {u"TEXT_EVENT", u"TEXT_TAKEDOWNS", u"TAKEDOWNS", u"TEXT_TIME", u"TIME"})
         layout->SetMutableText(name, zo::String());
-    // The tutorial names its event like any other: an empty heading over the rule reads as a fault.
-    if (!race->typeNameId.empty())
-        layout->SetMutableText(u"TEXT_EVENT", Text(race->typeNameId));
     if (!race->tutorial)
     {
+        if (!race->typeNameId.empty())
+            layout->SetMutableText(u"TEXT_EVENT", Text(race->typeNameId));
         if (!race->statisticLabelId.empty())
         {
             layout->SetMutableText(u"TEXT_TAKEDOWNS", Text(race->statisticLabelId));
