@@ -250,15 +250,19 @@ TEST_F(MainMenuFixture, AFrameShowsTheRoadTheSkyAndBothCars)
     layer->GetLoaded().scene->RemoveRootActor(layer->GetLoaded().copCar);
     layer->GetLoaded().scene->RemoveRootActor(layer->GetLoaded().racerCar);
     ASSERT_TRUE(frame.Draw(*layer, kSky));
+    // Counts the pixels of each half (left, right) that the frame now drawn changes against before.
+    const auto changedHalves = [&](const std::vector<uint8_t>& before, int& left, int& right) {
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const size_t i = (size_t(y) * kSize + size_t(x)) * 4;
+                int difference = 0;
+                for (int c = 0; c < 3; ++c)
+                    difference += std::abs(int(before[i + size_t(c)]) - int(frame.pixels[i + size_t(c)]));
+                (x < kSize / 2 ? left : right) += difference > 24;
+            }
+    };
     int changed[2] = {0, 0};
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const size_t i = (size_t(y) * kSize + size_t(x)) * 4;
-            int difference = 0;
-            for (int c = 0; c < 3; ++c)
-                difference += std::abs(int(withCars[i + size_t(c)]) - int(frame.pixels[i + size_t(c)]));
-            changed[x < kSize / 2] += difference > 24;
-        }
+    changedHalves(withCars, changed[1], changed[0]);
     EXPECT_GT(changed[1], kSize) << "a car in the left half";
     EXPECT_GT(changed[0], kSize) << "a car in the right half";
 
@@ -268,14 +272,7 @@ TEST_F(MainMenuFixture, AFrameShowsTheRoadTheSkyAndBothCars)
     layer->GetLoaded().scene->AddRootActor(layer->GetLoaded().copCar);
     const std::vector<uint8_t> withoutCars = frame.pixels;
     ASSERT_TRUE(frame.Draw(*layer, kSky));
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const size_t i = (size_t(y) * kSize + size_t(x)) * 4;
-            int difference = 0;
-            for (int c = 0; c < 3; ++c)
-                difference += std::abs(int(withoutCars[i + size_t(c)]) - int(frame.pixels[i + size_t(c)]));
-            (x < kSize / 2 ? copLeft : copRight) += difference > 24;
-        }
+    changedHalves(withoutCars, copLeft, copRight);
     EXPECT_GT(copLeft, copRight) << "the cop car is not on the left, under \"COP\"";
 }
 
