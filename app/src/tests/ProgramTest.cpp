@@ -506,6 +506,33 @@ TEST_F(ProgramTest, TheGridRollsOffTheStartTogether)
     }
 }
 
+// Two runs of one race with one seed show the same race. The load runs on threads, so the
+// race starts at a different frame of each run; a race stopped after a fixed time ends on the
+// same moment of it, and that last frame is the same to the pixel: the start's tyre smoke,
+// drawn puff over puff, blends in the same order in both runs.
+TEST_F(ProgramTest, TwoRunsOfOneSeedShowTheSameRace)
+{
+    plat::test::PngImage frames[2];
+    std::string results[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        const std::string output = (mFolder / ("run" + std::to_string(run))).string();
+        const Outcome o = Run({"--event", "racer_e01_coast_roadrace", "--race-seconds", "7", "--seed", "1", "--size",
+                               "480x320", "--output", output},
+                              "SDL_AUDIODRIVER=dummy", 600);
+        ASSERT_EQ(o.code, 0) << o.err;
+        ASSERT_TRUE(plat::test::readPng(output + "/last-frame.png", frames[run]));
+        results[run] = Read(output + "/results.json");
+    }
+    EXPECT_EQ(results[0], results[1]);
+    ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size());
+    int differing = 0;
+    for (size_t p = 0; p < frames[0].rgba.size(); p += 4)
+        differing += !std::equal(&frames[0].rgba[p], &frames[0].rgba[p] + 4, &frames[1].rgba[p]);
+    EXPECT_EQ(differing, 0) << "pixels that differ between the two runs' frames at 7 s of race";
+}
+
 // The autopilot drives as a competent player would, whole races undrawn with the audit's seed:
 // chased by the police on the mountain it keeps its line through the EMP's turned-round
 // steering (and jams the lock when it can) and gets away; on the desert it takes the bends as

@@ -5,10 +5,17 @@
 #include "microedition/m3g/Fixed.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace m3g {
 
-Object3D::Object3D() = default;
+namespace {
+
+std::atomic<uint64_t> gObjectsMade{0};
+
+} // namespace
+
+Object3D::Object3D() : m_CreationIndex(gObjectsMade.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 Object3D::~Object3D() = default;
 

@@ -7,6 +7,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,12 @@ public:
 
     Object3D();
     ~Object3D() override;
+
+    // The object's place in the order the process made its scene-graph objects (from 1). The
+    // renderer orders draws of different state by it: unlike addresses, which depend on how
+    // the heap was used before (loads run on threads), it repeats from run to run wherever
+    // the objects are made in the same order, so translucent draws blend alike every run.
+    uint64_t GetCreationIndex() const { return m_CreationIndex; }
 
     // A new default-constructed object of the same class, not yet referenced.
     virtual Object3D* NewInstance() const = 0;
@@ -113,6 +120,7 @@ private:
 
     TrackList m_AnimationTracks;
     std::unique_ptr<UserDataMap> m_UserData; // created by the first SetUserData
+    const uint64_t m_CreationIndex;
 };
 
 } // namespace m3g

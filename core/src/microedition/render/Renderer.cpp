@@ -42,12 +42,13 @@ const Appearance* AsAppearance(const AppearanceBase* appearance)
     return nullptr;
 }
 
-// Addresses order as unsigned values; null is lowest.
-template <class T>
-int CompareAddress(const T* a, const T* b)
+// Objects of one kind order by when they were made; null is lowest. Addresses would group
+// the same states alike, but their order changes from run to run with the heap, and with it
+// the order translucent draws blend in.
+int CompareIdentity(const Object3D* a, const Object3D* b)
 {
-    const auto x = reinterpret_cast<uintptr_t>(a);
-    const auto y = reinterpret_cast<uintptr_t>(b);
+    const uint64_t x = a ? a->GetCreationIndex() : 0;
+    const uint64_t y = b ? b->GetCreationIndex() : 0;
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -65,7 +66,7 @@ bool SortedRenderNode::operator<(const SortedRenderNode& other) const
     if (layer != other.layer)
         return layer < other.layer;
     if (skinned && other.skinned && vertexBuffer != other.vertexBuffer)
-        return CompareAddress(vertexBuffer, other.vertexBuffer) < 0;
+        return CompareIdentity(vertexBuffer, other.vertexBuffer) < 0;
     if (blending != other.blending && (blending == CompositingMode::REPLACE || other.blending == CompositingMode::REPLACE))
         return blending == CompositingMode::REPLACE;
     if (appearance != other.appearance)
@@ -74,21 +75,21 @@ bool SortedRenderNode::operator<(const SortedRenderNode& other) const
         const Appearance* b = AsAppearance(other.appearance);
         int c = 0;
         for (int unit = 0; unit < Appearance::TEXTURE_UNITS && c == 0; ++unit)
-            c = CompareAddress(a ? a->GetTexture(unit) : nullptr, b ? b->GetTexture(unit) : nullptr);
+            c = CompareIdentity(a ? a->GetTexture(unit) : nullptr, b ? b->GetTexture(unit) : nullptr);
         if (c == 0)
-            c = CompareAddress(a ? a->GetFog() : nullptr, b ? b->GetFog() : nullptr);
+            c = CompareIdentity(a ? a->GetFog() : nullptr, b ? b->GetFog() : nullptr);
         if (c == 0)
-            c = CompareAddress(appearance ? appearance->GetCompositingMode() : nullptr,
+            c = CompareIdentity(appearance ? appearance->GetCompositingMode() : nullptr,
                                other.appearance ? other.appearance->GetCompositingMode() : nullptr);
         if (c == 0)
-            c = CompareAddress(appearance ? appearance->GetPolygonMode() : nullptr,
+            c = CompareIdentity(appearance ? appearance->GetPolygonMode() : nullptr,
                                other.appearance ? other.appearance->GetPolygonMode() : nullptr);
         if (c != 0)
             return c < 0;
     }
     if (vertexBuffer != other.vertexBuffer)
-        return CompareAddress(vertexBuffer, other.vertexBuffer) < 0;
-    return CompareAddress(indexBuffer, other.indexBuffer) < 0;
+        return CompareIdentity(vertexBuffer, other.vertexBuffer) < 0;
+    return CompareIdentity(indexBuffer, other.indexBuffer) < 0;
 }
 
 struct Renderer::StatisticsReadouts

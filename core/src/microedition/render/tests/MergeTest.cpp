@@ -9,6 +9,8 @@
 #include "zo/debug/DebugHUDItem.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace rendertest;
 
@@ -162,20 +164,58 @@ TEST_F(RenderFixture, MergeGroupsStayWithinSixteenBitIndices)
     EXPECT_EQ(renderer->GetStatistics().mergedDrawCalls, 1);
 }
 
+namespace {
+
+// Two objects of a kind, the second made after the first but lying below it in memory (in
+// room that dropped objects left), so that an order by address and the order they were made in
+// disagree.
+template <class T, class Make>
+std::pair<midp::ReferenceCountedPointer<T>, midp::ReferenceCountedPointer<T>> MadeAboveThenBelow(Make make)
+{
+    std::vector<midp::ReferenceCountedPointer<T>> kept; // in the order made
+    std::vector<midp::ReferenceCountedPointer<T>> room; // made before kept ones, dropped after them
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        room.push_back(make());
+        midp::ReferenceCountedPointer<T> made = make();
+        for (const midp::ReferenceCountedPointer<T>& earlier : kept)
+            if (made.get() < earlier.get())
+                return {earlier, made};
+        kept.push_back(made);
+        if (attempt % 4 == 3)
+            room.clear();
+    }
+    ADD_FAILURE() << "in 200 objects made, none came to lie below one made before it";
+    return {};
+}
+
+// Every vertex of the quad's buffer takes the colour.
+void ColourQuad(m3g::VertexBuffer& vb, uint32_t rgba)
+{
+    signed char colours[16];
+    for (int v = 0; v < 4; ++v)
+        for (int c = 0; c < 4; ++c)
+            colours[4 * v + c] = static_cast<signed char>(rgba >> (24 - 8 * c));
+    auto* colourArray = new m3g::VertexArray(4, 4, m3g::VertexArray::BYTE);
+    colourArray->Set(0, 4, colours);
+    vb.SetColors(colourArray);
+    vb.Commit();
+}
+
+} // namespace
+
 // The state order: layers first; opaque before blended within a layer; skinned draws by
-// vertex buffer; then textures.
+// vertex buffer; then textures. Objects of one kind go in the order they were made, not by
+// address, which would order them differently from run to run.
 TEST(SortedRenderNodeOrder, FollowsTheStateOrder)
 {
-    midp::ReferenceCountedPointer<m3g::Texture2D> t1 = new m3g::Texture2D();
-    midp::ReferenceCountedPointer<m3g::Texture2D> t2 = new m3g::Texture2D();
-    if (t2.get() < t1.get())
-        t1.swap(t2);
+    const auto [t1, t2] = MadeAboveThenBelow<m3g::Texture2D>([] { return new m3g::Texture2D(); });
+    const auto [vbFirst, vbSecond] = MadeAboveThenBelow<m3g::VertexBuffer>([] { return new m3g::VertexBuffer(); });
+    ASSERT_TRUE(t1 && vbFirst);
     midp::ReferenceCountedPointer<m3g::Appearance> a1 = new m3g::Appearance();
     midp::ReferenceCountedPointer<m3g::Appearance> a2 = new m3g::Appearance();
     a1->SetTexture(0, t1.get());
     a2->SetTexture(0, t2.get());
-    const auto* vbLow = reinterpret_cast<const m3g::VertexBuffer*>(uintptr_t(0x1000));
-    const auto* vbHigh = reinterpret_cast<const m3g::VertexBuffer*>(uintptr_t(0x2000));
 
     auto node = [](int layer, int blending, const m3g::Appearance* a, const m3g::VertexBuffer* vb,
                    bool skinned = false) {
@@ -187,17 +227,20 @@ TEST(SortedRenderNodeOrder, FollowsTheStateOrder)
         n.skinned = skinned;
         return n;
     };
+    const m3g::VertexBuffer* first = vbFirst.get();
+    const m3g::VertexBuffer* second = vbSecond.get();
     struct Case
     {
         const char* name;
         m3g::SortedRenderNode first, second;
     };
     const Case cases[] = {
-        {"lower layer first, even when blended", node(0, 64, a2.get(), vbHigh), node(1, 68, a1.get(), vbLow)},
-        {"opaque before blended", node(0, 68, a2.get(), vbHigh), node(0, 64, a1.get(), vbLow)},
-        {"skinned by vertex buffer", node(0, 64, a2.get(), vbLow, true), node(0, 68, a1.get(), vbHigh, true)},
-        {"texture address", node(0, 68, a1.get(), vbHigh), node(0, 68, a2.get(), vbLow)},
-        {"same appearance: vertex buffer", node(0, 68, a2.get(), vbLow), node(0, 68, a2.get(), vbHigh)},
+        {"lower layer first, even when blended", node(0, 64, a2.get(), first), node(1, 68, a1.get(), second)},
+        {"opaque before blended", node(0, 68, a2.get(), first), node(0, 64, a1.get(), second)},
+        {"skinned by vertex buffer", node(0, 64, a2.get(), first, true), node(0, 68, a1.get(), second, true)},
+        {"textures as they were made", node(0, 68, a1.get(), second), node(0, 68, a2.get(), first)},
+        {"same appearance: vertex buffers as they were made", node(0, 68, a2.get(), first),
+         node(0, 68, a2.get(), second)},
     };
     for (const Case& c : cases)
     {
@@ -205,6 +248,37 @@ TEST(SortedRenderNodeOrder, FollowsTheStateOrder)
         EXPECT_TRUE(c.first < c.second);
         EXPECT_FALSE(c.second < c.first);
     }
+}
+
+// Two half-transparent quads over each other, alike in every state but their vertex buffers:
+// the one made second blends over the one made first, wherever the heap put them, so a race's
+// smoke looks the same in every run of one seed.
+TEST_F(RenderFixture, TranslucentDrawsBlendInTheOrderTheirBuffersWereMade)
+{
+    MergeScene scene;
+    scene.mode->SetBlending(m3g::CompositingMode::ALPHA);
+    scene.mode->SetDepthWriteEnable(false); // as smoke is drawn: every puff blends
+    const auto [red, green] = MadeAboveThenBelow<m3g::VertexBuffer>([] {
+        QuadSpec quad;
+        quad.commit = false;
+        return MakeQuadVertices(quad);
+    });
+    ASSERT_TRUE(red && green);
+    ColourQuad(*red, 0xFF000080u);
+    ColourQuad(*green, 0x00FF0080u);
+    for (const midp::ReferenceCountedPointer<m3g::VertexBuffer>& vb : {green, red})
+    {
+        auto* appearance = new m3g::Appearance();
+        appearance->SetTexture(0, scene.texture.get());
+        appearance->SetCompositingMode(scene.mode.get());
+        scene.world->AddChild(new m3g::Mesh(vb.get(), MakeQuadIndices(), appearance));
+    }
+    renderer->Bind(nullptr);
+    renderer->Render(scene.world.get());
+    renderer->Release();
+    Reread();
+    // Green at half over red at half over black; the other way round would be (128, 64, 0).
+    EXPECT_TRUE(ColourNear(Pixel(32, 32), {64, 128, 0, 160}));
 }
 
 namespace {
