@@ -1221,8 +1221,9 @@ TEST_F(ProgramTest, EveryDialogKindOpensAloneWithItsMessage)
         EXPECT_EQ(o.err.find("has no text"), std::string::npos) << o.err;
         plat::test::PngImage last;
         ASSERT_TRUE(plat::test::readPng((folder / "last-frame.png").string(), last));
-        // The dialog's panel in the middle of the screen, lighter than the black start.
-        EXPECT_TRUE(Drawn(last, Rect{184, 110, 200, 100})) << "the dialog's panel";
+        // The dialog's panel in the middle of the screen (drawn at half size here), lighter than
+        // the black start round it.
+        EXPECT_TRUE(Drawn(last, Rect{84, 60, 400, 200})) << "the dialog's panel";
     }
 }
 
