@@ -17,6 +17,7 @@
 
 #include "microedition/m3g/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -239,6 +240,86 @@ TEST_P(ShortcutForks, TheLandBetweenTheRoadsHasNoHoles)
     }
     EXPECT_EQ(holes, 0) << holes << " of " << points << " points of the land beside the shortcut's ends lie under nothing drawn, first at "
                         << first;
+}
+
+// Where the two roads run close beside each other near the shortcut's ends, the land between them
+// keeps to their height: it may fall from the lower road as a bank does, not drop away into a slot.
+// Each road's ground once fell as a rock face down to the place's ground below the embankment: a
+// slot a hand wide and 5 m deep between the mountain's two roads, through which a driver looking
+// along it saw the sky, a thin crease in the hillside.
+TEST_P(ShortcutForks, TheLandBetweenTheRoadsKeepsToTheirHeight)
+{
+    std::vector<Road> roads, grounds;
+    for (const auto& piece : scene->GetTrackComponent()->GetTrackPieces())
+    {
+        roads.push_back(Drawn(*piece));
+        for (const auto& mesh : piece->GetSceneryMeshes())
+        {
+            const std::string name = mesh->GetOwner() ? zo::StringToStdString(mesh->GetOwner()->GetName()) : std::string();
+            if ((name.rfind("ground", 0) != 0 && name.rfind("land", 0) != 0 && name.rfind("beach", 0) != 0) || !mesh->GetMesh())
+                continue;
+            grounds.emplace_back(zo::StringToStdString(piece->GetPrefabName()) + "/" + name);
+            for (int i = 0; i < mesh->GetMesh()->GetSubmeshCount(); ++i)
+                grounds.back().Add(*mesh->GetMesh()->GetVertexBuffer(), *mesh->GetMesh()->GetIndexBuffer(i));
+        }
+    }
+    // The highest of the surfaces over (x, z); false where none is.
+    auto top = [](const std::vector<Road>& surfaces, const Vector3& p, float& height) {
+        bool any = false;
+        for (const Road& surface : surfaces)
+        {
+            float h = 0.0f;
+            if (surface.HeightOver(p.getX(), p.getZ(), h) && (!any || h > height))
+                height = h, any = true;
+        }
+        return any;
+    };
+    // Across both roads every 0.25 m, along the shortcut's first and last 200 m every metre: each
+    // stretch of land with a road on either side of it, up to 10 m wide.
+    constexpr float kStep = 0.25f, kClose = 10.0f;
+    int strips = 0;
+    float worst = 0.0f;
+    std::string where;
+    const float start = shortcut->GetStartDistance(), end = shortcut->GetEndDistance();
+    for (float at = start; at <= end; at += 1.0f)
+    {
+        if (at > start + 200.0f && at < end - 200.0f)
+            continue;
+        const TrackSplinePointInfo on = shortcut->GetSplinePointInfo({at, 0.0f});
+        const Vector3 right = normalize(Vector3(-on.tangent.getZ(), 0.0f, on.tangent.getX()));
+        float roadBefore = 0.0f, lowest = 0.0f, from = 0.0f;
+        bool afterRoad = false, inStrip = false;
+        for (float across = -40.0f; across <= 40.0f; across += kStep)
+        {
+            const Vector3 p = on.position + right * across;
+            float road = 0.0f, land = 0.0f;
+            if (top(roads, p, road))
+            {
+                const float width = across - from;
+                if (inStrip && width <= kClose)
+                {
+                    ++strips;
+                    // As deep as half its width below the lower road, and a metre: a bank.
+                    const float excess = std::min(roadBefore, road) - lowest - (1.0f + width / 2);
+                    if (excess > worst)
+                        worst = excess, where = std::to_string(at - start) + " m along the shortcut, " + std::to_string(from) + " to " +
+                                                std::to_string(across) + " m across, land at " + std::to_string(lowest) +
+                                                " between roads at " + std::to_string(roadBefore) + " and " + std::to_string(road);
+                }
+                roadBefore = road, afterRoad = true, inStrip = false;
+            }
+            else if (top(grounds, p, land) && afterRoad)
+            {
+                if (!inStrip)
+                    inStrip = true, from = across, lowest = land;
+                lowest = std::min(lowest, land);
+            }
+            else
+                afterRoad = inStrip = false;
+        }
+    }
+    EXPECT_GT(strips, 10) << "the roads run close beside each other nowhere";
+    EXPECT_LE(worst, 0.0f) << "the land between the roads falls " << worst << " m further than a bank would, at " << where;
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ShortcutForks, ::testing::Values("coast", "desert", "mountain"));
