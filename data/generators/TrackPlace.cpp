@@ -915,8 +915,8 @@ public:
     }
 
     // How far the surface of any other stretch of road is from (x, z): the other path, or this
-    // path more than `apart` metres along from `s`.
-    double OtherRoad(const Line& line, double s, double x, double z, double apart) const
+    // path more than `apart` metres along from `s`; and, when asked, the height of its centre there.
+    double OtherRoad(const Line& line, double s, double x, double z, double apart, double* height = nullptr) const
     {
         double best = 1e9;
         for (const Line* other : {&m_Place.main, &m_Place.shortcut})
@@ -935,7 +935,10 @@ public:
                         continue;
                 }
                 const V3& p = o.points[i];
-                best = std::min(best, std::hypot(p.x - x, p.z - z));
+                const double gap = std::hypot(p.x - x, p.z - z);
+                if (gap < best && height)
+                    *height = p.y;
+                best = std::min(best, gap);
             }
         }
         return best - kTrackHalfWidth;
@@ -1014,6 +1017,9 @@ constexpr GroundDetail kGroundDetails[] = {{0, {}}, {50, {0.03, 0.04}}, {150, {0
 MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece, GroundTolerance tolerance = {-1, -1})
 {
     constexpr double kUnderRoad = 0.25, kSkirt = 0.75, kSkirtDip = 0.5, kProbe = 8;
+    // Land reaching less than this far to the half-way line to another road keeps towards the
+    // roads' height, all of it at the line itself.
+    constexpr double kBetweenRoads = 20;
     MeshData laid; // every row, as laid
     const std::vector<double> rows = Rows(piece, 6.0);
     const double bands[] = {0.0, 0.12, 0.3, 0.6, 1.0}; // of the reach beyond the verge
@@ -1044,16 +1050,28 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                     break;
                 }
             skirted[side > 0].push_back(skirt);
+            const V3 end = Across(piece, d, side * (kTrackHalfWidth + reach));
+            // Where another road runs close beside this one (the shortcut's ends, a hairpin), the
+            // land between them keeps to the two roads' height rather than fall to the place's
+            // ground below an embankment: a slot metres deep and a hand wide between the two roads
+            // showed the sky through the hillside, under the roads, to a driver looking along it.
+            double otherHeight = edge.y;
+            if (skirt)
+                layout.OtherRoad(*piece.line, piece.from + d, end.x, end.z, 60, &otherHeight);
+            const double between = skirt ? 1.0 - Smooth(reach / kBetweenRoads) : 0.0;
+            auto ground = [&](double x, double z) {
+                const double g = place.ground(x, z);
+                return g + ((edge.y + otherHeight) / 2 - g) * between;
+            };
             // Where the road is cut deep into a slope (or built out from it) the place may show a
             // rock face at once instead of a long bank.
-            const V3 end = Across(piece, d, side * (kTrackHalfWidth + reach));
-            const double rise = place.ground(end.x, end.z) - edge.y;
+            const double rise = ground(end.x, end.z) - edge.y;
             const bool cliff = place.cliffs && std::fabs(rise) > 4.0;
             for (size_t b = 0; b < std::size(bands); ++b)
             {
                 const double out = b == 0 ? -kUnderRoad : bands[b] * reach;
                 V3 p = Across(piece, d, side * (kTrackHalfWidth + out));
-                const double far = place.ground(p.x, p.z);
+                const double far = ground(p.x, p.z);
                 const double t = Smooth(out / std::max(reach, 1.0));
                 // A bank: the ground rises at the wall, then runs to the place's ground.
                 const double bank = b == 1 ? place.bankHeight : 0.0;
