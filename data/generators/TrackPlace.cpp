@@ -485,9 +485,10 @@ Picture SkyPicture(const Variant& w, int skyline)
             if (elevation < ridge)
             {
                 const Rgb far = Mix(horizon, Times(top, 0.55), 0.45);
-                // Snow on the higher peaks, fading down their flanks.
+                // Snow on the higher peaks, fading down their flanks, in the time of day's light as
+                // the land is (white snow shone at night and under the storm).
                 const double snow = skyline == 2 ? Smooth((ridge - 0.17) * 20) * Smooth(1 - (ridge - elevation) * 18) : 0.0;
-                c = Mix(far, Mix(horizon, Rgb{240, 244, 250}, 0.75), snow);
+                c = Mix(far, Mix(horizon, Rgb{240 * w.tint[0], 244 * w.tint[1], 250 * w.tint[2]}, 0.75), snow);
             }
         }
         if (elevation < 0)
