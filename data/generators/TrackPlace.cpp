@@ -982,24 +982,45 @@ MeshData ShortcutData(const Piece& piece, double sink)
         kTrackHalfWidth, sink);
 }
 
+// How far the ground's rows may stray from the ground as finely laid (metres, across the
+// ground's columns) where rows are left out: a row whose every vertex lies within this of the
+// straight line between the rows kept on either side of it (its colour within kShadeTolerance)
+// is left out. Under the road's edge the ground lies 0.25 m in and 0.12 m down, so there a
+// tighter bound keeps it under the road. Negative: every row is kept.
+struct GroundTolerance
+{
+    double underRoad = -1, beyond = -1;
+};
+constexpr double kShadeTolerance = 6.0 / 255.0;
+// The ground of a stretch in the detail each distance from the camera needs (across the ground,
+// to the nearest point of the stretch's box): as laid near the camera, farther with the rows
+// left out that stray under half a pixel of a 640-pixel-high view from there (0.0016 rad a
+// pixel; 4 cm at 50 m, 12 cm at 150 m, 24 cm at 300 m).
+struct GroundDetail
+{
+    double nearDistance;
+    GroundTolerance tolerance;
+};
+constexpr GroundDetail kGroundDetails[] = {{0, {}}, {50, {0.03, 0.04}}, {150, {0.06, 0.12}}, {300, {0.1, 0.24}}};
+
 // The ground beyond the road on both sides: a bank at the wall, then out to the place's reach
 // (or to the line half way to another road), meeting the place's ground at its far edge. It
 // starts under the road's edge, so that no crack opens between them where the road's rows are
 // finer than the ground's. Where another road's ground comes to meet it, the two meet on the
 // half-way line, found for each row, and each runs on a little beyond it, dipping under the
 // other's (a skirt): the line between rows is straight on both, so meeting end to end they would
-// leave slivers of sky between them.
-MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece)
+// leave slivers of sky between them. The stretch's first and last rows are always kept, so
+// stretches drawn in different detail meet without cracks.
+MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece, GroundTolerance tolerance = {-1, -1})
 {
     constexpr double kUnderRoad = 0.25, kSkirt = 0.75, kSkirtDip = 0.5, kProbe = 8;
-    MeshData m;
+    MeshData laid; // every row, as laid
     const std::vector<double> rows = Rows(piece, 6.0);
     const double bands[] = {0.0, 0.12, 0.3, 0.6, 1.0}; // of the reach beyond the verge
     const int columns = int(std::size(bands)) + 1;     // and the skirt
+    std::vector<bool> skirted[2];
     for (const double side : {-1.0, 1.0})
     {
-        const int first = int(m.points.size());
-        std::vector<bool> skirted;
         for (size_t r = 0; r < rows.size(); ++r)
         {
             const double d = rows[r];
@@ -1022,7 +1043,7 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                     skirt = true;
                     break;
                 }
-            skirted.push_back(skirt);
+            skirted[side > 0].push_back(skirt);
             // Where the road is cut deep into a slope (or built out from it) the place may show a
             // rock face at once instead of a long bank.
             const V3 end = Across(piece, d, side * (kTrackHalfWidth + reach));
@@ -1050,25 +1071,75 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                     p.y = std::min(p.y, edge.y - 0.15);
                 const double steep = std::fabs(p.y - edge.y) / std::max(out, 1.0);
                 const double light = (b == 0 ? 0.8 : 1.0) * (1.0 - std::min(0.45, steep * 0.25));
-                m.Vertex(p, p.x / 16.0, (p.z + (cliff && b == 1 ? p.y : 0.0)) / 16.0, Shade(light));
+                laid.Vertex(p, p.x / 16.0, (p.z + (cliff && b == 1 ? p.y : 0.0)) / 16.0, Shade(light));
             }
             // The skirt: on past the half-way line, under the other road's ground (none where no
             // road is near: its corner is the far edge's).
-            const int far = int(m.points.size()) - 1;
-            V3 p = m.points[size_t(far)];
+            const int far = int(laid.points.size()) - 1;
+            V3 p = laid.points[size_t(far)];
             if (skirt)
             {
                 const V3 out = Across(piece, d, side * (kTrackHalfWidth + reach + kSkirt));
                 p = {out.x, p.y - kSkirtDip, out.z};
             }
-            m.Vertex(p, p.x / 16.0, p.z / 16.0, m.colours[size_t(far)]);
-            if (r > 0)
-                for (int k = 0; k + 1 < columns; ++k)
+            laid.Vertex(p, p.x / 16.0, p.z / 16.0, laid.colours[size_t(far)]);
+        }
+    }
+    // The vertex of (side, row, column) in the rows as laid.
+    auto at = [&](int side, size_t r, int c) { return size_t((side * int(rows.size()) + int(r)) * columns + c); };
+    // Whether the rows strictly between `from` and `to` may be left out: every vertex of theirs
+    // lies near enough to the line between the two rows' vertices in its column, and the skirt
+    // runs unbroken or not at all.
+    auto straight = [&](size_t from, size_t to) {
+        for (int side = 0; side < 2; ++side)
+            for (size_t r = from + 1; r < to; ++r)
+            {
+                if (skirted[side][r] != skirted[side][from] || skirted[side][r] != skirted[side][to])
+                    return false;
+                const double t = (rows[r] - rows[from]) / (rows[to] - rows[from]);
+                for (int c = 0; c < columns; ++c)
                 {
-                    if (k + 2 == columns && !skirted[r - 1] && !skirted[r])
+                    const V3 a = laid.points[at(side, from, c)], b = laid.points[at(side, to, c)], p = laid.points[at(side, r, c)];
+                    const double bound = c == 0 ? tolerance.underRoad : tolerance.beyond;
+                    if (std::hypot(a.x + (b.x - a.x) * t - p.x, a.y + (b.y - a.y) * t - p.y, a.z + (b.z - a.z) * t - p.z) > bound)
+                        return false;
+                    const double shadeA = (laid.colours[at(side, from, c)] & 0xFF) / 255.0,
+                                 shadeB = (laid.colours[at(side, to, c)] & 0xFF) / 255.0,
+                                 shade = (laid.colours[at(side, r, c)] & 0xFF) / 255.0;
+                    if (std::fabs(shadeA + (shadeB - shadeA) * t - shade) > kShadeTolerance)
+                        return false;
+                }
+            }
+        return true;
+    };
+    // The rows kept: from each kept row, on to the farthest row that leaves the ones between
+    // straight enough (the stretch's first and last rows always).
+    std::vector<size_t> kept{0};
+    while (kept.back() + 1 < rows.size())
+    {
+        size_t next = kept.back() + 1;
+        while (next + 1 < rows.size() && straight(kept.back(), next + 1))
+            ++next;
+        kept.push_back(next);
+    }
+    MeshData m;
+    for (int side = 0; side < 2; ++side)
+    {
+        const int first = int(m.points.size());
+        for (size_t k = 0; k < kept.size(); ++k)
+        {
+            for (int c = 0; c < columns; ++c)
+            {
+                const size_t v = at(side, kept[k], c);
+                m.Vertex(laid.points[v], laid.u[v], laid.v[v], laid.colours[v]);
+            }
+            if (k > 0)
+                for (int c = 0; c + 1 < columns; ++c)
+                {
+                    if (c + 2 == columns && !skirted[side][kept[k - 1]] && !skirted[side][kept[k]])
                         continue;
-                    const int a = first + int(r - 1) * columns + k, c = a + columns;
-                    m.Quad(a, a + 1, c + 1, c);
+                    const int a = first + int(k - 1) * columns + c, e = a + columns;
+                    m.Quad(a, a + 1, e + 1, e);
                 }
         }
     }
@@ -2091,6 +2162,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     }
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
     size_t triangles[5] = {0, 0, 0, 0, 0}; // road, ground, props, walls, far props
+    size_t groundDrawn[std::size(kGroundDetails)] = {}; // the ground each distance draws
     const std::string road = TexturePath(place.name, "road"), groundTexture = TexturePath(place.name, "ground"),
                       scenery = TexturePath(place.name, "scenery");
     for (size_t i = 0; i < layout.pieces.size(); ++i)
@@ -2110,14 +2182,32 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
             Piece stretch = piece;
             stretch.from = piece.from + piece.Length() * k / count;
             stretch.to = piece.from + piece.Length() * (k + 1) / count;
-            MeshData ground = GroundData(place, layout, stretch), props, far;
+            MeshData props, far;
             for (const Prop& prop : propsOf[i][size_t(k)])
                 AddProp(props, prop), AddFarProp(far, prop);
             const std::string suffix = "_" + std::to_string(k);
-            names.push_back({piece.name + "_ground" + suffix});
-            // One step for every stretch, so that the edge two stretches share lies alike in both.
-            model->AddChild(MakeMesh(names.back().mesh, ground, groundTexture, false, false, kGroundStep).get());
-            triangles[1] += ground.triangles.size() / 3;
+            // The ground in each detail that leaves rows out beyond the last one's; each drawn
+            // from its distance to the next one's. The nearest one, as laid, is the camera's
+            // line of sight.
+            size_t fewest = 0;
+            for (size_t level = 0; level < std::size(kGroundDetails); ++level)
+            {
+                const GroundDetail& detail = kGroundDetails[level];
+                const MeshData ground = GroundData(place, layout, stretch, detail.tolerance);
+                if (detail.nearDistance > 0 && ground.triangles.size() >= fewest)
+                {
+                    groundDrawn[level] += fewest / 3;
+                    continue;
+                }
+                groundDrawn[level] += ground.triangles.size() / 3;
+                if (detail.nearDistance > 0)
+                    names.back().farDistance = detail.nearDistance;
+                fewest = ground.triangles.size();
+                const std::string name = detail.nearDistance > 0 ? "_groundfar" + std::to_string(int(detail.nearDistance)) : "_ground";
+                names.push_back({piece.name + name + suffix, detail.nearDistance, 0});
+                // One step for every stretch, so that the edge two stretches share lies alike in both.
+                model->AddChild(MakeMesh(names.back().mesh, ground, groundTexture, false, false, kGroundStep).get());
+            }
             if (!props.triangles.empty())
             {
                 // The full shapes near the camera; beyond, the far shapes, when any are left.
@@ -2133,8 +2223,11 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
             }
         }
     }
-    std::printf("%s: %zu pieces; triangles: road %zu, ground %zu, scenery %zu (far %zu), walls %zu\n", place.name.c_str(),
-                layout.pieces.size(), triangles[0], triangles[1], triangles[2], triangles[4], triangles[3]);
+    std::string groundByDistance;
+    for (size_t level = 0; level < std::size(kGroundDetails); ++level)
+        groundByDistance += (level ? ", " : "") + std::to_string(groundDrawn[level]) + " from " + std::to_string(int(kGroundDetails[level].nearDistance)) + " m";
+    std::printf("%s: %zu pieces; triangles: road %zu, ground %s, scenery %zu (far %zu), walls %zu\n", place.name.c_str(), layout.pieces.size(),
+                triangles[0], groundByDistance.c_str(), triangles[2], triangles[4], triangles[3]);
     model->AddChild(MakeMesh("sky", SkyData(), TexturePath(place.name, "sky"), true).get());
     model->AddChild(MakeMesh("stars", StarsData(), TexturePath(place.name, "stars"), false, true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());
