@@ -532,9 +532,10 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
         // The police car that braked to a crawl for every bend and ran away from a racer it
         // had passed lost this chase on time.
         {"cop_e01_coast_interceptor", "2", "win", false},
-        // The police car that pushed at a stopped racer from where it stood, at 2 m/s and less
-        // (the damage starts at 2.5), left it on 1 % and lost the chase on time.
-        {"cop_e01_coast_interceptor", "1", "win", false},
+        // The police car that pushed at a racer stopped in front of it for 10 s without one blow
+        // (the damage starts at 2.5 m/s), then backed onto the verge and pushed there until it was
+        // put back on the road, left the racer on 5 % and lost the chase on time.
+        {"cop_e01_coast_interceptor", "7", "win", true},
         // The police car that rammed a racer into the outside of the second hairpin sat with its
         // nose in the bank, throttle down, until it was put back on the road (six times).
         {"cop_e03_mountain_crackdown", "8", "win", true},
