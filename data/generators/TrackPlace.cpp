@@ -485,9 +485,10 @@ Picture SkyPicture(const Variant& w, int skyline)
             if (elevation < ridge)
             {
                 const Rgb far = Mix(horizon, Times(top, 0.55), 0.45);
-                // Snow on the higher peaks, fading down their flanks.
+                // Snow on the higher peaks, fading down their flanks, in the time of day's light as
+                // the land is (white snow shone at night and under the storm).
                 const double snow = skyline == 2 ? Smooth((ridge - 0.17) * 20) * Smooth(1 - (ridge - elevation) * 18) : 0.0;
-                c = Mix(far, Mix(horizon, Rgb{240, 244, 250}, 0.75), snow);
+                c = Mix(far, Mix(horizon, Rgb{240 * w.tint[0], 244 * w.tint[1], 250 * w.tint[2]}, 0.75), snow);
             }
         }
         if (elevation < 0)
@@ -638,6 +639,90 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
     appearance->SetCompositingMode(compositing);
     appearance->SetTexture(0, surface.get());
     return PackedMesh(name, arrays, appearance.get());
+}
+
+// ---- the road as drawn ---------------------------------------------------------------------------
+
+MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance)
+{
+    const size_t rows = laid.points.size() / columns;
+    auto at = [&](size_t row, size_t column) { return laid.points[row * columns + column]; };
+    // Where the surface drawn between rows `from` and `to` lies at `share` across and `along`
+    // (each 0 to 1) between two columns' vertices `left` and `right`: two triangles meeting on
+    // the diagonal from the left of `from` to the right of `to`.
+    auto drawn = [&](size_t from, size_t to, size_t left, size_t right, double share, double along) {
+        const V3 a = at(from, left), b = at(from, right), c = at(to, right), d = at(to, left);
+        const V3 p = share >= along ? V3{a.x + share * (b.x - a.x) + along * (c.x - b.x), a.y + share * (b.y - a.y) + along * (c.y - b.y),
+                                         a.z + share * (b.z - a.z) + along * (c.z - b.z)}
+                                    : V3{a.x + along * (d.x - a.x) + share * (c.x - d.x), a.y + along * (d.y - a.y) + share * (c.y - d.y),
+                                         a.z + along * (d.z - a.z) + share * (c.z - d.z)};
+        return p;
+    };
+    // Whether every laid vertex from row `from` to row `to` lies near the surface drawn between
+    // them through the columns kept (all, or the edges only).
+    auto close = [&](size_t from, size_t to, bool edgesOnly) {
+        double run = 0;
+        for (size_t r = from; r <= to; ++r)
+        {
+            if (r > from)
+                run += std::hypot(at(r, 0).x - at(r - 1, 0).x, at(r, 0).z - at(r - 1, 0).z);
+            // By the left edge's run along the road: the rows as laid are even along it.
+            double total = 0;
+            for (size_t k = from + 1; k <= to; ++k)
+                total += std::hypot(at(k, 0).x - at(k - 1, 0).x, at(k, 0).z - at(k - 1, 0).z);
+            const double along = total > 0 ? run / total : 0.0;
+            for (size_t c = 0; c < columns; ++c)
+            {
+                size_t left = c, right = c + 1;
+                double share = 0;
+                if (edgesOnly)
+                {
+                    left = 0, right = columns - 1;
+                    const V3 l = at(r, 0), e = at(r, columns - 1), p = at(r, c);
+                    const double width = std::hypot(e.x - l.x, e.z - l.z);
+                    share = width > 0 ? std::hypot(p.x - l.x, p.z - l.z) / width : 0.0;
+                }
+                else if (right == columns)
+                    left = c - 1, right = c, share = 1;
+                const V3 q = drawn(from, to, left, right, share, along), p = at(r, c);
+                if (std::hypot(q.x - p.x, q.y - p.y, q.z - p.z) > tolerance)
+                    return false;
+            }
+        }
+        return true;
+    };
+    // The columns between the edges go when every row as laid allows it.
+    bool edgesOnly = columns > 2;
+    for (size_t r = 0; edgesOnly && r + 1 < rows; ++r)
+        edgesOnly = close(r, r + 1, true);
+    std::vector<size_t> kept{0};
+    while (kept.back() + 1 < rows)
+    {
+        size_t next = kept.back() + 1;
+        while (next + 1 < rows && close(kept.back(), next + 1, edgesOnly))
+            ++next;
+        kept.push_back(next);
+    }
+    MeshData m;
+    std::vector<size_t> across;
+    for (size_t c = 0; c < columns; ++c)
+        if (!edgesOnly || c == 0 || c + 1 == columns)
+            across.push_back(c);
+    for (size_t k = 0; k < kept.size(); ++k)
+    {
+        for (size_t c : across)
+        {
+            const size_t v = kept[k] * columns + c;
+            m.Vertex(laid.points[v], laid.u[v], laid.v[v], laid.colours[v]);
+        }
+        if (k == 0)
+            continue;
+        const int width = int(across.size()), previous = int(k - 1) * width, current = int(k) * width;
+        for (int c = 0; c + 1 < width; ++c)
+            m.triangles.insert(m.triangles.end(), {previous + c, previous + c + 1, current + c + 1, previous + c, current + c + 1, current + c});
+    }
+    m.twoSided = laid.twoSided;
+    return m;
 }
 
 // ---- where a shortcut forks off its main road -------------------------------------------------
@@ -915,8 +1000,8 @@ public:
     }
 
     // How far the surface of any other stretch of road is from (x, z): the other path, or this
-    // path more than `apart` metres along from `s`.
-    double OtherRoad(const Line& line, double s, double x, double z, double apart) const
+    // path more than `apart` metres along from `s`; and, when asked, the height of its centre there.
+    double OtherRoad(const Line& line, double s, double x, double z, double apart, double* height = nullptr) const
     {
         double best = 1e9;
         for (const Line* other : {&m_Place.main, &m_Place.shortcut})
@@ -935,7 +1020,10 @@ public:
                         continue;
                 }
                 const V3& p = o.points[i];
-                best = std::min(best, std::hypot(p.x - x, p.z - z));
+                const double gap = std::hypot(p.x - x, p.z - z);
+                if (gap < best && height)
+                    *height = p.y;
+                best = std::min(best, gap);
             }
         }
         return best - kTrackHalfWidth;
@@ -1014,6 +1102,9 @@ constexpr GroundDetail kGroundDetails[] = {{0, {}}, {50, {0.03, 0.04}}, {150, {0
 MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece, GroundTolerance tolerance = {-1, -1})
 {
     constexpr double kUnderRoad = 0.25, kSkirt = 0.75, kSkirtDip = 0.5, kProbe = 8;
+    // Land reaching less than this far to the half-way line to another road keeps towards the
+    // roads' height, all of it at the line itself.
+    constexpr double kBetweenRoads = 20;
     MeshData laid; // every row, as laid
     const std::vector<double> rows = Rows(piece, 6.0);
     const double bands[] = {0.0, 0.12, 0.3, 0.6, 1.0}; // of the reach beyond the verge
@@ -1044,16 +1135,28 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                     break;
                 }
             skirted[side > 0].push_back(skirt);
+            const V3 end = Across(piece, d, side * (kTrackHalfWidth + reach));
+            // Where another road runs close beside this one (the shortcut's ends, a hairpin), the
+            // land between them keeps to the two roads' height rather than fall to the place's
+            // ground below an embankment: a slot metres deep and a hand wide between the two roads
+            // showed the sky through the hillside, under the roads, to a driver looking along it.
+            double otherHeight = edge.y;
+            if (skirt)
+                layout.OtherRoad(*piece.line, piece.from + d, end.x, end.z, 60, &otherHeight);
+            const double between = skirt ? 1.0 - Smooth(reach / kBetweenRoads) : 0.0;
+            auto ground = [&](double x, double z) {
+                const double g = place.ground(x, z);
+                return g + ((edge.y + otherHeight) / 2 - g) * between;
+            };
             // Where the road is cut deep into a slope (or built out from it) the place may show a
             // rock face at once instead of a long bank.
-            const V3 end = Across(piece, d, side * (kTrackHalfWidth + reach));
-            const double rise = place.ground(end.x, end.z) - edge.y;
+            const double rise = ground(end.x, end.z) - edge.y;
             const bool cliff = place.cliffs && std::fabs(rise) > 4.0;
             for (size_t b = 0; b < std::size(bands); ++b)
             {
                 const double out = b == 0 ? -kUnderRoad : bands[b] * reach;
                 V3 p = Across(piece, d, side * (kTrackHalfWidth + out));
-                const double far = place.ground(p.x, p.z);
+                const double far = ground(p.x, p.z);
                 const double t = Smooth(out / std::max(reach, 1.0));
                 // A bank: the ground rises at the wall, then runs to the place's ground.
                 const double bank = b == 1 ? place.bankHeight : 0.0;
@@ -1804,7 +1907,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
             stretches.push_back(d.Actor(mesh.mesh.substr(piece.name.size() + 1), SceneryComponents(d, w.model, mesh)));
         const int scenery = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, stretches);
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
-                                   {d.Actor("mesh", {MeshShape(d, w.model, piece.name + (piece.shortcut ? "_roadbed" : "_road"),
+                                   {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_roadbed",
                                                                  "road_onroad_asphalt")})});
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
                                  {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_walls", "wall_concrete")})});
@@ -2168,10 +2271,13 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     for (size_t i = 0; i < layout.pieces.size(); ++i)
     {
         const Piece& piece = layout.pieces[i];
-        const MeshData roadData = piece.shortcut ? ShortcutData(piece, kForkSink) : RoadData(piece), walls = WallData(layout, piece);
+        // What the cars drive ("_roadbed") and what is drawn ("_road"): the shortcut sunk under
+        // the main road where they meet, the main road with the rows left out that lie on its
+        // surface as laid.
+        const MeshData driven = piece.shortcut ? ShortcutData(piece, 0.0) : RoadData(piece), walls = WallData(layout, piece);
+        const MeshData roadData = piece.shortcut ? ShortcutData(piece, kForkSink) : DrawnRoad(driven, 2, kDrawnRoadTolerance);
         model->AddChild(MakeMesh(piece.name + "_road", roadData, road).get());
-        if (piece.shortcut)
-            model->AddChild(MakeMesh(piece.name + "_roadbed", ShortcutData(piece, 0.0), road).get());
+        model->AddChild(MakeMesh(piece.name + "_roadbed", driven, road).get());
         model->AddChild(MakeMesh(piece.name + "_walls", walls, scenery).get());
         triangles[0] += roadData.triangles.size() / 3;
         triangles[3] += walls.triangles.size() / 3;
