@@ -11,7 +11,8 @@ a player would see and get:
   place winning, the player's rating agreeing with its place, its result or (eliminator) the
   laps it led, and the results
   screen showing the bounty the race awarded;
-- the log names no missing car, file or sound.
+- the log names no missing car, file, sound or text (a text id drawn as the missing-text
+  marker: the races run strict, KORV_STRICT_TEXTS=1).
 
 It prints a table (completed, the player's place, race time, bounty, takedowns, the share of
 chase frames with the car visible, the largest share of the screen the effects took) and writes

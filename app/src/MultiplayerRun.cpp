@@ -536,7 +536,7 @@ void MultiplayerRun::Begin(ProgramApplication& application)
                 return top && top->GetCurrentLayout() && LocatePath(top->GetCurrentLayout(), name, x, y);
             return locate && locate(name, x, y);
         };
-        host->setTimelineNames(std::move(names));
+        host->setTimelineNames(velmor::ui::TapsInDevicePixels(std::move(names), stack));
     }
 }
 
@@ -723,6 +723,7 @@ void MultiplayerRun::Update(ProgramApplication& application)
         float y = rect.y + rect.height / 2;
         if (top->GetCurrentLayout())
             LocatePath(top->GetCurrentLayout(), "UI_BUTTON_OK/BTN_OK", x, y);
+        stack.LayoutToDevice(x, y); // the touch lands in the device's pixels
         if (plat::AppHost* host = plat::AppHost::running(); host && host->pointerSource().touchDown(kTouchId, x, y))
         {
             state.touchDown = true;

@@ -361,7 +361,7 @@ void ProgramApplication::OnCreate()
             }
             return screens && screens(name, x, y);
         };
-        host->setTimelineNames(std::move(names));
+        host->setTimelineNames(velmor::ui::TapsInDevicePixels(std::move(names), *GetLayerStack()));
     }
     // The screens' log, beside the frames.
     std::error_code error;

@@ -17,7 +17,6 @@
 #include "TesselNetwork.h"
 #include "TesselStartup.h"
 #include "velmor/PlarnApplication.h"
-#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/UIEvents.h"
 #include "zo/TextMisses.h"
 #include "zo/layout/TextRecord.h"
@@ -102,8 +101,8 @@ void PrintUsage(std::FILE* out)
         "  --timeline FILE  scripted input instead of the walk: one event a line,\n"
         "                   \"<frame> <event> [arguments]\"; in a window the game's races then\n"
         "                   drive on the autopilot too\n"
-        "  --size WxH       screen pixels (default 1136x640; the screens are laid out for 960x640\n"
-        "                   and larger)\n"
+        "  --size WxH       screen pixels (default 1136x640; on a screen under 960x640 the screens\n"
+        "                   are laid out at that size and drawn scaled down)\n"
         "  --colour RRGGBB  the colour of the background under the game (default black)\n"
         "  --debug PATH     before the first frame, choose the debug-menu item at PATH (a switch\n"
         "                   flips, a command runs, a choice steps on), for example \"Core/HUD/Enable HUD\"\n"
@@ -283,13 +282,6 @@ int ProgramApplication::Main(int argc, char** argv)
         }
     }
 
-    if (config.width < velmor::ui::ScreenContext::kSmallestLaidOutWidth ||
-        config.height < velmor::ui::ScreenContext::kSmallestLaidOutHeight)
-        std::fprintf(stderr,
-                     "velmor: the screens are laid out for %dx%d and larger; at %dx%d some of them overlap "
-                     "and a button under another part may not answer taps\n",
-                     velmor::ui::ScreenContext::kSmallestLaidOutWidth, velmor::ui::ScreenContext::kSmallestLaidOutHeight,
-                     config.width, config.height);
     const bool headless = config.backend == plat::Backend::Headless;
     // A race run: an event, a timeline for the player's car or a two-player session; else the
     // game from its start.

@@ -49,6 +49,10 @@ NOT_TEXT_IDS = {
     # The text id the layouts name and the game shows under "<id>_NO_MG".
     'UI_COPANDRACER_COMPLETE',
 }
+# Folders the game mounts at run time over others: the string-data folder shows the chosen
+# language's string tables (general/ui/LocaleUtilities.cpp). A file named below it is looked for
+# in the English folder; string_tables.py holds every other language to the English table.
+MOUNTS = {'/published/data/stringdata/': '/published/stringdata/ENG_US/'}
 # The opponents' cars are named below this folder (the chase modes load "/published/cars/" + name).
 CAR_FOLDER = '/published/cars/'
 # The promotional page's pictures come from the locale's own pack ("upsell_<locale>.m3g").
@@ -192,6 +196,14 @@ def read_absent_files(path):
     return listed
 
 
+def built_path(built, path):
+    """Where the build writes the file the game reads at path, mounted folders followed."""
+    for mount, folder in MOUNTS.items():
+        if path.startswith(mount):
+            path = folder + path[len(mount):]
+    return os.path.join(built, path.lstrip('/'))
+
+
 def main(sources, built, program, descriptions):
     found = {}
     text_ids = {}
@@ -205,13 +217,12 @@ def main(sources, built, program, descriptions):
 
     failures = []
     for path in sorted(found):
-        built_file = os.path.join(built, path.lstrip('/'))
-        exists = os.path.isfile(built_file)
+        exists = os.path.isfile(built_path(built, path))
         if not exists and path not in listed:
             named_by = ', '.join(sorted(os.path.relpath(p) for p in found[path]))
             failures.append(f'{path} is not built (named by {named_by})')
     for path in sorted(listed):
-        if os.path.isfile(os.path.join(built, path.lstrip('/'))):
+        if os.path.isfile(built_path(built, path)):
             failures.append(f'{path} is built now: take it off checks/absent-files.txt')
         elif path not in found:
             failures.append(f'{path} is named nowhere: take it off checks/absent-files.txt')

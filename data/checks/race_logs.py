@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Every race the game offers finds its data: each event of the program's list raced headless
 for a few seconds, and a new player's first start (the cop tutorial's race), log no file below
-"/published" that cannot be opened, no sound event or category that no project has and no car
-that the game description lacks, but for the files that data/checks/absent-files.txt lists. An event that does not load must name a
-listed track or environment; every other run ends with code 0.
+"/published" that cannot be opened, no sound event or category that no project has, no car
+that the game description lacks and no text id drawn without a text (the runs are strict,
+KORV_STRICT_TEXTS=1), but for the files that data/checks/absent-files.txt lists. An event that
+does not load must name a listed track or environment; every other run ends with code 0.
 
   race_logs.py PROGRAM ABSENT-FILES OUTPUT-FOLDER [--first-start] [EVENT...]
 

@@ -15,13 +15,15 @@ MISSING = [
     (re.compile(r'no event (\S+) in the loaded projects'), 'sound event'),
     (re.compile(r'no category (\S+) in the loaded projects'), 'sound category'),
     (re.compile(r'(\S+ car\S* is not in the game description)'), 'car'),
+    # A strict run (KORV_STRICT_TEXTS=1) names every text id drawn as the missing-text marker.
+    (re.compile(r'text id (\S+) has no text'), 'text'),
 ]
 
 
 def run(program, arguments, output, timeout):
     """The run's exit code (None when it did not end within timeout seconds) and its log."""
     documents = tempfile.mkdtemp(prefix='velmor-race-run-')
-    environment = dict(os.environ, KORV_DOCUMENTS_DIR=documents, SDL_AUDIODRIVER='dummy')
+    environment = dict(os.environ, KORV_DOCUMENTS_DIR=documents, SDL_AUDIODRIVER='dummy', KORV_STRICT_TEXTS='1')
     try:
         done = subprocess.run([program, *arguments, '--output', output], env=environment, stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE, timeout=timeout)

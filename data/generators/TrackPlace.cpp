@@ -485,9 +485,10 @@ Picture SkyPicture(const Variant& w, int skyline)
             if (elevation < ridge)
             {
                 const Rgb far = Mix(horizon, Times(top, 0.55), 0.45);
-                // Snow on the higher peaks, fading down their flanks.
+                // Snow on the higher peaks, fading down their flanks, in the time of day's light as
+                // the land is (white snow shone at night and under the storm).
                 const double snow = skyline == 2 ? Smooth((ridge - 0.17) * 20) * Smooth(1 - (ridge - elevation) * 18) : 0.0;
-                c = Mix(far, Mix(horizon, Rgb{240, 244, 250}, 0.75), snow);
+                c = Mix(far, Mix(horizon, Rgb{240 * w.tint[0], 244 * w.tint[1], 250 * w.tint[2]}, 0.75), snow);
             }
         }
         if (elevation < 0)
@@ -638,6 +639,90 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
     appearance->SetCompositingMode(compositing);
     appearance->SetTexture(0, surface.get());
     return PackedMesh(name, arrays, appearance.get());
+}
+
+// ---- the road as drawn ---------------------------------------------------------------------------
+
+MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance)
+{
+    const size_t rows = laid.points.size() / columns;
+    auto at = [&](size_t row, size_t column) { return laid.points[row * columns + column]; };
+    // Where the surface drawn between rows `from` and `to` lies at `share` across and `along`
+    // (each 0 to 1) between two columns' vertices `left` and `right`: two triangles meeting on
+    // the diagonal from the left of `from` to the right of `to`.
+    auto drawn = [&](size_t from, size_t to, size_t left, size_t right, double share, double along) {
+        const V3 a = at(from, left), b = at(from, right), c = at(to, right), d = at(to, left);
+        const V3 p = share >= along ? V3{a.x + share * (b.x - a.x) + along * (c.x - b.x), a.y + share * (b.y - a.y) + along * (c.y - b.y),
+                                         a.z + share * (b.z - a.z) + along * (c.z - b.z)}
+                                    : V3{a.x + along * (d.x - a.x) + share * (c.x - d.x), a.y + along * (d.y - a.y) + share * (c.y - d.y),
+                                         a.z + along * (d.z - a.z) + share * (c.z - d.z)};
+        return p;
+    };
+    // Whether every laid vertex from row `from` to row `to` lies near the surface drawn between
+    // them through the columns kept (all, or the edges only).
+    auto close = [&](size_t from, size_t to, bool edgesOnly) {
+        double run = 0;
+        for (size_t r = from; r <= to; ++r)
+        {
+            if (r > from)
+                run += std::hypot(at(r, 0).x - at(r - 1, 0).x, at(r, 0).z - at(r - 1, 0).z);
+            // By the left edge's run along the road: the rows as laid are even along it.
+            double total = 0;
+            for (size_t k = from + 1; k <= to; ++k)
+                total += std::hypot(at(k, 0).x - at(k - 1, 0).x, at(k, 0).z - at(k - 1, 0).z);
+            const double along = total > 0 ? run / total : 0.0;
+            for (size_t c = 0; c < columns; ++c)
+            {
+                size_t left = c, right = c + 1;
+                double share = 0;
+                if (edgesOnly)
+                {
+                    left = 0, right = columns - 1;
+                    const V3 l = at(r, 0), e = at(r, columns - 1), p = at(r, c);
+                    const double width = std::hypot(e.x - l.x, e.z - l.z);
+                    share = width > 0 ? std::hypot(p.x - l.x, p.z - l.z) / width : 0.0;
+                }
+                else if (right == columns)
+                    left = c - 1, right = c, share = 1;
+                const V3 q = drawn(from, to, left, right, share, along), p = at(r, c);
+                if (std::hypot(q.x - p.x, q.y - p.y, q.z - p.z) > tolerance)
+                    return false;
+            }
+        }
+        return true;
+    };
+    // The columns between the edges go when every row as laid allows it.
+    bool edgesOnly = columns > 2;
+    for (size_t r = 0; edgesOnly && r + 1 < rows; ++r)
+        edgesOnly = close(r, r + 1, true);
+    std::vector<size_t> kept{0};
+    while (kept.back() + 1 < rows)
+    {
+        size_t next = kept.back() + 1;
+        while (next + 1 < rows && close(kept.back(), next + 1, edgesOnly))
+            ++next;
+        kept.push_back(next);
+    }
+    MeshData m;
+    std::vector<size_t> across;
+    for (size_t c = 0; c < columns; ++c)
+        if (!edgesOnly || c == 0 || c + 1 == columns)
+            across.push_back(c);
+    for (size_t k = 0; k < kept.size(); ++k)
+    {
+        for (size_t c : across)
+        {
+            const size_t v = kept[k] * columns + c;
+            m.Vertex(laid.points[v], laid.u[v], laid.v[v], laid.colours[v]);
+        }
+        if (k == 0)
+            continue;
+        const int width = int(across.size()), previous = int(k - 1) * width, current = int(k) * width;
+        for (int c = 0; c + 1 < width; ++c)
+            m.triangles.insert(m.triangles.end(), {previous + c, previous + c + 1, current + c + 1, previous + c, current + c + 1, current + c});
+    }
+    m.twoSided = laid.twoSided;
+    return m;
 }
 
 // ---- where a shortcut forks off its main road -------------------------------------------------
@@ -915,8 +1000,8 @@ public:
     }
 
     // How far the surface of any other stretch of road is from (x, z): the other path, or this
-    // path more than `apart` metres along from `s`.
-    double OtherRoad(const Line& line, double s, double x, double z, double apart) const
+    // path more than `apart` metres along from `s`; and, when asked, the height of its centre there.
+    double OtherRoad(const Line& line, double s, double x, double z, double apart, double* height = nullptr) const
     {
         double best = 1e9;
         for (const Line* other : {&m_Place.main, &m_Place.shortcut})
@@ -935,7 +1020,10 @@ public:
                         continue;
                 }
                 const V3& p = o.points[i];
-                best = std::min(best, std::hypot(p.x - x, p.z - z));
+                const double gap = std::hypot(p.x - x, p.z - z);
+                if (gap < best && height)
+                    *height = p.y;
+                best = std::min(best, gap);
             }
         }
         return best - kTrackHalfWidth;
@@ -982,24 +1070,48 @@ MeshData ShortcutData(const Piece& piece, double sink)
         kTrackHalfWidth, sink);
 }
 
+// How far the ground's rows may stray from the ground as finely laid (metres, across the
+// ground's columns) where rows are left out: a row whose every vertex lies within this of the
+// straight line between the rows kept on either side of it (its colour within kShadeTolerance)
+// is left out. Under the road's edge the ground lies 0.25 m in and 0.12 m down, so there a
+// tighter bound keeps it under the road. Negative: every row is kept.
+struct GroundTolerance
+{
+    double underRoad = -1, beyond = -1;
+};
+constexpr double kShadeTolerance = 6.0 / 255.0;
+// The ground of a stretch in the detail each distance from the camera needs (across the ground,
+// to the nearest point of the stretch's box): as laid near the camera, farther with the rows
+// left out that stray under half a pixel of a 640-pixel-high view from there (0.0016 rad a
+// pixel; 4 cm at 50 m, 12 cm at 150 m, 24 cm at 300 m).
+struct GroundDetail
+{
+    double nearDistance;
+    GroundTolerance tolerance;
+};
+constexpr GroundDetail kGroundDetails[] = {{0, {}}, {50, {0.03, 0.04}}, {150, {0.06, 0.12}}, {300, {0.1, 0.24}}};
+
 // The ground beyond the road on both sides: a bank at the wall, then out to the place's reach
 // (or to the line half way to another road), meeting the place's ground at its far edge. It
 // starts under the road's edge, so that no crack opens between them where the road's rows are
 // finer than the ground's. Where another road's ground comes to meet it, the two meet on the
 // half-way line, found for each row, and each runs on a little beyond it, dipping under the
 // other's (a skirt): the line between rows is straight on both, so meeting end to end they would
-// leave slivers of sky between them.
-MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece)
+// leave slivers of sky between them. The stretch's first and last rows are always kept, so
+// stretches drawn in different detail meet without cracks.
+MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece, GroundTolerance tolerance = {-1, -1})
 {
     constexpr double kUnderRoad = 0.25, kSkirt = 0.75, kSkirtDip = 0.5, kProbe = 8;
-    MeshData m;
+    // Land reaching less than this far to the half-way line to another road keeps towards the
+    // roads' height, all of it at the line itself.
+    constexpr double kBetweenRoads = 20;
+    MeshData laid; // every row, as laid
     const std::vector<double> rows = Rows(piece, 6.0);
     const double bands[] = {0.0, 0.12, 0.3, 0.6, 1.0}; // of the reach beyond the verge
     const int columns = int(std::size(bands)) + 1;     // and the skirt
+    std::vector<bool> skirted[2];
     for (const double side : {-1.0, 1.0})
     {
-        const int first = int(m.points.size());
-        std::vector<bool> skirted;
         for (size_t r = 0; r < rows.size(); ++r)
         {
             const double d = rows[r];
@@ -1022,17 +1134,29 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                     skirt = true;
                     break;
                 }
-            skirted.push_back(skirt);
+            skirted[side > 0].push_back(skirt);
+            const V3 end = Across(piece, d, side * (kTrackHalfWidth + reach));
+            // Where another road runs close beside this one (the shortcut's ends, a hairpin), the
+            // land between them keeps to the two roads' height rather than fall to the place's
+            // ground below an embankment: a slot metres deep and a hand wide between the two roads
+            // showed the sky through the hillside, under the roads, to a driver looking along it.
+            double otherHeight = edge.y;
+            if (skirt)
+                layout.OtherRoad(*piece.line, piece.from + d, end.x, end.z, 60, &otherHeight);
+            const double between = skirt ? 1.0 - Smooth(reach / kBetweenRoads) : 0.0;
+            auto ground = [&](double x, double z) {
+                const double g = place.ground(x, z);
+                return g + ((edge.y + otherHeight) / 2 - g) * between;
+            };
             // Where the road is cut deep into a slope (or built out from it) the place may show a
             // rock face at once instead of a long bank.
-            const V3 end = Across(piece, d, side * (kTrackHalfWidth + reach));
-            const double rise = place.ground(end.x, end.z) - edge.y;
+            const double rise = ground(end.x, end.z) - edge.y;
             const bool cliff = place.cliffs && std::fabs(rise) > 4.0;
             for (size_t b = 0; b < std::size(bands); ++b)
             {
                 const double out = b == 0 ? -kUnderRoad : bands[b] * reach;
                 V3 p = Across(piece, d, side * (kTrackHalfWidth + out));
-                const double far = place.ground(p.x, p.z);
+                const double far = ground(p.x, p.z);
                 const double t = Smooth(out / std::max(reach, 1.0));
                 // A bank: the ground rises at the wall, then runs to the place's ground.
                 const double bank = b == 1 ? place.bankHeight : 0.0;
@@ -1050,25 +1174,75 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                     p.y = std::min(p.y, edge.y - 0.15);
                 const double steep = std::fabs(p.y - edge.y) / std::max(out, 1.0);
                 const double light = (b == 0 ? 0.8 : 1.0) * (1.0 - std::min(0.45, steep * 0.25));
-                m.Vertex(p, p.x / 16.0, (p.z + (cliff && b == 1 ? p.y : 0.0)) / 16.0, Shade(light));
+                laid.Vertex(p, p.x / 16.0, (p.z + (cliff && b == 1 ? p.y : 0.0)) / 16.0, Shade(light));
             }
             // The skirt: on past the half-way line, under the other road's ground (none where no
             // road is near: its corner is the far edge's).
-            const int far = int(m.points.size()) - 1;
-            V3 p = m.points[size_t(far)];
+            const int far = int(laid.points.size()) - 1;
+            V3 p = laid.points[size_t(far)];
             if (skirt)
             {
                 const V3 out = Across(piece, d, side * (kTrackHalfWidth + reach + kSkirt));
                 p = {out.x, p.y - kSkirtDip, out.z};
             }
-            m.Vertex(p, p.x / 16.0, p.z / 16.0, m.colours[size_t(far)]);
-            if (r > 0)
-                for (int k = 0; k + 1 < columns; ++k)
+            laid.Vertex(p, p.x / 16.0, p.z / 16.0, laid.colours[size_t(far)]);
+        }
+    }
+    // The vertex of (side, row, column) in the rows as laid.
+    auto at = [&](int side, size_t r, int c) { return size_t((side * int(rows.size()) + int(r)) * columns + c); };
+    // Whether the rows strictly between `from` and `to` may be left out: every vertex of theirs
+    // lies near enough to the line between the two rows' vertices in its column, and the skirt
+    // runs unbroken or not at all.
+    auto straight = [&](size_t from, size_t to) {
+        for (int side = 0; side < 2; ++side)
+            for (size_t r = from + 1; r < to; ++r)
+            {
+                if (skirted[side][r] != skirted[side][from] || skirted[side][r] != skirted[side][to])
+                    return false;
+                const double t = (rows[r] - rows[from]) / (rows[to] - rows[from]);
+                for (int c = 0; c < columns; ++c)
                 {
-                    if (k + 2 == columns && !skirted[r - 1] && !skirted[r])
+                    const V3 a = laid.points[at(side, from, c)], b = laid.points[at(side, to, c)], p = laid.points[at(side, r, c)];
+                    const double bound = c == 0 ? tolerance.underRoad : tolerance.beyond;
+                    if (std::hypot(a.x + (b.x - a.x) * t - p.x, a.y + (b.y - a.y) * t - p.y, a.z + (b.z - a.z) * t - p.z) > bound)
+                        return false;
+                    const double shadeA = (laid.colours[at(side, from, c)] & 0xFF) / 255.0,
+                                 shadeB = (laid.colours[at(side, to, c)] & 0xFF) / 255.0,
+                                 shade = (laid.colours[at(side, r, c)] & 0xFF) / 255.0;
+                    if (std::fabs(shadeA + (shadeB - shadeA) * t - shade) > kShadeTolerance)
+                        return false;
+                }
+            }
+        return true;
+    };
+    // The rows kept: from each kept row, on to the farthest row that leaves the ones between
+    // straight enough (the stretch's first and last rows always).
+    std::vector<size_t> kept{0};
+    while (kept.back() + 1 < rows.size())
+    {
+        size_t next = kept.back() + 1;
+        while (next + 1 < rows.size() && straight(kept.back(), next + 1))
+            ++next;
+        kept.push_back(next);
+    }
+    MeshData m;
+    for (int side = 0; side < 2; ++side)
+    {
+        const int first = int(m.points.size());
+        for (size_t k = 0; k < kept.size(); ++k)
+        {
+            for (int c = 0; c < columns; ++c)
+            {
+                const size_t v = at(side, kept[k], c);
+                m.Vertex(laid.points[v], laid.u[v], laid.v[v], laid.colours[v]);
+            }
+            if (k > 0)
+                for (int c = 0; c + 1 < columns; ++c)
+                {
+                    if (c + 2 == columns && !skirted[side][kept[k - 1]] && !skirted[side][kept[k]])
                         continue;
-                    const int a = first + int(r - 1) * columns + k, c = a + columns;
-                    m.Quad(a, a + 1, c + 1, c);
+                    const int a = first + int(k - 1) * columns + c, e = a + columns;
+                    m.Quad(a, a + 1, e + 1, e);
                 }
         }
     }
@@ -1733,7 +1907,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
             stretches.push_back(d.Actor(mesh.mesh.substr(piece.name.size() + 1), SceneryComponents(d, w.model, mesh)));
         const int scenery = d.Actor("scen_day1", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, stretches);
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
-                                   {d.Actor("mesh", {MeshShape(d, w.model, piece.name + (piece.shortcut ? "_roadbed" : "_road"),
+                                   {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_roadbed",
                                                                  "road_onroad_asphalt")})});
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
                                  {d.Actor("mesh", {MeshShape(d, w.model, piece.name + "_walls", "wall_concrete")})});
@@ -2091,15 +2265,19 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     }
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
     size_t triangles[5] = {0, 0, 0, 0, 0}; // road, ground, props, walls, far props
+    size_t groundDrawn[std::size(kGroundDetails)] = {}; // the ground each distance draws
     const std::string road = TexturePath(place.name, "road"), groundTexture = TexturePath(place.name, "ground"),
                       scenery = TexturePath(place.name, "scenery");
     for (size_t i = 0; i < layout.pieces.size(); ++i)
     {
         const Piece& piece = layout.pieces[i];
-        const MeshData roadData = piece.shortcut ? ShortcutData(piece, kForkSink) : RoadData(piece), walls = WallData(layout, piece);
+        // What the cars drive ("_roadbed") and what is drawn ("_road"): the shortcut sunk under
+        // the main road where they meet, the main road with the rows left out that lie on its
+        // surface as laid.
+        const MeshData driven = piece.shortcut ? ShortcutData(piece, 0.0) : RoadData(piece), walls = WallData(layout, piece);
+        const MeshData roadData = piece.shortcut ? ShortcutData(piece, kForkSink) : DrawnRoad(driven, 2, kDrawnRoadTolerance);
         model->AddChild(MakeMesh(piece.name + "_road", roadData, road).get());
-        if (piece.shortcut)
-            model->AddChild(MakeMesh(piece.name + "_roadbed", ShortcutData(piece, 0.0), road).get());
+        model->AddChild(MakeMesh(piece.name + "_roadbed", driven, road).get());
         model->AddChild(MakeMesh(piece.name + "_walls", walls, scenery).get());
         triangles[0] += roadData.triangles.size() / 3;
         triangles[3] += walls.triangles.size() / 3;
@@ -2110,14 +2288,32 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
             Piece stretch = piece;
             stretch.from = piece.from + piece.Length() * k / count;
             stretch.to = piece.from + piece.Length() * (k + 1) / count;
-            MeshData ground = GroundData(place, layout, stretch), props, far;
+            MeshData props, far;
             for (const Prop& prop : propsOf[i][size_t(k)])
                 AddProp(props, prop), AddFarProp(far, prop);
             const std::string suffix = "_" + std::to_string(k);
-            names.push_back({piece.name + "_ground" + suffix});
-            // One step for every stretch, so that the edge two stretches share lies alike in both.
-            model->AddChild(MakeMesh(names.back().mesh, ground, groundTexture, false, false, kGroundStep).get());
-            triangles[1] += ground.triangles.size() / 3;
+            // The ground in each detail that leaves rows out beyond the last one's; each drawn
+            // from its distance to the next one's. The nearest one, as laid, is the camera's
+            // line of sight.
+            size_t fewest = 0;
+            for (size_t level = 0; level < std::size(kGroundDetails); ++level)
+            {
+                const GroundDetail& detail = kGroundDetails[level];
+                const MeshData ground = GroundData(place, layout, stretch, detail.tolerance);
+                if (detail.nearDistance > 0 && ground.triangles.size() >= fewest)
+                {
+                    groundDrawn[level] += fewest / 3;
+                    continue;
+                }
+                groundDrawn[level] += ground.triangles.size() / 3;
+                if (detail.nearDistance > 0)
+                    names.back().farDistance = detail.nearDistance;
+                fewest = ground.triangles.size();
+                const std::string name = detail.nearDistance > 0 ? "_groundfar" + std::to_string(int(detail.nearDistance)) : "_ground";
+                names.push_back({piece.name + name + suffix, detail.nearDistance, 0});
+                // One step for every stretch, so that the edge two stretches share lies alike in both.
+                model->AddChild(MakeMesh(names.back().mesh, ground, groundTexture, false, false, kGroundStep).get());
+            }
             if (!props.triangles.empty())
             {
                 // The full shapes near the camera; beyond, the far shapes, when any are left.
@@ -2133,8 +2329,11 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
             }
         }
     }
-    std::printf("%s: %zu pieces; triangles: road %zu, ground %zu, scenery %zu (far %zu), walls %zu\n", place.name.c_str(),
-                layout.pieces.size(), triangles[0], triangles[1], triangles[2], triangles[4], triangles[3]);
+    std::string groundByDistance;
+    for (size_t level = 0; level < std::size(kGroundDetails); ++level)
+        groundByDistance += (level ? ", " : "") + std::to_string(groundDrawn[level]) + " from " + std::to_string(int(kGroundDetails[level].nearDistance)) + " m";
+    std::printf("%s: %zu pieces; triangles: road %zu, ground %s, scenery %zu (far %zu), walls %zu\n", place.name.c_str(), layout.pieces.size(),
+                triangles[0], groundByDistance.c_str(), triangles[2], triangles[4], triangles[3]);
     model->AddChild(MakeMesh("sky", SkyData(), TexturePath(place.name, "sky"), true).get());
     model->AddChild(MakeMesh("stars", StarsData(), TexturePath(place.name, "stars"), false, true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());

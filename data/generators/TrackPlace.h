@@ -301,6 +301,16 @@ MeshData StarsData();
 // The stars' texture of a time of day: white, opaque at night (`stars`) and clear otherwise.
 Picture StarPicture(const Variant& w);
 
+// The road as drawn from the road as laid (and driven): `laid` has its vertices in rows along
+// the road, `columns` a row from one edge to the other. Rows are left out wherever every vertex
+// of theirs lies within `tolerance` metres of the surface drawn between the rows kept on either
+// side, and the columns between the edges too when every row allows it; the first and last rows
+// are kept, so pieces meet as laid. Drawn from both sides, as the laid road is.
+MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance);
+// How far the drawn road may lie from the road as laid: under a pixel of the nearest road a
+// chase camera sees, and well inside the 7 cm the shortcut is sunk under the main road.
+constexpr double kDrawnRoadTolerance = 0.02;
+
 // ---- where a shortcut forks off its main road and rejoins it ----------------------------------
 
 // There the two roads share ground: one road's verge is the other's carriageway. The cars drive

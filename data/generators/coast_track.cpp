@@ -610,7 +610,7 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
         const int day = scenery("scen_day1", {"posts"});
         const int night = scenery("scen_night1", {"lamps", "pools"});
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
-                                   {d.Actor("mesh", {MeshShape(d, kModel, piece.name + (piece.shortcut ? "_roadbed" : "_road"),
+                                   {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_roadbed",
                                                                    "road_onroad_asphalt")})});
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
                                  {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_posts", "wall_concrete")})});
@@ -901,11 +901,14 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         };
         // The wet road is darker and bluer under the same texture. The shortcut's drawn road is not
         // the cars' ground: that is "_roadbed".
+        // The main roads are drawn with the rows (and the lines across) left out that lie on
+        // their surface as laid.
         for (const auto& [suffix, colour] : {std::pair{"_road", 0xFFFFFFFFu}, std::pair{"_road_wet", 0xFF9498ACu}})
-            model->AddChild(place::MakeMesh(piece.name + suffix, piece.shortcut ? ShortcutData(pieces, piece, colour) : RoadData(piece, colour),
+            model->AddChild(place::MakeMesh(piece.name + suffix,
+                                            piece.shortcut ? ShortcutData(pieces, piece, colour)
+                                                           : place::DrawnRoad(RoadData(piece, colour), kAcross.size(), place::kDrawnRoadTolerance),
                                             Texture("road")).get());
-        if (piece.shortcut)
-            model->AddChild(place::MakeMesh(piece.name + "_roadbed", RoadData(piece, 0xFFFFFFFF), Texture("road")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_roadbed", RoadData(piece, 0xFFFFFFFF), Texture("road")).get());
         model->AddChild(place::MakeMesh(piece.name + "_posts", filled(PostsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_lamps", filled(LampsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_pools", filled(PoolsData(pieces, i)), Texture("scenery"), false, true).get());

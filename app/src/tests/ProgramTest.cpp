@@ -1134,9 +1134,9 @@ struct SaveStateCase
     const char* timeline;                // then this timeline (frames: its own quit)
     std::vector<std::string> arguments;  // that run's further arguments, or a short run with them
     const char* shown;                   // the walk's screens, the optional ones left out
-    // The walk's own screen: a returning player's walk taps only by name and this test reads no
-    // pixels, so it may draw at half the default screen each way (half the CPU of the test);
-    // the terms' and the tutorial's parts touch places of the default screen.
+    // The screen of the new player's walk and of the walk: the walks tap only by name and this
+    // test reads no pixels, so they may draw at a quarter of the default screen's pixels (less
+    // CPU), where the screens are laid out at the smallest laid-out size and drawn scaled down.
     const char* walkSize = nullptr;
 };
 
@@ -1149,9 +1149,14 @@ TEST_P(WalkFromSaveState, TheDefaultWalkComesThrough)
     using namespace walk;
     const SaveStateCase& c = GetParam();
     const std::string environment = "SDL_AUDIODRIVER=dummy KORV_STRICT_TEXTS=1";
+    std::vector<std::string> size;
+    if (c.walkSize)
+        size = {"--size", c.walkSize};
     if (c.firstStart)
     {
-        const Outcome o = Run({"--seed", kWalkSeed, "--output", (mFolder / "first").string()}, environment);
+        std::vector<std::string> first = {"--seed", kWalkSeed, "--output", (mFolder / "first").string()};
+        first.insert(first.end(), size.begin(), size.end());
+        const Outcome o = Run(first, environment);
         ASSERT_EQ(o.code, 0) << "the new player's walk: " << o.err;
     }
     if (c.timeline)
@@ -1175,8 +1180,7 @@ TEST_P(WalkFromSaveState, TheDefaultWalkComesThrough)
 
     const std::filesystem::path out = mFolder / "walk";
     std::vector<std::string> walk = {"--seed", kWalkSeed, "--output", out.string()};
-    if (c.walkSize)
-        walk.insert(walk.end(), {"--size", c.walkSize});
+    walk.insert(walk.end(), size.begin(), size.end());
     const Outcome o = Run(walk, environment);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.err.find("has no text"), std::string::npos) << o.err;
@@ -1191,7 +1195,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveStateCase{"LeftOnAnEventPage", true,
                       "0 wait screen 16 60\n30 tap RADIAL_CENTRE\n30 wait screen 17 20\n60 tap DISC_RACER\n"
                       "60 wait screen 12 20\n90 quit 0\n",
-                      {}, "16 17 12 7 47 44 12 16", "568x320"},
+                      {}, "16 17 12 7 47 44 12 16", "480x320"},
         // Every event of both careers at three stars, through the developers' cheat once the
         // game's menus are in.
         SaveStateCase{"CareersCompleted", true, "0 wait screen 16 60\n30 quit 0\n",
@@ -1217,8 +1221,9 @@ TEST_F(ProgramTest, EveryDialogKindOpensAloneWithItsMessage)
         EXPECT_EQ(o.err.find("has no text"), std::string::npos) << o.err;
         plat::test::PngImage last;
         ASSERT_TRUE(plat::test::readPng((folder / "last-frame.png").string(), last));
-        // The dialog's panel in the middle of the screen, lighter than the black start.
-        EXPECT_TRUE(Drawn(last, Rect{184, 110, 200, 100})) << "the dialog's panel";
+        // The dialog's panel in the middle of the screen (drawn at half size here), lighter than
+        // the black start round it.
+        EXPECT_TRUE(Drawn(last, Rect{84, 60, 400, 200})) << "the dialog's panel";
     }
 }
 

@@ -3,9 +3,12 @@
 #include "zo/DebugHooks.h"
 #include "zo/Event.h"
 #include "zo/Layer.h"
+#include "zo/Orientation.h"
 #include "zo/log/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace zo {
 
@@ -16,6 +19,17 @@ void Send(Layer* layer)
 {
     if (layer)
         layer->OnEvent(E());
+}
+
+// The pointer event in layout pixels, when the event is one of E.
+template <class E>
+std::optional<E> InLayoutPixels(const Event& event, float scale)
+{
+    const auto* pointer = dynamic_cast<const E*>(&event);
+    if (!pointer)
+        return std::nullopt;
+    return E(static_cast<int>(std::lround(static_cast<float>(pointer->GetX()) / scale)),
+             static_cast<int>(std::lround(static_cast<float>(pointer->GetY()) / scale)), pointer->GetPointer());
 }
 
 } // namespace
@@ -218,7 +232,29 @@ bool LayerStack::Contains(const LayerPtr& layer) const
 
 void LayerStack::SetOrientation(const std::shared_ptr<Orientation>& orientation)
 {
+    m_DeviceOrientation = orientation;
     m_Orientation = orientation;
+    m_LayoutScale = 1.0f;
+    if (orientation && orientation->GetWidth() > 0 && orientation->GetHeight() > 0 && m_MinimumLayoutWidth > 0 &&
+        m_MinimumLayoutHeight > 0)
+    {
+        const float width = static_cast<float>(orientation->GetWidth());
+        const float height = static_cast<float>(orientation->GetHeight());
+        const float scale = std::min({1.0f, width / static_cast<float>(m_MinimumLayoutWidth),
+                                      height / static_cast<float>(m_MinimumLayoutHeight)});
+        if (scale < 1.0f)
+        {
+            // The device's shape at the scale that brings its shorter side (as the minimum
+            // measures it) to the minimum; rounded, as a screen has whole pixels.
+            m_LayoutScale = scale;
+            const int layoutWidth = static_cast<int>(std::lround(width / scale));
+            const int layoutHeight = static_cast<int>(std::lround(height / scale));
+            const int rotation = orientation->GetRotation();
+            const bool turned = rotation == 90 || rotation == -90;
+            m_Orientation = std::make_shared<Orientation>(turned ? layoutHeight : layoutWidth,
+                                                          turned ? layoutWidth : layoutHeight, rotation);
+        }
+    }
     LayerList layers = m_Layers; // a layer may change the stack while it resizes
     for (const LayerPtr& layer : layers)
         layer->SetOrientation(m_Orientation);
@@ -258,7 +294,37 @@ void LayerStack::Draw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
     }
 }
 
+void LayerStack::SetMinimumLayoutSize(int width, int height)
+{
+    m_MinimumLayoutWidth = std::max(0, width);
+    m_MinimumLayoutHeight = std::max(0, height);
+    if (m_DeviceOrientation)
+        SetOrientation(m_DeviceOrientation);
+}
+
+void LayerStack::LayoutToDevice(float& x, float& y) const
+{
+    x *= m_LayoutScale;
+    y *= m_LayoutScale;
+}
+
 bool LayerStack::OnEvent(const Event& event)
+{
+    if (m_LayoutScale != 1.0f)
+    {
+        if (auto press = InLayoutPixels<PointerPressEvent>(event, m_LayoutScale))
+            return DispatchEvent(*press);
+        if (auto move = InLayoutPixels<PointerMoveEvent>(event, m_LayoutScale))
+            return DispatchEvent(*move);
+        if (auto release = InLayoutPixels<PointerReleaseEvent>(event, m_LayoutScale))
+            return DispatchEvent(*release);
+        if (auto cancel = InLayoutPixels<PointerCancelEvent>(event, m_LayoutScale))
+            return DispatchEvent(*cancel);
+    }
+    return DispatchEvent(event);
+}
+
+bool LayerStack::DispatchEvent(const Event& event)
 {
     UpdateActiveLayers();
     LayerList layers = m_ActiveLayers;

@@ -13,6 +13,12 @@
 // LayerUnexposeEvent and LayerExposeEvent; with an overlay present the cover and uncover
 // notices of Push and Remove reach the overlay.
 //
+// The layers are laid out in layout pixels. A screen smaller than the minimum layout size
+// (SetMinimumLayoutSize) is laid out at that size in the device's shape and drawn scaled
+// down: the layers get an orientation of the larger size, and the pointer events come to them
+// in its pixels. The 2D layers' cameras then map it onto the whole device screen; the 3D
+// layers read only its shape. At the minimum size and above both are the device's pixels.
+//
 // Main thread only.
 
 #include "zo/IEventListener.h"
@@ -71,9 +77,21 @@ public:
     // Recompute the active range before the next pass (a layer's visibility changed).
     void Refresh() { m_Dirty = true; }
 
-    // Gives the orientation to every layer now and to every layer inserted later.
+    // Gives the device's orientation, in layout pixels, to every layer now and to every layer
+    // inserted later.
     void SetOrientation(const std::shared_ptr<Orientation>& orientation);
+    // What the layers are given: the device's orientation at the minimum layout size and above,
+    // else one of the size the screen is laid out at.
     const std::shared_ptr<Orientation>& GetOrientation() const { return m_Orientation; }
+    // The orientation given to SetOrientation, in device pixels.
+    const std::shared_ptr<Orientation>& GetDeviceOrientation() const { return m_DeviceOrientation; }
+    // The smallest screen the layers are laid out for (0 x 0, the default: any). A screen
+    // narrower or lower is laid out at the smallest size in its own shape that covers both.
+    void SetMinimumLayoutSize(int width, int height);
+    // Device pixels per layout pixel: 1 at the minimum layout size and above, less below.
+    float GetLayoutScale() const { return m_LayoutScale; }
+    // A point in layout pixels to the device's pixels (for input that comes as a device's).
+    void LayoutToDevice(float& x, float& y) const;
 
     void Draw(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
     bool OnEvent(const Event& event) override;
@@ -95,12 +113,17 @@ private:
     void Attach(const LayerPtr& layer);
     void InsertBelowAt(const Layer* ref, const LayerPtr& layer);
     void UpdateActiveLayers();
+    bool DispatchEvent(const Event& event);
 
     LayerList m_Layers;       // bottom first
     LayerList m_ActiveLayers; // cached active range, bottom first
     bool m_Dirty = true;
     LayerPtr m_Overlay;
-    std::shared_ptr<Orientation> m_Orientation;
+    std::shared_ptr<Orientation> m_Orientation;       // the layers', in layout pixels
+    std::shared_ptr<Orientation> m_DeviceOrientation; // as given
+    int m_MinimumLayoutWidth = 0;
+    int m_MinimumLayoutHeight = 0;
+    float m_LayoutScale = 1.0f;
 };
 
 } // namespace zo

@@ -144,6 +144,11 @@ Application::Application()
 {
     // Every event the game loads builds its race scene, driving input and race layer so.
     velmor::layers::RaceLayer::RegisterRaceViewMakers();
+    // A screen smaller than the layouts' smallest is laid out at that size and drawn scaled
+    // down, so every screen and the HUD read as they do there.
+    if (GetLayerStack())
+        GetLayerStack()->SetMinimumLayoutSize(velmor::ui::ScreenContext::kSmallestLaidOutWidth,
+                                              velmor::ui::ScreenContext::kSmallestLaidOutHeight);
 }
 
 Application::~Application()

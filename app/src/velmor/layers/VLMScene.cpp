@@ -105,7 +105,6 @@ bool VLMScene::SetTrack(const track::TrackLoader::Result& result, const zo::Stri
     track.SetScene(this);
     track.ApplyEnvironmentVariantToLightNodes(variantFilename);
     track.ApplyVisibilityTag(m_EnvironmentVariant ? m_EnvironmentVariant->visibilityTag : zo::String());
-    track.SnapTrackCollidablesToTrack(shared_from_this());
     m_Culler.SetTrackComponent(m_Track.track);
     if (!m_Effects)
         m_Effects = std::make_shared<rendering::EffectsManager>(m_Track.scene);
@@ -114,6 +113,9 @@ bool VLMScene::SetTrack(const track::TrackLoader::Result& result, const zo::Stri
         m_Updates.AddActor(root);
         m_World->OnActorAddedToScene(*root);
     }
+    // The props' bodies take their places from their actors as they join the world: snapped
+    // before that, a body still at the origin would carry its actor there.
+    track.SnapTrackCollidablesToTrack(shared_from_this());
     for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
         GiveTrack(driver);
     for (const auto& piece : track.GetTrackPieces())

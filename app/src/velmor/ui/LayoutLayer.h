@@ -44,6 +44,7 @@ namespace velmor {
 namespace ui {
 
 class DialogOptions;
+class RadialMenu;
 class LayoutButton;
 class LayoutContainer;
 
@@ -101,6 +102,8 @@ public:
     virtual void OnMoreGamesExited();
     virtual void UpdateTitle(const zo::String& textId);
     virtual void ClearAnimatedEntities();
+    // The screen's turning wheel, when it has one (the main menu and the pause screens).
+    virtual RadialMenu* GetRadialMenu() const { return nullptr; }
 
     // Construction (the factory).
     // An id already registered keeps its first container.

@@ -89,7 +89,9 @@ public:
     }
     int32_t GetMenuState() const { return mMenuState; }
     bool IsTurning() const { return mStepTimer < kStepTime; }
-    // Screen positions of the next and previous slots.
+    // Screen positions of the front, next and previous slots.
+    float GetFrontX() const { return mFront[0]; }
+    float GetFrontY() const { return mFront[1]; }
     float GetNextX() const { return mNext[0]; }
     float GetNextY() const { return mNext[1]; }
     float GetPreviousX() const { return mPrevious[0]; }

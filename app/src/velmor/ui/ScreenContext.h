@@ -25,11 +25,10 @@ class ScreenContext
 public:
     static constexpr int kDefaultWidth = 1136;
     static constexpr int kDefaultHeight = 640;
-    // The smallest screen the screens' layouts are laid out for. Most are placed in pixels, so
-    // on a smaller screen their pages spill past their panels and a tappable part can lie over
-    // a button. The result pages after a race (the cop's and racer's results, the career
-    // results and the race's achievements) are placed as shares of the screen and also read at
-    // 480 x 320 and 568 x 320.
+    // The smallest screen the screens' layouts are laid out for. Most are placed in pixels: on a
+    // smaller screen the application lays every screen and the HUD out at the smallest size of
+    // the screen's shape that covers this one and draws them scaled down (the layer stack's
+    // minimum layout size), so GetScreenSize answers that size there.
     static constexpr int kSmallestLaidOutWidth = 960;
     static constexpr int kSmallestLaidOutHeight = 640;
     static constexpr int32_t kCareerCop = 1;

@@ -2,6 +2,7 @@
 
 #include "general/ui/FadeLayer.h"
 #include "velmor/ui/LayoutLayer.h"
+#include "velmor/ui/RadialMenu.h"
 #include "velmor/ui/ScreenContext.h"
 
 #include "zo/LayerStack.h"
@@ -45,10 +46,23 @@ plat::TimelineNames MakeScreenTimelineNames(const zo::LayerStack& stack)
         const auto layout = top && top->GetScreenState() == ScreenState::Active ? top->GetCurrentLayout() : nullptr;
         if (!layout)
             return false;
+        const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
+        // The wheel's slots, wherever the wheel stands: a tap there turns it or chooses.
+        if (const RadialMenu* wheel = top->GetRadialMenu(); wheel && name.rfind("RADIAL_", 0) == 0)
+        {
+            const bool front = name == kRadialFront, next = name == kRadialNext, previous = name == kRadialPrevious;
+            if (front || next || previous)
+            {
+                if (wheel->GetMenuState() != RadialMenu::kActive || wheel->IsTurning() || wheel->mSelectionAnimating)
+                    return false;
+                x = front ? wheel->GetFrontX() : next ? wheel->GetNextX() : wheel->GetPreviousX();
+                y = front ? wheel->GetFrontY() : next ? wheel->GetNextY() : wheel->GetPreviousY();
+                return true;
+            }
+        }
         const zo::String entity = zo::StringFromCString(name.c_str());
         if (!layout->GetEntity(entity))
             return false;
-        const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
         const zo::BaseRectangle<float> r = layout->GetEntityRect(entity, screen.x, screen.y, screen.width, screen.height);
         x = r.x + r.width / 2;
         y = r.y + r.height / 2;
@@ -56,6 +70,18 @@ plat::TimelineNames MakeScreenTimelineNames(const zo::LayerStack& stack)
         // the screen's edge (the radial menu's hub) can.
         return x >= screen.x && x <= screen.x + screen.width && y >= screen.y && y <= screen.y + screen.height;
     };
+    return names;
+}
+
+plat::TimelineNames TapsInDevicePixels(plat::TimelineNames names, const zo::LayerStack& stack)
+{
+    if (names.locate)
+        names.locate = [&stack, locate = std::move(names.locate)](const std::string& name, float& x, float& y) {
+            if (!locate(name, x, y))
+                return false;
+            stack.LayoutToDevice(x, y);
+            return true;
+        };
     return names;
 }
 

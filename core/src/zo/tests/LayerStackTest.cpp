@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -301,6 +302,95 @@ TEST(LayerStackTest, OrientationReachesEveryLayerAsAResize)
     f.stack.Push(f.Make("b"));
     EXPECT_EQ(f.log, (Log{"a:Unexpose", "b:Resize", "b:Insert", "b:Expose"}));
     EXPECT_EQ(f["b"]->GetWidth(), 480);
+}
+
+// A screen below the minimum layout size: the layers are laid out at the smallest size of the
+// device's shape that covers the minimum, and every pointer event reaches them in its pixels;
+// the way back takes a layout point to where the device's touch lands. At and above the
+// minimum the device's own orientation passes through.
+TEST(LayerStackTest, BelowTheMinimumLayoutSizeLayersAreLaidOutLargerAndTouchedInTheirPixels)
+{
+    class PointerProbe : public zo::Layer
+    {
+    public:
+        PointerProbe() : zo::Layer("pointer") {}
+        bool OnEvent(const zo::Event& event) override
+        {
+            if (const auto* press = dynamic_cast<const zo::PointerPressEvent*>(&event))
+                seen.push_back("press " + std::to_string(press->GetX()) + " " + std::to_string(press->GetY()));
+            if (const auto* move = dynamic_cast<const zo::PointerMoveEvent*>(&event))
+                seen.push_back("move " + std::to_string(move->GetX()) + " " + std::to_string(move->GetY()));
+            if (const auto* release = dynamic_cast<const zo::PointerReleaseEvent*>(&event))
+                seen.push_back("release " + std::to_string(release->GetX()) + " " + std::to_string(release->GetY()));
+            if (const auto* cancel = dynamic_cast<const zo::PointerCancelEvent*>(&event))
+                seen.push_back("cancel " + std::to_string(cancel->GetX()) + " " + std::to_string(cancel->GetY()));
+            return false;
+        }
+        void OnDraw(const boost::intrusive_ptr<m3g::Renderer>&) override {}
+        Log seen;
+    };
+    struct Case
+    {
+        int width, height, rotation; // the device's orientation as given
+        int minWidth, minHeight;     // the minimum layout size
+        int layoutWidth, layoutHeight;
+        float scale;
+        int touchX, touchY; // a device touch
+        const char* seen;   // the press as the layer sees it
+    } cases[] = {
+        {480, 320, 0, 960, 640, 960, 640, 0.5f, 240, 317, "press 480 634"},     // half each way
+        {568, 320, 0, 960, 640, 1136, 640, 0.5f, 567, 0, "press 1134 0"},       // wider: its height decides
+        {480, 300, 0, 960, 640, 1024, 640, 0.46875f, 15, 150, "press 32 320"}, // lower still
+        {800, 600, 0, 960, 640, 960, 720, 800.0f / 960.0f, 400, 300, "press 480 360"},
+        {320, 480, 90, 960, 640, 960, 640, 0.5f, 10, 20, "press 20 40"},       // a portrait device turned
+        {960, 640, 0, 960, 640, 960, 640, 1.0f, 7, 9, "press 7 9"},            // laid out: as it is
+        {1136, 640, 0, 960, 640, 1136, 640, 1.0f, 7, 9, "press 7 9"},
+        {480, 320, 0, 0, 0, 480, 320, 1.0f, 7, 9, "press 7 9"},                // no minimum
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " turned " + std::to_string(c.rotation) +
+                     ", minimum " + std::to_string(c.minWidth) + "x" + std::to_string(c.minHeight));
+        zo::LayerStack stack;
+        stack.SetMinimumLayoutSize(c.minWidth, c.minHeight);
+        auto probe = std::make_shared<PointerProbe>();
+        stack.Push(probe);
+        const auto device = std::make_shared<zo::Orientation>(c.width, c.height, c.rotation);
+        stack.SetOrientation(device);
+        EXPECT_EQ(probe->GetWidth(), c.layoutWidth);
+        EXPECT_EQ(probe->GetHeight(), c.layoutHeight);
+        EXPECT_EQ(stack.GetOrientation()->GetWidth(), c.layoutWidth);
+        EXPECT_EQ(stack.GetOrientation()->GetRotation(), c.rotation);
+        EXPECT_EQ(stack.GetDeviceOrientation(), device);
+        EXPECT_FLOAT_EQ(stack.GetLayoutScale(), c.scale);
+        if (c.scale == 1.0f)
+            EXPECT_EQ(stack.GetOrientation(), device) << "the device's own orientation, untouched";
+
+        stack.OnEvent(zo::PointerPressEvent(c.touchX, c.touchY, 0));
+        ASSERT_EQ(probe->seen.size(), 1u);
+        EXPECT_EQ(probe->seen[0], c.seen);
+        float x = 0.0f, y = 0.0f;
+        ASSERT_EQ(std::sscanf(c.seen, "press %f %f", &x, &y), 2);
+        stack.LayoutToDevice(x, y);
+        EXPECT_NEAR(x, float(c.touchX), 0.5f) << "back where the device's touch was";
+        EXPECT_NEAR(y, float(c.touchY), 0.5f);
+    }
+
+    // Every kind of pointer event is taken over; other events pass as they are.
+    zo::LayerStack stack;
+    stack.SetOrientation(std::make_shared<zo::Orientation>(480, 320, 0));
+    auto probe = std::make_shared<PointerProbe>();
+    stack.Push(probe);
+    EXPECT_EQ(probe->GetWidth(), 480);
+    // A minimum given after the orientation lays the layers out again.
+    stack.SetMinimumLayoutSize(960, 640);
+    EXPECT_EQ(probe->GetWidth(), 960);
+    stack.OnEvent(zo::PointerPressEvent(1, 2, 3));
+    stack.OnEvent(zo::PointerMoveEvent(4, 5, 3));
+    stack.OnEvent(zo::PointerReleaseEvent(6, 7, 3));
+    stack.OnEvent(zo::PointerCancelEvent(8, 9, 3));
+    stack.OnEvent(zo::KeyPressEvent(10));
+    EXPECT_EQ(probe->seen, (Log{"press 2 4", "move 8 10", "release 12 14", "cancel 16 18"}));
 }
 
 TEST(LayerStackTest, SecondOverlayIsAppendedButTheFirstStaysTheOverlay)

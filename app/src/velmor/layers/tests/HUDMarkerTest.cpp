@@ -16,8 +16,10 @@
 #include "velmor/powerups/PowerUpEvent.h"
 
 #include "RecordingRenderer.h"
+#include "zo/IFont.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/SpriteGraphicsLayer.h"
+#include "zo/layout/AbstractText.h"
 #include "zo/layout/ImageRegion.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
@@ -395,6 +397,65 @@ TEST_F(HUDTest, EliminatorIconsShowTheRacersByRankingAndTheOutPlacesFromTheBack)
         }
     }
     event::RaceComponent::SetRaceInProgress(nullptr);
+}
+
+// The line of event and power-up messages under the timer lies clear of what the HUD keeps
+// showing there at every laid-out size: the position and info read-outs above it, and the row
+// of car icons of an eliminator or a crackdown (a message drawn over the icons, "1 mi to go"
+// over the places, left neither readable).
+TEST_F(HUDTest, TheMessageLineLiesClearOfTheReadOutsAndTheCarIcons)
+{
+    auto* data = zo::layout::LayoutData::GetInstance();
+    const auto hud = data->GetLayout(u"HUD_MINIMAP");
+    const auto panel = data->GetLayout(u"HUD_PU_NOTIFICATION");
+    const auto row = data->GetLayout(u"HUD_ELIMINATOR");
+    ASSERT_TRUE(hud && panel && row);
+    struct Span
+    {
+        float top, bottom;
+        bool Meets(const Span& o) const { return top < o.bottom && o.top < bottom; }
+    };
+    const auto textSpan = [](const zo::layout::Layout& layout, const char16_t* name, float x, float y, float w,
+                             float h) {
+        const auto text = layout.GetTextEntity(name);
+        const float top = layout.GetEntityPosition(name, x, y, w, h).y;
+        return Span{top, top + (text && text->GetFont() ? text->GetFont()->GetLineHeight() : 0.0f)};
+    };
+    for (const auto& [w, h] : {std::pair{960.0f, 640.0f}, std::pair{1136.0f, 640.0f}})
+    {
+        SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
+        // The message's panel, as the HUD draws it: at the helper point's height, its own height.
+        const float y = hud->GetEntityPosition(u"HUD_PU_NOTIFICATION_POS", 0.0f, 0.0f, w, h).y;
+        const auto background = panel->GetEntityRect(u"PU_NOTIFICATION_BG", 0.0f, y, 200.0f, 0.0f);
+        ASSERT_GT(background.height, 0.0f);
+        const Span message{background.y, background.y + background.height};
+
+        for (const char16_t* readOut : {u"TIME", u"TEXT_INFO_TITLE", u"TEXT_INFO", u"TEXT_INFO_TITLE_2", u"TEXT_INFO_2"})
+        {
+            const Span above = textSpan(*hud, readOut, 0.0f, 0.0f, w, h);
+            EXPECT_FALSE(above.Meets(message)) << zo::StringToStdString(readOut) << " " << above.top << "-"
+                                               << above.bottom << " against the message " << message.top << "-"
+                                               << message.bottom;
+        }
+        // Each place of the row: its car picture and its number under it.
+        const zo::layout::Point at = hud->GetEntityPosition(u"HUD_ELIMINATOR", 0.0f, 0.0f, w, h);
+        for (int n = 1; n <= 6; ++n)
+        {
+            const zo::String name = u"HUD_CAR_" + zo::StringFromCString(std::to_string(n).c_str());
+            const auto place = row->GetSubLayout(name);
+            ASSERT_TRUE(place && place->GetReferencedLayout());
+            const zo::layout::Point p = row->GetEntityPosition(name, at.x, at.y, 0.0f, 0.0f);
+            const auto& icon = *place->GetReferencedLayout();
+            const auto car = icon.GetEntityRect(u"CAR_1", p.x, p.y, 0.0f, 0.0f);
+            const Span picture{car.y, car.y + car.height};
+            const Span number = textSpan(icon, u"CAR_NUMBER_1", p.x, p.y, 0.0f, 0.0f);
+            EXPECT_FALSE(picture.Meets(message)) << "place " << n << "'s car " << picture.top << "-" << picture.bottom
+                                                 << " against the message " << message.top << "-" << message.bottom;
+            EXPECT_FALSE(number.Meets(message)) << "place " << n << "'s number " << number.top << "-"
+                                                << number.bottom << " against the message " << message.top << "-"
+                                                << message.bottom;
+        }
+    }
 }
 
 } // namespace

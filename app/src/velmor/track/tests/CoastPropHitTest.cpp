@@ -13,6 +13,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <string>
 #include <vector>
 
 namespace velmor::track::test {
@@ -62,6 +63,41 @@ physics::OnCollisionEnterEvent Enter(const component_ptr<RigidBodyComponent>& pr
     info.pointCount = 1;
     info.relativeNormalVelocity = relativeNormalVelocity;
     return physics::OnCollisionEnterEvent(info);
+}
+
+// The race scene puts each prop on the road's ground where the circuit places it (beside the
+// start straight, 190 to 250 m from the start line): the scene snaps only its height. Snapped
+// before its body had joined the physics world, every cone went to the origin, a box standing
+// on the start line in the middle of the road.
+TEST(CoastPropHit, ThePropsStandOnTheGroundWhereTheCircuitPlacesThem)
+{
+    CoastTrack coast;
+    const TrackLoader::Result authored = coast.Load();
+    ASSERT_TRUE(authored.scene);
+    std::vector<Vector3> places;
+    for (const auto& actor : authored.scene->GetRootActors())
+    {
+        std::vector<component_ptr<TrackCollidableComponent>> props;
+        zo::componentsold::Actor::GetComponentsInChildren<TrackCollidableComponent>(actor, props);
+        for (const auto& prop : props)
+            places.push_back(prop->GetOwner()->GetTransformComponent()->GetWorldPosition());
+    }
+    const std::shared_ptr<layers::VLMScene> race = coast.Race(kDayVariant, u"coast_day");
+    const auto props = Props(*race);
+    ASSERT_EQ(props.size(), places.size());
+    ASSERT_FALSE(props.empty());
+    for (size_t i = 0; i < props.size(); ++i)
+    {
+        const Vector3 at = props[i]->GetOwner()->GetTransformComponent()->GetWorldPosition();
+        const std::string name = zo::StringToStdString(props[i]->GetOwner()->GetName());
+        SCOPED_TRACE(name + " at (" + std::to_string(at.getX()) + ", " + std::to_string(at.getY()) + ", " + std::to_string(at.getZ()) +
+                     "), placed at (" + std::to_string(places[i].getX()) + ", " + std::to_string(places[i].getZ()) + ")");
+        EXPECT_GT(places[i].getX(), 150.0f); // on the second piece, clear of the start line
+        EXPECT_NEAR(at.getX(), places[i].getX(), 0.01f);
+        EXPECT_NEAR(at.getZ(), places[i].getZ(), 0.01f);
+        // A cone's box reaches 0.4 m down from its centre; its foot stands on the ground.
+        EXPECT_NEAR(at.getY() - 0.4f, Ground(at.getX(), at.getZ()), 0.3f);
+    }
 }
 
 TEST(CoastPropHit, LaunchSpeedFollowsTheHitPlusTheHittersVelocity)

@@ -17,6 +17,7 @@
 
 #include "microedition/m3g/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -103,6 +104,73 @@ protected:
             for (const auto& indices : shape->GetIndexBuffers())
                 road.Add(*shape->GetVertexBuffer(), *indices);
         return road;
+    }
+
+    // Every piece's road as drawn.
+    std::vector<Road> Roads() const
+    {
+        std::vector<Road> roads;
+        for (const auto& piece : scene->GetTrackComponent()->GetTrackPieces())
+            roads.push_back(Drawn(*piece));
+        return roads;
+    }
+    // Every piece's drawn ground: grass, sand, rock faces, beach.
+    std::vector<Road> Grounds() const
+    {
+        std::vector<Road> grounds;
+        for (const auto& piece : scene->GetTrackComponent()->GetTrackPieces())
+            for (const auto& mesh : piece->GetSceneryMeshes())
+            {
+                const std::string name = mesh->GetOwner() ? zo::StringToStdString(mesh->GetOwner()->GetName()) : std::string();
+                if ((name.rfind("ground", 0) != 0 && name.rfind("land", 0) != 0 && name.rfind("beach", 0) != 0) || !mesh->GetMesh())
+                    continue;
+                grounds.emplace_back(zo::StringToStdString(piece->GetPrefabName()) + "/" + name);
+                for (int i = 0; i < mesh->GetMesh()->GetSubmeshCount(); ++i)
+                    grounds.back().Add(*mesh->GetMesh()->GetVertexBuffer(), *mesh->GetMesh()->GetIndexBuffer(i));
+            }
+        return grounds;
+    }
+    // The highest of the surfaces over p; false where none is.
+    static bool Top(const std::vector<Road>& surfaces, const Vector3& p, float& height)
+    {
+        bool any = false;
+        for (const Road& surface : surfaces)
+        {
+            float h = 0.0f;
+            if (surface.HeightOver(p.getX(), p.getZ(), h) && (!any || h > height))
+                height = h, any = true;
+        }
+        return any;
+    }
+    // A line across the shortcut from 40 m left of its centre to 40 m right, a point every 0.25 m
+    // (the main road, and the land between, lies within that).
+    struct Across
+    {
+        static constexpr float kStep = 0.25f, kReach = 40.0f;
+        float along; // metres from the shortcut's start
+        std::vector<Vector3> points;
+        static float Offset(size_t k) { return -kReach + k * kStep; }
+        std::string Where(size_t k) const
+        {
+            return std::to_string(along) + " m along the shortcut, " + std::to_string(Offset(k)) + " m across";
+        }
+    };
+    // One every metre along the shortcut's first and last 200 m.
+    std::vector<Across> AcrossTheEnds() const
+    {
+        std::vector<Across> lines;
+        const float start = shortcut->GetStartDistance(), end = shortcut->GetEndDistance();
+        for (float at = start; at <= end; at += 1.0f)
+        {
+            if (at > start + 200.0f && at < end - 200.0f)
+                continue;
+            const TrackSplinePointInfo on = shortcut->GetSplinePointInfo({at, 0.0f});
+            const Vector3 right = normalize(Vector3(-on.tangent.getZ(), 0.0f, on.tangent.getX()));
+            Across& line = lines.emplace_back(Across{at - start, {}});
+            for (size_t k = 0; Across::Offset(k) <= Across::kReach; ++k)
+                line.points.push_back(on.position + right * Across::Offset(k));
+        }
+        return lines;
     }
 
     CoastTrack data;
@@ -196,49 +264,72 @@ TEST_P(ShortcutForks, TheShortcutLiesUnderTheMainRoadWhereTheyMeet)
 // colour, through the ground to a player looking across from either road.
 TEST_P(ShortcutForks, TheLandBetweenTheRoadsHasNoHoles)
 {
-    std::vector<Road> land;
-    for (const auto& piece : scene->GetTrackComponent()->GetTrackPieces())
-    {
-        land.push_back(Drawn(*piece));
-        for (const auto& mesh : piece->GetSceneryMeshes())
-        {
-            const std::string name = mesh->GetOwner() ? zo::StringToStdString(mesh->GetOwner()->GetName()) : std::string();
-            const bool ground = name.rfind("ground", 0) == 0 || name.rfind("land", 0) == 0 || name.rfind("beach", 0) == 0;
-            if (!ground || !mesh->GetMesh())
-                continue;
-            land.emplace_back(zo::StringToStdString(piece->GetPrefabName()) + "/" + name);
-            for (int i = 0; i < mesh->GetMesh()->GetSubmeshCount(); ++i)
-                land.back().Add(*mesh->GetMesh()->GetVertexBuffer(), *mesh->GetMesh()->GetIndexBuffer(i));
-        }
-    }
-    ASSERT_GT(land.size(), mainPieces.size() + 1) << "no piece draws ground";
-    // Along the shortcut's first and last 200 m, every metre, across from 40 m left of its centre
-    // to 40 m right every 0.25 m (the main road, and the land between, lies within that).
+    const std::vector<Road> roads = Roads(), grounds = Grounds();
+    ASSERT_FALSE(grounds.empty()) << "no piece draws ground";
     int points = 0, holes = 0;
     std::string first;
-    const float start = shortcut->GetStartDistance(), end = shortcut->GetEndDistance();
-    for (float at = start; at <= end; at += 1.0f)
-    {
-        if (at > start + 200.0f && at < end - 200.0f)
-            continue;
-        const TrackSplinePointInfo on = shortcut->GetSplinePointInfo({at, 0.0f});
-        const Vector3 right = normalize(Vector3(-on.tangent.getZ(), 0.0f, on.tangent.getX()));
-        for (float across = -40.0f; across <= 40.0f; across += 0.25f)
+    for (const Across& line : AcrossTheEnds())
+        for (size_t k = 0; k < line.points.size(); ++k)
         {
-            const Vector3 p = on.position + right * across;
+            const Vector3& p = line.points[k];
             float height = 0.0f;
-            bool covered = false;
-            for (const Road& surface : land)
-                if ((covered = surface.HeightOver(p.getX(), p.getZ(), height)))
-                    break;
             ++points;
-            if (!covered && holes++ == 0)
-                first = "(" + std::to_string(p.getX()) + ", " + std::to_string(p.getZ()) + "), " + std::to_string(at - start) +
-                        " m along the shortcut, " + std::to_string(across) + " m across";
+            if (!Top(roads, p, height) && !Top(grounds, p, height) && holes++ == 0)
+                first = "(" + std::to_string(p.getX()) + ", " + std::to_string(p.getZ()) + "), " + line.Where(k);
         }
-    }
     EXPECT_EQ(holes, 0) << holes << " of " << points << " points of the land beside the shortcut's ends lie under nothing drawn, first at "
                         << first;
+}
+
+// Where the two roads run close beside each other near the shortcut's ends, the land between them
+// keeps to their height: it may fall from the lower road as a bank does, not drop away into a slot.
+// Each road's ground once fell as a rock face down to the place's ground below the embankment: a
+// slot a hand wide and up to 10 m deep between the mountain's two roads, through which a driver
+// looking along it saw the sky, a thin crease in the hillside.
+TEST_P(ShortcutForks, TheLandBetweenTheRoadsKeepsToTheirHeight)
+{
+    const std::vector<Road> roads = Roads(), grounds = Grounds();
+    // Each stretch of land with a road on either side of it, up to 10 m wide.
+    constexpr float kClose = 10.0f;
+    int strips = 0;
+    float worst = 0.0f;
+    std::string where;
+    for (const Across& line : AcrossTheEnds())
+    {
+        float roadBefore = 0.0f, lowest = 0.0f;
+        size_t from = 0;
+        bool afterRoad = false, inStrip = false;
+        for (size_t k = 0; k < line.points.size(); ++k)
+        {
+            const Vector3& p = line.points[k];
+            float road = 0.0f, land = 0.0f;
+            if (Top(roads, p, road))
+            {
+                const float width = (k - from) * Across::kStep;
+                if (inStrip && width <= kClose)
+                {
+                    ++strips;
+                    // As deep as half its width below the lower road, and a metre: a bank.
+                    const float excess = std::min(roadBefore, road) - lowest - (1.0f + width / 2);
+                    if (excess > worst)
+                        worst = excess, where = line.Where(from) + " to " + std::to_string(line.Offset(k)) + " m, land at " +
+                                                std::to_string(lowest) + " between roads at " + std::to_string(roadBefore) + " and " +
+                                                std::to_string(road);
+                }
+                roadBefore = road, afterRoad = true, inStrip = false;
+            }
+            else if (Top(grounds, p, land) && afterRoad)
+            {
+                if (!inStrip)
+                    inStrip = true, from = k, lowest = land;
+                lowest = std::min(lowest, land);
+            }
+            else
+                afterRoad = inStrip = false;
+        }
+    }
+    EXPECT_GT(strips, 10) << "the roads run close beside each other nowhere";
+    EXPECT_LE(worst, 0.0f) << "the land between the roads falls " << worst << " m further than a bank would, at " << where;
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ShortcutForks, ::testing::Values("coast", "desert", "mountain"));

@@ -8,14 +8,17 @@
 
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
+#include "velmor/track/TrackPieceComponent.h"
 
 #include "microedition/m3g/Appearance.h"
+#include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/PolygonMode.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,7 +38,10 @@ class TrackFaces : public ::testing::TestWithParam<const char*>
 protected:
     void SetUp() override { ASSERT_TRUE(frames.Ready()) << frames.Error(); }
 
-    std::vector<uint8_t> Draw(layers::RaceLayer& layer, const Matrix4& world) { return frames.Draw(layer, world); }
+    std::vector<uint8_t> Draw(layers::RaceLayer& layer, const Matrix4& world, const std::function<void()>& afterCulling = {})
+    {
+        return frames.Draw(layer, world, afterCulling);
+    }
 
     TrackFrames frames{kFrameWidth, kFrameHeight};
 };
@@ -143,7 +149,107 @@ TEST_P(TrackFaces, TheChaseCameraSeesNoClearColour)
                         << where;
 }
 
+// The ground beside the road comes in stretches, each in several details: as laid near the camera,
+// and farther with rows left out that lie within a fraction of a pixel of the straight line
+// between their neighbours. From the chase camera every 20 m round the lap, the frame drawn in the
+// details the culler picks must match the frame with every stretch's ground as laid (no crack
+// between stretches or at the road's edge, nothing moved a player could see), and the ground must
+// cost fewer triangles than as laid.
+class GroundDetails : public TrackFaces
+{
+};
+
+TEST_P(GroundDetails, TheFarGroundLooksAsLaidWithFewerTriangles)
+{
+    CoastTrack data;
+    const std::shared_ptr<layers::VLMScene> scene = PlaceDayScene(data, GetParam());
+    ASSERT_TRUE(scene);
+    layers::RaceLayer layer(scene);
+    // The ground meshes of every stretch, by the stretch's own name ("ground_3" and its farther
+    // details "groundfar150_3" both under "3").
+    struct Stretch
+    {
+        zo::componentsold::m3g::MeshComponent* laid = nullptr;
+        std::vector<zo::componentsold::m3g::MeshComponent*> details;
+    };
+    std::map<std::string, Stretch> stretches;
+    for (const auto& piece : scene->GetTrackComponent()->GetTrackPieces())
+        for (const auto& mesh : piece->GetSceneryMeshes())
+        {
+            const std::string name = mesh && mesh->GetOwner() ? zo::StringToStdString(mesh->GetOwner()->GetName()) : "";
+            const std::string key = zo::StringToStdString(piece->GetPrefabName()) + name.substr(name.rfind('_'));
+            if (name.rfind("ground_", 0) == 0)
+                stretches[key].laid = mesh.get();
+            else if (name.rfind("groundfar", 0) == 0)
+                stretches[key].details.push_back(mesh.get());
+        }
+    ASSERT_FALSE(stretches.empty());
+    auto triangles = [](const zo::componentsold::m3g::MeshComponent* mesh) {
+        int count = 0;
+        for (int i = 0; i < mesh->GetMesh()->GetSubmeshCount(); ++i)
+            count += mesh->GetMesh()->GetIndexBuffer(i)->GetIndexCount() / 3;
+        return count;
+    };
+    // Counts the ground drawn, after putting the laid ground in place of any detail when `laid`.
+    long drawnInDetail = 0, drawnAsLaid = 0;
+    auto ground = [&](bool laid) {
+        for (auto& [key, stretch] : stretches)
+        {
+            bool shown = stretch.laid && stretch.laid->IsVisible();
+            for (auto* detail : stretch.details)
+                shown = shown || detail->IsVisible();
+            ASSERT_TRUE(stretch.laid) << key << " has no ground as laid";
+            if (laid)
+            {
+                for (auto* detail : stretch.details)
+                    detail->SetVisible(false);
+                stretch.laid->SetVisible(shown);
+            }
+            if (shown)
+                for (auto* mesh : stretch.details)
+                    (laid ? drawnAsLaid : drawnInDetail) += mesh->IsVisible() ? triangles(mesh) : 0;
+            if (shown && stretch.laid->IsVisible())
+                (laid ? drawnAsLaid : drawnInDetail) += triangles(stretch.laid);
+        }
+    };
+    int frames = 0, worst = 0;
+    std::string where;
+    const PathComponent& main = *scene->GetTrackComponent()->GetMainPath();
+    for (float at = main.GetStartDistance(); at < main.GetEndDistance(); at += 20.0f)
+    {
+        const TrackSplinePointInfo on = main.GetSplinePointInfo({at, 0.0f});
+        const Vector3 ahead = normalize(Vector3(on.tangent.getX(), 0.0f, on.tangent.getZ()));
+        const Vector3 eye = on.position - ahead * 8.0f + Vector3(0.0f, 3.0f, 0.0f);
+        const Vector3 target = on.position + ahead * 20.0f + Vector3(0.0f, 1.0f, 0.0f);
+        const Matrix4 view = inverse(Matrix4::lookAt(Point3(eye), Point3(target), Vector3(0.0f, 1.0f, 0.0f)));
+        const std::vector<uint8_t> inDetail = Draw(layer, view, [&] { ground(false); });
+        const std::vector<uint8_t> asLaid = Draw(layer, view, [&] { ground(true); });
+        ASSERT_EQ(inDetail.size(), asLaid.size());
+        // Far away the ground's texture sparkles as it shifts by a fraction of a pixel, so the
+        // frames are compared in blocks of 4 x 4 pixels: a crack showing the sky, or a hillside
+        // moved, still changes a block's mean.
+        int changed = 0;
+        for (int by = 0; by + 4 <= kFrameHeight; by += 4)
+            for (int bx = 0; bx + 4 <= kFrameWidth; bx += 4)
+            {
+                int d[3] = {0, 0, 0};
+                for (int y = by; y < by + 4; ++y)
+                    for (int x = bx; x < bx + 4; ++x)
+                        for (int c = 0; c < 3; ++c)
+                            d[c] += inDetail[size_t(y * kFrameWidth + x) * 4 + c] - asLaid[size_t(y * kFrameWidth + x) * 4 + c];
+                changed += std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2]) > 16 * 12;
+            }
+        ++frames;
+        if (changed > worst)
+            worst = changed, where = std::to_string(int(at)) + " m";
+    }
+    EXPECT_GT(frames, 20);
+    EXPECT_LE(worst, kFrameWidth * kFrameHeight / 16 / 200) << worst << " blocks of 4 x 4 pixels differ from the ground as laid at " << where;
+    EXPECT_LT(drawnInDetail, drawnAsLaid * 95 / 100) << "the ground drawn costs " << drawnInDetail << " triangles, as laid " << drawnAsLaid;
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, TrackFaces, ::testing::Values("coast", "desert", "mountain"));
+INSTANTIATE_TEST_SUITE_P(Places, GroundDetails, ::testing::Values("desert", "mountain"));
 
 } // namespace
 } // namespace faces

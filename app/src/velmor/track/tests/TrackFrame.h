@@ -14,6 +14,7 @@
 #include <plat/GLProcAddress.h>
 #include <plat/GLSurface.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,12 +57,15 @@ public:
     std::string Error() const { return m_Surface.lastError(); }
 
     // The layer's scene seen from `world` (the camera's transform), after the track's culling
-    // for that view.
-    std::vector<uint8_t> Draw(layers::RaceLayer& layer, const Vectormath::Aos::Matrix4& world)
+    // for that view (and what `afterCulling` changes then).
+    std::vector<uint8_t> Draw(layers::RaceLayer& layer, const Vectormath::Aos::Matrix4& world,
+                              const std::function<void()>& afterCulling = {})
     {
         const Vectormath::Aos::Matrix4 projection =
             Vectormath::Aos::Matrix4::perspective(60.0f * kPi / 180.0f, float(m_Width) / float(m_Height), 0.5f, 500.0f);
         layer.GetScene()->UpdateTrackView(world, projection * inverse(world));
+        if (afterCulling)
+            afterCulling();
         boost::intrusive_ptr<::m3g::Background> clear(new ::m3g::Background());
         clear->SetColor(int(0xFFFF00FF));
         m_Renderer->Bind(nullptr);

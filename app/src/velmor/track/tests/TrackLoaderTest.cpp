@@ -4,16 +4,19 @@
 #include "RoadSurface.h"
 #include "TrackFrame.h"
 
+#include "velmor/physics/MeshShapeComponent.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/PathComponent.h"
+#include "velmor/track/PathNodeComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include "microedition/m3g/Camera.h"
+#include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/Mesh.h"
 
 #include <cmath>
@@ -90,7 +93,9 @@ TEST(TrackLoader, AFrontEndSceneGainsOneCameraActor)
 // 0.2 m inside either edge of the road the path's widths give, the drawn road (the pieces' meshes
 // where the scene places them) covers the point, and a line straight down through it meets the
 // cars' ground at the drawn road's height. A drawn track grown about the origin by 0.1 % lies
-// half a metre beside the driven one 450 m out.
+// half a metre beside the driven one 450 m out. The main road is drawn in fewer triangles than
+// the cars drive (the rows that lie on its surface left out): every triangle drawn costs the
+// frame, near the camera most of all, where the road's triangles reach across the screen.
 class DrawnAndDriven : public ::testing::TestWithParam<const char*>
 {
 };
@@ -104,6 +109,7 @@ TEST_P(DrawnAndDriven, WhatIsDrawnLiesWhereItIsDriven)
     world.StepSimulation(0.016f); // one step, as a race takes before any car moves: the bodies are placed
     const TrackComponent& track = *scene->GetTrackComponent();
     std::vector<Road> drawn;
+    int drawnTriangles = 0, drivenTriangles = 0;
     for (const auto& piece : track.GetTrackPieces())
     {
         const auto& mesh = piece->GetMesh();
@@ -112,7 +118,19 @@ TEST_P(DrawnAndDriven, WhatIsDrawnLiesWhereItIsDriven)
         const ::m3g::Mesh& m = *mesh->GetMesh();
         for (int i = 0; i < m.GetSubmeshCount(); ++i)
             road.Add(*m.GetVertexBuffer(), *m.GetIndexBuffer(i), mesh->GetOwner()->GetTransformComponent()->GetWorldTransform());
+        const auto shape = Get<physics::MeshShapeComponent>(piece->GetOwner()->FindRelativeActor(u"collision_ground/mesh"));
+        ASSERT_TRUE(shape) << road.name << " has no ground to drive on";
+        if (track.GetMainPath() && piece->GetPathNodes().size() && piece->GetPathNodes().front() &&
+            piece->GetPathNodes().front()->ParentPath.get() == track.GetMainPath().get())
+        {
+            for (int i = 0; i < m.GetSubmeshCount(); ++i)
+                drawnTriangles += m.GetIndexBuffer(i)->GetIndexCount() / 3;
+            for (const auto& indices : shape->GetIndexBuffers())
+                drivenTriangles += indices->GetIndexCount() / 3;
+        }
     }
+    EXPECT_LT(drawnTriangles, drivenTriangles * 9 / 10) << "the main road is drawn in " << drawnTriangles << " triangles, driven in "
+                                                        << drivenTriangles;
 
     const PathComponent& main = *track.GetMainPath();
     int points = 0, farOut = 0;

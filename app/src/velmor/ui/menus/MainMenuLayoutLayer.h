@@ -69,7 +69,7 @@ public:
     bool OnHelpPressed();
     bool OnMultiplayerPressed();
 
-    RadialMenu* GetRadialMenu() const { return m_RadialMenu.get(); }
+    RadialMenu* GetRadialMenu() const override { return m_RadialMenu.get(); }
     int32_t GetTickerIndex() const { return m_TickerIndex; }
 
 private:

@@ -105,7 +105,7 @@ public:
     // The players' panel from the session.
     void RefreshInfoPanel();
 
-    RadialMenu* GetRadialMenu() const { return m_RadialMenu.get(); }
+    RadialMenu* GetRadialMenu() const override { return m_RadialMenu.get(); }
     bool IsWaitCancellable() const { return m_WaitCancellable; }
     bool IsClosingDialog() const { return m_CloseDialog; }
     // The last dialog asked for, until the next one.

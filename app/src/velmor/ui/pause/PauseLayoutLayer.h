@@ -85,7 +85,7 @@ public:
     void ReturnToShowroom();
     void DoQuit(int32_t entry);
 
-    RadialMenu* GetRadialMenu() const { return m_RadialMenu.get(); }
+    RadialMenu* GetRadialMenu() const override { return m_RadialMenu.get(); }
     const std::vector<RadialRow>& GetRows() const { return m_Rows; }
     bool IsRestarting() const { return m_Restarting; }
 

@@ -199,8 +199,9 @@ void UpsellLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
         if (m_videoView->IsPreloaded())
         {
             m_videoView->Play();
-            if (zo::LayerStack* stack = GetStack(); stack && stack->GetOrientation())
-                m_videoView->SetOrientation(stack->GetOrientation());
+            // A view of its own: the device's pixels, whatever size the screens are laid out at.
+            if (zo::LayerStack* stack = GetStack(); stack && stack->GetDeviceOrientation())
+                m_videoView->SetOrientation(stack->GetDeviceOrientation());
             zo::Platform::GetPlatform()->PushView(m_videoView);
             m_videoState = VideoState::Playing;
             m_playTime = 0.0f;
