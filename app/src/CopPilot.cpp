@@ -87,25 +87,32 @@ void CopPilot::OnUpdate(const zo::Timestep& step)
     {
         m_Hunted = target.get();
         m_Move = Move::Chase;
+        m_Close = false;
         m_MoveSeconds = 0.0f;
         m_TargetHealth = -1.0f;
     }
+    const float dt = static_cast<float>(step.m_Milliseconds) * 0.001f;
     if (target)
     {
         HeadFor(*target);
         m_Gap = -CalculateSignedDistanceToTarget();
         WatchForSlicks(*target);
-        ChooseMove(*target, static_cast<float>(step.m_Milliseconds) * 0.001f);
+        if (!ChooseCloseMove(*target, dt))
+            ChooseMove(*target, dt);
         UsePowerUps(*target);
     }
     else
     {
         m_Move = Move::Chase;
+        m_Close = false;
         m_Gap = 0.0f;
         m_SlickAhead = false;
     }
     InterceptorCopAIController::OnUpdate(step);
-    KeepPaceToTheRoad();
+    if (m_Close && target)
+        DriveAtCloseQuarters(*target, dt);
+    else if (!TurnOut(dt))
+        KeepPaceToTheRoad();
 }
 
 void CopPilot::KeepPaceToTheRoad()
@@ -221,6 +228,141 @@ void CopPilot::ChooseMove(const car::RaycastDriver& target, float dt)
     }
 }
 
+bool CopPilot::ChooseCloseMove(const car::RaycastDriver& target, float dt)
+{
+    const auto own = FindOwnDriver();
+    const auto* self = dynamic_cast<const car::RaycastDriver*>(own.get());
+    if (!self)
+        return m_Close = false;
+    const Vectormath::Aos::Vector3 to = target.GetCarPosition() - self->GetCarPosition();
+    const float apart = Vectormath::Aos::length(to);
+    // Near along the road too: a racer on the far leg of a hairpin is no closer for the wheel.
+    // A racer backing out (its speed negative) is not getting away either. Coming in fast, the
+    // run along the road takes it there (its aim kept on the track): one blow at that speed,
+    // rather than a swerve off the road after the racer.
+    const float slack = m_Close ? 1.25f : 1.0f;
+    const bool close = target.GetSpeed() < kCrawl * slack && apart < kCloseReach * slack &&
+                       std::fabs(m_Gap) < kCloseReach * 1.5f * slack && !IsRoadblockBetween(target) &&
+                       (m_Close || GetForwardSpeed() < kCloseEntry);
+    if (!close)
+    {
+        if (m_Close)
+            m_Move = Move::Chase, m_MoveSeconds = 0.0f;
+        return m_Close = false;
+    }
+    const float facing = apart > 0.0f ? Vectormath::Aos::dot(GetCarForward(), to / apart) : 1.0f;
+    const float health = target.GetHealth() ? target.GetHealth()->GetHealth() : -1.0f;
+    const bool hurt = m_TargetHealth >= 0.0f && health < m_TargetHealth;
+    m_TargetHealth = health;
+    const float v = GetForwardSpeed();
+    if (!m_Close)
+    {
+        m_Close = true;
+        m_Move = facing > 0.5f && apart > kTouching + 1.0f ? Move::Ram : Move::BackOff;
+        m_MoveSeconds = m_StalledSeconds = m_TouchingSeconds = 0.0f;
+    }
+    m_MoveSeconds += dt;
+    // Driven one way and making no way that way: something (a rail, a bank, the racer) holds it.
+    const bool moving = m_Move == Move::Ram ? v > 1.0f : v < -1.0f;
+    m_StalledSeconds = moving ? 0.0f : m_StalledSeconds + dt;
+    m_TouchingSeconds = apart < kTouching ? m_TouchingSeconds + dt : 0.0f;
+    constexpr float kStalled = 0.6f; // seconds
+    constexpr float kFacing = 0.9f;  // cosine: the racer straight ahead of the nose
+    switch (m_Move)
+    {
+    case Move::Chase:
+    case Move::Ram:
+        // After the blow (or a push that did nothing), or when it cannot get at the racer from
+        // here: back for another run. An overdriving racer is waited for at a run-up's length.
+        if (hurt || m_TouchingSeconds > 0.3f || (m_MoveSeconds > 1.0f && m_StalledSeconds > kStalled) ||
+            (IsUntouchable(target) && apart < kCloseRunUp))
+            m_Move = Move::BackOff, m_MoveSeconds = m_StalledSeconds = 0.0f;
+        break;
+    case Move::BackOff:
+        if (!IsUntouchable(target) && ((apart >= kCloseRunUp && facing > kFacing) || m_MoveSeconds > kBackOffMost * 1.5f ||
+                                       (m_MoveSeconds > 0.5f && m_StalledSeconds > kStalled)))
+            m_Move = Move::Ram, m_MoveSeconds = m_StalledSeconds = 0.0f;
+        break;
+    }
+    return true;
+}
+
+void CopPilot::DriveAtCloseQuarters(const car::RaycastDriver& target, float dt)
+{
+    DriveTowards(target.GetCarPosition(), m_Move == Move::Ram, dt);
+}
+
+void CopPilot::DriveTowards(const Vectormath::Aos::Vector3& point, bool forward, float dt)
+{
+    using Input = car::VehicleInputStateComponent;
+    if (!m_Inputs || !m_Car || !IsActive() || m_Stop || !m_SteeringAssist)
+        return;
+    const float v = GetForwardSpeed();
+    // Still rolling the other way: the brakes first.
+    const bool against = forward ? v < -1.0f : v > 1.0f;
+    // The wheel over by the angle between the nose and the point, as far as the controller turns
+    // it at this speed (full lock at a crawl); backing, the other way, so that the nose comes
+    // round to the point either way.
+    constexpr float kQuarterPi = 0.78539816f;
+    const float limit = (m_Car->GetMaxTyreForceSteeringAngle() - kQuarterPi) * std::min(std::fabs(v), 100.0f) / 100.0f + kQuarterPi;
+    const Vectormath::Aos::Vector3 f = GetCarForward();
+    const Vectormath::Aos::Vector3 to = point - m_Car->GetOwner()->GetTransformComponent()->GetWorldTransform().getTranslation();
+    const float angle = std::atan2(f.getZ() * to.getX() - f.getX() * to.getZ(), f.getX() * to.getX() + f.getZ() * to.getZ());
+    const bool backing = against ? v < 0.0f : !forward;
+    const float steer = std::clamp(backing ? -angle : angle, -limit, limit);
+    m_Inputs->SetInput(Input::SteeringAngle, steer * 180.0f / 3.14159265f);
+    m_Inputs->SetInput(Input::Throttle, forward && !against ? 1.0f : 0.0f);
+    m_Inputs->SetInput(Input::Reverse, !forward && !against ? 1.0f : 0.0f);
+    m_Inputs->SetInput(Input::Brake, against ? 1.0f : 0.0f);
+    m_Inputs->SetInput(Input::Handbrake, 0.0f);
+    m_Inputs->SetInput(Input::YawFactor, forward && !against && v > 1.0f ? YawTorqueFactor(v) : 0.0f);
+}
+
+bool CopPilot::TurnOut(float dt)
+{
+    constexpr float kBlocked = 1.0f;    // seconds pushing without way on
+    constexpr float kTurnOutMost = 3.0f; // seconds
+    constexpr float kAim = 15.0f;       // metres along the road: where the nose comes round to
+    constexpr float kRoom = 3.0f;       // metres backed out
+    if (!m_Inputs || !m_Car || !IsActive() || m_Stop || m_Close || !IsTrackPositionValid() || !m_SteeringAssist)
+    {
+        m_TurnOutSeconds = -1.0f;
+        m_BlockedSeconds = 0.0f;
+        return false;
+    }
+    const float v = GetForwardSpeed();
+    const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    const Vectormath::Aos::Vector3 aim =
+        m_TrackPosition->GetPath()->GetSplinePointInfo({m_TrackPosition->GetLocalPathDistance() + sign * kAim, 0.0f}).position;
+    const Vectormath::Aos::Vector3 to = aim - m_Car->GetOwner()->GetTransformComponent()->GetWorldTransform().getTranslation();
+    const float facing = Vectormath::Aos::lengthSqr(to) > 0.0f ? Vectormath::Aos::dot(GetCarForward(), Vectormath::Aos::normalize(to)) : 1.0f;
+    if (m_TurnOutSeconds < 0.0f)
+    {
+        // Pushing without way on, or at a crawl with the nose away from the road ahead (the
+        // wheel at speed turns too little to bring it round there).
+        const bool pushing = m_Inputs->GetInput(car::VehicleInputStateComponent::Throttle) > 0.5f &&
+                             (std::fabs(v) < 1.0f || (std::fabs(v) < 5.0f && facing < 0.0f));
+        m_BlockedSeconds = pushing ? m_BlockedSeconds + dt : 0.0f;
+        if (m_BlockedSeconds < kBlocked)
+            return false;
+        m_TurnOutSeconds = m_BlockedSeconds = m_TurnedOut = 0.0f;
+        // Its own backing out, not the controller's second straight back.
+        m_Reversing = false;
+        m_StuckTimer = 0.0f;
+        m_Reverse = Pedal();
+    }
+    m_TurnOutSeconds += dt;
+    m_TurnedOut += std::fabs(v) * dt;
+    // Out when the nose is round and there is room to drive on, or when backing gets it no further.
+    if (m_TurnOutSeconds > kTurnOutMost || (m_TurnOutSeconds > 0.8f && ((facing > 0.85f && m_TurnedOut > kRoom) || v > -0.3f)))
+    {
+        m_TurnOutSeconds = -1.0f;
+        return false;
+    }
+    DriveTowards(aim, false, dt);
+    return true;
+}
+
 void CopPilot::UsePowerUps(const car::RaycastDriver& target)
 {
     const auto& powerUps = GetPowerUpManager();
@@ -259,6 +401,19 @@ void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
 {
     const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
     const float top = m_Car && m_Car->GetEngine() ? std::max(m_Car->GetEngine()->GetScaledMaxSpeed(), 0.0f) : 0.0f;
+    if (m_Close)
+    {
+        // The pedals at close quarters are its own (DriveAtCloseQuarters): no stuck reversing,
+        // no braking assist of the road's.
+        m_StuckRecoveryEnabled = false;
+        m_Reversing = false;
+        m_StuckTimer = 0.0f;
+        m_Reverse = Pedal();
+        SetAccelerationPosition(0.0f);
+        SetBrakePosition(0.0f);
+        m_BrakeAssist->m_SpeedLimit = top;
+        return;
+    }
     m_StuckRecoveryEnabled = true;
     // Nose against a roadblock's barrier: out backwards at once, so that it has the room to
     // steer for the gap beside it, rather than pushing at the barrier until it counts as stuck.
@@ -388,7 +543,7 @@ void CopPilot::OnUpdateEventLogicPostTraffic(const zo::Timestep& step)
 {
     // The pursuit's own move would take it past the racer on one side: while ramming, the aim
     // stays on the racer.
-    if (m_SlickAhead || m_Move == Move::BackOff || AimAtTarget())
+    if (m_Close || m_SlickAhead || m_Move == Move::BackOff || AimAtTarget())
         return;
     // The pursuit's move, round a roadblock standing on the road.
     InterceptorCopAIController::OnUpdateEventLogicPostTraffic(step);
@@ -396,6 +551,8 @@ void CopPilot::OnUpdateEventLogicPostTraffic(const zo::Timestep& step)
 
 void CopPilot::OnUpdateEventLogicPreTraffic(const zo::Timestep& step)
 {
+    if (m_Close)
+        return; // the wheel goes straight for the racer
     if (m_SlickAhead)
     {
         // Round the slick, on the side towards the middle of the road.

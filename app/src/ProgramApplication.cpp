@@ -726,6 +726,9 @@ void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
     }
     if (now - progress.since < kStuckMs)
         return;
+    // Said, as a person would have had to take over: a competent driver never needs it.
+    std::fprintf(stderr, "velmor: the autopilot's car got no more than %.0f m in %.0f s (%.0f m along the track at %.1f s of race); put back on the road\n",
+                 kMoved, kStuckMs / 1000.0, at, now / 1000.0);
     position->UpdateFromSplineCoordinate(velmor::track::TrackSplineCoordinate(position->GetLocalPathCoordinate().distance, 0.0f));
     race->RespawnDriver(player, position->GetSplinePoint());
     progress = Progress{&layer, position->GetMainPathDistance(), now};

@@ -536,7 +536,8 @@ TEST_F(ProgramTest, TwoRunsOfOneSeedShowTheSameRace)
 // The autopilot drives as a competent player would, whole races undrawn with the audit's seed:
 // chased by the police on the mountain it keeps its line through the EMP's turned-round
 // steering (and jams the lock when it can) and gets away; on the desert it takes the bends as
-// fast as the car holds and fires its boosts where the road allows, and wins.
+// fast as the car holds and fires its boosts where the road allows, and wins. Where a row says
+// so, it never needs the run to put its car back on the road (which the run says in its log).
 TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
 {
     const struct
@@ -544,19 +545,27 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
         const char* event;
         const char* seed;
         const char* result; // the player's
+        bool onItsOwn;      // never put back on the road
     } races[] = {
-        {"racer_e05_mountain_quorvane", "1", "win"},
+        {"racer_e05_mountain_quorvane", "1", "win", true},
         // The racer that ran into the police car braking in front of it at the top of the climb
         // stood stuck there until it was busted.
-        {"racer_e05_mountain_quorvane", "3", "win"},
-        {"racer_e04_desert_roadrace", "1", "win"},
+        {"racer_e05_mountain_quorvane", "3", "win", false},
+        {"racer_e04_desert_roadrace", "1", "win", true},
         // The racer that took the mountain ridge's crest into the long bend beyond it at full
         // speed flew off the crest, landed on the verge and stuck at the rail, lap after lap:
         // third.
-        {"racer_e03_mountain_eliminator", "3", "win"},
+        {"racer_e03_mountain_eliminator", "3", "win", true},
         // The police car that braked to a crawl for every bend and ran away from a racer it
         // had passed lost this chase on time.
-        {"cop_e01_coast_interceptor", "2", "win"},
+        {"cop_e01_coast_interceptor", "2", "win", false},
+        // The police car that pushed at a racer stopped in front of it for 10 s without one blow
+        // (the damage starts at 2.5 m/s), then backed onto the verge and pushed there until it was
+        // put back on the road, left the racer on 5 % and lost the chase on time.
+        {"cop_e01_coast_interceptor", "7", "win", true},
+        // The police car that rammed a racer into the outside of the second hairpin sat with its
+        // nose in the bank, throttle down, until it was put back on the road (six times).
+        {"cop_e03_mountain_crackdown", "8", "win", true},
     };
     for (const auto& race : races)
     {
@@ -572,6 +581,8 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
                                          [](const std::string& car) { return car.find("\"player\":true") != std::string::npos; });
         ASSERT_NE(player, cars.end()) << results;
         EXPECT_NE(player->find(std::string("\"result\":\"") + race.result + "\""), std::string::npos) << results;
+        if (race.onItsOwn)
+            EXPECT_EQ(o.err.find("put back on the road"), std::string::npos) << o.err;
     }
 }
 

@@ -444,6 +444,26 @@ void SpriteGraphics::DrawImage(const std::shared_ptr<TextureImage>& image, float
     const float v0 = image->textureBox[1];
     const float u1 = image->textureBox[2];
     const float v1 = image->textureBox[3];
+    const Attribute& current = Current();
+    // A ring or frame draws only the pieces where it shows: what a clear texel blends in under
+    // these modes is nothing, and a software renderer pays for every pixel of the whole quad.
+    const bool clearDrawsNothing = (current.blending == kBlendAlpha || current.blending == kBlendAlphaAdd ||
+                                    current.blending == kBlendAdd || current.blending == kBlendPremultipliedAlpha) &&
+                                   image->texture && (image->texture->GetBlending() == ::m3g::Texture2D::FUNC_MODULATE ||
+                                                      image->texture->GetBlending() == ::m3g::Texture2D::FUNC_REPLACE);
+    if (!image->shownPieces.empty() && clearDrawsNothing && !current.useColorArray && !current.depthWriteEnable)
+    {
+        const auto along = [](float from, float to, float f) { return from + (to - from) * f; };
+        for (const TextureImage::Piece& piece : image->shownPieces)
+        {
+            const float pu0 = along(u0, u1, piece.x0), pu1 = along(u0, u1, piece.x1);
+            const float pv0 = along(v0, v1, piece.y0), pv1 = along(v0, v1, piece.y1);
+            const float texCoords[8] = {pu0, pv0, pu0, pv1, pu1, pv1, pu1, pv0};
+            FillRectangle(along(x0, x1, piece.x0), along(y0, y1, piece.y0), along(x0, x1, piece.x1),
+                          along(y0, y1, piece.y1), texCoords);
+        }
+        return;
+    }
     const float texCoords[8] = {u0, v0, u0, v1, u1, v1, u1, v0};
     FillRectangle(x0, y0, x1, y1, texCoords);
 }

@@ -9,7 +9,10 @@
 #include "zo/serialization/Database.h"
 #include "zo/serialization/StructLayout.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace zo {
 
@@ -48,6 +51,101 @@ BaseRectangle<int> ReadRectangle(const serialization::Object& box, const char16_
             layout->Deserialize(value, &r);
     }
     return BaseRectangle<int>{r.x, r.y, r.width, r.height};
+}
+
+// Squares of this many page texels decide where an image shows: small enough to leave out
+// most of a ring's middle, large enough to keep a ring to a few dozen rectangles.
+constexpr int kCell = 8;
+// Pieces are kept only when they spare at least this share of the box, and only this many:
+// each is two more triangles for the renderer to set up.
+constexpr float kMostShown = 0.6f;
+constexpr size_t kMostPieces = 48;
+
+// The pieces of a box on an RGBA page whose pixels are still in memory (see TextureImage).
+korvstl::vector<TextureImage::Piece> FindShownPieces(const ::m3g::Image2D& page, const BaseRectangle<int>& box)
+{
+    korvstl::vector<TextureImage::Piece> pieces;
+    const int pageWidth = page.GetWidth(), pageHeight = page.GetHeight();
+    const auto* texels = reinterpret_cast<const uint8_t*>(page.GetMipMapData(0));
+    if ((page.GetFormat() & 0xFF) != ::m3g::Image2D::RGBA || !texels ||
+        page.GetMipMapDataSize(0) < pageWidth * pageHeight * 4 || box.width <= 0 || box.height <= 0 || box.x < 0 ||
+        box.y < 0 || box.x + box.width > pageWidth || box.y + box.height > pageHeight)
+        return pieces;
+    const int columns = (box.width + kCell - 1) / kCell, rows = (box.height + kCell - 1) / kCell;
+    if (columns * rows < 9)
+        return pieces;
+    // Texel (i, j) of the box, j from its top, is page column box.x + i on row
+    // pageHeight - 1 - box.y - j of the data (the box's top edge is at v = 1 - box.y / height).
+    // A linear sample reads a texel from half a texel before its own square to half a texel
+    // after the next; two texels of margin each way also cover a pixel centre that falls on a
+    // square's edge. Texels just outside the box (its neighbours on the page, or clamped at
+    // the page's edge) count, since samples on the box's rim read them.
+    constexpr int kReach = 2;
+    std::vector<uint8_t> shown(size_t(columns) * size_t(rows), 0);
+    for (int j = -1; j <= box.height; ++j)
+    {
+        const int row = std::clamp(pageHeight - 1 - box.y - j, 0, pageHeight - 1);
+        for (int i = -1; i <= box.width; ++i)
+        {
+            const int column = std::clamp(box.x + i, 0, pageWidth - 1);
+            const uint8_t* t = texels + (size_t(row) * size_t(pageWidth) + size_t(column)) * 4;
+            if ((t[0] | t[1] | t[2] | t[3]) == 0)
+                continue;
+            const int c0 = std::max(0, i - kReach) / kCell, c1 = std::min(box.width - 1, i + kReach) / kCell;
+            const int r0 = std::max(0, j - kReach) / kCell, r1 = std::min(box.height - 1, j + kReach) / kCell;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    shown[size_t(r) * size_t(columns) + size_t(c)] = 1;
+        }
+    }
+    // Runs of shown squares along each row; a run that repeats the row above's extends it.
+    struct Run
+    {
+        int c0, c1, r0, r1;
+    };
+    std::vector<Run> runs, open;
+    for (int r = 0; r < rows; ++r)
+    {
+        std::vector<Run> next;
+        for (int c = 0; c < columns;)
+        {
+            if (!shown[size_t(r) * size_t(columns) + size_t(c)])
+            {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end + 1 < columns && shown[size_t(r) * size_t(columns) + size_t(end + 1)])
+                ++end;
+            Run run{c, end, r, r};
+            for (auto it = open.begin(); it != open.end(); ++it)
+                if (it->c0 == c && it->c1 == end)
+                {
+                    run.r0 = it->r0;
+                    open.erase(it);
+                    break;
+                }
+            next.push_back(run);
+            c = end + 1;
+        }
+        runs.insert(runs.end(), open.begin(), open.end());
+        open = std::move(next);
+    }
+    runs.insert(runs.end(), open.begin(), open.end());
+    float area = 0.0f;
+    const float width = float(box.width), height = float(box.height);
+    for (const Run& run : runs)
+    {
+        // Edges shared by two pieces come out of the same sums, so they meet exactly.
+        const TextureImage::Piece piece{float(run.c0 * kCell) / width, float(run.r0 * kCell) / height,
+                                        float(std::min((run.c1 + 1) * kCell, box.width)) / width,
+                                        float(std::min((run.r1 + 1) * kCell, box.height)) / height};
+        area += (piece.x1 - piece.x0) * (piece.y1 - piece.y0);
+        pieces.push_back(piece);
+    }
+    if (area > kMostShown || pieces.size() > kMostPieces)
+        pieces.clear();
+    return pieces;
 }
 
 void Warn(const char* what)
@@ -142,6 +240,9 @@ std::shared_ptr<TexturePack> TexturePack::Load(const korvstl::vector<boost::intr
                                                     box.Get<int32_t>(u"source_height", 0),
                                                     ReadRectangle(box, u"source_rect", layout.get()),
                                                     ReadRectangle(box, u"dest_rect", layout.get()), scale);
+        // Before the page's first upload, which lets its pixels go.
+        if (const ::m3g::Image2D* pixels = pages[static_cast<size_t>(page)]->GetImage())
+            image->shownPieces = FindShownPieces(*pixels, ReadRectangle(box, u"dest_rect", layout.get()));
         // The first box of a name wins.
         pack->m_Images.emplace(name, std::move(image));
     }

@@ -43,6 +43,17 @@ public:
     int32_t height = 0;
     BaseRectangle<int> trimRect; // where the stored pixels lie inside it, logical units
     int32_t contentScale = 1;    // atlas pixels per logical unit
+
+    // Where the stored box shows, for a ring or frame with a clear middle: rectangles in
+    // fractions of the box (x to the right, y down from its top edge). A linear sample at any
+    // point outside them reads only texels that are zero in all four channels, which under the
+    // blending of the HUD (alpha, additive, premultiplied) leaves the screen as it was. Empty
+    // when the image shows over most of its box, or its page kept no pixels to look at.
+    struct Piece
+    {
+        float x0, y0, x1, y1;
+    };
+    korvstl::vector<Piece> shownPieces;
 };
 
 class TexturePack

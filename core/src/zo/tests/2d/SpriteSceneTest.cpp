@@ -107,5 +107,77 @@ TEST_F(SpriteSceneTest, ShapesImagesAndClippedText)
     EXPECT_EQ(litOutside, 0); // the text runs on past 40 but is clipped there
 }
 
+// The HUD's rings (the minimap's rim, the health ring) are mostly clear: they draw only the
+// squares where they show, and the screen comes out as when the whole quad was blended: the
+// same to the pixel where the HUD draws them (whole pixels, unturned), at most one level off
+// in a few pixels where a turned or stretched quad's texture coordinates round otherwise.
+TEST_F(SpriteSceneTest, RingsDrawOnlyWhereTheyShowAndLookTheSame)
+{
+    m3g::ObjectCache cache;
+    const auto pack = TexturePack::Load(u"/published/texturepacks_ui/in_game.m3g", cache);
+    const auto area = [](const TextureImage& image) {
+        float sum = 0.0f;
+        for (const TextureImage::Piece& p : image.shownPieces)
+            sum += (p.x1 - p.x0) * (p.y1 - p.y0);
+        return sum;
+    };
+    struct Placement
+    {
+        float x0, y0, x1, y1, turn;
+        bool exact;
+    };
+    const Placement placements[] = {{8, 4, 8 + 52, 4 + 52, 0.0f, true}, {3.3f, 1.6f, 63.8f, 62.1f, 0.0f, false},
+                                    {70, 4, 122, 60, 0.4f, false}};
+    for (const char16_t* name : {u"hud/minimap_base.tif", u"hud/health_ring.tif"})
+    {
+        const auto ring = pack->GetImage(name);
+        ASSERT_TRUE(ring);
+        const std::string label = StringToStdString(name);
+        EXPECT_GT(area(*ring), 0.1f) << label << " is drawn as its whole quad";
+        EXPECT_LT(area(*ring), 0.6f) << label << ": its pieces spare too little";
+        auto whole = std::make_shared<TextureImage>(*ring);
+        whole->shownPieces.clear();
+        // Every blending that leaves the screen as it was where the texture is clear, over
+        // coloured bars.
+        for (int blending : {SpriteGraphics::kBlendAlpha, SpriteGraphics::kBlendAlphaAdd, SpriteGraphics::kBlendAdd,
+                             SpriteGraphics::kBlendPremultipliedAlpha})
+            for (const Placement& at : placements)
+            {
+                std::vector<std::array<int, 4>> screens[2];
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    Draw([&](SpriteGraphics& g) {
+                        for (uint32_t bar = 0; bar < 8; ++bar)
+                        {
+                            g.SetColor(Color(0xFF000000u | (30 * bar) << 16 | (255 - 30 * bar) << 8 | (90 + 20 * bar)));
+                            g.FillRect(float(16 * bar), 0, float(16 * bar + 16), float(kHeight));
+                        }
+                        g.SetBlending(blending);
+                        g.SetColor(Color(0xDCC8965Au));
+                        g.RotateAlongPoint(at.turn, (at.x0 + at.x1) / 2, (at.y0 + at.y1) / 2, 0.0f);
+                        g.DrawImage(pass ? ring : whole, at.x0, at.y0, at.x1, at.y1);
+                    });
+                    for (int y = 0; y < kHeight; ++y)
+                        for (int x = 0; x < kWidth; ++x)
+                            screens[pass].push_back(Pixel(x, y));
+                }
+                int differing = 0, most = 0;
+                for (size_t i = 0; i < screens[0].size(); ++i)
+                {
+                    differing += screens[0][i] != screens[1][i];
+                    for (int c = 0; c < 4; ++c)
+                        most = std::max(most, std::abs(screens[0][i][c] - screens[1][i][c]));
+                }
+                const std::string what = label + " blending " + std::to_string(blending) + " at " + std::to_string(at.x0);
+                EXPECT_LE(most, at.exact ? 0 : 1) << what;
+                EXPECT_LE(differing, at.exact ? 0 : 8) << what;
+            }
+    }
+    // A picture that shows all over keeps its one quad.
+    const auto white = pack->GetImage(u"hud/white.tif");
+    ASSERT_TRUE(white);
+    EXPECT_TRUE(white->shownPieces.empty());
+}
+
 } // namespace
 } // namespace zo
