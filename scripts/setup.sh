@@ -11,6 +11,8 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libpng-dev libssl-dev libcurl4-openssl-dev
   xvfb xauth iso-codes python3
+  # The screen and race checks read frames' sizes and put contact sheets together with it.
+  imagemagick
 )
 
 missing=()
