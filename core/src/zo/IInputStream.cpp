@@ -11,8 +11,7 @@ void IInputStream::Read(ByteVector& bytes)
         const int remaining = size > position ? size - position : 0;
         bytes.clear();
         bytes.reserve(static_cast<size_t>(remaining));
-        // Piece by piece: a piece's zero fill leaves it in the cache, where the read then
-        // writes it, instead of a fill of the whole file's size and a second pass over it. A
+        // Piece by piece, each grown without being zeroed and then written by the read. A
         // stream that delivers less than it announced (a file cut short meanwhile) leaves only
         // the bytes it delivered.
         constexpr int kPiece = 16384;

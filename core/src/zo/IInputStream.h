@@ -40,7 +40,8 @@ public:
         SeekEnd = 2,
     };
 
-    using ByteVector = std::vector<uint8_t, KorvSTLAllocator<uint8_t>>;
+    // A whole stream's bytes; growing it leaves the new bytes unset, as the read writes them.
+    using ByteVector = std::vector<uint8_t, UninitializedKorvSTLAllocator<uint8_t>>;
 
     virtual ~IInputStream() = default;
     virtual int GetSize() = 0;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace zo {
 
@@ -52,6 +53,42 @@ public:
     // The container's name and its module; tags only.
     const char* label = "korvstl";
     const char* category = "korvstl";
+};
+
+// A tagged allocator whose containers leave new elements of trivial types uninitialised where
+// they would value-initialise them (resize, the count constructor): for buffers that a read
+// fills at once, where zeroing every byte first costs a whole pass over the buffer.
+template <class T>
+class UninitializedKorvSTLAllocator : public KorvSTLAllocator<T>
+{
+public:
+    using value_type = T;
+    template <class U>
+    struct rebind
+    {
+        using other = UninitializedKorvSTLAllocator<U>;
+    };
+
+    UninitializedKorvSTLAllocator() noexcept = default;
+    UninitializedKorvSTLAllocator(const char* label_, const char* category_) noexcept
+        : KorvSTLAllocator<T>(label_, category_)
+    {
+    }
+    template <class U>
+    UninitializedKorvSTLAllocator(const KorvSTLAllocator<U>& other) noexcept : KorvSTLAllocator<T>(other)
+    {
+    }
+
+    template <class U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Arguments>
+    void construct(U* at, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
 };
 
 // The allocator of the engine's wide string: whatever name it is given, its blocks are

@@ -191,6 +191,11 @@ private:
     bool ValidateStructs();
     bool ValidateFieldType(const FieldType& type, int depth);
     bool ValidateObject(int index);
+    // The data size of every struct, worked out once the tables have passed their checks: a
+    // load checks hundreds of thousands of struct objects against them, each of which would
+    // otherwise walk to its struct's last field again. Filled anew by every ValidateTables that
+    // passes, which every check of the objects follows.
+    std::vector<int64_t> m_CheckedStructSizes;
     int64_t AllocData(int64_t size, int64_t align, int64_t offset);
 
     bool m_Valid = true;

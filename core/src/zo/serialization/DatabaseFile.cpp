@@ -500,11 +500,15 @@ bool Database::Validate()
 
 bool Database::ValidateTables()
 {
+    m_CheckedStructSizes.clear();
     if (!ValidateStructs())
         return false;
     for (int64_t i = 0; i < m_Enums.Size(); ++i)
         if (m_Enums[i].values >= uint64_t(m_Headers.Size()))
             return Fail("enum names an object outside the header table", i);
+    m_CheckedStructSizes.reserve(size_t(m_Structs.Size()));
+    for (int64_t i = 0; i < m_Structs.Size(); ++i)
+        m_CheckedStructSizes.push_back(GetStructDataSize(m_Structs.Get(i)));
     return true;
 }
 
@@ -630,7 +634,9 @@ bool Database::ValidateObject(int index)
         const uint16_t structIndex = LoadLE<uint16_t>(bytes);
         if (structIndex >= m_Structs.Size())
             return Fail("object of a struct outside the struct table", index);
-        if (offset + 2 + GetStructDataSize(m_Structs.Get(structIndex)) > dataSize)
+        const int64_t structSize = structIndex < m_CheckedStructSizes.size() ? m_CheckedStructSizes[structIndex]
+                                                                             : GetStructDataSize(m_Structs.Get(structIndex));
+        if (offset + 2 + structSize > dataSize)
             return Fail("struct object outside the object data", index);
         return true;
     }
