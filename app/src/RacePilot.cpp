@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmor {
 
@@ -31,6 +32,7 @@ constexpr float kBrake = 6.0f; // m/s² of braking
 constexpr float kStep = 4.0f;
 constexpr int kWindowSteps = 2; // each side: 2 x 2 x 4 = 16 m
 constexpr float kPi = 3.14159265f;
+static_assert(RacePilot::kMostReadings == RacePilot::kMostSteps + 2 * kWindowSteps + 1);
 
 constexpr float kGravity = 9.81f; // m/s²
 // A bend only counts as one where the road turns faster than this (1/m): a crest on a
@@ -77,35 +79,51 @@ float RacePilot::BendSpeed(float curvature, float grip)
     return curvature > 1e-5f ? std::sqrt(grip / curvature) : 1e6f;
 }
 
+namespace {
+
+// The slowest a car may come to position i of the readings (kWindowSteps past the first) and
+// still slow for the bend there, or false where the road's heading is not known about it.
+bool PaceAt(const float* headings, const float* pitches, const bool* known, int i, float sign, float grip, bool crests,
+            float& pace)
+{
+    if (!known[i - kWindowSteps] || !known[i + kWindowSteps])
+        return false;
+    const float span = 2.0f * kWindowSteps * kStep;
+    const float curvature = Turn(headings[i - kWindowSteps], headings[i + kWindowSteps]) / span;
+    // Over a crest the road falls away under the car and takes its weight, and with it the
+    // tyres' grip, off it: at v the tyres hold grip x (1 - v² crest / g) across the road,
+    // and where that is less than the bend asks the car runs wide (or, light, flies off the
+    // crest and lands on the verge). Driving the road's way, its pitch falls over a crest.
+    const float fall = (pitches[i - kWindowSteps] - pitches[i + kWindowSteps]) * sign / span;
+    const float crest = crests && curvature > kCrestBend ? std::max(fall - kGentleCrest, 0.0f) : 0.0f;
+    const float bend = RacePilot::BendSpeed(curvature + grip * crest / kGravity, grip);
+    const float ahead = kStep * float(i - kWindowSteps);
+    pace = std::sqrt(bend * bend + 2.0f * kBrake * ahead);
+    return true;
+}
+
+// Readings from kWindowSteps behind the car to kWindowSteps past the reach.
+int ReadingsFor(float reach)
+{
+    const int steps = static_cast<int>(std::ceil(std::max(reach, 0.0f) / kStep));
+    return std::min(steps, RacePilot::kMostSteps) + 2 * kWindowSteps + 1;
+}
+
+} // namespace
+
 float RacePilot::PaceAhead(const track::PathComponent& path, float distance, float sign, float reach, float top,
                            float grip, bool crests)
 {
-    const int steps = static_cast<int>(std::ceil(std::max(reach, 0.0f) / kStep));
-    // Headings from kWindowSteps behind the car to kWindowSteps past the reach.
-    constexpr int kMost = 160;
-    float headings[kMost + 2 * kWindowSteps + 1];
-    float pitches[kMost + 2 * kWindowSteps + 1];
-    bool known[kMost + 2 * kWindowSteps + 1];
-    const int count = std::min(steps, kMost) + 2 * kWindowSteps + 1;
+    float headings[kMostReadings];
+    float pitches[kMostReadings];
+    bool known[kMostReadings];
+    const int count = ReadingsFor(reach);
     for (int i = 0; i < count; ++i)
         headings[i] = Heading(path, distance + sign * kStep * float(i - kWindowSteps), known[i], pitches[i]);
     float pace = top;
     for (int i = kWindowSteps; i + kWindowSteps < count; ++i)
-    {
-        if (!known[i - kWindowSteps] || !known[i + kWindowSteps])
-            continue;
-        const float span = 2.0f * kWindowSteps * kStep;
-        const float curvature = Turn(headings[i - kWindowSteps], headings[i + kWindowSteps]) / span;
-        // Over a crest the road falls away under the car and takes its weight, and with it the
-        // tyres' grip, off it: at v the tyres hold grip x (1 - v² crest / g) across the road,
-        // and where that is less than the bend asks the car runs wide (or, light, flies off the
-        // crest and lands on the verge). Driving the road's way, its pitch falls over a crest.
-        const float fall = (pitches[i - kWindowSteps] - pitches[i + kWindowSteps]) * sign / span;
-        const float crest = crests && curvature > kCrestBend ? std::max(fall - kGentleCrest, 0.0f) : 0.0f;
-        const float bend = BendSpeed(curvature + grip * crest / kGravity, grip);
-        const float ahead = kStep * float(i - kWindowSteps);
-        pace = std::min(pace, std::sqrt(bend * bend + 2.0f * kBrake * ahead));
-    }
+        if (float at; PaceAt(headings, pitches, known, i, sign, grip, crests, at))
+            pace = std::min(pace, at);
     return pace;
 }
 
@@ -114,7 +132,33 @@ float RacePilot::Pace(float reach, float top) const
     if (!IsTrackPositionValid())
         return top;
     const float sign = m_SteeringAssist && m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
-    return PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign, reach, top, kRacingGrip, true);
+    const track::PathComponent& path = *m_TrackPosition->GetPath();
+    const float distance = m_TrackPosition->GetLocalPathDistance();
+    // The speed, the nitro and the overdrive ask of the same place in one update, each its own
+    // reach: the road is read once, as far as the farthest asks, and each gets the slowest pace
+    // over its own reach, as PaceAhead would give it.
+    RoadAhead& road = m_RoadAhead;
+    if (road.path != &path || road.distance != distance || road.sign != sign)
+    {
+        road.path = &path;
+        road.distance = distance;
+        road.sign = sign;
+        road.read = 0;
+        road.weighed = 0;
+    }
+    const int count = ReadingsFor(reach);
+    for (; road.read < count; ++road.read)
+        road.headings[road.read] = Heading(path, distance + sign * kStep * float(road.read - kWindowSteps),
+                                           road.known[road.read], road.pitches[road.read]);
+    for (; road.weighed + 2 * kWindowSteps < count; ++road.weighed)
+    {
+        float at = 0.0f;
+        const bool counts = PaceAt(road.headings, road.pitches, road.known, road.weighed + kWindowSteps, sign, kRacingGrip,
+                                   true, at);
+        const float before = road.weighed > 0 ? road.slowest[road.weighed - 1] : std::numeric_limits<float>::infinity();
+        road.slowest[road.weighed] = counts ? std::min(before, at) : before;
+    }
+    return std::min(top, road.slowest[count - 2 * kWindowSteps - 1]);
 }
 
 void RacePilot::OnUpdate(const zo::Timestep& step)

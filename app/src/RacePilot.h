@@ -40,6 +40,10 @@ public:
                            float grip = kGrip, bool crests = false);
     // What the pilot counts on from a race car's tyres in a bend, with a margin: m/s².
     static constexpr float kGrip = 9.0f;
+    // The farthest ahead the road is read: this many steps of 4 m.
+    static constexpr int kMostSteps = 160;
+    // Readings of the road's heading: two steps either side of each read step.
+    static constexpr int kMostReadings = kMostSteps + 2 * 2 + 1;
 
 protected:
     void OnUpdate(const zo::Timestep& step) override;
@@ -64,6 +68,22 @@ private:
     bool RacingRacers() const;
     // The engine's top speed of the moment (a boost raises it).
     float GetTopSpeed() const;
+
+    // The road ahead of one place, read as far as asked so far: headings and pitches at each
+    // step, and the slowest pace over the steps up to each.
+    struct RoadAhead
+    {
+        const track::PathComponent* path = nullptr;
+        float distance = 0.0f;
+        float sign = 0.0f;
+        int read = 0;    // readings taken
+        int weighed = 0; // steps whose pace is in `slowest`
+        float headings[kMostReadings] = {};
+        float pitches[kMostReadings] = {};
+        bool known[kMostReadings] = {};
+        float slowest[kMostSteps + 1] = {};
+    };
+    mutable RoadAhead m_RoadAhead;
 };
 
 } // namespace velmor

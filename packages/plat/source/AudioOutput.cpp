@@ -74,6 +74,9 @@ bool AudioOutput::Impl::openFiles() {
         wav.finish();
         return false;
     }
+    // A race logs a few hundred calls a second: written in large pieces, not a system call
+    // for every few lines. The file is whole once the output is closed.
+    std::setvbuf(calls, nullptr, _IOFBF, 1 << 20);
     wavPath = prefix + kWavName;
     sink = Sink::Files;
     return true;

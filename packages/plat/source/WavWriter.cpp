@@ -59,6 +59,8 @@ bool WavWriter::open(const std::string& path, int sampleRate, int channels, std:
     mFile = std::fopen(path.c_str(), "wb");
     if (!mFile)
         return wavFail(error, "cannot write " + path + ": " + std::strerror(errno));
+    // Each frame's few kilobytes of sound go out in large pieces, not a system call a frame.
+    std::setvbuf(mFile, nullptr, _IOFBF, 1 << 20);
     mChannels = channels;
     mFrames = 0;
     mFailed = false;

@@ -16,6 +16,8 @@ public:
     static constexpr int32_t kBlendAlphaAdd = 65;
     static constexpr int32_t kBlendAdd = 69;
 
+    AbstractColoredEntity* AsColored() override { return this; }
+
     void SetColor(Color c) { color = c; }
     void SetAlpha(uint8_t alpha) { color.a = alpha; }
     void SetRGB(uint8_t red, uint8_t green, uint8_t blue);

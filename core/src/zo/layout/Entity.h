@@ -54,6 +54,9 @@ struct Point
 constexpr int kPassImages = 1;
 constexpr int kPassTexts = 2;
 
+class AbstractColoredEntity;
+class SubLayout;
+
 class Entity
 {
 public:
@@ -87,6 +90,11 @@ public:
     // Back to the loaded state: anchor offsets, tap callback, visibility and rotation centre.
     // Rotation, scale, clipping, pointer state and colours stay.
     virtual void Reset();
+    // The entity as the kind that takes a layout's fade and tint, or as a sub-layout; null
+    // when it is not one. The layouts' walks over their trees (a fade set every frame on a
+    // whole HUD) ask each entity this instead of casting.
+    virtual AbstractColoredEntity* AsColored() { return nullptr; }
+    virtual SubLayout* AsSubLayout() { return nullptr; }
 
     korvstl::vector<Vertex>& GetVertices() { return vertices; }
     const korvstl::vector<Vertex>& GetVertices() const { return vertices; }

@@ -34,7 +34,7 @@ size_t NameLength(const char16_t* name)
 
 SubLayout* AsSubLayout(const boost::shared_ptr<Entity>& entity)
 {
-    return dynamic_cast<SubLayout*>(entity.get());
+    return entity ? entity->AsSubLayout() : nullptr;
 }
 
 } // namespace
@@ -236,7 +236,7 @@ template <class Fn>
 void Layout::ForEachColored(const Fn& fn)
 {
     ForEachInTree([&fn](Entity& entity) {
-        if (auto* colored = dynamic_cast<AbstractColoredEntity*>(&entity))
+        if (auto* colored = entity.AsColored())
             fn(*colored);
     });
 }
@@ -265,7 +265,7 @@ void Layout::SetOnTree(T Layout::*own, T AbstractColoredEntity::*entityField, co
     this->*own = value;
     for (const boost::shared_ptr<Entity>& entity : entities)
     {
-        if (auto* colored = dynamic_cast<AbstractColoredEntity*>(entity.get()))
+        if (auto* colored = entity ? entity->AsColored() : nullptr)
             colored->*entityField = value;
         else if (SubLayout* sub = AsSubLayout(entity); sub && sub->referencedLayout)
             sub->referencedLayout->SetOnTree(own, entityField, value);

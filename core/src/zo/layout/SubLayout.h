@@ -19,6 +19,8 @@ class SubLayout : public Entity
 public:
     explicit SubLayout(boost::shared_ptr<Layout> layout) : referencedLayout(std::move(layout)) {}
 
+    SubLayout* AsSubLayout() override { return this; }
+
     // The referenced layout drawn into the area of this entity's rectangle, rotated and
     // scaled about the centre given as fractions of that area while `transformed` is set.
     void Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>& pack, float x, float y, float w, float h,
