@@ -405,6 +405,26 @@ int MeshNode(D& d, const std::string& model, const std::string& name, const std:
     return d.Actor(name, components, {d.Actor("mesh", {d.Transform(0, 0, 0), carprefab::Mesh(d, model, mesh)})});
 }
 
+// The bonnet camera's eye in the car's frame, as the camera puts it by default: 1.03 above the
+// car's centre and a metre ahead of it, a racer's 0.12 further forward than a police car's.
+// That is higher than these bodies' roofs, so the bonnet as it lies on the body falls below the
+// bottom of its view. The bonnet mesh, shown only in that view and drawn over the world, is
+// lifted instead until its nose shows a fifth of the way up the view at the camera's narrowest
+// field of view (60 degrees), as a driver sees the bonnet over the dashboard.
+constexpr float kBonnetEyeY = 1.03f;
+constexpr float kBonnetEyeZ = -1.0f;
+constexpr float kRacerBonnetEyeForward = 0.12f;
+constexpr float kBonnetNoseUpTheView = 0.2f;
+
+float BonnetLift(const Design& c)
+{
+    const bool police = c.livery != Livery::kNone;
+    const float eyeZ = kBonnetEyeZ - (police ? 0.0f : kRacerBonnetEyeForward);
+    const float halfView = std::tan(30.0f * 3.14159265f / 180.0f);
+    const float drop = (eyeZ - c.front) * halfView * (1.0f - 2.0f * kBonnetNoseUpTheView);
+    return kBonnetEyeY - drop - c.noseY;
+}
+
 bool WritePrefab(const std::filesystem::path& file, const Design& c, const Built& b)
 {
     const std::string model = std::string("/published/models/cars/") + c.name + ".m3g";
@@ -447,7 +467,7 @@ bool WritePrefab(const std::filesystem::path& file, const Design& c, const Built
     chassis.push_back(d.Actor("Locator_nitro_01", {d.Transform(b.nitro.x, b.nitro.y, b.nitro.z)}));
     const int chassisActor = d.Actor("Chassis", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, chassis);
 
-    const int bonnet = d.Actor("Bonnet", {d.Transform(0, 0, 0), d.Component("NodeComponent", {})},
+    const int bonnet = d.Actor("Bonnet", {d.Transform(0, BonnetLift(c), 0), d.Component("NodeComponent", {})},
                                {d.Actor("mesh", {d.Transform(0, 0, 0), carprefab::Mesh(d, model, "bonnet"),
                                                  d.Component("CarBonnetComponent", {})})});
     // A wheel for each side, its rim on the outer face: the full wheel near the camera, the

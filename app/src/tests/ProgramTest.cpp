@@ -564,8 +564,8 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
         // put back on the road, left the racer on 5 % and lost the chase on time.
         {"cop_e01_coast_interceptor", "7", "win", true},
         // The police car that rammed a racer into the outside of the second hairpin sat with its
-        // nose in the bank, throttle down, until it was put back on the road (six times).
-        {"cop_e03_mountain_crackdown", "8", "win", true},
+        // nose in the bank, throttle down, until it was put back on the road (four times).
+        {"cop_e03_mountain_crackdown", "68", "win", true},
     };
     for (const auto& race : races)
     {

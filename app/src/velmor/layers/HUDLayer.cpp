@@ -1204,6 +1204,10 @@ void HUDLayer::PushScreen(int32_t screenId)
 
 bool HUDLayer::OnEvent(const zo::Event& event)
 {
+    // The race builds its HUD before the HUD is on the screen, so the overlay learns the
+    // screen's size here.
+    if (event.GetId() == zo::LayerResizeEvent::kId && m_tutorialHUD && GetWidth() > 0 && GetHeight() > 0)
+        m_tutorialHUD->SetScreenSize(GetWidth(), GetHeight());
     if (!HasDisplay())
         return false;
     const float w = float(GetWidth()), h = float(GetHeight());

@@ -60,13 +60,34 @@ TutorialHUD::GesturePhase TutorialHUD::GetGesturePhase(float animationPhase, boo
 TutorialHUD::TutorialHUD(int width, int height) : m_width(width), m_height(height)
 {
     ResetTutorial();
-    if (m_textBox && height > 0)
-    {
-        const float top = m_textBox->GetRect(0, 0, float(width), float(height)).y;
-        m_hiddenOffset = (float(height) - top) / float(height);
-    }
+    m_hiddenOffset = HiddenOffset();
     m_textOffset = m_hiddenOffset;
     m_animationPhase = 0.0f;
+}
+
+float TutorialHUD::HiddenOffset() const
+{
+    if (!m_textBox || m_height <= 0)
+        return m_hiddenOffset;
+    // The box's top edge where it rests, without the slide's offset of the moment.
+    const zo::layout::Vertex* v = m_textBox->GetVertex(0);
+    const float shift = v ? v->anchorOffsetY * float(m_height) : 0.0f;
+    const float top = m_textBox->GetRect(0, 0, float(m_width), float(m_height)).y - shift;
+    return (float(m_height) - top) / float(m_height);
+}
+
+void TutorialHUD::SetScreenSize(int width, int height)
+{
+    if (width == m_width && height == m_height)
+        return;
+    m_width = width;
+    m_height = height;
+    // The box rests a fixed distance above the bottom edge, so the share of the screen that
+    // hides it changes with the height; a slide under way picks it up at its next step.
+    m_hiddenOffset = HiddenOffset();
+    if (m_messageState == MessageHidden)
+        m_textOffset = m_hiddenOffset;
+    OffsetY(m_popupLayout, u"HUD_TUTORIAL", m_textOffset, 2);
 }
 
 void TutorialHUD::ResetTutorial()

@@ -52,6 +52,9 @@ public:
 
     // The screen the overlay is laid out on (the box's hidden offset comes from it).
     TutorialHUD(int width, int height);
+    // The HUD is built before it is on a screen: it passes the screen's size on once it has one,
+    // and again whenever the size changes.
+    void SetScreenSize(int width, int height);
 
     void ResetTutorial();
     void Update(const zo::Timestep& step);
@@ -82,6 +85,7 @@ public:
 
 private:
     void SetAnimations(bool steering, bool nitro, bool handBrake, bool brake);
+    float HiddenOffset() const;
 
     boost::shared_ptr<zo::layout::Layout> m_popupLayout;  // "HUD_TUTORIAL_POPUP"
     boost::shared_ptr<zo::layout::SubLayout> m_textBox;   // its "HUD_TUTORIAL"

@@ -37,12 +37,14 @@ using zo::componentsold::Actor;
 using zo::componentsold::Component;
 using zo::componentsold::component_ptr;
 
-// The race scene of the circuit with the sample racer car on the start line, its driver the
-// player with a line follower at the wheel, and the scene camera the in-game cameras blend into.
+// The race scene of the circuit with a car on the start line (the sample racer car unless a test
+// names another), its driver the player with a line follower at the wheel, and the scene camera
+// the in-game cameras blend into.
 class DrivenCircuit : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { SetUpCar(u"/published/cars/models/test_car.prefabs.sb", false); }
+    void SetUpCar(const zo::String& prefab, bool police)
     {
         if (!car::test::Fixtures::Get().Ready())
             GTEST_SKIP() << "the sample data or the fixtures were not built";
@@ -51,15 +53,14 @@ protected:
         scene->GetPhysicsWorld()->twoDevice = true; // fixed 33 ms substeps
 
         // The test car: the racer's physics with a model (chassis, bonnet, wheels) to draw.
-        vehicle = car::CarLoader().LoadPrefab(u"/published/cars/models/test_car.prefabs.sb",
-                                              car::test::Fixtures::Get().cache, zo::Color(0xFFC86432u));
+        vehicle = car::CarLoader().LoadPrefab(prefab, car::test::Fixtures::Get().cache, zo::Color(0xFFC86432u));
         ASSERT_TRUE(vehicle);
         vehicle->AddComponent(component_ptr<Component>(new track::TrackPositionComponent()));
         const track::TrackSplinePointInfo at = scene->GetTrackComponent()->GetMainPath()->GetSplinePointInfo({5.0f, 0.0f});
         vehicle->GetTransformComponent()->SetLocalRotation(
             Quat::rotationY(std::atan2(-at.tangent.getX(), -at.tangent.getZ())));
         vehicle->GetTransformComponent()->SetLocalPosition(at.position + Vector3(0.0f, 0.7f, 0.0f));
-        driver = std::make_shared<RaycastDriver>(u"player");
+        driver = std::make_shared<RaycastDriver>(u"player", police);
         driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
         driver->SetVehicleActor(vehicle);
         driver->SetController(std::make_shared<car::test::LineFollower>());
@@ -133,9 +134,10 @@ protected:
     static constexpr int kWidth = 240;
     static constexpr int kHeight = 160;
 
-    void SetUp() override
+    void SetUp() override { SetUpFrames(u"/published/cars/models/test_car.prefabs.sb", false); }
+    void SetUpFrames(const zo::String& prefab, bool police)
     {
-        DrivenCircuit::SetUp();
+        DrivenCircuit::SetUpCar(prefab, police);
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(surface.create(plat::GLApi::ES1, kWidth, kHeight)) << surface.lastError();
@@ -229,6 +231,42 @@ TEST_F(CameraFrames, EachCameraShowsItsPartOfTheCar)
     scene->Update(zo::Timestep{33});
     EXPECT_EQ(Car().count, 0) << "nothing of the car";
 }
+
+// The cars of both careers, each with the bonnet camera of its side (a racer's sits further
+// forward than a police car's): the bonnet shows along the bottom of the view, as a driver sees
+// it over the dashboard.
+struct CareerCar
+{
+    const char* name;
+    const char16_t* prefab;
+    bool police;
+};
+
+class CareerCarFrames : public CameraFrames, public ::testing::WithParamInterface<CareerCar>
+{
+protected:
+    void SetUp() override { SetUpFrames(GetParam().prefab, GetParam().police); }
+};
+
+TEST_P(CareerCarFrames, BonnetCameraShowsTheBonnetAlongTheBottom)
+{
+    for (int frame = 0; frame < 60; ++frame)
+        scene->Update(zo::Timestep{33});
+    scene->SwitchInGameCamera(CameraType::Bonnet);
+    scene->Update(zo::Timestep{33});
+    const CarPixels bonnet = Car();
+    EXPECT_GT(bonnet.count, kWidth * kHeight / 10) << "a tenth of the view or more";
+    EXPECT_GE(bonnet.top, kHeight / 2) << "below the horizon";
+    EXPECT_EQ(bonnet.bottom, kHeight - 1) << "down to the bottom edge";
+    EXPECT_FALSE(bonnet.centre) << "the road ahead stays in view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, CareerCarFrames,
+                         ::testing::Values(CareerCar{"racer_car_01", u"/published/cars/models/racer_car_01.prefabs.sb", false},
+                                           CareerCar{"racer_car_02", u"/published/cars/models/racer_car_02.prefabs.sb", false},
+                                           CareerCar{"cop_car_01", u"/published/cars/models/cop_car_01.prefabs.sb", true},
+                                           CareerCar{"cop_car_02", u"/published/cars/models/cop_car_02.prefabs.sb", true}),
+                         [](const ::testing::TestParamInfo<CareerCar>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace velmor::cameras

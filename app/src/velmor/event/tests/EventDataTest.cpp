@@ -1,5 +1,5 @@
 // The event's data pieces: the starting grid, the objectives, the event type by class and by
-// file name, and the place texts.
+// file name, the place texts, and how long each mode's intro lasts.
 
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/EliminatorComponent.h"
@@ -7,6 +7,8 @@
 #include "velmor/event/StartingGridComponent.h"
 #include "velmor/event/objectives/EventObjectivesComponent.h"
 #include "velmor/event/tests/RaceTestSupport.h"
+#include "velmor/layers/TutorialHUD.h"
+#include "zo/m3g/ObjectCache.h"
 
 namespace velmor::event::test {
 namespace {
@@ -45,6 +47,41 @@ TEST(StartingGrid, SlotsByFileRankAndDirection)
     for (const Case& c : cases)
         EXPECT_EQ(c.grid->GetSlot(c.slot, c.backwards), c.expected)
             << "slot " << c.slot << (c.backwards ? " backwards" : "");
+}
+
+// Every mode's intro as its rules file builds it, run on its own in 16 ms frames: the event's
+// description comes 2 s in, takes half a second to slide in and half a second to slide away
+// once the countdown reaches its last half second. An intro that ends sooner leaves the
+// description over the whole race.
+TEST(RaceTypeData, IntroLeavesTheDescriptionTimeToComeAndGoBeforeGo)
+{
+    track::test::CoastTrack coast; // mounts the data
+    RegisterTypes();
+    static zo::m3g::ObjectCache models; // the intros' cutscenes load through the model cache
+    zo::m3g::Loader::SetDefaultObjectCache(models);
+    const float needed = 2.0f + 2.0f * layers::TutorialHUD::TEXT_TRANSITION_DURATION_SECS;
+    for (const char16_t* file : {u"roadrace", u"eliminator", u"timeattack", u"speedtrap", u"interceptor", u"quorvane",
+                                 u"crackdown"})
+    {
+        const std::string name = zo::StringToStdString(file);
+        const auto rules = zo::componentsold::SceneDeserializer::DeserializePrefab(
+            zo::String(u"/published/racetypes/") + file + u".prefabs.sb", u"root", coast.cache, {});
+        ASSERT_TRUE(rules) << name;
+        std::vector<component_ptr<RaceComponent>> races;
+        Actor::GetComponentsInChildren<RaceComponent>(rules, races);
+        ASSERT_EQ(races.size(), 1u) << name;
+        const auto& intro = races.front()->GetIntroState();
+        ASSERT_TRUE(intro) << name;
+        intro->Reset();
+        intro->Activate();
+        for (int frame = 0; frame < 1000 && !intro->IsFinished(); ++frame)
+        {
+            intro->FixedUpdate(zo::Timestep{16});
+            intro->FrameUpdate(zo::Timestep{16});
+        }
+        ASSERT_TRUE(intro->IsFinished()) << name << ": the intro ends";
+        EXPECT_GE(intro->GetFrameTime(), needed) << name;
+    }
 }
 
 TEST(Objectives, FirstEntryOfARatingWins)

@@ -476,6 +476,49 @@ TEST_F(HUDTest, TutorialTextSlidesOutBeforeTheNextSlidesIn)
     EXPECT_EQ(tutorial.GetMessageState(), TutorialHUD::MessageHidden);
 }
 
+TEST_F(HUDTest, TutorialTextBoxRestsAtTheFootOfTheScreenTheHUDIsOn)
+{
+    struct Case
+    {
+        int width, height;
+    };
+    for (const Case& c : std::vector<Case>{{480, 320}, {960, 640}, {1136, 640}})
+    {
+        // Built as the race builds it, before it is on a screen; the screen's size comes after.
+        hud = std::make_shared<RecordingHUD>(nullptr, raceHandle);
+        hud->Load(nullptr);
+        hud->SetOrientation(std::make_shared<zo::Orientation>(c.width, c.height, 0));
+        TutorialHUD& tutorial = *hud->GetTutorialHUD();
+        tutorial.ShowTutorialText(u"TUTORIAL_PRESS_TO_BRAKE");
+        RunFor(600);
+        ASSERT_EQ(tutorial.GetMessageState(), TutorialHUD::MessageShown);
+
+        // Only the box shows: the overlay's quads are the box's.
+        boost::intrusive_ptr<zo::test::RecordingRenderer> renderer(new zo::test::RecordingRenderer());
+        zo::SpriteGraphics& graphics = zo::SpriteGraphics::GetSpriteGraphics();
+        std::shared_ptr<zo::TexturePack> pack = hud->GetTexturePack();
+        graphics.Bind(renderer);
+        tutorial.Draw(graphics, pack);
+        graphics.Unbind();
+        const std::vector<zo::test::RecordingRenderer::Vertex> drawn = renderer->AllVertices();
+        ASSERT_FALSE(drawn.empty()) << c.width << "x" << c.height;
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (const auto& v : drawn)
+        {
+            left = std::min(left, v.x);
+            right = std::max(right, v.x);
+            top = std::min(top, v.y);
+            bottom = std::max(bottom, v.y);
+        }
+        EXPECT_NEAR((left + right) / 2.0f, c.width / 2.0f, 2.0f) << c.width << "x" << c.height << ": centred";
+        EXPECT_NEAR(bottom, float(c.height - 16), 2.0f) << c.width << "x" << c.height << ": just above the bottom edge";
+
+        // Hidden, it waits with its top edge on the bottom edge.
+        EXPECT_NEAR(tutorial.GetHiddenOffset() * float(c.height), float(c.height) - top, 2.0f)
+            << c.width << "x" << c.height;
+    }
+}
+
 // ---- floaty messages ----------------------------------------------------------------------
 
 // A message that lives for a number of updates and counts its updates and draws.

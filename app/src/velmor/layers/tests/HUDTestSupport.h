@@ -108,6 +108,7 @@ class RecordingHUD : public RaceHUDLayer
 {
 public:
     using RaceHUDLayer::RaceHUDLayer;
+    using RaceHUDLayer::GetTexturePack;
 
     std::vector<std::string> sounds;
     std::vector<std::string> tracking;

@@ -160,6 +160,12 @@ TEST_F(PauseScreenTest, QuitDropsTheEventsAchievementsAndLeavesCinematicAtItsLev
         EXPECT_TRUE(pause->OnQuitPressed());
         StepFor(1500);
         ASSERT_EQ(pause->GetScreenState(), velmor::ui::ScreenState::Idle);
+        // A race alone: the prompt asks in the player's words and speaks of no opponent.
+        const auto* dialog = TopAs<velmor::ui::DialogLayoutLayer>();
+        ASSERT_NE(dialog, nullptr);
+        const std::string asked = zo::StringToStdString(dialog->GetOptions()->mText);
+        EXPECT_EQ(asked.rfind("Quit", 0), 0u) << asked;
+        EXPECT_EQ(asked.find("opponent"), std::string::npos) << asked;
         pause->OnQuitConfirm();
         EXPECT_EQ(AchievementLevels(), saved) << "nothing earned in the abandoned event counts";
         EXPECT_EQ(SpecialObjects().GetPowerUpCount(velmor::powerups::PowerUpID::OilSlick), 0u)
