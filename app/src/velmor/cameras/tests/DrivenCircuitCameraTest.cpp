@@ -178,6 +178,18 @@ protected:
         int bottom = -1;
         bool centre = false; // the middle of the screen
     };
+    // The car's pixels through a camera, switched to once the car has settled on the road.
+    CarPixels Through(CameraType camera)
+    {
+        scene->SwitchInGameCamera(camera);
+        scene->Update(zo::Timestep{33});
+        return Car();
+    }
+    void Settle()
+    {
+        for (int frame = 0; frame < 60; ++frame)
+            scene->Update(zo::Timestep{33});
+    }
     CarPixels Car()
     {
         const std::vector<uint8_t> shown = Draw();
@@ -206,18 +218,12 @@ protected:
 
 TEST_F(CameraFrames, EachCameraShowsItsPartOfTheCar)
 {
-    for (int frame = 0; frame < 60; ++frame)
-        scene->Update(zo::Timestep{33});
-
-    scene->SwitchInGameCamera(CameraType::Chase);
-    scene->Update(zo::Timestep{33});
-    const CarPixels chase = Car();
+    Settle();
+    const CarPixels chase = Through(CameraType::Chase);
     EXPECT_GT(chase.count, 2000) << "the whole car";
     EXPECT_TRUE(chase.centre) << "in the middle of the view";
 
-    scene->SwitchInGameCamera(CameraType::Bonnet);
-    scene->Update(zo::Timestep{33});
-    const CarPixels bonnet = Car();
+    const CarPixels bonnet = Through(CameraType::Bonnet);
     EXPECT_GT(bonnet.count, 500) << "the bonnet";
     EXPECT_GE(bonnet.top, kHeight * 3 / 4) << "along the bottom edge only";
     EXPECT_EQ(bonnet.bottom, kHeight - 1);
@@ -227,9 +233,7 @@ TEST_F(CameraFrames, EachCameraShowsItsPartOfTheCar)
     EXPECT_LT(body.top, bonnet.top);
     EXPECT_GT(body.count, bonnet.count);
 
-    scene->SwitchInGameCamera(CameraType::Bumper);
-    scene->Update(zo::Timestep{33});
-    EXPECT_EQ(Car().count, 0) << "nothing of the car";
+    EXPECT_EQ(Through(CameraType::Bumper).count, 0) << "nothing of the car";
 }
 
 // The cars of both careers, each with the bonnet camera of its side (a racer's sits further
@@ -250,11 +254,8 @@ protected:
 
 TEST_P(CareerCarFrames, BonnetCameraShowsTheBonnetAlongTheBottom)
 {
-    for (int frame = 0; frame < 60; ++frame)
-        scene->Update(zo::Timestep{33});
-    scene->SwitchInGameCamera(CameraType::Bonnet);
-    scene->Update(zo::Timestep{33});
-    const CarPixels bonnet = Car();
+    Settle();
+    const CarPixels bonnet = Through(CameraType::Bonnet);
     EXPECT_GT(bonnet.count, kWidth * kHeight / 10) << "a tenth of the view or more";
     EXPECT_GE(bonnet.top, kHeight / 2) << "below the horizon";
     EXPECT_EQ(bonnet.bottom, kHeight - 1) << "down to the bottom edge";
