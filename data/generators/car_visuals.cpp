@@ -570,7 +570,9 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     // The shadow: a group holding the patch (a mesh the component rebuilds each frame).
     midp::ReferenceCountedPointer<m3g::Group> shadow(new m3g::Group());
     shadow->AddChild(ShadowPatch().get());
-    MeshPtr flame = BoxMesh("flame", 0, 0, 0, 0.05f, 0.05f, 0.2f, 0xFF40A0FF);
+    // The nitro flame: a blue glow added over what is behind it, from the pipe's end out behind
+    // the car (+z), so it reads as a flame and not as a solid stick under the bumper.
+    MeshPtr flame = Additive(BoxMesh("flame", 0, 0, 0.2f, 0.04f, 0.04f, 0.2f, 0xA060B0FF));
     // The boost effects: a glow round the car, one at each brake light, a flare at an exhaust
     // and the streaks drawn just in front of the camera (which looks down its -z).
     MeshPtr glow = overdrive::Aura();
