@@ -473,6 +473,7 @@ Picture SkyPicture(const Variant& w, int skyline)
             c = Mix(c, Times(cloud, 0.8 + 0.2 * n), cover * (0.4 + 0.5 * w.clouds));
         }
         // The skyline: mesas (flat tops) or peaks (with snow), in the haze's colour.
+        const Rgb far = Mix(horizon, Times(top, 0.55), 0.45);
         if (skyline != 0)
         {
             const double x = u * 2 * kPi;
@@ -484,15 +485,17 @@ Picture SkyPicture(const Variant& w, int skyline)
                         0.015 * Noise(u * 64, 0, 64, 71);
             if (elevation < ridge)
             {
-                const Rgb far = Mix(horizon, Times(top, 0.55), 0.45);
                 // Snow on the higher peaks, fading down their flanks, in the time of day's light as
                 // the land is (white snow shone at night and under the storm).
                 const double snow = skyline == 2 ? Smooth((ridge - 0.17) * 20) * Smooth(1 - (ridge - elevation) * 18) : 0.0;
                 c = Mix(far, Mix(horizon, Rgb{240 * w.tint[0], 244 * w.tint[1], 250 * w.tint[2]}, 0.75), snow);
             }
         }
+        // Under the horizon: the haze, which reads as the sea at the coast and as the desert's
+        // floor under the mesas; in the mountains the far range reaches down to where the land's
+        // far edge meets the dome, where a pale band lay like a lake between them.
         if (elevation < 0)
-            c = horizon;
+            c = skyline == 2 ? far : horizon;
         return c;
     });
 }
