@@ -38,7 +38,7 @@ NOT_TEXT_IDS = {
     # Entities the code hides or finds when a layout has them (the sample layouts do not).
     'BTN_KORV', 'BTN_OFF', 'BTN_ON', 'BTN_PACENET', 'BTN_RING', 'BTN_T', 'BTN_WHITE_GLOW', 'STRING_KORV',
     'STRING_PACENET',
-    'UI_BACKGROUND_EVENT', 'UI_BUTTON_BACK_CAR', 'UI_TITLE_FLIPPED', 'UI_PSA',
+    'UI_BACKGROUND_EVENT', 'UI_BUTTON_BACK_CAR', 'UI_TITLE_FLIPPED',
     # Layouts a screen's name is built from ("UI_EVENT_SELECT_COP" + "_1").
     'UI_EVENT_SELECT_COP', 'UI_EVENT_SELECT_RACER',
     # Achievement and save-game keys.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -1240,6 +1241,42 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--debug", "Cheats/Progression/Complete Events/3-Star All"}, "16 17 12 7 47 44 12 16",
                       "568x320"}),
     [](const ::testing::TestParamInfo<SaveStateCase>& info) { return std::string(info.param.name); });
+
+// A first start shows the public-service notice, a line of text, before the terms: its layout
+// was missing, so a new player looked at a black screen for the notice's five seconds.
+TEST_F(ProgramTest, AFirstStartShowsTheNoticesTextBeforeTheTerms)
+{
+    using namespace walk;
+    const std::filesystem::path timeline = mFolder / "terms.txt";
+    // The notice and the terms wait for the start-up's loads, which run on threads in real time
+    // while the headless clock runs a frame per step: a generous wait for the terms screen.
+    std::ofstream(timeline) << "0 wait screen 62 3000\n1 quit 0\n";
+    const std::filesystem::path output = mFolder / "start";
+    const Outcome o = Run({"--frames", "0", "--size", "960x640", "--every", "10", "--timeline", timeline.string(),
+                           "--output", output.string()});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::vector<ScreenEvent> events = ReadScreens(output / "screens.jsonl");
+    ASSERT_FALSE(events.empty());
+    const uint64_t terms = events.front().frame;
+    int frames = 0, textPixels = 0;
+    for (uint64_t n = 10; n < terms; n += 10)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(n));
+        plat::test::PngImage frame;
+        if (!plat::test::readPng((output / name).string(), frame))
+            continue;
+        ++frames;
+        // Light pixels across the middle band, the spinner's square in the middle left out.
+        int light = 0;
+        for (int y = frame.height / 2 - 60; y < frame.height / 2 + 60; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                light += std::abs(x - frame.width / 2) > 40 && frame.pixel(x, y)[0] > 160 && frame.pixel(x, y)[2] > 160;
+        textPixels = std::max(textPixels, light);
+    }
+    EXPECT_GT(frames, 0) << "frames drawn before the terms at frame " << terms;
+    EXPECT_GT(textPixels, 500) << "light pixels of the notice's text in the best of " << frames << " frames";
+}
 
 // Each dialog kind opens alone from the command line with a message of the game's and its
 // buttons, over the game's start (a dialog without a kind would leave nothing on screen).
