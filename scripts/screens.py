@@ -48,6 +48,9 @@ QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 53, 54, LO
 # captioned by its icon leaves the label hidden).
 RADIAL_CAPTIONS = ('STRING_BTN_RADIAL', 'ICON_CAREER', 'ICON_QUICKRACE', 'ICON_STATS', 'ICON_OPTIONS', 'ICON_HELP',
                    'ICON_MULTIPLAYER', 'ICON_RESTART', 'ICON_QUIT')
+# Texts of the start-up splash, which stays under a screen opened from the command line and may
+# still be showing its notice there: the screen covers them, as it should.
+UNDER_THE_SCREEN = {'PSA'}
 # Panels each screen fills: at least one entity of each group is drawn with text.
 PANELS = {
     16: [('UI_TITLE', 'UI_TITLE_SMALL'), RADIAL_CAPTIONS, ('TXT_TICKER',)],
@@ -202,6 +205,8 @@ def check(folder, screen, size, code=0):
     drawn = {r['entity'] for r in records if r['text'].strip() and (r['argb'] >> 24) > 0}
     panel_entities = {entity for group in PANELS.get(screen, []) for entity in group}
     for r in records:
+        if r['entity'] in UNDER_THE_SCREEN:
+            continue
         where = f'{r["entity"]} "{r["text"][:40]}"'
         if 'XXXXXX' in r['text']:
             failures.append(f'{where}: missing-text marker')
