@@ -48,8 +48,8 @@ QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 53, 54, LO
 # captioned by its icon leaves the label hidden).
 RADIAL_CAPTIONS = ('STRING_BTN_RADIAL', 'ICON_CAREER', 'ICON_QUICKRACE', 'ICON_STATS', 'ICON_OPTIONS', 'ICON_HELP',
                    'ICON_MULTIPLAYER', 'ICON_RESTART', 'ICON_QUIT')
-# Texts of the start-up splash, which stays under a screen opened from the command line and may
-# still be showing its notice there: the screen covers them, as it should.
+# Texts of the start-up splash, which goes on under a screen opened from the command line and
+# may still be drawing its notice there: the start's background and the screen cover them.
 UNDER_THE_SCREEN = {'PSA'}
 # Panels each screen fills: at least one entity of each group is drawn with text.
 PANELS = {

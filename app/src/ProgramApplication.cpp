@@ -413,6 +413,8 @@ void ProgramApplication::OnActivate()
 
 namespace {
 
+constexpr const char* kStartScreenBackgroundName = "StartScreenBackground";
+
 // A dialog of the kind its layout id stands for, with one of the game's own messages of that
 // kind, as the game opens it (the dialog's callbacks choose its layout). Its buttons close it.
 std::shared_ptr<velmor::ui::LayoutLayer> SampleDialog(int32_t screenId)
@@ -485,6 +487,9 @@ bool ProgramApplication::ShowStartScreen()
                      int(gOptions.screen));
         return false;
     }
+    // The splash goes on under a screen opened alone (its notice, its spinner): the screen
+    // stands over the start's plain background instead, as it would over nothing else.
+    GetLayerStack()->Push(std::make_shared<zo::BackgroundLayer>(0xFF000000u | gOptions.colour, kStartScreenBackgroundName));
     GetLayerStack()->Push(screen);
     return true;
 }

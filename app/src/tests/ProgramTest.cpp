@@ -1057,10 +1057,13 @@ TEST_F(ProgramTest, TheWalksOfANewPlayerAndThenOfAReturningOneGoThroughTheGame)
     const std::vector<int> order = ShownOrder(events);
     ASSERT_EQ(Joined(WithoutOptional(order)), Joined(kReturningWalk)) << "shown: " << Joined(order);
 
-    // A frame of each key screen, and the same places in a frame of the black start, where
-    // nothing is drawn: the check tells the two apart.
+    // A frame of each key screen, and the same places in a black frame of the screen's size,
+    // where nothing is drawn (the start now shows its notice's text there): the check tells
+    // the two apart.
     plat::test::PngImage start;
-    ASSERT_TRUE(plat::test::readPng((out / "frame-000030.png").string(), start));
+    ASSERT_TRUE(plat::test::readPng((out / "last-frame.png").string(), start));
+    for (size_t p = 0; p < start.rgba.size(); p += 4)
+        start.rgba[p] = start.rgba[p + 1] = start.rgba[p + 2] = 0;
     struct Key
     {
         int screen;
@@ -1086,7 +1089,7 @@ TEST_F(ProgramTest, TheWalksOfANewPlayerAndThenOfAReturningOneGoThroughTheGame)
         std::string name;
         ASSERT_TRUE(FrameOf(out, shown.frame, left, kEvery, frame, name)) << "no frame while " << key.screen << " showed";
         EXPECT_TRUE(Drawn(frame, r)) << name;
-        EXPECT_FALSE(Drawn(start, r)) << "frame-000030.png";
+        EXPECT_FALSE(Drawn(start, r)) << "a black frame";
     }
     // The HUD, five seconds of race before the results.
     const auto results = Showing(events, 47);
