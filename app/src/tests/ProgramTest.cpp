@@ -914,16 +914,28 @@ bool Drawn(const plat::test::PngImage& frame, const Rect& r)
     return (r.w * r.h - most) * 100 >= 3 * r.w * r.h;
 }
 
+// The name --every gives frame n.
+std::string FrameName(uint64_t n)
+{
+    char file[32];
+    std::snprintf(file, sizeof file, "frame-%06llu.png", static_cast<unsigned long long>(n));
+    return file;
+}
+
+// Frame n of a run's folder, or false where it was not written.
+bool ReadFrame(const std::filesystem::path& folder, uint64_t n, plat::test::PngImage& frame)
+{
+    return plat::test::readPng((folder / FrameName(n)).string(), frame);
+}
+
 // The frame written while the screen showed (frames every `every`), or false.
 bool FrameOf(const std::filesystem::path& folder, uint64_t shown, uint64_t left, unsigned every,
              plat::test::PngImage& frame, std::string& name)
 {
     for (uint64_t n = (shown / every + 1) * every; n + 2 < left; n += every)
     {
-        char file[32];
-        std::snprintf(file, sizeof file, "frame-%06llu.png", static_cast<unsigned long long>(n));
-        name = file;
-        if (plat::test::readPng((folder / file).string(), frame))
+        name = FrameName(n);
+        if (ReadFrame(folder, n, frame))
             return true;
     }
     return false;
@@ -1264,10 +1276,8 @@ TEST_F(ProgramTest, AFirstStartShowsTheNoticesTextBeforeTheTerms)
     int frames = 0, textPixels = 0;
     for (uint64_t n = 10; n < terms; n += 10)
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(n));
         plat::test::PngImage frame;
-        if (!plat::test::readPng((output / name).string(), frame))
+        if (!ReadFrame(output, n, frame))
             continue;
         ++frames;
         // Light pixels across the middle band, the spinner's square in the middle left out.
@@ -1391,11 +1401,10 @@ TEST_F(ProgramTest, ThePauseScreensResumeButtonIsAPlayArrow)
     int frames = 0, brightest = 0;
     for (uint64_t n = (shown.first.frame / 6 + 1) * 6; n <= shown.first.frame + 72; n += 6)
     {
-        char file[32];
-        std::snprintf(file, sizeof file, "frame-%06llu.png", static_cast<unsigned long long>(n));
         plat::test::PngImage frame;
-        if (!plat::test::readPng((folder / file).string(), frame))
+        if (!walk::ReadFrame(folder, n, frame))
             continue;
+        const std::string file = walk::FrameName(n);
         ++frames;
         const uint8_t* corner = frame.pixel(1096, 40);
         EXPECT_LT(std::max({corner[0], corner[1], corner[2]}), 60) << file << ": the play button's corner is lit";
