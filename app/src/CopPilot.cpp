@@ -36,9 +36,10 @@ using powerups::PowerUpID;
 
 constexpr float kBraking = 6.0f;      // m/s² the pilot counts on for braking
 // m/s² across the road it counts on in a bend. After a lone racer, which keeps its distance
-// and outruns it on the straights, it has to gain in the bends; among a crackdown's racers,
-// which run into the traffic and each other, it keeps a wider margin and stays on the road.
-constexpr float kBendGripAlone = 13.0f;
+// and outruns it on the straights, it has to gain in the bends, as fast as the tyres hold;
+// among a crackdown's racers, which run into the traffic and each other, it keeps a wider
+// margin and stays on the road.
+constexpr float kBendGripAlone = 20.0f;
 constexpr float kBendGrip = 9.0f;
 constexpr float kStopped = 2.0f;      // metres a second: a racer this slow is stopped
 constexpr float kSlowRacer = 15.0f;   // metres a second: a racer this slow is rammed from a run-up
@@ -56,6 +57,17 @@ constexpr float kCatchUpSpeed = 30.0f; // metres a second: slower than this behi
 constexpr float kRoadMargin = 1.0f;    // metres inside the track's edges
 constexpr float kSlickReach = 80.0f;  // metres: a slick this near is steered round
 constexpr float kSlickClear = 3.5f;   // metres beside the slick's line
+// Coming up on a stopped racer: at this speed by this many metres short of it, slow enough to
+// steer into it rather than past it, fast enough for a blow.
+constexpr float kArriveSpeed = 12.0f;  // metres a second
+constexpr float kArriveShort = 25.0f;  // metres of road
+// Faster than this, the wheel is not turned round for a racer behind: the brake comes first,
+// or the turn swings wide off the road.
+constexpr float kTurnRoundSpeed = 6.0f; // metres a second
+// Further behind than this on a clear straight, nitro to close up.
+constexpr float kNitroBehind = 30.0f;   // metres of road
+// Ramming: slower than this the blow does no damage, so the car is held, not ramming.
+constexpr float kRamMoving = 2.5f;      // metres a second
 
 } // namespace
 
@@ -127,8 +139,15 @@ void CopPilot::KeepPaceToTheRoad()
     // tyres hold a share of their grip until it comes back: the bends ahead are taken slower.
     const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
     const float grip = (IsAloneRacerHunted() ? kBendGripAlone : kBendGrip) * std::clamp(m_Car->m_LateralGripScale, 0.25f, 1.0f);
-    const float pace = RacePilot::PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign,
-                                            v * v / (2.0f * kBraking) + 20.0f, 1e6f, grip);
+    float pace = RacePilot::PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign,
+                                      v * v / (2.0f * kBraking) + 20.0f, 1e6f, grip);
+    // A stopped racer ahead is come up on under control, or the car flies past it.
+    const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
+    if (target && target->GetSpeed() < kCrawl && m_Gap > 0.0f && IsGoingSameDirectionAsDriver(*target))
+        pace = std::min(pace, std::sqrt(kArriveSpeed * kArriveSpeed + 2.0f * kBraking * std::max(m_Gap - kArriveShort, 0.0f)));
+    // Slowing down to turn round for a racer behind.
+    if (m_TurnRound)
+        pace = std::min(pace, kTurnRoundSpeed);
     if (v > pace + 0.5f)
     {
         // A nitro still burning would carry the car into the bend.
@@ -138,7 +157,9 @@ void CopPilot::KeepPaceToTheRoad()
         m_Inputs->SetInput(Input::Brake, std::min(1.0f, (v - pace) / 3.0f + 0.3f));
         m_Inputs->SetInput(Input::YawFactor, 0.0f);
     }
-    else if (v > pace - 1.0f)
+    // Easing off only for a bend slower than the car goes flat out; on a straight it would only
+    // lose ground.
+    else if (v > pace - 1.0f && pace < (m_Car->GetEngine() ? m_Car->GetEngine()->GetScaledMaxSpeed() : 0.0f))
         m_Inputs->SetInput(Input::Throttle, std::min(m_Inputs->GetInput(Input::Throttle), 0.3f));
 }
 
@@ -190,6 +211,9 @@ void CopPilot::HeadFor(const car::RaycastDriver& target)
         wanted = position->GetDirection() == track::TrackCarDirection::Reverse ? 1 : 0;
     else if (CalculateSignedDistanceToTarget() > kTouching)
         wanted = 1 - m_TrackDirection;
+    m_TurnRound = wanted != m_TrackDirection && GetForwardSpeed() > kTurnRoundSpeed;
+    if (m_TurnRound)
+        return;
     m_TrackDirection = wanted;
     m_SteeringAssist->m_Direction = wanted;
 }
@@ -263,8 +287,11 @@ bool CopPilot::ChooseCloseMove(const car::RaycastDriver& target, float dt)
     }
     m_MoveSeconds += dt;
     // Driven one way and making no way that way: something (a rail, a bank, the racer) holds it.
-    const bool moving = m_Move == Move::Ram ? v > 1.0f : v < -1.0f;
-    m_StalledSeconds = moving ? 0.0f : m_StalledSeconds + dt;
+    // Ramming, a push too slow to do damage is held; still rolling the other way, it is braking,
+    // not held.
+    const bool moving = m_Move == Move::Ram ? v > kRamMoving : v < -1.0f;
+    const bool braking = m_Move == Move::Ram ? v < -1.0f : v > 1.0f;
+    m_StalledSeconds = moving || braking ? 0.0f : m_StalledSeconds + dt;
     m_TouchingSeconds = apart < kTouching ? m_TouchingSeconds + dt : 0.0f;
     constexpr float kStalled = 0.6f; // seconds
     constexpr float kFacing = 0.9f;  // cosine: the racer straight ahead of the nose
@@ -328,12 +355,17 @@ bool CopPilot::TurnOut(float dt)
     {
         m_TurnOutSeconds = -1.0f;
         m_BlockedSeconds = 0.0f;
+        m_PullingOut = m_BarrierTurnOut = m_OnBarrier = false;
         return false;
     }
     const float v = GetForwardSpeed();
     const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    // Off a roadblock's barrier, the aim is the gap beside it (the line the racer was hunted on).
+    const bool onBarrier = m_OnBarrier;
+    m_OnBarrier = false;
+    const float across = onBarrier || m_BarrierTurnOut ? TargetOffset() : 0.0f;
     const Vectormath::Aos::Vector3 aim =
-        m_TrackPosition->GetPath()->GetSplinePointInfo({m_TrackPosition->GetLocalPathDistance() + sign * kAim, 0.0f}).position;
+        m_TrackPosition->GetPath()->GetSplinePointInfo({m_TrackPosition->GetLocalPathDistance() + sign * kAim, across}).position;
     const Vectormath::Aos::Vector3 to = aim - m_Car->GetOwner()->GetTransformComponent()->GetWorldTransform().getTranslation();
     const float facing = Vectormath::Aos::lengthSqr(to) > 0.0f ? Vectormath::Aos::dot(GetCarForward(), Vectormath::Aos::normalize(to)) : 1.0f;
     if (m_TurnOutSeconds < 0.0f)
@@ -343,8 +375,9 @@ bool CopPilot::TurnOut(float dt)
         const bool pushing = m_Inputs->GetInput(car::VehicleInputStateComponent::Throttle) > 0.5f &&
                              (std::fabs(v) < 1.0f || (std::fabs(v) < 5.0f && facing < 0.0f));
         m_BlockedSeconds = pushing ? m_BlockedSeconds + dt : 0.0f;
-        if (m_BlockedSeconds < kBlocked)
+        if (m_BlockedSeconds < kBlocked && !onBarrier)
             return false;
+        m_BarrierTurnOut = onBarrier;
         m_TurnOutSeconds = m_BlockedSeconds = m_TurnedOut = 0.0f;
         // Its own backing out, not the controller's second straight back.
         m_Reversing = false;
@@ -353,10 +386,39 @@ bool CopPilot::TurnOut(float dt)
     }
     m_TurnOutSeconds += dt;
     m_TurnedOut += std::fabs(v) * dt;
+    if (m_PullingOut)
+    {
+        // Forward at full lock toward the road ahead.
+        if (m_TurnOutSeconds > 1.5f || (m_TurnOutSeconds > 0.6f && (v < 0.5f || (facing > 0.85f && m_TurnedOut > kRoom))))
+        {
+            m_TurnOutSeconds = -1.0f;
+            m_PullingOut = m_BarrierTurnOut = false;
+            return false;
+        }
+        DriveTowards(aim, true, dt);
+        return true;
+    }
+    if (m_TurnOutSeconds > 0.8f && m_TurnedOut < 0.7f)
+    {
+        // Backing gets it nowhere: blocked behind as well, the way out is forward with the wheel over.
+        m_PullingOut = true;
+        m_TurnOutSeconds = m_TurnedOut = 0.0f;
+        DriveTowards(aim, true, dt);
+        return true;
+    }
     // Out when the nose is round and there is room to drive on, or when backing gets it no further.
     if (m_TurnOutSeconds > kTurnOutMost || (m_TurnOutSeconds > 0.8f && ((facing > 0.85f && m_TurnedOut > kRoom) || v > -0.3f)))
     {
         m_TurnOutSeconds = -1.0f;
+        if (m_BarrierTurnOut)
+        {
+            // Backed off the barrier with the nose round to the gap: forward for it at full lock.
+            m_PullingOut = true;
+            m_TurnOutSeconds = m_TurnedOut = 0.0f;
+            DriveTowards(aim, true, dt);
+            return true;
+        }
+        m_BarrierTurnOut = false;
         return false;
     }
     DriveTowards(aim, false, dt);
@@ -383,7 +445,9 @@ void CopPilot::UsePowerUps(const car::RaycastDriver& target)
     const bool runIn = m_Move == Move::Ram && m_Gap < kNitroReach && GetForwardSpeed() > kNitroSpeed && cosine > kEMPCone;
     const bool catchUp = m_Move != Move::BackOff && m_Gap < kEMPReach * 2.0f && GetForwardSpeed() < kCatchUpSpeed &&
                          GetForwardSpeed() > kStopped && cosine > 0.5f;
-    if ((runIn || catchUp) && m_Gap > kTouching && IsGoingSameDirectionAsDriver(target) && ready(PowerUpID::Nitro))
+    // Well behind with a straight ahead long enough for the boost: it closes up.
+    const bool far = m_Move == Move::Chase && m_Gap > kNitroBehind && m_Gap < 1e3f && RoomToBoost(12.0f, 4.0f);
+    if ((runIn || catchUp || far) && m_Gap > kTouching && IsGoingSameDirectionAsDriver(target) && ready(PowerUpID::Nitro))
         powerUps->ActivatePowerUp(PowerUpID::Nitro);
     const bool together = IsGoingSameDirectionAsDriver(target) && target.GetSpeed() > kStopped;
     // Past the racer with it coming on behind: spikes across its way, dropped at once.
@@ -395,6 +459,17 @@ void CopPilot::UsePowerUps(const car::RaycastDriver& target)
     // A racer getting away is stopped by a roadblock ahead of it.
     if (together && m_Gap > kRoadblockFrom && m_Gap < kEMPReach * 3.0f && ready(PowerUpID::Roadblock))
         powerUps->ActivatePowerUp(PowerUpID::Roadblock);
+}
+
+bool CopPilot::RoomToBoost(float gain, float seconds) const
+{
+    if (!IsTrackPositionValid() || !m_SteeringAssist || !m_Car)
+        return false;
+    const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    const float grip = (IsAloneRacerHunted() ? kBendGripAlone : kBendGrip) * std::clamp(m_Car->m_LateralGripScale, 0.25f, 1.0f);
+    const float v = std::max(GetForwardSpeed(), 0.0f) + gain;
+    return RacePilot::PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign,
+                                v * seconds + v * v / (2.0f * kBraking), 1e6f, grip) >= v;
 }
 
 void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
@@ -415,15 +490,11 @@ void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)
         return;
     }
     m_StuckRecoveryEnabled = true;
-    // Nose against a roadblock's barrier: out backwards at once, so that it has the room to
-    // steer for the gap beside it, rather than pushing at the barrier until it counts as stuck.
-    if (!m_Reversing && GetForwardSpeed() < kStopped * 2.0f && IsNoseOnBarrier())
-    {
-        m_Reversing = true;
-        m_StuckTimer = kReverseSeconds;
-        m_Reverse.target = 1.0f;
-        m_Reverse.rate = 128.0f;
-    }
+    // Nose against a roadblock's barrier: out backwards at once with the wheel turned towards the
+    // gap beside it, then through the gap (TurnOut), rather than pushing at the barrier, or
+    // backing straight and driving into it again, until it counts as stuck.
+    if (m_TurnOutSeconds < 0.0f && GetForwardSpeed() < kStopped * 2.0f && IsNoseOnBarrier())
+        m_OnBarrier = true;
     if (target && m_Move == Move::BackOff)
     {
         SetCorneringSpeedScale(1.0f);

@@ -92,6 +92,9 @@ private:
     // straight back, takes it into the same place again). True while it backs out.
     bool TurnOut(float dt);
     void UsePowerUps(const car::RaycastDriver& target);
+    // The road ahead holds `gain` m/s more than the car has now for `seconds` and the braking
+    // after: a boost would not carry it into a bend.
+    bool RoomToBoost(float gain, float seconds) const;
     // Brakes for the bends ahead as a careful player would, whatever the chase asks.
     void KeepPaceToTheRoad();
     // Where the racer's oil slick lies, while one does: the police car steers round it.
@@ -112,6 +115,10 @@ private:
     float m_TurnedOut = 0.0f;       // metres backed out
     float m_TargetHealth = -1.0f;
     bool m_SlickDown = false;
+    bool m_TurnRound = false;      // braking before it turns round for a racer behind
+    bool m_PullingOut = false;     // turning out forwards at full lock
+    bool m_OnBarrier = false;      // its nose on a roadblock's barrier this step
+    bool m_BarrierTurnOut = false; // turning out off a barrier, for the gap beside it
     bool m_SlickAhead = false;
     float m_SlickOffset = 0.0f; // the racer's lateral offset where it dropped the slick
     const car::RaycastDriver* m_Hunted = nullptr; // only compared: a new racer starts afresh

@@ -14,6 +14,7 @@
 #include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/car/ai/BrakeAssistController.h"
 #include "velmor/car/EngineComponent.h"
+#include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaycastDriver.h"
@@ -693,16 +694,20 @@ void KeepHunting(velmor::layers::RaceLayer& layer)
 // racer) have no one to put a stuck car back on the road, as a road race does for its AI racers:
 // the player's car on its autopilot that gets no more than kMoved metres along the track in
 // kStuckMs of race is put back on the road where it stands, facing the race, as a person would
-// reverse out and drive on.
+// reverse out and drive on. A police car that keeps landing blows on the racer it hunts, a
+// racer stopped within a few metres of track, is at work there, not stuck: each blow starts the
+// count again. Pushing it too slowly to do damage, or sat against a bank, it lands none.
 void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
 {
     constexpr float kMoved = 15.0f;    // metres along the main path
     constexpr int32_t kStuckMs = 8000; // race milliseconds
+    constexpr float kBlowReach = 10.0f; // metres between the cars' centres: the racer's damage is a blow's
     struct Progress
     {
         const velmor::layers::RaceLayer* layer = nullptr;
         float mark = 0.0f;
         int32_t since = 0;
+        float racerHealth = -1.0f; // the hunted racer's, while it is within a blow's reach
     };
     static Progress progress;
     const auto& race = layer.GetRaceComponent();
@@ -716,19 +721,30 @@ void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
         return;
     const auto& position = player->GetTrackPositionComponent();
     const int32_t now = layer.GetRaceClock();
+    float racerHealth = -1.0f;
+    if (chase && player->IsPoliceCar())
+    {
+        const std::shared_ptr<velmor::car::RaycastDriver>& racer =
+            static_cast<const velmor::event::InterceptorBaseComponent*>(race.get())->GetOpponent();
+        if (racer && racer->GetHealth() &&
+            Vectormath::Aos::length(racer->GetCarPosition() - player->GetCarPosition()) < kBlowReach)
+            racerHealth = racer->GetHealth()->GetHealth();
+    }
     if (!position || !player->IsEnabled() || !player->IsOnTrack() || !race->IsInRaceState() ||
         race->RaceCompleteFlagSet() ||
         !dynamic_cast<const velmor::car::AICarController*>(player->GetCurrentController().get()))
     {
-        progress = Progress{&layer, position ? position->GetMainPathDistance() : 0.0f, now};
+        progress = Progress{&layer, position ? position->GetMainPathDistance() : 0.0f, now, racerHealth};
         return;
     }
     const float at = position->GetMainPathDistance();
-    if (progress.layer != &layer || std::fabs(at - progress.mark) > kMoved)
+    const bool blow = racerHealth >= 0.0f && progress.racerHealth >= 0.0f && racerHealth < progress.racerHealth;
+    if (progress.layer != &layer || std::fabs(at - progress.mark) > kMoved || blow)
     {
-        progress = Progress{&layer, at, now};
+        progress = Progress{&layer, at, now, racerHealth};
         return;
     }
+    progress.racerHealth = racerHealth;
     if (now - progress.since < kStuckMs)
         return;
     // Said, as a person would have had to take over: a competent driver never needs it.
@@ -736,7 +752,7 @@ void KeepOnTheRoad(velmor::layers::RaceLayer& layer)
                  kMoved, kStuckMs / 1000.0, at, now / 1000.0);
     position->UpdateFromSplineCoordinate(velmor::track::TrackSplineCoordinate(position->GetLocalPathCoordinate().distance, 0.0f));
     race->RespawnDriver(player, position->GetSplinePoint());
-    progress = Progress{&layer, position->GetMainPathDistance(), now};
+    progress = Progress{&layer, position->GetMainPathDistance(), now, -1.0f};
 }
 
 } // namespace

@@ -564,6 +564,9 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
         // (the damage starts at 2.5 m/s), then backed onto the verge and pushed there until it was
         // put back on the road, left the racer on 5 % and lost the chase on time.
         {"cop_e01_coast_interceptor", "7", "win", true},
+        // The police car that crawled through the bends and then stuck nose-on at its own
+        // roadblock, put back on the road three times, lost this chase.
+        {"cop_e01_coast_interceptor", "1", "win", true},
         // The police car that rammed a racer into the outside of the second hairpin sat with its
         // nose in the bank, throttle down, until it was put back on the road (four times).
         {"cop_e03_mountain_crackdown", "68", "win", true},
