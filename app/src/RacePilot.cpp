@@ -12,6 +12,8 @@
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
+#include "zo/Timer.h"
+#include "zo/componentsold/Actor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +168,8 @@ void RacePilot::OnUpdate(const zo::Timestep& step)
     using Input = car::VehicleInputStateComponent;
     const float steeringBefore = m_Inputs ? m_Inputs->GetInput(Input::SteeringAngle) : 0.0f;
     m_IgnoreRacers = !RacingRacers();
+    if (const car::RaceView* race = car::RaceView::GetRaceInProgress(); race && race->IsInRaceState() && IsActive())
+        m_RaceSeconds += float(step.m_Milliseconds) / 1000.0f;
     AICarController::OnUpdate(step);
     JamLockedEMP();
     if (IsActive() && IsTrackPositionValid())
@@ -184,6 +188,11 @@ void RacePilot::OnUpdate(const zo::Timestep& step)
     const float v = GetForwardSpeed();
     if (v <= 0.0f)
         return;
+    if (PassedBy())
+    {
+        m_Inputs->SetInput(Input::Throttle, 0.0f);
+        m_Inputs->SetInput(Input::YawFactor, 0.0f);
+    }
     // Far enough ahead to stop for anything from this speed, and a little more.
     const float pace = Pace(v * v / (2.0f * kBrake) + 20.0f, 1e6f);
     if (v > pace + 0.5f)
@@ -275,6 +284,109 @@ void RacePilot::UseOverdrive()
     const float v = std::max(GetForwardSpeed(), 0.0f);
     if (RoomToBoost(v * (t.OverdriveSpeedScale - 1.0f), t.OverdriveWindUpTime + t.OverdriveDuration))
         m_PowerUpManager->ActivatePowerUp(PowerUpID::Overdrive);
+}
+
+namespace {
+
+// The start's scramble: the cars of the grid leave it in a pack, and this is how long the pilot
+// holds the free strip beside them (the pack's cars lean toward their own line meanwhile and
+// cut across the lanes behind them).
+constexpr float kStartHold = 1.5f; // s
+// The grid's cars about the pilot's: this far ahead or behind along the road.
+constexpr float kGridReach = 25.0f; // metres
+
+} // namespace
+
+bool RacePilot::StartLane(float& lane) const
+{
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
+    if (!race || !IsTrackPositionValid())
+        return false;
+    const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
+    const track::TrackSplinePointInfo& at = m_TrackPosition->GetSplinePoint();
+    float lowest = std::numeric_limits<float>::infinity();
+    float highest = -std::numeric_limits<float>::infinity();
+    for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
+    {
+        if (!driver || !driver->IsEnabled() || !driver->GetVehicleActor() || driver->GetVehicleActor() == vehicle ||
+            !driver->GetTrackPositionComponent() || std::fabs(GetSignedDistanceToDriver(*driver)) > kGridReach)
+            continue;
+        const float offset = driver->GetTrackPositionComponent()->GetSplineOffset();
+        lowest = std::min(lowest, offset);
+        highest = std::max(highest, offset);
+    }
+    if (!(lowest <= highest))
+        return false;
+    // A car's width and a quarter of a metre either side of it.
+    constexpr float kHalfWidth = 1.0f;
+    constexpr float kStrip = 2.0f * kHalfWidth + 0.5f;
+    const float left = (lowest - kHalfWidth) - at.minimumRoadWidth;
+    const float right = at.maximumRoadWidth - (highest + kHalfWidth);
+    // The nearer strip wide enough for the car: a swing across the grid's lanes costs the start.
+    const float own = m_TrackPosition->GetSplineOffset();
+    const float leftLane = at.minimumRoadWidth + 0.5f * left;
+    const float rightLane = at.maximumRoadWidth - 0.5f * right;
+    const bool leftFits = left >= kStrip;
+    const bool rightFits = right >= kStrip;
+    if (!leftFits && !rightFits)
+        return false;
+    if (leftFits && rightFits)
+        lane = std::fabs(leftLane - own) <= std::fabs(rightLane - own) ? leftLane : rightLane;
+    else
+        lane = leftFits ? leftLane : rightLane;
+    return true;
+}
+
+bool RacePilot::PassedBy() const
+{
+    // Through the start's scramble the pack's cars overlap all the time: the pilot keeps its
+    // foot down there.
+    constexpr float kScramble = 5.0f; // s
+    // A car pulling level: from a little behind the pilot's to a length ahead of it, and this
+    // close across the road.
+    constexpr float kLevelBehind = 2.0f; // metres
+    constexpr float kLevelAhead = 5.5f;  // metres
+    constexpr float kAcross = 3.0f;      // metres, centre to centre
+    constexpr float kFaster = 1.0f;      // m/s
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
+    if (m_IgnoreRacers || m_RaceSeconds < kScramble || !race || !IsTrackPositionValid())
+        return false;
+    const float v = GetForwardSpeed();
+    const float own = m_TrackPosition->GetSplineOffset();
+    const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
+    for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
+    {
+        if (!driver || !driver->IsEnabled() || !driver->GetVehicleActor() || driver->GetVehicleActor() == vehicle ||
+            !driver->GetTrackPositionComponent())
+            continue;
+        const float ahead = GetSignedDistanceToDriver(*driver);
+        const float across = std::fabs(driver->GetTrackPositionComponent()->GetSplineOffset() - own);
+        if (ahead > -kLevelBehind && ahead < kLevelAhead && across < kAcross && driver->GetSpeed() > v + kFaster)
+            return true;
+    }
+    return false;
+}
+
+void RacePilot::OnUpdateCarAvoidance(const zo::Timestep& step)
+{
+    if (m_IgnoreRacers || m_RaceSeconds > kStartHold)
+    {
+        AICarController::OnUpdateCarAvoidance(step);
+        return;
+    }
+    if (!m_StartChosen)
+    {
+        m_StartChosen = true;
+        m_HasStartLane = StartLane(m_StartLane);
+    }
+    if (!m_HasStartLane)
+    {
+        AICarController::OnUpdateCarAvoidance(step);
+        return;
+    }
+    // No traffic has come onto the road at the start (the traffic search would take the pool's
+    // parked cars for some), and the pack's racers it leaves beside its strip.
+    m_SteeringAssist->m_TargetLateralOffset = m_StartLane;
 }
 
 void RacePilot::OnUpdateEventLogicPostTraffic(const zo::Timestep&)

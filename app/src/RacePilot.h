@@ -4,8 +4,10 @@
 // AI does (its lanes, the other cars, its power-ups), but keeps its pace to the road as a
 // careful player would. It reads the bends ahead, brakes in time to take each at a speed the
 // tyres hold, fires the nitro only where the road ahead leaves room for it, and steers for the
-// wider gap beside a roadblock raised ahead of it. Hit by an EMP it steers against the
-// turned-round steering, and it jams a police EMP locking on to it.
+// wider gap beside a roadblock raised ahead of it. From the back of a grid it pulls out into the
+// free strip of road beside the pack rather than queue behind the car in front, and it lets a
+// faster racer pulling level beside it go by. Hit by an EMP it steers against the turned-round
+// steering, and it jams a police EMP locking on to it.
 //
 // Main thread, inside the physics step.
 
@@ -50,6 +52,8 @@ protected:
     bool ShouldUseNitro() override;
     float GetTimeUntilNitro() override;
     void OnUpdateEventLogicPostTraffic(const zo::Timestep& step) override;
+    // Through the start among racers: the free strip beside the grid (see StartLane).
+    void OnUpdateCarAvoidance(const zo::Timestep& step) override;
 
 private:
     // A police car's EMP locking on within the jammer's reach: the jammer, when ready, beats it.
@@ -68,6 +72,19 @@ private:
     bool RacingRacers() const;
     // The engine's top speed of the moment (a boost raises it).
     float GetTopSpeed() const;
+    // The middle of the wider strip of road beside the cars about the pilot's at the start,
+    // when one is wide enough for a car; false otherwise.
+    bool StartLane(float& lane) const;
+    // A faster racer pulling level close beside the pilot's car, after the start: the pilot
+    // lifts off and lets it by. The other car does not look out for the pilot's, and as it
+    // draws ahead it cuts across; held level with it the pilot's car is shoved off the road.
+    bool PassedBy() const;
+
+    // Seconds of the race proper driven so far, and the lane taken at the start (once chosen).
+    float m_RaceSeconds = 0.0f;
+    bool m_StartChosen = false;
+    bool m_HasStartLane = false;
+    float m_StartLane = 0.0f;
 
     // The road ahead of one place, read as far as asked so far: headings and pitches at each
     // step, and the slowest pace over the steps up to each.

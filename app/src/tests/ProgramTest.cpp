@@ -553,6 +553,9 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
         // stood stuck there until it was busted.
         {"racer_e05_mountain_quorvane", "3", "win", false},
         {"racer_e04_desert_roadrace", "1", "win", true},
+        // The racer that queued behind the car in front of it on the grid was rammed in the
+        // start's scramble and spent the lap fourth, a minute at top speed behind the leaders.
+        {"racer_e01_coast_roadrace", "1", "win", true},
         // The racer that took the mountain ridge's crest into the long bend beyond it at full
         // speed flew off the crest, landed on the verge and stuck at the rail, lap after lap:
         // third.
