@@ -1270,8 +1270,8 @@ TEST_F(ProgramTest, AFirstStartShowsTheNoticesTextBeforeTheTerms)
     using namespace walk;
     const std::filesystem::path timeline = mFolder / "terms.txt";
     // The notice and the terms wait for the start-up's loads, which run on threads in real time
-    // while the headless clock runs a frame per step: a generous wait for the terms screen.
-    std::ofstream(timeline) << "0 wait screen 62 3000\n1 quit 0\n";
+    // while the headless clock runs a frame per step: up to 300 s for the terms screen.
+    std::ofstream(timeline) << "0 wait screen 62 300\n1 quit 0\n";
     const std::filesystem::path output = mFolder / "start";
     const Outcome o = Run({"--frames", "0", "--size", "960x640", "--every", "10", "--timeline", timeline.string(),
                            "--output", output.string()});
