@@ -135,12 +135,8 @@ void CopPilot::KeepPaceToTheRoad()
     const float v = GetForwardSpeed();
     if (v <= 0.0f)
         return;
-    // Far enough ahead to stop for anything from this speed, and a little more. On oil the
-    // tyres hold a share of their grip until it comes back: the bends ahead are taken slower.
-    const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
-    const float grip = (IsAloneRacerHunted() ? kBendGripAlone : kBendGrip) * std::clamp(m_Car->m_LateralGripScale, 0.25f, 1.0f);
-    float pace = RacePilot::PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign,
-                                      v * v / (2.0f * kBraking) + 20.0f, 1e6f, grip);
+    // Far enough ahead to stop for anything from this speed, and a little more.
+    float pace = PaceAhead(v * v / (2.0f * kBraking) + 20.0f);
     // A stopped racer ahead is come up on under control, or the car flies past it.
     const std::shared_ptr<car::RaycastDriver>& target = GetTarget();
     if (target && target->GetSpeed() < kCrawl && m_Gap > 0.0f && IsGoingSameDirectionAsDriver(*target))
@@ -359,7 +355,7 @@ bool CopPilot::TurnOut(float dt)
         return false;
     }
     const float v = GetForwardSpeed();
-    const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+    const float sign = PathSign();
     // Off a roadblock's barrier, the aim is the gap beside it (the line the racer was hunted on).
     const bool onBarrier = m_OnBarrier;
     m_OnBarrier = false;
@@ -465,11 +461,22 @@ bool CopPilot::RoomToBoost(float gain, float seconds) const
 {
     if (!IsTrackPositionValid() || !m_SteeringAssist || !m_Car)
         return false;
-    const float sign = m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
-    const float grip = (IsAloneRacerHunted() ? kBendGripAlone : kBendGrip) * std::clamp(m_Car->m_LateralGripScale, 0.25f, 1.0f);
     const float v = std::max(GetForwardSpeed(), 0.0f) + gain;
-    return RacePilot::PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), sign,
-                                v * seconds + v * v / (2.0f * kBraking), 1e6f, grip) >= v;
+    return PaceAhead(v * seconds + v * v / (2.0f * kBraking)) >= v;
+}
+
+float CopPilot::PathSign() const
+{
+    return m_SteeringAssist->m_Direction == car::SteeringAssistController::AlongPath ? 1.0f : -1.0f;
+}
+
+float CopPilot::PaceAhead(float reach) const
+{
+    // On oil the tyres hold a share of their grip until it comes back: the bends ahead are
+    // taken slower.
+    const float grip = (IsAloneRacerHunted() ? kBendGripAlone : kBendGrip) * std::clamp(m_Car->m_LateralGripScale, 0.25f, 1.0f);
+    return RacePilot::PaceAhead(*m_TrackPosition->GetPath(), m_TrackPosition->GetLocalPathDistance(), PathSign(), reach,
+                                1e6f, grip);
 }
 
 void CopPilot::OnUpdateRubberBanding(const zo::Timestep& step)

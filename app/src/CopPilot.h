@@ -95,6 +95,12 @@ private:
     // The road ahead holds `gain` m/s more than the car has now for `seconds` and the braking
     // after: a boost would not carry it into a bend.
     bool RoomToBoost(float gain, float seconds) const;
+    // 1 driving along the track's path, -1 against it (the car's position, steering assist
+    // and car are there).
+    float PathSign() const;
+    // The highest speed from which the car can still slow for every bend within `reach`
+    // metres ahead, at the grip it counts on in this chase's bends.
+    float PaceAhead(float reach) const;
     // Brakes for the bends ahead as a careful player would, whatever the chase asks.
     void KeepPaceToTheRoad();
     // Where the racer's oil slick lies, while one does: the police car steers round it.

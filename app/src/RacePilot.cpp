@@ -295,6 +295,13 @@ constexpr float kStartHold = 1.5f; // s
 // The grid's cars about the pilot's: this far ahead or behind along the road.
 constexpr float kGridReach = 25.0f; // metres
 
+// Another car of the race that is on the road with its place on the track known.
+bool IsOtherCarOnTrack(const std::shared_ptr<car::Driver>& driver, const boost::shared_ptr<zo::componentsold::Actor>& own)
+{
+    return driver && driver->IsEnabled() && driver->GetVehicleActor() && driver->GetVehicleActor() != own &&
+           driver->GetTrackPositionComponent();
+}
+
 } // namespace
 
 bool RacePilot::StartLane(float& lane) const
@@ -308,8 +315,7 @@ bool RacePilot::StartLane(float& lane) const
     float highest = -std::numeric_limits<float>::infinity();
     for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
     {
-        if (!driver || !driver->IsEnabled() || !driver->GetVehicleActor() || driver->GetVehicleActor() == vehicle ||
-            !driver->GetTrackPositionComponent() || std::fabs(GetSignedDistanceToDriver(*driver)) > kGridReach)
+        if (!IsOtherCarOnTrack(driver, vehicle) || std::fabs(GetSignedDistanceToDriver(*driver)) > kGridReach)
             continue;
         const float offset = driver->GetTrackPositionComponent()->GetSplineOffset();
         lowest = std::min(lowest, offset);
@@ -356,8 +362,7 @@ bool RacePilot::PassedBy() const
     const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
     for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
     {
-        if (!driver || !driver->IsEnabled() || !driver->GetVehicleActor() || driver->GetVehicleActor() == vehicle ||
-            !driver->GetTrackPositionComponent())
+        if (!IsOtherCarOnTrack(driver, vehicle))
             continue;
         const float ahead = GetSignedDistanceToDriver(*driver);
         const float across = std::fabs(driver->GetTrackPositionComponent()->GetSplineOffset() - own);
