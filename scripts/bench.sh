@@ -24,7 +24,9 @@
 # KORV_BENCH_REPETITIONS (default 9), KORV_BENCH_RACES (pairs of races, default 5),
 # KORV_BENCH_SKIP_BUILD=1 to run what is built, KORV_BENCH_EVENTS (event ids, default
 # racer_e01_coast_roadrace) to race each of those events in turn, KORV_BENCH_SIZES (drawn race
-# sizes, default "480x320 1136x640").
+# sizes, default "480x320 1136x640"), KORV_BENCH_BASELINE (the velmor program of another build,
+# say an earlier commit's Release build: the drawn races race it too, in the same rounds with the
+# order alternated, and print its figures and this build's against them).
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORV_BENCH_DIR:-$top/build-release}"
@@ -33,6 +35,7 @@ repetitions="${KORV_BENCH_REPETITIONS:-9}"
 races="${KORV_BENCH_RACES:-5}"
 events="${KORV_BENCH_EVENTS:-racer_e01_coast_roadrace}"
 sizes="${KORV_BENCH_SIZES:-480x320 1136x640}"
+baseline="${KORV_BENCH_BASELINE:-}"
 all=(printf database physics menus event showroom nodraw race)
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=("${all[@]}")
@@ -111,9 +114,10 @@ verdict() {
     awk -v v="$1" -v t="$2" 'BEGIN { if (v == "-" || v + 0 > t + 0) print "MISSED"; else print "met" }'
 }
 
-# race <seconds> <tag> <size> [options...]: one headless race of that much race time; prints
-# its CPU seconds (user + system, all threads), peak resident MiB, wall seconds, and the
-# program's own start-up seconds and real-time factor.
+# race <seconds> <tag> <size> [options...]: one headless race of that much race time, by
+# $program (this build's velmor unless set); prints its CPU seconds (user + system, all
+# threads), peak resident MiB, wall seconds, and the program's own start-up seconds and
+# real-time factor.
 race() {
     local seconds="$1" tag="$2" size="$3" begin end
     shift 3
@@ -122,7 +126,7 @@ race() {
     begin=$EPOCHREALTIME
     # A race run needs its event: --race-seconds alone is refused.
     KORV_DOCUMENTS_DIR="$scratch/docs" KORV_CACHES_DIR="$scratch/caches" /usr/bin/time -f "%U %S %M" -o "$scratch/$tag.time" \
-        "$build/bin/velmor" --event "$event" --race-seconds "$seconds" --size "$size" "$@" \
+        "${program:-$build/bin/velmor}" --event "$event" --race-seconds "$seconds" --size "$size" "$@" \
         --output "$scratch/out" >"$scratch/$tag.log" 2>&1
     local rc=$?
     end=$EPOCHREALTIME
@@ -140,25 +144,41 @@ race() {
         '{ printf "%.3f %.1f %.3f %s %s\n", $1 + $2, $3 / 1024, b - a, own, cpu }' "$scratch/$tag.time"
 }
 
+# race_pair <file> <i> <size> <long> <short> [options...]: pair i of $program, its long and short
+# races in the order i gives, appended to the file: the long race's "cpu peak wall startup own
+# owncpu", then the short one's (fields 7-12). owncpu is the program's own count: the race's
+# CPU milliseconds per second of race, start-up and loading left out.
+race_pair() {
+    local file="$1" i="$2" size="$3" long="$4" short="$5" a b
+    shift 5
+    if ((i % 2 == 0)); then
+        a=$(race "$long" long "$size" "$@") || return 1
+        b=$(race "$short" short "$size" "$@") || return 1
+    else
+        b=$(race "$short" short "$size" "$@") || return 1
+        a=$(race "$long" long "$size" "$@") || return 1
+    fi
+    echo "   pair $((i + 1))${program:+ (baseline)}: ${long} s race: cpu $(cut -d' ' -f1 <<<"$a") s, peak $(cut -d' ' -f2 <<<"$a") MiB," \
+        "wall $(cut -d' ' -f3 <<<"$a") s; ${short} s race: cpu $(cut -d' ' -f1 <<<"$b") s, wall $(cut -d' ' -f3 <<<"$b") s"
+    echo "$a $b" >>"$file"
+}
+
 # race_pairs <size> <long> <short> [options...]: KORV_BENCH_RACES pairs, alternated, into
-# $scratch/pairs: per line the long race's "cpu peak wall startup own owncpu", then the short
-# one's (fields 7-12). owncpu is the program's own count: the race's CPU milliseconds per second
-# of race, start-up and loading left out.
+# $scratch/pairs; with a baseline (drawn races only: `with_baseline` set) the baseline's pair of
+# each round goes into $scratch/pairs-baseline, the two programs' order alternating by round.
 race_pairs() {
-    local size="$1" long="$2" short="$3" i a b
+    local size="$1" long="$2" short="$3" i
     shift 3
     : >"$scratch/pairs"
+    : >"$scratch/pairs-baseline"
     for ((i = 0; i < races; ++i)); do
-        if ((i % 2 == 0)); then
-            a=$(race "$long" long "$size" "$@") || return 1
-            b=$(race "$short" short "$size" "$@") || return 1
-        else
-            b=$(race "$short" short "$size" "$@") || return 1
-            a=$(race "$long" long "$size" "$@") || return 1
+        if [ -n "${with_baseline:-}" ] && ((i % 2 == 1)); then
+            program="$baseline" race_pair "$scratch/pairs-baseline" "$i" "$size" "$long" "$short" "$@" || return 1
         fi
-        echo "   pair $((i + 1)): ${long} s race: cpu $(cut -d' ' -f1 <<<"$a") s, peak $(cut -d' ' -f2 <<<"$a") MiB," \
-            "wall $(cut -d' ' -f3 <<<"$a") s; ${short} s race: cpu $(cut -d' ' -f1 <<<"$b") s, wall $(cut -d' ' -f3 <<<"$b") s"
-        echo "$a $b" >>"$scratch/pairs"
+        race_pair "$scratch/pairs" "$i" "$size" "$long" "$short" "$@" || return 1
+        if [ -n "${with_baseline:-}" ] && ((i % 2 == 0)); then
+            program="$baseline" race_pair "$scratch/pairs-baseline" "$i" "$size" "$long" "$short" "$@" || return 1
+        fi
     done
 }
 
@@ -188,8 +208,8 @@ run_race() {
     480x320) target=4 ;;
     *) target=10 ;;
     esac
-    echo "== race $event at $size: $races pairs of a ${long} s and a ${short} s drawn race, alternated"
-    race_pairs "$size" $long $short || return 1
+    echo "== race $event at $size: $races pairs of a ${long} s and a ${short} s drawn race, alternated${baseline:+, and as many of the baseline $baseline}"
+    with_baseline="$baseline" race_pairs "$size" $long $short || return 1
     local frame difference wall factor startup own peak
     frame=$(awk -v step=$frame_seconds '$6 != "-" { printf "%.3f\n", $6 * step }' "$scratch/pairs" | median)
     difference=$(awk -v f=$((long - short)) -v step=$frame_seconds '{ printf "%.3f\n", ($1 - $7) * 1000 / (f / step) }' "$scratch/pairs" | median)
@@ -203,6 +223,19 @@ run_race() {
     echo "   $((long - short)) s of race in ${wall} s wall = ${factor}x real time (target: at least 3x; wall time, loaded machines read low)"
     echo "   start-up to the first race frame: ${startup} s (target: under 5 s) $(verdict "$startup" 5);" \
         "the program's own real-time figure of the ${long} s races: ${own}x; peak memory ${peak} MiB"
+    if [ -n "$baseline" ]; then
+        local base base_difference ratio ratio_difference
+        base=$(awk -v step=$frame_seconds '$6 != "-" { printf "%.3f\n", $6 * step }' "$scratch/pairs-baseline" | median)
+        base_difference=$(awk -v f=$((long - short)) -v step=$frame_seconds '{ printf "%.3f\n", ($1 - $7) * 1000 / (f / step) }' \
+            "$scratch/pairs-baseline" | median)
+        # Round by round: the two programs of a round met the same load.
+        ratio=$(paste -d' ' "$scratch/pairs" "$scratch/pairs-baseline" |
+            awk '$6 != "-" && $18 != "-" && $18 > 0 { printf "%.3f\n", $6 / $18 }' | median)
+        ratio_difference=$(paste -d' ' "$scratch/pairs" "$scratch/pairs-baseline" |
+            awk '($13 - $19) > 0 { printf "%.3f\n", ($1 - $7) / ($13 - $19) }' | median)
+        echo "   baseline: ${base} ms a frame by its own count, ${base_difference} ms from the processes' difference;" \
+            "this build against it, round by round: ${ratio}x by the own count, ${ratio_difference}x by the difference"
+    fi
 }
 
 status=0
