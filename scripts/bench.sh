@@ -185,6 +185,18 @@ race_pairs() {
 # The frame step of a headless race (the program's kRaceFrameSeconds).
 frame_seconds=0.016
 
+# frame_own <pairs file>: the median CPU milliseconds a drawn race frame, by the program's own
+# count of its long races.
+frame_own() {
+    awk -v step=$frame_seconds '$6 != "-" { printf "%.3f\n", $6 * step }' "$1" | median
+}
+
+# frame_difference <pairs file> <seconds between the long and the short race>: the median CPU
+# milliseconds a drawn race frame, from the two whole processes' difference.
+frame_difference() {
+    awk -v f="$2" -v step=$frame_seconds '{ printf "%.3f\n", ($1 - $7) * 1000 / (f / step) }' "$1" | median
+}
+
 run_nodraw() {
     local long=60 short=10
     echo "== nodraw $event: $races pairs of a ${long} s and a ${short} s race with nothing drawn, alternated"
@@ -211,8 +223,8 @@ run_race() {
     echo "== race $event at $size: $races pairs of a ${long} s and a ${short} s drawn race, alternated${baseline:+, and as many of the baseline $baseline}"
     with_baseline="$baseline" race_pairs "$size" $long $short || return 1
     local frame difference wall factor startup own peak
-    frame=$(awk -v step=$frame_seconds '$6 != "-" { printf "%.3f\n", $6 * step }' "$scratch/pairs" | median)
-    difference=$(awk -v f=$((long - short)) -v step=$frame_seconds '{ printf "%.3f\n", ($1 - $7) * 1000 / (f / step) }' "$scratch/pairs" | median)
+    frame=$(frame_own "$scratch/pairs")
+    difference=$(frame_difference "$scratch/pairs" $((long - short)))
     wall=$(awk '{ print $3 - $9 }' "$scratch/pairs" | median)
     factor=$(awk -v w="$wall" -v s=$((long - short)) 'BEGIN { if (w > 0) printf "%.2f", s / w; else print "-" }')
     startup=$(awk '{ print $4; print $10 }' "$scratch/pairs" | grep -v -- - | median)
@@ -225,9 +237,8 @@ run_race() {
         "the program's own real-time figure of the ${long} s races: ${own}x; peak memory ${peak} MiB"
     if [ -n "$baseline" ]; then
         local base base_difference ratio ratio_difference
-        base=$(awk -v step=$frame_seconds '$6 != "-" { printf "%.3f\n", $6 * step }' "$scratch/pairs-baseline" | median)
-        base_difference=$(awk -v f=$((long - short)) -v step=$frame_seconds '{ printf "%.3f\n", ($1 - $7) * 1000 / (f / step) }' \
-            "$scratch/pairs-baseline" | median)
+        base=$(frame_own "$scratch/pairs-baseline")
+        base_difference=$(frame_difference "$scratch/pairs-baseline" $((long - short)))
         # Round by round: the two programs of a round met the same load.
         ratio=$(paste -d' ' "$scratch/pairs" "$scratch/pairs-baseline" |
             awk '$6 != "-" && $18 != "-" && $18 > 0 { printf "%.3f\n", $6 / $18 }' | median)
