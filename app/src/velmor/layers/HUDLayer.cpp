@@ -477,9 +477,6 @@ bool HUDLayer::OnUpdate(const zo::Timestep& step)
         m_healthBarState->Update(step);
     m_minimap->OnUpdate(step);
 
-    m_positionLapClock += t;
-    if (m_positionLapClock > float(POS_LAP_COUNT_SWITCH_TIME))
-        m_positionLapClock = 0.0f;
     m_handBrakeFlash = std::max(0.0f, m_handBrakeFlash - t);
     m_brakeFlash = std::max(0.0f, m_brakeFlash - t);
     m_acceleratorFlash = std::max(0.0f, m_acceleratorFlash - t);
