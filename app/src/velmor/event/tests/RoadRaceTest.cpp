@@ -621,7 +621,9 @@ TEST_F(RoadRace, TwoLapsFourCarsAtScriptedSpeeds)
     EXPECT_TRUE(player->IsEnabled()) << "the car the escape camera watches is not taken away";
     for (const auto& layer : stack.GetLayers())
         if (const auto* flash = dynamic_cast<const general::ui::SFXQuadLayer*>(layer.get()))
+        {
             EXPECT_LE(flash->m_Alpha, 0.0f) << "the results come in over the finish's white flash";
+        }
     const auto outro = std::find(race->states.begin(), race->states.end(), race->GetPlayerWinOutro().get());
     ASSERT_NE(outro + 1, race->states.end());
     EXPECT_EQ(outro[1], race->GetResultState().get());
