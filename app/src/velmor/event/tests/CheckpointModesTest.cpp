@@ -20,16 +20,16 @@
 #include "velmor/event/SpeedTrapComponent.h"
 #include "velmor/event/TimeAttackComponent.h"
 #include "velmor/event/TimerComponent.h"
-#include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/state/CinematicComponent.h"
 #include "velmor/gamedata/GameData.h"
 #include "velmor/gamedata/Options.h"
-#include "velmor/save/SaveGame.h"
 #include "velmor/powerups/NitroPowerUp.h"
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
+#include "velmor/save/SaveGame.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "zo/BackgroundLayer.h"
@@ -539,7 +539,10 @@ public:
     zo::Layer& GetRaceLayer() override { return layer; }
     const std::shared_ptr<layers::VLMScene>& GetScene() const override { return scene; }
     const component_ptr<RaceComponent>& GetRaceComponent() const override { return race; }
-    const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const override { return actions; }
+    const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const override
+    {
+        return actions;
+    }
     RaceHUD* GetRaceHUD() const override { return nullptr; }
     void PlayWhiteFlash(float seconds) override { PlayColouredFlash(seconds, 205.0f, 205.0f, 205.0f, 255.0f); }
     void PlayColouredFlash(float seconds, float red, float green, float blue, float alpha) override
@@ -556,7 +559,8 @@ public:
         while (flash.m_Alpha > 0.0f && added.size() < 600)
         {
             added.push_back(std::max({flash.m_Red, flash.m_Green, flash.m_Blue}) *
-                            float(general::ui::SFXQuadLayer::DrawnAlpha(std::clamp(flash.m_Alpha, 0.0f, 255.0f))) / 255.0f);
+                            float(general::ui::SFXQuadLayer::DrawnAlpha(std::clamp(flash.m_Alpha, 0.0f, 255.0f))) /
+                            255.0f);
             flash.OnUpdate(zo::Timestep{16});
         }
         return added;

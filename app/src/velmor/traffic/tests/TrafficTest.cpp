@@ -122,7 +122,7 @@ TEST(TrafficDriverRules, ACarKeepsToTheLaneOfTheStretchItDrivesOn)
             car->SpawnCar(track::TrackSplineCoordinate(start, 1.7f), direction);
             car->SetSpeed(90.0f, 25.0f);
             car->GetCurrentController()->SetActive(false); // no throttle: the speed stays
-            for (int step = 0; step < 300; ++step) // 10 s, 250 m: several stretches
+            for (int step = 0; step < 300; ++step)         // 10 s, 250 m: several stretches
             {
                 car->Move(zo::Timestep{33});
                 ASSERT_TRUE(car->GetLane()) << step;
