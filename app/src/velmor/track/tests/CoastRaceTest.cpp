@@ -147,9 +147,11 @@ TEST(CoastRace, LightInterpolatesAcrossTheStartLine)
     }
 }
 
-// A car keeps to the road on either path and meets no wall: where the shortcut forks off and
-// rejoins, one road's roadside posts would otherwise stand on the other's carriageway.
-TEST(CoastRace, NoWallStandsOnEitherRoad)
+// The walls the cars meet: none on the road of either path, where the shortcut forks off and
+// rejoins and one road's roadside posts would otherwise stand on the other's carriageway; one
+// at every chevron board outside the big bend, where a car that runs wide gets to, above the
+// height of the posts (which are walls already).
+TEST(CoastRace, WallsStandBesideTheRoadsAndAtTheChevronBoards)
 {
     CoastTrack coast;
     const std::shared_ptr<layers::VLMScene> race = coast.Race(kDayVariant, u"coast_day");
@@ -172,20 +174,9 @@ TEST(CoastRace, NoWallStandsOnEitherRoad)
                     << ")";
             }
     }
-}
-
-// The chevron boards outside the big bend stand where a car that runs wide gets to: each one is
-// a wall to the cars there, above the height of the posts (which are walls already).
-TEST(CoastRace, TheChevronBoardsOutsideTheBendStopTheCars)
-{
-    CoastTrack coast;
-    const std::shared_ptr<layers::VLMScene> race = coast.Race(kDayVariant, u"coast_day");
-    ASSERT_TRUE(race->GetPhysicsWorld());
-    physics::PhysicsWorld& world = *race->GetPhysicsWorld();
-    world.StepSimulation(0.016f);
-    const PathComponent& main = *race->GetTrackComponent()->GetMainPath();
     // The bend runs from 300 m round half a circle of 95 m; a board every 24 m from 12 m in,
     // 2 m beyond the verge's edge (9 m out), its board reaching 2.4 m across.
+    const PathComponent& main = *race->GetTrackComponent()->GetMainPath();
     const Vector3 up(0.0f, 1.5f, 0.0f);
     int boards = 0;
     for (float d = 312.0f; d < 300.0f + kPi * 95.0f; d += 24.0f)
