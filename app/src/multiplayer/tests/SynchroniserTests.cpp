@@ -103,6 +103,7 @@ TEST_F(SyncFixture, LeaderFinishesOrGivesUp)
         RecordingListener heard;
         FakeBackend leader(heard, &now, true);
         leader.GetPeerData(u"client").sync.syncState = 1;
+        leader.GetPeerData(u"client").accepted = true;
         Synchroniser& s = leader.GetSynchroniser();
         s.Ready(0, 100000);
         s.begin();
