@@ -7,6 +7,7 @@
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
+#include "velmor/ui/results/PostRaceDialogs.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
@@ -362,6 +363,28 @@ bool PostRaceLayoutLayer::OnLayoutEvent(const zo::Event& event)
     return true;
 }
 
+bool PostRaceLayoutLayer::SessionEnded() const
+{
+    const PostRaceDialogs* dialogs = PostRaceDialogs::GetInstance();
+    const auto race = ReadRaceFacts();
+    return dialogs && dialogs->IsSessionOver() && race && race->multiplayer;
+}
+
+void PostRaceLayoutLayer::MoveOnToTheNotice()
+{
+    // What the player's taps would do: the two-player page goes on to its result page, which
+    // completes its count and leaves.
+    if (mCurrentScreenId == kMultiplayerResultsScreen && m_ContinueScreenId != 0)
+    {
+        TransitionToScreen(m_ContinueScreenId);
+        return;
+    }
+    SkipCountUp();
+    if (m_TapToContinue)
+        m_TapToContinue->mTapped = true;
+    TransitionToScreenState(int32_t(ScreenState::TransitionOut));
+}
+
 void PostRaceLayoutLayer::SkipCountUp()
 {
     for (Interpolator<float>* countUp : {&m_RatingCountUp, &m_ActionCountUp, &m_AchievementCountUp})
@@ -485,6 +508,8 @@ void PostRaceLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
         if (!LayoutLayerFactory::GetInstance()->IsUICameraAnimating() && !IsTransitioning())
             ScreenTransition();
     }
+    else if (mScreenState == ScreenState::Active && SessionEnded())
+        MoveOnToTheNotice();
     else if (mScreenState == ScreenState::Active)
         StepCountUp();
     else if (mScreenState == ScreenState::TransitionIn && !IsTransitioning())

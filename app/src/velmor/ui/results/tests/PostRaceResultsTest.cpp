@@ -3,6 +3,7 @@
 // count sounds that end after their screen has gone.
 
 #include "ResultsTestSupport.h"
+#include "ScriptedPostRace.h"
 
 #include "velmor/debug/Tweaks.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
@@ -257,6 +258,26 @@ TEST_F(PostRaceResultsTest, TwoDeviceResultsShowBothPlayersAndGoOnToTheLocalSide
     Release();
     EXPECT_FALSE(screen->IsFinished());
     ASSERT_TRUE(Settle(PostRaceLayoutLayer::kEscapedScreen));
+    velmor::multiplayer::VLMMultiplayer::SetInstance(nullptr);
+}
+
+// The session ends while the two-player results count up (the opponent left, or was lost):
+// with no tap, the pages go on and end, so the notice that says so comes next.
+TEST_F(PostRaceResultsTest, TheSessionsEndTakesTheResultsOnWithoutATap)
+{
+    ScriptedSession session;
+    ScriptedPostRace dialogs;
+    Facts facts = CareerRace(1, 100, 200, 300);
+    facts.multiplayer = true;
+    velmor::multiplayer::VLMMultiplayer::SetInstance(&session);
+    ASSERT_NE(ShowResults(facts, PostRaceLayoutLayer::kMultiplayerResultsScreen), nullptr);
+    ASSERT_TRUE(Settle(PostRaceLayoutLayer::kMultiplayerResultsScreen));
+    StepFor(300);
+    EXPECT_FALSE(screen->IsFinished());
+    dialogs.sessionOver = true;
+    for (int i = 0; i < 600 && !screen->IsFinished(); ++i)
+        StepFor(16);
+    EXPECT_TRUE(screen->IsFinished()) << "the results waited for a tap";
     velmor::multiplayer::VLMMultiplayer::SetInstance(nullptr);
 }
 
