@@ -16,8 +16,8 @@
 //
 // Main thread (the connection manager delivers peer data from its main-thread poll).
 
-#include "velmor/car/Controller.h"
 #include "multiplayer/OutOfStepRun.h"
+#include "velmor/car/Controller.h"
 #include "zo/IEventListener.h"
 
 #include <cstdint>
@@ -83,7 +83,7 @@ private:
     zo::componentsold::component_ptr<RaycastCarComponent> m_Car;
     std::shared_ptr<RaycastCarSimulator> m_Simulator;
     std::deque<multiplayer::RaycastCarUpdate> m_Buffer; // oldest first
-    ::multiplayer::OutOfStepRun m_Desync; // records beyond the desync threshold in a row
+    ::multiplayer::OutOfStepRun m_Desync;               // records beyond the desync threshold in a row
     float m_AverageLag = 0.0f; // ms
     float m_AheadTime = 0.0f;  // s
     int32_t m_Applied = 0;     // records applied since made

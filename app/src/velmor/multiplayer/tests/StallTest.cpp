@@ -25,7 +25,7 @@ namespace {
 enum class Phase
 {
     Lobby,
-    Ready,     // the other player is ready and waits
+    Ready, // the other player is ready and waits
     Loading,
     Sync,      // the start gate's clock synchronisation, while the samples go
     Countdown, // the race's first second
@@ -43,9 +43,10 @@ struct StallCase
 
 std::string StallName(const ::testing::TestParamInfo<StallCase>& info)
 {
-    static const char* const kPhases[] = {"Lobby", "Ready", "Loading", "Sync", "Countdown", "Race", "Results", "Rematch"};
-    return std::string(info.param.hostStalls ? "Host" : "Client") + "StallsFor" + std::to_string(info.param.ms) + "msIn" +
-           kPhases[int(info.param.phase)];
+    static const char* const kPhases[] = {"Lobby",     "Ready", "Loading", "Sync",
+                                          "Countdown", "Race",  "Results", "Rematch"};
+    return std::string(info.param.hostStalls ? "Host" : "Client") + "StallsFor" + std::to_string(info.param.ms) +
+           "msIn" + kPhases[int(info.param.phase)];
 }
 
 // What one device's screens would have heard of trouble: a link reported bad, a failed clock
@@ -68,7 +69,7 @@ struct Trouble : zo::IEventListener
 
 class StalledDevice : public TwoDevices, public ::testing::WithParamInterface<StallCase>
 {
-protected:
+public:
     void SetUp() override
     {
         TwoDevices::SetUp();
@@ -238,15 +239,13 @@ TEST_P(StalledDevice, TheSessionRidesItOut)
         << "after the stall the host met " << list(hostTrouble) << "; the client met " << list(clientTrouble);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryPhase, StalledDevice,
-    ::testing::ValuesIn([] {
-        std::vector<StallCase> cases;
-        for (Phase phase : {Phase::Lobby, Phase::Ready, Phase::Loading, Phase::Sync, Phase::Countdown, Phase::Race,
-                            Phase::Results, Phase::Rematch})
-            for (bool hostStalls : {true, false})
-                for (int ms : {1000, 2000, 2500})
-                    cases.push_back({phase, hostStalls, ms});
-        return cases;
-    }()),
-    StallName);
+INSTANTIATE_TEST_SUITE_P(EveryPhase, StalledDevice, ::testing::ValuesIn([] {
+                             std::vector<StallCase> cases;
+                             for (Phase phase : {Phase::Lobby, Phase::Ready, Phase::Loading, Phase::Sync,
+                                                 Phase::Countdown, Phase::Race, Phase::Results, Phase::Rematch})
+                                 for (bool hostStalls : {true, false})
+                                     for (int ms : {1000, 2000, 2500})
+                                         cases.push_back({phase, hostStalls, ms});
+                             return cases;
+                         }()),
+                         StallName);

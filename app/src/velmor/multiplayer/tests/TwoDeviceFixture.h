@@ -37,12 +37,16 @@ struct InFlight
 class LinkedBackend : public FakeBackend
 {
 public:
-    LinkedBackend(zo::IEventListener& listener, int64_t* now, const std::shared_ptr<Peer>& local, const Settings& settings,
-                  std::deque<InFlight>& wire, const zo::String& name)
-        : FakeBackend(listener, now, local, settings), m_Wire(wire), m_Name(name)
+    LinkedBackend(zo::IEventListener& listener, int64_t* now, const std::shared_ptr<Peer>& local,
+                  const Settings& settings, std::deque<InFlight>& wire, const zo::String& name)
+        : FakeBackend(listener, now, local, settings),
+          m_Wire(wire),
+          m_Name(name)
+    {}
+    void DoSendData(const data::Packet& packet, const zo::String& id) override
     {
+        m_Wire.push_back({packet, id, m_Name});
     }
-    void DoSendData(const data::Packet& packet, const zo::String& id) override { m_Wire.push_back({packet, id, m_Name}); }
     // As the Wi-Fi backend: a quitting device tells its peers before it goes.
     void Quit() override
     {
@@ -76,12 +80,13 @@ struct Device
     {
         manager.SetClock([this] { return static_cast<uint64_t>(now); });
         manager.GetLocalPeer()->SetName(data::NetworkString(displayName));
-        manager.SetBackendFactory([this, &wire, name](const Settings& settings, zo::IEventListener& listener,
-                                                     const std::shared_ptr<Peer>& local) -> std::unique_ptr<BackendInterface> {
-            auto made = std::make_unique<LinkedBackend>(listener, &now, local, settings, wire, name);
-            backend = made.get();
-            return made;
-        });
+        manager.SetBackendFactory(
+            [this, &wire, name](const Settings& settings, zo::IEventListener& listener,
+                                const std::shared_ptr<Peer>& local) -> std::unique_ptr<BackendInterface> {
+                auto made = std::make_unique<LinkedBackend>(listener, &now, local, settings, wire, name);
+                backend = made.get();
+                return made;
+            });
     }
     void Report(const zo::Event& e) { backend->Post(e); }
     std::shared_ptr<Peer> Remote(const zo::String& id, int flags, const zo::String& displayName)
@@ -106,7 +111,7 @@ struct Device
 
 class TwoDevices : public velmortest::GameDataTest
 {
-protected:
+public:
     void SetUp() override
     {
         GameDataTest::SetUp();
@@ -217,7 +222,8 @@ protected:
         ASSERT_TRUE(hostLobby->SetRaceDescription(races.front()));
         ASSERT_TRUE(hostLobby->SetCarDescription(hostLobby->GetCars().front()));
         ASSERT_TRUE(clientLobby->SetCarDescription(clientLobby->GetCars().front()));
-        ASSERT_TRUE(RunUntil([&] { return hostLobby->GetSessionData().IsValid() && clientLobby->GetSessionData().IsValid(); }));
+        ASSERT_TRUE(
+            RunUntil([&] { return hostLobby->GetSessionData().IsValid() && clientLobby->GetSessionData().IsValid(); }));
         for (Device* device : {&host, &client})
             ASSERT_TRUE(device->facade->SetState(VLMState::Lobby));
     }

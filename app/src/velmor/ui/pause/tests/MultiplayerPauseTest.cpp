@@ -247,7 +247,9 @@ TEST_F(MultiplayerPauseTest, ARaceDecidedWhileWaitingLeavesForTheResults)
         Run(1500);
         EXPECT_TRUE(stack.GetLayers().empty()) << "the pause stayed over a decided race";
         if (waiting)
+        {
             EXPECT_TRUE(facade->Called("ReadyFinished")) << "the pause's exchange was left standing";
+        }
         EXPECT_FALSE(facade->Called("ToPause")) << "the post-race dialogs lost the session's callbacks";
         facade->helper.SetDisconnected();
         EXPECT_EQ(told, 1);

@@ -346,7 +346,8 @@ TEST_F(CareerResultsTest, TheSessionsEndShowsItsNoticeWithoutAnOK)
     ASSERT_NE(ShowResults({10000, 25000, 40000}, 12000, 13000, {}), nullptr);
     race.multiplayer = true;
     StepFor(500); // the rank's count still runs
-    auto notice = std::make_shared<DialogOptions>(zo::TextManager::GetInstance()->GetString(u"MULTI_DISCONNECTED"), false);
+    auto notice =
+        std::make_shared<DialogOptions>(zo::TextManager::GetInstance()->GetString(u"MULTI_DISCONNECTED"), false);
     notice->mConfirmCallback = [&session] {
         if (session.lobby)
             session.lobby();
@@ -359,7 +360,7 @@ TEST_F(CareerResultsTest, TheSessionsEndShowsItsNoticeWithoutAnOK)
         Step();
         auto* dialog = dynamic_cast<DialogLayoutLayer*>(Top());
         shown = dialog && dialog->GetOptions() == notice && dialog->GetScreenState() == ScreenState::Active ? dialog
-                                                                                                              : nullptr;
+                                                                                                            : nullptr;
     }
     ASSERT_NE(shown, nullptr) << "the notice did not come";
     shown->OnConfirmPressed();
