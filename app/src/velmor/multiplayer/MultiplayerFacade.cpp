@@ -339,6 +339,11 @@ zo::String MultiplayerFacade::GetOpponentName() const
     return LocalisedText(u"MULTI_PLAYER");
 }
 
+bool MultiplayerFacade::IsSessionOver() const
+{
+    return m_PostRaceHelper && m_PostRaceHelper->IsSessionOver();
+}
+
 bool MultiplayerFacade::AreRemoteLinksHealthy() const
 {
     for (const Opponent& record : m_Session.opponents)

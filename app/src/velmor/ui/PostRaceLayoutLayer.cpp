@@ -13,7 +13,6 @@
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/results/PostRaceDialogs.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"
@@ -365,9 +364,9 @@ bool PostRaceLayoutLayer::OnLayoutEvent(const zo::Event& event)
 
 bool PostRaceLayoutLayer::SessionEnded() const
 {
-    const PostRaceDialogs* dialogs = PostRaceDialogs::GetInstance();
+    const multiplayer::VLMMultiplayer* session = multiplayer::VLMMultiplayer::GetInstance();
     const auto race = ReadRaceFacts();
-    return dialogs && dialogs->IsSessionOver() && race && race->multiplayer;
+    return session && session->IsSessionOver() && race && race->multiplayer;
 }
 
 void PostRaceLayoutLayer::MoveOnToTheNotice()

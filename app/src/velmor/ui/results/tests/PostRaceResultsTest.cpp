@@ -3,7 +3,6 @@
 // count sounds that end after their screen has gone.
 
 #include "ResultsTestSupport.h"
-#include "ScriptedPostRace.h"
 
 #include "velmor/debug/Tweaks.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
@@ -213,9 +212,11 @@ public:
     const velmor::multiplayer::Opponent& GetHostOpponentData() const override { return host; }
     const velmor::multiplayer::Opponent& GetClientOpponentData() const override { return client; }
     const velmor::multiplayer::Opponent& GetLocalOpponentData() const override { return localIsHost ? host : client; }
+    bool IsSessionOver() const override { return sessionOver; }
 
     velmor::multiplayer::Opponent host, client;
     bool localIsHost = true;
+    bool sessionOver = false;
 };
 
 TEST_F(PostRaceResultsTest, TwoDeviceResultsShowBothPlayersAndGoOnToTheLocalSidesPage)
@@ -266,7 +267,6 @@ TEST_F(PostRaceResultsTest, TwoDeviceResultsShowBothPlayersAndGoOnToTheLocalSide
 TEST_F(PostRaceResultsTest, TheSessionsEndTakesTheResultsOnWithoutATap)
 {
     ScriptedSession session;
-    ScriptedPostRace dialogs;
     Facts facts = CareerRace(1, 100, 200, 300);
     facts.multiplayer = true;
     velmor::multiplayer::VLMMultiplayer::SetInstance(&session);
@@ -274,7 +274,7 @@ TEST_F(PostRaceResultsTest, TheSessionsEndTakesTheResultsOnWithoutATap)
     ASSERT_TRUE(Settle(PostRaceLayoutLayer::kMultiplayerResultsScreen));
     StepFor(300);
     EXPECT_FALSE(screen->IsFinished());
-    dialogs.sessionOver = true;
+    session.sessionOver = true;
     for (int i = 0; i < 600 && !screen->IsFinished(); ++i)
         StepFor(16);
     EXPECT_TRUE(screen->IsFinished()) << "the results waited for a tap";
