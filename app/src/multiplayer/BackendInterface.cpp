@@ -176,6 +176,7 @@ bool BackendInterface::OnEvent(const zo::Event& e)
         if (m_Synchroniser.GetState() != Synchroniser::Inactive && m_Synchroniser.GetState() != Synchroniser::Failed)
         {
             m_Synchroniser.Stop();
+            ForgetSyncEntries();
             SendHeaderOnlyToAll(data::PacketType::SyncFailed);
         }
         return false;
@@ -490,6 +491,12 @@ void BackendInterface::OnStatusChanged(const zo::String& id, const PeerData& pee
     Post(event::BackendPeerStatusEvent(id, peer.status));
 }
 
+void BackendInterface::ForgetSyncEntries()
+{
+    for (auto& entry : m_Peers)
+        entry.second.sync.syncState = 0;
+}
+
 bool BackendInterface::EveryPeerInSyncState(int32_t state) const
 {
     return std::all_of(m_Peers.begin(), m_Peers.end(),
@@ -570,6 +577,7 @@ void BackendInterface::ProcessPacket(const data::Packet& packet, const zo::Strin
         return;
     case data::PacketType::SyncFailed:
         m_Synchroniser.Stop();
+        ForgetSyncEntries();
         Post(event::SyncFailedEvent(0, 0));
         return;
     case data::PacketType::SyncLeave:

@@ -131,6 +131,10 @@ public:
     const Settings& GetSettings() const { return m_Settings; }
     const std::shared_ptr<Peer>& GetLocalPeer() const { return m_LocalPeer; }
     Synchroniser& GetSynchroniser() { return m_Synchroniser; }
+    // A synchronisation attempt failed: it is over for every peer, and the next begins on each
+    // peer's fresh enter, never on one left from the failed attempt (the leader's samples would
+    // go before the follower has entered again).
+    void ForgetSyncEntries();
     bool IsQueuePending() const { return m_QueuePending; }
 
     // Replaces the millisecond clock (tests drive time by hand).

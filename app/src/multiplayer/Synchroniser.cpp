@@ -45,6 +45,7 @@ void Synchroniser::Stop()
 void Synchroniser::Fail()
 {
     SendSignal(data::PacketType::SyncFailed);
+    m_Backend.ForgetSyncEntries();
     m_Backend.Post(event::SyncFailedEvent(m_Target, m_Clock));
     m_State = Failed;
 }
@@ -232,6 +233,7 @@ bool Synchroniser::CheckTimestamp(uint64_t stamp, uint64_t now)
     if (m_OffRun.Add(now))
     {
         SendSignal(data::PacketType::SyncFailed);
+        m_Backend.ForgetSyncEntries();
         m_Backend.Post(event::SyncFailedEvent(0, 0));
         m_State = Failed;
     }

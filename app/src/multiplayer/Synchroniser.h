@@ -23,6 +23,9 @@
 // - Time this device itself stood still (its backend's ticks stopped: a stopped process, a frame
 //   of seconds) is not held against the peer: what the peer sent meanwhile waits unread in the
 //   socket, so the wait for the first sample and for the acknowledgement is that much longer.
+// - A failed attempt is over for every peer (their enters are forgotten): the leader begins
+//   the retry on the follower's fresh enter, not on the one of the attempt that failed, so no
+//   sample goes before the follower is listening again.
 // - A calculate signal is taken only while the follower samples (or has entered and waits for
 //   samples, where it fails for lack of them); once in sync, or after a failure, it is ignored.
 

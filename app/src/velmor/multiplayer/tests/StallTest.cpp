@@ -177,20 +177,7 @@ TEST_P(StalledDevice, TheSessionRidesItOut)
     RunFor(4000);
     StallHere(Phase::Race);
     // The host's race records reach the client after the stall as before it.
-    struct RaceRecords : zo::IEventListener
-    {
-        int count = 0;
-        bool OnEvent(const zo::Event& e) override
-        {
-            const auto* data = event::As<event::PeerDataReceivedEvent>(e);
-            count += data && data->GetPacket() && data->GetPacket()->GetHeader().type == HostMonitor::kRaceType;
-            return false;
-        }
-    } records;
-    client.manager.AddListener(&records, u"test");
-    RunFor(1000);
-    client.manager.RemoveListener(&records);
-    EXPECT_GE(records.count, 8) << "the race records stopped";
+    EXPECT_GE(RaceRecordsHeardIn(1000 / 16), 8) << "the race records stopped";
 
     HostResult result;
     result.clientResultType = 1;

@@ -8,6 +8,7 @@
 #include "GameDataFixture.h"
 #include "SessionFixture.h"
 
+#include "velmor/multiplayer/InGameHelpers.h"
 #include "velmor/multiplayer/LobbyDataHelper.h"
 #include "velmor/multiplayer/MultiplayerFacade.h"
 #include "velmor/multiplayer/SessionHelpers.h"
@@ -183,6 +184,26 @@ public:
             device.inbox.pop_front();
             device.backend->Receive(f.packet, f.from);
         }
+    }
+    // The host's race records the client hears over so many frames.
+    int RaceRecordsHeardIn(int frames)
+    {
+        struct RaceRecords : zo::IEventListener
+        {
+            int count = 0;
+            bool OnEvent(const zo::Event& e) override
+            {
+                const auto* data = event::As<event::PeerDataReceivedEvent>(e);
+                count += data && data->GetPacket() &&
+                         data->GetPacket()->GetHeader().type == velmor::multiplayer::HostMonitor::kRaceType;
+                return false;
+            }
+        } heard;
+        client.manager.AddListener(&heard, u"test");
+        for (int i = 0; i < frames; ++i)
+            Frame();
+        client.manager.RemoveListener(&heard);
+        return heard.count;
     }
     // The device stands still for `ms` from now, as a process stopped and continued.
     void Stall(Device& device, int ms) { device.stalledUntil = now + ms; }

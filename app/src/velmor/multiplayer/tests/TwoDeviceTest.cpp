@@ -68,22 +68,9 @@ TEST_F(TwoDevices, LobbyReadySyncRaceResultAndRematch)
     // The race: the host's race records reach the client; the result is mirrored.
     for (Device* device : {&host, &client})
         ASSERT_TRUE(device->facade->SetState(VLMState::Racing));
-    struct RaceRecords : zo::IEventListener
-    {
-        int count = 0;
-        bool OnEvent(const zo::Event& e) override
-        {
-            const auto* data = event::As<event::PeerDataReceivedEvent>(e);
-            count += data && data->GetPacket() && data->GetPacket()->GetHeader().type == HostMonitor::kRaceType;
-            return false;
-        }
-    } heard;
-    client.manager.AddListener(&heard, u"test");
-    for (int i = 0; i < 30; ++i) // 480 ms: a race record every 100 ms
-        Frame();
-    client.manager.RemoveListener(&heard);
-    EXPECT_GE(heard.count, 4);
-    EXPECT_LE(heard.count, 6);
+    const int heard = RaceRecordsHeardIn(30); // 480 ms: a race record every 100 ms
+    EXPECT_GE(heard, 4);
+    EXPECT_LE(heard, 6);
     HostResult result;
     result.hostResultType = 0;
     result.hostRating = 1;
