@@ -67,7 +67,7 @@ void Advance(const std::shared_ptr<Model>& model, int milliseconds)
 
 } // namespace
 
-OverdriveComponent::OverdriveComponent(const boost::shared_ptr<Actor>& car, bool withCameraEffect)
+OverdriveComponent::OverdriveComponent(const std::shared_ptr<Actor>& car, bool withCameraEffect)
     : UpdateComponent(kDefaultLayerName)
 {
     for (size_t slot = 0; slot < 3; ++slot)

@@ -12,7 +12,6 @@
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <array>
-#include <boost/shared_ptr.hpp>
 #include <memory>
 
 class Model;
@@ -33,7 +32,7 @@ class RaycastCarComponent;
 class OverdriveComponent : public general::components::UpdateComponent, public AnimPlayer3D::TriggerListener
 {
 public:
-    OverdriveComponent(const boost::shared_ptr<zo::componentsold::Actor>& car, bool withCameraEffect);
+    OverdriveComponent(const std::shared_ptr<zo::componentsold::Actor>& car, bool withCameraEffect);
     ~OverdriveComponent() override;
 
     static const zo::componentsold::ComponentType& Type();

@@ -38,7 +38,7 @@ void BrakelightComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
 {
     UpdateComponent::OnActorAddedToScene(scene);
     Actor* actor = GetOwner();
-    boost::shared_ptr<Actor> lamp = actor ? actor->FindChild(u"mesh") : nullptr;
+    std::shared_ptr<Actor> lamp = actor ? actor->FindChild(u"mesh") : nullptr;
     m_Mesh = {};
     if (lamp)
         m_Mesh = component_ptr<zo::componentsold::m3g::MeshComponent>(

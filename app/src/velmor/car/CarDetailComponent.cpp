@@ -32,7 +32,7 @@ const zo::componentsold::ComponentType& CarDetailComponent::GetType() const
     return Type();
 }
 
-std::vector<CarDetailComponent::Part> CarDetailComponent::Gather(const boost::shared_ptr<Actor>& root)
+std::vector<CarDetailComponent::Part> CarDetailComponent::Gather(const std::shared_ptr<Actor>& root)
 {
     std::vector<Part> parts;
     if (!root)

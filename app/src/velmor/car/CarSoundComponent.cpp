@@ -42,7 +42,7 @@ template <class T>
 component_ptr<T> FindFirstInTree(const Actor& root)
 {
     std::vector<component_ptr<T>> found;
-    Actor::GetComponentsInChildren<T>(boost::const_pointer_cast<Actor>(root.shared_from_this()), found);
+    Actor::GetComponentsInChildren<T>(std::const_pointer_cast<Actor>(root.shared_from_this()), found);
     return found.empty() ? component_ptr<T>() : found.front();
 }
 

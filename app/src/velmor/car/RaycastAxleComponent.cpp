@@ -76,7 +76,7 @@ void RaycastAxleComponent::FindRaycastWheelComponents()
     Actor* actor = GetOwner();
     if (!actor)
         return;
-    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor->GetChildren())
     {
         if (m_WheelAttachments.size() == kMaximumWheels)
             break;

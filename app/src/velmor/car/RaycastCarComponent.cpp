@@ -48,7 +48,7 @@ template <class T, class List>
 void CollectInTree(const Actor& actor, List& out)
 {
     actor.GetComponents<T>(out);
-    for (const boost::shared_ptr<Actor>& child : actor.GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor.GetChildren())
         CollectInTree<T>(*child, out);
 }
 

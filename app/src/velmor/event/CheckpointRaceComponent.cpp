@@ -73,7 +73,7 @@ component_ptr<Component> FindNamed(const layers::VLMScene& scene, const zo::Stri
     {
         if (!root)
             continue;
-        boost::shared_ptr<Actor> actor = root->GetName() == name ? root : root->FindChild(name);
+        std::shared_ptr<Actor> actor = root->GetName() == name ? root : root->FindChild(name);
         if (actor)
         {
             component_ptr<Component> found = actor->GetComponent(type);
@@ -183,7 +183,7 @@ void CheckpointRaceComponent::Initialize(EventLoaderTask& task)
     // The event is refused rather than run without a start line: the progress, the respawn and
     // every crossing are measured from it.
     const auto& race = task.GetRaceDescription();
-    const boost::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
+    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
     component_ptr<description::CheckpointRaceDescriptionComponent> description(
         eventActor ? eventActor->GetComponent(description::CheckpointRaceDescriptionComponent::Type())
                    : component_ptr<Component>());
@@ -307,7 +307,7 @@ void CheckpointRaceComponent::CreateCheckpointMeshes(const std::shared_ptr<layer
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const zo::String prefab = i + 1 == lines.size() ? kFinishLinePrefab : kCheckpointPrefab;
-        boost::shared_ptr<Actor> gate = CreateCrossableLine(scene, prefab, lines[i]->GetFixedPosition());
+        std::shared_ptr<Actor> gate = CreateCrossableLine(scene, prefab, lines[i]->GetFixedPosition());
         // A route without gates still runs: the lines are tested all the same.
         if (!gate)
             Log(u"the gate \"" + prefab + u"\" cannot be placed; the line has no gate");
@@ -350,7 +350,7 @@ bool CheckpointRaceComponent::OnEvent(const zo::Event& event)
 
 // ---- Gates ----------------------------------------------------------------------------------
 
-boost::shared_ptr<Actor> CheckpointRaceComponent::GetCheckpointMesh(const track::CheckLineComponent* line) const
+std::shared_ptr<Actor> CheckpointRaceComponent::GetCheckpointMesh(const track::CheckLineComponent* line) const
 {
     const auto found = m_CheckpointMeshes.find(line);
     return found == m_CheckpointMeshes.end() ? nullptr : found->second;

@@ -122,7 +122,7 @@ public:
     float GetStartDistance() const { return m_StartDistance; }
     bool IsBehindStartLine() const { return m_BehindStartLine; }
     // The gate of a line; empty when it has none.
-    boost::shared_ptr<zo::componentsold::Actor> GetCheckpointMesh(const track::CheckLineComponent* line) const;
+    std::shared_ptr<zo::componentsold::Actor> GetCheckpointMesh(const track::CheckLineComponent* line) const;
 
     // The check line or list of that name on the scene's track; empty when none.
     static Handle<track::CheckLineComponent> FindCheckLine(const layers::VLMScene& scene, const zo::String& name);
@@ -176,7 +176,7 @@ private:
     float m_CurrentDistance = 0.0f;
 
     // One gate per line of the route, by the line's identity.
-    std::map<const track::CheckLineComponent*, boost::shared_ptr<zo::componentsold::Actor>> m_CheckpointMeshes;
+    std::map<const track::CheckLineComponent*, std::shared_ptr<zo::componentsold::Actor>> m_CheckpointMeshes;
     zo::String m_Refusal;
 };
 

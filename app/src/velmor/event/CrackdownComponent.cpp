@@ -168,7 +168,7 @@ void CrackdownComponent::Initialize(EventLoaderTask& task)
 {
     InterceptorBaseComponent::Initialize(task);
     const auto& race = GetRaceDescription();
-    const boost::shared_ptr<Actor> eventActor = race ? race->GetActor() : boost::shared_ptr<Actor>();
+    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : std::shared_ptr<Actor>();
     // Checked before anything is built: the rules below read these without a check.
     m_Description = Find<description::CrackdownDescriptionComponent>(eventActor);
     const auto opponents = Find<OpponentsComponent>(eventActor);
@@ -245,7 +245,7 @@ bool CrackdownComponent::InitialiseDrivers(EventLoaderTask& task)
     for (size_t i = 0; i < opponents->Opponents.size(); ++i)
     {
         const OpponentsComponent::OpponentDescription& description = opponents->Opponents[i];
-        boost::shared_ptr<Actor> prefab;
+        std::shared_ptr<Actor> prefab;
         const auto car = LoadCarPrefab(task, description.PrefabName, prefab);
         if (car)
             car->IsCopCar = false;

@@ -206,7 +206,7 @@ void InterceptorBaseComponent::OnDriverAdded(const std::shared_ptr<car::Driver>&
 {
     if (!driver || !driver->GetVehicleActor())
         return;
-    const boost::shared_ptr<Actor>& vehicle = driver->GetVehicleActor();
+    const std::shared_ptr<Actor>& vehicle = driver->GetVehicleActor();
     component_ptr<car::HealthComponent> health = Find<car::HealthComponent>(vehicle);
     if (!health)
     {
@@ -313,10 +313,10 @@ void InterceptorBaseComponent::InRaceCallback(const zo::Timestep& step)
 
 // ---- Shared rules ---------------------------------------------------------------------------
 
-boost::shared_ptr<Actor> InterceptorBaseComponent::GetEventActor() const
+std::shared_ptr<Actor> InterceptorBaseComponent::GetEventActor() const
 {
     const auto& description = GetRaceDescription();
-    return description ? description->GetActor() : boost::shared_ptr<Actor>();
+    return description ? description->GetActor() : std::shared_ptr<Actor>();
 }
 
 void InterceptorBaseComponent::UpdateHealthWarnings(const car::HealthComponent& racerHealth, const car::Driver* voiceCar)
@@ -478,8 +478,8 @@ RaceComponent::StateHandle InterceptorBaseComponent::CreateRegisteredState(const
 }
 
 component_ptr<car::CarDescriptionComponent> InterceptorBaseComponent::LoadCarPrefab(EventLoaderTask& task,
-                                                                                  const zo::String& name,
-                                                                                  boost::shared_ptr<Actor>& actor) const
+                                                                                    const zo::String& name,
+                                                                                    std::shared_ptr<Actor>& actor) const
 {
     if (name.empty())
         return {};

@@ -191,7 +191,7 @@ protected:
     // warnings once each as it passes them (only the first when one step passes both).
     void AdvanceRaceTimer(const zo::Timestep& step);
     // The event actor (the race description's); empty when the race has no description.
-    boost::shared_ptr<zo::componentsold::Actor> GetEventActor() const;
+    std::shared_ptr<zo::componentsold::Actor> GetEventActor() const;
 
     // ---- Helpers of the modes' set-up and race end ----
     // The cinematic state the record's key names, else a placeholder with that target (and,
@@ -204,8 +204,9 @@ protected:
     StateHandle CreateRegisteredState(const char16_t* typeName);
     // The car prefab "/published/cars/" + name with its root actor "root" (kept in actor) and
     // its car description; empty for an empty name or a prefab without one.
-    zo::componentsold::component_ptr<car::CarDescriptionComponent> LoadCarPrefab(
-        EventLoaderTask& task, const zo::String& name, boost::shared_ptr<zo::componentsold::Actor>& actor) const;
+    zo::componentsold::component_ptr<car::CarDescriptionComponent>
+    LoadCarPrefab(EventLoaderTask& task, const zo::String& name,
+                  std::shared_ptr<zo::componentsold::Actor>& actor) const;
     // The game description's car of that id for the career; empty when the game does not list it.
     static zo::componentsold::component_ptr<car::CarDescriptionComponent> FindCar(const zo::String& carId,
                                                                                   int32_t career);
@@ -241,7 +242,7 @@ protected:
 private:
     std::shared_ptr<track::CrossableLine> m_StartLine;
     zo::componentsold::component_ptr<objects::ChopperComponent> m_Chopper;
-    boost::shared_ptr<zo::componentsold::Actor> m_ChopperActor;
+    std::shared_ptr<zo::componentsold::Actor> m_ChopperActor;
     // The turn-around watch: the opponent seen last, its remembered track direction (0 none,
     // 1 along the track, 2 against it) and how long it has faced otherwise (milliseconds).
     std::shared_ptr<car::RaycastDriver> m_WatchedOpponent;

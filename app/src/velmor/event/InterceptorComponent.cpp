@@ -65,15 +65,12 @@ constexpr float kRadiusVoiceCooldown = 30.0f;
 
 } // namespace
 
-InterceptorComponent::InterceptorComponent() : m_EscapeTimer(new TimerComponent())
+InterceptorComponent::InterceptorComponent() : m_EscapeTimer(std::make_unique<TimerComponent>())
 {
     m_EscapeTimer->m_CountingDown = true;
 }
 
-InterceptorComponent::~InterceptorComponent()
-{
-    delete m_EscapeTimer.get();
-}
+InterceptorComponent::~InterceptorComponent() = default;
 
 const ComponentType& InterceptorComponent::Type()
 {
@@ -138,7 +135,7 @@ void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, con
 void InterceptorComponent::Initialize(EventLoaderTask& task)
 {
     InterceptorBaseComponent::Initialize(task);
-    const boost::shared_ptr<Actor> event = GetEventActor();
+    const std::shared_ptr<Actor> event = GetEventActor();
     m_Description = event ? Handle<description::InterceptorDescriptionComponent>(
                                 event->GetComponent(description::InterceptorDescriptionComponent::Type()))
                           : Handle<description::InterceptorDescriptionComponent>();

@@ -13,6 +13,8 @@
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceEvents.h"
 
+#include <memory>
+
 namespace velmor {
 namespace car {
 class HealthComponent;
@@ -76,7 +78,7 @@ public:
     bool DriverGoingWrongWay(car::Driver* driver) override;
     bool IsInTutorialIntro() const override;
     const std::shared_ptr<car::RaycastDriver>& GetRacer() const { return m_Racer; }
-    const Handle<TimerComponent>& GetEscapeTimer() const { return m_EscapeTimer; }
+    Handle<TimerComponent> GetEscapeTimer() const { return Handle<TimerComponent>(m_EscapeTimer.get()); }
     bool IsRacerOutside() const { return m_RacerOutside; }
     // Single player: "Interceptor/Win Distance" and "Interceptor/Win Timer"; two devices:
     // "Multiplayer/Escape Distance" and "Multiplayer/Win Timer".
@@ -123,8 +125,8 @@ private:
     std::shared_ptr<car::RaycastDriver> m_Cop;
     Handle<car::HealthComponent> m_RacerHealth;
     Handle<car::HealthComponent> m_CopHealth;
-    // Owned: counts down while the racer is beyond the escape distance; stopped otherwise.
-    Handle<TimerComponent> m_EscapeTimer;
+    // Counts down while the racer is beyond the escape distance; stopped otherwise. On no actor.
+    std::unique_ptr<TimerComponent> m_EscapeTimer;
     CinematicHandle m_RacerEscapeOutro;
     CinematicHandle m_CopLostRacerOutro;
     CinematicHandle m_CopCaughtRacerOutro;
@@ -133,9 +135,9 @@ private:
     CinematicHandle m_TutorialIntro;
     CinematicHandle m_TutorialOutro;
     Handle<state::ResultStateComponent> m_ResultState;
-    boost::shared_ptr<zo::componentsold::Actor> m_OpponentPrefab;
+    std::shared_ptr<zo::componentsold::Actor> m_OpponentPrefab;
     // The tutorial's own car of the player, when no career lists it.
-    boost::shared_ptr<zo::componentsold::Actor> m_TutorialCarPrefab;
+    std::shared_ptr<zo::componentsold::Actor> m_TutorialCarPrefab;
     std::shared_ptr<StartPositionComponent> m_RacerStart;
     std::shared_ptr<StartPositionComponent> m_CopStart;
     Handle<description::InterceptorDescriptionComponent> m_Description;

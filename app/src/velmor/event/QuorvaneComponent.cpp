@@ -44,7 +44,7 @@
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 
@@ -83,16 +83,13 @@ RaceHUD* HUD()
 
 } // namespace
 
-QuorvaneComponent::QuorvaneComponent() : m_WinTimer(new TimerComponent())
+QuorvaneComponent::QuorvaneComponent() : m_WinTimer(std::make_unique<TimerComponent>())
 {
     m_WinTimer->m_CountingDown = true;
     m_BustCountdown = debug::Tweaks::GetInstance()->InterceptorRacerCatchTimerSeconds;
 }
 
-QuorvaneComponent::~QuorvaneComponent()
-{
-    delete m_WinTimer.get();
-}
+QuorvaneComponent::~QuorvaneComponent() = default;
 
 const ComponentType& QuorvaneComponent::Type()
 {
@@ -183,7 +180,7 @@ void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const 
 void QuorvaneComponent::Initialize(EventLoaderTask& task)
 {
     InterceptorBaseComponent::Initialize(task);
-    const boost::shared_ptr<Actor> event = GetEventActor();
+    const std::shared_ptr<Actor> event = GetEventActor();
     m_Description = event ? Handle<description::QuorvaneDescriptionComponent>(
                                 event->GetComponent(description::QuorvaneDescriptionComponent::Type()))
                           : Handle<description::QuorvaneDescriptionComponent>();
@@ -321,7 +318,7 @@ void QuorvaneComponent::SetupCinematicLocators(const CinematicHandle& state)
     state->SetCop(m_Cop);
     if (m_StartPosition)
     {
-        auto locator = boost::make_shared<Actor>();
+        auto locator = std::make_shared<Actor>();
         auto* position = new track::TrackFixedPositionComponent(
             m_StartPosition->GetPath(), m_StartDistance + (m_Reverse ? -kLocatorAhead : kLocatorAhead), 0.0f);
         locator->AddComponent(component_ptr<Component>(position));

@@ -11,6 +11,8 @@
 
 #include "velmor/event/InterceptorBaseComponent.h"
 
+#include <memory>
+
 namespace velmor {
 namespace car {
 class CopSpawner;
@@ -76,7 +78,7 @@ public:
     void ApplyMultiplayerUpdate(const multiplayer::RaceUpdate& update, const zo::Timestep& step) override;
 
     // ---- Queries ----
-    const Handle<TimerComponent>& GetWinTimer() const { return m_WinTimer; }
+    Handle<TimerComponent> GetWinTimer() const { return Handle<TimerComponent>(m_WinTimer.get()); }
     const std::shared_ptr<car::CopSpawner>& GetCopSpawner() const { return m_CopSpawner; }
     const CinematicHandle& GetRacerEscapeOutro() const { return m_RacerEscapeOutro; }
     const CinematicHandle& GetCopCaughtRacerOutro() const { return m_CopCaughtRacerOutro; }
@@ -127,9 +129,9 @@ private:
     Handle<car::HealthComponent> m_RacerHealth;
     Handle<car::HealthComponent> m_CopHealth;
     std::shared_ptr<car::CopSpawner> m_CopSpawner;
-    // Owned; counts down, stopped. Only a two-device update starts it; while it runs the race
-    // does not end on time.
-    Handle<TimerComponent> m_WinTimer;
+    // Counts down, stopped. Only a two-device update starts it; while it runs the race does not
+    // end on time. On no actor.
+    std::unique_ptr<TimerComponent> m_WinTimer;
     float m_BustCountdown = 10.0f; // seconds
     CinematicHandle m_RacerEscapeOutro;
     CinematicHandle m_CopLostRacerOutro;
@@ -140,7 +142,7 @@ private:
     CinematicHandle m_TutorialIntro;
     CinematicHandle m_TutorialOutro;
     Handle<state::ResultStateComponent> m_ResultState;
-    boost::shared_ptr<zo::componentsold::Actor> m_OpponentCar;
+    std::shared_ptr<zo::componentsold::Actor> m_OpponentCar;
     std::shared_ptr<StartPositionComponent> m_RacerStart;
     std::shared_ptr<StartPositionComponent> m_CopStart;
     Handle<description::QuorvaneDescriptionComponent> m_Description;
@@ -162,7 +164,7 @@ private:
     bool m_Tutorial = false;
     bool m_Refused = false;
     // Start-line locators of the cinematics, owned here.
-    korvstl::vector<boost::shared_ptr<zo::componentsold::Actor>> m_Locators;
+    korvstl::vector<std::shared_ptr<zo::componentsold::Actor>> m_Locators;
 };
 
 } // namespace event

@@ -39,7 +39,7 @@
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/serialization/Handles.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace event {
@@ -80,7 +80,7 @@ RaceServices& RaceServices::Get()
     return services;
 }
 
-RaceComponent::RaceComponent() : m_RaceTimer(new TimerComponent())
+RaceComponent::RaceComponent() : m_OwnRaceTimer(std::make_unique<TimerComponent>()), m_RaceTimer(m_OwnRaceTimer.get())
 {
     physics::SetRamStatusQuery(&RaceRamStatus);
     zo::debug::DebugMenu::Add(kDebugResetPath, std::function<void()>([this] { Reset(); }));
@@ -89,8 +89,6 @@ RaceComponent::RaceComponent() : m_RaceTimer(new TimerComponent())
 RaceComponent::~RaceComponent()
 {
     zo::debug::DebugMenu::Remove(kDebugResetPath);
-    if (m_OwnsTimer)
-        delete m_RaceTimer.get();
     if (s_RaceInProgress == this)
         SetRaceInProgress(nullptr);
 }
@@ -165,10 +163,8 @@ void RaceComponent::SetIntroState(const Handle<state::CinematicStateComponent>& 
 
 void RaceComponent::SetRaceTimer(const Handle<TimerComponent>& timer)
 {
-    if (m_OwnsTimer)
-        delete m_RaceTimer.get();
     m_RaceTimer = timer;
-    m_OwnsTimer = false;
+    m_OwnRaceTimer.reset();
 }
 
 zo::String RaceComponent::GetTimeOfDayStringID() const
@@ -281,9 +277,9 @@ RaceComponent::StateHandle RaceComponent::GetRaceStateFromDatabase(const zo::ser
 
 void RaceComponent::PlaceOnNewActor(Actor* parent, Component* component)
 {
-    auto actor = boost::make_shared<Actor>();
+    auto actor = std::make_shared<Actor>();
     actor->AddComponent(component_ptr<Component>(component));
-    const boost::shared_ptr<Actor> own = GetActor();
+    const std::shared_ptr<Actor> own = GetActor();
     if (!parent)
         parent = own.get();
     if (parent)
@@ -296,7 +292,7 @@ void RaceComponent::SetupIntroToShowEventDescription()
 {
     if (!m_IntroState)
         return;
-    const boost::shared_ptr<Actor> introActor = m_IntroState->GetActor();
+    const std::shared_ptr<Actor> introActor = m_IntroState->GetActor();
     auto timed = CreatePlaceholderState<state::TimedCallbackComponent>(introActor.get());
     timed->SetTriggerTime(2.0f);
     timed->SetOnCompleteCallback([this] { ShowEventDescription(); });
@@ -338,7 +334,7 @@ void RaceComponent::SetEventResult(const std::shared_ptr<car::Driver>& driver, c
         m_Results[static_cast<size_t>(i)] = result;
 }
 
-std::shared_ptr<car::RaycastDriver> RaceComponent::GetRaycastDriver(const boost::shared_ptr<Actor>& car) const
+std::shared_ptr<car::RaycastDriver> RaceComponent::GetRaycastDriver(const std::shared_ptr<Actor>& car) const
 {
     for (const auto& driver : m_Drivers)
     {
@@ -401,7 +397,7 @@ void RaceComponent::SetStateForRaycastDriver(car::RaycastDriver* driver, DriverS
     {
         body->DisableKinematic();
     }
-    const boost::shared_ptr<Actor> actor = body->GetActor();
+    const std::shared_ptr<Actor> actor = body->GetActor();
     const bool actorEnabled = !actor || actor->IsEffectivelyEnabled();
     if (mode & kCollisionGroupCars)
     {

@@ -183,7 +183,7 @@ void SpeedTrapComponent::LoadEvent(EventLoaderTask& task)
     const auto& race = task.GetRaceDescription();
     if (race)
         SetRaceDescription(race);
-    const boost::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
+    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
     if (eventActor)
         m_Description = Handle<description::SpeedTrapDescriptionComponent>(
             eventActor->GetComponent(description::SpeedTrapDescriptionComponent::Type()));
@@ -242,7 +242,7 @@ void SpeedTrapComponent::OnDriverAdded(const std::shared_ptr<car::Driver>& drive
     auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(driver);
     if (!raycast || !raycast->GetVehicleActor())
         return;
-    const boost::shared_ptr<Actor>& car = raycast->GetVehicleActor();
+    const std::shared_ptr<Actor>& car = raycast->GetVehicleActor();
     Handle<car::HealthComponent> health(car->GetComponent(car::HealthComponent::Type()));
     if (!health)
     {
@@ -269,8 +269,8 @@ void SpeedTrapComponent::LoadCop(EventLoaderTask& task)
     const zo::String path = zo::String(kCarsFolder) + opponent.PrefabName;
     component_ptr<car::CarDescriptionComponent> description;
     // Held while its description is read.
-    const boost::shared_ptr<Actor> loaded =
-        zo::componentsold::SceneDeserializer::DeserializePrefab(path, EventLoaderTask::kPrefabRoot, task.GetObjectCache(), {});
+    const std::shared_ptr<Actor> loaded = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        path, EventLoaderTask::kPrefabRoot, task.GetObjectCache(), {});
     if (loaded)
         description = component_ptr<car::CarDescriptionComponent>(loaded->GetComponent(car::CarDescriptionComponent::Type()));
     const std::shared_ptr<car::AICarController> controller = CreateCopAIController(task, opponent);

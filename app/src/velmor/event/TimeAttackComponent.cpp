@@ -18,7 +18,7 @@
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace event {
@@ -31,7 +31,7 @@ using zo::componentsold::component_ptr;
 TimeAttackInfo::TimeAttackInfo(const std::shared_ptr<car::Driver>& owner) : driver(owner)
 {
     auto* made = new TimerComponent();
-    m_TimerActor = boost::make_shared<Actor>();
+    m_TimerActor = std::make_shared<Actor>();
     m_TimerActor->AddComponent(component_ptr<Component>(made));
     timer = component_ptr<TimerComponent>(m_TimerActor->GetComponent(TimerComponent::Type()));
     if (owner && owner->GetVehicleActor())
@@ -77,7 +77,7 @@ void TimeAttackComponent::LoadEvent(EventLoaderTask& task)
         SetRaceDescription(task.GetRaceDescription());
     CheckpointRaceComponent::Initialize(task);
     const auto& race = task.GetRaceDescription();
-    const boost::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
+    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
     if (eventActor)
         m_Description = component_ptr<description::TimeAttackDescriptionComponent>(
             eventActor->GetComponent(description::TimeAttackDescriptionComponent::Type()));

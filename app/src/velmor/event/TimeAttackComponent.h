@@ -38,7 +38,7 @@ public:
     int CountCrossed() const;
 
 private:
-    boost::shared_ptr<zo::componentsold::Actor> m_TimerActor;
+    std::shared_ptr<zo::componentsold::Actor> m_TimerActor;
 };
 
 class TimeAttackComponent : public CheckpointRaceComponent

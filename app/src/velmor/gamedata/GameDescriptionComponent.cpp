@@ -49,13 +49,13 @@ void GameDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup,
     m_RacerCareerActor = LoadCareer(racerFilename, *cache, m_RacerCareer);
 }
 
-boost::shared_ptr<zo::componentsold::Actor> GameDescriptionComponent::LoadCareer(const zo::String& filename,
-                                                                                 zo::m3g::ObjectCache& cache,
-                                                                                 Handle<CareerDescriptionComponent>& career)
+std::shared_ptr<zo::componentsold::Actor>
+GameDescriptionComponent::LoadCareer(const zo::String& filename, zo::m3g::ObjectCache& cache,
+                                     Handle<CareerDescriptionComponent>& career)
 {
     const zo::String path = GetDescriptionPath(kCareerFolder, filename);
     component_ptr<Component> component;
-    boost::shared_ptr<zo::componentsold::Actor> actor =
+    std::shared_ptr<zo::componentsold::Actor> actor =
         LoadDescriptionPrefab(path, CareerDescriptionComponent::Type(), cache, component);
     career = Handle<CareerDescriptionComponent>(component);
     if (!career)

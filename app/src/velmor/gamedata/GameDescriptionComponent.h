@@ -18,7 +18,7 @@
 #include "zo/String.h"
 #include "zo/componentsold/Component.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <vector>
 
@@ -95,12 +95,12 @@ private:
     const CareerDescriptionComponent* RankCareer(CareerType career) const;
     // Both careers in mask order, the ones that loaded.
     std::vector<const CareerDescriptionComponent*> CareersOf(CareerType mask) const;
-    boost::shared_ptr<zo::componentsold::Actor> LoadCareer(const zo::String& filename, zo::m3g::ObjectCache& cache,
-                                                           Handle<CareerDescriptionComponent>& career);
+    std::shared_ptr<zo::componentsold::Actor> LoadCareer(const zo::String& filename, zo::m3g::ObjectCache& cache,
+                                                         Handle<CareerDescriptionComponent>& career);
 
-    boost::shared_ptr<zo::componentsold::Actor> m_CopCareerActor; // holds the career's prefabs
+    std::shared_ptr<zo::componentsold::Actor> m_CopCareerActor; // holds the career's prefabs
     Handle<CareerDescriptionComponent> m_CopCareer;
-    boost::shared_ptr<zo::componentsold::Actor> m_RacerCareerActor;
+    std::shared_ptr<zo::componentsold::Actor> m_RacerCareerActor;
     Handle<CareerDescriptionComponent> m_RacerCareer;
     std::vector<CarHandle> m_CarList;
     std::vector<RankHandle> m_RankList;

@@ -92,7 +92,7 @@ bool TierDescriptionComponent::LoadEvent(const RaceHandle& race, bool fade)
 {
     // A debug entry outlives its description when the description is unloaded; it then does
     // nothing.
-    boost::shared_ptr<zo::componentsold::Actor> alive = race.LockActor();
+    std::shared_ptr<zo::componentsold::Actor> alive = race.LockActor();
     LoadEventFunction load;
     {
         std::lock_guard<std::mutex> hold(s_LoadEventLock);

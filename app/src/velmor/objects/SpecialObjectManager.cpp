@@ -236,7 +236,7 @@ bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp,
     return true;
 }
 
-void SpecialObjectManager::EnableCollisions(const boost::shared_ptr<Actor>& actor)
+void SpecialObjectManager::EnableCollisions(const std::shared_ptr<Actor>& actor)
 {
     if (!actor)
         return;
@@ -252,7 +252,7 @@ void SpecialObjectManager::EnableCollisions(const boost::shared_ptr<Actor>& acto
     }
 }
 
-void SpecialObjectManager::DisableRoadBlock(const boost::shared_ptr<Actor>& actor)
+void SpecialObjectManager::DisableRoadBlock(const std::shared_ptr<Actor>& actor)
 {
     if (!actor)
         return;
@@ -265,9 +265,9 @@ void SpecialObjectManager::DisableRoadBlock(const boost::shared_ptr<Actor>& acto
         }
 }
 
-boost::shared_ptr<Actor> SpecialObjectManager::GetRoadBlockActor(uint32_t recordIndex) const
+std::shared_ptr<Actor> SpecialObjectManager::GetRoadBlockActor(uint32_t recordIndex) const
 {
-    return recordIndex < m_Records.size() ? m_Records[recordIndex]->actor : boost::shared_ptr<Actor>();
+    return recordIndex < m_Records.size() ? m_Records[recordIndex]->actor : std::shared_ptr<Actor>();
 }
 
 bool SpecialObjectManager::OnEvent(const zo::Event& event)
@@ -406,7 +406,8 @@ Vector3 SpecialObjectManager::GetPowerUpWorldFacing(powerups::PowerUpID id, uint
     return powerUp ? powerUp->GetWorldFacing() : Vector3(0.0f);
 }
 
-void SpecialObjectManager::SnapToTrack(const boost::shared_ptr<Actor>& actor, const std::shared_ptr<layers::VLMScene>& scene)
+void SpecialObjectManager::SnapToTrack(const std::shared_ptr<Actor>& actor,
+                                       const std::shared_ptr<layers::VLMScene>& scene)
 {
     if (!actor || !scene || !scene->GetTrackComponent())
         return;

@@ -8,7 +8,7 @@
 #include "zo/componentsold/DeserializeWithLoadData.h"
 #include "zo/log/LogBuffer.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace physics {
@@ -46,7 +46,7 @@ void GroundColliderComponent::OnActorAddedToScene(zo::componentsold::Scene&)
             error.stream << zo::StringToStdString(GetDebugID()) << ": ground collider without mesh shapes has no shape\n";
         return;
     }
-    m_TriangleMeshShape = boost::make_shared<TriangleMeshShape>();
+    m_TriangleMeshShape = std::make_shared<TriangleMeshShape>();
     m_GroundMaterials = std::make_unique<GroundMaterialsComponent>();
     for (const auto& shape : m_MeshShapes)
     {

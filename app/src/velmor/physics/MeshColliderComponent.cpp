@@ -10,7 +10,7 @@
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace physics {
@@ -70,7 +70,7 @@ void MeshColliderComponent::OnActorAddedToScene(zo::componentsold::Scene&)
 
 void MeshColliderComponent::BuildInternalTriangleMeshShape(const MeshShapeList& shapes)
 {
-    m_TriangleMeshShape = boost::make_shared<TriangleMeshShape>(shapes);
+    m_TriangleMeshShape = std::make_shared<TriangleMeshShape>(shapes);
 }
 
 btCollisionShape* MeshColliderComponent::GetCollisionShape()

@@ -7,7 +7,7 @@
 #include "velmor/physics/ColliderComponent.h"
 #include "zo/KorvSTL.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace velmor {
 namespace physics {
@@ -32,13 +32,13 @@ public:
     btCollisionShape* GetCollisionShape() override;
 
     void AddMeshShape(const zo::componentsold::component_ptr<MeshShapeComponent>& shape) { m_MeshShapes.push_back(shape); }
-    const boost::shared_ptr<TriangleMeshShape>& GetTriangleMeshShape() const { return m_TriangleMeshShape; }
+    const std::shared_ptr<TriangleMeshShape>& GetTriangleMeshShape() const { return m_TriangleMeshShape; }
 
 protected:
     void BuildInternalTriangleMeshShape(const MeshShapeList& shapes);
 
     MeshShapeList m_MeshShapes; // record order; never null
-    boost::shared_ptr<TriangleMeshShape> m_TriangleMeshShape;
+    std::shared_ptr<TriangleMeshShape> m_TriangleMeshShape;
 };
 
 } // namespace physics

@@ -30,7 +30,7 @@ constexpr int32_t kLoopMilliseconds = 1000;
 }
 
 AnimatedMeshComponent::AnimatedMeshComponent()
-    : UpdateComponent(u"AnimationComponent"), m_Player(boost::shared_ptr<AnimPlayer3D>(new AnimPlayer3D()))
+    : UpdateComponent(u"AnimationComponent"), m_Player(std::shared_ptr<AnimPlayer3D>(new AnimPlayer3D()))
 {
 }
 
@@ -79,7 +79,7 @@ void AnimatedMeshComponent::LoadData(zo::componentsold::ISceneLookup& lookup, co
     m_Group->AddChild(copy.get());
     if (m_AnimationFile.empty())
         return;
-    boost::shared_ptr<AnimData3D> data(new AnimData3D());
+    std::shared_ptr<AnimData3D> data(new AnimData3D());
     if (data->Load(m_AnimationFile))
         m_Player->SetNode(copy, data);
 }

@@ -14,7 +14,7 @@
 
 #include "microedition/midp/ReferenceCounted.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 class AnimPlayer3D;
 
@@ -42,14 +42,14 @@ public:
 
     // The copy's group (a new reference); none before loading.
     midp::ReferenceCountedPointer<::m3g::Group> GetMesh() const;
-    const boost::shared_ptr<AnimPlayer3D>& GetAnimPlayer() const { return m_Player; }
+    const std::shared_ptr<AnimPlayer3D>& GetAnimPlayer() const { return m_Player; }
 
 private:
     void AttachToEffectWorld();
 
     zo::String m_AnimationFile;
     zo::String m_MeshFile;
-    boost::shared_ptr<AnimPlayer3D> m_Player;
+    std::shared_ptr<AnimPlayer3D> m_Player;
     midp::ReferenceCountedPointer<::m3g::Group> m_Group;
     bool m_AddedToWorld = false;
 };

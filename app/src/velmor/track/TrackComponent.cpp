@@ -86,7 +86,7 @@ void TrackComponent::OnActorAddedToScene(zo::componentsold::Scene&)
         return;
     m_WallShape = component_ptr<TrackWallShapeComponent>(actor->GetComponent(TrackWallShapeComponent::Type()));
     m_Fog = component_ptr<FogComponent>(actor->GetComponent(FogComponent::Type()));
-    if (boost::shared_ptr<Actor> ground = actor->FindChild(u"ground_collider"))
+    if (std::shared_ptr<Actor> ground = actor->FindChild(u"ground_collider"))
         m_GroundCollider =
             component_ptr<physics::GroundColliderComponent>(ground->GetComponent(physics::GroundColliderComponent::Type()));
 }

@@ -121,12 +121,12 @@ void TrackPieceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, cons
 
     // The ground collision mesh sits below the piece, or below its scenery group when that has
     // a "collision_ground" child.
-    boost::shared_ptr<Actor> ground;
+    std::shared_ptr<Actor> ground;
     if (Actor* actor = GetOwner())
         ground = actor->FindRelativeActor(u"collision_ground/mesh");
     if (Actor* scenery = m_SceneryGroup ? m_SceneryGroup->GetOwner() : nullptr)
         if (scenery->FindChild(u"collision_ground"))
-            if (boost::shared_ptr<Actor> moved = scenery->FindRelativeActor(u"collision_ground/mesh"))
+            if (std::shared_ptr<Actor> moved = scenery->FindRelativeActor(u"collision_ground/mesh"))
                 ground = moved;
     m_GroundCollision = ground ? component_ptr<physics::MeshShapeComponent>(ground->GetComponent(physics::MeshShapeComponent::Type()))
                                : component_ptr<physics::MeshShapeComponent>();
@@ -238,7 +238,7 @@ void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<laye
 {
     for (const auto& collidable : m_TrackCollidables)
         if (collidable)
-            if (boost::shared_ptr<Actor> actor = collidable.LockActor())
+            if (std::shared_ptr<Actor> actor = collidable.LockActor())
                 SpecialObjectManager::SnapToTrack(actor, scene);
 }
 
@@ -269,7 +269,7 @@ void TrackPieceComponent::ApplyVisibilityTag(const zo::String& tag)
     if (!actor)
         return;
     const Actor::ChildList children = actor->GetChildren();
-    for (const boost::shared_ptr<Actor>& child : children)
+    for (const std::shared_ptr<Actor>& child : children)
     {
         if (child->GetGroupComponent())
             continue;
@@ -278,7 +278,7 @@ void TrackPieceComponent::ApplyVisibilityTag(const zo::String& tag)
         {
             if (child->GetChildren().size() != 1)
                 continue;
-            const boost::shared_ptr<Actor>& holder = child->GetChildren().front();
+            const std::shared_ptr<Actor>& holder = child->GetChildren().front();
             auto* alternative = dynamic_cast<MeshComponent*>(holder->GetComponent(MeshComponent::Type()).get());
             if (!alternative)
                 continue;

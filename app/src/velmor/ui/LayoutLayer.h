@@ -21,7 +21,6 @@
 #include "zo/String.h"
 #include "zo/layout/Entity.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <map>
 #include <memory>
@@ -63,7 +62,7 @@ public:
         Left = 1,
         Right = 2,
     };
-    using EntityList = std::vector<boost::shared_ptr<zo::layout::Entity>>;
+    using EntityList = std::vector<std::shared_ptr<zo::layout::Entity>>;
 
     explicit LayoutLayer(int32_t screenId);
     ~LayoutLayer() override;
@@ -113,8 +112,8 @@ public:
     void PreConstruct();
 
     // Queries.
-    boost::shared_ptr<zo::layout::Layout> GetLayout(int32_t screenId) const;
-    boost::shared_ptr<zo::layout::Layout> GetCurrentLayout() const;
+    std::shared_ptr<zo::layout::Layout> GetLayout(int32_t screenId) const;
+    std::shared_ptr<zo::layout::Layout> GetCurrentLayout() const;
     std::shared_ptr<LayoutContainer> GetContainer(int32_t screenId) const;
     std::shared_ptr<LayoutContainer> GetCurrentContainer() const;
     bool ContainsScreen(int32_t screenId) const;
@@ -139,11 +138,11 @@ public:
     // Buttons and animated entities.
     // Takes ownership of a new button.
     void AddButton(LayoutButton* button);
-    std::shared_ptr<LayoutButton> GetLayoutButton(const boost::shared_ptr<zo::layout::Entity>& entity) const;
+    std::shared_ptr<LayoutButton> GetLayoutButton(const std::shared_ptr<zo::layout::Entity>& entity) const;
     const std::vector<std::shared_ptr<LayoutButton>>& GetLayoutButtons() const { return mLayoutButtons; }
-    boost::shared_ptr<AnimatedEntity> CreateAnimatedEntity(const boost::shared_ptr<zo::layout::Entity>& entity,
-                                                           zo::BaseRectangle<float> rect, int32_t screenId);
-    void AnimateEntity(const boost::shared_ptr<zo::layout::Entity>& entity, TransitionType type, int32_t flags,
+    std::shared_ptr<AnimatedEntity> CreateAnimatedEntity(const std::shared_ptr<zo::layout::Entity>& entity,
+                                                         zo::BaseRectangle<float> rect, int32_t screenId);
+    void AnimateEntity(const std::shared_ptr<zo::layout::Entity>& entity, TransitionType type, int32_t flags,
                        float delay, float angle);
     void CreateCommonAnimations();
     void InitializeCommonAnimations(bool animate, ScreenState state, float delay);
@@ -157,8 +156,8 @@ public:
                           zo::BaseRectangle<float> rect, int32_t screenId);
 
     // A slanted bar (a parallelogram) filled to a fraction by clipping.
-    static void UpdateSubLayoutBar(const boost::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction);
-    static void UpdateSubLayoutBar(const boost::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction,
+    static void UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction);
+    static void UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction,
                                    const zo::BaseRectangle<float>& rect);
 
     // Fade.

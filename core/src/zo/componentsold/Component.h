@@ -51,9 +51,9 @@ public:
     // registered.
     static const ComponentType& Type();
 
-    // Empty without an owner; throws boost::bad_weak_ptr when the owner is not held by a
+    // Empty without an owner; throws std::bad_weak_ptr when the owner is not held by a
     // shared pointer (a programming error).
-    boost::shared_ptr<Actor> GetActor() const;
+    std::shared_ptr<Actor> GetActor() const;
     // "</car/body:MeshComponent>", or "<(no actor):MeshComponent>" without an owner.
     String GetDebugID() const;
 

@@ -38,7 +38,7 @@ void ResettableComponent::DropDeadEntries()
 {
     for (auto it = m_SavedTransforms.begin(); it != m_SavedTransforms.end();)
     {
-        boost::shared_ptr<Component> alive = it->second.component.lock();
+        std::shared_ptr<Component> alive = it->second.component.lock();
         if (alive.get() != it->first)
             it = m_SavedTransforms.erase(it);
         else
@@ -46,12 +46,12 @@ void ResettableComponent::DropDeadEntries()
     }
 }
 
-void ResettableComponent::SaveComponentData(SceneDeserializer&, const boost::shared_ptr<Actor>& actor)
+void ResettableComponent::SaveComponentData(SceneDeserializer&, const std::shared_ptr<Actor>& actor)
 {
     RecordTransforms(actor);
 }
 
-void ResettableComponent::RecordTransforms(const boost::shared_ptr<Actor>& actor)
+void ResettableComponent::RecordTransforms(const std::shared_ptr<Actor>& actor)
 {
     if (!actor)
         return;
@@ -65,11 +65,11 @@ void ResettableComponent::RecordTransforms(const boost::shared_ptr<Actor>& actor
         entry.component = owner.GetShared();
         entry.data = {transform->GetLocalPosition(), transform->GetLocalRotation(), transform->GetLocalScale()};
     }
-    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor->GetChildren())
         RecordTransforms(child);
 }
 
-void ResettableComponent::RestoreComponentData(SceneLookup& lookup, const boost::shared_ptr<Actor>& actor)
+void ResettableComponent::RestoreComponentData(SceneLookup& lookup, const std::shared_ptr<Actor>& actor)
 {
     if (!actor)
         return;
@@ -83,13 +83,13 @@ void ResettableComponent::RestoreComponentData(SceneLookup& lookup, const boost:
             continue;
         it->first->ResetFromResettableComponent(it->second.data);
     }
-    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor->GetChildren())
         RestoreComponentData(lookup, child);
 }
 
 void ResettableComponent::Reset()
 {
-    boost::shared_ptr<Actor> actor = GetActor();
+    std::shared_ptr<Actor> actor = GetActor();
     if (!actor)
         return;
     SceneLookup lookup(actor->GetScene());

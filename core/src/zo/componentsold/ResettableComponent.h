@@ -10,7 +10,7 @@
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/TransformComponentDataStore.h"
 
-#include <boost/weak_ptr.hpp>
+#include <memory>
 
 #include <map>
 
@@ -43,10 +43,10 @@ public:
 
     // Records the poses of the subtree's transform components (exactly TransformComponent,
     // not derived types), depth first; a later record of the same component overwrites.
-    void SaveComponentData(SceneDeserializer& deserializer, const boost::shared_ptr<Actor>& actor);
-    void RecordTransforms(const boost::shared_ptr<Actor>& actor);
+    void SaveComponentData(SceneDeserializer& deserializer, const std::shared_ptr<Actor>& actor);
+    void RecordTransforms(const std::shared_ptr<Actor>& actor);
     // Writes the recorded poses back into the subtree's recorded components.
-    void RestoreComponentData(SceneLookup& lookup, const boost::shared_ptr<Actor>& actor);
+    void RestoreComponentData(SceneLookup& lookup, const std::shared_ptr<Actor>& actor);
     // Restores the owning actor's subtree and sends it OnReset; nothing without an owner.
     void Reset();
 
@@ -55,7 +55,7 @@ public:
 private:
     struct Entry
     {
-        boost::weak_ptr<Component> component;
+        std::weak_ptr<Component> component;
         TransformComponentDataStore data;
     };
 

@@ -107,7 +107,7 @@ void ChopperComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
         }
     }
     const auto find = [actor](const char16_t* path, const zo::componentsold::ComponentType& type) {
-        const boost::shared_ptr<zo::componentsold::Actor> found = actor->FindRelativeActor(path);
+        const std::shared_ptr<zo::componentsold::Actor> found = actor->FindRelativeActor(path);
         return found ? found->GetComponent(type) : component_ptr<Component>();
     };
     m_MainRotorGroup = component_ptr<GroupComponent>(find(u"chopper/MESH_main_rotor", GroupComponent::Type()));

@@ -17,7 +17,6 @@
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -119,7 +118,7 @@ private:
     car::RaceView* m_Interceptor = nullptr; // the race, when it is a chase
     bool m_SnapPending = false;
     bool m_SpotlightEnabled = false;
-    boost::shared_ptr<zo::componentsold::Actor> m_SpotlightActor;
+    std::shared_ptr<zo::componentsold::Actor> m_SpotlightActor;
     std::shared_ptr<car::RaceCamera> m_Cameras; // bound with the race
     zo::componentsold::component_ptr<zo::componentsold::m3g::GroupComponent> m_MainRotorGroup;
     zo::componentsold::component_ptr<zo::componentsold::m3g::GroupComponent> m_RearRotorGroup;

@@ -82,7 +82,7 @@ private:
         driver->GetRigidBodyComponent()->SetPosition(at.position + Vector3(0.0f, 0.7f, 0.0f));
     }
 
-    korvstl::vector<boost::shared_ptr<Actor>> m_Descriptions;
+    korvstl::vector<std::shared_ptr<Actor>> m_Descriptions;
 };
 
 // The default cache between loads, so that none is left pointing at a load's cache.

@@ -30,10 +30,10 @@ using zo::componentsold::component_ptr;
 namespace {
 
 // Pre-order over the actor tree: the actor's own pieces in component order, then each child's.
-void CollectPieces(const boost::shared_ptr<Actor>& actor, korvstl::vector<component_ptr<CinematicComponent>>& out)
+void CollectPieces(const std::shared_ptr<Actor>& actor, korvstl::vector<component_ptr<CinematicComponent>>& out)
 {
     actor->GetComponents<CinematicComponent>(out);
-    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor->GetChildren())
         CollectPieces(child, out);
 }
 
@@ -73,7 +73,7 @@ void CinematicStateComponent::LoadData(zo::componentsold::ISceneLookup&, const z
 void CinematicStateComponent::OnActivate()
 {
     m_Cinematics.clear();
-    if (const boost::shared_ptr<Actor> actor = GetActor())
+    if (const std::shared_ptr<Actor> actor = GetActor())
         CollectPieces(actor, m_Cinematics);
     for (const auto& piece : m_Cinematics)
     {

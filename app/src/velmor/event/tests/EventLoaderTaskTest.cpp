@@ -139,7 +139,7 @@ private:
         driver.GetTrackPositionComponent()->UpdateFromTransformComponent();
     }
 
-    korvstl::vector<boost::shared_ptr<Actor>> m_Descriptions;
+    korvstl::vector<std::shared_ptr<Actor>> m_Descriptions;
 };
 
 // Waits (at most four minutes) for the loader to finish, serving its hand-offs to the main
@@ -189,7 +189,7 @@ protected:
     }
 
     template <class T>
-    static component_ptr<T> Get(const boost::shared_ptr<Actor>& actor)
+    static component_ptr<T> Get(const std::shared_ptr<Actor>& actor)
     {
         return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
     }
@@ -203,7 +203,7 @@ protected:
         return task;
     }
 
-    boost::shared_ptr<Actor> event;
+    std::shared_ptr<Actor> event;
     component_ptr<description::RaceDescriptionComponent> description;
 };
 

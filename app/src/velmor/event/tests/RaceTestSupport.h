@@ -85,7 +85,7 @@ inline std::shared_ptr<car::RaycastDriver> AddRacer(layers::VLMScene& scene, zo:
                                                     float distance, float lateral = 0.0f, bool cop = false)
 {
     RegisterTypes();
-    boost::shared_ptr<Actor> car = zo::componentsold::SceneDeserializer::DeserializePrefab(
+    std::shared_ptr<Actor> car = zo::componentsold::SceneDeserializer::DeserializePrefab(
         u"/published/cars/models/racer_car_01.prefabs.sb", u"racer_car_01", cache, {});
     if (!car)
         return {};

@@ -72,7 +72,7 @@ namespace {
 // actors that are only transforms (a car's chassis holds its meshes one actor down).
 void PropagateToNodesBelow(const Actor& actor, bool visible)
 {
-    for (const boost::shared_ptr<Actor>& child : actor.GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor.GetChildren())
     {
         if (NodeComponent* node = child->GetNodeComponent())
             node->SetParentVisibility(visible);
