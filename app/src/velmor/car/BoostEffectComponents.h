@@ -35,8 +35,7 @@ public:
     OverdriveComponent(const std::shared_ptr<zo::componentsold::Actor>& car, bool withCameraEffect);
     ~OverdriveComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(OverdriveComponent);
     void Update(const zo::Timestep& step) override;
     void OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player) override;
 
@@ -60,8 +59,7 @@ public:
                              const zo::componentsold::component_ptr<NitroComponent>& nitro);
     ~GearChangeFlareComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(GearChangeFlareComponent);
     void Update(const zo::Timestep& step) override;
     void OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player) override;
 

@@ -39,8 +39,7 @@ public:
     explicit CarDetailComponent(std::vector<Part> parts);
     ~CarDetailComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CarDetailComponent);
 
     // The meshes below root with a band of distances; an empty list when there are none.
     static std::vector<Part> Gather(const std::shared_ptr<zo::componentsold::Actor>& root);

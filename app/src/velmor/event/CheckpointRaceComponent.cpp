@@ -1,21 +1,21 @@
 #include "velmor/event/CheckpointRaceComponent.h"
 
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/CheckLineManager.h"
+#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
-#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
+#include "velmor/event/RaceServices.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
-#include "velmor/car/CarDescriptionComponent.h"
-#include "velmor/event/RaceServices.h"
-#include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/PathComponent.h"
@@ -24,6 +24,7 @@
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
@@ -92,33 +93,11 @@ void Log(const zo::String& text)
 
 } // namespace
 
-const ComponentType& CheckpointRaceComponent::Type()
-{
-    static const ComponentType type(u"CheckpointRaceComponent", &RaceComponent::Type(), &CheckpointRaceComponent::Create,
-                                    &CheckpointRaceComponent::Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(CheckpointRaceComponent, RaceComponent, {.loads = true});
 
-component_ptr<Component> CheckpointRaceComponent::Create()
+void CheckpointRaceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {
-    return component_ptr<Component>(new CheckpointRaceComponent());
-}
-
-const ComponentType& CheckpointRaceComponent::GetType() const
-{
-    return Type();
-}
-
-void CheckpointRaceComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
-                                          zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* race = dynamic_cast<CheckpointRaceComponent*>(component.get()))
-        race->LoadData(record, deserializer);
-}
-
-void CheckpointRaceComponent::LoadData(const Object& record, zo::componentsold::ISceneLookup& lookup)
-{
+    RaceComponent::LoadData(lookup, record);
     SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
 
     m_IntroState = Handle<state::CinematicStateComponent>(

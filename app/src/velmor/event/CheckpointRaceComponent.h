@@ -41,16 +41,11 @@ public:
     ~CheckpointRaceComponent() override = default;
 
     // "CheckpointRaceComponent", below the race component's type.
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
-    // The race component's keys, then LoadData.
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    // The in-race state (always made here), the intro and the two outros ("IntroState",
-    // "PlayerWinOutroState", "PlayerLoseOutroState"; a missing one becomes a placeholder, the
-    // outros aimed at the racer) and the result state.
-    virtual void LoadData(const zo::serialization::Object& record, zo::componentsold::ISceneLookup& lookup);
+    ZO_COMPONENT(CheckpointRaceComponent);
+    // The race component's keys, then the in-race state (always made here), the intro and the
+    // two outros ("IntroState", "PlayerWinOutroState", "PlayerLoseOutroState"; a missing one
+    // becomes a placeholder, the outros aimed at the racer) and the result state.
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // The player's car, the race's own set-up, the state callbacks and the start line. An event
     // without a checkpoint description or whose start line is not on the track is refused:

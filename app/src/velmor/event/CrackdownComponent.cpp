@@ -1,5 +1,6 @@
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/FindComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 
 #include "general/components/EventsComponent.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -85,30 +86,7 @@ CrackdownComponent::CrackdownComponent()
 
 CrackdownComponent::~CrackdownComponent() = default;
 
-const ComponentType& CrackdownComponent::Type()
-{
-    static const ComponentType type(u"CrackdownComponent", &InterceptorBaseComponent::Type(), &CrackdownComponent::Create,
-                                    &CrackdownComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> CrackdownComponent::Create()
-{
-    return component_ptr<Component>(new CrackdownComponent());
-}
-
-const ComponentType& CrackdownComponent::GetType() const
-{
-    return Type();
-}
-
-void CrackdownComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                     zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* crackdown = dynamic_cast<CrackdownComponent*>(component.get()))
-        crackdown->LoadData(deserializer, record);
-}
+ZO_COMPONENT_TYPE(CrackdownComponent, InterceptorBaseComponent, {.loads = true});
 
 // ---- States ---------------------------------------------------------------------------------
 
@@ -127,6 +105,7 @@ CrackdownComponent::StateRef CrackdownComponent::ReadState(zo::componentsold::IS
 
 void CrackdownComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
+    RaceComponent::LoadData(lookup, record);
     const StateRef intro = ReadState(lookup, record, u"IntroState", state::kTargetStartLine);
     auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(intro->GetActor().get());
     sounds->SetTriggerTime(kIntroSoundsSeconds);

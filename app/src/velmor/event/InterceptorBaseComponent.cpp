@@ -1,5 +1,6 @@
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/FindComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarSoundComponent.h"
@@ -74,16 +75,7 @@ float LapDistance(float from, float to, float length)
 InterceptorBaseComponent::InterceptorBaseComponent() = default;
 InterceptorBaseComponent::~InterceptorBaseComponent() = default;
 
-const ComponentType& InterceptorBaseComponent::Type()
-{
-    static const ComponentType type(u"InterceptorBaseComponent", &RaceComponent::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-const ComponentType& InterceptorBaseComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(InterceptorBaseComponent, RaceComponent, {.creatable = false});
 
 // ---- Set-up ---------------------------------------------------------------------------------
 

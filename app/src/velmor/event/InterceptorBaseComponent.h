@@ -63,8 +63,7 @@ public:
     ~InterceptorBaseComponent() override;
 
     // "InterceptorBaseComponent" below the race component's type; abstract, so no factory.
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(InterceptorBaseComponent);
 
     // ---- What the modes answer ----
     // The police car of the chase; empty while the mode has none.

@@ -1,12 +1,12 @@
 #include "velmor/event/InterceptorComponent.h"
 
-#include "velmor/car/CarDescriptionComponent.h"
-#include "velmor/car/CarSoundComponent.h"
-#include "velmor/car/Controller.h"
+#include "multiplayer/ConnectionManager.h"
 #include "velmor/car/ai/AICarController.h"
 #include "velmor/car/ai/ChopperComponent.h"
 #include "velmor/car/ai/MultiplayerCarController.h"
-#include "velmor/multiplayer/RaycastCarUpdate.h"
+#include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/Controller.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -16,31 +16,32 @@
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/StartPositionComponent.h"
-#include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
-#include "multiplayer/ConnectionManager.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/CrossableLine.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <cmath>
 
@@ -48,7 +49,6 @@ namespace velmor {
 namespace event {
 
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
@@ -72,35 +72,13 @@ InterceptorComponent::InterceptorComponent() : m_EscapeTimer(std::make_unique<Ti
 
 InterceptorComponent::~InterceptorComponent() = default;
 
-const ComponentType& InterceptorComponent::Type()
-{
-    static const ComponentType type(u"InterceptorComponent", &InterceptorBaseComponent::Type(), &Create, &Deserialize,
-                                    false);
-    return type;
-}
-
-component_ptr<Component> InterceptorComponent::Create()
-{
-    return component_ptr<Component>(new InterceptorComponent());
-}
-
-const ComponentType& InterceptorComponent::GetType() const
-{
-    return Type();
-}
-
-void InterceptorComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                       zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* mode = dynamic_cast<InterceptorComponent*>(component.get()))
-        mode->LoadData(deserializer, record);
-}
+ZO_COMPONENT_TYPE(InterceptorComponent, InterceptorBaseComponent, {.loads = true});
 
 // ---- Set-up -------------------------------------------------------------------------------------
 
 void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
+    RaceComponent::LoadData(lookup, record);
     const auto& options = RaceServices::Get().options;
     m_Tutorial = options && options->TutorialActive && !IsMultiplayer();
 

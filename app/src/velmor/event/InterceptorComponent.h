@@ -39,14 +39,10 @@ public:
     InterceptorComponent();
     ~InterceptorComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    // The race component's keys, then the states (LoadData).
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
-    // The states named by the record ("IntroState", the outros, the tutorial's); placeholders
-    // for those it does not name, and the in-race and result states.
+    ZO_COMPONENT(InterceptorComponent);
+    // The race component's keys, then the states named by the record ("IntroState", the
+    // outros, the tutorial's); placeholders for those it does not name, and the in-race and
+    // result states.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     void Initialize(EventLoaderTask& task) override;
 

@@ -1,30 +1,30 @@
 #include "velmor/event/QuorvaneComponent.h"
 
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/ChopperComponent.h"
+#include "velmor/car/ai/CopSpawner.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/car/ai/AICarController.h"
-#include "velmor/car/ai/ChopperComponent.h"
-#include "velmor/car/ai/CopSpawner.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/description/QuorvaneDescriptionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/StartPositionComponent.h"
-#include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/QuorvaneDescriptionComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/event/state/SpawnOpponentCinematicComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/VLMScene.h"
@@ -35,14 +35,15 @@
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Format.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/SceneDeserializer.h"
+#include "zo/Format.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 #include <memory>
 
@@ -91,35 +92,13 @@ QuorvaneComponent::QuorvaneComponent() : m_WinTimer(std::make_unique<TimerCompon
 
 QuorvaneComponent::~QuorvaneComponent() = default;
 
-const ComponentType& QuorvaneComponent::Type()
-{
-    static const ComponentType type(u"QuorvaneComponent", &InterceptorBaseComponent::Type(), &Create, &Deserialize,
-                                    false);
-    return type;
-}
-
-component_ptr<Component> QuorvaneComponent::Create()
-{
-    return component_ptr<Component>(new QuorvaneComponent());
-}
-
-const ComponentType& QuorvaneComponent::GetType() const
-{
-    return Type();
-}
-
-void QuorvaneComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                    zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* mode = dynamic_cast<QuorvaneComponent*>(component.get()))
-        mode->LoadData(deserializer, record);
-}
+ZO_COMPONENT_TYPE(QuorvaneComponent, InterceptorBaseComponent, {.loads = true});
 
 // ---- Set-up -------------------------------------------------------------------------------------
 
 void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
+    RaceComponent::LoadData(lookup, record);
     const auto& options = RaceServices::Get().options;
     m_Tutorial = options && options->TutorialActive && !IsMultiplayer();
 

@@ -40,11 +40,8 @@ public:
     QuorvaneComponent();
     ~QuorvaneComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(QuorvaneComponent);
+    // The race component's keys, then the states.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     // An event without its description is refused (IsRefused, logged, the load failed): it
     // would give the racer no health.

@@ -8,22 +8,21 @@
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
-#include "velmor/event/RaceViews.h"
-#include "velmor/multiplayer/VLMMultiplayer.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
-#include "zo/log/LogBuffer.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
-#include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -32,11 +31,13 @@
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/traffic/TrafficManager.h"
-#include "zo/Layer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/debug/DebugMenu.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ISceneLookup.h"
+#include "zo/debug/DebugMenu.h"
+#include "zo/Layer.h"
+#include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
 #include <memory>
@@ -93,25 +94,12 @@ RaceComponent::~RaceComponent()
         SetRaceInProgress(nullptr);
 }
 
-const ComponentType& RaceComponent::Type()
-{
-    static const ComponentType type(u"RaceComponent", &Component::Type(), nullptr, nullptr, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(RaceComponent, Component, {.creatable = false, .loads = true});
 
-const ComponentType& RaceComponent::GetType() const
+void RaceComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
-    return Type();
-}
-
-void RaceComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                zo::componentsold::SceneDeserializer&)
-{
-    if (auto* race = dynamic_cast<RaceComponent*>(component.get()))
-    {
-        race->m_CopIntroDescription = record.Get<zo::String>(u"CopIntroDescriptionStringID");
-        race->m_RacerIntroDescription = record.Get<zo::String>(u"RacerIntroDescriptionStringID");
-    }
+    m_CopIntroDescription = record.Get<zo::String>(u"CopIntroDescriptionStringID");
+    m_RacerIntroDescription = record.Get<zo::String>(u"RacerIntroDescriptionStringID");
 }
 
 // ---- Set-up ---------------------------------------------------------------------------------

@@ -138,12 +138,10 @@ public:
     ~RaceComponent() override;
 
     // "RaceComponent"; the modes register their own types below it.
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(RaceComponent);
     // The intro texts of the rules actor's record: "CopIntroDescriptionStringID" and
-    // "RacerIntroDescriptionStringID". Every mode's deserialise calls it first.
-    static void Deserialize(const Handle<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
+    // "RacerIntroDescriptionStringID". Every mode's LoadData calls it first.
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // ---- Set-up (loader thread) ----
     // Career points at start, the task's scene, description and cache, the default driver

@@ -83,14 +83,10 @@ public:
     ~RoadRaceComponent() override;
 
     // "RoadRaceComponent", below the race component.
-    static const zo::componentsold::ComponentType& Type();
-    static Handle<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
-    // The race component's keys, then the mode's own (LoadData).
-    static void Deserialize(const Handle<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    // "IntroState", "PlayerWinOutroState", "PlayerLoseOutroState", "PlayerCrashOutroState"
-    // (placeholders where missing) and "MaxRaceTimeMinutes".
+    ZO_COMPONENT(RoadRaceComponent);
+    // The race component's keys, then "IntroState", "PlayerWinOutroState",
+    // "PlayerLoseOutroState", "PlayerCrashOutroState" (placeholders where missing) and
+    // "MaxRaceTimeMinutes".
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // Lines, direction, grid, gates, cinematic frames, callbacks; then the race component's.

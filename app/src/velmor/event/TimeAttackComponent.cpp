@@ -4,19 +4,20 @@
 #include "velmor/car/Driver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/CheckLineManager.h"
+#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/RaceWarningEvents.h"
 #include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/track/CheckLineComponent.h"
-#include "zo/Format.h"
-#include "zo/TextManager.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
+#include "zo/Format.h"
+#include "zo/TextManager.h"
 
 #include <memory>
 
@@ -48,22 +49,7 @@ int TimeAttackInfo::CountCrossed() const
     return crossed;
 }
 
-const ComponentType& TimeAttackComponent::Type()
-{
-    static const ComponentType type(u"TimeAttackComponent", &CheckpointRaceComponent::Type(),
-                                    &TimeAttackComponent::Create, &CheckpointRaceComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> TimeAttackComponent::Create()
-{
-    return component_ptr<Component>(new TimeAttackComponent());
-}
-
-const ComponentType& TimeAttackComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TimeAttackComponent, CheckpointRaceComponent, {.loads = true});
 
 void TimeAttackComponent::Initialize(EventLoaderTask& task)
 {

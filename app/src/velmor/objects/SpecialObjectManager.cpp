@@ -8,16 +8,16 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/powerups/PowerUpID.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ResettableComponent.h"
+#include "zo/KorvSTL.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
@@ -31,7 +31,6 @@ namespace track {
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -78,22 +77,7 @@ T* At(const korvstl::vector<SpecialObjectManager::DriverPowerUpRecord<T>>& list,
 
 } // namespace
 
-const ComponentType& SpecialObjectComponent::Type()
-{
-    static const ComponentType type(u"SpecialObjectComponent", &Component::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<SpecialObjectComponent>, false);
-    return type;
-}
-
-component_ptr<Component> SpecialObjectComponent::Create()
-{
-    return component_ptr<Component>(new SpecialObjectComponent());
-}
-
-const ComponentType& SpecialObjectComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(SpecialObjectComponent, Component, {.loads = true});
 
 void SpecialObjectComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {

@@ -57,9 +57,7 @@ class SpecialObjectComponent : public zo::componentsold::Component
 public:
     static constexpr int32_t kRoadblock = 1;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(SpecialObjectComponent);
     // "Type" (0 when absent); a roadblock registers with the manager.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 

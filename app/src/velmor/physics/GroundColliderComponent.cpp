@@ -5,7 +5,7 @@
 #include "velmor/physics/MeshShapeComponent.h"
 #include "velmor/physics/RaycastResult.h"
 #include "velmor/physics/TriangleMeshShape.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/log/LogBuffer.h"
 
 #include <memory>
@@ -13,30 +13,12 @@
 namespace velmor {
 namespace physics {
 
-using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 GroundColliderComponent::GroundColliderComponent() : m_GroundMaterials(std::make_unique<GroundMaterialsComponent>()) {}
 
 GroundColliderComponent::~GroundColliderComponent() = default;
 
-const ComponentType& GroundColliderComponent::Type()
-{
-    static const ComponentType type(u"GroundColliderComponent", &MeshColliderComponent::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<MeshColliderComponent>, false);
-    return type;
-}
-
-component_ptr<Component> GroundColliderComponent::Create()
-{
-    return component_ptr<Component>(new GroundColliderComponent());
-}
-
-const ComponentType& GroundColliderComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(GroundColliderComponent, MeshColliderComponent, {.loads = true});
 
 void GroundColliderComponent::OnActorAddedToScene(zo::componentsold::Scene&)
 {

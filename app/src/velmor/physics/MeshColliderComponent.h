@@ -23,10 +23,8 @@ public:
     MeshColliderComponent();
     ~MeshColliderComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    ZO_COMPONENT(MeshColliderComponent);
 
-    const zo::componentsold::ComponentType& GetType() const override;
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     btCollisionShape* GetCollisionShape() override;

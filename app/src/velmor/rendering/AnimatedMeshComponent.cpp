@@ -4,15 +4,15 @@
 #include "general/rendering/AnimPlayer3D.h"
 #include "general/rendering/Model.h"
 #include "velmor/layers/RaceLayer.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/AssetCollection.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ISceneLookup.h"
-#include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/m3g/NodeComponent.h"
+#include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
@@ -21,8 +21,6 @@ namespace velmor {
 namespace rendering {
 
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -36,22 +34,7 @@ AnimatedMeshComponent::AnimatedMeshComponent()
 
 AnimatedMeshComponent::~AnimatedMeshComponent() = default;
 
-const ComponentType& AnimatedMeshComponent::Type()
-{
-    static const ComponentType type(u"AnimatedMeshComponent", &UpdateComponent::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<AnimatedMeshComponent>, false);
-    return type;
-}
-
-component_ptr<Component> AnimatedMeshComponent::Create()
-{
-    return component_ptr<Component>(new AnimatedMeshComponent());
-}
-
-const ComponentType& AnimatedMeshComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(AnimatedMeshComponent, UpdateComponent, {.loads = true});
 
 midp::ReferenceCountedPointer<m3g::Group> AnimatedMeshComponent::GetMesh() const
 {
@@ -120,34 +103,16 @@ void AnimatedMeshComponent::Update(const zo::Timestep& step)
 AnimationComponent::AnimationComponent() = default;
 AnimationComponent::~AnimationComponent() = default;
 
-const ComponentType& AnimationComponent::Type()
-{
-    static const ComponentType type(u"AnimationComponent", &UpdateComponent::Type(), &Create, &Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(AnimationComponent, UpdateComponent, {.loads = true});
 
-component_ptr<Component> AnimationComponent::Create()
+void AnimationComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
-    return component_ptr<Component>(new AnimationComponent());
-}
-
-void AnimationComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                     zo::componentsold::SceneDeserializer& deserializer)
-{
-    component_ptr<AnimationComponent> animation(component);
-    if (!animation)
-        return;
-    UpdateComponent::Deserialize(component, record, deserializer);
-    component_ptr<zo::componentsold::m3g::NodeComponent> node(deserializer.FindComponent(
-        record.Get<zo::serialization::Object>(u"AnimatedNode").Get<zo::String>(u"path"),
-        zo::componentsold::m3g::NodeComponent::Type()));
+    UpdateComponent::LoadData(lookup, record);
+    component_ptr<zo::componentsold::m3g::NodeComponent> node(
+        lookup.FindComponent(record.Get<zo::serialization::Object>(u"AnimatedNode").Get<zo::String>(u"path"),
+                             zo::componentsold::m3g::NodeComponent::Type()));
     if (node)
-        animation->SetNode(node->GetNode());
-}
-
-const ComponentType& AnimationComponent::GetType() const
-{
-    return Type();
+        SetNode(node->GetNode());
 }
 
 void AnimationComponent::SetNode(m3g::Object3D* node)

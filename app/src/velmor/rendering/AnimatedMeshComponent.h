@@ -32,9 +32,7 @@ public:
     AnimatedMeshComponent();
     ~AnimatedMeshComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(AnimatedMeshComponent);
     void AddRequiredComponents(zo::componentsold::Actor& actor) override;
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
@@ -60,11 +58,8 @@ public:
     AnimationComponent();
     ~AnimationComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(AnimationComponent);
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     void Update(const zo::Timestep& step) override;
 
     void SetNode(::m3g::Object3D* node);

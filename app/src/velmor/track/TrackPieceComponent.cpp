@@ -4,14 +4,14 @@
 #include "general/rendering/MeshUtilities.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/MeshShapeComponent.h"
-#include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/track/HeightMapComponent.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/PathNodeComponent.h"
 #include "velmor/track/SceneryDetailComponent.h"
+#include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/m3g/NodeComponent.h"
 #include "zo/log/LogBuffer.h"
@@ -66,23 +66,7 @@ TrackPieceComponent::TrackPieceComponent() = default;
 
 TrackPieceComponent::~TrackPieceComponent() = default;
 
-const zo::componentsold::ComponentType& TrackPieceComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"TrackPieceComponent", &Component::Type(), &TrackPieceComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<TrackPieceComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> TrackPieceComponent::Create()
-{
-    return component_ptr<Component>(new TrackPieceComponent());
-}
-
-const zo::componentsold::ComponentType& TrackPieceComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TrackPieceComponent, Component, {.loads = true});
 
 float TrackPieceComponent::RoundHalfAway(float value)
 {
@@ -340,24 +324,7 @@ void TrackPieceComponent::DeleteSceneryGroup(NodeComponent* group)
     meshesToDelete.clear();
 }
 
-const zo::componentsold::ComponentType& StartTrackPieceComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"StartTrackPieceComponent", &Component::Type(),
-                                                       &StartTrackPieceComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<StartTrackPieceComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> StartTrackPieceComponent::Create()
-{
-    return component_ptr<Component>(new StartTrackPieceComponent());
-}
-
-const zo::componentsold::ComponentType& StartTrackPieceComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(StartTrackPieceComponent, Component, {.loads = true});
 
 } // namespace track
 } // namespace velmor

@@ -1,6 +1,7 @@
 #include "zo/componentsold/ResettableComponent.h"
 
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/SceneLookup.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
@@ -12,22 +13,7 @@ using transforms::TransformComponent;
 ResettableComponent::ResettableComponent() = default;
 ResettableComponent::~ResettableComponent() = default;
 
-const ComponentType& ResettableComponent::Type()
-{
-    static const ComponentType type(u"ResettableComponent", &Component::Type(), &ResettableComponent::Create,
-                                    &ResettableComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> ResettableComponent::Create()
-{
-    return component_ptr<Component>(new ResettableComponent());
-}
-
-const ComponentType& ResettableComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(ResettableComponent, Component, {.loads = true});
 
 int32_t ResettableComponent::GetDeserializePriority() const
 {
@@ -46,7 +32,7 @@ void ResettableComponent::DropDeadEntries()
     }
 }
 
-void ResettableComponent::SaveComponentData(SceneDeserializer&, const std::shared_ptr<Actor>& actor)
+void ResettableComponent::SaveComponentData(ISceneLookup&, const std::shared_ptr<Actor>& actor)
 {
     RecordTransforms(actor);
 }

@@ -7,11 +7,11 @@
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,6 @@ namespace state {
 using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
@@ -47,23 +46,7 @@ car::HealthComponent* Health(const std::shared_ptr<car::RaycastDriver>& driver)
 CinematicStateComponent::CinematicStateComponent() = default;
 CinematicStateComponent::~CinematicStateComponent() = default;
 
-const ComponentType& CinematicStateComponent::Type()
-{
-    static const ComponentType type(u"CinematicStateComponent", &RaceStateComponent::Type(),
-                                    &CinematicStateComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<CinematicStateComponent>, false);
-    return type;
-}
-
-component_ptr<Component> CinematicStateComponent::Create()
-{
-    return component_ptr<Component>(new CinematicStateComponent());
-}
-
-const ComponentType& CinematicStateComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CinematicStateComponent, RaceStateComponent, {.loads = true});
 
 void CinematicStateComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {

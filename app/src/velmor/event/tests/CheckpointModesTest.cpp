@@ -122,7 +122,7 @@ protected:
 
     void Load()
     {
-        race->LoadData(zo::serialization::Object(), lookup);
+        race->LoadData(lookup, zo::serialization::Object());
         race->Initialize(task);
         ASSERT_FALSE(race->IsRefused()) << zo::StringToStdString(race->GetRefusal());
         // The outros last long enough to be seen as the current state.
@@ -320,7 +320,7 @@ TEST_F(TimeAttack, BrokenEventsAreRefusedWithAMessage)
         SetUp();
         Route({150.0f});
         c.breakIt(*this);
-        race->LoadData(zo::serialization::Object(), lookup);
+        race->LoadData(lookup, zo::serialization::Object());
         race->Initialize(task);
         EXPECT_TRUE(race->IsRefused()) << c.what;
         EXPECT_EQ(zo::StringToStdString(race->GetRefusal()), zo::StringToStdString(c.message)) << c.what;
@@ -335,7 +335,7 @@ TEST_F(SpeedTrap, WithoutItsDescriptionTheEventIsRefused)
 {
     Route({150.0f});
     event->RemoveComponent(description.get());
-    race->LoadData(zo::serialization::Object(), lookup);
+    race->LoadData(lookup, zo::serialization::Object());
     race->Initialize(task);
     EXPECT_EQ(zo::StringToStdString(race->GetRefusal()), "the speed trap has no speed trap description");
 }
