@@ -22,6 +22,7 @@
 #include "zo/layout/Entity.h"
 
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -103,6 +104,10 @@ public:
     virtual void ClearAnimatedEntities();
     // The screen's turning wheel, when it has one (the main menu and the pause screens).
     virtual RadialMenu* GetRadialMenu() const { return nullptr; }
+    // A key pressed while the screen is active, before OnLayoutEvent sees it; true when the
+    // screen took it. Return taps the screen's shown OK (or accept), Left and Right its
+    // browse arrows, Up and Down its page arrows; Esc is the application's back key.
+    virtual bool OnKey(int32_t key);
 
     // Construction (the factory).
     // An id already registered keeps its first container.
@@ -140,8 +145,12 @@ public:
     void AddButton(LayoutButton* button);
     std::shared_ptr<LayoutButton> GetLayoutButton(const std::shared_ptr<zo::layout::Entity>& entity) const;
     const std::vector<std::shared_ptr<LayoutButton>>& GetLayoutButtons() const { return mLayoutButtons; }
+    // Taps the first enabled button, in the order the names are given, whose entity has one
+    // of the names and is drawn on the current layout (it and every sub-layout holding it
+    // shown); false when the screen shows none of them.
+    bool TapShownButton(std::initializer_list<const char16_t*> names);
     std::shared_ptr<AnimatedEntity> CreateAnimatedEntity(const std::shared_ptr<zo::layout::Entity>& entity,
-                                                         zo::BaseRectangle<float> rect, int32_t screenId);
+                                                           zo::BaseRectangle<float> rect, int32_t screenId);
     void AnimateEntity(const std::shared_ptr<zo::layout::Entity>& entity, TransitionType type, int32_t flags,
                        float delay, float angle);
     void CreateCommonAnimations();
