@@ -557,16 +557,7 @@ void CheckpointRaceComponent::OnRaceEnded()
                 sound->StopOverdriveSound();
         }
     }
-    if (GetNextState())
-    {
-        AdvanceState(false);
-        SetNextState(StateHandle(m_ResultState));
-    }
-    else
-    {
-        SetNextState(StateHandle(m_ResultState));
-        AdvanceState(false);
-    }
+    GoToResultState(StateHandle(m_ResultState));
 }
 
 void CheckpointRaceComponent::OnReset()

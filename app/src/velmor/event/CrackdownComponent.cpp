@@ -123,9 +123,7 @@ void CrackdownComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const
     m_DefeatOpponentState = ReadState(lookup, record, u"DefeatOpponentState", state::kTargetRacer);
 
     // The spawn: a short slow-motion look at the new racer, its voice line just before the end.
-    m_SpawnOpponentState = CreatePlaceholderState<state::CinematicStateComponent>();
-    m_SpawnOpponentState->GetActor()->AddComponent(
-        component_ptr<Component>(new state::SpawnCrackdownOpponentCinematicComponent()));
+    m_SpawnOpponentState = CreateSpawnCinematic();
     auto voice = CreatePlaceholderState<state::TimedCallbackComponent>(m_SpawnOpponentState->GetActor().get());
     voice->SetTriggerTime(kSpawnVoiceOverSeconds);
     voice->SetOnCompleteCallback([this] { PlaySpawnOpponentVO(); });
@@ -288,14 +286,7 @@ void CrackdownComponent::InitialiseEvadePursuitActions(EventLoaderTask& task)
 
 void CrackdownComponent::SetupCinematicLocators(const StateRef& state)
 {
-    if (!state)
-        return;
-    state->SetRacer(m_CurrentOpponent);
-    state->SetCop(m_Cop);
-    if (GetStartLine())
-        state->SetStartLinePosition(GetStartLine()->GetFixedPosition());
-    if (const auto scene = GetVLMScene())
-        state->SetTrackComponent(scene->GetTrackComponent());
+    SetupChaseLocators(state, m_CurrentOpponent, m_Cop);
 }
 
 // ---- Reset and start ------------------------------------------------------------------------
@@ -685,29 +676,10 @@ void CrackdownComponent::OnRaceEnded()
 {
     RaceComponent::OnRaceEnded();
     const bool complete = GetNextState() && GetNextState().get() == m_CompleteOutroState.get();
-    for (const auto& driver : GetDrivers())
-    {
-        const auto& powerUps = driver ? driver->GetPowerUpManager() : nullptr;
-        if (!powerUps)
-            continue;
-        powerUps->KeepGraphicAfterDeactivatedAllPowerUps();
-        if (complete)
-            powerUps->CancelNonRoadBlockPowerUps();
-        else
-            powerUps->CancelAllPowerUps();
-    }
+    EndPowerUps(complete);
     if (car::CarSoundComponent* sound = CarSound(std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver())))
         sound->StopEngineSound();
-    if (GetNextState())
-    {
-        AdvanceState(false);
-        SetNextState(StateHandle(m_ResultState));
-    }
-    else
-    {
-        SetNextState(StateHandle(m_ResultState));
-        AdvanceState(false);
-    }
+    GoToResultState(StateHandle(m_ResultState));
 }
 
 void CrackdownComponent::OnOutroComplete()

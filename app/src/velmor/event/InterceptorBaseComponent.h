@@ -47,6 +47,8 @@ namespace event {
 class InterceptorBaseComponent : public RaceComponent
 {
 public:
+    using CinematicHandle = Handle<state::CinematicStateComponent>;
+
     // CheckDriverChasingOtherDriver's answers.
     static constexpr int kChasing = 0;
     static constexpr int kDrivingAway = 1;
@@ -148,6 +150,13 @@ public:
     // A negative age (the host's clock a little ahead of this one) adds to it.
     static float PeerCountdownNow(float sentSeconds, const zo::Timestep& age);
 
+    // The chase's outros.
+    const CinematicHandle& GetRacerEscapeOutro() const { return m_RacerEscapeOutro; }
+    const CinematicHandle& GetCopLostRacerOutro() const { return m_CopLostRacerOutro; }
+    const CinematicHandle& GetCopCaughtRacerOutro() const { return m_CopCaughtRacerOutro; }
+    const CinematicHandle& GetRacerCrashOutro() const { return m_RacerCrashOutro; }
+    const CinematicHandle& GetCopCrashOutro() const { return m_CopCrashOutro; }
+
     // The turn-around watch, for the HUD's tests and the debug read-outs.
     uint32_t GetRememberedDirection() const { return m_RememberedDirection; }
     int32_t GetTurnAroundMilliseconds() const { return m_TurnAroundTime; }
@@ -231,6 +240,32 @@ protected:
     // Every driver's power-ups end (the road blocks stay on the road for a crash outro); both
     // cars' nitro goes off.
     void EndPowerUpsAndNitro(bool keepRoadBlocks);
+    // Every driver's power-ups end, their graphics kept; the road blocks stay when asked.
+    void EndPowerUps(bool keepRoadBlocks);
+
+    // ---- The one-on-one modes' set-up ----
+    // The player takes the tutorial: the options ask for it and the race is not two players'.
+    bool WantsTutorial() const;
+    // "IntroState" (a placeholder aimed at the start line where missing) with the race's
+    // sounds starting soundsAt seconds into it.
+    CinematicHandle LoadChaseIntro(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record,
+                                   float soundsAt);
+    // The chase's five outros, each the record's state or a placeholder aimed at its car:
+    // "RacerEscapeOutroState", "CopLostRacerOutroState", "CopCaughtRacerOutroState" (these
+    // three end at once when missing), "RacerCrashOutroState", "CopCrashOutroState".
+    void LoadChaseOutros(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record);
+    // A placeholder cinematic state playing the arrival of a car in the chase: a short
+    // slow-motion look from behind the chased car to the newcomer and back.
+    CinematicHandle CreateSpawnCinematic();
+    // A cinematic state's locators: the chased racer, the cop, the start line and the track.
+    void SetupChaseLocators(const CinematicHandle& state, const std::shared_ptr<car::RaycastDriver>& racer,
+                            const std::shared_ptr<car::RaycastDriver>& cop);
+
+    CinematicHandle m_RacerEscapeOutro;
+    CinematicHandle m_CopLostRacerOutro;
+    CinematicHandle m_CopCaughtRacerOutro;
+    CinematicHandle m_RacerCrashOutro;
+    CinematicHandle m_CopCrashOutro;
 
     // Set by the modes' in-race rules at 50 % and 25 % health; cleared only by OnReset.
     bool m_LowHealthWarning = false;

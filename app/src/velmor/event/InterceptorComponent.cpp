@@ -79,13 +79,8 @@ ZO_COMPONENT_TYPE(InterceptorComponent, InterceptorBaseComponent, {.loads = true
 void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
     RaceComponent::LoadData(lookup, record);
-    const auto& options = RaceServices::Get().options;
-    m_Tutorial = options && options->TutorialActive && !IsMultiplayer();
-
-    m_IntroState = LoadCinematicState(record, lookup, u"IntroState", state::kTargetStartLine);
-    auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(m_IntroState->GetActor().get());
-    sounds->SetTriggerTime(1.5f);
-    sounds->SetOnCompleteCallback([this] { StartSounds(); });
+    m_Tutorial = WantsTutorial();
+    m_IntroState = LoadChaseIntro(lookup, record, 1.5f);
 
     if (m_Tutorial)
     {
@@ -102,11 +97,7 @@ void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, con
         SetupIntroToShowEventDescription();
 
     SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
-    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer, true);
-    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop, true);
-    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer, true);
-    m_RacerCrashOutro = LoadCinematicState(record, lookup, u"RacerCrashOutroState", state::kTargetRacer);
-    m_CopCrashOutro = LoadCinematicState(record, lookup, u"CopCrashOutroState", state::kTargetCop);
+    LoadChaseOutros(lookup, record);
     m_ResultState = CreatePlaceholderState<state::ResultStateComponent>();
 }
 
@@ -377,14 +368,7 @@ void InterceptorComponent::GenerateStartPositions(EventLoaderTask& task)
 
 void InterceptorComponent::SetupCinematicLocators(const CinematicHandle& state)
 {
-    if (!state)
-        return;
-    state->SetRacer(m_Racer);
-    state->SetCop(m_Cop);
-    if (GetStartLine())
-        state->SetStartLinePosition(GetStartLine()->GetFixedPosition());
-    if (const auto scene = GetVLMScene())
-        state->SetTrackComponent(scene->GetTrackComponent());
+    SetupChaseLocators(state, m_Racer, m_Cop);
 }
 
 // ---- Queries ------------------------------------------------------------------------------------

@@ -34,7 +34,6 @@ class InterceptorComponent : public InterceptorBaseComponent
 public:
     template <class T>
     using Handle = zo::componentsold::component_ptr<T>;
-    using CinematicHandle = Handle<state::CinematicStateComponent>;
 
     InterceptorComponent();
     ~InterceptorComponent() override;
@@ -81,11 +80,6 @@ public:
     float GetEscapeDistance() const;
     float GetWinTimer() const;
     const CinematicHandle& GetIntro() const { return m_IntroState; }
-    const CinematicHandle& GetRacerEscapeOutro() const { return m_RacerEscapeOutro; }
-    const CinematicHandle& GetCopLostRacerOutro() const { return m_CopLostRacerOutro; }
-    const CinematicHandle& GetCopCaughtRacerOutro() const { return m_CopCaughtRacerOutro; }
-    const CinematicHandle& GetRacerCrashOutro() const { return m_RacerCrashOutro; }
-    const CinematicHandle& GetCopCrashOutro() const { return m_CopCrashOutro; }
     const Handle<state::ResultStateComponent>& GetResultState() const { return m_ResultState; }
     const zo::String& GetOutroVoice() const { return m_OutroVoice; }
 
@@ -123,11 +117,6 @@ private:
     Handle<car::HealthComponent> m_CopHealth;
     // Counts down while the racer is beyond the escape distance; stopped otherwise. On no actor.
     std::unique_ptr<TimerComponent> m_EscapeTimer;
-    CinematicHandle m_RacerEscapeOutro;
-    CinematicHandle m_CopLostRacerOutro;
-    CinematicHandle m_CopCaughtRacerOutro;
-    CinematicHandle m_RacerCrashOutro;
-    CinematicHandle m_CopCrashOutro;
     CinematicHandle m_TutorialIntro;
     CinematicHandle m_TutorialOutro;
     Handle<state::ResultStateComponent> m_ResultState;

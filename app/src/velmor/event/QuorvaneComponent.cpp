@@ -99,13 +99,8 @@ ZO_COMPONENT_TYPE(QuorvaneComponent, InterceptorBaseComponent, {.loads = true});
 void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
     RaceComponent::LoadData(lookup, record);
-    const auto& options = RaceServices::Get().options;
-    m_Tutorial = options && options->TutorialActive && !IsMultiplayer();
-
-    m_IntroState = LoadCinematicState(record, lookup, u"IntroState", state::kTargetStartLine);
-    auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(m_IntroState->GetActor().get());
-    sounds->SetTriggerTime(0.0f);
-    sounds->SetOnCompleteCallback([this] { StartSounds(); });
+    m_Tutorial = WantsTutorial();
+    m_IntroState = LoadChaseIntro(lookup, record, 0.0f);
     SetupIntroToShowEventDescription();
 
     if (m_Tutorial)
@@ -140,19 +135,13 @@ void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const 
     inRace->m_TrafficState = 0;
     SetInRaceState(StateHandle(inRace));
 
-    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer, true);
-    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop, true);
-    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer, true);
+    LoadChaseOutros(lookup, record);
     auto flash = CreatePlaceholderState<state::TimedCallbackComponent>(m_CopCaughtRacerOutro->GetActor().get());
     flash->SetTriggerTime(0.35f);
     flash->SetOnCompleteCallback([this] { PlayBlueFlash(); });
-    m_RacerCrashOutro = LoadCinematicState(record, lookup, u"RacerCrashOutroState", state::kTargetRacer);
-    m_CopCrashOutro = LoadCinematicState(record, lookup, u"CopCrashOutroState", state::kTargetCop);
     // The cop's arrival: a short slow-motion look from behind the racer to the cop and back,
     // with a white flash at the slowest moment.
-    m_SpawnCopCinematic = CreatePlaceholderState<state::CinematicStateComponent>();
-    m_SpawnCopCinematic->GetActor()->AddComponent(
-        component_ptr<Component>(new state::SpawnCrackdownOpponentCinematicComponent()));
+    m_SpawnCopCinematic = CreateSpawnCinematic();
     m_ResultState = CreatePlaceholderState<state::ResultStateComponent>();
 }
 

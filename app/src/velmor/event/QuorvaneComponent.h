@@ -33,7 +33,6 @@ class QuorvaneComponent : public InterceptorBaseComponent
 public:
     template <class T>
     using Handle = zo::componentsold::component_ptr<T>;
-    using CinematicHandle = Handle<state::CinematicStateComponent>;
 
     static constexpr const char16_t* kFinishLinePrefab = u"/published/objects/finishline.prefabs.sb";
 
@@ -77,10 +76,6 @@ public:
     // ---- Queries ----
     Handle<TimerComponent> GetWinTimer() const { return Handle<TimerComponent>(m_WinTimer.get()); }
     const std::shared_ptr<car::CopSpawner>& GetCopSpawner() const { return m_CopSpawner; }
-    const CinematicHandle& GetRacerEscapeOutro() const { return m_RacerEscapeOutro; }
-    const CinematicHandle& GetCopCaughtRacerOutro() const { return m_CopCaughtRacerOutro; }
-    const CinematicHandle& GetRacerCrashOutro() const { return m_RacerCrashOutro; }
-    const CinematicHandle& GetCopCrashOutro() const { return m_CopCrashOutro; }
     const CinematicHandle& GetSpawnCopCinematic() const { return m_SpawnCopCinematic; }
     const Handle<state::ResultStateComponent>& GetResultState() const { return m_ResultState; }
     const zo::String& GetOutroVoice() const { return m_OutroVoice; }
@@ -130,11 +125,6 @@ private:
     // end on time. On no actor.
     std::unique_ptr<TimerComponent> m_WinTimer;
     float m_BustCountdown = 10.0f; // seconds
-    CinematicHandle m_RacerEscapeOutro;
-    CinematicHandle m_CopLostRacerOutro;
-    CinematicHandle m_CopCaughtRacerOutro;
-    CinematicHandle m_RacerCrashOutro;
-    CinematicHandle m_CopCrashOutro;
     CinematicHandle m_SpawnCopCinematic;
     CinematicHandle m_TutorialIntro;
     CinematicHandle m_TutorialOutro;

@@ -180,6 +180,20 @@ void RaceComponent::AdvanceState(bool keepInRaceRunning)
         m_InRaceState->UnPause();
 }
 
+void RaceComponent::GoToResultState(const StateHandle& result)
+{
+    if (GetNextState())
+    {
+        AdvanceState(false);
+        SetNextState(result);
+    }
+    else
+    {
+        SetNextState(result);
+        AdvanceState(false);
+    }
+}
+
 void RaceComponent::OnFrameUpdate(const zo::Timestep& step)
 {
     if (m_CurrentState)

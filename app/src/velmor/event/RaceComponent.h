@@ -207,6 +207,9 @@ public:
     // Deactivates the current state, activates the next, tells the race layer (1080) and, with
     // keepInRaceRunning, lets the in-race state run on beside the new one.
     virtual void AdvanceState(bool keepInRaceRunning);
+    // The race's last steps: through the state that comes next (an outro) to the result
+    // state, or straight to the result state when none comes.
+    void GoToResultState(const StateHandle& result);
     // Set by the mode's data loading.
     const StateHandle& GetInRaceState() const { return m_InRaceState; }
     void SetInRaceState(const StateHandle& state) { m_InRaceState = state; }

@@ -1072,16 +1072,7 @@ void RoadRaceComponent::OnRaceEnded()
             sound->StopOverdriveSound();
         sound->StopEngineSound();
     }
-    if (GetNextState())
-    {
-        AdvanceState(false);
-        SetNextState(StateHandle(m_ResultState));
-    }
-    else
-    {
-        SetNextState(StateHandle(m_ResultState));
-        AdvanceState(false);
-    }
+    GoToResultState(StateHandle(m_ResultState));
 }
 
 } // namespace event

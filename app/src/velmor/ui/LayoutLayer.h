@@ -150,7 +150,7 @@ public:
     // shown); false when the screen shows none of them.
     bool TapShownButton(std::initializer_list<const char16_t*> names);
     std::shared_ptr<AnimatedEntity> CreateAnimatedEntity(const std::shared_ptr<zo::layout::Entity>& entity,
-                                                           zo::BaseRectangle<float> rect, int32_t screenId);
+                                                         zo::BaseRectangle<float> rect, int32_t screenId);
     void AnimateEntity(const std::shared_ptr<zo::layout::Entity>& entity, TransitionType type, int32_t flags,
                        float delay, float angle);
     void CreateCommonAnimations();
