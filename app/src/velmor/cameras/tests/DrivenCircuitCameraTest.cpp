@@ -274,8 +274,8 @@ TEST_P(CareerCarFrames, ChaseCameraShowsTheCarStandingOnItsWheels)
     ASSERT_GT(car.count, 1000);
     const std::vector<uint8_t> shown = Draw();
     const Vectormath::Aos::Matrix4 toCar = inverse(vehicle->GetTransformComponent()->GetWorldTransform());
-    std::vector<boost::shared_ptr<Actor>> wheels;
-    const std::function<void(const boost::shared_ptr<Actor>&)> find = [&](const boost::shared_ptr<Actor>& actor) {
+    std::vector<std::shared_ptr<Actor>> wheels;
+    const std::function<void(const std::shared_ptr<Actor>&)> find = [&](const std::shared_ptr<Actor>& actor) {
         // The rear wheels: behind the car's middle (+z in the car's frame), nearest the camera.
         const auto at = toCar * Vectormath::Aos::Point3(actor->GetTransformComponent()->GetWorldPosition());
         if ((actor->GetName() == u"tyre" || actor->GetName() == u"tyre_far") && at.getZ() > 0.0f)

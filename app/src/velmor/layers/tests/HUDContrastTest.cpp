@@ -16,6 +16,8 @@
 #include "RenderTestSupport.h"
 #include "microedition/m3g/Background.h"
 #include "zo/TextManager.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/layout/AbstractText.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
@@ -57,7 +59,7 @@ protected:
         {
             // The cop's HUD: a police car of its own at the wheel.
             auto cop = std::make_shared<car::RaycastDriver>(u"cop", true);
-            auto actor = boost::make_shared<zo::componentsold::Actor>(zo::String(u"cop"));
+            auto actor = std::make_shared<zo::componentsold::Actor>(zo::String(u"cop"));
             actor->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
             cop->SetVehicleActor(actor);
             race->AddDriver(cop);
