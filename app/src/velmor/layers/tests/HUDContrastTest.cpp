@@ -13,14 +13,14 @@
 
 #include "velmor/car/RaycastDriver.h"
 
-#include "RenderTestSupport.h"
 #include "microedition/m3g/Background.h"
-#include "zo/TextManager.h"
+#include "RenderTestSupport.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/layout/AbstractText.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
+#include "zo/TextManager.h"
 
 #include <algorithm>
 #include <cmath>
