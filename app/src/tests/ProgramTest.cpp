@@ -1209,6 +1209,13 @@ struct SaveStateCase
     const char* walkSize = nullptr;
 };
 
+// A case prints as its name: ctest names each case with what GoogleTest prints of it, which
+// must read the same on every listing (the bytes of its pointers change from run to run).
+void PrintTo(const SaveStateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class WalkFromSaveState : public ProgramTest, public ::testing::WithParamInterface<SaveStateCase>
 {
 };
