@@ -1186,15 +1186,17 @@ TEST_F(ProgramTest, UnderXvfbAReturningPlayerWalksThroughTheWindow)
     ASSERT_EQ(Run(first, "SDL_AUDIODRIVER=dummy").code, 0);
     const std::filesystem::path timeline = mFolder / "window.timeline";
     // The pause wheel's item before the front one, Quit, stands in its next slot: turned to the
-    // front, then the front chosen, each tap once the wheel stands still. A window run's steps wait in real time, for loads and
-    // animations that a loaded machine slows down: their bounds are generous (a step goes on
-    // as soon as it is met), and every tap waits for the thing it taps to take input.
-    std::ofstream(timeline) << "0 wait screen 16 300\n30 tap RADIAL_CENTRE 120\n30 wait screen 17 120\n60 tap DISC_RACER 120\n"
-                               "60 wait screen 12 120\n90 tap EVENT_01 120\n120 tap BTN_OK 120\n120 wait screen 7 120\n"
-                               "150 tap BTN_OK 120\n150 tap STRING_TAP_TO_CONTINUE 300\n150 wait screen 0 120\n"
-                               "400 key escape\n400 wait screen 43 120\n430 tap RADIAL_NEXT 120\n480 tap RADIAL_FRONT 120\n"
-                               "480 wait screen 53 120\n510 tap BTN_OK_GREEN 120\n510 wait screen 12 120\n540 tap BTN_HOME 120\n"
-                               "540 wait screen 16 120\n570 quit 0\n";
+    // front, then the front chosen, each tap once the wheel stands still. A window run's steps
+    // wait in real time, for loads and animations that a loaded machine slows down: their
+    // bounds are generous (a step goes on as soon as it is met), and every tap waits for the
+    // thing it taps to take input.
+    std::ofstream(timeline)
+        << "0 wait screen 16 300\n30 tap RADIAL_CENTRE 120\n30 wait screen 17 120\n60 tap DISC_RACER 120\n"
+           "60 wait screen 12 120\n90 tap EVENT_01 120\n120 tap BTN_OK 120\n120 wait screen 7 120\n"
+           "150 tap BTN_OK 120\n150 tap STRING_TAP_TO_CONTINUE 300\n150 wait screen 0 120\n"
+           "400 key escape\n400 wait screen 43 120\n430 tap RADIAL_NEXT 120\n480 tap RADIAL_FRONT 120\n"
+           "480 wait screen 53 120\n510 tap BTN_OK_GREEN 120\n510 wait screen 12 120\n540 tap BTN_HOME 120\n"
+           "540 wait screen 16 120\n570 quit 0\n";
     const std::filesystem::path out = mFolder / "window";
     std::vector<std::string> window = {"--window", "--timeline", timeline.string(), "--output", out.string()};
     window.insert(window.end(), size.begin(), size.end());
