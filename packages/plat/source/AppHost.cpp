@@ -286,6 +286,8 @@ struct AppHost::Impl {
         if (window)
             window->pollEvents(handlers);
         applyTimeline(clock.currentHeartbeat());
+        if (clock.mode() == FrameClock::Mode::Virtual)
+            motion.advanceKeys(clock.period());
         queue.drain();
         presentsAtFrameStart = surface.presentCount();
     }
@@ -457,6 +459,9 @@ bool AppHost::Impl::start() {
                     config.frameStep);
     clock.setFrameInterval(config.frameInterval);
     clock.setFrameLimit(config.frameLimit);
+    // On the virtual clock the arrow keys lean by its time, as everything else moves, not by
+    // the sensor thread's real pace.
+    motion.setLeanOnDelivery(clock.mode() == FrameClock::Mode::RealTime);
     clock.setInputPump([this] { pump(); });
     clock.setPresent([this] { endFrame(); });
 

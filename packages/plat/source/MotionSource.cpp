@@ -138,6 +138,11 @@ float MotionSource::leanToward(float lean, float target, double seconds) {
     return step > 0.0f ? std::min(next, target) : std::max(next, target);
 }
 
+void MotionSource::setLeanOnDelivery(bool onDelivery) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mLeanOnDelivery = onDelivery;
+}
+
 void MotionSource::advanceKeys(double seconds) {
     std::lock_guard<std::mutex> guard(mLock);
     const float roll = (mKeys[kRight] ? 1.0f : 0.0f) - (mKeys[kLeft] ? 1.0f : 0.0f);
@@ -164,7 +169,7 @@ void MotionSource::run(uint64_t generation) {
         if (mGeneration != generation)
             break;
         Handler handler = mHandler;
-        const double interval = mInterval;
+        const double interval = mLeanOnDelivery ? mInterval : 0.0;
         lock.unlock();
         advanceKeys(interval);
         const Acceleration sample = currentSample();

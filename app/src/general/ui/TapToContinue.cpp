@@ -4,6 +4,8 @@
 #include "zo/Timer.h"
 #include "zo/layout/AbstractColoredEntity.h"
 
+#include <KorvMCore/input/PhysicalKeyboard.h>
+
 #include <cmath>
 
 namespace general {
@@ -37,7 +39,14 @@ void TapToContinue::Update(const zo::Timestep& step)
 
 bool TapToContinue::OnEvent(const zo::Event& event)
 {
-    if (event.GetId() != zo::PointerReleaseEvent::kId)
+    using Keys = Korv::Plarn::PhysicalKeyboard;
+    bool tapped = event.GetId() == zo::PointerReleaseEvent::kId;
+    if (event.GetId() == zo::KeyPressEvent::kId)
+    {
+        const int key = static_cast<const zo::KeyPressEvent&>(event).GetKey();
+        tapped = key == static_cast<int>(Keys::kKeyReturn) || key == static_cast<int>(Keys::kKeySpace);
+    }
+    if (!tapped)
         return false;
     mTapped = true;
     return true;

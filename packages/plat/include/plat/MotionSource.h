@@ -6,8 +6,9 @@
 //
 // The arrow keys tilt the way a hand would: a held key leans the device further with every
 // sample until kKeyTilt, a released one brings it back (a little faster), so a tap steers a
-// little and a held key steers fully, as keyboard racers steer. The ramp counts in deliveries
-// of the interval, so it runs at the sensor's pace.
+// little and a held key steers fully, as keyboard racers steer. The lean moves with every
+// delivery by its interval, at the sensor's pace, or, for a host on a virtual clock, only by
+// that clock's time (advanceKeys).
 
 #include <condition_variable>
 #include <cstdint>
@@ -69,6 +70,9 @@ public:
     void advanceKeys(double seconds);
     // One axis's lean (-1..1) after the seconds with the keys asking for the target (-1, 0, 1).
     static float leanToward(float lean, float target, double seconds);
+    // Whether each delivery moves the lean by its interval (the default); off, only
+    // advanceKeys does.
+    void setLeanOnDelivery(bool onDelivery);
     uint64_t samplesDelivered() const;
 
 private:
@@ -86,6 +90,7 @@ private:
     // and pitch (up -, down +).
     float mRoll = 0.0f;
     float mPitch = 0.0f;
+    bool mLeanOnDelivery = true;
     bool mRunning = false;
     // Which start the thread belongs to; a stopped thread sees a newer number and ends.
     uint64_t mGeneration = 0;

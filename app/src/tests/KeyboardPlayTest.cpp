@@ -1,0 +1,87 @@
+// A person at the keyboard: the keys drive the car, and a car the keys have driven into a dead
+// end gets the game's way back.
+
+#include "ProgramRunSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using programtest::CarObjects;
+using programtest::NumberAfter;
+
+class KeyboardPlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmor-keys-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        mFolder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(mFolder); }
+
+    programtest::Outcome Run(const std::vector<std::string>& arguments, const std::string& environment) const
+    {
+        return programtest::RunProgram(mFolder, arguments, environment);
+    }
+
+    std::filesystem::path mFolder;
+};
+
+// The right arrow held after the start turns the car off the coast road until it stands with
+// its nose against the shore's edge, the accelerator still on: the HUD asks the player to back
+// out, and soon after the car is back on the road, facing the race, and drives on. (Standing
+// there it stayed put for as long as the race lasted.)
+TEST_F(KeyboardPlayTest, ACarStuckAgainstTheShoreIsAskedToBackOutThenPutBackOnTheRoad)
+{
+    // The countdown takes the first four seconds (240 heartbeats); the key then turns the car
+    // towards the sea for three and a half. It stands at the shore about seven seconds after
+    // the start, is asked to back out about two and a half seconds later and is put back about
+    // six seconds after it stopped.
+    const std::filesystem::path keys = mFolder / "keys.txt";
+    std::ofstream(keys) << "250 key-down right\n450 key-up right\n";
+    const std::string environment = "SDL_AUDIODRIVER=dummy";
+
+    // While it stands at the shore: the prompt.
+    const std::filesystem::path log = mFolder / "texts.jsonl";
+    const programtest::Outcome standing =
+        Run({"--event", "racer_e01_coast_roadrace", "--input", keys.string(), "--race-seconds", "15", "--size",
+             "568x320", "--output", (mFolder / "standing").string()},
+            environment + " KORV_TEXT_LOG=" + programtest::Quote(log.string()));
+    ASSERT_EQ(standing.code, 0) << standing.err;
+    const std::vector<std::string> atShore = CarObjects(programtest::Read(mFolder / "standing" / "results.json"));
+    ASSERT_FALSE(atShore.empty());
+    EXPECT_LT(std::fabs(NumberAfter(atShore.front(), "speed")), 1.0) << "the car is not standing: " << atShore.front();
+    // The HUD's warning line shows it in capitals.
+    EXPECT_NE(programtest::Read(log).find("\"entity\":\"WRONG_WAY\",\"text\":\"STUCK? HOLD Z TO REVERSE\""),
+              std::string::npos)
+        << programtest::Read(log);
+
+    // Later: back on the road and away.
+    const programtest::Outcome later = Run({"--event", "racer_e01_coast_roadrace", "--input", keys.string(),
+                                            "--race-seconds", "20", "--no-draw", "--output",
+                                            (mFolder / "later").string()},
+                                           environment);
+    ASSERT_EQ(later.code, 0) << later.err;
+    const std::vector<std::string> cars = CarObjects(programtest::Read(mFolder / "later" / "results.json"));
+    ASSERT_FALSE(cars.empty());
+    const std::string& player = cars.front();
+    EXPECT_GT(NumberAfter(player, "speed"), 15.0) << player;
+    // The first straight runs along x with its centre line at z = 0 and the shore beyond z = 20.
+    const size_t at = player.find("\"position\":[");
+    double x = 0.0, y = 0.0, z = 1e9;
+    ASSERT_TRUE(at != std::string::npos && std::sscanf(player.c_str() + at + 12, "%lf,%lf,%lf", &x, &y, &z) == 3)
+        << player;
+    EXPECT_LT(std::fabs(z), 5.0) << "off the road: " << player;
+}
+
+} // namespace
