@@ -37,46 +37,46 @@ protected:
     std::filesystem::path mFolder;
 };
 
-// The right arrow held after the start turns the car off the coast road until it stands with
-// its nose against the shore's edge, the accelerator still on: the HUD asks the player to back
-// out, and soon after the car is back on the road, facing the race, and drives on. (Standing
-// there it stayed put for as long as the race lasted.)
-TEST_F(KeyboardPlayTest, ACarStuckAgainstTheShoreIsAskedToBackOutThenPutBackOnTheRoad)
+// The right arrow held for two and a half seconds early in the race turns the car off the road
+// and round until it stands with its nose against the track's edge, the accelerator still on:
+// the HUD asks the player to back out, and soon after the car is back on the road, facing the
+// race, and drives on. (Standing there it stayed put for as long as the race lasted.)
+TEST_F(KeyboardPlayTest, ACarStuckOffTheRoadIsAskedToBackOutThenPutBackOnTheRoad)
 {
-    // The countdown takes the first four seconds (240 heartbeats); the key then turns the car
-    // towards the sea for three and a half. It stands at the shore about seven seconds after
-    // the start, is asked to back out about two and a half seconds later and is put back about
-    // six seconds after it stopped.
+    // The frames count from the race's screen (the intro and the countdown take about 5.3 s of
+    // them; the loading before it takes real time), and the opponents drive by the seed. The
+    // car stands from about 8.5 s into the race, the prompt comes 2.5 s later and the car is
+    // put back 6 s after it stopped.
     const std::filesystem::path keys = mFolder / "keys.txt";
-    std::ofstream(keys) << "250 key-down right\n450 key-up right\n";
+    std::ofstream(keys) << "0 wait screen 0 300\n330 key-down right\n480 key-up right\n";
     const std::string environment = "SDL_AUDIODRIVER=dummy";
 
-    // While it stands at the shore: the prompt.
+    // While it stands: the prompt.
     const std::filesystem::path log = mFolder / "texts.jsonl";
     const programtest::Outcome standing =
-        Run({"--event", "racer_e01_coast_roadrace", "--input", keys.string(), "--race-seconds", "15", "--size",
-             "568x320", "--output", (mFolder / "standing").string()},
+        Run({"--event", "racer_e01_coast_roadrace", "--seed", "1", "--input", keys.string(), "--race-seconds", "13",
+             "--size", "568x320", "--output", (mFolder / "standing").string()},
             environment + " KORV_TEXT_LOG=" + programtest::Quote(log.string()));
     ASSERT_EQ(standing.code, 0) << standing.err;
-    const std::vector<std::string> atShore = CarObjects(programtest::Read(mFolder / "standing" / "results.json"));
-    ASSERT_FALSE(atShore.empty());
-    EXPECT_LT(std::fabs(NumberAfter(atShore.front(), "speed")), 1.0) << "the car is not standing: " << atShore.front();
+    const std::vector<std::string> stood = CarObjects(programtest::Read(mFolder / "standing" / "results.json"));
+    ASSERT_FALSE(stood.empty());
+    EXPECT_LT(std::fabs(NumberAfter(stood.front(), "speed")), 1.0) << "the car is not standing: " << stood.front();
     // The HUD's warning line shows it in capitals.
     EXPECT_NE(programtest::Read(log).find("\"entity\":\"WRONG_WAY\",\"text\":\"STUCK? HOLD Z TO REVERSE\""),
               std::string::npos)
         << programtest::Read(log);
 
     // Later: back on the road and away.
-    const programtest::Outcome later = Run({"--event", "racer_e01_coast_roadrace", "--input", keys.string(),
-                                            "--race-seconds", "20", "--no-draw", "--output",
+    const programtest::Outcome later = Run({"--event", "racer_e01_coast_roadrace", "--seed", "1", "--input",
+                                            keys.string(), "--race-seconds", "20", "--no-draw", "--output",
                                             (mFolder / "later").string()},
                                            environment);
     ASSERT_EQ(later.code, 0) << later.err;
     const std::vector<std::string> cars = CarObjects(programtest::Read(mFolder / "later" / "results.json"));
     ASSERT_FALSE(cars.empty());
     const std::string& player = cars.front();
-    EXPECT_GT(NumberAfter(player, "speed"), 15.0) << player;
-    // The first straight runs along x with its centre line at z = 0 and the shore beyond z = 20.
+    EXPECT_GT(NumberAfter(player, "speed"), 10.0) << player;
+    // The first straight runs along x with its centre line at z = 0.
     const size_t at = player.find("\"position\":[");
     double x = 0.0, y = 0.0, z = 1e9;
     ASSERT_TRUE(at != std::string::npos && std::sscanf(player.c_str() + at + 12, "%lf,%lf,%lf", &x, &y, &z) == 3)

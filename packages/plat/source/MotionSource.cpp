@@ -48,7 +48,8 @@ bool MotionSource::start(double intervalSeconds, Handler handler) {
     mInterval = clampInterval(intervalSeconds);
     mRunning = true;
     const uint64_t generation = ++mGeneration;
-    mThread = std::thread([this, generation] { run(generation); });
+    if (!mPacedByHost)
+        mThread = std::thread([this, generation] { run(generation); });
     return true;
 }
 
@@ -138,17 +139,31 @@ float MotionSource::leanToward(float lean, float target, double seconds) {
     return step > 0.0f ? std::min(next, target) : std::max(next, target);
 }
 
-void MotionSource::setLeanOnDelivery(bool onDelivery) {
-    std::lock_guard<std::mutex> guard(mLock);
-    mLeanOnDelivery = onDelivery;
-}
-
 void MotionSource::advanceKeys(double seconds) {
     std::lock_guard<std::mutex> guard(mLock);
     const float roll = (mKeys[kRight] ? 1.0f : 0.0f) - (mKeys[kLeft] ? 1.0f : 0.0f);
     const float pitch = (mKeys[kDown] ? 1.0f : 0.0f) - (mKeys[kUp] ? 1.0f : 0.0f);
     mRoll = leanToward(mRoll, roll, seconds);
     mPitch = leanToward(mPitch, pitch, seconds);
+}
+
+void MotionSource::setPacedByHost(bool paced) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mPacedByHost = paced;
+}
+
+void MotionSource::tick(double seconds) {
+    advanceKeys(seconds);
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (!mPacedByHost || !mRunning)
+            return;
+        handler = mHandler;
+    }
+    handler(currentSample());
+    std::lock_guard<std::mutex> guard(mLock);
+    ++mDelivered;
 }
 
 uint64_t MotionSource::samplesDelivered() const {
@@ -169,7 +184,7 @@ void MotionSource::run(uint64_t generation) {
         if (mGeneration != generation)
             break;
         Handler handler = mHandler;
-        const double interval = mLeanOnDelivery ? mInterval : 0.0;
+        const double interval = mInterval;
         lock.unlock();
         advanceKeys(interval);
         const Acceleration sample = currentSample();

@@ -220,7 +220,7 @@ void RaceComponent::OnFixedUpdate(const zo::Timestep& step)
     UpdateStuckPlayer(step);
 }
 
-bool RaceComponent::IsLocalCarStuck() const
+bool RaceComponent::IsLocalCarPushing() const
 {
     if (!IsInRaceState() && !IsInTutorial())
         return false;
@@ -232,7 +232,7 @@ bool RaceComponent::IsLocalCarStuck() const
     // Pushing: the accelerator on, no pedal that would take it back or hold it.
     const bool pushing = body->GetThrottlePosition() > 0.0f && body->GetBrakePosition() == 0.0f &&
                          body->GetReversePosition() == 0.0f && body->GetHandBrakePosition() == 0.0f;
-    if (!pushing || std::fabs(body->m_ForwardSpeed) >= StuckPlayerRecovery::kStoppedSpeed)
+    if (!pushing)
         return false;
     const Vectormath::Aos::Vector3 here = local->GetCarPosition();
     for (const auto& other : m_Drivers)
@@ -247,8 +247,10 @@ bool RaceComponent::IsLocalCarStuck() const
 
 void RaceComponent::UpdateStuckPlayer(const zo::Timestep& step)
 {
-    const StuckPlayerRecovery::Action action =
-        m_StuckPlayer.Advance(static_cast<float>(step.m_Milliseconds) * 0.001f, IsLocalCarStuck());
+    const auto* local = dynamic_cast<const car::RaycastDriver*>(m_LocalDriver.get());
+    const Vectormath::Aos::Vector3 here = local ? local->GetCarPosition() : Vectormath::Aos::Vector3(0.0f);
+    const StuckPlayerRecovery::Action action = m_StuckPlayer.Advance(static_cast<float>(step.m_Milliseconds) * 0.001f,
+                                                                     IsLocalCarPushing(), here.getX(), here.getZ());
     if (action == StuckPlayerRecovery::Action::None)
         return;
     RaceDisplay* layer = RaceDisplay::GetCurrent();

@@ -391,8 +391,9 @@ private:
     void HoldLocalVoiceOvers(bool hold);
     // The local driver's stuck watch, once a physics step (StuckPlayerRecovery).
     void UpdateStuckPlayer(const zo::Timestep& step);
-    // Whether the local car stands pushing against something while its player drives it.
-    bool IsLocalCarStuck() const;
+    // Whether the local car pushes (its accelerator on, no pedal back, no other car near) while
+    // its player drives it.
+    bool IsLocalCarPushing() const;
     uint32_t SelectedCareerPoints() const;
 
     std::weak_ptr<layers::VLMScene> m_Scene;

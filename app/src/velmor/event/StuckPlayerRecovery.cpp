@@ -3,10 +3,20 @@
 namespace velmor {
 namespace event {
 
-StuckPlayerRecovery::Action StuckPlayerRecovery::Advance(float seconds, bool stuck)
+StuckPlayerRecovery::Action StuckPlayerRecovery::Advance(float seconds, bool pushing, float x, float z)
 {
-    if (!stuck)
+    if (!pushing)
         return Stop();
+    const float dx = x - m_StandX, dz = z - m_StandZ;
+    if (m_StuckSeconds == 0.0f || dx * dx + dz * dz > kStandingRadius * kStandingRadius)
+    {
+        // Moving (or only now pushing): the spell of standing starts here.
+        const Action action = Stop();
+        m_StandX = x;
+        m_StandZ = z;
+        m_StuckSeconds = seconds;
+        return action;
+    }
     m_StuckSeconds += seconds;
     if (m_StuckSeconds >= kPutBackSeconds)
     {

@@ -17,10 +17,12 @@ namespace event {
 class StuckPlayerRecovery
 {
 public:
-    static constexpr float kStoppedSpeed = 1.0f;      // m/s either way: standing
-    static constexpr float kPromptSeconds = 2.5f;     // standing this long, the prompt shows
-    static constexpr float kPutBackSeconds = 6.0f;    // and this long, the car is put back
-    static constexpr float kOtherCarDistance = 8.0f;  // metres between car centres: ramming
+    // Standing: within this many metres of where it began to stand, however its wheels spin or
+    // it rocks against what holds it.
+    static constexpr float kStandingRadius = 2.0f;
+    static constexpr float kPromptSeconds = 2.5f;  // standing this long, the prompt shows
+    static constexpr float kPutBackSeconds = 6.0f; // and this long, the car is put back
+    static constexpr float kOtherCarDistance = 8.0f; // metres between car centres: ramming
     static constexpr const char16_t* kPromptTextId = u"PLAYER_NOTIFY_STUCK";
 
     enum class Action
@@ -31,9 +33,10 @@ public:
         PutBack, // the prompt goes with it
     };
 
-    // One step of the seconds; stuck: the car stands, pushing, with no other car near. The
-    // count starts again whenever the car is not stuck, and after it is put back.
-    Action Advance(float seconds, bool stuck);
+    // One step of the seconds: whether the car pushes (the accelerator on, no pedal back and no
+    // other car near) and where it is on the ground (x, z metres). The count starts again
+    // whenever it does not push or moves off, and after it is put back.
+    Action Advance(float seconds, bool pushing, float x, float z);
     // What is owed to a race that stops asking (the car left the player's control): the
     // prompt's hiding, if it shows. The count starts again.
     Action Stop();
@@ -44,6 +47,9 @@ public:
 private:
     float m_StuckSeconds = 0.0f;
     bool m_PromptShown = false;
+    // Where the car began to stand.
+    float m_StandX = 0.0f;
+    float m_StandZ = 0.0f;
 };
 
 } // namespace event

@@ -27,7 +27,7 @@ struct Acceleration {
 
 class MotionSource {
 public:
-    // Called on the sensor thread.
+    // Called on the sensor thread (the host's, when it paces the source).
     using Handler = std::function<void(const Acceleration&)>;
 
     // Lying flat, screen up.
@@ -47,8 +47,8 @@ public:
     MotionSource(const MotionSource&) = delete;
     MotionSource& operator=(const MotionSource&) = delete;
 
-    // Starts the sensor thread; the first sample comes one interval later. False when it is
-    // already running or the handler is empty.
+    // Starts the sensor thread (paced by the host: the deliveries); the first sample comes one
+    // interval later. False when it is already running or the handler is empty.
     bool start(double intervalSeconds, Handler handler);
     // Stops the updates: no sample is delivered after it returns (from the sensor thread
     // itself, after the running handler returns). Joins the thread unless called on it.
@@ -70,9 +70,12 @@ public:
     void advanceKeys(double seconds);
     // One axis's lean (-1..1) after the seconds with the keys asking for the target (-1, 0, 1).
     static float leanToward(float lean, float target, double seconds);
-    // Whether each delivery moves the lean by its interval (the default); off, only
-    // advanceKeys does.
-    void setLeanOnDelivery(bool onDelivery);
+    // The host delivers the samples (tick) instead of a thread of the source's own; set before
+    // start.
+    void setPacedByHost(bool paced);
+    // Paced by the host: a heartbeat of the seconds of its clock; the keys lean by them and,
+    // while started, a sample is delivered on the calling thread (the interval does not count).
+    void tick(double seconds);
     uint64_t samplesDelivered() const;
 
 private:
@@ -90,7 +93,7 @@ private:
     // and pitch (up -, down +).
     float mRoll = 0.0f;
     float mPitch = 0.0f;
-    bool mLeanOnDelivery = true;
+    bool mPacedByHost = false;
     bool mRunning = false;
     // Which start the thread belongs to; a stopped thread sees a newer number and ends.
     uint64_t mGeneration = 0;

@@ -1,11 +1,12 @@
-// The stuck player's way out: standing pushing for a few seconds brings the prompt to back out,
-// a few more put the car back on the road; moving at any time takes the prompt away and starts
-// the count again.
+// The stuck player's way out: standing pushing for a few seconds (rocking where it stands)
+// brings the prompt to back out, a few more put the car back on the road; moving off or letting
+// go of the accelerator at any time takes the prompt away and starts the count again.
 
 #include "velmor/event/StuckPlayerRecovery.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace velmor {
@@ -22,35 +23,57 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
     EXPECT_GE(prompt, 1.5f);
     EXPECT_LE(back, 10.0f);
     EXPECT_LT(prompt, back);
+    struct Step
+    {
+        float seconds;
+        bool pushing;
+        float x; // metres along the ground
+    };
+    // Standing for a while at x, rocking half a metre each step.
+    const auto stand = [](float seconds, float x) {
+        std::vector<Step> steps;
+        for (float t = 0.0f; t < seconds - 1e-4f; t += 0.25f)
+            steps.push_back({std::min(0.25f, seconds - t), true, x + (steps.size() % 2 ? 0.5f : 0.0f)});
+        return steps;
+    };
+    const auto join = [](std::vector<std::vector<Step>> parts) {
+        std::vector<Step> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    std::vector<Step> driving;
+    for (int i = 0; i < 40; ++i)
+        driving.push_back({0.25f, true, 2.5f * float(i)}); // 10 m/s
     const struct
     {
         const char* what;
-        std::vector<std::pair<float, bool>> steps; // seconds, stuck
-        std::vector<Action> actions;               // the actions that are not None, in order
+        std::vector<Step> steps;
+        std::vector<Action> actions; // the actions that are not None, in order
     } cases[] = {
-        {"moving", {{5.0f, false}, {5.0f, false}}, {}},
-        {"a moment's stop", {{prompt - 0.1f, true}, {0.1f, false}, {prompt - 0.1f, true}}, {}},
-        {"standing", {{prompt - 0.1f, true}, {0.2f, true}, {0.5f, true}}, {Action::ShowPrompt}},
-        {"backed out", {{prompt + 0.1f, true}, {0.1f, false}, {0.1f, false}}, {Action::ShowPrompt, Action::HidePrompt}},
-        {"left standing", {{prompt + 0.1f, true}, {back - prompt, true}}, {Action::ShowPrompt, Action::PutBack}},
-        {"stuck again after being put back",
-         {{prompt + 0.1f, true}, {back, true}, {prompt - 0.2f, true}, {0.3f, true}},
+        {"driving", driving, {}},
+        {"a moment's stop", join({stand(prompt - 0.5f, 0.0f), {{0.25f, false, 0.0f}}, stand(prompt - 0.5f, 0.0f)}), {}},
+        {"standing", stand(prompt + 1.0f, 0.0f), {Action::ShowPrompt}},
+        {"backed out", join({stand(prompt + 0.5f, 0.0f), {{0.25f, false, 0.0f}}}), {Action::ShowPrompt, Action::HidePrompt}},
+        {"pushed free", join({stand(prompt + 0.5f, 0.0f), stand(1.0f, 3.0f)}), {Action::ShowPrompt, Action::HidePrompt}},
+        {"left standing", stand(back + 0.1f, 0.0f), {Action::ShowPrompt, Action::PutBack}},
+        {"stuck again after being put back", join({stand(back + 0.1f, 0.0f), stand(prompt + 0.5f, 40.0f)}),
          {Action::ShowPrompt, Action::PutBack, Action::ShowPrompt}},
-        {"one long step", {{back + 1.0f, true}}, {Action::PutBack}},
     };
     for (const auto& c : cases)
     {
         StuckPlayerRecovery watch;
         std::vector<Action> seen;
-        for (const auto& [seconds, stuck] : c.steps)
-            if (const Action action = watch.Advance(seconds, stuck); action != Action::None)
+        for (const Step& step : c.steps)
+            if (const Action action = watch.Advance(step.seconds, step.pushing, step.x, 0.0f); action != Action::None)
                 seen.push_back(action);
         EXPECT_EQ(seen, c.actions) << c.what;
     }
 
     // The race stops asking (the player's controller let go of the car): the prompt goes.
     StuckPlayerRecovery watch;
-    watch.Advance(prompt + 0.1f, true);
+    for (const Step& step : stand(prompt + 0.5f, 0.0f))
+        watch.Advance(step.seconds, step.pushing, step.x, 0.0f);
     EXPECT_TRUE(watch.IsPromptShown());
     EXPECT_EQ(watch.Stop(), Action::HidePrompt);
     EXPECT_EQ(watch.Stop(), Action::None);
