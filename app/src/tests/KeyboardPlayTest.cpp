@@ -25,16 +25,16 @@ protected:
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "velmor-keys-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
+        m_Folder = pattern;
     }
-    void TearDown() override { std::filesystem::remove_all(mFolder); }
+    void TearDown() override { std::filesystem::remove_all(m_Folder); }
 
     programtest::Outcome Run(const std::vector<std::string>& arguments, const std::string& environment) const
     {
-        return programtest::RunProgram(mFolder, arguments, environment);
+        return programtest::RunProgram(m_Folder, arguments, environment);
     }
 
-    std::filesystem::path mFolder;
+    std::filesystem::path m_Folder;
 };
 
 // The right arrow held for two and a half seconds early in the race turns the car off the road
@@ -47,18 +47,18 @@ TEST_F(KeyboardPlayTest, ACarStuckOffTheRoadIsAskedToBackOutThenPutBackOnTheRoad
     // them; the loading before it takes real time), and the opponents drive by the seed. The
     // car stands from about 8.5 s into the race, the prompt comes 2.5 s later and the car is
     // put back 6 s after it stopped.
-    const std::filesystem::path keys = mFolder / "keys.txt";
+    const std::filesystem::path keys = m_Folder / "keys.txt";
     std::ofstream(keys) << "0 wait screen 0 300\n330 key-down right\n480 key-up right\n";
     const std::string environment = "SDL_AUDIODRIVER=dummy";
 
     // While it stands: the prompt.
-    const std::filesystem::path log = mFolder / "texts.jsonl";
+    const std::filesystem::path log = m_Folder / "texts.jsonl";
     const programtest::Outcome standing =
         Run({"--event", "racer_e01_coast_roadrace", "--seed", "1", "--input", keys.string(), "--race-seconds", "13",
-             "--size", "568x320", "--output", (mFolder / "standing").string()},
+             "--size", "568x320", "--output", (m_Folder / "standing").string()},
             environment + " KORV_TEXT_LOG=" + programtest::Quote(log.string()));
     ASSERT_EQ(standing.code, 0) << standing.err;
-    const std::vector<std::string> stood = CarObjects(programtest::Read(mFolder / "standing" / "results.json"));
+    const std::vector<std::string> stood = CarObjects(programtest::Read(m_Folder / "standing" / "results.json"));
     ASSERT_FALSE(stood.empty());
     EXPECT_LT(std::fabs(NumberAfter(stood.front(), "speed")), 1.0) << "the car is not standing: " << stood.front();
     // The HUD's warning line shows it in capitals.
@@ -67,12 +67,12 @@ TEST_F(KeyboardPlayTest, ACarStuckOffTheRoadIsAskedToBackOutThenPutBackOnTheRoad
         << programtest::Read(log);
 
     // Later: back on the road and away.
-    const programtest::Outcome later = Run({"--event", "racer_e01_coast_roadrace", "--seed", "1", "--input",
-                                            keys.string(), "--race-seconds", "20", "--no-draw", "--output",
-                                            (mFolder / "later").string()},
-                                           environment);
+    const programtest::Outcome later =
+        Run({"--event", "racer_e01_coast_roadrace", "--seed", "1", "--input", keys.string(), "--race-seconds", "20",
+             "--no-draw", "--output", (m_Folder / "later").string()},
+            environment);
     ASSERT_EQ(later.code, 0) << later.err;
-    const std::vector<std::string> cars = CarObjects(programtest::Read(mFolder / "later" / "results.json"));
+    const std::vector<std::string> cars = CarObjects(programtest::Read(m_Folder / "later" / "results.json"));
     ASSERT_FALSE(cars.empty());
     const std::string& player = cars.front();
     EXPECT_GT(NumberAfter(player, "speed"), 10.0) << player;

@@ -148,16 +148,16 @@ TEST(MotionSource, ArrowKeysLeanInAndOutOverTenthsOfASecond) {
         double seconds;
         float to;
     } cases[] = {
-        {0.0f, 1.0f, lean / 4, 0.25f},          // a tap: a quarter of the tilt
-        {0.0f, 1.0f, lean, 1.0f},               // held: all of it
-        {0.0f, 1.0f, 2 * lean, 1.0f},           // and no further
-        {0.0f, -1.0f, lean / 2, -0.5f},         // the other way alike
-        {1.0f, 0.0f, back / 2, 0.5f},           // let go: back at the return pace
-        {1.0f, 0.0f, 2 * back, 0.0f},           // to level, not past it
-        {1.0f, -1.0f, back + lean / 2, -0.5f},  // reversed: back to level, then leaning the other way
-        {-0.5f, 1.0f, back / 4, -0.25f},        // still coming back
-        {0.4f, 0.4f, 1.0, 0.4f},                // where it should be
-        {0.5f, 1.0f, 0.0, 0.5f},                // no time, no change
+        {0.0f, 1.0f, lean / 4, 0.25f},         // a tap: a quarter of the tilt
+        {0.0f, 1.0f, lean, 1.0f},              // held: all of it
+        {0.0f, 1.0f, 2 * lean, 1.0f},          // and no further
+        {0.0f, -1.0f, lean / 2, -0.5f},        // the other way alike
+        {1.0f, 0.0f, back / 2, 0.5f},          // let go: back at the return pace
+        {1.0f, 0.0f, 2 * back, 0.0f},          // to level, not past it
+        {1.0f, -1.0f, back + lean / 2, -0.5f}, // reversed: back to level, then leaning the other way
+        {-0.5f, 1.0f, back / 4, -0.25f},       // still coming back
+        {0.4f, 0.4f, 1.0, 0.4f},               // where it should be
+        {0.5f, 1.0f, 0.0, 0.5f},               // no time, no change
         {0.5f, 1.0f, -1.0, 0.5f},
     };
     for (const auto& c : cases)

@@ -9,13 +9,11 @@
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
-#include "velmor/event/RaceViews.h"
-#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
-#include "zo/log/LogBuffer.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
@@ -25,6 +23,7 @@
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -35,9 +34,10 @@
 #include "velmor/traffic/TrafficManager.h"
 #include "zo/Layer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/debug/DebugMenu.h"
 #include "zo/componentsold/ComponentType.h"
 #include "zo/componentsold/ISceneLookup.h"
+#include "zo/debug/DebugMenu.h"
+#include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
 #include <boost/make_shared.hpp>
@@ -225,7 +225,8 @@ bool RaceComponent::IsLocalCarPushing() const
     if (!IsInRaceState() && !IsInTutorial())
         return false;
     const auto* local = dynamic_cast<const car::RaycastDriver*>(m_LocalDriver.get());
-    const auto* player = local ? dynamic_cast<const car::PlayerCarController*>(local->GetCurrentController().get()) : nullptr;
+    const auto* player =
+        local ? dynamic_cast<const car::PlayerCarController*>(local->GetCurrentController().get()) : nullptr;
     const car::RaycastCarComponent* body = local ? local->GetCar().get() : nullptr;
     if (!player || !player->IsActive() || !body || !local->IsEnabled() || !local->IsOnTrack())
         return false;
@@ -273,8 +274,7 @@ void RaceComponent::UpdateStuckPlayer(const zo::Timestep& step)
         if (hud && hud->IsWarningShown() && hud->GetWarningText() == m_StuckPromptText)
             hud->SetWarningMessageVisible(false);
         return;
-    case StuckPlayerRecovery::Action::None:
-        return;
+    case StuckPlayerRecovery::Action::None: return;
     }
 }
 

@@ -17,8 +17,8 @@
 
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaceView.h"
-#include "velmor/event/RaceStateComponent.h"
 #include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/RaceStateComponent.h"
 #include "velmor/event/Rating.h"
 #include "velmor/event/StuckPlayerRecovery.h"
 #include "velmor/multiplayer/HostResult.h"

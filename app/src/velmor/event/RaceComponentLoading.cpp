@@ -3,6 +3,8 @@
 
 #include "velmor/event/RaceComponent.h"
 
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/LightsComponent.h"
 #include "velmor/car/PlayerCarController.h"
@@ -10,8 +12,6 @@
 #include "velmor/car/WheelEffectsComponent.h"
 #include "velmor/car/ai/AICarController.h"
 #include "velmor/car/ai/MultiplayerTestAIController.h"
-#include "velmor/cameras/CameraControllerManager.h"
-#include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DefaultActions.h"
 #include "velmor/event/EventLoaderTask.h"
@@ -256,7 +256,8 @@ void RaceComponent::PutBackOnRoad(const std::shared_ptr<car::RaycastDriver>& ray
             }
         }
     }
-    position->UpdateFromSplineCoordinate(track::TrackSplineCoordinate(position->GetLocalPathCoordinate().distance, lateral));
+    position->UpdateFromSplineCoordinate(
+        track::TrackSplineCoordinate(position->GetLocalPathCoordinate().distance, lateral));
     const track::TrackSplinePointInfo& point = position->GetSplinePoint();
     if (raycast == GetLocalDriver())
     {

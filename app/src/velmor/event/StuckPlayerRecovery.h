@@ -20,8 +20,8 @@ public:
     // Standing: within this many metres of where it began to stand, however its wheels spin or
     // it rocks against what holds it.
     static constexpr float kStandingRadius = 2.0f;
-    static constexpr float kPromptSeconds = 2.5f;  // standing this long, the prompt shows
-    static constexpr float kPutBackSeconds = 6.0f; // and this long, the car is put back
+    static constexpr float kPromptSeconds = 2.5f;    // standing this long, the prompt shows
+    static constexpr float kPutBackSeconds = 6.0f;   // and this long, the car is put back
     static constexpr float kOtherCarDistance = 8.0f; // metres between car centres: ramming
     static constexpr const char16_t* kPromptTextId = u"PLAYER_NOTIFY_STUCK";
 

@@ -54,10 +54,13 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
         {"driving", driving, {}},
         {"a moment's stop", join({stand(prompt - 0.5f, 0.0f), {{0.25f, false, 0.0f}}, stand(prompt - 0.5f, 0.0f)}), {}},
         {"standing", stand(prompt + 1.0f, 0.0f), {Action::ShowPrompt}},
-        {"backed out", join({stand(prompt + 0.5f, 0.0f), {{0.25f, false, 0.0f}}}), {Action::ShowPrompt, Action::HidePrompt}},
+        {"backed out",
+         join({stand(prompt + 0.5f, 0.0f), {{0.25f, false, 0.0f}}}),
+         {Action::ShowPrompt, Action::HidePrompt}},
         {"pushed free", join({stand(prompt + 0.5f, 0.0f), stand(1.0f, 3.0f)}), {Action::ShowPrompt, Action::HidePrompt}},
         {"left standing", stand(back + 0.1f, 0.0f), {Action::ShowPrompt, Action::PutBack}},
-        {"stuck again after being put back", join({stand(back + 0.1f, 0.0f), stand(prompt + 0.5f, 40.0f)}),
+        {"stuck again after being put back",
+         join({stand(back + 0.1f, 0.0f), stand(prompt + 0.5f, 40.0f)}),
          {Action::ShowPrompt, Action::PutBack, Action::ShowPrompt}},
     };
     for (const auto& c : cases)
