@@ -23,9 +23,8 @@ class KeyboardPlayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmor-keys-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_Folder = pattern;
+        m_Folder = programtest::MakeTemporaryFolder("velmor-keys");
+        ASSERT_FALSE(m_Folder.empty());
     }
     void TearDown() override { std::filesystem::remove_all(m_Folder); }
 

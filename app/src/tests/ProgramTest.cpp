@@ -37,9 +37,8 @@ class ProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmor-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
+        mFolder = programtest::MakeTemporaryFolder("velmor");
+        ASSERT_FALSE(mFolder.empty());
     }
     void TearDown() override { std::filesystem::remove_all(mFolder); }
 
