@@ -11,7 +11,7 @@
 namespace general {
 namespace ui {
 
-TapToContinue::TapToContinue(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible)
+TapToContinue::TapToContinue(const std::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible)
     : mEntity(entity)
 {
     SetVisible(visible);
@@ -37,16 +37,19 @@ void TapToContinue::Update(const zo::Timestep& step)
         mEntity->SetAlpha(mAlpha);
 }
 
+bool TapToContinue::IsContinue(const zo::Event& event)
+{
+    if (event.GetId() == zo::PointerReleaseEvent::kId)
+        return true;
+    if (event.GetId() != zo::KeyPressEvent::kId)
+        return false;
+    const int key = static_cast<const zo::KeyPressEvent&>(event).GetKey();
+    return key == int(Korv::Plarn::PhysicalKeyboard::kKeyReturn) || key == int(Korv::Plarn::PhysicalKeyboard::kKeySpace);
+}
+
 bool TapToContinue::OnEvent(const zo::Event& event)
 {
-    using Keys = Korv::Plarn::PhysicalKeyboard;
-    bool tapped = event.GetId() == zo::PointerReleaseEvent::kId;
-    if (event.GetId() == zo::KeyPressEvent::kId)
-    {
-        const int key = static_cast<const zo::KeyPressEvent&>(event).GetKey();
-        tapped = key == static_cast<int>(Keys::kKeyReturn) || key == static_cast<int>(Keys::kKeySpace);
-    }
-    if (!tapped)
+    if (!IsContinue(event))
         return false;
     mTapped = true;
     return true;

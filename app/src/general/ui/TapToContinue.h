@@ -3,7 +3,7 @@
 // Enter or the space bar on a keyboard; the owner polls mTapped. Main thread, driven by its
 // owner.
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 
@@ -21,7 +21,7 @@ namespace ui {
 class TapToContinue
 {
 public:
-    TapToContinue(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible);
+    TapToContinue(const std::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible);
     // The entity's alpha goes back to 255.
     ~TapToContinue();
 
@@ -30,8 +30,10 @@ public:
     void Update(const zo::Timestep& step);
     // A pointer release (any pointer, anywhere), Enter or space is a tap.
     bool OnEvent(const zo::Event& event);
+    // Whether the event is such a tap.
+    static bool IsContinue(const zo::Event& event);
 
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> mEntity;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> mEntity;
     float mTime = 0.0f; // seconds
     uint8_t mAlpha = 255;
     bool mTapped = false;
