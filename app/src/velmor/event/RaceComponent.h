@@ -22,11 +22,10 @@
 #include "velmor/event/Rating.h"
 #include "velmor/event/StuckPlayerRecovery.h"
 #include "velmor/multiplayer/HostResult.h"
+#include "zo/componentsold/Component.h"
 #include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
-#include "zo/componentsold/Component.h"
-
 
 #include <functional>
 #include <memory>
