@@ -271,6 +271,8 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
     } races[] = {
         {"racer_e01_coast_roadrace", 5, false, "Dana Kestrel"},
         {"cop_e06_coast_crackdown", 5, true, "Jax Moreno"},
+        // The cop career's Quorvane: the player at the police car's wheel after a racer.
+        {"cop_e05_mountain_quorvane", 2, true, "Racer"},
     };
     for (const auto& race : races)
     {
@@ -288,12 +290,15 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
         EXPECT_GE(NumberAfter(results, "race_ms"), 6000.0) << results;
         const std::vector<std::string> cars = CarObjects(results);
         ASSERT_EQ(cars.size(), race.cars) << results;
-        const std::string& player = cars.front();
-        EXPECT_NE(player.find("\"player\":true"), std::string::npos) << player;
+        const auto isPlayer = [](const std::string& car) { return car.find("\"player\":true") != std::string::npos; };
+        const auto playerCar = std::find_if(cars.begin(), cars.end(), isPlayer);
+        ASSERT_NE(playerCar, cars.end()) << results;
+        const std::string& player = *playerCar;
+        const std::string& opponent = *std::find_if_not(cars.begin(), cars.end(), isPlayer);
         EXPECT_NE(player.find(race.playerIsPolice ? "\"police\":true" : "\"police\":false"), std::string::npos) << player;
         EXPECT_GT(NumberAfter(player, "speed"), 5.0) << "the autopilot drives: " << player;
         EXPECT_GT(NumberAfter(results, "traffic"), 0.0) << results;
-        EXPECT_NE(cars[1].find("\"name\":\"" + std::string(race.opponent) + "\""), std::string::npos) << cars[1];
+        EXPECT_NE(opponent.find("\"name\":\"" + std::string(race.opponent) + "\""), std::string::npos) << opponent;
         for (const std::string& car : cars)
             EXPECT_EQ(car.find('_'), std::string::npos) << "a name, not a text id: " << car;
     }
