@@ -64,6 +64,14 @@ if(KORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# A harness links only its library and what that library links. UBSan's vptr check names the
+# type information of every class a library casts to or calls through, among them classes of
+# the areas above it that a library still includes (its pointers to the race scene or the race
+# layer): the fuzzers are built without that one check (after the flags above, which would
+# switch it on again) rather than linking up the layers.
+if(KORV_FUZZ)
+  add_compile_options(-fno-sanitize=vptr)
+endif()
 
 # ThreadSanitizer: every test runs with the suppressions file beside this one, which names only
 # libraries outside the project. A report fails the test.
