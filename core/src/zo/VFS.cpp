@@ -284,6 +284,30 @@ bool VFS::GetFileInfo(const String& path, FileInfo& info)
     return true;
 }
 
+String VFS::GetFileSystemPath(const String& path)
+{
+    if (!Accepts(path))
+        return path;
+    const String p = Path::Normalize(path);
+    std::shared_lock lock(m_TreeLock);
+    Node* node = FindMountedNode(p);
+    if (node == nullptr || node->mount == nullptr)
+        return p;
+    IFileSystem& fileSystem = *node->mount->fileSystem;
+    const String f = GetFSPath(*node->mount, p);
+    FileInfo info = {};
+    for (const String& variant : m_Variants)
+        if (fileSystem.GetFileInfo(Path::Variant(f, variant), info))
+            return Path::Variant(f, variant);
+    return f;
+}
+
+std::string VFS::RealPath(const String& path)
+{
+    VFS* vfs = GetVFS();
+    return StringToStdString(vfs ? vfs->GetFileSystemPath(path) : path);
+}
+
 void VFS::Clear()
 {
     std::unique_lock lock(m_TreeLock);

@@ -42,6 +42,7 @@
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/traffic/TrafficManager.h"
+#include "zo/VFS.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
@@ -262,6 +263,10 @@ bool EventLoaderTask::LoadTrack()
         result = track::TrackLoaderSB().Load(*m_Deserializer);
     if (!result.track)
         return Refuse(kErrorNoTrack, "track " + zo::StringToStdString(trackPath) + " did not load");
+    // The track's models are its road, ground and sky: without one the race would run on black.
+    if (const auto& missing = m_Deserializer->GetAssetCollection()->GetFilesNotLoaded(); !missing.empty())
+        return Refuse(kErrorNoTrack, "the track model " + zo::VFS::RealPath(missing.front()) + " of " +
+                                         zo::StringToStdString(trackPath) + " did not load (missing or damaged)");
     m_Scene = RaceViewMakers::Get().makeScene();
     m_Scene->SetEnvironmentVariant(m_EnvironmentVariant);
     // The scene takes the track's fog (or the scene's first), the variant's fog, lights and
