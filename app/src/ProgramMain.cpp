@@ -17,6 +17,7 @@
 #include "TesselNetwork.h"
 #include "TesselStartup.h"
 #include "velmor/PlarnApplication.h"
+#include "velmor/save/SaveGame.h"
 #include "velmor/ui/UIEvents.h"
 #include "zo/TextMisses.h"
 #include "zo/layout/TextRecord.h"
@@ -61,6 +62,8 @@ namespace {
 // Headless runs of the game with a timeline of their own (or a start screen) stop after this
 // many frames unless told otherwise; the bundled walk ends itself, a race runs to its results.
 constexpr uint64_t kDefaultHeadlessFrames = 120;
+// A run whose last save failed ends with this code, unless it had already failed otherwise.
+constexpr int kSaveFailureExitCode = 1;
 // Replays without a seed take this one, so two runs of a timeline repeat each other.
 constexpr uint32_t kDefaultReplaySeed = 1;
 
@@ -365,6 +368,15 @@ int ProgramApplication::Main(int argc, char** argv)
             std::fprintf(stderr, "velmor: text id %s has no text in the language's table\n", zo::StringToStdString(id).c_str());
         if (!zo::textmisses::GetMisses().empty() && code == 0)
             code = 1;
+    }
+    // A save that did not get through, by the end: the player's progress since the last good
+    // one is lost, which the run's last lines and its exit code say (never that it is kept).
+    if (std::string why; velmor::save::SaveGame::LastWriteFailed(why))
+    {
+        std::fprintf(stderr, "velmor: the game's progress is not saved: %s; what was won since the last good save is lost\n",
+                     why.c_str());
+        if (code == 0)
+            code = kSaveFailureExitCode;
     }
     // A headless game run's speed against the game's own clock (a race run reports its race).
     if (headlessGame && config.frameStep > 0.0)

@@ -230,7 +230,11 @@ TEST_F(SaveGameTest, TheSaveIsWrittenPrivate)
     EXPECT_EQ(mode(VarFile()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST_F(SaveGameTest, AFailedWriteKeepsTheOptionChangesForTheNextSave)
+// A write that fails says so by the file's path on disk and never claims the changes are kept:
+// the run's end learns that the progress is not on disk, every later save writes it all
+// again, and the save game's end tries once more. The options stay unsaved for a conditional
+// save.
+TEST_F(SaveGameTest, AFailedWriteSaysTheProgressIsNotOnDiskAndTheNextChanceWritesIt)
 {
     Start();
     SaveFile();
@@ -241,16 +245,39 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOptionChangesForTheNextSave)
     {
         zo::test::StderrCapture capture;
         EXPECT_FALSE(SaveFile());
-        EXPECT_NE(capture.Finish().find("writing /var/velmor_save.sb failed"), std::string::npos);
+        const std::string text = capture.Finish();
+        EXPECT_NE(text.find("writing " + VarFile() + " failed"), std::string::npos) << text;
+        EXPECT_NE(text.find("not on disk yet"), std::string::npos) << text;
+        EXPECT_EQ(text.find("kept"), std::string::npos) << text;
     }
+    std::string why;
+    ASSERT_TRUE(SaveGame::LastWriteFailed(why));
+    EXPECT_NE(why.find(VarFile()), std::string::npos) << why;
     EXPECT_TRUE(Options().AreAnyValuesUnsaved());
     EXPECT_EQ(TempDirectory::Read(VarFile()), before);
-    // So the conditional save still writes once the way is clear.
+    // So the conditional save still writes once the way is clear, and says the file is in step.
     std::filesystem::remove(VarFile() + ".tmp");
-    EXPECT_TRUE(SaveGame().SaveIfOptionsChanged(SaveGame::s_FilepathBin));
+    {
+        zo::test::StderrCapture capture;
+        EXPECT_TRUE(SaveGame().SaveIfOptionsChanged(SaveGame::s_FilepathBin));
+        EXPECT_NE(capture.Finish().find("the progress is on disk again"), std::string::npos);
+    }
+    EXPECT_FALSE(SaveGame::LastWriteFailed(why));
     EXPECT_FALSE(Options().AreAnyValuesUnsaved());
     Restart();
     EXPECT_TRUE(Options().UseKPH.GetValue());
+
+    // A background write that fails counts the same, and the save game's end is the last
+    // chance: with the way clear by then, the progress reaches the file.
+    Progression().SetCareerPoints(321, kCareerRacer);
+    std::filesystem::create_directories(VarFile() + ".tmp");
+    ASSERT_TRUE(SaveGame().SaveInBackground(SaveGame::s_FilepathBin));
+    SaveGame().WaitForBackgroundSaves();
+    EXPECT_TRUE(SaveGame::LastWriteFailed(why));
+    std::filesystem::remove(VarFile() + ".tmp");
+    Restart();
+    EXPECT_FALSE(SaveGame::LastWriteFailed(why));
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerRacer), 321u);
 }
 
 // A background save reaches the file without the caller waiting, leaves the options unsaved,
