@@ -167,6 +167,8 @@ namespace VELMOR {
 
 int ProgramApplication::Main(int argc, char** argv)
 {
+    // A signal however early ends the run through the game's own end, never in mid-start.
+    plat::AppHost::holdTerminateSignals();
     plat::HostConfig config;
     config.outputDir = "out";
     Options options;

@@ -294,6 +294,23 @@ bool readUserDefaults(const std::string& path, plat::Value::Dictionary& entries)
         TesselUtility::setAsideStoredFile(path, "is not a JSON map (" + why + ")");
         return false;
     }
+    // Read whole or not at all: a flipped bit that leaves the JSON whole can still break a key
+    // or a value's text, which would otherwise be taken, or dropped at the next write, quietly.
+    for (const auto& [key, value] : map.asDictionary())
+    {
+        const bool known = std::find_if(std::begin(TesselUtility::kUserDefaultsKeys), std::end(TesselUtility::kUserDefaultsKeys),
+                                        [&key](const char* name) { return key == name; }) !=
+                           std::end(TesselUtility::kUserDefaultsKeys);
+        const char* fault = !known                                        ? "holds a key the services never write"
+                            : !value.isString()                           ? "holds a value that is not a text"
+                            : !plat::Value::isValidUtf8(value.asString()) ? "holds a text that is not UTF-8"
+                                                                          : nullptr;
+        if (fault)
+        {
+            TesselUtility::setAsideStoredFile(path, std::string(fault) + " (damaged?)");
+            return false;
+        }
+    }
     entries = map.asDictionary();
     return true;
 }
@@ -315,8 +332,9 @@ bool TesselUtility::setAsideStoredFile(const std::string& path, const std::strin
     std::string dropped;
     const std::string kept = plat::PlayerFiles::setAside(path, ".bad", kMaxSetAsideCopies, dropped);
     TesselLog& log = TesselLog::shared();
+    // At the level of the set-aside line itself, which the default log shows.
     if (!dropped.empty())
-        log.write(TesselLogLevel::kWarn, "Dropped the oldest set-aside copy %s (at most %d are kept).", dropped.c_str(),
+        log.write(TesselLogLevel::kError, "Dropped the oldest set-aside copy %s (at most %d are kept).", dropped.c_str(),
                   kMaxSetAsideCopies);
     if (kept.empty())
     {

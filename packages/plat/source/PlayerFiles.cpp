@@ -44,8 +44,9 @@ void tightenEntry(const std::string& path, int depth) {
     }
     if (!S_ISDIR(info.st_mode))
         return;
-    if ((info.st_mode & 07777) != PlayerFiles::kFolderMode)
-        ::chmod(path.c_str(), PlayerFiles::kFolderMode);
+    // Only taken away: a folder its owner made read-only stays so.
+    if ((info.st_mode & 07777) & ~PlayerFiles::kFolderMode)
+        ::chmod(path.c_str(), info.st_mode & PlayerFiles::kFolderMode);
     // The game's own trees are shallow; a deeper one is somebody else's.
     if (depth >= 16)
         return;
@@ -184,8 +185,8 @@ bool PlayerFiles::makePrivateFolder(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
-    if ((info.st_mode & 07777) != kFolderMode)
-        ::chmod(path.c_str(), kFolderMode);
+    if ((info.st_mode & 07777) & ~kFolderMode)
+        ::chmod(path.c_str(), info.st_mode & kFolderMode);
     return true;
 }
 

@@ -3,7 +3,9 @@
 // and kept in a way that whatever a folder holds cannot stop the game: a folder, a FIFO, a
 // device, a huge or a cut file where a file should be is reported, never read blindly (a FIFO
 // would block the start, a folder throws from a stream, a huge file exhausts memory). The
-// player's files are private: folders 0700, files 0600.
+// player's files are private: folders 0700, files 0600 at most. Making them so only takes
+// permissions away (from others, and the execute bit of a file): what the player took away
+// from the owner (a folder or file made read-only) is never given back.
 
 #include <cstddef>
 #include <string>
@@ -40,11 +42,13 @@ public:
     // the move failed; `dropped` names the copy that was removed, if any.
     static std::string setAside(const std::string& path, const std::string& ending, int keep, std::string& dropped);
 
-    // Makes the folder and its missing parents (each made 0700) and makes the folder itself
-    // 0700 when it already exists. False when it is not a folder afterwards.
+    // Makes the folder and its missing parents (each made 0700) and takes the others'
+    // permissions from the folder itself when it already exists. False when it is not a
+    // folder afterwards.
     static bool makePrivateFolder(const std::string& path);
     // Makes an existing folder or file and, in a folder, everything below it private: folders
-    // 0700, files 0600. Symbolic links are not followed. Nothing at the path is fine.
+    // at most 0700, files at most 0600, each keeping what its owner may not do. Symbolic
+    // links are not followed. Nothing at the path is fine.
     static void tighten(const std::string& path);
 };
 

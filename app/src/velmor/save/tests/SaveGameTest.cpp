@@ -214,7 +214,8 @@ TEST_F(SaveGameTest, DamagedCopiesAreBoundedAndTheOldestIsDropped)
 }
 
 // The save is the player's alone: its folder is made 0700 and the file is written 0600, also
-// when the file was there before with looser bits.
+// when the file was there before with looser bits, and never with a permission the player
+// took away.
 TEST_F(SaveGameTest, TheSaveIsWrittenPrivate)
 {
     std::filesystem::remove_all(files / "docs/var");
@@ -228,6 +229,12 @@ TEST_F(SaveGameTest, TheSaveIsWrittenPrivate)
     std::filesystem::permissions(VarFile(), std::filesystem::perms(0644));
     ASSERT_TRUE(SaveFile());
     EXPECT_EQ(mode(VarFile()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // A save the player made read-only stays so: written where the system lets the game
+    // (its owner as the superuser), refused elsewhere, never made writable again.
+    std::filesystem::permissions(VarFile(), std::filesystem::perms(0444));
+    SaveFile();
+    EXPECT_EQ(mode(VarFile()), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(VarFile(), std::filesystem::perms(0600));
 }
 
 // A write that fails says so by the file's path on disk and never claims the changes are kept:
