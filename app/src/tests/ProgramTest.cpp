@@ -352,7 +352,9 @@ TEST_F(ProgramTest, TheCopsAutopilotTakesRacersDownInEveryCrackdown)
         for (const std::string& car : CarObjects(results))
         {
             if (car.find("\"police\":false") != std::string::npos && car.find("\"result\":\"loss\"") != std::string::npos)
+            {
                 EXPECT_NE(car.find("\"wrecked\":true"), std::string::npos) << "a racer taken down shows its wreck: " << car;
+            }
         }
     }
 }
@@ -589,7 +591,9 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
         ASSERT_NE(player, cars.end()) << results;
         EXPECT_NE(player->find(std::string("\"result\":\"") + race.result + "\""), std::string::npos) << results;
         if (race.onItsOwn)
+        {
             EXPECT_EQ(o.err.find("put back on the road"), std::string::npos) << o.err;
+        }
     }
 }
 
@@ -783,7 +787,9 @@ TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
             EXPECT_EQ(o.code, c.code) << o.err.substr(0, 3000);
             EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err.substr(0, 3000);
             if (!c.setAside.empty())
+            {
                 EXPECT_TRUE(std::filesystem::exists(path.string() + c.setAside)) << path;
+            }
             // At once: before a step of the walk would time out (60 s of frames after the intro).
             if (c.code != 0)
             {

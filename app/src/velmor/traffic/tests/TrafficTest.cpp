@@ -130,7 +130,9 @@ TEST(TrafficDriverRules, SpeedLaneAndHorn)
         const float before = car->m_CurrentLateralOffset;
         car->Move(zo::Timestep{33});
         if (car->m_CurrentLateralOffset < 4.0f)
+        {
             EXPECT_NEAR(car->m_CurrentLateralOffset - before, 6.0f * 0.033f, 1e-4f);
+        }
         seconds += 0.033f;
     }
     EXPECT_FLOAT_EQ(car->m_CurrentLateralOffset, 4.0f);
@@ -212,7 +214,9 @@ TEST(TrafficRun, SpawnsAheadKeepLanesAndRepeatWithTheSeed)
                     EXPECT_TRUE(car->GetLane()) << "spawned without a lane";
                 }
                 if (car->m_State == TrafficDriver::kDespawning && before != TrafficDriver::kDespawning)
+                {
                     EXPECT_GT(ahead, 350.0f);
+                }
                 if ((car->m_State == TrafficDriver::kDriving || car->m_State == TrafficDriver::kStopping) && car->GetLane())
                 {
                     // Keeping its lane: once the car has moved over to the lane's offset it stays
