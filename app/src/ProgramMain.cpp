@@ -13,9 +13,9 @@
 #include "RaceRun.h"
 #include "ReplayRun.h"
 #include "RunMode.h"
-#include "WalkRun.h"
 #include "TesselNetwork.h"
 #include "TesselStartup.h"
+#include "WalkRun.h"
 #include "velmor/PlarnApplication.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/ui/UIEvents.h"
@@ -375,7 +375,8 @@ int ProgramApplication::Main(int argc, char** argv)
     // one is lost, which the run's last lines and its exit code say (never that it is kept).
     if (std::string why; velmor::save::SaveGame::LastWriteFailed(why))
     {
-        std::fprintf(stderr, "velmor: the game's progress is not saved: %s; what was won since the last good save is lost\n",
+        std::fprintf(stderr,
+                     "velmor: the game's progress is not saved: %s; what was won since the last good save is lost\n",
                      why.c_str());
         if (code == 0)
             code = kSaveFailureExitCode;

@@ -440,17 +440,19 @@ void TesselPersistenceImpl::setAside(const Bytes& data, const std::string& why)
     if (m_storage != kTesselStorageKeychain)
     {
         TesselUtility::setAsideStoredFile(getPersistencePath(m_identifier, m_storage),
-                                          "(the store of id[" + m_identifier + "] in storage " + storageText(m_storage) +
-                                              ") " + why);
+                                          "(the store of id[" + m_identifier + "] in storage " +
+                                              storageText(m_storage) + ") " + why);
         return;
     }
     const std::string where = m_identifier + kSetAsideSuffix;
     if (TesselKeychainWrapper::writeData(data, where, m_accessGroup))
-        log.writeBy(TesselLogLevel::kError, this, "Unreadable persistence data for id[%s] in storage %s (%s) set aside as %s",
-                    m_identifier.c_str(), storageText(m_storage).c_str(), why.c_str(), where.c_str());
+        log.writeBy(TesselLogLevel::kError, this,
+                    "Unreadable persistence data for id[%s] in storage %s (%s) set aside as %s", m_identifier.c_str(),
+                    storageText(m_storage).c_str(), why.c_str(), where.c_str());
     else
-        log.writeBy(TesselLogLevel::kError, this, "Cannot set aside unreadable persistence data for id[%s] in storage %s (%s)",
-                    m_identifier.c_str(), storageText(m_storage).c_str(), why.c_str());
+        log.writeBy(TesselLogLevel::kError, this,
+                    "Cannot set aside unreadable persistence data for id[%s] in storage %s (%s)", m_identifier.c_str(),
+                    storageText(m_storage).c_str(), why.c_str());
 }
 
 bool TesselPersistenceImpl::encryption()

@@ -296,11 +296,14 @@ bool readUserDefaults(const std::string& path, plat::Value::Dictionary& entries)
     }
     // Read whole or not at all: a flipped bit that leaves the JSON whole can still break a key
     // or a value's text, which would otherwise be taken, or dropped at the next write, quietly.
-    for (const auto& [key, value] : map.asDictionary())
+    for (const auto& entry : map.asDictionary())
     {
-        const bool known = std::find_if(std::begin(TesselUtility::kUserDefaultsKeys), std::end(TesselUtility::kUserDefaultsKeys),
-                                        [&key](const char* name) { return key == name; }) !=
-                           std::end(TesselUtility::kUserDefaultsKeys);
+        const std::string& key = entry.first;
+        const plat::Value& value = entry.second;
+        const bool known = std::find_if(std::begin(TesselUtility::kUserDefaultsKeys),
+                                        std::end(TesselUtility::kUserDefaultsKeys), [&key](const char* name) {
+                                            return key == name;
+                                        }) != std::end(TesselUtility::kUserDefaultsKeys);
         const char* fault = !known                                        ? "holds a key the services never write"
                             : !value.isString()                           ? "holds a value that is not a text"
                             : !plat::Value::isValidUtf8(value.asString()) ? "holds a text that is not UTF-8"
@@ -334,8 +337,8 @@ bool TesselUtility::setAsideStoredFile(const std::string& path, const std::strin
     TesselLog& log = TesselLog::shared();
     // At the level of the set-aside line itself, which the default log shows.
     if (!dropped.empty())
-        log.write(TesselLogLevel::kError, "Dropped the oldest set-aside copy %s (at most %d are kept).", dropped.c_str(),
-                  kMaxSetAsideCopies);
+        log.write(TesselLogLevel::kError, "Dropped the oldest set-aside copy %s (at most %d are kept).",
+                  dropped.c_str(), kMaxSetAsideCopies);
     if (kept.empty())
     {
         log.write(TesselLogLevel::kError, "%s %s and cannot be set aside; the services go on without it.", path.c_str(),

@@ -69,8 +69,8 @@ public:
     // The keys the services keep in it, each a text: the cross-promotion tags (as JSON), the
     // custom backend endpoint and environment name.
     static constexpr const char* kUserDefaultsKeys[] = {"TesselTargetedCrossPromotion",
-                                                         "TesselCustomizedBrivoxServerEndpointUrl",
-                                                         "TesselCustomizedBrivoxServerEnvironmentName"};
+                                                        "TesselCustomizedBrivoxServerEndpointUrl",
+                                                        "TesselCustomizedBrivoxServerEnvironmentName"};
     static plat::Value userDefaultsValue(const std::string& key);
     // Writes (an absent value: removes) one key, replacing the file in one step; false when
     // it cannot be written. An unreadable file is replaced by a map of this key alone.

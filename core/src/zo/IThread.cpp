@@ -28,7 +28,7 @@ namespace {
 const Korv::Thread::ThreadId s_MainThread = Korv::Thread::GetThreadId();
 
 // Set once by StopThreads: no thread starts after it.
-std::atomic<bool> s_Stopping{false};
+std::atomic<bool> gStopping{false};
 
 // The started threads whose Run has not returned.
 struct LiveThreads
@@ -99,7 +99,7 @@ bool IThread::Start()
         // counts before the end begins to wait or never starts.
         LiveThreads& live = GetLiveThreads();
         std::lock_guard<std::mutex> guard(live.mutex);
-        if (s_Stopping.load())
+        if (gStopping.load())
         {
             if (IsMainThread() && log::info.enabled)
                 log::info.stream << "IThread::Start: the program is ending; no thread starts\n";
@@ -171,7 +171,7 @@ bool IThread::WaitForThreads(int milliseconds)
 
 bool IThread::IsStopping()
 {
-    return s_Stopping.load();
+    return gStopping.load();
 }
 
 bool IThread::StopThreads()
@@ -179,7 +179,7 @@ bool IThread::StopThreads()
     {
         LiveThreads& live = GetLiveThreads();
         std::lock_guard<std::mutex> guard(live.mutex);
-        s_Stopping.store(true);
+        gStopping.store(true);
     }
     if (WaitForThreads(kShutdownWaitMilliseconds))
         return true;

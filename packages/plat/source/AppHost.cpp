@@ -43,7 +43,8 @@ void onTerminateSignal(int signal) { gPendingSignal.store(signal); }
 // one that came before the run is the run's to answer.
 std::atomic<bool> gSignalsHeld{false};
 
-bool catchTerminateSignals(struct sigaction* previousInt, struct sigaction* previousTerm, struct sigaction* previousHup) {
+bool catchTerminateSignals(struct sigaction* previousInt, struct sigaction* previousTerm,
+                           struct sigaction* previousHup) {
     struct sigaction action = {};
     action.sa_handler = onTerminateSignal;
     sigemptyset(&action.sa_mask);

@@ -158,9 +158,12 @@ TEST_F(PlayerFilesTest, MakingPrivateNeverGivesBackWhatThePlayerTookAway) {
         unsigned before;
         unsigned after;
     } cases[] = {
-        {"read-only folder", true, 0500, 0500},   {"read-only folder, open to others", true, 0555, 0500},
-        {"open folder", true, 0777, 0700},        {"read-only file", false, 0400, 0400},
-        {"read-only file, open to others", false, 0444, 0400}, {"executable file", false, 0755, 0600},
+        {"read-only folder", true, 0500, 0500},
+        {"read-only folder, open to others", true, 0555, 0500},
+        {"open folder", true, 0777, 0700},
+        {"read-only file", false, 0400, 0400},
+        {"read-only file, open to others", false, 0444, 0400},
+        {"executable file", false, 0755, 0600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -284,7 +284,8 @@ TEST_F(TesselPersistenceTest, UnreadableStoresAreSetAside)
     // before the next save writes the store without the other.
     Value::Bytes broken = plat::KeyedArchiver::archiveRoot(Value::string("lost"));
     broken.resize(broken.size() / 2);
-    const Value::Bytes partly = archive(101, Value::dictionary({{"k", goodContent["k"]}, {"bad", Value::data(broken)}}));
+    const Value::Bytes partly =
+        archive(101, Value::dictionary({{"k", goodContent["k"]}, {"bad", Value::data(broken)}}));
     const std::string path = pathOf(kTesselStorageCache);
     writeBytes(path, partly);
     TesselSandbox::endCore();

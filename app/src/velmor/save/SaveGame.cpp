@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -296,11 +296,11 @@ bool SaveGame::SetAside(const zo::String& path, const std::string& why)
 
 void SaveGame::Writer::Report(const std::string& line)
 {
-    static std::mutex s_WriterLog;
-    static zo::log::LogBuffer s_WriterLine(u"save/writer", &zo::log::error, true, false);
-    std::lock_guard<std::mutex> hold(s_WriterLog);
-    if (s_WriterLine.enabled)
-        s_WriterLine.stream << line << "\n";
+    static std::mutex writerLog;
+    static zo::log::LogBuffer writerLine(u"save/writer", &zo::log::error, true, false);
+    std::lock_guard<std::mutex> hold(writerLog);
+    if (writerLine.enabled)
+        writerLine.stream << line << "\n";
 }
 
 void SaveGame::Writer::ReportFailure(const zo::String& path)
