@@ -101,15 +101,20 @@ home() {
     fi
 }
 
-# run NAME "EXPECTED CODES" ARGUMENTS...: the program with its own folders, headless. A folder
-# made with home beforehand is kept.
+# in_home NAME COMMAND...: the command with the run's own folders (those made with home
+# beforehand, else empty ones).
+in_home() {
+    local name="$1"
+    shift
+    [ -d "$out/$name.home" ] || home "$name"
+    KORV_DOCUMENTS_DIR="$out/$name.home/documents" KORV_CACHES_DIR="$out/$name.home/caches" "$@"
+}
+
+# run NAME "EXPECTED CODES" ARGUMENTS...: the program with its own folders, headless.
 run() {
     local name="$1" expected="$2"
     shift 2
-    local home="$out/$name.home"
-    [ -d "$home" ] || home "$name"
-    KORV_DOCUMENTS_DIR="$home/documents" KORV_CACHES_DIR="$home/caches" \
-        "$program" --output "$out/$name.out" "$@" >"$out/$name.log" 2>&1 </dev/null
+    in_home "$name" "$program" --output "$out/$name.out" "$@" >"$out/$name.log" 2>&1 </dev/null
     check "$name" $? "$expected"
 }
 
@@ -120,10 +125,7 @@ run() {
 signalled() {
     local name="$1" after="$2"
     shift 2
-    local home="$out/$name.home"
-    [ -d "$home" ] || home "$name"
-    KORV_DOCUMENTS_DIR="$home/documents" KORV_CACHES_DIR="$home/caches" \
-        "$program" --output "$out/$name.out" "$@" >"$out/$name.log" 2>&1 </dev/null &
+    in_home "$name" "$program" --output "$out/$name.out" "$@" >"$out/$name.log" 2>&1 </dev/null &
     local pid=$! waited=0
     while [ "$waited" -lt 1200 ] && [ ! -s "$out/$name.log" ]; do
         sleep 0.05
@@ -145,10 +147,8 @@ windowed() {
         echo "  $name: skipped (no xvfb-run)"
         return
     fi
-    local home="$out/$name.home"
-    [ -d "$home" ] || home "$name"
-    KORV_DOCUMENTS_DIR="$home/documents" KORV_CACHES_DIR="$home/caches" CLOSE_AFTER="$close" \
-        CLOSER="$top/scripts/close-window.py" xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+    CLOSE_AFTER="$close" CLOSER="$top/scripts/close-window.py" in_home "$name" \
+        xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
             "$@" & pid=$!
             if [ "$CLOSE_AFTER" != - ]; then
                 python3 "$CLOSER" "$DISPLAY" Velmor --after "$CLOSE_AFTER" || echo "sanitize-program: the window was not closed"
