@@ -33,8 +33,11 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # warning in the project's own files fails the build. Imported libraries' headers come in as
 # system headers, whose warnings the compiler keeps to itself. Other compilers (clang for the
 # fuzzers) warn about other things and only warn. -DKORV_WERROR=OFF turns it off for a try-out.
+# The sanitizer builds only warn too: the sanitizers' checks inlined into the code make GCC's
+# flow analysis see array bounds and uninitialised values that are not there (in the standard
+# library's own headers as well).
 option(KORV_WERROR "Fail the build on a warning in the project's own files (GCC)" ON)
-if(KORV_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(KORV_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KORV_SANITIZE AND NOT KORV_TSAN)
   add_compile_options(-Werror)
 endif()
 

@@ -125,7 +125,8 @@ run() {
 signalled() {
     local name="$1" after="$2"
     shift 2
-    in_home "$name" "$program" --output "$out/$name.out" "$@" >"$out/$name.log" 2>&1 </dev/null &
+    # exec: the background job is the program itself, which the signal is for.
+    in_home "$name" exec "$program" --output "$out/$name.out" "$@" >"$out/$name.log" 2>&1 </dev/null &
     local pid=$! waited=0
     while [ "$waited" -lt 1200 ] && [ ! -s "$out/$name.log" ]; do
         sleep 0.05

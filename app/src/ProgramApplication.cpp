@@ -30,6 +30,8 @@
 #include "velmor/event/TimerComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/gamedata/DescriptionLoading.h"
+#include "zo/VFS.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -825,8 +827,18 @@ void ProgramApplication::StartRace()
     }
     if (!m_Race->race)
     {
-        std::fprintf(stderr, "velmor: --event %s: no such event; the events are:%s\n", gOptions.event.c_str(),
-                     known.c_str());
+        // An event the game lists whose own file did not load is a failed load, not a typo.
+        const std::string asked = gOptions.event.rfind("quick:", 0) == 0 ? gOptions.event.substr(6) : gOptions.event;
+        if (const zo::String path = velmor::gamedata::DescriptionNotLoaded(zo::StringFromCString(asked.c_str()));
+            !path.empty())
+        {
+            std::fprintf(stderr, "velmor: --event %s: its description %s did not load (missing or damaged)\n",
+                         ShownArgument(gOptions.event).c_str(), zo::VFS::RealPath(path).c_str());
+            Quit(kLoadFailureExitCode);
+            return;
+        }
+        std::fprintf(stderr, "velmor: --event %s: no such event; the events are:%s\n",
+                     ShownArgument(gOptions.event).c_str(), known.c_str());
         Quit(kCommandFailureExitCode);
         return;
     }

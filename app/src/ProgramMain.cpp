@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -113,7 +114,7 @@ void PrintUsage(std::FILE* out)
         "  --debug-dump     print every debug-menu item with its value before the first frame\n"
         "  --backend URL    the services' backend director (https only; none by default, so\n"
         "                   nothing is sent), for example a tools/fakebackend on 127.0.0.1\n"
-        "  --backend-ca FILE  the only certificates the services trust (PEM)\n"
+        "  --backend-ca FILE  the only certificates the services trust (PEM), with --backend\n"
         "  --screen N       start on screen N (1 to %d) of the screen table, above the splash;\n"
         "                   timelines wait for screens and tap their names\n"
         "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
@@ -129,6 +130,28 @@ bool TakesValue(std::string_view option)
                                                     "--replay", "--seed", "--race-seconds", "--every", "--audit", "--colour",
                                                     "--debug", "--backend", "--backend-ca", "--screen", "--size"};
     return std::find(std::begin(kOptions), std::end(kOptions), option) != std::end(kOptions);
+}
+
+// The platform's host and the shell's delegate it runs. Members go in the reverse of their
+// order here: the delegate first, whose end terminates the shell (and with it the game, in the
+// end's one order) while the host still lives, as its view holds the host's touch and motion
+// sources; then the host. The host only keeps a reference to the delegate, which it reads
+// during its run alone.
+struct HostedShell
+{
+    // The delegate is made first; the host is bound to it, then it is taken over.
+    explicit HostedShell(std::unique_ptr<Korv::Plarn::AppDelegate> made) : host(*made), delegate(std::move(made)) {}
+
+    plat::AppHost host;
+    std::unique_ptr<Korv::Plarn::AppDelegate> delegate;
+};
+
+// Six hexadecimal digits, RRGGBB, and nothing else.
+bool ParseColour(std::string_view text, unsigned long long& value)
+{
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), hex) &&
+           std::from_chars(text.data(), text.data() + text.size(), value, 16).ec == std::errc();
 }
 
 // A whole number of the base and nothing else: no sign, no spaces, no trailing text.
@@ -165,6 +188,14 @@ bool ParseSeconds(std::string_view text, double& seconds)
 namespace Korv {
 namespace VELMOR {
 
+std::string ProgramApplication::ShownArgument(std::string_view word)
+{
+    constexpr size_t kLongest = 64;
+    if (word.size() <= kLongest)
+        return std::string(word);
+    return std::string(word.substr(0, kLongest)) + "... (" + std::to_string(word.size()) + " characters)";
+}
+
 int ProgramApplication::Main(int argc, char** argv)
 {
     // A signal however early ends the run through the game's own end, never in mid-start.
@@ -180,6 +211,8 @@ int ProgramApplication::Main(int argc, char** argv)
     std::string inputPath;
     bool eventGiven = false;
     bool raceSecondsGiven = false;
+    bool backendGiven = false;
+    bool backendCaGiven = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -224,11 +257,12 @@ int ProgramApplication::Main(int argc, char** argv)
         }
         if (!TakesValue(option))
         {
-            std::fprintf(stderr, "velmor: unknown option %s\n", option.c_str());
+            std::fprintf(stderr, "velmor: unknown option %s\n", ShownArgument(option).c_str());
             PrintUsage(stderr);
             return 2;
         }
-        if (!value)
+        // The next word is another option, not this one's value ("--event --output X").
+        if (!value || std::string_view(value).rfind("--", 0) == 0)
         {
             std::fprintf(stderr, "velmor: %s needs a value\n", option.c_str());
             return 2;
@@ -265,14 +299,20 @@ int ProgramApplication::Main(int argc, char** argv)
             config.pngEveryNth = static_cast<unsigned>(number);
         else if (option == "--audit" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
             options.auditEvery = static_cast<unsigned>(number);
-        else if (option == "--colour" && ParseNumber(value, number, 16) && number <= 0xFFFFFF)
+        else if (option == "--colour" && ParseColour(value, number))
             options.colour = static_cast<uint32_t>(number);
         else if (option == "--debug" && *value != '\0' && *value != '=')
             options.debugCommands.push_back(value);
         else if (option == "--backend" && TesselNetwork::isAcceptedUrl(value))
+        {
             plat::Bundle::setInfoOverride(TesselNetworkSettings::kDirectorUrlKey, plat::Value::string(value));
+            backendGiven = true;
+        }
         else if (option == "--backend-ca" && *value != '\0')
+        {
             plat::Bundle::setInfoOverride(TesselNetworkSettings::kCAFileKey, plat::Value::string(value));
+            backendCaGiven = true;
+        }
         else if (option == "--screen" && ParseNumber(value, number) && number > 0 &&
                  number <= static_cast<unsigned long long>(velmor::ui::kHighestScreenId))
             options.screen = static_cast<int32_t>(number);
@@ -281,7 +321,7 @@ int ProgramApplication::Main(int argc, char** argv)
         }
         else
         {
-            std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(), value);
+            std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(), ShownArgument(value).c_str());
             PrintUsage(stderr);
             return 2;
         }
@@ -306,6 +346,17 @@ int ProgramApplication::Main(int argc, char** argv)
     if (!options.race && raceSecondsGiven)
     {
         std::fprintf(stderr, "velmor: --race-seconds ends a race run (--event, --input, --replay); the game's races run to their end\n");
+        return 2;
+    }
+    // Options that would do nothing are refused rather than taken quietly.
+    if (!options.race && options.auditEvery != 0)
+    {
+        std::fprintf(stderr, "velmor: --audit measures a race run (--event, --input, --replay)\n");
+        return 2;
+    }
+    if (backendCaGiven && !backendGiven)
+    {
+        std::fprintf(stderr, "velmor: --backend-ca names the certificates of --backend's director; not without --backend\n");
         return 2;
     }
     // The run's mode: a two-player session, a replay, a race, or the game from its start.
@@ -352,14 +403,17 @@ int ProgramApplication::Main(int argc, char** argv)
     SetOptions(std::move(options));
     SetRunMode(std::move(mode));
     zo::IApplication::SetFactory([] { return new ProgramApplication(); });
-    // The delegate's view holds on to the host's touch and motion sources until it goes, so
-    // the delegate is let go of while the host still lives (the host keeps only a reference
-    // to it, which nothing reads after the run).
-    auto delegate = std::make_unique<Korv::Plarn::AppDelegate>();
-    plat::AppHost host(*delegate);
+    // The end's one order (PlarnApplication::Shutdown): the threads stop, the application goes
+    // with its layers and caches, then the shell, then the host. The shell ends with its
+    // delegate, which goes first for that (declared after the host it is run by).
     const auto started = std::chrono::steady_clock::now();
-    int code = host.run(config);
-    delegate.reset();
+    int code = 0;
+    std::string lastFramePath;
+    {
+        HostedShell shell(std::make_unique<Korv::Plarn::AppDelegate>());
+        code = shell.host.run(config);
+        lastFramePath = shell.host.lastFramePath();
+    }
     if (!zo::layout::textrecord::WriteLastFrame())
         std::fprintf(stderr, "velmor: the text record (KORV_TEXT_LOG) cannot be written\n");
     // A strict run (KORV_STRICT_TEXTS=1) fails when any text was drawn as its missing-text
@@ -390,8 +444,8 @@ int ProgramApplication::Main(int argc, char** argv)
     }
 
     std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(GetFramesDrawn()));
-    if (!host.lastFramePath().empty())
-        std::printf(", last frame in %s", host.lastFramePath().c_str());
+    if (!lastFramePath.empty())
+        std::printf(", last frame in %s", lastFramePath.c_str());
     std::printf(", exit code %d\n", code);
     return code;
 }
