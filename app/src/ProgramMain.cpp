@@ -36,15 +36,15 @@
 #include "microedition/midp/JRandom.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace Korv {
 namespace Plarn {
@@ -70,7 +70,8 @@ constexpr uint32_t kDefaultReplaySeed = 1;
 
 void PrintUsage(std::FILE* out)
 {
-    std::fprintf(out,
+    std::fprintf(
+        out,
         "usage: velmor [--window] [--menu] [--event ID] [--input FILE] [--replay FILE] [--seed N]\n"
         "              [--race-seconds S] [--no-draw] [--gles2] [--frames N] [--every N] [--audit N] [--output DIR]\n"
         "              [--timeline FILE] [--size WxH] [--colour RRGGBB] [--debug PATH[=VALUE]]...\n"
@@ -356,7 +357,8 @@ int ProgramApplication::Main(int argc, char** argv)
     }
     if (backendCaGiven && !backendGiven)
     {
-        std::fprintf(stderr, "velmor: --backend-ca names the certificates of --backend's director; not without --backend\n");
+        std::fprintf(stderr,
+                     "velmor: --backend-ca names the certificates of --backend's director; not without --backend\n");
         return 2;
     }
     // The run's mode: a two-player session, a replay, a race, or the game from its start.

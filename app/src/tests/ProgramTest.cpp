@@ -132,12 +132,11 @@ TEST_F(ProgramTest, TheReadmeAndTheUsageNameTheSameOptions)
 TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)
 {
     const std::vector<std::string> bad[] = {
-        {"--size", "10x10junk"}, {"--size", "10x"},      {"--size", "x10"},   {"--size", "0x10"},
-        {"--size", "+10x10"},    {"--size", " 10x10"},   {"--size", "10x-1"}, {"--size", "99999999999x1"},
-        {"--frames", "5x"},      {"--frames", "-1"},     {"--frames", " 5"},  {"--frames", ""},
-        {"--colour", "12345G"},  {"--colour", "1000000"}, {"--colour", "+ff"},  {"--colour", "fff"},
-        {"--colour", "0x12ab"},
-        {"--screen", "0"},       {"--screen", "16x"},    {"--screen", "4294967312"},
+        {"--size", "10x10junk"},  {"--size", "10x"},       {"--size", "x10"},   {"--size", "0x10"},
+        {"--size", "+10x10"},     {"--size", " 10x10"},    {"--size", "10x-1"}, {"--size", "99999999999x1"},
+        {"--frames", "5x"},       {"--frames", "-1"},      {"--frames", " 5"},  {"--frames", ""},
+        {"--colour", "12345G"},   {"--colour", "1000000"}, {"--colour", "+ff"}, {"--colour", "fff"},
+        {"--colour", "0x12ab"},   {"--screen", "0"},       {"--screen", "16x"}, {"--screen", "4294967312"},
         {"--race-seconds", "5x"},
     };
     for (const std::vector<std::string>& arguments : bad)
@@ -160,7 +159,8 @@ TEST_F(ProgramTest, LongWordsAreCutShortInMessages)
         {{"--" + longWord}, "velmor: unknown option --xxx"},
         {{"--size", longWord}, "velmor: bad option --size xxx"},
         {{"--event", longWord, "--size", "16x8"}, "velmor: --event xxx"},
-        {{"--timeline", timeline.string(), "--frames", "5", "--size", "16x8"}, "line 2: unknown event '" + longWord.substr(0, 40)},
+        {{"--timeline", timeline.string(), "--frames", "5", "--size", "16x8"},
+         "line 2: unknown event '" + longWord.substr(0, 40)},
     };
     for (const auto& [arguments, message] : cases)
     {
@@ -665,8 +665,8 @@ TEST_F(ProgramTest, InputOptionsThatCannotBeMetAreRefused)
         {"--no-draw", "--menu"}, // nothing drawn is for race runs
         {"--no-draw", "--event", "racer_e01_coast_roadrace", "--every", "10"},
         {"--no-draw", "--event", "racer_e01_coast_roadrace", "--window"},
-        {"--audit", "5"},                       // measures nothing without a race
-        {"--backend-ca", input.string()},       // trusts nothing without a backend
+        {"--audit", "5"},                        // measures nothing without a race
+        {"--backend-ca", input.string()},        // trusts nothing without a backend
         {"--event", "--output", input.string()}, // the option has no value: "--output" is the next option
     };
     for (const std::vector<std::string>& arguments : bad)
@@ -719,8 +719,7 @@ void Damaged(const std::filesystem::path& path, Damage damage, const std::string
         std::ofstream(path, std::ios::binary) << original;
         std::filesystem::resize_file(path, original.size() + (uintmax_t(3) << 30));
         break;
-    case Damage::Flipped:
-    {
+    case Damage::Flipped: {
         std::string bytes = original;
         for (size_t at = 7; at < bytes.size(); at += 500)
             bytes[at] = char(bytes[at] ^ 1);
@@ -769,35 +768,59 @@ TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
         std::string message;   // in the run's error output
         std::string setAside;  // the copy's name beside the file; empty for the game's own data
         int code;
-        bool named = false;     // the message names the file by its path on disk
+        bool named = false;                      // the message names the file by its path on disk
         std::vector<std::string> arguments = {}; // the run instead of the default one
     };
     const std::vector<Damage> all = {Damage::Empty, Damage::Cut, Damage::Folder, Damage::Fifo, Damage::Huge};
     const std::vector<Damage> notAFile = {Damage::Folder, Damage::Fifo, Damage::Huge};
-    const std::vector<std::string> coastRace = {"--event", "racer_e01_coast_roadrace", "--race-seconds", "0.5",
-                                                "--no-draw", "--output", (mFolder / "out").string()};
+    const std::vector<std::string> coastRace = {
+        "--event",  "racer_e01_coast_roadrace", "--race-seconds", "0.5", "--no-draw",
+        "--output", (mFolder / "out").string()};
     const Case cases[] = {
         {"documents/var/velmor_save.sb", all, "save: /var/velmor_save.sb ", ".damaged", 0},
         {"documents/Preferences.json", notAFile, "Preferences.json ", ".bad", 0},
-        {"documents/Preferences.json", {Damage::Flipped}, "Preferences.json holds a key the services never write", ".bad",
+        {"documents/Preferences.json",
+         {Damage::Flipped},
+         "Preferences.json holds a key the services never write",
+         ".bad",
          0},
         {"documents/Tessel/live/persistence/[COMPONENT]com.korv.tessel.tracking.eventwrangler.dat", notAFile,
          "[COMPONENT]com.korv.tessel.tracking.eventwrangler.dat is ", ".bad", 0},
-        {"documents/Tessel/live/persistence/[COMPONENT]com.korv.tessel.trackingimpl.brivox.dat", {Damage::Flipped},
-         "[COMPONENT]com.korv.tessel.trackingimpl.brivox.dat (the store of id[", ".bad", 0},
-        {"published/tracks/coast/coast.m3g", {Damage::Empty, Damage::Cut, Damage::Flipped},
-         "the track model", "", 1, true, coastRace},
-        {"published/fonts/DroidSans.ttf", {Damage::Empty, Damage::Cut, Damage::Flipped},
-         " is missing, empty or damaged (its text would be drawn as boxes)", "", 1, true},
+        {"documents/Tessel/live/persistence/[COMPONENT]com.korv.tessel.trackingimpl.brivox.dat",
+         {Damage::Flipped},
+         "[COMPONENT]com.korv.tessel.trackingimpl.brivox.dat (the store of id[",
+         ".bad",
+         0},
+        {"published/tracks/coast/coast.m3g",
+         {Damage::Empty, Damage::Cut, Damage::Flipped},
+         "the track model",
+         "",
+         1,
+         true,
+         coastRace},
+        {"published/fonts/DroidSans.ttf",
+         {Damage::Empty, Damage::Cut, Damage::Flipped},
+         " is missing, empty or damaged (its text would be drawn as boxes)",
+         "",
+         1,
+         true},
         {"published/walk/terms.timeline", {Damage::Empty}, ": it has no steps (empty or cut)", "", 1, true},
         {"published/walk/tutorial.timeline", {Damage::Cut}, ": it does not end with its quit step", "", 1, true},
-        {"published/stringdata/ENG_US/vlm_quor_vane_iphone.bin", {Damage::Cut}, " did not load (missing or damaged)", "",
-         0, true},
-        {"published/game/game.prefabs.sb", all, "the game description /published/game/game.prefabs.sb did not load", "", 1},
-        {"published/layoutdata/layouts.xml.sb", all, "the layout data /published/layoutdata/layouts.xml.sb does not load",
-         "", 1},
-        {"published/scenes/main_menu.scene.sb", {Damage::Empty, Damage::Fifo},
-         "the main menu's scene /published/scenes/main_menu.scene.sb did not load", "", 1},
+        {"published/stringdata/ENG_US/vlm_quor_vane_iphone.bin",
+         {Damage::Cut},
+         " did not load (missing or damaged)",
+         "",
+         0,
+         true},
+        {"published/game/game.prefabs.sb", all, "the game description /published/game/game.prefabs.sb did not load", "",
+         1},
+        {"published/layoutdata/layouts.xml.sb", all,
+         "the layout data /published/layoutdata/layouts.xml.sb does not load", "", 1},
+        {"published/scenes/main_menu.scene.sb",
+         {Damage::Empty, Damage::Fifo},
+         "the main menu's scene /published/scenes/main_menu.scene.sb did not load",
+         "",
+         1},
     };
     // A first run leaves a save and the services' stores to damage.
     const std::filesystem::path first = mFolder / "first";
@@ -884,8 +907,10 @@ TEST_F(ProgramTest, AFailedSaveIsSaidAtTheEndAndFailsTheRun)
 {
     const std::filesystem::path blocker = mFolder / "var" / "velmor_save.sb.tmp";
     std::filesystem::create_directories(blocker);
-    const std::vector<std::string> saving = {"--debug", "Cheats/Progression/Complete Events/3-Star All", "--frames",
-                                             "60", "--size", "16x8", "--output", (mFolder / "out").string()};
+    const std::vector<std::string> saving = {"--debug",  "Cheats/Progression/Complete Events/3-Star All",
+                                             "--frames", "60",
+                                             "--size",   "16x8",
+                                             "--output", (mFolder / "out").string()};
     const std::string file = (mFolder / "var" / "velmor_save.sb").string();
     const Outcome failed = Run(saving);
     EXPECT_EQ(failed.code, 1) << failed.err;

@@ -252,7 +252,9 @@ bool parseLine(const std::vector<std::string_view>& words, TimelineEvent& event,
             return wrongCount();
         event.key = lowerCase(words[2]);
         if (!isKeyName(event.key)) {
-            reason = quoted(words[2]) + " is not a key name (a character, backspace, return, escape, space, up, down, left, right, f1 to f12)";
+            reason =
+                quoted(words[2]) +
+                " is not a key name (a character, backspace, return, escape, space, up, down, left, right, f1 to f12)";
             return false;
         }
         return true;
