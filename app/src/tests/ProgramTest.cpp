@@ -326,9 +326,10 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
         const char* event;
         size_t cars;
         bool playerIsPolice;
+        const char* opponent; // the first opponent's name, as the game shows it
     } races[] = {
-        {"racer_e01_coast_roadrace", 5, false},
-        {"cop_e06_coast_crackdown", 5, true},
+        {"racer_e01_coast_roadrace", 5, false, "Dana Kestrel"},
+        {"cop_e06_coast_crackdown", 5, true, "Jax Moreno"},
     };
     for (const auto& race : races)
     {
@@ -351,6 +352,9 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
         EXPECT_NE(player.find(race.playerIsPolice ? "\"police\":true" : "\"police\":false"), std::string::npos) << player;
         EXPECT_GT(NumberAfter(player, "speed"), 5.0) << "the autopilot drives: " << player;
         EXPECT_GT(NumberAfter(results, "traffic"), 0.0) << results;
+        EXPECT_NE(cars[1].find("\"name\":\"" + std::string(race.opponent) + "\""), std::string::npos) << cars[1];
+        for (const std::string& car : cars)
+            EXPECT_EQ(car.find('_'), std::string::npos) << "a name, not a text id: " << car;
     }
 }
 
@@ -403,6 +407,9 @@ TEST_F(ProgramTest, TheTutorialOnTheAutopilotComesThroughItsPromptsToItsResults)
     ASSERT_FALSE(cars.empty()) << results;
     EXPECT_NE(cars.back().find("\"player\":true"), std::string::npos) << results;
     EXPECT_NE(cars.back().find("\"police\":true"), std::string::npos) << "the cop's tutorial: " << results;
+    // The tutorial's time is the time it took, its intro left out.
+    EXPECT_LT(NumberAfter(results, "playing_ms"), NumberAfter(results, "race_ms")) << results;
+    EXPECT_GT(NumberAfter(results, "playing_ms"), 0.5 * NumberAfter(results, "race_ms")) << results;
 }
 
 // A person's keys in the window: held accelerator, the car leaves the grid over the start line;

@@ -13,7 +13,9 @@
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 
-#include <boost/make_shared.hpp>
+#include <KorvMCore/input/PhysicalKeyboard.h>
+
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,7 @@ constexpr float kLabelAlpha = 0.85f;
 namespace {
 
 using IT = InterpolationType;
+using Keys = Korv::Plarn::PhysicalKeyboard;
 
 constexpr float kTwoPi = 6.283185307179586f;
 // A press this close to the button arms a flick; one beyond the far radius can never be a tap.
@@ -92,7 +95,7 @@ RadialMenu::RadialMenu(const zo::String& layoutName,
     const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
     mLayout = data->GetLayout(layoutName);
     if (!mLayout)
-        mLayout = boost::make_shared<zo::layout::Layout>(); // draws and hits nothing
+        mLayout = std::make_shared<zo::layout::Layout>(); // draws and hits nothing
     int width = 0, height = 0;
     ScreenContext::GetScreenSize(width, height);
     const float W = float(width), H = float(height);
@@ -386,7 +389,7 @@ void RadialMenu::DrawItem(zo::SpriteGraphics& graphics, int index, float x, floa
     // Each part at its authored size, centred on (x, y), scaled about its centre. A text
     // scales about its top-left corner instead: its corner goes where its scaled centre lands
     // on (x, y), or a shrunk label would sit up and left of its button.
-    auto drawPart = [&](const boost::shared_ptr<zo::layout::AbstractColoredEntity>& part, float partScale,
+    auto drawPart = [&](const std::shared_ptr<zo::layout::AbstractColoredEntity>& part, float partScale,
                         float partAlpha) {
         if (!part)
             return;
@@ -444,10 +447,26 @@ void RadialMenu::SetFillTinted(bool tinted)
         mFill->SetColor(tinted ? Rgba(mTint.r, mTint.g, mTint.b, 255) : zo::Color::BLACK);
 }
 
+bool RadialMenu::OnKey(int32_t key)
+{
+    // The wheel stands upright: the key of a side turns the item shown on that side to the
+    // front, and Return chooses the front item as a tap on the button does.
+    const bool nextIsAbove = mNext[1] < mPrevious[1];
+    switch (key)
+    {
+    case Keys::kKeyUp: StartTransition(nextIsAbove ? 0 : 1); return true;
+    case Keys::kKeyDown: StartTransition(nextIsAbove ? 1 : 0); return true;
+    case Keys::kKeyReturn: PlaySelectedAnimation(); return true;
+    default: return false;
+    }
+}
+
 bool RadialMenu::OnEvent(const zo::Event& event)
 {
     if (mSelectionAnimating || mMenuState != kActive)
         return false;
+    if (event.GetId() == zo::KeyPressEvent::kId)
+        return OnKey(static_cast<const zo::KeyPressEvent&>(event).GetKey());
     int width = 0, height = 0;
     ScreenContext::GetScreenSize(width, height);
 
@@ -522,6 +541,10 @@ bool RadialMenu::OnEvent(const zo::Event& event)
         mTrackedPointer = -1;
         SetFillTinted(false);
         mButtonLook = 3;
+        // A release on the tappable entity the press went down on (an arrow) is its tap.
+        if (mLayout->OnPointerReleased(0, 0, float(width), float(height), float(release->GetX()),
+                                       float(release->GetY()), release->GetPointer()))
+            return true;
         if (!mTapValid)
             return false;
         if (mFlickState >= 2)
