@@ -15,12 +15,12 @@
 #include "RunMode.h"
 #include "TesselNetwork.h"
 #include "TesselStartup.h"
-#include "WalkRun.h"
 #include "velmor/PlarnApplication.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/ui/UIEvents.h"
-#include "zo/TextMisses.h"
+#include "WalkRun.h"
 #include "zo/layout/TextRecord.h"
+#include "zo/TextMisses.h"
 
 #include <KorvMCore/host/AppDelegate.h>
 #include <KorvMCore/system/Bootstrap.h>

@@ -1,9 +1,9 @@
 #include "zo/StringTable.h"
 
 #include "zo/Fnv1.h"
-#include "zo/VFS.h"
 #include "zo/log/Log.h"
 #include "zo/serialization/Database.h"
+#include "zo/VFS.h"
 
 namespace zo {
 

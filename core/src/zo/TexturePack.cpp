@@ -4,9 +4,9 @@
 #include "microedition/m3g/Object3D.h"
 #include "microedition/m3g/Texture2D.h"
 #include "zo/IThread.h"
-#include "zo/MemoryBufferStream.h"
 #include "zo/log/Log.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/MemoryBufferStream.h"
 #include "zo/serialization/Database.h"
 #include "zo/serialization/StructLayout.h"
 

@@ -3,12 +3,12 @@
 #include "zo/FatalLoadFailure.h"
 #include "zo/IFont.h"
 #include "zo/IInputStream.h"
-#include "zo/Path.h"
-#include "zo/VFS.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/Log.h"
 #include "zo/m3g/ModelLog.h"
+#include "zo/Path.h"
 #include "zo/serialization/Handles.h"
+#include "zo/VFS.h"
 
 #include <set>
 #include <string>
