@@ -693,6 +693,7 @@ enum class Damage
 {
     Empty,  // a file of no bytes
     Cut,    // the first half of the file
+    EndCut, // the file without its last line (a text cut where its end was)
     Folder, // a folder, holding a file, in its place
     Fifo,   // a FIFO in its place: a reader that opens it blindly waits for ever
     Huge,   // the file's bytes followed by 3 GiB of nothing (a sparse file)
@@ -705,6 +706,7 @@ const char* DamageName(Damage damage)
     {
     case Damage::Empty: return "empty";
     case Damage::Cut: return "cut";
+    case Damage::EndCut: return "without its last line";
     case Damage::Folder: return "a folder";
     case Damage::Fifo: return "a FIFO";
     case Damage::Huge: return "huge";
@@ -722,6 +724,12 @@ void Damaged(const std::filesystem::path& path, Damage damage, const std::string
     {
     case Damage::Empty: std::ofstream(path, std::ios::binary).flush(); break;
     case Damage::Cut: std::ofstream(path, std::ios::binary) << original.substr(0, original.size() / 2); break;
+    case Damage::EndCut: {
+        const size_t end = original.find_last_not_of('\n');
+        const size_t line = end == std::string::npos ? std::string::npos : original.rfind('\n', end);
+        std::ofstream(path, std::ios::binary) << original.substr(0, line == std::string::npos ? 0 : line + 1);
+        break;
+    }
     case Damage::Folder:
         std::filesystem::create_directories(path);
         std::ofstream(path / "inside", std::ios::binary) << "kept";
@@ -817,7 +825,7 @@ TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
          1,
          true},
         {"published/walk/terms.timeline", {Damage::Empty}, ": it has no steps (empty or cut)", "", 1, true},
-        {"published/walk/tutorial.timeline", {Damage::Cut}, ": it does not end with its quit step", "", 1, true},
+        {"published/walk/tutorial.timeline", {Damage::EndCut}, ": it does not end with its quit step", "", 1, true},
         {"published/stringdata/ENG_US/vlm_quor_vane_iphone.bin",
          {Damage::Cut},
          " did not load (missing or damaged)",

@@ -6,6 +6,7 @@
 #include "zo/SystemShutdownItem.h"
 #include "zo/log/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -305,7 +306,11 @@ String VFS::GetFileSystemPath(const String& path)
 std::string VFS::RealPath(const String& path)
 {
     VFS* vfs = GetVFS();
-    return StringToStdString(vfs ? vfs->GetFileSystemPath(path) : path);
+    std::string real = StringToStdString(vfs ? vfs->GetFileSystemPath(path) : path);
+    // A mount's folder given with its closing slash joins as "data//published": the same file,
+    // but not the path a person would search the message for.
+    real.erase(std::unique(real.begin(), real.end(), [](char a, char b) { return a == '/' && b == '/'; }), real.end());
+    return real;
 }
 
 void VFS::Clear()
