@@ -9,31 +9,26 @@
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <algorithm>
+#include "microedition/m3g/AppearanceBase.h"
+#include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/PolygonMode.h"
 
 namespace velmor {
 namespace car {
 
 using general::math::BoundingBox;
+using general::rendering::MeshUtilities;
 using zo::componentsold::Actor;
 using zo::componentsold::component_ptr;
 using MeshComponent = zo::componentsold::m3g::MeshComponent;
 using Vectormath::Aos::Matrix4;
+using Vectormath::Aos::Point3;
 using Vectormath::Aos::Vector3;
 
 namespace {
 
-// Widens [low, high] by the box of the mesh's vertices at transform.
-void Widen(const MeshComponent& component, const Matrix4& transform, Vector3& low, Vector3& high)
-{
-    Vector3 min, max;
-    general::rendering::MeshUtilities::CalculateBounds(midp::ReferenceCountedPointer<m3g::Mesh>(component.GetMesh()),
-                                                       transform, min, max);
-    if (min.getX() > max.getX())
-        return;
-    low = minPerElem(low, min);
-    high = maxPerElem(high, max);
-}
+// Within this of one plane a mesh counts as flat (metres).
+constexpr float kFlatness = 0.005f;
 
 Matrix4 WorldOf(const Actor& actor)
 {
@@ -41,11 +36,54 @@ Matrix4 WorldOf(const Actor& actor)
     return transform ? transform->GetWorldTransform() : Matrix4::identity();
 }
 
+// The box of the mesh's vertices at transform; false for a mesh without positions.
+bool MeshBox(const ::m3g::Mesh& mesh, const Matrix4& transform, BoundingBox& box)
+{
+    Vector3 min, max;
+    MeshUtilities::CalculateBounds(midp::ReferenceCountedPointer<::m3g::Mesh>(const_cast<::m3g::Mesh*>(&mesh)), transform,
+                                   min, max);
+    if (min.getX() > max.getX())
+        return false;
+    box = BoundingBox(min, max);
+    return true;
+}
+
+// The world box around a box at transform: the half extents through the absolute rotation.
+BoundingBox Transformed(const BoundingBox& box, const Matrix4& transform)
+{
+    const Vectormath::Aos::Matrix3 r = transform.getUpper3x3();
+    const Vector3 centre = (transform * Point3(box.centre)).getXYZ();
+    const Vector3 half = absPerElem(r.getCol0()) * box.halfExtents.getX() + absPerElem(r.getCol1()) * box.halfExtents.getY() +
+                         absPerElem(r.getCol2()) * box.halfExtents.getZ();
+    return BoundingBox(centre - half, centre + half);
+}
+
+BoundingBox Union(const BoundingBox& a, const BoundingBox& b)
+{
+    return BoundingBox(minPerElem(a.minimum, b.minimum), maxPerElem(a.maximum, b.maximum));
+}
+
+// Whether every submesh of the mesh draws only the front of its triangles (corners going round
+// anticlockwise), so that a flat mesh seen from behind draws nothing; an appearance without a
+// polygon mode draws that way.
+bool FrontOnly(const ::m3g::Mesh& mesh)
+{
+    for (int i = 0; i < mesh.GetSubmeshCount(); ++i)
+    {
+        const ::m3g::AppearanceBase* appearance = mesh.GetAppearance(i);
+        if (!appearance)
+            return false;
+        const ::m3g::PolygonMode* mode = appearance->GetPolygonMode();
+        if (mode && (mode->GetCulling() != ::m3g::PolygonMode::CULL_BACK || mode->GetWinding() != ::m3g::PolygonMode::WINDING_CCW))
+            return false;
+    }
+    return mesh.GetSubmeshCount() > 0;
+}
+
 } // namespace
 
-CarCullingComponent::CarCullingComponent(const BoundingBox& localBox, std::vector<component_ptr<MeshComponent>> meshes,
-                                         component_ptr<ShadowComponent> shadow)
-    : m_LocalBox(localBox), m_Meshes(std::move(meshes)), m_Shadow(std::move(shadow))
+CarCullingComponent::CarCullingComponent(const BoundingBox& localBox, std::vector<Part> parts)
+    : m_LocalBox(localBox), m_Parts(std::move(parts))
 {
 }
 
@@ -69,29 +107,38 @@ CarCullingComponent* CarCullingComponent::For(const boost::shared_ptr<Actor>& ca
     if (auto* existing = static_cast<CarCullingComponent*>(car->GetComponent(Type()).get()))
         return existing;
     const Matrix4 toCar = inverse(WorldOf(*car));
-    korvstl::vector<component_ptr<MeshComponent>> all;
-    Actor::GetComponentsInChildren<MeshComponent>(car, all);
+    korvstl::vector<component_ptr<MeshComponent>> meshes;
+    Actor::GetComponentsInChildren<MeshComponent>(car, meshes);
     korvstl::vector<component_ptr<ShadowComponent>> shadows;
     Actor::GetComponentsInChildren<ShadowComponent>(car, shadows);
     const ::m3g::Mesh* shadowMesh = shadows.empty() ? nullptr : shadows.front()->GetShadowMesh();
-    std::vector<component_ptr<MeshComponent>> meshes;
-    Vector3 low(1e30f), high(-1e30f);
-    for (const component_ptr<MeshComponent>& mesh : all)
+    std::vector<Part> parts;
+    BoundingBox local(Vector3(1e30f), Vector3(-1e30f));
+    bool measured = false;
+    for (const component_ptr<MeshComponent>& mesh : meshes)
     {
         const Actor* owner = mesh ? mesh->GetOwner() : nullptr;
         if (!owner || !mesh->GetMesh() || mesh->GetType().IsOfType(&rendering::ParticleSystemComponent::Type()))
             continue;
-        meshes.push_back(mesh);
-        // The shadow's vertices are laid in world space frame by frame; its patch is added then.
-        if (mesh->GetMesh() != shadowMesh)
-            Widen(*mesh, toCar * WorldOf(*owner), low, high);
+        Part part;
+        part.mesh = mesh;
+        // The shadow's vertices are laid in world space frame by frame; its patch is measured then.
+        part.laidInWorld = mesh->GetMesh() == shadowMesh;
+        if (!part.laidInWorld && MeshBox(*mesh->GetMesh(), Matrix4::identity(), part.box))
+        {
+            const BoundingBox inCar = Transformed(part.box, toCar * WorldOf(*owner));
+            local = measured ? Union(local, inCar) : inCar;
+            measured = true;
+        }
+        part.flat = !part.laidInWorld && FrontOnly(*mesh->GetMesh()) &&
+                    MeshUtilities::FindPlane(*mesh->GetMesh(), kFlatness, part.point, part.normal);
+        parts.push_back(part);
     }
-    if (low.getX() > high.getX())
-        low = high = Vector3(0.0f);
+    if (!measured)
+        local = BoundingBox(Vector3(0.0f), Vector3(0.0f));
     const Vector3 margin(kMargin);
-    component_ptr<CarCullingComponent> culling(new CarCullingComponent(
-        BoundingBox(low - margin, high + margin), std::move(meshes),
-        shadows.empty() ? component_ptr<ShadowComponent>() : shadows.front()));
+    component_ptr<CarCullingComponent> culling(
+        new CarCullingComponent(BoundingBox(local.minimum - margin, local.maximum + margin), std::move(parts)));
     car->AddComponent(culling);
     return culling.get();
 }
@@ -99,43 +146,54 @@ CarCullingComponent* CarCullingComponent::For(const boost::shared_ptr<Actor>& ca
 BoundingBox CarCullingComponent::GetWorldBox() const
 {
     Actor* car = GetOwner();
-    const Matrix4 world = car ? WorldOf(*car) : Matrix4::identity();
-    // The box about its centre: the world box's half extents are the local ones through the
-    // absolute rotation.
-    const Vectormath::Aos::Matrix3 rotation = world.getUpper3x3();
-    const Vector3 centre = (world * Vectormath::Aos::Point3(m_LocalBox.centre)).getXYZ();
-    const Vector3 half = absPerElem(rotation.getCol0()) * m_LocalBox.halfExtents.getX() +
-                         absPerElem(rotation.getCol1()) * m_LocalBox.halfExtents.getY() +
-                         absPerElem(rotation.getCol2()) * m_LocalBox.halfExtents.getZ();
-    Vector3 low = centre - half, high = centre + half;
-    if (m_Shadow && m_Shadow->GetShadowMesh() && m_Shadow->GetOwner())
+    BoundingBox box = Transformed(m_LocalBox, car ? WorldOf(*car) : Matrix4::identity());
+    for (const Part& part : m_Parts)
     {
-        Vector3 min, max;
-        general::rendering::MeshUtilities::CalculateBounds(
-            midp::ReferenceCountedPointer<m3g::Mesh>(m_Shadow->GetShadowMesh()), WorldOf(*m_Shadow->GetOwner()), min, max);
-        if (min.getX() <= max.getX())
-        {
-            low = minPerElem(low, min);
-            high = maxPerElem(high, max);
-        }
+        BoundingBox patch;
+        if (part.laidInWorld && part.mesh->GetOwner() && MeshBox(*part.mesh->GetMesh(), WorldOf(*part.mesh->GetOwner()), patch))
+            box = Union(box, patch);
     }
-    return BoundingBox(low, high);
+    return box;
 }
 
-void CarCullingComponent::Update(const Vector3& cameraPosition, const general::math::CullingFrustum& frustum)
+bool CarCullingComponent::IsPartCulled(const Part& part, const Vector3& camera, const general::math::CullingFrustum& frustum) const
+{
+    const Actor* owner = part.mesh->GetOwner();
+    if (!owner)
+        return false;
+    const Matrix4 world = WorldOf(*owner);
+    BoundingBox box;
+    if (part.laidInWorld)
+    {
+        if (!MeshBox(*part.mesh->GetMesh(), world, box))
+            return false;
+    }
+    else
+    {
+        box = Transformed(part.box, world);
+    }
+    bool tooFar = false;
+    if (track::TrackCuller::ShouldCull(box, camera, frustum, tooFar))
+        return true;
+    // Seen from behind its plane (or edge on), a flat part has no front to draw.
+    if (part.flat)
+    {
+        const Vector3 eye = (inverse(world) * Point3(camera)).getXYZ();
+        return dot(part.normal, eye - part.point) <= 0.0f;
+    }
+    return false;
+}
+
+void CarCullingComponent::Update(const Vector3& camera, const general::math::CullingFrustum& frustum)
 {
     bool tooFar = false;
-    SetCulled(track::TrackCuller::ShouldCull(GetWorldBox(), cameraPosition, frustum, tooFar));
-}
-
-void CarCullingComponent::SetCulled(bool culled)
-{
-    if (culled == m_Culled)
-        return;
-    m_Culled = culled;
-    for (const component_ptr<MeshComponent>& mesh : m_Meshes)
-        if (mesh)
-            mesh->SetCulled(culled);
+    m_Culled = track::TrackCuller::ShouldCull(GetWorldBox(), camera, frustum, tooFar);
+    for (const Part& part : m_Parts)
+    {
+        const bool culled = m_Culled || IsPartCulled(part, camera, frustum);
+        if (part.mesh->IsCulled() != culled)
+            part.mesh->SetCulled(culled);
+    }
 }
 
 } // namespace car

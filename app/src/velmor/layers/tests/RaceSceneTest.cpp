@@ -246,8 +246,9 @@ TEST(RaceScene, CarsFarFromTheCameraDrawPlainWheels)
 }
 
 // Each frame the scene leaves out of the frame every mesh of a car that lies wholly outside the
-// view, and draws it again once any of it comes back; what the game shows or hides of a car (a
-// wheel's detail, a lamp) keeps its own say.
+// view, and draws it again once any of it comes back; of a car in view, a lamp's glow seen from
+// behind is left out too. What the game shows or hides of a car (a wheel's detail, a lamp) keeps
+// its own say.
 TEST(RaceScene, CarsWhollyOutsideTheViewAreNotDrawn)
 {
     using MeshComponent = zo::componentsold::m3g::MeshComponent;
@@ -258,15 +259,18 @@ TEST(RaceScene, CarsWhollyOutsideTheViewAreNotDrawn)
     {
         const char* name;
         Vector3 offset; // from the camera, which looks down -z
+        float yaw;      // 0: the car's nose away from the camera
         bool drawn;
+        bool glowDrawn; // the headlamps' glow at the nose, drawn from the front only
     };
     const Case cases[] = {
-        {"ahead", Vector3(0.0f, -2.0f, -20.0f), true},
-        {"behind", Vector3(0.0f, -2.0f, 15.0f), false},
-        {"far off to the side", Vector3(60.0f, -2.0f, -10.0f), false},
-        // Its middle out of the view, its nose in: drawn.
-        {"nose in the view's edge", Vector3(7.0f, -1.5f, -4.0f), true},
-        {"beyond the culling distance", Vector3(0.0f, -2.0f, -520.0f), false},
+        {"ahead", Vector3(0.0f, -2.0f, -20.0f), 0.0f, true, false},
+        {"oncoming", Vector3(3.0f, -2.0f, -30.0f), 3.14159265f, true, true},
+        {"behind", Vector3(0.0f, -2.0f, 15.0f), 0.0f, false, false},
+        {"far off to the side", Vector3(60.0f, -2.0f, -10.0f), 0.0f, false, false},
+        // Across the view's right edge: drawn.
+        {"across the view's edge", Vector3(9.0f, -1.5f, -9.0f), 0.0f, true, false},
+        {"beyond the culling distance", Vector3(0.0f, -2.0f, -520.0f), 0.0f, false, false},
     };
     const Vector3 camera(5.0f, 3.0f, 0.0f);
     std::vector<boost::shared_ptr<Actor>> cars;
@@ -277,6 +281,7 @@ TEST(RaceScene, CarsWhollyOutsideTheViewAreNotDrawn)
             car::CarLoader().LoadPrefab(u"/published/cars/models/racer_car_01.prefabs.sb", coast.cache, zo::Color::WHITE);
         ASSERT_TRUE(car);
         car->GetTransformComponent()->SetLocalPosition(camera + c.offset);
+        car->GetTransformComponent()->SetLocalRotation(Vectormath::Aos::Quat::rotationY(c.yaw));
         driver->SetVehicleActor(car);
         scene->AddDriver(driver);
         cars.push_back(car);
@@ -288,6 +293,10 @@ TEST(RaceScene, CarsWhollyOutsideTheViewAreNotDrawn)
         korvstl::vector<component_ptr<MeshComponent>> all;
         Actor::GetComponentsInChildren<MeshComponent>(car, all);
         return all;
+    };
+    const auto part = [](const boost::shared_ptr<Actor>& car, const char16_t* path) {
+        const boost::shared_ptr<Actor> holder = car->FindRelativeActor(path);
+        return holder ? holder->GetMeshComponent() : nullptr;
     };
     std::vector<std::vector<bool>> shownBefore;
     for (const auto& car : cars)
@@ -314,18 +323,23 @@ TEST(RaceScene, CarsWhollyOutsideTheViewAreNotDrawn)
         ASSERT_FALSE(all.empty()) << cases[i].name;
         for (size_t m = 0; m < all.size(); ++m)
         {
-            EXPECT_EQ(all[m]->IsCulled(), !cases[i].drawn) << cases[i].name << ", mesh " << m;
+            if (!cases[i].drawn)
+                EXPECT_TRUE(all[m]->IsCulled()) << cases[i].name << ", mesh " << m;
             // The wheels' detail is chosen by distance as ever; culling changes no visibility.
             if (cases[i].drawn || all[m]->GetOwner()->GetName().find(u"tyre") == zo::String::npos)
                 EXPECT_EQ(all[m]->IsVisible(), bool(shownBefore[i][m])) << cases[i].name << ", mesh " << m;
         }
+        MeshComponent* body = part(cars[i], u"chassis/mesh_metal/mesh");
+        MeshComponent* glow = part(cars[i], u"chassis/mesh_lightfx/mesh");
+        ASSERT_TRUE(body && glow) << cases[i].name;
+        EXPECT_EQ(body->IsCulled(), !cases[i].drawn) << cases[i].name;
+        EXPECT_EQ(glow->IsCulled(), !cases[i].glowDrawn) << cases[i].name;
     }
     // Turned round, the camera sees the car that was behind it and no longer the one ahead.
     view(world * Vectormath::Aos::Matrix4::rotationY(3.14159265f));
     for (const auto& mesh : meshes(cars[0]))
         EXPECT_TRUE(mesh->IsCulled()) << "ahead, after the turn";
-    for (const auto& mesh : meshes(cars[1]))
-        EXPECT_FALSE(mesh->IsCulled()) << "behind, after the turn";
+    EXPECT_FALSE(part(cars[2], u"chassis/mesh_metal/mesh")->IsCulled()) << "behind, after the turn";
 }
 
 } // namespace
