@@ -29,6 +29,14 @@ if(KORV_BUILD_BENCHMARKS)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# The build is warning-free and stays so: with GCC, the compiler the project is built with, a
+# warning in the project's own files fails the build. Imported libraries' headers come in as
+# system headers, whose warnings the compiler keeps to itself. Other compilers (clang for the
+# fuzzers) warn about other things and only warn. -DKORV_WERROR=OFF turns it off for a try-out.
+option(KORV_WERROR "Fail the build on a warning in the project's own files (GCC)" ON)
+if(KORV_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Werror)
+endif()
 
 # Debug information as line tables: backtraces, sanitizer reports and gdb's `bt` keep their
 # functions, files and lines, and the build (its links above all) takes about a quarter less

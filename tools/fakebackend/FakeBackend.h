@@ -45,7 +45,7 @@ struct Answer
     size_t dripBytes = 0;      // when set: the body a few bytes at a time...
     double dripInterval = 0.0; // ...this many seconds apart
     bool always = false;       // never used up: answers every later request of the path
-    std::string gate;          // when set: held until the test opens the gate of that name
+    std::string gate{};        // when set: held until the test opens the gate of that name
 };
 
 struct Request

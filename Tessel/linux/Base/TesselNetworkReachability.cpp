@@ -16,7 +16,7 @@ class MachineSource : public TesselNetworkReachability::Source
 public:
     bool readFlags(uint32_t& flags) override
     {
-        flags = plat::Reachability::isConnected() ? TesselNetworkReachability::kFlagReachable : 0;
+        flags = plat::Reachability::isConnected() ? uint32_t(TesselNetworkReachability::kFlagReachable) : 0u;
         return true;
     }
     bool start(std::function<void()> changed) override

@@ -31,7 +31,7 @@ class ReachabilitySwitch
 public:
     void set(bool route)
     {
-        flags = route ? TesselNetworkReachability::kFlagReachable : 0;
+        flags = route ? uint32_t(TesselNetworkReachability::kFlagReachable) : 0u;
         std::function<void()> notify;
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -84,7 +84,7 @@ public:
         backend = std::make_unique<fakebackend::FakeBackend>(fakebackend::FakeBackend::Options{pki.certFile, pki.keyFile, 0, ""});
         if (!backend->start(error))
             ADD_FAILURE() << error;
-        reachability->flags = route ? TesselNetworkReachability::kFlagReachable : 0;
+        reachability->flags = route ? uint32_t(TesselNetworkReachability::kFlagReachable) : 0u;
         const std::shared_ptr<ReachabilitySwitch> control = reachability;
         TesselNetworkReachability::setSourceFactory([control](const std::string&) { return std::make_unique<SwitchSource>(control); });
         writeSettings(extraSettings);

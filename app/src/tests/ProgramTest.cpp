@@ -301,9 +301,10 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
         const char* event;
         size_t cars;
         bool playerIsPolice;
+        const char* opponent; // the first opponent's name, as the game shows it
     } races[] = {
-        {"racer_e01_coast_roadrace", 5, false},
-        {"cop_e06_coast_crackdown", 5, true},
+        {"racer_e01_coast_roadrace", 5, false, "Dana Kestrel"},
+        {"cop_e06_coast_crackdown", 5, true, "Jax Moreno"},
     };
     for (const auto& race : races)
     {
@@ -326,6 +327,9 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
         EXPECT_NE(player.find(race.playerIsPolice ? "\"police\":true" : "\"police\":false"), std::string::npos) << player;
         EXPECT_GT(NumberAfter(player, "speed"), 5.0) << "the autopilot drives: " << player;
         EXPECT_GT(NumberAfter(results, "traffic"), 0.0) << results;
+        EXPECT_NE(cars[1].find("\"name\":\"" + std::string(race.opponent) + "\""), std::string::npos) << cars[1];
+        for (const std::string& car : cars)
+            EXPECT_EQ(car.find('_'), std::string::npos) << "a name, not a text id: " << car;
     }
 }
 
@@ -352,7 +356,9 @@ TEST_F(ProgramTest, TheCopsAutopilotTakesRacersDownInEveryCrackdown)
         for (const std::string& car : CarObjects(results))
         {
             if (car.find("\"police\":false") != std::string::npos && car.find("\"result\":\"loss\"") != std::string::npos)
+            {
                 EXPECT_NE(car.find("\"wrecked\":true"), std::string::npos) << "a racer taken down shows its wreck: " << car;
+            }
         }
     }
 }
@@ -376,6 +382,9 @@ TEST_F(ProgramTest, TheTutorialOnTheAutopilotComesThroughItsPromptsToItsResults)
     ASSERT_FALSE(cars.empty()) << results;
     EXPECT_NE(cars.back().find("\"player\":true"), std::string::npos) << results;
     EXPECT_NE(cars.back().find("\"police\":true"), std::string::npos) << "the cop's tutorial: " << results;
+    // The tutorial's time is the time it took, its intro left out.
+    EXPECT_LT(NumberAfter(results, "playing_ms"), NumberAfter(results, "race_ms")) << results;
+    EXPECT_GT(NumberAfter(results, "playing_ms"), 0.5 * NumberAfter(results, "race_ms")) << results;
 }
 
 // A person's keys in the window: held accelerator, the car leaves the grid over the start line;
@@ -589,7 +598,9 @@ TEST_F(ProgramTest, TheAutopilotRacesTheEventsAsACompetentPlayerWould)
         ASSERT_NE(player, cars.end()) << results;
         EXPECT_NE(player->find(std::string("\"result\":\"") + race.result + "\""), std::string::npos) << results;
         if (race.onItsOwn)
+        {
             EXPECT_EQ(o.err.find("put back on the road"), std::string::npos) << o.err;
+        }
     }
 }
 
@@ -783,7 +794,9 @@ TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
             EXPECT_EQ(o.code, c.code) << o.err.substr(0, 3000);
             EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err.substr(0, 3000);
             if (!c.setAside.empty())
+            {
                 EXPECT_TRUE(std::filesystem::exists(path.string() + c.setAside)) << path;
+            }
             // At once: before a step of the walk would time out (60 s of frames after the intro).
             if (c.code != 0)
             {

@@ -400,6 +400,8 @@ struct AppHost::Impl {
             exitCode = e.value;
             terminate();
             break;
+        case TimelineEventKind::WaitScreen:
+        case TimelineEventKind::Tap: break; // named steps wait in advanceStep, never come here
         }
         if (!accepted)
             logLine("timeline frame %" PRIu64 ": %s does not fit the current state, ignored", e.frame,

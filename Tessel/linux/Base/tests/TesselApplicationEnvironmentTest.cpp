@@ -251,7 +251,9 @@ TEST_F(TesselApplicationEnvironmentTest, AgeComplianceAnswers)
         EXPECT_EQ(result["error"].errorDomain(), c.domain ? c.domain : "");
         EXPECT_EQ(result["error"].errorCode(), c.code);
         if (c.reason)
+        {
             EXPECT_EQ(result["error"]["reason"].asString(), c.reason);
+        }
     }
     EXPECT_EQ(environment->getAgeCompliance(), 16);
     const std::string sent = network->sentUrls().back();

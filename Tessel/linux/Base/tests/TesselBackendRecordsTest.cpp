@@ -79,7 +79,9 @@ TEST(TesselOperationalTelemetry, QueuesAreTrimmedByHalfAtTheirMaximum)
         ASSERT_EQ(events->size(), c.left);
         // The newest event is always the one kept last (but with a maximum of 1 the first stays).
         if (c.left > 1)
+        {
             EXPECT_EQ(events->back().eventDictionary.at("i").asString(), std::to_string(c.events - 1));
+        }
         // Collecting empties the queue; the other queue is untouched.
         EXPECT_EQ(queued(ot, OT::EVENTTYPE_NETWORK_METRICS), 0u);
         EXPECT_EQ(queued(ot, OT::EVENTTYPE_TRACKING_BRIVOX_PAYLOADS), 0u);

@@ -134,7 +134,9 @@ TEST(TesselBaseCore, StateTable)
         // A restart sets the log up again for the new configuration: only the fatal lines count.
         EXPECT_EQ(log.count("600 "), c.message ? 1u : 0u) << testing::PrintToString(log.lines());
         if (c.message)
+        {
             EXPECT_TRUE(log.has(c.message));
+        }
     }
 }
 
@@ -204,7 +206,9 @@ TEST(TesselComponentManager, LateRegistrationsReplayTheStages)
         EXPECT_EQ(*calls, c.expected) << c.stages.size();
         EXPECT_EQ(manager.componentIds(), (std::vector<std::string>{"a", "com.korv.tessel.network", "z"}));
         if (!c.stages.empty())
+        {
             EXPECT_TRUE(log.has("Register module(overwrite): com.korv.tessel.network"));
+        }
     }
 }
 

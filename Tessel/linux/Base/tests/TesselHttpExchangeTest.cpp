@@ -272,7 +272,9 @@ TEST_F(TesselHttpExchangeTest, DownloadsReplaceTheirTargetWhole)
             files += entry.is_regular_file() ? 1 : 0;
         EXPECT_EQ(files, 1u) << "nothing left beside the target";
         if (c.code == 404)
+        {
             EXPECT_EQ(text(response->data()), "not here");
+        }
         if (c.code == 0)
         {
             EXPECT_EQ(response->lastModified().secondsSince1970(), 784887151.0);
@@ -379,8 +381,8 @@ TEST_F(TesselHttpExchangeTest, CommunicationLogMasksCredentials)
         exchange(sent);
         lines = log.lines();
     }
-    for (const std::string& secret :
-         {"query-token", "header-token", "client-cookie", "client-secret", "sealed-token", "list-token", "server-token", "server-cookie"})
+    for (const char* secret : {"query-token", "header-token", "client-cookie", "client-secret", "sealed-token",
+                               "list-token", "server-token", "server-cookie"})
     {
         for (const std::string& line : lines)
             EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;

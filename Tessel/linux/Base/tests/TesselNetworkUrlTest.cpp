@@ -84,10 +84,14 @@ TEST(TesselNetworkUrl, ParsingUrlsAndQueries)
         EXPECT_EQ(parsed["base_url"].asString(), c.base);
         EXPECT_EQ(parsed["anchor"].isString(), c.anchor != nullptr);
         if (c.anchor)
+        {
             EXPECT_EQ(parsed["anchor"].asString(), c.anchor);
+        }
         EXPECT_EQ(parsed["params"].isDictionary(), c.hasParams);
         if (c.hasParams)
+        {
             EXPECT_EQ(parsed["params"].asDictionary(), c.params);
+        }
     }
     EXPECT_TRUE(TesselNetwork::parseURL(Value()).isAbsent());
 }

@@ -41,12 +41,14 @@ protected:
         Tessel::registerServices();
         sandbox.launch();
         if (waitForEnvironment)
+        {
             ASSERT_TRUE(fixture.waitFor([] {
                 auto environment = TesselBrivoxEnvironment::getComponent();
                 auto network = TesselNetwork::getComponent();
                 return environment && environment->isDataAvailable() && network &&
                        network->getNetworkStatus() == TesselNetwork::kStatusOk;
             }));
+        }
         sandbox.advance(TesselTrackingEventWrangler::kWindow);
     }
 

@@ -4,6 +4,8 @@
 #include "zo/Timer.h"
 #include "zo/layout/AbstractColoredEntity.h"
 
+#include <KorvMCore/input/PhysicalKeyboard.h>
+
 #include <cmath>
 
 namespace general {
@@ -35,9 +37,17 @@ void TapToContinue::Update(const zo::Timestep& step)
         mEntity->SetAlpha(mAlpha);
 }
 
+bool TapToContinue::IsContinue(const zo::Event& event)
+{
+    if (event.GetId() == zo::PointerReleaseEvent::kId)
+        return true;
+    return event.GetId() == zo::KeyPressEvent::kId &&
+           static_cast<const zo::KeyPressEvent&>(event).GetKey() == int(Korv::Plarn::PhysicalKeyboard::kKeyReturn);
+}
+
 bool TapToContinue::OnEvent(const zo::Event& event)
 {
-    if (event.GetId() != zo::PointerReleaseEvent::kId)
+    if (!IsContinue(event))
         return false;
     mTapped = true;
     return true;

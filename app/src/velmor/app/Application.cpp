@@ -340,23 +340,21 @@ bool Application::OnBackPressed()
 {
     if (!GetLayerStack())
         return true;
-    // The topmost visible screen that offers a way back takes the key.
+    // The topmost visible screen that shows a way back takes the key: its button whose entity
+    // is the pause's resume, a back or a cancel, drawn on the page the screen is on (a screen
+    // of several pages holds the buttons of all of them). A dialog or a tip keeps the key
+    // from the screens under it, as it keeps their taps (the tip goes at the key itself).
     const LayerStack::LayerList layers = GetLayerStack()->GetLayers();
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)
     {
         const auto screen = std::dynamic_pointer_cast<velmor::ui::LayoutLayer>(*it);
         if (!screen || !screen->IsVisible())
             continue;
-        for (const std::shared_ptr<velmor::ui::LayoutButton>& button : screen->GetLayoutButtons())
-        {
-            if (!button || !button->mEnabled)
-                continue;
-            if (button->mName == u"HLP_PAUSE" || button->mName == u"BTN_BACK" || button->mName == u"BTN_CANCEL")
-            {
-                button->Tapped();
-                return false;
-            }
-        }
+        if (screen->TapShownButton({u"HLP_PAUSE", u"BTN_BACK", u"BTN_CANCEL"}))
+            return false;
+        const int32_t id = screen->GetCurrentScreenId();
+        if (velmor::ui::LayoutLayer::IsDialogScreen(id) || id == velmor::ui::kPopupTipScreen)
+            return false;
     }
     if (velmor::layers::DeviceInputLayer::Get() == nullptr)
         return true;

@@ -156,6 +156,12 @@ void CheckpointRaceComponent::ReportRefusal(EventLoaderTask& task) const
         task.Fail(m_Refusal);
 }
 
+void CheckpointRaceComponent::PlayCheckpointFlash()
+{
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
+        layer->PlayColouredFlash(kCheckpointFlashSeconds, 205.0f, 205.0f, 205.0f, kCheckpointFlashAlpha);
+}
+
 std::shared_ptr<car::RaycastDriver> CheckpointRaceComponent::GetLocalRaycastDriver() const
 {
     return std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());

@@ -36,6 +36,10 @@ public:
     static constexpr const char16_t* kFinishLinePrefab = u"/published/objects/finishline.prefabs.sb";
     // The player's car after a wreck is righted and takes no flip damage.
     static constexpr uint32_t kPlayerFlipHandling = 6u;
+    // A check line's flash: a glint that lightens the picture for a moment, never the white-out
+    // of a wreck or a cut, which at every line of a route would hide the road again and again.
+    static constexpr float kCheckpointFlashSeconds = 0.3f;
+    static constexpr float kCheckpointFlashAlpha = 170.0f; // of 255, drawn squared
 
     CheckpointRaceComponent() = default;
     ~CheckpointRaceComponent() override = default;
@@ -137,6 +141,8 @@ protected:
     // A refused event fails the load with its reason (the loading screen shows it).
     void ReportRefusal(EventLoaderTask& task) const;
     std::shared_ptr<car::RaycastDriver> GetLocalRaycastDriver() const;
+    // The flash of a check line crossed, over the race's layer.
+    static void PlayCheckpointFlash();
 
     void OnDriverAdded(const std::shared_ptr<car::Driver>& driver) override;
     void OnReset() override;

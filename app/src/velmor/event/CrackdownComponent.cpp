@@ -249,7 +249,10 @@ bool CrackdownComponent::InitialiseDrivers(EventLoaderTask& task)
         const auto car = LoadCarPrefab(task, description.PrefabName, prefab);
         if (car)
             car->IsCopCar = false;
-        const zo::String name = u"Opp" + zo::StringFromCString(std::to_string(i).c_str());
+        // The racer's own name when the event gives one, as the road race's opponents have.
+        const zo::String name = !description.DriverName.empty()
+                                    ? description.DriverName
+                                    : u"Opp" + zo::StringFromCString(std::to_string(i).c_str());
         const auto driver = LoadCar(task, name, car, CreateRacerAIController(task, description), false, description.Colour);
         if (!driver)
             return Refuse("an opponent's car did not load");

@@ -432,6 +432,9 @@ bool InterceptorComponent::ChopperShouldLeavePatrol()
 
 float InterceptorComponent::GetRacePlayingTime()
 {
+    // The tutorial never starts the chase's clock: its time is the tutorial's own.
+    if (m_TutorialState)
+        return m_TutorialState->GetFixedTime();
     return m_RaceTimeLimit - GetRaceTimer()->GetSeconds();
 }
 

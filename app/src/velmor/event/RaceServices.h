@@ -24,13 +24,13 @@ namespace event {
 
 struct RaceServices
 {
-    std::shared_ptr<gamedata::ProgressionManager> progression;
-    std::shared_ptr<gamedata::Achievements> achievements;
-    std::shared_ptr<save::SaveGame> saveGame;
-    std::shared_ptr<gamedata::Options> options;
-    zo::componentsold::component_ptr<gamedata::GameDescriptionComponent> game;
+    std::shared_ptr<gamedata::ProgressionManager> progression{};
+    std::shared_ptr<gamedata::Achievements> achievements{};
+    std::shared_ptr<save::SaveGame> saveGame{};
+    std::shared_ptr<gamedata::Options> options{};
+    zo::componentsold::component_ptr<gamedata::GameDescriptionComponent> game{};
     // The quick-race screen's choice of event and car.
-    zo::componentsold::component_ptr<gamedata::QuickRaceEventsDescriptionComponent> quickRace;
+    zo::componentsold::component_ptr<gamedata::QuickRaceEventsDescriptionComponent> quickRace{};
 
     static RaceServices& Get();
 };

@@ -471,7 +471,7 @@ void RoadRaceComponent::OnIntroComplete()
     GetRaceTimer()->m_Running = true;
     m_LineCheckHold = 1;
     AdvanceState(false);
-    m_PreviousRemainingDistance = GetRemainingDistanceForCurrentLap(GetLocalDriver());
+    m_PreviousRemainingDistance = GetRemainingDistanceForRace(GetLocalDriver());
     m_WarningDistance = WarningDistance();
 }
 
@@ -619,6 +619,20 @@ float RoadRaceComponent::GetRemainingDistanceForCurrentLap(const std::shared_ptr
     float covered = 0.0f, total = 0.0f;
     LapProgress(*info, covered, total);
     return total - covered;
+}
+
+float RoadRaceComponent::GetRemainingDistanceForRace(const std::shared_ptr<car::Driver>& driver) const
+{
+    const RacerInformation* info = nullptr;
+    for (const auto& racer : m_Racers)
+        if (racer.driver == driver)
+            info = &racer;
+    if (!info || !info->racing)
+        return 0.0f;
+    const float S = m_StartDistance, F = m_FinishDistance, L = m_LapLength;
+    const float firstLap = S == F ? L : DistanceInRaceDirection(S, F, L, IsPathBackwards());
+    const float length = firstLap + L * float(std::max(m_LapsRequired - 1, 0));
+    return length - RaceProgress(*info);
 }
 
 float RoadRaceComponent::RaceProgress(const RacerInformation& info) const
@@ -899,13 +913,6 @@ void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
     if (m_LineCheckHold > 0)
         --m_LineCheckHold;
 
-    // The distance-to-go warning, once a lap.
-    m_WarningDistance = WarningDistance();
-    const float remaining = GetRemainingDistanceForCurrentLap(local);
-    if (remaining > 0.0f && m_PreviousRemainingDistance > m_WarningDistance && remaining <= m_WarningDistance)
-        local->PostEvent(DistanceToGoEvent());
-    m_PreviousRemainingDistance = remaining;
-
     // The finish gate stands at the line for the first and the last half lap, the checkpoint
     // gate in between.
     if (m_LapsRequired > 1)
@@ -943,6 +950,15 @@ void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
         first->crossedFinishThisStep = false;
         standingsChanged = RacerCrossedFinishLine(*first) || standingsChanged;
     }
+
+    // The distance-to-go warning, once a race (a lap shorter than the mark must not call it on
+    // every lap), after the line crossings of the step are counted: a car over the line whose
+    // crossing is not yet counted reads a lap further from the finish.
+    m_WarningDistance = WarningDistance();
+    const float remaining = GetRemainingDistanceForRace(local);
+    if (remaining > 0.0f && m_PreviousRemainingDistance > m_WarningDistance && remaining <= m_WarningDistance)
+        local->PostEvent(DistanceToGoEvent());
+    m_PreviousRemainingDistance = remaining;
 
     m_RankingCountdown -= Seconds(step);
     if (standingsChanged || m_RankingCountdown < 0.0f)

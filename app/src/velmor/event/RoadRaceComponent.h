@@ -37,7 +37,7 @@ namespace state {
 class ResultStateComponent;
 }
 
-// Posted to the local driver: the warning distance to go in the lap passed (1139), the last
+// Posted to the local driver: the warning distance to go in the race passed (1139), the last
 // lap begun (1140).
 using DistanceToGoEvent = zo::BaseEvent<1139, zo::_BaseEventName>;
 using FinalLapEvent = zo::BaseEvent<1140, zo::_BaseEventName>;
@@ -171,7 +171,10 @@ protected:
     float RaceProgress(const RacerInformation& info) const;
     // Covered and total metres of the racer's current lap.
     void LapProgress(const RacerInformation& info, float& covered, float& total) const;
-    // The player's remaining-lap distance at and below which 1139 is posted.
+    // Metres the driver has left to the finish over every lap still to go; 0 for a driver
+    // that is not racing.
+    float GetRemainingDistanceForRace(const std::shared_ptr<car::Driver>& driver) const;
+    // The player's distance left in the race at and below which 1139 is posted.
     static float WarningDistance();
     void ShowFinishMesh(bool finish);
     // Puts the car back on the start line at rest, with a white flash of a second.

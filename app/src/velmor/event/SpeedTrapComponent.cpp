@@ -439,8 +439,7 @@ void SpeedTrapComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent& 
         SetEventResult(local, std::make_shared<RatedEventResult>(result));
         CompleteRace();
     }
-    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
-        layer->PlayWhiteFlash(0.7f);
+    PlayCheckpointFlash();
     sound::Sound::PlayFireAndForget(u"effects/checkpoints/speedtrap");
 }
 

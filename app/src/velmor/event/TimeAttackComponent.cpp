@@ -239,8 +239,7 @@ void TimeAttackComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent&
         else if (crossed == n - 1)
             m_OneLeftTime = record->timer->GetSeconds() - delay;
     }
-    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
-        layer->PlayWhiteFlash(0.7f);
+    PlayCheckpointFlash();
     sound::Sound::PlayFireAndForget(u"effects/checkpoints/timeattack");
 }
 

@@ -477,9 +477,6 @@ bool HUDLayer::OnUpdate(const zo::Timestep& step)
         m_healthBarState->Update(step);
     m_minimap->OnUpdate(step);
 
-    m_positionLapClock += t;
-    if (m_positionLapClock > float(POS_LAP_COUNT_SWITCH_TIME))
-        m_positionLapClock = 0.0f;
     m_handBrakeFlash = std::max(0.0f, m_handBrakeFlash - t);
     m_brakeFlash = std::max(0.0f, m_brakeFlash - t);
     m_acceleratorFlash = std::max(0.0f, m_acceleratorFlash - t);
@@ -747,8 +744,9 @@ void HUDLayer::EndCountdown()
     layout->SetEntityVisible(u"DISC_COP", true);
     layout->SetEntityVisible(u"DISC_RACER", true);
     layout->SetImageRotation(u"count_go", 0.0f);
-    if (const auto go = layout->GetEntity(zo::String(u"count_go")))
-        go->SetAnchorOffset(0.0f, 0.0f);
+    for (const char16_t* name : {u"count_go", u"DISC_COP", u"DISC_RACER"})
+        if (const auto entity = layout->GetEntity(zo::String(name)))
+            entity->SetAnchorOffset(0.0f, 0.0f);
     m_discBacking.SetCountdownRotation(0.0f);
     m_goShown = 1.0f;
     m_goSecondsLeft = 2.0f;
@@ -768,11 +766,13 @@ void HUDLayer::OnUpdateCountdown(const zo::Timestep& step)
     }
     else if (m_goSecondsLeft <= 0.5f)
     {
-        // GO and the disc slide up by up to 0.4 of the screen in the last half second.
+        // GO and the disc slide up by up to 0.4 of the screen in the last half second. The
+        // disc's own offset is a share of its small box, so it is the disc's place in the
+        // countdown layout that moves with GO.
         const float d = (1.0f - 2.0f * m_goSecondsLeft) * -0.4f;
-        if (const auto go = m_countdownLayout->GetEntity(zo::String(u"count_go")))
-            go->SetAnchorOffset(0.0f, d);
-        m_discBacking.SetLayoutOffset(0.0f, d);
+        for (const char16_t* name : {u"count_go", u"DISC_COP", u"DISC_RACER"})
+            if (const auto entity = m_countdownLayout->GetEntity(zo::String(name)))
+                entity->SetAnchorOffset(0.0f, d);
     }
 }
 

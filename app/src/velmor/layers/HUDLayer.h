@@ -87,8 +87,6 @@ public:
 
     static constexpr const char16_t* kLayoutName = u"HUD_MINIMAP";
     static constexpr const char16_t* kTexturePackPath = u"/published/texturepacks_ui/in_game.m3g";
-    // Seconds: the period of the position/lap alternation of the road-race HUD.
-    static constexpr int POS_LAP_COUNT_SWITCH_TIME = 4;
     // Seconds the race shows the event description in its intro.
     static constexpr float EVENT_DESCRIPTION_TIME_SECS = 2.0f;
     // Pause screens: the two-player one and the single-player one.
@@ -283,7 +281,6 @@ protected:
     boost::shared_ptr<T> Find(const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* name);
 
     float m_blinkClock = 0.0f;      // seconds, every frame
-    float m_positionLapClock = 0.0f; // seconds, back to 0 above POS_LAP_COUNT_SWITCH_TIME
     zo::String m_formatText;         // scratch for the speed and the timer
 
 private:

@@ -215,21 +215,21 @@ void RoadRaceHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& lay
     const std::shared_ptr<car::Driver> local = GetLocalDriver();
     if (!race || !local)
         return;
-    const float half = float(POS_LAP_COUNT_SWITCH_TIME / 2);
-    if (m_positionLapClock < half || !m_eliminatorComponent)
-    {
-        int total = int(race->GetDrivers().size());
-        if (m_eliminatorComponent)
-            total -= m_eliminatorComponent->GetEliminatedCount();
-        layout->SetMutableText(u"TEXT_INFO", zo::Format(zo::FormatOptions(), u"{0}/{1}", race->GetRanking(local) + 1, total));
-        layout->SetMutableText(u"TEXT_INFO_TITLE", Localised(u"RACE_POSITION"));
-    }
-    else
+    int total = int(race->GetDrivers().size());
+    if (m_eliminatorComponent)
+        total -= m_eliminatorComponent->GetEliminatedCount();
+    layout->SetMutableText(u"TEXT_INFO", zo::Format(zo::FormatOptions(), u"{0}/{1}", race->GetRanking(local) + 1, total));
+    layout->SetMutableText(u"TEXT_INFO_TITLE", Localised(u"RACE_POSITION"));
+    // The eliminator's lap has a slot of its own under the position: a reading that changes
+    // its meaning in place is misread at speed.
+    layout->SetEntityVisible(u"TEXT_INFO_2", m_eliminatorComponent != nullptr);
+    layout->SetEntityVisible(u"TEXT_INFO_TITLE_2", m_eliminatorComponent != nullptr);
+    if (m_eliminatorComponent)
     {
         const auto* info = m_eliminatorComponent->GetInfoForDriver(local);
-        layout->SetMutableText(u"TEXT_INFO", zo::Format(zo::FormatOptions(), u"{0}/{1}", (info ? info->lapsCompleted : 0) + 1,
-                                                        m_eliminatorComponent->GetNumLapsRequired()));
-        layout->SetMutableText(u"TEXT_INFO_TITLE", Localised(u"RACE_LAP"));
+        layout->SetMutableText(u"TEXT_INFO_2", zo::Format(zo::FormatOptions(), u"{0}/{1}", (info ? info->lapsCompleted : 0) + 1,
+                                                          m_eliminatorComponent->GetNumLapsRequired()));
+        layout->SetMutableText(u"TEXT_INFO_TITLE_2", Localised(u"RACE_LAP"));
     }
     m_carIconsHUD.DrawCarIcons();
 }
@@ -560,8 +560,14 @@ bool InterceptorHUDLayer::CountdownRuns(CountdownLayoutType& type) const
 void InterceptorHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&)
 {
     const RaceHandle& race = GetRace();
-    const auto* interceptor = dynamic_cast<const event::InterceptorComponent*>(race.get());
+    auto* interceptor = dynamic_cast<event::InterceptorComponent*>(race.get());
     float seconds = 0.0f;
+    if (interceptor && interceptor->HasTutorialState())
+    {
+        // The tutorial has no time limit: its clock counts up.
+        WriteTime(GetTimerText(), interceptor->GetRacePlayingTime(), zo::Color::WHITE);
+        return;
+    }
     if (!interceptor || !GetRaceTimerSeconds(seconds))
         return;
     zo::Color colour = zo::Color::WHITE;

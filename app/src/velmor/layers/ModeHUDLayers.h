@@ -77,8 +77,8 @@ public:
     void OnInsert() override;
     void Reset() override;
     void ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout) override;
-    // Position "{0}/{1}" under "RACE_POSITION"; an eliminator alternates it every 2 s with the
-    // lap under "RACE_LAP"; then the car icons.
+    // Position "{0}/{1}" under "RACE_POSITION"; an eliminator's lap under "RACE_LAP" in the
+    // second slot; then the car icons.
     void DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout) override;
 
     const LineMap& GetLineMap() const { return m_lineMap; }

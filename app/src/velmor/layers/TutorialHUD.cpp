@@ -217,8 +217,8 @@ void TutorialHUD::SetAnimations(bool steering, bool nitro, bool handBrake, bool 
 void TutorialHUD::InitialiseForTutorial()
 {
     const auto hud = LayoutNamed(u"HUD_MINIMAP");
-    SetVisible(hud, {u"HUD_POWERUPS", u"TEXT_BOUNTY", u"TEXT_BOUNTY_TITLE", u"TIMER", u"TIMER_GETAWAY", u"BTN_BRAKE"},
-               false);
+    // The tutorial's clock stays under its "Time" title.
+    SetVisible(hud, {u"HUD_POWERUPS", u"TEXT_BOUNTY", u"TEXT_BOUNTY_TITLE", u"TIMER", u"BTN_BRAKE"}, false);
     if (m_popupLayout)
     {
         m_popupLayout->Reset();

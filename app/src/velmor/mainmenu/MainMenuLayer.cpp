@@ -596,11 +596,6 @@ void MainMenuLayer::SetNoticeForFirstScreen(const zo::String& textId)
     NoticeForFirstScreen() = textId;
 }
 
-const zo::String& MainMenuLayer::GetNoticeForFirstScreen()
-{
-    return NoticeForFirstScreen();
-}
-
 void MainMenuLayer::ShowFirstScreen()
 {
     m_FirstScreenShown = true;

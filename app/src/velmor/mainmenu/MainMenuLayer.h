@@ -75,7 +75,6 @@ public:
     // A notice (a text id) that the next menu layer shows over its first screen, once; main
     // thread. A failed event load leaves its reason here.
     static void SetNoticeForFirstScreen(const zo::String& textId);
-    static const zo::String& GetNoticeForFirstScreen();
 
     bool OnEvent(const zo::Event& event) override;
     bool OnUpdate(const zo::Timestep& step) override;

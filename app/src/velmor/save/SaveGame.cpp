@@ -380,12 +380,6 @@ void SaveGame::DisableSaving()
     m_SavingDisabled = true;
 }
 
-bool SaveGame::IsSavingDisabled() const
-{
-    zo::ThreadLockGuard hold(m_Lock);
-    return m_SavingDisabled;
-}
-
 void SaveGame::SetOptions(const std::shared_ptr<gamedata::Options>& options)
 {
     zo::ThreadLockGuard hold(m_Lock);

@@ -104,7 +104,6 @@ public:
     // For the rest of the run no call writes the file (a low-memory condition); resets still
     // change the data in memory.
     void DisableSaving();
-    bool IsSavingDisabled() const;
 
     // What Save and Reset reach, set by the start-up once each exists; the save game does not
     // own them. The achievements' reset erases and initialises them again.

@@ -17,10 +17,14 @@
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
 
+#include <KorvMCore/input/PhysicalKeyboard.h>
+
 namespace velmor {
 namespace ui {
 
 namespace {
+
+using Keys = Korv::Plarn::PhysicalKeyboard;
 
 LayoutLayerFactory& Factory()
 {
@@ -243,6 +247,8 @@ bool LayoutLayer::OnEvent(const zo::Event& event)
     if (buttonReacted)
         OnButtonPressed();
     Factory().OnEvent(event);
+    if (id == zo::KeyPressEvent::kId && OnKey(static_cast<const zo::KeyPressEvent&>(event).GetKey()))
+        return true;
     if (id == zo::PointerPressEvent::kId)
         OnPointerPress(dynamic_cast<const zo::PointerPressEvent*>(&event));
     else if (id == zo::PointerMoveEvent::kId)
@@ -254,6 +260,59 @@ bool LayoutLayer::OnEvent(const zo::Event& event)
 
 bool LayoutLayer::OnLayoutEvent(const zo::Event&)
 {
+    return false;
+}
+
+bool LayoutLayer::OnKey(int32_t key)
+{
+    switch (key)
+    {
+    case Keys::kKeyReturn: return TapShownButton({u"BTN_OK", u"BTN_OK_GREEN", u"BTN_ACCEPT"});
+    case Keys::kKeyLeft: return TapShownButton({u"HLP_LEFT"});
+    case Keys::kKeyRight: return TapShownButton({u"HLP_RIGHT"});
+    case Keys::kKeyUp: return TapShownButton({u"HLP_UP"});
+    case Keys::kKeyDown: return TapShownButton({u"HLP_DOWN"});
+    default: return false;
+    }
+}
+
+namespace {
+
+// Whether the entity is drawn as part of the layout: found in its tree through shown
+// entities only.
+bool ShownIn(const zo::layout::Layout& layout, const zo::layout::Entity* wanted)
+{
+    for (const boost::shared_ptr<zo::layout::Entity>& entity : layout.GetEntities())
+    {
+        if (!entity || !entity->visible)
+            continue;
+        if (entity.get() == wanted)
+            return true;
+        const auto* sub = dynamic_cast<const zo::layout::SubLayout*>(entity.get());
+        if (sub && sub->referencedLayout && ShownIn(*sub->referencedLayout, wanted))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool LayoutLayer::TapShownButton(std::initializer_list<const char16_t*> names)
+{
+    const auto layout = GetCurrentLayout();
+    if (!layout)
+        return false;
+    for (const char16_t* name : names)
+    {
+        for (const std::shared_ptr<LayoutButton>& button : std::vector<std::shared_ptr<LayoutButton>>(mLayoutButtons))
+        {
+            if (!button || !button->mEnabled || button->mDisabled || !button->mEntity ||
+                button->mEntity->GetId() != name || !ShownIn(*layout, button->mEntity.get()))
+                continue;
+            button->Tapped();
+            return true;
+        }
+    }
     return false;
 }
 

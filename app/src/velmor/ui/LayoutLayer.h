@@ -23,6 +23,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -104,6 +105,10 @@ public:
     virtual void ClearAnimatedEntities();
     // The screen's turning wheel, when it has one (the main menu and the pause screens).
     virtual RadialMenu* GetRadialMenu() const { return nullptr; }
+    // A key pressed while the screen is active, before OnLayoutEvent sees it; true when the
+    // screen took it. Return taps the screen's shown OK (or accept), Left and Right its
+    // browse arrows, Up and Down its page arrows; Esc is the application's back key.
+    virtual bool OnKey(int32_t key);
 
     // Construction (the factory).
     // An id already registered keeps its first container.
@@ -141,6 +146,10 @@ public:
     void AddButton(LayoutButton* button);
     std::shared_ptr<LayoutButton> GetLayoutButton(const boost::shared_ptr<zo::layout::Entity>& entity) const;
     const std::vector<std::shared_ptr<LayoutButton>>& GetLayoutButtons() const { return mLayoutButtons; }
+    // Taps the first enabled button, in the order the names are given, whose entity has one
+    // of the names and is drawn on the current layout (it and every sub-layout holding it
+    // shown); false when the screen shows none of them.
+    bool TapShownButton(std::initializer_list<const char16_t*> names);
     boost::shared_ptr<AnimatedEntity> CreateAnimatedEntity(const boost::shared_ptr<zo::layout::Entity>& entity,
                                                            zo::BaseRectangle<float> rect, int32_t screenId);
     void AnimateEntity(const boost::shared_ptr<zo::layout::Entity>& entity, TransitionType type, int32_t flags,

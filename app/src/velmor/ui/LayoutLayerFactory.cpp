@@ -157,11 +157,6 @@ const ScreenLayoutRow* FindRow(const ScreenLayoutRow* begin, const ScreenLayoutR
     return found == end ? nullptr : found;
 }
 
-// The identifier and region the imprint rule reads; guarded by gFactsLock.
-std::mutex gFactsLock;
-bool gFactsSet = false;
-std::string gIdentifier;
-std::string gRegion;
 
 bool EndsWithFirst(const std::string& text, const std::string& suffix)
 {
@@ -313,35 +308,15 @@ std::shared_ptr<LayoutContainer> LayoutLayerFactory::LoadScreenLayout2(int32_t s
     return CreateLayoutContainer(row->layout, PackPaths(row->packs), tint, 0);
 }
 
-void LayoutLayerFactory::SetApplicationFacts(const std::string& identifier, const std::string& region)
-{
-    std::lock_guard<std::mutex> lock(gFactsLock);
-    gFactsSet = true;
-    gIdentifier = identifier;
-    gRegion = region;
-}
-
 bool LayoutLayerFactory::ShowImpressumButton()
 {
-    std::string identifier;
+    const std::string identifier = plat::Bundle::infoValue("CFBundleIdentifier").asString();
     std::string region;
+    if (plat::AppHost* host = plat::AppHost::running())
     {
-        std::lock_guard<std::mutex> lock(gFactsLock);
-        if (gFactsSet)
-        {
-            identifier = gIdentifier;
-            region = gRegion;
-        }
-        else
-        {
-            identifier = plat::Bundle::infoValue("CFBundleIdentifier").asString();
-            if (plat::AppHost* host = plat::AppHost::running())
-            {
-                // The region of the device's locale ("DE" of "de_DE").
-                const std::string& locale = host->deviceInfo().locale;
-                region = locale.size() > 3 ? locale.substr(3) : std::string();
-            }
-        }
+        // The region of the device's locale ("DE" of "de_DE").
+        const std::string& locale = host->deviceInfo().locale;
+        region = locale.size() > 3 ? locale.substr(3) : std::string();
     }
     const bool build = identifier.size() >= 3 && (EndsWithFirst(identifier, ".bv") || EndsWithFirst(identifier, "_row_wf"));
     const bool german = region == "DE" || (region.empty() && ScreenContext::GetLocaleOption() == 3);

@@ -87,10 +87,9 @@ public:
                                                            const zo::Color& tint, int unused);
     // Shows, in every "BTN_x" sub-layout (cloned first), only its "ICON_x" entity.
     static void InitButtonSublayouts(const boost::shared_ptr<zo::layout::Layout>& layout, int depth);
-    // The help screen's imprint variant.
+    // The help screen's imprint variant, by the application identifier and the region of the
+    // host's locale.
     static bool ShowImpressumButton();
-    // The application identifier and region the imprint rule reads (the host's by default).
-    static void SetApplicationFacts(const std::string& identifier, const std::string& region);
 
     // The screen of that id, constructed and entering; empty when the id has no screen class
     // (outside the table, or not registered) or the layout data is not loaded.

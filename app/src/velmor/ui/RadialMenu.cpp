@@ -13,6 +13,8 @@
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 
+#include <KorvMCore/input/PhysicalKeyboard.h>
+
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
@@ -33,6 +35,7 @@ constexpr float kLabelAlpha = 0.85f;
 namespace {
 
 using IT = InterpolationType;
+using Keys = Korv::Plarn::PhysicalKeyboard;
 
 constexpr float kTwoPi = 6.283185307179586f;
 // A press this close to the button arms a flick; one beyond the far radius can never be a tap.
@@ -444,10 +447,26 @@ void RadialMenu::SetFillTinted(bool tinted)
         mFill->SetColor(tinted ? Rgba(mTint.r, mTint.g, mTint.b, 255) : zo::Color::BLACK);
 }
 
+bool RadialMenu::OnKey(int32_t key)
+{
+    // The wheel stands upright: the key of a side turns the item shown on that side to the
+    // front, and Return chooses the front item as a tap on the button does.
+    const bool nextIsAbove = mNext[1] < mPrevious[1];
+    switch (key)
+    {
+    case Keys::kKeyUp: StartTransition(nextIsAbove ? 0 : 1); return true;
+    case Keys::kKeyDown: StartTransition(nextIsAbove ? 1 : 0); return true;
+    case Keys::kKeyReturn: PlaySelectedAnimation(); return true;
+    default: return false;
+    }
+}
+
 bool RadialMenu::OnEvent(const zo::Event& event)
 {
     if (mSelectionAnimating || mMenuState != kActive)
         return false;
+    if (event.GetId() == zo::KeyPressEvent::kId)
+        return OnKey(static_cast<const zo::KeyPressEvent&>(event).GetKey());
     int width = 0, height = 0;
     ScreenContext::GetScreenSize(width, height);
 
@@ -522,6 +541,10 @@ bool RadialMenu::OnEvent(const zo::Event& event)
         mTrackedPointer = -1;
         SetFillTinted(false);
         mButtonLook = 3;
+        // A release on the tappable entity the press went down on (an arrow) is its tap.
+        if (mLayout->OnPointerReleased(0, 0, float(width), float(height), float(release->GetX()),
+                                       float(release->GetY()), release->GetPointer()))
+            return true;
         if (!mTapValid)
             return false;
         if (mFlickState >= 2)

@@ -73,8 +73,11 @@ public:
     void InitTransitionOut();
     void Update(const zo::Timestep& step);
     void Draw(zo::SpriteGraphics& graphics);
-    // True when the menu consumed the event.
+    // True when the menu consumed the event: pointer events, and the keys of OnKey.
     bool OnEvent(const zo::Event& event);
+    // Up and Down turn the item above or below the front one to the front, Return chooses the
+    // front item; true for those keys (the shell's key codes).
+    bool OnKey(int32_t key);
     // (sin(2 pi t) x 0.5 + 0.5) x 255: the pulse the pause screens follow.
     int GetGlowAlpha() const;
     void OnSpinLeftTapped();

@@ -364,7 +364,9 @@ TEST(LayerStackTest, BelowTheMinimumLayoutSizeLayersAreLaidOutLargerAndTouchedIn
         EXPECT_EQ(stack.GetDeviceOrientation(), device);
         EXPECT_FLOAT_EQ(stack.GetLayoutScale(), c.scale);
         if (c.scale == 1.0f)
+        {
             EXPECT_EQ(stack.GetOrientation(), device) << "the device's own orientation, untouched";
+        }
 
         stack.OnEvent(zo::PointerPressEvent(c.touchX, c.touchY, 0));
         ASSERT_EQ(probe->seen.size(), 1u);

@@ -159,7 +159,9 @@ TEST(FreelookCamera, SpinKeepsOutOfTheCarBeside)
             framesInside += inside(from);
             const float distance = Vectormath::Aos::length(from);
             if (avoid)
+            {
                 EXPECT_LT(std::fabs(distance - before), 0.35f) << "the camera jumped at frame " << frame;
+            }
             before = distance;
         }
         if (avoid)

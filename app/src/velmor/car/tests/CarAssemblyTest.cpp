@@ -343,7 +343,9 @@ TEST(CarMerge, LightAndWheelRows)
         for (const char16_t* path : c.meshes) {
             m3g::Mesh* mesh = CarLoader::FindMesh(car.root, path);
             if (mesh && !c.merged.empty() && std::u16string_view(path).find(u"right") == std::u16string_view::npos)
+            {
                 EXPECT_EQ(mesh->GetVertexBuffer()->GetVertexCount(), 8) << c.what;
+            }
         }
     }
 }
@@ -562,7 +564,9 @@ TEST(CarLoaderPrefab, OpaquePartsDrawBeforeTheTrack)
                 EXPECT_TRUE(opaque) << name << " is blended but draws before the scene it mixes with";
             }
             else if (appearance->GetLayer() == rendering::TrackLayerer::kBlendedLayer)
+            {
                 EXPECT_FALSE(opaque) << name << " is opaque but draws after the road it hides";
+            }
         }
     }
     EXPECT_LT(rendering::TrackLayerer::kCarLayer, rendering::TrackLayerer::kFirstRoadLayer);

@@ -94,12 +94,16 @@ TEST_F(CarModel, DragStripClimbsThroughTheGearsToTheScaledTopSpeed)
             EXPECT_NEAR(a, expected, 0.25f) << "gear " << now.gear << " at " << before.speed;
         }
         if (before.changing && now.changing && before.speed >= tops[before.gear] * speedScale)
+        {
             EXPECT_LE(a, 0.05f) << "no drive above the old gear's top speed while the clutch cycles";
+        }
     }
     // Every upshift starts at the gear's scaled top speed.
     for (size_t i = 1; i < run.size(); ++i)
         if (run[i].changing && !run[i - 1].changing && run[i].gear < 4)
+        {
             EXPECT_GE(run[i - 1].speed, tops[run[i].gear] * speedScale - 0.3f) << i;
+        }
     EXPECT_EQ(run.back().gear, 4);
     EXPECT_NEAR(run.back().speed, 55.0f * speedScale, 0.3f);
 }

@@ -228,7 +228,9 @@ TEST_F(CarSoundTest, CollisionsAreGradedByTheTuningRecordsStrengths)
         const std::vector<std::string> starts = Lines("start", "effects/collisions/");
         ASSERT_EQ(starts.size(), c.event ? 1u : 0u);
         if (c.event)
+        {
             EXPECT_EQ(Event(starts[0]), c.event);
+        }
         Frame();
     }
 

@@ -120,7 +120,9 @@ TEST(RoadblockRam, TheBarrierStopsACarAndAnOverdriveBreaksThrough)
         {
             circuit.Step();
             if (hitAt < 0.0f && c.overdrive)
+            {
                 EXPECT_TRUE(i < 31 || driver->GetPowerUpManager()->IsPowerUpActive(PowerUpID::Overdrive));
+            }
             const float past = dot(driver->GetCarPosition() - block.position, along);
             // Knocked about as it may be, the car stays near the road.
             EXPECT_LT(std::fabs(driver->GetCarPosition().getY() - block.position.getY()), 12.0f) << "step " << i;

@@ -212,7 +212,9 @@ TEST_F(ChaseRecords, MalformedPeerRecordsAreDropped)
         // The Quorvane record has no bytes 12 and 13: those two cases are whole records for it.
         const bool quorvaneReads = u.outside <= 1 && u.countdown <= 1;
         if (quorvaneReads)
+        {
             EXPECT_EQ(quorvane.GetRaceTimer()->GetSeconds(), 70.0f) << "quorvane: " << u.name;
+        }
     }
     multiplayer::RaceUpdate good;
     good.SetFloat(8, 42.0f);

@@ -7,6 +7,7 @@
 #include "velmor/event/tests/RaceTestSupport.h"
 
 #include "general/components/EventsComponent.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/ai/CopSpawner.h"
 #include "velmor/debug/Tweaks.h"
@@ -19,24 +20,26 @@
 #include "velmor/event/SpeedTrapComponent.h"
 #include "velmor/event/TimeAttackComponent.h"
 #include "velmor/event/TimerComponent.h"
-#include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/state/CinematicComponent.h"
 #include "velmor/gamedata/GameData.h"
 #include "velmor/gamedata/Options.h"
-#include "velmor/save/SaveGame.h"
 #include "velmor/powerups/NitroPowerUp.h"
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
+#include "velmor/save/SaveGame.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
+#include "zo/BackgroundLayer.h"
 #include "zo/IEventListener.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/ISceneLookup.h"
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <map>
 
 namespace velmor::event::test {
@@ -155,6 +158,9 @@ protected:
 
     // The car passes the trap at this scaled speed (metres per second).
     void Speed(float scaled) { player->GetCar()->m_ForwardSpeed = scaled * debug::Tweaks::GetInstance()->CarsSpeedScale; }
+
+    // A check line's flash, crossing the first line of a route (below).
+    void ExpectCheckLineToFlashWithoutHidingTheRoad();
 
     std::shared_ptr<RatedEventResult> Result() const
     {
@@ -519,6 +525,81 @@ TEST_F(SpeedTrapCop, SpawnsAheadThreeSecondsAfterTheFirstTrapAndATakedownFillsNi
     EXPECT_EQ(driverEvents.seen[1082], 1);
     EXPECT_EQ(race->GetCopSpawner()->GetState(), car::CopSpawner::Crashed);
     events->UnregisterEvent(&carEvents);
+}
+
+// ---- The check lines' flash -------------------------------------------------------------------
+
+// The race's layer as far as the modes' flashes reach it: each flash is the race layer's own
+// additive fade, kept here to be stepped.
+class FlashRecorder : public RaceDisplay
+{
+public:
+    FlashRecorder() { SetCurrent(this); }
+    ~FlashRecorder() override { SetCurrent(nullptr); }
+    zo::Layer& GetRaceLayer() override { return layer; }
+    const std::shared_ptr<layers::VLMScene>& GetScene() const override { return scene; }
+    const component_ptr<RaceComponent>& GetRaceComponent() const override { return race; }
+    const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const override
+    {
+        return actions;
+    }
+    RaceHUD* GetRaceHUD() const override { return nullptr; }
+    void PlayWhiteFlash(float seconds) override { PlayColouredFlash(seconds, 205.0f, 205.0f, 205.0f, 255.0f); }
+    void PlayColouredFlash(float seconds, float red, float green, float blue, float alpha) override
+    {
+        flashes.push_back(std::make_shared<general::ui::SFXQuadLayer>(seconds, red, green, blue, alpha));
+    }
+    void SetSimulationSpeed(float) override {}
+
+    // What the additive flash puts on every pixel, 0 to 255, frame by frame at 60 a second
+    // until it has gone.
+    static std::vector<float> AddedLight(general::ui::SFXQuadLayer& flash)
+    {
+        std::vector<float> added;
+        while (flash.m_Alpha > 0.0f && added.size() < 600)
+        {
+            added.push_back(std::max({flash.m_Red, flash.m_Green, flash.m_Blue}) *
+                            float(general::ui::SFXQuadLayer::DrawnAlpha(std::clamp(flash.m_Alpha, 0.0f, 255.0f))) /
+                            255.0f);
+            flash.OnUpdate(zo::Timestep{16});
+        }
+        return added;
+    }
+
+    zo::BackgroundLayer layer{0, "flash test"};
+    std::shared_ptr<layers::VLMScene> scene;
+    component_ptr<RaceComponent> race;
+    std::shared_ptr<driveractions::DriverActionManager> actions;
+    std::vector<std::shared_ptr<general::ui::SFXQuadLayer>> flashes;
+};
+
+// A check line crossed lightens the picture for a moment: the road (a light grey of 150 on 255
+// at most, in sunshine) never washes out to white, and the flash is gone within a third of a
+// second; crossing after crossing, the player keeps the road in sight.
+template <class Mode, class Description>
+void CheckpointFixture<Mode, Description>::ExpectCheckLineToFlashWithoutHidingTheRoad()
+{
+    FlashRecorder display;
+    Route({150.0f, 300.0f, 450.0f, 600.0f});
+    Load();
+    Enter();
+    Speed(30.0f);
+    Cross(0);
+    ASSERT_EQ(display.flashes.size(), 1u);
+    const std::vector<float> added = FlashRecorder::AddedLight(*display.flashes.front());
+    ASSERT_FALSE(added.empty());
+    EXPECT_LT(*std::max_element(added.begin(), added.end()), 255.0f - 150.0f) << "the road stays a road";
+    EXPECT_LE(added.size() * 16, 350u) << "gone in a blink";
+}
+
+TEST_F(TimeAttack, ACheckLineFlashesWithoutHidingTheRoad)
+{
+    ExpectCheckLineToFlashWithoutHidingTheRoad();
+}
+
+TEST_F(SpeedTrap, ATrapFlashesWithoutHidingTheRoad)
+{
+    ExpectCheckLineToFlashWithoutHidingTheRoad();
 }
 
 } // namespace

@@ -92,7 +92,9 @@ TEST_F(QuorvaneRace, ArmedFinishLine)
             DriveTo(fresh, d);
         EXPECT_EQ(fresh.IsRaceEnded(), c.won) << c.name;
         if (!c.won)
+        {
             EXPECT_EQ(fresh.IsFinishArmed(), c.armed) << c.name;
+        }
     }
 }
 

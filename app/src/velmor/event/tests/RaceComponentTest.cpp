@@ -233,7 +233,9 @@ TEST_F(DriverStates, StartPositionOnTheRoadAndWithoutATrackHeight)
         EXPECT_NEAR(placed.getZ(), expected.getZ(), 0.01f);
         float ground = at.position.getY();
         if (c.withTrack)
+        {
             ASSERT_TRUE(scene->GetTrackComponent()->GetHeight(expected, ground));
+        }
         EXPECT_NEAR(placed.getY(), ground + lift, 0.01f) << (c.withTrack ? "on the road" : "the spline's height");
         // Facing along the tangent (the car's forward is -z), or against it.
         const Vector3 forward = Vectormath::Aos::rotate(driver->GetCarRotation(), Vector3(0.0f, 0.0f, -1.0f));

@@ -65,6 +65,7 @@ template <class Base>
 class Probe : public Base
 {
 public:
+    using Base::GetRemainingDistanceForRace;
     using Base::m_LapLength;
     using Base::m_Looped;
     using Base::m_Racers;
@@ -544,7 +545,11 @@ TEST_F(RoadRace, TwoLapsFourCarsAtScriptedSpeeds)
     const auto rankOf = [&](const std::shared_ptr<car::RaycastDriver>& c) { return race->GetRanking(c); };
     float passedAt = -1.0f, rankedAt = -1.0f, warningRemaining = -1.0f;
     std::vector<float> warningDistances;
-    posted.onWarning = [&] { warningDistances.push_back(race->GetRemainingDistanceForCurrentLap(player)); };
+    std::vector<int> warningLaps;
+    posted.onWarning = [&] {
+        warningDistances.push_back(race->GetRemainingDistanceForCurrentLap(player));
+        warningLaps.push_back(race->GetLapsCompleted(player));
+    };
     race->rankings.clear();
     int frames = 0;
     bool lapsZeroAfterStart = true;
@@ -587,13 +592,12 @@ TEST_F(RoadRace, TwoLapsFourCarsAtScriptedSpeeds)
     }
     EXPECT_GT(periodic, 10);
 
-    // 1139 once a lap, as the remaining distance passes 1000 m (kilometres).
-    ASSERT_EQ(warningDistances.size(), 2u);
-    for (float r : warningDistances)
-    {
-        EXPECT_LE(r, 1000.0f);
-        EXPECT_GT(r, 1000.0f - 55.0f * 0.05f);
-    }
+    // 1139 once in the race, as the distance left in it passes 1000 m (kilometres): in the
+    // last lap, not in the first, although each lap is longer than the mark.
+    ASSERT_EQ(warningDistances.size(), 1u);
+    EXPECT_EQ(warningLaps[0], 1) << "in the last of the two laps";
+    EXPECT_LE(warningDistances[0], 1000.0f);
+    EXPECT_GT(warningDistances[0], 1000.0f - 55.0f * 0.05f);
 
     // Second behind opponent 0: silver stored, 1086 posted with rating 1.
     EXPECT_EQ(race->GetLapsCompleted(player), 2);
@@ -621,11 +625,58 @@ TEST_F(RoadRace, TwoLapsFourCarsAtScriptedSpeeds)
     EXPECT_TRUE(player->IsEnabled()) << "the car the escape camera watches is not taken away";
     for (const auto& layer : stack.GetLayers())
         if (const auto* flash = dynamic_cast<const general::ui::SFXQuadLayer*>(layer.get()))
+        {
             EXPECT_LE(flash->m_Alpha, 0.0f) << "the results come in over the finish's white flash";
+        }
     const auto outro = std::find(race->states.begin(), race->states.end(), race->GetPlayerWinOutro().get());
     ASSERT_NE(outro + 1, race->states.end());
     EXPECT_EQ(outro[1], race->GetResultState().get());
 }
+
+// A lap shorter than the distance-to-go mark (a mile here): the mark is called where the race
+// has that much left, once, and not at all in a race shorter than it; never on crossing the
+// line at the start, where a car over the line whose crossing is not yet counted reads a lap
+// further from the finish.
+struct MarkCase
+{
+    int laps;
+    int calls;
+};
+
+class RoadRaceMark : public RoadRace, public ::testing::WithParamInterface<MarkCase>
+{
+};
+
+TEST_P(RoadRaceMark, IsCalledOnceWhereTheRaceHasThatMuchLeft)
+{
+    constexpr float kMile = 1609.344f;
+    data->GetOptionsObject()->UseKPH.SetValue(false);
+    Begin();
+    race->m_LapsRequired = GetParam().laps;
+    RunUntil([&] { return race->IsInRaceState(); }, 200);
+    ASSERT_TRUE(race->IsInRaceState());
+    std::vector<float> left; // in the race, at each call
+    posted.onWarning = [&] { left.push_back(race->GetRemainingDistanceForRace(player)); };
+    float d = kStart - 5.0f;
+    for (int frame = 0; frame < 2000 && !race->IsRaceEnded(); ++frame)
+    {
+        d += 40.0f * kFrame;
+        Place(player, d, 2.0f);
+        stack.OnUpdate(zo::Timestep{33});
+    }
+    ASSERT_TRUE(race->IsRaceEnded()) << "the player finished";
+    ASSERT_EQ(int(left.size()), GetParam().calls) << GetParam().laps << " laps of " << kMainLength << " m";
+    for (float r : left)
+    {
+        EXPECT_LE(r, kMile);
+        EXPECT_GT(r, kMile - 40.0f * kFrame - 1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortLaps, RoadRaceMark, ::testing::Values(MarkCase{1, 0}, MarkCase{2, 1}),
+                         [](const ::testing::TestParamInfo<MarkCase>& info) {
+                             return std::to_string(info.param.laps) + "Laps";
+                         });
 
 TEST_F(RoadRace, ReversingBehindTheStartRespawnsWithAWhiteFlash)
 {

@@ -142,7 +142,9 @@ TEST(DeviceInputLayer, DrivingKeysPressAndReleaseTheirPedals)
         Input input;
         EXPECT_EQ(input.layer.OnEvent(zo::KeyPressEvent(c.key)), c.taken);
         if (c.key == DeviceInputLayer::kKeyBackCamera)
+        {
             EXPECT_TRUE(cameras::_bBackCameraHold);
+        }
         EXPECT_EQ(input.layer.OnEvent(zo::KeyReleaseEvent(c.key)), c.taken);
         EXPECT_FALSE(cameras::_bBackCameraHold);
         EXPECT_EQ(input.recorder.ids, c.posted);

@@ -399,6 +399,40 @@ TEST_F(HUDTest, EliminatorIconsShowTheRacersByRankingAndTheOutPlacesFromTheBack)
     event::RaceComponent::SetRaceInProgress(nullptr);
 }
 
+// The eliminator's position and lap each keep a slot of their own, frame after frame: a slot
+// that turns from one to the other in place is misread at speed.
+TEST_F(HUDTest, EliminatorShowsPositionAndLapEachInItsOwnSlot)
+{
+    auto* eliminator = new SixCarEliminator();
+    const HUDLayer::RaceHandle handle(eliminator);
+    eliminator->AddDriver(local);
+    eliminator->AddDriver(std::make_shared<StubDriver>(u"ahead"));
+    eliminator->SetLocalDriver(local);
+    eliminator->GetInfoForDriver(local)->rank = 1;
+    RoadRaceHUDLayer roadRace(nullptr, handle);
+    roadRace.SetOrientation(std::make_shared<zo::Orientation>(kWidth, kHeight, 0));
+    roadRace.Load(nullptr);
+    roadRace.OnInsert();
+    const auto layout = HUDLayer::GetHUDLayout();
+    ASSERT_TRUE(layout);
+    const auto text = [&](const char16_t* name) {
+        return zo::StringToStdString(layout->GetEntityRef<zo::layout::MutableText>(name)->GetText());
+    };
+    const auto title = [&](const char16_t* id) { return zo::StringToStdString(zo::TextManager::GetInstance()->GetString(id)); };
+    zo::Timestep step;
+    step.m_Milliseconds = 100;
+    for (int frame = 0; frame < 50; ++frame) // five seconds
+    {
+        roadRace.OnUpdate(step);
+        roadRace.DrawInfo(layout);
+        ASSERT_EQ(text(u"TEXT_INFO_TITLE"), title(u"RACE_POSITION")) << frame;
+        ASSERT_EQ(text(u"TEXT_INFO_TITLE_2"), title(u"RACE_LAP")) << frame;
+        ASSERT_TRUE(layout->GetEntity(zo::String(u"TEXT_INFO_2"))->visible) << frame;
+    }
+    EXPECT_EQ(text(u"TEXT_INFO"), "2/2");
+    EXPECT_EQ(text(u"TEXT_INFO_2"), "1/" + std::to_string(eliminator->GetNumLapsRequired()));
+}
+
 // The line of event and power-up messages under the timer lies clear of what the HUD keeps
 // showing there at every laid-out size: the position and info read-outs above it, and the row
 // of car icons of an eliminator or a crackdown (a message drawn over the icons, "1 mi to go"

@@ -392,8 +392,10 @@ TEST(RaceScene, LiveTrafficTakesItsStretchForTheTrafficKindOnly)
     const float p = player->GetTrackPositionComponent()->GetMainPathDistance();
     EXPECT_FALSE(scene->IsSpawnPointClear(d - 3.0f, d + 3.0f, GameObjectFlags::Traffic)) << "traffic car at " << d;
     if (std::fabs(d - p) > 10.0f)
+    {
         EXPECT_TRUE(scene->IsSpawnPointClear(d - 3.0f, d + 3.0f, GameObjectFlags::All & ~GameObjectFlags::Traffic))
             << "the other kinds see no traffic";
+    }
     EXPECT_FALSE(scene->IsSpawnPointClear(p - 3.0f, p + 3.0f, GameObjectFlags::Drivers)) << "the player is a race car";
     traffic->GetVehicleActor()->SetEnabled(false); // back in the pool
     for (const auto& car : manager->GetPool())

@@ -51,7 +51,9 @@ struct FacadeRig : SessionRig
             if (facade->GetState() == target)
                 return;
             if (state > facade->GetState())
+            {
                 ASSERT_TRUE(facade->SetState(state)) << "to " << state;
+            }
         }
     }
 };
@@ -103,7 +105,9 @@ TEST(FacadeFlow, TransitionTable)
         EXPECT_EQ(pauses - before, row.pausesAdded);
         EXPECT_EQ(facade->GetInGameHelper() != nullptr, row.racingHelper);
         if (row.racingHelper && !row.moves)
+        {
             EXPECT_EQ(facade->GetInGameHelper(), sender); // the same sender, not a second one
+        }
         EXPECT_EQ(facade->GetPostRaceHelper() != nullptr, row.postRace);
         EXPECT_EQ(velmor::ui::PostRaceDialogs::GetInstance() != nullptr, row.postRace);
     }

@@ -77,7 +77,9 @@ TEST(InRace, HostRecordCadence)
         }
         EXPECT_EQ(frames, host ? (std::vector<int>{1, 8, 15}) : std::vector<int>{}) << (host ? "host" : "client");
         if (host)
+        {
             EXPECT_EQ(rig.Sent(HostMonitor::kRaceType).front().GetPayloadLength(), HostMonitor::kRaceSize);
+        }
     }
 }
 
@@ -183,7 +185,9 @@ TEST(InRace, ResultOnlyFromTheHostInItsOwnSizeAndValues)
         rig.Receive(HostMonitor::kResultType, row.record, row.from);
         EXPECT_EQ(rig.facade->HasRaceResult(), row.taken) << row.what;
         if (!row.taken)
+        {
             EXPECT_FALSE(errors.lines.empty()) << row.what;
+        }
     }
     // Mirrored: the host won, the client (this side) lost.
     const auto& session = rig.facade->Session();

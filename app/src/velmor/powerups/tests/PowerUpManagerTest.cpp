@@ -196,7 +196,9 @@ TEST(PowerUpRecords, SlotsPackIntoEntryIModFour)
             EXPECT_EQ(count, e.count) << static_cast<int>(e.id);
         }
         if (cop)
+        {
             EXPECT_EQ(static_cast<size_t>(PowerUpID::Roadblock) % 4, 0u);
+        }
     }
 }
 

@@ -111,7 +111,9 @@ TEST(PowerUpState, Transitions)
         EXPECT_FLOAT_EQ(f.state.GetMaxRechargeTime(), c.expectMaximum);
         EXPECT_EQ(f.state.GetChargeState() == PowerUpState::Ready, c.readyAfterOneUpdate);
         if (!c.readyAfterOneUpdate)
+        {
             EXPECT_NEAR(f.state.GetTimer(), c.expectTimer, 1e-4f);
+        }
     }
     debug::Cheats::GetInstance()->PowerUpsInstantRecharge = false;
 }

@@ -160,8 +160,11 @@ TEST(Chopper, TiltsFortyFiveDegreesIntoAHundredMetresASecond)
         const Quat q = ChopperComponent::TiltRotation(c.velocity, 0.0f);
         const Vector3 up = rotate(q, Vector3::yAxis());
         EXPECT_NEAR(std::acos(std::clamp(static_cast<float>(up.getY()), -1.0f, 1.0f)) * 180.0f / 3.14159265f, c.degrees, 1e-2f);
-        if (c.degrees > 0.0f) // the top leans into the motion
+        // The top leans into the motion.
+        if (c.degrees > 0.0f)
+        {
             EXPECT_GT(dot(up, c.velocity), 0.0f);
+        }
     }
 }
 

@@ -763,8 +763,15 @@ void MultiplayerLayoutLayer::UpdatePeerInfo()
 
 bool MultiplayerLayoutLayer::IsLobbyReady() const
 {
-    return m_lobbyDataHelper && m_lobbyDataHelper->IsPlayerValid() && m_lobbyDataHelper->GetRemoteCount() > 0 &&
-           m_lobbyDataHelper->AreRemoteLinksGood();
+    if (!m_lobbyDataHelper || !m_lobbyDataHelper->IsPlayerValid() || m_lobbyDataHelper->GetRemoteCount() == 0 ||
+        !m_lobbyDataHelper->AreRemoteLinksGood())
+        return false;
+    // What the player agrees to race is all here: the race, and the opponent's car. A record
+    // still on its way (its device stalled as the lobby came) would otherwise arrive after the
+    // player's ready as a change and withdraw it.
+    const OpponentInfo remote =
+        m_lobbyDataHelper->IsHost() ? m_lobbyDataHelper->GetClientInfo() : m_lobbyDataHelper->GetHostInfo();
+    return m_lobbyDataHelper->GetChosenRace() && remote.hasCar;
 }
 
 zo::String MultiplayerLayoutLayer::GetOpponentName() const

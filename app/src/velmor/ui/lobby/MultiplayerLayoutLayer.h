@@ -113,7 +113,8 @@ public:
     void QuitMultiplayer();
     void OnSessionConnected();
     void SetConnectionTypeString();
-    // The lobby may race: lobby data, a valid local player, a peer, every link good.
+    // The lobby may race: lobby data, a valid local player, a peer, every link good, and the
+    // race and the peer's car known.
     bool IsLobbyReady() const;
     zo::String GetOpponentName() const;
 

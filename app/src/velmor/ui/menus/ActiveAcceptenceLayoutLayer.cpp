@@ -12,6 +12,7 @@
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 
+#include <KorvMCore/input/PhysicalKeyboard.h>
 #include <plat/AppHost.h>
 #include <plat/Bundle.h>
 #include <plat/DeviceInfo.h>
@@ -134,6 +135,14 @@ bool ActiveAcceptenceLayoutLayer::OnLayoutEvent(const zo::Event& event)
         FrontEnd::SetLegalsAccepted(true);
     }
     return false;
+}
+
+bool ActiveAcceptenceLayoutLayer::OnKey(int32_t key)
+{
+    if (key != int32_t(Korv::Plarn::PhysicalKeyboard::kKeyReturn) || !m_AcceptButton)
+        return LayoutLayer::OnKey(key);
+    PlayUISound(u"ui/generic/select");
+    return OnAcceptPressed();
 }
 
 bool ActiveAcceptenceLayoutLayer::OnAcceptPressed()

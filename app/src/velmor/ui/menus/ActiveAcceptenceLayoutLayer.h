@@ -33,6 +33,8 @@ public:
 
     void OnConstruction() override;
     bool OnLayoutEvent(const zo::Event& event) override;
+    // Return accepts, as the accept button does.
+    bool OnKey(int32_t key) override;
     bool OnLayoutUpdate(const zo::Timestep&) override { return false; }
     void OnTransitionIn() override;
     void CreateAnimations() override;

@@ -37,7 +37,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 
 namespace velmor {
 namespace ui {
@@ -51,10 +50,6 @@ constexpr const char16_t* kEventButtons = u"UI_BUTTON_EVENT_SELECT";
 constexpr const char16_t* kStars[] = {u"STAR_1", u"STAR_2A", u"STAR_2B", u"STAR_3A", u"STAR_3B", u"STAR_3C"};
 constexpr const char16_t* kDescriptions[] = {u"EVENT_DESCRIPTION", u"EVENT_DESCRIPTION1", u"EVENT_DESCRIPTION2",
                                              u"EVENT_DESCRIPTION3"};
-
-// Replaced by tests; read on the main thread.
-std::mutex gStarTargetsLock;
-EventSelectLayoutLayer::StarTargetsLookup gStarTargets; // guarded by gStarTargetsLock
 
 template <class T>
 zo::componentsold::component_ptr<T> FindOn(const boost::shared_ptr<zo::componentsold::Actor>& actor)
@@ -249,23 +244,12 @@ float EventSelectLayoutLayer::GetEventMapAnchorYOffset(float mapHeight, float vi
     return g == 0.0f ? 0.0f : 0.01f - g;
 }
 
-void EventSelectLayoutLayer::SetStarTargetsLookup(StarTargetsLookup lookup)
-{
-    std::lock_guard<std::mutex> hold(gStarTargetsLock);
-    gStarTargets = std::move(lookup);
-}
-
 zo::String EventSelectLayoutLayer::GetStarRequirementsString(const RaceHandle& race, int32_t career,
                                                              event::Rating rating)
 {
     if (!race)
         return {};
-    StarTargetsLookup lookup;
-    {
-        std::lock_guard<std::mutex> hold(gStarTargetsLock);
-        lookup = gStarTargets;
-    }
-    const std::optional<StarTargets> targets = lookup ? lookup(race) : ReadStarTargets(race);
+    const std::optional<StarTargets> targets = ReadStarTargets(race);
     const gamedata::Options* options = FrontEnd::Options();
     const bool kph = options && options->UseKPH.GetValue();
     return StarRequirements::GetText(event::EventStringDescription::GetEventType(race->RaceTypeFilename, career),

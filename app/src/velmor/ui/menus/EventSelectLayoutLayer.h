@@ -35,14 +35,11 @@ class UnlockInfo;
 namespace ui {
 
 class Button;
-struct StarTargets;
 
 class EventSelectLayoutLayer : public LayoutLayer
 {
 public:
     using RaceHandle = zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>;
-    // The star targets of an event's mode description; none when it has no such component.
-    using StarTargetsLookup = std::function<std::optional<StarTargets>(const RaceHandle& race)>;
 
     static constexpr int32_t kTierSelectScreen = 5;
     static constexpr int32_t kDetailsScreen = 7;
@@ -97,8 +94,6 @@ public:
     static zo::String SmallMarkerName(int32_t tierIndex, int32_t eventIndex);
     // The localised requirement of one star of the event (empty when none applies).
     static zo::String GetStarRequirementsString(const RaceHandle& race, int32_t career, event::Rating rating);
-    // Replaces the reading of the event actor's mode description (tests); null restores it.
-    static void SetStarTargetsLookup(StarTargetsLookup lookup);
 
     bool IsOpaque() const override { return false; }
     void OnConstruction() override;

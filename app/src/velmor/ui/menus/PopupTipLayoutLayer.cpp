@@ -1,5 +1,6 @@
 #include "velmor/ui/menus/PopupTipLayoutLayer.h"
 
+#include "general/ui/TapToContinue.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/ScreenContext.h"
@@ -11,8 +12,16 @@
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 
+#include <KorvMCore/input/PhysicalKeyboard.h>
+
 namespace velmor {
 namespace ui {
+
+namespace {
+
+using Keys = Korv::Plarn::PhysicalKeyboard;
+
+} // namespace
 
 PopupTipLayoutLayer::PopupTipLayoutLayer(int32_t screenId) : LayoutLayer(screenId) {}
 
@@ -108,7 +117,10 @@ void PopupTipLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
 
 bool PopupTipLayoutLayer::OnEvent(const zo::Event& event)
 {
-    if (event.GetId() == zo::PointerReleaseEvent::kId && mScreenState == ScreenState::Active)
+    // A tap anywhere, Return or Esc puts the tip away.
+    const bool escape = event.GetId() == zo::KeyPressEvent::kId &&
+                        static_cast<const zo::KeyPressEvent&>(event).GetKey() == int(Keys::kKeyEscape);
+    if ((general::ui::TapToContinue::IsContinue(event) || escape) && mScreenState == ScreenState::Active)
         Dismiss();
     return true; // nothing below sees input while a tip is up
 }

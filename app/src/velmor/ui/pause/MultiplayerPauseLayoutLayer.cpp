@@ -282,6 +282,7 @@ bool MultiplayerPauseLayoutLayer::OnLayoutEvent(const zo::Event& event)
 
 bool MultiplayerPauseLayoutLayer::OnLayoutUpdate(const zo::Timestep& step)
 {
+    LeaveForTheResults();
     if (Session())
     {
         Session()->SynchroniseUpdate(step);
@@ -371,10 +372,12 @@ void MultiplayerPauseLayoutLayer::OnRemovedTransition()
         helper->ClearRemembered();
     if (Session())
     {
-        if (Session()->GetState() == multiplayer::VLMMultiplayer::kStateStartGate)
+        const int32_t state = Session()->GetState();
+        if (state == multiplayer::VLMMultiplayer::kStateStartGate)
             Session()->SetState(multiplayer::VLMMultiplayer::kStateRacing);
-        else
+        else if (state == multiplayer::VLMMultiplayer::kStateRacing)
             Session()->SetSessionHelperToPause();
+        // Finished: the post-race dialogs hold the session's callbacks now.
     }
     pausecommon::RealignAccelerator();
     if (layers::RaceLayer* race = layers::RaceLayer::GetCurrent())
@@ -522,6 +525,28 @@ void MultiplayerPauseLayoutLayer::SyncFailed()
 }
 
 // ---- failures -------------------------------------------------------------------------------
+
+bool MultiplayerPauseLayoutLayer::OnUpdateDialog()
+{
+    // Under a dialog that holds the race this screen does not update: a race decided meanwhile
+    // is seen here.
+    LeaveForTheResults();
+    return m_CloseDialog;
+}
+
+void MultiplayerPauseLayoutLayer::LeaveForTheResults()
+{
+    // Once, and not over the notice of the session's end, which the player answers.
+    if (!Session() || Session()->GetState() != multiplayer::VLMMultiplayer::kStateFinished || m_LeavingForResults ||
+        m_LastDialog == Dialog::Disconnected || m_LastDialog == Dialog::Error || mScreenState == ScreenState::Closed)
+        return;
+    m_LeavingForResults = true;
+    // This screen's exchange ends here: the rematch's is the post-race dialogs'.
+    Session()->ReadyFinished();
+    if (DialogShows())
+        m_CloseDialog = true;
+    TransitionAndRemove();
+}
 
 void MultiplayerPauseLayoutLayer::OnPeerLost()
 {

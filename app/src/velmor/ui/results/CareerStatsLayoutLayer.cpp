@@ -839,6 +839,16 @@ void CareerStatsLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
         }
     m_blinkTrack.Update(step.m_Milliseconds);
 
+    // The two-player session ended under the results: on to the notice that says so once the
+    // page has settled, as the player's OK would.
+    const PostRaceDialogs* dialogs = PostRaceDialogs::GetInstance();
+    if (state == ScreenState::Active && !m_postRaceDialogPending && m_rankAnimStage == 0 && !IsTransitioning() &&
+        dialogs && dialogs->IsSessionOver() &&
+        (mCurrentScreenId == kResultsScreen || mCurrentScreenId == kResultsAchievementsScreen))
+    {
+        ResultsFinished();
+        return;
+    }
     if (state == ScreenState::Active)
     {
         m_barFill.AddTime(step.m_Milliseconds);

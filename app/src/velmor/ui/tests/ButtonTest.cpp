@@ -81,7 +81,9 @@ TEST_F(ButtonTest, AClickIsAPressAndAReleaseInsideOutAndBackAllowed)
         {
             result = Send(*button, step);
             if (step.phase == 1)
+            {
                 EXPECT_FALSE(result) << "a press is never consumed";
+            }
         }
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ(result, c.lastResult);
@@ -116,7 +118,9 @@ TEST_F(ButtonTest, ADisabledButtonIsDimmedAndInert)
     button->SetEnabled(false);
     for (const auto& entity : button->GetSubLayout()->referencedLayout->GetEntities())
         if (const auto* coloured = dynamic_cast<const zo::layout::AbstractColoredEntity*>(entity.get()))
+        {
             EXPECT_EQ(coloured->color.a, Button::kDisabledAlpha);
+        }
     EXPECT_FALSE(button->OnEvent(zo::PointerPressEvent(120, 130, 1)));
     EXPECT_FALSE(button->OnEvent(zo::PointerReleaseEvent(120, 130, 1)));
     EXPECT_EQ(clicks, 0);

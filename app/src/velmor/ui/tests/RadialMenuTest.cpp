@@ -138,6 +138,49 @@ TEST_F(RadialMenuTest, TapsOnTheSideItemsTurnTowardsThemButNotWhileTurning)
     EXPECT_EQ(actions, "");
 }
 
+// The chevrons above and below the wheel and the Up and Down keys bring the item shown on
+// their side to the front; Return chooses the front item as a tap on the button does.
+TEST_F(RadialMenuTest, TheChevronsAndTheKeysTurnTheWheelTheWayTheyPoint)
+{
+    constexpr int kUp = 0x111, kDown = 0x112, kReturn = 13;
+    const struct
+    {
+        const char* name;
+        int tapX, tapY; // a tap, when the key is 0
+        int key;
+        int frontIndex; // of "career", "quick", "stats"; the item above the front one is the last
+        const char* actions;
+    } cases[] = {
+        {"the ^ chevron", 350, 70, 0, 2, ""},
+        {"the v chevron", 350, 570, 0, 1, ""},
+        {"Up", 0, 0, kUp, 2, ""},
+        {"Down", 0, 0, kDown, 1, ""},
+        {"Return", 0, 0, kReturn, 0, "career "},
+        {"a key the wheel has no use for", 0, 0, 'x', 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        actions.clear();
+        const auto menu = MakeMenu();
+        const auto glow = zo::layout::LayoutData::GetInstance()->GetLayout(u"UI_RADIAL_MENU")->GetEntityRect(
+            c.tapY < 320 ? u"ARROW_UP" : u"ARROW_DOWN", 0, 0, 1136, 640);
+        if (c.key == 0)
+        {
+            ASSERT_TRUE(glow.x <= c.tapX && c.tapX <= glow.x + glow.width && glow.y <= c.tapY &&
+                        c.tapY <= glow.y + glow.height)
+                << "the tap lands on the drawn chevron";
+            menu->OnEvent(zo::PointerPressEvent(c.tapX, c.tapY, 1));
+            EXPECT_TRUE(menu->OnEvent(zo::PointerReleaseEvent(c.tapX, c.tapY, 1)));
+        }
+        else
+            EXPECT_EQ(menu->OnEvent(zo::KeyPressEvent(c.key)), c.key != 'x');
+        Frames(*menu, 700);
+        EXPECT_EQ(menu->GetFrontIndex(), c.frontIndex);
+        EXPECT_EQ(actions, c.actions);
+    }
+}
+
 TEST_F(RadialMenuTest, ASecondFingerIsSwallowed)
 {
     const auto menu = MakeMenu();

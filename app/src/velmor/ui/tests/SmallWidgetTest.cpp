@@ -91,7 +91,9 @@ TEST(OpponentInfoBoxTest, LampsFollowReadinessCarAndConnection)
         EXPECT_EQ(lamps[2]->visible, c.connection == IconSet::kGood);
         EXPECT_EQ(lamps[3]->visible, c.connection == IconSet::kBad);
         if (c.status == IconSet::kGood)
+        {
             EXPECT_EQ(lamps[0]->color.a, 255);
+        }
     }
     box->Disable();
     EXPECT_FALSE(text->visible);

@@ -76,7 +76,9 @@ TEST_F(LayoutDataTest, EntityKeysAndTheirDefaults)
         const auto immutable = boost::dynamic_pointer_cast<ImmutableText>(text);
         EXPECT_EQ(bool(immutable), t.stringId != nullptr) << StringToStdString(t.name);
         if (immutable)
+        {
             EXPECT_EQ(immutable->GetStringId(), t.stringId);
+        }
     }
 }
 

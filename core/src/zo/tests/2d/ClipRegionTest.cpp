@@ -73,7 +73,9 @@ TEST_F(ClipRegionTest, RectangleKeepsCutsAndDrops)
     {
         EXPECT_GE(corner[0], 5.0f);
         if (corner[0] == 5.0f)
+        {
             EXPECT_FLOAT_EQ(corner[2], 0.5f);
+        }
     }
 
     // Wholly outside: nothing.

@@ -327,6 +327,64 @@ TEST_F(CarSelectTest, PaintBackWithAChangedColourAsksAndConfirmRestoresTheStored
     EXPECT_EQ(Progression().GetCarColor(CarID(screen->GetCurrentCarIndex())), stored);
 }
 
+// Taps where the buttons are drawn, as a player makes them: each button of a panel answers
+// whatever was tapped before it, and OK takes the car from the screen after every way back.
+TEST_F(CarSelectTest, EveryButtonAnswersATapWhateverWasTappedBefore)
+{
+    constexpr int32_t kStays = 0; // the tap changes something on the same screen
+    struct Step
+    {
+        const char16_t* button;
+        int32_t screen; // where the tap leads; kStays, or the main menu's 16 for the way out
+    };
+    const struct
+    {
+        velmor::gamedata::CareerType career;
+        std::vector<Step> steps;
+    } cases[] = {
+        {velmor::gamedata::kCareerRacer, {{u"BTN_OK", 16}}},
+        {velmor::gamedata::kCareerRacer, {{u"BTN_FREELOOK", 36}, {u"BTN_BACK", 26}, {u"BTN_OK", 16}}},
+        {velmor::gamedata::kCareerRacer, {{u"BTN_CAR_COLOUR", 37}, {u"BTN_BACK", 26}, {u"BTN_OK", 16}}},
+        {velmor::gamedata::kCareerRacer,
+         {{u"BTN_CAR_COLOUR", 37}, {u"BTN_RANDOM", kStays}, {u"BTN_OK", 26}, {u"BTN_FREELOOK", 36}, {u"BTN_BACK", 26},
+          {u"HLP_RIGHT", kStays}, {u"HLP_LEFT", kStays}, {u"BTN_OK", 16}}},
+        {velmor::gamedata::kCareerCop, {{u"BTN_FREELOOK", 36}, {u"BTN_BACK", 25}, {u"HLP_LEFT", kStays}, {u"HLP_RIGHT", kStays}, {u"BTN_OK", 16}}},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(Open(c.career), nullptr);
+        std::string path;
+        for (const Step& step : c.steps)
+        {
+            path += (path.empty() ? "" : ", ") + zo::StringToStdString(step.button);
+            const int car = screen->GetCurrentCarIndex();
+            const zo::Color paint = screen->GetColour();
+            const int32_t from = screen->GetCurrentScreenId();
+            Tap(step.button);
+            if (step.screen == 16)
+            {
+                Run(1000);
+                EXPECT_EQ(screen->GetTargetScreenId(), 16) << path << ": OK leaves for the screen below";
+                EXPECT_NE(screen->GetScreenState(), ScreenState::Active) << path;
+                break;
+            }
+            if (step.screen == kStays)
+            {
+                Run(600);
+                CarLoaded();
+                Frame();
+                EXPECT_EQ(screen->GetCurrentScreenId(), from) << path;
+                EXPECT_TRUE(screen->GetCurrentCarIndex() != car || screen->GetColour() != paint)
+                    << path << ": the tap changed nothing";
+                continue;
+            }
+            ASSERT_TRUE(Settle(step.screen)) << path;
+        }
+        stack.Clear();
+        factory.ClearScreenStack();
+    }
+}
+
 TEST_F(CarSelectTest, ACareerWithoutCarsPostsNothingAndLeavesBrowsingAndAcceptOff)
 {
     // Without the game the screen has no cars at all.

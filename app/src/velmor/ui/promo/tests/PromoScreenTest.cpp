@@ -138,7 +138,9 @@ TEST_F(PromoTest, TheTrailerPlaysThenThePageShowsAtOnce)
         Frame();
         EXPECT_EQ(screen->GetScreenState(), ScreenState::Active);
         if (zo::Platform::GetPlatform()->CompareDeviceVersion(u"3.2") != -1)
+        {
             EXPECT_EQ(logged, c.logged);
+        }
         stack.Clear();
         factory.ClearScreenStack();
     }

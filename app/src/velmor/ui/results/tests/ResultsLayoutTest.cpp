@@ -283,7 +283,9 @@ TEST_F(ResultsLayoutTest, EveryModesResultsReadOnOneLineWithNothingOverlappingAt
                     << what << " lies off the screen: " << r.x0 << "," << r.y0 << " .. " << r.x1 << "," << r.y1;
                 // At the full size the labels keep the gallery's least readable glyph.
                 if (height >= 640)
+                {
                     EXPECT_GE(r.glyphHeight, 12.0f) << what;
+                }
                 texts.push_back({what, r.x0, r.y0, r.x1, r.y1});
             }
             EXPECT_GE(texts.size(), c.tutorial ? 6u : 8u) << "the screen's texts were drawn";
@@ -306,7 +308,9 @@ TEST_F(ResultsLayoutTest, EveryModesResultsReadOnOneLineWithNothingOverlappingAt
                 {
                     const auto entity = screen->GetCurrentLayout()->GetEntity(image);
                     if (entity && entity->visible)
+                    {
                         EXPECT_FALSE(Overlap(texts[i], EntityBox(image))) << texts[i].what << " lies over " << EntityBox(image).what;
+                    }
                 }
             }
             // The badge shows the career's emblem in the screen's colour on a dark disc: a
