@@ -324,10 +324,14 @@ TEST(RaceScene, CarsWhollyOutsideTheViewAreNotDrawn)
         for (size_t m = 0; m < all.size(); ++m)
         {
             if (!cases[i].drawn)
+            {
                 EXPECT_TRUE(all[m]->IsCulled()) << cases[i].name << ", mesh " << m;
+            }
             // The wheels' detail is chosen by distance as ever; culling changes no visibility.
             if (cases[i].drawn || all[m]->GetOwner()->GetName().find(u"tyre") == zo::String::npos)
+            {
                 EXPECT_EQ(all[m]->IsVisible(), bool(shownBefore[i][m])) << cases[i].name << ", mesh " << m;
+            }
         }
         MeshComponent* body = part(cars[i], u"chassis/mesh_metal/mesh");
         MeshComponent* glow = part(cars[i], u"chassis/mesh_lightfx/mesh");
