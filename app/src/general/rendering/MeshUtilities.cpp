@@ -29,35 +29,46 @@ void Invert(Vector3& min, Vector3& max)
     max = Vector3(-largest);
 }
 
-// Widens min and max by the mesh's positions after transform: all of them, or those of the
-// listed vertices.
-void Widen(const m3g::Mesh& mesh, const Matrix4& transform, Vector3& min, Vector3& max,
-           const std::vector<int>* only = nullptr)
+// The mesh's vertex positions with their scale and bias applied; false for a mesh without
+// three-component positions.
+bool ReadPositions(const m3g::Mesh& mesh, std::vector<Vector3>& out)
 {
     const m3g::VertexBuffer* buffer = mesh.GetVertexBuffer();
     float scaleBias[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     const m3g::VertexArray* positions = buffer ? buffer->GetPositions(scaleBias) : nullptr;
     if (!positions || positions->GetComponentCount() != 3)
-        return;
+        return false;
     const int count = positions->GetVertexCount();
     std::vector<float> values(static_cast<size_t>(count) * 3);
     positions->Get(0, count, values.data());
     const Vector3 scale(scaleBias[0]);
     const Vector3 bias(scaleBias[1], scaleBias[2], scaleBias[3]);
-    const auto widen = [&](int v) {
-        const float* p = &values[static_cast<size_t>(v) * 3];
-        const Vector3 q = bias + Vectormath::Aos::mulPerElem(scale, Vector3(p[0], p[1], p[2]));
+    out.resize(static_cast<size_t>(count));
+    for (size_t v = 0; v < out.size(); ++v)
+        out[v] = bias + Vectormath::Aos::mulPerElem(scale, Vector3(values[3 * v], values[3 * v + 1], values[3 * v + 2]));
+    return true;
+}
+
+// Widens min and max by the mesh's positions after transform: all of them, or those of the
+// listed vertices.
+void Widen(const m3g::Mesh& mesh, const Matrix4& transform, Vector3& min, Vector3& max,
+           const std::vector<int>* only = nullptr)
+{
+    std::vector<Vector3> positions;
+    if (!ReadPositions(mesh, positions))
+        return;
+    const auto widen = [&](const Vector3& q) {
         const Vector3 w((transform * Point3(q)).getXYZ());
         min = Vectormath::Aos::minPerElem(min, w);
         max = Vectormath::Aos::maxPerElem(max, w);
     };
     if (!only)
-        for (int v = 0; v < count; ++v)
-            widen(v);
+        for (const Vector3& q : positions)
+            widen(q);
     else
         for (int v : *only)
-            if (v >= 0 && v < count)
-                widen(v);
+            if (v >= 0 && size_t(v) < positions.size())
+                widen(positions[size_t(v)]);
 }
 
 } // namespace
@@ -84,18 +95,11 @@ void MeshUtilities::CalculateSubmeshBounds(const m3g::Mesh& mesh, int i, const M
 
 bool MeshUtilities::FindPlane(const m3g::Mesh& mesh, float tolerance, Vector3& point, Vector3& normal)
 {
-    const m3g::VertexBuffer* buffer = mesh.GetVertexBuffer();
-    float scaleBias[4] = {1.0f, 0.0f, 0.0f, 0.0f};
-    const m3g::VertexArray* positions = buffer ? buffer->GetPositions(scaleBias) : nullptr;
-    if (!positions || positions->GetComponentCount() != 3)
+    std::vector<Vector3> positions;
+    if (!ReadPositions(mesh, positions))
         return false;
-    const int count = positions->GetVertexCount();
-    std::vector<float> values(static_cast<size_t>(count) * 3);
-    positions->Get(0, count, values.data());
-    const auto at = [&](int v) {
-        const float* p = &values[static_cast<size_t>(v) * 3];
-        return Vector3(scaleBias[1] + scaleBias[0] * p[0], scaleBias[2] + scaleBias[0] * p[1], scaleBias[3] + scaleBias[0] * p[2]);
-    };
+    const int count = int(positions.size());
+    const auto at = [&](int v) { return positions[size_t(v)]; };
     bool found = false;
     for (int i = 0; i < mesh.GetSubmeshCount(); ++i)
     {
