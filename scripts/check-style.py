@@ -11,8 +11,10 @@ A change is what the working tree holds beyond its base:
   - else (on main itself, or in a clone without main) the last commit and whatever is not
     committed yet;
   - in a clone of one commit without its parent, only what is not committed yet.
-Only the lines the change adds or alters are checked, so an older line keeps its layout, its
-names and its faults until someone touches it; a file the change does not touch is not read.
+Only the lines the change adds or alters are checked, so an older line keeps its layout and
+its faults until someone touches it, and a file the change does not touch is not read; the
+naming check speaks only of names the file did not have at the base (a touched line that keeps
+an older name is not a new name).
 
 The layout check asks clang-format about the touched lines of every touched C++ file; --fix
 lays them out instead. The checks run clang-tidy where the build compiled each touched file
@@ -138,7 +140,7 @@ def build_units(build):
     return units
 
 
-def check_code(clang_tidy, build, touched, jobs):
+def check_code(clang_tidy, build, touched, jobs, base):
     """Runs clang-tidy over one compiled unit (a batch of the build or a file) for each touched
     file: a touched file is checked where the build compiled it, with what the build compiled
     before it in its batch."""
@@ -170,13 +172,38 @@ def check_code(clang_tidy, build, touched, jobs):
         faults = 0
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
             for result in pool.map(run, sorted({s for _, _, s in chosen})):
-                found = [l for l in result.stdout.splitlines() if re.search(r": (warning|error): ", l)]
-                if result.returncode != 0 or found:
+                found = [d for d in diagnostics(result.stdout) if not old_name(d, base)]
+                if found or (result.returncode != 0 and not diagnostics(result.stdout)):
                     faults += 1
-                    sys.stdout.write(result.stdout)
-                    if result.returncode != 0 and not found:
-                        sys.stdout.write(result.stderr)
+                    sys.stdout.write("".join(found) if found else result.stdout + result.stderr)
         return faults
+
+
+def diagnostics(output):
+    """clang-tidy's report as one text a finding: its line and the lines that show it."""
+    found = []
+    for line in output.splitlines(keepends=True):
+        if re.match(r"^\S.*:\d+:\d+: (warning|error): ", line):
+            found.append(line)
+        elif found and not re.match(r"^\d+ warnings? (generated|treated)", line):
+            found[-1] += line
+    return found
+
+
+base_texts = {}
+
+
+def old_name(finding, base):
+    """A naming finding about a name the file already had at the base: a touched line that
+    keeps an older name is not a new name."""
+    m = re.match(r"^(\S+?):\d+:\d+: \w+: invalid case style for [^']*'([^']+)' \[readability-identifier-naming", finding)
+    if not m:
+        return False
+    path = os.path.relpath(m.group(1), TOP)
+    if path not in base_texts:
+        shown = git("show", f"{base}:{path}", check=False)
+        base_texts[path] = shown.stdout if shown.returncode == 0 else ""
+    return re.search(r"\b%s\b" % re.escape(m.group(2)), base_texts[path]) is not None
 
 
 def main():
@@ -200,7 +227,7 @@ def main():
     if faults and not args.fix:
         print(f"check-style: {faults} files lay touched lines out otherwise than .clang-format "
               f"(scripts/check-style.py {args.build} --fix lays them out)")
-    code_faults = 0 if args.no_tidy else check_code(clang_tidy, os.path.abspath(args.build), touched, args.jobs)
+    code_faults = 0 if args.no_tidy else check_code(clang_tidy, os.path.abspath(args.build), touched, args.jobs, base)
     if code_faults:
         print(f"check-style: clang-tidy found faults on touched lines of {code_faults} files")
     if (faults and not args.fix) or code_faults:

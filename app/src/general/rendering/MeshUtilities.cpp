@@ -133,8 +133,7 @@ bool MeshUtilities::FindPlane(const m3g::Mesh& mesh, float tolerance, Vector3& p
     return found;
 }
 
-void MeshUtilities::CalculateBounds(const boost::shared_ptr<zo::componentsold::Actor>& actor, Vector3& min,
-                                    Vector3& max)
+void MeshUtilities::CalculateBounds(const std::shared_ptr<zo::componentsold::Actor>& actor, Vector3& min, Vector3& max)
 {
     using zo::componentsold::m3g::MeshComponent;
     Invert(min, max);

@@ -100,7 +100,7 @@ const zo::componentsold::ComponentType& CarCullingComponent::GetType() const
     return Type();
 }
 
-CarCullingComponent* CarCullingComponent::For(const boost::shared_ptr<Actor>& car)
+CarCullingComponent* CarCullingComponent::For(const std::shared_ptr<Actor>& car)
 {
     if (!car || !car->GetTransformComponent())
         return nullptr;

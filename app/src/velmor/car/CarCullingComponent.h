@@ -23,7 +23,7 @@
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
-#include <boost/shared_ptr.hpp>
+#include <memory>
 #include <vector>
 
 namespace general {
@@ -70,7 +70,7 @@ public:
 
     // The car's component, made (and added to the car) the first time: its box from the meshes
     // below the car as they stand now. Null for a car without a transform.
-    static CarCullingComponent* For(const boost::shared_ptr<zo::componentsold::Actor>& car);
+    static CarCullingComponent* For(const std::shared_ptr<zo::componentsold::Actor>& car);
 
     // The car's box in world space: the grown local box at the car's world transform, and the
     // shadow's patch.

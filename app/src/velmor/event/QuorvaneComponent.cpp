@@ -1,30 +1,30 @@
 #include "velmor/event/QuorvaneComponent.h"
 
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/ChopperComponent.h"
+#include "velmor/car/ai/CopSpawner.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/car/ai/AICarController.h"
-#include "velmor/car/ai/ChopperComponent.h"
-#include "velmor/car/ai/CopSpawner.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/description/QuorvaneDescriptionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/StartPositionComponent.h"
-#include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/QuorvaneDescriptionComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/event/state/SpawnOpponentCinematicComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/VLMScene.h"
@@ -35,16 +35,17 @@
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Format.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/SceneDeserializer.h"
+#include "zo/Format.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 
@@ -83,53 +84,23 @@ RaceHUD* HUD()
 
 } // namespace
 
-QuorvaneComponent::QuorvaneComponent() : m_WinTimer(new TimerComponent())
+QuorvaneComponent::QuorvaneComponent() : m_WinTimer(std::make_unique<TimerComponent>())
 {
     m_WinTimer->m_CountingDown = true;
     m_BustCountdown = debug::Tweaks::GetInstance()->InterceptorRacerCatchTimerSeconds;
 }
 
-QuorvaneComponent::~QuorvaneComponent()
-{
-    delete m_WinTimer.get();
-}
+QuorvaneComponent::~QuorvaneComponent() = default;
 
-const ComponentType& QuorvaneComponent::Type()
-{
-    static const ComponentType type(u"QuorvaneComponent", &InterceptorBaseComponent::Type(), &Create, &Deserialize,
-                                    false);
-    return type;
-}
-
-component_ptr<Component> QuorvaneComponent::Create()
-{
-    return component_ptr<Component>(new QuorvaneComponent());
-}
-
-const ComponentType& QuorvaneComponent::GetType() const
-{
-    return Type();
-}
-
-void QuorvaneComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                    zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* mode = dynamic_cast<QuorvaneComponent*>(component.get()))
-        mode->LoadData(deserializer, record);
-}
+ZO_COMPONENT_TYPE(QuorvaneComponent, InterceptorBaseComponent, {.loads = true});
 
 // ---- Set-up -------------------------------------------------------------------------------------
 
 void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
-    const auto& options = RaceServices::Get().options;
-    m_Tutorial = options && options->TutorialActive && !IsMultiplayer();
-
-    m_IntroState = LoadCinematicState(record, lookup, u"IntroState", state::kTargetStartLine);
-    auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(m_IntroState->GetActor().get());
-    sounds->SetTriggerTime(0.0f);
-    sounds->SetOnCompleteCallback([this] { StartSounds(); });
+    RaceComponent::LoadData(lookup, record);
+    m_Tutorial = WantsTutorial();
+    m_IntroState = LoadChaseIntro(lookup, record, 0.0f);
     SetupIntroToShowEventDescription();
 
     if (m_Tutorial)
@@ -164,26 +135,20 @@ void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const 
     inRace->m_TrafficState = 0;
     SetInRaceState(StateHandle(inRace));
 
-    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer, true);
-    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop, true);
-    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer, true);
+    LoadChaseOutros(lookup, record);
     auto flash = CreatePlaceholderState<state::TimedCallbackComponent>(m_CopCaughtRacerOutro->GetActor().get());
     flash->SetTriggerTime(0.35f);
     flash->SetOnCompleteCallback([this] { PlayBlueFlash(); });
-    m_RacerCrashOutro = LoadCinematicState(record, lookup, u"RacerCrashOutroState", state::kTargetRacer);
-    m_CopCrashOutro = LoadCinematicState(record, lookup, u"CopCrashOutroState", state::kTargetCop);
     // The cop's arrival: a short slow-motion look from behind the racer to the cop and back,
     // with a white flash at the slowest moment.
-    m_SpawnCopCinematic = CreatePlaceholderState<state::CinematicStateComponent>();
-    m_SpawnCopCinematic->GetActor()->AddComponent(
-        component_ptr<Component>(new state::SpawnCrackdownOpponentCinematicComponent()));
+    m_SpawnCopCinematic = CreateSpawnCinematic();
     m_ResultState = CreatePlaceholderState<state::ResultStateComponent>();
 }
 
 void QuorvaneComponent::Initialize(EventLoaderTask& task)
 {
     InterceptorBaseComponent::Initialize(task);
-    const boost::shared_ptr<Actor> event = GetEventActor();
+    const std::shared_ptr<Actor> event = GetEventActor();
     m_Description = event ? Handle<description::QuorvaneDescriptionComponent>(
                                 event->GetComponent(description::QuorvaneDescriptionComponent::Type()))
                           : Handle<description::QuorvaneDescriptionComponent>();
@@ -321,7 +286,7 @@ void QuorvaneComponent::SetupCinematicLocators(const CinematicHandle& state)
     state->SetCop(m_Cop);
     if (m_StartPosition)
     {
-        auto locator = boost::make_shared<Actor>();
+        auto locator = std::make_shared<Actor>();
         auto* position = new track::TrackFixedPositionComponent(
             m_StartPosition->GetPath(), m_StartDistance + (m_Reverse ? -kLocatorAhead : kLocatorAhead), 0.0f);
         locator->AddComponent(component_ptr<Component>(position));

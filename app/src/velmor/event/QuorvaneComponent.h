@@ -11,6 +11,8 @@
 
 #include "velmor/event/InterceptorBaseComponent.h"
 
+#include <memory>
+
 namespace velmor {
 namespace car {
 class CopSpawner;
@@ -31,18 +33,14 @@ class QuorvaneComponent : public InterceptorBaseComponent
 public:
     template <class T>
     using Handle = zo::componentsold::component_ptr<T>;
-    using CinematicHandle = Handle<state::CinematicStateComponent>;
 
     static constexpr const char16_t* kFinishLinePrefab = u"/published/objects/finishline.prefabs.sb";
 
     QuorvaneComponent();
     ~QuorvaneComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(QuorvaneComponent);
+    // The race component's keys, then the states.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     // An event without its description is refused (IsRefused, logged, the load failed): it
     // would give the racer no health.
@@ -76,12 +74,8 @@ public:
     void ApplyMultiplayerUpdate(const multiplayer::RaceUpdate& update, const zo::Timestep& step) override;
 
     // ---- Queries ----
-    const Handle<TimerComponent>& GetWinTimer() const { return m_WinTimer; }
+    Handle<TimerComponent> GetWinTimer() const { return Handle<TimerComponent>(m_WinTimer.get()); }
     const std::shared_ptr<car::CopSpawner>& GetCopSpawner() const { return m_CopSpawner; }
-    const CinematicHandle& GetRacerEscapeOutro() const { return m_RacerEscapeOutro; }
-    const CinematicHandle& GetCopCaughtRacerOutro() const { return m_CopCaughtRacerOutro; }
-    const CinematicHandle& GetRacerCrashOutro() const { return m_RacerCrashOutro; }
-    const CinematicHandle& GetCopCrashOutro() const { return m_CopCrashOutro; }
     const CinematicHandle& GetSpawnCopCinematic() const { return m_SpawnCopCinematic; }
     const Handle<state::ResultStateComponent>& GetResultState() const { return m_ResultState; }
     const zo::String& GetOutroVoice() const { return m_OutroVoice; }
@@ -127,20 +121,15 @@ private:
     Handle<car::HealthComponent> m_RacerHealth;
     Handle<car::HealthComponent> m_CopHealth;
     std::shared_ptr<car::CopSpawner> m_CopSpawner;
-    // Owned; counts down, stopped. Only a two-device update starts it; while it runs the race
-    // does not end on time.
-    Handle<TimerComponent> m_WinTimer;
+    // Counts down, stopped. Only a two-device update starts it; while it runs the race does not
+    // end on time. On no actor.
+    std::unique_ptr<TimerComponent> m_WinTimer;
     float m_BustCountdown = 10.0f; // seconds
-    CinematicHandle m_RacerEscapeOutro;
-    CinematicHandle m_CopLostRacerOutro;
-    CinematicHandle m_CopCaughtRacerOutro;
-    CinematicHandle m_RacerCrashOutro;
-    CinematicHandle m_CopCrashOutro;
     CinematicHandle m_SpawnCopCinematic;
     CinematicHandle m_TutorialIntro;
     CinematicHandle m_TutorialOutro;
     Handle<state::ResultStateComponent> m_ResultState;
-    boost::shared_ptr<zo::componentsold::Actor> m_OpponentCar;
+    std::shared_ptr<zo::componentsold::Actor> m_OpponentCar;
     std::shared_ptr<StartPositionComponent> m_RacerStart;
     std::shared_ptr<StartPositionComponent> m_CopStart;
     Handle<description::QuorvaneDescriptionComponent> m_Description;
@@ -162,7 +151,7 @@ private:
     bool m_Tutorial = false;
     bool m_Refused = false;
     // Start-line locators of the cinematics, owned here.
-    korvstl::vector<boost::shared_ptr<zo::componentsold::Actor>> m_Locators;
+    korvstl::vector<std::shared_ptr<zo::componentsold::Actor>> m_Locators;
 };
 
 } // namespace event

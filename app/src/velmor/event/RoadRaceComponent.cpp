@@ -1,5 +1,6 @@
 #include "velmor/event/RoadRaceComponent.h"
 #include "velmor/event/FindComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/ChaseCameraController.h"
@@ -85,35 +86,13 @@ float Seconds(const zo::Timestep& step)
 RoadRaceComponent::RoadRaceComponent() = default;
 RoadRaceComponent::~RoadRaceComponent() = default;
 
-const ComponentType& RoadRaceComponent::Type()
-{
-    static const ComponentType type(u"RoadRaceComponent", &RaceComponent::Type(), &RoadRaceComponent::Create,
-                                    &RoadRaceComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> RoadRaceComponent::Create()
-{
-    return component_ptr<Component>(new RoadRaceComponent());
-}
-
-const ComponentType& RoadRaceComponent::GetType() const
-{
-    return Type();
-}
-
-void RoadRaceComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                    zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* race = dynamic_cast<RoadRaceComponent*>(component.get()))
-        race->LoadData(deserializer, record);
-}
+ZO_COMPONENT_TYPE(RoadRaceComponent, RaceComponent, {.loads = true});
 
 // ---- Loading --------------------------------------------------------------------------------
 
 void RoadRaceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
+    RaceComponent::LoadData(lookup, record);
     using state::CinematicStateComponent;
     const auto cinematic = [&](const char16_t* key) {
         return Handle<CinematicStateComponent>(GetRaceStateFromDatabase(
@@ -1093,16 +1072,7 @@ void RoadRaceComponent::OnRaceEnded()
             sound->StopOverdriveSound();
         sound->StopEngineSound();
     }
-    if (GetNextState())
-    {
-        AdvanceState(false);
-        SetNextState(StateHandle(m_ResultState));
-    }
-    else
-    {
-        SetNextState(StateHandle(m_ResultState));
-        AdvanceState(false);
-    }
+    GoToResultState(StateHandle(m_ResultState));
 }
 
 } // namespace event

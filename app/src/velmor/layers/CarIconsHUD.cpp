@@ -79,7 +79,8 @@ void CarIconsHUD::DrawCarIcons()
     }
 }
 
-void CarIconsHUD::SetCarIconState(const boost::shared_ptr<zo::layout::SubLayout>& icon, bool isPlayer, bool isOut, int index)
+void CarIconsHUD::SetCarIconState(const std::shared_ptr<zo::layout::SubLayout>& icon, bool isPlayer, bool isOut,
+                                  int index)
 {
     if (!icon || !icon->GetReferencedLayout())
         return;

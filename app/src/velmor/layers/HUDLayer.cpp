@@ -287,7 +287,7 @@ bool HUDLayer::IsLocalDriverCop() const
     return driver && driver->IsPoliceCar();
 }
 
-boost::shared_ptr<zo::layout::Layout> HUDLayer::GetHUDLayout()
+std::shared_ptr<zo::layout::Layout> HUDLayer::GetHUDLayout()
 {
     return zo::layout::LayoutData::GetInstance()->GetLayout(kLayoutName);
 }
@@ -299,9 +299,9 @@ void HUDLayer::MissingEntity(const char16_t* name)
 }
 
 template <class T>
-boost::shared_ptr<T> HUDLayer::Find(const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
+std::shared_ptr<T> HUDLayer::Find(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
 {
-    boost::shared_ptr<T> entity = layout ? layout->GetEntityRef<T>(name) : nullptr;
+    std::shared_ptr<T> entity = layout ? layout->GetEntityRef<T>(name) : nullptr;
     if (!entity)
         MissingEntity(name);
     return entity;
@@ -309,7 +309,7 @@ boost::shared_ptr<T> HUDLayer::Find(const boost::shared_ptr<zo::layout::Layout>&
 
 // ---- reset ----------------------------------------------------------------------------------
 
-void HUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout)
+void HUDLayer::ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     layout->Reset();
     layout->SetMutableText(u"TEXT_BOUNTY_TITLE", Localised(u"UI_BOUNTY"));
@@ -327,7 +327,7 @@ void HUDLayer::Reset()
     m_tutorialText.clear();
     if (!HasDisplay())
         return;
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     if (!layout)
     {
         MissingEntity(kLayoutName);
@@ -382,7 +382,7 @@ void HUDLayer::Reset()
 
 void HUDLayer::Reset2()
 {
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     m_speedText = Find<zo::layout::MutableText>(layout, u"SPEED");
     m_speedUnitsText = Find<zo::layout::MutableText>(layout, u"SPEED_UNITS");
     m_bountyText = Find<zo::layout::MutableText>(layout, u"TEXT_BOUNTY");
@@ -417,7 +417,7 @@ void HUDLayer::Reset2()
 
 void HUDLayer::ApplyTimeOfDayColor()
 {
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     if (!layout)
         return;
     const zo::String id = m_raceComponent ? m_raceComponent->GetTimeOfDayStringID() : zo::String();
@@ -612,8 +612,8 @@ void HUDLayer::UpdateSpikeStripHUD()
 void HUDLayer::DrawSpikeStripHUD(zo::SpriteGraphics& graphics)
 {
     auto* data = zo::layout::LayoutData::GetInstance();
-    const boost::shared_ptr<zo::layout::Layout> guide = data->GetLayout(u"HUD_SPIKE_STRIP");
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> guide = data->GetLayout(u"HUD_SPIKE_STRIP");
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     if (!guide || !layout)
         return;
     guide->SetAlphaFactor(m_spikeGuideAlpha.GetValue());
@@ -654,7 +654,7 @@ void HUDLayer::UpdateWrongWay(float seconds)
 
 // ---- countdown and timer -------------------------------------------------------------------
 
-void HUDLayer::SetCountdownLayout(const boost::shared_ptr<zo::layout::Layout>& layout)
+void HUDLayer::SetCountdownLayout(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     m_countdownLayout = layout;
     m_discBacking.SetLayout(layout);
@@ -802,7 +802,7 @@ int HUDLayer::GetCountdownMillisecondsLeft() const
     return m_raceComponent->GetIntroMillisecondsLeft();
 }
 
-void HUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&)
+void HUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>&)
 {
     float raw = 0.0f;
     if (!GetRaceTimerSeconds(raw) || !m_getawayTimerText)
@@ -834,7 +834,7 @@ void HUDLayer::SetPlayerHealthBar(const zo::componentsold::component_ptr<car::He
         layout->SetEntityVisible(u"HUD_HEALTH_BAR", m_healthBarState != nullptr);
 }
 
-void HUDLayer::UpdatePlayerHealthBar(const boost::shared_ptr<zo::layout::Layout>& layout)
+void HUDLayer::UpdatePlayerHealthBar(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     if (!m_healthBarState || !layout)
         return;
@@ -1212,7 +1212,7 @@ bool HUDLayer::OnEvent(const zo::Event& event)
         return false;
     const float w = float(GetWidth()), h = float(GetHeight());
     const bool visible = m_hudVisible && std::clamp(m_hudFade, 0.0f, 1.0f) > 0.0f;
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     const std::shared_ptr<DrivingPointerInputLayer> input = m_drivingInput.lock();
     switch (event.GetId())
     {
@@ -1537,7 +1537,7 @@ void HUDLayer::OnDraw(zo::SpriteGraphics& graphics, bool drawMarkers)
         m_minimap->UglyFixForSamsungI9000GalaxyS(graphics);
         return;
     }
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     if (!layout)
         return;
     m_minimap->OnDraw(graphics);
@@ -1571,7 +1571,7 @@ void HUDLayer::DrawSpeedometer()
             Localised(UseKPH() ? u"UNIVERSAL_SPEEDOMETER_METRIC" : u"UNIVERSAL_SPEEDOMETER_IMPERIAL"));
 }
 
-void HUDLayer::OnDraw2(zo::SpriteGraphics& graphics, const boost::shared_ptr<zo::layout::Layout>& layout,
+void HUDLayer::OnDraw2(zo::SpriteGraphics& graphics, const std::shared_ptr<zo::layout::Layout>& layout,
                        bool drawMarkers)
 {
     DrawNitroGauge();

@@ -58,7 +58,7 @@ zo::componentsold::component_ptr<car::HealthComponent> CarHealth(const car::Driv
     return health.empty() ? none : health.front();
 }
 
-void WriteTime(const boost::shared_ptr<zo::layout::MutableText>& text, float seconds, zo::Color colour)
+void WriteTime(const std::shared_ptr<zo::layout::MutableText>& text, float seconds, zo::Color colour)
 {
     if (!text)
         return;
@@ -108,7 +108,7 @@ void RaceHUDLayer::OnUpdateCountdown(const zo::Timestep& step)
     SetCountdownTimeLeftMillis(GetCountdownMillisecondsLeft(), type);
 }
 
-void RaceHUDLayer::DrawWarningTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
+void RaceHUDLayer::DrawWarningTimer(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     float seconds = 0.0f;
     if (!GetRaceTimerSeconds(seconds))
@@ -198,7 +198,7 @@ void RoadRaceHUDLayer::Reset()
     m_lineMap = LineMap(m_roadRaceComponent ? GetRace() : RaceHandle(), GetTexturePack());
 }
 
-void RoadRaceHUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout)
+void RoadRaceHUDLayer::ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     HUDLayer::ResetEntities(layout);
     if (!m_eliminatorComponent)
@@ -209,7 +209,7 @@ void RoadRaceHUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>
     m_carIconsHUD = CarIconsHUD(GetRace());
 }
 
-void RoadRaceHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout)
+void RoadRaceHUDLayer::DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     const RaceHandle& race = GetRace();
     const std::shared_ptr<car::Driver> local = GetLocalDriver();
@@ -294,7 +294,7 @@ void TimeAttackHUDLayer::Reset()
     m_lastCheckLinesCrossed = 0;
 }
 
-void TimeAttackHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
+void TimeAttackHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     if (!m_timeAttackComponent)
     {
@@ -313,7 +313,7 @@ void TimeAttackHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>& 
     UpdateRaceTimerSound(remaining);
 }
 
-void TimeAttackHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout)
+void TimeAttackHUDLayer::DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     if (!m_timeAttackComponent)
         return;
@@ -375,12 +375,12 @@ void SpeedTrapHUDLayer::Reset()
     m_lineMap = LineMap(m_speedTrapComponent ? GetRace() : RaceHandle(), GetTexturePack());
 }
 
-void SpeedTrapHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
+void SpeedTrapHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     DrawWarningTimer(layout);
 }
 
-void SpeedTrapHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout)
+void SpeedTrapHUDLayer::DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     if (!m_speedTrapComponent)
         return;
@@ -457,18 +457,18 @@ void CrackdownHUDLayer::OnInsert()
     m_carIconsHUD = CarIconsHUD(GetRace());
 }
 
-void CrackdownHUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout)
+void CrackdownHUDLayer::ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     HUDLayer::ResetEntities(layout);
     m_carIconsHUD = CarIconsHUD(m_crackdownComponent ? GetRace() : RaceHandle());
 }
 
-void CrackdownHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
+void CrackdownHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     DrawWarningTimer(layout);
 }
 
-void CrackdownHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout)
+void CrackdownHUDLayer::DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     layout->SetEntityVisible(u"TEXT_INFO", false);
     layout->SetEntityVisible(u"TEXT_INFO_TITLE", false);
@@ -535,7 +535,7 @@ void ChaseHUDLayer::OnInsert()
     SetOpponentHealth(m_chaseComponent->GetOpponentHealthComponent());
 }
 
-void ChaseHUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout)
+void ChaseHUDLayer::ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     HUDLayer::ResetEntities(layout);
     // No info panel in a chase.
@@ -557,7 +557,7 @@ bool InterceptorHUDLayer::CountdownRuns(CountdownLayoutType& type) const
     return race->IsInIntro();
 }
 
-void InterceptorHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&)
+void InterceptorHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>&)
 {
     const RaceHandle& race = GetRace();
     auto* interceptor = dynamic_cast<event::InterceptorComponent*>(race.get());
@@ -603,7 +603,7 @@ bool QuorvaneHUDLayer::OpponentBarShown() const
            quorvane->IsCopSpawned();
 }
 
-void QuorvaneHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&)
+void QuorvaneHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>&)
 {
     const RaceHandle& race = GetRace();
     const auto* quorvane = dynamic_cast<const event::QuorvaneComponent*>(race.get());

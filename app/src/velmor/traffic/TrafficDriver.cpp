@@ -65,7 +65,7 @@ float TrafficDriver::GetSpeedForDirection(CarDirection car, CarDirection player)
 
 void TrafficDriver::OnSetVehicle()
 {
-    const boost::shared_ptr<Actor>& vehicle = GetVehicleActor();
+    const std::shared_ptr<Actor>& vehicle = GetVehicleActor();
     m_Transform = component_ptr<zo::componentsold::transforms::TransformComponent>(
         vehicle->GetComponent(zo::componentsold::transforms::TransformComponent::Type()));
     if (const RigidBodyHandle& body = GetRigidBodyComponent())
@@ -183,7 +183,7 @@ void TrafficDriver::StateTransition(CarState state)
 {
     if (state == m_State)
         return;
-    const boost::shared_ptr<Actor>& vehicle = GetVehicleActor();
+    const std::shared_ptr<Actor>& vehicle = GetVehicleActor();
     switch (state)
     {
     case kPooled:

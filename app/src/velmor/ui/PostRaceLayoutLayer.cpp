@@ -145,9 +145,9 @@ bool PostRaceLayoutLayer::IsSettled() const
 void PostRaceLayoutLayer::InitializeInputCallbacksOnLayouts()
 {
     const auto layout = GetCurrentLayout();
-    m_TapToContinue = std::make_shared<TapToContinue>(
-        layout ? layout->GetColoredEntity(u"TAP_TO_CONTINUE") : boost::shared_ptr<zo::layout::AbstractColoredEntity>(),
-        true);
+    m_TapToContinue = std::make_shared<TapToContinue>(layout ? layout->GetColoredEntity(u"TAP_TO_CONTINUE")
+                                                             : std::shared_ptr<zo::layout::AbstractColoredEntity>(),
+                                                      true);
     if (mCurrentScreenId == kMultiplayerResultsScreen)
     {
         // The local side decides, not who hosted: a host may have played the racer.
@@ -268,7 +268,7 @@ void PostRaceLayoutLayer::InitialiseMultiplayerResultScreen()
     layout->SetMutableText(u"CAR_PLAYER2", model(client));
 }
 
-void PostRaceLayoutLayer::InitialiseOpponentPanel(const boost::shared_ptr<zo::layout::Layout>& layout,
+void PostRaceLayoutLayer::InitialiseOpponentPanel(const std::shared_ptr<zo::layout::Layout>& layout,
                                                   const zo::Color& colour, const zo::String& rankEntity,
                                                   const zo::String& rankTextId, const zo::String& resultEntity,
                                                   const zo::String& loseEntity, bool won, int32_t wins, int32_t losses)

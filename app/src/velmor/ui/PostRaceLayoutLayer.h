@@ -96,7 +96,7 @@ public:
 
     void InitialiseResultScreen();
     void InitialiseMultiplayerResultScreen();
-    void InitialiseOpponentPanel(const boost::shared_ptr<zo::layout::Layout>& layout, const zo::Color& colour,
+    void InitialiseOpponentPanel(const std::shared_ptr<zo::layout::Layout>& layout, const zo::Color& colour,
                                  const zo::String& rankEntity, const zo::String& rankTextId,
                                  const zo::String& resultEntity, const zo::String& loseEntity, bool won, int32_t wins,
                                  int32_t losses);

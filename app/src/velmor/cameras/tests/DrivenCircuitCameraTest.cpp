@@ -24,7 +24,7 @@
 #include "velmor/powerups/PowerUpManager.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::cameras {
 namespace {
@@ -67,7 +67,7 @@ protected:
         scene->AddDriver(driver);
         scene->SetPlayer(driver);
 
-        cameraActor = boost::make_shared<Actor>(u"camera");
+        cameraActor = std::make_shared<Actor>(u"camera");
         cameraActor->AddComponent(component_ptr<Component>(new zo::componentsold::cameras::CameraComponent()));
         scene->AddRootActor(cameraActor);
         manager = scene->GetCameraControllerManager().get();
@@ -93,9 +93,9 @@ protected:
 
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
-    boost::shared_ptr<Actor> vehicle;
+    std::shared_ptr<Actor> vehicle;
     std::shared_ptr<RaycastDriver> driver;
-    boost::shared_ptr<Actor> cameraActor;
+    std::shared_ptr<Actor> cameraActor;
     CameraControllerManager* manager = nullptr;
 };
 

@@ -72,7 +72,7 @@ void MultiplayerCarController::Reset()
 
 void MultiplayerCarController::OnSetVehicle()
 {
-    const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
+    const std::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
     m_Car = vehicle ? zo::componentsold::component_ptr<RaycastCarComponent>(
                           vehicle->GetComponent(RaycastCarComponent::Type()))
                     : zo::componentsold::component_ptr<RaycastCarComponent>();

@@ -37,7 +37,7 @@
 #include "zo/Timer.h"
 #include "zo/componentsold/ISceneLookup.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 #include <map>
@@ -83,7 +83,7 @@ protected:
         player->AddEventListener(&driverEvents);
         // The car's place on the track, as its first physics step would find it.
         player->GetTrackPositionComponent()->UpdateFromTransformComponent();
-        event = boost::make_shared<Actor>(u"event");
+        event = std::make_shared<Actor>(u"event");
         race_description = component_ptr<description::RaceDescriptionComponent>(description::RaceDescriptionComponent::Create());
         event->AddComponent(component_ptr<Component>(race_description));
         auto* start = new description::StartLineNameComponent();
@@ -92,7 +92,7 @@ protected:
         description = component_ptr<Description>(Description::Create());
         description->CheckpointSequenceName = u"route";
         event->AddComponent(component_ptr<Component>(description));
-        rules = boost::make_shared<Actor>(u"rules");
+        rules = std::make_shared<Actor>(u"rules");
         race = component_ptr<Mode>(Mode::Create());
         rules->AddComponent(component_ptr<Component>(race));
         task.SetScene(scene);
@@ -108,14 +108,14 @@ protected:
         korvstl::vector<component_ptr<track::CheckLineComponent>> lines;
         for (size_t i = 0; i < distances.size(); ++i)
         {
-            auto actor = boost::make_shared<Actor>(zo::StringFromCString(("line_" + std::to_string(i)).c_str()));
+            auto actor = std::make_shared<Actor>(zo::StringFromCString(("line_" + std::to_string(i)).c_str()));
             actor->AddComponent(component_ptr<Component>(
                 new track::TrackFixedPositionComponent(scene->GetTrackComponent()->GetMainPath(), distances[i], 0.0f)));
             actor->AddComponent(component_ptr<Component>(new track::CheckLineComponent()));
             scene->AddRootActor(actor);
             lines.push_back(component_ptr<track::CheckLineComponent>(actor->GetComponent(track::CheckLineComponent::Type())));
         }
-        auto list = boost::make_shared<Actor>(u"route");
+        auto list = std::make_shared<Actor>(u"route");
         auto* component = new track::CheckLineListComponent();
         component->SetCheckLines(lines);
         list->AddComponent(component_ptr<Component>(component));
@@ -125,7 +125,7 @@ protected:
 
     void Load()
     {
-        race->LoadData(zo::serialization::Object(), lookup);
+        race->LoadData(lookup, zo::serialization::Object());
         race->Initialize(task);
         ASSERT_FALSE(race->IsRefused()) << zo::StringToStdString(race->GetRefusal());
         // The outros last long enough to be seen as the current state.
@@ -171,7 +171,7 @@ public:
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<car::RaycastDriver> player;
-    boost::shared_ptr<Actor> event, rules;
+    std::shared_ptr<Actor> event, rules;
     component_ptr<description::RaceDescriptionComponent> race_description;
     component_ptr<Description> description;
     component_ptr<Mode> race;
@@ -326,7 +326,7 @@ TEST_F(TimeAttack, BrokenEventsAreRefusedWithAMessage)
         SetUp();
         Route({150.0f});
         c.breakIt(*this);
-        race->LoadData(zo::serialization::Object(), lookup);
+        race->LoadData(lookup, zo::serialization::Object());
         race->Initialize(task);
         EXPECT_TRUE(race->IsRefused()) << c.what;
         EXPECT_EQ(zo::StringToStdString(race->GetRefusal()), zo::StringToStdString(c.message)) << c.what;
@@ -341,7 +341,7 @@ TEST_F(SpeedTrap, WithoutItsDescriptionTheEventIsRefused)
 {
     Route({150.0f});
     event->RemoveComponent(description.get());
-    race->LoadData(zo::serialization::Object(), lookup);
+    race->LoadData(lookup, zo::serialization::Object());
     race->Initialize(task);
     EXPECT_EQ(zo::StringToStdString(race->GetRefusal()), "the speed trap has no speed trap description");
 }

@@ -41,7 +41,7 @@
 #include "zo/Timer.h"
 #include "zo/componentsold/ISceneLookup.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 #include <map>
@@ -378,7 +378,7 @@ constexpr float kStart = 100.0f;
 constexpr float kFrame = 0.033f;
 
 template <class T>
-component_ptr<T> Add(const boost::shared_ptr<Actor>& actor, T* component)
+component_ptr<T> Add(const std::shared_ptr<Actor>& actor, T* component)
 {
     actor->AddComponent(component_ptr<Component>(component));
     return component_ptr<T>(actor->GetComponent(T::Type()));
@@ -403,7 +403,7 @@ protected:
         scene = coast.Race(track::test::kDayVariant, u"coast_day");
         ASSERT_TRUE(scene && scene->GetTrackComponent());
         AddLine(u"start", kStart);
-        eventActor = boost::make_shared<Actor>(u"event");
+        eventActor = std::make_shared<Actor>(u"event");
         description = Add(eventActor, new description::RaceDescriptionComponent());
         description->EventID = kEventID;
         Add(eventActor, new description::StartLineNameComponent())->StartLineName = u"start";
@@ -412,7 +412,7 @@ protected:
         finish->LapCount = 2;
 
         race = component_ptr<Probe<RoadRaceComponent>>(new Probe<RoadRaceComponent>());
-        rules = boost::make_shared<Actor>(u"rules");
+        rules = std::make_shared<Actor>(u"rules");
         rules->AddComponent(component_ptr<Component>(race));
         EmptyLookup lookup;
         race->LoadData(lookup, zo::serialization::Object());
@@ -443,7 +443,7 @@ protected:
 
     void AddLine(const char16_t* name, float distance)
     {
-        auto line = boost::make_shared<Actor>(name);
+        auto line = std::make_shared<Actor>(name);
         line->AddComponent(component_ptr<Component>(
             new track::TrackFixedPositionComponent(scene->GetTrackComponent()->GetMainPath(), distance, 0.0f)));
         scene->AddRootActor(line);
@@ -507,7 +507,7 @@ protected:
 
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
-    boost::shared_ptr<Actor> eventActor, rules;
+    std::shared_ptr<Actor> eventActor, rules;
     component_ptr<description::RaceDescriptionComponent> description;
     component_ptr<Probe<RoadRaceComponent>> race;
     std::shared_ptr<car::RaycastDriver> player;
@@ -797,15 +797,15 @@ struct IntroScene
             node->SetTransformTo(Matrix4::translation(at));
             group->AddChild(node.get());
         }
-        data = boost::make_shared<AnimData3D>();
-        auto intro = boost::make_shared<AnimData3D::AnimChannel>();
+        data = std::make_shared<AnimData3D>();
+        auto intro = std::make_shared<AnimData3D::AnimChannel>();
         intro->startFrame = 1;
         intro->endFrame = 51;
         intro->loop = false;
         data->channels[u"intro"] = intro;
     }
     midp::ReferenceCountedPointer<m3g::Node> root;
-    boost::shared_ptr<AnimData3D> data;
+    std::shared_ptr<AnimData3D> data;
 };
 
 class ProbeIntro : public state::AnimatedIntroComponent
@@ -880,7 +880,7 @@ TEST_F(RoadRace, MissingStartLineOrEmptyRouteRefusesTheEvent)
     EXPECT_FALSE(race->GetInfoForDriver(player)->startPosition) << "nothing placed";
 
     // A line with no path under it: no route to measure.
-    auto line = boost::make_shared<Actor>(u"floating");
+    auto line = std::make_shared<Actor>(u"floating");
     line->AddComponent(component_ptr<Component>(new track::TrackFixedPositionComponent()));
     scene->AddRootActor(line);
     start->StartLineName = u"floating";
@@ -893,7 +893,7 @@ TEST_F(RoadRace, MissingStartLineOrEmptyRouteRefusesTheEvent)
 TEST_F(RoadRace, FreeDriveRunsUntilThePlayerLeaves)
 {
     component_ptr<FreeDriveComponent> drive(new FreeDriveComponent());
-    auto actor = boost::make_shared<Actor>(u"freedrive");
+    auto actor = std::make_shared<Actor>(u"freedrive");
     actor->AddComponent(component_ptr<Component>(drive));
     drive->SetLocalDriver(opponents[0]);
     drive->AddDriver(opponents[0]);

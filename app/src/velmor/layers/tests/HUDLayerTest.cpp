@@ -567,8 +567,8 @@ public:
 TEST_F(HUDTest, FloatyMessagesAgeAndLeaveOnTheirFirstFinishedUpdate)
 {
     floatymessages::FloatyMessageManager manager;
-    auto brief = boost::make_shared<CountingMessage>(1); // finished by its first update
-    auto lasting = boost::make_shared<CountingMessage>(3);
+    auto brief = std::make_shared<CountingMessage>(1); // finished by its first update
+    auto lasting = std::make_shared<CountingMessage>(3);
     manager.Add(brief);
     manager.Add(lasting);
     zo::Timestep step;

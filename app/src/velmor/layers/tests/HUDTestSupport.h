@@ -24,8 +24,8 @@
 #include "zo/m3g/Loader.h"
 #include "zo/m3g/ObjectCache.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <map>
 #include <string>
@@ -41,7 +41,7 @@ class StubDriver : public car::Driver
 public:
     explicit StubDriver(const char16_t* name)
     {
-        auto actor = boost::make_shared<zo::componentsold::Actor>(zo::String(name));
+        auto actor = std::make_shared<zo::componentsold::Actor>(zo::String(name));
         actor->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
         SetVehicleActor(actor);
     }

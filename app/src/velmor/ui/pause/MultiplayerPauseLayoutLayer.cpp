@@ -57,9 +57,9 @@ zo::String Text(const zo::String& id)
 }
 
 template <class Entity>
-boost::shared_ptr<Entity> Find(const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
+std::shared_ptr<Entity> Find(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
 {
-    return boost::dynamic_pointer_cast<Entity>(layout->GetEntity(name));
+    return std::dynamic_pointer_cast<Entity>(layout->GetEntity(name));
 }
 
 } // namespace
@@ -77,7 +77,7 @@ void MultiplayerPauseLayoutLayer::SetSessionEnder(std::function<void()> ender)
 
 // ---- players' panel -------------------------------------------------------------------------
 
-MultiplayerPauseLayoutLayer::InfoPanel::InfoPanel(const boost::shared_ptr<zo::layout::SubLayout>& subLayout)
+MultiplayerPauseLayoutLayer::InfoPanel::InfoPanel(const std::shared_ptr<zo::layout::SubLayout>& subLayout)
 {
     if (!subLayout)
         return;
@@ -122,7 +122,7 @@ void MultiplayerPauseLayoutLayer::RefreshInfoPanel()
     multiplayer::VLMSessionData* session = Session()->GetSessionData();
     if (!session)
         return;
-    const auto fill = [this](const boost::shared_ptr<OpponentInfoBox>& box, const multiplayer::Opponent& record,
+    const auto fill = [this](const std::shared_ptr<OpponentInfoBox>& box, const multiplayer::Opponent& record,
                              bool host) {
         if (!box)
             return;

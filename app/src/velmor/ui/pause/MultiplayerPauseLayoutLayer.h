@@ -120,12 +120,12 @@ private:
     class InfoPanel
     {
     public:
-        explicit InfoPanel(const boost::shared_ptr<zo::layout::SubLayout>& subLayout);
+        explicit InfoPanel(const std::shared_ptr<zo::layout::SubLayout>& subLayout);
         virtual ~InfoPanel();
 
-        boost::shared_ptr<zo::layout::Layout> m_Layout;
-        boost::shared_ptr<OpponentInfoBox> m_HostInfo;
-        boost::shared_ptr<OpponentInfoBox> m_ClientInfo;
+        std::shared_ptr<zo::layout::Layout> m_Layout;
+        std::shared_ptr<OpponentInfoBox> m_HostInfo;
+        std::shared_ptr<OpponentInfoBox> m_ClientInfo;
     };
 
     // The facade while the application still holds it; null once it has let go.

@@ -426,7 +426,7 @@ void CareerStatsLayoutLayer::OnConstruction()
     m_backScreenId = LayoutLayerFactory::GetInstance()->GetPreviousScreenOnStack();
 }
 
-boost::shared_ptr<zo::layout::Layout> CareerStatsLayoutLayer::Pages(int32_t screenId) const
+std::shared_ptr<zo::layout::Layout> CareerStatsLayoutLayer::Pages(int32_t screenId) const
 {
     const auto layout = GetLayout(screenId);
     const auto pages = layout ? layout->GetSubLayout(u"PAGES") : nullptr;
@@ -1118,7 +1118,7 @@ void CareerStatsLayoutLayer::InitializeAnimations()
         {
             // The OK button waits off screen until the sequence is over.
             const auto container = GetCurrentContainer();
-            auto park = [&](const boost::shared_ptr<zo::layout::Entity>& entity) {
+            auto park = [&](const std::shared_ptr<zo::layout::Entity>& entity) {
                 const auto animated = container && entity ? container->GetAnimatedEntity(entity) : nullptr;
                 if (!animated)
                     return;
