@@ -570,8 +570,9 @@ def stall_moment(phase, staller, other):
     if phase == 'loading':
         return flow == 2
     if phase == 'sync':
-        # The start gate's proceed has come (its second proceed signal): the samples are going.
-        gate = max((i for i, l in enumerate(lines) if l.get('k') == 'flow' and l['state'] == 3), default=None)
+        # The start gate's proceed has come (its second proceed signal since the race began to
+        # load; the first may come before the start gate's flow line): the samples are going.
+        gate = max((i for i, l in enumerate(lines) if l.get('k') == 'flow' and l['state'] in (2, 6)), default=None)
         return flow == 3 and gate is not None and \
             sum(1 for l in lines[gate:] if l.get('k') == 'net' and l.get('id') == 1056) >= 2
     if phase == 'countdown':
@@ -656,7 +657,7 @@ def scenario_stall(velmor, ttl, folder, who, phases, seconds, watch=None):
             time.sleep(seconds)  # the stall itself: what the check is about, not a wait for an outcome
             staller.process.send_signal(signal.SIGCONT)
             continued = time.time() * 1000
-            log(f'     ({who} stopped for {seconds} s in the {phase})')
+            log(f'     ({who} stopped for {seconds} s in the {phase}, continued at {continued:.0f} ms)')
         if watch is None:
             deadline = started + RACE_SECONDS * rounds
             while any(p.process.poll() is None for p in (host, joiner)) and time.time() < deadline:

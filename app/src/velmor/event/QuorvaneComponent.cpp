@@ -9,6 +9,7 @@
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/ChaseActions.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/ChaseEvents.h"
@@ -197,8 +198,21 @@ void QuorvaneComponent::Initialize(EventLoaderTask& task)
     // The finish gate is scenery: the rules watch the finish distance.
     CreateCrossableLine(task.GetScene(), kFinishLinePrefab, m_FinishPosition);
     if (const auto& manager = task.GetDriverActionManager())
-        manager->AddDriverAction(std::make_shared<driveractions::CopTakedownAction>(
-            task.GetScene(), manager, u"CopTakedownAction", driveractions::DriverAction::Standard));
+    {
+        if (LocalIsCop())
+        {
+            // The police player scores the chase itself, as in an interceptor.
+            auto pursuit = std::make_shared<driveractions::PursuitAction>(task.GetScene(), manager, u"PursuitAction",
+                                                                          driveractions::DriverAction::Pursuit);
+            pursuit->AddTargetToPursuit(m_Racer);
+            manager->AddDriverAction(pursuit);
+        }
+        else
+        {
+            manager->AddDriverAction(std::make_shared<driveractions::CopTakedownAction>(
+                task.GetScene(), manager, u"CopTakedownAction", driveractions::DriverAction::Standard));
+        }
+    }
     WireStates();
 }
 
@@ -206,13 +220,24 @@ void QuorvaneComponent::InitialiseDrivers(EventLoaderTask& task)
 {
     const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
     const OpponentsComponent::OpponentDescription& opponent = m_Description->Opponent;
+    // The cop career's races put the player at the wheel of the police car, after a computer
+    // racer making for the finish; the racer career's (and the tutorial and two devices) at
+    // the racer's, chased by a computer cop.
+    const auto& services = RaceServices::Get();
+    const bool playerCop = !m_Tutorial && !IsMultiplayer() && services.progression &&
+                           services.progression->GetSelectedCareer() == gamedata::kCareerCop;
     const zo::String prefab = m_Tutorial ? tweaks.TutorialCopCarPrefab + u".prefabs.sb" : opponent.PrefabName;
-    auto copCar = LoadCarPrefab(task, prefab, m_OpponentCar);
-    auto racerCar = m_Tutorial ? FindCar(tweaks.TutorialRacerCarDescription, gamedata::kCareerRacer)
-                               : GetPlayerCarDescription();
-    if (!copCar)
-        copCar = SelectedCar(gamedata::kCareerCop);
-    if (!copCar || !racerCar)
+    auto opponentCar = LoadCarPrefab(task, prefab, m_OpponentCar);
+    auto playerCar =
+        m_Tutorial ? FindCar(tweaks.TutorialRacerCarDescription, gamedata::kCareerRacer) : GetPlayerCarDescription();
+    zo::Color opponentColour = playerCop ? opponent.Colour : zo::Color::WHITE;
+    if (!opponentCar)
+    {
+        opponentCar = SelectedCar(playerCop ? gamedata::kCareerRacer : gamedata::kCareerCop);
+        if (playerCop)
+            opponentColour = SelectedCarColour(opponentCar);
+    }
+    if (!opponentCar || !playerCar)
     {
         m_Refused = true;
         if (logWarn.enabled)
@@ -220,20 +245,37 @@ void QuorvaneComponent::InitialiseDrivers(EventLoaderTask& task)
         task.Fail(EventLoaderTask::kErrorNoCar);
         return;
     }
-    const std::shared_ptr<car::Controller> player = CreatePlayerController(task);
-    const std::shared_ptr<car::AICarController> copController = CreateCopAIController(task, opponent);
-    const zo::Color racerColour = m_Tutorial ? racerCar->DefaultColor : SelectedCarColour(racerCar);
+    const auto& copCar = playerCop ? playerCar : opponentCar;
+    const auto& racerCar = playerCop ? opponentCar : playerCar;
     copCar->IsCopCar = true;
     racerCar->IsCopCar = false;
-    const auto racer = LoadCar(task, u"Racer", racerCar, player, true, racerColour);
-    const auto cop = LoadCar(task, u"Cop", copCar, copController, false, zo::Color::WHITE);
-    copController->SetTarget(racer);
+    const std::shared_ptr<car::Controller> player = CreatePlayerController(task);
+    std::shared_ptr<car::RaycastDriver> racer, cop;
+    if (playerCop)
+    {
+        racer = LoadCar(task, u"Racer", racerCar, CreateRacerAIController(task, opponent), false, opponentColour);
+        cop = LoadCar(task, u"Cop", copCar, player, true, zo::Color::WHITE);
+    }
+    else
+    {
+        const std::shared_ptr<car::AICarController> copController = CreateCopAIController(task, opponent);
+        const zo::Color racerColour = m_Tutorial ? racerCar->DefaultColor : SelectedCarColour(racerCar);
+        racer = LoadCar(task, u"Racer", racerCar, player, true, racerColour);
+        cop = LoadCar(task, u"Cop", copCar, copController, false, zo::Color::WHITE);
+        copController->SetTarget(racer);
+    }
     m_RacerSoundBaseName = racerCar->SoundBaseName;
     SetCars(racer, cop);
+    // "PlayerHealth" is the player's car's, the opponent's health its own.
     if (m_RacerHealth)
-        m_RacerHealth->SetMaxHealth(m_Description->PlayerHealth);
+        m_RacerHealth->SetMaxHealth(playerCop ? opponent.Health : m_Description->PlayerHealth);
     if (m_CopHealth)
-        m_CopHealth->SetMaxHealth(opponent.Health);
+        m_CopHealth->SetMaxHealth(playerCop ? m_Description->PlayerHealth : opponent.Health);
+}
+
+bool QuorvaneComponent::LocalIsCop() const
+{
+    return m_Cop && GetLocalDriver() == m_Cop;
 }
 
 void QuorvaneComponent::SetCars(const std::shared_ptr<car::RaycastDriver>& racer,
@@ -248,7 +290,10 @@ void QuorvaneComponent::SetCars(const std::shared_ptr<car::RaycastDriver>& racer
         racer->SetHealthComponent(m_RacerHealth);
     if (cop)
         cop->SetHealthComponent(m_CopHealth);
-    m_CopSpawner = cop ? std::make_shared<car::CopSpawner>(
+    // A computer cop is brought in by its spawner; the player's own police car is there from
+    // the start.
+    m_CopSpawner = cop && !LocalIsCop()
+                       ? std::make_shared<car::CopSpawner>(
                              cop, [this] { StartCopCrashCinematic(); }, [this] { OnSpawnCop(); }, m_Reverse)
                        : nullptr;
 }
@@ -342,7 +387,9 @@ bool QuorvaneComponent::ChopperShouldLeavePatrol()
 
 bool QuorvaneComponent::IsCopSpawned() const
 {
-    return m_CopSpawner && m_CopSpawner->GetState() == car::CopSpawner::Chasing;
+    if (!m_CopSpawner)
+        return LocalIsCop(); // the player's police car chases from the start
+    return m_CopSpawner->GetState() == car::CopSpawner::Chasing;
 }
 
 bool QuorvaneComponent::DriverGoingWrongWay(car::Driver*)
@@ -516,9 +563,10 @@ void QuorvaneComponent::UpdateFinishLine()
     }
     else
     {
-        // The win goes through the race's completion like every other ending, so the win
-        // event, the completion and (in a two-device race) the host's result all follow.
-        SetResults(EventResult::kWin, RatingForTimeLeft(GetRaceTimer()->GetSeconds()));
+        // The racer's escape goes through the race's completion like every other ending, so
+        // the win event, the completion and (in a two-device race) the host's result all
+        // follow.
+        SetRacerResult(true, RatingForTimeLeft(GetRaceTimer()->GetSeconds()));
         CompleteRace();
         if (RaceDisplay* layer = RaceDisplay::GetCurrent())
             layer->PlayWhiteFlash(0.7f);
@@ -538,11 +586,27 @@ void QuorvaneComponent::RespawnAtStart()
 
 bool QuorvaneComponent::OnCheckRaceEndConditions()
 {
+    // The player's police car wrecked, the racer gets away.
+    if (LocalIsCop() && m_CopHealth && m_CopHealth->GetHealth() <= 0.0f)
+    {
+        SetRacerResult(true, Rating::Bronze);
+        return true;
+    }
     const bool healthy = !m_RacerHealth || m_RacerHealth->GetHealth() > 0.0f;
     if (healthy && m_BustCountdown > 0.0f && (GetRaceTimer()->GetSeconds() > 0.0f || m_WinTimer->m_Running))
         return false;
-    SetResults(EventResult::kLoss, Rating::None);
+    // Wrecked, busted or out of time: the cop has stopped the racer, rated by the time left.
+    SetRacerResult(false, RatingForTimeLeft(GetRaceTimer()->GetSeconds()));
     return true;
+}
+
+void QuorvaneComponent::SetRacerResult(bool racerWon, Rating rating)
+{
+    // The results are kept from the local driver's side.
+    if (racerWon == LocalIsCop())
+        SetResults(EventResult::kLoss, LocalIsCop() ? rating : Rating::None);
+    else
+        SetResults(EventResult::kWin, rating);
 }
 
 void QuorvaneComponent::PostCompletionEvent(Rating rating)
@@ -643,6 +707,18 @@ void QuorvaneComponent::OnIntroComplete()
     AdvanceState(false);
     if (m_CopSpawner)
         m_CopSpawner->EnableCop();
+    if (LocalIsCop())
+    {
+        // No cop comes in: the chase is on at once, the racer at its own wheel, lights on.
+        SetCollisionEffects(m_Cop, true);
+        m_Cop->StartSirenSound();
+        if (m_Racer && m_Racer->m_DefaultController)
+        {
+            UseController(m_Racer, false);
+            m_Racer->m_DefaultController->SetActive(true);
+        }
+        EnableTraffic();
+    }
 }
 
 void QuorvaneComponent::GoToTutorialState()
@@ -745,7 +821,7 @@ void QuorvaneComponent::OnRaceEnded()
     }
     else
     {
-        next = m_RacerEscapeOutro;
+        next = LocalIsCop() ? m_CopLostRacerOutro : m_RacerEscapeOutro;
         m_OutroVoice = u"vo/outro/cop_lose";
     }
     const bool crash = next && (next.get() == m_RacerCrashOutro.get() || next.get() == m_CopCrashOutro.get());

@@ -6,6 +6,9 @@
 // next forward crossing re-arms it, and an armed forward crossing wins, rated by the time left.
 // A wrecked cop plays its crash cinematic and comes back later. Two-device races exchange the
 // clocks and the host's result; each device drives its own racer against its own computer cop.
+// In the cop career the sides turn round: the player drives the police car from the start,
+// beside a computer racer making for the finish, and stops it (wrecked, busted, or held until
+// the clock runs out, rated by the time left) or loses it at the finish line.
 //
 // Created on the event loader's thread; main thread once the race runs.
 
@@ -62,7 +65,11 @@ public:
     // 0..1 from the start line to the finish line; 0 while the finish line is disarmed.
     float GetLocalDriverPercentComplete() const;
     bool DriverGoingWrongWay(car::Driver* driver) override;
+    // The cop is in the chase: a computer cop once its spawner has brought it in, the
+    // player's police car always.
     bool IsCopSpawned() const;
+    // The player drives the police car (the cop career's races).
+    bool LocalIsCop() const;
     float GetBustCountdown() const { return m_BustCountdown; }
     bool IsFinishArmed() const { return m_Armed; }
 
@@ -80,8 +87,8 @@ public:
     const Handle<state::ResultStateComponent>& GetResultState() const { return m_ResultState; }
     const zo::String& GetOutroVoice() const { return m_OutroVoice; }
 
-    // The cars of a race whose loading happened elsewhere (the tests): the racer is the local
-    // driver; the cop gets its spawner. Lines from the start and finish line positions.
+    // The cars of a race whose loading happened elsewhere (the tests): a cop that is not the
+    // local driver gets its spawner. Lines from the start and finish line positions.
     void SetCars(const std::shared_ptr<car::RaycastDriver>& racer, const std::shared_ptr<car::RaycastDriver>& cop);
     void SetLines(const Handle<track::TrackFixedPositionComponent>& start,
                   const Handle<track::TrackFixedPositionComponent>& finish);
@@ -114,6 +121,8 @@ private:
     void UpdateFinishLine();
     void RespawnAtStart();
     void HideBustWarning();
+    // Both drivers' results from whether the racer got away, through the local driver's side.
+    void SetRacerResult(bool racerWon, Rating rating);
 
     bool m_ResultsShown = false;
     std::shared_ptr<car::RaycastDriver> m_Racer;

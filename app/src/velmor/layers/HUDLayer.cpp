@@ -1,6 +1,12 @@
 #include "velmor/layers/HUDLayer.h"
 
 #include "general/math/PerlinNoise.h"
+#include "general/ui/LocaleUtilities.h"
+#include "general/ui/ScreenFactory.h"
+#include "general/ui/SideColours.h"
+#include "general/ui/SwipeEvents.h"
+#include "general/ui/TexturePackCache.h"
+#include "general/ui/UIEventListeners.h"
 #include "platform/tessel/TesselWrapper.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
@@ -12,16 +18,16 @@
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/RaceComponent.h"
-#include "velmor/event/TimerComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HealthBarState.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/ModeHUDLayers.h"
 #include "velmor/layers/PowerUpButton.h"
-#include "velmor/layers/TutorialHUD.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/TutorialHUD.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/minimap/Minimap.h"
 #include "velmor/powerups/PowerUpEvent.h"
@@ -29,29 +35,24 @@
 #include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundLoader.h"
-#include "general/ui/LocaleUtilities.h"
-#include "general/ui/ScreenFactory.h"
-#include "general/ui/SideColours.h"
-#include "general/ui/SwipeEvents.h"
-#include "general/ui/TexturePackCache.h"
-#include "general/ui/UIEventListeners.h"
 #include "zo/ClipRegion.h"
+#include "zo/componentsold/ComponentType.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
 #include "zo/LayerStack.h"
-#include "zo/SpriteGraphics.h"
-#include "zo/TexturePack.h"
-#include "zo/math/MathFunctions.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
-#include "zo/componentsold/ComponentType.h"
 #include "zo/layout/AbstractColoredEntity.h"
+#include "zo/layout/AbstractText.h"
 #include "zo/layout/ImageRegion.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/MutableText.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/math/MathFunctions.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/TextManager.h"
+#include "zo/TexturePack.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,113 @@ const char* CameraName(int type)
     }
 }
 
+// Where a text of a layout drawn at (x, y, w, h) puts its glyphs, in the screen's pixels: the
+// text's own width placed in its box by its alignment, the box's height; false for a text
+// that shows nothing.
+bool GlyphBox(zo::layout::AbstractText& text, float x, float y, float w, float h, zo::BaseRectangle<float>& box)
+{
+    if (text.GetCaseTransformedString().empty() || text.GetColor().a == 0 || !text.HasVertices(1))
+        return false;
+    const zo::BaseRectangle<float> glyphs = text.GetTextBoundingBox();
+    if (glyphs.width <= 0.0f)
+        return false;
+    const zo::layout::Point p = text.GetVertexPosition(0, x, y, w, h);
+    if (!text.HasVertices(2))
+    {
+        // A text at a point: the pen on its baseline there.
+        box = {p.x + glyphs.x, p.y + glyphs.y, glyphs.width, glyphs.height};
+    }
+    else
+    {
+        const zo::layout::Point q = text.GetVertexPosition(1, x, y, w, h);
+        box = {p.x, p.y, std::min(glyphs.width, q.x - p.x), q.y - p.y};
+        if (text.horizontalAlignment == zo::TextAlignment::HCenter)
+            box.x = p.x + (q.x - p.x - box.width) * 0.5f;
+        else if (text.horizontalAlignment == zo::TextAlignment::Right)
+            box.x = q.x - box.width;
+    }
+    if (text.horizontalAlignment == zo::TextAlignment::HCenter && !text.HasVertices(2))
+        box.x -= glyphs.width * 0.5f;
+    else if (text.horizontalAlignment == zo::TextAlignment::Right && !text.HasVertices(2))
+        box.x -= glyphs.width;
+    return true;
+}
+
+// The texts of the layout and of its sub-layouts back to their own colours.
+void UntintTexts(zo::layout::Layout& layout)
+{
+    for (const auto& entity : layout.GetEntities())
+    {
+        if (zo::layout::SubLayout* sub = entity ? entity->AsSubLayout() : nullptr)
+        {
+            if (sub->GetReferencedLayout())
+                UntintTexts(*sub->GetReferencedLayout());
+        }
+        else if (auto* text = dynamic_cast<zo::layout::AbstractText*>(entity.get()))
+            text->modulationColor = zo::Color::WHITE;
+    }
+}
+
+// A text's glyph box and how opaque it is drawn, 0 to 1.
+struct TextBacking
+{
+    zo::BaseRectangle<float> box;
+    float alpha;
+};
+
+// The texts a layout draws in (x, y, w, h), in its sub-layouts too: the visible ones only.
+void CollectTexts(zo::layout::Layout& layout, float x, float y, float w, float h, std::vector<TextBacking>& texts)
+{
+    for (const auto& entity : layout.GetEntities())
+    {
+        if (!entity || !entity->visible)
+            continue;
+        if (zo::layout::SubLayout* sub = entity->AsSubLayout())
+        {
+            if (sub->GetReferencedLayout() && sub->HasVertices(2))
+            {
+                const zo::layout::Point p = sub->GetVertexPosition(0, x, y, w, h);
+                const zo::layout::Point q = sub->GetVertexPosition(1, x, y, w, h);
+                CollectTexts(*sub->GetReferencedLayout(), p.x, p.y, q.x - p.x, q.y - p.y, texts);
+            }
+            continue;
+        }
+        auto* text = dynamic_cast<zo::layout::AbstractText*>(entity.get());
+        TextBacking backing{};
+        if (text && GlyphBox(*text, x, y, w, h, backing.box))
+        {
+            backing.alpha = float(text->GetColor().a) / 255.0f;
+            texts.push_back(backing);
+        }
+    }
+}
+
+// Boxes that touch or lie within `gap` of each other, one above the other or side by side,
+// joined into one: a column of read-outs gets one plate.
+std::vector<TextBacking> JoinedBackings(std::vector<TextBacking> texts, float gap)
+{
+    for (bool joined = true; joined;)
+    {
+        joined = false;
+        for (size_t i = 0; i < texts.size() && !joined; ++i)
+            for (size_t j = i + 1; j < texts.size() && !joined; ++j)
+            {
+                const auto& a = texts[i].box;
+                const auto& b = texts[j].box;
+                if (a.x > b.x + b.width + gap || b.x > a.x + a.width + gap || a.y > b.y + b.height + gap ||
+                    b.y > a.y + a.height + gap)
+                    continue;
+                const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+                const float right = std::max(a.x + a.width, b.x + b.width);
+                const float bottom = std::max(a.y + a.height, b.y + b.height);
+                texts[i] = {{left, top, right - left, bottom - top}, std::max(texts[i].alpha, texts[j].alpha)};
+                texts.erase(texts.begin() + std::ptrdiff_t(j));
+                joined = true;
+            }
+    }
+    return texts;
+}
+
 } // namespace
 
 // ---- construction -------------------------------------------------------------------------
@@ -156,7 +264,9 @@ HUDLayer::HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& rac
     if (!m_texturePack && warn.enabled)
         warn.stream << "HUD: no pack \"" << zo::StringToStdString(kTexturePackPath) << "\"; the HUD draws no images\n";
     m_sideColour = IsLocalDriverCop() ? general::ui::CopUIEntityColour() : general::ui::RacerUIEntityColour();
-    m_speedTextColour = m_sideColour;
+    // The side's colour lightened for the speed's figures: the cop's blue alone reads too dark
+    // on the speed's plate.
+    m_speedTextColour = zo::Color::Interpolate(m_sideColour, zo::Color::WHITE, 0.35f);
 
     if (m_raceComponent)
     {
@@ -427,6 +537,9 @@ void HUDLayer::ApplyTimeOfDayColor()
     else if (id == u"UI_DUSK")
         tint = zo::layout::LayoutData::GetInstance()->GetColorByID(u"HUD_DUSK");
     layout->SetModulationColor(tint);
+    // The pictures take the light of the hour; the texts keep their colours, which their
+    // plates are dark enough for (a tint darkens a light text towards its plate).
+    UntintTexts(*layout);
 }
 
 // ---- update ---------------------------------------------------------------------------------
@@ -1593,9 +1706,37 @@ void HUDLayer::OnDraw2(zo::SpriteGraphics& graphics, const std::shared_ptr<zo::l
     if (m_spikeGuideActive || IsRunning(m_spikeGuideAlpha))
         DrawSpikeStripHUD(graphics);
     const float w = float(GetWidth()), h = float(GetHeight());
+    DrawTextPlates(graphics, *layout);
     layout->Draw(graphics, m_texturePack, 0, 0, w, h, zo::layout::kPassImages);
     layout->Draw(graphics, m_texturePack, 0, 0, w, h, zo::layout::kPassTexts);
     DrawPowerUpHUD(graphics);
+}
+
+void HUDLayer::DrawTextPlates(zo::SpriteGraphics& graphics, zo::layout::Layout& layout)
+{
+    // The HUD's texts lie over whatever the race shows behind them, the sky at noon as the road
+    // at night: a dark plate behind each group keeps them readable on every one.
+    constexpr float kJoin = 6.0f;               // pixels between boxes that share a plate
+    constexpr float kPadX = 6.0f, kPadY = 3.0f; // the plate beyond its texts
+    std::vector<TextBacking> texts;
+    CollectTexts(layout, 0.0f, 0.0f, float(GetWidth()), float(GetHeight()), texts);
+    const zo::Color plate = zo::layout::LayoutData::GetInstance()->GetColorByID(u"HUD_PLATE");
+    graphics.PushAppearance();
+    graphics.SetBlending(zo::SpriteGraphics::kBlendAlpha);
+    for (const TextBacking& backing : JoinedBackings(std::move(texts), kJoin))
+    {
+        zo::Color colour = plate;
+        colour.a = AlphaOf(float(plate.a) / 255.0f * backing.alpha);
+        graphics.SetColor(colour);
+        const auto& b = backing.box;
+        graphics.FillRect(b.x - kPadX, b.y - kPadY, b.x + b.width + kPadX, b.y + b.height + kPadY);
+    }
+    graphics.PopAppearance();
+}
+
+zo::Color HUDLayer::WarningTextColour()
+{
+    return zo::layout::LayoutData::GetInstance()->GetColorByID(u"HUD_RED");
 }
 
 void HUDLayer::DrawNitroGauge()
@@ -1653,8 +1794,8 @@ void HUDLayer::DrawWarning()
         m_wrongWayText->visible = false;
         return;
     }
-    // Pulses between "UI_RED" and white as the delay keeps falling below 0.
-    const zo::Color red = zo::layout::LayoutData::GetInstance()->GetColorByID(u"UI_RED");
+    // Pulses between the HUD's red and white as the delay keeps falling below 0.
+    const zo::Color red = WarningTextColour();
     const float b = std::clamp(std::sin(8.0f * m_warningDelay) * 0.5f + 0.5f, 0.0f, 1.0f);
     const auto mix = [b](uint8_t channel) { return uint8_t(int(b * 255.0f + (1.0f - b) * float(channel))); };
     zo::Color colour;

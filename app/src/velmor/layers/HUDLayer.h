@@ -223,6 +223,8 @@ public:
     void SetWarningMessageVisible(bool visible) override;
 
     void ApplyTimeOfDayColor();
+    // The red of the HUD's warning texts ("HUD_RED"): light enough to read on their plates.
+    static zo::Color WarningTextColour();
 
     // Read by the tests and the mode HUDs.
     bool IsWarningShown() const override { return m_warningActive && m_warningDelay <= 0.0f; }
@@ -290,6 +292,8 @@ private:
     void DrawNitroGauge();
     void DrawWarning();
     void DrawPowerUpHUD(zo::SpriteGraphics& graphics);
+    // A dark plate ("HUD_PLATE") behind each group of the layout's texts shown this frame.
+    void DrawTextPlates(zo::SpriteGraphics& graphics, zo::layout::Layout& layout);
     bool IsRanked() const; // road races and eliminators label the cars ahead and behind
     void MissingEntity(const char16_t* name);
     void StartMarkerHitAnimation();

@@ -77,7 +77,7 @@ RaceHUDLayer::~RaceHUDLayer() = default;
 zo::Color RaceHUDLayer::BlinkingColour(float seconds)
 {
     const int ms = int(seconds * 1000.0f);
-    return ms % 400 >= 200 ? zo::Color::RED : zo::Color::WHITE;
+    return ms % 400 >= 200 ? WarningTextColour() : zo::Color::WHITE;
 }
 
 const char16_t* RaceHUDLayer::CountdownLayoutName() const
@@ -242,7 +242,7 @@ TimeAttackHUDLayer::TimeAttackHUDLayer(const std::shared_ptr<VLMScene>& scene, c
     auto* data = zo::layout::LayoutData::GetInstance();
     m_timeAddedColour = data->GetColorByID(u"UI_GREEN");
     m_timerColour = data->GetColorByID(u"HUD_YELLOW");
-    m_lowTimeColour = data->GetColorByID(u"UI_RED");
+    m_lowTimeColour = WarningTextColour();
 }
 
 zo::String TimeAttackHUDLayer::FormatTimer(float secondsRemaining, float secondsAdded, bool showAdded)
@@ -577,7 +577,7 @@ void InterceptorHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>&)
     {
         // The racer is beyond the escape distance: the win timer runs.
         seconds = std::max(interceptor->GetEscapeTimer()->GetSeconds(), 0.0f);
-        colour = zo::Color::RED;
+        colour = WarningTextColour();
     }
     WriteTime(GetTimerText(), seconds, colour);
     UpdateRaceTimerSound(seconds);
@@ -612,13 +612,13 @@ void QuorvaneHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>&)
     if (quorvane->GetWinTimer() && quorvane->GetWinTimer()->m_Running)
     {
         // The getaway timer: red whatever its value, never below 0.
-        WriteTime(GetTimerText(), std::max(quorvane->GetWinTimer()->GetSeconds(), 0.0f), zo::Color::RED);
+        WriteTime(GetTimerText(), std::max(quorvane->GetWinTimer()->GetSeconds(), 0.0f), WarningTextColour());
         return;
     }
     float seconds = 0.0f;
     if (!GetRaceTimerSeconds(seconds))
         return;
-    WriteTime(GetTimerText(), seconds, seconds <= 30.0f ? zo::Color::RED : zo::Color::WHITE);
+    WriteTime(GetTimerText(), seconds, seconds <= 30.0f ? WarningTextColour() : zo::Color::WHITE);
 }
 
 } // namespace layers

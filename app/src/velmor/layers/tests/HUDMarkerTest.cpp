@@ -228,16 +228,16 @@ TEST_F(HUDTest, ColoursOfTheModeTimers)
         float seconds;
         bool red;
     };
-    // A 400 ms cycle, red in its second half.
+    // A 400 ms cycle, the HUD's red in its second half.
     for (const Blink& b : std::vector<Blink>{{10.0f, false}, {9.75f, false}, {9.5f, true}, {9.25f, false}, {0.3f, true}})
         EXPECT_EQ(RaceHUDLayer::BlinkingColour(b.seconds).GetStoredWord(),
-                  (b.red ? zo::Color::RED : zo::Color::WHITE).GetStoredWord())
+                  (b.red ? HUDLayer::WarningTextColour() : zo::Color::WHITE).GetStoredWord())
             << b.seconds;
     // Time attack: yellow down to the low-time threshold (10 s), red below it.
     TimeAttackHUDLayer timeAttack(nullptr, raceHandle);
     auto* data = zo::layout::LayoutData::GetInstance();
     EXPECT_EQ(timeAttack.TimerColour(10.0f).GetStoredWord(), data->GetColorByID(u"HUD_YELLOW").GetStoredWord());
-    EXPECT_EQ(timeAttack.TimerColour(9.99f).GetStoredWord(), data->GetColorByID(u"UI_RED").GetStoredWord());
+    EXPECT_EQ(timeAttack.TimerColour(9.99f).GetStoredWord(), HUDLayer::WarningTextColour().GetStoredWord());
 }
 
 // A road race whose laps and progress the test sets.
@@ -388,7 +388,7 @@ TEST_F(HUDTest, EliminatorIconsShowTheRacersByRankingAndTheOutPlacesFromTheBack)
         const bool out = i >= 4;
         EXPECT_EQ(number(i), out ? "X" : std::to_string(i + 1)) << i;
         EXPECT_EQ(rgb(place(i)->GetColoredEntity(u"CAR_NUMBER_1")->GetColor()),
-                  rgb(data->GetColorByID(out ? u"UI_RED" : u"NITRO_BAR_ORANGE")))
+                  rgb(data->GetColorByID(out ? u"HUD_RED" : u"NITRO_BAR_ORANGE")))
             << i;
         if (out)
         {

@@ -80,12 +80,14 @@ public:
     bool IsInIntro() const override { return introLeft >= 0; }
     int GetIntroMillisecondsLeft() const override { return introLeft; }
     bool IsInTutorial() const override { return tutorial; }
+    zo::String GetTimeOfDayStringID() const override { return timeOfDay; }
     // Into no state: out of the race (an outro, the results).
     void LeaveRace() { m_CurrentState = {}; }
 
     bool wrongWay = false;
     bool tutorial = false;
-    int introLeft = -1; // no intro
+    zo::String timeOfDay; // "UI_DUSK", "UI_NIGHT"; empty by day
+    int introLeft = -1;   // no intro
     std::map<const car::Driver*, int> rankings;
 
 private:

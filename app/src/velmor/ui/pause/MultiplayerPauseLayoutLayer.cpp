@@ -516,12 +516,26 @@ void MultiplayerPauseLayoutLayer::EndSynchronising()
     if (multiplayer::SessionHelper* helper = Helper())
         helper->SetSyncFailedCallback([this] { OnPeerLost(); });
     m_CloseDialog = true;
+    DropUnshownSynchronisingDialog();
     TransitionAndRemove();
 }
 
 void MultiplayerPauseLayoutLayer::SyncFailed()
 {
     m_CloseDialog = true;
+    DropUnshownSynchronisingDialog();
+}
+
+void MultiplayerPauseLayoutLayer::DropUnshownSynchronisingDialog()
+{
+    // The synchronisation can end before its dialog has come in (the attempt finished in the
+    // frames that took the waiting dialog down, as after a stall of this device): that dialog
+    // is not shown then, or it would stand with nothing left to close it.
+    if (m_LastDialog != Dialog::Synchronising || !mDialogOptions)
+        return;
+    mDialogOptions.reset();
+    if (mPendingTransition == ui::ScreenTransition::Dialog)
+        mPendingTransition = ui::ScreenTransition::None;
 }
 
 // ---- failures -------------------------------------------------------------------------------

@@ -142,6 +142,8 @@ private:
     void OpenFailureDialog(Dialog kind, const zo::String& text);
     // The race was decided: the screen goes, the results come.
     void LeaveForTheResults();
+    // The synchronising dialog asked for and not yet shown is not shown at all.
+    void DropUnshownSynchronisingDialog();
 
     std::shared_ptr<RadialMenu> m_RadialMenu;
     multiplayer::VLMMultiplayer* m_Multiplayer = nullptr;

@@ -219,6 +219,34 @@ TEST_F(MultiplayerPauseTest, FailedSynchronisationAndLostOpponentBringTheMenuBac
     EXPECT_FALSE(pause->OnResumePressed()) << "no resume over a bad link";
 }
 
+// After a stall of this device the whole exchange can end in the frames that take the waiting
+// dialog down, before the synchronising dialog has come in: a success still takes the pause
+// away and a failure still brings its menu back; the synchronising dialog never stands alone.
+TEST_F(MultiplayerPauseTest, ASynchronisationEndingBeforeItsDialogCameInLeavesNothingStanding)
+{
+    for (bool succeeded : {true, false})
+    {
+        SCOPED_TRACE(succeeded ? "synchronised" : "failed");
+        facade = std::make_unique<pausetest::ScriptedMultiplayer>();
+        VLMMultiplayer::SetInstance(facade.get());
+        ASSERT_NE(ResumeToWaiting(), nullptr);
+        facade->Signal(2);
+        facade->Signal(3);
+        facade->FinishSync(succeeded);
+        if (succeeded)
+        {
+            Run(1500);
+            EXPECT_TRUE(stack.GetLayers().empty()) << "the pause stayed after the synchronisation";
+        }
+        else
+        {
+            EXPECT_TRUE(Settle(MultiplayerPauseLayoutLayer::kScreenId)) << "the pause menu did not come back";
+            EXPECT_EQ(TopAs<DialogLayoutLayer>(), nullptr);
+        }
+        stack.Clear();
+    }
+}
+
 // The host's result reaches a joiner whose race is paused (the race ends there and the
 // session moves to its post-race state): the pause goes at once, whether its menu or the
 // waiting dialog shows, so the results come and with them the post-race dialogs, which hold
