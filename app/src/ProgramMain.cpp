@@ -45,6 +45,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Korv {
 namespace Plarn {
@@ -392,11 +393,27 @@ int ProgramApplication::Main(int argc, char** argv)
     }
 
     // The player's files are private: the save's folder and what it holds (the save, its
-    // damaged copies) are tightened if an earlier run or a person left them looser.
+    // damaged copies) are tightened if an earlier run or a person left them looser. Only
+    // others' permissions go: what the player made read-only stays so, and is said, since
+    // the saves there will fail.
     {
         Korv::IO::Path::PathString8 documents;
+        Korv::IO::Path::PathString8 caches;
+        std::vector<std::string> readOnly;
         if (Korv::IO::StorageDirectory::GetDocumentsDirectory(documents))
-            plat::PlayerFiles::tighten(documents + "var");
+        {
+            readOnly.push_back(plat::PlayerFiles::readOnly(documents));
+            const std::vector<std::string> below = plat::PlayerFiles::tighten(documents + "var");
+            readOnly.insert(readOnly.end(), below.begin(), below.end());
+        }
+        if (Korv::IO::StorageDirectory::GetCachesDirectory(caches))
+            readOnly.push_back(plat::PlayerFiles::readOnly(caches));
+        for (const std::string& entry : readOnly)
+            if (!entry.empty())
+                std::fprintf(
+                    stderr,
+                    "velmor: %s is read-only as its owner made it and stays so; what the game saves there fails\n",
+                    entry.c_str());
     }
     Tessel::registerServices();
     // The engine reads the same resources the host serves: the sample data unless told otherwise.

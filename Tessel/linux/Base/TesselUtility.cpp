@@ -352,7 +352,12 @@ bool TesselUtility::setAsideStoredFile(const std::string& path, const std::strin
 
 void TesselUtility::makeStoredTreePrivate(const std::string& path)
 {
-    plat::PlayerFiles::tighten(path);
+    // Said at the level the default log shows: the stores written there will not be kept.
+    for (const std::string& readOnly : plat::PlayerFiles::tighten(path))
+        TesselLog::shared().write(TesselLogLevel::kError,
+                                  "%s is read-only as its owner made it and stays so; the services cannot keep what "
+                                  "they store there.",
+                                  readOnly.c_str());
 }
 
 plat::Value TesselUtility::zaphLoadDataWithKey(const plat::Value& key, bool fromCacheDir)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace plat;
 
@@ -150,20 +151,22 @@ TEST_F(PlayerFilesTest, FoldersAndFilesAreMadePrivate) {
 }
 
 // Making the player's files private only takes permissions away: others' always, the owner's
-// never. A folder or file the player made read-only stays read-only.
+// never. A folder or file the player made read-only stays read-only, and is named with its
+// mode for the log to say so.
 TEST_F(PlayerFilesTest, MakingPrivateNeverGivesBackWhatThePlayerTookAway) {
     const struct {
         const char* name;
         bool folder;
         unsigned before;
         unsigned after;
+        const char* note; // the read-only note's mode; empty when the owner may write
     } cases[] = {
-        {"read-only folder", true, 0500, 0500},
-        {"read-only folder, open to others", true, 0555, 0500},
-        {"open folder", true, 0777, 0700},
-        {"read-only file", false, 0400, 0400},
-        {"read-only file, open to others", false, 0444, 0400},
-        {"executable file", false, 0755, 0600},
+        {"read-only folder", true, 0500, 0500, "0500"},
+        {"read-only folder, open to others", true, 0555, 0500, "0500"},
+        {"open folder", true, 0777, 0700, ""},
+        {"read-only file", false, 0400, 0400, "0400"},
+        {"read-only file, open to others", false, 0444, 0400, "0400"},
+        {"executable file", false, 0755, 0600, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +176,11 @@ TEST_F(PlayerFilesTest, MakingPrivateNeverGivesBackWhatThePlayerTookAway) {
         else
             write(at, "x");
         ASSERT_EQ(::chmod(at.c_str(), c.before), 0);
-        PlayerFiles::tighten(at);
+        const std::vector<std::string> readOnly = PlayerFiles::tighten(at);
         EXPECT_EQ(modeOf(at), c.after);
+        const std::string note = *c.note ? at + " (" + c.note + ")" : "";
+        EXPECT_EQ(readOnly, note.empty() ? std::vector<std::string>{} : std::vector<std::string>{note});
+        EXPECT_EQ(PlayerFiles::readOnly(at), note);
         if (c.folder) {
             ASSERT_TRUE(PlayerFiles::makePrivateFolder(at));
             EXPECT_EQ(modeOf(at), c.after);

@@ -417,11 +417,16 @@ TEST_F(TesselPersistenceTest, TheServicesFilesArePrivateFromTheStart)
     EXPECT_EQ(modeOf(preferences), 0600u);
 
     // Only others' permissions are taken: a store, the preferences and a folder the player
-    // made read-only stay read-only through a start and the next writes.
+    // made read-only stay read-only through a start and the next writes, and the start says
+    // so in the default log.
     std::filesystem::permissions(pathOf(), std::filesystem::perms(0400));
     std::filesystem::permissions(preferences, std::filesystem::perms(0400));
     std::filesystem::permissions(sandbox.caches + "/Tessel", std::filesystem::perms(0500));
+    TesselLogCapture log(TesselLogLevel::kError);
     restart();
+    for (const std::string& readOnly :
+         {pathOf() + " (0400)", preferences + " (0400)", sandbox.caches + "/Tessel (0500)"})
+        EXPECT_TRUE(log.has(readOnly + " is read-only as its owner made it and stays so")) << readOnly;
     appStore()->setValue(Value::string("w"), "k");
     appStore()->synchronize();
     TesselUtility::setUserDefaultsValue(kPreference, Value::string("w"));
@@ -429,6 +434,24 @@ TEST_F(TesselPersistenceTest, TheServicesFilesArePrivateFromTheStart)
     EXPECT_EQ(modeOf(preferences), 0400u);
     EXPECT_EQ(modeOf(sandbox.caches + "/Tessel"), 0500u);
     std::filesystem::permissions(sandbox.caches + "/Tessel", std::filesystem::perms(0700));
+}
+
+// Set-aside copies are bounded: the one dropped to make room is said in the default log, and
+// the others keep their order.
+TEST_F(TesselPersistenceTest, TheDroppedSetAsideCopyIsSaidInTheDefaultLog)
+{
+    TesselLogCapture log(TesselLogLevel::kError);
+    const std::string path = pathOf();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    for (int n = 0; n <= TesselUtility::kMaxSetAsideCopies; ++n)
+    {
+        writeBytes(path, Value::Bytes(1, static_cast<uint8_t>(n)));
+        ASSERT_TRUE(TesselUtility::setAsideStoredFile(path, "is damaged"));
+    }
+    EXPECT_EQ(log.count("Dropped the oldest set-aside copy " + path + ".bad "), 1u);
+    EXPECT_EQ(readBytes(path + ".bad"), Value::Bytes(1, 1));
+    EXPECT_EQ(readBytes(path + ".bad-" + std::to_string(TesselUtility::kMaxSetAsideCopies)),
+              Value::Bytes(1, static_cast<uint8_t>(TesselUtility::kMaxSetAsideCopies)));
 }
 
 // A store encrypted under another key (another password setting) cannot be decrypted: set

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -48,8 +49,12 @@ public:
     static bool makePrivateFolder(const std::string& path);
     // Makes an existing folder or file and, in a folder, everything below it private: folders
     // at most 0700, files at most 0600, each keeping what its owner may not do. Symbolic
-    // links are not followed. Nothing at the path is fine.
-    static void tighten(const std::string& path);
+    // links are not followed. Nothing at the path is fine. Returns readOnly's note of each
+    // entry its owner may not write, for the caller to say that it stays so.
+    static std::vector<std::string> tighten(const std::string& path);
+    // "PATH (0500)" when the folder or file at path is there and its owner may not write it
+    // (the player took that away, and the game never gives it back); else empty.
+    static std::string readOnly(const std::string& path);
 };
 
 } // namespace plat
