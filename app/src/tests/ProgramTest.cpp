@@ -84,18 +84,20 @@ TEST_F(ProgramTest, ATimelineThatNamesAFolderIsRefused)
     EXPECT_NE(o.err.find("is a folder"), std::string::npos) << o.err;
 }
 
-// Every option of the program's usage is in the run modes of docs/running.md, and every option
-// the run modes name is in the usage.
+// Every option of the program's usage is in the run modes of docs/running.md or on the page of
+// two players, and every option they name is in the usage.
 TEST_F(ProgramTest, TheRunModesPageAndTheUsageNameTheSameOptions)
 {
     const Outcome help = Run({"--help"});
     ASSERT_EQ(help.code, 0);
-    const std::string page = Read(VELMOR_RUNNING_PAGE);
+    const std::string page = Read(VELMOR_DOCS "/running.md");
     const size_t begin = page.find("Ways to run it");
     const size_t end = page.find("Headless runs use EGL");
     ASSERT_TRUE(begin != std::string::npos && end != std::string::npos && begin < end)
         << "the run modes of docs/running.md are between \"Ways to run it\" and \"Headless runs use EGL\"";
-    const std::string modes = page.substr(begin, end - begin);
+    const std::string twoPlayers = Read(VELMOR_DOCS "/multiplayer.md");
+    ASSERT_FALSE(twoPlayers.empty()) << "docs/multiplayer.md";
+    const std::string modes = page.substr(begin, end - begin) + twoPlayers;
     const std::regex option("--[a-z][a-z0-9-]*");
     std::set<std::string> inUsage, inPage;
     for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), last; it != last; ++it)
@@ -104,9 +106,9 @@ TEST_F(ProgramTest, TheRunModesPageAndTheUsageNameTheSameOptions)
         inPage.insert(it->str());
     EXPECT_GT(inUsage.size(), 10u) << help.out;
     for (const std::string& name : inUsage)
-        EXPECT_TRUE(inPage.count(name)) << name << " is in the usage but not in the run modes of docs/running.md";
+        EXPECT_TRUE(inPage.count(name)) << name << " is in the usage but not in docs/running.md's run modes or docs/multiplayer.md";
     for (const std::string& name : inPage)
-        EXPECT_TRUE(inUsage.count(name)) << name << " is in the run modes of docs/running.md but not in the usage";
+        EXPECT_TRUE(inUsage.count(name)) << name << " is in docs/running.md's run modes or docs/multiplayer.md but not in the usage";
 }
 
 TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)
