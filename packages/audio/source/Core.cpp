@@ -158,9 +158,9 @@ void Core::Mix(size_t frames)
             const float to = gain * fadeTo * kSampleScale;
             const StereoGain sidesFrom = PanGains(event.lastPan);
             const StereoGain sidesTo = PanGains(pan);
-            produced = MixVoice(*sample, event.looping, event.cursor, rate,
-                                {from * sidesFrom.left, from * sidesFrom.right}, {to * sidesTo.left, to * sidesTo.right},
-                                mix.data(), wanted);
+            produced =
+                MixVoice(*sample, event.looping, event.cursor, rate, {from * sidesFrom.left, from * sidesFrom.right},
+                         {to * sidesTo.left, to * sidesTo.right}, mix.data(), wanted);
             if (produced < wanted)
             {
                 event.state = EventData::State::Idle;

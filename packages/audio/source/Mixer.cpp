@@ -29,8 +29,9 @@ size_t Mix(const int16_t* data, size_t length, bool loop, double& position, doub
         const int16_t* a = data + i * Channels;
         const int16_t* b = data + j * Channels;
         const float left = float(a[0]) + (float(b[0]) - float(a[0])) * fraction;
-        const float right =
-            Channels == 1 ? left : float(a[Channels - 1]) + (float(b[Channels - 1]) - float(a[Channels - 1])) * fraction;
+        const float right = Channels == 1
+                                ? left
+                                : float(a[Channels - 1]) + (float(b[Channels - 1]) - float(a[Channels - 1])) * fraction;
         out[produced * 2] += left * gain.left;
         out[produced * 2 + 1] += right * gain.right;
         at += rate;
@@ -63,10 +64,7 @@ size_t MixVoice(const PcmSample& sample, bool loop, double& position, double rat
                                 : Mix<2>(sample.data.data(), length, loop, position, rate, from, step, out, frames);
 }
 
-MasterLimiter::MasterLimiter(int sampleRate)
-    : m_Recovery(std::exp(-1.0f / (kReleaseSeconds * float(sampleRate))))
-{
-}
+MasterLimiter::MasterLimiter(int sampleRate) : m_Recovery(std::exp(-1.0f / (kReleaseSeconds * float(sampleRate)))) {}
 
 float MasterLimiter::Curve(float level)
 {

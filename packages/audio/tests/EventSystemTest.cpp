@@ -255,7 +255,7 @@ TEST_F(EventSystemTest, ParametersCategoriesAndDistanceShapeWhatIsHeard)
         Run(20);
         const size_t from = m_Output->Frames();
         Run(20);
-        EXPECT_NEAR(m_Output->Peak(from, m_Output->Frames()), d.peak, d.peak / 50 + 1) << d.z;
+        EXPECT_NEAR(m_Output->Peak(from, m_Output->Frames()), d.peak, d.peak / 50.0 + 1.0) << d.z;
     }
 }
 
@@ -403,16 +403,16 @@ TEST_F(EventSystemTest, TheMasterBusNeverClipsAndLeavesQuietMixesAlone)
     const struct
     {
         float volume;
-        int low;  // the settled peak's bounds
+        int low; // the settled peak's bounds
         int high;
     } levels[] = {
-        {0.5f, 8191, 8193},     // quiet: exactly as mixed
-        {1.0f, 16382, 16384},   //
-        {1.39f, 22771, 22774},  // just under the threshold (0.7 of full scale)
-        {1.6f, 22938, 26214},   // past it: above the threshold, below what came in
-        {2.0f, 23000, kCeiling}, // full scale in: bounded
-        {4.0f, 30000, kCeiling},
-        {16.0f, 31500, kCeiling},
+        {0.5f, 8191, 8193},       // quiet: exactly as mixed
+        {1.0f, 16382, 16384},     // half scale: as mixed
+        {1.39f, 22771, 22774},    // just under the threshold (0.7 of full scale): as mixed
+        {1.6f, 22938, 26214},     // past it: above the threshold, below what came in
+        {2.0f, 23000, kCeiling},  // full scale in: bounded
+        {4.0f, 30000, kCeiling},  // twice full scale
+        {16.0f, 31500, kCeiling}, // the loudest an event can be set to
     };
     for (const auto& l : levels)
     {
