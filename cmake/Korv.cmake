@@ -36,6 +36,9 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 option(KORV_WERROR "Fail the build on a warning in the project's own files (GCC)" ON)
 if(KORV_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Werror)
+  # At -O3 (the benchmarks' Release build) GCC 12 takes a literal joined to a std::string for an
+  # overlapping copy inside the string's own code; that report stays a warning.
+  add_compile_options(-Wno-error=restrict)
 endif()
 
 # Debug information as line tables: backtraces, sanitizer reports and gdb's `bt` keep their
