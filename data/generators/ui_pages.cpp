@@ -126,7 +126,8 @@ void RoadBackdrop(Canvas& c, int x0, int y0, int w, int h)
                 const bool road = dx < half;
                 const bool line = dx * 30 < half && (depth * depth / 24) % 2 == 0;
                 const bool verge = !road && dx < half + 1 + depth / 8;
-                colour = line ? 0xC8CCD0FFu : road ? 0x2E3238FFu : verge ? 0x5A2020FFu : 0x15221AFFu;
+                // The centre line stays dim: the tap prompt pulses over it.
+                colour = line ? 0x5C6066FFu : road ? 0x2E3238FFu : verge ? 0x5A2020FFu : 0x15221AFFu;
             }
             c.Set(x0 + x, y0 + y, colour);
         }
