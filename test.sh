@@ -6,10 +6,15 @@ cd "$(dirname "$0")"
 build="$(./scripts/configure.sh "$@")"
 # The libraries stand in layers: none links a library of a higher area, none links in a cycle.
 # CMake's link graph is kept for the second pass, which runs once the libraries are built: no
-# library uses a symbol that only a library it does not link defines.
+# library uses a symbol that only a library it does not link defines, and none includes a
+# header of a higher area or of a library it does not link (by the compiler's record of what
+# each file read).
 ./scripts/check-layers.py "$build" --keep-dot "$build/layer-links.dot"
 cmake --build "$build"
-./scripts/check-layers.py "$build" --dot "$build/layer-links.dot" --symbols
+./scripts/check-layers.py "$build" --dot "$build/layer-links.dot" --symbols --includes
+# The C++ lines this change touches keep .clang-format's layout and pass .clang-tidy's checks
+# (the script says what "this change" is; KORV_STYLE_BASE names another base).
+./scripts/check-style.py "$build"
 # Tests never play sound through the speakers: SDL's audio goes to its silent driver.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # Tests draw with Mesa's software rasteriser on the thread that calls GL: ctest already keeps

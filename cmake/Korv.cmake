@@ -82,6 +82,38 @@ if(KORV_TSAN)
   list(APPEND KORV_TEST_PROPERTIES ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
 endif()
 
+# The order of the tests. ctest starts them by their COST, the highest first; a fresh clone has
+# no times of its own yet (a run keeps them in Testing/Temporary). A test that takes more than a
+# few seconds takes a cost label, its time on one core of an idle machine rounded to the label,
+# so that the long tests start first and the short ones fill the processors around them to the
+# end, on two cores as on fifteen; `ctest -L <label>` runs the tests of a label.
+#   minutes  minutes on end: a share of the race audit, two players' race and rematch
+#   program  the program run as a player runs it: a minute or so, a few for a walk through
+#            the whole game
+#   seconds  a few seconds: a data check, a replay
+# Every test takes one of ctest's slots, however many processes it runs. ctest starts a test
+# that asks for more (PROCESSORS) only once that many slots are free at the same moment, which,
+# while short tests wait, comes only at the end of the run: such a test then runs alone on a
+# small machine. A check that races several programs at once runs them one after another, or
+# is split into shares that are tests of their own.
+set(KORV_TEST_COST_minutes 300)
+set(KORV_TEST_COST_program 60)
+set(KORV_TEST_COST_seconds 10)
+
+# korv_cost_properties(<label> <variable>): the test properties of the cost label.
+function(korv_cost_properties label variable)
+  if(NOT DEFINED KORV_TEST_COST_${label})
+    message(FATAL_ERROR "no cost label \"${label}\" (minutes, program, seconds)")
+  endif()
+  set(${variable} LABELS ${label} COST ${KORV_TEST_COST_${label}} PARENT_SCOPE)
+endfunction()
+
+# korv_test_cost(<label> <test>...): the tests take the cost label and its cost.
+function(korv_test_cost label)
+  korv_cost_properties(${label} properties)
+  set_tests_properties(${ARGN} PROPERTIES ${properties})
+endfunction()
+
 option(KORV_UNITY_TESTS "Compile each test program's files in batches" ON)
 
 # In a batch every file but the generated one counts as a header to GCC, so a class of one file
@@ -128,13 +160,19 @@ function(korv_unity_libraries dir)
   endforeach()
 endfunction()
 
-# korv_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable; each test case becomes its own CTest entry.
+# korv_add_test(<name> SOURCES <files...> LIBS <targets...> [COST <label>] [PROPERTIES <p v>...])
+# One GoogleTest executable; each test case becomes its own CTest entry, with the cost label
+# (see korv_test_cost) and the further test properties given.
 function(korv_add_test name)
   if(NOT KORV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  set(properties ${KORV_TEST_PROPERTIES} ${T_PROPERTIES})
+  if(T_COST)
+    korv_cost_properties(${T_COST} cost)
+    list(APPEND properties ${cost})
+  endif()
   add_executable(${name} ${T_SOURCES})
   # A test program's own files are compiled lighter than the libraries they test: the code
   # under test keeps its optimisation, and the test files, which are most of the build's
@@ -150,8 +188,7 @@ function(korv_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   korv_link_global_new(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${KORV_TEST_PROPERTIES})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # korv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)

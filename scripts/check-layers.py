@@ -19,12 +19,25 @@ when a library uses a symbol that is defined only in a library of the project it
 directly or through the libraries it links: such a library builds, and links only in programs
 that happen to name the other library after it. Symbols the system libraries define (the C and
 C++ runtimes) and symbols defined outside the project count as found.
+
+With --includes, also after the build, it reads the compiler's dependency files (ninja's record
+of every file each object read) and fails on an #include line of a library's file that names a
+header of a library of a higher area, or of a library it does not link, directly or through the
+libraries it links. Each include is resolved as the compiler did, through the including file's
+folder and the object's include folders, to a file the object read. A source file belongs to
+the library that compiles it; a header to the library the areas file gives it to by name, else
+to the library compiling a source of its name in the nearest folder above it that holds one,
+else to the library with most sources in the nearest folder above it that holds any (a header
+generated in the build folder counts as in the source folder of the same name). Includes the
+areas file still allows by pair are printed as what is left to do.
 """
 
 import argparse
 import fnmatch
+import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -34,9 +47,10 @@ LIBRARY_SHAPES = {"octagon", "doubleoctagon", "tripleoctagon", "hexagon", "penta
 
 
 def read_areas(path):
-    """Returns (areas, libraries outside the project, allowed links, allowed repeats); areas as
-    [(name, [names and patterns])]."""
-    areas, outside, allowed, repeats = [], [], set(), set()
+    """Returns (areas, libraries outside the project, allowed links, allowed repeats, allowed
+    include pairs, headers given to a library by name); areas as [(name, [names and
+    patterns])], headers as [(pattern relative to the top, library)]."""
+    areas, outside, allowed, repeats, includes, headers = [], [], set(), set(), set(), []
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             line = raw.split("#", 1)[0].strip()
@@ -51,11 +65,15 @@ def read_areas(path):
                 allowed.add((words[1], words[3]))
             elif words[0] == "allow-repeat" and len(words) == 2:
                 repeats.add(words[1])
+            elif words[0] == "allow-include" and len(words) == 4 and words[2] == "->":
+                includes.add((words[1], words[3]))
+            elif words[0] == "headers" and len(words) >= 3 and words[1].endswith(":"):
+                headers.extend((pattern, words[1][:-1]) for pattern in words[2:])
             elif words[0] == "+" and areas:
                 areas[-1][1].extend(words[1:])
             else:
                 sys.exit(f"{path}:{number}: cannot read '{raw.rstrip()}'")
-    return areas, outside, allowed, repeats
+    return areas, outside, allowed, repeats, includes, headers
 
 
 def read_graph(dot_path, outside):
@@ -291,6 +309,209 @@ def check_symbols(build_dir, libraries, links):
     return violations, sorted(set(libraries) - set(files))
 
 
+def read_deps(build_dir):
+    """{object file: [files it read]} from ninja's dependency log."""
+    run = subprocess.run(["ninja", "-C", build_dir, "-t", "deps"], stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0:
+        raise RuntimeError(f"ninja -t deps failed: {run.stderr.strip()}")
+    deps, current = {}, None
+    for line in run.stdout.splitlines():
+        if not line.strip():
+            current = None
+        elif not line.startswith(" "):
+            current = line.split(": #deps", 1)[0]
+            deps[current] = []
+        elif current is not None:
+            # Paths are the compiler's: relative to the build folder or absolute.
+            deps[current].append(os.path.normpath(os.path.join(build_dir, line.strip())))
+    return deps
+
+
+def target_of_object(obj):
+    """The CMake target an object file belongs to ("<folder>/CMakeFiles/<target>.dir/...")."""
+    m = re.search(r"CMakeFiles/([^/]+)\.dir/", obj)
+    return m.group(1) if m else None
+
+
+def compile_entries(build_dir):
+    """{object file relative to the build folder: (source file, [(kind, include folder)])} from
+    the compile database."""
+    with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as f:
+        entries = json.load(f)
+    found = {}
+    for entry in entries:
+        words = entry.get("arguments") or shlex.split(entry["command"])
+        obj, folders, i = None, [], 0
+        while i < len(words):
+            word = words[i]
+            for flag in ("-iquote", "-isystem", "-I"):
+                if word == flag and i + 1 < len(words):
+                    folders.append((flag, os.path.normpath(os.path.join(entry["directory"], words[i + 1]))))
+                    i += 1
+                    break
+                if word.startswith(flag) and len(word) > len(flag):
+                    folders.append((flag, os.path.normpath(os.path.join(entry["directory"], word[len(flag):]))))
+                    break
+            else:
+                if word == "-o" and i + 1 < len(words):
+                    obj = words[i + 1]
+                    i += 1
+            i += 1
+        if obj:
+            found[os.path.normpath(obj)] = (os.path.normpath(os.path.join(entry["directory"], entry["file"])), folders)
+    return found
+
+
+def unity_members(path):
+    """The source files a CMake batch file compiles (itself when it is no batch)."""
+    if "/Unity/unity_" not in path:
+        return [path]
+    with open(path, encoding="utf-8") as f:
+        return [os.path.normpath(m.group(1)) for m in map(re.compile(r'^#include "([^"]+)"').match, f) if m]
+
+
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def include_lines(path):
+    lines = []
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE_RE.match(line)
+                if m:
+                    lines.append((number, m.group(1) == '"', m.group(2)))
+    except OSError:
+        pass
+    return lines
+
+
+def check_includes(top, build_dir, libraries, links, areas, header_owners=()):
+    """[(library, file, line, header, header's library, "up" or "unlinked")] for the includes of
+    the libraries' own files."""
+    top, build_dir = os.path.normpath(os.path.abspath(top)), os.path.normpath(os.path.abspath(build_dir))
+    deps = read_deps(build_dir)
+    entries = compile_entries(build_dir)
+
+    def in_project(path):
+        # The project's files and the headers its build generates; CMake's batch files are
+        # the build's, not the project's.
+        return (path.startswith(top + os.sep) or path.startswith(build_dir + os.sep)) and \
+            os.sep + "CMakeFiles" + os.sep not in path
+
+    # Sources: the library that compiles each.
+    source_owner = {}
+    for obj in deps:
+        target = target_of_object(obj)
+        if target not in libraries or obj not in entries:
+            continue
+        for member in unity_members(entries[obj][0]):
+            source_owner.setdefault(member, target)
+    folder_counts = {}
+    for source, target in source_owner.items():
+        folder = os.path.dirname(source)
+        while folder.startswith(top + os.sep):
+            folder_counts.setdefault(folder, {}).setdefault(target, 0)
+            folder_counts[folder][target] += 1
+            folder = os.path.dirname(folder)
+
+    stems = {}
+    for source, target in source_owner.items():
+        stems.setdefault(os.path.splitext(os.path.basename(source))[0], []).append((source, target))
+    owners = {}
+
+    def owner_of(path):
+        """The library a file belongs to: the one compiling it; the one the areas file gives it
+        to; else, from its folder upwards, the first folder holding a library's source of the
+        file's name (the library with most of them), holding sources of libraries (the library
+        with most of them), or named after a library (a library of headers only)."""
+        if path in owners:
+            return owners[path]
+        found = source_owner.get(path)
+        in_source = os.path.join(top, os.path.relpath(path, build_dir)) if path.startswith(build_dir + os.sep) else path
+        if found is None:
+            relative = os.path.relpath(in_source, top)
+            found = next((library for pattern, library in header_owners if fnmatch.fnmatchcase(relative, pattern)), None)
+        same_stem = stems.get(os.path.splitext(os.path.basename(in_source))[0], [])
+        folder = os.path.dirname(in_source)
+        while found is None and folder.startswith(top + os.sep):
+            inside = [t for source, t in same_stem if source.startswith(folder + os.sep)]
+            if inside:
+                found = max(sorted(set(inside)), key=inside.count)
+            elif folder in folder_counts:
+                counts = folder_counts[folder]
+                found = max(sorted(counts), key=lambda t: counts[t])
+            elif os.path.basename(folder) in libraries:
+                found = os.path.basename(folder)
+            folder = os.path.dirname(folder)
+        owners[path] = found
+        return found
+
+    placed = {library: area_of(library, areas) for library in libraries}
+    reach = {library: closure(library, links) for library in libraries}
+    seen, faults = set(), []
+    for obj, read in sorted(deps.items()):
+        if target_of_object(obj) not in libraries or obj not in entries:
+            continue
+        read_set = set(read)
+        folders = entries[obj][1]
+        for path in read:
+            if not in_project(path):
+                continue
+            library = owner_of(path)
+            if library not in libraries:
+                continue
+            for number, quoted, name in include_lines(path):
+                candidates = [os.path.dirname(path)] if quoted else []
+                candidates += [f for kind, f in folders if kind == "-iquote"] if quoted else []
+                candidates += [f for kind, f in folders if kind in ("-I", "-isystem")]
+                header = next((os.path.normpath(os.path.join(c, name)) for c in candidates
+                               if os.path.normpath(os.path.join(c, name)) in read_set), None)
+                if header is None or not in_project(header) or (path, number) in seen:
+                    continue
+                seen.add((path, number))
+                other = owner_of(header)
+                if other is None or other == library or other not in libraries:
+                    continue
+                if placed.get(other) is not None and placed.get(library) is not None and placed[other] > placed[library]:
+                    kind = "up"
+                elif other not in reach[library]:
+                    kind = "unlinked"
+                else:
+                    continue
+                faults.append((library, os.path.relpath(path, top) if path.startswith(top) else path, number,
+                               name, other, kind))
+    return faults
+
+
+def include_pass(top, build_dir, libraries, links, areas, allowed, header_owners):
+    faults = check_includes(top, build_dir, libraries, links, areas, header_owners)
+    counts = {"up": 0, "unlinked": 0}
+    pairs_left, pairs_failed, used = {}, {}, set()
+    for library, path, number, name, other, kind in faults:
+        counts[kind] += 1
+        where = "an area above it" if kind == "up" else "a library it does not link"
+        text = f"{path}:{number} of {library} includes {name} of {other}, {where}"
+        if (library, other) in allowed:
+            used.add((library, other))
+            pairs_left.setdefault((library, other), []).append(text)
+        else:
+            pairs_failed.setdefault((library, other), []).append(text)
+    for (a, b), texts in sorted(pairs_left.items()):
+        print(f"check-layers: left to do: {len(texts)} includes of {a} reach {b}, for example {texts[0]}")
+    for a, b in sorted(allowed - used):
+        print(f"check-layers: note: no include of {a} reaches {b} any more: remove 'allow-include {a} -> {b}' from the list")
+    for texts in pairs_failed.values():
+        for text in texts:
+            print(f"check-layers: FAULT: {text}")
+    failed = sum(len(t) for t in pairs_failed.values())
+    pairs = len({(f[0], f[4]) for f in faults})
+    print(f"check-layers: includes of {len(libraries)} libraries checked: {counts['up']} upward, "
+          f"{counts['unlinked']} of unlinked libraries, in {pairs} library pairs; {failed} faults")
+    return 1 if failed else 0
+
+
 def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -300,13 +521,17 @@ def main():
     parser.add_argument("--keep-dot", help="keep the graph cmake writes in this file (for a later --dot)")
     parser.add_argument("--symbols", action="store_true",
                         help="after the build: check the libraries' undefined symbols against their links")
+    parser.add_argument("--source-dir", default=top,
+                        help="the source tree the build folder was configured from (this one by default)")
+    parser.add_argument("--includes", action="store_true",
+                        help="after the build: check the libraries' includes against their areas and links")
     args = parser.parse_args()
 
     # Only a configured build folder is read: cmake given anything else would configure the
     # project there (an empty name means the current folder, often the source tree).
     if args.dot is None and not os.path.isfile(os.path.join(args.build_dir, "CMakeCache.txt")):
         sys.exit(f"check-layers: {args.build_dir!r} is not a configured build folder (no CMakeCache.txt)")
-    areas, outside, allowed, allowed_repeats = read_areas(args.areas)
+    areas, outside, allowed, allowed_repeats, allowed_includes, header_owners = read_areas(args.areas)
     with tempfile.TemporaryDirectory(prefix="layers-") as scratch:
         dot = args.dot
         if dot is None:
@@ -321,8 +546,14 @@ def main():
         libraries, links, static = read_graph(dot, outside)
     if not libraries:
         sys.exit("check-layers: the link graph names no library of the project")
-    if args.symbols:
-        return symbol_pass(args.build_dir, static, links)
+    if args.symbols or args.includes:
+        failed = 0
+        if args.symbols:
+            failed |= symbol_pass(args.build_dir, static, links)
+        if args.includes:
+            failed |= include_pass(args.source_dir, args.build_dir, libraries, links, areas, allowed_includes,
+                                   header_owners)
+        return failed
 
     faults, left = [], []
     placed = {}

@@ -19,7 +19,7 @@ chase frames with the car visible, the largest share of the screen the effects t
 a contact sheet per event (start, quarter, half, three quarters, results) into the output
 folder: <output>/<event>.png.
 
-  race_audit.py PROGRAM ABSENT-FILES OUTPUT [--race-seconds S] [--jobs N] [--seed N] [EVENT...]
+  race_audit.py PROGRAM ABSENT-FILES OUTPUT [--race-seconds S] [--jobs N] [--seed N] [--share K/N] [EVENT...]
 
 Without events it races every event the program offers (the careers' events, the quick-race
 list's and the tutorial). A quick race differs from its career event only in its results: when
@@ -28,7 +28,9 @@ and only its results and its log are checked, its career event's frames standing
 --race-seconds shortens every race (CI); a shortened race need not reach its results, and the
 quick races are then left out. Every race runs with the same seed (--seed, 1 by default), so the
 autopilot drives each event the same way every time and a run's verdict does not depend on the
-luck of the draw. Exit code 1 when any check fails.
+luck of the draw. --share K/N races only the K-th of N shares of the events (every N-th one
+from the K-th on), so that N runs, one a process each, race them all. Exit code 1 when any
+check fails.
 """
 import argparse
 import concurrent.futures
@@ -252,6 +254,7 @@ def main():
     parser.add_argument('--race-seconds', type=float, default=0)
     parser.add_argument('--jobs', type=int, default=2)
     parser.add_argument('--seed', type=int, default=1)
+    parser.add_argument('--share', default='1/1', help='K/N: the K-th of N shares of the events')
     parser.add_argument('events', nargs='*')
     options = parser.parse_intermixed_args()
     listed = set(read_absent_files(options.absent))
@@ -264,9 +267,13 @@ def main():
     def drawn(event):
         return not (event.startswith('quick:') and event[len('quick:'):] in events)
 
+    share = re.fullmatch(r'(\d+)/(\d+)', options.share)
+    if not share or not 1 <= int(share.group(1)) <= int(share.group(2)):
+        parser.error(f'--share {options.share}: K/N with 1 <= K <= N')
+    shared = events[int(share.group(1)) - 1::int(share.group(2))]
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
         rows = list(pool.map(lambda event: audit_event(options.program, listed, options.output, event,
-                                                       options.race_seconds, options.seed, drawn(event)), events))
+                                                       options.race_seconds, options.seed, drawn(event)), shared))
     print_table(rows)
     failed = [row for row in rows if row['problems']]
     print(f"\n{len(rows)} events, {sum(1 for r in rows if not r['loaded'])} not loaded, {len(failed)} with problems; "

@@ -25,6 +25,18 @@
             kill (SIGKILL), in the lobby or mid-race; the other shows the "has left" notice within
             12 s, is back on the two-player screens within 15 s of it and ends with exit code 3.
   leave     every leave-WHO-HOW-WHEN in turn.
+  stall-WHO-PHASE-SECONDS
+            one player (host or join) is stopped (SIGSTOP) for 1.0, 2.0 or 2.5 s and continued
+            (SIGCONT) in the lobby, while the other is ready and waits (ready), while the race
+            loads (loading), while the start gate's samples go (sync), in the count-down, mid-race,
+            on the results or while the rematch is agreed; both then race every round (two for the
+            last two) and end with exit code 0, and up to 2 s neither shows a failed
+            synchronisation, a link reported bad, a pause or a notice after the stall.
+  stalls    every stall-WHO-PHASE-SECONDS in turn.
+  stall-lobby-race
+            the host stopped for 2 s in the lobby and again mid-race: ridden out as above, both
+            race clocks run on for the 10 s watched after it and each side shows the other's car
+            within 1 m (at 20 m/s) of where that side had it; the players are then stopped.
 
 With TWO_PLAYER_BUSY=1 in the environment (or --busy) every core is kept busy while the
 scenarios run: one spinning process per core, started before and ended after them.
@@ -36,11 +48,13 @@ Own addresses 127.0.0.2 (host) and 127.0.0.3 (client) inside a network namespace
 the check (loopback up with multicast and a route for 224.0.0.0/4); without one, the host's
 loopback with a multicast TTL of 0, one run at a time; exit 77 (skipped) when neither works.
 
-  two-player-check.py PATH-TO-VELMOR [race|host-lost|leave|leave-WHO-HOW-WHEN|all] [--output DIR] [--busy]
+  two-player-check.py PATH-TO-VELMOR [race|host-lost|leave|leave-WHO-HOW-WHEN|stalls|stall-WHO-PHASE-SECONDS|
+                      stall-lobby-race|all] [--output DIR] [--busy]
 """
 import json
 import math
 import os
+import re
 import shutil
 import signal
 import socket
@@ -527,6 +541,175 @@ LEAVES = [f'leave-{who}-{how}-{when}' for when in ('lobby', 'race') for how in (
           for who in ('host', 'join')]
 
 
+STALL_PHASES = ('lobby', 'ready', 'loading', 'sync', 'countdown', 'race', 'results', 'rematch')
+STALL_SECONDS = (1.0, 2.0, 2.5)
+STALLS = [f'stall-{who}-{phase}-{seconds}' for phase in STALL_PHASES for who in ('host', 'join')
+          for seconds in STALL_SECONDS]
+# The stalled player's ready tap in the ready case, in frames after its lobby comes.
+LATE_READY_FRAMES = 400
+
+
+def flow_at(lines, index):
+    """The session's flow state as of the line at index (-1 before any)."""
+    for line in reversed(lines[:index + 1]):
+        if line.get('k') == 'flow':
+            return line['state']
+    return -1
+
+
+def stall_moment(phase, staller, other):
+    """Whether the stalled player is at the phase's moment to be stopped."""
+    lines = staller.lines()
+    flow = flow_at(lines, len(lines) - 1)
+    if phase == 'lobby':
+        return in_lobby_together(staller) and in_lobby_together(other)
+    if phase == 'ready':
+        theirs = other.lines()
+        return any(l.get('k') == 'screen' and l.get('dialog', '').startswith('Waiting for') and
+                   flow_at(theirs, i) == 1 for i, l in enumerate(theirs))
+    if phase == 'loading':
+        return flow == 2
+    if phase == 'sync':
+        # The start gate's proceed has come (its second proceed signal since the race began to
+        # load; the first may come before the start gate's flow line): the samples are going.
+        gate = max((i for i, l in enumerate(lines) if l.get('k') == 'flow' and l['state'] in (2, 6)), default=None)
+        return flow == 3 and gate is not None and \
+            sum(1 for l in lines[gate:] if l.get('k') == 'net' and l.get('id') == 1056) >= 2
+    if phase == 'countdown':
+        return flow == 4 and not any(l.get('k') == 'inrace' for l in lines)
+    if phase == 'race':
+        return in_race(staller, 5000)
+    if phase == 'results':
+        return any(l.get('k') == 'result' for l in lines)
+    return flow == 6  # rematch
+
+
+def troubles(player, since):
+    """What a player met after a moment and before its last race's results that a stall
+    ridden out shows none of: failed synchronisations, a link reported bad, a peer removed, a
+    pause resumed, a notice. (After the last results the run chooses the lobby and the
+    session ends: the other's notice and the peer's removal are the normal end.)"""
+    out = []
+    lines = player.lines()
+    results = [i for i, line in enumerate(lines) if line.get('k') == 'result']
+    for i, line in enumerate(lines[:results[-1] + 1] if results else lines):
+        if line['w'] <= since:
+            continue
+        kind = line.get('k')
+        if kind == 'net' and line.get('id') in (1045, 1062):
+            out.append(f'{line["id"]}')
+        elif kind == 'net' and line.get('id') == 1051 and line.get('level', 0) != 0:
+            out.append(f'1051/{line["level"]}')
+        elif kind == 'resume':
+            out.append('resume')
+        elif kind == 'screen' and line.get('id') == 42 and flow_at(lines, i) == 4:
+            out.append('pause')
+        elif kind == 'screen' and 'dialog' in line and not line['dialog'].startswith(('Waiting for', 'Synchronising',
+                                                                                         'Race again')):
+            out.append(repr(line['dialog']))
+    return out
+
+
+WATCH_AFTER_STALL = 10.0  # seconds of the race watched after the last stall (stall-lobby-race)
+
+
+def scenario_stall(velmor, ttl, folder, who, phases, seconds, watch=None):
+    """One player is stopped (SIGSTOP) for some seconds at each of some moments of the session
+    and continued (SIGCONT). Up to 2 s the session rides it out: no failed synchronisation, no
+    link reported bad, no pause, no notice on either side after it. A longer stall may pause
+    the race or show the link as bad, but the session goes on. Without `watch` both then race
+    every round to its end and exit with 0; with it the race is watched for that many seconds
+    after the last stall (both race clocks run on, and each shows the other's car where that
+    side had it) and the players are stopped."""
+    failures = []
+    check = checker(failures)
+    rounds = 2 if {'results', 'rematch'} & set(phases) else 1
+    # The stalled player keeps the car it is given: a choice its stall put off would come
+    # after the other's ready and withdraw it, as a changed car does. In the ready case it
+    # readies some seconds late, so the other is ready and waits when it stalls.
+    bundled = os.path.join(HERE, '..', 'data', 'published', 'multiplayer', f'{who}.timeline')
+    path = os.path.join(folder, f'{who}-stalled.timeline')
+    os.makedirs(folder, exist_ok=True)
+    with open(bundled) as f:
+        text = re.sub(r'^\d+\s+tap UI_BUTTON_LEFT_RIGHT_3/BTN_RIGHT.*$', '', f.read(), flags=re.M)
+    if 'ready' in phases:
+        text = re.sub(r'^\d+(\s+tap UI_BUTTON_MULTIPLAYER/BTN_OK)', f'{LATE_READY_FRAMES}\\1', text, flags=re.M)
+    with open(path, 'w') as f:
+        f.write(text)
+    extra = ('--timeline', path)
+    host_extra = ('--event', EVENT) + (extra if who == 'host' else ())
+    host = Player(velmor, 'host', HOST, ttl, os.path.join(folder, 'host'), rounds, host_extra)
+    wait_until(lambda: host.port() or host.process.poll() is not None, 60)
+    joiner = Player(velmor, 'join', JOINER, ttl, os.path.join(folder, 'join'), rounds, extra if who == 'join' else ())
+    staller, other = (host, joiner) if who == 'host' else (joiner, host)
+    started = time.time()
+    try:
+        stopped = None
+        for phase in phases:
+            moment = wait_until(lambda: stall_moment(phase, staller, other) or
+                                any(p.process.poll() is not None for p in (host, joiner)), RACE_SECONDS * rounds, 0.02)
+            at_moment = moment and all(p.process.poll() is None for p in (host, joiner))
+            check(at_moment, f'the {who} reached the {phase} with both running')
+            if not at_moment:
+                return failures
+            stopped = stopped or time.time() * 1000
+            staller.process.send_signal(signal.SIGSTOP)
+            time.sleep(seconds)  # the stall itself: what the check is about, not a wait for an outcome
+            staller.process.send_signal(signal.SIGCONT)
+            continued = time.time() * 1000
+            log(f'     ({who} stopped for {seconds} s in the {phase}, continued at {continued:.0f} ms)')
+        if watch is None:
+            deadline = started + RACE_SECONDS * rounds
+            while any(p.process.poll() is None for p in (host, joiner)) and time.time() < deadline:
+                time.sleep(0.2)
+            for player in (host, joiner):
+                running = player.process.poll() is None
+                if running:
+                    player.stop()
+                check(not running and player.process.returncode == 0,
+                      f'{player.role} raced {rounds} round(s) and ended with exit code 0 '
+                      f'({"still running" if running else player.process.returncode})')
+        else:
+            # The race after the stall: both clocks run on, the cars follow each other.
+            def watched():
+                for player in (host, joiner):
+                    races = rounds_of(player.lines())
+                    if not races or not races[-1] or races[-1][-1]['w'] <= continued + watch * 1000:
+                        return False
+                return True
+            wait_until(lambda: watched() or any(p.process.poll() is not None for p in (host, joiner)), watch * 3)
+            check(all(p.process.poll() is None for p in (host, joiner)), 'both still race after the stall')
+            late = {p.role: [l for l in (rounds_of(p.lines()) or [[]])[-1] if l['w'] > continued] for p in (host, joiner)}
+            for player in (host, joiner):
+                clocks = [l['rc'] for l in late[player.role]]
+                ran = (clocks[-1] - clocks[0]) / 1000.0 if clocks else 0
+                check(ran >= watch * 0.8, f'the {player.role}\'s race clock ran on after the stall ({round(ran, 1)} s '
+                                          f'in {watch:.0f} s)')
+            settled = {role: [l for l in lines if l['w'] > continued + 3000] for role, lines in late.items()}
+            for sender, receiver, name in (('host', 'join', 'the client shows the host'),
+                                           ('join', 'host', 'the host shows the client')):
+                errors = peer_car_errors(settled[sender], settled[receiver])
+                med = median(errors)
+                check(errors and med <= PEER_CAR_METRES,
+                      f'after the stall {name} within {PEER_CAR_METRES} m at 20 m/s '
+                      f'(median {med and round(med, 2)} m, {len(errors)} frames)')
+        met = {p.role: troubles(p, stopped) for p in (host, joiner)}
+        summary_text = '; '.join(f'{role}: {", ".join(m) if m else "nothing"}' for role, m in met.items())
+        if seconds <= 2.0:
+            check(not met['host'] and not met['join'], f'ridden out: after the stall {summary_text}')
+        else:
+            log(f'     after the stall {summary_text}')
+    finally:
+        if staller.process.poll() is None:
+            staller.process.send_signal(signal.SIGCONT)
+        host.stop()
+        joiner.stop()
+        if failures:
+            for player in (host, joiner):
+                log(f'{player.role} said:\n{player.tail()}')
+    return failures
+
+
 def scenarios(velmor, which, ttl, folder):
     failures = []
     with Busy(BUSY):
@@ -536,6 +719,15 @@ def scenarios(velmor, which, ttl, folder):
         if which in ('host-lost', 'all'):
             log('-- the joiner asks as soon as the host is there; the host killed mid-race')
             failures += scenario_host_lost(velmor, ttl, os.path.join(folder, 'host-lost'))
+        if which == 'stall-lobby-race':
+            log('-- the host stalls for 2 s in the lobby and again mid-race')
+            failures += scenario_stall(velmor, ttl, os.path.join(folder, which), 'host', ('lobby', 'race'), 2.0,
+                                       watch=WATCH_AFTER_STALL)
+        for name in STALLS:
+            if which in (name, 'stalls'):
+                _, who, phase, seconds = name.split('-')
+                log(f'-- the {who} stalls for {seconds} s in the {phase}')
+                failures += scenario_stall(velmor, ttl, os.path.join(folder, name), who, (phase,), float(seconds))
         for name in LEAVES:
             if which in (name, 'leave'):
                 _, who, how, when = name.split('-')
@@ -552,7 +744,7 @@ def main():
     global BUSY
     velmor = os.path.abspath(args[0])
     which = args[1] if len(args) > 1 and not args[1].startswith('--') else 'all'
-    if which not in ('race', 'host-lost', 'leave', 'all') and which not in LEAVES:
+    if which not in ('race', 'host-lost', 'leave', 'stalls', 'stall-lobby-race', 'all') and which not in LEAVES + STALLS:
         print(f'unknown scenario {which}; they are race, host-lost, leave, all and {" ".join(LEAVES)}')
         sys.exit(2)
     BUSY = BUSY or '--busy' in args

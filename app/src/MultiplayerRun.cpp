@@ -128,11 +128,11 @@ bool MadeFrom(const zo::String& text, const char16_t* id)
 }
 
 // "A/B/C": the entity C of sub-layout B of sub-layout A of the layout, in screen pixels.
-bool LocatePath(const boost::shared_ptr<zo::layout::Layout>& layout, const std::string& path, float& x, float& y)
+bool LocatePath(const std::shared_ptr<zo::layout::Layout>& layout, const std::string& path, float& x, float& y)
 {
     const zo::BaseRectangle<float> screen = velmor::ui::ScreenContext::GetScreenRect();
     zo::BaseRectangle<float> frame = screen;
-    boost::shared_ptr<zo::layout::Layout> current = layout;
+    std::shared_ptr<zo::layout::Layout> current = layout;
     size_t start = 0;
     while (current)
     {

@@ -942,10 +942,11 @@ void ProgramApplication::WatchRace()
         ++watch.framesSinceFinish;
     else
         watch.framesSinceFinish = 0;
-    // Headless, the results are taken once the screen shows its final figures (its bounty
-    // counted up, its stars landed), so the last frame and the results agree with what a
-    // player reads; a screen that never settles is taken as it is after kFramesForResults.
-    if (resultsUp && gOptions.endAfterResults)
+    // The results are taken once the screen shows its final figures (its bounty counted up,
+    // its stars landed), so the last frame and the results agree with what a player reads, in
+    // the window as headless; a screen that never settles is taken as it is after
+    // kFramesForResults.
+    if (resultsUp)
     {
         const auto screen = watch.resultsScreen.lock();
         if (screen && !screen->IsSettled() && ++watch.framesOfResults < kFramesForResults)
@@ -995,7 +996,10 @@ std::string ProgramApplication::ResultsJson(bool completed) const
         if (!driver)
             continue;
         const auto* raycast = dynamic_cast<const velmor::car::RaycastDriver*>(driver.get());
-        out << (first ? "" : ",") << "{\"name\":" << JsonString(raycast ? zo::StringToStdString(raycast->GetName()) : "")
+        // The name as the game would show it: a driver named by a text id goes by that text.
+        zo::String name = raycast ? raycast->GetName() : zo::String();
+        zo::TextManager::GetInstance()->GetStringIfExists(name, name);
+        out << (first ? "" : ",") << "{\"name\":" << JsonString(zo::StringToStdString(name))
             << ",\"player\":" << (driver == race->GetLocalDriver() ? "true" : "false")
             << ",\"police\":" << (raycast && raycast->IsPoliceCar() ? "true" : "false");
         first = false;

@@ -296,7 +296,7 @@ constexpr float kStartHold = 1.5f; // s
 constexpr float kGridReach = 25.0f; // metres
 
 // Another car of the race that is on the road with its place on the track known.
-bool IsOtherCarOnTrack(const std::shared_ptr<car::Driver>& driver, const boost::shared_ptr<zo::componentsold::Actor>& own)
+bool IsOtherCarOnTrack(const std::shared_ptr<car::Driver>& driver, const std::shared_ptr<zo::componentsold::Actor>& own)
 {
     return driver && driver->IsEnabled() && driver->GetVehicleActor() && driver->GetVehicleActor() != own &&
            driver->GetTrackPositionComponent();
@@ -309,7 +309,7 @@ bool RacePilot::StartLane(float& lane) const
     const car::RaceView* race = car::RaceView::GetRaceInProgress();
     if (!race || !IsTrackPositionValid())
         return false;
-    const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
+    const std::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
     const track::TrackSplinePointInfo& at = m_TrackPosition->GetSplinePoint();
     float lowest = std::numeric_limits<float>::infinity();
     float highest = -std::numeric_limits<float>::infinity();
@@ -359,7 +359,7 @@ bool RacePilot::PassedBy() const
         return false;
     const float v = GetForwardSpeed();
     const float own = m_TrackPosition->GetSplineOffset();
-    const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
+    const std::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
     for (const std::shared_ptr<car::Driver>& driver : race->GetDrivers())
     {
         if (!IsOtherCarOnTrack(driver, vehicle))

@@ -60,7 +60,7 @@ TutorialPilot::~TutorialPilot() = default;
 void TutorialPilot::OnSetVehicle()
 {
     PlayerCarController::OnSetVehicle();
-    const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
+    const std::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
     zo::componentsold::component_ptr<car::RaycastCarComponent> body(vehicle->GetComponent(car::RaycastCarComponent::Type()));
     zo::componentsold::component_ptr<track::TrackPositionComponent> position(
         vehicle->GetComponent(track::TrackPositionComponent::Type()));

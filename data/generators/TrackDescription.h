@@ -79,11 +79,14 @@ inline int CheckLine(D& d, const std::string& name, double distance)
 }
 
 // A traffic lane along a whole spline at a lateral offset, linked to the named lanes (none for
-// an empty name).
-inline int Lane(D& d, double length, double offset, const std::string& next, const std::string& previous)
+// an empty name): `next` the lane of the stretch after this one in the track's direction,
+// `previous` the one before, whichever way the lane's cars drive (a car driving against the
+// track continues on `previous`). Its nodes lie at distances along the spline's path, from
+// where the spline starts on it: a traffic car asks its lane at its own distance on that path.
+inline int Lane(D& d, double pathStart, double length, double offset, const std::string& next, const std::string& previous)
 {
     std::vector<int> nodes;
-    for (double s : {0.0, length})
+    for (double s : {pathStart, pathStart + length})
         nodes.push_back(d.Object({D::Field("SplineDistance", "Float", s), D::Field("VerticalOffset", "Float", 0.0),
                                   D::Field("LateralOffset", "Float", offset),
                                   D::RefField("Normal", d.Vector(0, 1, 0))}));
@@ -144,9 +147,9 @@ inline std::vector<int> PieceRoute(D& d, const std::string& piece, const std::ve
                                                        D::RefField("ForwardTrafficLanes", d.Refs({d.Ref(piece + "/lane_forward")})),
                                                        D::RefField("ReverseTrafficLanes", d.Refs({d.Ref(piece + "/lane_reverse")}))})});
     const int laneForward =
-        d.Actor("lane_forward", {Lane(d, length, laneOffset, links.next + "/lane_forward", links.previous + "/lane_forward")});
+        d.Actor("lane_forward", {Lane(d, pathStart, length, laneOffset, links.next + "/lane_forward", links.previous + "/lane_forward")});
     const int laneReverse =
-        d.Actor("lane_reverse", {Lane(d, length, -laneOffset, links.previous + "/lane_reverse", links.next + "/lane_reverse")});
+        d.Actor("lane_reverse", {Lane(d, pathStart, length, -laneOffset, links.next + "/lane_reverse", links.previous + "/lane_reverse")});
     auto nodesOf = [&d](const std::vector<std::string>& pieces) {
         std::vector<int> refs;
         for (const std::string& other : pieces)

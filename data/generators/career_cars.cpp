@@ -86,6 +86,10 @@ const Design kDesigns[] = {
 
 constexpr float kArch = 0.42f;   // half length of a wheel arch
 constexpr float kWheelZ = 1.3f;
+constexpr float kWheelX = 0.8f;         // the axles' ends, where the physics puts each wheel
+constexpr float kTyreHalfWidth = 0.12f;
+constexpr float kTyreProud = 0.12f;     // the tyre's outer face beyond the body's side
+constexpr float kBumperTuck = 0.26f;    // the rear bumper's foot inside the body's side
 // From this far (metres from the camera) a wheel is a few pixels across: its plain six-sided
 // copy, a quarter of its triangles, looks the same.
 constexpr double kFarWheelDistance = 60.0;
@@ -100,8 +104,8 @@ std::vector<Section> UpperBody(const Design& c)
         {c.front + 0.3f, kBodyFloor, c.noseY + (c.cowlY - c.noseY) * 0.45f, w - 0.02f, w - 0.07f, 0.08f},
         {c.cowl, kBodyFloor, c.cowlY, w, w - 0.07f, 0.08f},
         {c.rearBase, kBodyFloor, c.beltY, w, w - 0.07f, 0.08f},
-        {c.rear - 0.3f, kBodyFloor, c.deckY, w - 0.02f, w - 0.08f, 0.08f},
-        {c.rear, kBodyFloor, c.tailY, w - 0.1f, w - 0.16f, 0.05f},
+        {c.rear - 0.3f, kBodyFloor, c.deckY, w - 0.08f, w - 0.12f, 0.08f},
+        {c.rear, kBodyFloor, c.tailY, w - 0.18f, w - 0.22f, 0.05f},
     };
     std::vector<Section> out;
     for (const Section& s : all)
@@ -225,10 +229,12 @@ Built Build(const Design& c)
           {c.front + 0.3f, -0.42f, kBodyFloor + 0.02f, w - 0.04f, w - 0.03f, 0.0f},
           {frontArch, -0.42f, kBodyFloor + 0.02f, w - 0.04f, w - 0.03f, 0.0f}},
          lower, {kMetal, kPaint}, {kPlastic, kPlastic});
+    // The rear bumper narrows and rises towards its foot, so that from behind (the chase
+    // camera's view) the rear tyres show beside and under it.
     Loft(m,
-         {{rearArch, -0.42f, kBodyFloor + 0.02f, w - 0.04f, w - 0.03f, 0.0f},
-          {c.rear - 0.3f, -0.42f, kBodyFloor + 0.02f, w - 0.04f, w - 0.03f, 0.0f},
-          {c.rear - 0.02f, -0.34f, kBodyFloor + 0.02f, w - 0.14f, w - 0.12f, 0.0f}},
+         {{rearArch, -0.38f, kBodyFloor + 0.02f, w - kBumperTuck, w - 0.03f, 0.0f},
+          {c.rear - 0.3f, -0.36f, kBodyFloor + 0.02f, w - kBumperTuck, w - 0.09f, 0.0f},
+          {c.rear - 0.02f, -0.3f, kBodyFloor + 0.02f, w - kBumperTuck - 0.1f, w - 0.2f, 0.0f}},
          lower, {kPlastic, kPlastic}, {kMetal, kPaint});
     for (int side : {-1, 1}) {
         const float inner = 0.6f * float(side), outer = (w - 0.03f) * float(side);
@@ -377,10 +383,19 @@ Built Build(const Design& c)
 
     // The wheel, the lamps' glows (headlight beams switched by the lights, brake glows, and
     // the lenses' faint glow that is always on).
+    // Each wheel's outer face stands just proud of the body's side, however wide the body: a
+    // tyre tucked inside it does not show from behind. The wheel turns where the axle puts it
+    // (kWheelX out), its tread moved out from there.
+    const float outwards = w + kTyreProud - (kWheelX + kTyreHalfWidth);
     for (int side : {-1, 1}) {
         const float rim = c.spokes >= 6 ? 0.25f : 0.22f;
-        Wheel(b.wheels[side < 0 ? 0 : 1], 0.35f, rim, 0.12f, c.spokes, c.rimMaterial, side);
-        FarWheel(b.farWheels[side < 0 ? 0 : 1], 0.35f, rim, 0.12f, c.rimMaterial, side);
+        Geometry& wheel = b.wheels[side < 0 ? 0 : 1];
+        Geometry& far = b.farWheels[side < 0 ? 0 : 1];
+        Wheel(wheel, 0.35f, rim, kTyreHalfWidth, c.spokes, c.rimMaterial, side);
+        FarWheel(far, 0.35f, rim, kTyreHalfWidth, c.rimMaterial, side);
+        for (Geometry* g : {&wheel, &far})
+            for (size_t i = 0; i < g->positions.size(); i += 3)
+                g->positions[i] += outwards * float(side);
     }
     b.headGlow.Face({V3{-0.2f, -0.07f, -0.02f}, V3{0.2f, -0.07f, -0.02f}, V3{0.2f, 0.07f, -0.02f}, V3{-0.2f, 0.07f, -0.02f}}, kHeadLens,
                     {0, 0, -1});
@@ -448,13 +463,13 @@ bool WritePrefab(const std::filesystem::path& file, const Design& c, const Built
                                   {MeshNode(d, model, "MESH_headlight", "headglow")}));
         for (const char* end : {"front", "rear"})
             chassis.push_back(d.Actor(std::string("Locator_wheel_") + end + "_" + s,
-                                      {d.Transform(0.8 * side, -0.25, std::string(end) == "front" ? -kWheelZ : kWheelZ)}));
+                                      {d.Transform(kWheelX * side, -0.25, std::string(end) == "front" ? -kWheelZ : kWheelZ)}));
     }
     std::vector<int> rear, front;
     for (int side : {-1, 1}) {
         const std::string s = side < 0 ? "left" : "right";
-        rear.push_back(d.Actor("Locator_suspension_rear_" + s, {d.Transform(0.8 * side, -0.25, kWheelZ)}));
-        front.push_back(d.Actor("Locator_suspension_front_" + s, {d.Transform(0.8 * side, -0.25, -kWheelZ)}));
+        rear.push_back(d.Actor("Locator_suspension_rear_" + s, {d.Transform(kWheelX * side, -0.25, kWheelZ)}));
+        front.push_back(d.Actor("Locator_suspension_front_" + s, {d.Transform(kWheelX * side, -0.25, -kWheelZ)}));
     }
     chassis.push_back(d.Actor("RearAxle", {d.Transform(0, 0, 0)}, rear));
     chassis.push_back(d.Actor("FrontAxle", {d.Transform(0, 0, 0)}, front));

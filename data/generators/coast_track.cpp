@@ -225,6 +225,25 @@ MeshData PostsData(const std::vector<Piece>& pieces, size_t own)
     return m;
 }
 
+// What stops a car at each chevron board: a block round the board from the ground to its top
+// edge, for the physics only (it is not drawn). The boards stand where a car that runs wide
+// reaches them; drawn alone they let it, and the camera behind it, through. The triangles
+// face as the posts' do.
+MeshData SignStopsData(const std::vector<Prop>& signs)
+{
+    MeshData m;
+    for (const Prop& sign : signs)
+    {
+        // The board's middle, half its 0.9 m between the legs along the board (place::AddSign).
+        const double k = std::fabs(sign.size), along = sign.yaw + kPi / 2;
+        const V3 middle{sign.position.x + 0.45 * k * std::cos(along), sign.position.y, sign.position.z + 0.45 * k * std::sin(along)};
+        place::Box(m, middle, sign.yaw, 0.1, 1.0 * k, 1.2 * k, place::kPostCell);
+    }
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+        std::swap(m.triangles[t + 1], m.triangles[t + 2]);
+    return m;
+}
+
 // Street lamps, their arms reaching over the road.
 MeshData LampsData(const std::vector<Piece>& pieces, size_t own)
 {
@@ -612,10 +631,13 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
                                    {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_roadbed",
                                                                    "road_onroad_asphalt")})});
+        // The posts and the blocks round the chevron boards stop the cars.
         const int wall = d.Actor("collision_wall", {d.Transform(0, 0, 0)},
-                                 {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_posts", "wall_concrete")})});
+                                 {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_posts", "wall_concrete")}),
+                                  d.Actor("stops", {MeshShape(d, kModel, piece.name + "_stops", "wall_concrete")})});
         groundShapes.push_back(d.Ref(b + "/collision_ground/mesh"));
         wallShapes.push_back(d.Ref(b + "/collision_wall/mesh"));
+        wallShapes.push_back(d.Ref(b + "/collision_wall/stops"));
         std::vector<std::string> seen; // the grass and sand beyond the posts and the props in full
         for (const SceneryMesh& part : stretches[i])
             for (const char* kind : {"land_", "beach_", "props_"})
@@ -880,6 +902,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     std::vector<std::vector<MeshData>> props, far;
     for (const Piece& piece : pieces)
         props.emplace_back(size_t(StretchCount(piece))), far.emplace_back(size_t(StretchCount(piece)));
+    std::vector<std::vector<Prop>> signs(pieces.size());
     for (const Prop& prop : Scenery(pieces))
     {
         size_t which = 0;
@@ -887,6 +910,8 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         NearestStretch(pieces, prop.position.x, prop.position.z, &which, &stretch);
         place::AddProp(props[which][size_t(stretch)], prop);
         place::AddFarProp(far[which][size_t(stretch)], prop);
+        if (prop.kind == PropKind::Sign)
+            signs[which].push_back(prop);
     }
     std::vector<std::vector<SceneryMesh>> stretches(pieces.size());
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
@@ -910,6 +935,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
                                             Texture("road")).get());
         model->AddChild(place::MakeMesh(piece.name + "_roadbed", RoadData(piece, 0xFFFFFFFF), Texture("road")).get());
         model->AddChild(place::MakeMesh(piece.name + "_posts", filled(PostsData(pieces, i)), Texture("scenery")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_stops", filled(SignStopsData(signs[i])), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_lamps", filled(LampsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_pools", filled(PoolsData(pieces, i)), Texture("scenery"), false, true).get());
         for (int k = 0; k < StretchCount(piece); ++k)

@@ -227,22 +227,263 @@ void PlayArrow(Canvas& c, int x0, int y0, int size, int margin)
     }
 }
 
-// A digit of seven segments (bit 0 top, 1 top right, 2 bottom right, 3 bottom, 4 bottom left,
-// 5 top left, 6 middle) in a 40 x 56 box, white, strokes 8 pixels wide.
-void Segments(Canvas& c, int x0, int y0, int bits)
+// ---- smooth shapes -------------------------------------------------------------------------
+// The countdown's figures and the power-ups' pictures are curved, so they are drawn with soft
+// edges: every pixel is sampled at 4 x 4 points and its alpha is the share of points inside.
+// Coordinates are in eighths of a pixel, which keeps every test in integers; shapes are
+// written in half pixels (H) and scaled once.
+
+constexpr int64_t H(int halfPixels)
 {
-    constexpr int w = 40, h = 56, t = 8;
-    const int boxes[7][4] = {{0, 0, w, t},         {w - t, 0, t, h / 2},     {w - t, h / 2, t, h / 2},
-                             {0, h - t, w, t},     {0, h / 2, t, h / 2},     {0, 0, t, h / 2},
-                             {0, (h - t) / 2, w, t}};
-    for (int s = 0; s < 7; ++s)
-        if (bits & (1 << s))
-            Block(c, x0 + boxes[s][0], y0 + boxes[s][1], boxes[s][2], boxes[s][3], 0xFFFFFFFFu);
+    return int64_t(halfPixels) * 4;
+}
+
+struct FinePoint
+{
+    int64_t x, y;
+};
+
+// A stroke along a straight line, with round ends; w the half width.
+struct Line
+{
+    FinePoint a, b;
+    int64_t w;
+};
+
+// A stroke along a circle's arc from direction `from` clockwise on the screen (y down) to
+// direction `to`, each one of the eight compass directions (components -1, 0 or 1); round ends.
+struct Arc
+{
+    FinePoint centre;
+    int64_t radius;
+    int fromX, fromY, toX, toY;
+    int64_t w;
+};
+
+struct Polygon
+{
+    std::vector<FinePoint> corners;
+};
+
+struct Round
+{
+    FinePoint centre;
+    int64_t radius;
+};
+
+struct Shape
+{
+    std::vector<Line> lines;
+    std::vector<Arc> arcs;
+    std::vector<Polygon> polygons;
+    std::vector<Round> discs;
+};
+
+int64_t Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by)
+{
+    return ax * by - ay * bx;
+}
+
+bool NearLine(const Line& l, int64_t px, int64_t py)
+{
+    const int64_t vx = l.b.x - l.a.x, vy = l.b.y - l.a.y;
+    const int64_t wx = px - l.a.x, wy = py - l.a.y;
+    const int64_t along = wx * vx + wy * vy, length2 = vx * vx + vy * vy;
+    const int64_t w2 = l.w * l.w;
+    if (along <= 0 || length2 == 0)
+        return wx * wx + wy * wy <= w2;
+    if (along >= length2)
+    {
+        const int64_t bx = px - l.b.x, by = py - l.b.y;
+        return bx * bx + by * by <= w2;
+    }
+    // The squared distance to the line, times its squared length.
+    return (wx * wx + wy * wy) * length2 - along * along <= w2 * length2;
+}
+
+// The point at the radius in a compass direction: diagonals at 0.7071 of it on each axis.
+FinePoint OnCircle(FinePoint centre, int64_t radius, int dx, int dy)
+{
+    const int64_t r = (dx != 0 && dy != 0) ? radius * 7071 / 10000 : radius;
+    return {centre.x + dx * r, centre.y + dy * r};
+}
+
+bool NearArc(const Arc& a, int64_t px, int64_t py)
+{
+    const int64_t dx = px - a.centre.x, dy = py - a.centre.y;
+    for (const FinePoint end : {OnCircle(a.centre, a.radius, a.fromX, a.fromY), OnCircle(a.centre, a.radius, a.toX, a.toY)})
+        if ((px - end.x) * (px - end.x) + (py - end.y) * (py - end.y) <= a.w * a.w)
+            return true;
+    const int64_t d2 = dx * dx + dy * dy;
+    const int64_t inner = std::max<int64_t>(a.radius - a.w, 0), outer = a.radius + a.w;
+    if (d2 < inner * inner || d2 > outer * outer)
+        return false;
+    // Within the sweep: clockwise on the screen is a positive cross product with y down.
+    const bool afterFrom = Cross(a.fromX, a.fromY, dx, dy) >= 0;
+    const bool beforeTo = Cross(dx, dy, a.toX, a.toY) >= 0;
+    if (Cross(a.fromX, a.fromY, a.toX, a.toY) > 0 || (a.fromX == -a.toX && a.fromY == -a.toY))
+        return afterFrom && beforeTo; // half a turn or less
+    // More than half a turn: everything but the sweep from `to` on to `from`.
+    return !(Cross(a.toX, a.toY, dx, dy) > 0 && Cross(dx, dy, a.fromX, a.fromY) > 0);
+}
+
+bool InPolygon(const Polygon& p, int64_t px, int64_t py)
+{
+    bool inside = false;
+    for (size_t i = 0, j = p.corners.size() - 1; i < p.corners.size(); j = i++)
+    {
+        const FinePoint a = p.corners[j], b = p.corners[i];
+        if ((a.y > py) == (b.y > py))
+            continue;
+        const int64_t side = Cross(b.x - a.x, b.y - a.y, px - a.x, py - a.y);
+        if ((b.y > a.y) ? side > 0 : side < 0)
+            inside = !inside;
+    }
+    return inside;
+}
+
+bool InShape(const Shape& s, int64_t px, int64_t py)
+{
+    for (const Line& l : s.lines)
+        if (NearLine(l, px, py))
+            return true;
+    for (const Arc& a : s.arcs)
+        if (NearArc(a, px, py))
+            return true;
+    for (const Polygon& p : s.polygons)
+        if (InPolygon(p, px, py))
+            return true;
+    for (const Round& d : s.discs)
+        if ((px - d.centre.x) * (px - d.centre.x) + (py - d.centre.y) * (py - d.centre.y) <= d.radius * d.radius)
+            return true;
+    return false;
+}
+
+// The shape in white over the box, its coverage in the alpha.
+void Paint(Canvas& c, int x0, int y0, int w, int h, const Shape& shape)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            int hits = 0;
+            for (int sy = 1; sy < 8; sy += 2)
+                for (int sx = 1; sx < 8; sx += 2)
+                    hits += InShape(shape, int64_t(x) * 8 + sx, int64_t(y) * 8 + sy) ? 1 : 0;
+            if (hits > 0)
+                c.Set(x0 + x, y0 + y, 0xFFFFFF00u | uint32_t(hits * 255 / 16));
+        }
+}
+
+FinePoint P(int hx, int hy)
+{
+    return {H(hx), H(hy)};
+}
+
+// The countdown's figures, in their 40 x 56 boxes: the figure stands in the middle 28 x 40,
+// so that it clears the disc's rim at any turn of the dial. Strokes 6 pixels wide.
+Shape CountdownFigure(int figure)
+{
+    const int64_t w = H(6); // half of 6 pixels, in half pixels
+    Shape s;
+    switch (figure)
+    {
+    case 3:
+        s.arcs.push_back({P(40, 38), H(16), -1, -1, 0, 1, w});
+        s.lines.push_back({P(32, 54), P(40, 54), w});
+        s.arcs.push_back({P(40, 72), H(18), 0, -1, -1, 1, w});
+        break;
+    case 2:
+        s.arcs.push_back({P(40, 38), H(16), -1, -1, 1, 1, w});
+        s.lines.push_back({OnCircle(P(40, 38), H(16), 1, 1), P(22, 90), w});
+        s.lines.push_back({P(22, 90), P(58, 90), w});
+        break;
+    default: // 1
+        s.lines.push_back({P(44, 22), P(44, 90), w});
+        s.lines.push_back({P(44, 22), P(30, 34), w});
+        s.lines.push_back({P(30, 90), P(58, 90), w});
+        break;
+    }
+    return s;
+}
+
+// "GO" in the middle of its 84 x 56 box: two letters 18 x 32, strokes 5 pixels wide, each of
+// two half circles joined by upright sides.
+Shape CountdownGo()
+{
+    const int64_t w = H(5);
+    Shape s;
+    const int gx = 44, ox = 88, top = 24; // half pixels: the letters' left edges and top
+    const int half = 13, left = 5, right = 31;     // the strokes' middle: radius, sides
+    const int upper = top + 5 + half, lower = top + 64 - 5 - half; // the half circles' centres
+    // G: open at the upper right, a bar in from the right at mid height.
+    s.arcs.push_back({P(gx + 18, upper), H(half), -1, 0, 1, -1, w});
+    s.lines.push_back({P(gx + left, upper), P(gx + left, lower), w});
+    s.arcs.push_back({P(gx + 18, lower), H(half), 1, 0, -1, 0, w});
+    s.lines.push_back({P(gx + right, lower), P(gx + right, top + 34), w});
+    s.lines.push_back({P(gx + right, top + 34), P(gx + 20, top + 34), w});
+    // O.
+    s.arcs.push_back({P(ox + 18, upper), H(half), -1, 0, 1, 0, w});
+    s.arcs.push_back({P(ox + 18, lower), H(half), 1, 0, -1, 0, w});
+    s.lines.push_back({P(ox + left, upper), P(ox + left, lower), w});
+    s.lines.push_back({P(ox + right, upper), P(ox + right, lower), w});
+    return s;
+}
+
+// The power-ups' pictures, 20 x 20 each, white where the button tints them.
+Shape PowerUpPicture(const char* name)
+{
+    const std::string n = name;
+    Shape s;
+    if (n == "overdrive") // two arrowheads, fast forward
+    {
+        s.polygons.push_back({{P(4, 8), P(20, 20), P(4, 32)}});
+        s.polygons.push_back({{P(20, 8), P(36, 20), P(20, 32)}});
+    }
+    else if (n == "oilslick") // a drop over a splash
+    {
+        s.discs.push_back({P(20, 22), H(9)});
+        s.polygons.push_back({{P(20, 3), P(12, 18), P(28, 18)}});
+        s.lines.push_back({P(4, 35), P(36, 35), H(2)});
+    }
+    else if (n == "jammer") // a mast sending waves both ways
+    {
+        s.discs.push_back({P(20, 17), H(4)});
+        s.lines.push_back({P(20, 20), P(20, 36), H(2)});
+        s.arcs.push_back({P(20, 17), H(9), 1, -1, 1, 1, H(2)});
+        s.arcs.push_back({P(20, 17), H(16), 1, -1, 1, 1, H(2)});
+        s.arcs.push_back({P(20, 17), H(9), -1, 1, -1, -1, H(2)});
+        s.arcs.push_back({P(20, 17), H(16), -1, 1, -1, -1, H(2)});
+    }
+    else if (n == "roadblock") // a barrier board with slanted bars on two legs
+    {
+        s.lines.push_back({P(4, 10), P(36, 10), H(2)});
+        s.lines.push_back({P(4, 22), P(36, 22), H(2)});
+        s.lines.push_back({P(4, 10), P(4, 22), H(2)});
+        s.lines.push_back({P(36, 10), P(36, 22), H(2)});
+        for (int x : {8, 18, 28})
+            s.polygons.push_back({{P(x, 22), P(x + 5, 10), P(x + 10, 10), P(x + 5, 22)}});
+        for (int x : {10, 30})
+        {
+            s.lines.push_back({P(x, 22), P(x, 35), H(2)});
+            s.lines.push_back({P(x - 4, 35), P(x + 4, 35), H(2)});
+        }
+    }
+    else if (n == "spikestrip") // a row of spikes on a strip
+    {
+        s.polygons.push_back({{P(3, 26), P(37, 26), P(37, 33), P(3, 33)}});
+        for (int x = 3; x < 35; x += 8)
+            s.polygons.push_back({{P(x, 27), P(x + 4, 8), P(x + 8, 27)}});
+    }
+    else // emp: a lightning bolt
+    {
+        s.polygons.push_back({{P(25, 2), P(8, 22), P(18, 22), P(14, 38), P(32, 16), P(22, 16)}});
+    }
+    return s;
 }
 
 // The in-race HUD's parts: the minimap's disc, mask and marks, the health ring, the pedal,
-// pause, camera and nitro icons, the car marker, the countdown disc and its digits. Shapes are
-// white where the layout tints them.
+// pause, camera and nitro icons, the car marker, the countdown disc and its figures, the
+// power-up buttons' charge and pictures. Shapes are white where the layout tints them.
 bool WriteInGamePage(const std::string& folder)
 {
     Canvas page(256, 256);
@@ -263,11 +504,10 @@ bool WriteInGamePage(const std::string& folder)
     Disc(page, 104, 104, 32, 16, 0x000000A0u, 2, 0xFFFFFFFFu); // hud/icon_nitro_bg.tif
     Arrow(page, 136, 104, 24, true);                         // hud/hud_car_marker_behind.tif
     Disc(page, 0, 136, 64, 32, 0x20242CE0u, 4, 0xFFFFFFFFu); // hud/count_disc.tif
-    Segments(page, 64, 136, 0x4F);                           // hud/count_3.tif
-    Segments(page, 104, 136, 0x5B);                          // hud/count_2.tif
-    Segments(page, 144, 136, 0x06);                          // hud/count_1.tif
-    Segments(page, 64, 200, 0x3D);                           // hud/count_go.tif: G
-    Segments(page, 64 + 44, 200, 0x3F);                      //                   O
+    Paint(page, 64, 136, 40, 56, CountdownFigure(3));        // hud/count_3.tif
+    Paint(page, 104, 136, 40, 56, CountdownFigure(2));       // hud/count_2.tif
+    Paint(page, 144, 136, 40, 56, CountdownFigure(1));       // hud/count_1.tif
+    Paint(page, 64, 200, 84, 56, CountdownGo());             // hud/count_go.tif
     Block(page, 0, 200, 64, 32, 0xFFFFFFFFu);                // hud/panel.tif
     for (int n = 1; n <= 4; ++n)                             // hud/hud_car_marker_number1-4.tif:
         for (int bar = 0; bar < n; ++bar)                    // one bar per place
@@ -278,6 +518,11 @@ bool WriteInGamePage(const std::string& folder)
     Block(page, 188, 136, 8, 4, 0xFFFFFFFFu);
     Block(page, 200, 142, 16, 4, 0xFFFFFFFFu);               // hud/minimap_checkpoint.tif: a bar across
     Ring(page, 148, 200, 32, 13, 16);                        // hud/minimap_ring.tif
+    // A power-up button's charge: the inside of its frame, shown from the bottom up.
+    Disc(page, 184, 152, 32, 14, 0xFFFFFFFFu, 0, 0);         // hud/powerup_fill.tif
+    const char* const pictures[6] = {"overdrive", "oilslick", "jammer", "roadblock", "spikestrip", "emp"};
+    for (int i = 0; i < 6; ++i)                              // hud/powerup_<name>.tif
+        Paint(page, 184 + 22 * (i % 3), 196 + 22 * (i / 3), 20, 20, PowerUpPicture(pictures[i]));
     return WritePage(folder, "in_game_page0.png", page);
 }
 

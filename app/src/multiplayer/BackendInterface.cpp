@@ -134,6 +134,7 @@ bool BackendInterface::OnEvent(const zo::Event& e)
             Reject(peerId);
             break;
         default:
+            GetPeerData(peerId).accepted = true;
             Accept(peerId);
             break;
         }
@@ -175,6 +176,7 @@ bool BackendInterface::OnEvent(const zo::Event& e)
         if (m_Synchroniser.GetState() != Synchroniser::Inactive && m_Synchroniser.GetState() != Synchroniser::Failed)
         {
             m_Synchroniser.Stop();
+            ForgetSyncEntries();
             SendHeaderOnlyToAll(data::PacketType::SyncFailed);
         }
         return false;
@@ -252,7 +254,8 @@ void BackendInterface::Send(const std::shared_ptr<data::Packet>& packet, const z
             m_Peers[*id].outgoing.push_back(packet); // a new entry has zero status times
         else
             for (auto& entry : m_Peers)
-                entry.second.outgoing.push_back(packet);
+                if (SendsToAll(*packet, entry.second))
+                    entry.second.outgoing.push_back(packet);
         if (!m_QueuePending)
             ProcessQueues();
         return;
@@ -261,7 +264,15 @@ void BackendInterface::Send(const std::shared_ptr<data::Packet>& packet, const z
         DoSendData(*packet, *id);
     else
         for (const zo::String& peerId : PeerIds())
-            DoSendData(*packet, peerId);
+            if (SendsToAll(*packet, m_Peers[peerId]))
+                DoSendData(*packet, peerId);
+}
+
+bool BackendInterface::SendsToAll(const data::Packet& packet, const PeerData& peer) const
+{
+    const uint32_t type = packet.GetHeader().type;
+    const bool everyone = type == data::PacketType::Ping || type == data::PacketType::Quit;
+    return everyone || peer.accepted || !(m_LocalPeer && m_LocalPeer->IsHost());
 }
 
 int BackendInterface::ResendLimit() const
@@ -480,6 +491,12 @@ void BackendInterface::OnStatusChanged(const zo::String& id, const PeerData& pee
     Post(event::BackendPeerStatusEvent(id, peer.status));
 }
 
+void BackendInterface::ForgetSyncEntries()
+{
+    for (auto& entry : m_Peers)
+        entry.second.sync.syncState = 0;
+}
+
 bool BackendInterface::EveryPeerInSyncState(int32_t state) const
 {
     return std::all_of(m_Peers.begin(), m_Peers.end(),
@@ -560,6 +577,7 @@ void BackendInterface::ProcessPacket(const data::Packet& packet, const zo::Strin
         return;
     case data::PacketType::SyncFailed:
         m_Synchroniser.Stop();
+        ForgetSyncEntries();
         Post(event::SyncFailedEvent(0, 0));
         return;
     case data::PacketType::SyncLeave:
@@ -593,6 +611,10 @@ void BackendInterface::Tick(int step)
     if (m_State == Idle)
         return;
     const uint64_t now = GetNow();
+    // A tick this long after the last one: this device stood still (a stopped process, a frame
+    // of seconds), and what its peers sent meanwhile still waits in the socket, unread.
+    if (step > m_Settings.pingInterval)
+        ExcuseOwnStall(static_cast<uint64_t>(step - m_Settings.pingInterval), now);
     m_Synchroniser.Update(now);
     m_PingTimer += step;
     if (m_PingTimer > m_Settings.pingInterval)
@@ -607,6 +629,19 @@ void BackendInterface::Tick(int step)
         SendData(ping);
     }
     UpdatePeerStatuses(now);
+}
+
+void BackendInterface::ExcuseOwnStall(uint64_t ms, uint64_t now)
+{
+    // Silence counts only while this device listens: its peers' last words are taken as that
+    // much later, and the synchronisation waits that much longer.
+    for (auto& entry : m_Peers)
+    {
+        data::Status& status = entry.second.status;
+        status.lastDataTime = std::min(now, status.lastDataTime + ms);
+        status.lastAckTime = std::min(now, status.lastAckTime + ms);
+    }
+    m_Synchroniser.ExcuseStall(ms);
 }
 
 void BackendInterface::UpdatePeerStatuses(uint64_t now)

@@ -70,6 +70,8 @@ public:
         std::shared_ptr<data::Packet> inFlight;             // sent, not yet acknowledged
         int resends = 0;                                    // of the packet in flight
         bool purgeWhenDelivered = false; // forget the peer once its queue is acknowledged
+        // A host's client whose connection it accepted; only those hear the session.
+        bool accepted = false;
         Synchroniser::PeerSyncData sync;
         data::Status status;
     };
@@ -101,7 +103,10 @@ public:
     // Sends one packet to one peer now, unqueued.
     virtual void DoSendData(const data::Packet& packet, const zo::String& id) = 0;
 
-    // Copies the packet, numbers and stamps it and sends it to every peer or to one.
+    // Copies the packet, numbers and stamps it and sends it to every peer or to one. A host
+    // sends what belongs to the session (readiness, proceed, synchronisation, game data) to
+    // the clients it accepted only: a device that has only asked for details or to join hears
+    // nothing of it. Pings and the quit go to every peer.
     void SendData(data::Packet& packet);
     void SendData(data::Packet& packet, const zo::String& id);
     // The entry, created with the defaults (status times now) when missing.
@@ -126,6 +131,10 @@ public:
     const Settings& GetSettings() const { return m_Settings; }
     const std::shared_ptr<Peer>& GetLocalPeer() const { return m_LocalPeer; }
     Synchroniser& GetSynchroniser() { return m_Synchroniser; }
+    // A synchronisation attempt failed: it is over for every peer, and the next begins on each
+    // peer's fresh enter, never on one left from the failed attempt (the leader's samples would
+    // go before the follower has entered again).
+    void ForgetSyncEntries();
     bool IsQueuePending() const { return m_QueuePending; }
 
     // Replaces the millisecond clock (tests drive time by hand).
@@ -141,9 +150,13 @@ private:
     void Tick(int step);
     void ProcessQueues();
     void UpdatePeerStatuses(uint64_t now);
+    // This device stood still for `ms` beyond a normal tick: not held against its peers.
+    void ExcuseOwnStall(uint64_t ms, uint64_t now);
     void Prepare(data::Packet& packet);
     void Send(const std::shared_ptr<data::Packet>& packet, const zo::String* id);
     void SendHeaderOnlyToAll(uint32_t type);
+    // Whether a packet sent to all goes to this peer (see SendData).
+    bool SendsToAll(const data::Packet& packet, const PeerData& peer) const;
     bool AcceptSequence(PeerData& peer, uint32_t sequence, bool reliable);
     void OnStatusChanged(const zo::String& id, const PeerData& peer);
     // A peer that stopped acknowledging: reported lost, then forgotten.

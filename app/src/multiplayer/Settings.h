@@ -23,7 +23,11 @@ public:
     int renewBrowseInterval = 5000; // ms: the discovery search is restarted this often
     int pingInterval = 200;         // ms between pings to every peer
     int resendInterval = 200;       // ms between passes over the reliable queues
-    int peerTimeout = 2000;         // ms of silence after which a peer's status worsens
+    // ms of silence after which a peer's status worsens (the players see its link turn bad, a
+    // race pauses). Above two seconds and what comes with them (the last datagram before the
+    // silence, the stalled device's first frame after it): a device stalled for up to two
+    // seconds (a loaded machine, a slow frame) goes unnoticed.
+    int peerTimeout = 3000;
     // ms of silence after which a known peer is taken as gone (removed: its player left), and
     // about how long a reliable packet is resent unanswered before the same. Long enough to
     // ride out a stalled device (a loaded machine, a slow frame), short enough that the other

@@ -26,7 +26,7 @@ void Synchroniser::Ready(uint64_t target, uint64_t clock)
     m_State = Entered;
     m_SampleCount = 0;
     m_LastSampleAt = 0;
-    m_OffRun = 0;
+    m_OffRun.Reset();
     for (SyncSample& sample : m_Samples)
         sample = SyncSample();
 }
@@ -45,6 +45,7 @@ void Synchroniser::Stop()
 void Synchroniser::Fail()
 {
     SendSignal(data::PacketType::SyncFailed);
+    m_Backend.ForgetSyncEntries();
     m_Backend.Post(event::SyncFailedEvent(m_Target, m_Clock));
     m_State = Failed;
 }
@@ -102,6 +103,14 @@ void Synchroniser::Update(uint64_t now)
     }
     if (!m_IsLeader && m_State == Entered && m_Clock < now)
         Fail();
+}
+
+void Synchroniser::ExcuseStall(uint64_t ms)
+{
+    if (m_IsLeader && (m_State == Sampling || m_State == Finishing))
+        m_LastSampleAt += ms;
+    else if (!m_IsLeader && m_State == Entered)
+        m_Clock += ms; // until sampling begins, only the deadline
 }
 
 void Synchroniser::ReceiveSyncData(const data::Packet& packet, const PeerSyncData& peer, uint64_t now)
@@ -217,18 +226,16 @@ bool Synchroniser::CheckTimestamp(uint64_t stamp, uint64_t now)
     const int32_t difference = Difference32(stamp, expected);
     if (std::abs(static_cast<int64_t>(difference)) <= m_Backend.GetSettings().syncTolerance)
     {
-        m_OffRun = 0;
+        m_OffRun.Reset();
         return true;
     }
     ++m_OffStamps;
-    if (m_OffRun++ == 0)
-        m_OffRunSince = now;
-    if (m_OffRun >= kOffStampRun && now - m_OffRunSince >= static_cast<uint64_t>(kOffStampRunMs))
+    if (m_OffRun.Add(now))
     {
         SendSignal(data::PacketType::SyncFailed);
+        m_Backend.ForgetSyncEntries();
         m_Backend.Post(event::SyncFailedEvent(0, 0));
         m_State = Failed;
-        m_OffRun = 0;
     }
     return false;
 }

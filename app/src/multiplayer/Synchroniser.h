@@ -20,8 +20,16 @@
 //   them: kOffStampRun or more in a row, with no stamp within the tolerance between them,
 //   spanning kOffStampRunMs or more of this device's clock. The backlog read at once after a
 //   stall is one moment, however many datagrams it holds, and fails nothing.
+// - Time this device itself stood still (its backend's ticks stopped: a stopped process, a frame
+//   of seconds) is not held against the peer: what the peer sent meanwhile waits unread in the
+//   socket, so the wait for the first sample and for the acknowledgement is that much longer.
+// - A failed attempt is over for every peer (their enters are forgotten): the leader begins
+//   the retry on the follower's fresh enter, not on the one of the attempt that failed, so no
+//   sample goes before the follower is listening again.
 // - A calculate signal is taken only while the follower samples (or has entered and waits for
 //   samples, where it fails for lack of them); once in sync, or after a failure, it is ignored.
+
+#include "multiplayer/OutOfStepRun.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +97,9 @@ public:
     uint64_t GetTimestamp(uint64_t now) const;
     // False when the datagram carrying the stamp is to be dropped (see the rules above).
     bool CheckTimestamp(uint64_t stamp, uint64_t now);
+    // This device stood still for `ms`: the follower's deadline for its first sample and the
+    // leader's grace for the acknowledgement move on by that much.
+    void ExcuseStall(uint64_t ms);
     // Stamps outside the tolerance since the synchroniser was made.
     int GetOffStampCount() const { return m_OffStamps; }
 
@@ -113,8 +124,7 @@ private:
     SyncSample m_Samples[kSampleCount] = {};
     uint64_t m_LastSampleAt = 0; // leader: when its last sample went
     int m_OffStamps = 0;
-    int m_OffRun = 0;            // stamps outside the tolerance in a row
-    uint64_t m_OffRunSince = 0;  // when the run began
+    OutOfStepRun m_OffRun{kOffStampRun, kOffStampRunMs}; // stamps outside the tolerance in a row
 };
 
 } // namespace multiplayer

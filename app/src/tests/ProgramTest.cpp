@@ -301,9 +301,12 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
         const char* event;
         size_t cars;
         bool playerIsPolice;
+        const char* opponent; // the first opponent's name, as the game shows it
     } races[] = {
-        {"racer_e01_coast_roadrace", 5, false},
-        {"cop_e06_coast_crackdown", 5, true},
+        {"racer_e01_coast_roadrace", 5, false, "Dana Kestrel"},
+        {"cop_e06_coast_crackdown", 5, true, "Jax Moreno"},
+        // The cop career's Quorvane: the player at the police car's wheel after a racer.
+        {"cop_e05_mountain_quorvane", 2, true, "Racer"},
     };
     for (const auto& race : races)
     {
@@ -321,11 +324,17 @@ TEST_F(ProgramTest, ARaceRunsOnTheAutopilotAndWritesFramesAndResults)
         EXPECT_GE(NumberAfter(results, "race_ms"), 6000.0) << results;
         const std::vector<std::string> cars = CarObjects(results);
         ASSERT_EQ(cars.size(), race.cars) << results;
-        const std::string& player = cars.front();
-        EXPECT_NE(player.find("\"player\":true"), std::string::npos) << player;
+        const auto isPlayer = [](const std::string& car) { return car.find("\"player\":true") != std::string::npos; };
+        const auto playerCar = std::find_if(cars.begin(), cars.end(), isPlayer);
+        ASSERT_NE(playerCar, cars.end()) << results;
+        const std::string& player = *playerCar;
+        const std::string& opponent = *std::find_if_not(cars.begin(), cars.end(), isPlayer);
         EXPECT_NE(player.find(race.playerIsPolice ? "\"police\":true" : "\"police\":false"), std::string::npos) << player;
         EXPECT_GT(NumberAfter(player, "speed"), 5.0) << "the autopilot drives: " << player;
         EXPECT_GT(NumberAfter(results, "traffic"), 0.0) << results;
+        EXPECT_NE(opponent.find("\"name\":\"" + std::string(race.opponent) + "\""), std::string::npos) << opponent;
+        for (const std::string& car : cars)
+            EXPECT_EQ(car.find('_'), std::string::npos) << "a name, not a text id: " << car;
     }
 }
 
@@ -378,6 +387,9 @@ TEST_F(ProgramTest, TheTutorialOnTheAutopilotComesThroughItsPromptsToItsResults)
     ASSERT_FALSE(cars.empty()) << results;
     EXPECT_NE(cars.back().find("\"player\":true"), std::string::npos) << results;
     EXPECT_NE(cars.back().find("\"police\":true"), std::string::npos) << "the cop's tutorial: " << results;
+    // The tutorial's time is the time it took, its intro left out.
+    EXPECT_LT(NumberAfter(results, "playing_ms"), NumberAfter(results, "race_ms")) << results;
+    EXPECT_GT(NumberAfter(results, "playing_ms"), 0.5 * NumberAfter(results, "race_ms")) << results;
 }
 
 // A person's keys in the window: held accelerator, the car leaves the grid over the start line;
@@ -1168,21 +1180,32 @@ TEST_F(ProgramTest, UnderXvfbAReturningPlayerWalksThroughTheWindow)
     if (!server.start(why))
         GTEST_SKIP() << "no X server for the window walk: " << why;
     const std::string environment = "DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy";
+    // Both runs tap only by name and this test reads no pixels: they draw a quarter of the
+    // default screen's pixels. A window run draws in real time, and a frame of 0.15 s or more
+    // leaves the wheel's turn where it was: the smaller frames keep a machine running several
+    // times more work than it has cores above that rate.
+    const std::vector<std::string> size = {"--size", "568x320"};
     // A save of a returning player: the new player's walk, headless.
-    ASSERT_EQ(Run({"--seed", kWalkSeed, "--output", (mFolder / "first").string()}, "SDL_AUDIODRIVER=dummy").code, 0);
+    std::vector<std::string> first = {"--seed", kWalkSeed, "--output", (mFolder / "first").string()};
+    first.insert(first.end(), size.begin(), size.end());
+    ASSERT_EQ(Run(first, "SDL_AUDIODRIVER=dummy").code, 0);
     const std::filesystem::path timeline = mFolder / "window.timeline";
-    // The pause wheel's previous item is Quit; the touches are at the default size. A window
-    // run's steps wait in real time, for loads and animations that a loaded machine slows
-    // down: their bounds are generous (a step goes on as soon as it is met).
-    std::ofstream(timeline) << "0 wait screen 16 300\n30 tap RADIAL_CENTRE 120\n30 wait screen 17 120\n60 tap DISC_RACER 120\n"
-                               "60 wait screen 12 120\n90 tap EVENT_01 120\n120 tap BTN_OK 120\n120 wait screen 7 120\n"
-                               "150 tap BTN_OK 120\n150 tap STRING_TAP_TO_CONTINUE 300\n150 wait screen 0 120\n"
-                               "400 key escape\n400 wait screen 43 120\n430 touch-down 1 347 150\n432 touch-up 1 347 150\n"
-                               "480 touch-down 1 400 320\n482 touch-up 1 400 320\n482 wait screen 53 120\n"
-                               "510 tap BTN_OK_GREEN 120\n510 wait screen 12 120\n540 tap BTN_HOME 120\n540 wait screen 16 120\n"
-                               "570 quit 0\n";
+    // The pause wheel's item before the front one, Quit, stands in its next slot: turned to the
+    // front, then the front chosen, each tap once the wheel stands still. A window run's steps
+    // wait in real time, for loads and animations that a loaded machine slows down: their
+    // bounds are generous (a step goes on as soon as it is met), and every tap waits for the
+    // thing it taps to take input.
+    std::ofstream(timeline)
+        << "0 wait screen 16 300\n30 tap RADIAL_CENTRE 120\n30 wait screen 17 120\n60 tap DISC_RACER 120\n"
+           "60 wait screen 12 120\n90 tap EVENT_01 120\n120 tap BTN_OK 120\n120 wait screen 7 120\n"
+           "150 tap BTN_OK 120\n150 tap STRING_TAP_TO_CONTINUE 300\n150 wait screen 0 120\n"
+           "400 key escape\n400 wait screen 43 120\n430 tap RADIAL_NEXT 120\n480 tap RADIAL_FRONT 120\n"
+           "480 wait screen 53 120\n510 tap BTN_OK_GREEN 120\n510 wait screen 12 120\n540 tap BTN_HOME 120\n"
+           "540 wait screen 16 120\n570 quit 0\n";
     const std::filesystem::path out = mFolder / "window";
-    const Outcome o = Run({"--window", "--timeline", timeline.string(), "--output", out.string()}, environment);
+    std::vector<std::string> window = {"--window", "--timeline", timeline.string(), "--output", out.string()};
+    window.insert(window.end(), size.begin(), size.end());
+    const Outcome o = Run(window, environment);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(Joined(ShownOrder(ReadScreens(out / "screens.jsonl"))), "16 17 12 7 43 53 12 16");
 }
@@ -1205,6 +1228,13 @@ struct SaveStateCase
     // CPU), where the screens are laid out at the smallest laid-out size and drawn scaled down.
     const char* walkSize = nullptr;
 };
+
+// A case prints as its name: ctest names each case with what GoogleTest prints of it, which
+// must read the same on every listing (the bytes of its pointers change from run to run).
+void PrintTo(const SaveStateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WalkFromSaveState : public ProgramTest, public ::testing::WithParamInterface<SaveStateCase>
 {

@@ -38,7 +38,7 @@ void GlyphBuffer::AddTexturePage(int format, int width, int height, int contentS
     texture->SetWrapping(::m3g::Texture2D::WRAP_CLAMP, ::m3g::Texture2D::WRAP_CLAMP);
     texture->SetFiltering(::m3g::Texture2D::FILTER_BASE_LEVEL, ::m3g::Texture2D::FILTER_LINEAR);
 
-    auto page = boost::shared_ptr<BufferedGlyphPage>(new BufferedGlyphPage(width, height));
+    auto page = std::shared_ptr<BufferedGlyphPage>(new BufferedGlyphPage(width, height));
     page->format = format & ~::m3g::Image2D::NO_MIPMAPS;
     page->texture = texture;
     page->context = IGraphicsContext::Create(image, scale);
@@ -50,7 +50,7 @@ void GlyphBuffer::GetGlyphs(const IFont& font, const String& text, korvstl::vect
 {
     // References into the map of maps stay valid while other fonts' maps are added.
     GlyphMap& map = m_GlyphsByFont[font.GetID()];
-    boost::shared_ptr<IFont> fallback;
+    std::shared_ptr<IFont> fallback;
     bool fallbackLooked = false;
     for (char16_t character : text)
     {
@@ -107,7 +107,7 @@ GlyphBuffer::BufferedGlyph* GlyphBuffer::PrepareGlyph(GlyphMap& map, const IFont
     ::m3g::Image2D* image = page->texture->GetImage();
     image->Invalidate(scaled);
 
-    auto glyph = boost::shared_ptr<Glyph>(new Glyph());
+    auto glyph = std::shared_ptr<Glyph>(new Glyph());
     glyph->font = &font;
     glyph->texture = page->texture;
     glyph->bounds = bounds;
@@ -120,7 +120,7 @@ GlyphBuffer::BufferedGlyph* GlyphBuffer::PrepareGlyph(GlyphMap& map, const IFont
     glyph->texRight = glyph->texLeft + static_cast<float>(scaled.width) / w;
     glyph->texBottom = glyph->texTop - static_cast<float>(scaled.height) / h;
 
-    auto buffered = boost::shared_ptr<BufferedGlyph>(new BufferedGlyph{page, std::move(glyph)});
+    auto buffered = std::shared_ptr<BufferedGlyph>(new BufferedGlyph{page, std::move(glyph)});
     BufferedGlyph* result = buffered.get();
     map[character] = std::move(buffered);
     return result;

@@ -19,7 +19,7 @@
 #include "microedition/m3g/Texture2D.h"
 
 #include <boost/intrusive_ptr.hpp>
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <unordered_map>
 
@@ -39,7 +39,7 @@ public:
 
         int format = 0; // 96 ALPHA or 100 RGBA
         boost::intrusive_ptr<::m3g::Texture2D> texture;
-        boost::shared_ptr<IGraphicsContext> context;
+        std::shared_ptr<IGraphicsContext> context;
         BoxAllocator allocator; // logical size, not scaled
         bool inUse = false;     // a glyph on it was prepared or handed out since the last release
     };
@@ -47,10 +47,10 @@ public:
     struct BufferedGlyph
     {
         BufferedGlyphPage* page = nullptr;
-        boost::shared_ptr<Glyph> glyph;
+        std::shared_ptr<Glyph> glyph;
     };
 
-    using GlyphMap = std::unordered_map<char16_t, boost::shared_ptr<BufferedGlyph>>;
+    using GlyphMap = std::unordered_map<char16_t, std::shared_ptr<BufferedGlyph>>;
 
     GlyphBuffer();
     ~GlyphBuffer();
@@ -69,7 +69,7 @@ public:
     void DebugRender(SpriteGraphics&) {}
 
     size_t GetPageCount() const { return m_Pages.size(); }
-    const boost::shared_ptr<BufferedGlyphPage>& GetPage(size_t i) const { return m_Pages[i]; }
+    const std::shared_ptr<BufferedGlyphPage>& GetPage(size_t i) const { return m_Pages[i]; }
 
     // The least size of a page the cache adds by itself.
     static constexpr int kDefaultPageSize = 512;
@@ -81,7 +81,7 @@ private:
     BufferedGlyphPage* Alloc(int format, int width, int height, BaseRectangle<int>& out);
     void ClearBufferedGlyphPage(BufferedGlyphPage& page);
 
-    korvstl::vector<boost::shared_ptr<BufferedGlyphPage>> m_Pages; // creation order; never removed
+    korvstl::vector<std::shared_ptr<BufferedGlyphPage>> m_Pages; // creation order; never removed
     std::unordered_map<int, GlyphMap> m_GlyphsByFont;            // font id -> character -> glyph
     int m_DefaultPageWidth = kDefaultPageSize;
     int m_DefaultPageHeight = kDefaultPageSize;

@@ -10,7 +10,7 @@
 #include "zo/BaseRectangle.h"
 #include "zo/String.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 
@@ -31,7 +31,7 @@ public:
     // Strings are drawn glyph by glyph through the glyph cache; fonts may do nothing here.
     virtual void DrawString(IGraphicsContext& context, const String& text, float x, float y) = 0;
     // A ready-made glyph; fonts that render through the cache answer none.
-    virtual boost::shared_ptr<Glyph> GetGlyph(char16_t character) = 0;
+    virtual std::shared_ptr<Glyph> GetGlyph(char16_t character) = 0;
     virtual float MeasureCharAdvance(char16_t character) const = 0;
     virtual float MeasureStringAdvance(const String& text) const = 0;
     virtual BaseRectangle<int> MeasureCharBoundingBox(char16_t character) const = 0;
@@ -47,19 +47,19 @@ public:
     // A character the font lacks is measured by its fallback, which may have one of its own.
     // A chain that comes back to a font already measuring (a font that is its own fallback)
     // ends there, with that font's missing-character glyph.
-    virtual void SetFallback(boost::shared_ptr<IFont> fallback) = 0;
-    virtual boost::shared_ptr<IFont> GetFallback() const = 0;
+    virtual void SetFallback(std::shared_ptr<IFont> fallback) = 0;
+    virtual std::shared_ptr<IFont> GetFallback() const = 0;
     virtual bool IsCharPresent(char16_t character) const = 0;
 
     // "DroidSans.ttf" below "published/fonts".
-    static boost::shared_ptr<IFont> CreateDefaultFont(float size);
+    static std::shared_ptr<IFont> CreateDefaultFont(float size);
     // A font file of the application by name, below "published/fonts", else the name taken as
     // a path; empty when neither opens. The system font "hirakakupron-w6" is served by
     // "Ascender_Uni_210.ttf".
-    static boost::shared_ptr<IFont> CreatePlatformFont(const String& name, float size);
+    static std::shared_ptr<IFont> CreatePlatformFont(const String& name, float size);
     // A font from the font-file cache entry key, reading the stream into it only when the
     // entry does not exist yet. The caller keeps the stream.
-    static boost::shared_ptr<IFont> CreateFontFromStream(const String& key, IInputStream& stream, float size);
+    static std::shared_ptr<IFont> CreateFontFromStream(const String& key, IInputStream& stream, float size);
     // A new font id: 1, 2, 3, ... never reused.
     static int CreateID();
 };

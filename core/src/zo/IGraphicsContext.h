@@ -6,7 +6,7 @@
 #include "microedition/m3g/Image2D.h"
 
 #include <boost/intrusive_ptr.hpp>
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 
@@ -54,8 +54,8 @@ public:
     virtual void Clear() = 0;
 
     // A context over the image (ALPHA or RGBA, the logical size times the content scale).
-    static boost::shared_ptr<IGraphicsContext> Create(const boost::intrusive_ptr<::m3g::Image2D>& image,
-                                                      int contentScale);
+    static std::shared_ptr<IGraphicsContext> Create(const boost::intrusive_ptr<::m3g::Image2D>& image,
+                                                    int contentScale);
 };
 
 } // namespace zo

@@ -239,7 +239,7 @@ void SpriteGraphics::SetClipRegion(std::shared_ptr<IClipRegion> region)
     Current().clipRegion = std::move(region);
 }
 
-void SpriteGraphics::SetFont(boost::shared_ptr<IFont> font)
+void SpriteGraphics::SetFont(std::shared_ptr<IFont> font)
 {
     Current().font = std::move(font);
 }
@@ -504,7 +504,7 @@ const korvstl::vector<Glyph*>& SpriteGraphics::GetGlyphs(const String& text)
         m_GlyphList.clear();
         return m_GlyphList;
     }
-    const boost::shared_ptr<IFont> font = Current().font; // kept alive through the call
+    const std::shared_ptr<IFont> font = Current().font; // kept alive through the call
     return GetGlyphs(text, *font);
 }
 
@@ -516,7 +516,7 @@ const korvstl::vector<Glyph*>& SpriteGraphics::GetGlyphs(const String& text, con
     return m_GlyphList;
 }
 
-boost::shared_ptr<IFont> SpriteGraphics::PrepareString()
+std::shared_ptr<IFont> SpriteGraphics::PrepareString()
 {
     const Attribute& current = Current();
     if (!current.font)
@@ -554,7 +554,7 @@ void SpriteGraphics::LineRenderer::operator()(const Line& line)
 
 void SpriteGraphics::DrawString(const String& text, float x, float y, const TextAlignment& alignment)
 {
-    const boost::shared_ptr<IFont> font = PrepareString();
+    const std::shared_ptr<IFont> font = PrepareString();
     if (!font)
         return;
     const korvstl::vector<Glyph*>& glyphs = GetGlyphs(text, *font);
@@ -568,7 +568,7 @@ void SpriteGraphics::DrawString(const String& text, float x, float y, const Text
 
 void SpriteGraphics::DrawString(const String& text, const BaseRectangle<int>& rect, const TextAlignment& alignment)
 {
-    const boost::shared_ptr<IFont> font = PrepareString();
+    const std::shared_ptr<IFont> font = PrepareString();
     if (!font)
         return;
     const TextLayout layout(GetGlyphs(text, *font), static_cast<float>(rect.width));

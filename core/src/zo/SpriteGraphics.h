@@ -27,7 +27,6 @@
 
 #include <Vectormath/Matrix4.h>
 #include <boost/intrusive_ptr.hpp>
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -74,7 +73,7 @@ public:
         Color color = Color::WHITE;
         float lineWidth = 1.0f;
         std::shared_ptr<IClipRegion> clipRegion; // quads go through it when set
-        boost::shared_ptr<IFont> font;
+        std::shared_ptr<IFont> font;
         korvstl::vector<Color> colorArray; // the four corners of every quad while useColorArray
         bool useColorArray = false;
         boost::intrusive_ptr<::m3g::Texture2D> texture0;
@@ -139,7 +138,7 @@ public:
     void SetBlending(int blending);
     void SetClip(const BaseRectangle<float>& rect);
     void SetClipRegion(std::shared_ptr<IClipRegion> region);
-    void SetFont(boost::shared_ptr<IFont> font);
+    void SetFont(std::shared_ptr<IFont> font);
     void SetColor(Color color);
     void MultiplyColor(Color color);
     void SetColorArray(korvstl::vector<Color> colors);
@@ -194,7 +193,7 @@ private:
     static bool IsInvisible(int blending, Color color);
     void FillRectangle(float x0, float y0, float x1, float y1, const float texCoords[8]);
     // The font of DrawString; empty when there is none or the string would not show.
-    boost::shared_ptr<IFont> PrepareString();
+    std::shared_ptr<IFont> PrepareString();
 
     boost::intrusive_ptr<::m3g::Renderer> m_Renderer; // null outside Bind/Unbind
     boost::intrusive_ptr<::m3g::IndexBuffer> m_IndexBuffer;

@@ -48,7 +48,7 @@ TextManager* TextManager::GetInstance()
 
 void TextManager::LoadStringTable(const String& path)
 {
-    boost::shared_ptr<StringTable> table(new StringTable(path));
+    std::shared_ptr<StringTable> table(new StringTable(path));
     for (auto& entry : m_Tables)
     {
         if (entry.first == path)

@@ -9,7 +9,7 @@
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <utility>
 
@@ -38,7 +38,7 @@ public:
 
 private:
     // Path as the caller gave it, and its table; in the order of first load.
-    korvstl::vector<std::pair<String, boost::shared_ptr<StringTable>>> m_Tables;
+    korvstl::vector<std::pair<String, std::shared_ptr<StringTable>>> m_Tables;
 };
 
 } // namespace zo

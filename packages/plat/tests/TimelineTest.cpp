@@ -102,7 +102,7 @@ TEST(Timeline, RejectsMalformedLinesWithAClearError) {
         {"1 key-up f01", "line 1: 'f01' is not a key name (a character, backspace, return, escape, space, up, down, "
                          "left, right, f1 to f12)"},
         {"1 quit\n2 tap BTN\x01OK", "line 2: byte 0x01 at column 10 is not text (a timeline is a text file in UTF-8)"},
-        {"\xff\xfe" "1 quit", "line 1: byte 0xFF at column 1 is not text (a timeline is a text file in UTF-8)"},
+        {"\xff\xfe\x31 quit", "line 1: byte 0xFF at column 1 is not text (a timeline is a text file in UTF-8)"},
         {"1 quit # caf\xc3", "line 1: byte 0xC3 at column 13 is not text (a timeline is a text file in UTF-8)"},
     };
     for (const auto& c : cases) {

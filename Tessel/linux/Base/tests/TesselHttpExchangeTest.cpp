@@ -381,8 +381,8 @@ TEST_F(TesselHttpExchangeTest, CommunicationLogMasksCredentials)
         exchange(sent);
         lines = log.lines();
     }
-    for (const char* secret :
-         {"query-token", "header-token", "client-cookie", "client-secret", "sealed-token", "list-token", "server-token", "server-cookie"})
+    for (const char* secret : {"query-token", "header-token", "client-cookie", "client-secret", "sealed-token",
+                               "list-token", "server-token", "server-cookie"})
     {
         for (const std::string& line : lines)
             EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;

@@ -55,14 +55,14 @@ ComponentUpdateManager::ComponentLayer& ComponentUpdateManager::LayerOf(const Up
     return *GetLayer(UpdateComponent::kDefaultLayerName);
 }
 
-void ComponentUpdateManager::CollectComponents(const boost::shared_ptr<Actor>& actor,
+void ComponentUpdateManager::CollectComponents(const std::shared_ptr<Actor>& actor,
                                                korvstl::vector<ComponentHandle>& out)
 {
     if (actor)
         Actor::GetComponentsInChildren<UpdateComponent>(actor, out);
 }
 
-void ComponentUpdateManager::AddActor(const boost::shared_ptr<Actor>& actor)
+void ComponentUpdateManager::AddActor(const std::shared_ptr<Actor>& actor)
 {
     korvstl::vector<ComponentHandle> components;
     CollectComponents(actor, components);
@@ -70,7 +70,7 @@ void ComponentUpdateManager::AddActor(const boost::shared_ptr<Actor>& actor)
         LayerOf(*component, true).components.push_back(component);
 }
 
-void ComponentUpdateManager::RemoveActor(const boost::shared_ptr<Actor>& actor)
+void ComponentUpdateManager::RemoveActor(const std::shared_ptr<Actor>& actor)
 {
     korvstl::vector<ComponentHandle> components;
     CollectComponents(actor, components);

@@ -13,7 +13,6 @@
 #include "zo/StringTable.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -65,10 +64,10 @@ public:
     // Appends every UpdateComponent of the actor's tree (depth first, the actor's own
     // components first) to the layer its layer name names. A component whose name names no
     // layer goes to "Default" with a warning. Nothing is activated.
-    void AddActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void AddActor(const std::shared_ptr<zo::componentsold::Actor>& actor);
     // Removes every entry of every UpdateComponent of the actor's tree from its layer.
     // Nothing is deactivated.
-    void RemoveActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void RemoveActor(const std::shared_ptr<zo::componentsold::Actor>& actor);
     // Activates every listed component whose actor is enabled with all its ancestors,
     // fixed-step layers first; the others are left as they are.
     void Activate();
@@ -84,7 +83,7 @@ public:
 private:
     // The layer of the component's layer name; "Default" when the name names none.
     ComponentLayer& LayerOf(const UpdateComponent& component, bool warn) const;
-    static void CollectComponents(const boost::shared_ptr<zo::componentsold::Actor>& actor,
+    static void CollectComponents(const std::shared_ptr<zo::componentsold::Actor>& actor,
                                   korvstl::vector<ComponentHandle>& out);
     static void Run(const LayerList& layers, const zo::Timestep& step);
 

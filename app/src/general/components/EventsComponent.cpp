@@ -1,5 +1,6 @@
 #include "general/components/EventsComponent.h"
 
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/IEventListener.h"
 
 #include <algorithm>
@@ -8,28 +9,12 @@ namespace general {
 namespace components {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 EventsComponent::EventsComponent() = default;
 
 EventsComponent::~EventsComponent() = default;
 
-const ComponentType& EventsComponent::Type()
-{
-    static const ComponentType type(u"Events", &Component::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-component_ptr<Component> EventsComponent::Create()
-{
-    return component_ptr<Component>(new EventsComponent());
-}
-
-const ComponentType& EventsComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(EventsComponent, Component, {.name = u"Events", .creatable = false});
 
 void EventsComponent::OnAddedToActor(zo::componentsold::Actor&) {}
 

@@ -24,12 +24,10 @@ public:
     EventsComponent();
     ~EventsComponent() override;
 
-    // "Events", parent "Component", no factory and no deserializer.
-    static const zo::componentsold::ComponentType& Type();
-    // What Actor::AddRequiredComponent makes; not the type's factory.
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    // "Events", parent "Component", no factory and no deserializer; Create() is what
+    // Actor::AddRequiredComponent makes.
+    ZO_COMPONENT(EventsComponent);
 
-    const zo::componentsold::ComponentType& GetType() const override;
     // Keeps no owner: the component is found through its actor, never the other way round.
     void OnAddedToActor(zo::componentsold::Actor& actor) override;
 

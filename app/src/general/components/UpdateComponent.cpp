@@ -1,13 +1,12 @@
 #include "general/components/UpdateComponent.h"
 
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace general {
 namespace components {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 UpdateComponent::UpdateComponent() : m_LayerName(kDefaultLayerName) {}
 
@@ -15,30 +14,11 @@ UpdateComponent::UpdateComponent(const zo::String& layerName) : m_LayerName(laye
 
 UpdateComponent::~UpdateComponent() = default;
 
-const ComponentType& UpdateComponent::Type()
-{
-    // Lives to the process's end, like every type the registry may hold.
-    static const ComponentType type(u"UpdateComponent", &Component::Type(), &UpdateComponent::Create,
-                                    &UpdateComponent::Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(UpdateComponent, Component, {.loads = true});
 
-component_ptr<Component> UpdateComponent::Create()
+void UpdateComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
-    return component_ptr<Component>(new UpdateComponent());
-}
-
-void UpdateComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                  zo::componentsold::SceneDeserializer&)
-{
-    component_ptr<UpdateComponent> update(component);
-    if (update)
-        update->m_LayerName = record.Get<zo::String>(u"LayerName");
-}
-
-const ComponentType& UpdateComponent::GetType() const
-{
-    return Type();
+    m_LayerName = record.Get<zo::String>(u"LayerName");
 }
 
 void UpdateComponent::Activate()

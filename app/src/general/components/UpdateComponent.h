@@ -28,16 +28,12 @@ public:
     ~UpdateComponent() override;
 
     // "UpdateComponent", parent "Component"; the parent type of the game's updatable types.
-    static const zo::componentsold::ComponentType& Type();
-    // A component in "Default".
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    // Create() makes a component in "Default".
+    ZO_COMPONENT(UpdateComponent);
     // The layer name from "LayerName"; a record without it gives the empty name, which the
     // manager answers by placing the component in "Default".
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record,
-                            zo::componentsold::SceneDeserializer& deserializer);
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
-    const zo::componentsold::ComponentType& GetType() const override;
     void OnActorEnabled() override;
     void OnActorDisabled() override;
 

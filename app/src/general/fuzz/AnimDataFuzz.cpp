@@ -18,7 +18,6 @@
 #include "microedition/m3g/AnimationTrack.h"
 #include "microedition/m3g/Group.h"
 
-#include <boost/make_shared.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
         zo::serialization_old::BinxBuilder::OpenFuzzInput(input, size);
     if (!engine)
         return 0;
-    auto data = boost::make_shared<AnimData3D>();
+    auto data = std::make_shared<AnimData3D>();
     if (!data->Load(engine->GetRoot(), u"fuzz"))
         return 0;
 

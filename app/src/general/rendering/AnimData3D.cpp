@@ -7,7 +7,7 @@
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization_old/DeserializationEngine.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace {
 
@@ -24,7 +24,7 @@ void LogLoadError(const zo::String& path, const char* what)
 struct DataCache
 {
     zo::ThreadLock lock; // guards map
-    korvstl::hash_map<zo::String, boost::shared_ptr<AnimData3D>, zo::StringHashFnv1> map;
+    korvstl::hash_map<zo::String, std::shared_ptr<AnimData3D>, zo::StringHashFnv1> map;
 };
 
 DataCache& Cache()
@@ -72,7 +72,7 @@ bool AnimData3D::Load(const Deserializer& root, const zo::String& source)
     excludes.clear();
     for (const Deserializer& record : model.GetStructArrayWithType(u"Children", u"exclude"))
     {
-        auto exclude = boost::make_shared<BlendExclude>();
+        auto exclude = std::make_shared<BlendExclude>();
         exclude->id = record.GetString(u"id");
         excludes.push_back(exclude);
     }
@@ -80,7 +80,7 @@ bool AnimData3D::Load(const Deserializer& root, const zo::String& source)
     channels.clear();
     for (const Deserializer& record : model.GetStructArrayWithType(u"Children", u"channel"))
     {
-        auto channel = boost::make_shared<AnimChannel>();
+        auto channel = std::make_shared<AnimChannel>();
         const zo::String id = record.GetString(u"id");
         channel->startFrame = record.GetUnsignedShort(u"startframe");
         channel->endFrame = record.GetUnsignedShort(u"endframe");
@@ -91,14 +91,14 @@ bool AnimData3D::Load(const Deserializer& root, const zo::String& source)
             channel->animId = u"AC_" + id;
         for (const Deserializer& t : record.GetStructArrayWithType(u"Children", u"trigger"))
         {
-            auto trigger = boost::make_shared<AnimTrigger>();
+            auto trigger = std::make_shared<AnimTrigger>();
             trigger->id = t.GetString(u"id");
             trigger->atFrame = t.GetUnsignedShort(u"atframe");
             channel->triggers.push_back(trigger);
         }
         for (const Deserializer& w : record.GetStructArrayWithType(u"Children", u"window"))
         {
-            auto window = boost::make_shared<AnimWindow>();
+            auto window = std::make_shared<AnimWindow>();
             window->id = w.GetString(u"id");
             window->startFrame = w.GetUnsignedShort(u"startframe");
             window->endFrame = w.GetUnsignedShort(u"endframe");
@@ -109,15 +109,15 @@ bool AnimData3D::Load(const Deserializer& root, const zo::String& source)
     return true;
 }
 
-boost::shared_ptr<AnimData3D> AnimData3D::GetAnimData3D(const zo::String& path)
+std::shared_ptr<AnimData3D> AnimData3D::GetAnimData3D(const zo::String& path)
 {
     DataCache& cache = Cache();
     zo::ThreadLockGuard guard(cache.lock);
-    boost::shared_ptr<AnimData3D>& data = cache.map[path];
+    std::shared_ptr<AnimData3D>& data = cache.map[path];
     if (!data)
     {
         // A file that does not load is remembered as empty data, not asked for again.
-        data = boost::make_shared<AnimData3D>();
+        data = std::make_shared<AnimData3D>();
         data->Load(path);
     }
     return data;

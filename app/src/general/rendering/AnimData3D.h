@@ -18,7 +18,7 @@
 #include "zo/String.h"
 #include "zo/StringTable.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 #include <vector>
@@ -58,11 +58,11 @@ public:
         // The controller that plays the channel in a blended model: "AC_" + the channel id;
         // empty when the model is not blended.
         zo::String animId;
-        std::vector<boost::shared_ptr<AnimTrigger>> triggers;
-        std::vector<boost::shared_ptr<AnimWindow>> windows;
+        std::vector<std::shared_ptr<AnimTrigger>> triggers;
+        std::vector<std::shared_ptr<AnimWindow>> windows;
     };
 
-    using ChannelMap = korvstl::hash_map<zo::String, boost::shared_ptr<AnimChannel>, zo::StringHashFnv1>;
+    using ChannelMap = korvstl::hash_map<zo::String, std::shared_ptr<AnimChannel>, zo::StringHashFnv1>;
 
     AnimData3D();
     virtual ~AnimData3D();
@@ -76,7 +76,7 @@ public:
 
     // The cached data of the path, loaded on its first request; a path whose file does not
     // load keeps yielding the same empty data.
-    static boost::shared_ptr<AnimData3D> GetAnimData3D(const zo::String& path);
+    static std::shared_ptr<AnimData3D> GetAnimData3D(const zo::String& path);
 
     // The channel of that id, or the shared default channel (frames 1 to 100, looping, 50 ms
     // blend, snapping) when there is none.
@@ -89,6 +89,6 @@ public:
 
     float fps = 0.0f; // as stored; the player keeps its own frame time
     bool blended = false;
-    std::vector<boost::shared_ptr<BlendExclude>> excludes;
+    std::vector<std::shared_ptr<BlendExclude>> excludes;
     ChannelMap channels;
 };

@@ -9,7 +9,7 @@
 #include "microedition/m3g/AnimationController.h"
 #include "microedition/m3g/Node.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ AnimPlayer3D::AnimPlayer3D() = default;
 AnimPlayer3D::~AnimPlayer3D() = default;
 
 void AnimPlayer3D::SetNode(const midp::ReferenceCountedPointer<m3g::Node>& newNode,
-                           const boost::shared_ptr<AnimData3D>& data)
+                           const std::shared_ptr<AnimData3D>& data)
 {
     node = newNode;
     animData = data;
@@ -44,7 +44,7 @@ void AnimPlayer3D::SetNode(const midp::ReferenceCountedPointer<m3g::Node>& newNo
         return;
     }
 
-    for (const boost::shared_ptr<AnimData3D::BlendExclude>& exclude : data->excludes)
+    for (const std::shared_ptr<AnimData3D::BlendExclude>& exclude : data->excludes)
     {
         auto* found = dynamic_cast<m3g::Node*>(Model::FindLocatorNode(exclude->id, *node, true));
         if (found)
@@ -57,13 +57,12 @@ void AnimPlayer3D::SetNode(const midp::ReferenceCountedPointer<m3g::Node>& newNo
     {
         const zo::String id = data->GetChannelAnimId(i);
         const AnimData3D::AnimChannel& source = data->GetChannel(id);
-        auto channel = boost::make_shared<AnimChannel>();
+        auto channel = std::make_shared<AnimChannel>();
         channel->controller = Model::FindAnimationController(source.animId, *node, true);
         // Each channel fades in and out over its own blend time; the first starts at full
         // weight, so that a model shows one pose before anything is selected.
-        channel->filter = boost::make_shared<SignalFilter>(SignalFilter::kExponential,
-                                                           static_cast<float>(std::max(source.blendTime, 1)),
-                                                           i == 0 ? 1.0f : 0.0f);
+        channel->filter = std::make_shared<SignalFilter>(
+            SignalFilter::kExponential, static_cast<float>(std::max(source.blendTime, 1)), i == 0 ? 1.0f : 0.0f);
         channels[id] = channel;
     }
 }
@@ -197,7 +196,7 @@ void AnimPlayer3D::ReportTriggers(float from, float to)
     if (!triggerListener || !animData)
         return;
     const AnimData3D::AnimChannel& channel = animData->GetChannel(currentAnim);
-    for (const boost::shared_ptr<AnimData3D::AnimTrigger>& trigger : channel.triggers)
+    for (const std::shared_ptr<AnimData3D::AnimTrigger>& trigger : channel.triggers)
     {
         const float t = msPerFrame * static_cast<float>(trigger->atFrame);
         if (from < t && t <= to)
@@ -210,7 +209,7 @@ void AnimPlayer3D::ReportWindows(float from, float to)
     if (!windowListener || !animData)
         return;
     const AnimData3D::AnimChannel& channel = animData->GetChannel(currentAnim);
-    for (const boost::shared_ptr<AnimData3D::AnimWindow>& window : channel.windows)
+    for (const std::shared_ptr<AnimData3D::AnimWindow>& window : channel.windows)
     {
         const float s = msPerFrame * static_cast<float>(window->startFrame);
         const float e = msPerFrame * static_cast<float>(window->endFrame);

@@ -17,7 +17,7 @@
 
 #include "microedition/midp/ReferenceCounted.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 #include <vector>
@@ -69,7 +69,7 @@ public:
     struct AnimChannel
     {
         midp::ReferenceCountedPointer<m3g::AnimationController> controller; // null: none of that name
-        boost::shared_ptr<SignalFilter> filter; // the channel's weight
+        std::shared_ptr<SignalFilter> filter;                               // the channel's weight
     };
 
     AnimPlayer3D();
@@ -80,7 +80,7 @@ public:
 
     // Binds the node and the data, and for blended data one channel per data channel with its
     // controller under the node. The selection, times and flags are kept.
-    void SetNode(const midp::ReferenceCountedPointer<m3g::Node>& node, const boost::shared_ptr<AnimData3D>& data);
+    void SetNode(const midp::ReferenceCountedPointer<m3g::Node>& node, const std::shared_ptr<AnimData3D>& data);
     // Selects a channel (flags: kForceLoop, kRestart, kSnap); the player is playing afterwards.
     void SetAnim(const zo::String& id, int flags);
     // One frame: weights, position, node.
@@ -106,8 +106,8 @@ public:
     std::vector<midp::ReferenceCountedPointer<m3g::Node>> excludedNodes;
     // Every speed-scaled step taken while playing: the world time of the blended controllers.
     float blendClock = 0.0f;
-    boost::shared_ptr<AnimData3D> animData;
-    korvstl::hash_map<zo::String, boost::shared_ptr<AnimChannel>, zo::StringHashFnv1> channels;
+    std::shared_ptr<AnimData3D> animData;
+    korvstl::hash_map<zo::String, std::shared_ptr<AnimChannel>, zo::StringHashFnv1> channels;
     TriggerListener* triggerListener = nullptr; // not owned
     WindowListener* windowListener = nullptr;   // not owned
 

@@ -60,8 +60,7 @@ void MeshUtilities::CalculateBounds(const midp::ReferenceCountedPointer<m3g::Mes
         Widen(*mesh, transform, min, max);
 }
 
-void MeshUtilities::CalculateBounds(const boost::shared_ptr<zo::componentsold::Actor>& actor, Vector3& min,
-                                    Vector3& max)
+void MeshUtilities::CalculateBounds(const std::shared_ptr<zo::componentsold::Actor>& actor, Vector3& min, Vector3& max)
 {
     using zo::componentsold::m3g::MeshComponent;
     Invert(min, max);

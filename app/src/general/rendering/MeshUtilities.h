@@ -4,8 +4,8 @@
 
 #include "microedition/midp/ReferenceCounted.h"
 
+#include <memory>
 #include <Vectormath/Aos.h>
-#include <boost/shared_ptr.hpp>
 
 namespace m3g {
 class Mesh;
@@ -31,8 +31,8 @@ public:
     // The box around every mesh of the actor's tree at its actor's world transform; the
     // inverted box for a tree without meshes. A mesh whose actor has no transform is not
     // drawn, and not counted either.
-    static void CalculateBounds(const boost::shared_ptr<zo::componentsold::Actor>& actor,
-                                Vectormath::Aos::Vector3& min, Vectormath::Aos::Vector3& max);
+    static void CalculateBounds(const std::shared_ptr<zo::componentsold::Actor>& actor, Vectormath::Aos::Vector3& min,
+                                Vectormath::Aos::Vector3& max);
 };
 
 } // namespace rendering

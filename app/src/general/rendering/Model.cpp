@@ -19,7 +19,7 @@
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 #include <unordered_map>
@@ -65,7 +65,7 @@ void Model::Load(const zo::String& path, int flags)
     if (vfs && vfs->GetFileInfo(animPath, info) && !info.isDirectory)
     {
         m_AnimData = AnimData3D::GetAnimData3D(animPath);
-        m_AnimPlayer = boost::make_shared<AnimPlayer3D>();
+        m_AnimPlayer = std::make_shared<AnimPlayer3D>();
         if ((flags & kUnboundAnimPlayer) == 0)
             m_AnimPlayer->SetNode(node, m_AnimData);
     }

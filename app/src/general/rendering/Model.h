@@ -17,7 +17,7 @@
 
 #include "microedition/midp/ReferenceCounted.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 class AnimData3D;
 class AnimPlayer3D;
@@ -85,8 +85,8 @@ public:
     static zo::String GetAnimDataPath(const zo::String& path);
 
     const midp::ReferenceCountedPointer<m3g::Group>& GetRoot() const { return m_Root; }
-    const boost::shared_ptr<AnimData3D>& GetAnimData() const { return m_AnimData; }
-    const boost::shared_ptr<AnimPlayer3D>& GetAnimPlayer() const { return m_AnimPlayer; }
+    const std::shared_ptr<AnimData3D>& GetAnimData() const { return m_AnimData; }
+    const std::shared_ptr<AnimPlayer3D>& GetAnimPlayer() const { return m_AnimPlayer; }
     const zo::String& GetPath() const { return m_Path; }
     const korvstl::vector<zo::String>& GetMergedMeshNames() const { return m_MergedMeshNames; }
     bool IsHidden() const { return m_Hidden; }
@@ -97,8 +97,8 @@ private:
     static korvstl::vector<zo::String> MergeSkinnedMeshes(m3g::Node* node);
 
     midp::ReferenceCountedPointer<m3g::Group> m_Root;
-    boost::shared_ptr<AnimData3D> m_AnimData;
-    boost::shared_ptr<AnimPlayer3D> m_AnimPlayer;
+    std::shared_ptr<AnimData3D> m_AnimData;
+    std::shared_ptr<AnimPlayer3D> m_AnimPlayer;
     zo::String m_Path;
     korvstl::vector<zo::String> m_MergedMeshNames;
     bool m_Hidden = false;

@@ -2,6 +2,7 @@
 
 #include "general/Log.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/Loader.h"
@@ -17,36 +18,17 @@ namespace general {
 namespace rendering {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 TextureSwapComponent::TextureSwapComponent() = default;
 
 TextureSwapComponent::~TextureSwapComponent() = default;
 
-const ComponentType& TextureSwapComponent::Type()
-{
-    static const ComponentType type(u"TextureSwapComponent", &Component::Type(), &TextureSwapComponent::Create,
-                                    &TextureSwapComponent::Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(TextureSwapComponent, Component, {.loads = true});
 
-component_ptr<Component> TextureSwapComponent::Create()
+void TextureSwapComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
-    return component_ptr<Component>(new TextureSwapComponent());
-}
-
-void TextureSwapComponent::Deserialize(const component_ptr<Component>& component,
-                                       const zo::serialization::Object& record, zo::componentsold::SceneDeserializer&)
-{
-    component_ptr<TextureSwapComponent> swap(component);
-    if (swap)
-        swap->m_TextureFilename = record.Get<zo::String>(u"TextureFilename");
-}
-
-const ComponentType& TextureSwapComponent::GetType() const
-{
-    return Type();
+    m_TextureFilename = record.Get<zo::String>(u"TextureFilename");
 }
 
 void TextureSwapComponent::OnActorAddedToScene(zo::componentsold::Scene&)

@@ -20,13 +20,9 @@ public:
     ~TextureSwapComponent() override;
 
     // "TextureSwapComponent", parent "Component".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record,
-                            zo::componentsold::SceneDeserializer& deserializer);
+    ZO_COMPONENT(TextureSwapComponent);
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
-    const zo::componentsold::ComponentType& GetType() const override;
     // The swap. Without a mesh, or with a file that yields no objects, nothing changes.
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
 

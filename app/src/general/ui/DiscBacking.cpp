@@ -6,7 +6,7 @@
 namespace general {
 namespace ui {
 
-void DiscBacking::SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout)
+void DiscBacking::SetLayout(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     mDiscLayout.reset();
     mStarsLayout.reset();

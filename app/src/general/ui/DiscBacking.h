@@ -4,7 +4,7 @@
 // slides it with the countdown; the logo stays upright. Embedded by value in its owner.
 // Main thread only.
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 namespace layout {
@@ -21,15 +21,15 @@ public:
     DiscBacking() = default;
 
     // Neither disc sub-layout: the disc does nothing.
-    void SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout);
+    void SetLayout(const std::shared_ptr<zo::layout::Layout>& layout);
     void SetCountdownRotation(float radians);
     void SetLayoutOffset(float x, float y);
 
     bool IsCop() const { return mStarsLayout != nullptr; }
 
 private:
-    boost::shared_ptr<zo::layout::Layout> mDiscLayout;
-    boost::shared_ptr<zo::layout::Layout> mStarsLayout; // set only for the cop disc
+    std::shared_ptr<zo::layout::Layout> mDiscLayout;
+    std::shared_ptr<zo::layout::Layout> mStarsLayout; // set only for the cop disc
 };
 
 } // namespace ui

@@ -11,7 +11,7 @@
 namespace general {
 namespace ui {
 
-TapToContinue::TapToContinue(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible)
+TapToContinue::TapToContinue(const std::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible)
     : mEntity(entity)
 {
     SetVisible(visible);

@@ -2,7 +2,7 @@
 // A pulsing tap-to-continue prompt that records a pointer release anywhere on the screen, or
 // the Return key, as the tap; the owner polls mTapped. Main thread, driven by its owner.
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 
@@ -20,7 +20,7 @@ namespace ui {
 class TapToContinue
 {
 public:
-    TapToContinue(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible);
+    TapToContinue(const std::shared_ptr<zo::layout::AbstractColoredEntity>& entity, bool visible);
     // The entity's alpha goes back to 255.
     ~TapToContinue();
 
@@ -32,7 +32,7 @@ public:
     // Whether the event is such a tap.
     static bool IsContinue(const zo::Event& event);
 
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> mEntity;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> mEntity;
     float mTime = 0.0f; // seconds
     uint8_t mAlpha = 255;
     bool mTapped = false;

@@ -12,10 +12,11 @@
 namespace general {
 namespace ui {
 
-void TextPager::SetTextEntity(const boost::shared_ptr<zo::layout::Layout>& layout, const zo::String& entityName,
-                              float x, float y, float width, float height)
+void TextPager::SetTextEntity(const std::shared_ptr<zo::layout::Layout>& layout, const zo::String& entityName, float x,
+                              float y, float width, float height)
 {
-    textEntity = layout ? boost::dynamic_pointer_cast<zo::layout::MutableText>(layout->GetTextEntity(entityName)) : nullptr;
+    textEntity =
+        layout ? std::dynamic_pointer_cast<zo::layout::MutableText>(layout->GetTextEntity(entityName)) : nullptr;
     if (textEntity)
     {
         const zo::BaseRectangle<float> rect = layout->GetEntityRect(entityName, x, y, width, height);
@@ -36,7 +37,7 @@ void TextPager::SetText(const zo::String& newText)
     currentPage = 0;
     if (!textEntity)
         return;
-    const boost::shared_ptr<zo::IFont> font = textEntity->GetFont();
+    const std::shared_ptr<zo::IFont> font = textEntity->GetFont();
     zo::SpriteGraphics* graphics = zo::SpriteGraphics::GetInstance();
     if (!font || !graphics || !(font->GetLineHeight() > 0.0f))
         return; // nothing to measure the lines with

@@ -7,7 +7,7 @@
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 namespace layout {
@@ -25,7 +25,7 @@ public:
     // Binds the pager to the layout's mutable text of that name, placed for the layout area
     // (x, y, width, height), and paginates a text set before. A name that names no mutable
     // text leaves the pager unbound: texts are only stored, and pages stay empty.
-    void SetTextEntity(const boost::shared_ptr<zo::layout::Layout>& layout, const zo::String& entityName, float x,
+    void SetTextEntity(const std::shared_ptr<zo::layout::Layout>& layout, const zo::String& entityName, float x,
                        float y, float width, float height);
     // Stores the text, paginates it and shows page 0.
     void SetText(const zo::String& newText);
@@ -46,7 +46,7 @@ private:
     zo::String text;
     korvstl::vector<zo::String> pages;
     float entityRect[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // x, y, wrapping width (width - 1), height
-    boost::shared_ptr<zo::layout::MutableText> textEntity;
+    std::shared_ptr<zo::layout::MutableText> textEntity;
 };
 
 } // namespace ui

@@ -203,7 +203,8 @@ TEST_F(BackendFixture, LivenessAndUnknownSenders)
     EXPECT_TRUE(backend.Verify(MakePacket(data::PacketType::DetailsRequest, data::Handshake, 1), u"stranger"));
     EXPECT_TRUE(backend.HasPeer(u"stranger"));
     backend.GetPeerData(u"friend").knownToFrontend = true;
-    backend.TickAfter(&now, 2001);
+    for (int ms = 0; ms <= Settings().peerTimeout; ms += 100)
+        backend.TickAfter(&now, 100);
     EXPECT_FALSE(backend.HasPeer(u"stranger"));
     EXPECT_TRUE(backend.HasPeer(u"friend"));
     const auto* status = listener.Last<event::BackendPeerStatusEvent>();
@@ -245,4 +246,62 @@ TEST_F(BackendFixture, ASilentPeerIsGoneAfterTheGoneTimeOutAndAStallIsRiddenOut)
             EXPECT_EQ(b.GetPeerData(u"peer").status.level, data::Status::Alive);
         }
     }
+}
+
+// A host's client that has asked to join but is not accepted yet (or has only asked for the
+// details) hears nothing of the session: the lobby's records, readiness and the clock
+// synchronisation go to the accepted client only; pings and the quit go to both.
+TEST(Backend, NothingOfTheSessionGoesToAPeerBeforeItIsAccepted)
+{
+    int64_t now = 10000;
+    RecordingListener heard;
+    FakeBackend host(heard, &now, true);
+    host.GetPeerData(u"requester").knownToFrontend = true;
+    host.GetPeerData(u"client").knownToFrontend = true;
+    host.OnEvent(event::BackendPeerConnectAcceptEvent(u"client"));
+    auto received = [&](const zo::String& id) {
+        std::vector<uint32_t> types;
+        for (const SentPacket& s : host.sent)
+            if (s.id == id && !(s.packet.GetHeader().flags & data::Ack))
+                types.push_back(s.packet.GetHeader().type);
+        return types;
+    };
+    auto acknowledgeAll = [&] {
+        for (const SentPacket& s : std::vector<SentPacket>(host.sent))
+            if ((s.packet.GetHeader().flags & data::Reliable) && s.id == u"client")
+            {
+                data::Header ack = s.packet.GetHeader();
+                ack.flags |= data::Ack;
+                host.Verify(data::Packet(ack), s.id);
+            }
+        host.TickAfter(&now, 201);
+    };
+    acknowledgeAll(); // the acceptance itself
+    host.sent.clear();
+
+    const auto lobbyRecord = std::make_shared<data::Packet>(MakePacket(1007, data::Reliable, 0));
+    host.OnEvent(event::DataReceivedEvent(zo::String(), lobbyRecord));
+    acknowledgeAll();
+    host.OnEvent(event::BackendPeerReadyEvent(zo::String()));
+    acknowledgeAll();
+    host.OnEvent(event::SyncEnterEvent(0, 20000));
+    acknowledgeAll();
+    const auto carRecord = std::make_shared<data::Packet>(MakePacket(1001, 0, 0));
+    host.OnEvent(event::DataReceivedEvent(zo::String(), carRecord));
+    data::Header quit;
+    quit.type = data::PacketType::Quit;
+    data::Packet quitPacket(quit);
+    host.SendData(quitPacket);
+
+    const auto sessionOf = [](std::vector<uint32_t> types) {
+        std::erase(types, uint32_t(data::PacketType::Ping));
+        return types;
+    };
+    EXPECT_EQ(sessionOf(received(u"requester")), std::vector<uint32_t>({data::PacketType::Quit}));
+    const std::vector<uint32_t> session = sessionOf(received(u"client"));
+    for (uint32_t type : {1007u, uint32_t(data::PacketType::Ready), uint32_t(data::PacketType::SyncEnter), 1001u,
+                          uint32_t(data::PacketType::Quit)})
+        EXPECT_NE(std::find(session.begin(), session.end(), type), session.end()) << "the client missed type " << type;
+    const std::vector<uint32_t> requester = received(u"requester");
+    EXPECT_NE(std::find(requester.begin(), requester.end(), uint32_t(data::PacketType::Ping)), requester.end());
 }

@@ -103,6 +103,7 @@ TEST_F(SyncFixture, LeaderFinishesOrGivesUp)
         RecordingListener heard;
         FakeBackend leader(heard, &now, true);
         leader.GetPeerData(u"client").sync.syncState = 1;
+        leader.GetPeerData(u"client").accepted = true;
         Synchroniser& s = leader.GetSynchroniser();
         s.Ready(0, 100000);
         s.begin();
@@ -213,4 +214,47 @@ TEST_F(SyncFixture, HostWithoutPeersBeginsAtOnce)
     host.OnEvent(event::SyncEnterEvent(0, 6000));
     EXPECT_EQ(host.GetSynchroniser().GetState(), Synchroniser::Sampling);
     EXPECT_TRUE(host.GetSynchroniser().IsLeader());
+}
+
+// An attempt the leader gave up (the acknowledgement never came) is retried: the leader's next
+// enter does not begin on the follower's enter of the failed attempt, only on its fresh one,
+// which then starts the samples at once; a failure the follower reports is the same.
+TEST_F(SyncFixture, ARetryBeginsOnTheFollowersFreshEnter)
+{
+    for (bool leaderGaveUp : {true, false})
+    {
+        SCOPED_TRACE(leaderGaveUp ? "the leader gave up" : "the follower failed");
+        RecordingListener heard;
+        FakeBackend leader(heard, &now, true);
+        leader.GetPeerData(u"client").accepted = true;
+        leader.GetPeerData(u"client").knownToFrontend = true; // kept while it stays silent
+        const auto enter = [&] {
+            leader.ProcessPacket(MakePacket(data::PacketType::SyncEnter, data::Reliable, 0), u"client");
+        };
+        const auto samples = [&] {
+            int n = 0;
+            for (const SentPacket& sent : leader.sent)
+                n += sent.packet.GetHeader().type == data::PacketType::SyncSample;
+            return n;
+        };
+        enter();
+        leader.OnEvent(event::SyncEnterEvent(0, uint64_t(now) + 3000));
+        ASSERT_EQ(leader.GetSynchroniser().GetState(), Synchroniser::Sampling);
+        if (leaderGaveUp)
+            for (int tick = 0; tick < 400 && leader.GetSynchroniser().GetState() != Synchroniser::Failed; ++tick)
+                leader.TickAfter(&now, 16);
+        else
+            leader.ProcessPacket(MakePacket(data::PacketType::SyncFailed, data::Reliable, 1), u"client");
+        ASSERT_EQ(heard.Count(event::SyncFailedEvent::kId), 1);
+
+        leader.OnEvent(event::SyncEnterEvent(0, uint64_t(now) + 3000));
+        leader.sent.clear();
+        for (int tick = 0; tick < 10; ++tick)
+            leader.TickAfter(&now, 16);
+        EXPECT_EQ(samples(), 0) << "samples went before the follower entered again";
+        enter();
+        for (int tick = 0; tick < 15; ++tick)
+            leader.TickAfter(&now, 16);
+        EXPECT_EQ(samples(), 15);
+    }
 }

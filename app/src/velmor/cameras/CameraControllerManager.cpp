@@ -114,7 +114,7 @@ void CameraControllerManager::InitializeInGameCameras(const std::shared_ptr<car:
                       : std::make_shared<BonnetCameraController>(Vector3(0.0f, 0.0f, -0.12f));
     m_Bumper = std::make_shared<BumperCameraController>();
     m_Chase = std::make_shared<ChaseCameraController>();
-    const boost::shared_ptr<zo::componentsold::Actor> actor = driver ? driver->GetVehicleActor() : nullptr;
+    const std::shared_ptr<zo::componentsold::Actor> actor = driver ? driver->GetVehicleActor() : nullptr;
     m_Bonnet->SetCarActor(actor);
     m_Bumper->SetCarActor(actor);
     m_Chase->SetCarActor(actor);

@@ -74,7 +74,7 @@ ChaseCameraController::ChaseCameraController()
     }
 }
 
-void ChaseCameraController::SetCarActor(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+void ChaseCameraController::SetCarActor(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     m_CarTransform = {};
     m_Body = {};

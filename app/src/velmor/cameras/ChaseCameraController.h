@@ -10,7 +10,6 @@
 #include "velmor/cameras/CameraController.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -46,7 +45,7 @@ public:
     void OnUpdate(const zo::Timestep& step) override;
 
     // The car's components; the springs restart at their targets.
-    void SetCarActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void SetCarActor(const std::shared_ptr<zo::componentsold::Actor>& actor);
     // Behind the car's facing at once (the race calls it when it respawns the player).
     void ResetToCarRotation();
 

@@ -68,7 +68,7 @@ std::shared_ptr<CutscenePlayer> CutscenePlayer::CreateCutscenePlayer(const zo::S
                                                                      const zo::String& lookAtName,
                                                                      const zo::String& lookFromName)
 {
-    const boost::shared_ptr<AnimData3D> data = AnimData3D::GetAnimData3D(animationPath);
+    const std::shared_ptr<AnimData3D> data = AnimData3D::GetAnimData3D(animationPath);
     const zo::m3g::ObjectList objects = zo::m3g::Loader::Load(modelPath);
     NodePtr scene;
     if (!objects.empty())
@@ -83,7 +83,7 @@ std::shared_ptr<CutscenePlayer> CutscenePlayer::CreateCutscenePlayer(const zo::S
     return Create(scene, data, lookAtName, lookFromName);
 }
 
-std::shared_ptr<CutscenePlayer> CutscenePlayer::Create(const NodePtr& scene, const boost::shared_ptr<AnimData3D>& data,
+std::shared_ptr<CutscenePlayer> CutscenePlayer::Create(const NodePtr& scene, const std::shared_ptr<AnimData3D>& data,
                                                        const zo::String& lookAtName, const zo::String& lookFromName)
 {
     const NodePtr lookFrom = FindNode(scene, lookFromName);
@@ -98,7 +98,7 @@ std::shared_ptr<CutscenePlayer> CutscenePlayer::Create(const NodePtr& scene, con
 }
 
 CutscenePlayer::CutscenePlayer(const NodePtr& scene, const NodePtr& lookFrom, const NodePtr& lookAt,
-                               const boost::shared_ptr<AnimData3D>& data)
+                               const std::shared_ptr<AnimData3D>& data)
     : m_Scene(scene), m_LookFrom(lookFrom), m_LookAt(lookAt), m_AnimPlayer(std::make_shared<AnimPlayer3D>()),
       m_Camera(std::make_shared<Anim3dCameraController>())
 {

@@ -53,7 +53,7 @@ public:
                                                                 const zo::String& lookAtName,
                                                                 const zo::String& lookFromName);
     // The same from a loaded scene and its data.
-    static std::shared_ptr<CutscenePlayer> Create(const NodePtr& scene, const boost::shared_ptr<AnimData3D>& data,
+    static std::shared_ptr<CutscenePlayer> Create(const NodePtr& scene, const std::shared_ptr<AnimData3D>& data,
                                                   const zo::String& lookAtName, const zo::String& lookFromName);
 
     // The race now running, as the race layer gives it: its track (empty without a race) and
@@ -113,7 +113,7 @@ public:
 
 private:
     CutscenePlayer(const NodePtr& scene, const NodePtr& lookFrom, const NodePtr& lookAt,
-                   const boost::shared_ptr<AnimData3D>& data);
+                   const std::shared_ptr<AnimData3D>& data);
     void ActualStartCutscene(const zo::String& name, int flags);
     void UpdateAnimatingCar(float milliseconds, size_t index);
     // The node's transform within the cutscene's scene.

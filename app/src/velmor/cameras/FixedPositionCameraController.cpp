@@ -18,7 +18,7 @@ using zo::componentsold::component_ptr;
 
 FixedPositionCameraController::FixedPositionCameraController(const Vector3& eyeOffset) : m_EyeOffset(eyeOffset) {}
 
-void FixedPositionCameraController::SetCarActor(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+void FixedPositionCameraController::SetCarActor(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     m_CarTransform = {};
     m_Body = {};

@@ -6,7 +6,6 @@
 #include "velmor/cameras/CameraController.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -39,7 +38,7 @@ public:
     // Without a car the camera keeps its last place and field of view.
     void OnUpdate(const zo::Timestep& step) override;
 
-    void SetCarActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void SetCarActor(const std::shared_ptr<zo::componentsold::Actor>& actor);
     void SetDriver(const std::shared_ptr<car::RaycastDriver>& driver) { m_Driver = driver; }
 
     // The eye's place in the car's frame (forward is -z); the eye offset is added to it.

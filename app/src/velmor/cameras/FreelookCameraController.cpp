@@ -43,7 +43,7 @@ void MoveTowards(float& x, float t, float step)
 
 } // namespace
 
-void FreelookCameraController::SetCarActor(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+void FreelookCameraController::SetCarActor(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     m_CarTransform = actor ? zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent>(
                                  actor->GetTransformComponent())

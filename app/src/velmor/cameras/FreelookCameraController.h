@@ -9,7 +9,6 @@
 #include "velmor/cameras/CameraController.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 #include <vector>
@@ -53,7 +52,7 @@ public:
     // The look-from offset in the car's frame, so the orbit turns with the car.
     virtual Vectormath::Aos::Vector3 GetLookFromPoint() const;
 
-    void SetCarActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void SetCarActor(const std::shared_ptr<zo::componentsold::Actor>& actor);
     // World boxes the camera keeps out of, such as the other car standing beside the one it
     // orbits: where the line from the car to the camera runs into one, the camera comes in to
     // stand in front of it, easing in before the turn reaches it and out after, so that it never

@@ -9,9 +9,10 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/rendering/AnimatedMeshComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/Timer.h"
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
@@ -20,7 +21,6 @@ namespace velmor {
 namespace car {
 
 using zo::componentsold::Actor;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -67,7 +67,7 @@ void Advance(const std::shared_ptr<Model>& model, int milliseconds)
 
 } // namespace
 
-OverdriveComponent::OverdriveComponent(const boost::shared_ptr<Actor>& car, bool withCameraEffect)
+OverdriveComponent::OverdriveComponent(const std::shared_ptr<Actor>& car, bool withCameraEffect)
     : UpdateComponent(kDefaultLayerName)
 {
     for (size_t slot = 0; slot < 3; ++slot)
@@ -87,16 +87,7 @@ OverdriveComponent::OverdriveComponent(const boost::shared_ptr<Actor>& car, bool
 
 OverdriveComponent::~OverdriveComponent() = default;
 
-const ComponentType& OverdriveComponent::Type()
-{
-    static const ComponentType type(u"OverdriveComponent", &UpdateComponent::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-const ComponentType& OverdriveComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(OverdriveComponent, UpdateComponent, {.creatable = false});
 
 void OverdriveComponent::EnableOverdrive()
 {
@@ -170,16 +161,7 @@ GearChangeFlareComponent::GearChangeFlareComponent(const component_ptr<RaycastCa
 
 GearChangeFlareComponent::~GearChangeFlareComponent() = default;
 
-const ComponentType& GearChangeFlareComponent::Type()
-{
-    static const ComponentType type(u"GearChangeFlareComponent", &UpdateComponent::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-const ComponentType& GearChangeFlareComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(GearChangeFlareComponent, UpdateComponent, {.creatable = false});
 
 void GearChangeFlareComponent::Update(const zo::Timestep& step)
 {

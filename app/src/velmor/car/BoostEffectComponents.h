@@ -12,7 +12,6 @@
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <array>
-#include <boost/shared_ptr.hpp>
 #include <memory>
 
 class Model;
@@ -33,11 +32,10 @@ class RaycastCarComponent;
 class OverdriveComponent : public general::components::UpdateComponent, public AnimPlayer3D::TriggerListener
 {
 public:
-    OverdriveComponent(const boost::shared_ptr<zo::componentsold::Actor>& car, bool withCameraEffect);
+    OverdriveComponent(const std::shared_ptr<zo::componentsold::Actor>& car, bool withCameraEffect);
     ~OverdriveComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(OverdriveComponent);
     void Update(const zo::Timestep& step) override;
     void OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player) override;
 
@@ -61,8 +59,7 @@ public:
                              const zo::componentsold::component_ptr<NitroComponent>& nitro);
     ~GearChangeFlareComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(GearChangeFlareComponent);
     void Update(const zo::Timestep& step) override;
     void OnAnimTrigger(const zo::String& trigger, AnimPlayer3D* player) override;
 

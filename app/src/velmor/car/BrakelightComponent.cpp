@@ -2,6 +2,7 @@
 
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 
 #include "microedition/m3g/Mesh.h"
@@ -10,35 +11,18 @@ namespace velmor {
 namespace car {
 
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 BrakelightComponent::BrakelightComponent() : UpdateComponent(zo::String()) {}
 BrakelightComponent::~BrakelightComponent() = default;
 
-const ComponentType& BrakelightComponent::Type()
-{
-    static const ComponentType type(u"BrakelightComponent", &UpdateComponent::Type(), &Create,
-                                    &UpdateComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> BrakelightComponent::Create()
-{
-    return component_ptr<Component>(new BrakelightComponent());
-}
-
-const ComponentType& BrakelightComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(BrakelightComponent, UpdateComponent, {.loads = true});
 
 void BrakelightComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
 {
     UpdateComponent::OnActorAddedToScene(scene);
     Actor* actor = GetOwner();
-    boost::shared_ptr<Actor> lamp = actor ? actor->FindChild(u"mesh") : nullptr;
+    std::shared_ptr<Actor> lamp = actor ? actor->FindChild(u"mesh") : nullptr;
     m_Mesh = {};
     if (lamp)
         m_Mesh = component_ptr<zo::componentsold::m3g::MeshComponent>(

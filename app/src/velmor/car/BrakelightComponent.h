@@ -22,9 +22,7 @@ public:
     BrakelightComponent();
     ~BrakelightComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(BrakelightComponent);
 
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
     void Update(const zo::Timestep& step) override;

@@ -3,10 +3,11 @@
 #include "general/math/PerlinNoise.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/debug/Tweaks.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/Timer.h"
 
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/CompositingMode.h"
@@ -18,8 +19,6 @@ namespace velmor {
 namespace car {
 
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 using MeshComponent = zo::componentsold::m3g::MeshComponent;
 
@@ -31,25 +30,7 @@ constexpr float kDegrees = 3.14159265f / 180.0f;
 CarBonnetComponent::CarBonnetComponent() : UpdateComponent(kDefaultLayerName) {}
 CarBonnetComponent::~CarBonnetComponent() = default;
 
-const ComponentType& CarBonnetComponent::Type()
-{
-    // The record carries no keys of its own.
-    static const ComponentType type(u"CarBonnetComponent", &UpdateComponent::Type(), &Create,
-                                    [](const component_ptr<Component>&, const zo::serialization::Object&,
-                                       zo::componentsold::SceneDeserializer&) {},
-                                    false);
-    return type;
-}
-
-component_ptr<Component> CarBonnetComponent::Create()
-{
-    return component_ptr<Component>(new CarBonnetComponent());
-}
-
-const ComponentType& CarBonnetComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CarBonnetComponent, UpdateComponent, {});
 
 void CarBonnetComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
 {

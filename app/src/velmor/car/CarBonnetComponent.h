@@ -21,9 +21,7 @@ public:
     CarBonnetComponent();
     ~CarBonnetComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CarBonnetComponent);
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
     void Update(const zo::Timestep& step) override;
 

@@ -1,13 +1,12 @@
 #include "velmor/car/CarDescriptionComponent.h"
 
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
 namespace car {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 using zo::serialization::Object;
 
 namespace {
@@ -33,28 +32,11 @@ zo::Color ReadColor(const Object& record)
 CarDescriptionComponent::CarDescriptionComponent() = default;
 CarDescriptionComponent::~CarDescriptionComponent() = default;
 
-const ComponentType& CarDescriptionComponent::Type()
-{
-    static const ComponentType type(u"CarDescriptionComponent", &Component::Type(), &CarDescriptionComponent::Create,
-                                    &CarDescriptionComponent::Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(CarDescriptionComponent, Component, {.loads = true});
 
-component_ptr<Component> CarDescriptionComponent::Create()
+void CarDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
 {
-    return component_ptr<Component>(new CarDescriptionComponent());
-}
-
-void CarDescriptionComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
-                                          zo::componentsold::SceneDeserializer&)
-{
-    if (auto* description = dynamic_cast<CarDescriptionComponent*>(component.get()))
-        description->ReadRecord(record);
-}
-
-const ComponentType& CarDescriptionComponent::GetType() const
-{
-    return Type();
+    ReadRecord(record);
 }
 
 void CarDescriptionComponent::ReadRecord(const Object& record)

@@ -22,11 +22,8 @@ public:
     ~CarDescriptionComponent() override;
 
     // "CarDescriptionComponent"; its records are read by Deserialize, not LoadData.
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CarDescriptionComponent);
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // Fills the fields from a record; absent keys keep the defaults below.
     void ReadRecord(const zo::serialization::Object& record);

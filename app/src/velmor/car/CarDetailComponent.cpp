@@ -2,6 +2,7 @@
 
 #include "velmor/track/SceneryDetailComponent.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
@@ -21,18 +22,9 @@ CarDetailComponent::CarDetailComponent(std::vector<Part> parts) : m_Parts(std::m
 
 CarDetailComponent::~CarDetailComponent() = default;
 
-const zo::componentsold::ComponentType& CarDetailComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"CarDetailComponent", &Component::Type(), nullptr, nullptr, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(CarDetailComponent, Component, {.creatable = false});
 
-const zo::componentsold::ComponentType& CarDetailComponent::GetType() const
-{
-    return Type();
-}
-
-std::vector<CarDetailComponent::Part> CarDetailComponent::Gather(const boost::shared_ptr<Actor>& root)
+std::vector<CarDetailComponent::Part> CarDetailComponent::Gather(const std::shared_ptr<Actor>& root)
 {
     std::vector<Part> parts;
     if (!root)

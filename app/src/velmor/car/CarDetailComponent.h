@@ -8,9 +8,9 @@
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <Vectormath/Aos.h>
-#include <boost/shared_ptr.hpp>
+#include <memory>
 #include <vector>
+#include <Vectormath/Aos.h>
 
 namespace zo {
 namespace componentsold {
@@ -39,11 +39,10 @@ public:
     explicit CarDetailComponent(std::vector<Part> parts);
     ~CarDetailComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CarDetailComponent);
 
     // The meshes below root with a band of distances; an empty list when there are none.
-    static std::vector<Part> Gather(const boost::shared_ptr<zo::componentsold::Actor>& root);
+    static std::vector<Part> Gather(const std::shared_ptr<zo::componentsold::Actor>& root);
 
     // Shows each mesh whose band holds the distance and hides the others.
     void Choose(float distance);

@@ -52,7 +52,7 @@ MeshComponent* FindMeshComponent(const CarLoader::ActorPtr& root, const char16_t
 {
     if (!root)
         return nullptr;
-    boost::shared_ptr<Actor> actor = root->FindRelativeActor(String(path));
+    std::shared_ptr<Actor> actor = root->FindRelativeActor(String(path));
     return actor ? actor->GetMeshComponent() : nullptr;
 }
 
@@ -566,7 +566,7 @@ bool CarLoader::CombineMesh(m3g::Mesh* destination, m3g::Mesh* source, const Mat
 
 Matrix4 CarLoader::GetTransform(const ActorPtr& root, const String& path)
 {
-    boost::shared_ptr<Actor> actor = root ? root->FindRelativeActor(path) : nullptr;
+    std::shared_ptr<Actor> actor = root ? root->FindRelativeActor(path) : nullptr;
     auto* transform = actor ? actor->GetTransformComponent() : nullptr;
     return transform ? transform->GetLocalTransform() : Matrix4::identity();
 }

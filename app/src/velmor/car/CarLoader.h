@@ -21,7 +21,6 @@
 
 #include <Vectormath/Aos.h>
 #include <boost/intrusive_ptr.hpp>
-#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,7 +50,7 @@ namespace car {
 class CarLoader
 {
 public:
-    using ActorPtr = boost::shared_ptr<zo::componentsold::Actor>;
+    using ActorPtr = std::shared_ptr<zo::componentsold::Actor>;
 
     // An empty pointer, with an error on the "Car" channel, when the prefab does not load or
     // has no actor "root"; callers skip such a car.

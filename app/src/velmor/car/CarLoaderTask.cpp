@@ -26,8 +26,9 @@ CarLoaderTask::~CarLoaderTask() = default;
 void CarLoaderTask::Run()
 {
     CarLoader loader;
-    boost::shared_ptr<zo::componentsold::Actor> car =
-        m_FrontEnd ? loader.LoadFrontendPrefab(m_Prefab, m_Cache, true, m_Paint) : loader.LoadPrefab(m_Prefab, m_Cache, m_Paint);
+    std::shared_ptr<zo::componentsold::Actor> car = m_FrontEnd
+                                                        ? loader.LoadFrontendPrefab(m_Prefab, m_Cache, true, m_Paint)
+                                                        : loader.LoadPrefab(m_Prefab, m_Cache, m_Paint);
     if (car) {
         if (m_Locked)
             CarLoader::ApplyLocked(car, m_Cache, kLockedTexture);

@@ -13,7 +13,6 @@
 
 #include "microedition/midp/ReferenceCounted.h"
 
-#include <boost/shared_ptr.hpp>
 #include <memory>
 
 namespace m3g {
@@ -47,7 +46,7 @@ public:
     void Run() override;
 
     // Read once the progress is 1.
-    const boost::shared_ptr<zo::componentsold::Actor>& GetLoadedCar() const { return m_LoadedCar; }
+    const std::shared_ptr<zo::componentsold::Actor>& GetLoadedCar() const { return m_LoadedCar; }
     zo::Color GetPaint() const { return m_Paint; }
 
 private:
@@ -59,7 +58,7 @@ private:
     bool m_Locked;
     bool m_NitroEffect;
     zo::m3g::ObjectCache& m_Cache;
-    boost::shared_ptr<zo::componentsold::Actor> m_LoadedCar;
+    std::shared_ptr<zo::componentsold::Actor> m_LoadedCar;
 };
 
 } // namespace car

@@ -8,9 +8,10 @@
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/log/Log.h"
 #include "zo/log/LogBuffer.h"
-#include "zo/componentsold/Actor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,6 @@ using sound::SoundLoader;
 using sound::SoundManager;
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -42,7 +42,7 @@ template <class T>
 component_ptr<T> FindFirstInTree(const Actor& root)
 {
     std::vector<component_ptr<T>> found;
-    Actor::GetComponentsInChildren<T>(boost::const_pointer_cast<Actor>(root.shared_from_this()), found);
+    Actor::GetComponentsInChildren<T>(std::const_pointer_cast<Actor>(root.shared_from_this()), found);
     return found.empty() ? component_ptr<T>() : found.front();
 }
 
@@ -86,16 +86,7 @@ CarSoundComponent::~CarSoundComponent()
         SoundLoader::UnloadEngine(m_SoundBaseName);
 }
 
-const ComponentType& CarSoundComponent::Type()
-{
-    static const ComponentType type(u"CarSoundComponent", &Component::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-const ComponentType& CarSoundComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CarSoundComponent, Component, {.creatable = false});
 
 void CarSoundComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
 {

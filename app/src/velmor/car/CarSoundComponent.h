@@ -99,8 +99,7 @@ public:
     // and bank are unloaded: the events go first, then what they were made from.
     ~CarSoundComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CarSoundComponent);
     // Finds the car (and for the player the engine) anywhere in the car's actor tree, and
     // makes a police car's siren.
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;

@@ -12,7 +12,7 @@ namespace car {
 
 using zo::componentsold::component_ptr;
 
-CarStatsCalculator::CarStatsCalculator(const boost::shared_ptr<zo::componentsold::Actor>& car) : m_Car(car)
+CarStatsCalculator::CarStatsCalculator(const std::shared_ptr<zo::componentsold::Actor>& car) : m_Car(car)
 {
     if (!car)
         return;

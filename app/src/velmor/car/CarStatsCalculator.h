@@ -6,8 +6,7 @@
 
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
+#include <memory>
 
 namespace zo {
 namespace componentsold {
@@ -24,11 +23,11 @@ class RaycastCarComponent;
 class CarStatsCalculator
 {
 public:
-    explicit CarStatsCalculator(const boost::shared_ptr<zo::componentsold::Actor>& car);
+    explicit CarStatsCalculator(const std::shared_ptr<zo::componentsold::Actor>& car);
 
     // Weak: the car model that keeps this snapshot hangs on that very actor, which would
     // otherwise keep itself (and its engine's sounds) alive for good.
-    boost::weak_ptr<zo::componentsold::Actor> m_Car;
+    std::weak_ptr<zo::componentsold::Actor> m_Car;
     zo::componentsold::component_ptr<EngineComponent> m_Engine;
     zo::componentsold::component_ptr<RaycastCarComponent> m_CarModel;
     float m_Gravity = 0.0f;  // m/s^2, vertical (negative: down)

@@ -46,7 +46,7 @@ void Controller::SetActive(bool active)
         m_Inputs->ResetInput();
 }
 
-void Controller::SetVehicle(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+void Controller::SetVehicle(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     m_Vehicle = actor;
     if (!actor)
@@ -64,7 +64,7 @@ void Controller::SetTrackComponent(const zo::componentsold::component_ptr<track:
 
 void Controller::Update(const zo::Timestep& step)
 {
-    const boost::shared_ptr<zo::componentsold::Actor> vehicle = m_Vehicle.lock();
+    const std::shared_ptr<zo::componentsold::Actor> vehicle = m_Vehicle.lock();
     if (!vehicle || !m_Track)
         return;
     if (m_PowerUpManager && m_Active)

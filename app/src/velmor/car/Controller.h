@@ -9,8 +9,6 @@
 
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
 
 #include <memory>
 
@@ -52,7 +50,7 @@ public:
     // inputs. Setting the same state again does nothing.
     void SetActive(bool active);
     bool IsActive() const { return m_Active; }
-    void SetVehicle(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void SetVehicle(const std::shared_ptr<zo::componentsold::Actor>& actor);
     void SetTrackComponent(const zo::componentsold::component_ptr<track::TrackComponent>& track);
     // The power-ups (while active), then OnUpdate (active or not); nothing without a vehicle
     // or a track.
@@ -77,9 +75,9 @@ protected:
     virtual void OnSetVehicle() = 0;
     virtual void OnSetTrackComponent() = 0;
 
-    boost::shared_ptr<zo::componentsold::Actor> LockVehicle() const { return m_Vehicle.lock(); }
+    std::shared_ptr<zo::componentsold::Actor> LockVehicle() const { return m_Vehicle.lock(); }
 
-    boost::weak_ptr<zo::componentsold::Actor> m_Vehicle;
+    std::weak_ptr<zo::componentsold::Actor> m_Vehicle;
     std::shared_ptr<DriverPowerUps> m_PowerUpManager;
     zo::componentsold::component_ptr<VehicleInputStateComponent> m_Inputs;
     zo::componentsold::component_ptr<track::TrackComponent> m_Track;

@@ -123,7 +123,7 @@ void Driver::SetTrackComponent(const TrackHandle& track)
     OnSetTrackComponent();
 }
 
-void Driver::SetVehicleActor(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+void Driver::SetVehicleActor(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     m_VehicleActor = actor;
     m_RigidBody = actor ? RigidBodyHandle(actor->GetComponent(physics::RigidBodyComponent::Type())) : RigidBodyHandle();
@@ -175,7 +175,7 @@ bool OfferToCars(const korvstl::vector<std::shared_ptr<Driver>>& drivers, const 
     bool consumed = false;
     for (const std::shared_ptr<Driver>& driver : drivers)
     {
-        const boost::shared_ptr<zo::componentsold::Actor>& actor = driver->GetVehicleActor();
+        const std::shared_ptr<zo::componentsold::Actor>& actor = driver->GetVehicleActor();
         if (!actor)
             continue;
         const zo::componentsold::component_ptr<general::components::EventsComponent> events(

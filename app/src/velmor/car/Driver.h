@@ -17,7 +17,6 @@
 #include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -91,7 +90,7 @@ public:
     // Made on first use; at most one per driver.
     void CreateCutsceneControllerAndSetCurrent();
     void SetTrackComponent(const TrackHandle& track);
-    void SetVehicleActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void SetVehicleActor(const std::shared_ptr<zo::componentsold::Actor>& actor);
     // This driver becomes the manager's owner. A current controller keeps its old manager
     // until the next SetController.
     void SetPowerUpManager(const std::shared_ptr<DriverPowerUps>& manager);
@@ -109,7 +108,7 @@ public:
     bool IsPlayer() const;
 
     const std::shared_ptr<DriverPowerUps>& GetPowerUpManager() const { return m_PowerUpManager; }
-    const boost::shared_ptr<zo::componentsold::Actor>& GetVehicleActor() const { return m_VehicleActor; }
+    const std::shared_ptr<zo::componentsold::Actor>& GetVehicleActor() const { return m_VehicleActor; }
     const RigidBodyHandle& GetRigidBodyComponent() const { return m_RigidBody; }
     const TrackHandle& GetTrackComponent() const { return m_Track; }
     const TrackPositionHandle& GetTrackPositionComponent() const { return m_TrackPosition; }
@@ -133,7 +132,7 @@ protected:
 private:
     std::shared_ptr<CutsceneCarController> m_CutsceneController;
     std::shared_ptr<Controller> m_CurrentController;
-    boost::shared_ptr<zo::componentsold::Actor> m_VehicleActor;
+    std::shared_ptr<zo::componentsold::Actor> m_VehicleActor;
     RigidBodyHandle m_RigidBody;
     std::shared_ptr<DriverPowerUps> m_PowerUpManager;
     korvstl::vector<zo::IEventListener*> m_Listeners;

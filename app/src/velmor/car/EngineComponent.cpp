@@ -7,10 +7,10 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,6 @@ namespace velmor {
 namespace car {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -39,22 +38,7 @@ EngineComponent::EngineComponent()
 
 EngineComponent::~EngineComponent() = default;
 
-const ComponentType& EngineComponent::Type()
-{
-    static const ComponentType type(u"EngineComponent", &Component::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<EngineComponent>, false);
-    return type;
-}
-
-component_ptr<Component> EngineComponent::Create()
-{
-    return component_ptr<Component>(new EngineComponent());
-}
-
-const ComponentType& EngineComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(EngineComponent, Component, {.loads = true});
 
 void EngineComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {

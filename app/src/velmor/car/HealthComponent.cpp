@@ -9,8 +9,9 @@
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,6 @@ namespace car {
 
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -69,21 +69,7 @@ void HealthComponent::OnRemovedFromActor()
     Component::OnRemovedFromActor();
 }
 
-const ComponentType& HealthComponent::Type()
-{
-    static const ComponentType type(u"HealthComponent", &Component::Type(), &Create, nullptr, false);
-    return type;
-}
-
-component_ptr<Component> HealthComponent::Create()
-{
-    return component_ptr<Component>(new HealthComponent());
-}
-
-const ComponentType& HealthComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(HealthComponent, Component, {});
 
 void HealthComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
 {

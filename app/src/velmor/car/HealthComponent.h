@@ -33,9 +33,7 @@ public:
     HealthComponent();
     ~HealthComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(HealthComponent);
     // Listens to the car's collision events: from when the car enters the scene, or at once
     // when it is given to a car already racing.
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;

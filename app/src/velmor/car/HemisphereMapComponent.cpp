@@ -2,6 +2,7 @@
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/m3g/Loader.h"
 
@@ -17,7 +18,6 @@ namespace car {
 
 using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Vector4;
-using zo::componentsold::ComponentType;
 
 const char16_t* const HemisphereMapDatabase::s_FrontEndFilePaths[2] = {
     u"/published/textures/envmaps/texture_frontend_cop.m3g", u"/published/textures/envmaps/texture_frontend_racer.m3g"};
@@ -52,16 +52,7 @@ HemisphereMapComponent::HemisphereMapComponent(const std::vector<m3g::Mesh*>& me
 
 HemisphereMapComponent::~HemisphereMapComponent() = default;
 
-const ComponentType& HemisphereMapComponent::Type()
-{
-    static const ComponentType type(u"HemisphereMapComponent", &UpdateComponent::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-const ComponentType& HemisphereMapComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(HemisphereMapComponent, UpdateComponent, {.creatable = false});
 
 Matrix4 HemisphereMapComponent::TransformHemisphereMap(const Matrix4& model, const Matrix4& inverseCamera)
 {

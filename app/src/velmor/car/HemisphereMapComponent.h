@@ -33,8 +33,7 @@ public:
                            const std::shared_ptr<cameras::CameraControllerManager>& cameras);
     ~HemisphereMapComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(HemisphereMapComponent);
     void Update(const zo::Timestep& step) override;
 
     // The map follows the car's orientation while on (off for the bonnet camera).

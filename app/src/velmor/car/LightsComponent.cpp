@@ -1,10 +1,10 @@
 #include "velmor/car/LightsComponent.h"
 
 #include "velmor/car/BrakelightComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 
 #include <functional>
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/serialization/Handles.h"
@@ -14,28 +14,12 @@ namespace car {
 
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 LightsComponent::LightsComponent() = default;
 LightsComponent::~LightsComponent() = default;
 
-const ComponentType& LightsComponent::Type()
-{
-    static const ComponentType type(u"LightsComponent", &Component::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<LightsComponent>, false);
-    return type;
-}
-
-component_ptr<Component> LightsComponent::Create()
-{
-    return component_ptr<Component>(new LightsComponent());
-}
-
-const ComponentType& LightsComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(LightsComponent, Component, {.loads = true});
 
 void LightsComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {

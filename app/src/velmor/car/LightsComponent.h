@@ -19,9 +19,7 @@ public:
     LightsComponent();
     ~LightsComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(LightsComponent);
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 

@@ -5,11 +5,11 @@
 #include "velmor/car/CameraSpaceEffect.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/rendering/AnimatedMeshComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
@@ -18,29 +18,12 @@ namespace velmor {
 namespace car {
 
 using rendering::AnimatedMeshComponent;
-using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 NitroComponent::NitroComponent() : UpdateComponent(kDefaultLayerName) {}
 NitroComponent::~NitroComponent() = default;
 
-const ComponentType& NitroComponent::Type()
-{
-    static const ComponentType type(u"NitroComponent", &UpdateComponent::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<NitroComponent>, false);
-    return type;
-}
-
-component_ptr<Component> NitroComponent::Create()
-{
-    return component_ptr<Component>(new NitroComponent());
-}
-
-const ComponentType& NitroComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(NitroComponent, UpdateComponent, {.loads = true});
 
 void NitroComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {

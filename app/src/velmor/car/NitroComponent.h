@@ -33,9 +33,7 @@ public:
     NitroComponent();
     ~NitroComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(NitroComponent);
     void OnActorEnabled() override {}
     // Hides the flames; the component keeps being updated while its actor is disabled.
     void OnActorDisabled() override;

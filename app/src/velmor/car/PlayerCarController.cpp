@@ -61,7 +61,7 @@ void PlayerCarController::Reset()
 
 void PlayerCarController::OnSetVehicle()
 {
-    const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
+    const std::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
     m_Car = zo::componentsold::component_ptr<RaycastCarComponent>(vehicle->GetComponent(RaycastCarComponent::Type()));
 }
 

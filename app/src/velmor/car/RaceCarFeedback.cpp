@@ -13,7 +13,7 @@ namespace car {
 using Vectormath::Aos::Matrix4;
 
 RaceCarFeedback::RaceCarFeedback(const std::weak_ptr<rendering::EffectsManager>& effects,
-                                 const boost::weak_ptr<zo::componentsold::Actor>& vehicle)
+                                 const std::weak_ptr<zo::componentsold::Actor>& vehicle)
     : m_Effects(effects), m_Vehicle(vehicle)
 {
 }
@@ -40,7 +40,7 @@ void RaceCarFeedback::InstanceEffect(const zo::String& file, bool worldSpace, co
     if (particles::ParticleEffect* effect = instance.m_Effect.get(); effect && effect->GetEmitterCount() > 0)
         effect->GetEmitter(0)->SetOrientationQuat(emitterRotation.getX(), emitterRotation.getY(),
                                                   emitterRotation.getZ(), emitterRotation.getW());
-    const boost::shared_ptr<zo::componentsold::Actor> vehicle = m_Vehicle.lock();
+    const std::shared_ptr<zo::componentsold::Actor> vehicle = m_Vehicle.lock();
     zo::componentsold::transforms::TransformComponent* follow = vehicle ? vehicle->GetTransformComponent() : nullptr;
     if (follow)
     {

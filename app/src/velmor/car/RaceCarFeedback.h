@@ -9,7 +9,6 @@
 
 #include "velmor/car/CarFeedback.h"
 
-#include <boost/weak_ptr.hpp>
 
 #include <memory>
 
@@ -31,7 +30,7 @@ class RaceCarFeedback : public CarFeedback
 public:
     // vehicle: the car the effects ride with (they stand where placed without it).
     RaceCarFeedback(const std::weak_ptr<rendering::EffectsManager>& effects,
-                    const boost::weak_ptr<zo::componentsold::Actor>& vehicle);
+                    const std::weak_ptr<zo::componentsold::Actor>& vehicle);
 
     void PlayOneShot(const zo::String& event, const Vectormath::Aos::Vector3& position) override;
     void AllocateEffect(const zo::String& file, uint32_t count) override;
@@ -43,7 +42,7 @@ public:
 
 private:
     std::weak_ptr<rendering::EffectsManager> m_Effects;
-    boost::weak_ptr<zo::componentsold::Actor> m_Vehicle;
+    std::weak_ptr<zo::componentsold::Actor> m_Vehicle;
     std::shared_ptr<rendering::EffectInstance> m_Last;
 };
 

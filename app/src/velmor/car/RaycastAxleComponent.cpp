@@ -4,7 +4,7 @@
 #include "velmor/car/Log.h"
 #include "velmor/car/RaycastWheelComponent.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
@@ -15,7 +15,6 @@ using Vectormath::Aos::Vector2;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 Vector3 RaycastAxleComponent::WheelAttachment::GetImpulsePosition() const
@@ -31,22 +30,7 @@ RaycastAxleComponent::RaycastAxleComponent()
 
 RaycastAxleComponent::~RaycastAxleComponent() = default;
 
-const ComponentType& RaycastAxleComponent::Type()
-{
-    static const ComponentType type(u"RaycastAxleComponent", &Component::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<RaycastAxleComponent>, false);
-    return type;
-}
-
-component_ptr<Component> RaycastAxleComponent::Create()
-{
-    return component_ptr<Component>(new RaycastAxleComponent());
-}
-
-const ComponentType& RaycastAxleComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(RaycastAxleComponent, Component, {.loads = true});
 
 void RaycastAxleComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
@@ -76,7 +60,7 @@ void RaycastAxleComponent::FindRaycastWheelComponents()
     Actor* actor = GetOwner();
     if (!actor)
         return;
-    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor->GetChildren())
     {
         if (m_WheelAttachments.size() == kMaximumWheels)
             break;

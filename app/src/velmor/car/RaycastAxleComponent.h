@@ -51,9 +51,7 @@ public:
     RaycastAxleComponent();
     ~RaycastAxleComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(RaycastAxleComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // The wheels among the axle actor's direct children, in order, at most two.

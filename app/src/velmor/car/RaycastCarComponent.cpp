@@ -10,12 +10,12 @@
 #include "velmor/physics/GroundColliderComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/physics/SingleAxisConstraint.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/math/MathFunctions.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,6 @@ using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 using Input = VehicleInputStateComponent;
 
@@ -48,7 +47,7 @@ template <class T, class List>
 void CollectInTree(const Actor& actor, List& out)
 {
     actor.GetComponents<T>(out);
-    for (const boost::shared_ptr<Actor>& child : actor.GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor.GetChildren())
         CollectInTree<T>(*child, out);
 }
 
@@ -57,22 +56,7 @@ void CollectInTree(const Actor& actor, List& out)
 RaycastCarComponent::RaycastCarComponent() = default;
 RaycastCarComponent::~RaycastCarComponent() = default;
 
-const ComponentType& RaycastCarComponent::Type()
-{
-    static const ComponentType type(u"RaycastCarComponent", &Component::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<RaycastCarComponent>, false);
-    return type;
-}
-
-component_ptr<Component> RaycastCarComponent::Create()
-{
-    return component_ptr<Component>(new RaycastCarComponent());
-}
-
-const ComponentType& RaycastCarComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(RaycastCarComponent, Component, {.loads = true});
 
 void RaycastCarComponent::AddRequiredComponents(Actor& actor)
 {

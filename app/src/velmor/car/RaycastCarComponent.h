@@ -69,9 +69,7 @@ public:
     RaycastCarComponent();
     ~RaycastCarComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(RaycastCarComponent);
     // A rigid body on the car's actor.
     void AddRequiredComponents(zo::componentsold::Actor& actor) override;
     // Finds axles and wheels (once), measures the wheelbase, keeps the body awake and takes

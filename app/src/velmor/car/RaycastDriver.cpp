@@ -62,7 +62,7 @@ RaycastDriver::~RaycastDriver()
 {
     // The debug menu is left alone: the car's editor keeps this driver, so by now it has left
     // the registry, and an entry under the same name belongs to another driver.
-    if (const boost::shared_ptr<Actor>& vehicle = GetVehicleActor())
+    if (const std::shared_ptr<Actor>& vehicle = GetVehicleActor())
     {
         component_ptr<general::components::EventsComponent> events(
             vehicle->GetComponent(general::components::EventsComponent::Type()));
@@ -104,7 +104,7 @@ float RaycastDriver::GetScaledSpeed() const
 
 bool RaycastDriver::IsEnabled() const
 {
-    const boost::shared_ptr<Actor>& vehicle = GetVehicleActor();
+    const std::shared_ptr<Actor>& vehicle = GetVehicleActor();
     return vehicle && vehicle->IsEffectivelyEnabled();
 }
 
@@ -125,7 +125,7 @@ bool RaycastDriver::IsCarOnGround() const
 
 void RaycastDriver::OnSetVehicle()
 {
-    const boost::shared_ptr<Actor>& vehicle = GetVehicleActor();
+    const std::shared_ptr<Actor>& vehicle = GetVehicleActor();
     m_Car = component_ptr<RaycastCarComponent>(vehicle->GetComponent(RaycastCarComponent::Type()));
     m_Transform = component_ptr<zo::componentsold::transforms::TransformComponent>(
         vehicle->GetComponent(zo::componentsold::transforms::TransformComponent::Type()));
@@ -296,7 +296,7 @@ float RaycastDriver::ClampLateralOffset(float offset, float minimumWidth, float 
 
 void RaycastDriver::SetEnabled(bool enabled)
 {
-    if (const boost::shared_ptr<Actor>& vehicle = GetVehicleActor())
+    if (const std::shared_ptr<Actor>& vehicle = GetVehicleActor())
         vehicle->SetEnabled(enabled);
     if (const RigidBodyHandle& body = GetRigidBodyComponent())
         body->SetCollisionGroup(enabled ? HealthComponent::kCarGroup : 0);
@@ -337,7 +337,7 @@ void RaycastDriver::SetCarTransform(const Matrix4& transform)
 
 void RaycastDriver::ApplyVisibility()
 {
-    const auto show = [](const boost::shared_ptr<Actor>& actor, bool visible) {
+    const auto show = [](const std::shared_ptr<Actor>& actor, bool visible) {
         if (actor && actor->GetNodeComponent())
             actor->GetNodeComponent()->SetVisible(visible);
     };
@@ -378,7 +378,7 @@ void RaycastDriver::Reset()
 {
     if (GetRigidBodyComponent())
         GetRigidBodyComponent()->OnActorReset();
-    if (const boost::shared_ptr<Actor>& vehicle = GetVehicleActor())
+    if (const std::shared_ptr<Actor>& vehicle = GetVehicleActor())
         vehicle->SetEnabled(true);
     SetVisibility(true);
     m_Wrecked = false;

@@ -268,8 +268,8 @@ private:
     int32_t m_ContactIndex = 0;
     int32_t m_WreckSparksLeft = 0;
     float m_WreckSparkDelay = 0.0f;
-    boost::shared_ptr<zo::componentsold::Actor> m_Chassis;
-    boost::shared_ptr<zo::componentsold::Actor> m_Bonnet;
+    std::shared_ptr<zo::componentsold::Actor> m_Chassis;
+    std::shared_ptr<zo::componentsold::Actor> m_Bonnet;
     zo::String m_DebugName;
     std::weak_ptr<void> m_DebugEditor;
 

@@ -30,7 +30,7 @@ std::array<float, 3> ToArray(const Vector3& v)
 
 RaycastDriverMonitor::RaycastDriverMonitor(const std::shared_ptr<RaycastDriver>& driver) : m_Driver(driver)
 {
-    const boost::shared_ptr<zo::componentsold::Actor>& vehicle = driver->GetVehicleActor();
+    const std::shared_ptr<zo::componentsold::Actor>& vehicle = driver->GetVehicleActor();
     m_RigidBody = driver->GetRigidBodyComponent();
     if (!vehicle)
         return;
@@ -58,7 +58,7 @@ multiplayer::RaycastCarUpdate RaycastDriverMonitor::PrepareUpdate(int32_t raceTi
 
 void RaycastDriverMonitor::PreparePhysicsUpdate(multiplayer::PhysicsState& state) const
 {
-    const boost::shared_ptr<zo::componentsold::Actor>& vehicle = m_Driver->GetVehicleActor();
+    const std::shared_ptr<zo::componentsold::Actor>& vehicle = m_Driver->GetVehicleActor();
     if (!m_RigidBody || !vehicle || !vehicle->GetTransformComponent())
         return;
     zo::componentsold::transforms::TransformComponent& transform = *vehicle->GetTransformComponent();

@@ -4,11 +4,11 @@
 #include "velmor/debug/Tweaks.h"
 #include "velmor/physics/GroundColliderComponent.h"
 #include "velmor/physics/RaycastResult.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,6 @@ using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 using zo::componentsold::transforms::TransformComponent;
 
@@ -34,22 +33,7 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 RaycastWheelComponent::RaycastWheelComponent() = default;
 RaycastWheelComponent::~RaycastWheelComponent() = default;
 
-const ComponentType& RaycastWheelComponent::Type()
-{
-    static const ComponentType type(u"RaycastWheelComponent", &Component::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<RaycastWheelComponent>, false);
-    return type;
-}
-
-component_ptr<Component> RaycastWheelComponent::Create()
-{
-    return component_ptr<Component>(new RaycastWheelComponent());
-}
-
-const ComponentType& RaycastWheelComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(RaycastWheelComponent, Component, {.loads = true});
 
 void RaycastWheelComponent::AddRequiredComponents(Actor& actor)
 {

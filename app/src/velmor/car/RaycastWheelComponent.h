@@ -28,9 +28,7 @@ public:
     RaycastWheelComponent();
     ~RaycastWheelComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(RaycastWheelComponent);
     // A transform on the wheel's actor.
     void AddRequiredComponents(zo::componentsold::Actor& actor) override;
     // The mesh child is searched again.

@@ -7,8 +7,9 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/track/TrackComponent.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/debug/LineGraphics.h"
 #include "zo/log/LogBuffer.h"
@@ -36,7 +37,6 @@ using Vectormath::Aos::Matrix3;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 using MeshComponent = zo::componentsold::m3g::MeshComponent;
 
@@ -62,30 +62,12 @@ Vector3 ReadCorner(const zo::serialization::Object& record, const char16_t* key)
 ShadowComponent::ShadowComponent() : UpdateComponent(zo::String()) {}
 ShadowComponent::~ShadowComponent() = default;
 
-const ComponentType& ShadowComponent::Type()
-{
-    static const ComponentType type(u"ShadowComponent", &UpdateComponent::Type(), &Create, &Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(ShadowComponent, UpdateComponent, {.loads = true});
 
-component_ptr<Component> ShadowComponent::Create()
+void ShadowComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
-    return component_ptr<Component>(new ShadowComponent());
-}
-
-void ShadowComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                  zo::componentsold::SceneDeserializer& deserializer)
-{
-    component_ptr<ShadowComponent> shadow(component);
-    if (!shadow)
-        return;
-    shadow->SetBox(ReadCorner(record, u"Min"), ReadCorner(record, u"Max"));
-    UpdateComponent::Deserialize(component, record, deserializer);
-}
-
-const ComponentType& ShadowComponent::GetType() const
-{
-    return Type();
+    SetBox(ReadCorner(record, u"Min"), ReadCorner(record, u"Max"));
+    UpdateComponent::LoadData(lookup, record);
 }
 
 void ShadowComponent::SetBox(const Vector3& lo, const Vector3& hi)

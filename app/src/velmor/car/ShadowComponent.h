@@ -43,11 +43,8 @@ public:
     ShadowComponent();
     ~ShadowComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(ShadowComponent);
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     void AddRequiredComponents(zo::componentsold::Actor& actor) override;
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
     void Update(const zo::Timestep& step) override;

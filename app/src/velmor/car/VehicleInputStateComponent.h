@@ -31,9 +31,7 @@ public:
     VehicleInputStateComponent();
     ~VehicleInputStateComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(VehicleInputStateComponent);
 
     float GetInput(InputType type) const { return m_Inputs[type]; }
     void SetInput(InputType type, float value) { m_Inputs[type] = value; }

@@ -5,11 +5,12 @@
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/rendering/ParticleSystemLoader.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/particles/Emitter.h"
 #include "zo/particles/ParticleEffect.h"
+#include "zo/Timer.h"
 
 #include "microedition/m3g/Transform.h"
 
@@ -22,7 +23,6 @@ namespace velmor {
 namespace car {
 
 using zo::componentsold::Actor;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 using rendering::ParticleSystemComponent;
 
@@ -47,16 +47,7 @@ uint32_t Blend(uint32_t from, uint32_t to, float f)
 WheelEffectsComponent::WheelEffectsComponent() : UpdateComponent(kDefaultLayerName) {}
 WheelEffectsComponent::~WheelEffectsComponent() = default;
 
-const ComponentType& WheelEffectsComponent::Type()
-{
-    static const ComponentType type(u"WheelEffectsComponent", &UpdateComponent::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-const ComponentType& WheelEffectsComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(WheelEffectsComponent, UpdateComponent, {.creatable = false});
 
 uint32_t WheelEffectsComponent::GroundSmokeColour(physics::GroundMaterial material)
 {

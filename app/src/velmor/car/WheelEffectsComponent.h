@@ -32,8 +32,7 @@ public:
     WheelEffectsComponent();
     ~WheelEffectsComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(WheelEffectsComponent);
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
     void Update(const zo::Timestep& step) override;
     void UpdateParticleSystemComponents(const zo::Timestep& step);

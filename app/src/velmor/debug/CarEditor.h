@@ -26,7 +26,6 @@
 
 #include "velmor/debug/TypeEditor.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -66,7 +65,7 @@ protected:
 
 private:
     std::shared_ptr<car::Driver> m_Driver;
-    boost::shared_ptr<zo::componentsold::Actor> m_Vehicle; // the car the items point into
+    std::shared_ptr<zo::componentsold::Actor> m_Vehicle; // the car the items point into
     zo::String m_Name;
 };
 

@@ -28,15 +28,15 @@ float ContactSeconds(const zo::Timestep& step)
 }
 
 // The actor is there and enabled, its parent too.
-bool ActorEnabled(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+bool ActorEnabled(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     return actor && actor->IsEnabled() && (!actor->GetParent() || actor->GetParent()->IsEnabled());
 }
 
 // The record of the watched car whose body is the collision's other body.
 template <class Info>
-std::pair<boost::shared_ptr<zo::componentsold::Actor>, Info*> FindRecord(const WatchList<Info>& records,
-                                                                          const physics::CollisionInfo& info)
+std::pair<std::shared_ptr<zo::componentsold::Actor>, Info*> FindRecord(const WatchList<Info>& records,
+                                                                       const physics::CollisionInfo& info)
 {
     if (!info.other)
         return {nullptr, nullptr};
@@ -140,7 +140,7 @@ void NearMissAction::OnUpdate(const zo::Timestep&)
     for (auto& [key, record] : m_Records)
     {
         const std::shared_ptr<car::Driver> driver = record->driver.lock();
-        const boost::shared_ptr<zo::componentsold::Actor> actor = key.lock();
+        const std::shared_ptr<zo::componentsold::Actor> actor = key.lock();
         if (!driver || !ActorEnabled(actor))
         {
             record->state = ContactState::Idle;

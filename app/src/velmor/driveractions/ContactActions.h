@@ -26,8 +26,8 @@ enum class ContactState : int32_t
 
 // One watched car and its record, keyed by the car's actor.
 template <class Info>
-using WatchList = std::map<boost::weak_ptr<zo::componentsold::Actor>, std::shared_ptr<Info>,
-                           boost::owner_less<boost::weak_ptr<zo::componentsold::Actor>>>;
+using WatchList = std::map<std::weak_ptr<zo::componentsold::Actor>, std::shared_ptr<Info>,
+                           std::owner_less<std::weak_ptr<zo::componentsold::Actor>>>;
 
 class NearMissAction : public DriverAction
 {

@@ -15,7 +15,7 @@ namespace driveractions {
 
 namespace {
 
-general::components::EventsComponent* EventsOf(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+general::components::EventsComponent* EventsOf(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     if (!actor)
         return nullptr;
@@ -111,7 +111,7 @@ void DriverAction::OnActionTrigger()
     m_MessageAge = 0.0f;
 }
 
-void DriverAction::AddDriverActor(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+void DriverAction::AddDriverActor(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     if (!actor || m_TrackObjectQueries.count(actor))
         return;
@@ -122,8 +122,8 @@ void DriverAction::AddDriverActor(const boost::shared_ptr<zo::componentsold::Act
     m_TrackObjectQueries[actor] = scene->GetQueryManager()->GetQuery(player->GetVehicleActor(), actor);
 }
 
-std::shared_ptr<queries::TrackObjectQuery> DriverAction::GetTrackObjectQuery(
-    const boost::shared_ptr<zo::componentsold::Actor>& actor) const
+std::shared_ptr<queries::TrackObjectQuery>
+DriverAction::GetTrackObjectQuery(const std::shared_ptr<zo::componentsold::Actor>& actor) const
 {
     const auto it = m_TrackObjectQueries.find(actor);
     return it == m_TrackObjectQueries.end() ? nullptr : it->second;

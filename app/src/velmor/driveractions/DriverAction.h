@@ -15,9 +15,6 @@
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
-#include <boost/shared_ptr.hpp>
-#include <boost/smart_ptr/owner_less.hpp>
-#include <boost/weak_ptr.hpp>
 
 #include <map>
 #include <memory>
@@ -85,9 +82,10 @@ public:
     // go in times the multiplier, and the message waits for the manager's next update.
     void OnActionTrigger();
     // The query between the player's car and that actor; an actor already added keeps its own.
-    void AddDriverActor(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    void AddDriverActor(const std::shared_ptr<zo::componentsold::Actor>& actor);
     // Empty for an actor never added.
-    std::shared_ptr<queries::TrackObjectQuery> GetTrackObjectQuery(const boost::shared_ptr<zo::componentsold::Actor>& actor) const;
+    std::shared_ptr<queries::TrackObjectQuery>
+    GetTrackObjectQuery(const std::shared_ptr<zo::componentsold::Actor>& actor) const;
     // A voice-over line on the driver's car ("radius/enter_inner").
     static void PlayVO(const car::RaycastDriver& driver, const zo::String& event, uint32_t priority);
 
@@ -121,8 +119,8 @@ protected:
 
     zo::String m_TextKey;
 
-    using ActorKey = boost::weak_ptr<zo::componentsold::Actor>;
-    using QueryMap = std::map<ActorKey, std::shared_ptr<queries::TrackObjectQuery>, boost::owner_less<ActorKey>>;
+    using ActorKey = std::weak_ptr<zo::componentsold::Actor>;
+    using QueryMap = std::map<ActorKey, std::shared_ptr<queries::TrackObjectQuery>, std::owner_less<ActorKey>>;
     QueryMap m_TrackObjectQueries;
 
 private:
@@ -131,7 +129,7 @@ private:
     zo::String m_Name;
     DriverActionType m_Type;
     // Where the action listens, to be undone.
-    boost::weak_ptr<zo::componentsold::Actor> m_EventsActor;
+    std::weak_ptr<zo::componentsold::Actor> m_EventsActor;
     std::weak_ptr<car::Driver> m_ListenedDriver;
 };
 

@@ -1,21 +1,21 @@
 #include "velmor/event/CheckpointRaceComponent.h"
 
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/CheckLineManager.h"
+#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
-#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
+#include "velmor/event/RaceServices.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
-#include "velmor/car/CarDescriptionComponent.h"
-#include "velmor/event/RaceServices.h"
-#include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/PathComponent.h"
@@ -24,6 +24,7 @@
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
@@ -73,7 +74,7 @@ component_ptr<Component> FindNamed(const layers::VLMScene& scene, const zo::Stri
     {
         if (!root)
             continue;
-        boost::shared_ptr<Actor> actor = root->GetName() == name ? root : root->FindChild(name);
+        std::shared_ptr<Actor> actor = root->GetName() == name ? root : root->FindChild(name);
         if (actor)
         {
             component_ptr<Component> found = actor->GetComponent(type);
@@ -92,33 +93,11 @@ void Log(const zo::String& text)
 
 } // namespace
 
-const ComponentType& CheckpointRaceComponent::Type()
-{
-    static const ComponentType type(u"CheckpointRaceComponent", &RaceComponent::Type(), &CheckpointRaceComponent::Create,
-                                    &CheckpointRaceComponent::Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(CheckpointRaceComponent, RaceComponent, {.loads = true});
 
-component_ptr<Component> CheckpointRaceComponent::Create()
+void CheckpointRaceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {
-    return component_ptr<Component>(new CheckpointRaceComponent());
-}
-
-const ComponentType& CheckpointRaceComponent::GetType() const
-{
-    return Type();
-}
-
-void CheckpointRaceComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
-                                          zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* race = dynamic_cast<CheckpointRaceComponent*>(component.get()))
-        race->LoadData(record, deserializer);
-}
-
-void CheckpointRaceComponent::LoadData(const Object& record, zo::componentsold::ISceneLookup& lookup)
-{
+    RaceComponent::LoadData(lookup, record);
     SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
 
     m_IntroState = Handle<state::CinematicStateComponent>(
@@ -156,6 +135,12 @@ void CheckpointRaceComponent::ReportRefusal(EventLoaderTask& task) const
         task.Fail(m_Refusal);
 }
 
+void CheckpointRaceComponent::PlayCheckpointFlash()
+{
+    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
+        layer->PlayColouredFlash(kCheckpointFlashSeconds, 205.0f, 205.0f, 205.0f, kCheckpointFlashAlpha);
+}
+
 std::shared_ptr<car::RaycastDriver> CheckpointRaceComponent::GetLocalRaycastDriver() const
 {
     return std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
@@ -183,7 +168,7 @@ void CheckpointRaceComponent::Initialize(EventLoaderTask& task)
     // The event is refused rather than run without a start line: the progress, the respawn and
     // every crossing are measured from it.
     const auto& race = task.GetRaceDescription();
-    const boost::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
+    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
     component_ptr<description::CheckpointRaceDescriptionComponent> description(
         eventActor ? eventActor->GetComponent(description::CheckpointRaceDescriptionComponent::Type())
                    : component_ptr<Component>());
@@ -307,7 +292,7 @@ void CheckpointRaceComponent::CreateCheckpointMeshes(const std::shared_ptr<layer
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const zo::String prefab = i + 1 == lines.size() ? kFinishLinePrefab : kCheckpointPrefab;
-        boost::shared_ptr<Actor> gate = CreateCrossableLine(scene, prefab, lines[i]->GetFixedPosition());
+        std::shared_ptr<Actor> gate = CreateCrossableLine(scene, prefab, lines[i]->GetFixedPosition());
         // A route without gates still runs: the lines are tested all the same.
         if (!gate)
             Log(u"the gate \"" + prefab + u"\" cannot be placed; the line has no gate");
@@ -350,7 +335,7 @@ bool CheckpointRaceComponent::OnEvent(const zo::Event& event)
 
 // ---- Gates ----------------------------------------------------------------------------------
 
-boost::shared_ptr<Actor> CheckpointRaceComponent::GetCheckpointMesh(const track::CheckLineComponent* line) const
+std::shared_ptr<Actor> CheckpointRaceComponent::GetCheckpointMesh(const track::CheckLineComponent* line) const
 {
     const auto found = m_CheckpointMeshes.find(line);
     return found == m_CheckpointMeshes.end() ? nullptr : found->second;
@@ -572,16 +557,7 @@ void CheckpointRaceComponent::OnRaceEnded()
                 sound->StopOverdriveSound();
         }
     }
-    if (GetNextState())
-    {
-        AdvanceState(false);
-        SetNextState(StateHandle(m_ResultState));
-    }
-    else
-    {
-        SetNextState(StateHandle(m_ResultState));
-        AdvanceState(false);
-    }
+    GoToResultState(StateHandle(m_ResultState));
 }
 
 void CheckpointRaceComponent::OnReset()

@@ -36,21 +36,20 @@ public:
     static constexpr const char16_t* kFinishLinePrefab = u"/published/objects/finishline.prefabs.sb";
     // The player's car after a wreck is righted and takes no flip damage.
     static constexpr uint32_t kPlayerFlipHandling = 6u;
+    // A check line's flash: a glint that lightens the picture for a moment, never the white-out
+    // of a wreck or a cut, which at every line of a route would hide the road again and again.
+    static constexpr float kCheckpointFlashSeconds = 0.3f;
+    static constexpr float kCheckpointFlashAlpha = 170.0f; // of 255, drawn squared
 
     CheckpointRaceComponent() = default;
     ~CheckpointRaceComponent() override = default;
 
     // "CheckpointRaceComponent", below the race component's type.
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
-    // The race component's keys, then LoadData.
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    // The in-race state (always made here), the intro and the two outros ("IntroState",
-    // "PlayerWinOutroState", "PlayerLoseOutroState"; a missing one becomes a placeholder, the
-    // outros aimed at the racer) and the result state.
-    virtual void LoadData(const zo::serialization::Object& record, zo::componentsold::ISceneLookup& lookup);
+    ZO_COMPONENT(CheckpointRaceComponent);
+    // The race component's keys, then the in-race state (always made here), the intro and the
+    // two outros ("IntroState", "PlayerWinOutroState", "PlayerLoseOutroState"; a missing one
+    // becomes a placeholder, the outros aimed at the racer) and the result state.
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // The player's car, the race's own set-up, the state callbacks and the start line. An event
     // without a checkpoint description or whose start line is not on the track is refused:
@@ -122,7 +121,7 @@ public:
     float GetStartDistance() const { return m_StartDistance; }
     bool IsBehindStartLine() const { return m_BehindStartLine; }
     // The gate of a line; empty when it has none.
-    boost::shared_ptr<zo::componentsold::Actor> GetCheckpointMesh(const track::CheckLineComponent* line) const;
+    std::shared_ptr<zo::componentsold::Actor> GetCheckpointMesh(const track::CheckLineComponent* line) const;
 
     // The check line or list of that name on the scene's track; empty when none.
     static Handle<track::CheckLineComponent> FindCheckLine(const layers::VLMScene& scene, const zo::String& name);
@@ -137,6 +136,8 @@ protected:
     // A refused event fails the load with its reason (the loading screen shows it).
     void ReportRefusal(EventLoaderTask& task) const;
     std::shared_ptr<car::RaycastDriver> GetLocalRaycastDriver() const;
+    // The flash of a check line crossed, over the race's layer.
+    static void PlayCheckpointFlash();
 
     void OnDriverAdded(const std::shared_ptr<car::Driver>& driver) override;
     void OnReset() override;
@@ -176,7 +177,7 @@ private:
     float m_CurrentDistance = 0.0f;
 
     // One gate per line of the route, by the line's identity.
-    std::map<const track::CheckLineComponent*, boost::shared_ptr<zo::componentsold::Actor>> m_CheckpointMeshes;
+    std::map<const track::CheckLineComponent*, std::shared_ptr<zo::componentsold::Actor>> m_CheckpointMeshes;
     zo::String m_Refusal;
 };
 

@@ -1,5 +1,6 @@
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/FindComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 
 #include "general/components/EventsComponent.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -85,30 +86,7 @@ CrackdownComponent::CrackdownComponent()
 
 CrackdownComponent::~CrackdownComponent() = default;
 
-const ComponentType& CrackdownComponent::Type()
-{
-    static const ComponentType type(u"CrackdownComponent", &InterceptorBaseComponent::Type(), &CrackdownComponent::Create,
-                                    &CrackdownComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> CrackdownComponent::Create()
-{
-    return component_ptr<Component>(new CrackdownComponent());
-}
-
-const ComponentType& CrackdownComponent::GetType() const
-{
-    return Type();
-}
-
-void CrackdownComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                     zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* crackdown = dynamic_cast<CrackdownComponent*>(component.get()))
-        crackdown->LoadData(deserializer, record);
-}
+ZO_COMPONENT_TYPE(CrackdownComponent, InterceptorBaseComponent, {.loads = true});
 
 // ---- States ---------------------------------------------------------------------------------
 
@@ -127,6 +105,7 @@ CrackdownComponent::StateRef CrackdownComponent::ReadState(zo::componentsold::IS
 
 void CrackdownComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
+    RaceComponent::LoadData(lookup, record);
     const StateRef intro = ReadState(lookup, record, u"IntroState", state::kTargetStartLine);
     auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(intro->GetActor().get());
     sounds->SetTriggerTime(kIntroSoundsSeconds);
@@ -144,9 +123,7 @@ void CrackdownComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const
     m_DefeatOpponentState = ReadState(lookup, record, u"DefeatOpponentState", state::kTargetRacer);
 
     // The spawn: a short slow-motion look at the new racer, its voice line just before the end.
-    m_SpawnOpponentState = CreatePlaceholderState<state::CinematicStateComponent>();
-    m_SpawnOpponentState->GetActor()->AddComponent(
-        component_ptr<Component>(new state::SpawnCrackdownOpponentCinematicComponent()));
+    m_SpawnOpponentState = CreateSpawnCinematic();
     auto voice = CreatePlaceholderState<state::TimedCallbackComponent>(m_SpawnOpponentState->GetActor().get());
     voice->SetTriggerTime(kSpawnVoiceOverSeconds);
     voice->SetOnCompleteCallback([this] { PlaySpawnOpponentVO(); });
@@ -168,7 +145,7 @@ void CrackdownComponent::Initialize(EventLoaderTask& task)
 {
     InterceptorBaseComponent::Initialize(task);
     const auto& race = GetRaceDescription();
-    const boost::shared_ptr<Actor> eventActor = race ? race->GetActor() : boost::shared_ptr<Actor>();
+    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : std::shared_ptr<Actor>();
     // Checked before anything is built: the rules below read these without a check.
     m_Description = Find<description::CrackdownDescriptionComponent>(eventActor);
     const auto opponents = Find<OpponentsComponent>(eventActor);
@@ -245,11 +222,14 @@ bool CrackdownComponent::InitialiseDrivers(EventLoaderTask& task)
     for (size_t i = 0; i < opponents->Opponents.size(); ++i)
     {
         const OpponentsComponent::OpponentDescription& description = opponents->Opponents[i];
-        boost::shared_ptr<Actor> prefab;
+        std::shared_ptr<Actor> prefab;
         const auto car = LoadCarPrefab(task, description.PrefabName, prefab);
         if (car)
             car->IsCopCar = false;
-        const zo::String name = u"Opp" + zo::StringFromCString(std::to_string(i).c_str());
+        // The racer's own name when the event gives one, as the road race's opponents have.
+        const zo::String name = !description.DriverName.empty()
+                                    ? description.DriverName
+                                    : u"Opp" + zo::StringFromCString(std::to_string(i).c_str());
         const auto driver = LoadCar(task, name, car, CreateRacerAIController(task, description), false, description.Colour);
         if (!driver)
             return Refuse("an opponent's car did not load");
@@ -306,14 +286,7 @@ void CrackdownComponent::InitialiseEvadePursuitActions(EventLoaderTask& task)
 
 void CrackdownComponent::SetupCinematicLocators(const StateRef& state)
 {
-    if (!state)
-        return;
-    state->SetRacer(m_CurrentOpponent);
-    state->SetCop(m_Cop);
-    if (GetStartLine())
-        state->SetStartLinePosition(GetStartLine()->GetFixedPosition());
-    if (const auto scene = GetVLMScene())
-        state->SetTrackComponent(scene->GetTrackComponent());
+    SetupChaseLocators(state, m_CurrentOpponent, m_Cop);
 }
 
 // ---- Reset and start ------------------------------------------------------------------------
@@ -703,29 +676,10 @@ void CrackdownComponent::OnRaceEnded()
 {
     RaceComponent::OnRaceEnded();
     const bool complete = GetNextState() && GetNextState().get() == m_CompleteOutroState.get();
-    for (const auto& driver : GetDrivers())
-    {
-        const auto& powerUps = driver ? driver->GetPowerUpManager() : nullptr;
-        if (!powerUps)
-            continue;
-        powerUps->KeepGraphicAfterDeactivatedAllPowerUps();
-        if (complete)
-            powerUps->CancelNonRoadBlockPowerUps();
-        else
-            powerUps->CancelAllPowerUps();
-    }
+    EndPowerUps(complete);
     if (car::CarSoundComponent* sound = CarSound(std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver())))
         sound->StopEngineSound();
-    if (GetNextState())
-    {
-        AdvanceState(false);
-        SetNextState(StateHandle(m_ResultState));
-    }
-    else
-    {
-        SetNextState(StateHandle(m_ResultState));
-        AdvanceState(false);
-    }
+    GoToResultState(StateHandle(m_ResultState));
 }
 
 void CrackdownComponent::OnOutroComplete()

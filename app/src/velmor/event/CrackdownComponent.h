@@ -87,12 +87,8 @@ public:
     ~CrackdownComponent() override;
 
     // "CrackdownComponent" below the chase base's type.
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
-    // The race component's keys, then the states (LoadData).
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
+    ZO_COMPONENT(CrackdownComponent);
+    // The race component's keys, then the states.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     void Initialize(EventLoaderTask& task) override;

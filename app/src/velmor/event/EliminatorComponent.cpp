@@ -8,18 +8,17 @@
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
+#include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"
-#include "zo/componentsold/ComponentType.h"
 
 #include <cmath>
 
 namespace velmor {
 namespace event {
 
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 namespace {
 
@@ -35,22 +34,7 @@ zo::String Text(const char16_t* id)
 
 } // namespace
 
-const ComponentType& EliminatorComponent::Type()
-{
-    static const ComponentType type(u"EliminatorComponent", &RoadRaceComponent::Type(), &EliminatorComponent::Create,
-                                    &RoadRaceComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> EliminatorComponent::Create()
-{
-    return component_ptr<Component>(new EliminatorComponent());
-}
-
-const ComponentType& EliminatorComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(EliminatorComponent, RoadRaceComponent, {.loads = true});
 
 void EliminatorComponent::Initialize(EventLoaderTask& task)
 {

@@ -17,9 +17,7 @@ class EliminatorComponent : public RoadRaceComponent
 public:
     // "EliminatorComponent", below the road race; the same keys ("MaxRaceTimeMinutes" is read
     // and ignored).
-    static const zo::componentsold::ComponentType& Type();
-    static Handle<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(EliminatorComponent);
 
     // The road race's, then one lap per racer but the last.
     void Initialize(EventLoaderTask& task) override;

@@ -52,7 +52,7 @@
 
 #include "microedition/m3g/Camera.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace event {
@@ -330,7 +330,7 @@ bool EventLoaderTask::InitializeRace()
 
 void EventLoaderTask::LoadCamera()
 {
-    auto cameraActor = boost::make_shared<Actor>(u"Camera");
+    auto cameraActor = std::make_shared<Actor>(u"Camera");
     component_ptr<zo::componentsold::cameras::CameraComponent> camera(new zo::componentsold::cameras::CameraComponent());
     cameraActor->AddComponent(component_ptr<Component>(camera));
     // The component's lens, drawn out to the race's far distance.
@@ -401,7 +401,7 @@ std::shared_ptr<car::RaycastDriver> EventLoaderTask::LoadRaycastDriver(const Han
     auto driver = std::make_shared<car::RaycastDriver>(name, cop);
     driver->SetPowerUpManager(powerups::PowerUpManager::ForCar(cop));
     car::CarLoader loader;
-    const boost::shared_ptr<Actor> actor = loader.LoadPrefab(car->PrefabFilename, *m_Cache, colour);
+    const std::shared_ptr<Actor> actor = loader.LoadPrefab(car->PrefabFilename, *m_Cache, colour);
     const auto body = Find<car::RaycastCarComponent>(actor);
     if (!body)
     {
@@ -434,14 +434,14 @@ std::shared_ptr<car::RaycastDriver> EventLoaderTask::LoadRaycastDriver(const Han
         actor->AddComponent(component_ptr<Component>(new car::CarSoundComponent(player, cop, car->SoundBaseName)));
     driver->SetVehicleActor(actor);
     driver->SetTrackComponent(m_Scene->GetTrackComponent());
-    auto flareActor = boost::make_shared<Actor>();
+    auto flareActor = std::make_shared<Actor>();
     component_ptr<car::GearChangeFlareComponent> flare(
         new car::GearChangeFlareComponent(body, Find<car::NitroComponent>(actor)));
     flareActor->AddComponent(component_ptr<Component>(flare));
     actor->AddChild(flareActor);
     if (!cop)
     {
-        auto overdriveActor = boost::make_shared<Actor>();
+        auto overdriveActor = std::make_shared<Actor>();
         overdriveActor->AddComponent(component_ptr<Component>(new car::OverdriveComponent(actor, player)));
         actor->AddChild(overdriveActor);
     }

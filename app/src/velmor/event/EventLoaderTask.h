@@ -23,7 +23,6 @@
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <functional>
 #include <memory>
@@ -66,7 +65,7 @@ class EventLoaderTask : public general::ui::LayerLoaderTask
 public:
     template <class T>
     using Handle = zo::componentsold::component_ptr<T>;
-    using ActorPtr = boost::shared_ptr<zo::componentsold::Actor>;
+    using ActorPtr = std::shared_ptr<zo::componentsold::Actor>;
 
     // The longest a draw of the loading screen waits for a render request.
     static constexpr float kPeriodSeconds = zo::Task::kFramePeriodSeconds;

@@ -1,9 +1,11 @@
 #include "velmor/event/EventStringDescription.h"
 
+#include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/EliminatorComponent.h"
 #include "velmor/event/InterceptorComponent.h"
+#include "velmor/event/QuorvaneComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/SpeedTrapComponent.h"
@@ -11,9 +13,9 @@
 #include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "zo/componentsold/ComponentType.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"
-#include "zo/componentsold/ComponentType.h"
 
 #include <iterator>
 
@@ -171,9 +173,19 @@ EventStringDescription::EventStrings EventStringDescription::GetEventDescription
                 strings.secondValue = zo::Format(options, u"{0:m2}", zo::Timespan(race->GetRaceTimer()->GetSeconds()));
         }
         break;
-    case kInterceptorRacer:
+    case kInterceptorRacer: strings.successTitleId = u"UI_ESCAPED"; break;
     case kQuorvane:
         strings.successTitleId = u"UI_ESCAPED";
+        // The cop career's: the player's police car stopped the racer, as in an interceptor.
+        if (const auto* quorvane = dynamic_cast<const QuorvaneComponent*>(race.get());
+            quorvane && quorvane->LocalIsCop())
+        {
+            const auto health = quorvane->GetOpponentHealthComponent();
+            strings.successTitleId = health && health->GetHealth() <= 0.0f ? u"UI_TAKEDOWN" : u"UI_BUSTED";
+            strings.secondLabelId = u"UI_TIMEREMAINING";
+            if (race->GetRaceTimer())
+                strings.secondValue = zo::Format(options, u"{0:m2}", zo::Timespan(race->GetRaceTimer()->GetSeconds()));
+        }
         break;
     case kSpeedTrap:
         strings.firstLabelId = u"UI_SPEEDSCORE";

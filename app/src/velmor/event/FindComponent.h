@@ -4,14 +4,14 @@
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace velmor {
 namespace event {
 
 // The actor's component of class T; null when there is no actor or it has none.
 template <class T>
-zo::componentsold::component_ptr<T> Find(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+zo::componentsold::component_ptr<T> Find(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     return actor ? zo::componentsold::component_ptr<T>(actor->GetComponent(T::Type()))
                  : zo::componentsold::component_ptr<T>();

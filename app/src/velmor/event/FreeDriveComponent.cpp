@@ -2,45 +2,30 @@
 
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/EventLookup.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/StartPositionComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/track/CrossableLine.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/log/LogBuffer.h"
 
 namespace velmor {
 namespace event {
 
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 FreeDriveComponent::FreeDriveComponent() = default;
 FreeDriveComponent::~FreeDriveComponent() = default;
 
-const ComponentType& FreeDriveComponent::Type()
-{
-    static const ComponentType type(u"FreeDriveComponent", &RaceComponent::Type(), &FreeDriveComponent::Create,
-                                    &RaceComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> FreeDriveComponent::Create()
-{
-    return component_ptr<Component>(new FreeDriveComponent());
-}
-
-const ComponentType& FreeDriveComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(FreeDriveComponent, RaceComponent, {.loads = true});
 
 float FreeDriveComponent::SlotOffset(int slot)
 {

@@ -25,9 +25,7 @@ public:
     ~FreeDriveComponent() override;
 
     // "FreeDriveComponent", below the race component; only the race component's keys.
-    static const zo::componentsold::ComponentType& Type();
-    static Handle<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(FreeDriveComponent);
 
     // The start line, the driver (unless one was added before), the cars to their slots, then the race component's. A missing start
     // line refuses the event: GetLoadError() tells why.

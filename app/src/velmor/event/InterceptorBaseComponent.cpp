@@ -1,39 +1,41 @@
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/FindComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 
-#include "velmor/car/CarDescriptionComponent.h"
-#include "velmor/car/CarSoundComponent.h"
-#include "velmor/car/EngineComponent.h"
-#include "velmor/car/RaycastCarComponent.h"
 #include "general/components/EventsComponent.h"
-#include "velmor/car/HealthComponent.h"
-#include "velmor/car/RaycastDriver.h"
 #include "velmor/car/ai/ChopperComponent.h"
 #include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/car/ai/InterceptorRacerAIController.h"
 #include "velmor/car/ai/MultiplayerCarController.h"
-#include "velmor/event/RaceViews.h"
-#include "velmor/multiplayer/RaycastCarUpdate.h"
+#include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/EngineComponent.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaycastCarComponent.h"
+#include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
-#include "velmor/event/TimerComponent.h"
+#include "velmor/event/objectives/EventObjectivesComponent.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
-#include "velmor/gamedata/Achievements.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/state/AnimatedCutsceneComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/state/SpawnOpponentCinematicComponent.h"
+#include "velmor/event/TimerComponent.h"
+#include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/layers/VLMScene.h"
+#include "velmor/multiplayer/RaycastCarUpdate.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/sound/Sound.h"
-#include "velmor/event/objectives/EventObjectivesComponent.h"
-#include "velmor/multiplayer/VLMMultiplayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/CrossableLine.h"
@@ -41,13 +43,13 @@
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
-#include "zo/log/LogBuffer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/log/LogBuffer.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,16 +76,7 @@ float LapDistance(float from, float to, float length)
 InterceptorBaseComponent::InterceptorBaseComponent() = default;
 InterceptorBaseComponent::~InterceptorBaseComponent() = default;
 
-const ComponentType& InterceptorBaseComponent::Type()
-{
-    static const ComponentType type(u"InterceptorBaseComponent", &RaceComponent::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-const ComponentType& InterceptorBaseComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(InterceptorBaseComponent, RaceComponent, {.creatable = false});
 
 // ---- Set-up ---------------------------------------------------------------------------------
 
@@ -206,7 +199,7 @@ void InterceptorBaseComponent::OnDriverAdded(const std::shared_ptr<car::Driver>&
 {
     if (!driver || !driver->GetVehicleActor())
         return;
-    const boost::shared_ptr<Actor>& vehicle = driver->GetVehicleActor();
+    const std::shared_ptr<Actor>& vehicle = driver->GetVehicleActor();
     component_ptr<car::HealthComponent> health = Find<car::HealthComponent>(vehicle);
     if (!health)
     {
@@ -313,10 +306,10 @@ void InterceptorBaseComponent::InRaceCallback(const zo::Timestep& step)
 
 // ---- Shared rules ---------------------------------------------------------------------------
 
-boost::shared_ptr<Actor> InterceptorBaseComponent::GetEventActor() const
+std::shared_ptr<Actor> InterceptorBaseComponent::GetEventActor() const
 {
     const auto& description = GetRaceDescription();
-    return description ? description->GetActor() : boost::shared_ptr<Actor>();
+    return description ? description->GetActor() : std::shared_ptr<Actor>();
 }
 
 void InterceptorBaseComponent::UpdateHealthWarnings(const car::HealthComponent& racerHealth, const car::Driver* voiceCar)
@@ -465,6 +458,54 @@ component_ptr<state::CinematicStateComponent> InterceptorBaseComponent::LoadCine
     return state;
 }
 
+bool InterceptorBaseComponent::WantsTutorial() const
+{
+    const auto& options = RaceServices::Get().options;
+    return options && options->TutorialActive && !IsMultiplayer();
+}
+
+InterceptorBaseComponent::CinematicHandle
+InterceptorBaseComponent::LoadChaseIntro(zo::componentsold::ISceneLookup& lookup,
+                                         const zo::serialization::Object& record, float soundsAt)
+{
+    CinematicHandle intro = LoadCinematicState(record, lookup, u"IntroState", state::kTargetStartLine);
+    auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(intro->GetActor().get());
+    sounds->SetTriggerTime(soundsAt);
+    sounds->SetOnCompleteCallback([this] { StartSounds(); });
+    return intro;
+}
+
+void InterceptorBaseComponent::LoadChaseOutros(zo::componentsold::ISceneLookup& lookup,
+                                               const zo::serialization::Object& record)
+{
+    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer, true);
+    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop, true);
+    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer, true);
+    m_RacerCrashOutro = LoadCinematicState(record, lookup, u"RacerCrashOutroState", state::kTargetRacer);
+    m_CopCrashOutro = LoadCinematicState(record, lookup, u"CopCrashOutroState", state::kTargetCop);
+}
+
+InterceptorBaseComponent::CinematicHandle InterceptorBaseComponent::CreateSpawnCinematic()
+{
+    CinematicHandle spawn = CreatePlaceholderState<state::CinematicStateComponent>();
+    spawn->GetActor()->AddComponent(component_ptr<Component>(new state::SpawnCrackdownOpponentCinematicComponent()));
+    return spawn;
+}
+
+void InterceptorBaseComponent::SetupChaseLocators(const CinematicHandle& state,
+                                                  const std::shared_ptr<car::RaycastDriver>& racer,
+                                                  const std::shared_ptr<car::RaycastDriver>& cop)
+{
+    if (!state)
+        return;
+    state->SetRacer(racer);
+    state->SetCop(cop);
+    if (GetStartLine())
+        state->SetStartLinePosition(GetStartLine()->GetFixedPosition());
+    if (const auto scene = GetVLMScene())
+        state->SetTrackComponent(scene->GetTrackComponent());
+}
+
 RaceComponent::StateHandle InterceptorBaseComponent::CreateRegisteredState(const char16_t* typeName)
 {
     const ComponentType* type = ComponentType::GetComponentType(typeName);
@@ -478,8 +519,8 @@ RaceComponent::StateHandle InterceptorBaseComponent::CreateRegisteredState(const
 }
 
 component_ptr<car::CarDescriptionComponent> InterceptorBaseComponent::LoadCarPrefab(EventLoaderTask& task,
-                                                                                  const zo::String& name,
-                                                                                  boost::shared_ptr<Actor>& actor) const
+                                                                                    const zo::String& name,
+                                                                                    std::shared_ptr<Actor>& actor) const
 {
     if (name.empty())
         return {};
@@ -612,7 +653,7 @@ void InterceptorBaseComponent::PlayVoice(const zo::String& name)
         sound::Sound::PlayFireAndForget(name);
 }
 
-void InterceptorBaseComponent::EndPowerUpsAndNitro(bool keepRoadBlocks)
+void InterceptorBaseComponent::EndPowerUps(bool keepRoadBlocks)
 {
     for (const auto& driver : GetDrivers())
     {
@@ -625,6 +666,11 @@ void InterceptorBaseComponent::EndPowerUpsAndNitro(bool keepRoadBlocks)
         else
             powerUps->CancelAllPowerUps();
     }
+}
+
+void InterceptorBaseComponent::EndPowerUpsAndNitro(bool keepRoadBlocks)
+{
+    EndPowerUps(keepRoadBlocks);
     for (const auto& driver : GetDrivers())
     {
         auto* raycast = dynamic_cast<car::RaycastDriver*>(driver.get());

@@ -47,6 +47,8 @@ namespace event {
 class InterceptorBaseComponent : public RaceComponent
 {
 public:
+    using CinematicHandle = Handle<state::CinematicStateComponent>;
+
     // CheckDriverChasingOtherDriver's answers.
     static constexpr int kChasing = 0;
     static constexpr int kDrivingAway = 1;
@@ -63,8 +65,7 @@ public:
     ~InterceptorBaseComponent() override;
 
     // "InterceptorBaseComponent" below the race component's type; abstract, so no factory.
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(InterceptorBaseComponent);
 
     // ---- What the modes answer ----
     // The police car of the chase; empty while the mode has none.
@@ -149,6 +150,13 @@ public:
     // A negative age (the host's clock a little ahead of this one) adds to it.
     static float PeerCountdownNow(float sentSeconds, const zo::Timestep& age);
 
+    // The chase's outros.
+    const CinematicHandle& GetRacerEscapeOutro() const { return m_RacerEscapeOutro; }
+    const CinematicHandle& GetCopLostRacerOutro() const { return m_CopLostRacerOutro; }
+    const CinematicHandle& GetCopCaughtRacerOutro() const { return m_CopCaughtRacerOutro; }
+    const CinematicHandle& GetRacerCrashOutro() const { return m_RacerCrashOutro; }
+    const CinematicHandle& GetCopCrashOutro() const { return m_CopCrashOutro; }
+
     // The turn-around watch, for the HUD's tests and the debug read-outs.
     uint32_t GetRememberedDirection() const { return m_RememberedDirection; }
     int32_t GetTurnAroundMilliseconds() const { return m_TurnAroundTime; }
@@ -191,7 +199,7 @@ protected:
     // warnings once each as it passes them (only the first when one step passes both).
     void AdvanceRaceTimer(const zo::Timestep& step);
     // The event actor (the race description's); empty when the race has no description.
-    boost::shared_ptr<zo::componentsold::Actor> GetEventActor() const;
+    std::shared_ptr<zo::componentsold::Actor> GetEventActor() const;
 
     // ---- Helpers of the modes' set-up and race end ----
     // The cinematic state the record's key names, else a placeholder with that target (and,
@@ -204,8 +212,9 @@ protected:
     StateHandle CreateRegisteredState(const char16_t* typeName);
     // The car prefab "/published/cars/" + name with its root actor "root" (kept in actor) and
     // its car description; empty for an empty name or a prefab without one.
-    zo::componentsold::component_ptr<car::CarDescriptionComponent> LoadCarPrefab(
-        EventLoaderTask& task, const zo::String& name, boost::shared_ptr<zo::componentsold::Actor>& actor) const;
+    zo::componentsold::component_ptr<car::CarDescriptionComponent>
+    LoadCarPrefab(EventLoaderTask& task, const zo::String& name,
+                  std::shared_ptr<zo::componentsold::Actor>& actor) const;
     // The game description's car of that id for the career; empty when the game does not list it.
     static zo::componentsold::component_ptr<car::CarDescriptionComponent> FindCar(const zo::String& carId,
                                                                                   int32_t career);
@@ -231,6 +240,32 @@ protected:
     // Every driver's power-ups end (the road blocks stay on the road for a crash outro); both
     // cars' nitro goes off.
     void EndPowerUpsAndNitro(bool keepRoadBlocks);
+    // Every driver's power-ups end, their graphics kept; the road blocks stay when asked.
+    void EndPowerUps(bool keepRoadBlocks);
+
+    // ---- The one-on-one modes' set-up ----
+    // The player takes the tutorial: the options ask for it and the race is not two players'.
+    bool WantsTutorial() const;
+    // "IntroState" (a placeholder aimed at the start line where missing) with the race's
+    // sounds starting soundsAt seconds into it.
+    CinematicHandle LoadChaseIntro(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record,
+                                   float soundsAt);
+    // The chase's five outros, each the record's state or a placeholder aimed at its car:
+    // "RacerEscapeOutroState", "CopLostRacerOutroState", "CopCaughtRacerOutroState" (these
+    // three end at once when missing), "RacerCrashOutroState", "CopCrashOutroState".
+    void LoadChaseOutros(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record);
+    // A placeholder cinematic state playing the arrival of a car in the chase: a short
+    // slow-motion look from behind the chased car to the newcomer and back.
+    CinematicHandle CreateSpawnCinematic();
+    // A cinematic state's locators: the chased racer, the cop, the start line and the track.
+    void SetupChaseLocators(const CinematicHandle& state, const std::shared_ptr<car::RaycastDriver>& racer,
+                            const std::shared_ptr<car::RaycastDriver>& cop);
+
+    CinematicHandle m_RacerEscapeOutro;
+    CinematicHandle m_CopLostRacerOutro;
+    CinematicHandle m_CopCaughtRacerOutro;
+    CinematicHandle m_RacerCrashOutro;
+    CinematicHandle m_CopCrashOutro;
 
     // Set by the modes' in-race rules at 50 % and 25 % health; cleared only by OnReset.
     bool m_LowHealthWarning = false;
@@ -241,7 +276,7 @@ protected:
 private:
     std::shared_ptr<track::CrossableLine> m_StartLine;
     zo::componentsold::component_ptr<objects::ChopperComponent> m_Chopper;
-    boost::shared_ptr<zo::componentsold::Actor> m_ChopperActor;
+    std::shared_ptr<zo::componentsold::Actor> m_ChopperActor;
     // The turn-around watch: the opponent seen last, its remembered track direction (0 none,
     // 1 along the track, 2 against it) and how long it has faced otherwise (milliseconds).
     std::shared_ptr<car::RaycastDriver> m_WatchedOpponent;

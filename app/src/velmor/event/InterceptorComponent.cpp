@@ -1,12 +1,12 @@
 #include "velmor/event/InterceptorComponent.h"
 
-#include "velmor/car/CarDescriptionComponent.h"
-#include "velmor/car/CarSoundComponent.h"
-#include "velmor/car/Controller.h"
+#include "multiplayer/ConnectionManager.h"
 #include "velmor/car/ai/AICarController.h"
 #include "velmor/car/ai/ChopperComponent.h"
 #include "velmor/car/ai/MultiplayerCarController.h"
-#include "velmor/multiplayer/RaycastCarUpdate.h"
+#include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/Controller.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -16,31 +16,32 @@
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/StartPositionComponent.h"
-#include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
-#include "multiplayer/ConnectionManager.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/CrossableLine.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <cmath>
 
@@ -48,7 +49,6 @@ namespace velmor {
 namespace event {
 
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
@@ -65,52 +65,22 @@ constexpr float kRadiusVoiceCooldown = 30.0f;
 
 } // namespace
 
-InterceptorComponent::InterceptorComponent() : m_EscapeTimer(new TimerComponent())
+InterceptorComponent::InterceptorComponent() : m_EscapeTimer(std::make_unique<TimerComponent>())
 {
     m_EscapeTimer->m_CountingDown = true;
 }
 
-InterceptorComponent::~InterceptorComponent()
-{
-    delete m_EscapeTimer.get();
-}
+InterceptorComponent::~InterceptorComponent() = default;
 
-const ComponentType& InterceptorComponent::Type()
-{
-    static const ComponentType type(u"InterceptorComponent", &InterceptorBaseComponent::Type(), &Create, &Deserialize,
-                                    false);
-    return type;
-}
-
-component_ptr<Component> InterceptorComponent::Create()
-{
-    return component_ptr<Component>(new InterceptorComponent());
-}
-
-const ComponentType& InterceptorComponent::GetType() const
-{
-    return Type();
-}
-
-void InterceptorComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                       zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* mode = dynamic_cast<InterceptorComponent*>(component.get()))
-        mode->LoadData(deserializer, record);
-}
+ZO_COMPONENT_TYPE(InterceptorComponent, InterceptorBaseComponent, {.loads = true});
 
 // ---- Set-up -------------------------------------------------------------------------------------
 
 void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
-    const auto& options = RaceServices::Get().options;
-    m_Tutorial = options && options->TutorialActive && !IsMultiplayer();
-
-    m_IntroState = LoadCinematicState(record, lookup, u"IntroState", state::kTargetStartLine);
-    auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(m_IntroState->GetActor().get());
-    sounds->SetTriggerTime(1.5f);
-    sounds->SetOnCompleteCallback([this] { StartSounds(); });
+    RaceComponent::LoadData(lookup, record);
+    m_Tutorial = WantsTutorial();
+    m_IntroState = LoadChaseIntro(lookup, record, 1.5f);
 
     if (m_Tutorial)
     {
@@ -127,18 +97,14 @@ void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, con
         SetupIntroToShowEventDescription();
 
     SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
-    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer, true);
-    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop, true);
-    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer, true);
-    m_RacerCrashOutro = LoadCinematicState(record, lookup, u"RacerCrashOutroState", state::kTargetRacer);
-    m_CopCrashOutro = LoadCinematicState(record, lookup, u"CopCrashOutroState", state::kTargetCop);
+    LoadChaseOutros(lookup, record);
     m_ResultState = CreatePlaceholderState<state::ResultStateComponent>();
 }
 
 void InterceptorComponent::Initialize(EventLoaderTask& task)
 {
     InterceptorBaseComponent::Initialize(task);
-    const boost::shared_ptr<Actor> event = GetEventActor();
+    const std::shared_ptr<Actor> event = GetEventActor();
     m_Description = event ? Handle<description::InterceptorDescriptionComponent>(
                                 event->GetComponent(description::InterceptorDescriptionComponent::Type()))
                           : Handle<description::InterceptorDescriptionComponent>();
@@ -402,14 +368,7 @@ void InterceptorComponent::GenerateStartPositions(EventLoaderTask& task)
 
 void InterceptorComponent::SetupCinematicLocators(const CinematicHandle& state)
 {
-    if (!state)
-        return;
-    state->SetRacer(m_Racer);
-    state->SetCop(m_Cop);
-    if (GetStartLine())
-        state->SetStartLinePosition(GetStartLine()->GetFixedPosition());
-    if (const auto scene = GetVLMScene())
-        state->SetTrackComponent(scene->GetTrackComponent());
+    SetupChaseLocators(state, m_Racer, m_Cop);
 }
 
 // ---- Queries ------------------------------------------------------------------------------------
@@ -432,6 +391,9 @@ bool InterceptorComponent::ChopperShouldLeavePatrol()
 
 float InterceptorComponent::GetRacePlayingTime()
 {
+    // The tutorial never starts the chase's clock: its time is the tutorial's own.
+    if (m_TutorialState)
+        return m_TutorialState->GetFixedTime();
     return m_RaceTimeLimit - GetRaceTimer()->GetSeconds();
 }
 

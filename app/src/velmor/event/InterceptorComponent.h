@@ -13,6 +13,8 @@
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceEvents.h"
 
+#include <memory>
+
 namespace velmor {
 namespace car {
 class HealthComponent;
@@ -32,19 +34,14 @@ class InterceptorComponent : public InterceptorBaseComponent
 public:
     template <class T>
     using Handle = zo::componentsold::component_ptr<T>;
-    using CinematicHandle = Handle<state::CinematicStateComponent>;
 
     InterceptorComponent();
     ~InterceptorComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    // The race component's keys, then the states (LoadData).
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
-    // The states named by the record ("IntroState", the outros, the tutorial's); placeholders
-    // for those it does not name, and the in-race and result states.
+    ZO_COMPONENT(InterceptorComponent);
+    // The race component's keys, then the states named by the record ("IntroState", the
+    // outros, the tutorial's); placeholders for those it does not name, and the in-race and
+    // result states.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     void Initialize(EventLoaderTask& task) override;
 
@@ -76,18 +73,13 @@ public:
     bool DriverGoingWrongWay(car::Driver* driver) override;
     bool IsInTutorialIntro() const override;
     const std::shared_ptr<car::RaycastDriver>& GetRacer() const { return m_Racer; }
-    const Handle<TimerComponent>& GetEscapeTimer() const { return m_EscapeTimer; }
+    Handle<TimerComponent> GetEscapeTimer() const { return Handle<TimerComponent>(m_EscapeTimer.get()); }
     bool IsRacerOutside() const { return m_RacerOutside; }
     // Single player: "Interceptor/Win Distance" and "Interceptor/Win Timer"; two devices:
     // "Multiplayer/Escape Distance" and "Multiplayer/Win Timer".
     float GetEscapeDistance() const;
     float GetWinTimer() const;
     const CinematicHandle& GetIntro() const { return m_IntroState; }
-    const CinematicHandle& GetRacerEscapeOutro() const { return m_RacerEscapeOutro; }
-    const CinematicHandle& GetCopLostRacerOutro() const { return m_CopLostRacerOutro; }
-    const CinematicHandle& GetCopCaughtRacerOutro() const { return m_CopCaughtRacerOutro; }
-    const CinematicHandle& GetRacerCrashOutro() const { return m_RacerCrashOutro; }
-    const CinematicHandle& GetCopCrashOutro() const { return m_CopCrashOutro; }
     const Handle<state::ResultStateComponent>& GetResultState() const { return m_ResultState; }
     const zo::String& GetOutroVoice() const { return m_OutroVoice; }
 
@@ -123,19 +115,14 @@ private:
     std::shared_ptr<car::RaycastDriver> m_Cop;
     Handle<car::HealthComponent> m_RacerHealth;
     Handle<car::HealthComponent> m_CopHealth;
-    // Owned: counts down while the racer is beyond the escape distance; stopped otherwise.
-    Handle<TimerComponent> m_EscapeTimer;
-    CinematicHandle m_RacerEscapeOutro;
-    CinematicHandle m_CopLostRacerOutro;
-    CinematicHandle m_CopCaughtRacerOutro;
-    CinematicHandle m_RacerCrashOutro;
-    CinematicHandle m_CopCrashOutro;
+    // Counts down while the racer is beyond the escape distance; stopped otherwise. On no actor.
+    std::unique_ptr<TimerComponent> m_EscapeTimer;
     CinematicHandle m_TutorialIntro;
     CinematicHandle m_TutorialOutro;
     Handle<state::ResultStateComponent> m_ResultState;
-    boost::shared_ptr<zo::componentsold::Actor> m_OpponentPrefab;
+    std::shared_ptr<zo::componentsold::Actor> m_OpponentPrefab;
     // The tutorial's own car of the player, when no career lists it.
-    boost::shared_ptr<zo::componentsold::Actor> m_TutorialCarPrefab;
+    std::shared_ptr<zo::componentsold::Actor> m_TutorialCarPrefab;
     std::shared_ptr<StartPositionComponent> m_RacerStart;
     std::shared_ptr<StartPositionComponent> m_CopStart;
     Handle<description::InterceptorDescriptionComponent> m_Description;

@@ -1,6 +1,7 @@
 #include "velmor/event/OpponentsComponent.h"
 
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -8,35 +9,15 @@ namespace event {
 
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 using zo::serialization::Object;
 
 OpponentsComponent::OpponentsComponent() = default;
 OpponentsComponent::~OpponentsComponent() = default;
 
-const ComponentType& OpponentsComponent::Type()
-{
-    static const ComponentType type(u"OpponentsComponent", &Component::Type(), &OpponentsComponent::Create,
-                                    &OpponentsComponent::Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(OpponentsComponent, Component, {.loads = true});
 
-component_ptr<Component> OpponentsComponent::Create()
+void OpponentsComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
 {
-    return component_ptr<Component>(new OpponentsComponent());
-}
-
-const ComponentType& OpponentsComponent::GetType() const
-{
-    return Type();
-}
-
-void OpponentsComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
-                                     zo::componentsold::SceneDeserializer&)
-{
-    auto* opponents = dynamic_cast<OpponentsComponent*>(component.get());
-    if (!opponents)
-        return;
     const zo::serialization::Array list = record.Get<zo::serialization::Array>(u"OpponentArray");
     if (!list.IsValid())
         return;
@@ -44,7 +25,7 @@ void OpponentsComponent::Deserialize(const component_ptr<Component>& component, 
     {
         OpponentDescription opponent;
         opponent.Deserialize(list.Get<Object>(i));
-        opponents->Opponents.push_back(opponent);
+        Opponents.push_back(opponent);
     }
 }
 

@@ -21,12 +21,9 @@ public:
     ~OpponentsComponent() override;
 
     // "OpponentsComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(OpponentsComponent);
     // Appends the records of "OpponentArray".
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     korvstl::vector<OpponentDescription> Opponents;
 };

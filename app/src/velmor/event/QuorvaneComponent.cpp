@@ -1,30 +1,31 @@
 #include "velmor/event/QuorvaneComponent.h"
 
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/ChopperComponent.h"
+#include "velmor/car/ai/CopSpawner.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/car/ai/AICarController.h"
-#include "velmor/car/ai/ChopperComponent.h"
-#include "velmor/car/ai/CopSpawner.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/driveractions/ChaseActions.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/description/QuorvaneDescriptionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/StartPositionComponent.h"
-#include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/QuorvaneDescriptionComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/event/state/SpawnOpponentCinematicComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/VLMScene.h"
@@ -35,16 +36,17 @@
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Format.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/SceneDeserializer.h"
+#include "zo/Format.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 
@@ -83,53 +85,23 @@ RaceHUD* HUD()
 
 } // namespace
 
-QuorvaneComponent::QuorvaneComponent() : m_WinTimer(new TimerComponent())
+QuorvaneComponent::QuorvaneComponent() : m_WinTimer(std::make_unique<TimerComponent>())
 {
     m_WinTimer->m_CountingDown = true;
     m_BustCountdown = debug::Tweaks::GetInstance()->InterceptorRacerCatchTimerSeconds;
 }
 
-QuorvaneComponent::~QuorvaneComponent()
-{
-    delete m_WinTimer.get();
-}
+QuorvaneComponent::~QuorvaneComponent() = default;
 
-const ComponentType& QuorvaneComponent::Type()
-{
-    static const ComponentType type(u"QuorvaneComponent", &InterceptorBaseComponent::Type(), &Create, &Deserialize,
-                                    false);
-    return type;
-}
-
-component_ptr<Component> QuorvaneComponent::Create()
-{
-    return component_ptr<Component>(new QuorvaneComponent());
-}
-
-const ComponentType& QuorvaneComponent::GetType() const
-{
-    return Type();
-}
-
-void QuorvaneComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                    zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* mode = dynamic_cast<QuorvaneComponent*>(component.get()))
-        mode->LoadData(deserializer, record);
-}
+ZO_COMPONENT_TYPE(QuorvaneComponent, InterceptorBaseComponent, {.loads = true});
 
 // ---- Set-up -------------------------------------------------------------------------------------
 
 void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
-    const auto& options = RaceServices::Get().options;
-    m_Tutorial = options && options->TutorialActive && !IsMultiplayer();
-
-    m_IntroState = LoadCinematicState(record, lookup, u"IntroState", state::kTargetStartLine);
-    auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(m_IntroState->GetActor().get());
-    sounds->SetTriggerTime(0.0f);
-    sounds->SetOnCompleteCallback([this] { StartSounds(); });
+    RaceComponent::LoadData(lookup, record);
+    m_Tutorial = WantsTutorial();
+    m_IntroState = LoadChaseIntro(lookup, record, 0.0f);
     SetupIntroToShowEventDescription();
 
     if (m_Tutorial)
@@ -164,26 +136,20 @@ void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const 
     inRace->m_TrafficState = 0;
     SetInRaceState(StateHandle(inRace));
 
-    m_RacerEscapeOutro = LoadCinematicState(record, lookup, u"RacerEscapeOutroState", state::kTargetRacer, true);
-    m_CopLostRacerOutro = LoadCinematicState(record, lookup, u"CopLostRacerOutroState", state::kTargetCop, true);
-    m_CopCaughtRacerOutro = LoadCinematicState(record, lookup, u"CopCaughtRacerOutroState", state::kTargetRacer, true);
+    LoadChaseOutros(lookup, record);
     auto flash = CreatePlaceholderState<state::TimedCallbackComponent>(m_CopCaughtRacerOutro->GetActor().get());
     flash->SetTriggerTime(0.35f);
     flash->SetOnCompleteCallback([this] { PlayBlueFlash(); });
-    m_RacerCrashOutro = LoadCinematicState(record, lookup, u"RacerCrashOutroState", state::kTargetRacer);
-    m_CopCrashOutro = LoadCinematicState(record, lookup, u"CopCrashOutroState", state::kTargetCop);
     // The cop's arrival: a short slow-motion look from behind the racer to the cop and back,
     // with a white flash at the slowest moment.
-    m_SpawnCopCinematic = CreatePlaceholderState<state::CinematicStateComponent>();
-    m_SpawnCopCinematic->GetActor()->AddComponent(
-        component_ptr<Component>(new state::SpawnCrackdownOpponentCinematicComponent()));
+    m_SpawnCopCinematic = CreateSpawnCinematic();
     m_ResultState = CreatePlaceholderState<state::ResultStateComponent>();
 }
 
 void QuorvaneComponent::Initialize(EventLoaderTask& task)
 {
     InterceptorBaseComponent::Initialize(task);
-    const boost::shared_ptr<Actor> event = GetEventActor();
+    const std::shared_ptr<Actor> event = GetEventActor();
     m_Description = event ? Handle<description::QuorvaneDescriptionComponent>(
                                 event->GetComponent(description::QuorvaneDescriptionComponent::Type()))
                           : Handle<description::QuorvaneDescriptionComponent>();
@@ -232,8 +198,21 @@ void QuorvaneComponent::Initialize(EventLoaderTask& task)
     // The finish gate is scenery: the rules watch the finish distance.
     CreateCrossableLine(task.GetScene(), kFinishLinePrefab, m_FinishPosition);
     if (const auto& manager = task.GetDriverActionManager())
-        manager->AddDriverAction(std::make_shared<driveractions::CopTakedownAction>(
-            task.GetScene(), manager, u"CopTakedownAction", driveractions::DriverAction::Standard));
+    {
+        if (LocalIsCop())
+        {
+            // The police player scores the chase itself, as in an interceptor.
+            auto pursuit = std::make_shared<driveractions::PursuitAction>(task.GetScene(), manager, u"PursuitAction",
+                                                                          driveractions::DriverAction::Pursuit);
+            pursuit->AddTargetToPursuit(m_Racer);
+            manager->AddDriverAction(pursuit);
+        }
+        else
+        {
+            manager->AddDriverAction(std::make_shared<driveractions::CopTakedownAction>(
+                task.GetScene(), manager, u"CopTakedownAction", driveractions::DriverAction::Standard));
+        }
+    }
     WireStates();
 }
 
@@ -241,13 +220,24 @@ void QuorvaneComponent::InitialiseDrivers(EventLoaderTask& task)
 {
     const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
     const OpponentsComponent::OpponentDescription& opponent = m_Description->Opponent;
+    // The cop career's races put the player at the wheel of the police car, after a computer
+    // racer making for the finish; the racer career's (and the tutorial and two devices) at
+    // the racer's, chased by a computer cop.
+    const auto& services = RaceServices::Get();
+    const bool playerCop = !m_Tutorial && !IsMultiplayer() && services.progression &&
+                           services.progression->GetSelectedCareer() == gamedata::kCareerCop;
     const zo::String prefab = m_Tutorial ? tweaks.TutorialCopCarPrefab + u".prefabs.sb" : opponent.PrefabName;
-    auto copCar = LoadCarPrefab(task, prefab, m_OpponentCar);
-    auto racerCar = m_Tutorial ? FindCar(tweaks.TutorialRacerCarDescription, gamedata::kCareerRacer)
-                               : GetPlayerCarDescription();
-    if (!copCar)
-        copCar = SelectedCar(gamedata::kCareerCop);
-    if (!copCar || !racerCar)
+    auto opponentCar = LoadCarPrefab(task, prefab, m_OpponentCar);
+    auto playerCar =
+        m_Tutorial ? FindCar(tweaks.TutorialRacerCarDescription, gamedata::kCareerRacer) : GetPlayerCarDescription();
+    zo::Color opponentColour = playerCop ? opponent.Colour : zo::Color::WHITE;
+    if (!opponentCar)
+    {
+        opponentCar = SelectedCar(playerCop ? gamedata::kCareerRacer : gamedata::kCareerCop);
+        if (playerCop)
+            opponentColour = SelectedCarColour(opponentCar);
+    }
+    if (!opponentCar || !playerCar)
     {
         m_Refused = true;
         if (logWarn.enabled)
@@ -255,20 +245,37 @@ void QuorvaneComponent::InitialiseDrivers(EventLoaderTask& task)
         task.Fail(EventLoaderTask::kErrorNoCar);
         return;
     }
-    const std::shared_ptr<car::Controller> player = CreatePlayerController(task);
-    const std::shared_ptr<car::AICarController> copController = CreateCopAIController(task, opponent);
-    const zo::Color racerColour = m_Tutorial ? racerCar->DefaultColor : SelectedCarColour(racerCar);
+    const auto& copCar = playerCop ? playerCar : opponentCar;
+    const auto& racerCar = playerCop ? opponentCar : playerCar;
     copCar->IsCopCar = true;
     racerCar->IsCopCar = false;
-    const auto racer = LoadCar(task, u"Racer", racerCar, player, true, racerColour);
-    const auto cop = LoadCar(task, u"Cop", copCar, copController, false, zo::Color::WHITE);
-    copController->SetTarget(racer);
+    const std::shared_ptr<car::Controller> player = CreatePlayerController(task);
+    std::shared_ptr<car::RaycastDriver> racer, cop;
+    if (playerCop)
+    {
+        racer = LoadCar(task, u"Racer", racerCar, CreateRacerAIController(task, opponent), false, opponentColour);
+        cop = LoadCar(task, u"Cop", copCar, player, true, zo::Color::WHITE);
+    }
+    else
+    {
+        const std::shared_ptr<car::AICarController> copController = CreateCopAIController(task, opponent);
+        const zo::Color racerColour = m_Tutorial ? racerCar->DefaultColor : SelectedCarColour(racerCar);
+        racer = LoadCar(task, u"Racer", racerCar, player, true, racerColour);
+        cop = LoadCar(task, u"Cop", copCar, copController, false, zo::Color::WHITE);
+        copController->SetTarget(racer);
+    }
     m_RacerSoundBaseName = racerCar->SoundBaseName;
     SetCars(racer, cop);
+    // "PlayerHealth" is the player's car's, the opponent's health its own.
     if (m_RacerHealth)
-        m_RacerHealth->SetMaxHealth(m_Description->PlayerHealth);
+        m_RacerHealth->SetMaxHealth(playerCop ? opponent.Health : m_Description->PlayerHealth);
     if (m_CopHealth)
-        m_CopHealth->SetMaxHealth(opponent.Health);
+        m_CopHealth->SetMaxHealth(playerCop ? m_Description->PlayerHealth : opponent.Health);
+}
+
+bool QuorvaneComponent::LocalIsCop() const
+{
+    return m_Cop && GetLocalDriver() == m_Cop;
 }
 
 void QuorvaneComponent::SetCars(const std::shared_ptr<car::RaycastDriver>& racer,
@@ -283,7 +290,10 @@ void QuorvaneComponent::SetCars(const std::shared_ptr<car::RaycastDriver>& racer
         racer->SetHealthComponent(m_RacerHealth);
     if (cop)
         cop->SetHealthComponent(m_CopHealth);
-    m_CopSpawner = cop ? std::make_shared<car::CopSpawner>(
+    // A computer cop is brought in by its spawner; the player's own police car is there from
+    // the start.
+    m_CopSpawner = cop && !LocalIsCop()
+                       ? std::make_shared<car::CopSpawner>(
                              cop, [this] { StartCopCrashCinematic(); }, [this] { OnSpawnCop(); }, m_Reverse)
                        : nullptr;
 }
@@ -321,7 +331,7 @@ void QuorvaneComponent::SetupCinematicLocators(const CinematicHandle& state)
     state->SetCop(m_Cop);
     if (m_StartPosition)
     {
-        auto locator = boost::make_shared<Actor>();
+        auto locator = std::make_shared<Actor>();
         auto* position = new track::TrackFixedPositionComponent(
             m_StartPosition->GetPath(), m_StartDistance + (m_Reverse ? -kLocatorAhead : kLocatorAhead), 0.0f);
         locator->AddComponent(component_ptr<Component>(position));
@@ -377,7 +387,9 @@ bool QuorvaneComponent::ChopperShouldLeavePatrol()
 
 bool QuorvaneComponent::IsCopSpawned() const
 {
-    return m_CopSpawner && m_CopSpawner->GetState() == car::CopSpawner::Chasing;
+    if (!m_CopSpawner)
+        return LocalIsCop(); // the player's police car chases from the start
+    return m_CopSpawner->GetState() == car::CopSpawner::Chasing;
 }
 
 bool QuorvaneComponent::DriverGoingWrongWay(car::Driver*)
@@ -551,9 +563,10 @@ void QuorvaneComponent::UpdateFinishLine()
     }
     else
     {
-        // The win goes through the race's completion like every other ending, so the win
-        // event, the completion and (in a two-device race) the host's result all follow.
-        SetResults(EventResult::kWin, RatingForTimeLeft(GetRaceTimer()->GetSeconds()));
+        // The racer's escape goes through the race's completion like every other ending, so
+        // the win event, the completion and (in a two-device race) the host's result all
+        // follow.
+        SetRacerResult(true, RatingForTimeLeft(GetRaceTimer()->GetSeconds()));
         CompleteRace();
         if (RaceDisplay* layer = RaceDisplay::GetCurrent())
             layer->PlayWhiteFlash(0.7f);
@@ -573,11 +586,27 @@ void QuorvaneComponent::RespawnAtStart()
 
 bool QuorvaneComponent::OnCheckRaceEndConditions()
 {
+    // The player's police car wrecked, the racer gets away.
+    if (LocalIsCop() && m_CopHealth && m_CopHealth->GetHealth() <= 0.0f)
+    {
+        SetRacerResult(true, Rating::Bronze);
+        return true;
+    }
     const bool healthy = !m_RacerHealth || m_RacerHealth->GetHealth() > 0.0f;
     if (healthy && m_BustCountdown > 0.0f && (GetRaceTimer()->GetSeconds() > 0.0f || m_WinTimer->m_Running))
         return false;
-    SetResults(EventResult::kLoss, Rating::None);
+    // Wrecked, busted or out of time: the cop has stopped the racer, rated by the time left.
+    SetRacerResult(false, RatingForTimeLeft(GetRaceTimer()->GetSeconds()));
     return true;
+}
+
+void QuorvaneComponent::SetRacerResult(bool racerWon, Rating rating)
+{
+    // The results are kept from the local driver's side.
+    if (racerWon == LocalIsCop())
+        SetResults(EventResult::kLoss, LocalIsCop() ? rating : Rating::None);
+    else
+        SetResults(EventResult::kWin, rating);
 }
 
 void QuorvaneComponent::PostCompletionEvent(Rating rating)
@@ -678,6 +707,18 @@ void QuorvaneComponent::OnIntroComplete()
     AdvanceState(false);
     if (m_CopSpawner)
         m_CopSpawner->EnableCop();
+    if (LocalIsCop())
+    {
+        // No cop comes in: the chase is on at once, the racer at its own wheel, lights on.
+        SetCollisionEffects(m_Cop, true);
+        m_Cop->StartSirenSound();
+        if (m_Racer && m_Racer->m_DefaultController)
+        {
+            UseController(m_Racer, false);
+            m_Racer->m_DefaultController->SetActive(true);
+        }
+        EnableTraffic();
+    }
 }
 
 void QuorvaneComponent::GoToTutorialState()
@@ -780,7 +821,7 @@ void QuorvaneComponent::OnRaceEnded()
     }
     else
     {
-        next = m_RacerEscapeOutro;
+        next = LocalIsCop() ? m_CopLostRacerOutro : m_RacerEscapeOutro;
         m_OutroVoice = u"vo/outro/cop_lose";
     }
     const bool crash = next && (next.get() == m_RacerCrashOutro.get() || next.get() == m_CopCrashOutro.get());

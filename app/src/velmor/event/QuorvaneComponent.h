@@ -6,10 +6,15 @@
 // next forward crossing re-arms it, and an armed forward crossing wins, rated by the time left.
 // A wrecked cop plays its crash cinematic and comes back later. Two-device races exchange the
 // clocks and the host's result; each device drives its own racer against its own computer cop.
+// In the cop career the sides turn round: the player drives the police car from the start,
+// beside a computer racer making for the finish, and stops it (wrecked, busted, or held until
+// the clock runs out, rated by the time left) or loses it at the finish line.
 //
 // Created on the event loader's thread; main thread once the race runs.
 
 #include "velmor/event/InterceptorBaseComponent.h"
+
+#include <memory>
 
 namespace velmor {
 namespace car {
@@ -31,18 +36,14 @@ class QuorvaneComponent : public InterceptorBaseComponent
 public:
     template <class T>
     using Handle = zo::componentsold::component_ptr<T>;
-    using CinematicHandle = Handle<state::CinematicStateComponent>;
 
     static constexpr const char16_t* kFinishLinePrefab = u"/published/objects/finishline.prefabs.sb";
 
     QuorvaneComponent();
     ~QuorvaneComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(QuorvaneComponent);
+    // The race component's keys, then the states.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     // An event without its description is refused (IsRefused, logged, the load failed): it
     // would give the racer no health.
@@ -64,7 +65,11 @@ public:
     // 0..1 from the start line to the finish line; 0 while the finish line is disarmed.
     float GetLocalDriverPercentComplete() const;
     bool DriverGoingWrongWay(car::Driver* driver) override;
+    // The cop is in the chase: a computer cop once its spawner has brought it in, the
+    // player's police car always.
     bool IsCopSpawned() const;
+    // The player drives the police car (the cop career's races).
+    bool LocalIsCop() const;
     float GetBustCountdown() const { return m_BustCountdown; }
     bool IsFinishArmed() const { return m_Armed; }
 
@@ -76,18 +81,14 @@ public:
     void ApplyMultiplayerUpdate(const multiplayer::RaceUpdate& update, const zo::Timestep& step) override;
 
     // ---- Queries ----
-    const Handle<TimerComponent>& GetWinTimer() const { return m_WinTimer; }
+    Handle<TimerComponent> GetWinTimer() const { return Handle<TimerComponent>(m_WinTimer.get()); }
     const std::shared_ptr<car::CopSpawner>& GetCopSpawner() const { return m_CopSpawner; }
-    const CinematicHandle& GetRacerEscapeOutro() const { return m_RacerEscapeOutro; }
-    const CinematicHandle& GetCopCaughtRacerOutro() const { return m_CopCaughtRacerOutro; }
-    const CinematicHandle& GetRacerCrashOutro() const { return m_RacerCrashOutro; }
-    const CinematicHandle& GetCopCrashOutro() const { return m_CopCrashOutro; }
     const CinematicHandle& GetSpawnCopCinematic() const { return m_SpawnCopCinematic; }
     const Handle<state::ResultStateComponent>& GetResultState() const { return m_ResultState; }
     const zo::String& GetOutroVoice() const { return m_OutroVoice; }
 
-    // The cars of a race whose loading happened elsewhere (the tests): the racer is the local
-    // driver; the cop gets its spawner. Lines from the start and finish line positions.
+    // The cars of a race whose loading happened elsewhere (the tests): a cop that is not the
+    // local driver gets its spawner. Lines from the start and finish line positions.
     void SetCars(const std::shared_ptr<car::RaycastDriver>& racer, const std::shared_ptr<car::RaycastDriver>& cop);
     void SetLines(const Handle<track::TrackFixedPositionComponent>& start,
                   const Handle<track::TrackFixedPositionComponent>& finish);
@@ -120,6 +121,8 @@ private:
     void UpdateFinishLine();
     void RespawnAtStart();
     void HideBustWarning();
+    // Both drivers' results from whether the racer got away, through the local driver's side.
+    void SetRacerResult(bool racerWon, Rating rating);
 
     bool m_ResultsShown = false;
     std::shared_ptr<car::RaycastDriver> m_Racer;
@@ -127,20 +130,15 @@ private:
     Handle<car::HealthComponent> m_RacerHealth;
     Handle<car::HealthComponent> m_CopHealth;
     std::shared_ptr<car::CopSpawner> m_CopSpawner;
-    // Owned; counts down, stopped. Only a two-device update starts it; while it runs the race
-    // does not end on time.
-    Handle<TimerComponent> m_WinTimer;
+    // Counts down, stopped. Only a two-device update starts it; while it runs the race does not
+    // end on time. On no actor.
+    std::unique_ptr<TimerComponent> m_WinTimer;
     float m_BustCountdown = 10.0f; // seconds
-    CinematicHandle m_RacerEscapeOutro;
-    CinematicHandle m_CopLostRacerOutro;
-    CinematicHandle m_CopCaughtRacerOutro;
-    CinematicHandle m_RacerCrashOutro;
-    CinematicHandle m_CopCrashOutro;
     CinematicHandle m_SpawnCopCinematic;
     CinematicHandle m_TutorialIntro;
     CinematicHandle m_TutorialOutro;
     Handle<state::ResultStateComponent> m_ResultState;
-    boost::shared_ptr<zo::componentsold::Actor> m_OpponentCar;
+    std::shared_ptr<zo::componentsold::Actor> m_OpponentCar;
     std::shared_ptr<StartPositionComponent> m_RacerStart;
     std::shared_ptr<StartPositionComponent> m_CopStart;
     Handle<description::QuorvaneDescriptionComponent> m_Description;
@@ -162,7 +160,7 @@ private:
     bool m_Tutorial = false;
     bool m_Refused = false;
     // Start-line locators of the cinematics, owned here.
-    korvstl::vector<boost::shared_ptr<zo::componentsold::Actor>> m_Locators;
+    korvstl::vector<std::shared_ptr<zo::componentsold::Actor>> m_Locators;
 };
 
 } // namespace event

@@ -8,22 +8,21 @@
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
-#include "velmor/event/RaceViews.h"
-#include "velmor/multiplayer/VLMMultiplayer.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
-#include "zo/log/LogBuffer.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
-#include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/VLMScene.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -32,14 +31,16 @@
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/traffic/TrafficManager.h"
-#include "zo/Layer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/debug/DebugMenu.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ISceneLookup.h"
+#include "zo/debug/DebugMenu.h"
+#include "zo/Layer.h"
+#include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace event {
@@ -80,7 +81,7 @@ RaceServices& RaceServices::Get()
     return services;
 }
 
-RaceComponent::RaceComponent() : m_RaceTimer(new TimerComponent())
+RaceComponent::RaceComponent() : m_OwnRaceTimer(std::make_unique<TimerComponent>()), m_RaceTimer(m_OwnRaceTimer.get())
 {
     physics::SetRamStatusQuery(&RaceRamStatus);
     zo::debug::DebugMenu::Add(kDebugResetPath, std::function<void()>([this] { Reset(); }));
@@ -89,31 +90,16 @@ RaceComponent::RaceComponent() : m_RaceTimer(new TimerComponent())
 RaceComponent::~RaceComponent()
 {
     zo::debug::DebugMenu::Remove(kDebugResetPath);
-    if (m_OwnsTimer)
-        delete m_RaceTimer.get();
     if (s_RaceInProgress == this)
         SetRaceInProgress(nullptr);
 }
 
-const ComponentType& RaceComponent::Type()
-{
-    static const ComponentType type(u"RaceComponent", &Component::Type(), nullptr, nullptr, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(RaceComponent, Component, {.creatable = false, .loads = true});
 
-const ComponentType& RaceComponent::GetType() const
+void RaceComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
-    return Type();
-}
-
-void RaceComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                zo::componentsold::SceneDeserializer&)
-{
-    if (auto* race = dynamic_cast<RaceComponent*>(component.get()))
-    {
-        race->m_CopIntroDescription = record.Get<zo::String>(u"CopIntroDescriptionStringID");
-        race->m_RacerIntroDescription = record.Get<zo::String>(u"RacerIntroDescriptionStringID");
-    }
+    m_CopIntroDescription = record.Get<zo::String>(u"CopIntroDescriptionStringID");
+    m_RacerIntroDescription = record.Get<zo::String>(u"RacerIntroDescriptionStringID");
 }
 
 // ---- Set-up ---------------------------------------------------------------------------------
@@ -165,10 +151,8 @@ void RaceComponent::SetIntroState(const Handle<state::CinematicStateComponent>& 
 
 void RaceComponent::SetRaceTimer(const Handle<TimerComponent>& timer)
 {
-    if (m_OwnsTimer)
-        delete m_RaceTimer.get();
     m_RaceTimer = timer;
-    m_OwnsTimer = false;
+    m_OwnRaceTimer.reset();
 }
 
 zo::String RaceComponent::GetTimeOfDayStringID() const
@@ -194,6 +178,20 @@ void RaceComponent::AdvanceState(bool keepInRaceRunning)
     m_StateChangedThisStep = true;
     if (keepInRaceRunning && m_InRaceState)
         m_InRaceState->UnPause();
+}
+
+void RaceComponent::GoToResultState(const StateHandle& result)
+{
+    if (GetNextState())
+    {
+        AdvanceState(false);
+        SetNextState(result);
+    }
+    else
+    {
+        SetNextState(result);
+        AdvanceState(false);
+    }
 }
 
 void RaceComponent::OnFrameUpdate(const zo::Timestep& step)
@@ -281,9 +279,9 @@ RaceComponent::StateHandle RaceComponent::GetRaceStateFromDatabase(const zo::ser
 
 void RaceComponent::PlaceOnNewActor(Actor* parent, Component* component)
 {
-    auto actor = boost::make_shared<Actor>();
+    auto actor = std::make_shared<Actor>();
     actor->AddComponent(component_ptr<Component>(component));
-    const boost::shared_ptr<Actor> own = GetActor();
+    const std::shared_ptr<Actor> own = GetActor();
     if (!parent)
         parent = own.get();
     if (parent)
@@ -296,7 +294,7 @@ void RaceComponent::SetupIntroToShowEventDescription()
 {
     if (!m_IntroState)
         return;
-    const boost::shared_ptr<Actor> introActor = m_IntroState->GetActor();
+    const std::shared_ptr<Actor> introActor = m_IntroState->GetActor();
     auto timed = CreatePlaceholderState<state::TimedCallbackComponent>(introActor.get());
     timed->SetTriggerTime(2.0f);
     timed->SetOnCompleteCallback([this] { ShowEventDescription(); });
@@ -338,7 +336,7 @@ void RaceComponent::SetEventResult(const std::shared_ptr<car::Driver>& driver, c
         m_Results[static_cast<size_t>(i)] = result;
 }
 
-std::shared_ptr<car::RaycastDriver> RaceComponent::GetRaycastDriver(const boost::shared_ptr<Actor>& car) const
+std::shared_ptr<car::RaycastDriver> RaceComponent::GetRaycastDriver(const std::shared_ptr<Actor>& car) const
 {
     for (const auto& driver : m_Drivers)
     {
@@ -401,7 +399,7 @@ void RaceComponent::SetStateForRaycastDriver(car::RaycastDriver* driver, DriverS
     {
         body->DisableKinematic();
     }
-    const boost::shared_ptr<Actor> actor = body->GetActor();
+    const std::shared_ptr<Actor> actor = body->GetActor();
     const bool actorEnabled = !actor || actor->IsEffectivelyEnabled();
     if (mode & kCollisionGroupCars)
     {

@@ -26,7 +26,6 @@
 #include "zo/String.h"
 #include "zo/componentsold/Component.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <functional>
 #include <memory>
@@ -139,12 +138,10 @@ public:
     ~RaceComponent() override;
 
     // "RaceComponent"; the modes register their own types below it.
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(RaceComponent);
     // The intro texts of the rules actor's record: "CopIntroDescriptionStringID" and
-    // "RacerIntroDescriptionStringID". Every mode's deserialise calls it first.
-    static void Deserialize(const Handle<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
+    // "RacerIntroDescriptionStringID". Every mode's LoadData calls it first.
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // ---- Set-up (loader thread) ----
     // Career points at start, the task's scene, description and cache, the default driver
@@ -178,17 +175,17 @@ public:
     // The quick-race screen's car in a quick race, else the selected career's selected car.
     Handle<car::CarDescriptionComponent> GetPlayerCarDescription() const;
     // Wheel smoke under every "wheelsmoke" actor of the car (none with reduced physics).
-    void InitWheelSmoke(const boost::shared_ptr<zo::componentsold::Actor>& car, const zo::String& prefab);
-    void WheelSmokeSetup(const boost::shared_ptr<zo::componentsold::Actor>& actor, const zo::String& prefab);
+    void InitWheelSmoke(const std::shared_ptr<zo::componentsold::Actor>& car, const zo::String& prefab);
+    void WheelSmokeSetup(const std::shared_ptr<zo::componentsold::Actor>& actor, const zo::String& prefab);
     // The prefab in the scene at the point, turned to face along the road; empty without a
     // scene, a position or the prefab.
-    virtual boost::shared_ptr<zo::componentsold::Actor> InstancePrefabAtPosition(
-        const Handle<track::TrackFixedPositionComponent>& position, const zo::String& prefab);
+    virtual std::shared_ptr<zo::componentsold::Actor>
+    InstancePrefabAtPosition(const Handle<track::TrackFixedPositionComponent>& position, const zo::String& prefab);
     // A start, finish or check line: the prefab on the centre line with its flares ("flare1",
     // "flare2") at the road's edges.
-    boost::shared_ptr<zo::componentsold::Actor> CreateCrossableLine(const std::shared_ptr<layers::VLMScene>& scene,
-                                                                     const zo::String& prefab,
-                                                                     const Handle<track::TrackFixedPositionComponent>& position);
+    std::shared_ptr<zo::componentsold::Actor>
+    CreateCrossableLine(const std::shared_ptr<layers::VLMScene>& scene, const zo::String& prefab,
+                        const Handle<track::TrackFixedPositionComponent>& position);
     // The fixed position of the scene's first root actor named exactly so; empty when none.
     static Handle<track::TrackFixedPositionComponent> GetPositionOfLine(const zo::String& name,
                                                                          const std::shared_ptr<layers::VLMScene>& scene);
@@ -210,6 +207,9 @@ public:
     // Deactivates the current state, activates the next, tells the race layer (1080) and, with
     // keepInRaceRunning, lets the in-race state run on beside the new one.
     virtual void AdvanceState(bool keepInRaceRunning);
+    // The race's last steps: through the state that comes next (an outro) to the result
+    // state, or straight to the result state when none comes.
+    void GoToResultState(const StateHandle& result);
     // Set by the mode's data loading.
     const StateHandle& GetInRaceState() const { return m_InRaceState; }
     void SetInRaceState(const StateHandle& state) { m_InRaceState = state; }
@@ -258,7 +258,7 @@ public:
     // The local player's driver; empty until the event loader sets it.
     const std::shared_ptr<car::Driver>& GetLocalDriver() const override { return m_LocalDriver; }
     void SetLocalDriver(const std::shared_ptr<car::Driver>& driver) { m_LocalDriver = driver; }
-    std::shared_ptr<car::RaycastDriver> GetRaycastDriver(const boost::shared_ptr<zo::componentsold::Actor>& car) const;
+    std::shared_ptr<car::RaycastDriver> GetRaycastDriver(const std::shared_ptr<zo::componentsold::Actor>& car) const;
 
     // ---- Driver states and traffic ----
     void SetDriverStates(DriverStateMod player, DriverStateMod others, TrafficState traffic);
@@ -394,7 +394,8 @@ private:
     std::shared_ptr<car::Driver> m_LocalDriver;
     bool m_RaceCompleteFlag = false;
     bool m_RaceEnded = false;
-    bool m_OwnsTimer = true;
+    // The race's own timer, on no actor, until SetRaceTimer gives it one of the event's actor.
+    std::unique_ptr<TimerComponent> m_OwnRaceTimer;
     Handle<TimerComponent> m_RaceTimer;
     Handle<objectives::EventObjectivesComponent> m_Objectives;
     uint32_t m_CareerPointsAtStart = 0;
@@ -412,7 +413,7 @@ private:
     bool m_PathBackwards = false;
     std::function<int32_t()> m_DriverActionPointsSource;
     // Placeholder states made while the race has no actor of its own.
-    korvstl::vector<boost::shared_ptr<zo::componentsold::Actor>> m_OwnActors;
+    korvstl::vector<std::shared_ptr<zo::componentsold::Actor>> m_OwnActors;
     static inline RaceComponent* s_RaceInProgress = nullptr;
 };
 

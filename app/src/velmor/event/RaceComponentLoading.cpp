@@ -120,18 +120,18 @@ RaceComponent::Handle<car::CarDescriptionComponent> RaceComponent::GetPlayerCarD
     return services.game->GetCarDescription(services.progression->GetSelectedCar(career), career);
 }
 
-void RaceComponent::InitWheelSmoke(const boost::shared_ptr<Actor>& car, const zo::String& prefab)
+void RaceComponent::InitWheelSmoke(const std::shared_ptr<Actor>& car, const zo::String& prefab)
 {
     if (!car || debug::Tweaks::UseReducedPhysics())
         return;
     // Collected first: loading the smoke adds children to the tree being walked.
-    korvstl::vector<boost::shared_ptr<Actor>> actors;
-    car->ForEachActor([&actors](const boost::shared_ptr<Actor>& actor) { actors.push_back(actor); });
+    korvstl::vector<std::shared_ptr<Actor>> actors;
+    car->ForEachActor([&actors](const std::shared_ptr<Actor>& actor) { actors.push_back(actor); });
     for (const auto& actor : actors)
         WheelSmokeSetup(actor, prefab);
 }
 
-void RaceComponent::WheelSmokeSetup(const boost::shared_ptr<Actor>& actor, const zo::String& prefab)
+void RaceComponent::WheelSmokeSetup(const std::shared_ptr<Actor>& actor, const zo::String& prefab)
 {
     if (!actor || actor->GetName() != kWheelSmokeActor)
         return;
@@ -142,14 +142,15 @@ void RaceComponent::WheelSmokeSetup(const boost::shared_ptr<Actor>& actor, const
         actor->AddComponent(component_ptr<Component>(new car::WheelEffectsComponent()));
 }
 
-boost::shared_ptr<Actor> RaceComponent::InstancePrefabAtPosition(const Handle<track::TrackFixedPositionComponent>& position,
-                                                                 const zo::String& prefab)
+std::shared_ptr<Actor>
+RaceComponent::InstancePrefabAtPosition(const Handle<track::TrackFixedPositionComponent>& position,
+                                        const zo::String& prefab)
 {
     const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
     zo::m3g::ObjectCache* cache = m_Cache ? m_Cache : zo::m3g::Loader::GetDefaultObjectCache();
     if (!scene || !scene->GetScene() || !position || !cache)
         return nullptr;
-    const boost::shared_ptr<Actor> actor =
+    const std::shared_ptr<Actor> actor =
         SceneDeserializer::DeserializePrefab(prefab, EventLoaderTask::kPrefabRoot, scene->GetScene(), *cache, {});
     if (!actor || !actor->GetTransformComponent())
         return actor;
@@ -160,11 +161,11 @@ boost::shared_ptr<Actor> RaceComponent::InstancePrefabAtPosition(const Handle<tr
     return actor;
 }
 
-boost::shared_ptr<Actor> RaceComponent::CreateCrossableLine(const std::shared_ptr<layers::VLMScene>& scene,
-                                                            const zo::String& prefab,
-                                                            const Handle<track::TrackFixedPositionComponent>& position)
+std::shared_ptr<Actor> RaceComponent::CreateCrossableLine(const std::shared_ptr<layers::VLMScene>& scene,
+                                                          const zo::String& prefab,
+                                                          const Handle<track::TrackFixedPositionComponent>& position)
 {
-    const boost::shared_ptr<Actor> actor = InstancePrefabAtPosition(position, prefab);
+    const std::shared_ptr<Actor> actor = InstancePrefabAtPosition(position, prefab);
     if (!actor)
         return nullptr;
     if (scene)
@@ -173,13 +174,13 @@ boost::shared_ptr<Actor> RaceComponent::CreateCrossableLine(const std::shared_pt
     if (actor->GetTransformComponent())
         actor->GetTransformComponent()->SetLocalPosition(point.splinePosition);
     // The flares stand at the road's edges; an edge without width keeps the prefab's place.
-    if (const boost::shared_ptr<Actor> flare = actor->FindChild(u"flare1"); flare && flare->GetTransformComponent())
+    if (const std::shared_ptr<Actor> flare = actor->FindChild(u"flare1"); flare && flare->GetTransformComponent())
     {
         if (point.minimumTrackWidth < -0.0001f)
             flare->GetTransformComponent()->SetLocalPosition(Vector3(0.0f, 0.0f, point.minimumTrackWidth));
         flare->GetTransformComponent()->SetLocalRotation(kFlareRotation);
     }
-    if (const boost::shared_ptr<Actor> flare = actor->FindChild(u"flare2"); flare && flare->GetTransformComponent())
+    if (const std::shared_ptr<Actor> flare = actor->FindChild(u"flare2"); flare && flare->GetTransformComponent())
     {
         if (point.maximumTrackWidth > 0.0001f)
             flare->GetTransformComponent()->SetLocalPosition(Vector3(0.0f, 0.0f, point.maximumTrackWidth));

@@ -6,34 +6,20 @@
 #include "velmor/event/RaceViews.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/save/SaveGame.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
+#include "zo/Timer.h"
 
 namespace velmor {
 namespace event {
 
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 RaceStateComponent::RaceStateComponent() = default;
 RaceStateComponent::~RaceStateComponent() = default;
 
-const ComponentType& RaceStateComponent::Type()
-{
-    static const ComponentType type(u"RaceState", &Component::Type(), &RaceStateComponent::Create, nullptr, false);
-    return type;
-}
-
-component_ptr<Component> RaceStateComponent::Create()
-{
-    return component_ptr<Component>(new RaceStateComponent());
-}
-
-const ComponentType& RaceStateComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(RaceStateComponent, Component, {.name = u"RaceState"});
 
 RaceDisplay* RaceStateComponent::GetRaceLayer()
 {
@@ -99,22 +85,7 @@ void RaceStateComponent::FixedUpdate(const zo::Timestep& step)
 
 namespace state {
 
-const ComponentType& InRaceStateComponent::Type()
-{
-    static const ComponentType type(u"InRaceStateComponent", &RaceStateComponent::Type(), &InRaceStateComponent::Create,
-                                    nullptr, false);
-    return type;
-}
-
-component_ptr<Component> InRaceStateComponent::Create()
-{
-    return component_ptr<Component>(new InRaceStateComponent());
-}
-
-const ComponentType& InRaceStateComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(InRaceStateComponent, RaceStateComponent, {});
 
 void InRaceStateComponent::OnActivate()
 {

@@ -35,9 +35,7 @@ public:
     ~RaceStateComponent() override;
 
     // "RaceState"; every concrete state registers below it.
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(RaceStateComponent);
 
     // Takes the race layer and its scene, sets the horizon tilt, OnActivate, then unpauses.
     virtual void Activate();
@@ -98,9 +96,7 @@ class InRaceStateComponent : public RaceStateComponent
 {
 public:
     // "InRaceStateComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(InRaceStateComponent);
     bool EnableHorizonTilt() override { return true; }
 
     // Driver-state mode of every car but the player's, and the traffic state, on activation;

@@ -15,7 +15,6 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -59,10 +58,10 @@ public:
     // Loader thread: the variant's fog, lights and visibility tag, then the track's pieces.
     virtual void SetEnvironmentVariant(const zo::componentsold::component_ptr<track::EnvironmentVariantComponent>& variant) = 0;
     virtual bool SetTrack(const track::TrackLoader::Result& result, const zo::String& variantFilename) = 0;
-    virtual void AddRootActor(const boost::shared_ptr<zo::componentsold::Actor>& actor) = 0;
+    virtual void AddRootActor(const std::shared_ptr<zo::componentsold::Actor>& actor) = 0;
     virtual void AddDriver(const std::shared_ptr<car::Driver>& driver) = 0;
     // The actor's animated meshes start playing in the scene.
-    virtual void ExtractM3GAnimators(const boost::shared_ptr<zo::componentsold::Actor>& actor) = 0;
+    virtual void ExtractM3GAnimators(const std::shared_ptr<zo::componentsold::Actor>& actor) = 0;
     // No object of the given kinds (the scene's object flags) between the two track distances.
     virtual bool IsSpawnPointClear(float from, float to, int32_t flags) const = 0;
 

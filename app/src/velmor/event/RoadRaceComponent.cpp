@@ -1,5 +1,6 @@
 #include "velmor/event/RoadRaceComponent.h"
 #include "velmor/event/FindComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/ChaseCameraController.h"
@@ -85,35 +86,13 @@ float Seconds(const zo::Timestep& step)
 RoadRaceComponent::RoadRaceComponent() = default;
 RoadRaceComponent::~RoadRaceComponent() = default;
 
-const ComponentType& RoadRaceComponent::Type()
-{
-    static const ComponentType type(u"RoadRaceComponent", &RaceComponent::Type(), &RoadRaceComponent::Create,
-                                    &RoadRaceComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> RoadRaceComponent::Create()
-{
-    return component_ptr<Component>(new RoadRaceComponent());
-}
-
-const ComponentType& RoadRaceComponent::GetType() const
-{
-    return Type();
-}
-
-void RoadRaceComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                    zo::componentsold::SceneDeserializer& deserializer)
-{
-    RaceComponent::Deserialize(component, record, deserializer);
-    if (auto* race = dynamic_cast<RoadRaceComponent*>(component.get()))
-        race->LoadData(deserializer, record);
-}
+ZO_COMPONENT_TYPE(RoadRaceComponent, RaceComponent, {.loads = true});
 
 // ---- Loading --------------------------------------------------------------------------------
 
 void RoadRaceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
+    RaceComponent::LoadData(lookup, record);
     using state::CinematicStateComponent;
     const auto cinematic = [&](const char16_t* key) {
         return Handle<CinematicStateComponent>(GetRaceStateFromDatabase(
@@ -471,7 +450,7 @@ void RoadRaceComponent::OnIntroComplete()
     GetRaceTimer()->m_Running = true;
     m_LineCheckHold = 1;
     AdvanceState(false);
-    m_PreviousRemainingDistance = GetRemainingDistanceForCurrentLap(GetLocalDriver());
+    m_PreviousRemainingDistance = GetRemainingDistanceForRace(GetLocalDriver());
     m_WarningDistance = WarningDistance();
 }
 
@@ -619,6 +598,20 @@ float RoadRaceComponent::GetRemainingDistanceForCurrentLap(const std::shared_ptr
     float covered = 0.0f, total = 0.0f;
     LapProgress(*info, covered, total);
     return total - covered;
+}
+
+float RoadRaceComponent::GetRemainingDistanceForRace(const std::shared_ptr<car::Driver>& driver) const
+{
+    const RacerInformation* info = nullptr;
+    for (const auto& racer : m_Racers)
+        if (racer.driver == driver)
+            info = &racer;
+    if (!info || !info->racing)
+        return 0.0f;
+    const float S = m_StartDistance, F = m_FinishDistance, L = m_LapLength;
+    const float firstLap = S == F ? L : DistanceInRaceDirection(S, F, L, IsPathBackwards());
+    const float length = firstLap + L * float(std::max(m_LapsRequired - 1, 0));
+    return length - RaceProgress(*info);
 }
 
 float RoadRaceComponent::RaceProgress(const RacerInformation& info) const
@@ -899,13 +892,6 @@ void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
     if (m_LineCheckHold > 0)
         --m_LineCheckHold;
 
-    // The distance-to-go warning, once a lap.
-    m_WarningDistance = WarningDistance();
-    const float remaining = GetRemainingDistanceForCurrentLap(local);
-    if (remaining > 0.0f && m_PreviousRemainingDistance > m_WarningDistance && remaining <= m_WarningDistance)
-        local->PostEvent(DistanceToGoEvent());
-    m_PreviousRemainingDistance = remaining;
-
     // The finish gate stands at the line for the first and the last half lap, the checkpoint
     // gate in between.
     if (m_LapsRequired > 1)
@@ -943,6 +929,15 @@ void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
         first->crossedFinishThisStep = false;
         standingsChanged = RacerCrossedFinishLine(*first) || standingsChanged;
     }
+
+    // The distance-to-go warning, once a race (a lap shorter than the mark must not call it on
+    // every lap), after the line crossings of the step are counted: a car over the line whose
+    // crossing is not yet counted reads a lap further from the finish.
+    m_WarningDistance = WarningDistance();
+    const float remaining = GetRemainingDistanceForRace(local);
+    if (remaining > 0.0f && m_PreviousRemainingDistance > m_WarningDistance && remaining <= m_WarningDistance)
+        local->PostEvent(DistanceToGoEvent());
+    m_PreviousRemainingDistance = remaining;
 
     m_RankingCountdown -= Seconds(step);
     if (standingsChanged || m_RankingCountdown < 0.0f)
@@ -1077,16 +1072,7 @@ void RoadRaceComponent::OnRaceEnded()
             sound->StopOverdriveSound();
         sound->StopEngineSound();
     }
-    if (GetNextState())
-    {
-        AdvanceState(false);
-        SetNextState(StateHandle(m_ResultState));
-    }
-    else
-    {
-        SetNextState(StateHandle(m_ResultState));
-        AdvanceState(false);
-    }
+    GoToResultState(StateHandle(m_ResultState));
 }
 
 } // namespace event

@@ -37,7 +37,7 @@ namespace state {
 class ResultStateComponent;
 }
 
-// Posted to the local driver: the warning distance to go in the lap passed (1139), the last
+// Posted to the local driver: the warning distance to go in the race passed (1139), the last
 // lap begun (1140).
 using DistanceToGoEvent = zo::BaseEvent<1139, zo::_BaseEventName>;
 using FinalLapEvent = zo::BaseEvent<1140, zo::_BaseEventName>;
@@ -83,14 +83,10 @@ public:
     ~RoadRaceComponent() override;
 
     // "RoadRaceComponent", below the race component.
-    static const zo::componentsold::ComponentType& Type();
-    static Handle<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
-    // The race component's keys, then the mode's own (LoadData).
-    static void Deserialize(const Handle<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    // "IntroState", "PlayerWinOutroState", "PlayerLoseOutroState", "PlayerCrashOutroState"
-    // (placeholders where missing) and "MaxRaceTimeMinutes".
+    ZO_COMPONENT(RoadRaceComponent);
+    // The race component's keys, then "IntroState", "PlayerWinOutroState",
+    // "PlayerLoseOutroState", "PlayerCrashOutroState" (placeholders where missing) and
+    // "MaxRaceTimeMinutes".
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // Lines, direction, grid, gates, cinematic frames, callbacks; then the race component's.
@@ -127,8 +123,8 @@ public:
     const Handle<state::CinematicStateComponent>& GetPlayerLoseOutro() const { return m_PlayerLoseOutro; }
     const Handle<state::CinematicStateComponent>& GetPlayerCrashOutro() const { return m_PlayerCrashOutro; }
     const Handle<state::ResultStateComponent>& GetResultState() const { return m_ResultState; }
-    const boost::shared_ptr<zo::componentsold::Actor>& GetFinishLineMesh() const { return m_FinishLineMesh; }
-    const boost::shared_ptr<zo::componentsold::Actor>& GetCheckpointMesh() const { return m_CheckpointMesh; }
+    const std::shared_ptr<zo::componentsold::Actor>& GetFinishLineMesh() const { return m_FinishLineMesh; }
+    const std::shared_ptr<zo::componentsold::Actor>& GetCheckpointMesh() const { return m_CheckpointMesh; }
     track::TrackSplinePointInfo GetStartLineInfo() const;
     track::TrackSplinePointInfo GetFinishLineInfo() const;
 
@@ -171,7 +167,10 @@ protected:
     float RaceProgress(const RacerInformation& info) const;
     // Covered and total metres of the racer's current lap.
     void LapProgress(const RacerInformation& info, float& covered, float& total) const;
-    // The player's remaining-lap distance at and below which 1139 is posted.
+    // Metres the driver has left to the finish over every lap still to go; 0 for a driver
+    // that is not racing.
+    float GetRemainingDistanceForRace(const std::shared_ptr<car::Driver>& driver) const;
+    // The player's distance left in the race at and below which 1139 is posted.
     static float WarningDistance();
     void ShowFinishMesh(bool finish);
     // Puts the car back on the start line at rest, with a white flash of a second.
@@ -200,12 +199,12 @@ protected:
     Handle<track::TrackFixedPositionComponent> m_StartLinePosition;
     Handle<track::TrackFixedPositionComponent> m_FinishLinePosition;
     RacerList m_Racers;
-    boost::shared_ptr<zo::componentsold::Actor> m_FinishLineMesh;
-    boost::shared_ptr<zo::componentsold::Actor> m_CheckpointMesh;
+    std::shared_ptr<zo::componentsold::Actor> m_FinishLineMesh;
+    std::shared_ptr<zo::componentsold::Actor> m_CheckpointMesh;
     int m_LineMeshState = kFinishMeshShown;
     zo::String m_LoadError;
     // The opponents' car prefabs, whose descriptions their cars read.
-    std::vector<boost::shared_ptr<zo::componentsold::Actor>> m_OpponentCarPrefabs;
+    std::vector<std::shared_ptr<zo::componentsold::Actor>> m_OpponentCarPrefabs;
 
 private:
     bool InitialiseStartFinishLine(const std::shared_ptr<layers::VLMScene>& scene);

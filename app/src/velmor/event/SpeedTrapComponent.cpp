@@ -1,27 +1,27 @@
 #include "velmor/event/SpeedTrapComponent.h"
 
 #include "general/components/EventsComponent.h"
+#include "velmor/car/ai/CopSpawner.h"
+#include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/car/ai/CopSpawner.h"
-#include "velmor/car/ai/InterceptorCopAIController.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/CheckLineManager.h"
+#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/RaceWarningEvents.h"
-#include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/VLMScene.h"
@@ -30,14 +30,15 @@
 #include "velmor/sound/Sound.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Format.h"
-#include "zo/Timer.h"
-#include "zo/TextManager.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/SceneDeserializer.h"
+#include "zo/Format.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 #include <cmath>
 
@@ -95,22 +96,7 @@ int SpeedTrapInfo::CountCrossed() const
 
 SpeedTrapComponent::SpeedTrapComponent() : m_BustTimer(CatchSeconds()) {}
 
-const ComponentType& SpeedTrapComponent::Type()
-{
-    static const ComponentType type(u"SpeedTrapComponent", &CheckpointRaceComponent::Type(), &SpeedTrapComponent::Create,
-                                    &CheckpointRaceComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> SpeedTrapComponent::Create()
-{
-    return component_ptr<Component>(new SpeedTrapComponent());
-}
-
-const ComponentType& SpeedTrapComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(SpeedTrapComponent, CheckpointRaceComponent, {.loads = true});
 
 int SpeedTrapComponent::WholeMph(float metresPerSecond)
 {
@@ -130,9 +116,9 @@ RatedEventResult SpeedTrapComponent::RateScore(int score, int gold, int silver, 
 
 // ---- Loading --------------------------------------------------------------------------------
 
-void SpeedTrapComponent::LoadData(const Object& record, zo::componentsold::ISceneLookup& lookup)
+void SpeedTrapComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {
-    CheckpointRaceComponent::LoadData(record, lookup);
+    CheckpointRaceComponent::LoadData(lookup, record);
     const auto outro = [&](const char16_t* key) {
         Handle<state::CinematicStateComponent> found(
             GetRaceStateFromDatabase(record.Get<Object>(key), lookup, state::CinematicStateComponent::Type()));
@@ -183,7 +169,7 @@ void SpeedTrapComponent::LoadEvent(EventLoaderTask& task)
     const auto& race = task.GetRaceDescription();
     if (race)
         SetRaceDescription(race);
-    const boost::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
+    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
     if (eventActor)
         m_Description = Handle<description::SpeedTrapDescriptionComponent>(
             eventActor->GetComponent(description::SpeedTrapDescriptionComponent::Type()));
@@ -242,7 +228,7 @@ void SpeedTrapComponent::OnDriverAdded(const std::shared_ptr<car::Driver>& drive
     auto raycast = std::dynamic_pointer_cast<car::RaycastDriver>(driver);
     if (!raycast || !raycast->GetVehicleActor())
         return;
-    const boost::shared_ptr<Actor>& car = raycast->GetVehicleActor();
+    const std::shared_ptr<Actor>& car = raycast->GetVehicleActor();
     Handle<car::HealthComponent> health(car->GetComponent(car::HealthComponent::Type()));
     if (!health)
     {
@@ -269,8 +255,8 @@ void SpeedTrapComponent::LoadCop(EventLoaderTask& task)
     const zo::String path = zo::String(kCarsFolder) + opponent.PrefabName;
     component_ptr<car::CarDescriptionComponent> description;
     // Held while its description is read.
-    const boost::shared_ptr<Actor> loaded =
-        zo::componentsold::SceneDeserializer::DeserializePrefab(path, EventLoaderTask::kPrefabRoot, task.GetObjectCache(), {});
+    const std::shared_ptr<Actor> loaded = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        path, EventLoaderTask::kPrefabRoot, task.GetObjectCache(), {});
     if (loaded)
         description = component_ptr<car::CarDescriptionComponent>(loaded->GetComponent(car::CarDescriptionComponent::Type()));
     const std::shared_ptr<car::AICarController> controller = CreateCopAIController(task, opponent);
@@ -439,8 +425,7 @@ void SpeedTrapComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent& 
         SetEventResult(local, std::make_shared<RatedEventResult>(result));
         CompleteRace();
     }
-    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
-        layer->PlayWhiteFlash(0.7f);
+    PlayCheckpointFlash();
     sound::Sound::PlayFireAndForget(u"effects/checkpoints/speedtrap");
 }
 

@@ -64,13 +64,11 @@ public:
 
     SpeedTrapComponent();
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(SpeedTrapComponent);
     // The checkpoint base's states, then the crash, busted and cop-crash outros
     // ("PlayerCrashOutroState", "RacerBustedOutroState", "CopCrashOutroState"), the spawn
     // cinematic, and an in-race state that sets up the player's car alone.
-    void LoadData(const zo::serialization::Object& record, zo::componentsold::ISceneLookup& lookup) override;
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // Refused (logged) without a speed trap description: its scores, clock and health are the
     // rules themselves.

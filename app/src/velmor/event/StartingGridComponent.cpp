@@ -1,7 +1,7 @@
 #include "velmor/event/StartingGridComponent.h"
 
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 #include <utility>
@@ -11,27 +11,11 @@ namespace event {
 
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 StartingGridComponent::StartingGridComponent() = default;
 StartingGridComponent::~StartingGridComponent() = default;
 
-const ComponentType& StartingGridComponent::Type()
-{
-    static const ComponentType type(u"StartingGridComponent", &Component::Type(), &StartingGridComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<StartingGridComponent>, false);
-    return type;
-}
-
-component_ptr<Component> StartingGridComponent::Create()
-{
-    return component_ptr<Component>(new StartingGridComponent());
-}
-
-const ComponentType& StartingGridComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(StartingGridComponent, Component, {.loads = true});
 
 void StartingGridComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {

@@ -27,9 +27,7 @@ public:
     ~StartingGridComponent() override;
 
     // "StartingGridComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(StartingGridComponent);
     // The six keys; a missing or unreadable one reads 0.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 

@@ -4,21 +4,22 @@
 #include "velmor/car/Driver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/CheckLineManager.h"
+#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/RaceWarningEvents.h"
 #include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/track/CheckLineComponent.h"
-#include "zo/Format.h"
-#include "zo/TextManager.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
+#include "zo/Format.h"
+#include "zo/TextManager.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace event {
@@ -31,7 +32,7 @@ using zo::componentsold::component_ptr;
 TimeAttackInfo::TimeAttackInfo(const std::shared_ptr<car::Driver>& owner) : driver(owner)
 {
     auto* made = new TimerComponent();
-    m_TimerActor = boost::make_shared<Actor>();
+    m_TimerActor = std::make_shared<Actor>();
     m_TimerActor->AddComponent(component_ptr<Component>(made));
     timer = component_ptr<TimerComponent>(m_TimerActor->GetComponent(TimerComponent::Type()));
     if (owner && owner->GetVehicleActor())
@@ -48,22 +49,7 @@ int TimeAttackInfo::CountCrossed() const
     return crossed;
 }
 
-const ComponentType& TimeAttackComponent::Type()
-{
-    static const ComponentType type(u"TimeAttackComponent", &CheckpointRaceComponent::Type(),
-                                    &TimeAttackComponent::Create, &CheckpointRaceComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> TimeAttackComponent::Create()
-{
-    return component_ptr<Component>(new TimeAttackComponent());
-}
-
-const ComponentType& TimeAttackComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TimeAttackComponent, CheckpointRaceComponent, {.loads = true});
 
 void TimeAttackComponent::Initialize(EventLoaderTask& task)
 {
@@ -77,7 +63,7 @@ void TimeAttackComponent::LoadEvent(EventLoaderTask& task)
         SetRaceDescription(task.GetRaceDescription());
     CheckpointRaceComponent::Initialize(task);
     const auto& race = task.GetRaceDescription();
-    const boost::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
+    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
     if (eventActor)
         m_Description = component_ptr<description::TimeAttackDescriptionComponent>(
             eventActor->GetComponent(description::TimeAttackDescriptionComponent::Type()));
@@ -239,8 +225,7 @@ void TimeAttackComponent::OnCrossedCheckLine(const track::CrossedCheckLineEvent&
         else if (crossed == n - 1)
             m_OneLeftTime = record->timer->GetSeconds() - delay;
     }
-    if (RaceDisplay* layer = RaceDisplay::GetCurrent())
-        layer->PlayWhiteFlash(0.7f);
+    PlayCheckpointFlash();
     sound::Sound::PlayFireAndForget(u"effects/checkpoints/timeattack");
 }
 

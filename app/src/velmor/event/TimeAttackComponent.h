@@ -38,15 +38,13 @@ public:
     int CountCrossed() const;
 
 private:
-    boost::shared_ptr<zo::componentsold::Actor> m_TimerActor;
+    std::shared_ptr<zo::componentsold::Actor> m_TimerActor;
 };
 
 class TimeAttackComponent : public CheckpointRaceComponent
 {
 public:
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TimeAttackComponent);
 
     // The checkpoint base's set-up, the description and the route, one record per driver; the
     // player's countdown is the race timer.

@@ -1,7 +1,8 @@
 #include "velmor/event/TimerComponent.h"
 
-#include "zo/Timer.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
+#include "zo/Timer.h"
 
 namespace velmor {
 namespace event {
@@ -9,17 +10,7 @@ namespace event {
 TimerComponent::TimerComponent() : UpdateComponent(kLayerName) {}
 TimerComponent::~TimerComponent() = default;
 
-const zo::componentsold::ComponentType& TimerComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"TimerComponent", &UpdateComponent::Type(), nullptr, nullptr,
-                                                       false);
-    return type;
-}
-
-const zo::componentsold::ComponentType& TimerComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TimerComponent, UpdateComponent, {.creatable = false});
 
 void TimerComponent::Update(const zo::Timestep& step)
 {

@@ -19,8 +19,7 @@ public:
     ~TimerComponent() override;
 
     // "TimerComponent": made in code only.
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TimerComponent);
 
     float GetSeconds() const { return m_Seconds; }
     void SetSeconds(float seconds) { m_Seconds = seconds; }

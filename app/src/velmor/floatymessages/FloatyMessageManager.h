@@ -7,8 +7,8 @@
 
 #include "zo/KorvSTL.h"
 
+#include <memory>
 #include <Vectormath/Aos.h>
-#include <boost/shared_ptr.hpp>
 
 #include <list>
 
@@ -32,7 +32,7 @@ public:
     virtual bool IsFinished() const = 0;
 
     // The message's own font; empty for the manager's default.
-    boost::shared_ptr<zo::IFont> m_font;
+    std::shared_ptr<zo::IFont> m_font;
 };
 
 class FloatyMessageManager
@@ -42,18 +42,18 @@ public:
     FloatyMessageManager();
     ~FloatyMessageManager();
 
-    void Add(const boost::shared_ptr<FloatyMessage>& message) { m_floatyMessages.push_back(message); }
+    void Add(const std::shared_ptr<FloatyMessage>& message) { m_floatyMessages.push_back(message); }
     // Each message ages, then a finished one goes at once.
     void OnUpdate(const zo::Timestep& step);
     // Each message in its own font, or the default one.
     void OnDraw(zo::SpriteGraphics& graphics, const Vectormath::Aos::Matrix4& viewProjection);
 
     size_t GetCount() const { return m_floatyMessages.size(); }
-    const boost::shared_ptr<zo::IFont>& GetDefaultFont() const { return m_defaultFont; }
+    const std::shared_ptr<zo::IFont>& GetDefaultFont() const { return m_defaultFont; }
 
 private:
-    std::list<boost::shared_ptr<FloatyMessage>> m_floatyMessages; // oldest first
-    boost::shared_ptr<zo::IFont> m_defaultFont;
+    std::list<std::shared_ptr<FloatyMessage>> m_floatyMessages; // oldest first
+    std::shared_ptr<zo::IFont> m_defaultFont;
 };
 
 } // namespace floatymessages

@@ -5,37 +5,20 @@
 #include "velmor/gamedata/RankDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
 namespace gamedata {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 using zo::serialization::Array;
 
 CareerDescriptionComponent::CareerDescriptionComponent() = default;
 CareerDescriptionComponent::~CareerDescriptionComponent() = default;
 
-const ComponentType& CareerDescriptionComponent::Type()
-{
-    static const ComponentType type(u"CareerDescriptionComponent", &Component::Type(),
-                                    &CareerDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<CareerDescriptionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> CareerDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new CareerDescriptionComponent());
-}
-
-const ComponentType& CareerDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CareerDescriptionComponent, Component, {.loads = true});
 
 void CareerDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {

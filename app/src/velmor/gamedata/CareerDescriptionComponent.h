@@ -26,9 +26,7 @@ public:
     CareerDescriptionComponent();
     ~CareerDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CareerDescriptionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // The first tier listed under tierID; an empty handle when none is.

@@ -22,11 +22,11 @@ zo::String GetDescriptionPath(const char16_t* folder, const zo::String& filename
     return folder + filename + kPrefabEnding;
 }
 
-boost::shared_ptr<Actor> LoadDescriptionPrefab(const zo::String& path, const ComponentType& type,
-                                               zo::m3g::ObjectCache& cache, component_ptr<Component>& component)
+std::shared_ptr<Actor> LoadDescriptionPrefab(const zo::String& path, const ComponentType& type,
+                                             zo::m3g::ObjectCache& cache, component_ptr<Component>& component)
 {
     component.reset();
-    boost::shared_ptr<Actor> actor =
+    std::shared_ptr<Actor> actor =
         zo::componentsold::SceneDeserializer::DeserializePrefab(path, kDescriptionPrefabName, cache, {});
     if (!actor)
     {
@@ -73,7 +73,7 @@ void LoadDescriptionEntries(const zo::serialization::Array& entries, const char1
         const zo::String filename = entries.Get<zo::serialization::Object>(i).Get<zo::String>(u"Filename");
         const zo::String path = GetDescriptionPath(folder, filename);
         component_ptr<Component> component;
-        boost::shared_ptr<Actor> actor = LoadDescriptionPrefab(path, type, cache, component);
+        std::shared_ptr<Actor> actor = LoadDescriptionPrefab(path, type, cache, component);
         if (actor)
             loaded(actor, component, filename, path);
     }

@@ -11,7 +11,7 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <functional>
 #include <vector>
@@ -52,10 +52,9 @@ zo::String GetDescriptionPath(const char16_t* folder, const zo::String& filename
 
 // Loads the prefab at path and takes the component of type on its actor "root"; an empty
 // actor (and component), with an error naming the file, when either is missing.
-boost::shared_ptr<zo::componentsold::Actor> LoadDescriptionPrefab(const zo::String& path,
-                                                                   const zo::componentsold::ComponentType& type,
-                                                                   zo::m3g::ObjectCache& cache,
-                                                                   zo::componentsold::component_ptr<zo::componentsold::Component>& component);
+std::shared_ptr<zo::componentsold::Actor>
+LoadDescriptionPrefab(const zo::String& path, const zo::componentsold::ComponentType& type, zo::m3g::ObjectCache& cache,
+                      zo::componentsold::component_ptr<zo::componentsold::Component>& component);
 
 // The object cache of the load that is running; null, with an error, when the lookup offers
 // none.
@@ -71,9 +70,10 @@ zo::componentsold::component_ptr<T> GetOwnHandle(const T& description)
     return zo::componentsold::component_ptr<T>(GetOwnHandle(static_cast<const zo::componentsold::Component&>(description)));
 }
 
-using LoadedDescription = std::function<void(const boost::shared_ptr<zo::componentsold::Actor>& actor,
-                                             const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                                             const zo::String& filename, const zo::String& path)>;
+using LoadedDescription =
+    std::function<void(const std::shared_ptr<zo::componentsold::Actor>& actor,
+                       const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
+                       const zo::String& filename, const zo::String& path)>;
 
 // Loads "<folder><Filename>.prefabs.sb" for every entry, in order, and calls loaded with each
 // child that loaded.
@@ -85,7 +85,7 @@ void LoadDescriptionEntries(const zo::serialization::Array& entries, const char1
 template <class T>
 struct DescriptionList
 {
-    std::vector<boost::shared_ptr<zo::componentsold::Actor>> actors; // held to keep the prefabs alive
+    std::vector<std::shared_ptr<zo::componentsold::Actor>> actors; // held to keep the prefabs alive
     std::vector<zo::componentsold::component_ptr<T>> descriptions;
     std::vector<zo::String> filenames;
 
@@ -95,7 +95,7 @@ struct DescriptionList
               const std::function<void(T& child, const zo::String& filename, const zo::String& path)>& adopt)
     {
         LoadDescriptionEntries(entries, folder, cache, T::Type(),
-                               [&](const boost::shared_ptr<zo::componentsold::Actor>& actor,
+                               [&](const std::shared_ptr<zo::componentsold::Actor>& actor,
                                    const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
                                    const zo::String& filename, const zo::String& path) {
                                    zo::componentsold::component_ptr<T> child(component);

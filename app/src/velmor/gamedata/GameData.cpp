@@ -41,11 +41,11 @@ namespace {
 
 // Loads one of the application's fixed description files.
 template <class T>
-boost::shared_ptr<zo::componentsold::Actor> LoadRootDescription(const char16_t* path, zo::m3g::ObjectCache& cache,
-                                                                 component_ptr<T>& description)
+std::shared_ptr<zo::componentsold::Actor> LoadRootDescription(const char16_t* path, zo::m3g::ObjectCache& cache,
+                                                              component_ptr<T>& description)
 {
     component_ptr<zo::componentsold::Component> component;
-    boost::shared_ptr<zo::componentsold::Actor> actor = LoadDescriptionPrefab(path, T::Type(), cache, component);
+    std::shared_ptr<zo::componentsold::Actor> actor = LoadDescriptionPrefab(path, T::Type(), cache, component);
     description = component_ptr<T>(component);
     return actor;
 }

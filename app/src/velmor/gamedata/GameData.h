@@ -14,7 +14,6 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -97,11 +96,11 @@ private:
     std::shared_ptr<ProgressionManager> m_Progression;
     std::shared_ptr<Achievements> m_Achievements;
     // Each description's actor holds its prefabs (and its children's) alive.
-    boost::shared_ptr<zo::componentsold::Actor> m_GameDescriptionActor;
+    std::shared_ptr<zo::componentsold::Actor> m_GameDescriptionActor;
     zo::componentsold::component_ptr<GameDescriptionComponent> m_GameDescription;
-    boost::shared_ptr<zo::componentsold::Actor> m_MultiplayerDescriptionActor;
+    std::shared_ptr<zo::componentsold::Actor> m_MultiplayerDescriptionActor;
     zo::componentsold::component_ptr<MultiplayerEventsDescriptionComponent> m_MultiplayerDescription;
-    boost::shared_ptr<zo::componentsold::Actor> m_QuickRaceDescriptionActor;
+    std::shared_ptr<zo::componentsold::Actor> m_QuickRaceDescriptionActor;
     zo::componentsold::component_ptr<QuickRaceEventsDescriptionComponent> m_QuickRaceDescription;
     std::unique_ptr<CheatProgression> m_CheatProgression;
     std::unique_ptr<CheatAchievements> m_CheatAchievements;

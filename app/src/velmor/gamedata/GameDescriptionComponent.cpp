@@ -7,7 +7,7 @@
 #include "velmor/gamedata/RankDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
@@ -15,28 +15,12 @@ namespace velmor {
 namespace gamedata {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 GameDescriptionComponent::GameDescriptionComponent() = default;
 GameDescriptionComponent::~GameDescriptionComponent() = default;
 
-const ComponentType& GameDescriptionComponent::Type()
-{
-    static const ComponentType type(u"GameDescriptionComponent", &Component::Type(), &GameDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<GameDescriptionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> GameDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new GameDescriptionComponent());
-}
-
-const ComponentType& GameDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(GameDescriptionComponent, Component, {.loads = true});
 
 void GameDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
@@ -49,13 +33,13 @@ void GameDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup,
     m_RacerCareerActor = LoadCareer(racerFilename, *cache, m_RacerCareer);
 }
 
-boost::shared_ptr<zo::componentsold::Actor> GameDescriptionComponent::LoadCareer(const zo::String& filename,
-                                                                                 zo::m3g::ObjectCache& cache,
-                                                                                 Handle<CareerDescriptionComponent>& career)
+std::shared_ptr<zo::componentsold::Actor>
+GameDescriptionComponent::LoadCareer(const zo::String& filename, zo::m3g::ObjectCache& cache,
+                                     Handle<CareerDescriptionComponent>& career)
 {
     const zo::String path = GetDescriptionPath(kCareerFolder, filename);
     component_ptr<Component> component;
-    boost::shared_ptr<zo::componentsold::Actor> actor =
+    std::shared_ptr<zo::componentsold::Actor> actor =
         LoadDescriptionPrefab(path, CareerDescriptionComponent::Type(), cache, component);
     career = Handle<CareerDescriptionComponent>(component);
     if (!career)

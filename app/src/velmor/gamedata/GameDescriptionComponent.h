@@ -18,7 +18,7 @@
 #include "zo/String.h"
 #include "zo/componentsold/Component.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <vector>
 
@@ -56,9 +56,7 @@ public:
     GameDescriptionComponent();
     ~GameDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(GameDescriptionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // Lookups by career (1 cop, else racer). A career that did not load answers with empty
@@ -95,12 +93,12 @@ private:
     const CareerDescriptionComponent* RankCareer(CareerType career) const;
     // Both careers in mask order, the ones that loaded.
     std::vector<const CareerDescriptionComponent*> CareersOf(CareerType mask) const;
-    boost::shared_ptr<zo::componentsold::Actor> LoadCareer(const zo::String& filename, zo::m3g::ObjectCache& cache,
-                                                           Handle<CareerDescriptionComponent>& career);
+    std::shared_ptr<zo::componentsold::Actor> LoadCareer(const zo::String& filename, zo::m3g::ObjectCache& cache,
+                                                         Handle<CareerDescriptionComponent>& career);
 
-    boost::shared_ptr<zo::componentsold::Actor> m_CopCareerActor; // holds the career's prefabs
+    std::shared_ptr<zo::componentsold::Actor> m_CopCareerActor; // holds the career's prefabs
     Handle<CareerDescriptionComponent> m_CopCareer;
-    boost::shared_ptr<zo::componentsold::Actor> m_RacerCareerActor;
+    std::shared_ptr<zo::componentsold::Actor> m_RacerCareerActor;
     Handle<CareerDescriptionComponent> m_RacerCareer;
     std::vector<CarHandle> m_CarList;
     std::vector<RankHandle> m_RankList;

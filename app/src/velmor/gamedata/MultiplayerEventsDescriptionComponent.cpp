@@ -1,7 +1,7 @@
 #include "velmor/gamedata/MultiplayerEventsDescriptionComponent.h"
 
 #include "velmor/event/description/RaceDescriptionComponent.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -9,30 +9,11 @@ namespace gamedata {
 
 using event::description::RaceDescriptionComponent;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 MultiplayerEventsDescriptionComponent::MultiplayerEventsDescriptionComponent() = default;
 MultiplayerEventsDescriptionComponent::~MultiplayerEventsDescriptionComponent() = default;
 
-const ComponentType& MultiplayerEventsDescriptionComponent::Type()
-{
-    static const ComponentType type(u"MultiplayerEventsDescriptionComponent", &Component::Type(),
-                                    &MultiplayerEventsDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<MultiplayerEventsDescriptionComponent>,
-                                    false);
-    return type;
-}
-
-component_ptr<Component> MultiplayerEventsDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new MultiplayerEventsDescriptionComponent());
-}
-
-const ComponentType& MultiplayerEventsDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(MultiplayerEventsDescriptionComponent, Component, {.loads = true});
 
 void MultiplayerEventsDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup,
                                                      const zo::serialization::Object& record)

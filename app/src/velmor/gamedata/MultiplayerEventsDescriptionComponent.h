@@ -21,9 +21,7 @@ public:
     MultiplayerEventsDescriptionComponent();
     ~MultiplayerEventsDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(MultiplayerEventsDescriptionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     DescriptionList<event::description::RaceDescriptionComponent> Events;

@@ -3,8 +3,8 @@
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/Log.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/Format.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
@@ -13,8 +13,6 @@ namespace gamedata {
 
 using event::description::RaceDescriptionComponent;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 namespace {
 
@@ -36,24 +34,7 @@ constexpr TimeOfDay kTimesOfDay[] = {
 QuickRaceEventsDescriptionComponent::QuickRaceEventsDescriptionComponent() = default;
 QuickRaceEventsDescriptionComponent::~QuickRaceEventsDescriptionComponent() = default;
 
-const ComponentType& QuickRaceEventsDescriptionComponent::Type()
-{
-    static const ComponentType type(u"QuickRaceEventsDescriptionComponent", &Component::Type(),
-                                    &QuickRaceEventsDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<QuickRaceEventsDescriptionComponent>,
-                                    false);
-    return type;
-}
-
-component_ptr<Component> QuickRaceEventsDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new QuickRaceEventsDescriptionComponent());
-}
-
-const ComponentType& QuickRaceEventsDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(QuickRaceEventsDescriptionComponent, Component, {.loads = true});
 
 void QuickRaceEventsDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup,
                                                    const zo::serialization::Object& record)

@@ -36,9 +36,7 @@ public:
     QuickRaceEventsDescriptionComponent();
     ~QuickRaceEventsDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(QuickRaceEventsDescriptionComponent);
     // "CopEventPrefabFilenames", then "RacerEventPrefabFilenames".
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 

@@ -5,7 +5,7 @@
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/Log.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/debug/DebugMenu.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
@@ -17,7 +17,6 @@ namespace gamedata {
 
 using event::description::RaceDescriptionComponent;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -31,22 +30,7 @@ TierDescriptionComponent::LoadEventFunction s_LoadEvent; // guarded by s_LoadEve
 TierDescriptionComponent::TierDescriptionComponent() = default;
 TierDescriptionComponent::~TierDescriptionComponent() = default;
 
-const ComponentType& TierDescriptionComponent::Type()
-{
-    static const ComponentType type(u"TierDescriptionComponent", &Component::Type(), &TierDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<TierDescriptionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> TierDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new TierDescriptionComponent());
-}
-
-const ComponentType& TierDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TierDescriptionComponent, Component, {.loads = true});
 
 void TierDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
@@ -92,7 +76,7 @@ bool TierDescriptionComponent::LoadEvent(const RaceHandle& race, bool fade)
 {
     // A debug entry outlives its description when the description is unloaded; it then does
     // nothing.
-    boost::shared_ptr<zo::componentsold::Actor> alive = race.LockActor();
+    std::shared_ptr<zo::componentsold::Actor> alive = race.LockActor();
     LoadEventFunction load;
     {
         std::lock_guard<std::mutex> hold(s_LoadEventLock);

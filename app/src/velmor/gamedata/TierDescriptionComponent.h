@@ -33,9 +33,7 @@ public:
     TierDescriptionComponent();
     ~TierDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TierDescriptionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // The tier's side, passed on to every event of the tier.

@@ -79,7 +79,8 @@ void CarIconsHUD::DrawCarIcons()
     }
 }
 
-void CarIconsHUD::SetCarIconState(const boost::shared_ptr<zo::layout::SubLayout>& icon, bool isPlayer, bool isOut, int index)
+void CarIconsHUD::SetCarIconState(const std::shared_ptr<zo::layout::SubLayout>& icon, bool isPlayer, bool isOut,
+                                  int index)
 {
     if (!icon || !icon->GetReferencedLayout())
         return;
@@ -107,7 +108,7 @@ void CarIconsHUD::SetCarIconState(const boost::shared_ptr<zo::layout::SubLayout>
         colour = data->GetColorByID(u"HUD_GREY2");
     layout->SetEntityVisible(u"CAR_ARROW_1", isPlayer);
     layout->SetMutableText(u"CAR_NUMBER_1", isOut ? m_outMark : m_numbers[std::clamp(index, 0, kIconCount - 1)]);
-    layout->SetColoredEntityColor(u"CAR_NUMBER_1", data->GetColorByID(isOut ? u"UI_RED" : u"NITRO_BAR_ORANGE"));
+    layout->SetColoredEntityColor(u"CAR_NUMBER_1", data->GetColorByID(isOut ? u"HUD_RED" : u"NITRO_BAR_ORANGE"));
     layout->SetColoredEntityColor(u"CAR_1", colour);
 }
 

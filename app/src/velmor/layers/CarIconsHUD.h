@@ -10,7 +10,6 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -44,11 +43,11 @@ public:
     void Reset();
     // Refreshes every shown icon's car, number and out state.
     void DrawCarIcons();
-    void SetCarIconState(const boost::shared_ptr<zo::layout::SubLayout>& icon, bool isPlayer, bool isOut, int index);
+    void SetCarIconState(const std::shared_ptr<zo::layout::SubLayout>& icon, bool isPlayer, bool isOut, int index);
     // The index in the eliminator's racer list of the racer at that ranking; 0 when none.
     int GetIndexOfRacerWithRanking(int ranking) const;
 
-    const korvstl::vector<boost::shared_ptr<zo::layout::SubLayout>>& GetIcons() const { return m_icons; }
+    const korvstl::vector<std::shared_ptr<zo::layout::SubLayout>>& GetIcons() const { return m_icons; }
 
     // The colour an icon shows a car in; white until cars carry their paint.
     static zo::Color CarColour(const std::shared_ptr<car::Driver>& driver);
@@ -56,7 +55,7 @@ public:
 private:
     zo::componentsold::component_ptr<event::CrackdownComponent> m_crackdown;
     zo::componentsold::component_ptr<event::EliminatorComponent> m_eliminator;
-    korvstl::vector<boost::shared_ptr<zo::layout::SubLayout>> m_icons;
+    korvstl::vector<std::shared_ptr<zo::layout::SubLayout>> m_icons;
     korvstl::vector<zo::String> m_numbers;
     zo::String m_outMark;
 };

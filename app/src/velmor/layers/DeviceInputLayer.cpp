@@ -11,7 +11,7 @@
 #include "zo/layout/LayoutData.h"
 #include "zo/log/LogBuffer.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 
@@ -35,11 +35,11 @@ m3g::BaseRectangle<int> Rect(int x, int y, int width, int height)
 } // namespace
 
 DeviceInputLayer::DeviceInputLayer()
-    : m_Accelerate(boost::make_shared<SloppyButton>(u"Accelerate")), m_Brake(boost::make_shared<SloppyButton>(u"Brake")),
-      m_HandBrake(boost::make_shared<SloppyButton>(u"HandBrake")), m_Nitro(boost::make_shared<SloppyButton>(u"Nitro")),
-      m_BackCamera(boost::make_shared<SloppyButton>(u"BackCamera"))
+    : m_Accelerate(std::make_shared<SloppyButton>(u"Accelerate")), m_Brake(std::make_shared<SloppyButton>(u"Brake")),
+      m_HandBrake(std::make_shared<SloppyButton>(u"HandBrake")), m_Nitro(std::make_shared<SloppyButton>(u"Nitro")),
+      m_BackCamera(std::make_shared<SloppyButton>(u"BackCamera"))
 {
-    if (const boost::shared_ptr<zo::ui::Widget> root = GetRootWidget())
+    if (const std::shared_ptr<zo::ui::Widget> root = GetRootWidget())
         for (const auto& button : {m_Accelerate, m_Brake, m_HandBrake, m_Nitro, m_BackCamera})
             root->AppendChild(button);
     m_pInstance = this;
@@ -125,7 +125,7 @@ void DeviceInputLayer::LayoutButtons(int width, int height)
 
     // A layout without the entity answers an all-zero rectangle: the same as no layout.
     const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
-    const boost::shared_ptr<zo::layout::Layout> layout = data ? data->GetLayout(kBackCameraLayout) : nullptr;
+    const std::shared_ptr<zo::layout::Layout> layout = data ? data->GetLayout(kBackCameraLayout) : nullptr;
     const m3g::BaseRectangle<float> r =
         layout ? layout->GetEntityRect(kBackCameraEntity, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height))
                : m3g::BaseRectangle<float>{};

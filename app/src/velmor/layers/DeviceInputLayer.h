@@ -12,7 +12,7 @@
 
 #include "velmor/layers/DrivingPointerInputLayer.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace general {
 namespace ui {
@@ -68,10 +68,10 @@ public:
 
     bool IsAccelerating() const { return m_Accelerating; }
     int GetAccelerateCount() const { return m_AccelerateCount; }
-    const boost::shared_ptr<general::ui::SloppyButton>& GetAccelerate() const { return m_Accelerate; }
-    const boost::shared_ptr<general::ui::SloppyButton>& GetBrake() const { return m_Brake; }
-    const boost::shared_ptr<general::ui::SloppyButton>& GetHandBrake() const { return m_HandBrake; }
-    const boost::shared_ptr<general::ui::SloppyButton>& GetBackCamera() const { return m_BackCamera; }
+    const std::shared_ptr<general::ui::SloppyButton>& GetAccelerate() const { return m_Accelerate; }
+    const std::shared_ptr<general::ui::SloppyButton>& GetBrake() const { return m_Brake; }
+    const std::shared_ptr<general::ui::SloppyButton>& GetHandBrake() const { return m_HandBrake; }
+    const std::shared_ptr<general::ui::SloppyButton>& GetBackCamera() const { return m_BackCamera; }
 
 protected:
     void OnReset() override;
@@ -86,11 +86,11 @@ private:
     bool m_Accelerating = false; // between a posted start and the next stop
     int m_AccelerateCount = 0;   // accelerate requests not yet withdrawn, never below 0
     bool m_LoggedMissingLayout = false;
-    boost::shared_ptr<general::ui::SloppyButton> m_Accelerate;
-    boost::shared_ptr<general::ui::SloppyButton> m_Brake;
-    boost::shared_ptr<general::ui::SloppyButton> m_HandBrake;
-    boost::shared_ptr<general::ui::SloppyButton> m_Nitro; // never acts: nitro is the HUD's
-    boost::shared_ptr<general::ui::SloppyButton> m_BackCamera;
+    std::shared_ptr<general::ui::SloppyButton> m_Accelerate;
+    std::shared_ptr<general::ui::SloppyButton> m_Brake;
+    std::shared_ptr<general::ui::SloppyButton> m_HandBrake;
+    std::shared_ptr<general::ui::SloppyButton> m_Nitro; // never acts: nitro is the HUD's
+    std::shared_ptr<general::ui::SloppyButton> m_BackCamera;
 };
 
 } // namespace layers

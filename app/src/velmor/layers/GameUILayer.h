@@ -10,8 +10,8 @@
 #include "velmor/floatymessages/FloatyMessageManager.h"
 #include "zo/ui/UILayer.h"
 
+#include <memory>
 #include <Vectormath/Aos.h>
-#include <boost/enable_shared_from_this.hpp>
 
 namespace velmor {
 namespace layers {

@@ -1,6 +1,12 @@
 #include "velmor/layers/HUDLayer.h"
 
 #include "general/math/PerlinNoise.h"
+#include "general/ui/LocaleUtilities.h"
+#include "general/ui/ScreenFactory.h"
+#include "general/ui/SideColours.h"
+#include "general/ui/SwipeEvents.h"
+#include "general/ui/TexturePackCache.h"
+#include "general/ui/UIEventListeners.h"
 #include "platform/tessel/TesselWrapper.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
@@ -12,16 +18,16 @@
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/RaceComponent.h"
-#include "velmor/event/TimerComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
+#include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
 #include "velmor/layers/HealthBarState.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/ModeHUDLayers.h"
 #include "velmor/layers/PowerUpButton.h"
-#include "velmor/layers/TutorialHUD.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/TutorialHUD.h"
 #include "velmor/layers/VLMScene.h"
 #include "velmor/minimap/Minimap.h"
 #include "velmor/powerups/PowerUpEvent.h"
@@ -29,29 +35,24 @@
 #include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundLoader.h"
-#include "general/ui/LocaleUtilities.h"
-#include "general/ui/ScreenFactory.h"
-#include "general/ui/SideColours.h"
-#include "general/ui/SwipeEvents.h"
-#include "general/ui/TexturePackCache.h"
-#include "general/ui/UIEventListeners.h"
 #include "zo/ClipRegion.h"
+#include "zo/componentsold/ComponentType.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
 #include "zo/LayerStack.h"
-#include "zo/SpriteGraphics.h"
-#include "zo/TexturePack.h"
-#include "zo/math/MathFunctions.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
-#include "zo/componentsold/ComponentType.h"
 #include "zo/layout/AbstractColoredEntity.h"
+#include "zo/layout/AbstractText.h"
 #include "zo/layout/ImageRegion.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/MutableText.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/math/MathFunctions.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/TextManager.h"
+#include "zo/TexturePack.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,113 @@ const char* CameraName(int type)
     }
 }
 
+// Where a text of a layout drawn at (x, y, w, h) puts its glyphs, in the screen's pixels: the
+// text's own width placed in its box by its alignment, the box's height; false for a text
+// that shows nothing.
+bool GlyphBox(zo::layout::AbstractText& text, float x, float y, float w, float h, zo::BaseRectangle<float>& box)
+{
+    if (text.GetCaseTransformedString().empty() || text.GetColor().a == 0 || !text.HasVertices(1))
+        return false;
+    const zo::BaseRectangle<float> glyphs = text.GetTextBoundingBox();
+    if (glyphs.width <= 0.0f)
+        return false;
+    const zo::layout::Point p = text.GetVertexPosition(0, x, y, w, h);
+    if (!text.HasVertices(2))
+    {
+        // A text at a point: the pen on its baseline there.
+        box = {p.x + glyphs.x, p.y + glyphs.y, glyphs.width, glyphs.height};
+    }
+    else
+    {
+        const zo::layout::Point q = text.GetVertexPosition(1, x, y, w, h);
+        box = {p.x, p.y, std::min(glyphs.width, q.x - p.x), q.y - p.y};
+        if (text.horizontalAlignment == zo::TextAlignment::HCenter)
+            box.x = p.x + (q.x - p.x - box.width) * 0.5f;
+        else if (text.horizontalAlignment == zo::TextAlignment::Right)
+            box.x = q.x - box.width;
+    }
+    if (text.horizontalAlignment == zo::TextAlignment::HCenter && !text.HasVertices(2))
+        box.x -= glyphs.width * 0.5f;
+    else if (text.horizontalAlignment == zo::TextAlignment::Right && !text.HasVertices(2))
+        box.x -= glyphs.width;
+    return true;
+}
+
+// The texts of the layout and of its sub-layouts back to their own colours.
+void UntintTexts(zo::layout::Layout& layout)
+{
+    for (const auto& entity : layout.GetEntities())
+    {
+        if (zo::layout::SubLayout* sub = entity ? entity->AsSubLayout() : nullptr)
+        {
+            if (sub->GetReferencedLayout())
+                UntintTexts(*sub->GetReferencedLayout());
+        }
+        else if (auto* text = dynamic_cast<zo::layout::AbstractText*>(entity.get()))
+            text->modulationColor = zo::Color::WHITE;
+    }
+}
+
+// A text's glyph box and how opaque it is drawn, 0 to 1.
+struct TextBacking
+{
+    zo::BaseRectangle<float> box;
+    float alpha;
+};
+
+// The texts a layout draws in (x, y, w, h), in its sub-layouts too: the visible ones only.
+void CollectTexts(zo::layout::Layout& layout, float x, float y, float w, float h, std::vector<TextBacking>& texts)
+{
+    for (const auto& entity : layout.GetEntities())
+    {
+        if (!entity || !entity->visible)
+            continue;
+        if (zo::layout::SubLayout* sub = entity->AsSubLayout())
+        {
+            if (sub->GetReferencedLayout() && sub->HasVertices(2))
+            {
+                const zo::layout::Point p = sub->GetVertexPosition(0, x, y, w, h);
+                const zo::layout::Point q = sub->GetVertexPosition(1, x, y, w, h);
+                CollectTexts(*sub->GetReferencedLayout(), p.x, p.y, q.x - p.x, q.y - p.y, texts);
+            }
+            continue;
+        }
+        auto* text = dynamic_cast<zo::layout::AbstractText*>(entity.get());
+        TextBacking backing{};
+        if (text && GlyphBox(*text, x, y, w, h, backing.box))
+        {
+            backing.alpha = float(text->GetColor().a) / 255.0f;
+            texts.push_back(backing);
+        }
+    }
+}
+
+// Boxes that touch or lie within `gap` of each other, one above the other or side by side,
+// joined into one: a column of read-outs gets one plate.
+std::vector<TextBacking> JoinedBackings(std::vector<TextBacking> texts, float gap)
+{
+    for (bool joined = true; joined;)
+    {
+        joined = false;
+        for (size_t i = 0; i < texts.size() && !joined; ++i)
+            for (size_t j = i + 1; j < texts.size() && !joined; ++j)
+            {
+                const auto& a = texts[i].box;
+                const auto& b = texts[j].box;
+                if (a.x > b.x + b.width + gap || b.x > a.x + a.width + gap || a.y > b.y + b.height + gap ||
+                    b.y > a.y + a.height + gap)
+                    continue;
+                const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+                const float right = std::max(a.x + a.width, b.x + b.width);
+                const float bottom = std::max(a.y + a.height, b.y + b.height);
+                texts[i] = {{left, top, right - left, bottom - top}, std::max(texts[i].alpha, texts[j].alpha)};
+                texts.erase(texts.begin() + std::ptrdiff_t(j));
+                joined = true;
+            }
+    }
+    return texts;
+}
+
 } // namespace
 
 // ---- construction -------------------------------------------------------------------------
@@ -156,7 +264,9 @@ HUDLayer::HUDLayer(const std::shared_ptr<VLMScene>& scene, const RaceHandle& rac
     if (!m_texturePack && warn.enabled)
         warn.stream << "HUD: no pack \"" << zo::StringToStdString(kTexturePackPath) << "\"; the HUD draws no images\n";
     m_sideColour = IsLocalDriverCop() ? general::ui::CopUIEntityColour() : general::ui::RacerUIEntityColour();
-    m_speedTextColour = m_sideColour;
+    // The side's colour lightened for the speed's figures: the cop's blue alone reads too dark
+    // on the speed's plate.
+    m_speedTextColour = zo::Color::Interpolate(m_sideColour, zo::Color::WHITE, 0.35f);
 
     if (m_raceComponent)
     {
@@ -287,7 +397,7 @@ bool HUDLayer::IsLocalDriverCop() const
     return driver && driver->IsPoliceCar();
 }
 
-boost::shared_ptr<zo::layout::Layout> HUDLayer::GetHUDLayout()
+std::shared_ptr<zo::layout::Layout> HUDLayer::GetHUDLayout()
 {
     return zo::layout::LayoutData::GetInstance()->GetLayout(kLayoutName);
 }
@@ -299,9 +409,9 @@ void HUDLayer::MissingEntity(const char16_t* name)
 }
 
 template <class T>
-boost::shared_ptr<T> HUDLayer::Find(const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
+std::shared_ptr<T> HUDLayer::Find(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
 {
-    boost::shared_ptr<T> entity = layout ? layout->GetEntityRef<T>(name) : nullptr;
+    std::shared_ptr<T> entity = layout ? layout->GetEntityRef<T>(name) : nullptr;
     if (!entity)
         MissingEntity(name);
     return entity;
@@ -309,7 +419,7 @@ boost::shared_ptr<T> HUDLayer::Find(const boost::shared_ptr<zo::layout::Layout>&
 
 // ---- reset ----------------------------------------------------------------------------------
 
-void HUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout)
+void HUDLayer::ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     layout->Reset();
     layout->SetMutableText(u"TEXT_BOUNTY_TITLE", Localised(u"UI_BOUNTY"));
@@ -327,7 +437,7 @@ void HUDLayer::Reset()
     m_tutorialText.clear();
     if (!HasDisplay())
         return;
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     if (!layout)
     {
         MissingEntity(kLayoutName);
@@ -382,7 +492,7 @@ void HUDLayer::Reset()
 
 void HUDLayer::Reset2()
 {
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     m_speedText = Find<zo::layout::MutableText>(layout, u"SPEED");
     m_speedUnitsText = Find<zo::layout::MutableText>(layout, u"SPEED_UNITS");
     m_bountyText = Find<zo::layout::MutableText>(layout, u"TEXT_BOUNTY");
@@ -417,7 +527,7 @@ void HUDLayer::Reset2()
 
 void HUDLayer::ApplyTimeOfDayColor()
 {
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     if (!layout)
         return;
     const zo::String id = m_raceComponent ? m_raceComponent->GetTimeOfDayStringID() : zo::String();
@@ -427,6 +537,9 @@ void HUDLayer::ApplyTimeOfDayColor()
     else if (id == u"UI_DUSK")
         tint = zo::layout::LayoutData::GetInstance()->GetColorByID(u"HUD_DUSK");
     layout->SetModulationColor(tint);
+    // The pictures take the light of the hour; the texts keep their colours, which their
+    // plates are dark enough for (a tint darkens a light text towards its plate).
+    UntintTexts(*layout);
 }
 
 // ---- update ---------------------------------------------------------------------------------
@@ -477,9 +590,6 @@ bool HUDLayer::OnUpdate(const zo::Timestep& step)
         m_healthBarState->Update(step);
     m_minimap->OnUpdate(step);
 
-    m_positionLapClock += t;
-    if (m_positionLapClock > float(POS_LAP_COUNT_SWITCH_TIME))
-        m_positionLapClock = 0.0f;
     m_handBrakeFlash = std::max(0.0f, m_handBrakeFlash - t);
     m_brakeFlash = std::max(0.0f, m_brakeFlash - t);
     m_acceleratorFlash = std::max(0.0f, m_acceleratorFlash - t);
@@ -615,8 +725,8 @@ void HUDLayer::UpdateSpikeStripHUD()
 void HUDLayer::DrawSpikeStripHUD(zo::SpriteGraphics& graphics)
 {
     auto* data = zo::layout::LayoutData::GetInstance();
-    const boost::shared_ptr<zo::layout::Layout> guide = data->GetLayout(u"HUD_SPIKE_STRIP");
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> guide = data->GetLayout(u"HUD_SPIKE_STRIP");
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     if (!guide || !layout)
         return;
     guide->SetAlphaFactor(m_spikeGuideAlpha.GetValue());
@@ -657,7 +767,7 @@ void HUDLayer::UpdateWrongWay(float seconds)
 
 // ---- countdown and timer -------------------------------------------------------------------
 
-void HUDLayer::SetCountdownLayout(const boost::shared_ptr<zo::layout::Layout>& layout)
+void HUDLayer::SetCountdownLayout(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     m_countdownLayout = layout;
     m_discBacking.SetLayout(layout);
@@ -747,8 +857,9 @@ void HUDLayer::EndCountdown()
     layout->SetEntityVisible(u"DISC_COP", true);
     layout->SetEntityVisible(u"DISC_RACER", true);
     layout->SetImageRotation(u"count_go", 0.0f);
-    if (const auto go = layout->GetEntity(zo::String(u"count_go")))
-        go->SetAnchorOffset(0.0f, 0.0f);
+    for (const char16_t* name : {u"count_go", u"DISC_COP", u"DISC_RACER"})
+        if (const auto entity = layout->GetEntity(zo::String(name)))
+            entity->SetAnchorOffset(0.0f, 0.0f);
     m_discBacking.SetCountdownRotation(0.0f);
     m_goShown = 1.0f;
     m_goSecondsLeft = 2.0f;
@@ -768,11 +879,13 @@ void HUDLayer::OnUpdateCountdown(const zo::Timestep& step)
     }
     else if (m_goSecondsLeft <= 0.5f)
     {
-        // GO and the disc slide up by up to 0.4 of the screen in the last half second.
+        // GO and the disc slide up by up to 0.4 of the screen in the last half second. The
+        // disc's own offset is a share of its small box, so it is the disc's place in the
+        // countdown layout that moves with GO.
         const float d = (1.0f - 2.0f * m_goSecondsLeft) * -0.4f;
-        if (const auto go = m_countdownLayout->GetEntity(zo::String(u"count_go")))
-            go->SetAnchorOffset(0.0f, d);
-        m_discBacking.SetLayoutOffset(0.0f, d);
+        for (const char16_t* name : {u"count_go", u"DISC_COP", u"DISC_RACER"})
+            if (const auto entity = m_countdownLayout->GetEntity(zo::String(name)))
+                entity->SetAnchorOffset(0.0f, d);
     }
 }
 
@@ -802,7 +915,7 @@ int HUDLayer::GetCountdownMillisecondsLeft() const
     return m_raceComponent->GetIntroMillisecondsLeft();
 }
 
-void HUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&)
+void HUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>&)
 {
     float raw = 0.0f;
     if (!GetRaceTimerSeconds(raw) || !m_getawayTimerText)
@@ -834,7 +947,7 @@ void HUDLayer::SetPlayerHealthBar(const zo::componentsold::component_ptr<car::He
         layout->SetEntityVisible(u"HUD_HEALTH_BAR", m_healthBarState != nullptr);
 }
 
-void HUDLayer::UpdatePlayerHealthBar(const boost::shared_ptr<zo::layout::Layout>& layout)
+void HUDLayer::UpdatePlayerHealthBar(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     if (!m_healthBarState || !layout)
         return;
@@ -1212,7 +1325,7 @@ bool HUDLayer::OnEvent(const zo::Event& event)
         return false;
     const float w = float(GetWidth()), h = float(GetHeight());
     const bool visible = m_hudVisible && std::clamp(m_hudFade, 0.0f, 1.0f) > 0.0f;
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     const std::shared_ptr<DrivingPointerInputLayer> input = m_drivingInput.lock();
     switch (event.GetId())
     {
@@ -1537,7 +1650,7 @@ void HUDLayer::OnDraw(zo::SpriteGraphics& graphics, bool drawMarkers)
         m_minimap->UglyFixForSamsungI9000GalaxyS(graphics);
         return;
     }
-    const boost::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
+    const std::shared_ptr<zo::layout::Layout> layout = GetHUDLayout();
     if (!layout)
         return;
     m_minimap->OnDraw(graphics);
@@ -1571,7 +1684,7 @@ void HUDLayer::DrawSpeedometer()
             Localised(UseKPH() ? u"UNIVERSAL_SPEEDOMETER_METRIC" : u"UNIVERSAL_SPEEDOMETER_IMPERIAL"));
 }
 
-void HUDLayer::OnDraw2(zo::SpriteGraphics& graphics, const boost::shared_ptr<zo::layout::Layout>& layout,
+void HUDLayer::OnDraw2(zo::SpriteGraphics& graphics, const std::shared_ptr<zo::layout::Layout>& layout,
                        bool drawMarkers)
 {
     DrawNitroGauge();
@@ -1593,9 +1706,37 @@ void HUDLayer::OnDraw2(zo::SpriteGraphics& graphics, const boost::shared_ptr<zo:
     if (m_spikeGuideActive || IsRunning(m_spikeGuideAlpha))
         DrawSpikeStripHUD(graphics);
     const float w = float(GetWidth()), h = float(GetHeight());
+    DrawTextPlates(graphics, *layout);
     layout->Draw(graphics, m_texturePack, 0, 0, w, h, zo::layout::kPassImages);
     layout->Draw(graphics, m_texturePack, 0, 0, w, h, zo::layout::kPassTexts);
     DrawPowerUpHUD(graphics);
+}
+
+void HUDLayer::DrawTextPlates(zo::SpriteGraphics& graphics, zo::layout::Layout& layout)
+{
+    // The HUD's texts lie over whatever the race shows behind them, the sky at noon as the road
+    // at night: a dark plate behind each group keeps them readable on every one.
+    constexpr float kJoin = 6.0f;               // pixels between boxes that share a plate
+    constexpr float kPadX = 6.0f, kPadY = 3.0f; // the plate beyond its texts
+    std::vector<TextBacking> texts;
+    CollectTexts(layout, 0.0f, 0.0f, float(GetWidth()), float(GetHeight()), texts);
+    const zo::Color plate = zo::layout::LayoutData::GetInstance()->GetColorByID(u"HUD_PLATE");
+    graphics.PushAppearance();
+    graphics.SetBlending(zo::SpriteGraphics::kBlendAlpha);
+    for (const TextBacking& backing : JoinedBackings(std::move(texts), kJoin))
+    {
+        zo::Color colour = plate;
+        colour.a = AlphaOf(float(plate.a) / 255.0f * backing.alpha);
+        graphics.SetColor(colour);
+        const auto& b = backing.box;
+        graphics.FillRect(b.x - kPadX, b.y - kPadY, b.x + b.width + kPadX, b.y + b.height + kPadY);
+    }
+    graphics.PopAppearance();
+}
+
+zo::Color HUDLayer::WarningTextColour()
+{
+    return zo::layout::LayoutData::GetInstance()->GetColorByID(u"HUD_RED");
 }
 
 void HUDLayer::DrawNitroGauge()
@@ -1653,8 +1794,8 @@ void HUDLayer::DrawWarning()
         m_wrongWayText->visible = false;
         return;
     }
-    // Pulses between "UI_RED" and white as the delay keeps falling below 0.
-    const zo::Color red = zo::layout::LayoutData::GetInstance()->GetColorByID(u"UI_RED");
+    // Pulses between the HUD's red and white as the delay keeps falling below 0.
+    const zo::Color red = WarningTextColour();
     const float b = std::clamp(std::sin(8.0f * m_warningDelay) * 0.5f + 0.5f, 0.0f, 1.0f);
     const auto mix = [b](uint8_t channel) { return uint8_t(int(b * 255.0f + (1.0f - b) * float(channel))); };
     zo::Color colour;

@@ -26,7 +26,6 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <functional>
 #include <memory>
@@ -87,8 +86,6 @@ public:
 
     static constexpr const char16_t* kLayoutName = u"HUD_MINIMAP";
     static constexpr const char16_t* kTexturePackPath = u"/published/texturepacks_ui/in_game.m3g";
-    // Seconds: the period of the position/lap alternation of the road-race HUD.
-    static constexpr int POS_LAP_COUNT_SWITCH_TIME = 4;
     // Seconds the race shows the event description in its intro.
     static constexpr float EVENT_DESCRIPTION_TIME_SECS = 2.0f;
     // Pause screens: the two-player one and the single-player one.
@@ -148,12 +145,12 @@ public:
     // A plain event message over the HUD.
     void ShowMessage(const zo::String& textId);
     virtual void OnUpdateCountdown(const zo::Timestep& step);
-    virtual void DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout);
-    virtual void DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout) {}
-    virtual void ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout);
+    virtual void DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout);
+    virtual void DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout) {}
+    virtual void ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout);
 
     // Countdown and race timer.
-    void SetCountdownLayout(const boost::shared_ptr<zo::layout::Layout>& layout);
+    void SetCountdownLayout(const std::shared_ptr<zo::layout::Layout>& layout);
     void SetCountdownTimeLeftMillis(int millisecondsLeft, CountdownLayoutType type);
     void EndCountdown();
     void UpdateRaceTimerSound(float secondsLeft);
@@ -163,7 +160,7 @@ public:
 
     // Health bars.
     void SetPlayerHealthBar(const zo::componentsold::component_ptr<car::HealthComponent>& health);
-    void UpdatePlayerHealthBar(const boost::shared_ptr<zo::layout::Layout>& layout);
+    void UpdatePlayerHealthBar(const std::shared_ptr<zo::layout::Layout>& layout);
     void GetHealthBarClip(zo::ClipPolygon* clip, float from, float to);
 
     // Markers.
@@ -226,6 +223,8 @@ public:
     void SetWarningMessageVisible(bool visible) override;
 
     void ApplyTimeOfDayColor();
+    // The red of the HUD's warning texts ("HUD_RED"): light enough to read on their plates.
+    static zo::Color WarningTextColour();
 
     // Read by the tests and the mode HUDs.
     bool IsWarningShown() const override { return m_warningActive && m_warningDelay <= 0.0f; }
@@ -245,9 +244,9 @@ public:
     event::TutorialPrompts* GetTutorialPrompts() const override;
     const HealthBarState* GetPlayerHealthBarState() const { return m_healthBarState.get(); }
     zo::Color GetPlayerHealthBarColour() const { return m_healthBarColour; }
-    const boost::shared_ptr<zo::layout::Layout>& GetCountdownLayout() const { return m_countdownLayout; }
+    const std::shared_ptr<zo::layout::Layout>& GetCountdownLayout() const { return m_countdownLayout; }
     // The shared "HUD_MINIMAP" of the layout data; empty when the data lacks it.
-    static boost::shared_ptr<zo::layout::Layout> GetHUDLayout();
+    static std::shared_ptr<zo::layout::Layout> GetHUDLayout();
     const zo::String& GetTutorialText() const { return m_tutorialText; }
     // Restarts since Load.
     int GetResetCount() const { return m_resetCount; }
@@ -269,7 +268,7 @@ protected:
     // Milliseconds left of the running cinematic state (the intro), else what the race answers.
     int GetCountdownMillisecondsLeft() const;
     // The race timer's text entity ("TIMER_GETAWAY"); empty when the layout lacks it.
-    const boost::shared_ptr<zo::layout::MutableText>& GetTimerText() const { return m_getawayTimerText; }
+    const std::shared_ptr<zo::layout::MutableText>& GetTimerText() const { return m_getawayTimerText; }
     // The HUD's own switch (SetVisible), not the layer's.
     bool IsHUDShown() const { return m_hudVisible; }
     // The minimap's stand-in draw on frames without a HUD.
@@ -280,20 +279,21 @@ protected:
     // The first entity of that class and name in "HUD_MINIMAP"; a miss is logged once per
     // name and the caller skips its element.
     template <class T>
-    boost::shared_ptr<T> Find(const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* name);
+    std::shared_ptr<T> Find(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name);
 
     float m_blinkClock = 0.0f;      // seconds, every frame
-    float m_positionLapClock = 0.0f; // seconds, back to 0 above POS_LAP_COUNT_SWITCH_TIME
     zo::String m_formatText;         // scratch for the speed and the timer
 
 private:
     void Reset2();
     void UpdateWrongWay(float seconds);
     void DrawSpeedometer();
-    void OnDraw2(zo::SpriteGraphics& graphics, const boost::shared_ptr<zo::layout::Layout>& layout, bool drawMarkers);
+    void OnDraw2(zo::SpriteGraphics& graphics, const std::shared_ptr<zo::layout::Layout>& layout, bool drawMarkers);
     void DrawNitroGauge();
     void DrawWarning();
     void DrawPowerUpHUD(zo::SpriteGraphics& graphics);
+    // A dark plate ("HUD_PLATE") behind each group of the layout's texts shown this frame.
+    void DrawTextPlates(zo::SpriteGraphics& graphics, zo::layout::Layout& layout);
     bool IsRanked() const; // road races and eliminators label the cars ahead and behind
     void MissingEntity(const char16_t* name);
     void StartMarkerHitAnimation();
@@ -310,17 +310,17 @@ private:
     zo::Color m_sideColour = zo::Color::WHITE;
     std::unique_ptr<HealthBarState> m_healthBarState; // none until a mode attaches one
     zo::Color m_healthBarColour = zo::Color::WHITE;
-    boost::shared_ptr<zo::layout::MutableText> m_getawayTimerText;
-    boost::shared_ptr<zo::layout::SubLayout> m_healthBarSubLayout;
+    std::shared_ptr<zo::layout::MutableText> m_getawayTimerText;
+    std::shared_ptr<zo::layout::SubLayout> m_healthBarSubLayout;
 
     std::unique_ptr<TutorialHUD> m_tutorialHUD;
     zo::String m_tutorialText; // the last text shown in the tutorial panel, empty after a reset
     int m_resetCount = 0;
 
     // Countdown.
-    boost::shared_ptr<zo::layout::Layout> m_countdownLayout; // set only while a countdown shows
+    std::shared_ptr<zo::layout::Layout> m_countdownLayout; // set only while a countdown shows
     general::ui::DiscBacking m_discBacking;
-    boost::shared_ptr<zo::layout::Layout> m_vignetteLayout;
+    std::shared_ptr<zo::layout::Layout> m_vignetteLayout;
     float m_goShown = 0.0f; // 0 or 1
     float m_goSecondsLeft = 0.0f;
     int m_countdownLayoutType = CountdownDigits;
@@ -351,9 +351,9 @@ private:
     HUDMessageQueue m_eventMessages;
     float m_profileActionY = 0.0f;
     float m_powerUpMessageY = 0.0f;
-    boost::shared_ptr<zo::layout::SubLayout> m_powerUpNotificationBackground;
-    boost::shared_ptr<zo::layout::SubLayout> m_profileActionBackground;
-    boost::shared_ptr<zo::layout::SubLayout> m_profileActionCombo;
+    std::shared_ptr<zo::layout::SubLayout> m_powerUpNotificationBackground;
+    std::shared_ptr<zo::layout::SubLayout> m_profileActionBackground;
+    std::shared_ptr<zo::layout::SubLayout> m_profileActionCombo;
     float m_comboPanelFade = 0.0f;
 
     float m_pulseClock = 0.0f;
@@ -366,18 +366,18 @@ private:
     float m_powerUpEffectTime = 0.0f;   // the shake's noise clock
     korvstl::vector<std::shared_ptr<PowerUpButton>> m_powerUpButtons;
     // Shaken and reddened by the jammer's effect.
-    korvstl::vector<boost::shared_ptr<zo::layout::Entity>> m_effectEntities;
-    korvstl::vector<boost::shared_ptr<zo::layout::AbstractColoredEntity>> m_effectColouredEntities;
+    korvstl::vector<std::shared_ptr<zo::layout::Entity>> m_effectEntities;
+    korvstl::vector<std::shared_ptr<zo::layout::AbstractColoredEntity>> m_effectColouredEntities;
 
-    boost::shared_ptr<zo::layout::MutableText> m_speedText;
-    boost::shared_ptr<zo::layout::MutableText> m_speedUnitsText;
-    boost::shared_ptr<zo::layout::MutableText> m_bountyText;
-    boost::shared_ptr<zo::layout::ImageRegion> m_nitroIcon;
-    boost::shared_ptr<zo::layout::ImageRegion> m_nitroFill;
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> m_acceleratorButton;
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> m_handBrakeButton;
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> m_brakeButton;
-    boost::shared_ptr<zo::layout::MutableText> m_wrongWayText;
+    std::shared_ptr<zo::layout::MutableText> m_speedText;
+    std::shared_ptr<zo::layout::MutableText> m_speedUnitsText;
+    std::shared_ptr<zo::layout::MutableText> m_bountyText;
+    std::shared_ptr<zo::layout::ImageRegion> m_nitroIcon;
+    std::shared_ptr<zo::layout::ImageRegion> m_nitroFill;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> m_acceleratorButton;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> m_handBrakeButton;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> m_brakeButton;
+    std::shared_ptr<zo::layout::MutableText> m_wrongWayText;
 
     // Markers over the cars directly ahead and behind (road races, eliminators).
     float m_carAheadHold = 0.0f; // seconds the pick ahead is held against swaps

@@ -85,7 +85,7 @@ private:
     std::shared_ptr<zo::Layer> m_Layer;
 };
 
-boost::shared_ptr<zo::layout::Layout> FindSplashLayout(const char16_t* name)
+std::shared_ptr<zo::layout::Layout> FindSplashLayout(const char16_t* name)
 {
     zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
     return data ? data->GetLayout(name) : nullptr;

@@ -16,7 +16,7 @@ namespace layers {
 namespace {
 
 // Moves an entity along the line: the horizontal anchor offset of its first vertices.
-void Place(const boost::shared_ptr<zo::layout::Entity>& entity, size_t vertices, float fraction)
+void Place(const std::shared_ptr<zo::layout::Entity>& entity, size_t vertices, float fraction)
 {
     if (!entity)
         return;

@@ -8,7 +8,6 @@
 #include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -47,11 +46,11 @@ public:
     // Moves the arrow and the car to the player's progress.
     void OnDraw(zo::SpriteGraphics& graphics);
 
-    const korvstl::vector<boost::shared_ptr<zo::layout::ImageRegion>>& GetMarkers() const { return m_markers; }
+    const korvstl::vector<std::shared_ptr<zo::layout::ImageRegion>>& GetMarkers() const { return m_markers; }
 
 private:
-    boost::shared_ptr<zo::layout::Layout> m_layout;
-    korvstl::vector<boost::shared_ptr<zo::layout::ImageRegion>> m_markers;
+    std::shared_ptr<zo::layout::Layout> m_layout;
+    korvstl::vector<std::shared_ptr<zo::layout::ImageRegion>> m_markers;
     std::shared_ptr<zo::TexturePack> m_texturePack;
     zo::componentsold::component_ptr<event::RaceComponent> m_raceComponent;
     event::CheckpointRaceComponent* m_checkpointRace = nullptr; // the race's own kinds, or null

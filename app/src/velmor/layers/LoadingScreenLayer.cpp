@@ -44,7 +44,7 @@ LoadingScreenLayer::ReturnToFrontEnd& ReturnAction()
     return action;
 }
 
-boost::shared_ptr<zo::layout::Layout> FindLayout(const char16_t* id)
+std::shared_ptr<zo::layout::Layout> FindLayout(const char16_t* id)
 {
     zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
     return data ? data->GetLayout(id) : nullptr;

@@ -58,7 +58,7 @@ zo::componentsold::component_ptr<car::HealthComponent> CarHealth(const car::Driv
     return health.empty() ? none : health.front();
 }
 
-void WriteTime(const boost::shared_ptr<zo::layout::MutableText>& text, float seconds, zo::Color colour)
+void WriteTime(const std::shared_ptr<zo::layout::MutableText>& text, float seconds, zo::Color colour)
 {
     if (!text)
         return;
@@ -77,7 +77,7 @@ RaceHUDLayer::~RaceHUDLayer() = default;
 zo::Color RaceHUDLayer::BlinkingColour(float seconds)
 {
     const int ms = int(seconds * 1000.0f);
-    return ms % 400 >= 200 ? zo::Color::RED : zo::Color::WHITE;
+    return ms % 400 >= 200 ? WarningTextColour() : zo::Color::WHITE;
 }
 
 const char16_t* RaceHUDLayer::CountdownLayoutName() const
@@ -108,7 +108,7 @@ void RaceHUDLayer::OnUpdateCountdown(const zo::Timestep& step)
     SetCountdownTimeLeftMillis(GetCountdownMillisecondsLeft(), type);
 }
 
-void RaceHUDLayer::DrawWarningTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
+void RaceHUDLayer::DrawWarningTimer(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     float seconds = 0.0f;
     if (!GetRaceTimerSeconds(seconds))
@@ -198,7 +198,7 @@ void RoadRaceHUDLayer::Reset()
     m_lineMap = LineMap(m_roadRaceComponent ? GetRace() : RaceHandle(), GetTexturePack());
 }
 
-void RoadRaceHUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout)
+void RoadRaceHUDLayer::ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     HUDLayer::ResetEntities(layout);
     if (!m_eliminatorComponent)
@@ -209,27 +209,27 @@ void RoadRaceHUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>
     m_carIconsHUD = CarIconsHUD(GetRace());
 }
 
-void RoadRaceHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout)
+void RoadRaceHUDLayer::DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     const RaceHandle& race = GetRace();
     const std::shared_ptr<car::Driver> local = GetLocalDriver();
     if (!race || !local)
         return;
-    const float half = float(POS_LAP_COUNT_SWITCH_TIME / 2);
-    if (m_positionLapClock < half || !m_eliminatorComponent)
-    {
-        int total = int(race->GetDrivers().size());
-        if (m_eliminatorComponent)
-            total -= m_eliminatorComponent->GetEliminatedCount();
-        layout->SetMutableText(u"TEXT_INFO", zo::Format(zo::FormatOptions(), u"{0}/{1}", race->GetRanking(local) + 1, total));
-        layout->SetMutableText(u"TEXT_INFO_TITLE", Localised(u"RACE_POSITION"));
-    }
-    else
+    int total = int(race->GetDrivers().size());
+    if (m_eliminatorComponent)
+        total -= m_eliminatorComponent->GetEliminatedCount();
+    layout->SetMutableText(u"TEXT_INFO", zo::Format(zo::FormatOptions(), u"{0}/{1}", race->GetRanking(local) + 1, total));
+    layout->SetMutableText(u"TEXT_INFO_TITLE", Localised(u"RACE_POSITION"));
+    // The eliminator's lap has a slot of its own under the position: a reading that changes
+    // its meaning in place is misread at speed.
+    layout->SetEntityVisible(u"TEXT_INFO_2", m_eliminatorComponent != nullptr);
+    layout->SetEntityVisible(u"TEXT_INFO_TITLE_2", m_eliminatorComponent != nullptr);
+    if (m_eliminatorComponent)
     {
         const auto* info = m_eliminatorComponent->GetInfoForDriver(local);
-        layout->SetMutableText(u"TEXT_INFO", zo::Format(zo::FormatOptions(), u"{0}/{1}", (info ? info->lapsCompleted : 0) + 1,
-                                                        m_eliminatorComponent->GetNumLapsRequired()));
-        layout->SetMutableText(u"TEXT_INFO_TITLE", Localised(u"RACE_LAP"));
+        layout->SetMutableText(u"TEXT_INFO_2", zo::Format(zo::FormatOptions(), u"{0}/{1}", (info ? info->lapsCompleted : 0) + 1,
+                                                          m_eliminatorComponent->GetNumLapsRequired()));
+        layout->SetMutableText(u"TEXT_INFO_TITLE_2", Localised(u"RACE_LAP"));
     }
     m_carIconsHUD.DrawCarIcons();
 }
@@ -242,7 +242,7 @@ TimeAttackHUDLayer::TimeAttackHUDLayer(const std::shared_ptr<VLMScene>& scene, c
     auto* data = zo::layout::LayoutData::GetInstance();
     m_timeAddedColour = data->GetColorByID(u"UI_GREEN");
     m_timerColour = data->GetColorByID(u"HUD_YELLOW");
-    m_lowTimeColour = data->GetColorByID(u"UI_RED");
+    m_lowTimeColour = WarningTextColour();
 }
 
 zo::String TimeAttackHUDLayer::FormatTimer(float secondsRemaining, float secondsAdded, bool showAdded)
@@ -294,7 +294,7 @@ void TimeAttackHUDLayer::Reset()
     m_lastCheckLinesCrossed = 0;
 }
 
-void TimeAttackHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
+void TimeAttackHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     if (!m_timeAttackComponent)
     {
@@ -313,7 +313,7 @@ void TimeAttackHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>& 
     UpdateRaceTimerSound(remaining);
 }
 
-void TimeAttackHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout)
+void TimeAttackHUDLayer::DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     if (!m_timeAttackComponent)
         return;
@@ -375,12 +375,12 @@ void SpeedTrapHUDLayer::Reset()
     m_lineMap = LineMap(m_speedTrapComponent ? GetRace() : RaceHandle(), GetTexturePack());
 }
 
-void SpeedTrapHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
+void SpeedTrapHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     DrawWarningTimer(layout);
 }
 
-void SpeedTrapHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout)
+void SpeedTrapHUDLayer::DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     if (!m_speedTrapComponent)
         return;
@@ -457,18 +457,18 @@ void CrackdownHUDLayer::OnInsert()
     m_carIconsHUD = CarIconsHUD(GetRace());
 }
 
-void CrackdownHUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout)
+void CrackdownHUDLayer::ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     HUDLayer::ResetEntities(layout);
     m_carIconsHUD = CarIconsHUD(m_crackdownComponent ? GetRace() : RaceHandle());
 }
 
-void CrackdownHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout)
+void CrackdownHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     DrawWarningTimer(layout);
 }
 
-void CrackdownHUDLayer::DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout)
+void CrackdownHUDLayer::DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     layout->SetEntityVisible(u"TEXT_INFO", false);
     layout->SetEntityVisible(u"TEXT_INFO_TITLE", false);
@@ -535,7 +535,7 @@ void ChaseHUDLayer::OnInsert()
     SetOpponentHealth(m_chaseComponent->GetOpponentHealthComponent());
 }
 
-void ChaseHUDLayer::ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout)
+void ChaseHUDLayer::ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     HUDLayer::ResetEntities(layout);
     // No info panel in a chase.
@@ -557,11 +557,17 @@ bool InterceptorHUDLayer::CountdownRuns(CountdownLayoutType& type) const
     return race->IsInIntro();
 }
 
-void InterceptorHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&)
+void InterceptorHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>&)
 {
     const RaceHandle& race = GetRace();
-    const auto* interceptor = dynamic_cast<const event::InterceptorComponent*>(race.get());
+    auto* interceptor = dynamic_cast<event::InterceptorComponent*>(race.get());
     float seconds = 0.0f;
+    if (interceptor && interceptor->HasTutorialState())
+    {
+        // The tutorial has no time limit: its clock counts up.
+        WriteTime(GetTimerText(), interceptor->GetRacePlayingTime(), zo::Color::WHITE);
+        return;
+    }
     if (!interceptor || !GetRaceTimerSeconds(seconds))
         return;
     zo::Color colour = zo::Color::WHITE;
@@ -571,7 +577,7 @@ void InterceptorHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&
     {
         // The racer is beyond the escape distance: the win timer runs.
         seconds = std::max(interceptor->GetEscapeTimer()->GetSeconds(), 0.0f);
-        colour = zo::Color::RED;
+        colour = WarningTextColour();
     }
     WriteTime(GetTimerText(), seconds, colour);
     UpdateRaceTimerSound(seconds);
@@ -597,7 +603,7 @@ bool QuorvaneHUDLayer::OpponentBarShown() const
            quorvane->IsCopSpawned();
 }
 
-void QuorvaneHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&)
+void QuorvaneHUDLayer::DrawTimer(const std::shared_ptr<zo::layout::Layout>&)
 {
     const RaceHandle& race = GetRace();
     const auto* quorvane = dynamic_cast<const event::QuorvaneComponent*>(race.get());
@@ -606,13 +612,13 @@ void QuorvaneHUDLayer::DrawTimer(const boost::shared_ptr<zo::layout::Layout>&)
     if (quorvane->GetWinTimer() && quorvane->GetWinTimer()->m_Running)
     {
         // The getaway timer: red whatever its value, never below 0.
-        WriteTime(GetTimerText(), std::max(quorvane->GetWinTimer()->GetSeconds(), 0.0f), zo::Color::RED);
+        WriteTime(GetTimerText(), std::max(quorvane->GetWinTimer()->GetSeconds(), 0.0f), WarningTextColour());
         return;
     }
     float seconds = 0.0f;
     if (!GetRaceTimerSeconds(seconds))
         return;
-    WriteTime(GetTimerText(), seconds, seconds <= 30.0f ? zo::Color::RED : zo::Color::WHITE);
+    WriteTime(GetTimerText(), seconds, seconds <= 30.0f ? WarningTextColour() : zo::Color::WHITE);
 }
 
 } // namespace layers

@@ -57,7 +57,7 @@ protected:
     // "HUD/Car Marker/Visible Distance Front", and its marker drawn above it this frame.
     void DrawOpponentBar(zo::SpriteGraphics& graphics, const car::Driver* opponent);
     // The race timer, blinking under 10 s, with the beeps of the last ten seconds.
-    void DrawWarningTimer(const boost::shared_ptr<zo::layout::Layout>& layout);
+    void DrawWarningTimer(const std::shared_ptr<zo::layout::Layout>& layout);
     void LoadOpponentBarImages();
     void SetOpponentHealth(const zo::componentsold::component_ptr<car::HealthComponent>& health);
     void UpdateOpponentHealth(const zo::Timestep& step);
@@ -76,10 +76,10 @@ public:
     void OnDraw(zo::SpriteGraphics& graphics) override;
     void OnInsert() override;
     void Reset() override;
-    void ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout) override;
-    // Position "{0}/{1}" under "RACE_POSITION"; an eliminator alternates it every 2 s with the
-    // lap under "RACE_LAP"; then the car icons.
-    void DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout) override;
+    void ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout) override;
+    // Position "{0}/{1}" under "RACE_POSITION"; an eliminator's lap under "RACE_LAP" in the
+    // second slot; then the car icons.
+    void DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout) override;
 
     const LineMap& GetLineMap() const { return m_lineMap; }
     const CarIconsHUD& GetCarIcons() const { return m_carIconsHUD; }
@@ -105,8 +105,8 @@ public:
     bool OnUpdate(const zo::Timestep& step) override;
     void OnInsert() override;
     void Reset() override;
-    void DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout) override;
-    void DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout) override;
+    void DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout) override;
+    void DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout) override;
     // Green while the added time shows, red below "Events/Time Attack/Low Time Warning
     // Threshold", else "HUD_YELLOW".
     zo::Color TimerColour(float secondsRemaining) const;
@@ -118,7 +118,7 @@ protected:
 private:
     event::TimeAttackComponent* m_timeAttackComponent = nullptr;
     LineMap m_lineMap;
-    boost::shared_ptr<zo::layout::MutableText> m_timeAttackTimerText;
+    std::shared_ptr<zo::layout::MutableText> m_timeAttackTimerText;
     float m_timeAddedDisplay = 0.0f;
     int m_lastCheckLinesCrossed = 0;
     zo::Color m_timeAddedColour;
@@ -139,8 +139,8 @@ public:
     bool OnUpdate(const zo::Timestep& step) override;
     void OnInsert() override;
     void Reset() override;
-    void DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout) override;
-    void DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout) override;
+    void DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout) override;
+    void DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout) override;
 
 protected:
     const char16_t* CountdownLayoutName() const override { return u"HUD_COUNTER_RACER"; }
@@ -159,9 +159,9 @@ public:
     void OnDraw(zo::SpriteGraphics& graphics) override;
     bool OnUpdate(const zo::Timestep& step) override;
     void OnInsert() override;
-    void ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout) override;
-    void DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout) override;
-    void DrawInfo(const boost::shared_ptr<zo::layout::Layout>& layout) override;
+    void ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout) override;
+    void DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout) override;
+    void DrawInfo(const std::shared_ptr<zo::layout::Layout>& layout) override;
 
 protected:
     const char16_t* CountdownLayoutName() const override { return u"HUD_COUNTER_COP"; }
@@ -183,7 +183,7 @@ public:
     void OnDraw(zo::SpriteGraphics& graphics) override;
     bool OnUpdate(const zo::Timestep& step) override;
     void OnInsert() override;
-    void ResetEntities(const boost::shared_ptr<zo::layout::Layout>& layout) override;
+    void ResetEntities(const std::shared_ptr<zo::layout::Layout>& layout) override;
 
 protected:
     const char16_t* CountdownLayoutName() const override;
@@ -200,7 +200,7 @@ public:
     using ChaseHUDLayer::ChaseHUDLayer;
     using ChaseHUDLayer::OnDraw;
 
-    void DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout) override;
+    void DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout) override;
 
 protected:
     // The tutorial intro runs the countdown with its digits hidden.
@@ -215,7 +215,7 @@ public:
 
     void OnInsert() override;
     void Reset() override;
-    void DrawTimer(const boost::shared_ptr<zo::layout::Layout>& layout) override;
+    void DrawTimer(const std::shared_ptr<zo::layout::Layout>& layout) override;
     const LineMap& GetLineMap() const { return m_lineMap; }
 
 protected:

@@ -26,15 +26,11 @@ uint8_t ButtonByte(float fraction)
 
 } // namespace
 
-PowerUpButton::PowerUpButton(powerups::PowerUpID id, const boost::shared_ptr<zo::layout::SubLayout>& subLayout,
-                             const boost::shared_ptr<zo::layout::Entity>& helpEntity,
+PowerUpButton::PowerUpButton(powerups::PowerUpID id, const std::shared_ptr<zo::layout::SubLayout>& subLayout,
+                             const std::shared_ptr<zo::layout::Entity>& helpEntity,
                              const std::shared_ptr<car::DriverPowerUps>& manager, StartFunction start)
-    : m_subLayout(subLayout),
-      m_powerUpId(id),
-      m_helpEntity(helpEntity),
-      m_isCopPowerUp(int(id) > 2),
-      m_manager(manager),
-      m_start(std::move(start))
+    : m_subLayout(subLayout), m_powerUpId(id), m_helpEntity(helpEntity), m_isCopPowerUp(int(id) > 2),
+      m_manager(manager), m_start(std::move(start))
 {
     m_readyColour = LayoutColour(m_isCopPowerUp ? u"COP_BLUE" : u"RACER_ORANGE");
     if (m_subLayout)

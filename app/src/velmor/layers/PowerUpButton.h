@@ -10,7 +10,6 @@
 #include "zo/Color.h"
 #include "zo/String.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <functional>
 #include <memory>
@@ -36,8 +35,8 @@ public:
     // Asks the driving input to start the power-up.
     using StartFunction = std::function<void(powerups::PowerUpID)>;
 
-    PowerUpButton(powerups::PowerUpID id, const boost::shared_ptr<zo::layout::SubLayout>& subLayout,
-                  const boost::shared_ptr<zo::layout::Entity>& helpEntity,
+    PowerUpButton(powerups::PowerUpID id, const std::shared_ptr<zo::layout::SubLayout>& subLayout,
+                  const std::shared_ptr<zo::layout::Entity>& helpEntity,
                   const std::shared_ptr<car::DriverPowerUps>& manager, StartFunction start);
 
     // "PU_OVERDRIVE_ICON" ... "PU_EMP_ICON"; empty for nitro and unknown ids.
@@ -55,21 +54,21 @@ public:
     void Update(const zo::Timestep& step);
 
     powerups::PowerUpID GetPowerUpId() const { return m_powerUpId; }
-    const boost::shared_ptr<zo::layout::SubLayout>& GetSubLayout() const { return m_subLayout; }
+    const std::shared_ptr<zo::layout::SubLayout>& GetSubLayout() const { return m_subLayout; }
 
 private:
-    boost::shared_ptr<zo::layout::SubLayout> m_subLayout;
+    std::shared_ptr<zo::layout::SubLayout> m_subLayout;
     powerups::PowerUpID m_powerUpId;
     zo::Color m_readyColour;
     zo::Color m_jamColour = zo::Color(0xFFFF0000u);
-    boost::shared_ptr<zo::layout::Entity> m_helpEntity;
+    std::shared_ptr<zo::layout::Entity> m_helpEntity;
     float m_flashTime = 0.0f; // seconds left of the ready blink
     float m_previousFill = 0.0f;
-    boost::shared_ptr<zo::layout::ImageRegion> m_icon;
-    boost::shared_ptr<zo::layout::ImageRegion> m_fill;
-    boost::shared_ptr<zo::layout::ImageRegion> m_frame;
-    boost::shared_ptr<zo::layout::ImageRegion> m_jammedOverlay;
-    boost::shared_ptr<zo::layout::ImageRegion> m_glow;
+    std::shared_ptr<zo::layout::ImageRegion> m_icon;
+    std::shared_ptr<zo::layout::ImageRegion> m_fill;
+    std::shared_ptr<zo::layout::ImageRegion> m_frame;
+    std::shared_ptr<zo::layout::ImageRegion> m_jammedOverlay;
+    std::shared_ptr<zo::layout::ImageRegion> m_glow;
     float m_jamAmount = 0.0f;
     bool m_isCopPowerUp;
     float m_pulse = 0.0f;

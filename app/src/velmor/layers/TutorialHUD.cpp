@@ -16,7 +16,7 @@ namespace layers {
 
 namespace {
 
-boost::shared_ptr<zo::layout::Layout> LayoutNamed(const char16_t* id)
+std::shared_ptr<zo::layout::Layout> LayoutNamed(const char16_t* id)
 {
     return zo::layout::LayoutData::GetInstance()->GetLayout(id);
 }
@@ -26,7 +26,7 @@ uint8_t Byte(float fraction)
     return zo::layout::AbstractColoredEntity::ToAlpha(fraction * 255.0f);
 }
 
-void SetVisible(const boost::shared_ptr<zo::layout::Layout>& layout, std::initializer_list<const char16_t*> names,
+void SetVisible(const std::shared_ptr<zo::layout::Layout>& layout, std::initializer_list<const char16_t*> names,
                 bool visible)
 {
     if (layout)
@@ -35,7 +35,7 @@ void SetVisible(const boost::shared_ptr<zo::layout::Layout>& layout, std::initia
 }
 
 // Moves vertex 0 (or 0 and 1) of the entity down by that fraction of the layout's height.
-void OffsetY(const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* name, float offset, int vertices)
+void OffsetY(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name, float offset, int vertices)
 {
     if (!layout)
         return;
@@ -217,8 +217,8 @@ void TutorialHUD::SetAnimations(bool steering, bool nitro, bool handBrake, bool 
 void TutorialHUD::InitialiseForTutorial()
 {
     const auto hud = LayoutNamed(u"HUD_MINIMAP");
-    SetVisible(hud, {u"HUD_POWERUPS", u"TEXT_BOUNTY", u"TEXT_BOUNTY_TITLE", u"TIMER", u"TIMER_GETAWAY", u"BTN_BRAKE"},
-               false);
+    // The tutorial's clock stays under its "Time" title.
+    SetVisible(hud, {u"HUD_POWERUPS", u"TEXT_BOUNTY", u"TEXT_BOUNTY_TITLE", u"TIMER", u"BTN_BRAKE"}, false);
     if (m_popupLayout)
     {
         m_popupLayout->Reset();

@@ -10,7 +10,6 @@
 #include "velmor/event/RaceViews.h"
 #include "zo/String.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -87,8 +86,8 @@ private:
     void SetAnimations(bool steering, bool nitro, bool handBrake, bool brake);
     float HiddenOffset() const;
 
-    boost::shared_ptr<zo::layout::Layout> m_popupLayout;  // "HUD_TUTORIAL_POPUP"
-    boost::shared_ptr<zo::layout::SubLayout> m_textBox;   // its "HUD_TUTORIAL"
+    std::shared_ptr<zo::layout::Layout> m_popupLayout; // "HUD_TUTORIAL_POPUP"
+    std::shared_ptr<zo::layout::SubLayout> m_textBox;  // its "HUD_TUTORIAL"
     zo::String m_pendingTextId;
     TutorialMessageState m_messageState = MessageHidden;
     float m_hiddenOffset = 0.0f; // fraction of the screen height that puts the box below it

@@ -45,7 +45,7 @@ namespace {
 component_ptr<track::FogComponent> FindFirstFog(const zo::componentsold::Scene& scene)
 {
     korvstl::vector<component_ptr<track::FogComponent>> fogs;
-    for (const boost::shared_ptr<Actor>& root : scene.GetRootActors())
+    for (const std::shared_ptr<Actor>& root : scene.GetRootActors())
     {
         Actor::GetComponentsInChildren<track::FogComponent>(root, fogs);
         if (!fogs.empty())
@@ -108,7 +108,7 @@ bool VLMScene::SetTrack(const track::TrackLoader::Result& result, const zo::Stri
     m_Culler.SetTrackComponent(m_Track.track);
     if (!m_Effects)
         m_Effects = std::make_shared<rendering::EffectsManager>(m_Track.scene);
-    for (const boost::shared_ptr<Actor>& root : m_Track.scene->GetRootActors())
+    for (const std::shared_ptr<Actor>& root : m_Track.scene->GetRootActors())
     {
         m_Updates.AddActor(root);
         m_World->OnActorAddedToScene(*root);
@@ -125,7 +125,7 @@ bool VLMScene::SetTrack(const track::TrackLoader::Result& result, const zo::Stri
     return true;
 }
 
-void VLMScene::AddRootActor(const boost::shared_ptr<Actor>& actor)
+void VLMScene::AddRootActor(const std::shared_ptr<Actor>& actor)
 {
     if (!actor)
         return;
@@ -152,7 +152,7 @@ void VLMScene::GiveTrack(const std::shared_ptr<car::Driver>& driver)
     driver->SetTrackComponent(m_Track.track);
 }
 
-void VLMScene::ExtractM3GAnimators(const boost::shared_ptr<Actor>& actor)
+void VLMScene::ExtractM3GAnimators(const std::shared_ptr<Actor>& actor)
 {
     if (actor)
         Actor::GetComponentsInChildren<zo::componentsold::m3g::M3GAnimatorComponent>(actor, m_Animators);
@@ -162,7 +162,7 @@ void VLMScene::SwitchInGameCamera(cameras::CameraType type)
 {
     m_Cameras->SwitchInGameCamera(type);
     // From the bonnet the reflection must stay put while the car turns under the camera.
-    const boost::shared_ptr<Actor> vehicle = m_Player ? m_Player->GetVehicleActor() : boost::shared_ptr<Actor>();
+    const std::shared_ptr<Actor> vehicle = m_Player ? m_Player->GetVehicleActor() : std::shared_ptr<Actor>();
     if (!vehicle)
         return;
     component_ptr<car::HemisphereMapComponent> map(vehicle->GetComponent(car::HemisphereMapComponent::Type()));
@@ -225,7 +225,7 @@ bool VLMScene::IsSpawnPointClear(float from, float to, int32_t flags) const
     const float b = main.GetNormalisedDistance(to);
     // A car counts where its track position lies, unless it is switched off or off the track.
     const auto carInStretch = [a, b](const car::Driver& driver) {
-        const boost::shared_ptr<Actor>& actor = driver.GetVehicleActor();
+        const std::shared_ptr<Actor>& actor = driver.GetVehicleActor();
         if (!actor || !actor->IsEffectivelyEnabled())
             return false;
         const auto& position = driver.GetTrackPositionComponent();

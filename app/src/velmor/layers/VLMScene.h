@@ -21,7 +21,6 @@
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -122,14 +121,14 @@ public:
     void PostStepCameraUpdate(const zo::Timestep& step);
 
     // Into the component scene, the update layers and the physics world.
-    void AddRootActor(const boost::shared_ptr<zo::componentsold::Actor>& actor) override;
+    void AddRootActor(const std::shared_ptr<zo::componentsold::Actor>& actor) override;
     // Gives the driver the track, adds its car as a root actor and appends it; an empty
     // pointer changes nothing. A race car without feedback gets the race's (effect pools and
     // one-shot sounds) just before its track, so its effect pools fill while the race loads.
     void AddDriver(const std::shared_ptr<car::Driver>& driver) override;
     void SetPlayer(const std::shared_ptr<car::RaycastDriver>& player) { m_Player = player; }
     // Every animator of the actor's tree joins the substep's animators.
-    void ExtractM3GAnimators(const boost::shared_ptr<zo::componentsold::Actor>& actor) override;
+    void ExtractM3GAnimators(const std::shared_ptr<zo::componentsold::Actor>& actor) override;
     void SetCameraControllerManager(const std::shared_ptr<cameras::CameraControllerManager>& manager)
     {
         m_Cameras = manager;
@@ -155,7 +154,7 @@ public:
     const std::shared_ptr<rendering::EffectsManager>& GetEffectsManager() const { return m_Effects; }
 
     const zo::componentsold::component_ptr<track::TrackComponent>& GetTrackComponent() const { return m_Track.track; }
-    const boost::shared_ptr<zo::componentsold::Scene>& GetScene() const { return m_Track.scene; }
+    const std::shared_ptr<zo::componentsold::Scene>& GetScene() const { return m_Track.scene; }
     const track::TrackLoader::Result& GetTrackLoadResult() const { return m_Track; }
     const zo::componentsold::component_ptr<track::EnvironmentVariantComponent>& GetEnvironmentVariant() const
     {

@@ -7,9 +7,9 @@
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
-#include "zo/componentsold/SceneDeserializer.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/componentsold/SceneDeserializer.h"
 #include "zo/serialization/Handles.h"
 
 #include "microedition/m3g/Mesh.h"
@@ -17,7 +17,6 @@
 namespace velmor {
 namespace lighting {
 
-using zo::componentsold::Component;
 using zo::componentsold::component_ptr;
 using zo::serialization::Array;
 using zo::serialization::Object;
@@ -41,25 +40,7 @@ const AmbientLightingPointInfo kWhiteLight(zo::Color::WHITE, 1.0f);
 AmbientLightingComponent::AmbientLightingComponent() = default;
 AmbientLightingComponent::~AmbientLightingComponent() = default;
 
-const zo::componentsold::ComponentType& AmbientLightingComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"AmbientLightingComponent",
-                                                       &general::components::UpdateComponent::Type(),
-                                                       &AmbientLightingComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<AmbientLightingComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> AmbientLightingComponent::Create()
-{
-    return component_ptr<Component>(new AmbientLightingComponent());
-}
-
-const zo::componentsold::ComponentType& AmbientLightingComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(AmbientLightingComponent, general::components::UpdateComponent, {.loads = true});
 
 void AmbientLightingComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {

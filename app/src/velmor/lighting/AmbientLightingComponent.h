@@ -31,9 +31,7 @@ public:
     AmbientLightingComponent();
     ~AmbientLightingComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(AmbientLightingComponent);
     // "Meshes" (references to mesh components; unresolved ones are skipped), "UseTrackPosition"
     // (default true). The meshes' colours are captured again on the next update.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;

@@ -3,9 +3,9 @@
 #include "velmor/track/ColourRecord.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
+#include "zo/KorvSTL.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -19,23 +19,7 @@ AmbientLightingNodeComponent::AmbientLightingNodeComponent() = default;
 
 AmbientLightingNodeComponent::~AmbientLightingNodeComponent() = default;
 
-const zo::componentsold::ComponentType& AmbientLightingNodeComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(
-        u"AmbientLightNodeComponent", &Component::Type(), &AmbientLightingNodeComponent::Create,
-        &zo::componentsold::DeserializeWithLoadData<AmbientLightingNodeComponent>, false);
-    return type;
-}
-
-component_ptr<Component> AmbientLightingNodeComponent::Create()
-{
-    return component_ptr<Component>(new AmbientLightingNodeComponent());
-}
-
-const zo::componentsold::ComponentType& AmbientLightingNodeComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(AmbientLightingNodeComponent, Component, {.name = u"AmbientLightNodeComponent", .loads = true});
 
 void AmbientLightingNodeComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {

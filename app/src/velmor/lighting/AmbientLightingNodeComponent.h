@@ -24,9 +24,7 @@ public:
     AmbientLightingNodeComponent();
     ~AmbientLightingNodeComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(AmbientLightingNodeComponent);
     // "Colour" {"Red", "Green", "Blue"} (a missing channel reads 0: a node without it is
     // black), "NoEnvironmentTint", "EnvironmentVariantFilename"; the fixed position of the own
     // actor.

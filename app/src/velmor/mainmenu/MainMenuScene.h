@@ -10,7 +10,6 @@
 #include "microedition/m3g/Node.h"
 #include "microedition/midp/ReferenceCounted.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 #include <vector>
@@ -36,7 +35,7 @@ namespace mainmenu {
 
 struct MainMenuScene
 {
-    using ActorPtr = boost::shared_ptr<zo::componentsold::Actor>;
+    using ActorPtr = std::shared_ptr<zo::componentsold::Actor>;
     using BodyPtr = zo::componentsold::component_ptr<car::RaycastCarComponent>;
 
     midp::ReferenceCountedPointer<m3g::Node> copLocator;   // "J_car_cop_root"
@@ -44,7 +43,7 @@ struct MainMenuScene
     std::shared_ptr<cameras::CutscenePlayer> cutscene;
     std::shared_ptr<cameras::FreelookCameraController> freelook;
     std::shared_ptr<cameras::CameraControllerManager> cameras;
-    boost::shared_ptr<zo::componentsold::Scene> scene;
+    std::shared_ptr<zo::componentsold::Scene> scene;
     ActorPtr copCar, racerCar;
     BodyPtr copBody, racerBody;
     std::vector<ActorPtr> roads; // "road_1" to "road_3", the ones the scene has

@@ -182,7 +182,7 @@ Minimap::~Minimap() = default;
 bool Minimap::Create(const RaceHandle& race, const std::shared_ptr<zo::TexturePack>& pack, int width, int height)
 {
     auto* data = zo::layout::LayoutData::GetInstance();
-    const boost::shared_ptr<zo::layout::Layout> layout = data->GetLayout(u"HUD_MINIMAP");
+    const std::shared_ptr<zo::layout::Layout> layout = data->GetLayout(u"HUD_MINIMAP");
     if (!layout)
     {
         if (layers::warn.enabled)

@@ -245,6 +245,8 @@ void LobbyDataHelper::ReadCar(const uint8_t* bytes)
     if (!m_Session.isHost && m_Session.Remote()->isCop != senderCop)
         CopRacerChanged(!senderCop);
     Opponent& remote = *m_Session.Remote();
+    const uint32_t colour = remote.carColour;
+    const ui::LobbyCarHandle before = remote.car;
     remote.carColour = SwapRedBlue(mp::data::GetU32(bytes + 72));
     remote.car = {};
     const zo::String text = mp::data::NetworkString::ToString(id);
@@ -256,7 +258,10 @@ void LobbyDataHelper::ReadCar(const uint8_t* bytes)
                 remote.car = car;
                 break;
             }
-    Call(onCarDataChanged);
+    // The same record again (answering a hello, or late behind a stall) changes nothing: the
+    // players' readiness stands.
+    if (remote.car != before || remote.carColour != colour)
+        Call(onCarDataChanged);
 }
 
 void LobbyDataHelper::ReadRace(const uint8_t* bytes)
@@ -272,6 +277,8 @@ void LobbyDataHelper::ReadRace(const uint8_t* bytes)
     for (const ui::LobbyRaceHandle& race : m_Races)
         if (race && race->EventID == text)
         {
+            if (race == m_Session.race)
+                return;
             m_Session.race = race;
             Call(onTrackDataChanged);
             return;
@@ -283,8 +290,12 @@ void LobbyDataHelper::ReadBounty(const uint8_t* bytes)
     Opponent* remote = m_Session.Remote();
     if (!remote)
         return Dropped("a bounty record without a remote player");
-    SetCopBounty(*remote, int32_t(mp::data::GetU32(bytes)), m_Session.GetCatalogue());
-    SetRacerBounty(*remote, int32_t(mp::data::GetU32(bytes + 4)), m_Session.GetCatalogue());
+    const int32_t cop = int32_t(mp::data::GetU32(bytes));
+    const int32_t racer = int32_t(mp::data::GetU32(bytes + 4));
+    if (cop == remote->copBounty && racer == remote->racerBounty)
+        return;
+    SetCopBounty(*remote, cop, m_Session.GetCatalogue());
+    SetRacerBounty(*remote, racer, m_Session.GetCatalogue());
     Call(onOpponentDataChanged);
 }
 

@@ -153,6 +153,8 @@ void MultiplayerFacade::OnUpdate(const zo::Timestep& step)
     // The race runs again after a synchronisation: its clock counts from the agreed moment,
     // not from this device's own end of the pause.
     RaceClock::CatchUp(m_Manager.Now());
+    // After a stall of this device its records go out on the agreed time again.
+    RaceClock::Rejoin(m_Manager.SynchronisedNow());
     if (m_InGameHelper)
         m_InGameHelper->Update(step);
 }
@@ -335,6 +337,11 @@ zo::String MultiplayerFacade::GetOpponentName() const
     if (const Opponent* remote = m_Session.Remote())
         return remote->name;
     return LocalisedText(u"MULTI_PLAYER");
+}
+
+bool MultiplayerFacade::IsSessionOver() const
+{
+    return m_PostRaceHelper && m_PostRaceHelper->IsSessionOver();
 }
 
 bool MultiplayerFacade::AreRemoteLinksHealthy() const

@@ -94,6 +94,7 @@ public:
     SessionData& Session() { return m_Session; }
     zo::String GetOpponentName() const override;
     bool HasRaceResult() const override { return m_ResultKnown; }
+    bool IsSessionOver() const override;
     bool IsStartReady() const override { return m_ReadyRequested; }
     void SetStartReady(bool ready) override { m_ReadyRequested = ready; }
     zo::String GetDisconnectMessageKey() const override { return m_DisconnectMessageKey; }

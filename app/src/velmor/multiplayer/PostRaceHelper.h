@@ -46,7 +46,7 @@ public:
     void DialogCancelPressed();
 
     bool IsDone() const { return m_Done; }
-    bool IsSessionOver() const { return m_SessionOver; }
+    bool IsSessionOver() const override { return m_SessionOver; }
 
 private:
     std::shared_ptr<ui::DialogOptions> NewDialog(const zo::String& text, bool blocks = true);

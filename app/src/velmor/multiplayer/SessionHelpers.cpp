@@ -79,6 +79,15 @@ void RaceClock::Forget()
     s_Agreement.pending = false;
 }
 
+bool RaceClock::Rejoin(uint64_t agreed)
+{
+    const int64_t target = int64_t(std::min<uint64_t>(agreed, INT32_MAX));
+    if (agreed == 0 || target - int64_t(Get()) <= int64_t(Settings::GetInstance().desyncThreshold))
+        return false;
+    Set(int32_t(target));
+    return true;
+}
+
 // ---- ReadyHelper ----------------------------------------------------------------------------
 
 ReadyHelper::ReadyHelper(mp::ConnectionManager& manager, Callback callback, int32_t proceedDelayMs)

@@ -52,6 +52,12 @@ struct RaceClock
     // True when it moved the clock; an agreement is used once. Forget drops one not yet used.
     static bool CatchUp(uint64_t now);
     static void Forget();
+    // While racing in sync: `agreed` is the synchronised clock's race time now. A device that
+    // stood still (a stopped process, a frame of seconds) lost the physics steps of that time
+    // and its clock is that far behind; more than the desync threshold behind, it rejoins the
+    // agreed time at once (less than that the remote car's nudges even it out). True when it
+    // moved the clock.
+    static bool Rejoin(uint64_t agreed);
 };
 
 class ReadyHelper : public zo::IEventListener

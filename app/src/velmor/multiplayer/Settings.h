@@ -23,6 +23,9 @@ public:
     int32_t updateMode = 2;
     int32_t desyncThreshold = 300; // ms of lag that count as out of step
     int32_t desyncLimit = 20;      // out-of-step records in a row before synchronisation fails
+    // ... and the least time (ms of the machine's clock) they must span: the backlog read at
+    // once after a stall is many records but one moment.
+    int32_t desyncSpanMs = 1000;
     float lagSmoothing = 0.75f;    // weight of the old average lag
     float clockStepFactor = 0.95f; // share of the lag threshold by which the clock is advanced
     int32_t lagThreshold = 150;    // ms the peer may run ahead before the clock is nudged

@@ -101,6 +101,9 @@ public:
     virtual bool IsConnected() const { return false; }
     // The race result has been sent by the host or received from it.
     virtual bool HasRaceResult() const { return false; }
+    // After the race the session ended (the opponent left, its link was lost, it went back to
+    // the lobby, an error) and the post-race notice that says so waits to be shown.
+    virtual bool IsSessionOver() const { return false; }
     // Set by the pause after its first ready-up at the start gate.
     virtual bool IsStartReady() const { return false; }
     virtual void SetStartReady(bool) {}

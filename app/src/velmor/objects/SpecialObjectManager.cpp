@@ -8,16 +8,16 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/powerups/PowerUpID.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ResettableComponent.h"
+#include "zo/KorvSTL.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
@@ -31,7 +31,6 @@ namespace track {
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -78,22 +77,7 @@ T* At(const korvstl::vector<SpecialObjectManager::DriverPowerUpRecord<T>>& list,
 
 } // namespace
 
-const ComponentType& SpecialObjectComponent::Type()
-{
-    static const ComponentType type(u"SpecialObjectComponent", &Component::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<SpecialObjectComponent>, false);
-    return type;
-}
-
-component_ptr<Component> SpecialObjectComponent::Create()
-{
-    return component_ptr<Component>(new SpecialObjectComponent());
-}
-
-const ComponentType& SpecialObjectComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(SpecialObjectComponent, Component, {.loads = true});
 
 void SpecialObjectComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
@@ -236,7 +220,7 @@ bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp,
     return true;
 }
 
-void SpecialObjectManager::EnableCollisions(const boost::shared_ptr<Actor>& actor)
+void SpecialObjectManager::EnableCollisions(const std::shared_ptr<Actor>& actor)
 {
     if (!actor)
         return;
@@ -252,7 +236,7 @@ void SpecialObjectManager::EnableCollisions(const boost::shared_ptr<Actor>& acto
     }
 }
 
-void SpecialObjectManager::DisableRoadBlock(const boost::shared_ptr<Actor>& actor)
+void SpecialObjectManager::DisableRoadBlock(const std::shared_ptr<Actor>& actor)
 {
     if (!actor)
         return;
@@ -265,9 +249,9 @@ void SpecialObjectManager::DisableRoadBlock(const boost::shared_ptr<Actor>& acto
         }
 }
 
-boost::shared_ptr<Actor> SpecialObjectManager::GetRoadBlockActor(uint32_t recordIndex) const
+std::shared_ptr<Actor> SpecialObjectManager::GetRoadBlockActor(uint32_t recordIndex) const
 {
-    return recordIndex < m_Records.size() ? m_Records[recordIndex]->actor : boost::shared_ptr<Actor>();
+    return recordIndex < m_Records.size() ? m_Records[recordIndex]->actor : std::shared_ptr<Actor>();
 }
 
 bool SpecialObjectManager::OnEvent(const zo::Event& event)
@@ -406,7 +390,8 @@ Vector3 SpecialObjectManager::GetPowerUpWorldFacing(powerups::PowerUpID id, uint
     return powerUp ? powerUp->GetWorldFacing() : Vector3(0.0f);
 }
 
-void SpecialObjectManager::SnapToTrack(const boost::shared_ptr<Actor>& actor, const std::shared_ptr<layers::VLMScene>& scene)
+void SpecialObjectManager::SnapToTrack(const std::shared_ptr<Actor>& actor,
+                                       const std::shared_ptr<layers::VLMScene>& scene)
 {
     if (!actor || !scene || !scene->GetTrackComponent())
         return;

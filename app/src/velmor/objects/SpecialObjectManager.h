@@ -18,7 +18,6 @@
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -58,9 +57,7 @@ class SpecialObjectComponent : public zo::componentsold::Component
 public:
     static constexpr int32_t kRoadblock = 1;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(SpecialObjectComponent);
     // "Type" (0 when absent); a roadblock registers with the manager.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
@@ -84,7 +81,7 @@ public:
 
     struct SpecialObjectRecord
     {
-        boost::shared_ptr<Actor> actor;
+        std::shared_ptr<Actor> actor;
         float trackDistance = 0.0f; // main-path distance; 0 until the distances are updated
         bool active = false;
     };
@@ -128,9 +125,9 @@ public:
     void UpdateTrackDistances();
     // The best record index, or the record count when none qualifies.
     uint32_t GetClosestRoadBlock(float distance, float minimumGap, bool reverse) const;
-    void EnableCollisions(const boost::shared_ptr<Actor>& actor);
-    void DisableRoadBlock(const boost::shared_ptr<Actor>& actor);
-    boost::shared_ptr<Actor> GetRoadBlockActor(uint32_t recordIndex) const;
+    void EnableCollisions(const std::shared_ptr<Actor>& actor);
+    void DisableRoadBlock(const std::shared_ptr<Actor>& actor);
+    std::shared_ptr<Actor> GetRoadBlockActor(uint32_t recordIndex) const;
     bool IsRoadblockCollision(const BodyHandle& body, int32_t& outIndex) const;
     // The track distance of the first tracked roadblock power-up's roadblock, when there is one.
     bool GetFirstRoadBlockDistance(float& distance) const;
@@ -159,7 +156,7 @@ public:
     // Every rigid body of the actor's tree that stands over a piece of the scene's track moves
     // so that the bottom of its swept-collision box is kSnapClearance above the ground there;
     // bodies over no piece stay. Nothing without a scene or a track.
-    static void SnapToTrack(const boost::shared_ptr<Actor>& actor, const std::shared_ptr<layers::VLMScene>& scene);
+    static void SnapToTrack(const std::shared_ptr<Actor>& actor, const std::shared_ptr<layers::VLMScene>& scene);
 
     // Set by the race scene for its race; unset, the road counts as clear and no traffic moves.
     ClearanceTest m_ClearanceTest;

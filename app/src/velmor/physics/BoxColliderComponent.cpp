@@ -2,7 +2,7 @@
 
 #include "general/math/MathUtilities.h"
 #include "velmor/physics/BulletMath.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -13,30 +13,12 @@ namespace physics {
 using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Point3;
 using Vectormath::Aos::Vector3;
-using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 BoxColliderComponent::BoxColliderComponent() = default;
 
 BoxColliderComponent::~BoxColliderComponent() = default;
 
-const ComponentType& BoxColliderComponent::Type()
-{
-    static const ComponentType type(u"BoxColliderComponent", &ColliderComponent::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<BoxColliderComponent>, false);
-    return type;
-}
-
-component_ptr<Component> BoxColliderComponent::Create()
-{
-    return component_ptr<Component>(new BoxColliderComponent());
-}
-
-const ComponentType& BoxColliderComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(BoxColliderComponent, ColliderComponent, {.loads = true});
 
 void BoxColliderComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {

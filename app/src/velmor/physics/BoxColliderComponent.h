@@ -20,10 +20,8 @@ public:
     BoxColliderComponent();
     ~BoxColliderComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    ZO_COMPONENT(BoxColliderComponent);
 
-    const zo::componentsold::ComponentType& GetType() const override;
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     btCollisionShape* GetCollisionShape() override;
 

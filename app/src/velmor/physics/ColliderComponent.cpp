@@ -2,13 +2,13 @@
 
 #include "velmor/physics/RigidBodyComponent.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 namespace velmor {
 namespace physics {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 
 ColliderComponent::~ColliderComponent()
 {
@@ -18,11 +18,7 @@ ColliderComponent::~ColliderComponent()
         m_RigidBody->RemoveCollider(zo::componentsold::component_ptr<ColliderComponent>(this));
 }
 
-const ComponentType& ColliderComponent::Type()
-{
-    static const ComponentType type(u"ColliderComponent", &Component::Type(), nullptr, nullptr, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(ColliderComponent, Component, {.creatable = false});
 
 void ColliderComponent::AddRequiredComponents(zo::componentsold::Actor& actor)
 {

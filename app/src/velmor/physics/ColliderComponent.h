@@ -19,7 +19,7 @@ public:
     ~ColliderComponent() override;
 
     // "ColliderComponent": abstract, no factory, no deserializer.
-    static const zo::componentsold::ComponentType& Type();
+    ZO_COMPONENT(ColliderComponent);
 
     // A transform component on the actor.
     void AddRequiredComponents(zo::componentsold::Actor& actor) override;

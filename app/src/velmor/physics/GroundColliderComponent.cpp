@@ -5,38 +5,20 @@
 #include "velmor/physics/MeshShapeComponent.h"
 #include "velmor/physics/RaycastResult.h"
 #include "velmor/physics/TriangleMeshShape.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/log/LogBuffer.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace physics {
 
-using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 GroundColliderComponent::GroundColliderComponent() : m_GroundMaterials(std::make_unique<GroundMaterialsComponent>()) {}
 
 GroundColliderComponent::~GroundColliderComponent() = default;
 
-const ComponentType& GroundColliderComponent::Type()
-{
-    static const ComponentType type(u"GroundColliderComponent", &MeshColliderComponent::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<MeshColliderComponent>, false);
-    return type;
-}
-
-component_ptr<Component> GroundColliderComponent::Create()
-{
-    return component_ptr<Component>(new GroundColliderComponent());
-}
-
-const ComponentType& GroundColliderComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(GroundColliderComponent, MeshColliderComponent, {.loads = true});
 
 void GroundColliderComponent::OnActorAddedToScene(zo::componentsold::Scene&)
 {
@@ -46,7 +28,7 @@ void GroundColliderComponent::OnActorAddedToScene(zo::componentsold::Scene&)
             error.stream << zo::StringToStdString(GetDebugID()) << ": ground collider without mesh shapes has no shape\n";
         return;
     }
-    m_TriangleMeshShape = boost::make_shared<TriangleMeshShape>();
+    m_TriangleMeshShape = std::make_shared<TriangleMeshShape>();
     m_GroundMaterials = std::make_unique<GroundMaterialsComponent>();
     for (const auto& shape : m_MeshShapes)
     {

@@ -22,10 +22,8 @@ public:
     GroundColliderComponent();
     ~GroundColliderComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    ZO_COMPONENT(GroundColliderComponent);
 
-    const zo::componentsold::ComponentType& GetType() const override;
     // Builds the ground mesh and its material table.
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
 

@@ -1,40 +1,17 @@
 #include "velmor/physics/GroundMaterialsComponent.h"
 
+#include "zo/componentsold/ComponentTypeDefinition.h"
+
 namespace velmor {
 namespace physics {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
-
-namespace {
-
-void DeserializeNothing(const component_ptr<Component>&, const zo::serialization::Object&,
-                        zo::componentsold::SceneDeserializer&)
-{
-}
-
-} // namespace
 
 GroundMaterialsComponent::GroundMaterialsComponent() = default;
 
 GroundMaterialsComponent::~GroundMaterialsComponent() = default;
 
-const ComponentType& GroundMaterialsComponent::Type()
-{
-    static const ComponentType type(u"GroundMaterialsComponent", &Component::Type(), &Create, &DeserializeNothing, false);
-    return type;
-}
-
-component_ptr<Component> GroundMaterialsComponent::Create()
-{
-    return component_ptr<Component>(new GroundMaterialsComponent());
-}
-
-const ComponentType& GroundMaterialsComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(GroundMaterialsComponent, Component, {});
 
 void GroundMaterialsComponent::AddMaterial(int, GroundMaterialType type, GroundMaterial material)
 {

@@ -23,9 +23,7 @@ public:
     ~GroundMaterialsComponent() override;
 
     // "GroundMaterialsComponent"; its records carry nothing.
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(GroundMaterialsComponent);
 
     // Appends: the part index is not used for placement, parts come in order from 0.
     void AddMaterial(int part, GroundMaterialType type, GroundMaterial material);

@@ -3,20 +3,18 @@
 #include "velmor/physics/Log.h"
 #include "velmor/physics/MeshShapeComponent.h"
 #include "velmor/physics/TriangleMeshShape.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace physics {
 
-using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 using zo::serialization::Array;
 using zo::serialization::Object;
@@ -25,22 +23,7 @@ MeshColliderComponent::MeshColliderComponent() = default;
 
 MeshColliderComponent::~MeshColliderComponent() = default;
 
-const ComponentType& MeshColliderComponent::Type()
-{
-    static const ComponentType type(u"MeshColliderComponent", &ColliderComponent::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<MeshColliderComponent>, false);
-    return type;
-}
-
-component_ptr<Component> MeshColliderComponent::Create()
-{
-    return component_ptr<Component>(new MeshColliderComponent());
-}
-
-const ComponentType& MeshColliderComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(MeshColliderComponent, ColliderComponent, {.loads = true});
 
 void MeshColliderComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {
@@ -70,7 +53,7 @@ void MeshColliderComponent::OnActorAddedToScene(zo::componentsold::Scene&)
 
 void MeshColliderComponent::BuildInternalTriangleMeshShape(const MeshShapeList& shapes)
 {
-    m_TriangleMeshShape = boost::make_shared<TriangleMeshShape>(shapes);
+    m_TriangleMeshShape = std::make_shared<TriangleMeshShape>(shapes);
 }
 
 btCollisionShape* MeshColliderComponent::GetCollisionShape()

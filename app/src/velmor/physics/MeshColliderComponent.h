@@ -7,7 +7,7 @@
 #include "velmor/physics/ColliderComponent.h"
 #include "zo/KorvSTL.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace velmor {
 namespace physics {
@@ -23,22 +23,20 @@ public:
     MeshColliderComponent();
     ~MeshColliderComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    ZO_COMPONENT(MeshColliderComponent);
 
-    const zo::componentsold::ComponentType& GetType() const override;
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     btCollisionShape* GetCollisionShape() override;
 
     void AddMeshShape(const zo::componentsold::component_ptr<MeshShapeComponent>& shape) { m_MeshShapes.push_back(shape); }
-    const boost::shared_ptr<TriangleMeshShape>& GetTriangleMeshShape() const { return m_TriangleMeshShape; }
+    const std::shared_ptr<TriangleMeshShape>& GetTriangleMeshShape() const { return m_TriangleMeshShape; }
 
 protected:
     void BuildInternalTriangleMeshShape(const MeshShapeList& shapes);
 
     MeshShapeList m_MeshShapes; // record order; never null
-    boost::shared_ptr<TriangleMeshShape> m_TriangleMeshShape;
+    std::shared_ptr<TriangleMeshShape> m_TriangleMeshShape;
 };
 
 } // namespace physics

@@ -1,7 +1,7 @@
 #include "velmor/physics/MeshShapeComponent.h"
 
 #include "zo/componentsold/AssetCollection.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/serialization/Handles.h"
 
@@ -12,8 +12,6 @@ namespace velmor {
 namespace physics {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 using zo::serialization::Array;
 using zo::serialization::Object;
 
@@ -21,22 +19,7 @@ MeshShapeComponent::MeshShapeComponent() = default;
 
 MeshShapeComponent::~MeshShapeComponent() = default;
 
-const ComponentType& MeshShapeComponent::Type()
-{
-    static const ComponentType type(u"MeshShapeComponent", &Component::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<MeshShapeComponent>, false);
-    return type;
-}
-
-component_ptr<Component> MeshShapeComponent::Create()
-{
-    return component_ptr<Component>(new MeshShapeComponent());
-}
-
-const ComponentType& MeshShapeComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(MeshShapeComponent, Component, {.loads = true});
 
 void MeshShapeComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {

@@ -27,10 +27,8 @@ public:
     MeshShapeComponent();
     ~MeshShapeComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    ZO_COMPONENT(MeshShapeComponent);
 
-    const zo::componentsold::ComponentType& GetType() const override;
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // Null when the record named none, or something else.

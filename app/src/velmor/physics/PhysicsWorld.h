@@ -24,7 +24,6 @@
 #include <LinearMath/btScalar.h>
 #include <Vectormath/Aos.h>
 
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <memory>

@@ -7,12 +7,12 @@
 #include "velmor/physics/Log.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/SteppedDynamicsWorld.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -29,7 +29,6 @@ using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 using zo::componentsold::transforms::TransformComponent;
 
@@ -100,22 +99,7 @@ RigidBodyComponent::~RigidBodyComponent()
         collider->OnRemovedFromRigidBody();
 }
 
-const ComponentType& RigidBodyComponent::Type()
-{
-    static const ComponentType type(u"RigidBodyComponent", &Component::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<RigidBodyComponent>, false);
-    return type;
-}
-
-component_ptr<Component> RigidBodyComponent::Create()
-{
-    return component_ptr<Component>(new RigidBodyComponent());
-}
-
-const ComponentType& RigidBodyComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(RigidBodyComponent, Component, {.loads = true});
 
 void RigidBodyComponent::AddRequiredComponents(Actor& actor)
 {

@@ -66,10 +66,8 @@ public:
     // freed body.
     ~RigidBodyComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    ZO_COMPONENT(RigidBodyComponent);
 
-    const zo::componentsold::ComponentType& GetType() const override;
     // A transform and an events component on the actor.
     void AddRequiredComponents(zo::componentsold::Actor& actor) override;
     // The actor's transform goes to world space: the motion state writes world values.

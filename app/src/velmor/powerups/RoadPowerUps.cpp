@@ -396,7 +396,7 @@ void RoadblockPowerUp::OnActivate()
     m_Placed = true;
 }
 
-RoadblockPowerUp::Meshes RoadblockPowerUp::FadedMeshes(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+RoadblockPowerUp::Meshes RoadblockPowerUp::FadedMeshes(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     Meshes meshes;
     if (!actor)

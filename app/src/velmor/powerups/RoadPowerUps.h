@@ -24,8 +24,6 @@
 #include "velmor/powerups/PowerUp.h"
 #include "zo/KorvSTL.h"
 
-#include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
 
 #include <array>
 #include <memory>
@@ -164,8 +162,8 @@ public:
 
     bool IsPlaced() const { return m_Placed; }
     bool IsSuccess() const { return m_Success; }
-    const boost::shared_ptr<zo::componentsold::Actor>& GetRoadblockActor() const { return m_RoadblockActor; }
-    const boost::shared_ptr<zo::componentsold::Actor>& GetFadingActor() const { return m_FadingActor; }
+    const std::shared_ptr<zo::componentsold::Actor>& GetRoadblockActor() const { return m_RoadblockActor; }
+    const std::shared_ptr<zo::componentsold::Actor>& GetFadingActor() const { return m_FadingActor; }
     // The meshes that fade in with the raised roadblock, and out with the one it replaced.
     using Meshes = korvstl::vector<midp::ReferenceCountedPointer<::m3g::Mesh>>;
     const Meshes& GetFadingInMeshes() const { return m_Meshes; }
@@ -185,7 +183,7 @@ private:
     void StartFadeOut();
     void UpdateFades(const zo::Timestep& step);
     // The actor's meshes that fade, blending made to follow their alpha.
-    static Meshes FadedMeshes(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    static Meshes FadedMeshes(const std::shared_ptr<zo::componentsold::Actor>& actor);
     static void SetAlpha(const Meshes& meshes, float alpha);
     // "roadblock/" + name on the owner's car, and on the local player's unless it is the owner
     // or the line is "charged".
@@ -194,8 +192,8 @@ private:
     bool m_Success = false;
     bool m_Placed = false;
     korvstl::vector<std::weak_ptr<car::Driver>> m_HitDrivers; // handled in this activation
-    boost::shared_ptr<zo::componentsold::Actor> m_RoadblockActor;
-    boost::shared_ptr<zo::componentsold::Actor> m_FadingActor;
+    std::shared_ptr<zo::componentsold::Actor> m_RoadblockActor;
+    std::shared_ptr<zo::componentsold::Actor> m_FadingActor;
     uint32_t m_RoadblockIndex = kNoRoadblock;
     float m_FadeIn = 1.0f;  // 0 to 1 while it rises
     float m_FadeOut = 0.0f; // 1 to 0 while the previous one goes

@@ -10,7 +10,7 @@ namespace queries {
 using zo::componentsold::component_ptr;
 using zo::componentsold::transforms::TransformComponent;
 
-QueryObject::QueryObject(const boost::shared_ptr<zo::componentsold::Actor>& actor) : actor(actor)
+QueryObject::QueryObject(const std::shared_ptr<zo::componentsold::Actor>& actor) : actor(actor)
 {
     if (!actor)
         return;

@@ -5,9 +5,8 @@
 
 #include "zo/componentsold/ComponentPtr.h"
 
+#include <memory>
 #include <Vectormath/Aos.h>
-#include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
 
 namespace zo {
 namespace componentsold {
@@ -27,12 +26,12 @@ namespace queries {
 class QueryObject
 {
 public:
-    explicit QueryObject(const boost::shared_ptr<zo::componentsold::Actor>& actor);
+    explicit QueryObject(const std::shared_ptr<zo::componentsold::Actor>& actor);
 
     // The relative velocity along the first actor's forward axis (its -Z).
     float GetRelativeVelocityLocalForward() const { return -localRelativeVelocity.getZ(); }
 
-    boost::weak_ptr<zo::componentsold::Actor> actor;
+    std::weak_ptr<zo::componentsold::Actor> actor;
     zo::componentsold::component_ptr<zo::componentsold::transforms::TransformComponent> transform;
     zo::componentsold::component_ptr<physics::RigidBodyComponent> rigidBody;
     Vectormath::Aos::Vector3 relativeVelocity{0.0f, 0.0f, 0.0f};      // world: the other's minus this one's

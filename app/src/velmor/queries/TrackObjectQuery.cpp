@@ -8,8 +8,8 @@ namespace queries {
 
 using Vectormath::Aos::Vector3;
 
-TrackObjectQuery::TrackObjectQuery(const boost::shared_ptr<zo::componentsold::Actor>& firstActor,
-                                   const boost::shared_ptr<zo::componentsold::Actor>& secondActor)
+TrackObjectQuery::TrackObjectQuery(const std::shared_ptr<zo::componentsold::Actor>& firstActor,
+                                   const std::shared_ptr<zo::componentsold::Actor>& secondActor)
     : first(std::make_shared<QueryObject>(firstActor)), second(std::make_shared<QueryObject>(secondActor))
 {
     UpdateQuery();

@@ -17,8 +17,8 @@ class TrackObjectQuery
 {
 public:
     // Both sides, already computed once.
-    TrackObjectQuery(const boost::shared_ptr<zo::componentsold::Actor>& first,
-                     const boost::shared_ptr<zo::componentsold::Actor>& second);
+    TrackObjectQuery(const std::shared_ptr<zo::componentsold::Actor>& first,
+                     const std::shared_ptr<zo::componentsold::Actor>& second);
     virtual ~TrackObjectQuery();
 
     // The second side's values are the first side's negated, still in the first actor's

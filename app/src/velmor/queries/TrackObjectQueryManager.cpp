@@ -14,8 +14,8 @@ namespace {
 // matches nothing.
 bool Matches(const TrackObjectQuery& query, const Actor* a, const Actor* b)
 {
-    const boost::shared_ptr<Actor> first = query.first->actor.lock();
-    const boost::shared_ptr<Actor> second = query.second->actor.lock();
+    const std::shared_ptr<Actor> first = query.first->actor.lock();
+    const std::shared_ptr<Actor> second = query.second->actor.lock();
     return first && second && first.get() == a && second.get() == b;
 }
 
@@ -57,8 +57,8 @@ std::shared_ptr<TrackObjectQuery> TrackObjectQueryManager::FindQuery(const Actor
     return nullptr;
 }
 
-std::shared_ptr<TrackObjectQuery> TrackObjectQueryManager::GetQuery(const boost::shared_ptr<Actor>& a,
-                                                                    const boost::shared_ptr<Actor>& b)
+std::shared_ptr<TrackObjectQuery> TrackObjectQueryManager::GetQuery(const std::shared_ptr<Actor>& a,
+                                                                    const std::shared_ptr<Actor>& b)
 {
     size_t index = 0;
     if (std::shared_ptr<TrackObjectQuery> existing = FindQuery(a.get(), b.get(), index))

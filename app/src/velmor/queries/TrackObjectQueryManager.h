@@ -6,7 +6,6 @@
 
 #include "zo/KorvSTL.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -34,8 +33,8 @@ public:
 
     // The query with A first and B second: the living one when there is one, else a new one
     // placed beside the reverse query of the pair.
-    std::shared_ptr<TrackObjectQuery> GetQuery(const boost::shared_ptr<zo::componentsold::Actor>& a,
-                                               const boost::shared_ptr<zo::componentsold::Actor>& b);
+    std::shared_ptr<TrackObjectQuery> GetQuery(const std::shared_ptr<zo::componentsold::Actor>& a,
+                                               const std::shared_ptr<zo::componentsold::Actor>& b);
     // Every living query, in entry order.
     void OnUpdate();
 

@@ -4,15 +4,15 @@
 #include "general/rendering/AnimPlayer3D.h"
 #include "general/rendering/Model.h"
 #include "velmor/layers/RaceLayer.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/AssetCollection.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ISceneLookup.h"
-#include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/m3g/NodeComponent.h"
+#include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
@@ -21,8 +21,6 @@ namespace velmor {
 namespace rendering {
 
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -30,28 +28,13 @@ constexpr int32_t kLoopMilliseconds = 1000;
 }
 
 AnimatedMeshComponent::AnimatedMeshComponent()
-    : UpdateComponent(u"AnimationComponent"), m_Player(boost::shared_ptr<AnimPlayer3D>(new AnimPlayer3D()))
+    : UpdateComponent(u"AnimationComponent"), m_Player(std::shared_ptr<AnimPlayer3D>(new AnimPlayer3D()))
 {
 }
 
 AnimatedMeshComponent::~AnimatedMeshComponent() = default;
 
-const ComponentType& AnimatedMeshComponent::Type()
-{
-    static const ComponentType type(u"AnimatedMeshComponent", &UpdateComponent::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<AnimatedMeshComponent>, false);
-    return type;
-}
-
-component_ptr<Component> AnimatedMeshComponent::Create()
-{
-    return component_ptr<Component>(new AnimatedMeshComponent());
-}
-
-const ComponentType& AnimatedMeshComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(AnimatedMeshComponent, UpdateComponent, {.loads = true});
 
 midp::ReferenceCountedPointer<m3g::Group> AnimatedMeshComponent::GetMesh() const
 {
@@ -79,7 +62,7 @@ void AnimatedMeshComponent::LoadData(zo::componentsold::ISceneLookup& lookup, co
     m_Group->AddChild(copy.get());
     if (m_AnimationFile.empty())
         return;
-    boost::shared_ptr<AnimData3D> data(new AnimData3D());
+    std::shared_ptr<AnimData3D> data(new AnimData3D());
     if (data->Load(m_AnimationFile))
         m_Player->SetNode(copy, data);
 }
@@ -120,34 +103,16 @@ void AnimatedMeshComponent::Update(const zo::Timestep& step)
 AnimationComponent::AnimationComponent() = default;
 AnimationComponent::~AnimationComponent() = default;
 
-const ComponentType& AnimationComponent::Type()
-{
-    static const ComponentType type(u"AnimationComponent", &UpdateComponent::Type(), &Create, &Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(AnimationComponent, UpdateComponent, {.loads = true});
 
-component_ptr<Component> AnimationComponent::Create()
+void AnimationComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
-    return component_ptr<Component>(new AnimationComponent());
-}
-
-void AnimationComponent::Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                                     zo::componentsold::SceneDeserializer& deserializer)
-{
-    component_ptr<AnimationComponent> animation(component);
-    if (!animation)
-        return;
-    UpdateComponent::Deserialize(component, record, deserializer);
-    component_ptr<zo::componentsold::m3g::NodeComponent> node(deserializer.FindComponent(
-        record.Get<zo::serialization::Object>(u"AnimatedNode").Get<zo::String>(u"path"),
-        zo::componentsold::m3g::NodeComponent::Type()));
+    UpdateComponent::LoadData(lookup, record);
+    component_ptr<zo::componentsold::m3g::NodeComponent> node(
+        lookup.FindComponent(record.Get<zo::serialization::Object>(u"AnimatedNode").Get<zo::String>(u"path"),
+                             zo::componentsold::m3g::NodeComponent::Type()));
     if (node)
-        animation->SetNode(node->GetNode());
-}
-
-const ComponentType& AnimationComponent::GetType() const
-{
-    return Type();
+        SetNode(node->GetNode());
 }
 
 void AnimationComponent::SetNode(m3g::Object3D* node)

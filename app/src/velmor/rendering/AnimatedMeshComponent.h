@@ -14,7 +14,7 @@
 
 #include "microedition/midp/ReferenceCounted.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 class AnimPlayer3D;
 
@@ -32,9 +32,7 @@ public:
     AnimatedMeshComponent();
     ~AnimatedMeshComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(AnimatedMeshComponent);
     void AddRequiredComponents(zo::componentsold::Actor& actor) override;
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
@@ -42,14 +40,14 @@ public:
 
     // The copy's group (a new reference); none before loading.
     midp::ReferenceCountedPointer<::m3g::Group> GetMesh() const;
-    const boost::shared_ptr<AnimPlayer3D>& GetAnimPlayer() const { return m_Player; }
+    const std::shared_ptr<AnimPlayer3D>& GetAnimPlayer() const { return m_Player; }
 
 private:
     void AttachToEffectWorld();
 
     zo::String m_AnimationFile;
     zo::String m_MeshFile;
-    boost::shared_ptr<AnimPlayer3D> m_Player;
+    std::shared_ptr<AnimPlayer3D> m_Player;
     midp::ReferenceCountedPointer<::m3g::Group> m_Group;
     bool m_AddedToWorld = false;
 };
@@ -60,11 +58,8 @@ public:
     AnimationComponent();
     ~AnimationComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(AnimationComponent);
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     void Update(const zo::Timestep& step) override;
 
     void SetNode(::m3g::Object3D* node);

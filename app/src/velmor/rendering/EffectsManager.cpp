@@ -23,7 +23,7 @@ bool EffectInstance::IsActive() const
     return m_System && m_System->IsActive();
 }
 
-EffectsManager::EffectsManager(const boost::shared_ptr<zo::componentsold::Scene>& scene) : m_Scene(scene)
+EffectsManager::EffectsManager(const std::shared_ptr<zo::componentsold::Scene>& scene) : m_Scene(scene)
 {
     m_Pools.max_load_factor(1.0f);
 }
@@ -45,13 +45,13 @@ std::shared_ptr<EffectInstance> EffectsManager::CreateInstance(const zo::String&
 {
     auto instance = std::make_shared<EffectInstance>();
     instance->m_Effect = ParticleSystemLoader::LoadSystem(name, 1.0f);
-    instance->m_Actor = boost::shared_ptr<Actor>(new Actor(u"Effect-" + name));
+    instance->m_Actor = std::shared_ptr<Actor>(new Actor(u"Effect-" + name));
     component_ptr<ParticleSystemComponent> system(component_ptr<Component>(new ParticleSystemComponent(instance->m_Effect)));
     system->SetVisible(true);
     instance->m_Actor->AddComponent(component_ptr<Component>(system));
     system->SetVisible(false);
     instance->m_System = system.get();
-    if (boost::shared_ptr<zo::componentsold::Scene> scene = m_Scene.lock())
+    if (std::shared_ptr<zo::componentsold::Scene> scene = m_Scene.lock())
         scene->AddRootActor(instance->m_Actor);
     if (auto* transform = instance->m_Actor->GetTransformComponent())
         transform->SetWorldSpace(true, true);

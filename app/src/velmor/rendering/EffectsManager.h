@@ -16,8 +16,6 @@
 
 #include <Vectormath/Aos.h>
 #include <boost/intrusive_ptr.hpp>
-#include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -52,7 +50,7 @@ public:
     // Some emitter of the effect has live particles.
     bool IsActive() const;
 
-    boost::shared_ptr<zo::componentsold::Actor> m_Actor;
+    std::shared_ptr<zo::componentsold::Actor> m_Actor;
     zo::componentsold::transforms::TransformComponent* m_FollowTransform = nullptr;
     Vectormath::Aos::Matrix4 m_Offset = Vectormath::Aos::Matrix4::identity();
     boost::intrusive_ptr<particles::ParticleEffect> m_Effect;
@@ -66,7 +64,7 @@ class EffectsManager
 public:
     using EffectPool = EffectInstance::Pool;
 
-    explicit EffectsManager(const boost::shared_ptr<zo::componentsold::Scene>& scene);
+    explicit EffectsManager(const std::shared_ptr<zo::componentsold::Scene>& scene);
     // Empties the particle definition cache, so the next race reads its definitions again.
     ~EffectsManager();
 
@@ -94,7 +92,7 @@ private:
 
     std::unordered_map<zo::String, std::shared_ptr<EffectPool>, zo::Fnv1TextHash> m_Pools;
     std::list<std::shared_ptr<EffectInstance>> m_ActiveEffects;
-    boost::weak_ptr<zo::componentsold::Scene> m_Scene;
+    std::weak_ptr<zo::componentsold::Scene> m_Scene;
     bool m_Drawn = true;
 };
 

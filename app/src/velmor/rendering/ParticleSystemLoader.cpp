@@ -1,10 +1,9 @@
 #include "velmor/rendering/ParticleSystemLoader.h"
 
+#include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/Fnv1.h"
 #include "zo/IFFCodec.h"
-#include "zo/Timer.h"
-#include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/particles/EmissionMode.h"
 #include "zo/particles/Emitter.h"
@@ -15,6 +14,7 @@
 #include "zo/serialization/Handles.h"
 #include "zo/serialization_old/DeserializationEngine.h"
 #include "zo/serialization_old/Deserializer.h"
+#include "zo/Timer.h"
 
 #include <mutex>
 #include <unordered_map>
@@ -23,7 +23,6 @@ namespace velmor {
 namespace rendering {
 
 using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -145,16 +144,7 @@ ParticleSystemComponent::ParticleSystemComponent(const boost::intrusive_ptr<part
 
 ParticleSystemComponent::~ParticleSystemComponent() = default;
 
-const ComponentType& ParticleSystemComponent::Type()
-{
-    static const ComponentType type(u"ParticleSystemComponent", &MeshComponent::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-const ComponentType& ParticleSystemComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(ParticleSystemComponent, MeshComponent, {.creatable = false});
 
 void ParticleSystemComponent::OnUpdate(const zo::Timestep& step)
 {
@@ -193,22 +183,7 @@ bool ParticleSystemComponent::IsActive() const
 ParticleInstanceComponent::ParticleInstanceComponent() = default;
 ParticleInstanceComponent::~ParticleInstanceComponent() = default;
 
-const ComponentType& ParticleInstanceComponent::Type()
-{
-    static const ComponentType type(u"ParticleInstanceComponent", &Component::Type(), &Create,
-                                    &zo::componentsold::DeserializeWithLoadData<ParticleInstanceComponent>, false);
-    return type;
-}
-
-component_ptr<Component> ParticleInstanceComponent::Create()
-{
-    return component_ptr<Component>(new ParticleInstanceComponent());
-}
-
-const ComponentType& ParticleInstanceComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(ParticleInstanceComponent, Component, {.loads = true});
 
 void ParticleInstanceComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {

@@ -52,8 +52,7 @@ public:
     explicit ParticleSystemComponent(const boost::intrusive_ptr<particles::ParticleEffect>& effect);
     ~ParticleSystemComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(ParticleSystemComponent);
 
     virtual void OnUpdate(const zo::Timestep& step);
     // > 0 starts emission at that many particles a second (shared with every duplicate of the
@@ -76,9 +75,7 @@ public:
     ParticleInstanceComponent();
     ~ParticleInstanceComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(ParticleInstanceComponent);
     int32_t GetDeserializePriority() const override { return -5; }
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 

@@ -28,8 +28,8 @@ struct ShowroomLayer::Parts
 {
     std::shared_ptr<cameras::ShowroomCameraController> cameraController;
     std::shared_ptr<cameras::CameraControllerManager> cameras;
-    boost::shared_ptr<zo::componentsold::Scene> scene;
-    boost::shared_ptr<zo::componentsold::Actor> car;
+    std::shared_ptr<zo::componentsold::Scene> scene;
+    std::shared_ptr<zo::componentsold::Actor> car;
     std::shared_ptr<general::components::ComponentUpdateManager> updates;
     ShowroomLoaderTask::AnimatorList animators;
     ShowroomLoaderTask::CarHandle carDescription;

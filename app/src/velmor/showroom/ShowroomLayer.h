@@ -11,7 +11,6 @@
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <boost/intrusive_ptr.hpp>
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 #include <vector>

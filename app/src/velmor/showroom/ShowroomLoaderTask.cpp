@@ -28,7 +28,7 @@
 
 #include "microedition/m3g/Texture2D.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <atomic>
 
@@ -138,7 +138,7 @@ bool ShowroomLoaderTask::LoadShowroom()
     m_CarDescription = ChooseCar(career, gShowSelectedCar.exchange(false));
     PlaceCar(career, m_Scene->GetActor(u"car_locator"));
 
-    for (const boost::shared_ptr<Actor>& root : m_Scene->GetRootActors())
+    for (const std::shared_ptr<Actor>& root : m_Scene->GetRootActors())
     {
         m_UpdateManager->AddActor(root);
         Actor::GetComponentsInChildren<zo::componentsold::m3g::M3GAnimatorComponent>(root, m_Animators);
@@ -148,7 +148,7 @@ bool ShowroomLoaderTask::LoadShowroom()
     return true;
 }
 
-void ShowroomLoaderTask::PlaceCar(int32_t career, const boost::shared_ptr<Actor>& locator)
+void ShowroomLoaderTask::PlaceCar(int32_t career, const std::shared_ptr<Actor>& locator)
 {
     const zo::Timestep still{0};
     if (!m_CarDescription)
@@ -196,7 +196,7 @@ void ShowroomLoaderTask::PlaceCar(int32_t career, const boost::shared_ptr<Actor>
         transform->SetLocalPosition(transform->GetLocalPosition() -
                                     Vector3(0.0f, 2.0f * m_RaycastCar->GetChassisRestHeight(), 0.0f));
     }
-    auto holder = boost::make_shared<Actor>(u"reflection");
+    auto holder = std::make_shared<Actor>(u"reflection");
     holder->AddChild(m_ReflectionActor);
     locator->AddChild(holder);
 }

@@ -11,7 +11,6 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 #include <vector>
@@ -84,9 +83,9 @@ public:
         return m_CameraControllerManager;
     }
     const CarHandle& GetCarDescription() const { return m_CarDescription; }
-    const boost::shared_ptr<zo::componentsold::Scene>& GetScene() const { return m_Scene; }
-    const boost::shared_ptr<zo::componentsold::Actor>& GetCarActor() const { return m_CarActor; }
-    const boost::shared_ptr<zo::componentsold::Actor>& GetReflectionActor() const { return m_ReflectionActor; }
+    const std::shared_ptr<zo::componentsold::Scene>& GetScene() const { return m_Scene; }
+    const std::shared_ptr<zo::componentsold::Actor>& GetCarActor() const { return m_CarActor; }
+    const std::shared_ptr<zo::componentsold::Actor>& GetReflectionActor() const { return m_ReflectionActor; }
     const std::shared_ptr<general::components::ComponentUpdateManager>& GetUpdateManager() const
     {
         return m_UpdateManager;
@@ -98,16 +97,16 @@ protected:
 
 private:
     bool LoadShowroom();
-    void PlaceCar(int32_t career, const boost::shared_ptr<zo::componentsold::Actor>& locator);
+    void PlaceCar(int32_t career, const std::shared_ptr<zo::componentsold::Actor>& locator);
 
     int m_Entry;
     zo::m3g::ObjectCache& m_Cache;
     std::shared_ptr<cameras::ShowroomCameraController> m_CameraController;
     std::shared_ptr<cameras::CameraControllerManager> m_CameraControllerManager;
     CarHandle m_CarDescription;
-    boost::shared_ptr<zo::componentsold::Scene> m_Scene;
-    boost::shared_ptr<zo::componentsold::Actor> m_CarActor;
-    boost::shared_ptr<zo::componentsold::Actor> m_ReflectionActor;
+    std::shared_ptr<zo::componentsold::Scene> m_Scene;
+    std::shared_ptr<zo::componentsold::Actor> m_CarActor;
+    std::shared_ptr<zo::componentsold::Actor> m_ReflectionActor;
     zo::componentsold::component_ptr<car::RaycastCarComponent> m_RaycastCar;
     std::shared_ptr<general::components::ComponentUpdateManager> m_UpdateManager;
     AnimatorList m_Animators;

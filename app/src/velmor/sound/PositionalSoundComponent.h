@@ -17,15 +17,11 @@ public:
     PositionalSoundComponent();
     ~PositionalSoundComponent() override;
 
-    // "PositionalSoundComponent", parent "UpdateComponent".
-    static const zo::componentsold::ComponentType& Type();
-    // Empty path, not looping.
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record,
-                            zo::componentsold::SceneDeserializer& deserializer);
+    // "PositionalSoundComponent", parent "UpdateComponent"; Create() makes one with an empty
+    // path, not looping.
+    ZO_COMPONENT(PositionalSoundComponent);
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
-    const zo::componentsold::ComponentType& GetType() const override;
     void Update(const zo::Timestep& step) override;
     void OnActivated() override;
 

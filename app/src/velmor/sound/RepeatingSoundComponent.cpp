@@ -1,15 +1,13 @@
 #include "velmor/sound/RepeatingSoundComponent.h"
 
 #include "velmor/sound/Sound.h"
-#include "zo/Timer.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 namespace velmor {
 namespace sound {
 
-using zo::componentsold::Component;
-using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 RepeatingSoundComponent::RepeatingSoundComponent()
     : m_Random(Korv::StdC::RandomLinearCongruential::kSeedFromClock)
@@ -18,35 +16,14 @@ RepeatingSoundComponent::RepeatingSoundComponent()
 
 RepeatingSoundComponent::~RepeatingSoundComponent() = default;
 
-const ComponentType& RepeatingSoundComponent::Type()
-{
-    // Lives to the process's end, like every type the registry may hold.
-    static const ComponentType type(u"RepeatingSoundComponent", &general::components::UpdateComponent::Type(),
-                                    &RepeatingSoundComponent::Create, &RepeatingSoundComponent::Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(RepeatingSoundComponent, general::components::UpdateComponent, {.loads = true});
 
-component_ptr<Component> RepeatingSoundComponent::Create()
+void RepeatingSoundComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
-    return component_ptr<Component>(new RepeatingSoundComponent());
-}
-
-void RepeatingSoundComponent::Deserialize(const component_ptr<Component>& component,
-                                          const zo::serialization::Object& record,
-                                          zo::componentsold::SceneDeserializer&)
-{
-    component_ptr<RepeatingSoundComponent> repeating(component);
-    if (!repeating)
-        return;
-    repeating->ReadEventID(record);
+    ReadEventID(record);
     // A missing field gives 0, not the constructor's period: designers set both.
-    repeating->m_PeriodSeconds = record.Get<float>(u"PeriodSeconds", 0.0f);
-    repeating->m_DeviationSeconds = record.Get<float>(u"DeviationSeconds", 0.0f);
-}
-
-const ComponentType& RepeatingSoundComponent::GetType() const
-{
-    return Type();
+    m_PeriodSeconds = record.Get<float>(u"PeriodSeconds", 0.0f);
+    m_DeviationSeconds = record.Get<float>(u"DeviationSeconds", 0.0f);
 }
 
 void RepeatingSoundComponent::Update(const zo::Timestep& step)

@@ -28,15 +28,11 @@ public:
     RepeatingSoundComponent();
     ~RepeatingSoundComponent() override;
 
-    // "RepeatingSoundComponent", parent "UpdateComponent".
-    static const zo::componentsold::ComponentType& Type();
-    // Empty path, a period of kDefaultPeriodSeconds, no deviation.
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record,
-                            zo::componentsold::SceneDeserializer& deserializer);
+    // "RepeatingSoundComponent", parent "UpdateComponent"; Create() makes one with an empty
+    // path, a period of kDefaultPeriodSeconds, no deviation.
+    ZO_COMPONENT(RepeatingSoundComponent);
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
-    const zo::componentsold::ComponentType& GetType() const override;
     void Update(const zo::Timestep& step) override;
 
     float GetPeriodSeconds() const { return m_PeriodSeconds; }

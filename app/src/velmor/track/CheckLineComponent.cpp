@@ -2,14 +2,13 @@
 
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
 namespace track {
 
 using zo::componentsold::Component;
-using zo::componentsold::component_ptr;
 using zo::serialization::Array;
 using zo::serialization::Object;
 
@@ -17,23 +16,7 @@ CheckLineComponent::CheckLineComponent() = default;
 
 CheckLineComponent::~CheckLineComponent() = default;
 
-const zo::componentsold::ComponentType& CheckLineComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"CheckLineComponent", &Component::Type(), &CheckLineComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<CheckLineComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> CheckLineComponent::Create()
-{
-    return component_ptr<Component>(new CheckLineComponent());
-}
-
-const zo::componentsold::ComponentType& CheckLineComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CheckLineComponent, Component, {.loads = true});
 
 void CheckLineComponent::AddRequiredComponents(zo::componentsold::Actor& actor)
 {
@@ -50,24 +33,7 @@ CheckLineListComponent::CheckLineListComponent() = default;
 
 CheckLineListComponent::~CheckLineListComponent() = default;
 
-const zo::componentsold::ComponentType& CheckLineListComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"CheckLineListComponent", &Component::Type(),
-                                                       &CheckLineListComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<CheckLineListComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> CheckLineListComponent::Create()
-{
-    return component_ptr<Component>(new CheckLineListComponent());
-}
-
-const zo::componentsold::ComponentType& CheckLineListComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CheckLineListComponent, Component, {.loads = true});
 
 void CheckLineListComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {

@@ -21,9 +21,7 @@ public:
     CheckLineComponent();
     ~CheckLineComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CheckLineComponent);
     // Takes the actor's fixed position, adding an empty one when it has none.
     void AddRequiredComponents(zo::componentsold::Actor& actor) override;
     // "SpeedRequirement".
@@ -46,9 +44,7 @@ public:
     CheckLineListComponent();
     ~CheckLineListComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CheckLineListComponent);
     // "CheckLines": references to check lines; those that name no line are left out.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 

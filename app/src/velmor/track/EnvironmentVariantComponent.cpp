@@ -3,7 +3,7 @@
 #include "velmor/track/ColourRecord.h"
 #include "velmor/track/FogComponent.h"
 #include "zo/componentsold/AssetCollection.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 #include "microedition/m3g/Image2D.h"
@@ -13,7 +13,6 @@ namespace velmor {
 namespace track {
 
 using zo::componentsold::Component;
-using zo::componentsold::component_ptr;
 using zo::serialization::Array;
 using zo::serialization::Object;
 
@@ -21,23 +20,7 @@ EnvironmentVariantComponent::EnvironmentVariantComponent() = default;
 
 EnvironmentVariantComponent::~EnvironmentVariantComponent() = default;
 
-const zo::componentsold::ComponentType& EnvironmentVariantComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(
-        u"EnvironmentVariantComponent", &Component::Type(), &EnvironmentVariantComponent::Create,
-        &zo::componentsold::DeserializeWithLoadData<EnvironmentVariantComponent>, false);
-    return type;
-}
-
-component_ptr<Component> EnvironmentVariantComponent::Create()
-{
-    return component_ptr<Component>(new EnvironmentVariantComponent());
-}
-
-const zo::componentsold::ComponentType& EnvironmentVariantComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(EnvironmentVariantComponent, Component, {.loads = true});
 
 void EnvironmentVariantComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {

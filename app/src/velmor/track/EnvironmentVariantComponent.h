@@ -33,9 +33,7 @@ public:
     EnvironmentVariantComponent();
     ~EnvironmentVariantComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(EnvironmentVariantComponent);
     // "VisibilityTag", "TimeOfDay", "EnableRaycastCarLights", "EnableTrafficCarLights",
     // "EnableChopperSpotlights", "TextureReplacements" ({"OriginalTextureName",
     // "ReplacementTextureName"}), "CopEnvMapFilename", "RacerEnvMapFilename", "FogReplacement",

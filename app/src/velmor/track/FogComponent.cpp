@@ -1,7 +1,7 @@
 #include "velmor/track/FogComponent.h"
 
 #include "velmor/track/ColourRecord.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 #include "microedition/m3g/Fog.h"
@@ -17,22 +17,7 @@ FogComponent::FogComponent() : m_Fog(new ::m3g::Fog()) {}
 
 FogComponent::~FogComponent() = default;
 
-const zo::componentsold::ComponentType& FogComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"FogComponent", &Component::Type(), &FogComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<FogComponent>, false);
-    return type;
-}
-
-component_ptr<Component> FogComponent::Create()
-{
-    return component_ptr<Component>(new FogComponent());
-}
-
-const zo::componentsold::ComponentType& FogComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(FogComponent, Component, {.loads = true});
 
 void FogComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
 {

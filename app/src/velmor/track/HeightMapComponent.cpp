@@ -2,7 +2,7 @@
 
 #include "velmor/track/HeightMapLoader.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/serialization/Handles.h"
 
@@ -17,23 +17,7 @@ HeightMapComponent::HeightMapComponent() = default;
 
 HeightMapComponent::~HeightMapComponent() = default;
 
-const zo::componentsold::ComponentType& HeightMapComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"HeightMapComponent", &Component::Type(), &HeightMapComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<HeightMapComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> HeightMapComponent::Create()
-{
-    return component_ptr<Component>(new HeightMapComponent());
-}
-
-const zo::componentsold::ComponentType& HeightMapComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(HeightMapComponent, Component, {.loads = true});
 
 void HeightMapComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {

@@ -33,9 +33,7 @@ public:
     HeightMapComponent();
     ~HeightMapComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(HeightMapComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     // Takes the transform and the inverse of its world matrix.
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;

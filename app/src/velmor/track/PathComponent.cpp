@@ -5,7 +5,7 @@
 #include "velmor/track/PathNodeComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
 #include "zo/Color.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 #include <algorithm>
@@ -43,22 +43,7 @@ PathComponent::PathComponent() = default;
 
 PathComponent::~PathComponent() = default;
 
-const zo::componentsold::ComponentType& PathComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"PathComponent", &Component::Type(), &PathComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<PathComponent>, false);
-    return type;
-}
-
-component_ptr<Component> PathComponent::Create()
-{
-    return component_ptr<Component>(new PathComponent());
-}
-
-const zo::componentsold::ComponentType& PathComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(PathComponent, Component, {.loads = true});
 
 void PathComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {

@@ -40,9 +40,7 @@ public:
     PathComponent();
     ~PathComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(PathComponent);
     // "PathNodesArray", "StartDistance", "EndDistance", "StartMainPathDistance",
     // "EndMainPathDistance", "StartParent", "EndParent", "LightNodes" (unresolved entries left
     // out), "StartParentLightNode", "EndParentLightNode".

@@ -3,7 +3,7 @@
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -34,23 +34,7 @@ PathNodeComponent::PathNodeComponent() = default;
 
 PathNodeComponent::~PathNodeComponent() = default;
 
-const zo::componentsold::ComponentType& PathNodeComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"PathNodeComponent", &Component::Type(), &PathNodeComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<PathNodeComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> PathNodeComponent::Create()
-{
-    return component_ptr<Component>(new PathNodeComponent());
-}
-
-const zo::componentsold::ComponentType& PathNodeComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(PathNodeComponent, Component, {.loads = true});
 
 void PathNodeComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {

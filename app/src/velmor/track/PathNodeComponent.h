@@ -26,9 +26,7 @@ public:
     PathNodeComponent();
     ~PathNodeComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(PathNodeComponent);
     // "ParentPath", "ParentSpline", "ParentTrackPiece", "NextPathNodeInPath",
     // "PreviousPathNodeInPath", "OtherNextPathNodes", "OtherPreviousPathNodes".
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;

@@ -1,6 +1,6 @@
 #include "velmor/track/SceneryDetailComponent.h"
 
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 #include <cmath>
@@ -10,31 +10,13 @@ namespace velmor {
 namespace track {
 
 using zo::componentsold::Component;
-using zo::componentsold::component_ptr;
 using zo::serialization::Object;
 
 SceneryDetailComponent::SceneryDetailComponent() : m_Far(std::numeric_limits<float>::infinity()) {}
 
 SceneryDetailComponent::~SceneryDetailComponent() = default;
 
-const zo::componentsold::ComponentType& SceneryDetailComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"SceneryDetailComponent", &Component::Type(),
-                                                       &SceneryDetailComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<SceneryDetailComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> SceneryDetailComponent::Create()
-{
-    return component_ptr<Component>(new SceneryDetailComponent());
-}
-
-const zo::componentsold::ComponentType& SceneryDetailComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(SceneryDetailComponent, Component, {.loads = true});
 
 void SceneryDetailComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
 {

@@ -19,9 +19,7 @@ public:
     SceneryDetailComponent();
     ~SceneryDetailComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(SceneryDetailComponent);
     // "NearDistance", "FarDistance"; a negative or unreadable distance counts as 0.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 

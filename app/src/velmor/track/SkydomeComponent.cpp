@@ -1,7 +1,7 @@
 #include "velmor/track/SkydomeComponent.h"
 
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
@@ -19,7 +19,6 @@ using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
 using zo::componentsold::Component;
-using zo::componentsold::component_ptr;
 using zo::componentsold::m3g::MeshComponent;
 using zo::componentsold::transforms::TransformComponent;
 
@@ -83,22 +82,7 @@ SkydomeComponent::SkydomeComponent() = default;
 
 SkydomeComponent::~SkydomeComponent() = default;
 
-const zo::componentsold::ComponentType& SkydomeComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"SkydomeComponent", &Component::Type(), &SkydomeComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<SkydomeComponent>, false);
-    return type;
-}
-
-component_ptr<Component> SkydomeComponent::Create()
-{
-    return component_ptr<Component>(new SkydomeComponent());
-}
-
-const zo::componentsold::ComponentType& SkydomeComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(SkydomeComponent, Component, {.loads = true});
 
 void SkydomeComponent::OnActorAddedToScene(zo::componentsold::Scene&)
 {

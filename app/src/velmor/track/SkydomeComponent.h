@@ -32,9 +32,7 @@ public:
     SkydomeComponent();
     ~SkydomeComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(SkydomeComponent);
     // Prepares every submesh appearance of the meshes and records their placement.
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
 

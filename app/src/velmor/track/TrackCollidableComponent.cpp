@@ -9,12 +9,12 @@
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
-#include "zo/componentsold/ResettableComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/componentsold/ResettableComponent.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <KorvStdC/Random.h>
 
@@ -28,7 +28,6 @@ namespace physics {
 
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
 using zo::componentsold::component_ptr;
 
 namespace {
@@ -60,25 +59,7 @@ TrackCollidableComponent::~TrackCollidableComponent()
         m_RigidBody->GetEvents()->UnregisterEvent(this);
 }
 
-const zo::componentsold::ComponentType& TrackCollidableComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"TrackCollidableComponent",
-                                                       &general::components::UpdateComponent::Type(),
-                                                       &TrackCollidableComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<TrackCollidableComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> TrackCollidableComponent::Create()
-{
-    return component_ptr<Component>(new TrackCollidableComponent());
-}
-
-const zo::componentsold::ComponentType& TrackCollidableComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TrackCollidableComponent, general::components::UpdateComponent, {.loads = true});
 
 void TrackCollidableComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {

@@ -51,9 +51,7 @@ public:
     TrackCollidableComponent();
     ~TrackCollidableComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TrackCollidableComponent);
     // The pieces, the track, the actor's resettable, track-position and rigid-body components;
     // then the body goes to mask 46, group 1, kinematic.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;

@@ -7,7 +7,7 @@
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackWallShapeComponent.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 #include <algorithm>
@@ -44,22 +44,7 @@ TrackComponent::TrackComponent() = default;
 
 TrackComponent::~TrackComponent() = default;
 
-const zo::componentsold::ComponentType& TrackComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"TrackComponent", &Component::Type(), &TrackComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<TrackComponent>, false);
-    return type;
-}
-
-component_ptr<Component> TrackComponent::Create()
-{
-    return component_ptr<Component>(new TrackComponent());
-}
-
-const zo::componentsold::ComponentType& TrackComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TrackComponent, Component, {.loads = true});
 
 void TrackComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {
@@ -86,7 +71,7 @@ void TrackComponent::OnActorAddedToScene(zo::componentsold::Scene&)
         return;
     m_WallShape = component_ptr<TrackWallShapeComponent>(actor->GetComponent(TrackWallShapeComponent::Type()));
     m_Fog = component_ptr<FogComponent>(actor->GetComponent(FogComponent::Type()));
-    if (boost::shared_ptr<Actor> ground = actor->FindChild(u"ground_collider"))
+    if (std::shared_ptr<Actor> ground = actor->FindChild(u"ground_collider"))
         m_GroundCollider =
             component_ptr<physics::GroundColliderComponent>(ground->GetComponent(physics::GroundColliderComponent::Type()));
 }

@@ -47,9 +47,7 @@ public:
     TrackComponent();
     ~TrackComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TrackComponent);
     // "TrackPieces", "MainPath", "Paths", "Skydome", "Looped".
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     // Builds the piece index; finds the wall shape and fog on the actor and the ground collider

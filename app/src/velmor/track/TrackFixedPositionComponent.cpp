@@ -1,7 +1,7 @@
 #include "velmor/track/TrackFixedPositionComponent.h"
 
 #include "velmor/track/PathComponent.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -20,23 +20,7 @@ TrackFixedPositionComponent::TrackFixedPositionComponent(const component_ptr<Pat
 
 TrackFixedPositionComponent::~TrackFixedPositionComponent() = default;
 
-const zo::componentsold::ComponentType& TrackFixedPositionComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(
-        u"TrackFixedPositionComponent", &Component::Type(), &TrackFixedPositionComponent::Create,
-        &zo::componentsold::DeserializeWithLoadData<TrackFixedPositionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> TrackFixedPositionComponent::Create()
-{
-    return component_ptr<Component>(new TrackFixedPositionComponent());
-}
-
-const zo::componentsold::ComponentType& TrackFixedPositionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TrackFixedPositionComponent, Component, {.loads = true});
 
 void TrackFixedPositionComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {

@@ -19,9 +19,7 @@ public:
     TrackFixedPositionComponent(const zo::componentsold::component_ptr<PathComponent>& path, float distance, float offset);
     ~TrackFixedPositionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TrackFixedPositionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     float GetDistance() const { return m_Distance; }

@@ -3,6 +3,7 @@
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 
 namespace velmor {
 namespace track {
@@ -14,23 +15,7 @@ TrackFollowingComponent::TrackFollowingComponent() = default;
 
 TrackFollowingComponent::~TrackFollowingComponent() = default;
 
-const zo::componentsold::ComponentType& TrackFollowingComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"TrackFollowingComponent", &Component::Type(),
-                                                       &TrackFollowingComponent::Create,
-                                                       &TrackPositionComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> TrackFollowingComponent::Create()
-{
-    return component_ptr<Component>(new TrackFollowingComponent());
-}
-
-const zo::componentsold::ComponentType& TrackFollowingComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TrackFollowingComponent, Component, {});
 
 void TrackFollowingComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
 {

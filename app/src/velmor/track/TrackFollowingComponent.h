@@ -19,9 +19,7 @@ public:
     TrackFollowingComponent();
     ~TrackFollowingComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TrackFollowingComponent);
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
 
     void Update() {}

@@ -20,7 +20,7 @@
 #include "microedition/m3g/CompositingMode.h"
 #include "microedition/m3g/Mesh.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace track {
@@ -81,9 +81,10 @@ void TrackLoaderSB::StopAlphaTestedBlending(Actor& piece)
     }
 }
 
-TrackLoader::Result::Result(const boost::shared_ptr<zo::componentsold::Scene>& scene,
-                            const component_ptr<TrackComponent>& track, const component_ptr<TrackPieceComponent>& startPiece,
-                            const CheckLines& checkLines, const CheckLineLists& checkLineLists)
+TrackLoader::Result::Result(const std::shared_ptr<zo::componentsold::Scene>& scene,
+                            const component_ptr<TrackComponent>& track,
+                            const component_ptr<TrackPieceComponent>& startPiece, const CheckLines& checkLines,
+                            const CheckLineLists& checkLineLists)
     : track(track), scene(scene), startPiece(startPiece), checkLines(checkLines), checkLineLists(checkLineLists)
 {
 }
@@ -92,11 +93,11 @@ TrackLoader::Result::~Result() = default;
 
 TrackLoader::Result TrackLoaderSB::Load(zo::componentsold::SceneDeserializer& deserializer)
 {
-    const boost::shared_ptr<zo::componentsold::Scene> scene = deserializer.Deserialize();
+    const std::shared_ptr<zo::componentsold::Scene> scene = deserializer.Deserialize();
     component_ptr<TrackComponent> track;
     Result::CheckLines checkLines;
     Result::CheckLineLists checkLineLists;
-    for (const boost::shared_ptr<Actor>& root : scene->GetRootActors())
+    for (const std::shared_ptr<Actor>& root : scene->GetRootActors())
     {
         if (!track)
         {
@@ -131,7 +132,7 @@ TrackLoader::Result TrackLoaderSB::Load(zo::componentsold::SceneDeserializer& de
         StopAlphaTestedBlending(*actor);
     }
 
-    const boost::shared_ptr<Actor> root = track.LockActor();
+    const std::shared_ptr<Actor> root = track.LockActor();
     SetupRigidBody(root, u"ground_collider", kGroundGroup);
     SetupRigidBody(root, u"wall_collider", kWallGroup);
     SetupRigidBody(root, u"sight_collider", kSightGroup, kSightGroup);
@@ -140,10 +141,10 @@ TrackLoader::Result TrackLoaderSB::Load(zo::componentsold::SceneDeserializer& de
 
 TrackLoader::Result TrackLoaderSB::LoadFrontEndScene(zo::componentsold::SceneDeserializer& deserializer)
 {
-    const boost::shared_ptr<zo::componentsold::Scene> scene = deserializer.Deserialize();
-    for (const boost::shared_ptr<Actor>& root : scene->GetRootActors())
+    const std::shared_ptr<zo::componentsold::Scene> scene = deserializer.Deserialize();
+    for (const std::shared_ptr<Actor>& root : scene->GetRootActors())
         Grow(*root, kFrontEndScale);
-    auto camera = boost::make_shared<Actor>(u"Camera");
+    auto camera = std::make_shared<Actor>(u"Camera");
     auto* component = new zo::componentsold::cameras::CameraComponent();
     component->GetCamera()->SetFarClip(kFrontEndFarClip);
     component->GetCamera()->SetFovy(kFrontEndFieldOfView);
@@ -154,10 +155,10 @@ TrackLoader::Result TrackLoaderSB::LoadFrontEndScene(zo::componentsold::SceneDes
     return Result(scene, {}, {}, {}, {});
 }
 
-void TrackLoaderSB::SetupRigidBody(const boost::shared_ptr<Actor>& parent, const zo::String& name, int16_t group,
+void TrackLoaderSB::SetupRigidBody(const std::shared_ptr<Actor>& parent, const zo::String& name, int16_t group,
                                    int16_t mask)
 {
-    const boost::shared_ptr<Actor> actor = parent ? parent->FindRelativeActor(name) : nullptr;
+    const std::shared_ptr<Actor> actor = parent ? parent->FindRelativeActor(name) : nullptr;
     if (!actor)
         return;
     if (auto body = Find<physics::RigidBodyComponent>(*actor))

@@ -13,7 +13,7 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 
@@ -42,14 +42,14 @@ public:
         using CheckLineLists = korvstl::vector<zo::componentsold::component_ptr<CheckLineListComponent>>;
 
         Result() = default;
-        Result(const boost::shared_ptr<zo::componentsold::Scene>& scene,
+        Result(const std::shared_ptr<zo::componentsold::Scene>& scene,
                const zo::componentsold::component_ptr<TrackComponent>& track,
                const zo::componentsold::component_ptr<TrackPieceComponent>& startPiece, const CheckLines& checkLines,
                const CheckLineLists& checkLineLists);
         ~Result();
 
         zo::componentsold::component_ptr<TrackComponent> track; // empty for a front-end scene
-        boost::shared_ptr<zo::componentsold::Scene> scene;
+        std::shared_ptr<zo::componentsold::Scene> scene;
         zo::componentsold::component_ptr<TrackPieceComponent> startPiece;
         CheckLines checkLines;         // of root actors, in root order
         CheckLineLists checkLineLists; // of root actors, in root order
@@ -82,7 +82,7 @@ public:
     // The body of the named child: the custom contact callback, the group, the mask (63 unless
     // given), allowed to sleep; the child itself goes to the parent's origin, unrotated.
     // Nothing without the child.
-    static void SetupRigidBody(const boost::shared_ptr<zo::componentsold::Actor>& parent, const zo::String& name,
+    static void SetupRigidBody(const std::shared_ptr<zo::componentsold::Actor>& parent, const zo::String& name,
                                int16_t group, int16_t mask = kTrackMask);
     // Alpha-tested geometry of a piece keeps its alpha test but no longer blends by source
     // alpha (alpha blending becomes none, alpha-add becomes additive); the rest is left alone.

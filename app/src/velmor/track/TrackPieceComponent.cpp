@@ -4,14 +4,14 @@
 #include "general/rendering/MeshUtilities.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/MeshShapeComponent.h"
-#include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/track/HeightMapComponent.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/PathNodeComponent.h"
 #include "velmor/track/SceneryDetailComponent.h"
+#include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
 #include "zo/componentsold/Actor.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/m3g/NodeComponent.h"
 #include "zo/log/LogBuffer.h"
@@ -66,23 +66,7 @@ TrackPieceComponent::TrackPieceComponent() = default;
 
 TrackPieceComponent::~TrackPieceComponent() = default;
 
-const zo::componentsold::ComponentType& TrackPieceComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"TrackPieceComponent", &Component::Type(), &TrackPieceComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<TrackPieceComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> TrackPieceComponent::Create()
-{
-    return component_ptr<Component>(new TrackPieceComponent());
-}
-
-const zo::componentsold::ComponentType& TrackPieceComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TrackPieceComponent, Component, {.loads = true});
 
 float TrackPieceComponent::RoundHalfAway(float value)
 {
@@ -121,12 +105,12 @@ void TrackPieceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, cons
 
     // The ground collision mesh sits below the piece, or below its scenery group when that has
     // a "collision_ground" child.
-    boost::shared_ptr<Actor> ground;
+    std::shared_ptr<Actor> ground;
     if (Actor* actor = GetOwner())
         ground = actor->FindRelativeActor(u"collision_ground/mesh");
     if (Actor* scenery = m_SceneryGroup ? m_SceneryGroup->GetOwner() : nullptr)
         if (scenery->FindChild(u"collision_ground"))
-            if (boost::shared_ptr<Actor> moved = scenery->FindRelativeActor(u"collision_ground/mesh"))
+            if (std::shared_ptr<Actor> moved = scenery->FindRelativeActor(u"collision_ground/mesh"))
                 ground = moved;
     m_GroundCollision = ground ? component_ptr<physics::MeshShapeComponent>(ground->GetComponent(physics::MeshShapeComponent::Type()))
                                : component_ptr<physics::MeshShapeComponent>();
@@ -238,7 +222,7 @@ void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<laye
 {
     for (const auto& collidable : m_TrackCollidables)
         if (collidable)
-            if (boost::shared_ptr<Actor> actor = collidable.LockActor())
+            if (std::shared_ptr<Actor> actor = collidable.LockActor())
                 SpecialObjectManager::SnapToTrack(actor, scene);
 }
 
@@ -269,7 +253,7 @@ void TrackPieceComponent::ApplyVisibilityTag(const zo::String& tag)
     if (!actor)
         return;
     const Actor::ChildList children = actor->GetChildren();
-    for (const boost::shared_ptr<Actor>& child : children)
+    for (const std::shared_ptr<Actor>& child : children)
     {
         if (child->GetGroupComponent())
             continue;
@@ -278,7 +262,7 @@ void TrackPieceComponent::ApplyVisibilityTag(const zo::String& tag)
         {
             if (child->GetChildren().size() != 1)
                 continue;
-            const boost::shared_ptr<Actor>& holder = child->GetChildren().front();
+            const std::shared_ptr<Actor>& holder = child->GetChildren().front();
             auto* alternative = dynamic_cast<MeshComponent*>(holder->GetComponent(MeshComponent::Type()).get());
             if (!alternative)
                 continue;
@@ -340,24 +324,7 @@ void TrackPieceComponent::DeleteSceneryGroup(NodeComponent* group)
     meshesToDelete.clear();
 }
 
-const zo::componentsold::ComponentType& StartTrackPieceComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"StartTrackPieceComponent", &Component::Type(),
-                                                       &StartTrackPieceComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<StartTrackPieceComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> StartTrackPieceComponent::Create()
-{
-    return component_ptr<Component>(new StartTrackPieceComponent());
-}
-
-const zo::componentsold::ComponentType& StartTrackPieceComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(StartTrackPieceComponent, Component, {.loads = true});
 
 } // namespace track
 } // namespace velmor

@@ -56,9 +56,7 @@ public:
     TrackPieceComponent();
     ~TrackPieceComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TrackPieceComponent);
     // "PrefabName", "PathNodesArray", "Splines", "Mesh" (its appearances get a compositing mode
     // with depth writes), "SceneryGroup", the ground collision mesh ("collision_ground/mesh"),
     // "NoChopper", "MinBounds", "MaxBounds", "TrackCollidables".
@@ -158,9 +156,7 @@ private:
 class StartTrackPieceComponent : public zo::componentsold::Component
 {
 public:
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(StartTrackPieceComponent);
 };
 
 } // namespace track

@@ -6,6 +6,7 @@
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include <cmath>
@@ -37,28 +38,7 @@ TrackPositionComponent::TrackPositionComponent() = default;
 
 TrackPositionComponent::~TrackPositionComponent() = default;
 
-const zo::componentsold::ComponentType& TrackPositionComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"TrackPositionComponent", &Component::Type(),
-                                                       &TrackPositionComponent::Create, &TrackPositionComponent::Deserialize,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> TrackPositionComponent::Create()
-{
-    return component_ptr<Component>(new TrackPositionComponent());
-}
-
-void TrackPositionComponent::Deserialize(const component_ptr<Component>&, const zo::serialization::Object&,
-                                         zo::componentsold::SceneDeserializer&)
-{
-}
-
-const zo::componentsold::ComponentType& TrackPositionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TrackPositionComponent, Component, {});
 
 void TrackPositionComponent::AddRequiredComponents(zo::componentsold::Actor& actor)
 {

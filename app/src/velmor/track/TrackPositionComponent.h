@@ -34,13 +34,7 @@ public:
     TrackPositionComponent();
     ~TrackPositionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    // Reads no keys.
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record,
-                            zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TrackPositionComponent);
     // Takes the actor's transform component; none is added.
     void AddRequiredComponents(zo::componentsold::Actor& actor) override;
 

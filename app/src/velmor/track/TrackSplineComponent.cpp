@@ -3,7 +3,7 @@
 #include "general/math/MathUtilities.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/TrafficLaneComponent.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
@@ -15,7 +15,6 @@ namespace track {
 
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Component;
-using zo::componentsold::component_ptr;
 using zo::serialization::Array;
 using zo::serialization::Object;
 
@@ -55,24 +54,7 @@ TrackSplineComponent::TrackSplineComponent() = default;
 
 TrackSplineComponent::~TrackSplineComponent() = default;
 
-const zo::componentsold::ComponentType& TrackSplineComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"TrackSplineComponent", &Component::Type(),
-                                                       &TrackSplineComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<TrackSplineComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> TrackSplineComponent::Create()
-{
-    return component_ptr<Component>(new TrackSplineComponent());
-}
-
-const zo::componentsold::ComponentType& TrackSplineComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TrackSplineComponent, Component, {.loads = true});
 
 void TrackSplineComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {

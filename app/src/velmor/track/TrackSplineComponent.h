@@ -57,9 +57,7 @@ public:
     TrackSplineComponent();
     ~TrackSplineComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TrackSplineComponent);
     // "NodesStructs" (each "StartDistance", "Length", "CornerRadius", "Position", "Tangent"),
     // "TrackWidths" (record i gives node i its four widths), "Length", "StartDistance",
     // "ForwardTrafficLanes", "ReverseTrafficLanes".

@@ -2,7 +2,7 @@
 
 #include "velmor/physics/MeshShapeComponent.h"
 #include "velmor/physics/TriangleMeshShape.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -17,24 +17,7 @@ TrackWallShapeComponent::TrackWallShapeComponent() = default;
 
 TrackWallShapeComponent::~TrackWallShapeComponent() = default;
 
-const zo::componentsold::ComponentType& TrackWallShapeComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"WallShapeComponent", &Component::Type(),
-                                                       &TrackWallShapeComponent::Create,
-                                                       &zo::componentsold::DeserializeWithLoadData<TrackWallShapeComponent>,
-                                                       false);
-    return type;
-}
-
-component_ptr<Component> TrackWallShapeComponent::Create()
-{
-    return component_ptr<Component>(new TrackWallShapeComponent());
-}
-
-const zo::componentsold::ComponentType& TrackWallShapeComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TrackWallShapeComponent, Component, {.name = u"WallShapeComponent", .loads = true});
 
 void TrackWallShapeComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {

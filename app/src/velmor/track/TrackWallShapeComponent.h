@@ -20,9 +20,7 @@ public:
     TrackWallShapeComponent();
     ~TrackWallShapeComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TrackWallShapeComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     // Builds the shape from the resolved wall meshes; none without any.
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;

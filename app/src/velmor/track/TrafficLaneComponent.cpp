@@ -2,6 +2,7 @@
 
 #include "general/math/MathUtilities.h"
 #include "velmor/track/Log.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
@@ -10,7 +11,6 @@ namespace velmor {
 namespace track {
 
 using zo::componentsold::Component;
-using zo::componentsold::component_ptr;
 using zo::serialization::Array;
 using zo::serialization::Object;
 
@@ -26,31 +26,11 @@ TrafficLaneComponent::TrafficLaneComponent() = default;
 
 TrafficLaneComponent::~TrafficLaneComponent() = default;
 
-const zo::componentsold::ComponentType& TrafficLaneComponent::Type()
-{
-    static const zo::componentsold::ComponentType type(u"TrafficLaneComponent", &Component::Type(),
-                                                       &TrafficLaneComponent::Create, &TrafficLaneComponent::Deserialize,
-                                                       false);
-    return type;
-}
+ZO_COMPONENT_TYPE(TrafficLaneComponent, Component, {.loads = true});
 
-component_ptr<Component> TrafficLaneComponent::Create()
+void TrafficLaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {
-    return component_ptr<Component>(new TrafficLaneComponent());
-}
-
-const zo::componentsold::ComponentType& TrafficLaneComponent::GetType() const
-{
-    return Type();
-}
-
-void TrafficLaneComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
-                                       zo::componentsold::SceneDeserializer& deserializer)
-{
-    auto* lane = dynamic_cast<TrafficLaneComponent*>(component.get());
-    if (!lane)
-        return;
-    lane->m_Nodes.clear();
+    m_Nodes.clear();
     const Array nodes = record.Get<Array>(u"Nodes");
     for (int i = 0; i < nodes.Size(); ++i)
     {
@@ -60,12 +40,12 @@ void TrafficLaneComponent::Deserialize(const component_ptr<Component>& component
         node->VerticalOffset = data.Get<float>(u"VerticalOffset");
         node->LateralOffset = data.Get<float>(u"LateralOffset");
         node->Normal = general::math::MathUtilities::DeserializeVector(data.Get<Object>(u"Normal"));
-        lane->m_Nodes.push_back(node);
+        m_Nodes.push_back(node);
     }
-    DeserializeTrafficLanes(deserializer, lane->m_NextTrafficLanes, record.Get<Array>(u"NextTrafficLanes"));
-    DeserializeTrafficLanes(deserializer, lane->m_PrevTrafficLanes, record.Get<Array>(u"PrevTrafficLanes"));
-    if (lane->m_Nodes.empty() && error.enabled)
-        error.stream << zo::StringToStdString(lane->GetDebugID()) << ": a traffic lane without nodes; "
+    DeserializeTrafficLanes(lookup, m_NextTrafficLanes, record.Get<Array>(u"NextTrafficLanes"));
+    DeserializeTrafficLanes(lookup, m_PrevTrafficLanes, record.Get<Array>(u"PrevTrafficLanes"));
+    if (m_Nodes.empty() && error.enabled)
+        error.stream << zo::StringToStdString(GetDebugID()) << ": a traffic lane without nodes; "
                      << "it gives offset 0\n";
 }
 

@@ -41,14 +41,10 @@ public:
     TrafficLaneComponent();
     ~TrafficLaneComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    ZO_COMPONENT(TrafficLaneComponent);
     // "Nodes" (each "SplineDistance", "VerticalOffset", "LateralOffset", "Normal"), then
     // "NextTrafficLanes" and "PrevTrafficLanes".
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record,
-                            zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     // Appends, per element of the array, the lane component its "path" names, an empty handle
     // when there is none.

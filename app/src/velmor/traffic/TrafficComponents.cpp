@@ -2,6 +2,7 @@
 
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/serialization/Handles.h"
 
@@ -16,55 +17,19 @@ using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
-const ComponentType& TrafficDescriptionComponent::Type()
+ZO_COMPONENT_TYPE(TrafficDescriptionComponent, Component, {.loads = true});
+
+void TrafficDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
-    static const ComponentType type(u"TrafficDescriptionComponent", &Component::Type(), &Create, &Deserialize, false);
-    return type;
+    Radius = record.Get<float>(u"Radius");
+    ChassisRestHeight = record.Get<float>(u"ChassisRestHeight");
 }
 
-component_ptr<Component> TrafficDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new TrafficDescriptionComponent());
-}
+ZO_COMPONENT_TYPE(TrafficDriverWheelComponent, Component, {.loads = true});
 
-void TrafficDescriptionComponent::Deserialize(const component_ptr<Component>& component,
-                                              const zo::serialization::Object& record,
-                                              zo::componentsold::SceneDeserializer&)
+void TrafficDriverWheelComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
-    if (auto* description = dynamic_cast<TrafficDescriptionComponent*>(component.get()))
-    {
-        description->Radius = record.Get<float>(u"Radius");
-        description->ChassisRestHeight = record.Get<float>(u"ChassisRestHeight");
-    }
-}
-
-const ComponentType& TrafficDescriptionComponent::GetType() const
-{
-    return Type();
-}
-
-const ComponentType& TrafficDriverWheelComponent::Type()
-{
-    static const ComponentType type(u"TrafficDriverWheelComponent", &Component::Type(), &Create, &Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> TrafficDriverWheelComponent::Create()
-{
-    return component_ptr<Component>(new TrafficDriverWheelComponent());
-}
-
-void TrafficDriverWheelComponent::Deserialize(const component_ptr<Component>& component,
-                                              const zo::serialization::Object& record,
-                                              zo::componentsold::SceneDeserializer&)
-{
-    if (auto* wheel = dynamic_cast<TrafficDriverWheelComponent*>(component.get()))
-        wheel->Radius = record.Get<float>(u"Radius");
-}
-
-const ComponentType& TrafficDriverWheelComponent::GetType() const
-{
-    return Type();
+    Radius = record.Get<float>(u"Radius");
 }
 
 void TrafficDriverWheelComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)

@@ -20,12 +20,9 @@ namespace traffic {
 class TrafficDescriptionComponent : public zo::componentsold::Component
 {
 public:
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    ZO_COMPONENT(TrafficDescriptionComponent);
     // "Radius", "ChassisRestHeight" (metres; 0 when absent).
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     float Radius = 0.0f;            // spacing tests on the road
     float ChassisRestHeight = 0.0f; // body over the road point
@@ -34,12 +31,9 @@ public:
 class TrafficDriverWheelComponent : public zo::componentsold::Component
 {
 public:
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
+    ZO_COMPONENT(TrafficDriverWheelComponent);
     // "Radius" (metres; 0 when absent).
-    static void Deserialize(const zo::componentsold::component_ptr<zo::componentsold::Component>& component,
-                            const zo::serialization::Object& record, zo::componentsold::SceneDeserializer& deserializer);
-    const zo::componentsold::ComponentType& GetType() const override;
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
 
     // Turns the wheel about its x axis by the distance driven (metres, signed).

@@ -65,7 +65,7 @@ float TrafficDriver::GetSpeedForDirection(CarDirection car, CarDirection player)
 
 void TrafficDriver::OnSetVehicle()
 {
-    const boost::shared_ptr<Actor>& vehicle = GetVehicleActor();
+    const std::shared_ptr<Actor>& vehicle = GetVehicleActor();
     m_Transform = component_ptr<zo::componentsold::transforms::TransformComponent>(
         vehicle->GetComponent(zo::componentsold::transforms::TransformComponent::Type()));
     if (const RigidBodyHandle& body = GetRigidBodyComponent())
@@ -158,6 +158,9 @@ void TrafficDriver::SpawnCar(const track::TrackSplineCoordinate& coordinate, Car
         else if (node->ParentSpline && direction == track::TrackCarDirection::Reverse)
             GetRandomTrafficLane(node->ParentSpline->GetReverseTrafficLanes(), m_Lane);
     }
+    // The lane is the spawn piece's own: the first step must not take the car's arrival on
+    // this piece (from wherever it was before) for a move onto the next and pass its lane on.
+    m_LastPathNode = m_TrackPosition->GetPathNode();
     body->SetCollisionCallback([this](const RigidBodyHandle& other) { OnCollision(other); });
     m_CurrentLateralOffset = m_TargetLateralOffset = coordinate.lateralOffset;
     m_LateralChangeRate = kLaneChangeRate;
@@ -180,7 +183,7 @@ void TrafficDriver::StateTransition(CarState state)
 {
     if (state == m_State)
         return;
-    const boost::shared_ptr<Actor>& vehicle = GetVehicleActor();
+    const std::shared_ptr<Actor>& vehicle = GetVehicleActor();
     switch (state)
     {
     case kPooled:

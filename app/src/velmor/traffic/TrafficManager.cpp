@@ -70,7 +70,7 @@ std::shared_ptr<TrafficDriver> TrafficManager::CreateNewTrafficCarFromPrefab(con
                                                                              zo::m3g::ObjectCache& cache,
                                                                              const zo::String& prefabName)
 {
-    const boost::shared_ptr<Actor> actor = car::CarLoader().LoadPrefab(prefabName, cache, zo::Color::WHITE);
+    const std::shared_ptr<Actor> actor = car::CarLoader().LoadPrefab(prefabName, cache, zo::Color::WHITE);
     if (!actor || !actor->GetComponent(physics::RigidBodyComponent::Type()) ||
         !actor->GetComponent(track::TrackPositionComponent::Type()))
     {

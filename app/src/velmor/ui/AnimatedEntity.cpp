@@ -24,7 +24,7 @@ bool Ended(const Interpolator<float>& value)
 
 } // namespace
 
-AnimatedEntity::AnimatedEntity(const boost::shared_ptr<zo::layout::Entity>& entity, zo::BaseRectangle<float> rect)
+AnimatedEntity::AnimatedEntity(const std::shared_ptr<zo::layout::Entity>& entity, zo::BaseRectangle<float> rect)
     : mEntity(entity), mRect(rect)
 {
     Start(mAlpha, 1.0f, 1.0f, 0, InterpolationType::Linear);

@@ -15,7 +15,7 @@
 #include "velmor/ui/UIEvents.h"
 #include "zo/BaseRectangle.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 
@@ -60,7 +60,7 @@ enum TransitionFlags : int32_t
 class AnimatedEntity
 {
 public:
-    AnimatedEntity(const boost::shared_ptr<zo::layout::Entity>& entity, zo::BaseRectangle<float> rect);
+    AnimatedEntity(const std::shared_ptr<zo::layout::Entity>& entity, zo::BaseRectangle<float> rect);
     // Leaves the layout entity at rest.
     ~AnimatedEntity();
 
@@ -84,10 +84,10 @@ public:
     // Advances by the step; true once the animation is done.
     bool Update(const zo::Timestep& step, ScreenState state);
 
-    const boost::shared_ptr<zo::layout::Entity>& GetEntity() const { return mEntity; }
+    const std::shared_ptr<zo::layout::Entity>& GetEntity() const { return mEntity; }
     bool IsDone() const { return mDone != 0.0f; }
 
-    boost::shared_ptr<zo::layout::Entity> mEntity; // may be empty
+    std::shared_ptr<zo::layout::Entity> mEntity; // may be empty
     TransitionType mType = TransitionType::None;
     int32_t mFlags = kTransitionNoFlags;
     float mDone = 0.0f;      // 0 or 1: the animation has ended

@@ -9,7 +9,7 @@
 #include "zo/layout/SubLayout.h"
 
 #include <boost/bind/bind.hpp>
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace ui {
@@ -23,11 +23,11 @@ zo::String ArrowBoxItem::GetText() const
     return mLiteral ? mText : zo::TextManager::GetInstance()->GetString(mKey);
 }
 
-boost::shared_ptr<ArrowBox> ArrowBox::Create(const boost::shared_ptr<zo::layout::SubLayout>& subLayout,
-                                             const zo::Color& tint, const zo::BaseRectangle<float>& parentLayoutRect,
-                                             const ChangeCallback& onChanged)
+std::shared_ptr<ArrowBox> ArrowBox::Create(const std::shared_ptr<zo::layout::SubLayout>& subLayout,
+                                           const zo::Color& tint, const zo::BaseRectangle<float>& parentLayoutRect,
+                                           const ChangeCallback& onChanged)
 {
-    auto box = boost::make_shared<ArrowBox>();
+    auto box = std::make_shared<ArrowBox>();
     if (subLayout)
     {
         subLayout->CloneReferencedLayout();
@@ -39,9 +39,9 @@ boost::shared_ptr<ArrowBox> ArrowBox::Create(const boost::shared_ptr<zo::layout:
     return box;
 }
 
-ArrowBox::ArrowBox() : mLeftButton(boost::make_shared<Button>()), mRightButton(boost::make_shared<Button>()) {}
+ArrowBox::ArrowBox() : mLeftButton(std::make_shared<Button>()), mRightButton(std::make_shared<Button>()) {}
 
-void ArrowBox::SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout)
+void ArrowBox::SetLayout(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     mLayout = layout;
     if (!layout)

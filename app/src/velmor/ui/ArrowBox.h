@@ -12,7 +12,7 @@
 #include "zo/String.h"
 
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 
@@ -49,9 +49,9 @@ class ArrowBox
 public:
     using ChangeCallback = boost::function<void(const zo::String& key, int index)>;
 
-    static boost::shared_ptr<ArrowBox> Create(const boost::shared_ptr<zo::layout::SubLayout>& subLayout,
-                                              const zo::Color& tint, const zo::BaseRectangle<float>& parentLayoutRect,
-                                              const ChangeCallback& onChanged);
+    static std::shared_ptr<ArrowBox> Create(const std::shared_ptr<zo::layout::SubLayout>& subLayout,
+                                            const zo::Color& tint, const zo::BaseRectangle<float>& parentLayoutRect,
+                                            const ChangeCallback& onChanged);
     ArrowBox();
 
     // Its arrows call back into this box.
@@ -59,7 +59,7 @@ public:
     ArrowBox& operator=(const ArrowBox&) = delete;
 
     // Needs the sub-layouts "BTN_LEFT" and "BTN_RIGHT".
-    void SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout);
+    void SetLayout(const std::shared_ptr<zo::layout::Layout>& layout);
     void AddItem(const zo::String& key);
     void AddItem(const ArrowBoxItem& item);
     void ClearItems();
@@ -82,8 +82,8 @@ public:
     void IncrementIndex();
     void DecrementIndex();
 
-    const boost::shared_ptr<Button>& GetLeftButton() const { return mLeftButton; }
-    const boost::shared_ptr<Button>& GetRightButton() const { return mRightButton; }
+    const std::shared_ptr<Button>& GetLeftButton() const { return mLeftButton; }
+    const std::shared_ptr<Button>& GetRightButton() const { return mRightButton; }
 
 private:
     void ItemChanged();
@@ -93,9 +93,9 @@ private:
 
     korvstl::vector<ArrowBoxItem> mItems;
     int32_t mCurrentIndex = 0;
-    boost::shared_ptr<zo::layout::Layout> mLayout;
-    boost::shared_ptr<Button> mLeftButton;
-    boost::shared_ptr<Button> mRightButton;
+    std::shared_ptr<zo::layout::Layout> mLayout;
+    std::shared_ptr<Button> mLeftButton;
+    std::shared_ptr<Button> mRightButton;
     zo::BaseRectangle<float> mParentLayoutRect;
     ChangeCallback mOnChanged;
     bool mEnabled = true;

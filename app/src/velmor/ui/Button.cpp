@@ -10,7 +10,7 @@
 #include "zo/layout/MutableText.h"
 #include "zo/layout/SubLayout.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace ui {
@@ -21,13 +21,13 @@ void PlayUISound(const zo::String& eventName)
         sound::Sound::PlayFireAndForget(eventName);
 }
 
-boost::shared_ptr<Button> Button::Create(const boost::shared_ptr<zo::layout::SubLayout>& subLayout,
-                                         const zo::String& downEntityName, const boost::function<void()>& onClicked,
-                                         const zo::String& soundEventName)
+std::shared_ptr<Button> Button::Create(const std::shared_ptr<zo::layout::SubLayout>& subLayout,
+                                       const zo::String& downEntityName, const boost::function<void()>& onClicked,
+                                       const zo::String& soundEventName)
 {
     if (subLayout)
         subLayout->CloneReferencedLayout();
-    auto button = boost::make_shared<Button>();
+    auto button = std::make_shared<Button>();
     button->SetSubLayout(subLayout);
     button->SetupDefaultEntities();
     button->SetDownEntity(downEntityName);
@@ -44,7 +44,7 @@ Button::Button()
 {
 }
 
-void Button::SetSubLayout(const boost::shared_ptr<zo::layout::SubLayout>& subLayout)
+void Button::SetSubLayout(const std::shared_ptr<zo::layout::SubLayout>& subLayout)
 {
     mSubLayout = subLayout;
 }
@@ -55,7 +55,7 @@ void Button::SetupDefaultEntities()
         AddFillEntity(zo::String(name));
 }
 
-void Button::AddFillEntity(const boost::shared_ptr<zo::layout::Entity>& entity)
+void Button::AddFillEntity(const std::shared_ptr<zo::layout::Entity>& entity)
 {
     if (!entity)
         return;
@@ -77,7 +77,7 @@ void Button::SetDownEntity(const zo::String& name)
         mDownEntity = mSubLayout->referencedLayout->GetColoredEntity(name);
 }
 
-void Button::SetDownEntity(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& entity)
+void Button::SetDownEntity(const std::shared_ptr<zo::layout::AbstractColoredEntity>& entity)
 {
     mDownEntity = entity;
 }
@@ -196,9 +196,9 @@ bool Button::OnEvent(const zo::Event& event)
 
 // Toggle button.
 
-ToggleButton::ToggleButton() : mLeft(boost::make_shared<Button>()), mRight(boost::make_shared<Button>()) {}
+ToggleButton::ToggleButton() : mLeft(std::make_shared<Button>()), mRight(std::make_shared<Button>()) {}
 
-void ToggleButton::SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout)
+void ToggleButton::SetLayout(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     mLayout = layout;
     if (!layout)
@@ -250,14 +250,14 @@ void ToggleButton::OnEvent(const zo::Event& event)
 
 // Multiplayer button.
 
-boost::shared_ptr<MultiplayerButton>
-MultiplayerButton::Create(const boost::shared_ptr<zo::layout::SubLayout>& highlight,
-                          const boost::shared_ptr<zo::layout::AbstractText>& textEntity, const zo::Color& colour,
+std::shared_ptr<MultiplayerButton>
+MultiplayerButton::Create(const std::shared_ptr<zo::layout::SubLayout>& highlight,
+                          const std::shared_ptr<zo::layout::AbstractText>& textEntity, const zo::Color& colour,
                           const boost::function<void()>& onClicked, const zo::String& soundEventName)
 {
     if (highlight)
         highlight->CloneReferencedLayout();
-    auto button = boost::shared_ptr<MultiplayerButton>(new MultiplayerButton());
+    auto button = std::shared_ptr<MultiplayerButton>(new MultiplayerButton());
     button->SetHightlight(highlight);
     button->SetTextEntity(textEntity);
     button->SetClickedCallback(onClicked);
@@ -268,7 +268,7 @@ MultiplayerButton::Create(const boost::shared_ptr<zo::layout::SubLayout>& highli
     return button;
 }
 
-void MultiplayerButton::SetHightlight(const boost::shared_ptr<zo::layout::SubLayout>& subLayout)
+void MultiplayerButton::SetHightlight(const std::shared_ptr<zo::layout::SubLayout>& subLayout)
 {
     mHighlight = subLayout;
     SetSubLayout(subLayout);
@@ -277,7 +277,7 @@ void MultiplayerButton::SetHightlight(const boost::shared_ptr<zo::layout::SubLay
             AddFillEntity(entity);
 }
 
-void MultiplayerButton::SetTextEntity(const boost::shared_ptr<zo::layout::AbstractText>& text)
+void MultiplayerButton::SetTextEntity(const std::shared_ptr<zo::layout::AbstractText>& text)
 {
     mTextEntity = text;
     if (!text)

@@ -13,7 +13,7 @@
 #include "zo/String.h"
 
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 
@@ -45,18 +45,18 @@ public:
 
     // Gives the sub-layout a private copy of its layout so that colouring this button leaves
     // other instances of the same layout alone.
-    static boost::shared_ptr<Button> Create(const boost::shared_ptr<zo::layout::SubLayout>& subLayout,
-                                            const zo::String& downEntityName, const boost::function<void()>& onClicked,
-                                            const zo::String& soundEventName);
+    static std::shared_ptr<Button> Create(const std::shared_ptr<zo::layout::SubLayout>& subLayout,
+                                          const zo::String& downEntityName, const boost::function<void()>& onClicked,
+                                          const zo::String& soundEventName);
     Button();
 
-    void SetSubLayout(const boost::shared_ptr<zo::layout::SubLayout>& subLayout);
+    void SetSubLayout(const std::shared_ptr<zo::layout::SubLayout>& subLayout);
     // "BTN_FILL_L", "BTN_FILL_M", "BTN_FILL_R", those found, in that order.
     void SetupDefaultEntities();
-    void AddFillEntity(const boost::shared_ptr<zo::layout::Entity>& entity);
+    void AddFillEntity(const std::shared_ptr<zo::layout::Entity>& entity);
     void AddFillEntity(const zo::String& name);
     void SetDownEntity(const zo::String& name);
-    void SetDownEntity(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& entity);
+    void SetDownEntity(const std::shared_ptr<zo::layout::AbstractColoredEntity>& entity);
     void SetUpUIEntityColour(const zo::Color& colour);
     void SetDownUIEntityColour(const zo::Color& colour);
     void SetEnabled(bool enabled);
@@ -70,7 +70,7 @@ public:
     bool IsEnabled() const { return mEnabled; }
     bool IsFillVisible() const { return mFillVisible; }
     int32_t GetState() const { return mState; }
-    const boost::shared_ptr<zo::layout::SubLayout>& GetSubLayout() const { return mSubLayout; }
+    const std::shared_ptr<zo::layout::SubLayout>& GetSubLayout() const { return mSubLayout; }
 
     // Where the owning layout is placed on screen, for hit tests.
     zo::BaseRectangle<float> mParentLayoutRect;
@@ -86,9 +86,9 @@ protected:
 
     int32_t mState = kIdle;
     // Look.
-    boost::shared_ptr<zo::layout::SubLayout> mSubLayout;
-    korvstl::vector<boost::shared_ptr<zo::layout::Entity>> mFillEntities;
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> mDownEntity;
+    std::shared_ptr<zo::layout::SubLayout> mSubLayout;
+    korvstl::vector<std::shared_ptr<zo::layout::Entity>> mFillEntities;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> mDownEntity;
     zo::Color mUpColour = zo::Color::WHITE;
     zo::Color mDownColour;
     // Choice.
@@ -109,7 +109,7 @@ public:
     ToggleButton();
 
     // Takes "UI_BUTTON_ROUNDED_ANGLE_LARGE_L" and "..._R" of the layout, those present.
-    void SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout);
+    void SetLayout(const std::shared_ptr<zo::layout::Layout>& layout);
     void SetLeftDownEntity(const zo::String& name);
     void SetRightDownEntity(const zo::String& name);
     void SetLeftSelected(bool selected);
@@ -119,9 +119,9 @@ public:
     // A click on one side deselects the other.
     void OnEvent(const zo::Event& event);
 
-    boost::shared_ptr<Button> mLeft;
-    boost::shared_ptr<Button> mRight;
-    boost::shared_ptr<zo::layout::Layout> mLayout;
+    std::shared_ptr<Button> mLeft;
+    std::shared_ptr<Button> mRight;
+    std::shared_ptr<zo::layout::Layout> mLayout;
 };
 
 // An entry of the two-player lobby's host list: a highlight shown while pressed or selected
@@ -129,10 +129,10 @@ public:
 class MultiplayerButton : private Button
 {
 public:
-    static boost::shared_ptr<MultiplayerButton>
-    Create(const boost::shared_ptr<zo::layout::SubLayout>& highlight,
-           const boost::shared_ptr<zo::layout::AbstractText>& textEntity, const zo::Color& colour,
-           const boost::function<void()>& onClicked, const zo::String& soundEventName);
+    static std::shared_ptr<MultiplayerButton> Create(const std::shared_ptr<zo::layout::SubLayout>& highlight,
+                                                     const std::shared_ptr<zo::layout::AbstractText>& textEntity,
+                                                     const zo::Color& colour, const boost::function<void()>& onClicked,
+                                                     const zo::String& soundEventName);
     virtual ~MultiplayerButton() = default;
 
     using Button::OnEvent;
@@ -141,8 +141,8 @@ public:
     using Button::IsEnabled;
     using Button::mParentLayoutRect;
 
-    void SetHightlight(const boost::shared_ptr<zo::layout::SubLayout>& subLayout);
-    void SetTextEntity(const boost::shared_ptr<zo::layout::AbstractText>& text);
+    void SetHightlight(const std::shared_ptr<zo::layout::SubLayout>& subLayout);
+    void SetTextEntity(const std::shared_ptr<zo::layout::AbstractText>& text);
     void SetClickedCallback(const boost::function<void()>& onClicked);
     void SetColour(const zo::Color& colour);
     void SetEnabled(bool enabled);
@@ -152,8 +152,8 @@ public:
     void ResetTextScroll();
 
 private:
-    boost::shared_ptr<zo::layout::SubLayout> mHighlight;
-    boost::shared_ptr<zo::layout::AbstractText> mTextEntity;
+    std::shared_ptr<zo::layout::SubLayout> mHighlight;
+    std::shared_ptr<zo::layout::AbstractText> mTextEntity;
 };
 
 // Starts a fire-and-forget UI sound at the origin; nothing for an empty name.

@@ -56,8 +56,8 @@ void DialogLayoutLayer::InitializeInputCallbacksOnLayouts()
         return;
     const auto add = [&](const char16_t* name, bool (DialogLayoutLayer::*handler)(), const zo::String& sound) {
         if (const auto sub = layout->GetSubLayout(name))
-            AddButton(new LayoutButton(boost::shared_ptr<zo::layout::Entity>(sub), [this, handler] { return (this->*handler)(); },
-                                       sound));
+            AddButton(new LayoutButton(
+                std::shared_ptr<zo::layout::Entity>(sub), [this, handler] { return (this->*handler)(); }, sound));
     };
     switch (mCurrentScreenId)
     {

@@ -34,25 +34,25 @@ void AddPressKeys(LayoutButton& button)
     button.mRingScaleTrack.AddKeyframe(480, 2.0f, IT::EaseOutQuad);
 }
 
-zo::layout::AbstractColoredEntity* Coloured(const boost::shared_ptr<zo::layout::Entity>& entity)
+zo::layout::AbstractColoredEntity* Coloured(const std::shared_ptr<zo::layout::Entity>& entity)
 {
     return dynamic_cast<zo::layout::AbstractColoredEntity*>(entity.get());
 }
 
-void SetScale(const boost::shared_ptr<zo::layout::Entity>& entity, float scale)
+void SetScale(const std::shared_ptr<zo::layout::Entity>& entity, float scale)
 {
     entity->scaleX = scale;
     entity->scaleY = scale;
     entity->transformed = true;
 }
 
-void SetAlpha(const boost::shared_ptr<zo::layout::Entity>& entity, float alpha)
+void SetAlpha(const std::shared_ptr<zo::layout::Entity>& entity, float alpha)
 {
     if (auto* coloured = Coloured(entity))
         coloured->SetAlpha(zo::layout::AbstractColoredEntity::ToAlpha(alpha * 255.0f));
 }
 
-void SetRGB(const boost::shared_ptr<zo::layout::Entity>& entity, const zo::Color& colour)
+void SetRGB(const std::shared_ptr<zo::layout::Entity>& entity, const zo::Color& colour)
 {
     if (auto* coloured = Coloured(entity))
         coloured->SetRGB(colour.r, colour.g, colour.b);
@@ -66,8 +66,8 @@ bool StartsWith(const zo::String& text, const char16_t* prefix)
 
 } // namespace
 
-LayoutButton::LayoutButton(const boost::shared_ptr<zo::layout::Entity>& entity,
-                           const boost::function<bool()>& callback, const zo::String& soundName)
+LayoutButton::LayoutButton(const std::shared_ptr<zo::layout::Entity>& entity, const boost::function<bool()>& callback,
+                           const zo::String& soundName)
     : mEntity(entity), mCallback(callback), mSoundName(soundName), mAliveToken(std::make_shared<LayoutButton*>(this))
 {
     if (mEntity)
@@ -75,7 +75,7 @@ LayoutButton::LayoutButton(const boost::shared_ptr<zo::layout::Entity>& entity,
     InitAnimations();
 }
 
-LayoutButton::LayoutButton(const boost::shared_ptr<zo::layout::Layout>& layout, const zo::String& name,
+LayoutButton::LayoutButton(const std::shared_ptr<zo::layout::Layout>& layout, const zo::String& name,
                            const boost::function<bool()>& callback, const zo::String& soundName)
     : mName(name), mCallback(callback), mSoundName(soundName), mAliveToken(std::make_shared<LayoutButton*>(this))
 {
@@ -107,7 +107,7 @@ void LayoutButton::InitAnimations()
     const zo::String id = mEntity ? mEntity->GetId() : zo::String();
     if (sub && sub->referencedLayout)
     {
-        const boost::shared_ptr<zo::layout::Layout>& parts = sub->referencedLayout;
+        const std::shared_ptr<zo::layout::Layout>& parts = sub->referencedLayout;
         const zo::String& layoutId = parts->GetId();
         const bool white = layoutId == u"UI_BUTTON";
         const bool radial = layoutId == u"UI_RADIAL_BUTTON";
@@ -205,7 +205,7 @@ void LayoutButton::SetIconColour(const zo::Color& colour)
     OnUpdate(zo::Timestep{});
 }
 
-void LayoutButton::SetIcon(const boost::shared_ptr<zo::layout::Entity>& icon)
+void LayoutButton::SetIcon(const std::shared_ptr<zo::layout::Entity>& icon)
 {
     if (!icon)
         return;

@@ -15,7 +15,6 @@
 #include "zo/String.h"
 
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -43,10 +42,10 @@ public:
     static constexpr int32_t kPointerCancelled = 4;
 
     // The entity's own tap function calls Tapped.
-    LayoutButton(const boost::shared_ptr<zo::layout::Entity>& entity, const boost::function<bool()>& callback,
+    LayoutButton(const std::shared_ptr<zo::layout::Entity>& entity, const boost::function<bool()>& callback,
                  const zo::String& soundName);
     // The layout's tap callback of the named entity calls Tapped.
-    LayoutButton(const boost::shared_ptr<zo::layout::Layout>& layout, const zo::String& name,
+    LayoutButton(const std::shared_ptr<zo::layout::Layout>& layout, const zo::String& name,
                  const boost::function<bool()>& callback, const zo::String& soundName);
     ~LayoutButton();
 
@@ -61,7 +60,7 @@ public:
     // Back to rest without the callback.
     void Reset();
     void SetIconColour(const zo::Color& colour);
-    void SetIcon(const boost::shared_ptr<zo::layout::Entity>& icon);
+    void SetIcon(const std::shared_ptr<zo::layout::Entity>& icon);
     void ButtonFillVisible(bool on);
     void SetDisabled(bool disabled);
     void InitAnimations();
@@ -70,8 +69,8 @@ public:
     bool IsAnimated() const { return mAnimated; }
 
     zo::String mName;
-    boost::shared_ptr<zo::layout::Entity> mEntity;
-    boost::shared_ptr<zo::layout::Layout> mPartsLayout;
+    std::shared_ptr<zo::layout::Entity> mEntity;
+    std::shared_ptr<zo::layout::Layout> mPartsLayout;
     bool mEnabled = true; // screens switch it while the button is hidden or transitioning
     bool mAnimated = false;
     bool mPlaying = false;
@@ -80,11 +79,11 @@ public:
     KeyframeTrack mHighlightTrack{0.0f};
     KeyframeTrack mRingScaleTrack{1.0f};
     KeyframeTrack mRingAlphaTrack{0.0f};
-    boost::shared_ptr<zo::layout::Entity> mBaseEntity;
-    boost::shared_ptr<zo::layout::Entity> mFillEntity;
-    boost::shared_ptr<zo::layout::Entity> mRingEntity;
-    boost::shared_ptr<zo::layout::Entity> mOuterRingEntity;
-    boost::shared_ptr<zo::layout::Entity> mIconEntity;
+    std::shared_ptr<zo::layout::Entity> mBaseEntity;
+    std::shared_ptr<zo::layout::Entity> mFillEntity;
+    std::shared_ptr<zo::layout::Entity> mRingEntity;
+    std::shared_ptr<zo::layout::Entity> mOuterRingEntity;
+    std::shared_ptr<zo::layout::Entity> mIconEntity;
     zo::Color mColour = zo::Color::WHITE;
     int32_t mPointerState = kPointerNone;
     boost::function<bool()> mCallback;

@@ -8,15 +8,15 @@
 namespace velmor {
 namespace ui {
 
-LayoutContainer::LayoutContainer(const TexturePackList& packs, const boost::shared_ptr<zo::layout::Layout>& layout,
-                                 int x, int y, int width, int height, const zo::Color& colour)
+LayoutContainer::LayoutContainer(const TexturePackList& packs, const std::shared_ptr<zo::layout::Layout>& layout, int x,
+                                 int y, int width, int height, const zo::Color& colour)
     : mTexturePacks(packs), mLayout(layout), mX(x), mY(y), mWidth(width), mHeight(height), mColour(colour)
 {
 }
 
 LayoutContainer::LayoutContainer(const std::shared_ptr<zo::TexturePack>& pack,
-                                 const boost::shared_ptr<zo::layout::Layout>& layout, int x, int y, int width,
-                                 int height, const zo::Color& colour)
+                                 const std::shared_ptr<zo::layout::Layout>& layout, int x, int y, int width, int height,
+                                 const zo::Color& colour)
     : LayoutContainer(TexturePackList{pack}, layout, x, y, width, height, colour)
 {
 }
@@ -55,17 +55,17 @@ void LayoutContainer::OnUpdate(const zo::Timestep& step, ScreenState state)
         mTransitioning = mAnimating;
 }
 
-void LayoutContainer::AddAnimatedEntity(const boost::shared_ptr<AnimatedEntity>& animated)
+void LayoutContainer::AddAnimatedEntity(const std::shared_ptr<AnimatedEntity>& animated)
 {
     if (animated)
         mAnimatedEntities.emplace(animated->GetEntity(), animated);
 }
 
-boost::shared_ptr<AnimatedEntity> LayoutContainer::GetAnimatedEntity(
-    const boost::shared_ptr<zo::layout::Entity>& entity) const
+std::shared_ptr<AnimatedEntity>
+LayoutContainer::GetAnimatedEntity(const std::shared_ptr<zo::layout::Entity>& entity) const
 {
     const auto found = mAnimatedEntities.find(entity);
-    return found == mAnimatedEntities.end() ? boost::shared_ptr<AnimatedEntity>() : found->second;
+    return found == mAnimatedEntities.end() ? std::shared_ptr<AnimatedEntity>() : found->second;
 }
 
 void LayoutContainer::ClearAnimations()

@@ -11,7 +11,6 @@
 #include "zo/Color.h"
 #include "zo/layout/Entity.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <map>
 #include <memory>
@@ -35,11 +34,11 @@ class LayoutContainer
 {
 public:
     using TexturePackList = zo::layout::TexturePackList;
-    using AnimatedEntityMap = std::map<boost::shared_ptr<zo::layout::Entity>, boost::shared_ptr<AnimatedEntity>>;
+    using AnimatedEntityMap = std::map<std::shared_ptr<zo::layout::Entity>, std::shared_ptr<AnimatedEntity>>;
 
-    LayoutContainer(const TexturePackList& packs, const boost::shared_ptr<zo::layout::Layout>& layout, int x, int y,
+    LayoutContainer(const TexturePackList& packs, const std::shared_ptr<zo::layout::Layout>& layout, int x, int y,
                     int width, int height, const zo::Color& colour);
-    LayoutContainer(const std::shared_ptr<zo::TexturePack>& pack, const boost::shared_ptr<zo::layout::Layout>& layout,
+    LayoutContainer(const std::shared_ptr<zo::TexturePack>& pack, const std::shared_ptr<zo::layout::Layout>& layout,
                     int x, int y, int width, int height, const zo::Color& colour);
     ~LayoutContainer();
 
@@ -49,18 +48,18 @@ public:
     void OnUpdate(const zo::Timestep& step, ScreenState state);
 
     // An entity keeps the first animated entity registered for it.
-    void AddAnimatedEntity(const boost::shared_ptr<AnimatedEntity>& animated);
-    boost::shared_ptr<AnimatedEntity> GetAnimatedEntity(const boost::shared_ptr<zo::layout::Entity>& entity) const;
+    void AddAnimatedEntity(const std::shared_ptr<AnimatedEntity>& animated);
+    std::shared_ptr<AnimatedEntity> GetAnimatedEntity(const std::shared_ptr<zo::layout::Entity>& entity) const;
     // Every entity goes back to rest as its animated entity goes.
     void ClearAnimations();
     void ResetAnimations();
 
-    const boost::shared_ptr<zo::layout::Layout>& GetLayout() const { return mLayout; }
+    const std::shared_ptr<zo::layout::Layout>& GetLayout() const { return mLayout; }
     TexturePackList& GetTexturePacks() { return mTexturePacks; }
     const AnimatedEntityMap& GetAnimatedEntities() const { return mAnimatedEntities; }
 
     TexturePackList mTexturePacks;
-    boost::shared_ptr<zo::layout::Layout> mLayout; // may be empty
+    std::shared_ptr<zo::layout::Layout> mLayout; // may be empty
     int32_t mX;
     int32_t mY;
     int32_t mWidth;

@@ -46,7 +46,7 @@ constexpr ArrowNudge kArrows[] = {
 };
 
 // The layout that holds the page arrows: "PAGES" when the screen layout has it.
-boost::shared_ptr<zo::layout::Layout> ArrowLayout(const boost::shared_ptr<zo::layout::Layout>& layout)
+std::shared_ptr<zo::layout::Layout> ArrowLayout(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     if (const auto pages = layout->GetSubLayout(u"PAGES"); pages && pages->referencedLayout)
         return pages->referencedLayout;
@@ -54,7 +54,7 @@ boost::shared_ptr<zo::layout::Layout> ArrowLayout(const boost::shared_ptr<zo::la
 }
 
 // The title entity: "UI_TITLE", else "UI_TITLE_FLIPPED"; empty with neither sub-layout.
-boost::shared_ptr<zo::layout::Entity> TitleEntity(const boost::shared_ptr<zo::layout::Layout>& layout)
+std::shared_ptr<zo::layout::Entity> TitleEntity(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     if (layout->GetSubLayout(u"UI_TITLE"))
         return layout->GetEntity(u"UI_TITLE");
@@ -126,13 +126,13 @@ std::shared_ptr<LayoutContainer> LayoutLayer::GetCurrentContainer() const
     return GetContainer(mCurrentScreenId);
 }
 
-boost::shared_ptr<zo::layout::Layout> LayoutLayer::GetLayout(int32_t screenId) const
+std::shared_ptr<zo::layout::Layout> LayoutLayer::GetLayout(int32_t screenId) const
 {
     const auto container = GetContainer(screenId);
     return container ? container->mLayout : nullptr;
 }
 
-boost::shared_ptr<zo::layout::Layout> LayoutLayer::GetCurrentLayout() const
+std::shared_ptr<zo::layout::Layout> LayoutLayer::GetCurrentLayout() const
 {
     return GetLayout(mCurrentScreenId);
 }
@@ -212,7 +212,7 @@ void LayoutLayer::AddButton(LayoutButton* button)
         mLayoutButtons.emplace_back(button);
 }
 
-std::shared_ptr<LayoutButton> LayoutLayer::GetLayoutButton(const boost::shared_ptr<zo::layout::Entity>& entity) const
+std::shared_ptr<LayoutButton> LayoutLayer::GetLayoutButton(const std::shared_ptr<zo::layout::Entity>& entity) const
 {
     for (const auto& button : mLayoutButtons)
     {
@@ -282,7 +282,7 @@ namespace {
 // entities only.
 bool ShownIn(const zo::layout::Layout& layout, const zo::layout::Entity* wanted)
 {
-    for (const boost::shared_ptr<zo::layout::Entity>& entity : layout.GetEntities())
+    for (const std::shared_ptr<zo::layout::Entity>& entity : layout.GetEntities())
     {
         if (!entity || !entity->visible)
             continue;
@@ -586,21 +586,21 @@ void LayoutLayer::ClearAnimatedEntities()
         container->ClearAnimations();
 }
 
-boost::shared_ptr<AnimatedEntity> LayoutLayer::CreateAnimatedEntity(
-    const boost::shared_ptr<zo::layout::Entity>& entity, zo::BaseRectangle<float> rect, int32_t screenId)
+std::shared_ptr<AnimatedEntity> LayoutLayer::CreateAnimatedEntity(const std::shared_ptr<zo::layout::Entity>& entity,
+                                                                  zo::BaseRectangle<float> rect, int32_t screenId)
 {
     const auto container = GetContainer(screenId);
     if (!entity || !container)
         return nullptr;
     if (auto existing = container->GetAnimatedEntity(entity))
         return existing;
-    auto animated = boost::shared_ptr<AnimatedEntity>(new AnimatedEntity(entity, rect));
+    auto animated = std::shared_ptr<AnimatedEntity>(new AnimatedEntity(entity, rect));
     container->AddAnimatedEntity(animated);
     return animated;
 }
 
-void LayoutLayer::AnimateEntity(const boost::shared_ptr<zo::layout::Entity>& entity, TransitionType type,
-                                int32_t flags, float delay, float angle)
+void LayoutLayer::AnimateEntity(const std::shared_ptr<zo::layout::Entity>& entity, TransitionType type, int32_t flags,
+                                float delay, float angle)
 {
     const auto container = GetCurrentContainer();
     if (!container || !entity)
@@ -622,7 +622,7 @@ void LayoutLayer::CreateCommonAnimations()
     const float h = screen.height;
     for (auto& [id, container] : mContainers)
     {
-        const boost::shared_ptr<zo::layout::Layout> layout = container->mLayout;
+        const std::shared_ptr<zo::layout::Layout> layout = container->mLayout;
         if (!layout)
             continue;
         if (layout->GetSubLayout(u"BG"))
@@ -700,7 +700,7 @@ void LayoutLayer::InitializeCommonAnimations(bool animate, ScreenState state, fl
     const auto container = GetCurrentContainer();
     if (!container || !container->mLayout)
         return;
-    const boost::shared_ptr<zo::layout::Layout>& layout = container->mLayout;
+    const std::shared_ptr<zo::layout::Layout>& layout = container->mLayout;
     const bool in = state == ScreenState::TransitionIn;
     const bool out = state == ScreenState::TransitionOut;
     const int32_t fade = in ? kTransitionFadeIn : kTransitionFadeOut;
@@ -832,12 +832,12 @@ void LayoutLayer::UpdateTitle(const zo::String& textId)
     }
 }
 
-void LayoutLayer::UpdateSubLayoutBar(const boost::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction)
+void LayoutLayer::UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction)
 {
     UpdateSubLayoutBar(subLayout, fraction, ScreenContext::GetScreenRect());
 }
 
-void LayoutLayer::UpdateSubLayoutBar(const boost::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction,
+void LayoutLayer::UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction,
                                      const zo::BaseRectangle<float>& rect)
 {
     if (!subLayout)

@@ -21,7 +21,6 @@
 #include "zo/String.h"
 #include "zo/layout/Entity.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <initializer_list>
 #include <map>
@@ -64,7 +63,7 @@ public:
         Left = 1,
         Right = 2,
     };
-    using EntityList = std::vector<boost::shared_ptr<zo::layout::Entity>>;
+    using EntityList = std::vector<std::shared_ptr<zo::layout::Entity>>;
 
     explicit LayoutLayer(int32_t screenId);
     ~LayoutLayer() override;
@@ -118,8 +117,8 @@ public:
     void PreConstruct();
 
     // Queries.
-    boost::shared_ptr<zo::layout::Layout> GetLayout(int32_t screenId) const;
-    boost::shared_ptr<zo::layout::Layout> GetCurrentLayout() const;
+    std::shared_ptr<zo::layout::Layout> GetLayout(int32_t screenId) const;
+    std::shared_ptr<zo::layout::Layout> GetCurrentLayout() const;
     std::shared_ptr<LayoutContainer> GetContainer(int32_t screenId) const;
     std::shared_ptr<LayoutContainer> GetCurrentContainer() const;
     bool ContainsScreen(int32_t screenId) const;
@@ -144,15 +143,15 @@ public:
     // Buttons and animated entities.
     // Takes ownership of a new button.
     void AddButton(LayoutButton* button);
-    std::shared_ptr<LayoutButton> GetLayoutButton(const boost::shared_ptr<zo::layout::Entity>& entity) const;
+    std::shared_ptr<LayoutButton> GetLayoutButton(const std::shared_ptr<zo::layout::Entity>& entity) const;
     const std::vector<std::shared_ptr<LayoutButton>>& GetLayoutButtons() const { return mLayoutButtons; }
     // Taps the first enabled button, in the order the names are given, whose entity has one
     // of the names and is drawn on the current layout (it and every sub-layout holding it
     // shown); false when the screen shows none of them.
     bool TapShownButton(std::initializer_list<const char16_t*> names);
-    boost::shared_ptr<AnimatedEntity> CreateAnimatedEntity(const boost::shared_ptr<zo::layout::Entity>& entity,
-                                                           zo::BaseRectangle<float> rect, int32_t screenId);
-    void AnimateEntity(const boost::shared_ptr<zo::layout::Entity>& entity, TransitionType type, int32_t flags,
+    std::shared_ptr<AnimatedEntity> CreateAnimatedEntity(const std::shared_ptr<zo::layout::Entity>& entity,
+                                                         zo::BaseRectangle<float> rect, int32_t screenId);
+    void AnimateEntity(const std::shared_ptr<zo::layout::Entity>& entity, TransitionType type, int32_t flags,
                        float delay, float angle);
     void CreateCommonAnimations();
     void InitializeCommonAnimations(bool animate, ScreenState state, float delay);
@@ -166,8 +165,8 @@ public:
                           zo::BaseRectangle<float> rect, int32_t screenId);
 
     // A slanted bar (a parallelogram) filled to a fraction by clipping.
-    static void UpdateSubLayoutBar(const boost::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction);
-    static void UpdateSubLayoutBar(const boost::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction,
+    static void UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction);
+    static void UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction,
                                    const zo::BaseRectangle<float>& rect);
 
     // Fade.

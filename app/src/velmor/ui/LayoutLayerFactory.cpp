@@ -226,7 +226,7 @@ std::shared_ptr<LayoutContainer> LayoutLayerFactory::CreateLayoutContainer(const
     if (!mLayoutDataLoaded)
         return nullptr;
     const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
-    const boost::shared_ptr<zo::layout::Layout> layout = data ? data->GetLayout(layoutName) : nullptr;
+    const std::shared_ptr<zo::layout::Layout> layout = data ? data->GetLayout(layoutName) : nullptr;
     if (!layout)
         return nullptr;
     InitButtonSublayouts(layout, 0);
@@ -246,7 +246,7 @@ std::shared_ptr<LayoutContainer> LayoutLayerFactory::CreateLayoutContainer(const
     return CreateLayoutContainer(layoutName, std::vector<zo::String>{packPath}, tint, unused);
 }
 
-void LayoutLayerFactory::InitButtonSublayouts(const boost::shared_ptr<zo::layout::Layout>& layout, int depth)
+void LayoutLayerFactory::InitButtonSublayouts(const std::shared_ptr<zo::layout::Layout>& layout, int depth)
 {
     if (!layout)
         return;
@@ -259,7 +259,7 @@ void LayoutLayerFactory::InitButtonSublayouts(const boost::shared_ptr<zo::layout
         if (id.size() >= 4 && id.compare(0, 4, u"BTN_") == 0)
         {
             const zo::String icon = u"ICON_" + id.substr(4);
-            const auto isIcon = [](const boost::shared_ptr<zo::layout::Entity>& e) {
+            const auto isIcon = [](const std::shared_ptr<zo::layout::Entity>& e) {
                 return e->GetId().compare(0, 5, u"ICON_") == 0;
             };
             const auto& entities = sub->referencedLayout->GetEntities();

@@ -21,7 +21,6 @@
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -86,7 +85,7 @@ public:
     std::shared_ptr<LayoutContainer> CreateLayoutContainer(const zo::String& layoutName, const zo::String& packPath,
                                                            const zo::Color& tint, int unused);
     // Shows, in every "BTN_x" sub-layout (cloned first), only its "ICON_x" entity.
-    static void InitButtonSublayouts(const boost::shared_ptr<zo::layout::Layout>& layout, int depth);
+    static void InitButtonSublayouts(const std::shared_ptr<zo::layout::Layout>& layout, int depth);
     // The help screen's imprint variant, by the application identifier and the region of the
     // host's locale.
     static bool ShowImpressumButton();

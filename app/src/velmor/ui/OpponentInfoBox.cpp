@@ -7,13 +7,13 @@
 #include "zo/TextManager.h"
 #include "zo/layout/MutableText.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace ui {
 
-void OpponentInfoBox::IconSet::SetIcons(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& good,
-                                        const boost::shared_ptr<zo::layout::AbstractColoredEntity>& bad)
+void OpponentInfoBox::IconSet::SetIcons(const std::shared_ptr<zo::layout::AbstractColoredEntity>& good,
+                                        const std::shared_ptr<zo::layout::AbstractColoredEntity>& bad)
 {
     mGood = good;
     mBad = bad;
@@ -47,14 +47,14 @@ void OpponentInfoBox::IconSet::SetState(int32_t state)
         mBad->visible = state == kBad;
 }
 
-boost::shared_ptr<OpponentInfoBox>
-OpponentInfoBox::Create(const boost::shared_ptr<zo::layout::AbstractText>& text,
-                        const boost::shared_ptr<zo::layout::AbstractColoredEntity>& statusGood,
-                        const boost::shared_ptr<zo::layout::AbstractColoredEntity>& statusBad,
-                        const boost::shared_ptr<zo::layout::AbstractColoredEntity>& connectionGood,
-                        const boost::shared_ptr<zo::layout::AbstractColoredEntity>& connectionBad)
+std::shared_ptr<OpponentInfoBox>
+OpponentInfoBox::Create(const std::shared_ptr<zo::layout::AbstractText>& text,
+                        const std::shared_ptr<zo::layout::AbstractColoredEntity>& statusGood,
+                        const std::shared_ptr<zo::layout::AbstractColoredEntity>& statusBad,
+                        const std::shared_ptr<zo::layout::AbstractColoredEntity>& connectionGood,
+                        const std::shared_ptr<zo::layout::AbstractColoredEntity>& connectionBad)
 {
-    auto box = boost::make_shared<OpponentInfoBox>();
+    auto box = std::make_shared<OpponentInfoBox>();
     box->mText = text;
     if (text)
         text->visible = false;

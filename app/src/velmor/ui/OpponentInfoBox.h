@@ -1,14 +1,14 @@
 #pragma once
 // The opponent panel of the two-player lobby and pause screens: one text line describing the
 // other player, status lamps (ready with a matching car) and connection lamps (peer alive).
-// Held by boost::shared_ptr; main thread only.
+// Held by std::shared_ptr; main thread only.
 //
 // The panel reads the opponent through OpponentInfo, which the lobby fills from its session's
 // opponent record and peer, so that the screen framework stays below the networking.
 
 #include "zo/String.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 
@@ -58,8 +58,8 @@ public:
 
         virtual ~IconSet() = default;
         // Idle: good icon dimmed, bad icon hidden.
-        void SetIcons(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& good,
-                      const boost::shared_ptr<zo::layout::AbstractColoredEntity>& bad);
+        void SetIcons(const std::shared_ptr<zo::layout::AbstractColoredEntity>& good,
+                      const std::shared_ptr<zo::layout::AbstractColoredEntity>& bad);
         // Good or bad; nothing while not set up or unchanged.
         void SetState(int32_t state);
         void ShowIdle();
@@ -67,16 +67,16 @@ public:
 
     private:
         int32_t mState = kNotSetUp;
-        boost::shared_ptr<zo::layout::AbstractColoredEntity> mGood;
-        boost::shared_ptr<zo::layout::AbstractColoredEntity> mBad;
+        std::shared_ptr<zo::layout::AbstractColoredEntity> mGood;
+        std::shared_ptr<zo::layout::AbstractColoredEntity> mBad;
     };
 
-    static boost::shared_ptr<OpponentInfoBox>
-    Create(const boost::shared_ptr<zo::layout::AbstractText>& text,
-           const boost::shared_ptr<zo::layout::AbstractColoredEntity>& statusGood,
-           const boost::shared_ptr<zo::layout::AbstractColoredEntity>& statusBad,
-           const boost::shared_ptr<zo::layout::AbstractColoredEntity>& connectionGood,
-           const boost::shared_ptr<zo::layout::AbstractColoredEntity>& connectionBad);
+    static std::shared_ptr<OpponentInfoBox>
+    Create(const std::shared_ptr<zo::layout::AbstractText>& text,
+           const std::shared_ptr<zo::layout::AbstractColoredEntity>& statusGood,
+           const std::shared_ptr<zo::layout::AbstractColoredEntity>& statusBad,
+           const std::shared_ptr<zo::layout::AbstractColoredEntity>& connectionGood,
+           const std::shared_ptr<zo::layout::AbstractColoredEntity>& connectionBad);
     virtual ~OpponentInfoBox() = default;
 
     void Update(const OpponentInfo& opponent);
@@ -93,7 +93,7 @@ public:
     const IconSet& GetConnectionLamps() const { return mConnectionLamps; }
 
 private:
-    boost::shared_ptr<zo::layout::AbstractText> mText;
+    std::shared_ptr<zo::layout::AbstractText> mText;
     IconSet mStatusLamps;
     IconSet mConnectionLamps;
 };

@@ -1,18 +1,18 @@
 #include "velmor/ui/PostRaceLayoutLayer.h"
 
+#include "general/ui/LocaleUtilities.h"
+#include "general/ui/TapToContinue.h"
+#include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/EventStringDescription.h"
 #include "velmor/event/RaceComponent.h"
-#include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
-#include "general/ui/TapToContinue.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"
@@ -145,9 +145,9 @@ bool PostRaceLayoutLayer::IsSettled() const
 void PostRaceLayoutLayer::InitializeInputCallbacksOnLayouts()
 {
     const auto layout = GetCurrentLayout();
-    m_TapToContinue = std::make_shared<TapToContinue>(
-        layout ? layout->GetColoredEntity(u"TAP_TO_CONTINUE") : boost::shared_ptr<zo::layout::AbstractColoredEntity>(),
-        true);
+    m_TapToContinue = std::make_shared<TapToContinue>(layout ? layout->GetColoredEntity(u"TAP_TO_CONTINUE")
+                                                             : std::shared_ptr<zo::layout::AbstractColoredEntity>(),
+                                                      true);
     if (mCurrentScreenId == kMultiplayerResultsScreen)
     {
         // The local side decides, not who hosted: a host may have played the racer.
@@ -272,7 +272,7 @@ void PostRaceLayoutLayer::InitialiseMultiplayerResultScreen()
     layout->SetMutableText(u"CAR_PLAYER2", model(client));
 }
 
-void PostRaceLayoutLayer::InitialiseOpponentPanel(const boost::shared_ptr<zo::layout::Layout>& layout,
+void PostRaceLayoutLayer::InitialiseOpponentPanel(const std::shared_ptr<zo::layout::Layout>& layout,
                                                   const zo::Color& colour, const zo::String& rankEntity,
                                                   const zo::String& rankTextId, const zo::String& resultEntity,
                                                   const zo::String& loseEntity, bool won, int32_t wins, int32_t losses)
@@ -364,6 +364,28 @@ bool PostRaceLayoutLayer::OnLayoutEvent(const zo::Event& event)
         return false;
     SkipCountUp();
     return true;
+}
+
+bool PostRaceLayoutLayer::SessionEnded() const
+{
+    const multiplayer::VLMMultiplayer* session = multiplayer::VLMMultiplayer::GetInstance();
+    const auto race = ReadRaceFacts();
+    return session && session->IsSessionOver() && race && race->multiplayer;
+}
+
+void PostRaceLayoutLayer::MoveOnToTheNotice()
+{
+    // What the player's taps would do: the two-player page goes on to its result page, which
+    // completes its count and leaves.
+    if (mCurrentScreenId == kMultiplayerResultsScreen && m_ContinueScreenId != 0)
+    {
+        TransitionToScreen(m_ContinueScreenId);
+        return;
+    }
+    SkipCountUp();
+    if (m_TapToContinue)
+        m_TapToContinue->mTapped = true;
+    TransitionToScreenState(int32_t(ScreenState::TransitionOut));
 }
 
 void PostRaceLayoutLayer::SkipCountUp()
@@ -489,6 +511,8 @@ void PostRaceLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
         if (!LayoutLayerFactory::GetInstance()->IsUICameraAnimating() && !IsTransitioning())
             ScreenTransition();
     }
+    else if (mScreenState == ScreenState::Active && SessionEnded())
+        MoveOnToTheNotice();
     else if (mScreenState == ScreenState::Active)
         StepCountUp();
     else if (mScreenState == ScreenState::TransitionIn && !IsTransitioning())

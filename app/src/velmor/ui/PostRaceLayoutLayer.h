@@ -5,7 +5,8 @@
 // star rating with a sound per star, and counts the three parts of the bounty (rating or win,
 // driver actions, achievements) up one after another with a count sound while the total
 // follows. The first tap completes the count, the next leaves; the result state polls
-// IsFinished.
+// IsFinished. When the two-player session ends under it (the opponent left or was lost) the
+// pages go on by themselves to the notice that says so.
 //
 // Main thread.
 
@@ -95,7 +96,7 @@ public:
 
     void InitialiseResultScreen();
     void InitialiseMultiplayerResultScreen();
-    void InitialiseOpponentPanel(const boost::shared_ptr<zo::layout::Layout>& layout, const zo::Color& colour,
+    void InitialiseOpponentPanel(const std::shared_ptr<zo::layout::Layout>& layout, const zo::Color& colour,
                                  const zo::String& rankEntity, const zo::String& rankTextId,
                                  const zo::String& resultEntity, const zo::String& loseEntity, bool won, int32_t wins,
                                  int32_t losses);
@@ -126,6 +127,10 @@ private:
     // Starts the next count-up that is due (the active state's step).
     void StepCountUp();
     bool AllCountUpsFinished() const;
+    // A two-player race whose session has ended, its notice waiting.
+    bool SessionEnded() const;
+    // On to that notice, as the player's taps would go.
+    void MoveOnToTheNotice();
     // The layout the result entities live in: the continue screen's on 41.
     int32_t ResultScreenId() const;
 

@@ -15,7 +15,7 @@
 
 #include <KorvMCore/input/PhysicalKeyboard.h>
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +95,7 @@ RadialMenu::RadialMenu(const zo::String& layoutName,
     const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
     mLayout = data->GetLayout(layoutName);
     if (!mLayout)
-        mLayout = boost::make_shared<zo::layout::Layout>(); // draws and hits nothing
+        mLayout = std::make_shared<zo::layout::Layout>(); // draws and hits nothing
     int width = 0, height = 0;
     ScreenContext::GetScreenSize(width, height);
     const float W = float(width), H = float(height);
@@ -389,7 +389,7 @@ void RadialMenu::DrawItem(zo::SpriteGraphics& graphics, int index, float x, floa
     // Each part at its authored size, centred on (x, y), scaled about its centre. A text
     // scales about its top-left corner instead: its corner goes where its scaled centre lands
     // on (x, y), or a shrunk label would sit up and left of its button.
-    auto drawPart = [&](const boost::shared_ptr<zo::layout::AbstractColoredEntity>& part, float partScale,
+    auto drawPart = [&](const std::shared_ptr<zo::layout::AbstractColoredEntity>& part, float partScale,
                         float partAlpha) {
         if (!part)
             return;

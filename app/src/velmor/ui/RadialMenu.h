@@ -13,7 +13,6 @@
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +37,7 @@ using TransitionDirection = int32_t;
 class RadialMenuItem
 {
 public:
-    RadialMenuItem(const boost::shared_ptr<zo::layout::AbstractColoredEntity>& icon, const zo::String& label,
+    RadialMenuItem(const std::shared_ptr<zo::layout::AbstractColoredEntity>& icon, const zo::String& label,
                    const zo::String& sound)
         : mLabel(label), mSound(sound), mIcon(icon)
     {
@@ -48,7 +47,7 @@ public:
     zo::String mSound; // played when chosen; empty: silent
     // Its tap callback is the item's action. Any coloured entity: an image, or a flat fill or
     // text where the layout data draws without a texture pack.
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> mIcon;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> mIcon;
 };
 
 class RadialMenu
@@ -135,14 +134,14 @@ private:
     float mPress[2] = {0.0f, 0.0f};
     float mAngularStep = 0.0f; // radians
     // Drawing.
-    boost::shared_ptr<zo::layout::Layout> mLayout;
+    std::shared_ptr<zo::layout::Layout> mLayout;
     korvstl::vector<std::shared_ptr<zo::TexturePack>> mTexturePacks;
     // The button's parts, drawn once per visible item; images or flat fills.
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> mFill;
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> mRing;
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> mArrowGlow1;
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> mArrowGlow2;
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> mGlow;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> mFill;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> mRing;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> mArrowGlow1;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> mArrowGlow2;
+    std::shared_ptr<zo::layout::AbstractColoredEntity> mGlow;
     zo::Color mTint;
     // Touch.
     int32_t mFlickState = 0; // 0 none, 1 armed, 2 flicked backwards, 3 forwards, 4 finished

@@ -10,7 +10,7 @@
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 
@@ -150,12 +150,12 @@ void Slider::OnEvent(const zo::Event& event)
 // Slider arrow box.
 
 SliderArrowBox::SliderArrowBox()
-    : mMinusButton(boost::make_shared<Button>()), mPlusButton(boost::make_shared<Button>()),
+    : mMinusButton(std::make_shared<Button>()), mPlusButton(std::make_shared<Button>()),
       mParentLayoutRect(ScreenContext::GetScreenRect())
 {
 }
 
-void SliderArrowBox::SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout)
+void SliderArrowBox::SetLayout(const std::shared_ptr<zo::layout::Layout>& layout)
 {
     mLayout = layout;
     if (!layout)

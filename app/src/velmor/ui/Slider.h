@@ -12,8 +12,7 @@
 #include "zo/Color.h"
 
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
+#include <memory>
 
 #include <cstdint>
 
@@ -44,8 +43,8 @@ public:
     Slider() = default;
 
     // Weak: the layouts they come from must outlive the slider.
-    void SetSliderButtonEntity(const boost::shared_ptr<zo::layout::Entity>& entity) { mKnob = entity; }
-    void SetHelperRectEntity(const boost::shared_ptr<zo::layout::Entity>& entity) { mHelperRect = entity; }
+    void SetSliderButtonEntity(const std::shared_ptr<zo::layout::Entity>& entity) { mKnob = entity; }
+    void SetHelperRectEntity(const std::shared_ptr<zo::layout::Entity>& entity) { mHelperRect = entity; }
     void SetSliderType(int32_t type) { mSliderType = type; }
     void SetExtents(float start, float end);
     // Not clamped.
@@ -60,8 +59,8 @@ private:
     bool TakesTouch(float x, float y) const;
     void MoveTo(float x, float y);
 
-    boost::weak_ptr<zo::layout::Entity> mKnob;
-    boost::weak_ptr<zo::layout::Entity> mHelperRect; // the touch area; moves with the knob
+    std::weak_ptr<zo::layout::Entity> mKnob;
+    std::weak_ptr<zo::layout::Entity> mHelperRect; // the touch area; moves with the knob
     int32_t mSliderType = 0;
     float mExtentStart = 0.0f; // screen pixels along the slider's axis
     float mExtentEnd = 0.0f;
@@ -80,7 +79,7 @@ public:
     SliderArrowBox();
 
     // Needs "BTN_MINUS" and "BTN_PLUS"; "BAR_FILL" may be absent.
-    void SetLayout(const boost::shared_ptr<zo::layout::Layout>& layout);
+    void SetLayout(const std::shared_ptr<zo::layout::Layout>& layout);
     void SetParentLayoutRect(const zo::BaseRectangle<float>& rect);
     void SetUpUIEntityColour(const zo::Color& colour);
     // Clamped to 0..1; glides there in 100 ms; calls back when notify is set and it changed.
@@ -92,8 +91,8 @@ public:
     void OnEvent(const zo::Event& event);
     void OnUpdate(const zo::Timestep& step);
 
-    const boost::shared_ptr<Button>& GetMinusButton() const { return mMinusButton; }
-    const boost::shared_ptr<Button>& GetPlusButton() const { return mPlusButton; }
+    const std::shared_ptr<Button>& GetMinusButton() const { return mMinusButton; }
+    const std::shared_ptr<Button>& GetPlusButton() const { return mPlusButton; }
 
     boost::function<void(float)> mOnChanged; // set by the owning screen
 
@@ -104,15 +103,15 @@ private:
     // Counts a held button down; at the end jumps once to the value.
     void CountHold(const Button& button, float& holdTime, float seconds, float endValue);
 
-    boost::shared_ptr<zo::layout::Layout> mLayout;
-    boost::shared_ptr<Button> mMinusButton;
-    boost::shared_ptr<Button> mPlusButton;
+    std::shared_ptr<zo::layout::Layout> mLayout;
+    std::shared_ptr<Button> mMinusButton;
+    std::shared_ptr<Button> mPlusButton;
     float mMinusHoldTime = kHoldTime; // seconds left while held
     float mPlusHoldTime = kHoldTime;
     zo::BaseRectangle<float> mBarRect; // "BAR_FILL" on screen
     zo::BaseRectangle<float> mParentLayoutRect;
     Interpolator<float> mValue;
-    boost::shared_ptr<zo::layout::SubLayout> mBar;
+    std::shared_ptr<zo::layout::SubLayout> mBar;
     bool mDragging = false;
     bool mEnabled = true;
 };

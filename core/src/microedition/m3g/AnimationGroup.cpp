@@ -49,7 +49,7 @@ void AnimationGroup::SetTarget(unsigned long index, const Target& target)
     m_Targets[index] = target;
 }
 
-void AnimationGroup::SetAnimationMap(const boost::shared_ptr<AnimationMap>& map)
+void AnimationGroup::SetAnimationMap(const std::shared_ptr<AnimationMap>& map)
 {
     m_AnimationMap = map;
 }

@@ -6,7 +6,7 @@
 #include "microedition/m3g/EngineServices.h"
 #include "microedition/m3g/Object3D.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <unordered_map>
 #include <vector>
@@ -66,8 +66,8 @@ public:
     int GetTargetCount() const { return static_cast<int>(m_Targets.size()); }
     const Target& GetTarget(int index) const { return m_Targets[static_cast<size_t>(index)]; }
 
-    void SetAnimationMap(const boost::shared_ptr<AnimationMap>& map);
-    const boost::shared_ptr<AnimationMap>& GetAnimationMap() const { return m_AnimationMap; }
+    void SetAnimationMap(const std::shared_ptr<AnimationMap>& map);
+    const std::shared_ptr<AnimationMap>& GetAnimationMap() const { return m_AnimationMap; }
 
     // copy gets the same targets and shares the map. A target already copied in this
     // duplication is replaced by its copy; every other target slot of the copy is recorded
@@ -76,7 +76,7 @@ public:
     void DuplicateTo(AnimationGroup& copy, Object3D::DuplicateContext& context) const;
 
 private:
-    boost::shared_ptr<AnimationMap> m_AnimationMap;
+    std::shared_ptr<AnimationMap> m_AnimationMap;
     // Pending slots of a duplication point into this list, so a copy's list is not resized
     // while its duplication runs.
     std::vector<Target> m_Targets;

@@ -175,7 +175,7 @@ void Node::SetAnimationTarget(int index, Object3D* target, int property)
     m_AnimationGroup->SetTarget(static_cast<unsigned long>(index), AnimationGroup::Target{target, property});
 }
 
-void Node::SetAnimationMap(const boost::shared_ptr<AnimationMap>& map)
+void Node::SetAnimationMap(const std::shared_ptr<AnimationMap>& map)
 {
     CreateAnimationGroup();
     m_AnimationGroup->SetAnimationMap(map);

@@ -64,7 +64,7 @@ public:
     AnimationGroup* GetAnimationGroup() const { return m_AnimationGroup.get(); }
     void ReserveAnimationTargets(int n);
     void SetAnimationTarget(int index, Object3D* target, int property);
-    void SetAnimationMap(const boost::shared_ptr<AnimationMap>& map);
+    void SetAnimationMap(const std::shared_ptr<AnimationMap>& map);
 
 private:
     // Scratch list of GetTransformTo, guarded by s_NodeListLock.

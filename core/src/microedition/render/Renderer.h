@@ -12,7 +12,6 @@
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <boost/intrusive_ptr.hpp>
-#include <boost/shared_ptr.hpp>
 
 #include <atomic>
 #include <memory>
@@ -111,14 +110,14 @@ public:
     virtual void Render(std::vector<SortedRenderNode>& list);
     // The mesh components registered with the scene, each at its actor's world transform;
     // nothing for an empty scene. The camera's scope does not filter them.
-    virtual void Render(const boost::shared_ptr<zo::componentsold::Scene>& scene);
+    virtual void Render(const std::shared_ptr<zo::componentsold::Scene>& scene);
     // With the world's active camera: clears to the world's background and draws the world.
     // Nothing at all when the camera has no path to the world.
     virtual void Render(const World* world);
     // The world (current camera and scope, no clear) and the scene's meshes in one sorted
     // list, so that draws of both merge and order together. Here a scene mesh is drawn even
     // when its own rendering switch is off; an empty scene adds nothing.
-    virtual void Render(const World* world, const boost::shared_ptr<zo::componentsold::Scene>& scene);
+    virtual void Render(const World* world, const std::shared_ptr<zo::componentsold::Scene>& scene);
     // The node and everything below it; transform is the node's model-to-world (identity when
     // null).
     virtual void Render(const Node* node, const Transform* transform);

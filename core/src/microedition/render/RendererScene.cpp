@@ -27,7 +27,7 @@ void Renderer::SetCamera(const zo::componentsold::component_ptr<zo::componentsol
     SetProjectionAndViewTransform(projection, view);
 }
 
-void Renderer::Render(const boost::shared_ptr<zo::componentsold::Scene>& scene)
+void Renderer::Render(const std::shared_ptr<zo::componentsold::Scene>& scene)
 {
     if (!scene)
         return;
@@ -37,7 +37,7 @@ void Renderer::Render(const boost::shared_ptr<zo::componentsold::Scene>& scene)
     m_RenderList.clear();
 }
 
-void Renderer::Render(const World* world, const boost::shared_ptr<zo::componentsold::Scene>& scene)
+void Renderer::Render(const World* world, const std::shared_ptr<zo::componentsold::Scene>& scene)
 {
     m_RenderList.clear();
     CompileRenderableNodeList(m_RenderList, world, nullptr, m_Scope);

@@ -294,7 +294,7 @@ TEST(Group, DuplicateRedirectsAnimationTargetsInsideTheCopy)
     t.child->SetAnimationTarget(0, t.grandchild, property::TRANSLATION);
     t.child->SetAnimationTarget(2, outside.get(), property::SCALE);
     t.child->SetAnimationTarget(3, t.child, property::ALPHA);
-    auto map = boost::shared_ptr<AnimationMap>(new AnimationMap());
+    auto map = std::shared_ptr<AnimationMap>(new AnimationMap());
     (*map)["walk"].SetKeyframeSequence(1, ConstantSequence({1}));
     t.child->SetAnimationMap(map);
 

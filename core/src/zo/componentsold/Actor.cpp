@@ -31,7 +31,7 @@ Actor::Actor(const String& name) : m_Name(ToLower(name)) {}
 Actor::~Actor()
 {
     while (!m_Children.empty())
-        RemoveChild(boost::shared_ptr<Actor>(m_Children.front()));
+        RemoveChild(std::shared_ptr<Actor>(m_Children.front()));
     m_MeshComponent = nullptr;
     m_GroupComponent = nullptr;
     m_NodeComponent = nullptr;
@@ -65,7 +65,7 @@ void Actor::UpdateQuickReferences(Component* component)
 void Actor::InternalAddComponent(const component_ptr<Component>& component)
 {
     // Taken first: an actor without a shared owner throws here, before anything changes.
-    boost::weak_ptr<Actor> self(shared_from_this());
+    std::weak_ptr<Actor> self(shared_from_this());
     Component* raw = component.get();
     // A second owning handle on one component would delete it twice: a component that
     // already sits on an actor, or that this actor already holds, is not added again.
@@ -75,7 +75,7 @@ void Actor::InternalAddComponent(const component_ptr<Component>& component)
         if (owner.get() == raw)
             return;
     UpdateQuickReferences(raw);
-    m_Components.emplace_back(boost::shared_ptr<Component>(raw), self);
+    m_Components.emplace_back(std::shared_ptr<Component>(raw), self);
     raw->OnAddedToActor(*this);
 }
 
@@ -120,11 +120,11 @@ bool Actor::IsSelfOrAncestorOf(const Actor* actor) const
     return false;
 }
 
-bool Actor::InternalAddChild(const boost::shared_ptr<Actor>& child)
+bool Actor::InternalAddChild(const std::shared_ptr<Actor>& child)
 {
     if (!child || child->IsSelfOrAncestorOf(this))
         return false;
-    boost::shared_ptr<Actor> keep(child); // the old parent's removal may drop the last other owner
+    std::shared_ptr<Actor> keep(child); // the old parent's removal may drop the last other owner
     if (keep->m_Parent)
         keep->m_Parent->RemoveChild(keep);
     m_Children.push_back(keep);
@@ -134,7 +134,7 @@ bool Actor::InternalAddChild(const boost::shared_ptr<Actor>& child)
     return true;
 }
 
-bool Actor::AddChild(const boost::shared_ptr<Actor>& child)
+bool Actor::AddChild(const std::shared_ptr<Actor>& child)
 {
     if (!InternalAddChild(child))
         return false;
@@ -143,11 +143,11 @@ bool Actor::AddChild(const boost::shared_ptr<Actor>& child)
     return true;
 }
 
-void Actor::RemoveChild(const boost::shared_ptr<Actor>& child)
+void Actor::RemoveChild(const std::shared_ptr<Actor>& child)
 {
     if (!child || child->m_Parent != this)
         return;
-    boost::shared_ptr<Actor> keep(child);
+    std::shared_ptr<Actor> keep(child);
     if (keep->m_Scene)
         keep->OnRemovingFromScene(*keep->m_Scene);
     keep->m_ParentEnabled = true;
@@ -159,34 +159,34 @@ void Actor::RemoveChild(const boost::shared_ptr<Actor>& child)
         m_Children.erase(it);
 }
 
-boost::shared_ptr<Actor> Actor::FindChild(const String& name) const
+std::shared_ptr<Actor> Actor::FindChild(const String& name) const
 {
     const String lower = ToLower(name);
-    for (const boost::shared_ptr<Actor>& child : m_Children)
+    for (const std::shared_ptr<Actor>& child : m_Children)
         if (child->m_Name == lower)
             return child;
     return {};
 }
 
-boost::shared_ptr<Actor> Actor::FindRelativeActor(const String& path) const
+std::shared_ptr<Actor> Actor::FindRelativeActor(const String& path) const
 {
     const size_t slash = path.find(u'/');
     const String head = slash == String::npos ? path : path.substr(0, slash);
     if (head == u".")
-        return boost::const_pointer_cast<Actor>(shared_from_this());
+        return std::const_pointer_cast<Actor>(shared_from_this());
     if (head == u"..")
-        return m_Parent ? m_Parent->shared_from_this() : boost::shared_ptr<Actor>();
-    boost::shared_ptr<Actor> child = FindChild(head);
+        return m_Parent ? m_Parent->shared_from_this() : std::shared_ptr<Actor>();
+    std::shared_ptr<Actor> child = FindChild(head);
     if (!child || slash == String::npos)
         return child;
     return child->FindRelativeActor(path.substr(slash + 1));
 }
 
-void Actor::ForEachActor(const boost::function<void(const boost::shared_ptr<Actor>&)>& function)
+void Actor::ForEachActor(const boost::function<void(const std::shared_ptr<Actor>&)>& function)
 {
     function(shared_from_this());
     for (size_t i = 0; i < m_Children.size(); ++i)
-        boost::shared_ptr<Actor>(m_Children[i])->ForEachActor(function);
+        std::shared_ptr<Actor>(m_Children[i])->ForEachActor(function);
 }
 
 String Actor::GetPath() const
@@ -202,7 +202,7 @@ void Actor::NotifyDisabled()
     for (size_t i = 0; i < m_Components.size(); ++i)
         m_Components[i]->OnActorDisabled();
     for (size_t i = 0; i < m_Children.size(); ++i)
-        boost::shared_ptr<Actor>(m_Children[i])->SetParentEnabled(false);
+        std::shared_ptr<Actor>(m_Children[i])->SetParentEnabled(false);
 }
 
 void Actor::SetEnabled(bool enabled)
@@ -243,7 +243,7 @@ void Actor::OnEnabled()
         m_Components[i]->OnActorEnabled();
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
-        boost::shared_ptr<Actor> child(m_Children[i]);
+        std::shared_ptr<Actor> child(m_Children[i]);
         const bool was = child->m_ParentEnabled;
         child->m_ParentEnabled = true;
         if (child->m_Enabled && !was)
@@ -263,7 +263,7 @@ void Actor::OnAddedToScene(Scene& scene)
     for (size_t i = 0; i < m_Components.size(); ++i)
         m_Components[i]->OnActorAddedToScene(scene);
     for (size_t i = 0; i < m_Children.size(); ++i)
-        boost::shared_ptr<Actor>(m_Children[i])->OnAddedToScene(scene);
+        std::shared_ptr<Actor>(m_Children[i])->OnAddedToScene(scene);
 }
 
 void Actor::OnRemovingFromScene(Scene& scene)
@@ -271,7 +271,7 @@ void Actor::OnRemovingFromScene(Scene& scene)
     for (size_t i = 0; i < m_Components.size(); ++i)
         m_Components[i]->OnRemovedFromScene(scene);
     for (size_t i = 0; i < m_Children.size(); ++i)
-        boost::shared_ptr<Actor>(m_Children[i])->OnRemovingFromScene(scene);
+        std::shared_ptr<Actor>(m_Children[i])->OnRemovingFromScene(scene);
     m_Scene = nullptr;
 }
 
@@ -280,7 +280,7 @@ void Actor::OnReset()
     for (size_t i = 0; i < m_Components.size(); ++i)
         m_Components[i]->OnActorReset();
     for (size_t i = 0; i < m_Children.size(); ++i)
-        boost::shared_ptr<Actor>(m_Children[i])->OnReset();
+        std::shared_ptr<Actor>(m_Children[i])->OnReset();
 }
 
 void Actor::OnDestroying()
@@ -288,7 +288,7 @@ void Actor::OnDestroying()
     for (size_t i = 0; i < m_Components.size(); ++i)
         m_Components[i]->OnActorDestroyed();
     for (size_t i = 0; i < m_Children.size(); ++i)
-        boost::shared_ptr<Actor>(m_Children[i])->OnDestroying();
+        std::shared_ptr<Actor>(m_Children[i])->OnDestroying();
 }
 
 } // namespace componentsold

@@ -13,9 +13,8 @@
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/enable_shared_from_this.hpp>
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <vector>
 
@@ -32,11 +31,11 @@ namespace transforms {
 class TransformComponent;
 }
 
-class Actor : public boost::enable_shared_from_this<Actor>
+class Actor : public std::enable_shared_from_this<Actor>
 {
 public:
     using ComponentList = std::vector<owner_component_ptr<Component>>;
-    using ChildList = std::vector<boost::shared_ptr<Actor>>;
+    using ChildList = std::vector<std::shared_ptr<Actor>>;
 
     Actor();
     // The name is stored lower-cased (A to Z only).
@@ -52,7 +51,7 @@ public:
     // The first component whose type is type or derives from it; empty when none.
     component_ptr<Component> GetComponent(const ComponentType& type) const;
     // Appends and tells the component (OnAddedToActor), without AddRequiredComponents. Throws
-    // boost::bad_weak_ptr, adding nothing, when the actor is not held by a shared pointer.
+    // std::bad_weak_ptr, adding nothing, when the actor is not held by a shared pointer.
     void InternalAddComponent(const component_ptr<Component>& component);
     void AddComponent(const component_ptr<Component>& component);
     // False when the actor does not hold the component; otherwise it is told, removed and
@@ -67,20 +66,20 @@ public:
     void GetComponents(Vector& out) const;
     // The same over the subtree, depth first.
     template <class T, class Vector>
-    static void GetComponentsInChildren(const boost::shared_ptr<Actor>& actor, Vector& out);
+    static void GetComponentsInChildren(const std::shared_ptr<Actor>& actor, Vector& out);
 
     // Tree. Attaching an actor under itself or under one of its own descendants would make a
     // cycle that owns itself; it is refused (false, nothing changes), as is a null child.
-    bool InternalAddChild(const boost::shared_ptr<Actor>& child);
-    bool AddChild(const boost::shared_ptr<Actor>& child);
+    bool InternalAddChild(const std::shared_ptr<Actor>& child);
+    bool AddChild(const std::shared_ptr<Actor>& child);
     // Only for one of this actor's children; anything else is left alone, unnotified.
-    void RemoveChild(const boost::shared_ptr<Actor>& child);
+    void RemoveChild(const std::shared_ptr<Actor>& child);
     // First direct child with that name (compared lower-cased).
-    boost::shared_ptr<Actor> FindChild(const String& name) const;
+    std::shared_ptr<Actor> FindChild(const String& name) const;
     // "." this actor, ".." the parent, "a/b" the grandchild b under child a.
-    boost::shared_ptr<Actor> FindRelativeActor(const String& path) const;
+    std::shared_ptr<Actor> FindRelativeActor(const String& path) const;
     // Pre-order over the subtree; throws boost::bad_function_call for an empty function.
-    void ForEachActor(const boost::function<void(const boost::shared_ptr<Actor>&)>& function);
+    void ForEachActor(const boost::function<void(const std::shared_ptr<Actor>&)>& function);
     // "/car/body"; an unnamed actor shows as "(unnamed)".
     String GetPath() const;
 
@@ -162,10 +161,10 @@ void Actor::GetComponents(Vector& out) const
 }
 
 template <class T, class Vector>
-void Actor::GetComponentsInChildren(const boost::shared_ptr<Actor>& actor, Vector& out)
+void Actor::GetComponentsInChildren(const std::shared_ptr<Actor>& actor, Vector& out)
 {
     actor->GetComponents<T>(out);
-    for (const boost::shared_ptr<Actor>& child : actor->m_Children)
+    for (const std::shared_ptr<Actor>& child : actor->m_Children)
         GetComponentsInChildren<T>(child, out);
 }
 

@@ -36,7 +36,7 @@ const ComponentType& Component::Type()
     return type;
 }
 
-boost::shared_ptr<Actor> Component::GetActor() const
+std::shared_ptr<Actor> Component::GetActor() const
 {
     if (!m_Actor)
         return {};
@@ -45,7 +45,7 @@ boost::shared_ptr<Actor> Component::GetActor() const
 
 String Component::GetDebugID() const
 {
-    boost::shared_ptr<Actor> actor = GetActor();
+    std::shared_ptr<Actor> actor = GetActor();
     String id = u"<";
     id += actor ? actor->GetPath() : String(u"(no actor)");
     id += u":";

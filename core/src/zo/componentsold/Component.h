@@ -4,9 +4,10 @@
 // the actor's business; see Actor.h). A scene or prefab load fills a component from its
 // record with LoadData, components of one file in ascending GetDeserializePriority.
 //
-// Every concrete class follows one pattern: a static Type() building its ComponentType on
-// first use (named after the class, parent the base class's Type()), a static Create() and,
-// when it is loaded from files, a static Deserialize(); GetType() answers Type().
+// Every class below the root declares itself with ZO_COMPONENT(Class) and defines its type,
+// creation and loading with one ZO_COMPONENT_TYPE line in its source file: Type() builds its
+// ComponentType on first use (named after the class, parent the base class's Type()),
+// Create() makes one, GetType() answers Type(); a class loaded from files overrides LoadData.
 
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
@@ -51,9 +52,9 @@ public:
     // registered.
     static const ComponentType& Type();
 
-    // Empty without an owner; throws boost::bad_weak_ptr when the owner is not held by a
+    // Empty without an owner; throws std::bad_weak_ptr when the owner is not held by a
     // shared pointer (a programming error).
-    boost::shared_ptr<Actor> GetActor() const;
+    std::shared_ptr<Actor> GetActor() const;
     // "</car/body:MeshComponent>", or "<(no actor):MeshComponent>" without an owner.
     String GetDebugID() const;
 

@@ -6,8 +6,7 @@
 // actor cannot be detected that way, so holders drop their handles on OnActorDestroyed or
 // OnRemovedFromActor.
 
-#include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
+#include <memory>
 
 #include <type_traits>
 
@@ -21,7 +20,7 @@ class owner_component_ptr
 {
 public:
     owner_component_ptr() = default;
-    owner_component_ptr(boost::shared_ptr<T> component, boost::weak_ptr<Actor> actor)
+    owner_component_ptr(std::shared_ptr<T> component, std::weak_ptr<Actor> actor)
         : m_Component(std::move(component)), m_Actor(std::move(actor))
     {
     }
@@ -31,12 +30,12 @@ public:
     T& operator*() const { return *m_Component; }
     explicit operator bool() const { return m_Component != nullptr; }
 
-    const boost::shared_ptr<T>& GetShared() const { return m_Component; }
-    const boost::weak_ptr<Actor>& GetActorReference() const { return m_Actor; }
+    const std::shared_ptr<T>& GetShared() const { return m_Component; }
+    const std::weak_ptr<Actor>& GetActorReference() const { return m_Actor; }
 
 private:
-    boost::shared_ptr<T> m_Component;
-    boost::weak_ptr<Actor> m_Actor;
+    std::shared_ptr<T> m_Component;
+    std::weak_ptr<Actor> m_Actor;
 };
 
 template <class T>
@@ -46,7 +45,7 @@ public:
     component_ptr() = default;
     // A freshly created component: no actor reference.
     explicit component_ptr(T* component) : m_Component(component) {}
-    component_ptr(T* component, boost::weak_ptr<Actor> actor) : m_Component(component), m_Actor(std::move(actor)) {}
+    component_ptr(T* component, std::weak_ptr<Actor> actor) : m_Component(component), m_Actor(std::move(actor)) {}
 
     // From the owning handle: the actor reference is copied only while that actor lives.
     template <class U>
@@ -69,9 +68,9 @@ public:
     T& operator*() const { return *m_Component; }
     explicit operator bool() const { return m_Component != nullptr; }
 
-    const boost::weak_ptr<Actor>& GetActorReference() const { return m_Actor; }
+    const std::weak_ptr<Actor>& GetActorReference() const { return m_Actor; }
     // The owning actor while it lives; empty once it is gone (or when there never was one).
-    boost::shared_ptr<Actor> LockActor() const { return m_Actor.lock(); }
+    std::shared_ptr<Actor> LockActor() const { return m_Actor.lock(); }
 
     void reset()
     {
@@ -96,7 +95,7 @@ private:
     }
 
     T* m_Component = nullptr;
-    boost::weak_ptr<Actor> m_Actor;
+    std::weak_ptr<Actor> m_Actor;
 };
 
 } // namespace componentsold

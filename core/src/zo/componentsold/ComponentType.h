@@ -59,3 +59,12 @@ private:
 
 } // namespace componentsold
 } // namespace zo
+
+// Declares, in the public part of a component class, what every component class answers: its
+// type (Type()), a new component of the class (Create()) and the type of a component
+// (GetType()). The class's source file defines all three, and how a record loads, with one
+// ZO_COMPONENT_TYPE line (ComponentTypeDefinition.h).
+#define ZO_COMPONENT(Class)                                                                                            \
+    static const ::zo::componentsold::ComponentType& Type();                                                           \
+    static ::zo::componentsold::component_ptr<::zo::componentsold::Component> Create();                                \
+    const ::zo::componentsold::ComponentType& GetType() const override

@@ -11,7 +11,7 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <vector>
 
@@ -42,8 +42,8 @@ public:
     // The resolution rule shared by every lookup: roots for absolute paths, current for
     // relative ones.
     static component_ptr<Component> Resolve(const String& path, const ComponentType& type,
-                                            const std::vector<boost::shared_ptr<Actor>>& roots,
-                                            const boost::shared_ptr<Actor>& current);
+                                            const std::vector<std::shared_ptr<Actor>>& roots,
+                                            const std::shared_ptr<Actor>& current);
 
 protected:
     ~ISceneLookup() = default;

@@ -1,6 +1,7 @@
 #include "zo/componentsold/ResettableComponent.h"
 
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/SceneLookup.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
@@ -12,22 +13,7 @@ using transforms::TransformComponent;
 ResettableComponent::ResettableComponent() = default;
 ResettableComponent::~ResettableComponent() = default;
 
-const ComponentType& ResettableComponent::Type()
-{
-    static const ComponentType type(u"ResettableComponent", &Component::Type(), &ResettableComponent::Create,
-                                    &ResettableComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> ResettableComponent::Create()
-{
-    return component_ptr<Component>(new ResettableComponent());
-}
-
-const ComponentType& ResettableComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(ResettableComponent, Component, {.loads = true});
 
 int32_t ResettableComponent::GetDeserializePriority() const
 {
@@ -38,7 +24,7 @@ void ResettableComponent::DropDeadEntries()
 {
     for (auto it = m_SavedTransforms.begin(); it != m_SavedTransforms.end();)
     {
-        boost::shared_ptr<Component> alive = it->second.component.lock();
+        std::shared_ptr<Component> alive = it->second.component.lock();
         if (alive.get() != it->first)
             it = m_SavedTransforms.erase(it);
         else
@@ -46,12 +32,12 @@ void ResettableComponent::DropDeadEntries()
     }
 }
 
-void ResettableComponent::SaveComponentData(SceneDeserializer&, const boost::shared_ptr<Actor>& actor)
+void ResettableComponent::SaveComponentData(ISceneLookup&, const std::shared_ptr<Actor>& actor)
 {
     RecordTransforms(actor);
 }
 
-void ResettableComponent::RecordTransforms(const boost::shared_ptr<Actor>& actor)
+void ResettableComponent::RecordTransforms(const std::shared_ptr<Actor>& actor)
 {
     if (!actor)
         return;
@@ -65,11 +51,11 @@ void ResettableComponent::RecordTransforms(const boost::shared_ptr<Actor>& actor
         entry.component = owner.GetShared();
         entry.data = {transform->GetLocalPosition(), transform->GetLocalRotation(), transform->GetLocalScale()};
     }
-    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor->GetChildren())
         RecordTransforms(child);
 }
 
-void ResettableComponent::RestoreComponentData(SceneLookup& lookup, const boost::shared_ptr<Actor>& actor)
+void ResettableComponent::RestoreComponentData(SceneLookup& lookup, const std::shared_ptr<Actor>& actor)
 {
     if (!actor)
         return;
@@ -83,13 +69,13 @@ void ResettableComponent::RestoreComponentData(SceneLookup& lookup, const boost:
             continue;
         it->first->ResetFromResettableComponent(it->second.data);
     }
-    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor->GetChildren())
         RestoreComponentData(lookup, child);
 }
 
 void ResettableComponent::Reset()
 {
-    boost::shared_ptr<Actor> actor = GetActor();
+    std::shared_ptr<Actor> actor = GetActor();
     if (!actor)
         return;
     SceneLookup lookup(actor->GetScene());

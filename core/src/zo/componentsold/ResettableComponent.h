@@ -10,7 +10,7 @@
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/TransformComponentDataStore.h"
 
-#include <boost/weak_ptr.hpp>
+#include <memory>
 
 #include <map>
 
@@ -31,22 +31,19 @@ public:
     ResettableComponent();
     ~ResettableComponent() override;
 
-    static const ComponentType& Type();
-    static component_ptr<Component> Create();
-    // Loads the (empty) record, then records the actor's subtree: every transform of the
-    // file has loaded by then (they load at -5).
-    static void Deserialize(const component_ptr<Component>& component, const serialization::Object& record,
-                            SceneDeserializer& deserializer);
+    ZO_COMPONENT(ResettableComponent);
+    // Records the actor's subtree (its record is empty): every transform of the file has
+    // loaded by then (they load at -5).
+    void LoadData(ISceneLookup& lookup, const serialization::Object& record) override;
 
-    const ComponentType& GetType() const override;
     int32_t GetDeserializePriority() const override; // -2: after every transform of the file
 
     // Records the poses of the subtree's transform components (exactly TransformComponent,
     // not derived types), depth first; a later record of the same component overwrites.
-    void SaveComponentData(SceneDeserializer& deserializer, const boost::shared_ptr<Actor>& actor);
-    void RecordTransforms(const boost::shared_ptr<Actor>& actor);
+    void SaveComponentData(ISceneLookup& lookup, const std::shared_ptr<Actor>& actor);
+    void RecordTransforms(const std::shared_ptr<Actor>& actor);
     // Writes the recorded poses back into the subtree's recorded components.
-    void RestoreComponentData(SceneLookup& lookup, const boost::shared_ptr<Actor>& actor);
+    void RestoreComponentData(SceneLookup& lookup, const std::shared_ptr<Actor>& actor);
     // Restores the owning actor's subtree and sends it OnReset; nothing without an owner.
     void Reset();
 
@@ -55,7 +52,7 @@ public:
 private:
     struct Entry
     {
-        boost::weak_ptr<Component> component;
+        std::weak_ptr<Component> component;
         TransformComponentDataStore data;
     };
 

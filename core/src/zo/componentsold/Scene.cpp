@@ -16,7 +16,7 @@ Scene::~Scene()
 {
     for (size_t i = 0; i < m_RootActors.size(); ++i)
     {
-        boost::shared_ptr<Actor> root(m_RootActors[i]);
+        std::shared_ptr<Actor> root(m_RootActors[i]);
         // A root listed twice, or one that has moved on, is taken out once, from here only.
         if (root->GetScene() != this)
             continue;
@@ -28,7 +28,7 @@ Scene::~Scene()
     camera.reset();
 }
 
-void Scene::AddRootActor(const boost::shared_ptr<Actor>& actor)
+void Scene::AddRootActor(const std::shared_ptr<Actor>& actor)
 {
     if (!actor)
         return;
@@ -37,14 +37,14 @@ void Scene::AddRootActor(const boost::shared_ptr<Actor>& actor)
         actor->OnAddedToScene(*this);
 }
 
-void Scene::RemoveRootActor(const boost::shared_ptr<Actor>& actor)
+void Scene::RemoveRootActor(const std::shared_ptr<Actor>& actor)
 {
     if (!actor || actor->GetScene() != this || actor->GetParent())
         return;
     auto it = std::find(m_RootActors.begin(), m_RootActors.end(), actor);
     if (it == m_RootActors.end())
         return;
-    boost::shared_ptr<Actor> keep(actor);
+    std::shared_ptr<Actor> keep(actor);
     keep->OnRemovingFromScene(*this);
     keep->OnDestroying();
     it = std::find(m_RootActors.begin(), m_RootActors.end(), keep);
@@ -52,11 +52,11 @@ void Scene::RemoveRootActor(const boost::shared_ptr<Actor>& actor)
         m_RootActors.erase(it);
 }
 
-boost::shared_ptr<Actor> Scene::GetActor(const String& path) const
+std::shared_ptr<Actor> Scene::GetActor(const String& path) const
 {
     const size_t slash = path.find(u'/');
     const String head = slash == String::npos ? path : path.substr(0, slash);
-    for (const boost::shared_ptr<Actor>& root : m_RootActors)
+    for (const std::shared_ptr<Actor>& root : m_RootActors)
     {
         if (root->GetName() != head)
             continue;
@@ -80,18 +80,18 @@ void Scene::RemoveMeshFromScene(m3g::MeshComponent* mesh)
 }
 
 component_ptr<Component> ISceneLookup::Resolve(const String& path, const ComponentType& type,
-                                               const std::vector<boost::shared_ptr<Actor>>& roots,
-                                               const boost::shared_ptr<Actor>& current)
+                                               const std::vector<std::shared_ptr<Actor>>& roots,
+                                               const std::shared_ptr<Actor>& current)
 {
     if (path.empty())
         return {};
     const String lower = Actor::ToLower(path);
-    boost::shared_ptr<Actor> actor;
+    std::shared_ptr<Actor> actor;
     if (lower[0] == u'/')
     {
         const size_t slash = lower.find(u'/', 1);
         const String head = lower.substr(1, slash == String::npos ? String::npos : slash - 1);
-        for (const boost::shared_ptr<Actor>& root : roots)
+        for (const std::shared_ptr<Actor>& root : roots)
         {
             if (root->GetName() != head)
                 continue;
@@ -121,7 +121,7 @@ AssetCollection* SceneLookup::GetAssetCollection()
 
 component_ptr<Component> SceneLookup::FindComponent(const String& path, const ComponentType& type)
 {
-    static const std::vector<boost::shared_ptr<Actor>> noRoots;
+    static const std::vector<std::shared_ptr<Actor>> noRoots;
     return Resolve(path, type, m_Scene ? m_Scene->GetRootActors() : noRoots, m_CurrentActor);
 }
 

@@ -5,7 +5,7 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <vector>
 
@@ -31,25 +31,25 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // Appended (duplicates allowed); only an actor in no scene yet is told.
-    void AddRootActor(const boost::shared_ptr<Actor>& actor);
+    void AddRootActor(const std::shared_ptr<Actor>& actor);
     // Only a listed root of this scene (no parent) leaves; anything else is ignored.
-    void RemoveRootActor(const boost::shared_ptr<Actor>& actor);
+    void RemoveRootActor(const std::shared_ptr<Actor>& actor);
     // "road_1/lamp": the first segment is compared unchanged with the roots' stored
     // (lower-case) names, later segments case-insensitively.
-    boost::shared_ptr<Actor> GetActor(const String& path) const;
+    std::shared_ptr<Actor> GetActor(const String& path) const;
 
     void AddMeshToScene(m3g::MeshComponent* mesh);
     // The first entry equal to mesh; nothing when absent.
     void RemoveMeshFromScene(m3g::MeshComponent* mesh);
 
-    const std::vector<boost::shared_ptr<Actor>>& GetRootActors() const { return m_RootActors; }
+    const std::vector<std::shared_ptr<Actor>>& GetRootActors() const { return m_RootActors; }
     const std::vector<m3g::MeshComponent*>& GetMeshes() const { return m_Meshes; }
 
     // Set and read by the layers that own the scene.
     component_ptr<cameras::CameraComponent> camera;
 
 private:
-    std::vector<boost::shared_ptr<Actor>> m_RootActors;
+    std::vector<std::shared_ptr<Actor>> m_RootActors;
     std::vector<m3g::MeshComponent*> m_Meshes;
 };
 

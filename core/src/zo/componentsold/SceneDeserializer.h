@@ -18,7 +18,6 @@
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/serialization/Handles.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -43,7 +42,7 @@ class SceneDeserializer : public ISceneLookup
 public:
     struct DeferredComponent
     {
-        boost::shared_ptr<Actor> actor;
+        std::shared_ptr<Actor> actor;
         component_ptr<Component> component;
         serialization::Object record;
         int32_t priority;
@@ -55,36 +54,32 @@ public:
 
     // Null when the file does not load or its root "asset" is not of struct "Asset".
     static std::unique_ptr<SceneDeserializer> NewInstance(const String& path, zo::m3g::ObjectCache& cache);
-    SceneDeserializer(const boost::shared_ptr<serialization::Database>& database, zo::m3g::ObjectCache& cache);
+    SceneDeserializer(const std::shared_ptr<serialization::Database>& database, zo::m3g::ObjectCache& cache);
     ~SceneDeserializer();
 
     SceneDeserializer(const SceneDeserializer&) = delete;
     SceneDeserializer& operator=(const SceneDeserializer&) = delete;
 
     // Builds the scene; once per deserializer.
-    boost::shared_ptr<Scene> Deserialize();
+    std::shared_ptr<Scene> Deserialize();
 
     // The prefab named name (exact, case-sensitive) from the file at path: made a root of
     // scene, a child of parent, or left unattached. Empty when the file does not load or has
     // no such prefab; nothing is attached then. A non-empty filter redirects the prefab's
     // asset requests.
-    static boost::shared_ptr<Actor> DeserializePrefab(const String& path, const String& name,
-                                                      const boost::shared_ptr<Scene>& scene,
-                                                      zo::m3g::ObjectCache& cache,
-                                                      const AssetCollection::AssetFilter& filter);
-    static boost::shared_ptr<Actor> DeserializePrefab(const String& path, const String& name,
-                                                      const boost::shared_ptr<Actor>& parent,
-                                                      zo::m3g::ObjectCache& cache,
-                                                      const AssetCollection::AssetFilter& filter);
-    static boost::shared_ptr<Actor> DeserializePrefab(const String& path, const String& name,
-                                                      zo::m3g::ObjectCache& cache,
-                                                      const AssetCollection::AssetFilter& filter);
+    static std::shared_ptr<Actor> DeserializePrefab(const String& path, const String& name,
+                                                    const std::shared_ptr<Scene>& scene, zo::m3g::ObjectCache& cache,
+                                                    const AssetCollection::AssetFilter& filter);
+    static std::shared_ptr<Actor> DeserializePrefab(const String& path, const String& name,
+                                                    const std::shared_ptr<Actor>& parent, zo::m3g::ObjectCache& cache,
+                                                    const AssetCollection::AssetFilter& filter);
+    static std::shared_ptr<Actor> DeserializePrefab(const String& path, const String& name, zo::m3g::ObjectCache& cache,
+                                                    const AssetCollection::AssetFilter& filter);
     // The same over a database already in memory.
-    static boost::shared_ptr<Actor> DeserializePrefab(serialization::Database& database, const String& name,
-                                                      const boost::shared_ptr<Scene>& scene,
-                                                      const boost::shared_ptr<Actor>& parent,
-                                                      zo::m3g::ObjectCache& cache,
-                                                      const AssetCollection::AssetFilter& filter);
+    static std::shared_ptr<Actor> DeserializePrefab(serialization::Database& database, const String& name,
+                                                    const std::shared_ptr<Scene>& scene,
+                                                    const std::shared_ptr<Actor>& parent, zo::m3g::ObjectCache& cache,
+                                                    const AssetCollection::AssetFilter& filter);
 
     AssetCollection* GetAssetCollection() override;
     // Absolute paths start at the roots built from this file (not the scene's other roots);
@@ -94,36 +89,36 @@ public:
 
     // The steps, in the order Deserialize and the prefab loads run them.
     void DeserializeRootActors();
-    boost::shared_ptr<Actor> DeserializeActor(const serialization::Object& record);
-    boost::shared_ptr<Actor> DeserializePrefabActor(const String& name);
-    boost::shared_ptr<Actor> DeserializePrefabActorAsset(const serialization::Object& node);
+    std::shared_ptr<Actor> DeserializeActor(const serialization::Object& record);
+    std::shared_ptr<Actor> DeserializePrefabActor(const String& name);
+    std::shared_ptr<Actor> DeserializePrefabActorAsset(const serialization::Object& node);
     component_ptr<Component> CreateComponent(const serialization::Object& record);
-    bool DeserializeComponent(const component_ptr<Component>& component, const boost::shared_ptr<Actor>& actor,
+    bool DeserializeComponent(const component_ptr<Component>& component, const std::shared_ptr<Actor>& actor,
                               const serialization::Object& record);
-    void NotifyActorComponents(const boost::shared_ptr<Actor>& actor);
+    void NotifyActorComponents(const std::shared_ptr<Actor>& actor);
     void AddRootActorsToScene();
     void LoadDeferredComponents();
 
-    const boost::shared_ptr<Scene>& GetScene() const { return m_Scene; }
-    const std::vector<boost::shared_ptr<Actor>>& GetRootActors() const { return m_RootActors; }
-    const boost::shared_ptr<Actor>& GetCurrentActor() const { return m_CurrentActor; }
+    const std::shared_ptr<Scene>& GetScene() const { return m_Scene; }
+    const std::vector<std::shared_ptr<Actor>>& GetRootActors() const { return m_RootActors; }
+    const std::shared_ptr<Actor>& GetCurrentActor() const { return m_CurrentActor; }
 
 private:
-    SceneDeserializer(const serialization::Object& asset, const boost::shared_ptr<Scene>& scene,
+    SceneDeserializer(const serialization::Object& asset, const std::shared_ptr<Scene>& scene,
                       zo::m3g::ObjectCache& cache);
 
-    boost::shared_ptr<Actor> DeserializeActor(const serialization::Object& record, int depth);
-    boost::shared_ptr<Actor> DeserializePrefabActorAsset(const serialization::Object& node, int depth);
+    std::shared_ptr<Actor> DeserializeActor(const serialization::Object& record, int depth);
+    std::shared_ptr<Actor> DeserializePrefabActorAsset(const serialization::Object& node, int depth);
     // False for a record already built in this load (a file whose references share or loop).
     bool FirstVisit(const serialization::Object& record);
 
     std::vector<DeferredComponent> m_DeferredComponents;
     AssetCollection m_Assets;
-    boost::shared_ptr<Scene> m_Scene;
+    std::shared_ptr<Scene> m_Scene;
     serialization::Object m_AssetRecord;
-    std::vector<boost::shared_ptr<Actor>> m_RootActors;
-    boost::shared_ptr<Actor> m_CurrentActor;
-    boost::shared_ptr<serialization::Database> m_Database;
+    std::vector<std::shared_ptr<Actor>> m_RootActors;
+    std::shared_ptr<Actor> m_CurrentActor;
+    std::shared_ptr<serialization::Database> m_Database;
     std::set<std::pair<int, int>> m_VisitedRecords; // (object index, data offset) of records built
 };
 

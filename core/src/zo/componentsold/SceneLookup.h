@@ -24,13 +24,13 @@ public:
     using ISceneLookup::FindComponent;
 
     // The base of relative paths; set by the user before each use.
-    void SetCurrentActor(const boost::shared_ptr<Actor>& actor) { m_CurrentActor = actor; }
-    const boost::shared_ptr<Actor>& GetCurrentActor() const { return m_CurrentActor; }
+    void SetCurrentActor(const std::shared_ptr<Actor>& actor) { m_CurrentActor = actor; }
+    const std::shared_ptr<Actor>& GetCurrentActor() const { return m_CurrentActor; }
 
 private:
     std::unique_ptr<AssetCollection> m_Assets; // over an object cache of its own
     Scene* m_Scene;
-    boost::shared_ptr<Actor> m_CurrentActor;
+    std::shared_ptr<Actor> m_CurrentActor;
 };
 
 } // namespace componentsold

@@ -23,7 +23,7 @@
 #include "zo/String.h"
 #include "zo/log/ILogListener.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <array>
 #include <atomic>
@@ -71,8 +71,8 @@ public:
     void SetHUDEnabled(bool enabled) { m_HUDEnabled = enabled; }
     bool IsLogEnabled() const { return m_LogEnabled; }
     void SetLogEnabled(bool enabled) { m_LogEnabled = enabled; }
-    const boost::shared_ptr<IFont>& GetFont() const { return m_Font; }
-    void SetFont(boost::shared_ptr<IFont> font) { m_Font = std::move(font); }
+    const std::shared_ptr<IFont>& GetFont() const { return m_Font; }
+    void SetFont(std::shared_ptr<IFont> font) { m_Font = std::move(font); }
     // A copy of the ring (slot order) and the newest slot, for read-outs and tests.
     std::array<LogEntry, kLineCount> GetLines(int& newest) const;
 
@@ -89,7 +89,7 @@ private:
     void DrawItems(SpriteGraphics& graphics, float lineHeight);
     void DrawLines(SpriteGraphics& graphics, float lineHeight);
 
-    boost::shared_ptr<IFont> m_Font;
+    std::shared_ptr<IFont> m_Font;
     float m_LineTimer = 0.0f; // seconds until the oldest line goes; guarded by m_LinesLock
     Color m_Color;
     std::atomic<bool> m_HUDEnabled{false};

@@ -11,7 +11,7 @@
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/debug/DebugMenuNavigator.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 
@@ -32,7 +32,7 @@ public:
     bool IsOpen() const { return m_Open; }
     void SetOpen(bool open);
     DebugMenuNavigator& GetNavigator() { return m_Navigator; }
-    void SetFont(boost::shared_ptr<IFont> font) { m_Font = std::move(font); }
+    void SetFont(std::shared_ptr<IFont> font) { m_Font = std::move(font); }
 
     // Keys reach it closed too (F1 opens it).
     bool ReceivesEvents() const override { return true; }
@@ -48,7 +48,7 @@ private:
     void DrawRow(SpriteGraphics& graphics, float top, float rowHeight, const String& name, const String& annotation,
                  bool selected);
 
-    boost::shared_ptr<IFont> m_Font;
+    std::shared_ptr<IFont> m_Font;
     DebugMenuNavigator m_Navigator;
     bool m_Open = false;
     int m_FirstRow = 0;

@@ -38,7 +38,7 @@ Color AbstractColoredEntity::GetColor() const
     return result;
 }
 
-void AbstractColoredEntity::DuplicateTo(const boost::shared_ptr<AbstractColoredEntity>& target) const
+void AbstractColoredEntity::DuplicateTo(const std::shared_ptr<AbstractColoredEntity>& target) const
 {
     Entity::DuplicateTo(target);
     target->blendMode = blendMode;

@@ -28,7 +28,7 @@ public:
 
     // The entity's copy, then the blend mode, colour and fade factor; the tint is not copied,
     // the copy stays white until its layout tints it.
-    void DuplicateTo(const boost::shared_ptr<AbstractColoredEntity>& target) const;
+    void DuplicateTo(const std::shared_ptr<AbstractColoredEntity>& target) const;
 
     // An alpha truncated toward zero; a factor outside 0..1 from a careless caller must not
     // wrap the byte.

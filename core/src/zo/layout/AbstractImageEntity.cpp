@@ -34,7 +34,7 @@ void AbstractImageEntity::SetClip(float left, float right, float top, float bott
     clipEnabled = true;
 }
 
-void AbstractImageEntity::DuplicateTo(const boost::shared_ptr<AbstractImageEntity>& target) const
+void AbstractImageEntity::DuplicateTo(const std::shared_ptr<AbstractImageEntity>& target) const
 {
     AbstractColoredEntity::DuplicateTo(target);
     target->imageName = imageName;

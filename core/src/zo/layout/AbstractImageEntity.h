@@ -24,7 +24,7 @@ public:
     // Fractions of the image's stored pixels; in force from now on (nothing turns it off).
     void SetClip(float left, float right, float top, float bottom);
 
-    void DuplicateTo(const boost::shared_ptr<AbstractImageEntity>& target) const;
+    void DuplicateTo(const std::shared_ptr<AbstractImageEntity>& target) const;
 
     String imageName;
     Color defaultColor = Color::WHITE;

@@ -55,7 +55,7 @@ const FontDescription& AbstractText::GetDescription() const
     return data ? data->GetFontDescription(fontDescriptionId) : none;
 }
 
-boost::shared_ptr<IFont> AbstractText::GetFont() const
+std::shared_ptr<IFont> AbstractText::GetFont() const
 {
     return GetDescription().font;
 }
@@ -82,7 +82,7 @@ void AbstractText::ApplyCaseTransform(String& text) const
 
 BaseRectangle<float> AbstractText::GetTextBoundingBox()
 {
-    const boost::shared_ptr<IFont> font = GetFont();
+    const std::shared_ptr<IFont> font = GetFont();
     if (!font)
         return {0.0f, 0.0f, 0.0f, 0.0f};
     const BaseRectangle<int> box = font->MeasureStringBoundingBox(GetCaseTransformedString());
@@ -141,7 +141,7 @@ void AbstractText::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>&,
     const String& text = GetCaseTransformedString();
     if (text.empty() || (vertices.size() != 1 && vertices.size() != 2))
         return;
-    const boost::shared_ptr<IFont> font = GetFont();
+    const std::shared_ptr<IFont> font = GetFont();
     if (!font)
         return; // a description without a font: the text is not drawn
     graphics.PushAppearance();
@@ -365,7 +365,7 @@ void AbstractText::DrawString(SpriteGraphics& graphics, const String& text, floa
     graphics.DrawString(text, BaseRectangle<int>{Trunc(x), Trunc(y), Trunc(width), Trunc(height)}, Alignment());
 }
 
-void AbstractText::DuplicateTo(const boost::shared_ptr<AbstractText>& target) const
+void AbstractText::DuplicateTo(const std::shared_ptr<AbstractText>& target) const
 {
     AbstractColoredEntity::DuplicateTo(target);
     target->fontDescriptionId = fontDescriptionId;

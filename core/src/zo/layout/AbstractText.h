@@ -54,7 +54,7 @@ public:
     void SetFontDescriptionId(const String& fontId) { fontDescriptionId = fontId; }
     const String& GetFontDescriptionId() const { return fontDescriptionId; }
     // The font of the description; empty when it has none.
-    boost::shared_ptr<IFont> GetFont() const;
+    std::shared_ptr<IFont> GetFont() const;
     // The display text, rebuilt first when stale.
     const String& GetCaseTransformedString();
     void ApplyCaseTransform(String& text) const;
@@ -74,7 +74,7 @@ public:
 
     // The coloured entity's copy, then the font, alignments, case override and scroll state;
     // the copy builds its own display text on first use.
-    void DuplicateTo(const boost::shared_ptr<AbstractText>& target) const;
+    void DuplicateTo(const std::shared_ptr<AbstractText>& target) const;
 
     // Appearance.
     String fontDescriptionId; // looked up on every use

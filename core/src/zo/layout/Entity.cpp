@@ -143,7 +143,7 @@ Point Entity::GetVertexPosition(size_t i, float x, float y, float w, float h) co
     return {GetVertexX(i, x, w), GetVertexY(i, y, h)};
 }
 
-void Entity::DuplicateTo(const boost::shared_ptr<Entity>& target) const
+void Entity::DuplicateTo(const std::shared_ptr<Entity>& target) const
 {
     target->vertices = vertices;
     target->rotationCenterX = rotationCenterX;

@@ -18,7 +18,6 @@
 #include "zo/String.h"
 
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -77,7 +76,7 @@ public:
     virtual void Update(float seconds);
     // A new entity of the same class holding a copy of this one's state (no tap callback, not
     // pressed).
-    virtual boost::shared_ptr<Entity> Duplicate() = 0;
+    virtual std::shared_ptr<Entity> Duplicate() = 0;
     virtual float GetHeight();
     virtual float GetWidth();
     virtual float GetHeight(float top, float layoutHeight);
@@ -123,7 +122,7 @@ public:
 
     // Copies the geometry, transform, clipping, name, flags and visibility into the target,
     // replacing its vertices; not the tap callback or the pointer state.
-    void DuplicateTo(const boost::shared_ptr<Entity>& target) const;
+    void DuplicateTo(const std::shared_ptr<Entity>& target) const;
 
     // Geometry.
     korvstl::vector<Vertex> vertices;

@@ -31,9 +31,9 @@ void FillRect::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>&, flo
     graphics.PopAppearance();
 }
 
-boost::shared_ptr<Entity> FillRect::Duplicate()
+std::shared_ptr<Entity> FillRect::Duplicate()
 {
-    boost::shared_ptr<FillRect> copy(new FillRect());
+    std::shared_ptr<FillRect> copy(new FillRect());
     AbstractColoredEntity::DuplicateTo(copy);
     return copy;
 }

@@ -13,7 +13,7 @@ class FillRect : public AbstractColoredEntity
 public:
     void Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>& pack, float x, float y, float w, float h,
               int passMask) override;
-    boost::shared_ptr<Entity> Duplicate() override;
+    std::shared_ptr<Entity> Duplicate() override;
 };
 
 } // namespace layout

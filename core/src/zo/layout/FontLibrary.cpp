@@ -19,10 +19,10 @@ namespace {
 
 // True when following the fallback chain from `start` comes back to `font`. The set stops a
 // chain that already loops (it cannot come from this library) from running on forever.
-bool ChainReaches(const boost::shared_ptr<IFont>& start, const IFont* font)
+bool ChainReaches(const std::shared_ptr<IFont>& start, const IFont* font)
 {
     std::set<const IFont*> seen;
-    for (boost::shared_ptr<IFont> f = start; f; f = f->GetFallback())
+    for (std::shared_ptr<IFont> f = start; f; f = f->GetFallback())
     {
         if (f.get() == font)
             return true;
@@ -55,7 +55,7 @@ void FontLibrary::LoadFonts(const serialization::Object& root, const String& fon
         const serialization::Object record = records.Get<serialization::Object>(i);
         const float size = record.Get<float>(u"size", 0.0f);
         const String fileName = record.Get<String>(u"fileName");
-        boost::shared_ptr<IFont> font;
+        std::shared_ptr<IFont> font;
         if (fileName.empty())
         {
             font = IFont::CreatePlatformFont(record.Get<String>(u"face"), size);
@@ -74,7 +74,7 @@ void FontLibrary::LoadFonts(const serialization::Object& root, const String& fon
     }
 }
 
-boost::shared_ptr<IFont> FontLibrary::FontAt(int32_t index, const String& descriptionId, const char* key) const
+std::shared_ptr<IFont> FontLibrary::FontAt(int32_t index, const String& descriptionId, const char* key) const
 {
     if (index >= 0 && size_t(index) < fonts.size())
         return fonts[size_t(index)];
@@ -106,7 +106,7 @@ void FontLibrary::LoadDescriptions(const serialization::Object& root)
         const int32_t fallbackIndex = record.Get<int32_t>(u"fallbackFontIndex", 0);
         if (fallbackIndex >= 0 && description.font)
         {
-            const boost::shared_ptr<IFont> fallback =
+            const std::shared_ptr<IFont> fallback =
                 fallbackGiven ? FontAt(fallbackIndex, id, "fallbackFontIndex")
                               : (size_t(fallbackIndex) < fonts.size() ? fonts[size_t(fallbackIndex)] : nullptr);
             if (fallback && !ChainReaches(fallback, description.font.get()))

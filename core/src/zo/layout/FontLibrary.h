@@ -13,7 +13,7 @@
 #include "zo/String.h"
 #include "zo/StringTable.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <mutex>
 
@@ -31,13 +31,13 @@ namespace layout {
 // colour; `color` is only kept with the description.
 struct FontDescription
 {
-    boost::shared_ptr<IFont>& GetFont() { return font; }
+    std::shared_ptr<IFont>& GetFont() { return font; }
     const Color& GetDropShadowColor() const { return dropShadowColor; }
     bool HasDropShadow() const { return dropShadow; }
     float GetDropShadowOffsetX() const { return dropShadowOffsetX; }
     float GetDropShadowOffsetY() const { return dropShadowOffsetY; }
 
-    boost::shared_ptr<IFont> font; // empty: texts of this description are not drawn
+    std::shared_ptr<IFont> font; // empty: texts of this description are not drawn
     Color color = Color::WHITE;
     int32_t caseTransform = 0; // LayoutData::CaseTransform; applies where a text's override is 0
     bool dropShadow = false;
@@ -65,16 +65,16 @@ public:
     // font is stored first, so the same id always yields the same object.
     FontDescription& GetFontDescripton(const String& id);
 
-    const korvstl::vector<boost::shared_ptr<IFont>>& GetFonts() const { return fonts; }
+    const korvstl::vector<std::shared_ptr<IFont>>& GetFonts() const { return fonts; }
 
 private:
     void LoadFonts(const serialization::Object& root, const String& fontsFolder);
     void LoadDescriptions(const serialization::Object& root);
     // The font at the index; empty (with a line naming the description) when the index lies
     // outside the array.
-    boost::shared_ptr<IFont> FontAt(int32_t index, const String& descriptionId, const char* key) const;
+    std::shared_ptr<IFont> FontAt(int32_t index, const String& descriptionId, const char* key) const;
 
-    korvstl::vector<boost::shared_ptr<IFont>> fonts; // one per font record, in file order
+    korvstl::vector<std::shared_ptr<IFont>> fonts;     // one per font record, in file order
     std::mutex descriptionsLock;                       // guards descriptions
     korvstl::hash_map<String, FontDescription, StringHashFnv1> descriptions;
 };

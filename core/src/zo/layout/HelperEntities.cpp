@@ -4,16 +4,16 @@
 namespace zo {
 namespace layout {
 
-boost::shared_ptr<Entity> HelperPoint::Duplicate()
+std::shared_ptr<Entity> HelperPoint::Duplicate()
 {
-    boost::shared_ptr<HelperPoint> copy(new HelperPoint());
+    std::shared_ptr<HelperPoint> copy(new HelperPoint());
     DuplicateTo(copy);
     return copy;
 }
 
-boost::shared_ptr<Entity> HelperRect::Duplicate()
+std::shared_ptr<Entity> HelperRect::Duplicate()
 {
-    boost::shared_ptr<HelperRect> copy(new HelperRect());
+    std::shared_ptr<HelperRect> copy(new HelperRect());
     DuplicateTo(copy);
     return copy;
 }

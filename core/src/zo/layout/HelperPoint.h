@@ -10,7 +10,7 @@ namespace layout {
 class HelperPoint : public Entity
 {
 public:
-    boost::shared_ptr<Entity> Duplicate() override;
+    std::shared_ptr<Entity> Duplicate() override;
     // Whatever the number of vertices.
     bool IsPoint() override { return true; }
 };

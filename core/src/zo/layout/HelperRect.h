@@ -11,7 +11,7 @@ namespace layout {
 class HelperRect : public Entity
 {
 public:
-    boost::shared_ptr<Entity> Duplicate() override;
+    std::shared_ptr<Entity> Duplicate() override;
     float GetWidth(float left, float layoutWidth) override { return GetSpanWidth(left, layoutWidth); }
     float GetHeight(float top, float layoutHeight) override { return GetSpanHeight(top, layoutHeight); }
     using Entity::GetWidth;

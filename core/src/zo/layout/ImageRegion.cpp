@@ -61,9 +61,9 @@ bool ImageRegion::ContainsPoint(float x, float y, float w, float h, float px, fl
     return px >= p.x && px <= p.x + width && py >= p.y && py <= p.y + height;
 }
 
-boost::shared_ptr<Entity> ImageRegion::Duplicate()
+std::shared_ptr<Entity> ImageRegion::Duplicate()
 {
-    boost::shared_ptr<ImageRegion> copy(new ImageRegion());
+    std::shared_ptr<ImageRegion> copy(new ImageRegion());
     DuplicateTo(copy);
     return copy;
 }
@@ -76,7 +76,7 @@ BaseRectangle<float> ImageRegion::GetRect(float x, float y, float w, float h)
     return {p.x, p.y, width, height};
 }
 
-void ImageRegion::DuplicateTo(const boost::shared_ptr<ImageRegion>& target) const
+void ImageRegion::DuplicateTo(const std::shared_ptr<ImageRegion>& target) const
 {
     AbstractImageEntity::DuplicateTo(target);
     target->width = width;

@@ -19,14 +19,14 @@ public:
               int passMask) override;
     // The closed box at vertex 0: both edges belong to the image.
     bool ContainsPoint(float x, float y, float w, float h, float px, float py) override;
-    boost::shared_ptr<Entity> Duplicate() override;
+    std::shared_ptr<Entity> Duplicate() override;
     float GetWidth() override { return width; }
     float GetHeight() override { return height; }
     using Entity::GetWidth;
     using Entity::GetHeight;
     BaseRectangle<float> GetRect(float x, float y, float w, float h) override;
 
-    void DuplicateTo(const boost::shared_ptr<ImageRegion>& target) const;
+    void DuplicateTo(const std::shared_ptr<ImageRegion>& target) const;
 
     float width = 0.0f; // pixels
     float height = 0.0f;

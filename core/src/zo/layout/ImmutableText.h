@@ -10,14 +10,14 @@ namespace layout {
 class ImmutableText : public AbstractText
 {
 public:
-    boost::shared_ptr<Entity> Duplicate() override;
+    std::shared_ptr<Entity> Duplicate() override;
     String GetString() override;
 
     // Nothing when the id is the current one; otherwise the text is rebuilt at its next use.
     void SetStringId(const String& id);
     const String& GetStringId() const { return stringId; }
 
-    void DuplicateTo(const boost::shared_ptr<ImmutableText>& target) const;
+    void DuplicateTo(const std::shared_ptr<ImmutableText>& target) const;
 
     String stringId;
 };

@@ -32,7 +32,7 @@ size_t NameLength(const char16_t* name)
     return name ? std::char_traits<char16_t>::length(name) : 0;
 }
 
-SubLayout* AsSubLayout(const boost::shared_ptr<Entity>& entity)
+SubLayout* AsSubLayout(const std::shared_ptr<Entity>& entity)
 {
     return entity ? entity->AsSubLayout() : nullptr;
 }
@@ -40,13 +40,13 @@ SubLayout* AsSubLayout(const boost::shared_ptr<Entity>& entity)
 } // namespace
 
 template <class T>
-boost::shared_ptr<T> Layout::FindOwn(const char16_t* name, size_t length) const
+std::shared_ptr<T> Layout::FindOwn(const char16_t* name, size_t length) const
 {
-    for (const boost::shared_ptr<Entity>& entity : entities)
+    for (const std::shared_ptr<Entity>& entity : entities)
     {
         if (entity && NameIs(entity->id, name, length))
         {
-            if (boost::shared_ptr<T> found = boost::dynamic_pointer_cast<T>(entity))
+            if (std::shared_ptr<T> found = std::dynamic_pointer_cast<T>(entity))
                 return found;
         }
     }
@@ -54,17 +54,17 @@ boost::shared_ptr<T> Layout::FindOwn(const char16_t* name, size_t length) const
 }
 
 template <class T>
-boost::shared_ptr<T> Layout::GetEntityRef(const char16_t* name) const
+std::shared_ptr<T> Layout::GetEntityRef(const char16_t* name) const
 {
     const size_t length = NameLength(name);
-    if (boost::shared_ptr<T> own = FindOwn<T>(name, length))
+    if (std::shared_ptr<T> own = FindOwn<T>(name, length))
         return own;
-    for (const boost::shared_ptr<Entity>& entity : entities)
+    for (const std::shared_ptr<Entity>& entity : entities)
     {
         const SubLayout* sub = AsSubLayout(entity);
         if (sub && sub->referencedLayout)
         {
-            if (boost::shared_ptr<T> found = sub->referencedLayout->GetEntityRef<T>(name))
+            if (std::shared_ptr<T> found = sub->referencedLayout->GetEntityRef<T>(name))
                 return found;
         }
     }
@@ -76,7 +76,7 @@ T* Layout::GetEntity(const char16_t* name) const
 {
     if (T* own = FindOwn<T>(name, NameLength(name)).get())
         return own;
-    for (const boost::shared_ptr<Entity>& entity : entities)
+    for (const std::shared_ptr<Entity>& entity : entities)
     {
         const SubLayout* sub = AsSubLayout(entity);
         if (sub && sub->referencedLayout)
@@ -104,34 +104,34 @@ void Layout::NoteMiss(const char16_t* name) const
         m3g::LogLine(trace, StringToStdString(String(name ? name : u"")) + " not found in layout " + StringToStdString(id));
 }
 
-boost::shared_ptr<Entity> Layout::GetEntity(const String& name) const
+std::shared_ptr<Entity> Layout::GetEntity(const String& name) const
 {
     return GetEntityRef<Entity>(name);
 }
 
-boost::shared_ptr<SubLayout> Layout::GetSubLayout(const String& name) const
+std::shared_ptr<SubLayout> Layout::GetSubLayout(const String& name) const
 {
     return GetEntityRef<SubLayout>(name);
 }
 
-boost::shared_ptr<ImageRegion> Layout::GetImageRegion(const String& name) const
+std::shared_ptr<ImageRegion> Layout::GetImageRegion(const String& name) const
 {
     return GetEntityRef<ImageRegion>(name);
 }
 
-boost::shared_ptr<AbstractColoredEntity> Layout::GetColoredEntity(const String& name) const
+std::shared_ptr<AbstractColoredEntity> Layout::GetColoredEntity(const String& name) const
 {
     return GetEntityRef<AbstractColoredEntity>(name);
 }
 
-boost::shared_ptr<AbstractText> Layout::GetTextEntity(const String& name) const
+std::shared_ptr<AbstractText> Layout::GetTextEntity(const String& name) const
 {
     return GetEntityRef<AbstractText>(name);
 }
 
 Point Layout::GetEntityPosition(const String& name, float x, float y, float w, float h) const
 {
-    const boost::shared_ptr<Entity> entity = GetEntityRef<Entity>(name);
+    const std::shared_ptr<Entity> entity = GetEntityRef<Entity>(name);
     if (!entity || !entity->HasVertices(1))
         return {};
     return entity->GetVertexPosition(0, x, y, w, h);
@@ -147,7 +147,7 @@ Point Layout::GetHelperPointPosition(const String& name, float x, float y, float
 
 BaseRectangle<float> Layout::GetEntityRect(const String& name, float x, float y, float w, float h) const
 {
-    const boost::shared_ptr<Entity> entity = GetEntityRef<Entity>(name);
+    const std::shared_ptr<Entity> entity = GetEntityRef<Entity>(name);
     if (!entity)
         return {0.0f, 0.0f, 0.0f, 0.0f};
     return entity->GetRect(x, y, w, h);
@@ -161,13 +161,13 @@ void Layout::SetMutableText(const String& name, const String& text)
 
 void Layout::SetEntityVisible(const String& name, bool visible)
 {
-    if (const boost::shared_ptr<Entity> entity = GetEntityRef<Entity>(name))
+    if (const std::shared_ptr<Entity> entity = GetEntityRef<Entity>(name))
         entity->visible = visible;
 }
 
 void Layout::SetEntityRotation(const String& name, float radians)
 {
-    if (const boost::shared_ptr<Entity> entity = GetEntityRef<Entity>(name))
+    if (const std::shared_ptr<Entity> entity = GetEntityRef<Entity>(name))
     {
         entity->rotation = radians;
         entity->transformed = true;
@@ -176,7 +176,7 @@ void Layout::SetEntityRotation(const String& name, float radians)
 
 void Layout::SetEntityRotation(const String& name, float radians, float centerX, float centerY)
 {
-    if (const boost::shared_ptr<Entity> entity = GetEntityRef<Entity>(name))
+    if (const std::shared_ptr<Entity> entity = GetEntityRef<Entity>(name))
     {
         entity->rotation = radians;
         entity->transformed = true;
@@ -198,7 +198,7 @@ void Layout::SetImageRotation(const String& name, float radians)
 
 void Layout::SetEntityScale(const String& name, float scale)
 {
-    if (const boost::shared_ptr<Entity> entity = GetEntityRef<Entity>(name))
+    if (const std::shared_ptr<Entity> entity = GetEntityRef<Entity>(name))
     {
         entity->scaleX = scale;
         entity->scaleY = scale;
@@ -221,7 +221,7 @@ void Layout::SetColoredEntityAlpha(const String& name, uint8_t alpha)
 template <class Fn>
 void Layout::ForEachInTree(const Fn& fn)
 {
-    for (const boost::shared_ptr<Entity>& entity : entities)
+    for (const std::shared_ptr<Entity>& entity : entities)
     {
         if (!entity)
             continue;
@@ -263,7 +263,7 @@ template <class T>
 void Layout::SetOnTree(T Layout::*own, T AbstractColoredEntity::*entityField, const T& value)
 {
     this->*own = value;
-    for (const boost::shared_ptr<Entity>& entity : entities)
+    for (const std::shared_ptr<Entity>& entity : entities)
     {
         if (auto* colored = entity ? entity->AsColored() : nullptr)
             colored->*entityField = value;
@@ -291,20 +291,20 @@ bool Layout::RegisterOnTapCallback(const String& name, boost::function<void()> c
     return true;
 }
 
-boost::shared_ptr<Entity> Layout::Hit(float x, float y, float w, float h, float px, float py) const
+std::shared_ptr<Entity> Layout::Hit(float x, float y, float w, float h, float px, float py) const
 {
-    for (const boost::shared_ptr<Entity>& entity : entities)
+    for (const std::shared_ptr<Entity>& entity : entities)
     {
         if (entity && !entity->onTap.empty() && entity->ContainsPoint(x, y, w, h, px, py))
             return entity;
     }
-    for (const boost::shared_ptr<Entity>& entity : entities)
+    for (const std::shared_ptr<Entity>& entity : entities)
     {
         SubLayout* sub = AsSubLayout(entity);
         if (!sub || !sub->onTap.empty() || !sub->referencedLayout)
             continue;
         const BaseRectangle<float> area = sub->GetRect(x, y, w, h);
-        if (boost::shared_ptr<Entity> hit = sub->referencedLayout->Hit(area.x, area.y, area.width, area.height, px, py))
+        if (std::shared_ptr<Entity> hit = sub->referencedLayout->Hit(area.x, area.y, area.width, area.height, px, py))
             return hit;
     }
     return {};
@@ -313,7 +313,7 @@ boost::shared_ptr<Entity> Layout::Hit(float x, float y, float w, float h, float 
 bool Layout::OnPointerPressed(float x, float y, float w, float h, float px, float py, int pointerId)
 {
     ResetPointerState(pointerId);
-    const boost::shared_ptr<Entity> hit = Hit(x, y, w, h, px, py);
+    const std::shared_ptr<Entity> hit = Hit(x, y, w, h, px, py);
     if (!hit)
         return false;
     hit->pressedPointerId = pointerId;
@@ -322,7 +322,7 @@ bool Layout::OnPointerPressed(float x, float y, float w, float h, float px, floa
 
 bool Layout::OnPointerReleased(float x, float y, float w, float h, float px, float py, int pointerId)
 {
-    const boost::shared_ptr<Entity> hit = Hit(x, y, w, h, px, py);
+    const std::shared_ptr<Entity> hit = Hit(x, y, w, h, px, py);
     if (!hit || hit->pressedPointerId != pointerId)
         return false;
     // The callback may replace itself or release this layout: it runs from a copy, the entity
@@ -344,7 +344,7 @@ void Layout::Update(float seconds, bool recurse)
 {
     for (size_t i = 0; i < entities.size(); ++i)
     {
-        const boost::shared_ptr<Entity> entity = entities[i];
+        const std::shared_ptr<Entity> entity = entities[i];
         if (!entity)
             continue;
         entity->Update(seconds);
@@ -359,7 +359,7 @@ void Layout::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>& pack, 
 {
     for (size_t i = 0; i < entities.size(); ++i)
     {
-        const boost::shared_ptr<Entity> entity = entities[i];
+        const std::shared_ptr<Entity> entity = entities[i];
         if (entity && entity->visible)
             entity->Draw(graphics, pack, x, y, w, h, passMask);
     }
@@ -369,23 +369,23 @@ void Layout::Draw(SpriteGraphics& graphics, TexturePackList& packs, float x, flo
 {
     for (size_t i = 0; i < entities.size(); ++i)
     {
-        const boost::shared_ptr<Entity> entity = entities[i];
+        const std::shared_ptr<Entity> entity = entities[i];
         if (entity && entity->visible)
             entity->DrawFromPackList(graphics, packs, x, y, w, h, passMask);
     }
 }
 
-boost::shared_ptr<Layout> Layout::Duplicate() const
+std::shared_ptr<Layout> Layout::Duplicate() const
 {
-    boost::shared_ptr<Layout> copy(new Layout());
+    std::shared_ptr<Layout> copy(new Layout());
     copy->id = id;
     copy->alphaFactor = alphaFactor;
     copy->entities.reserve(entities.size());
-    for (const boost::shared_ptr<Entity>& entity : entities)
+    for (const std::shared_ptr<Entity>& entity : entities)
     {
         if (!entity)
             continue;
-        if (boost::shared_ptr<Entity> duplicate = entity->Duplicate())
+        if (std::shared_ptr<Entity> duplicate = entity->Duplicate())
             copy->entities.push_back(std::move(duplicate));
     }
     return copy;
@@ -394,7 +394,7 @@ boost::shared_ptr<Layout> Layout::Duplicate() const
 void Layout::Reset()
 {
     alphaFactor = 1.0f;
-    for (const boost::shared_ptr<Entity>& entity : entities)
+    for (const std::shared_ptr<Entity>& entity : entities)
     {
         if (entity)
             entity->Reset();
@@ -402,18 +402,18 @@ void Layout::Reset()
 }
 
 // The classes looked up by name.
-template boost::shared_ptr<Entity> Layout::GetEntityRef<Entity>(const char16_t*) const;
-template boost::shared_ptr<SubLayout> Layout::GetEntityRef<SubLayout>(const char16_t*) const;
-template boost::shared_ptr<ImageRegion> Layout::GetEntityRef<ImageRegion>(const char16_t*) const;
-template boost::shared_ptr<StretchingImageRegion> Layout::GetEntityRef<StretchingImageRegion>(const char16_t*) const;
-template boost::shared_ptr<FillRect> Layout::GetEntityRef<FillRect>(const char16_t*) const;
-template boost::shared_ptr<AbstractColoredEntity> Layout::GetEntityRef<AbstractColoredEntity>(const char16_t*) const;
-template boost::shared_ptr<AbstractImageEntity> Layout::GetEntityRef<AbstractImageEntity>(const char16_t*) const;
-template boost::shared_ptr<AbstractText> Layout::GetEntityRef<AbstractText>(const char16_t*) const;
-template boost::shared_ptr<ImmutableText> Layout::GetEntityRef<ImmutableText>(const char16_t*) const;
-template boost::shared_ptr<MutableText> Layout::GetEntityRef<MutableText>(const char16_t*) const;
-template boost::shared_ptr<HelperPoint> Layout::GetEntityRef<HelperPoint>(const char16_t*) const;
-template boost::shared_ptr<HelperRect> Layout::GetEntityRef<HelperRect>(const char16_t*) const;
+template std::shared_ptr<Entity> Layout::GetEntityRef<Entity>(const char16_t*) const;
+template std::shared_ptr<SubLayout> Layout::GetEntityRef<SubLayout>(const char16_t*) const;
+template std::shared_ptr<ImageRegion> Layout::GetEntityRef<ImageRegion>(const char16_t*) const;
+template std::shared_ptr<StretchingImageRegion> Layout::GetEntityRef<StretchingImageRegion>(const char16_t*) const;
+template std::shared_ptr<FillRect> Layout::GetEntityRef<FillRect>(const char16_t*) const;
+template std::shared_ptr<AbstractColoredEntity> Layout::GetEntityRef<AbstractColoredEntity>(const char16_t*) const;
+template std::shared_ptr<AbstractImageEntity> Layout::GetEntityRef<AbstractImageEntity>(const char16_t*) const;
+template std::shared_ptr<AbstractText> Layout::GetEntityRef<AbstractText>(const char16_t*) const;
+template std::shared_ptr<ImmutableText> Layout::GetEntityRef<ImmutableText>(const char16_t*) const;
+template std::shared_ptr<MutableText> Layout::GetEntityRef<MutableText>(const char16_t*) const;
+template std::shared_ptr<HelperPoint> Layout::GetEntityRef<HelperPoint>(const char16_t*) const;
+template std::shared_ptr<HelperRect> Layout::GetEntityRef<HelperRect>(const char16_t*) const;
 template Entity* Layout::GetEntity<Entity>(const char16_t*) const;
 template SubLayout* Layout::GetEntity<SubLayout>(const char16_t*) const;
 template ImageRegion* Layout::GetEntity<ImageRegion>(const char16_t*) const;

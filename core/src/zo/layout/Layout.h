@@ -18,7 +18,7 @@
 #include "zo/layout/Entity.h"
 
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 
@@ -38,7 +38,7 @@ class SubLayout;
 class Layout
 {
 public:
-    using EntityList = korvstl::vector<boost::shared_ptr<Entity>>;
+    using EntityList = korvstl::vector<std::shared_ptr<Entity>>;
 
     Layout() = default;
 
@@ -57,11 +57,11 @@ public:
     // but another class is passed over. Empty or null when nothing matches; the raw-pointer
     // form leaves ownership with the layout and notes the miss on the "layout" channel.
     template <class T>
-    boost::shared_ptr<T> GetEntityRef(const char16_t* name) const;
+    std::shared_ptr<T> GetEntityRef(const char16_t* name) const;
     template <class T>
     T* GetEntity(const char16_t* name) const;
     template <class T>
-    boost::shared_ptr<T> GetEntityRef(const String& name) const
+    std::shared_ptr<T> GetEntityRef(const String& name) const
     {
         return GetEntityRef<T>(name.c_str());
     }
@@ -71,12 +71,12 @@ public:
         return GetEntity<T>(name.c_str());
     }
 
-    boost::shared_ptr<Entity> GetEntity(const String& name) const;
-    boost::shared_ptr<SubLayout> GetSubLayout(const String& name) const;
-    boost::shared_ptr<ImageRegion> GetImageRegion(const String& name) const;
-    boost::shared_ptr<AbstractColoredEntity> GetColoredEntity(const String& name) const;
+    std::shared_ptr<Entity> GetEntity(const String& name) const;
+    std::shared_ptr<SubLayout> GetSubLayout(const String& name) const;
+    std::shared_ptr<ImageRegion> GetImageRegion(const String& name) const;
+    std::shared_ptr<AbstractColoredEntity> GetColoredEntity(const String& name) const;
     // Immutable or mutable text.
-    boost::shared_ptr<AbstractText> GetTextEntity(const String& name) const;
+    std::shared_ptr<AbstractText> GetTextEntity(const String& name) const;
 
     // Screen position of vertex 0 of the entity (of the helper point); (0, 0) when there is
     // no such entity or it has no vertex.
@@ -111,7 +111,7 @@ public:
     // The tappable entity under the point: own entities first (the earliest in the list), then
     // inside sub-layouts that have no callback of their own. Visibility, rotation and scale
     // play no part.
-    boost::shared_ptr<Entity> Hit(float x, float y, float w, float h, float px, float py) const;
+    std::shared_ptr<Entity> Hit(float x, float y, float w, float h, float px, float py) const;
     // True when the pointer went down on something tappable.
     bool OnPointerPressed(float x, float y, float w, float h, float px, float py, int pointerId);
     // True when the release completed a tap and its callback ran.
@@ -128,14 +128,14 @@ public:
 
     // A private copy: same id and fade factor, copies of the entities in order (tint white, no
     // tap callbacks, not pressed).
-    boost::shared_ptr<Layout> Duplicate() const;
+    std::shared_ptr<Layout> Duplicate() const;
     // The layout's own factor back to 1 and every entity reset; entities stay faded on screen
     // until SetAlphaFactor is called again.
     void Reset();
 
 private:
     template <class T>
-    boost::shared_ptr<T> FindOwn(const char16_t* name, size_t length) const;
+    std::shared_ptr<T> FindOwn(const char16_t* name, size_t length) const;
     // Notes a raw-pointer lookup of class T that found nothing in this layout, once per id.
     template <class T>
     void NoteMiss(const char16_t* name) const;

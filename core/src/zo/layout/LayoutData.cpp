@@ -94,17 +94,17 @@ void ReadTextKeys(const Object& record, AbstractText& text, ImmutableText* immut
 
 struct BuiltEntity
 {
-    boost::shared_ptr<Entity> entity;
+    std::shared_ptr<Entity> entity;
     size_t verticesNeeded = 0; // what the kind's drawing and measuring read
 };
 
 // The entity of a record's kind with its kind-specific keys; empty for an unknown kind.
 BuiltEntity BuildEntity(const Object& record, const String& type,
-                        const korvstl::hash_map<String, boost::shared_ptr<Layout>, StringHashFnv1>& layouts)
+                        const korvstl::hash_map<String, std::shared_ptr<Layout>, StringHashFnv1>& layouts)
 {
     if (type == u"IMAGE")
     {
-        boost::shared_ptr<ImageRegion> image(new ImageRegion(record.Get<String>(u"image")));
+        std::shared_ptr<ImageRegion> image(new ImageRegion(record.Get<String>(u"image")));
         ReadImageKeys(record, *image);
         image->width = record.Get<float>(u"width", 0.0f);
         image->height = record.Get<float>(u"height", 0.0f);
@@ -112,31 +112,31 @@ BuiltEntity BuildEntity(const Object& record, const String& type,
     }
     if (type == u"STRETCH")
     {
-        boost::shared_ptr<StretchingImageRegion> image(new StretchingImageRegion(record.Get<String>(u"image")));
+        std::shared_ptr<StretchingImageRegion> image(new StretchingImageRegion(record.Get<String>(u"image")));
         ReadImageKeys(record, *image);
         return {image, 2};
     }
     if (type == u"FILLRECT")
-        return {boost::shared_ptr<Entity>(new FillRect()), 2};
+        return {std::shared_ptr<Entity>(new FillRect()), 2};
     if (type == u"SUBLAYOUT")
     {
         const auto found = layouts.find(record.Get<String>(u"layout"));
-        boost::shared_ptr<Layout> referenced = found != layouts.end() ? found->second : nullptr;
-        return {boost::shared_ptr<Entity>(new SubLayout(referenced)), 2};
+        std::shared_ptr<Layout> referenced = found != layouts.end() ? found->second : nullptr;
+        return {std::shared_ptr<Entity>(new SubLayout(referenced)), 2};
     }
     if (type == u"HELPERPOINT")
-        return {boost::shared_ptr<Entity>(new HelperPoint()), 0};
+        return {std::shared_ptr<Entity>(new HelperPoint()), 0};
     if (type == u"HELPERRECT")
-        return {boost::shared_ptr<Entity>(new HelperRect()), 2};
+        return {std::shared_ptr<Entity>(new HelperRect()), 2};
     if (type == u"TEXT" || type == u"WRAPTEXT")
     {
-        boost::shared_ptr<ImmutableText> text(new ImmutableText());
+        std::shared_ptr<ImmutableText> text(new ImmutableText());
         ReadTextKeys(record, *text, text.get());
         return {text, 0};
     }
     if (type == u"MUTABLETEXT" || type == u"MUTABLEWRAPTEXT")
     {
-        boost::shared_ptr<MutableText> text(new MutableText());
+        std::shared_ptr<MutableText> text(new MutableText());
         ReadTextKeys(record, *text, nullptr);
         return {text, 0};
     }
@@ -164,7 +164,7 @@ public:
     void Visit(Layout& layout)
     {
         m_State[&layout] = kOnPath;
-        for (const boost::shared_ptr<Entity>& entity : layout.GetEntities())
+        for (const std::shared_ptr<Entity>& entity : layout.GetEntities())
         {
             auto* sub = dynamic_cast<SubLayout*>(entity.get());
             if (!sub || !sub->referencedLayout)
@@ -248,7 +248,7 @@ korvstl::vector<String> LayoutData::CreateLayouts(const serialization::Object& r
     for (int i = 0; i < records.Size(); ++i)
     {
         const String id = records.Get<Object>(i).Get<String>(u"layoutId");
-        boost::shared_ptr<Layout> layout(new Layout());
+        std::shared_ptr<Layout> layout(new Layout());
         layout->SetId(id);
         if (layouts.find(id) == layouts.end())
             order.push_back(id);
@@ -263,7 +263,7 @@ void LayoutData::FillLayouts(const serialization::Object& root)
     for (int i = 0; i < records.Size(); ++i)
     {
         const Object layoutRecord = records.Get<Object>(i);
-        const boost::shared_ptr<Layout>& layout = layouts[layoutRecord.Get<String>(u"layoutId")];
+        const std::shared_ptr<Layout>& layout = layouts[layoutRecord.Get<String>(u"layoutId")];
         const Array entityRecords = layoutRecord.Get<Array>(u"entities");
         for (int e = 0; e < entityRecords.Size(); ++e)
         {
@@ -322,7 +322,7 @@ void LayoutData::ClearCachedStrings()
             continue;
         // A copy: marking a text must not meet a list that changes under it.
         const Layout::EntityList entities = entry.second->GetEntities();
-        for (const boost::shared_ptr<Entity>& entity : entities)
+        for (const std::shared_ptr<Entity>& entity : entities)
         {
             if (auto* text = dynamic_cast<AbstractText*>(entity.get()))
                 text->MarkStale();
@@ -336,7 +336,7 @@ const Color& LayoutData::GetColorByID(const String& id) const
     return found != colors.end() ? found->second : defaultColor;
 }
 
-boost::shared_ptr<Layout> LayoutData::GetLayout(const String& id) const
+std::shared_ptr<Layout> LayoutData::GetLayout(const String& id) const
 {
     const auto found = layouts.find(id);
     return found != layouts.end() ? found->second : nullptr;

@@ -14,7 +14,7 @@
 #include "zo/StringTable.h"
 #include "zo/layout/FontLibrary.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 
@@ -61,7 +61,7 @@ public:
     // The colour, or opaque white for an unknown or empty id.
     const Color& GetColorByID(const String& id) const;
     // Empty for an unknown id.
-    boost::shared_ptr<Layout> GetLayout(const String& id) const;
+    std::shared_ptr<Layout> GetLayout(const String& id) const;
     // A description without a font for an unknown id.
     FontDescription& GetFontDescription(const String& id) { return fontLibrary.GetFontDescripton(id); }
     FontLibrary& GetFontLibrary() { return fontLibrary; }
@@ -80,7 +80,7 @@ private:
     void BreakCycles(const korvstl::vector<String>& order);
 
     const Color defaultColor = Color::WHITE;
-    korvstl::hash_map<String, boost::shared_ptr<Layout>, StringHashFnv1> layouts;
+    korvstl::hash_map<String, std::shared_ptr<Layout>, StringHashFnv1> layouts;
     korvstl::hash_map<String, Color, StringHashFnv1> colors;
     FontLibrary fontLibrary;
 };

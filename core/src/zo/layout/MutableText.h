@@ -9,7 +9,7 @@ namespace layout {
 class MutableText : public AbstractText
 {
 public:
-    boost::shared_ptr<Entity> Duplicate() override;
+    std::shared_ptr<Entity> Duplicate() override;
     String GetString() override { return text; }
     // The entity's reset, then no text.
     void Reset() override;
@@ -19,7 +19,7 @@ public:
     void SetText(const String& newText);
     const String& GetText() const { return text; }
 
-    void DuplicateTo(const boost::shared_ptr<MutableText>& target) const;
+    void DuplicateTo(const std::shared_ptr<MutableText>& target) const;
 
     String text;
 };

@@ -50,9 +50,9 @@ bool StretchingImageRegion::ContainsPoint(float x, float y, float w, float h, fl
     return px >= left && px <= right && py >= top && py <= bottom;
 }
 
-boost::shared_ptr<Entity> StretchingImageRegion::Duplicate()
+std::shared_ptr<Entity> StretchingImageRegion::Duplicate()
 {
-    boost::shared_ptr<StretchingImageRegion> copy(new StretchingImageRegion());
+    std::shared_ptr<StretchingImageRegion> copy(new StretchingImageRegion());
     AbstractImageEntity::DuplicateTo(copy);
     return copy;
 }

@@ -17,7 +17,7 @@ public:
               int passMask) override;
     // Closed on all four sides, whichever way round the vertices are.
     bool ContainsPoint(float x, float y, float w, float h, float px, float py) override;
-    boost::shared_ptr<Entity> Duplicate() override;
+    std::shared_ptr<Entity> Duplicate() override;
     // X1 - X0 and Y1 - Y0: negative for a mirrored image.
     float GetWidth(float left, float layoutWidth) override;
     float GetHeight(float top, float layoutHeight) override;

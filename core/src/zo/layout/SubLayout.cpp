@@ -33,7 +33,7 @@ void SubLayout::DrawReferenced(SpriteGraphics& graphics, Packs& packs, float x, 
     if (clipRegion)
         graphics.SetClipRegion(clipRegion);
     // Held for the draw: an entity of the referenced layout may not release it meanwhile.
-    const boost::shared_ptr<Layout> layout = referencedLayout;
+    const std::shared_ptr<Layout> layout = referencedLayout;
     layout->Draw(graphics, packs, left, top, width, height, passMask);
     if (clipEnabled || clipRegion)
         graphics.SetClipRegion(nullptr);
@@ -62,15 +62,15 @@ bool SubLayout::ContainsPoint(float x, float y, float w, float h, float px, floa
     return p0.x <= px && px <= p1.x && p0.y <= py && py <= p1.y;
 }
 
-boost::shared_ptr<Entity> SubLayout::Duplicate()
+std::shared_ptr<Entity> SubLayout::Duplicate()
 {
-    boost::shared_ptr<SubLayout> copy(new SubLayout(nullptr));
+    std::shared_ptr<SubLayout> copy(new SubLayout(nullptr));
     DuplicateTo(copy);
     copy->CloneReferencedLayout();
     return copy;
 }
 
-void SubLayout::DuplicateTo(const boost::shared_ptr<SubLayout>& target) const
+void SubLayout::DuplicateTo(const std::shared_ptr<SubLayout>& target) const
 {
     Entity::DuplicateTo(target);
     target->referencedLayout = referencedLayout;

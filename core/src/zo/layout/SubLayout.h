@@ -17,7 +17,7 @@ class Layout;
 class SubLayout : public Entity
 {
 public:
-    explicit SubLayout(boost::shared_ptr<Layout> layout) : referencedLayout(std::move(layout)) {}
+    explicit SubLayout(std::shared_ptr<Layout> layout) : referencedLayout(std::move(layout)) {}
 
     SubLayout* AsSubLayout() override { return this; }
 
@@ -32,20 +32,20 @@ public:
     // A copy of this entity with a private copy of the referenced layout, so that what a
     // screen changes in its copy stays out of the shared layout and this entity keeps showing
     // the layout the layout data refreshes on a language change.
-    boost::shared_ptr<Entity> Duplicate() override;
+    std::shared_ptr<Entity> Duplicate() override;
     float GetWidth(float left, float layoutWidth) override { return GetSpanWidth(left, layoutWidth); }
     float GetHeight(float top, float layoutHeight) override { return GetSpanHeight(top, layoutHeight); }
     using Entity::GetWidth;
     using Entity::GetHeight;
 
     // The entity's copy, then the same referenced layout (not a copy).
-    void DuplicateTo(const boost::shared_ptr<SubLayout>& target) const;
+    void DuplicateTo(const std::shared_ptr<SubLayout>& target) const;
     // Replaces the referenced layout by a private duplicate of it, before a screen changes it.
     void CloneReferencedLayout();
 
-    const boost::shared_ptr<Layout>& GetReferencedLayout() const { return referencedLayout; }
+    const std::shared_ptr<Layout>& GetReferencedLayout() const { return referencedLayout; }
 
-    boost::shared_ptr<Layout> referencedLayout;
+    std::shared_ptr<Layout> referencedLayout;
 
 private:
     template <class Packs>

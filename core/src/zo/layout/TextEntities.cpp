@@ -5,9 +5,9 @@
 namespace zo {
 namespace layout {
 
-boost::shared_ptr<Entity> ImmutableText::Duplicate()
+std::shared_ptr<Entity> ImmutableText::Duplicate()
 {
-    boost::shared_ptr<ImmutableText> copy(new ImmutableText());
+    std::shared_ptr<ImmutableText> copy(new ImmutableText());
     DuplicateTo(copy);
     return copy;
 }
@@ -26,15 +26,15 @@ void ImmutableText::SetStringId(const String& id)
     MarkStale();
 }
 
-void ImmutableText::DuplicateTo(const boost::shared_ptr<ImmutableText>& target) const
+void ImmutableText::DuplicateTo(const std::shared_ptr<ImmutableText>& target) const
 {
     AbstractText::DuplicateTo(target);
     target->stringId = stringId;
 }
 
-boost::shared_ptr<Entity> MutableText::Duplicate()
+std::shared_ptr<Entity> MutableText::Duplicate()
 {
-    boost::shared_ptr<MutableText> copy(new MutableText());
+    std::shared_ptr<MutableText> copy(new MutableText());
     DuplicateTo(copy);
     return copy;
 }
@@ -59,7 +59,7 @@ void MutableText::SetText(const String& newText)
     ResetScrolling();
 }
 
-void MutableText::DuplicateTo(const boost::shared_ptr<MutableText>& target) const
+void MutableText::DuplicateTo(const std::shared_ptr<MutableText>& target) const
 {
     AbstractText::DuplicateTo(target);
     target->text = text;

@@ -34,7 +34,7 @@
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/World.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 #include <atomic>
@@ -592,7 +592,7 @@ void Loader::LoadAnimationGroup(::m3g::Node& node)
         ::m3g::Object3D* target = ReadReference();
         node.SetAnimationTarget(i, target, property);
     }
-    auto map = boost::make_shared<::m3g::AnimationMap>();
+    auto map = std::make_shared<::m3g::AnimationMap>();
     node.SetAnimationMap(map);
 
     constexpr int64_t kSmallestAnimation = 2 + 4 + 1 + 2;

@@ -58,7 +58,7 @@ void Animation::Update(float seconds)
     size_t timelessInARow = 0; // keyframes finished one after another without using up time
     while (!paused && remaining > 0.0f && !keyframes.empty())
     {
-        const boost::shared_ptr<Keyframe> keyframe = keyframes.front();
+        const std::shared_ptr<Keyframe> keyframe = keyframes.front();
         const bool timeless = !(keyframe->duration > 0.0f);
         float left = remaining;
         if (timeless)

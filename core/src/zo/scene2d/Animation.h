@@ -8,7 +8,6 @@
 #include "zo/KorvSTL.h"
 
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -75,7 +74,7 @@ public:
     // update forever.
     void Update(float seconds);
 
-    korvstl::deque<boost::shared_ptr<Keyframe>> keyframes; // the front one plays
+    korvstl::deque<std::shared_ptr<Keyframe>> keyframes; // the front one plays
     bool loop = false;
     bool paused = false;
 };

@@ -23,7 +23,7 @@ void Node::ForEach(const Visitor&)
 {
 }
 
-boost::shared_ptr<Node> Node::Find(const Predicate&)
+std::shared_ptr<Node> Node::Find(const Predicate&)
 {
     return {};
 }
@@ -36,7 +36,7 @@ void Node::OnUpdate(const Timestep& step)
 {
     if (animation)
         animation->Update(static_cast<float>(step.m_Milliseconds) * 0.001f);
-    ForEach([&step](const boost::shared_ptr<Node>& child) { child->OnUpdate(step); });
+    ForEach([&step](const std::shared_ptr<Node>& child) { child->OnUpdate(step); });
 }
 
 bool Node::SendEvent(const Event& event)
@@ -56,24 +56,24 @@ bool Node::PostEvent(const Event& event)
 
 void GroupBase::ForEach(const Visitor& visit)
 {
-    const boost::container::small_vector<boost::shared_ptr<Node>, 16> copy(m_Children.begin(), m_Children.end());
-    for (const boost::shared_ptr<Node>& child : copy)
+    const boost::container::small_vector<std::shared_ptr<Node>, 16> copy(m_Children.begin(), m_Children.end());
+    for (const std::shared_ptr<Node>& child : copy)
         visit(child);
 }
 
 void GroupBase::ForEachNoCopy(const Visitor& visit)
 {
-    for (const boost::shared_ptr<Node>& child : m_Children)
+    for (const std::shared_ptr<Node>& child : m_Children)
         visit(child);
 }
 
-boost::shared_ptr<Node> GroupBase::Find(const Predicate& predicate)
+std::shared_ptr<Node> GroupBase::Find(const Predicate& predicate)
 {
-    for (const boost::shared_ptr<Node>& child : m_Children)
+    for (const std::shared_ptr<Node>& child : m_Children)
     {
         if (predicate(child))
             return child;
-        if (boost::shared_ptr<Node> found = child->Find(predicate))
+        if (std::shared_ptr<Node> found = child->Find(predicate))
             return found;
     }
     return {};
@@ -83,14 +83,14 @@ void GroupBase::OnPrepare(SpriteGraphics& graphics)
 {
     if (!visible)
         return;
-    ForEachNoCopy([&graphics](const boost::shared_ptr<Node>& child) { child->OnPrepare(graphics); });
+    ForEachNoCopy([&graphics](const std::shared_ptr<Node>& child) { child->OnPrepare(graphics); });
 }
 
 void GroupBase::OnDraw(SpriteGraphics& graphics)
 {
     if (!visible)
         return;
-    ForEachNoCopy([&graphics](const boost::shared_ptr<Node>& child) { child->OnDraw(graphics); });
+    ForEachNoCopy([&graphics](const std::shared_ptr<Node>& child) { child->OnDraw(graphics); });
 }
 
 bool GroupBase::SendEvent(const Event& event)
@@ -102,14 +102,14 @@ bool GroupBase::SendEvent(const Event& event)
     // By index, holding each child: a handler may append to the list.
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
-        const boost::shared_ptr<Node> child = m_Children[i];
+        const std::shared_ptr<Node> child = m_Children[i];
         if (child->SendEvent(event))
             return true;
     }
     return false;
 }
 
-void GroupBase::AppendChild(const boost::shared_ptr<Node>& child)
+void GroupBase::AppendChild(const std::shared_ptr<Node>& child)
 {
     m_Children.push_back(child);
     child->m_Parent = this;

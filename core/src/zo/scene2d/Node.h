@@ -13,7 +13,6 @@
 #include "zo/KorvSTL.h"
 
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -30,8 +29,8 @@ class GroupBase;
 class Node : public IEventListener
 {
 public:
-    using Visitor = boost::function<void(const boost::shared_ptr<Node>&)>;
-    using Predicate = boost::function<bool(const boost::shared_ptr<Node>&)>;
+    using Visitor = boost::function<void(const std::shared_ptr<Node>&)>;
+    using Predicate = boost::function<bool(const std::shared_ptr<Node>&)>;
 
     Node();
     ~Node() override;
@@ -45,7 +44,7 @@ public:
     virtual void ForEach(const Visitor& visit);
     // The first descendant (depth first, a child before its own descendants) that satisfies
     // the predicate; never the node itself.
-    virtual boost::shared_ptr<Node> Find(const Predicate& predicate);
+    virtual std::shared_ptr<Node> Find(const Predicate& predicate);
     virtual void OnPrepare(SpriteGraphics& graphics);
     virtual void OnDraw(SpriteGraphics& graphics) = 0;
     // Advances the node's animation by the step's whole milliseconds, then updates the
@@ -74,12 +73,12 @@ private:
 class GroupBase : public Node
 {
 public:
-    using ChildList = korvstl::vector<boost::shared_ptr<Node>>;
+    using ChildList = korvstl::vector<std::shared_ptr<Node>>;
 
     // Walks a copy of the children (up to 16 without touching the heap): children appended
     // during the walk are not visited, and every visited child lives until the walk ends.
     void ForEach(const Visitor& visit) override;
-    boost::shared_ptr<Node> Find(const Predicate& predicate) override;
+    std::shared_ptr<Node> Find(const Predicate& predicate) override;
     void OnPrepare(SpriteGraphics& graphics) override;
     // Draws the children; classes that draw themselves draw first and then call this, so that
     // their children lie above them.
@@ -90,7 +89,7 @@ public:
 
     // Appends the child, makes this group its parent (whatever it was before; the old group
     // keeps it in its list) and tells this group with a node-add event.
-    void AppendChild(const boost::shared_ptr<Node>& child);
+    void AppendChild(const std::shared_ptr<Node>& child);
     const ChildList& GetChildren() const { return m_Children; }
 
 private:
@@ -109,9 +108,9 @@ template <int Id, const char16_t* Name>
 class NodeEvent : public BaseEvent<Id, Name>
 {
 public:
-    explicit NodeEvent(boost::shared_ptr<Node> subject) : node(std::move(subject)) {}
+    explicit NodeEvent(std::shared_ptr<Node> subject) : node(std::move(subject)) {}
 
-    boost::shared_ptr<Node> node;
+    std::shared_ptr<Node> node;
 };
 
 // Sent by a group to itself when a child was appended.

@@ -6,7 +6,7 @@
 namespace zo {
 namespace scene2d {
 
-Scene2DLayer::Scene2DLayer(const boost::shared_ptr<Node>& root, const char* name)
+Scene2DLayer::Scene2DLayer(const std::shared_ptr<Node>& root, const char* name)
     : SpriteGraphicsLayer(name), m_Root(root)
 {
 }
@@ -37,7 +37,7 @@ void Scene2DLayer::OnDraw(SpriteGraphics& graphics)
         m_Root->OnDraw(graphics);
 }
 
-void Scene2DLayer::SetRoot(const boost::shared_ptr<Node>& root)
+void Scene2DLayer::SetRoot(const std::shared_ptr<Node>& root)
 {
     m_Root = root;
     if (m_Root)

@@ -5,7 +5,7 @@
 
 #include "zo/SpriteGraphicsLayer.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 namespace scene2d {
@@ -16,7 +16,7 @@ class Scene2DLayer : public SpriteGraphicsLayer
 {
 public:
     // The constructor only stores the root: it sends nothing.
-    Scene2DLayer(const boost::shared_ptr<Node>& root, const char* name);
+    Scene2DLayer(const std::shared_ptr<Node>& root, const char* name);
     ~Scene2DLayer() override;
 
     bool OnEvent(const Event& event) override;
@@ -28,11 +28,11 @@ public:
 
     // Replaces the root and sends the new one the layer's size (even when it is the same
     // root again).
-    void SetRoot(const boost::shared_ptr<Node>& root);
-    const boost::shared_ptr<Node>& GetRoot() const { return m_Root; }
+    void SetRoot(const std::shared_ptr<Node>& root);
+    const std::shared_ptr<Node>& GetRoot() const { return m_Root; }
 
 private:
-    boost::shared_ptr<Node> m_Root;
+    std::shared_ptr<Node> m_Root;
 };
 
 } // namespace scene2d

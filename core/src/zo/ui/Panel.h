@@ -3,7 +3,7 @@
 
 #include "zo/ui/Widget.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 namespace ui {
@@ -13,7 +13,7 @@ class ILayoutAlgorithm;
 class Panel : public Widget
 {
 public:
-    Panel(boost::shared_ptr<ILayoutAlgorithm> algorithm, const String& panelName)
+    Panel(std::shared_ptr<ILayoutAlgorithm> algorithm, const String& panelName)
         : Widget(panelName), layout(std::move(algorithm))
     {
     }
@@ -22,7 +22,7 @@ public:
     void OnRepack(const BaseRectangle<int>& rect) override;
 
 protected:
-    boost::shared_ptr<ILayoutAlgorithm> layout;
+    std::shared_ptr<ILayoutAlgorithm> layout;
 };
 
 } // namespace ui

@@ -3,7 +3,7 @@
 
 #include "zo/String.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 namespace ui {
@@ -16,8 +16,8 @@ class Skin
 {
 public:
     virtual ~Skin() = default;
-    virtual boost::shared_ptr<ui::Button> Button(const String& name) = 0;
-    virtual boost::shared_ptr<ui::Panel> Panel(boost::shared_ptr<ILayoutAlgorithm> layout, const String& name) = 0;
+    virtual std::shared_ptr<ui::Button> Button(const String& name) = 0;
+    virtual std::shared_ptr<ui::Panel> Panel(std::shared_ptr<ILayoutAlgorithm> layout, const String& name) = 0;
 };
 
 } // namespace ui

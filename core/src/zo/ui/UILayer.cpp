@@ -13,9 +13,9 @@ UILayer::UILayer(const char* name) : scene2d::Scene2DLayer(nullptr, name), m_Ski
 
 UILayer::~UILayer() = default;
 
-boost::shared_ptr<Widget> UILayer::GetRootWidget() const
+std::shared_ptr<Widget> UILayer::GetRootWidget() const
 {
-    return boost::dynamic_pointer_cast<Widget>(GetRoot());
+    return std::dynamic_pointer_cast<Widget>(GetRoot());
 }
 
 } // namespace ui

@@ -5,7 +5,7 @@
 
 #include "zo/scene2d/Scene2DLayer.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 namespace ui {
@@ -20,11 +20,11 @@ public:
     ~UILayer() override;
 
     // The root as a widget; empty when it is not one.
-    boost::shared_ptr<Widget> GetRootWidget() const;
-    const boost::shared_ptr<Skin>& GetSkin() const { return m_Skin; }
+    std::shared_ptr<Widget> GetRootWidget() const;
+    const std::shared_ptr<Skin>& GetSkin() const { return m_Skin; }
 
 private:
-    boost::shared_ptr<Skin> m_Skin;
+    std::shared_ptr<Skin> m_Skin;
 };
 
 } // namespace ui

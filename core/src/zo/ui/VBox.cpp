@@ -39,7 +39,7 @@ struct VerticalOrientation
 template <class Fn>
 void ForEachChildWidget(Widget& widget, const Fn& fn)
 {
-    widget.ForEach([&fn](const boost::shared_ptr<scene2d::Node>& node) {
+    widget.ForEach([&fn](const std::shared_ptr<scene2d::Node>& node) {
         if (auto* child = dynamic_cast<Widget*>(node.get()))
             fn(*child);
     });
@@ -119,10 +119,10 @@ void VBox::Repack(Widget& widget, const BaseRectangle<int>& rect)
     ForEachChildWidget(widget, [&layout](Widget& child) { layout.Pack(child); });
 }
 
-boost::shared_ptr<ILayoutAlgorithm> Vbox()
+std::shared_ptr<ILayoutAlgorithm> Vbox()
 {
     static VBox box;
-    return boost::shared_ptr<ILayoutAlgorithm>(&box, boost::null_deleter());
+    return std::shared_ptr<ILayoutAlgorithm>(&box, boost::null_deleter());
 }
 
 } // namespace ui

@@ -7,7 +7,7 @@
 
 #include "zo/ui/ILayoutAlgorithm.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 namespace ui {
@@ -22,7 +22,7 @@ public:
 };
 
 // The one process-wide vertical box, in a new shared pointer that never deletes it.
-boost::shared_ptr<ILayoutAlgorithm> Vbox();
+std::shared_ptr<ILayoutAlgorithm> Vbox();
 
 } // namespace ui
 } // namespace zo

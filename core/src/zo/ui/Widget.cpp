@@ -38,7 +38,7 @@ void Widget::SetBounds(const BaseRectangle<int>& rect)
         bounds = rect;
         return;
     }
-    const boost::shared_ptr<scene2d::Keyframe>& last = animation->keyframes.back();
+    const std::shared_ptr<scene2d::Keyframe>& last = animation->keyframes.back();
     last->values.emplace_back(new scene2d::KeyframeValue<BaseRectangle<int>>(&bounds, rect, rect));
     // On the playing keyframe the bounds move from where they are now; a later keyframe
     // starts its value when it begins.

@@ -10,7 +10,7 @@
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -59,16 +59,16 @@ class UpdateLayers : public ::testing::Test
 protected:
     // A root actor with one probe per (label, layer), each on a child actor of its own when
     // children is set.
-    boost::shared_ptr<Actor> MakeActor(const std::vector<std::pair<std::string, zo::String>>& probes,
-                                       bool children = false)
+    std::shared_ptr<Actor> MakeActor(const std::vector<std::pair<std::string, zo::String>>& probes,
+                                     bool children = false)
     {
-        auto root = boost::make_shared<Actor>(u"root");
+        auto root = std::make_shared<Actor>(u"root");
         for (const auto& [label, layer] : probes)
         {
-            boost::shared_ptr<Actor> holder = root;
+            std::shared_ptr<Actor> holder = root;
             if (children)
             {
-                holder = boost::make_shared<Actor>(zo::String(label.begin(), label.end()));
+                holder = std::make_shared<Actor>(zo::String(label.begin(), label.end()));
                 root->AddChild(holder);
             }
             auto* probe = new Probe(journal, label, layer);
@@ -104,14 +104,14 @@ TEST_F(UpdateLayers, LayersRunInDescendingPriorityTiesInOrderAdded)
     manager.AddLayer(u"p4b", 4, ComponentUpdateManager::PerFrame);
     manager.AddLayer(u"p2", 2, static_cast<ComponentUpdateManager::UpdateType>(7)); // not 0: per frame
     manager.AddLayer(u"fixed", 100, ComponentUpdateManager::FixedStep);
-    boost::shared_ptr<Actor> actor = MakeActor({{"default", u"Default"},
-                                                {"neg", u"neg"},
-                                                {"p2", u"p2"},
-                                                {"p4b", u"p4b"},
-                                                {"p4a", u"p4a"},
-                                                {"p5", u"p5"},
-                                                {"p3", u"p3"},
-                                                {"fixed", u"fixed"}});
+    std::shared_ptr<Actor> actor = MakeActor({{"default", u"Default"},
+                                              {"neg", u"neg"},
+                                              {"p2", u"p2"},
+                                              {"p4b", u"p4b"},
+                                              {"p4a", u"p4a"},
+                                              {"p5", u"p5"},
+                                              {"p3", u"p3"},
+                                              {"fixed", u"fixed"}});
     manager.AddActor(actor);
     manager.Activate();
     // Activation walks the fixed-step list first, each list in its run order.
@@ -129,12 +129,12 @@ TEST_F(UpdateLayers, LayersRunInDescendingPriorityTiesInOrderAdded)
 TEST_F(UpdateLayers, ReboundNameKeepsTheOldLayerRunning)
 {
     manager.AddLayer(u"effects", 5, ComponentUpdateManager::PerFrame);
-    boost::shared_ptr<Actor> early = MakeActor({{"old", u"effects"}});
+    std::shared_ptr<Actor> early = MakeActor({{"old", u"effects"}});
     manager.AddActor(early);
     ComponentUpdateManager::ComponentLayer* old = manager.GetLayer(u"effects");
     manager.AddLayer(u"effects", -5, ComponentUpdateManager::PerFrame);
     EXPECT_NE(manager.GetLayer(u"effects"), old);
-    boost::shared_ptr<Actor> late = MakeActor({{"new", u"effects"}});
+    std::shared_ptr<Actor> late = MakeActor({{"new", u"effects"}});
     manager.AddActor(late);
     manager.Activate();
     EXPECT_EQ(Frame(), (Journal{"old", "new"}));
@@ -143,7 +143,7 @@ TEST_F(UpdateLayers, ReboundNameKeepsTheOldLayerRunning)
 
 TEST_F(UpdateLayers, ActorAddedTwiceRunsTwiceAndOneRemovalTakesBoth)
 {
-    boost::shared_ptr<Actor> actor = MakeActor({{"a", u"Default"}, {"b", u"Default"}}, true);
+    std::shared_ptr<Actor> actor = MakeActor({{"a", u"Default"}, {"b", u"Default"}}, true);
     manager.AddActor(actor);
     manager.AddActor(actor);
     manager.Activate();
@@ -152,14 +152,14 @@ TEST_F(UpdateLayers, ActorAddedTwiceRunsTwiceAndOneRemovalTakesBoth)
     EXPECT_TRUE(Frame().empty());
     // Removing what is not there changes nothing.
     manager.RemoveActor(actor);
-    manager.RemoveActor(boost::shared_ptr<Actor>());
+    manager.RemoveActor(std::shared_ptr<Actor>());
     EXPECT_TRUE(manager.GetLayer(u"Default")->components.empty());
 }
 
 TEST_F(UpdateLayers, DisabledActorsStayInactiveUntilEnabled)
 {
-    boost::shared_ptr<Actor> root = MakeActor({{"on", u"Default"}, {"off", u"Default"}}, true);
-    boost::shared_ptr<Actor> off = root->GetChildren()[1];
+    std::shared_ptr<Actor> root = MakeActor({{"on", u"Default"}, {"off", u"Default"}}, true);
+    std::shared_ptr<Actor> off = root->GetChildren()[1];
     manager.AddActor(root);
     // Nothing runs before anything activates the components.
     EXPECT_TRUE(Frame().empty());
@@ -195,7 +195,7 @@ TEST_F(UpdateLayers, ComponentWithoutALayerRunsInDefaultWithAWarning)
     general::test::LogCapture warnings;
     manager.AddLayer(u"late", -10, ComponentUpdateManager::PerFrame);
     // The empty name is what data without "LayerName" gives.
-    boost::shared_ptr<Actor> actor = MakeActor({{"late", u"late"}, {"unnamed", u""}, {"typo", u"Efects"}}, true);
+    std::shared_ptr<Actor> actor = MakeActor({{"late", u"late"}, {"unnamed", u""}, {"typo", u"Efects"}}, true);
     manager.AddActor(actor);
     ASSERT_EQ(warnings.lines.size(), 2u);
     EXPECT_NE(warnings.lines[0].find("</root/unnamed:UpdateComponent>: no update layer \"\""), std::string::npos)
@@ -211,10 +211,10 @@ TEST_F(UpdateLayers, ComponentWithoutALayerRunsInDefaultWithAWarning)
 
 TEST_F(UpdateLayers, UpdateMayAddAndRemoveActorsDuringThePass)
 {
-    boost::shared_ptr<Actor> root = MakeActor({{"a", u"Default"}, {"b", u"Default"}, {"c", u"Default"}}, true);
+    std::shared_ptr<Actor> root = MakeActor({{"a", u"Default"}, {"b", u"Default"}, {"c", u"Default"}}, true);
     manager.AddActor(root);
     manager.Activate();
-    boost::shared_ptr<Actor> extra = MakeActor({{"extra", u"Default"}});
+    std::shared_ptr<Actor> extra = MakeActor({{"extra", u"Default"}});
     probes[3]->Activate();
     // "a" removes itself: "b" moves into the position already walked and is skipped this
     // pass; "c" adds an actor, which is reached in the same pass.
@@ -277,7 +277,7 @@ TEST(EventsComponent, FansOutToEveryListenerInOrder)
 
 TEST(EventsComponent, RequiredOnAnActorWithoutRecordingIt)
 {
-    auto actor = boost::make_shared<Actor>(u"car");
+    auto actor = std::make_shared<Actor>(u"car");
     component_ptr<EventsComponent> events = actor->AddRequiredComponent<EventsComponent>();
     ASSERT_TRUE(events);
     EXPECT_EQ(actor->AddRequiredComponent<EventsComponent>().get(), events.get());

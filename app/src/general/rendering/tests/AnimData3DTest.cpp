@@ -5,7 +5,7 @@
 
 #include "general/rendering/AnimData3D.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <set>
 #include <thread>
@@ -138,12 +138,12 @@ TEST_F(AnimData, FilesThatAreNotAnimationDataLeaveTheDataAlone)
 
 TEST_F(AnimData, CacheGivesOneObjectPerPathFailuresIncluded)
 {
-    const boost::shared_ptr<AnimData3D> first = AnimData3D::GetAnimData3D(folder.Path("runner.bin"));
+    const std::shared_ptr<AnimData3D> first = AnimData3D::GetAnimData3D(folder.Path("runner.bin"));
     EXPECT_EQ(AnimData3D::GetAnimData3D(folder.Path("runner.bin")), first);
     EXPECT_EQ(first->GetChannelCount(), 3);
 
     LogCapture log;
-    const boost::shared_ptr<AnimData3D> missing = AnimData3D::GetAnimData3D(folder.Path("absent.bin"));
+    const std::shared_ptr<AnimData3D> missing = AnimData3D::GetAnimData3D(folder.Path("absent.bin"));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->GetChannelCount(), 0);
     EXPECT_EQ(AnimData3D::GetAnimData3D(folder.Path("absent.bin")), missing);
@@ -155,7 +155,7 @@ TEST_F(AnimData, LoaderThreadsShareOneLoad)
 {
     // Loader threads ask for the data of the models they build at the same time.
     constexpr int kThreads = 8;
-    std::vector<boost::shared_ptr<AnimData3D>> results(kThreads * 2);
+    std::vector<std::shared_ptr<AnimData3D>> results(kThreads * 2);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {

@@ -7,7 +7,7 @@
 #include "general/rendering/AnimData3D.h"
 #include "general/rendering/AnimPlayer3D.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace {
 
@@ -54,8 +54,8 @@ protected:
     }
 
     MountedFolder folder;
-    boost::shared_ptr<AnimData3D> prop;
-    boost::shared_ptr<AnimData3D> runnerData;
+    std::shared_ptr<AnimData3D> prop;
+    std::shared_ptr<AnimData3D> runnerData;
     AnimPlayer3D player;
 };
 

@@ -7,7 +7,7 @@
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -57,20 +57,20 @@ TEST(MeshBounds, ActorTreesCountMeshesThatStandSomewhere)
         return midp::ReferenceCountedPointer<m3g::Mesh>(general::test::MakeMesh(
             u"m", general::test::Vertices({{x, 0, 0}, {x + 1, 1, 1}, {x, 1, 0}}), {nullptr}));
     };
-    auto root = boost::make_shared<Actor>(u"piece");
+    auto root = std::make_shared<Actor>(u"piece");
     Vector3 min, max;
     MeshUtilities::CalculateBounds(root, min, max);
     ExpectInverted(min, max);
 
     root->AddComponent(component_ptr<Component>(new MeshComponent(mesh(0))));
-    auto child = boost::make_shared<Actor>(u"lamp");
+    auto child = std::make_shared<Actor>(u"lamp");
     child->AddComponent(component_ptr<Component>(new MeshComponent(mesh(0))));
     child->GetTransformComponent()->SetLocalPosition(Vector3(5, 0, 0));
     // A mesh component without a mesh adds nothing; neither does a mesh whose actor has no
     // transform, since it is never drawn.
     child->AddComponent(component_ptr<Component>(new MeshComponent()));
     root->AddChild(child);
-    auto loose = boost::make_shared<Actor>(u"loose");
+    auto loose = std::make_shared<Actor>(u"loose");
     loose->InternalAddComponent(component_ptr<Component>(new MeshComponent(mesh(-50))));
     root->AddChild(loose);
     ASSERT_FALSE(loose->GetTransformComponent());

@@ -229,10 +229,10 @@ TEST_F(AuthoredSwapScene, SwappedTextureShowsOnEveryMeshOfTheAppearance)
     LogCapture log;
     std::unique_ptr<SceneDeserializer> deserializer = SceneDeserializer::NewInstance(u"/gu_authored/swap.scene.sb", *cache);
     ASSERT_TRUE(deserializer);
-    boost::shared_ptr<Scene> scene = deserializer->Deserialize();
+    std::shared_ptr<Scene> scene = deserializer->Deserialize();
     ASSERT_TRUE(scene);
-    boost::shared_ptr<Actor> quad = scene->GetActor(u"quad"), twin = scene->GetActor(u"twin");
-    boost::shared_ptr<Actor> loose = scene->GetActor(u"loose"), bare = scene->GetActor(u"bare");
+    std::shared_ptr<Actor> quad = scene->GetActor(u"quad"), twin = scene->GetActor(u"twin");
+    std::shared_ptr<Actor> loose = scene->GetActor(u"loose"), bare = scene->GetActor(u"bare");
     ASSERT_TRUE(quad && twin && loose && bare);
 
     // What the file made: the two registered types with their data, no events component.
@@ -248,7 +248,7 @@ TEST_F(AuthoredSwapScene, SwappedTextureShowsOnEveryMeshOfTheAppearance)
 
     general::components::ComponentUpdateManager manager;
     manager.AddLayer(u"Effects", 10, general::components::ComponentUpdateManager::PerFrame);
-    for (const boost::shared_ptr<Actor>& root : scene->GetRootActors())
+    for (const std::shared_ptr<Actor>& root : scene->GetRootActors())
         manager.AddActor(root);
     ASSERT_EQ(manager.GetLayer(u"Effects")->components.size(), 1u);
     EXPECT_EQ(manager.GetLayer(u"Effects")->components[0].get(), effects.get());
@@ -265,7 +265,7 @@ TEST_F(AuthoredSwapScene, SwappedTextureShowsOnEveryMeshOfTheAppearance)
     EXPECT_EQ(appearance->GetTexture(0)->GetImage(), cache->GetObjects(u"/gu_swap/red.m3g").front().get());
     EXPECT_EQ(appearance->GetTexture(0)->GetImageFilter(), m3g::Texture2D::FILTER_LINEAR);
 
-    boost::shared_ptr<Actor> cameraActor = scene->GetActor(u"camera");
+    std::shared_ptr<Actor> cameraActor = scene->GetActor(u"camera");
     ASSERT_TRUE(cameraActor);
     cameraActor->AddComponent(component_ptr<Component>(new cameras::CameraComponent()));
     component_ptr<cameras::CameraComponent> camera(cameraActor->GetComponent(cameras::CameraComponent::Type()));

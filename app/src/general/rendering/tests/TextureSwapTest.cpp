@@ -12,7 +12,7 @@
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/Texture2D.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace {
 
@@ -39,9 +39,9 @@ protected:
 
     // An actor with the mesh (or no mesh component when null) and a swap to the file, added
     // to a scene.
-    boost::shared_ptr<Actor> Swap(m3g::Mesh* mesh, const std::string& file, bool meshComponent = true)
+    std::shared_ptr<Actor> Swap(m3g::Mesh* mesh, const std::string& file, bool meshComponent = true)
     {
-        auto actor = boost::make_shared<Actor>(u"swapped");
+        auto actor = std::make_shared<Actor>(u"swapped");
         if (meshComponent)
             actor->AddComponent(component_ptr<Component>(new MeshComponent(midp::ReferenceCountedPointer<m3g::Mesh>(mesh))));
         auto* swap = new TextureSwapComponent();

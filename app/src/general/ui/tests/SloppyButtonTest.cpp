@@ -24,7 +24,7 @@ struct Recorded
         button->onPointer = [this](int x, int y) { log.push_back(std::to_string(x) + "," + std::to_string(y)); };
     }
 
-    boost::shared_ptr<SloppyButton> button;
+    std::shared_ptr<SloppyButton> button;
     std::vector<std::string> log;
 };
 

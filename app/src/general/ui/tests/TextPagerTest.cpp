@@ -47,8 +47,8 @@ protected:
         return pages;
     }
 
-    boost::shared_ptr<zo::layout::Layout> layout;
-    boost::shared_ptr<zo::layout::MutableText> body;
+    std::shared_ptr<zo::layout::Layout> layout;
+    std::shared_ptr<zo::layout::MutableText> body;
     TextPager pager;
 };
 

@@ -37,7 +37,7 @@
 
 #include <algorithm>
 #include <KorvStdC/Random.h>
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace {
 
@@ -605,7 +605,7 @@ TEST_F(GameApplicationTest, AHiddenGameUILayerDrawsNothingYetUpdatesItsMessagesA
     Application& app = Start();
     auto layer = std::make_shared<velmor::layers::GameUILayer>();
     layer->SetOrientation(app.GetView()->GetOrientation());
-    auto message = boost::make_shared<CountingMessage>();
+    auto message = std::make_shared<CountingMessage>();
     layer->GetFloatyMessageManager().Add(message);
     const auto& renderer = zo::M3GApplication::GetRenderer();
     zo::Timestep step;

@@ -13,7 +13,7 @@
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Transform.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -234,7 +234,7 @@ TEST(CameraBlend, CameraSpaceEffectsFollowTheCameraOnlyFromTheCar)
     using zo::componentsold::component_ptr;
     using zo::componentsold::cameras::CameraComponent;
     CameraControllerManager manager;
-    auto actor = boost::make_shared<zo::componentsold::Actor>(u"camera");
+    auto actor = std::make_shared<zo::componentsold::Actor>(u"camera");
     actor->AddComponent(component_ptr<zo::componentsold::Component>(new CameraComponent()));
     manager.SetCameraComponent(component_ptr<CameraComponent>(actor->GetComponent(CameraComponent::Type())));
     manager.SnapTo(At(5.0f));

@@ -18,8 +18,8 @@
 #include "zo/Timer.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <algorithm>
 #include <limits>
@@ -183,7 +183,7 @@ TEST_P(ChaseCameraAtTheWall, NeverEndsInsideTheLandBeyondIt)
     ASSERT_GT(props.Size(), 1000u) << "the props drawn beside the road";
 
     // The car: a body of no group (nothing meets it) in the race's physics world.
-    auto car = boost::make_shared<Actor>(u"car");
+    auto car = std::make_shared<Actor>(u"car");
     auto* body = new physics::RigidBodyComponent();
     car->AddComponent(component_ptr<Component>(body));
     auto* box = new physics::BoxColliderComponent();

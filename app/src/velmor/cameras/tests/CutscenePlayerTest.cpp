@@ -13,8 +13,8 @@
 #include "microedition/m3g/Group.h"
 #include "zo/LayerStack.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <type_traits>
 #include <vector>
@@ -46,20 +46,20 @@ struct Scene
         Named(*group, u"Look_from", Vector3(0.0f, 2.0f, 10.0f));
         Named(*group, u"Look_at", Vector3(0.0f, 0.0f, 0.0f));
         Named(*group, u"car_1", Vector3(0.0f, 0.0f, 0.0f));
-        data = boost::make_shared<AnimData3D>();
-        auto intro = boost::make_shared<AnimData3D::AnimChannel>();
+        data = std::make_shared<AnimData3D>();
+        auto intro = std::make_shared<AnimData3D::AnimChannel>();
         intro->startFrame = 1;
         intro->endFrame = 26;
         intro->loop = false;
         for (const char16_t* id : {u"fov:55:70", u"snap", u"snapshot", u"Snap"})
-            intro->windows.push_back(boost::make_shared<AnimData3D::AnimWindow>(AnimData3D::AnimWindow{id, 1, 26}));
-        intro->triggers.push_back(boost::make_shared<AnimData3D::AnimTrigger>(AnimData3D::AnimTrigger{u"flash:250", 13}));
-        intro->triggers.push_back(boost::make_shared<AnimData3D::AnimTrigger>(AnimData3D::AnimTrigger{u"xflash:99", 14}));
+            intro->windows.push_back(std::make_shared<AnimData3D::AnimWindow>(AnimData3D::AnimWindow{id, 1, 26}));
+        intro->triggers.push_back(std::make_shared<AnimData3D::AnimTrigger>(AnimData3D::AnimTrigger{u"flash:250", 13}));
+        intro->triggers.push_back(std::make_shared<AnimData3D::AnimTrigger>(AnimData3D::AnimTrigger{u"xflash:99", 14}));
         data->channels[u"intro"] = intro;
     }
 
     ReferenceCountedPointer<m3g::Node> root;
-    boost::shared_ptr<AnimData3D> data;
+    std::shared_ptr<AnimData3D> data;
 };
 
 // Owners may hold the player as one of its listener bases; it must go as a whole.

@@ -24,7 +24,9 @@
 #include "velmor/powerups/PowerUpManager.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
+
+#include <functional>
 
 namespace velmor::cameras {
 namespace {
@@ -67,7 +69,7 @@ protected:
         scene->AddDriver(driver);
         scene->SetPlayer(driver);
 
-        cameraActor = boost::make_shared<Actor>(u"camera");
+        cameraActor = std::make_shared<Actor>(u"camera");
         cameraActor->AddComponent(component_ptr<Component>(new zo::componentsold::cameras::CameraComponent()));
         scene->AddRootActor(cameraActor);
         manager = scene->GetCameraControllerManager().get();
@@ -93,9 +95,9 @@ protected:
 
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
-    boost::shared_ptr<Actor> vehicle;
+    std::shared_ptr<Actor> vehicle;
     std::shared_ptr<RaycastDriver> driver;
-    boost::shared_ptr<Actor> cameraActor;
+    std::shared_ptr<Actor> cameraActor;
     CameraControllerManager* manager = nullptr;
 };
 
@@ -260,6 +262,44 @@ TEST_P(CareerCarFrames, BonnetCameraShowsTheBonnetAlongTheBottom)
     EXPECT_GE(bonnet.top, kHeight / 2) << "below the horizon";
     EXPECT_EQ(bonnet.bottom, kHeight - 1) << "down to the bottom edge";
     EXPECT_FALSE(bonnet.centre) << "the road ahead stays in view";
+}
+
+// From the chase camera, behind and above the car, the car stands on its wheels: the rear
+// tyres show beside the body's tail, on the left and on the right, as a good share of the
+// car's picture (tucked inside the body they showed as a sliver or not at all).
+TEST_P(CareerCarFrames, ChaseCameraShowsTheCarStandingOnItsWheels)
+{
+    Settle();
+    const CarPixels car = Through(CameraType::Chase);
+    ASSERT_GT(car.count, 1000);
+    const std::vector<uint8_t> shown = Draw();
+    const Vectormath::Aos::Matrix4 toCar = inverse(vehicle->GetTransformComponent()->GetWorldTransform());
+    std::vector<std::shared_ptr<Actor>> wheels;
+    const std::function<void(const std::shared_ptr<Actor>&)> find = [&](const std::shared_ptr<Actor>& actor) {
+        // The rear wheels: behind the car's middle (+z in the car's frame), nearest the camera.
+        const auto at = toCar * Vectormath::Aos::Point3(actor->GetTransformComponent()->GetWorldPosition());
+        if ((actor->GetName() == u"tyre" || actor->GetName() == u"tyre_far") && at.getZ() > 0.0f)
+            wheels.push_back(actor);
+        for (const auto& child : actor->GetChildren())
+            find(child);
+    };
+    find(vehicle);
+    ASSERT_EQ(wheels.size(), 4u) << "both rear wheels, full and plain";
+    for (const auto& wheel : wheels)
+        wheel->SetEnabled(false);
+    const std::vector<uint8_t> bare = Draw();
+    for (const auto& wheel : wheels)
+        wheel->SetEnabled(true);
+    int left = 0, right = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+            if (!std::equal(&shown[at], &shown[at] + 3, &bare[at]))
+                ++(x < kWidth / 2 ? left : right);
+        }
+    EXPECT_GT(left + right, car.count / 35) << "of the car's " << car.count << " pixels";
+    EXPECT_GT(std::min(left, right), car.count / 90) << "on both sides: " << left << " left, " << right << " right";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, CareerCarFrames,

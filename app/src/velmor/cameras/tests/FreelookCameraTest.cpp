@@ -10,8 +10,8 @@
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cmath>
 
@@ -20,9 +20,9 @@ namespace {
 
 using Vectormath::Aos::Vector3;
 
-boost::shared_ptr<zo::componentsold::Actor> Car()
+std::shared_ptr<zo::componentsold::Actor> Car()
 {
-    auto car = boost::make_shared<zo::componentsold::Actor>(u"car");
+    auto car = std::make_shared<zo::componentsold::Actor>(u"car");
     car->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
     return car;
 }

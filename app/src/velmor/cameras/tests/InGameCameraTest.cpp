@@ -18,8 +18,8 @@
 
 #include "zo/componentsold/Actor.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace velmor::cameras {
 namespace {
@@ -101,7 +101,7 @@ TEST(InGameCameras, ChasePullsInFrontOfAWallBehindTheCar)
     ASSERT_GT(cameras.Relative(chase).getZ(), 3.5f) << "without the wall the camera hangs 4 m behind";
 
     // A wall 2.5 m behind the car (the car faces -z), its near face at 2.25 m.
-    auto wall = boost::make_shared<zo::componentsold::Actor>(u"wall");
+    auto wall = std::make_shared<zo::componentsold::Actor>(u"wall");
     auto* body = new physics::RigidBodyComponent();
     wall->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(body));
     auto* box = new physics::BoxColliderComponent();

@@ -69,7 +69,7 @@ float Uniform(Korv::StdC::RandomLinearCongruential& random)
 
 Vector3 ActorPosition(const Driver& driver)
 {
-    const boost::shared_ptr<Actor>& actor = driver.GetVehicleActor();
+    const std::shared_ptr<Actor>& actor = driver.GetVehicleActor();
     return actor ? actor->GetTransformComponent()->GetWorldTransform().getTranslation() : Vector3(0.0f);
 }
 
@@ -99,7 +99,7 @@ AICarController::~AICarController()
 
 void AICarController::StopListening()
 {
-    if (const boost::shared_ptr<Actor> actor = m_ListenedTo.lock())
+    if (const std::shared_ptr<Actor> actor = m_ListenedTo.lock())
     {
         component_ptr<general::components::EventsComponent> events(
             actor->GetComponent(general::components::EventsComponent::Type()));
@@ -213,7 +213,7 @@ float AICarController::GetSignedDistanceToDriver(const Driver& driver) const
 
 bool AICarController::IsGoingSameDirectionAsDriver(const Driver& driver) const
 {
-    const boost::shared_ptr<Actor>& other = driver.GetVehicleActor();
+    const std::shared_ptr<Actor>& other = driver.GetVehicleActor();
     const auto& otherPosition = driver.GetTrackPositionComponent();
     if (!m_Car || !m_TrackPosition || !other || !otherPosition)
         return false;
@@ -226,7 +226,7 @@ bool AICarController::IsGoingSameDirectionAsDriver(const Driver& driver) const
 std::shared_ptr<Driver> AICarController::FindOwnDriver() const
 {
     const RaceView* race = RaceView::GetRaceInProgress();
-    const boost::shared_ptr<Actor> vehicle = LockVehicle();
+    const std::shared_ptr<Actor> vehicle = LockVehicle();
     if (!race || !vehicle)
         return {};
     for (const auto& driver : race->GetDrivers())
@@ -250,7 +250,7 @@ bool AICarController::OnCarCollision(const zo::Event&)
 void AICarController::OnSetVehicle()
 {
     StopListening();
-    const boost::shared_ptr<Actor> vehicle = LockVehicle();
+    const std::shared_ptr<Actor> vehicle = LockVehicle();
     if (!vehicle)
         return;
     RestoreHandling(); // the car it drove before gets its own values back

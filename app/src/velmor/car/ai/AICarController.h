@@ -217,7 +217,7 @@ private:
     // The events component of the car this controller listens to; unregisters from it.
     void StopListening();
 
-    boost::weak_ptr<zo::componentsold::Actor> m_ListenedTo;
+    std::weak_ptr<zo::componentsold::Actor> m_ListenedTo;
 };
 
 } // namespace car

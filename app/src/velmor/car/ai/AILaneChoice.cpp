@@ -217,7 +217,7 @@ bool AICarController::GetNearestTrafficCollisionForOffset(float x, CollisionInfo
 bool AICarController::GetNearestRacerCollisionForOffset(float x, CollisionInfo& info) const
 {
     const RaceView* race = RaceView::GetRaceInProgress();
-    const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
+    const std::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
     if (!race || !vehicle || !m_TrackPosition->GetPath())
         return false;
     const float lookAhead = debug::Tweaks::GetInstance()->AICollisionLookAheadTime;

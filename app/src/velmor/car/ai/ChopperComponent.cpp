@@ -11,13 +11,14 @@
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/GroupComponent.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/math/MathFunctions.h"
+#include "zo/Timer.h"
 
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/Fog.h"
@@ -66,22 +67,7 @@ ChopperComponent::ChopperComponent()
 
 ChopperComponent::~ChopperComponent() = default;
 
-const ComponentType& ChopperComponent::Type()
-{
-    static const ComponentType type(u"ChopperComponent", &general::components::UpdateComponent::Type(), &Create,
-                                    &general::components::UpdateComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> ChopperComponent::Create()
-{
-    return component_ptr<Component>(new ChopperComponent());
-}
-
-const ComponentType& ChopperComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(ChopperComponent, general::components::UpdateComponent, {.loads = true});
 
 void ChopperComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
 {
@@ -107,7 +93,7 @@ void ChopperComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
         }
     }
     const auto find = [actor](const char16_t* path, const zo::componentsold::ComponentType& type) {
-        const boost::shared_ptr<zo::componentsold::Actor> found = actor->FindRelativeActor(path);
+        const std::shared_ptr<zo::componentsold::Actor> found = actor->FindRelativeActor(path);
         return found ? found->GetComponent(type) : component_ptr<Component>();
     };
     m_MainRotorGroup = component_ptr<GroupComponent>(find(u"chopper/MESH_main_rotor", GroupComponent::Type()));

@@ -17,7 +17,6 @@
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
-#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -55,9 +54,7 @@ public:
     ChopperComponent();
     ~ChopperComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(ChopperComponent);
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
     void Update(const zo::Timestep& step) override;
 
@@ -119,7 +116,7 @@ private:
     car::RaceView* m_Interceptor = nullptr; // the race, when it is a chase
     bool m_SnapPending = false;
     bool m_SpotlightEnabled = false;
-    boost::shared_ptr<zo::componentsold::Actor> m_SpotlightActor;
+    std::shared_ptr<zo::componentsold::Actor> m_SpotlightActor;
     std::shared_ptr<car::RaceCamera> m_Cameras; // bound with the race
     zo::componentsold::component_ptr<zo::componentsold::m3g::GroupComponent> m_MainRotorGroup;
     zo::componentsold::component_ptr<zo::componentsold::m3g::GroupComponent> m_RearRotorGroup;

@@ -49,7 +49,9 @@ bool IsRacing()
 } // namespace
 
 MultiplayerCarController::MultiplayerCarController(const std::shared_ptr<::multiplayer::Peer>& opponent)
-    : m_Opponent(opponent), m_Readout(std::make_unique<zo::debug::DebugHUDItem>(u"Multiplayer/Timestep", true))
+    : m_Opponent(opponent),
+      m_Desync(multiplayer::Settings::GetInstance().desyncLimit + 1, multiplayer::Settings::GetInstance().desyncSpanMs),
+      m_Readout(std::make_unique<zo::debug::DebugHUDItem>(u"Multiplayer/Timestep", true))
 {
 }
 
@@ -63,14 +65,14 @@ MultiplayerCarController::~MultiplayerCarController()
 void MultiplayerCarController::Reset()
 {
     m_Buffer.clear();
-    m_DesyncCount = 0;
+    m_Desync.Reset();
     m_AverageLag = 0.0f;
     m_AheadTime = 0.0f;
 }
 
 void MultiplayerCarController::OnSetVehicle()
 {
-    const boost::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
+    const std::shared_ptr<zo::componentsold::Actor> vehicle = LockVehicle();
     m_Car = vehicle ? zo::componentsold::component_ptr<RaycastCarComponent>(
                           vehicle->GetComponent(RaycastCarComponent::Type()))
                     : zo::componentsold::component_ptr<RaycastCarComponent>();
@@ -188,12 +190,11 @@ bool MultiplayerCarController::UpdateDesynchronised(int64_t lagMs)
     const multiplayer::Settings& settings = multiplayer::Settings::GetInstance();
     if (std::llabs(lagMs) > settings.desyncThreshold && IsRacing())
     {
-        const int32_t before = m_DesyncCount++;
-        if (before >= settings.desyncLimit)
+        if (m_Desync.Add(Now()))
             FailSynchronisation();
         return true;
     }
-    m_DesyncCount = 0;
+    m_Desync.Reset();
     return false;
 }
 
@@ -201,6 +202,12 @@ void MultiplayerCarController::FailSynchronisation()
 {
     if (::multiplayer::ConnectionManager* manager = ::multiplayer::ConnectionManager::GetConnectionManager())
         manager->FailSynchronisation();
+}
+
+uint64_t MultiplayerCarController::Now() const
+{
+    const ::multiplayer::ConnectionManager* manager = ::multiplayer::ConnectionManager::GetConnectionManager();
+    return manager ? manager->Now() : 0;
 }
 
 void MultiplayerCarController::OnUpdate(const zo::Timestep& step)

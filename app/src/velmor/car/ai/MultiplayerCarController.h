@@ -5,7 +5,9 @@
 // records to the remote car simulator, which sets the car's physics, engine and health and runs
 // it forward over the record's age. Between records the car drives on the last record's
 // inputs. It nudges the local clock forward when the peer stays ahead, and reports a failed
-// synchronisation when the clocks stay too far apart.
+// synchronisation when the clocks stay too far apart: a run of out-of-step records long in
+// number and in this device's time (the backlog read at once after a stall is dropped as
+// late, not taken for a failure).
 //
 // Records are checked before use: another peer's data, another packet type, a payload that is
 // not one whole record or a record that does not decode are dropped. At most the settings'
@@ -14,6 +16,7 @@
 //
 // Main thread (the connection manager delivers peer data from its main-thread poll).
 
+#include "multiplayer/OutOfStepRun.h"
 #include "velmor/car/Controller.h"
 #include "zo/IEventListener.h"
 
@@ -59,7 +62,7 @@ public:
     void OnPreSimulateStep(const zo::Timestep& step, const zo::Timestep& remaining);
 
     size_t GetBufferedCount() const { return m_Buffer.size(); }
-    int32_t GetDesyncCount() const { return m_DesyncCount; }
+    int32_t GetDesyncCount() const { return m_Desync.Length(); }
     float GetAverageLag() const { return m_AverageLag; }
     float GetAheadTime() const { return m_AheadTime; }
     int32_t GetAppliedCount() const { return m_Applied; }
@@ -72,13 +75,15 @@ protected:
     void OnSetTrackComponent() override {}
     // Tells the connection manager; the sync-failed event it sends back resets this.
     virtual void FailSynchronisation();
+    // The machine's clock in ms (the connection manager's).
+    virtual uint64_t Now() const;
 
 private:
     std::shared_ptr<::multiplayer::Peer> m_Opponent;
     zo::componentsold::component_ptr<RaycastCarComponent> m_Car;
     std::shared_ptr<RaycastCarSimulator> m_Simulator;
     std::deque<multiplayer::RaycastCarUpdate> m_Buffer; // oldest first
-    int32_t m_DesyncCount = 0;
+    ::multiplayer::OutOfStepRun m_Desync;               // records beyond the desync threshold in a row
     float m_AverageLag = 0.0f; // ms
     float m_AheadTime = 0.0f;  // s
     int32_t m_Applied = 0;     // records applied since made

@@ -13,7 +13,7 @@ std::shared_ptr<Driver> MultiplayerTestAIController::GetRubberBandingTarget()
     if (m_Target)
         return m_Target;
     const RaceView* race = RaceView::GetRaceInProgress();
-    const boost::shared_ptr<zo::componentsold::Actor> own = LockVehicle();
+    const std::shared_ptr<zo::componentsold::Actor> own = LockVehicle();
     if (!race)
         return {};
     for (const auto& driver : race->GetDrivers())

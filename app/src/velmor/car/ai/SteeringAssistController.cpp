@@ -34,7 +34,7 @@ SteeringAssistController::SteeringAssistController(
     : m_Direction(direction), m_Car(car), m_TrackPosition(trackPosition)
 {
     if (m_Car)
-        if (boost::shared_ptr<zo::componentsold::Actor> actor = m_Car->GetActor())
+        if (std::shared_ptr<zo::componentsold::Actor> actor = m_Car->GetActor())
             m_TopSpeed = CarStatsCalculator(actor).m_TopSpeed;
 }
 

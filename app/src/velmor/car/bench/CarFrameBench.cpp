@@ -26,7 +26,6 @@
 #include <plat/GLSurface.h>
 
 #include <benchmark/benchmark.h>
-#include <boost/make_shared.hpp>
 
 #include <memory>
 
@@ -93,12 +92,13 @@ struct Field
     explicit Field(bool merged)
     {
         general::components::RegisterGeneralComponentTypes();
-        scene = boost::make_shared<zo::componentsold::Scene>();
+        scene = std::make_shared<zo::componentsold::Scene>();
         for (int i = 0; i < kCars; ++i)
         {
-            boost::shared_ptr<Actor> car =
+            std::shared_ptr<Actor> car =
                 merged ? CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color(0xFFC86432u))
-                       : zo::componentsold::SceneDeserializer::DeserializePrefab(kTestCar, u"root", Fixtures::Get().cache, {});
+                       : zo::componentsold::SceneDeserializer::DeserializePrefab(kTestCar, u"root",
+                                                                                 Fixtures::Get().cache, {});
             if (!car)
                 return;
             car->GetTransformComponent()->SetLocalPosition(Vector3(3.0f * float(i % 4), 0.6f, 6.0f * float(i / 4)));
@@ -130,7 +130,7 @@ struct Field
     }
 
     bool ready = false;
-    boost::shared_ptr<zo::componentsold::Scene> scene;
+    std::shared_ptr<zo::componentsold::Scene> scene;
     korvstl::vector<component_ptr<rendering::ParticleSystemComponent>> smoke;
     korvstl::vector<component_ptr<ShadowComponent>> shadows;
 };
@@ -177,11 +177,11 @@ void FarCars(benchmark::State& state, float wheelDistance, bool mergeDraws)
         return;
     }
     general::components::RegisterGeneralComponentTypes();
-    auto scene = boost::make_shared<zo::componentsold::Scene>();
+    auto scene = std::make_shared<zo::componentsold::Scene>();
     for (int i = 0; i < kCars; ++i)
     {
-        boost::shared_ptr<Actor> car =
-            CarLoader().LoadPrefab(u"/published/cars/models/racer_car_01.prefabs.sb", Fixtures::Get().cache, zo::Color(0xFFC86432u));
+        std::shared_ptr<Actor> car = CarLoader().LoadPrefab(u"/published/cars/models/racer_car_01.prefabs.sb",
+                                                            Fixtures::Get().cache, zo::Color(0xFFC86432u));
         const component_ptr<CarDetailComponent> detail = car ? Get<CarDetailComponent>(car) : component_ptr<CarDetailComponent>();
         if (!detail)
         {

@@ -67,7 +67,7 @@ protected:
     }
     int EffectWorldChildren() const { return race->GetEffectWorld()->GetChildCount(); }
 
-    boost::shared_ptr<Actor> car;
+    std::shared_ptr<Actor> car;
     component_ptr<NitroComponent> nitro;
     std::unique_ptr<layers::RaceLayer> race;
     cameras::CameraControllerManager cameras;
@@ -76,7 +76,7 @@ protected:
 TEST_F(BoostCar, NitroFlamesRunTheirChannelsAndHideAtTheEnd)
 {
     ASSERT_TRUE(nitro->GetEmitter(0) && nitro->GetEmitter(1));
-    const boost::shared_ptr<AnimPlayer3D>& player = nitro->GetEmitter(0)->GetAnimPlayer();
+    const std::shared_ptr<AnimPlayer3D>& player = nitro->GetEmitter(0)->GetAnimPlayer();
     ASSERT_TRUE(player->animData);
     nitro->EnableEffect(true);
     nitro->EnableNitro();

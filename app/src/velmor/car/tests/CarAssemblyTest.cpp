@@ -130,22 +130,22 @@ struct CarTree
     CarTree()
     {
         zo::componentsold::RegisterEngineComponentTypes();
-        root = boost::shared_ptr<Actor>(new Actor(u"root"));
+        root = std::shared_ptr<Actor>(new Actor(u"root"));
         root->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
     }
 
-    boost::shared_ptr<Actor> Path(const zo::String& path)
+    std::shared_ptr<Actor> Path(const zo::String& path)
     {
-        boost::shared_ptr<Actor> at = root;
+        std::shared_ptr<Actor> at = root;
         size_t start = 0;
         while (start <= path.size()) {
             size_t end = path.find(u'/', start);
             if (end == zo::String::npos)
                 end = path.size();
             const zo::String name = path.substr(start, end - start);
-            boost::shared_ptr<Actor> child = at->FindChild(name);
+            std::shared_ptr<Actor> child = at->FindChild(name);
             if (!child) {
-                child = boost::shared_ptr<Actor>(new Actor(name));
+                child = std::shared_ptr<Actor>(new Actor(name));
                 child->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
                 at->AddChild(child);
             }
@@ -162,7 +162,7 @@ struct CarTree
         return mesh.get();
     }
 
-    boost::shared_ptr<Actor> root;
+    std::shared_ptr<Actor> root;
 };
 
 TEST(CarPaint, MeshColourOrVertexColoursByTier)
@@ -342,7 +342,8 @@ TEST(CarMerge, LightAndWheelRows)
         // Every left mesh that took a twin now holds both.
         for (const char16_t* path : c.meshes) {
             m3g::Mesh* mesh = CarLoader::FindMesh(car.root, path);
-            if (mesh && !c.merged.empty() && std::u16string_view(path).find(u"right") == std::u16string_view::npos) {
+            if (mesh && !c.merged.empty() && std::u16string_view(path).find(u"right") == std::u16string_view::npos)
+            {
                 EXPECT_EQ(mesh->GetVertexBuffer()->GetVertexCount(), 8) << c.what;
             }
         }
@@ -462,7 +463,7 @@ TEST(CarReflection, StopsAtTheFirstMeshWithoutByteNormals)
 namespace velmor::car::test {
 namespace {
 
-int VertexCount(const boost::shared_ptr<Actor>& root, const char16_t* path)
+int VertexCount(const std::shared_ptr<Actor>& root, const char16_t* path)
 {
     m3g::Mesh* mesh = CarLoader::FindMesh(root, path);
     return mesh ? mesh->GetVertexBuffer()->GetVertexCount() : -1;
@@ -473,7 +474,7 @@ TEST(CarLoaderPrefab, RaceAndDisplayCarsLoadOnLoaderThreads)
     if (!Fixtures::Get().Ready())
         GTEST_SKIP() << "no sample data";
     general::components::RegisterGeneralComponentTypes();
-    boost::shared_ptr<Actor> race, display;
+    std::shared_ptr<Actor> race, display;
     std::thread loaderA([&] { race = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color(0xFFC86432u)); });
     std::thread loaderB([&] { display = CarLoader().LoadFrontendPrefab(kTestCar, Fixtures::Get().cache, true, zo::Color::WHITE); });
     loaderA.join();
@@ -503,7 +504,7 @@ TEST(CarLoaderPrefab, RaceAndDisplayCarsLoadOnLoaderThreads)
 
     // Display car: posed at rest, wheels at radius minus rest height, blurred tyres.
     EXPECT_FLOAT_EQ(display->GetTransformComponent()->GetLocalPosition().getY(), 0.6f);
-    boost::shared_ptr<Actor> wheel = display->FindRelativeActor(u"axle_front/wheel_left");
+    std::shared_ptr<Actor> wheel = display->FindRelativeActor(u"axle_front/wheel_left");
     EXPECT_NEAR(wheel->GetTransformComponent()->GetLocalPosition().getY(), 0.35f - 0.6f, 1e-6f);
     EXPECT_FLOAT_EQ(wheel->GetTransformComponent()->GetLocalPosition().getX(), -0.8f);
     m3g::Mesh* tyre = CarLoader::FindMesh(display, u"axle_front/wheel_left/mesh/tyre");
@@ -525,7 +526,7 @@ TEST(CarLoaderPrefab, LowestTierMakesOneBodyOfTheLodMesh)
         GTEST_SKIP() << "no sample data";
     general::components::RegisterGeneralComponentTypes();
     debug::Tweaks::SetDeviceTier(0);
-    boost::shared_ptr<Actor> car = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color::WHITE);
+    std::shared_ptr<Actor> car = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color::WHITE);
     debug::Tweaks::SetDeviceTier(1);
     ASSERT_TRUE(car);
     EXPECT_EQ(CarLoader::FindMesh(car, u"Chassis/MESH_windows/mesh"), nullptr);
@@ -541,7 +542,7 @@ TEST(CarLoaderPrefab, OpaquePartsDrawBeforeTheTrack)
     if (!Fixtures::Get().Ready())
         GTEST_SKIP() << "no sample data";
     general::components::RegisterGeneralComponentTypes();
-    boost::shared_ptr<Actor> car = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color::WHITE);
+    std::shared_ptr<Actor> car = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color::WHITE);
     ASSERT_TRUE(car);
     korvstl::vector<component_ptr<zo::componentsold::m3g::MeshComponent>> meshes;
     Actor::GetComponentsInChildren<zo::componentsold::m3g::MeshComponent>(car, meshes);
@@ -562,7 +563,8 @@ TEST(CarLoaderPrefab, OpaquePartsDrawBeforeTheTrack)
                 ++first;
                 EXPECT_TRUE(opaque) << name << " is blended but draws before the scene it mixes with";
             }
-            else if (appearance->GetLayer() == rendering::TrackLayerer::kBlendedLayer) {
+            else if (appearance->GetLayer() == rendering::TrackLayerer::kBlendedLayer)
+            {
                 EXPECT_FALSE(opaque) << name << " is opaque but draws after the road it hides";
             }
         }

@@ -21,8 +21,8 @@
 #include <plat/GLProcAddress.h>
 #include <plat/GLSurface.h>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <array>
 #include <cmath>
@@ -67,9 +67,9 @@ protected:
     // body's top, behind the glass) through a narrow lens; or, given a lens and a point, from
     // 10 m straight above that point over a ground of the colour given. Before the draw, the
     // car's shadow lays its patch (as each frame does).
-    void Draw(const boost::shared_ptr<Actor>& car, float lensDegrees = 2.0f, float z = 1.6f, uint32_t ground = kClear)
+    void Draw(const std::shared_ptr<Actor>& car, float lensDegrees = 2.0f, float z = 1.6f, uint32_t ground = kClear)
     {
-        auto scene = boost::make_shared<zo::componentsold::Scene>();
+        auto scene = std::make_shared<zo::componentsold::Scene>();
         scene->AddRootActor(car);
         korvstl::vector<component_ptr<ShadowComponent>> shadows;
         Actor::GetComponentsInChildren<ShadowComponent>(car, shadows);
@@ -108,7 +108,7 @@ protected:
 
 // The submeshes the renderer may draw: meshes of enabled actors, visible and switched on;
 // particle effects (the tyre smoke) draw only while they have live particles, and have none.
-int DrawableSubmeshes(const boost::shared_ptr<Actor>& car)
+int DrawableSubmeshes(const std::shared_ptr<Actor>& car)
 {
     korvstl::vector<component_ptr<zo::componentsold::m3g::MeshComponent>> meshes;
     Actor::GetComponentsInChildren<zo::componentsold::m3g::MeshComponent>(car, meshes);
@@ -128,14 +128,14 @@ int DrawableSubmeshes(const boost::shared_ptr<Actor>& car)
 
 TEST_F(CarFrame, PaintLockedLookAndOneDrawPerMergedGroup)
 {
-    const boost::shared_ptr<Actor> painted =
+    const std::shared_ptr<Actor> painted =
         CarLoader().LoadFrontendPrefab(kTestCar, Fixtures::Get().cache, false, zo::Color(0xFFC86432u));
     ASSERT_TRUE(painted);
     Draw(painted);
     EXPECT_LE(Distance(Centre(), {198, 99, 49}), 3) << Centre()[0] << "," << Centre()[1] << "," << Centre()[2];
     EXPECT_EQ(gl->drawCalls, DrawableSubmeshes(painted));
 
-    const boost::shared_ptr<Actor> locked =
+    const std::shared_ptr<Actor> locked =
         CarLoader().LoadFrontendPrefab(kTestCar, Fixtures::Get().cache, false, zo::Color::WHITE);
     ASSERT_TRUE(locked);
     CarLoader::ApplyLocked(locked, Fixtures::Get().cache, u"/published/textures/cars/texture_car_locked.m3g");
@@ -143,7 +143,7 @@ TEST_F(CarFrame, PaintLockedLookAndOneDrawPerMergedGroup)
     EXPECT_LE(Distance(Centre(), {40, 200, 220}), 3) << Centre()[0] << "," << Centre()[1] << "," << Centre()[2];
 
     // The race car: its merged groups drawn once each, fewer draws than its unmerged meshes.
-    const boost::shared_ptr<Actor> race = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color(0xFFC86432u));
+    const std::shared_ptr<Actor> race = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color(0xFFC86432u));
     ASSERT_TRUE(race);
     Draw(race);
     EXPECT_EQ(gl->drawCalls, DrawableSubmeshes(race));
@@ -157,7 +157,7 @@ TEST_F(CarFrame, PaintLockedLookAndOneDrawPerMergedGroup)
 // grey slab under every car) fails here.
 TEST_F(CarFrame, TheShadowDarkensTheGroundUnderTheCarAndFadesOutAtItsRim)
 {
-    const boost::shared_ptr<Actor> race = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color(0xFFC86432u));
+    const std::shared_ptr<Actor> race = CarLoader().LoadPrefab(kTestCar, Fixtures::Get().cache, zo::Color(0xFFC86432u));
     ASSERT_TRUE(race);
     int shadows = 0;
     for (const auto& child : race->GetChildren())

@@ -49,7 +49,7 @@ using zo::componentsold::Actor;
 using zo::componentsold::component_ptr;
 
 template <class T>
-component_ptr<T> Get(const boost::shared_ptr<Actor>& actor)
+component_ptr<T> Get(const std::shared_ptr<Actor>& actor)
 {
     return component_ptr<T>(actor->GetComponent(T::Type()));
 }
@@ -125,18 +125,18 @@ public:
 #endif
     }
 
-    boost::shared_ptr<Actor> Ground()
+    std::shared_ptr<Actor> Ground()
     {
         return zo::componentsold::SceneDeserializer::DeserializePrefab(u"/cardata/ground.prefabs.sb", u"ground", cache, {});
     }
 
-    boost::shared_ptr<Actor> Surfaces()
+    std::shared_ptr<Actor> Surfaces()
     {
         return zo::componentsold::SceneDeserializer::DeserializePrefab(u"/cardata/surfaces.prefabs.sb", u"surfaces",
                                                                        cache, {});
     }
 
-    boost::shared_ptr<Actor> Car()
+    std::shared_ptr<Actor> Car()
     {
         return zo::componentsold::SceneDeserializer::DeserializePrefab(u"/published/cars/models/racer_car_01.prefabs.sb",
                                                                        u"racer_car_01", cache, {});
@@ -177,7 +177,7 @@ public:
     struct Placement
     {
         Vector3 at;
-        boost::shared_ptr<Actor> ground;
+        std::shared_ptr<Actor> ground;
         std::function<void(Actor& car)> prepare;
     };
 
@@ -230,8 +230,8 @@ public:
 
     zo::componentsold::Scene scene;
     physics::PhysicsWorld world;
-    boost::shared_ptr<Actor> ground;
-    boost::shared_ptr<Actor> car;
+    std::shared_ptr<Actor> ground;
+    std::shared_ptr<Actor> car;
     component_ptr<RaycastCarComponent> model;
     component_ptr<EngineComponent> engine;
     component_ptr<VehicleInputStateComponent> inputs;

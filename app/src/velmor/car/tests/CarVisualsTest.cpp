@@ -27,12 +27,12 @@ struct LampCar
     LampCar()
     {
         zo::componentsold::RegisterEngineComponentTypes();
-        car = boost::shared_ptr<Actor>(new Actor(u"car"));
+        car = std::shared_ptr<Actor>(new Actor(u"car"));
         inputs = car->AddRequiredComponent<VehicleInputStateComponent>();
-        lampActor = boost::shared_ptr<Actor>(new Actor(u"brakelight"));
+        lampActor = std::shared_ptr<Actor>(new Actor(u"brakelight"));
         lamp = component_ptr<BrakelightComponent>(BrakelightComponent::Create());
         lampActor->AddComponent(component_ptr<zo::componentsold::Component>(lamp));
-        boost::shared_ptr<Actor> meshActor(new Actor(u"mesh"));
+        std::shared_ptr<Actor> meshActor(new Actor(u"mesh"));
         mesh = midp::ReferenceCountedPointer<m3g::Mesh>(new m3g::Mesh());
         meshActor->AddComponent(
             component_ptr<zo::componentsold::Component>(new zo::componentsold::m3g::MeshComponent(mesh)));
@@ -45,7 +45,7 @@ struct LampCar
     bool Shown() const { return lamp->GetLamp() && lamp->GetLamp()->IsVisible(); }
 
     zo::componentsold::Scene scene;
-    boost::shared_ptr<Actor> car, lampActor;
+    std::shared_ptr<Actor> car, lampActor;
     component_ptr<VehicleInputStateComponent> inputs;
     component_ptr<BrakelightComponent> lamp;
     component_ptr<LightsComponent> lights;
@@ -93,7 +93,7 @@ TEST(CarBrakeLights, SwitchingOffHidesAtOnceAndDeactivationHides)
 TEST(CarBrakeLights, LampWithoutMeshChildDoesNothing)
 {
     zo::componentsold::Scene scene;
-    boost::shared_ptr<Actor> car(new Actor(u"car"));
+    std::shared_ptr<Actor> car(new Actor(u"car"));
     auto inputs = car->AddRequiredComponent<VehicleInputStateComponent>();
     inputs->SetInput(VehicleInputStateComponent::Brake, 1.0f);
     component_ptr<BrakelightComponent> lamp(BrakelightComponent::Create());

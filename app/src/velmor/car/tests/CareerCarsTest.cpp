@@ -87,7 +87,7 @@ TEST_P(CareerCars, ProvideEveryNodeTheGameLooksUp)
 {
     const CareerCar& car = GetParam();
     const zo::Color paint(0xFF20C040u);
-    boost::shared_ptr<Actor> race = CarLoader().LoadPrefab(car.prefab, Fixtures::Get().cache, paint);
+    std::shared_ptr<Actor> race = CarLoader().LoadPrefab(car.prefab, Fixtures::Get().cache, paint);
     ASSERT_TRUE(race) << zo::StringToStdString(car.prefab);
 
     // The painted body and bonnet, the glass that took trim and lenses, the glow and the
@@ -110,7 +110,7 @@ TEST_P(CareerCars, ProvideEveryNodeTheGameLooksUp)
     // Four wheels drawn by the axles, each with its smoke place.
     for (const char16_t* wheel : {u"axle_front/wheel_left", u"axle_front/wheel_right", u"axle_rear/wheel_left",
                                   u"axle_rear/wheel_right"}) {
-        const boost::shared_ptr<Actor> actor = race->FindRelativeActor(wheel);
+        const std::shared_ptr<Actor> actor = race->FindRelativeActor(wheel);
         ASSERT_TRUE(actor) << zo::StringToStdString(wheel);
         EXPECT_NE(CarLoader::FindMesh(actor, u"mesh/tyre"), nullptr) << zo::StringToStdString(wheel);
         EXPECT_TRUE(actor->FindChild(u"wheelsmoke")) << zo::StringToStdString(wheel);
@@ -120,7 +120,7 @@ TEST_P(CareerCars, ProvideEveryNodeTheGameLooksUp)
     EXPECT_EQ(lights->GetLightActors().size(), 2u) << "both headlights switch";
 
     // On display the body is painted in its vertices and every part samples the car's atlas.
-    boost::shared_ptr<Actor> display = CarLoader().LoadFrontendPrefab(car.prefab, Fixtures::Get().cache, false, paint);
+    std::shared_ptr<Actor> display = CarLoader().LoadFrontendPrefab(car.prefab, Fixtures::Get().cache, false, paint);
     ASSERT_TRUE(display);
     m3g::Mesh* body = CarLoader::FindMesh(display, u"Chassis/MESH_metal/mesh");
     ASSERT_NE(body, nullptr);
@@ -133,14 +133,14 @@ TEST_P(CareerCars, ProvideEveryNodeTheGameLooksUp)
 TEST_P(CareerCars, RaceCarsDrawEachWheelOnceInFullNearAndPlainFar)
 {
     const CareerCar& car = GetParam();
-    boost::shared_ptr<Actor> race = CarLoader().LoadPrefab(car.prefab, Fixtures::Get().cache, zo::Color::WHITE);
+    std::shared_ptr<Actor> race = CarLoader().LoadPrefab(car.prefab, Fixtures::Get().cache, zo::Color::WHITE);
     ASSERT_TRUE(race) << zo::StringToStdString(car.prefab);
     const component_ptr<CarDetailComponent> detail = Get<CarDetailComponent>(race);
     ASSERT_TRUE(detail) << "the race car has no detail to choose";
 
     using MeshComponent = zo::componentsold::m3g::MeshComponent;
     auto tyre = [&](const char16_t* wheel, const char16_t* name) -> MeshComponent* {
-        const boost::shared_ptr<Actor> holder = race->FindRelativeActor(zo::String(wheel) + u"/" + name);
+        const std::shared_ptr<Actor> holder = race->FindRelativeActor(zo::String(wheel) + u"/" + name);
         return holder ? holder->GetMeshComponent() : nullptr;
     };
     // The plain wheel covers the full one's place: the same width and side, nearly its height and
@@ -191,7 +191,8 @@ TEST_P(CareerCars, RaceCarsDrawEachWheelOnceInFullNearAndPlainFar)
     }
 
     // A display car is seen from nearby: its full wheels alone.
-    boost::shared_ptr<Actor> display = CarLoader().LoadFrontendPrefab(car.prefab, Fixtures::Get().cache, false, zo::Color::WHITE);
+    std::shared_ptr<Actor> display =
+        CarLoader().LoadFrontendPrefab(car.prefab, Fixtures::Get().cache, false, zo::Color::WHITE);
     ASSERT_TRUE(display);
     for (const char16_t* wheel : kWheels) {
         EXPECT_NE(CarLoader::FindMesh(display, (zo::String(wheel) + u"/tyre").c_str()), nullptr) << zo::StringToStdString(wheel);
@@ -208,7 +209,8 @@ TEST(CareerCarBodies, NoTwoCarsShareARoofLine)
     general::components::RegisterGeneralComponentTypes();
     std::set<int> roofs;
     for (const CareerCar& car : kCars) {
-        boost::shared_ptr<Actor> root = CarLoader().LoadFrontendPrefab(car.prefab, Fixtures::Get().cache, false, zo::Color::WHITE);
+        std::shared_ptr<Actor> root =
+            CarLoader().LoadFrontendPrefab(car.prefab, Fixtures::Get().cache, false, zo::Color::WHITE);
         ASSERT_TRUE(root) << zo::StringToStdString(car.prefab);
         m3g::Mesh* body = CarLoader::FindMesh(root, u"Chassis/MESH_metal/mesh");
         ASSERT_NE(body, nullptr);

@@ -33,14 +33,14 @@ public:
 protected:
     void OnSetVehicle() override
     {
-        const boost::shared_ptr<Actor> vehicle = LockVehicle();
+        const std::shared_ptr<Actor> vehicle = LockVehicle();
         m_Position = Get<track::TrackPositionComponent>(vehicle);
         m_Model = Get<RaycastCarComponent>(vehicle);
     }
     void OnSetTrackComponent() override {}
     void OnUpdate(const zo::Timestep&) override
     {
-        const boost::shared_ptr<Actor> vehicle = LockVehicle();
+        const std::shared_ptr<Actor> vehicle = LockVehicle();
         if (!vehicle || !m_Position || !m_Model || !m_Track)
             return;
         const track::PathComponent& main = *m_Track->GetMainPath();
@@ -125,7 +125,7 @@ public:
     // much, as the event modes do.
     std::shared_ptr<RaycastDriver> AddCar(float distance, float lateral, float lift = 0.7f, float health = 0.0f)
     {
-        boost::shared_ptr<Actor> car = Fixtures::Get().Car();
+        std::shared_ptr<Actor> car = Fixtures::Get().Car();
         if (!car)
             return {};
         car->AddComponent(component_ptr<zo::componentsold::Component>(new track::TrackPositionComponent()));

@@ -63,7 +63,7 @@ public:
             race.AddDriver(driver);
         for (const auto& car : manager->GetPool())
             race.AddDriver(car);
-        stateActor = boost::make_shared<zo::componentsold::Actor>(u"states");
+        stateActor = std::make_shared<zo::componentsold::Actor>(u"states");
         zo::componentsold::component_ptr<zo::componentsold::Component> inRace(new event::state::InRaceStateComponent());
         stateActor->AddComponent(inRace);
         const zo::componentsold::component_ptr<event::RaceStateComponent> inRaceState(inRace);
@@ -120,7 +120,7 @@ public:
 
     std::vector<std::shared_ptr<traffic::test::TestPlayer>> drivers; // the race cars' drivers
     BenchRace race;
-    boost::shared_ptr<zo::componentsold::Actor> stateActor;
+    std::shared_ptr<zo::componentsold::Actor> stateActor;
     std::shared_ptr<DriverActionManager> actions;
     double addedSeconds = 0.0; // spent in the power-ups' and actions' own update
 };

@@ -25,7 +25,6 @@
 #include "velmor/track/tests/CoastTrack.h"
 #include "zo/Timer.h"
 
-#include <boost/make_shared.hpp>
 
 #include <memory>
 #include <vector>
@@ -82,7 +81,7 @@ public:
         events = player->GetVehicleActor()->AddRequiredComponent<general::components::EventsComponent>().get();
         manager = std::make_shared<DriverActionManager>(scene);
         manager->SetMessageListener([this](const zo::String& key, int points) { messages.push_back({key, points}); });
-        stateActor = boost::make_shared<zo::componentsold::Actor>(u"states");
+        stateActor = std::make_shared<zo::componentsold::Actor>(u"states");
         zo::componentsold::component_ptr<zo::componentsold::Component> state(new event::state::InRaceStateComponent());
         stateActor->AddComponent(state);
         inRace = TestRace::State(state);
@@ -174,7 +173,7 @@ public:
     general::components::EventsComponent* events = nullptr;
     std::shared_ptr<DriverActionManager> manager;
     std::vector<Message> messages;
-    boost::shared_ptr<zo::componentsold::Actor> stateActor;
+    std::shared_ptr<zo::componentsold::Actor> stateActor;
     TestRace::State inRace, introState;
     TestRace race;
 

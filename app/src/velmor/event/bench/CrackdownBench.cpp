@@ -89,7 +89,7 @@ struct CrackdownField
 
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
-    boost::shared_ptr<Actor> event;
+    std::shared_ptr<Actor> event;
     component_ptr<CircuitCrackdown> race;
     EventLoaderTask task;
     std::shared_ptr<layers::RaceLayer> layer;

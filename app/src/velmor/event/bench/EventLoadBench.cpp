@@ -12,15 +12,16 @@
 #include "velmor/event/tests/RaceTestSupport.h"
 
 #include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/OpponentsComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/IThread.h"
-#include "zo/PosixFileSystem.h"
-#include "zo/VFS.h"
 #include "zo/m3g/Loader.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/PosixFileSystem.h"
+#include "zo/VFS.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,14 +38,7 @@ using Clock = std::chrono::steady_clock;
 class BenchRaceComponent : public RaceComponent
 {
 public:
-    static const ComponentType& Type()
-    {
-        static const ComponentType type(u"LoaderTestRaceComponent", &RaceComponent::Type(), &Create,
-                                        &RaceComponent::Deserialize, false);
-        return type;
-    }
-    static component_ptr<Component> Create() { return component_ptr<Component>(new BenchRaceComponent()); }
-    const ComponentType& GetType() const override { return Type(); }
+    ZO_COMPONENT(BenchRaceComponent);
 
     void Initialize(EventLoaderTask& task) override
     {
@@ -82,8 +76,10 @@ private:
         driver->GetRigidBodyComponent()->SetPosition(at.position + Vector3(0.0f, 0.7f, 0.0f));
     }
 
-    korvstl::vector<boost::shared_ptr<Actor>> m_Descriptions;
+    korvstl::vector<std::shared_ptr<Actor>> m_Descriptions;
 };
+
+ZO_COMPONENT_TYPE(BenchRaceComponent, RaceComponent, {.name = u"LoaderTestRaceComponent", .loads = true});
 
 // The default cache between loads, so that none is left pointing at a load's cache.
 zo::m3g::ObjectCache& Idle()

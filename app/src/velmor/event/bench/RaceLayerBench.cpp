@@ -25,7 +25,7 @@
 #include <plat/GLSurface.h>
 
 #include <benchmark/benchmark.h>
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::event::test {
 namespace {
@@ -67,7 +67,7 @@ struct Race
         for (int i = 0; i < kCars; ++i)
             drivers.push_back(AddRacer(*scene, coast.cache, 40.0f - 8.0f * float(i / 2), i % 2 ? 2.5f : -2.5f));
         scene->SetPlayer(drivers.front());
-        auto cameraActor = boost::make_shared<Actor>(u"camera");
+        auto cameraActor = std::make_shared<Actor>(u"camera");
         cameraActor->AddComponent(component_ptr<Component>(new zo::componentsold::cameras::CameraComponent()));
         scene->AddRootActor(cameraActor);
         auto& cameras = *scene->GetCameraControllerManager();
@@ -82,7 +82,7 @@ struct Race
             sceneOnly = std::make_shared<layers::RaceLayer>(scene);
             return;
         }
-        rules = boost::make_shared<Actor>(u"rules");
+        rules = std::make_shared<Actor>(u"rules");
         rules->AddComponent(component_ptr<Component>(new ScriptedRaceComponent()));
         race = component_ptr<ScriptedRaceComponent>(rules->GetComponent(ScriptedRaceComponent::Type()));
         race->RaceSeconds = 1e9f;
@@ -118,7 +118,7 @@ struct Race
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
     std::vector<std::shared_ptr<car::RaycastDriver>> drivers;
-    boost::shared_ptr<Actor> rules;
+    std::shared_ptr<Actor> rules;
     component_ptr<ScriptedRaceComponent> race;
     std::shared_ptr<layers::RaceLayer> layer;
     std::shared_ptr<layers::RaceLayer> sceneOnly; // the baseline: drawn, not raced

@@ -1,8 +1,8 @@
 #include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/description/QuorvaneDescriptionComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -11,7 +11,6 @@ namespace description {
 
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 using zo::serialization::Object;
 
 namespace {
@@ -39,23 +38,7 @@ void ReadOpponent(const Object& record, OpponentDescription& opponent)
 InterceptorDescriptionComponent::InterceptorDescriptionComponent() = default;
 InterceptorDescriptionComponent::~InterceptorDescriptionComponent() = default;
 
-const ComponentType& InterceptorDescriptionComponent::Type()
-{
-    static const ComponentType type(u"InterceptorDescriptionComponent", &Component::Type(),
-                                    &InterceptorDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<InterceptorDescriptionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> InterceptorDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new InterceptorDescriptionComponent());
-}
-
-const ComponentType& InterceptorDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(InterceptorDescriptionComponent, Component, {.loads = true});
 
 void InterceptorDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
 {
@@ -71,23 +54,7 @@ void InterceptorDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&,
 QuorvaneDescriptionComponent::QuorvaneDescriptionComponent() = default;
 QuorvaneDescriptionComponent::~QuorvaneDescriptionComponent() = default;
 
-const ComponentType& QuorvaneDescriptionComponent::Type()
-{
-    static const ComponentType type(u"QuorvaneDescriptionComponent", &Component::Type(),
-                                    &QuorvaneDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<QuorvaneDescriptionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> QuorvaneDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new QuorvaneDescriptionComponent());
-}
-
-const ComponentType& QuorvaneDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(QuorvaneDescriptionComponent, Component, {.loads = true});
 
 void QuorvaneDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
 {

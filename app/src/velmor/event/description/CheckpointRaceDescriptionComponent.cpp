@@ -2,7 +2,7 @@
 
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/serialization/Handles.h"
 
@@ -18,25 +18,7 @@ using zo::serialization::Object;
 CheckpointRaceDescriptionComponent::CheckpointRaceDescriptionComponent() = default;
 CheckpointRaceDescriptionComponent::~CheckpointRaceDescriptionComponent() = default;
 
-const ComponentType& CheckpointRaceDescriptionComponent::Type()
-{
-    // Not below the race description's type, so a lookup of that type never finds this one.
-    static const ComponentType type(u"CheckpointRaceDescriptionComponent", &Component::Type(),
-                                    &CheckpointRaceDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<CheckpointRaceDescriptionComponent>,
-                                    false);
-    return type;
-}
-
-component_ptr<Component> CheckpointRaceDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new CheckpointRaceDescriptionComponent());
-}
-
-const ComponentType& CheckpointRaceDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CheckpointRaceDescriptionComponent, Component, {.loads = true});
 
 void CheckpointRaceDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {
@@ -65,23 +47,7 @@ zo::String CheckpointRaceDescriptionComponent::GetStartLineName() const
 
 // ---- Time attack ----------------------------------------------------------------------------
 
-const ComponentType& TimeAttackDescriptionComponent::Type()
-{
-    static const ComponentType type(u"TimeAttackDescriptionComponent", &CheckpointRaceDescriptionComponent::Type(),
-                                    &TimeAttackDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<TimeAttackDescriptionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> TimeAttackDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new TimeAttackDescriptionComponent());
-}
-
-const ComponentType& TimeAttackDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TimeAttackDescriptionComponent, CheckpointRaceDescriptionComponent, {.loads = true});
 
 void TimeAttackDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {
@@ -94,23 +60,7 @@ void TimeAttackDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& l
 
 // ---- Speed trap -----------------------------------------------------------------------------
 
-const ComponentType& SpeedTrapDescriptionComponent::Type()
-{
-    static const ComponentType type(u"SpeedTrapDescriptionComponent", &CheckpointRaceDescriptionComponent::Type(),
-                                    &SpeedTrapDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<SpeedTrapDescriptionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> SpeedTrapDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new SpeedTrapDescriptionComponent());
-}
-
-const ComponentType& SpeedTrapDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(SpeedTrapDescriptionComponent, CheckpointRaceDescriptionComponent, {.loads = true});
 
 void SpeedTrapDescriptionComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {

@@ -21,9 +21,7 @@ public:
     CheckpointRaceDescriptionComponent();
     ~CheckpointRaceDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CheckpointRaceDescriptionComponent);
     // "CheckpointSequenceName" and "StartLineName" (a reference; without one, or when it names
     // nothing, the start line name on this component's own actor).
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
@@ -39,9 +37,7 @@ public:
 class TimeAttackDescriptionComponent : public CheckpointRaceDescriptionComponent
 {
 public:
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TimeAttackDescriptionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     float TimePerCheckpoint = 10.0f;   // "TimePerCheckpoint": seconds added per line before the finish
@@ -53,9 +49,7 @@ public:
 class SpeedTrapDescriptionComponent : public CheckpointRaceDescriptionComponent
 {
 public:
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(SpeedTrapDescriptionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     int32_t GoldSpeedScore = 200;   // "GoldSpeedScore": least summed mph for gold

@@ -1,7 +1,7 @@
 #include "velmor/event/description/CrackdownDescriptionComponent.h"
 
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -10,28 +10,11 @@ namespace description {
 
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 CrackdownDescriptionComponent::CrackdownDescriptionComponent() = default;
 CrackdownDescriptionComponent::~CrackdownDescriptionComponent() = default;
 
-const ComponentType& CrackdownDescriptionComponent::Type()
-{
-    static const ComponentType type(u"CrackdownDescriptionComponent", &Component::Type(),
-                                    &CrackdownDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<CrackdownDescriptionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> CrackdownDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new CrackdownDescriptionComponent());
-}
-
-const ComponentType& CrackdownDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CrackdownDescriptionComponent, Component, {.loads = true});
 
 void CrackdownDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {

@@ -20,9 +20,7 @@ public:
     ~CrackdownDescriptionComponent() override;
 
     // "CrackdownDescriptionComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CrackdownDescriptionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     int32_t BronzeOpponentsToBeat = 1; // "BronzeOpponentsToBeat"

@@ -16,9 +16,7 @@ public:
     InterceptorDescriptionComponent();
     ~InterceptorDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(InterceptorDescriptionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     OpponentDescription Opponent; // "Opponent"

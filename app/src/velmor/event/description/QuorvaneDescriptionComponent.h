@@ -16,9 +16,7 @@ public:
     QuorvaneDescriptionComponent();
     ~QuorvaneDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(QuorvaneDescriptionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     OpponentDescription Opponent; // "Opponent": the cop

@@ -5,7 +5,7 @@
 #include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -14,7 +14,6 @@ namespace description {
 
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 using zo::serialization::Object;
 
 namespace {
@@ -69,22 +68,7 @@ zo::String LowerCase(zo::String text)
 RaceDescriptionComponent::RaceDescriptionComponent() = default;
 RaceDescriptionComponent::~RaceDescriptionComponent() = default;
 
-const ComponentType& RaceDescriptionComponent::Type()
-{
-    static const ComponentType type(u"RaceDescriptionComponent", &Component::Type(), &RaceDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<RaceDescriptionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> RaceDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new RaceDescriptionComponent());
-}
-
-const ComponentType& RaceDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(RaceDescriptionComponent, Component, {.loads = true});
 
 void RaceDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
 {
@@ -141,22 +125,7 @@ void RaceDescriptionComponent::SetEnvironmentVariantFilename(const zo::String& f
 StartLineNameComponent::StartLineNameComponent() = default;
 StartLineNameComponent::~StartLineNameComponent() = default;
 
-const ComponentType& StartLineNameComponent::Type()
-{
-    static const ComponentType type(u"StartLineNameComponent", &Component::Type(), &StartLineNameComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<StartLineNameComponent>, false);
-    return type;
-}
-
-component_ptr<Component> StartLineNameComponent::Create()
-{
-    return component_ptr<Component>(new StartLineNameComponent());
-}
-
-const ComponentType& StartLineNameComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(StartLineNameComponent, Component, {.loads = true});
 
 void StartLineNameComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
 {
@@ -166,22 +135,7 @@ void StartLineNameComponent::LoadData(zo::componentsold::ISceneLookup&, const Ob
 FinishLineNameComponent::FinishLineNameComponent() = default;
 FinishLineNameComponent::~FinishLineNameComponent() = default;
 
-const ComponentType& FinishLineNameComponent::Type()
-{
-    static const ComponentType type(u"FinishLineNameComponent", &Component::Type(), &FinishLineNameComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<FinishLineNameComponent>, false);
-    return type;
-}
-
-component_ptr<Component> FinishLineNameComponent::Create()
-{
-    return component_ptr<Component>(new FinishLineNameComponent());
-}
-
-const ComponentType& FinishLineNameComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(FinishLineNameComponent, Component, {.loads = true});
 
 void FinishLineNameComponent::LoadData(zo::componentsold::ISceneLookup&, const Object& record)
 {

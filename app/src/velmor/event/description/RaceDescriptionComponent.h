@@ -31,9 +31,7 @@ public:
     RaceDescriptionComponent();
     ~RaceDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(RaceDescriptionComponent);
     // Reads the keys; checkpoint descriptions read their own instead.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
@@ -84,9 +82,7 @@ public:
     StartLineNameComponent();
     ~StartLineNameComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(StartLineNameComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     zo::String StartLineName; // "StartLineName"
@@ -98,9 +94,7 @@ public:
     FinishLineNameComponent();
     ~FinishLineNameComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(FinishLineNameComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     zo::String FinishLineName; // "FinishLineName"

@@ -1,7 +1,7 @@
 #include "velmor/event/description/RoadModeDescriptionComponents.h"
 
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -10,28 +10,11 @@ namespace description {
 
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 RoadRaceDescriptionComponent::RoadRaceDescriptionComponent() = default;
 RoadRaceDescriptionComponent::~RoadRaceDescriptionComponent() = default;
 
-const ComponentType& RoadRaceDescriptionComponent::Type()
-{
-    static const ComponentType type(u"RoadRaceDescriptionComponent", &Component::Type(),
-                                    &RoadRaceDescriptionComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<RoadRaceDescriptionComponent>, false);
-    return type;
-}
-
-component_ptr<Component> RoadRaceDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new RoadRaceDescriptionComponent());
-}
-
-const ComponentType& RoadRaceDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(RoadRaceDescriptionComponent, Component, {.loads = true});
 
 void RoadRaceDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
@@ -42,22 +25,7 @@ void RoadRaceDescriptionComponent::LoadData(zo::componentsold::ISceneLookup&, co
 FreeDriveDescriptionComponent::FreeDriveDescriptionComponent() = default;
 FreeDriveDescriptionComponent::~FreeDriveDescriptionComponent() = default;
 
-const ComponentType& FreeDriveDescriptionComponent::Type()
-{
-    static const ComponentType type(u"FreeDriveDescriptionComponent", &Component::Type(),
-                                    &FreeDriveDescriptionComponent::Create, nullptr, false);
-    return type;
-}
-
-component_ptr<Component> FreeDriveDescriptionComponent::Create()
-{
-    return component_ptr<Component>(new FreeDriveDescriptionComponent());
-}
-
-const ComponentType& FreeDriveDescriptionComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(FreeDriveDescriptionComponent, Component, {});
 
 } // namespace description
 } // namespace event

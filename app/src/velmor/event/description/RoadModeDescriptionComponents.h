@@ -15,9 +15,7 @@ public:
     RoadRaceDescriptionComponent();
     ~RoadRaceDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(RoadRaceDescriptionComponent);
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
     bool ReverseTrack = false;  // "ReverseTrack": the long way round a circuit
@@ -30,9 +28,7 @@ public:
     FreeDriveDescriptionComponent();
     ~FreeDriveDescriptionComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(FreeDriveDescriptionComponent);
 };
 
 } // namespace description

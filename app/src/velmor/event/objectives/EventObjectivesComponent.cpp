@@ -1,7 +1,7 @@
 #include "velmor/event/objectives/EventObjectivesComponent.h"
 
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
 
 namespace velmor {
@@ -10,43 +10,11 @@ namespace objectives {
 
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 using zo::serialization::Object;
 
-const ComponentType& EventObjectivesComponent::Type()
-{
-    static const ComponentType type(u"EventObjectivesComponent", &Component::Type(), &EventObjectivesComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<EventObjectivesComponent>, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(EventObjectivesComponent, Component, {.loads = true});
 
-component_ptr<Component> EventObjectivesComponent::Create()
-{
-    return component_ptr<Component>(new EventObjectivesComponent());
-}
-
-const ComponentType& EventObjectivesComponent::GetType() const
-{
-    return Type();
-}
-
-const ComponentType& ValueBasedObjectivesComponent::Type()
-{
-    static const ComponentType type(u"ValueBasedObjectivesComponent", &EventObjectivesComponent::Type(),
-                                    &ValueBasedObjectivesComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<ValueBasedObjectivesComponent>, false);
-    return type;
-}
-
-component_ptr<Component> ValueBasedObjectivesComponent::Create()
-{
-    return component_ptr<Component>(new ValueBasedObjectivesComponent());
-}
-
-const ComponentType& ValueBasedObjectivesComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(ValueBasedObjectivesComponent, EventObjectivesComponent, {.loads = true});
 
 void ValueBasedObjectivesComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const Object& record)
 {

@@ -17,9 +17,7 @@ class EventObjectivesComponent : public zo::componentsold::Component
 {
 public:
     // "EventObjectivesComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(EventObjectivesComponent);
     void LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object&) override {}
     virtual int32_t GetReward(Rating) { return 0; }
 };
@@ -35,9 +33,7 @@ public:
     };
 
     // "ValueBasedObjectivesComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(ValueBasedObjectivesComponent);
     // "ValueBasedObjectives": appends every element; nothing merged, sorted or checked.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
     int32_t GetReward(Rating rating) override;

@@ -1,9 +1,9 @@
 #include "velmor/event/state/AnimatedCutsceneComponent.h"
 
 #include "general/rendering/AnimPlayer3D.h"
-#include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/CutscenePlayer.h"
+#include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/RaceViews.h"
@@ -12,11 +12,11 @@
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <cmath>
 
@@ -28,7 +28,6 @@ using Vectormath::Aos::Matrix3;
 using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
@@ -81,23 +80,7 @@ void ReadMode(const zo::serialization::Object& record, const char16_t* key, Race
 AnimatedCutsceneComponent::AnimatedCutsceneComponent() = default;
 AnimatedCutsceneComponent::~AnimatedCutsceneComponent() = default;
 
-const ComponentType& AnimatedCutsceneComponent::Type()
-{
-    static const ComponentType type(u"AnimatedCutsceneComponent", &CinematicComponent::Type(),
-                                    &AnimatedCutsceneComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<AnimatedCutsceneComponent>, false);
-    return type;
-}
-
-component_ptr<Component> AnimatedCutsceneComponent::Create()
-{
-    return component_ptr<Component>(new AnimatedCutsceneComponent());
-}
-
-const ComponentType& AnimatedCutsceneComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(AnimatedCutsceneComponent, CinematicComponent, {.loads = true});
 
 void AnimatedCutsceneComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
@@ -263,23 +246,7 @@ void AnimatedCutsceneComponent::OnReset()
 
 // ---- The intro ------------------------------------------------------------------------------
 
-const ComponentType& AnimatedIntroComponent::Type()
-{
-    static const ComponentType type(u"AnimatedIntroComponent", &AnimatedCutsceneComponent::Type(),
-                                    &AnimatedIntroComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<AnimatedIntroComponent>, false);
-    return type;
-}
-
-component_ptr<Component> AnimatedIntroComponent::Create()
-{
-    return component_ptr<Component>(new AnimatedIntroComponent());
-}
-
-const ComponentType& AnimatedIntroComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(AnimatedIntroComponent, AnimatedCutsceneComponent, {.loads = true});
 
 void AnimatedIntroComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {

@@ -54,9 +54,7 @@ public:
     ~AnimatedCutsceneComponent() override;
 
     // "AnimatedCutsceneComponent", below the cinematic piece.
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(AnimatedCutsceneComponent);
     // The keys (text keys replace the defaults even when absent), then a new cutscene player.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 
@@ -115,9 +113,7 @@ protected:
 class AnimatedIntroComponent : public AnimatedCutsceneComponent
 {
 public:
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(AnimatedIntroComponent);
     // The cutscene's keys, then "ExitSpeed" (km/h).
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 

@@ -17,11 +17,11 @@
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/traffic/TrafficDriver.h"
 #include "velmor/traffic/TrafficManager.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 
@@ -29,7 +29,6 @@ namespace velmor {
 namespace event {
 namespace state {
 
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
@@ -84,23 +83,7 @@ EscapeCarCinematicComponent::EscapeCarCinematicComponent()
 
 EscapeCarCinematicComponent::~EscapeCarCinematicComponent() = default;
 
-const ComponentType& EscapeCarCinematicComponent::Type()
-{
-    static const ComponentType type(u"EscapeCarCinematicComponent", &TimedCallbackComponent::Type(),
-                                    &EscapeCarCinematicComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<EscapeCarCinematicComponent>, false);
-    return type;
-}
-
-component_ptr<Component> EscapeCarCinematicComponent::Create()
-{
-    return component_ptr<Component>(new EscapeCarCinematicComponent());
-}
-
-const ComponentType& EscapeCarCinematicComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(EscapeCarCinematicComponent, TimedCallbackComponent, {.loads = true});
 
 void EscapeCarCinematicComponent::OnActivate()
 {
@@ -149,23 +132,7 @@ ExplodeCarCinematicComponent::ExplodeCarCinematicComponent() : m_CrashManager(st
 
 ExplodeCarCinematicComponent::~ExplodeCarCinematicComponent() = default;
 
-const ComponentType& ExplodeCarCinematicComponent::Type()
-{
-    static const ComponentType type(u"ExplodeCarCinematicComponent", &FixedUpdateTimedCallbackComponent::Type(),
-                                    &ExplodeCarCinematicComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<ExplodeCarCinematicComponent>, false);
-    return type;
-}
-
-component_ptr<Component> ExplodeCarCinematicComponent::Create()
-{
-    return component_ptr<Component>(new ExplodeCarCinematicComponent());
-}
-
-const ComponentType& ExplodeCarCinematicComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(ExplodeCarCinematicComponent, FixedUpdateTimedCallbackComponent, {.loads = true});
 
 void ExplodeCarCinematicComponent::LoadData(zo::componentsold::ISceneLookup& lookup,
                                             const zo::serialization::Object& record)

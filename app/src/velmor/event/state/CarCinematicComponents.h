@@ -31,9 +31,7 @@ public:
     ~EscapeCarCinematicComponent() override;
 
     // "EscapeCarCinematicComponent", below the timed piece.
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(EscapeCarCinematicComponent);
 
     void OnActivate() override;
     void OnFinish() override;
@@ -57,9 +55,7 @@ public:
     ExplodeCarCinematicComponent();
     ~ExplodeCarCinematicComponent() override;
 
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(ExplodeCarCinematicComponent);
     // The timed piece's "TriggerTime", then "IsOutro", "SlowdownFadeInDurationSecs",
     // "SlowdownDurationSecs", "SlowdownMagnitude" and "SlowdownFadeOutDurationSecs" (kept; the
     // curve above is fixed).

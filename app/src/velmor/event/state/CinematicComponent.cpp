@@ -1,9 +1,9 @@
 #include "velmor/event/state/CinematicComponent.h"
 
-#include "zo/Timer.h"
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <cmath>
 
@@ -13,21 +13,11 @@ namespace state {
 
 using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 CinematicComponent::CinematicComponent() = default;
 CinematicComponent::~CinematicComponent() = default;
 
-const ComponentType& CinematicComponent::Type()
-{
-    static const ComponentType type(u"CinematicComponent", &Component::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-const ComponentType& CinematicComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CinematicComponent, Component, {.creatable = false});
 
 void CinematicComponent::Finish()
 {
@@ -37,23 +27,7 @@ void CinematicComponent::Finish()
         m_OnComplete();
 }
 
-const ComponentType& TimedCallbackComponent::Type()
-{
-    static const ComponentType type(u"TimedCallbackComponent", &CinematicComponent::Type(),
-                                    &TimedCallbackComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<TimedCallbackComponent>, false);
-    return type;
-}
-
-component_ptr<Component> TimedCallbackComponent::Create()
-{
-    return component_ptr<Component>(new TimedCallbackComponent());
-}
-
-const ComponentType& TimedCallbackComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TimedCallbackComponent, CinematicComponent, {.loads = true});
 
 void TimedCallbackComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
@@ -68,24 +42,7 @@ void TimedCallbackComponent::Step(const zo::Timestep& step)
         Finish();
 }
 
-const ComponentType& FixedUpdateTimedCallbackComponent::Type()
-{
-    static const ComponentType type(u"FixedUpdateTimedCallbackComponent", &TimedCallbackComponent::Type(),
-                                    &FixedUpdateTimedCallbackComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<FixedUpdateTimedCallbackComponent>,
-                                    false);
-    return type;
-}
-
-component_ptr<Component> FixedUpdateTimedCallbackComponent::Create()
-{
-    return component_ptr<Component>(new FixedUpdateTimedCallbackComponent());
-}
-
-const ComponentType& FixedUpdateTimedCallbackComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(FixedUpdateTimedCallbackComponent, TimedCallbackComponent, {.loads = true});
 
 } // namespace state
 } // namespace event

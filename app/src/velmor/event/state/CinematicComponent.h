@@ -29,8 +29,7 @@ public:
     ~CinematicComponent() override;
 
     // "CinematicComponent": no factory, not made from data.
-    static const zo::componentsold::ComponentType& Type();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CinematicComponent);
 
     virtual void SetOwner(CinematicStateComponent* owner) { m_Owner = owner; }
     virtual CinematicStateComponent* GetOwner() { return m_Owner; }
@@ -57,9 +56,7 @@ class TimedCallbackComponent : public CinematicComponent
 {
 public:
     // "TimedCallbackComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TimedCallbackComponent);
 
     // "TriggerTime", truncated to whole seconds (2.7 waits 2 s); a record without it sets 0.
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
@@ -82,9 +79,7 @@ class FixedUpdateTimedCallbackComponent : public TimedCallbackComponent
 {
 public:
     // "FixedUpdateTimedCallbackComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(FixedUpdateTimedCallbackComponent);
 
     void OnFixedUpdate(const zo::Timestep& step) override { Step(step); }
     void OnFrameUpdate(const zo::Timestep&) override {}

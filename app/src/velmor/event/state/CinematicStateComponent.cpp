@@ -7,11 +7,11 @@
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,17 +23,16 @@ namespace state {
 using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
 using zo::componentsold::component_ptr;
 
 namespace {
 
 // Pre-order over the actor tree: the actor's own pieces in component order, then each child's.
-void CollectPieces(const boost::shared_ptr<Actor>& actor, korvstl::vector<component_ptr<CinematicComponent>>& out)
+void CollectPieces(const std::shared_ptr<Actor>& actor, korvstl::vector<component_ptr<CinematicComponent>>& out)
 {
     actor->GetComponents<CinematicComponent>(out);
-    for (const boost::shared_ptr<Actor>& child : actor->GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor->GetChildren())
         CollectPieces(child, out);
 }
 
@@ -47,23 +46,7 @@ car::HealthComponent* Health(const std::shared_ptr<car::RaycastDriver>& driver)
 CinematicStateComponent::CinematicStateComponent() = default;
 CinematicStateComponent::~CinematicStateComponent() = default;
 
-const ComponentType& CinematicStateComponent::Type()
-{
-    static const ComponentType type(u"CinematicStateComponent", &RaceStateComponent::Type(),
-                                    &CinematicStateComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<CinematicStateComponent>, false);
-    return type;
-}
-
-component_ptr<Component> CinematicStateComponent::Create()
-{
-    return component_ptr<Component>(new CinematicStateComponent());
-}
-
-const ComponentType& CinematicStateComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CinematicStateComponent, RaceStateComponent, {.loads = true});
 
 void CinematicStateComponent::LoadData(zo::componentsold::ISceneLookup&, const zo::serialization::Object& record)
 {
@@ -73,7 +56,7 @@ void CinematicStateComponent::LoadData(zo::componentsold::ISceneLookup&, const z
 void CinematicStateComponent::OnActivate()
 {
     m_Cinematics.clear();
-    if (const boost::shared_ptr<Actor> actor = GetActor())
+    if (const std::shared_ptr<Actor> actor = GetActor())
         CollectPieces(actor, m_Cinematics);
     for (const auto& piece : m_Cinematics)
     {

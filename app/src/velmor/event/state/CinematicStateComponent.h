@@ -48,9 +48,7 @@ public:
     ~CinematicStateComponent() override;
 
     // "CinematicStateComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static Handle<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(CinematicStateComponent);
     // "Target" (0 when absent).
     void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override;
 

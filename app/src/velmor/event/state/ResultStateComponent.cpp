@@ -6,37 +6,21 @@
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/sound/Sound.h"
+#include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/Layer.h"
 #include "zo/LayerStack.h"
-#include "zo/componentsold/ComponentType.h"
 
 namespace velmor {
 namespace event {
 namespace state {
 
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 ResultStateComponent::ResultStateComponent() = default;
 ResultStateComponent::~ResultStateComponent() = default;
 
-const ComponentType& ResultStateComponent::Type()
-{
-    static const ComponentType type(u"ResultStateComponent", &RaceStateComponent::Type(),
-                                    &ResultStateComponent::Create, nullptr, false);
-    return type;
-}
-
-component_ptr<Component> ResultStateComponent::Create()
-{
-    return component_ptr<Component>(new ResultStateComponent());
-}
-
-const ComponentType& ResultStateComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(ResultStateComponent, RaceStateComponent, {});
 
 void ResultStateComponent::OnActivate()
 {

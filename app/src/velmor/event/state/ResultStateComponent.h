@@ -30,9 +30,7 @@ public:
     ~ResultStateComponent() override;
 
     // "ResultStateComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(ResultStateComponent);
 
     const std::shared_ptr<zo::Layer>& GetResultsScreen() const { return m_Screen; }
 

@@ -13,10 +13,10 @@
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/ComponentType.h"
-#include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/math/MathFunctions.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 
@@ -28,9 +28,7 @@ using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Point3;
 using Vectormath::Aos::Vector3;
 using Vectormath::Aos::Vector4;
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 namespace {
 
@@ -154,24 +152,7 @@ SpawnOpponentCinematicComponent::SpawnOpponentCinematicComponent()
     SetTriggerTime(kDefaultTriggerTime);
 }
 
-const ComponentType& SpawnOpponentCinematicComponent::Type()
-{
-    static const ComponentType type(u"SpawnOpponentCinematicComponent", &TimedCallbackComponent::Type(),
-                                    &SpawnOpponentCinematicComponent::Create,
-                                    &zo::componentsold::DeserializeWithLoadData<SpawnOpponentCinematicComponent>,
-                                    false);
-    return type;
-}
-
-component_ptr<Component> SpawnOpponentCinematicComponent::Create()
-{
-    return component_ptr<Component>(new SpawnOpponentCinematicComponent());
-}
-
-const ComponentType& SpawnOpponentCinematicComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(SpawnOpponentCinematicComponent, TimedCallbackComponent, {.loads = true});
 
 float SpawnOpponentCinematicComponent::TimeScaleAt(float t)
 {
@@ -348,24 +329,7 @@ SpawnCrackdownOpponentCinematicComponent::SpawnCrackdownOpponentCinematicCompone
     SetTriggerTime(kDefaultTriggerTime);
 }
 
-const ComponentType& SpawnCrackdownOpponentCinematicComponent::Type()
-{
-    static const ComponentType type(
-        u"SpawnCrackdownOpponentCinematicComponent", &TimedCallbackComponent::Type(),
-        &SpawnCrackdownOpponentCinematicComponent::Create,
-        &zo::componentsold::DeserializeWithLoadData<SpawnCrackdownOpponentCinematicComponent>, false);
-    return type;
-}
-
-component_ptr<Component> SpawnCrackdownOpponentCinematicComponent::Create()
-{
-    return component_ptr<Component>(new SpawnCrackdownOpponentCinematicComponent());
-}
-
-const ComponentType& SpawnCrackdownOpponentCinematicComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(SpawnCrackdownOpponentCinematicComponent, TimedCallbackComponent, {.loads = true});
 
 float SpawnCrackdownOpponentCinematicComponent::SimulationSpeedAt(float t)
 {

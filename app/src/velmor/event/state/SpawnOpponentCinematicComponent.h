@@ -65,9 +65,7 @@ public:
     SpawnOpponentCinematicComponent();
 
     // "SpawnOpponentCinematicComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(SpawnOpponentCinematicComponent);
 
     void OnActivate() override;
     void OnReset() override;
@@ -111,9 +109,7 @@ public:
     SpawnCrackdownOpponentCinematicComponent();
 
     // "SpawnCrackdownOpponentCinematicComponent".
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(SpawnCrackdownOpponentCinematicComponent);
 
     void OnActivate() override;
     void OnReset() override;

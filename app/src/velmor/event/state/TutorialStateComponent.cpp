@@ -18,10 +18,11 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/save/SaveGame.h"
-#include "zo/Event.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
+#include "zo/Event.h"
+#include "zo/Timer.h"
 
 #include <cmath>
 
@@ -29,9 +30,7 @@ namespace velmor {
 namespace event {
 namespace state {
 
-using zo::componentsold::Component;
 using zo::componentsold::ComponentType;
-using zo::componentsold::component_ptr;
 
 namespace {
 
@@ -76,22 +75,7 @@ TutorialStateComponent::~TutorialStateComponent()
         driver->RemoveEventListener(this);
 }
 
-const ComponentType& TutorialStateComponent::Type()
-{
-    static const ComponentType type(u"TutorialStateComponent", &RaceStateComponent::Type(),
-                                    &TutorialStateComponent::Create, nullptr, false);
-    return type;
-}
-
-component_ptr<Component> TutorialStateComponent::Create()
-{
-    return component_ptr<Component>(new TutorialStateComponent());
-}
-
-const ComponentType& TutorialStateComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TutorialStateComponent, RaceStateComponent, {});
 
 RaceComponent* TutorialStateComponent::GetRace() const
 {

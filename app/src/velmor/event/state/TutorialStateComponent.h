@@ -48,9 +48,7 @@ public:
     ~TutorialStateComponent() override;
 
     // "TutorialStateComponent": made empty, reads nothing from data.
-    static const zo::componentsold::ComponentType& Type();
-    static zo::componentsold::component_ptr<zo::componentsold::Component> Create();
-    const zo::componentsold::ComponentType& GetType() const override;
+    ZO_COMPONENT(TutorialStateComponent);
 
     bool EnableHorizonTilt() override { return true; }
     // Watches for the hand-brake turn (1071); never consumes an event.

@@ -26,7 +26,7 @@ struct Stack
 {
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
-    boost::shared_ptr<Actor> event;
+    std::shared_ptr<Actor> event;
     EventLoaderTask task;
     SampleCarsMode<Mode> mode;
 };

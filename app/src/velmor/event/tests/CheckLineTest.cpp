@@ -8,7 +8,7 @@
 #include "velmor/track/tests/CoastTrack.h"
 #include "zo/IEventListener.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::event::test {
 namespace {
@@ -54,12 +54,12 @@ TEST(CheckLines, CrossingsForwardsBackwardsAndAcrossTheSeam)
         car->PlaceAt(d);
         return car->GetTrackPositionComponent()->GetMainPathDistance();
     };
-    std::vector<boost::shared_ptr<Actor>> actors;
+    std::vector<std::shared_ptr<Actor>> actors;
     CheckLineManager::CheckLineList lines;
     Recorder recorder, second;
     for (float d : at)
     {
-        auto actor = boost::make_shared<Actor>(u"line");
+        auto actor = std::make_shared<Actor>(u"line");
         actor->AddComponent(component_ptr<Component>(new track::TrackFixedPositionComponent(main, measured(d), 0.0f)));
         auto* line = new track::CheckLineComponent();
         actor->AddComponent(component_ptr<Component>(line));

@@ -48,7 +48,7 @@ protected:
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<car::RaycastDriver> player;
-    boost::shared_ptr<Actor> event, rules;
+    std::shared_ptr<Actor> event, rules;
     component_ptr<description::RaceDescriptionComponent> race;
     EventLoaderTask task;
 };

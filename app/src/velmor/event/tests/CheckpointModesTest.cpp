@@ -7,6 +7,7 @@
 #include "velmor/event/tests/RaceTestSupport.h"
 
 #include "general/components/EventsComponent.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/ai/CopSpawner.h"
 #include "velmor/debug/Tweaks.h"
@@ -19,24 +20,26 @@
 #include "velmor/event/SpeedTrapComponent.h"
 #include "velmor/event/TimeAttackComponent.h"
 #include "velmor/event/TimerComponent.h"
-#include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/state/CinematicComponent.h"
 #include "velmor/gamedata/GameData.h"
 #include "velmor/gamedata/Options.h"
-#include "velmor/save/SaveGame.h"
 #include "velmor/powerups/NitroPowerUp.h"
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
+#include "velmor/save/SaveGame.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
+#include "zo/BackgroundLayer.h"
 #include "zo/IEventListener.h"
 #include "zo/Timer.h"
 #include "zo/componentsold/ISceneLookup.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
+#include <algorithm>
 #include <map>
 
 namespace velmor::event::test {
@@ -80,7 +83,7 @@ protected:
         player->AddEventListener(&driverEvents);
         // The car's place on the track, as its first physics step would find it.
         player->GetTrackPositionComponent()->UpdateFromTransformComponent();
-        event = boost::make_shared<Actor>(u"event");
+        event = std::make_shared<Actor>(u"event");
         race_description = component_ptr<description::RaceDescriptionComponent>(description::RaceDescriptionComponent::Create());
         event->AddComponent(component_ptr<Component>(race_description));
         auto* start = new description::StartLineNameComponent();
@@ -89,7 +92,7 @@ protected:
         description = component_ptr<Description>(Description::Create());
         description->CheckpointSequenceName = u"route";
         event->AddComponent(component_ptr<Component>(description));
-        rules = boost::make_shared<Actor>(u"rules");
+        rules = std::make_shared<Actor>(u"rules");
         race = component_ptr<Mode>(Mode::Create());
         rules->AddComponent(component_ptr<Component>(race));
         task.SetScene(scene);
@@ -105,14 +108,14 @@ protected:
         korvstl::vector<component_ptr<track::CheckLineComponent>> lines;
         for (size_t i = 0; i < distances.size(); ++i)
         {
-            auto actor = boost::make_shared<Actor>(zo::StringFromCString(("line_" + std::to_string(i)).c_str()));
+            auto actor = std::make_shared<Actor>(zo::StringFromCString(("line_" + std::to_string(i)).c_str()));
             actor->AddComponent(component_ptr<Component>(
                 new track::TrackFixedPositionComponent(scene->GetTrackComponent()->GetMainPath(), distances[i], 0.0f)));
             actor->AddComponent(component_ptr<Component>(new track::CheckLineComponent()));
             scene->AddRootActor(actor);
             lines.push_back(component_ptr<track::CheckLineComponent>(actor->GetComponent(track::CheckLineComponent::Type())));
         }
-        auto list = boost::make_shared<Actor>(u"route");
+        auto list = std::make_shared<Actor>(u"route");
         auto* component = new track::CheckLineListComponent();
         component->SetCheckLines(lines);
         list->AddComponent(component_ptr<Component>(component));
@@ -122,7 +125,7 @@ protected:
 
     void Load()
     {
-        race->LoadData(zo::serialization::Object(), lookup);
+        race->LoadData(lookup, zo::serialization::Object());
         race->Initialize(task);
         ASSERT_FALSE(race->IsRefused()) << zo::StringToStdString(race->GetRefusal());
         // The outros last long enough to be seen as the current state.
@@ -156,6 +159,9 @@ protected:
     // The car passes the trap at this scaled speed (metres per second).
     void Speed(float scaled) { player->GetCar()->m_ForwardSpeed = scaled * debug::Tweaks::GetInstance()->CarsSpeedScale; }
 
+    // A check line's flash, crossing the first line of a route (below).
+    void ExpectCheckLineToFlashWithoutHidingTheRoad();
+
     std::shared_ptr<RatedEventResult> Result() const
     {
         return std::dynamic_pointer_cast<RatedEventResult>(race->GetEventResult(player));
@@ -165,7 +171,7 @@ public:
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<car::RaycastDriver> player;
-    boost::shared_ptr<Actor> event, rules;
+    std::shared_ptr<Actor> event, rules;
     component_ptr<description::RaceDescriptionComponent> race_description;
     component_ptr<Description> description;
     component_ptr<Mode> race;
@@ -320,7 +326,7 @@ TEST_F(TimeAttack, BrokenEventsAreRefusedWithAMessage)
         SetUp();
         Route({150.0f});
         c.breakIt(*this);
-        race->LoadData(zo::serialization::Object(), lookup);
+        race->LoadData(lookup, zo::serialization::Object());
         race->Initialize(task);
         EXPECT_TRUE(race->IsRefused()) << c.what;
         EXPECT_EQ(zo::StringToStdString(race->GetRefusal()), zo::StringToStdString(c.message)) << c.what;
@@ -335,7 +341,7 @@ TEST_F(SpeedTrap, WithoutItsDescriptionTheEventIsRefused)
 {
     Route({150.0f});
     event->RemoveComponent(description.get());
-    race->LoadData(zo::serialization::Object(), lookup);
+    race->LoadData(lookup, zo::serialization::Object());
     race->Initialize(task);
     EXPECT_EQ(zo::StringToStdString(race->GetRefusal()), "the speed trap has no speed trap description");
 }
@@ -519,6 +525,81 @@ TEST_F(SpeedTrapCop, SpawnsAheadThreeSecondsAfterTheFirstTrapAndATakedownFillsNi
     EXPECT_EQ(driverEvents.seen[1082], 1);
     EXPECT_EQ(race->GetCopSpawner()->GetState(), car::CopSpawner::Crashed);
     events->UnregisterEvent(&carEvents);
+}
+
+// ---- The check lines' flash -------------------------------------------------------------------
+
+// The race's layer as far as the modes' flashes reach it: each flash is the race layer's own
+// additive fade, kept here to be stepped.
+class FlashRecorder : public RaceDisplay
+{
+public:
+    FlashRecorder() { SetCurrent(this); }
+    ~FlashRecorder() override { SetCurrent(nullptr); }
+    zo::Layer& GetRaceLayer() override { return layer; }
+    const std::shared_ptr<layers::VLMScene>& GetScene() const override { return scene; }
+    const component_ptr<RaceComponent>& GetRaceComponent() const override { return race; }
+    const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const override
+    {
+        return actions;
+    }
+    RaceHUD* GetRaceHUD() const override { return nullptr; }
+    void PlayWhiteFlash(float seconds) override { PlayColouredFlash(seconds, 205.0f, 205.0f, 205.0f, 255.0f); }
+    void PlayColouredFlash(float seconds, float red, float green, float blue, float alpha) override
+    {
+        flashes.push_back(std::make_shared<general::ui::SFXQuadLayer>(seconds, red, green, blue, alpha));
+    }
+    void SetSimulationSpeed(float) override {}
+
+    // What the additive flash puts on every pixel, 0 to 255, frame by frame at 60 a second
+    // until it has gone.
+    static std::vector<float> AddedLight(general::ui::SFXQuadLayer& flash)
+    {
+        std::vector<float> added;
+        while (flash.m_Alpha > 0.0f && added.size() < 600)
+        {
+            added.push_back(std::max({flash.m_Red, flash.m_Green, flash.m_Blue}) *
+                            float(general::ui::SFXQuadLayer::DrawnAlpha(std::clamp(flash.m_Alpha, 0.0f, 255.0f))) /
+                            255.0f);
+            flash.OnUpdate(zo::Timestep{16});
+        }
+        return added;
+    }
+
+    zo::BackgroundLayer layer{0, "flash test"};
+    std::shared_ptr<layers::VLMScene> scene;
+    component_ptr<RaceComponent> race;
+    std::shared_ptr<driveractions::DriverActionManager> actions;
+    std::vector<std::shared_ptr<general::ui::SFXQuadLayer>> flashes;
+};
+
+// A check line crossed lightens the picture for a moment: the road (a light grey of 150 on 255
+// at most, in sunshine) never washes out to white, and the flash is gone within a third of a
+// second; crossing after crossing, the player keeps the road in sight.
+template <class Mode, class Description>
+void CheckpointFixture<Mode, Description>::ExpectCheckLineToFlashWithoutHidingTheRoad()
+{
+    FlashRecorder display;
+    Route({150.0f, 300.0f, 450.0f, 600.0f});
+    Load();
+    Enter();
+    Speed(30.0f);
+    Cross(0);
+    ASSERT_EQ(display.flashes.size(), 1u);
+    const std::vector<float> added = FlashRecorder::AddedLight(*display.flashes.front());
+    ASSERT_FALSE(added.empty());
+    EXPECT_LT(*std::max_element(added.begin(), added.end()), 255.0f - 150.0f) << "the road stays a road";
+    EXPECT_LE(added.size() * 16, 350u) << "gone in a blink";
+}
+
+TEST_F(TimeAttack, ACheckLineFlashesWithoutHidingTheRoad)
+{
+    ExpectCheckLineToFlashWithoutHidingTheRoad();
+}
+
+TEST_F(SpeedTrap, ATrapFlashesWithoutHidingTheRoad)
+{
+    ExpectCheckLineToFlashWithoutHidingTheRoad();
 }
 
 } // namespace

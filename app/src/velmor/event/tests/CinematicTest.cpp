@@ -6,7 +6,7 @@
 #include "velmor/event/state/CinematicComponent.h"
 #include "zo/Timer.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::event::test {
 namespace {
@@ -59,12 +59,11 @@ protected:
         racer = AddRacer(*scene, coast.cache, 50.0f);
         cop = AddRacer(*scene, coast.cache, 40.0f, 0.0f, true);
         ASSERT_TRUE(racer && cop && racer->GetHealth() && cop->GetHealth());
-        actor = boost::make_shared<Actor>(u"intro");
+        actor = std::make_shared<Actor>(u"intro");
         actor->AddComponent(component_ptr<Component>(new CinematicStateComponent()));
         cinematic = component_ptr<CinematicStateComponent>(actor->GetComponent(CinematicStateComponent::Type()));
         // Children A (with grandchild A1) and B, each with a long wait.
-        auto a = boost::make_shared<Actor>(u"a"), a1 = boost::make_shared<Actor>(u"a1"),
-             b = boost::make_shared<Actor>(u"b");
+        auto a = std::make_shared<Actor>(u"a"), a1 = std::make_shared<Actor>(u"a1"), b = std::make_shared<Actor>(u"b");
         for (const auto& x : {actor, a, a1, b})
         {
             auto* wait = new TimedCallbackComponent();
@@ -84,7 +83,7 @@ protected:
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<car::RaycastDriver> racer, cop;
-    boost::shared_ptr<Actor> actor;
+    std::shared_ptr<Actor> actor;
     component_ptr<CinematicStateComponent> cinematic;
     std::vector<TimedCallbackComponent*> pieces; // own, A, A1, B
 };

@@ -25,7 +25,7 @@
 #include "zo/componentsold/SceneLookup.h"
 
 #include <KorvStdC/Random.h>
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::event::test {
 namespace {
@@ -124,7 +124,7 @@ protected:
         return ahead;
     }
 
-    boost::shared_ptr<Actor> eventActor;
+    std::shared_ptr<Actor> eventActor;
     component_ptr<CircuitCrackdown> race;
     TakedownCounter wins;
 };

@@ -13,7 +13,7 @@
 #include "velmor/track/TrackFixedPositionComponent.h"
 #include "zo/componentsold/SceneLookup.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::event::test {
 
@@ -54,7 +54,7 @@ protected:
 // The start line the events name, on the main path.
 inline void AddStartLine(layers::VLMScene& scene)
 {
-    auto line = boost::make_shared<Actor>(u"start");
+    auto line = std::make_shared<Actor>(u"start");
     line->AddComponent(component_ptr<Component>(
         new track::TrackFixedPositionComponent(scene.GetTrackComponent()->GetMainPath(), kStartLine, 0.0f)));
     scene.AddRootActor(line);
@@ -62,10 +62,10 @@ inline void AddStartLine(layers::VLMScene& scene)
 
 // The event actor with racers opponents and the mode (its states read from an empty record) on
 // its "rules" child; not initialised.
-inline boost::shared_ptr<Actor> BuildCrackdownEvent(layers::VLMScene& scene, zo::m3g::ObjectCache& cache, int racers,
-                                                    float totalTime, bool withDescription = true)
+inline std::shared_ptr<Actor> BuildCrackdownEvent(layers::VLMScene& scene, zo::m3g::ObjectCache& cache, int racers,
+                                                  float totalTime, bool withDescription = true)
 {
-    auto eventActor = boost::make_shared<Actor>(u"crackdown_event");
+    auto eventActor = std::make_shared<Actor>(u"crackdown_event");
     auto* description = new description::RaceDescriptionComponent();
     description->EventID = kEventID;
     eventActor->AddComponent(component_ptr<Component>(description));
@@ -88,7 +88,7 @@ inline boost::shared_ptr<Actor> BuildCrackdownEvent(layers::VLMScene& scene, zo:
         opponents->Opponents.push_back(racer);
     }
     eventActor->AddComponent(component_ptr<Component>(opponents));
-    auto rules = boost::make_shared<Actor>(u"rules");
+    auto rules = std::make_shared<Actor>(u"rules");
     auto* mode = new CircuitCrackdown();
     mode->scene = &scene;
     mode->cache = &cache;

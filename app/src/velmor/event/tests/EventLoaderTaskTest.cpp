@@ -6,35 +6,35 @@
 
 #include "velmor/event/tests/RaceTestSupport.h"
 
-#include "velmor/gamedata/tests/GameDataFixture.h"
-#include "velmor/car/CarDescriptionComponent.h"
+#include "multiplayer/Peer.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/ai/AICarController.h"
-#include "velmor/driveractions/DriverActionManager.h"
-#include "velmor/event/CheckLineManager.h"
+#include "velmor/car/ai/MultiplayerCarController.h"
+#include "velmor/car/ai/MultiplayerTestAIController.h"
+#include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/DrivingInputEvents.h"
 #include "velmor/car/PlayerCarController.h"
 #include "velmor/driveractions/DriverActionEvents.h"
+#include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/event/CheckLineManager.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/InterceptorComponent.h"
-#include "velmor/car/ai/MultiplayerCarController.h"
-#include "velmor/car/ai/MultiplayerTestAIController.h"
-#include "velmor/multiplayer/Settings.h"
-#include "velmor/gamedata/MultiplayerEventsDescriptionComponent.h"
-#include "velmor/multiplayer/RaycastCarUpdate.h"
-#include "velmor/multiplayer/VLMMultiplayer.h"
-#include "multiplayer/Peer.h"
-#include "velmor/event/state/TutorialStateComponent.h"
-#include "velmor/gamedata/Options.h"
-#include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/RoadRaceComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/state/TutorialStateComponent.h"
+#include "velmor/gamedata/MultiplayerEventsDescriptionComponent.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/gamedata/tests/GameDataFixture.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/multiplayer/RaycastCarUpdate.h"
+#include "velmor/multiplayer/Settings.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
@@ -42,11 +42,12 @@
 #include "velmor/traffic/TrafficManager.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "zo/BackgroundLayer.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
+#include "zo/componentsold/Scene.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
 #include "zo/Timer.h"
-#include "zo/componentsold/Scene.h"
-#include "zo/componentsold/cameras/CameraComponent.h"
 
 #include <chrono>
 #include <functional>
@@ -65,14 +66,7 @@ constexpr const char16_t* kEvent = u"/published/event/racer_e01_coast_roadrace.p
 class LoaderTestRaceComponent : public RaceComponent
 {
 public:
-    static const ComponentType& Type()
-    {
-        static const ComponentType type(u"LoaderTestRaceComponent", &RaceComponent::Type(), &Create,
-                                        &RaceComponent::Deserialize, false);
-        return type;
-    }
-    static component_ptr<Component> Create() { return component_ptr<Component>(new LoaderTestRaceComponent()); }
-    const ComponentType& GetType() const override { return Type(); }
+    ZO_COMPONENT(LoaderTestRaceComponent);
 
     void Initialize(EventLoaderTask& task) override
     {
@@ -139,8 +133,10 @@ private:
         driver.GetTrackPositionComponent()->UpdateFromTransformComponent();
     }
 
-    korvstl::vector<boost::shared_ptr<Actor>> m_Descriptions;
+    korvstl::vector<std::shared_ptr<Actor>> m_Descriptions;
 };
+
+ZO_COMPONENT_TYPE(LoaderTestRaceComponent, RaceComponent, {.loads = true});
 
 // Waits (at most four minutes) for the loader to finish, serving its hand-offs to the main
 // thread as the loading screen's draw does: the texture files a track names are handed over for
@@ -189,7 +185,7 @@ protected:
     }
 
     template <class T>
-    static component_ptr<T> Get(const boost::shared_ptr<Actor>& actor)
+    static component_ptr<T> Get(const std::shared_ptr<Actor>& actor)
     {
         return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
     }
@@ -203,7 +199,7 @@ protected:
         return task;
     }
 
-    boost::shared_ptr<Actor> event;
+    std::shared_ptr<Actor> event;
     component_ptr<description::RaceDescriptionComponent> description;
 };
 

@@ -33,7 +33,7 @@ protected:
 inline void Face(car::RaycastDriver& driver, bool along)
 {
     const auto& position = driver.GetTrackPositionComponent();
-    const boost::shared_ptr<Actor>& car = driver.GetVehicleActor();
+    const std::shared_ptr<Actor>& car = driver.GetVehicleActor();
     const track::TrackSplinePointInfo at = driver.GetTrackComponent()->GetMainPath()->GetSplinePointInfo(
         {position->GetMainPathDistance(), position->GetSplineOffset()});
     const float heading = std::atan2(-at.tangent.getX(), -at.tangent.getZ()) + (along ? 0.0f : track::test::kPi);
@@ -65,7 +65,7 @@ public:
 #include "velmor/gamedata/tests/GameDataFixture.h"
 #include "zo/componentsold/ISceneLookup.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::event::test {
 
@@ -155,9 +155,9 @@ protected:
     }
 
     // An event actor with the race description and the line names, given to the task with the scene.
-    static boost::shared_ptr<Actor> MakeEventActor(EventLoaderTask& task, const std::shared_ptr<layers::VLMScene>& scene)
+    static std::shared_ptr<Actor> MakeEventActor(EventLoaderTask& task, const std::shared_ptr<layers::VLMScene>& scene)
     {
-        auto event = boost::make_shared<Actor>(u"event");
+        auto event = std::make_shared<Actor>(u"event");
         auto race = component_ptr<description::RaceDescriptionComponent>(description::RaceDescriptionComponent::Create());
         event->AddComponent(race);
         auto start = component_ptr<description::StartLineNameComponent>(description::StartLineNameComponent::Create());
@@ -189,7 +189,7 @@ protected:
 
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
-    boost::shared_ptr<Actor> event;
+    std::shared_ptr<Actor> event;
     component_ptr<description::RaceDescriptionComponent> description;
     EventLoaderTask task;
 };

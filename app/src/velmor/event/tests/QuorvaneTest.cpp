@@ -7,12 +7,13 @@
 
 #include "velmor/car/ai/CopSpawner.h"
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/description/InterceptorDescriptionComponent.h"
+#include "velmor/event/description/QuorvaneDescriptionComponent.h"
+#include "velmor/event/EventStringDescription.h"
 #include "velmor/event/InterceptorComponent.h"
 #include "velmor/event/QuorvaneComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/SpawnOpponentCinematicComponent.h"
-#include "velmor/event/description/InterceptorDescriptionComponent.h"
-#include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "zo/Timer.h"
 
@@ -209,6 +210,94 @@ TEST_F(QuorvaneRace, TheCopArrivesInItsShortCinematicAndTheChaseResumes)
     EXPECT_EQ(mode.GetCop()->GetCurrentController(), mode.GetCop()->m_DefaultController);
     EXPECT_TRUE(mode.GetCop()->m_DefaultController->IsActive());
     EXPECT_EQ(Racer()->GetCurrentController(), Racer()->m_DefaultController);
+}
+
+// The cop career's Quorvane: the player drives the police car from the start, no cop is
+// spawned, and the computer racer is the one making for the finish. The player wins by
+// stopping it (busted or wrecked, rated by the time left) and loses it at the finish line or
+// with the police car wrecked.
+TEST_F(QuorvaneRace, InTheCopCareerThePlayerChasesAComputerRacerToStopItBeforeTheFinish)
+{
+    Progression().SetSelectedCareer(gamedata::kCareerCop);
+    struct Case
+    {
+        const char* name;
+        int ending; // 0 the racer over the finish, 1 busted, 2 the racer wrecked, 3 the cop wrecked
+        int32_t local;
+        int outro;             // 0 the cop lost the racer, 1 the cop caught it, 2 the racer's crash
+        const char16_t* title; // of the results, when the player won
+    };
+    const Case cases[] = {
+        {"the racer crosses the finish", 0, EventResult::kLoss, 0, nullptr},
+        {"the racer is busted", 1, EventResult::kWin, 1, u"UI_BUSTED"},
+        {"the racer is wrecked", 2, EventResult::kWin, 2, u"UI_TAKEDOWN"},
+        {"the police car is wrecked", 3, EventResult::kLoss, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const component_ptr<Quorvane> held(new Quorvane());
+        Quorvane& race = *held;
+        Begin(race);
+        ASSERT_EQ(race.GetLocalDriver(), race.GetCop()) << "the player drives the police car";
+        ASSERT_TRUE(race.GetCop()->IsPoliceCar());
+        const auto racer = race.GetOpponent();
+        ASSERT_TRUE(racer && racer != race.GetCop());
+        EXPECT_FALSE(racer->IsPoliceCar());
+        EXPECT_FALSE(race.GetCopSpawner()) << "no cop is brought in";
+        EXPECT_TRUE(race.IsCopSpawned()) << "the chase is on from the start";
+        const auto step = [&](float racerAt, float copAt, float racerSpeed) {
+            Place(*racer, racerAt, 2.0f);
+            Place(*race.GetCop(), copAt, -2.0f);
+            const auto& at = racer->GetTrackComponent()->GetMainPath()->GetSplinePointInfo({racerAt, 0.0f});
+            racer->SetCarVelocity(Vectormath::Aos::normalize(at.tangent) * racerSpeed);
+            race.FixedUpdate(zo::Timestep{100});
+        };
+        step(100.0f, 80.0f, 30.0f);
+        step(110.0f, 90.0f, 30.0f);
+        race.GetRaceTimer()->SetSeconds(150.0f);
+        switch (c.ending)
+        {
+        case 0:
+            // Along the road, never further in one step than a car goes: a jump of more than
+            // half a lap reads as a step back across the circuit's seam.
+            for (float d = 130.0f; d <= kFinish + 10.0f && !race.IsRaceEnded(); d += 20.0f)
+                step(d, d - 60.0f, 30.0f);
+            break;
+        case 1:
+            for (int i = 0; i < 105 && !race.IsRaceEnded(); ++i)
+                step(300.0f, 320.0f, 0.0f);
+            break;
+        case 2:
+            Health(racer).SetHealth(0.0f);
+            step(300.0f, 320.0f, 0.0f);
+            break;
+        default:
+            Health(race.GetCop()).SetHealth(0.0f);
+            step(300.0f, 250.0f, 30.0f);
+            break;
+        }
+        ASSERT_TRUE(race.IsRaceEnded());
+        const auto player = race.GetEventResult(race.GetLocalDriver());
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->m_ResultType, c.local);
+        const auto theirs = race.GetEventResult(racer);
+        ASSERT_TRUE(theirs);
+        EXPECT_NE(theirs->m_ResultType, c.local) << "one side wins";
+        const state::CinematicStateComponent* outros[] = {
+            race.GetCopLostRacerOutro().get(), race.GetCopCaughtRacerOutro().get(), race.GetRacerCrashOutro().get()};
+        EXPECT_EQ(race.GetCurrentState().get(), outros[c.outro]);
+        if (c.title)
+        {
+            const auto rated = std::dynamic_pointer_cast<RatedEventResult>(player);
+            ASSERT_TRUE(rated);
+            EXPECT_EQ(rated->m_Rating, Rating::Gold) << "caught with 150 s left, near enough";
+            const auto strings = EventStringDescription::GetEventDescription(EventStringDescription::kQuorvane,
+                                                                             EventStringDescription::RaceHandle(held));
+            EXPECT_EQ(strings.successTitleId, c.title);
+            EXPECT_EQ(strings.secondLabelId, u"UI_TIMEREMAINING");
+        }
+    }
 }
 
 TEST_F(QuorvaneRace, AnEventWithoutItsDescriptionIsRefused)

@@ -14,7 +14,7 @@
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::event::test {
 
@@ -56,7 +56,7 @@ protected:
                                                const std::shared_ptr<car::RaycastDriver>& other)
     {
         scene->SetPlayer(player);
-        rules = boost::make_shared<Actor>(u"rules");
+        rules = std::make_shared<Actor>(u"rules");
         rules->AddComponent(component_ptr<Component>(new RaceComponent()));
         auto race = Get<RaceComponent>(rules);
         race->AddDriver(player);
@@ -69,7 +69,7 @@ protected:
     }
 
     template <class T>
-    static component_ptr<T> Get(const boost::shared_ptr<Actor>& actor)
+    static component_ptr<T> Get(const std::shared_ptr<Actor>& actor)
     {
         return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
     }
@@ -77,7 +77,7 @@ protected:
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<layers::RaceLayer> layer;
-    boost::shared_ptr<Actor> rules; // MakePlainRace's race actor
+    std::shared_ptr<Actor> rules; // MakePlainRace's race actor
     EventLoaderTask task;
 };
 

@@ -17,11 +17,12 @@
 #include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/PathComponent.h"
+#include "velmor/track/tests/CoastTrack.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "velmor/track/tests/CoastTrack.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
+#include "zo/componentsold/DeserializeWithLoadData.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/serialization/Handles.h"
@@ -85,7 +86,7 @@ inline std::shared_ptr<car::RaycastDriver> AddRacer(layers::VLMScene& scene, zo:
                                                     float distance, float lateral = 0.0f, bool cop = false)
 {
     RegisterTypes();
-    boost::shared_ptr<Actor> car = zo::componentsold::SceneDeserializer::DeserializePrefab(
+    std::shared_ptr<Actor> car = zo::componentsold::SceneDeserializer::DeserializePrefab(
         u"/published/cars/models/racer_car_01.prefabs.sb", u"racer_car_01", cache, {});
     if (!car)
         return {};
@@ -115,22 +116,20 @@ class ScriptedRaceComponent : public RaceComponent
 public:
     static const ComponentType& Type()
     {
-        static const ComponentType type(u"ScriptedRaceComponent", &RaceComponent::Type(), &Create, &Deserialize, false);
+        static const ComponentType type(u"ScriptedRaceComponent", &RaceComponent::Type(), &Create,
+                                        &zo::componentsold::DeserializeWithLoadData<ScriptedRaceComponent>, false);
         return type;
     }
     static component_ptr<Component> Create() { return component_ptr<Component>(new ScriptedRaceComponent()); }
     const ComponentType& GetType() const override { return Type(); }
 
-    static void Deserialize(const component_ptr<Component>& component, const zo::serialization::Object& record,
-                            zo::componentsold::SceneDeserializer& lookup)
+    void LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record) override
     {
-        RaceComponent::Deserialize(component, record, lookup);
-        auto* race = dynamic_cast<ScriptedRaceComponent*>(component.get());
-        race->RaceSeconds = record.Get<float>(u"RaceSeconds", 5.0f);
-        race->SetIntroState(Handle<state::CinematicStateComponent>(
-            GetRaceStateFromDatabase(record.Get<zo::serialization::Object>(u"IntroState"), lookup,
-                                     state::CinematicStateComponent::Type())));
-        race->m_Outro = Handle<state::CinematicStateComponent>(GetRaceStateFromDatabase(
+        RaceComponent::LoadData(lookup, record);
+        RaceSeconds = record.Get<float>(u"RaceSeconds", 5.0f);
+        SetIntroState(Handle<state::CinematicStateComponent>(GetRaceStateFromDatabase(
+            record.Get<zo::serialization::Object>(u"IntroState"), lookup, state::CinematicStateComponent::Type())));
+        m_Outro = Handle<state::CinematicStateComponent>(GetRaceStateFromDatabase(
             record.Get<zo::serialization::Object>(u"OutroState"), lookup, state::CinematicStateComponent::Type()));
     }
 

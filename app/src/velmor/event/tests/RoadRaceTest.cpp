@@ -41,7 +41,7 @@
 #include "zo/Timer.h"
 #include "zo/componentsold/ISceneLookup.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 #include <map>
@@ -65,6 +65,7 @@ template <class Base>
 class Probe : public Base
 {
 public:
+    using Base::GetRemainingDistanceForRace;
     using Base::m_LapLength;
     using Base::m_Looped;
     using Base::m_Racers;
@@ -377,7 +378,7 @@ constexpr float kStart = 100.0f;
 constexpr float kFrame = 0.033f;
 
 template <class T>
-component_ptr<T> Add(const boost::shared_ptr<Actor>& actor, T* component)
+component_ptr<T> Add(const std::shared_ptr<Actor>& actor, T* component)
 {
     actor->AddComponent(component_ptr<Component>(component));
     return component_ptr<T>(actor->GetComponent(T::Type()));
@@ -402,7 +403,7 @@ protected:
         scene = coast.Race(track::test::kDayVariant, u"coast_day");
         ASSERT_TRUE(scene && scene->GetTrackComponent());
         AddLine(u"start", kStart);
-        eventActor = boost::make_shared<Actor>(u"event");
+        eventActor = std::make_shared<Actor>(u"event");
         description = Add(eventActor, new description::RaceDescriptionComponent());
         description->EventID = kEventID;
         Add(eventActor, new description::StartLineNameComponent())->StartLineName = u"start";
@@ -411,7 +412,7 @@ protected:
         finish->LapCount = 2;
 
         race = component_ptr<Probe<RoadRaceComponent>>(new Probe<RoadRaceComponent>());
-        rules = boost::make_shared<Actor>(u"rules");
+        rules = std::make_shared<Actor>(u"rules");
         rules->AddComponent(component_ptr<Component>(race));
         EmptyLookup lookup;
         race->LoadData(lookup, zo::serialization::Object());
@@ -442,7 +443,7 @@ protected:
 
     void AddLine(const char16_t* name, float distance)
     {
-        auto line = boost::make_shared<Actor>(name);
+        auto line = std::make_shared<Actor>(name);
         line->AddComponent(component_ptr<Component>(
             new track::TrackFixedPositionComponent(scene->GetTrackComponent()->GetMainPath(), distance, 0.0f)));
         scene->AddRootActor(line);
@@ -506,7 +507,7 @@ protected:
 
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
-    boost::shared_ptr<Actor> eventActor, rules;
+    std::shared_ptr<Actor> eventActor, rules;
     component_ptr<description::RaceDescriptionComponent> description;
     component_ptr<Probe<RoadRaceComponent>> race;
     std::shared_ptr<car::RaycastDriver> player;
@@ -544,7 +545,11 @@ TEST_F(RoadRace, TwoLapsFourCarsAtScriptedSpeeds)
     const auto rankOf = [&](const std::shared_ptr<car::RaycastDriver>& c) { return race->GetRanking(c); };
     float passedAt = -1.0f, rankedAt = -1.0f, warningRemaining = -1.0f;
     std::vector<float> warningDistances;
-    posted.onWarning = [&] { warningDistances.push_back(race->GetRemainingDistanceForCurrentLap(player)); };
+    std::vector<int> warningLaps;
+    posted.onWarning = [&] {
+        warningDistances.push_back(race->GetRemainingDistanceForCurrentLap(player));
+        warningLaps.push_back(race->GetLapsCompleted(player));
+    };
     race->rankings.clear();
     int frames = 0;
     bool lapsZeroAfterStart = true;
@@ -587,13 +592,12 @@ TEST_F(RoadRace, TwoLapsFourCarsAtScriptedSpeeds)
     }
     EXPECT_GT(periodic, 10);
 
-    // 1139 once a lap, as the remaining distance passes 1000 m (kilometres).
-    ASSERT_EQ(warningDistances.size(), 2u);
-    for (float r : warningDistances)
-    {
-        EXPECT_LE(r, 1000.0f);
-        EXPECT_GT(r, 1000.0f - 55.0f * 0.05f);
-    }
+    // 1139 once in the race, as the distance left in it passes 1000 m (kilometres): in the
+    // last lap, not in the first, although each lap is longer than the mark.
+    ASSERT_EQ(warningDistances.size(), 1u);
+    EXPECT_EQ(warningLaps[0], 1) << "in the last of the two laps";
+    EXPECT_LE(warningDistances[0], 1000.0f);
+    EXPECT_GT(warningDistances[0], 1000.0f - 55.0f * 0.05f);
 
     // Second behind opponent 0: silver stored, 1086 posted with rating 1.
     EXPECT_EQ(race->GetLapsCompleted(player), 2);
@@ -628,6 +632,51 @@ TEST_F(RoadRace, TwoLapsFourCarsAtScriptedSpeeds)
     ASSERT_NE(outro + 1, race->states.end());
     EXPECT_EQ(outro[1], race->GetResultState().get());
 }
+
+// A lap shorter than the distance-to-go mark (a mile here): the mark is called where the race
+// has that much left, once, and not at all in a race shorter than it; never on crossing the
+// line at the start, where a car over the line whose crossing is not yet counted reads a lap
+// further from the finish.
+struct MarkCase
+{
+    int laps;
+    int calls;
+};
+
+class RoadRaceMark : public RoadRace, public ::testing::WithParamInterface<MarkCase>
+{
+};
+
+TEST_P(RoadRaceMark, IsCalledOnceWhereTheRaceHasThatMuchLeft)
+{
+    constexpr float kMile = 1609.344f;
+    data->GetOptionsObject()->UseKPH.SetValue(false);
+    Begin();
+    race->m_LapsRequired = GetParam().laps;
+    RunUntil([&] { return race->IsInRaceState(); }, 200);
+    ASSERT_TRUE(race->IsInRaceState());
+    std::vector<float> left; // in the race, at each call
+    posted.onWarning = [&] { left.push_back(race->GetRemainingDistanceForRace(player)); };
+    float d = kStart - 5.0f;
+    for (int frame = 0; frame < 2000 && !race->IsRaceEnded(); ++frame)
+    {
+        d += 40.0f * kFrame;
+        Place(player, d, 2.0f);
+        stack.OnUpdate(zo::Timestep{33});
+    }
+    ASSERT_TRUE(race->IsRaceEnded()) << "the player finished";
+    ASSERT_EQ(int(left.size()), GetParam().calls) << GetParam().laps << " laps of " << kMainLength << " m";
+    for (float r : left)
+    {
+        EXPECT_LE(r, kMile);
+        EXPECT_GT(r, kMile - 40.0f * kFrame - 1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortLaps, RoadRaceMark, ::testing::Values(MarkCase{1, 0}, MarkCase{2, 1}),
+                         [](const ::testing::TestParamInfo<MarkCase>& info) {
+                             return std::to_string(info.param.laps) + "Laps";
+                         });
 
 TEST_F(RoadRace, ReversingBehindTheStartRespawnsWithAWhiteFlash)
 {
@@ -748,15 +797,15 @@ struct IntroScene
             node->SetTransformTo(Matrix4::translation(at));
             group->AddChild(node.get());
         }
-        data = boost::make_shared<AnimData3D>();
-        auto intro = boost::make_shared<AnimData3D::AnimChannel>();
+        data = std::make_shared<AnimData3D>();
+        auto intro = std::make_shared<AnimData3D::AnimChannel>();
         intro->startFrame = 1;
         intro->endFrame = 51;
         intro->loop = false;
         data->channels[u"intro"] = intro;
     }
     midp::ReferenceCountedPointer<m3g::Node> root;
-    boost::shared_ptr<AnimData3D> data;
+    std::shared_ptr<AnimData3D> data;
 };
 
 class ProbeIntro : public state::AnimatedIntroComponent
@@ -831,7 +880,7 @@ TEST_F(RoadRace, MissingStartLineOrEmptyRouteRefusesTheEvent)
     EXPECT_FALSE(race->GetInfoForDriver(player)->startPosition) << "nothing placed";
 
     // A line with no path under it: no route to measure.
-    auto line = boost::make_shared<Actor>(u"floating");
+    auto line = std::make_shared<Actor>(u"floating");
     line->AddComponent(component_ptr<Component>(new track::TrackFixedPositionComponent()));
     scene->AddRootActor(line);
     start->StartLineName = u"floating";
@@ -844,7 +893,7 @@ TEST_F(RoadRace, MissingStartLineOrEmptyRouteRefusesTheEvent)
 TEST_F(RoadRace, FreeDriveRunsUntilThePlayerLeaves)
 {
     component_ptr<FreeDriveComponent> drive(new FreeDriveComponent());
-    auto actor = boost::make_shared<Actor>(u"freedrive");
+    auto actor = std::make_shared<Actor>(u"freedrive");
     actor->AddComponent(component_ptr<Component>(drive));
     drive->SetLocalDriver(opponents[0]);
     drive->AddDriver(opponents[0]);

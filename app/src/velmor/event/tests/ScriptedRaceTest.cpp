@@ -91,7 +91,7 @@ protected:
     }
 
     template <class T>
-    static component_ptr<T> Get(const boost::shared_ptr<Actor>& actor)
+    static component_ptr<T> Get(const std::shared_ptr<Actor>& actor)
     {
         return actor ? component_ptr<T>(actor->GetComponent(T::Type())) : component_ptr<T>();
     }
@@ -128,7 +128,7 @@ protected:
 
     track::test::CoastTrack coast;
     std::shared_ptr<layers::VLMScene> scene;
-    boost::shared_ptr<Actor> event;
+    std::shared_ptr<Actor> event;
     component_ptr<description::RaceDescriptionComponent> description;
     component_ptr<ScriptedRaceComponent> race;
     std::shared_ptr<car::RaycastDriver> player, opponent;

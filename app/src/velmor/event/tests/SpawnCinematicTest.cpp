@@ -10,7 +10,7 @@
 #include "velmor/physics/RigidBodyComponent.h"
 #include "zo/Timer.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::event::test {
 namespace {

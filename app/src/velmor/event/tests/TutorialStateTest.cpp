@@ -17,7 +17,7 @@
 #include "velmor/powerups/PowerUpManager.h"
 #include "zo/Timer.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::event::test {
 namespace {

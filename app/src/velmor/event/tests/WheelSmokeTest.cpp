@@ -41,10 +41,10 @@ struct Smoke
     std::set<const void*> modes; // the emission modes of their emitters
 };
 
-Smoke SmokeOf(const boost::shared_ptr<Actor>& car)
+Smoke SmokeOf(const std::shared_ptr<Actor>& car)
 {
     Smoke smoke;
-    car->ForEachActor([&](const boost::shared_ptr<Actor>& actor) {
+    car->ForEachActor([&](const std::shared_ptr<Actor>& actor) {
         if (actor->GetName() != RaceComponent::kWheelSmokeActor)
             return;
         ++smoke.actors;
@@ -80,10 +80,10 @@ TEST(WheelSmoke, EveryWheelSmokesOnceAndThePlayersCarFromItsOwnDefinition)
     RegisterTypes();
     SmokeRace race;
     race.SetObjectCache(&coast.cache);
-    const boost::shared_ptr<Actor> player =
-        zo::componentsold::SceneDeserializer::DeserializePrefab(kTestCar, EventLoaderTask::kPrefabRoot, coast.cache, {});
-    const boost::shared_ptr<Actor> other =
-        zo::componentsold::SceneDeserializer::DeserializePrefab(kTestCar, EventLoaderTask::kPrefabRoot, coast.cache, {});
+    const std::shared_ptr<Actor> player = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        kTestCar, EventLoaderTask::kPrefabRoot, coast.cache, {});
+    const std::shared_ptr<Actor> other = zo::componentsold::SceneDeserializer::DeserializePrefab(
+        kTestCar, EventLoaderTask::kPrefabRoot, coast.cache, {});
     if (!player || !other)
         GTEST_SKIP() << "the sample data was not built";
     EXPECT_EQ(SmokeOf(player).systems, 0) << "the car's prefab leaves the smoke to the race";

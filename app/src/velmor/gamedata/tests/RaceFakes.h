@@ -11,7 +11,6 @@
 #include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 
-#include <boost/make_shared.hpp>
 
 #include <memory>
 #include <optional>
@@ -60,7 +59,7 @@ class FakeRace
 public:
     using State = FakeRaceComponent::State;
 
-    FakeRace() : actor(boost::make_shared<zo::componentsold::Actor>(u"event"))
+    FakeRace() : actor(std::make_shared<zo::componentsold::Actor>(u"event"))
     {
         using zo::componentsold::Component;
         using zo::componentsold::component_ptr;
@@ -77,7 +76,7 @@ public:
 
     void Enter(const State& state) { race->Enter(state); }
 
-    boost::shared_ptr<zo::componentsold::Actor> actor;
+    std::shared_ptr<zo::componentsold::Actor> actor;
     zo::componentsold::component_ptr<FakeRaceComponent> race;
     State intro, inRace, outro;
     std::shared_ptr<FakeDriver> driver = std::make_shared<FakeDriver>();

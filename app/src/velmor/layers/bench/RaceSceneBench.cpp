@@ -105,8 +105,8 @@ struct DrivenRace
         for (int i = 0; i < 8; ++i)
         {
             const float lateral = i % 2 == 0 ? -2.5f : 2.5f;
-            boost::shared_ptr<zo::componentsold::Actor> vehicle =
-                car::CarLoader().LoadPrefab(u"/published/cars/models/test_car.prefabs.sb", cache, zo::Color(0xFFC86432u));
+            std::shared_ptr<zo::componentsold::Actor> vehicle = car::CarLoader().LoadPrefab(
+                u"/published/cars/models/test_car.prefabs.sb", cache, zo::Color(0xFFC86432u));
             vehicle->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(
                 new track::TrackPositionComponent()));
             const track::TrackSplinePointInfo at = main->GetSplinePointInfo({5.0f + 12.0f * float(i / 2), lateral});

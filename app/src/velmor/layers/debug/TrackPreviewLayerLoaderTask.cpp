@@ -31,7 +31,7 @@
 
 #include "microedition/m3g/Camera.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor {
 namespace layers {
@@ -157,7 +157,7 @@ bool TrackPreviewLayerLoaderTask::LoadCar()
 
 void TrackPreviewLayerLoaderTask::LoadCamera()
 {
-    auto actor = boost::make_shared<zo::componentsold::Actor>(u"Camera");
+    auto actor = std::make_shared<zo::componentsold::Actor>(u"Camera");
     auto* camera = new zo::componentsold::cameras::CameraComponent();
     camera->GetCamera()->SetFarClip(kCameraFarClip);
     actor->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(camera));

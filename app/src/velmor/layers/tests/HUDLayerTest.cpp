@@ -23,6 +23,7 @@
 #include "zo/SpriteGraphics.h"
 #include "zo/ClipRegion.h"
 #include "zo/SpriteGraphicsLayer.h"
+#include "zo/TexturePack.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/ImageRegion.h"
@@ -30,6 +31,8 @@
 #include "zo/layout/SubLayout.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace velmor::layers::hudtest {
 namespace {
@@ -92,6 +95,7 @@ TEST_F(HUDTest, CountdownDigitsDialAndGoHold)
     hud->EndCountdown(); // every frame after the intro: the hold starts once
     RunFor(1750);
     EXPECT_NEAR(counter->GetEntity(zo::String(u"count_go"))->GetAnchorOffsetY(), -0.2f, 0.01f);
+    EXPECT_NEAR(counter->GetEntity(zo::String(u"DISC_RACER"))->GetAnchorOffsetY(), -0.2f, 0.01f) << "the disc goes with GO";
     RunFor(260);
     EXPECT_FALSE(hud->GetCountdownLayout());
 }
@@ -417,6 +421,31 @@ TEST_F(HUDTest, APowerUpButtonGlowsWhenReadyAndFadesRedWhileJammed)
     EXPECT_EQ(icon->color.a, 255);
 }
 
+// Every power-up's button shows a picture of its own, from the in-game pack, apart from the
+// button's frame and charge; a player tells the three buttons apart by them.
+TEST_F(HUDTest, EachPowerUpButtonShowsAPictureOfItsOwn)
+{
+    MakeHUD();
+    const auto& pack = hud->GetTexturePack();
+    ASSERT_TRUE(pack);
+    const auto button = zo::layout::LayoutData::GetInstance()->GetLayout(u"HUD_POWERUP_BUTTON");
+    ASSERT_TRUE(button);
+    std::set<std::pair<float, float>> places; // of the pictures on their pages
+    for (const auto* part : {u"PU_FRAME", u"PU_FILL"})
+        if (const auto image = pack->GetImage(button->GetImageRegion(part)->imageName))
+            places.emplace(image->textureBox[0], image->textureBox[1]);
+    for (int id : {0, 1, 2, 4, 5, 6})
+    {
+        const auto icon = button->GetImageRegion(PowerUpButton::GetIconImageName(powerups::PowerUpID(id)));
+        ASSERT_TRUE(icon) << id;
+        const auto image = pack->GetImage(icon->imageName);
+        ASSERT_TRUE(image) << zo::StringToStdString(icon->imageName);
+        EXPECT_GE(image->width, 16) << "big enough to read";
+        EXPECT_TRUE(places.emplace(image->textureBox[0], image->textureBox[1]).second)
+            << "power-up " << id << " shares " << zo::StringToStdString(icon->imageName);
+    }
+}
+
 // ---- tutorial ------------------------------------------------------------------------------
 
 TEST(TutorialHUDGestures, PhasesOfTheGestureLoop)
@@ -538,8 +567,8 @@ public:
 TEST_F(HUDTest, FloatyMessagesAgeAndLeaveOnTheirFirstFinishedUpdate)
 {
     floatymessages::FloatyMessageManager manager;
-    auto brief = boost::make_shared<CountingMessage>(1); // finished by its first update
-    auto lasting = boost::make_shared<CountingMessage>(3);
+    auto brief = std::make_shared<CountingMessage>(1); // finished by its first update
+    auto lasting = std::make_shared<CountingMessage>(3);
     manager.Add(brief);
     manager.Add(lasting);
     zo::Timestep step;

@@ -228,16 +228,16 @@ TEST_F(HUDTest, ColoursOfTheModeTimers)
         float seconds;
         bool red;
     };
-    // A 400 ms cycle, red in its second half.
+    // A 400 ms cycle, the HUD's red in its second half.
     for (const Blink& b : std::vector<Blink>{{10.0f, false}, {9.75f, false}, {9.5f, true}, {9.25f, false}, {0.3f, true}})
         EXPECT_EQ(RaceHUDLayer::BlinkingColour(b.seconds).GetStoredWord(),
-                  (b.red ? zo::Color::RED : zo::Color::WHITE).GetStoredWord())
+                  (b.red ? HUDLayer::WarningTextColour() : zo::Color::WHITE).GetStoredWord())
             << b.seconds;
     // Time attack: yellow down to the low-time threshold (10 s), red below it.
     TimeAttackHUDLayer timeAttack(nullptr, raceHandle);
     auto* data = zo::layout::LayoutData::GetInstance();
     EXPECT_EQ(timeAttack.TimerColour(10.0f).GetStoredWord(), data->GetColorByID(u"HUD_YELLOW").GetStoredWord());
-    EXPECT_EQ(timeAttack.TimerColour(9.99f).GetStoredWord(), data->GetColorByID(u"UI_RED").GetStoredWord());
+    EXPECT_EQ(timeAttack.TimerColour(9.99f).GetStoredWord(), HUDLayer::WarningTextColour().GetStoredWord());
 }
 
 // A road race whose laps and progress the test sets.
@@ -388,7 +388,7 @@ TEST_F(HUDTest, EliminatorIconsShowTheRacersByRankingAndTheOutPlacesFromTheBack)
         const bool out = i >= 4;
         EXPECT_EQ(number(i), out ? "X" : std::to_string(i + 1)) << i;
         EXPECT_EQ(rgb(place(i)->GetColoredEntity(u"CAR_NUMBER_1")->GetColor()),
-                  rgb(data->GetColorByID(out ? u"UI_RED" : u"NITRO_BAR_ORANGE")))
+                  rgb(data->GetColorByID(out ? u"HUD_RED" : u"NITRO_BAR_ORANGE")))
             << i;
         if (out)
         {
@@ -397,6 +397,40 @@ TEST_F(HUDTest, EliminatorIconsShowTheRacersByRankingAndTheOutPlacesFromTheBack)
         }
     }
     event::RaceComponent::SetRaceInProgress(nullptr);
+}
+
+// The eliminator's position and lap each keep a slot of their own, frame after frame: a slot
+// that turns from one to the other in place is misread at speed.
+TEST_F(HUDTest, EliminatorShowsPositionAndLapEachInItsOwnSlot)
+{
+    auto* eliminator = new SixCarEliminator();
+    const HUDLayer::RaceHandle handle(eliminator);
+    eliminator->AddDriver(local);
+    eliminator->AddDriver(std::make_shared<StubDriver>(u"ahead"));
+    eliminator->SetLocalDriver(local);
+    eliminator->GetInfoForDriver(local)->rank = 1;
+    RoadRaceHUDLayer roadRace(nullptr, handle);
+    roadRace.SetOrientation(std::make_shared<zo::Orientation>(kWidth, kHeight, 0));
+    roadRace.Load(nullptr);
+    roadRace.OnInsert();
+    const auto layout = HUDLayer::GetHUDLayout();
+    ASSERT_TRUE(layout);
+    const auto text = [&](const char16_t* name) {
+        return zo::StringToStdString(layout->GetEntityRef<zo::layout::MutableText>(name)->GetText());
+    };
+    const auto title = [&](const char16_t* id) { return zo::StringToStdString(zo::TextManager::GetInstance()->GetString(id)); };
+    zo::Timestep step;
+    step.m_Milliseconds = 100;
+    for (int frame = 0; frame < 50; ++frame) // five seconds
+    {
+        roadRace.OnUpdate(step);
+        roadRace.DrawInfo(layout);
+        ASSERT_EQ(text(u"TEXT_INFO_TITLE"), title(u"RACE_POSITION")) << frame;
+        ASSERT_EQ(text(u"TEXT_INFO_TITLE_2"), title(u"RACE_LAP")) << frame;
+        ASSERT_TRUE(layout->GetEntity(zo::String(u"TEXT_INFO_2"))->visible) << frame;
+    }
+    EXPECT_EQ(text(u"TEXT_INFO"), "2/2");
+    EXPECT_EQ(text(u"TEXT_INFO_2"), "1/" + std::to_string(eliminator->GetNumLapsRequired()));
 }
 
 // The line of event and power-up messages under the timer lies clear of what the HUD keeps

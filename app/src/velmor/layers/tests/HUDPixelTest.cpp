@@ -1,6 +1,6 @@
 // The HUD drawn by GL on a headless Mesa surface of 480 x 320 and read back, checked at the
-// rectangles its layout gives: 3.3 s into a 6.3 s intro the disc shows the digit 3 (its right
-// strokes lit, its left ones dark), the health ring at half health is yellow on its lower half
+// rectangles its layout gives: 3.3 s into a 6.3 s intro the disc shows the figure 3 (its bowls
+// open on the left, clear of the rim), the health ring at half health is yellow on its lower half
 // only, and the minimap shows an opponent ahead in red above its centre, drawn directly and
 // from its off-screen texture through the circle, which is drawn again only when its picture
 // changes by half a pixel or more.
@@ -18,6 +18,7 @@
 #include "zo/layout/LayoutData.h"
 
 #include <array>
+#include <utility>
 #include <cmath>
 
 namespace velmor::layers::hudtest {
@@ -80,16 +81,20 @@ TEST_F(HUDPixelTest, AFrameInTheIntroShowsTheCountdownDigitTheHealthRingAndTheMi
     DrawFrame(); // the health bar takes its colour and wedge at the end of a draw
     DrawFrame();
 
-    // The digit 3 in the middle of the disc: lit on its right strokes and the middle bar, dark
-    // where only a 2 or a 1 would be lit on the left.
+    // The figure 3 in the middle of the disc, clear of its rim: lit on the right of both bowls
+    // and at the middle, dark on their left, where an 8, a mirrored 3 or an E would be lit.
     const auto counter = zo::layout::LayoutData::GetInstance()->GetLayout(u"HUD_COUNTER_RACER");
     const auto three = counter->GetEntityRect(u"count_3", 0, 0, kHUDWidth, kHUDHeight);
     ASSERT_GT(three.width, 0.0f);
-    EXPECT_TRUE(IsWhite(At(three.x + three.width - 4, three.y + 14))) << "upper right stroke";
-    EXPECT_TRUE(IsWhite(At(three.x + three.width - 4, three.y + three.height - 14))) << "lower right stroke";
-    EXPECT_TRUE(IsWhite(At(three.x + three.width / 2, three.y + three.height / 2))) << "middle bar";
-    EXPECT_FALSE(IsWhite(At(three.x + 3, three.y + 14))) << "no upper left stroke";
-    EXPECT_FALSE(IsWhite(At(three.x + 3, three.y + three.height - 14))) << "no lower left stroke";
+    const auto figure = [&](float x, float y) { return At(three.x + x, three.y + y); };
+    EXPECT_TRUE(IsWhite(figure(28, 19))) << "upper bowl, right";
+    EXPECT_TRUE(IsWhite(figure(29, 36))) << "lower bowl, right";
+    EXPECT_TRUE(IsWhite(figure(18, 27))) << "middle";
+    EXPECT_FALSE(IsWhite(figure(12, 19))) << "upper bowl open on the left";
+    EXPECT_FALSE(IsWhite(figure(11, 36))) << "lower bowl open on the left";
+    // Between the figure and the rim, 24 pixels out from the disc's middle towards each corner.
+    for (const auto& [x, y] : {std::pair{3, 11}, std::pair{37, 11}, std::pair{3, 45}, std::pair{37, 45}})
+        EXPECT_FALSE(IsWhite(figure(float(x), float(y)))) << "clear at " << x << "," << y;
 
     // The health ring round the minimap centre (56, 56), radius 46-52: fraction 0 lies low on
     // the left, 1 high on the left; at half health the low half is yellow, the high half bare.

@@ -24,8 +24,8 @@
 #include "zo/m3g/Loader.h"
 #include "zo/m3g/ObjectCache.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <map>
 #include <string>
@@ -41,7 +41,7 @@ class StubDriver : public car::Driver
 public:
     explicit StubDriver(const char16_t* name)
     {
-        auto actor = boost::make_shared<zo::componentsold::Actor>(zo::String(name));
+        auto actor = std::make_shared<zo::componentsold::Actor>(zo::String(name));
         actor->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
         SetVehicleActor(actor);
     }
@@ -80,12 +80,14 @@ public:
     bool IsInIntro() const override { return introLeft >= 0; }
     int GetIntroMillisecondsLeft() const override { return introLeft; }
     bool IsInTutorial() const override { return tutorial; }
+    zo::String GetTimeOfDayStringID() const override { return timeOfDay; }
     // Into no state: out of the race (an outro, the results).
     void LeaveRace() { m_CurrentState = {}; }
 
     bool wrongWay = false;
     bool tutorial = false;
-    int introLeft = -1; // no intro
+    zo::String timeOfDay; // "UI_DUSK", "UI_NIGHT"; empty by day
+    int introLeft = -1;   // no intro
     std::map<const car::Driver*, int> rankings;
 
 private:

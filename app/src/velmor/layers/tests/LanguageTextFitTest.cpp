@@ -77,7 +77,7 @@ zo::String Filled(zo::String text)
 
 struct Box
 {
-    boost::shared_ptr<zo::IFont> font;
+    std::shared_ptr<zo::IFont> font;
     float width = 0.0f;
     size_t lines = 0;
 };

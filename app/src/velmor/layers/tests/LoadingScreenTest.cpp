@@ -346,7 +346,7 @@ TEST(LoadingScreen, EveryTipItCanShowHasATextThatFitsInEveryLanguage)
 
     const auto line = zo::layout::LayoutData::GetInstance()->GetLayout(u"UI_LOADING")->GetTextEntity(u"LOADING");
     ASSERT_TRUE(line);
-    const boost::shared_ptr<zo::IFont> font = line->GetFont();
+    const std::shared_ptr<zo::IFont> font = line->GetFont();
     ASSERT_TRUE(font);
     const zo::BaseRectangle<float> box = line->GetRect(0.0f, 0.0f, 480.0f, 320.0f);
     const size_t maxLines = static_cast<size_t>(box.height / font->GetLineHeight());

@@ -12,7 +12,7 @@
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -37,7 +37,7 @@ public:
     // Keeps no log.
     ProbeDriver(std::string name, Log* log) : m_Name(std::move(name)), m_Log(log)
     {
-        auto actor = boost::make_shared<Actor>(zo::StringFromCString(m_Name.c_str()));
+        auto actor = std::make_shared<Actor>(zo::StringFromCString(m_Name.c_str()));
         actor->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
         auto* position = new track::TrackPositionComponent();
         actor->AddComponent(component_ptr<Component>(position));

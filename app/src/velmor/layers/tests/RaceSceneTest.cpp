@@ -23,7 +23,7 @@
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -135,7 +135,7 @@ TEST(RaceScene, ChaseCameraStaysBehindTheCarRoundTheLap)
     Log log;
     auto car = std::make_shared<ProbeDriver>("car", log);
     scene->AddDriver(car);
-    auto cameraActor = boost::make_shared<Actor>(u"camera");
+    auto cameraActor = std::make_shared<Actor>(u"camera");
     cameraActor->AddComponent(component_ptr<Component>(new zo::componentsold::cameras::CameraComponent()));
     scene->AddRootActor(cameraActor);
     cameras::CameraControllerManager& manager = *scene->GetCameraControllerManager();
@@ -178,7 +178,7 @@ TEST(RaceScene, CameraSwitchSetsTheReflectionFollowFlag)
 
     auto player = std::make_shared<car::RaycastDriver>(u"player", false);
     player->SetPowerUpManager(powerups::PowerUpManager::ForCar(false));
-    auto vehicle = boost::make_shared<Actor>(u"car");
+    auto vehicle = std::make_shared<Actor>(u"car");
     vehicle->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
     auto* map = new car::HemisphereMapComponent({}, nullptr, nullptr);
     vehicle->AddComponent(component_ptr<Component>(map));
@@ -215,13 +215,13 @@ TEST(RaceScene, CarsFarFromTheCameraDrawPlainWheels)
         bool full;
     };
     const Case cases[] = {{"beside", 8.0f, true}, {"ahead", 30.0f, true}, {"down the road", 150.0f, false}};
-    std::vector<boost::shared_ptr<Actor>> cars;
+    std::vector<std::shared_ptr<Actor>> cars;
     const Vector3 camera(5.0f, 3.0f, 0.0f);
     for (const Case& c : cases)
     {
         auto driver = std::make_shared<ProbeDriver>(c.name, nullptr);
-        boost::shared_ptr<Actor> car =
-            car::CarLoader().LoadPrefab(u"/published/cars/models/racer_car_01.prefabs.sb", coast.cache, zo::Color::WHITE);
+        std::shared_ptr<Actor> car = car::CarLoader().LoadPrefab(u"/published/cars/models/racer_car_01.prefabs.sb",
+                                                                 coast.cache, zo::Color::WHITE);
         ASSERT_TRUE(car);
         car->GetTransformComponent()->SetLocalPosition(camera + Vector3(0.0f, -2.0f, -c.distance));
         driver->SetVehicleActor(car);
@@ -236,8 +236,8 @@ TEST(RaceScene, CarsFarFromTheCameraDrawPlainWheels)
     for (size_t i = 0; i < std::size(cases); ++i)
         for (const char16_t* wheel : {u"axle_front/wheel_left/mesh", u"axle_rear/wheel_right/mesh"})
         {
-            const boost::shared_ptr<Actor> full = cars[i]->FindRelativeActor(zo::String(wheel) + u"/tyre");
-            const boost::shared_ptr<Actor> plain = cars[i]->FindRelativeActor(zo::String(wheel) + u"/tyre_far");
+            const std::shared_ptr<Actor> full = cars[i]->FindRelativeActor(zo::String(wheel) + u"/tyre");
+            const std::shared_ptr<Actor> plain = cars[i]->FindRelativeActor(zo::String(wheel) + u"/tyre_far");
             ASSERT_TRUE(full && full->GetMeshComponent() && plain && plain->GetMeshComponent()) << cases[i].name;
             EXPECT_EQ(full->GetMeshComponent()->IsVisible(), cases[i].full) << cases[i].name;
             EXPECT_EQ(plain->GetMeshComponent()->IsVisible(), !cases[i].full) << cases[i].name;
@@ -261,7 +261,7 @@ TEST(RaceScene, LiveTrafficTakesItsStretchForTheTrafficKindOnly)
     CoastTrack coast;
     const std::shared_ptr<VLMScene> scene = coast.Race(track::test::kDayVariant, u"coast_day");
     ASSERT_TRUE(scene->GetTrackComponent());
-    const boost::shared_ptr<Actor> vehicle =
+    const std::shared_ptr<Actor> vehicle =
         car::CarLoader().LoadPrefab(u"/published/cars/models/test_car.prefabs.sb", cache, zo::Color(0xFFC86432u));
     ASSERT_TRUE(vehicle);
     vehicle->AddComponent(component_ptr<Component>(new track::TrackPositionComponent()));

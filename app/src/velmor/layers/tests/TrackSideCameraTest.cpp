@@ -14,7 +14,7 @@
 #include "velmor/track/tests/CoastTrack.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <cmath>
 #include <limits>
@@ -49,7 +49,7 @@ protected:
     {
         scene = coast.Race(track::test::kDayVariant, u"coast_day");
         ASSERT_TRUE(scene->GetTrackComponent());
-        auto actor = boost::make_shared<Actor>(u"camera");
+        auto actor = std::make_shared<Actor>(u"camera");
         actor->AddComponent(component_ptr<Component>(new zo::componentsold::cameras::CameraComponent()));
         scene->AddRootActor(actor);
         cameras::CameraControllerManager& manager = *scene->GetCameraControllerManager();
@@ -187,7 +187,7 @@ TEST_F(TrackSide, RisesOverARoadblockThatHidesTheTarget)
             const Vector3 at = info.position;
             float ground = 0.0f;
             ASSERT_TRUE(scene->GetTrackComponent()->GetHeight(at, ground));
-            auto barrier = boost::make_shared<Actor>(u"barrier");
+            auto barrier = std::make_shared<Actor>(u"barrier");
             auto* body = new physics::RigidBodyComponent();
             barrier->AddComponent(component_ptr<Component>(body));
             auto* box = new physics::BoxColliderComponent();
@@ -254,7 +254,7 @@ TEST_F(TrackSide, ZoomsWithTheTargetsDistance)
 {
     camera->m_ZoomWithDistance = true;
     Place();
-    auto target = boost::make_shared<Actor>(u"target");
+    auto target = std::make_shared<Actor>(u"target");
     target->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
     camera->SetTarget(TransformHandle(target->GetTransformComponent()));
     const struct

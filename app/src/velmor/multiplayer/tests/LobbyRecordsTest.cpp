@@ -167,6 +167,29 @@ TEST_F(LobbyRecords, HostIgnoresARaceAndAnswersAHello)
     EXPECT_EQ(opponentChanges, 1);
 }
 
+// The peer's records again, unchanged (its answer to a hello, or the same records late behind
+// a stall of its device): nothing is reported as changed, so the lobby withdraws no
+// player's readiness; a record that does change something still is.
+TEST_F(LobbyRecords, TheSameRecordsAgainChangeNothing)
+{
+    ASSERT_FALSE(races.empty());
+    auto client = Lobby(false);
+    const auto& copCars = Description().GetCarDescriptions(kCareerCop);
+    ASSERT_GE(copCars.size(), 2u);
+    const auto records = [&](const zo::String& car) {
+        Receive(LobbyDataHelper::kCarType, CarRecord(car, true, 0xFFFFFFFFu));
+        Receive(LobbyDataHelper::kRaceType, RaceRecord(races.front()->EventID));
+        Receive(LobbyDataHelper::kBountyType, {0x10, 0, 0, 0, 0x20, 0, 0, 0});
+    };
+    records(copCars[0]->CarIdentifier);
+    const int changes = careerChanges + carChanges + raceChanges + opponentChanges;
+    for (int again = 0; again < 3; ++again)
+        records(copCars[0]->CarIdentifier);
+    EXPECT_EQ(careerChanges + carChanges + raceChanges + opponentChanges, changes);
+    records(copCars[1]->CarIdentifier);
+    EXPECT_EQ(carChanges + raceChanges + opponentChanges + careerChanges, changes + 1) << "a new car is a change";
+}
+
 TEST_F(LobbyRecords, HostileRecordsAreDroppedAndLogged)
 {
     auto client = Lobby(false);

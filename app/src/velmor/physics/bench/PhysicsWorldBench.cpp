@@ -46,7 +46,6 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <benchmark/benchmark.h>
-#include <boost/make_shared.hpp>
 
 #include <cmath>
 #include <memory>
@@ -219,14 +218,14 @@ public:
     CountingListener listener;
 
 private:
-    static RigidBodyComponent* Body(const boost::shared_ptr<Actor>& actor)
+    static RigidBodyComponent* Body(const std::shared_ptr<Actor>& actor)
     {
         return component_ptr<RigidBodyComponent>(actor->GetComponent(RigidBodyComponent::Type())).get();
     }
 
-    boost::shared_ptr<Actor> Box(const char16_t* name, float mass, int group, const Vector3& position)
+    std::shared_ptr<Actor> Box(const char16_t* name, float mass, int group, const Vector3& position)
     {
-        auto actor = boost::make_shared<Actor>(name);
+        auto actor = std::make_shared<Actor>(name);
         auto* body = new RigidBodyComponent();
         actor->AddComponent(component_ptr<Component>(body));
         auto* box = new BoxColliderComponent();
@@ -241,9 +240,10 @@ private:
         return actor;
     }
 
-    boost::shared_ptr<Actor> MeshBody(const char16_t* name, int group, m3g::VertexBuffer* vertices, m3g::IndexBuffer* indices)
+    std::shared_ptr<Actor> MeshBody(const char16_t* name, int group, m3g::VertexBuffer* vertices,
+                                    m3g::IndexBuffer* indices)
     {
-        auto actor = boost::make_shared<Actor>(name);
+        auto actor = std::make_shared<Actor>(name);
         auto* body = new RigidBodyComponent();
         actor->AddComponent(component_ptr<Component>(body));
         auto* shape = new MeshShapeComponent();
@@ -279,8 +279,8 @@ private:
 
     zo::componentsold::Scene scene;
     PhysicsWorld world;
-    std::vector<boost::shared_ptr<Actor>> cars;
-    std::vector<boost::shared_ptr<Actor>> traffic;
+    std::vector<std::shared_ptr<Actor>> cars;
+    std::vector<std::shared_ptr<Actor>> traffic;
     int substep = 0;
 };
 

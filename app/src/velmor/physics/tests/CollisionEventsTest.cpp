@@ -26,8 +26,8 @@ protected:
 
     zo::componentsold::Scene scene;
     PhysicsWorld world;
-    boost::shared_ptr<Actor> a;
-    boost::shared_ptr<Actor> b;
+    std::shared_ptr<Actor> a;
+    std::shared_ptr<Actor> b;
     std::vector<std::string> lines;
 };
 
@@ -107,7 +107,7 @@ ScriptedRun Script()
     zo::componentsold::Scene scene;
     PhysicsWorld world;
     auto slab = MakeBox(scene, u"slab", 0.0f, 8, Vector3(50, 1, 50), Vector3(0, -1, 0));
-    std::vector<boost::shared_ptr<Actor>> cars;
+    std::vector<std::shared_ptr<Actor>> cars;
     for (int i = 0; i < 4; ++i)
         cars.push_back(MakeBox(scene, i % 2 ? u"odd" : u"even", 1000.0f, 2, Vector3(1, 0.5f, 2),
                                Vector3(static_cast<float>(i) * 0.7f, 0.5f, -8.0f * static_cast<float>(i))));

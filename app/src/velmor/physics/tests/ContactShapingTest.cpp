@@ -48,7 +48,7 @@ public:
     Race() { event::RaceComponent::SetRaceInProgress(&race); }
     ~Race() { event::RaceComponent::SetRaceInProgress(nullptr); }
 
-    std::shared_ptr<car::RaycastDriver> Drive(const boost::shared_ptr<Actor>& car, bool overdrive)
+    std::shared_ptr<car::RaycastDriver> Drive(const std::shared_ptr<Actor>& car, bool overdrive)
     {
         auto driver = std::make_shared<ProbeDriver>();
         driver->SetVehicleActor(car);
@@ -62,7 +62,7 @@ public:
 
 // The factors the solver would answer the first manifold point between two bodies with, as
 // seen from the first body given.
-bool FactorsBetween(PhysicsWorld& world, const boost::shared_ptr<Actor>& first, const boost::shared_ptr<Actor>& second,
+bool FactorsBetween(PhysicsWorld& world, const std::shared_ptr<Actor>& first, const std::shared_ptr<Actor>& second,
                     ResponseFactors& mine, ResponseFactors& theirs)
 {
     btDispatcher* dispatcher = world.GetDynamicsWorld()->getDispatcher();
@@ -141,7 +141,7 @@ struct BodyState
     btVector3 linearFactor;
 };
 
-BodyState StateOf(const boost::shared_ptr<Actor>& actor)
+BodyState StateOf(const std::shared_ptr<Actor>& actor)
 {
     const btRigidBody& body = *Get<RigidBodyComponent>(actor)->GetRigidBody();
     return {body.getMass(), body.getInvInertiaDiagLocal(), body.getAngularFactor(), body.getLinearFactor()};

@@ -39,7 +39,7 @@ protected:
 
     zo::componentsold::Scene scene;
     PhysicsWorld world;
-    boost::shared_ptr<zo::componentsold::Actor> box;
+    std::shared_ptr<zo::componentsold::Actor> box;
     zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(16);
 };
 

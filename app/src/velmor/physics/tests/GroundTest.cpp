@@ -31,7 +31,7 @@ protected:
     }
 
     zo::componentsold::Scene scene;
-    boost::shared_ptr<Actor> ground;
+    std::shared_ptr<Actor> ground;
 };
 
 TEST_F(Ground, BoxGetsAnUpNormalAndFullFrictionOnBothWindingsInEitherAddOrder)

@@ -29,8 +29,8 @@
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -45,16 +45,16 @@ using zo::componentsold::Component;
 using zo::componentsold::component_ptr;
 
 template <class T>
-component_ptr<T> Get(const boost::shared_ptr<Actor>& actor)
+component_ptr<T> Get(const std::shared_ptr<Actor>& actor)
 {
     return component_ptr<T>(actor->GetComponent(T::Type()));
 }
 
 // An actor in the scene with one body of one box collider, placed at position.
-inline boost::shared_ptr<Actor> MakeBox(zo::componentsold::Scene& scene, const char16_t* name, float mass, int group,
-                                        const Vector3& halfExtents, const Vector3& position)
+inline std::shared_ptr<Actor> MakeBox(zo::componentsold::Scene& scene, const char16_t* name, float mass, int group,
+                                      const Vector3& halfExtents, const Vector3& position)
 {
-    auto actor = boost::make_shared<Actor>(name);
+    auto actor = std::make_shared<Actor>(name);
     auto* body = new RigidBodyComponent();
     actor->AddComponent(component_ptr<Component>(body));
     auto* box = new BoxColliderComponent();
@@ -71,7 +71,7 @@ inline boost::shared_ptr<Actor> MakeBox(zo::componentsold::Scene& scene, const c
 class CollisionJournal : public zo::IEventListener
 {
 public:
-    CollisionJournal(std::vector<std::string>& lines, const boost::shared_ptr<Actor>& actor)
+    CollisionJournal(std::vector<std::string>& lines, const std::shared_ptr<Actor>& actor)
         : m_Lines(lines), m_Name(zo::StringToStdString(actor->GetName()))
     {
         Get<general::components::EventsComponent>(actor)->RegisterEvent(this);
@@ -142,7 +142,7 @@ public:
     }
 
     // The named prefab of the bodies file, unattached; empty without the authored file.
-    boost::shared_ptr<Actor> Load(const char16_t* prefab)
+    std::shared_ptr<Actor> Load(const char16_t* prefab)
     {
 #ifdef VELMOR_PHYSICS_FIXTURES
         return zo::componentsold::SceneDeserializer::DeserializePrefab(u"/physdata/bodies.prefabs.sb", prefab, cache, {});

@@ -22,7 +22,7 @@ void ExpectNear(const Vector3& actual, const Vector3& expected)
 class Prefabs : public ::testing::Test
 {
 protected:
-    boost::shared_ptr<Actor> Load(const char16_t* name)
+    std::shared_ptr<Actor> Load(const char16_t* name)
     {
         auto actor = Fixtures::Get().Load(name);
         if (actor)
@@ -172,7 +172,7 @@ TEST(RigidBody, DetachedCollidersLeaveTheCompound)
     zo::componentsold::Scene scene;
     PhysicsWorld world;
     auto car = MakeBox(scene, u"car", 1000.0f, 2, Vector3(1, 0.5f, 2), Vector3(0));
-    auto roof = boost::make_shared<Actor>(u"roof");
+    auto roof = std::make_shared<Actor>(u"roof");
     auto* roofBox = new BoxColliderComponent();
     roofBox->SetHalfExtents(Vector3(0.8f, 0.3f, 1));
     roof->AddComponent(component_ptr<Component>(roofBox));

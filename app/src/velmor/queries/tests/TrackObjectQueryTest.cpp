@@ -12,8 +12,8 @@
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -34,9 +34,9 @@ protected:
     }
 
     // A 1 kg box at rest at the position, unrotated: it faces -Z.
-    boost::shared_ptr<Actor> Box(const char16_t* name, const Vector3& position)
+    std::shared_ptr<Actor> Box(const char16_t* name, const Vector3& position)
     {
-        auto actor = boost::make_shared<Actor>(name);
+        auto actor = std::make_shared<Actor>(name);
         auto* body = new velmor::physics::RigidBodyComponent();
         actor->AddComponent(component_ptr<Component>(body));
         auto* box = new velmor::physics::BoxColliderComponent();

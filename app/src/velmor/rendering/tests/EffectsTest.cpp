@@ -19,8 +19,8 @@
 
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <chrono>
 #include <condition_variable>
@@ -136,7 +136,7 @@ TEST_F(Effects, RateIsSharedByEveryDuplicateLastSetWins)
 
 TEST_F(Effects, PoolsGrowAndReturnFinishedInstances)
 {
-    auto scene = boost::make_shared<zo::componentsold::Scene>();
+    auto scene = std::make_shared<zo::componentsold::Scene>();
     EffectsManager effects(scene);
 
     // An empty pool grows by the instance it hands out.
@@ -179,7 +179,7 @@ TEST_F(Effects, PoolsGrowAndReturnFinishedInstances)
 // effects run until their particles are done.
 TEST_F(Effects, UndrawnEffectsEndAtOnceInsteadOfPilingUp)
 {
-    auto scene = boost::make_shared<zo::componentsold::Scene>();
+    auto scene = std::make_shared<zo::componentsold::Scene>();
     EffectsManager effects(scene);
     effects.SetDrawn(false);
     for (int frame = 0; frame < 200; ++frame)
@@ -200,9 +200,9 @@ TEST_F(Effects, UndrawnEffectsEndAtOnceInsteadOfPilingUp)
 
 TEST_F(Effects, InstanceFollowsItsTransform)
 {
-    auto scene = boost::make_shared<zo::componentsold::Scene>();
+    auto scene = std::make_shared<zo::componentsold::Scene>();
     EffectsManager effects(scene);
-    boost::shared_ptr<zo::componentsold::Actor> car(new zo::componentsold::Actor(u"car"));
+    std::shared_ptr<zo::componentsold::Actor> car(new zo::componentsold::Actor(u"car"));
     auto transform = car->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
     scene->AddRootActor(car);
     transform->SetLocalPosition(Vectormath::Aos::Vector3(5, 0, 0));
@@ -218,7 +218,7 @@ TEST_F(Effects, InstanceFollowsItsTransform)
 TEST_F(Effects, UnloadableEffectIsFinishedAtOnce)
 {
     particles::error.enabled = false;
-    auto scene = boost::make_shared<zo::componentsold::Scene>();
+    auto scene = std::make_shared<zo::componentsold::Scene>();
     EffectsManager effects(scene);
     std::shared_ptr<EffectInstance> none = effects.InstanceEffect(kMissing, true);
     EXPECT_EQ(none->m_Effect, nullptr);
@@ -273,7 +273,7 @@ TEST_F(Effects, LoaderThreadsAndTheMainThreadShareTheCache)
             std::lock_guard<std::mutex> guard(lock);
             before = loaded + failed;
         }
-        auto scene = boost::make_shared<zo::componentsold::Scene>();
+        auto scene = std::make_shared<zo::componentsold::Scene>();
         EffectsManager effects(scene);
         effects.AllocateEffect(kSparks, 2);
         effects.InstanceEffect(kSparks, true);

@@ -17,7 +17,7 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/m3g/ObjectCache.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <cstdio>
 #include <string>
@@ -59,14 +59,14 @@ public:
 
     // An enabled actor holding the component, at the position within its parent (a root of the
     // scene when there is none), in the scene and its layers, activated.
-    boost::shared_ptr<Actor> Place(Component* component, const Vectormath::Aos::Vector3& at = {0, 0, 0},
-                                   const boost::shared_ptr<Actor>& parent = nullptr)
+    std::shared_ptr<Actor> Place(Component* component, const Vectormath::Aos::Vector3& at = {0, 0, 0},
+                                 const std::shared_ptr<Actor>& parent = nullptr)
     {
-        auto actor = boost::make_shared<Actor>(u"placed");
+        auto actor = std::make_shared<Actor>(u"placed");
         actor->AddComponent(component_ptr<Component>(new TransformComponent()));
         actor->GetTransformComponent()->SetLocalPosition(at);
         actor->AddComponent(component_ptr<Component>(component));
-        const boost::shared_ptr<Actor>& root = parent ? parent : actor;
+        const std::shared_ptr<Actor>& root = parent ? parent : actor;
         if (parent)
             parent->AddChild(actor);
         scene->AddRootActor(root);
@@ -104,7 +104,7 @@ public:
     }
 
     audiotest::Folder m_Folder;
-    boost::shared_ptr<Scene> scene = boost::make_shared<Scene>();
+    std::shared_ptr<Scene> scene = std::make_shared<Scene>();
     ComponentUpdateManager layers;
 };
 
@@ -120,15 +120,15 @@ TEST_F(AmbientSoundTest, SceneFilesPlaceBothKindsWithTheirFields)
     std::unique_ptr<zo::componentsold::SceneDeserializer> deserializer =
         zo::componentsold::SceneDeserializer::NewInstance(u"/ambient_fixtures/ambient.scene.sb", cache);
     ASSERT_TRUE(deserializer);
-    boost::shared_ptr<Scene> loaded = deserializer->Deserialize();
+    std::shared_ptr<Scene> loaded = deserializer->Deserialize();
     ASSERT_TRUE(loaded);
     auto positional = [&](const char16_t* name) {
-        boost::shared_ptr<Actor> actor = loaded->GetActor(name);
+        std::shared_ptr<Actor> actor = loaded->GetActor(name);
         return actor ? component_ptr<PositionalSoundComponent>(actor->GetComponent(PositionalSoundComponent::Type()))
                      : component_ptr<PositionalSoundComponent>();
     };
     auto repeating = [&](const char16_t* name) {
-        boost::shared_ptr<Actor> actor = loaded->GetActor(name);
+        std::shared_ptr<Actor> actor = loaded->GetActor(name);
         return actor ? component_ptr<RepeatingSoundComponent>(actor->GetComponent(RepeatingSoundComponent::Type()))
                      : component_ptr<RepeatingSoundComponent>();
     };
@@ -163,7 +163,7 @@ TEST_F(AmbientSoundTest, SceneFilesPlaceBothKindsWithTheirFields)
 
     // Both are update components: the scene's layers take them, and activating the scene
     // starts the positional sounds (the repeating ones wait for their first update).
-    for (const boost::shared_ptr<Actor>& root : loaded->GetRootActors())
+    for (const std::shared_ptr<Actor>& root : loaded->GetRootActors())
         layers.AddActor(root);
     EXPECT_EQ(layers.GetLayer(general::components::UpdateComponent::kDefaultLayerName)->components.size(), 5u);
     layers.Activate();
@@ -190,7 +190,7 @@ TEST_F(AmbientSoundTest, PositionalSoundPlaysOncePerActivationOrLoops)
         auto* sound = new PositionalSoundComponent();
         sound->SetEventID(u"ambient/drip");
         sound->SetLooping(looping);
-        boost::shared_ptr<Actor> actor = Place(sound);
+        std::shared_ptr<Actor> actor = Place(sound);
 
         // Activation makes the sound and starts it before any update.
         ASSERT_TRUE(sound->GetSound());
@@ -228,7 +228,7 @@ TEST_F(AmbientSoundTest, DeactivationStopsAPlayingSound)
 {
     auto* sound = new PositionalSoundComponent();
     sound->SetEventID(u"ambient/drip");
-    boost::shared_ptr<Actor> actor = Place(sound);
+    std::shared_ptr<Actor> actor = Place(sound);
     Play(32);
     output->calls.clear();
     actor->SetEnabled(false);
@@ -250,11 +250,11 @@ TEST_F(AmbientSoundTest, SoundsFollowTheirActorsWorldPosition)
     {
         SCOPED_TRACE(zo::StringToStdString(component->GetType().GetName()));
         // A parent moves the child's world position; the update hands over (x, z, y).
-        auto parent = boost::make_shared<Actor>(u"parent");
+        auto parent = std::make_shared<Actor>(u"parent");
         parent->AddComponent(component_ptr<Component>(new TransformComponent()));
         parent->GetTransformComponent()->SetLocalPosition({10, 0, 0});
         Place(component, {1, 2, 3}, parent);
-        boost::shared_ptr<Actor> actor = parent->GetChildren().front();
+        std::shared_ptr<Actor> actor = parent->GetChildren().front();
         output->calls.clear();
         Play(16);
         EXPECT_EQ(LastPosition(), (std::vector<float>{11, 3, 2}));
@@ -290,7 +290,7 @@ TEST_F(AmbientSoundTest, RepeatingSoundPlaysAtOnceThenAfterEachPeriod)
         auto* sound = new RepeatingSoundComponent();
         sound->SetEventID(u"ambient/drip");
         sound->SetPeriodSeconds(c.period);
-        boost::shared_ptr<Actor> actor = Place(sound);
+        std::shared_ptr<Actor> actor = Place(sound);
         // Made on activation, but silent until its first update.
         ASSERT_TRUE(sound->GetSound());
         EXPECT_EQ(Starts(), 0u);

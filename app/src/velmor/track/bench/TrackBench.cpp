@@ -14,7 +14,7 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include <benchmark/benchmark.h>
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <vector>
 
@@ -38,7 +38,7 @@ void BM_TrackPositionFromTransform(benchmark::State& state)
 {
     CoastTrack coast;
     TrackLoader::Result result = coast.Load();
-    auto car = boost::make_shared<zo::componentsold::Actor>(u"car");
+    auto car = std::make_shared<zo::componentsold::Actor>(u"car");
     car->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
     auto* position = new TrackPositionComponent();
     car->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(position));

@@ -11,7 +11,7 @@
 #include "zo/Timer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -39,7 +39,7 @@ std::vector<component_ptr<TrackCollidableComponent>> Props(const layers::VLMScen
 // A car-sized box moving at velocity, in the race scene.
 component_ptr<RigidBodyComponent> Hitter(layers::VLMScene& race, int16_t group, const Vector3& velocity)
 {
-    auto actor = boost::make_shared<zo::componentsold::Actor>(u"hitter");
+    auto actor = std::make_shared<zo::componentsold::Actor>(u"hitter");
     auto* body = new RigidBodyComponent();
     actor->AddComponent(component_ptr<zo::componentsold::Component>(body));
     auto* box = new physics::BoxColliderComponent();

@@ -147,9 +147,11 @@ TEST(CoastRace, LightInterpolatesAcrossTheStartLine)
     }
 }
 
-// A car keeps to the road on either path and meets no wall: where the shortcut forks off and
-// rejoins, one road's roadside posts would otherwise stand on the other's carriageway.
-TEST(CoastRace, NoWallStandsOnEitherRoad)
+// The walls the cars meet: none on the road of either path, where the shortcut forks off and
+// rejoins and one road's roadside posts would otherwise stand on the other's carriageway; one
+// at every chevron board outside the big bend, where a car that runs wide gets to, above the
+// height of the posts (which are walls already).
+TEST(CoastRace, WallsStandBesideTheRoadsAndAtTheChevronBoards)
 {
     CoastTrack coast;
     const std::shared_ptr<layers::VLMScene> race = coast.Race(kDayVariant, u"coast_day");
@@ -172,6 +174,24 @@ TEST(CoastRace, NoWallStandsOnEitherRoad)
                     << ")";
             }
     }
+    // The bend runs from 300 m round half a circle of 95 m; a board every 24 m from 12 m in,
+    // 2 m beyond the verge's edge (9 m out), its board reaching 2.4 m across.
+    const PathComponent& main = *race->GetTrackComponent()->GetMainPath();
+    const Vector3 up(0.0f, 1.5f, 0.0f);
+    int boards = 0;
+    for (float d = 312.0f; d < 300.0f + kPi * 95.0f; d += 24.0f)
+    {
+        bool stopped = false;
+        for (const float out : {-11.4f, 11.4f})
+        {
+            const Vector3 from = main.GetSplinePointInfo({d - 3.0f, out}).position + up;
+            const Vector3 to = main.GetSplinePointInfo({d + 3.0f, out}).position + up;
+            stopped = stopped || world.ClearShareOfRay(from, to, physics::PhysicsWorld::kWallGroup) < 1.0f;
+        }
+        EXPECT_TRUE(stopped) << "nothing stops a car at the board at " << d << " m";
+        ++boards;
+    }
+    EXPECT_EQ(boards, 12);
 }
 
 // A camera at the start line looking along the road (-Z of the camera is +X of the world).

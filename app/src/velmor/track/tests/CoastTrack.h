@@ -21,7 +21,6 @@
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/m3g/ObjectCache.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,7 +47,7 @@ inline float Ground(float x, float z)
 }
 
 template <class T>
-zo::componentsold::component_ptr<T> Get(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+zo::componentsold::component_ptr<T> Get(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     return actor ? zo::componentsold::component_ptr<T>(actor->GetComponent(T::Type())) : zo::componentsold::component_ptr<T>();
 }
@@ -104,7 +103,7 @@ public:
 
     zo::m3g::ObjectCache cache;
     TrackLoader::Result result;
-    boost::shared_ptr<zo::componentsold::Actor> variantActor;
+    std::shared_ptr<zo::componentsold::Actor> variantActor;
 };
 
 // Every roadblock of a loaded track stands across the road: its two barriers side by side
@@ -112,7 +111,7 @@ public:
 inline void ExpectRoadblocksAcrossTheRoad(const TrackLoader::Result& loaded)
 {
     using namespace Vectormath::Aos;
-    const boost::shared_ptr<zo::componentsold::Actor> group = loaded.scene->GetActor(u"roadblocks");
+    const std::shared_ptr<zo::componentsold::Actor> group = loaded.scene->GetActor(u"roadblocks");
     ASSERT_TRUE(group);
     ASSERT_EQ(group->GetChildren().size(), 3u);
     for (const auto& block : group->GetChildren())
@@ -140,7 +139,8 @@ inline void ExpectRoadblocksAcrossTheRoad(const TrackLoader::Result& loaded)
 class KinematicCar
 {
 public:
-    explicit KinematicCar(const TrackLoader::Result& loaded) : m_Scene(loaded.scene), m_Actor(boost::make_shared<zo::componentsold::Actor>(u"car"))
+    explicit KinematicCar(const TrackLoader::Result& loaded)
+        : m_Scene(loaded.scene), m_Actor(std::make_shared<zo::componentsold::Actor>(u"car"))
     {
         m_Actor->AddRequiredComponent<zo::componentsold::transforms::TransformComponent>();
         position = new TrackPositionComponent();
@@ -166,8 +166,8 @@ public:
     TrackPositionComponent* position = nullptr;
 
 private:
-    boost::shared_ptr<zo::componentsold::Scene> m_Scene;
-    boost::shared_ptr<zo::componentsold::Actor> m_Actor;
+    std::shared_ptr<zo::componentsold::Scene> m_Scene;
+    std::shared_ptr<zo::componentsold::Actor> m_Actor;
 };
 
 } // namespace velmor::track::test

@@ -132,7 +132,7 @@ TEST_P(PlaceTracks, LoadsRaceReadyWithLinesPathsAndLanes)
         EXPECT_EQ(piece->GetSplines()[0]->GetReverseTrafficLanes().size(), 1u);
         EXPECT_TRUE(piece->GetSceneryGroup());
     }
-    const boost::shared_ptr<Actor> root = result.scene->GetActor(u"track_info");
+    const std::shared_ptr<Actor> root = result.scene->GetActor(u"track_info");
     for (const auto& [name, group] : {std::pair{u"ground_collider", 8}, std::pair{u"wall_collider", 16}})
     {
         auto body = Get<physics::RigidBodyComponent>(root->FindRelativeActor(name));

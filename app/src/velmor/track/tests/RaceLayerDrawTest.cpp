@@ -25,7 +25,7 @@ using Vectormath::Aos::Vector3;
 class OrderRecorder : public zo::test::RecordingRenderer
 {
 public:
-    void Render(const boost::shared_ptr<zo::componentsold::Scene>& scene) override
+    void Render(const std::shared_ptr<zo::componentsold::Scene>& scene) override
     {
         events.push_back("scene");
         ::m3g::Renderer::Render(scene);

@@ -50,7 +50,7 @@ TEST(TrackLoader, CoastLoadsRaceReady)
     EXPECT_TRUE(track.GetSkydome());
     EXPECT_TRUE(track.GetFog());
 
-    const boost::shared_ptr<Actor> root = result.scene->GetActor(u"track_info");
+    const std::shared_ptr<Actor> root = result.scene->GetActor(u"track_info");
     ASSERT_TRUE(root && root->GetTransformComponent());
 
     // Ground and walls: the custom contact callback, their groups, every group in the mask.
@@ -78,7 +78,7 @@ TEST(TrackLoader, AFrontEndSceneGainsOneCameraActor)
     EXPECT_FALSE(result.track);
     const auto& roots = result.scene->GetRootActors();
     ASSERT_EQ(roots.size(), plain.scene->GetRootActors().size() + 1);
-    const boost::shared_ptr<Actor>& camera = roots.back();
+    const std::shared_ptr<Actor>& camera = roots.back();
     EXPECT_EQ(zo::StringToStdString(camera->GetName()), "camera");
     ASSERT_TRUE(result.scene->camera);
     EXPECT_EQ(result.scene->camera->GetOwner(), camera.get());

@@ -24,7 +24,6 @@
 #include "microedition/m3g/CompositingMode.h"
 #include "microedition/m3g/Mesh.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -476,8 +475,8 @@ TEST(TrackTables, AlphaTestedGeometryStopsBlendingBySourceAlpha)
     }
     midp::ReferenceCountedPointer<::m3g::Appearance> plain(new ::m3g::Appearance());
     mesh->SetAppearance(count, plain.get());
-    auto piece = boost::make_shared<zo::componentsold::Actor>(u"piece");
-    auto child = boost::make_shared<zo::componentsold::Actor>(u"scenery");
+    auto piece = std::make_shared<zo::componentsold::Actor>(u"piece");
+    auto child = std::make_shared<zo::componentsold::Actor>(u"scenery");
     piece->AddChild(child);
     child->AddComponent(component_ptr<Component>(new zo::componentsold::m3g::MeshComponent(mesh)));
 

@@ -114,7 +114,7 @@ int main(int argc, char** argv)
         // As the event loader does: the variant first, its texture names filtering every
         // texture the track then reads.
         zo::m3g::ObjectCache cache;
-        const boost::shared_ptr<zo::componentsold::Actor> variantActor =
+        const std::shared_ptr<zo::componentsold::Actor> variantActor =
             zo::componentsold::SceneDeserializer::DeserializePrefab(variantPath, u"root", cache, {});
         zo::componentsold::component_ptr<track::EnvironmentVariantComponent> variant;
         if (variantActor)

@@ -11,7 +11,7 @@
 #include "velmor/physics/GroundColliderComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <vector>
 
@@ -65,7 +65,7 @@ public:
         if (!traffic)
             return;
         manager->m_SpawningEnabled = true;
-        chopperActor = boost::make_shared<zo::componentsold::Actor>(u"chopper");
+        chopperActor = std::make_shared<zo::componentsold::Actor>(u"chopper");
         chopperActor->AddComponent(zo::componentsold::transforms::TransformComponent::Create());
         chopperActor->AddComponent(track::TrackPositionComponent::Create());
         chopperActor->AddComponent(objects::ChopperComponent::Create());
@@ -99,9 +99,9 @@ public:
         }
     }
 
-    std::vector<boost::shared_ptr<zo::componentsold::Actor>> actors; // the race cars, the player's first
+    std::vector<std::shared_ptr<zo::componentsold::Actor>> actors; // the race cars, the player's first
     std::vector<zo::componentsold::component_ptr<car::RaycastCarComponent>> models;
-    boost::shared_ptr<zo::componentsold::Actor> chopperActor;
+    std::shared_ptr<zo::componentsold::Actor> chopperActor;
     zo::componentsold::component_ptr<objects::ChopperComponent> chopper;
 };
 

@@ -21,7 +21,7 @@
 #include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/VertexBuffer.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 #include <vector>
@@ -50,7 +50,7 @@ public:
     {
         race.SetLocalDriver(player);
         event::RaceComponent::SetRaceInProgress(&race);
-        actor = boost::make_shared<zo::componentsold::Actor>(u"chopper");
+        actor = std::make_shared<zo::componentsold::Actor>(u"chopper");
         actor->AddComponent(zo::componentsold::transforms::TransformComponent::Create());
         actor->AddComponent(track::TrackPositionComponent::Create());
         actor->AddComponent(ChopperComponent::Create());
@@ -74,7 +74,7 @@ public:
 
     Chase race;
     layers::RaceLayer layer;
-    boost::shared_ptr<zo::componentsold::Actor> actor;
+    std::shared_ptr<zo::componentsold::Actor> actor;
     zo::componentsold::component_ptr<ChopperComponent> chopper;
 };
 
@@ -160,7 +160,9 @@ TEST(Chopper, TiltsFortyFiveDegreesIntoAHundredMetresASecond)
         const Quat q = ChopperComponent::TiltRotation(c.velocity, 0.0f);
         const Vector3 up = rotate(q, Vector3::yAxis());
         EXPECT_NEAR(std::acos(std::clamp(static_cast<float>(up.getY()), -1.0f, 1.0f)) * 180.0f / 3.14159265f, c.degrees, 1e-2f);
-        if (c.degrees > 0.0f) { // the top leans into the motion
+        // The top leans into the motion.
+        if (c.degrees > 0.0f)
+        {
             EXPECT_GT(dot(up, c.velocity), 0.0f);
         }
     }
@@ -178,9 +180,9 @@ using zo::componentsold::component_ptr;
 
 // The helicopter's model parts under "chopper": the searchlight cone and a main rotor whose
 // node turns half round about y in its first second (its keyframes).
-boost::shared_ptr<Actor> Part(const boost::shared_ptr<Actor>& parent, const char16_t* name)
+std::shared_ptr<Actor> Part(const std::shared_ptr<Actor>& parent, const char16_t* name)
 {
-    auto actor = boost::make_shared<Actor>(name);
+    auto actor = std::make_shared<Actor>(name);
     actor->AddComponent(zo::componentsold::transforms::TransformComponent::Create());
     parent->AddChild(actor);
     return actor;
@@ -196,7 +198,7 @@ midp::ReferenceCountedPointer<m3g::Mesh> Cone()
     return midp::ReferenceCountedPointer<m3g::Mesh>(new m3g::Mesh(vertices.get(), indices.get(), look.get()));
 }
 
-void AddModel(const boost::shared_ptr<Actor>& root)
+void AddModel(const std::shared_ptr<Actor>& root)
 {
     const auto chopper = Part(root, u"chopper");
     Part(Part(chopper, u"MESH_searchlight_add"), u"mesh")
@@ -234,7 +236,7 @@ public:
             if (!actor)
                 return;
         } else {
-            actor = boost::make_shared<Actor>(u"root");
+            actor = std::make_shared<Actor>(u"root");
             actor->AddComponent(zo::componentsold::transforms::TransformComponent::Create());
             actor->AddComponent(track::TrackPositionComponent::Create());
             actor->AddComponent(ChopperComponent::Create());
@@ -248,7 +250,7 @@ public:
 
     Chase race;
     layers::RaceLayer layer;
-    boost::shared_ptr<Actor> actor;
+    std::shared_ptr<Actor> actor;
     component_ptr<ChopperComponent> chopper;
 };
 

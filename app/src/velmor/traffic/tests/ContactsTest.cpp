@@ -28,7 +28,7 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/IEventListener.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -384,7 +384,7 @@ TEST(Collisions, ARacerPinnedAtAWallAndRammedByThePoliceTakesTheCarTablesDamage)
         const float halfLength = racerBody->GetCCDBoundingBox().halfExtents.getZ();
         ASSERT_GT(halfLength, 1.0f);
 
-        auto wall = boost::make_shared<zo::componentsold::Actor>(u"wall");
+        auto wall = std::make_shared<zo::componentsold::Actor>(u"wall");
         auto* wallBody = new physics::RigidBodyComponent();
         wall->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(wallBody));
         auto* box = new physics::BoxColliderComponent();

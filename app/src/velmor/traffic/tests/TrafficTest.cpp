@@ -104,6 +104,38 @@ TEST(TrafficDriverRules, MovementWrapsOnTheCircuit)
     }
 }
 
+// A car spawned anywhere on the circuit, either way, keeps to the lane of the stretch it is
+// on, stretch after stretch and round through the circuit's end: the lane it asks for its
+// offset always spans the car's distance on the path.
+TEST(TrafficDriverRules, ACarKeepsToTheLaneOfTheStretchItDrivesOn)
+{
+    Circuit circuit;
+    ASSERT_TRUE(circuit.Ready());
+    const float total = circuit.MainPath()->GetTotalTrackDistance();
+    for (const auto direction : {track::TrackCarDirection::Forward, track::TrackCarDirection::Reverse})
+        for (const float start : {20.0f, 0.5f * total, total - 20.0f})
+        {
+            SCOPED_TRACE(std::string(direction == track::TrackCarDirection::Forward ? "forward" : "reverse") +
+                         " from " + std::to_string(start));
+            const std::shared_ptr<TrafficDriver>& car = circuit.manager->GetPool()[0];
+            car->SetCurrentPath(circuit.MainPath());
+            car->SpawnCar(track::TrackSplineCoordinate(start, 1.7f), direction);
+            car->SetSpeed(90.0f, 25.0f);
+            car->GetCurrentController()->SetActive(false); // no throttle: the speed stays
+            for (int step = 0; step < 300; ++step)         // 10 s, 250 m: several stretches
+            {
+                car->Move(zo::Timestep{33});
+                ASSERT_TRUE(car->GetLane()) << step;
+                const auto& nodes = car->GetLane()->GetNodes();
+                ASSERT_FALSE(nodes.empty());
+                const float d = car->GetPathDistance();
+                ASSERT_LE(nodes.front()->SplineDistance, d + 1e-3f) << "step " << step;
+                ASSERT_GE(nodes.back()->SplineDistance, d - 1e-3f) << "step " << step;
+            }
+            car->StateTransition(TrafficDriver::kDespawning);
+        }
+}
+
 TEST(TrafficDriverRules, SpeedLaneAndHorn)
 {
     Circuit circuit;

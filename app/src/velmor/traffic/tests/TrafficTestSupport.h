@@ -120,7 +120,7 @@ public:
     std::shared_ptr<layers::VLMScene> scene;
     physics::PhysicsWorld world;
     std::unique_ptr<TrafficManager> manager;
-    boost::shared_ptr<zo::componentsold::Actor> playerActor;
+    std::shared_ptr<zo::componentsold::Actor> playerActor;
     std::shared_ptr<TestPlayer> player;
 };
 

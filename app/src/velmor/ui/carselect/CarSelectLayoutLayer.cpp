@@ -169,7 +169,7 @@ void CarSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
     // once, before the panel's first button: a second copy would take the place of the one
     // the earlier buttons were bound to, and they would draw and answer nowhere.
     std::set<zo::layout::SubLayout*> cloned;
-    const auto onSub = [this, &cloned](const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* subName,
+    const auto onSub = [this, &cloned](const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* subName,
                                        const char16_t* entity, bool (CarSelectLayoutLayer::*handler)(),
                                        const zo::String& sound) -> LayoutButton* {
         const auto sub = layout ? layout->GetSubLayout(subName) : nullptr;
@@ -184,7 +184,7 @@ void CarSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
         AddButton(button);
         return button;
     };
-    const auto onLayout = [this](const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* entity,
+    const auto onLayout = [this](const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* entity,
                                  bool (CarSelectLayoutLayer::*handler)()) -> LayoutButton* {
         if (!layout || !layout->GetEntity(entity))
             return nullptr;
@@ -748,7 +748,7 @@ void CarSelectLayoutLayer::CreateAnimations()
 {
     LayoutLayer::CreateAnimations();
     const zo::BaseRectangle<float> rect = ViewRect();
-    const auto discParts = [&](const boost::shared_ptr<zo::layout::Layout>& layout, int32_t id, const char16_t* disc,
+    const auto discParts = [&](const std::shared_ptr<zo::layout::Layout>& layout, int32_t id, const char16_t* disc,
                                const char16_t* marks) {
         CreateAnimatedEntity(layout->GetEntity(disc), rect, id);
         const auto sub = layout->GetSubLayout(disc);
@@ -757,7 +757,7 @@ void CarSelectLayoutLayer::CreateAnimations()
         for (const char16_t* part : {marks, u"DISC_LOGO", u"DISC_BG", u"UI_DISC_BG"})
             CreateAnimatedEntity(sub->referencedLayout->GetEntity(part), rect, id);
     };
-    const auto listC = [&](const boost::shared_ptr<zo::layout::Layout>& layout, int32_t id) {
+    const auto listC = [&](const std::shared_ptr<zo::layout::Layout>& layout, int32_t id) {
         if (layout->GetSubLayout(u"UI_BUTTON_CAR_SELECT_COP"))
         {
             for (const char16_t* button : {u"BTN_FREELOOK", u"BTN_OK"})

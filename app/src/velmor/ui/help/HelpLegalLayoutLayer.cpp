@@ -120,9 +120,9 @@ HelpLegalLayoutLayer::~HelpLegalLayoutLayer()
 
 // ---- construction -------------------------------------------------------------------------
 
-void HelpLegalLayoutLayer::MakeMenuButton(boost::shared_ptr<Button>& button, const char16_t* subLayout,
+void HelpLegalLayoutLayer::MakeMenuButton(std::shared_ptr<Button>& button, const char16_t* subLayout,
                                           const char16_t* label, bool (HelpLegalLayoutLayer::*handler)(),
-                                          const boost::shared_ptr<zo::layout::Layout>& layout)
+                                          const std::shared_ptr<zo::layout::Layout>& layout)
 {
     const auto sub = layout ? layout->GetSubLayout(subLayout) : nullptr;
     if (!sub)

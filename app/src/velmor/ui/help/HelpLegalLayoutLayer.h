@@ -15,7 +15,7 @@
 #include "general/ui/TextPager.h"
 #include "velmor/ui/LayoutLayer.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <functional>
 #include <set>
@@ -112,19 +112,19 @@ private:
     bool ShowTurnedPage(float endViewOffset);
     void UpdateArrows();
     void ResetScrollState();
-    void MakeMenuButton(boost::shared_ptr<Button>& button, const char16_t* subLayout, const char16_t* label,
-                        bool (HelpLegalLayoutLayer::*handler)(), const boost::shared_ptr<zo::layout::Layout>& layout);
+    void MakeMenuButton(std::shared_ptr<Button>& button, const char16_t* subLayout, const char16_t* label,
+                        bool (HelpLegalLayoutLayer::*handler)(), const std::shared_ptr<zo::layout::Layout>& layout);
     // Screen height and one text area as fractions of it.
     static float ScreenHeight();
     float ViewHeight() const;
 
-    boost::shared_ptr<Button> m_aboutButton;
-    boost::shared_ptr<Button> m_helpButton;
-    boost::shared_ptr<Button> m_privacyButton;
-    boost::shared_ptr<Button> m_licenseButton;
-    boost::shared_ptr<Button> m_usageButton;
-    boost::shared_ptr<Button> m_usageSharingButton;
-    boost::shared_ptr<Button> m_impressumButton;
+    std::shared_ptr<Button> m_aboutButton;
+    std::shared_ptr<Button> m_helpButton;
+    std::shared_ptr<Button> m_privacyButton;
+    std::shared_ptr<Button> m_licenseButton;
+    std::shared_ptr<Button> m_usageButton;
+    std::shared_ptr<Button> m_usageSharingButton;
+    std::shared_ptr<Button> m_impressumButton;
     bool m_isDragging = false;
     float m_dragPointerId = 0.0f;
     float m_lastPointerY = 0.0f;

@@ -172,7 +172,7 @@ void MultiplayerLayoutLayer::OnContructionHostJoin()
     auto make = [&](const char16_t* name, const char16_t* textId, void (MultiplayerLayoutLayer::*handler)()) {
         const auto sub = layout->GetSubLayout(name);
         if (!sub)
-            return boost::shared_ptr<Button>();
+            return std::shared_ptr<Button>();
         auto button = Button::Create(sub, u"BTN_TEXT", [this, handler] { (this->*handler)(); }, kSelectSound);
         button->mParentLayoutRect = screen;
         if (sub->referencedLayout)
@@ -217,7 +217,7 @@ void MultiplayerLayoutLayer::OnContructionLobby()
     auto makeBox = [&](const char16_t* name, void (MultiplayerLayoutLayer::*handler)(const zo::String&, int)) {
         const auto sub = layout->GetSubLayout(name);
         if (!sub)
-            return boost::shared_ptr<ArrowBox>();
+            return std::shared_ptr<ArrowBox>();
         return ArrowBox::Create(sub, GetCurrentLayoutEntityColour(), layout->GetEntityRect(name, 0, 0, width, height),
                                 [this, handler](const zo::String& key, int index) { (this->*handler)(key, index); });
     };
@@ -232,11 +232,11 @@ void MultiplayerLayoutLayer::OnContructionLobby()
     auto makeRow = [&](const char16_t* rowName, const zo::String& prefix) {
         const auto sub = layout->GetSubLayout(rowName);
         if (!sub)
-            return boost::shared_ptr<OpponentInfoBox>();
+            return std::shared_ptr<OpponentInfoBox>();
         sub->CloneReferencedLayout();
         const auto& row = sub->referencedLayout;
         if (!row)
-            return boost::shared_ptr<OpponentInfoBox>();
+            return std::shared_ptr<OpponentInfoBox>();
         return OpponentInfoBox::Create(row->GetTextEntity(prefix), row->GetColoredEntity(prefix + u"_STATUS"),
                                        row->GetColoredEntity(prefix + u"_STATUS_BAD"),
                                        row->GetColoredEntity(prefix + u"_CONNECTION"),
@@ -389,7 +389,7 @@ bool MultiplayerLayoutLayer::OnLayoutEvent(const zo::Event& event)
         break;
     case kJoinListScreen:
         // A copy: a tap may change the list.
-        for (const auto& row : std::vector<boost::shared_ptr<MultiplayerButton>>(m_gameButtons))
+        for (const auto& row : std::vector<std::shared_ptr<MultiplayerButton>>(m_gameButtons))
             row->OnEvent(event);
         break;
     case kHostJoinScreen:
@@ -763,8 +763,15 @@ void MultiplayerLayoutLayer::UpdatePeerInfo()
 
 bool MultiplayerLayoutLayer::IsLobbyReady() const
 {
-    return m_lobbyDataHelper && m_lobbyDataHelper->IsPlayerValid() && m_lobbyDataHelper->GetRemoteCount() > 0 &&
-           m_lobbyDataHelper->AreRemoteLinksGood();
+    if (!m_lobbyDataHelper || !m_lobbyDataHelper->IsPlayerValid() || m_lobbyDataHelper->GetRemoteCount() == 0 ||
+        !m_lobbyDataHelper->AreRemoteLinksGood())
+        return false;
+    // What the player agrees to race is all here: the race, and the opponent's car. A record
+    // still on its way (its device stalled as the lobby came) would otherwise arrive after the
+    // player's ready as a change and withdraw it.
+    const OpponentInfo remote =
+        m_lobbyDataHelper->IsHost() ? m_lobbyDataHelper->GetClientInfo() : m_lobbyDataHelper->GetHostInfo();
+    return m_lobbyDataHelper->GetChosenRace() && remote.hasCar;
 }
 
 zo::String MultiplayerLayoutLayer::GetOpponentName() const
@@ -891,7 +898,7 @@ void MultiplayerLayoutLayer::OpenDialog(const zo::String& text, const boost::fun
 
 // ---- OK button ----------------------------------------------------------------------------
 
-boost::shared_ptr<zo::layout::Entity> MultiplayerLayoutLayer::OkEntity() const
+std::shared_ptr<zo::layout::Entity> MultiplayerLayoutLayer::OkEntity() const
 {
     const auto layout = GetCurrentLayout();
     if (!layout)
@@ -901,7 +908,7 @@ boost::shared_ptr<zo::layout::Entity> MultiplayerLayoutLayer::OkEntity() const
     return sub && sub->referencedLayout ? sub->referencedLayout->GetEntity(u"BTN_OK") : nullptr;
 }
 
-boost::shared_ptr<zo::layout::Entity> MultiplayerLayoutLayer::OkLineEntity() const
+std::shared_ptr<zo::layout::Entity> MultiplayerLayoutLayer::OkLineEntity() const
 {
     const auto layout = GetCurrentLayout();
     const auto sub = layout ? layout->GetSubLayout(kOkPanel) : nullptr;
@@ -1022,7 +1029,7 @@ void MultiplayerLayoutLayer::CreateAnimations()
 
 namespace {
 
-void CloneBackgrounds(const boost::shared_ptr<zo::layout::Layout>& layout, int count)
+void CloneBackgrounds(const std::shared_ptr<zo::layout::Layout>& layout, int count)
 {
     for (int n = 1; n <= count; ++n)
         if (const auto sub = layout->GetSubLayout(Numbered(u"BG_BTN_", n)))

@@ -19,7 +19,6 @@
 #include "velmor/ui/lobby/LobbySession.h"
 
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
 
 #include <functional>
 #include <memory>
@@ -113,7 +112,8 @@ public:
     void QuitMultiplayer();
     void OnSessionConnected();
     void SetConnectionTypeString();
-    // The lobby may race: lobby data, a valid local player, a peer, every link good.
+    // The lobby may race: lobby data, a valid local player, a peer, every link good, and the
+    // race and the peer's car known.
     bool IsLobbyReady() const;
     zo::String GetOpponentName() const;
 
@@ -139,7 +139,7 @@ public:
     ArrowBox* GetSideBox() const { return m_copArrowBox.get(); }
     ArrowBox* GetRaceBox() const { return m_trackArrowBox.get(); }
     ArrowBox* GetCarBox() const { return m_carArrowBox.get(); }
-    const std::vector<boost::shared_ptr<MultiplayerButton>>& GetGameButtons() const { return m_gameButtons; }
+    const std::vector<std::shared_ptr<MultiplayerButton>>& GetGameButtons() const { return m_gameButtons; }
     // The host index each list row joins (-1 for an empty row).
     int32_t GetRowHost(int row) const;
 
@@ -159,8 +159,8 @@ private:
     zo::String Localised(const zo::String& id) const;
     zo::String LocalisedWith(const zo::String& id, const zo::String& value) const;
     // OK button entities of the current page.
-    boost::shared_ptr<zo::layout::Entity> OkEntity() const;
-    boost::shared_ptr<zo::layout::Entity> OkLineEntity() const;
+    std::shared_ptr<zo::layout::Entity> OkEntity() const;
+    std::shared_ptr<zo::layout::Entity> OkLineEntity() const;
     void SetOkButtonActive(bool active);
 
     void CreateAnimationsHostJoin(const zo::BaseRectangle<float>& rect);
@@ -170,16 +170,16 @@ private:
     void InitAnimationsJoinList();
     void InitAnimationsLobby();
 
-    boost::shared_ptr<Button> m_hostButton;
-    boost::shared_ptr<Button> m_joinButton;
-    std::vector<boost::shared_ptr<MultiplayerButton>> m_gameButtons;
+    std::shared_ptr<Button> m_hostButton;
+    std::shared_ptr<Button> m_joinButton;
+    std::vector<std::shared_ptr<MultiplayerButton>> m_gameButtons;
     // The host index behind each list row (busy hosts are not listed, so rows and hosts differ).
     std::vector<int32_t> m_rowHosts;
-    boost::shared_ptr<ArrowBox> m_copArrowBox;
-    boost::shared_ptr<ArrowBox> m_trackArrowBox;
-    boost::shared_ptr<ArrowBox> m_carArrowBox;
-    boost::shared_ptr<OpponentInfoBox> m_hostInfoBox;
-    boost::shared_ptr<OpponentInfoBox> m_clientInfoBox;
+    std::shared_ptr<ArrowBox> m_copArrowBox;
+    std::shared_ptr<ArrowBox> m_trackArrowBox;
+    std::shared_ptr<ArrowBox> m_carArrowBox;
+    std::shared_ptr<OpponentInfoBox> m_hostInfoBox;
+    std::shared_ptr<OpponentInfoBox> m_clientInfoBox;
     bool m_closeDialog = false;
     int32_t m_shownConnectionType = -1;
     int32_t m_selectedGame = -1;

@@ -82,7 +82,7 @@ void ActiveAcceptenceLayoutLayer::OnConstruction()
         const bool european = IsEuropeanUnionRegion();
         struct Wiring
         {
-            boost::shared_ptr<Button>& button;
+            std::shared_ptr<Button>& button;
             const char16_t* subLayout;
             bool (ActiveAcceptenceLayoutLayer::*handler)();
             const char16_t* caption;

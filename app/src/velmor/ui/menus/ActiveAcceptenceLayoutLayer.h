@@ -49,9 +49,9 @@ public:
     bool IsAccepted() const { return m_Accepted; }
 
 private:
-    boost::shared_ptr<Button> m_AcceptButton;
-    boost::shared_ptr<Button> m_PrivacyButton;
-    boost::shared_ptr<Button> m_LicenseButton;
+    std::shared_ptr<Button> m_AcceptButton;
+    std::shared_ptr<Button> m_PrivacyButton;
+    std::shared_ptr<Button> m_LicenseButton;
     bool m_Accepted = false; // the player pressed accept
 };
 

@@ -30,8 +30,8 @@ namespace {
 
 constexpr const char16_t* kBackSound = u"ui/generic/back";
 
-boost::shared_ptr<zo::layout::Layout> ClonedSubLayout(const boost::shared_ptr<zo::layout::Layout>& layout,
-                                                      const char16_t* name)
+std::shared_ptr<zo::layout::Layout> ClonedSubLayout(const std::shared_ptr<zo::layout::Layout>& layout,
+                                                    const char16_t* name)
 {
     const auto sub = layout ? layout->GetSubLayout(name) : nullptr;
     if (!sub || !sub->referencedLayout)
@@ -224,7 +224,8 @@ void CareerLayoutLayer::CreateAnimations()
         const auto layout = container ? container->GetLayout() : nullptr;
         if (!layout || (id != kCareerSelectScreen && id != kCopCareerSelectScreen))
             continue;
-        const auto add = [&, screenId = id](const boost::shared_ptr<zo::layout::Layout>& in, std::initializer_list<const char16_t*> names) {
+        const auto add = [&, screenId = id](const std::shared_ptr<zo::layout::Layout>& in,
+                                            std::initializer_list<const char16_t*> names) {
             for (const char16_t* name : names)
                 if (const auto entity = in ? in->GetEntity(name) : nullptr)
                     CreateAnimatedEntity(entity, home, screenId);

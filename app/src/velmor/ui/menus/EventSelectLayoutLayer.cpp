@@ -32,7 +32,7 @@
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,7 @@ constexpr const char16_t* kDescriptions[] = {u"EVENT_DESCRIPTION", u"EVENT_DESCR
                                              u"EVENT_DESCRIPTION3"};
 
 template <class T>
-zo::componentsold::component_ptr<T> FindOn(const boost::shared_ptr<zo::componentsold::Actor>& actor)
+zo::componentsold::component_ptr<T> FindOn(const std::shared_ptr<zo::componentsold::Actor>& actor)
 {
     return zo::componentsold::component_ptr<T>(actor->GetComponent(T::Type()));
 }
@@ -62,7 +62,7 @@ zo::componentsold::component_ptr<T> FindOn(const boost::shared_ptr<zo::component
 std::optional<StarTargets> ReadStarTargets(const EventSelectLayoutLayer::RaceHandle& race)
 {
     namespace description = event::description;
-    const boost::shared_ptr<zo::componentsold::Actor> actor = race ? race->GetActor() : nullptr;
+    const std::shared_ptr<zo::componentsold::Actor> actor = race ? race->GetActor() : nullptr;
     if (!actor)
         return std::nullopt;
     StarTargets targets;
@@ -338,7 +338,7 @@ void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
         }
         m_TierButtons.clear();
         for (int32_t i = 0; i < kTierButtons; ++i)
-            m_TierButtons.push_back(boost::make_shared<Button>());
+            m_TierButtons.push_back(std::make_shared<Button>());
     }
     for (int32_t id = kFirstEventScreen; id <= kLastEventScreen; ++id)
     {
@@ -1054,7 +1054,7 @@ void EventSelectLayoutLayer::InitialiseSmallEventMarker(const zo::String& subLay
     inside.SetColoredEntityColor(u"MARKER_EVENT_BASE_COLOUR", tint);
 }
 
-void EventSelectLayoutLayer::InitialiseTierButton(const boost::shared_ptr<Button>& button,
+void EventSelectLayoutLayer::InitialiseTierButton(const std::shared_ptr<Button>& button,
                                                   const zo::String& subLayoutName, const zo::String& buttonName,
                                                   const zo::String& tierId)
 {
@@ -1209,7 +1209,7 @@ void EventSelectLayoutLayer::CreateAnimations()
     }
 }
 
-void EventSelectLayoutLayer::CreateTierSelectAnimations(const boost::shared_ptr<zo::layout::Layout>& layout,
+void EventSelectLayoutLayer::CreateTierSelectAnimations(const std::shared_ptr<zo::layout::Layout>& layout,
                                                         zo::BaseRectangle<float> home)
 {
     const auto add = [&](const zo::String& name) {
@@ -1229,10 +1229,10 @@ void EventSelectLayoutLayer::CreateTierSelectAnimations(const boost::shared_ptr<
 }
 
 void EventSelectLayoutLayer::CreateEventPageAnimations(int32_t screenId,
-                                                       const boost::shared_ptr<zo::layout::Layout>& layout,
+                                                       const std::shared_ptr<zo::layout::Layout>& layout,
                                                        zo::BaseRectangle<float> home)
 {
-    const auto add = [&](const boost::shared_ptr<zo::layout::Entity>& entity) {
+    const auto add = [&](const std::shared_ptr<zo::layout::Entity>& entity) {
         if (entity)
             CreateAnimatedEntity(entity, home, screenId);
     };
@@ -1424,7 +1424,7 @@ void EventSelectLayoutLayer::InitializeEventPageAnimations(const zo::layout::Lay
         AnimateEntity(layout.GetEntity(MarkerName(page, k)), above, fade, markerDelays[k], 0.0f);
 }
 
-void EventSelectLayoutLayer::StartScale(const boost::shared_ptr<AnimatedEntity>& entity, bool grow)
+void EventSelectLayoutLayer::StartScale(const std::shared_ptr<AnimatedEntity>& entity, bool grow)
 {
     if (!entity)
         return;

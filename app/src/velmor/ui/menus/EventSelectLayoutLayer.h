@@ -55,7 +55,7 @@ public:
     // One pending unlock animation of an event marker or a tier strip button.
     struct EventUnlock
     {
-        boost::shared_ptr<AnimatedEntity> m_Entity;
+        std::shared_ptr<AnimatedEntity> m_Entity;
         int32_t m_State = 0; // 0 waiting, 1 shrinking, 2 growing back, 3 done
         zo::String m_EntityId;
         RaceHandle m_RaceDescription; // empty for a tier
@@ -132,7 +132,7 @@ public:
     const std::vector<EventUnlock>& GetEventUnlocks() const { return m_EventUnlocks; }
     const std::vector<EventUnlock>& GetTierUnlocks() const { return m_TierUnlocks; }
     const Interpolator<float>& GetProgressBarFill() const { return m_ProgressBarFill; }
-    const std::vector<boost::shared_ptr<Button>>& GetTierSelectButtons() const { return m_TierButtons; }
+    const std::vector<std::shared_ptr<Button>>& GetTierSelectButtons() const { return m_TierButtons; }
 
 private:
     // Takes over the last race's new ratings, event and tier unlocks, once per instance.
@@ -151,12 +151,12 @@ private:
                            bool selected);
     void InitialiseEventMap();
     void InitialiseSmallEventMarker(const zo::String& subLayoutName, const RaceHandle& race);
-    void InitialiseTierButton(const boost::shared_ptr<Button>& button, const zo::String& subLayoutName,
+    void InitialiseTierButton(const std::shared_ptr<Button>& button, const zo::String& subLayoutName,
                               const zo::String& buttonName, const zo::String& tierId);
     // The tier select page's container, made here: the factory's table has none for it.
     void AttachTierSelectPage();
-    void CreateTierSelectAnimations(const boost::shared_ptr<zo::layout::Layout>& layout, zo::BaseRectangle<float> home);
-    void CreateEventPageAnimations(int32_t screenId, const boost::shared_ptr<zo::layout::Layout>& layout,
+    void CreateTierSelectAnimations(const std::shared_ptr<zo::layout::Layout>& layout, zo::BaseRectangle<float> home);
+    void CreateEventPageAnimations(int32_t screenId, const std::shared_ptr<zo::layout::Layout>& layout,
                                    zo::BaseRectangle<float> home);
     void InitializeTierSelectAnimations(const zo::layout::Layout& layout, const float* tierDelays, float d0, bool in);
     void InitializeDetailsAnimations(const zo::layout::Layout& layout, float d0, bool in);
@@ -169,7 +169,7 @@ private:
     void StartUnlockEvents();
     void UpdateUnlockTiers();
     void UpdateUnlockEvents();
-    void StartScale(const boost::shared_ptr<AnimatedEntity>& entity, bool grow);
+    void StartScale(const std::shared_ptr<AnimatedEntity>& entity, bool grow);
     void PlayTierSound() const;
 
     std::vector<zo::String> m_TierIds;
@@ -187,7 +187,7 @@ private:
     std::vector<std::shared_ptr<gamedata::UnlockInfo>> m_NewTierUnlocks;
     std::vector<EventUnlock> m_EventUnlocks;
     std::vector<EventUnlock> m_TierUnlocks;
-    std::vector<boost::shared_ptr<Button>> m_TierButtons; // the tier select page's, one per tier
+    std::vector<std::shared_ptr<Button>> m_TierButtons;    // the tier select page's, one per tier
     std::vector<const Button*> m_FilledTierButtons;        // those given their selected fill
     Interpolator<float> m_ProgressBarFill;                 // the tier select page's rank bar, 0 to 1
     bool m_TierUnlockPending = false;

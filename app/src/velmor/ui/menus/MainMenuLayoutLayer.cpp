@@ -40,7 +40,7 @@ constexpr MenuRow kMenuRows[] = {
     {u"ICON_MULTIPLAYER", u"UI_MULTIPLAYER", &MainMenuLayoutLayer::OnMultiplayerPressed},
 };
 
-boost::shared_ptr<zo::layout::Layout> RadialButtonLayout()
+std::shared_ptr<zo::layout::Layout> RadialButtonLayout()
 {
     const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
     return data ? data->GetLayout(u"UI_RADIAL_BUTTON") : nullptr;

@@ -76,7 +76,7 @@ private:
     std::shared_ptr<RadialMenu> m_RadialMenu;
     Ticker m_CurrentTicker;
     int32_t m_TickerIndex = -1; // -1 until a first item is shown
-    boost::shared_ptr<zo::layout::AbstractText> m_TickerText;
+    std::shared_ptr<zo::layout::AbstractText> m_TickerText;
     bool m_TickerRefreshPending = false;
 };
 

@@ -27,7 +27,7 @@
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -111,8 +111,7 @@ bool MusicOn()
 }
 
 // The sub-layout's own copy of its layout; empty when the page has no such sub-layout.
-boost::shared_ptr<zo::layout::Layout> OwnSubLayout(const boost::shared_ptr<zo::layout::Layout>& page,
-                                                   const char16_t* name)
+std::shared_ptr<zo::layout::Layout> OwnSubLayout(const std::shared_ptr<zo::layout::Layout>& page, const char16_t* name)
 {
     const auto sub = page ? page->GetSubLayout(name) : nullptr;
     if (!sub || !sub->referencedLayout)
@@ -123,9 +122,8 @@ boost::shared_ptr<zo::layout::Layout> OwnSubLayout(const boost::shared_ptr<zo::l
 
 // The same, with the listed parts of that copy given copies of their own too: the halves of a
 // toggle and the steps of a slider light up one at a time.
-boost::shared_ptr<zo::layout::Layout> OwnWidgetLayout(const boost::shared_ptr<zo::layout::Layout>& page,
-                                                      const char16_t* name,
-                                                      std::initializer_list<const char16_t*> parts)
+std::shared_ptr<zo::layout::Layout> OwnWidgetLayout(const std::shared_ptr<zo::layout::Layout>& page,
+                                                    const char16_t* name, std::initializer_list<const char16_t*> parts)
 {
     const auto own = OwnSubLayout(page, name);
     for (const char16_t* part : parts)
@@ -133,7 +131,7 @@ boost::shared_ptr<zo::layout::Layout> OwnWidgetLayout(const boost::shared_ptr<zo
     return own;
 }
 
-zo::BaseRectangle<float> EntityRect(const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
+zo::BaseRectangle<float> EntityRect(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
 {
     const zo::BaseRectangle<float> screen = ScreenContext::GetScreenRect();
     return layout ? layout->GetEntityRect(name, 0, 0, screen.width, screen.height) : zo::BaseRectangle<float>();
@@ -262,11 +260,11 @@ void OptionsLayoutLayer::RegisterScreens()
 // ---- construction -------------------------------------------------------------------------
 
 OptionsLayoutLayer::OptionsLayoutLayer(int32_t screenId)
-    : LayoutLayer(screenId), m_LanguageBox(boost::make_shared<ArrowBox>()),
-      m_HorizonToggle(boost::make_shared<ToggleButton>()), m_AccelToggle(boost::make_shared<ToggleButton>()),
-      m_SpeedToggle(boost::make_shared<ToggleButton>()), m_SoundSlider(boost::make_shared<SliderArrowBox>()),
-      m_MusicSlider(boost::make_shared<SliderArrowBox>()), m_MasterSlider(boost::make_shared<SliderArrowBox>()),
-      m_TiltSlider(boost::make_shared<SliderArrowBox>()),
+    : LayoutLayer(screenId), m_LanguageBox(std::make_shared<ArrowBox>()),
+      m_HorizonToggle(std::make_shared<ToggleButton>()), m_AccelToggle(std::make_shared<ToggleButton>()),
+      m_SpeedToggle(std::make_shared<ToggleButton>()), m_SoundSlider(std::make_shared<SliderArrowBox>()),
+      m_MusicSlider(std::make_shared<SliderArrowBox>()), m_MasterSlider(std::make_shared<SliderArrowBox>()),
+      m_TiltSlider(std::make_shared<SliderArrowBox>()),
       mFirstPage(screenId == kPausePage1 || screenId == kPausePage2 ? kPausePage1 : kFrontEndPage1)
 {
     if (const gamedata::Options* options = FrontEnd::Options())

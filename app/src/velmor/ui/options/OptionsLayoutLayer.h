@@ -15,7 +15,7 @@
 
 #include "velmor/ui/LayoutLayer.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <functional>
 #include <string>
@@ -163,14 +163,14 @@ private:
     static void Track(int32_t eventType, int32_t keyType1, const char* value1, int32_t keyType2, const char* value2,
                       int32_t keyType3, const char* value3);
 
-    boost::shared_ptr<ArrowBox> m_LanguageBox;
-    boost::shared_ptr<ToggleButton> m_HorizonToggle;
-    boost::shared_ptr<ToggleButton> m_AccelToggle;
-    boost::shared_ptr<ToggleButton> m_SpeedToggle;
-    boost::shared_ptr<SliderArrowBox> m_SoundSlider;
-    boost::shared_ptr<SliderArrowBox> m_MusicSlider;
-    boost::shared_ptr<SliderArrowBox> m_MasterSlider;
-    boost::shared_ptr<SliderArrowBox> m_TiltSlider;
+    std::shared_ptr<ArrowBox> m_LanguageBox;
+    std::shared_ptr<ToggleButton> m_HorizonToggle;
+    std::shared_ptr<ToggleButton> m_AccelToggle;
+    std::shared_ptr<ToggleButton> m_SpeedToggle;
+    std::shared_ptr<SliderArrowBox> m_SoundSlider;
+    std::shared_ptr<SliderArrowBox> m_MusicSlider;
+    std::shared_ptr<SliderArrowBox> m_MasterSlider;
+    std::shared_ptr<SliderArrowBox> m_TiltSlider;
     bool m_ManualAcceleration = false;
     bool m_MilesPerHour = true;
     bool m_HorizonTilt = false;

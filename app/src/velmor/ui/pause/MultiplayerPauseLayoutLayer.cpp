@@ -57,9 +57,9 @@ zo::String Text(const zo::String& id)
 }
 
 template <class Entity>
-boost::shared_ptr<Entity> Find(const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
+std::shared_ptr<Entity> Find(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
 {
-    return boost::dynamic_pointer_cast<Entity>(layout->GetEntity(name));
+    return std::dynamic_pointer_cast<Entity>(layout->GetEntity(name));
 }
 
 } // namespace
@@ -77,7 +77,7 @@ void MultiplayerPauseLayoutLayer::SetSessionEnder(std::function<void()> ender)
 
 // ---- players' panel -------------------------------------------------------------------------
 
-MultiplayerPauseLayoutLayer::InfoPanel::InfoPanel(const boost::shared_ptr<zo::layout::SubLayout>& subLayout)
+MultiplayerPauseLayoutLayer::InfoPanel::InfoPanel(const std::shared_ptr<zo::layout::SubLayout>& subLayout)
 {
     if (!subLayout)
         return;
@@ -122,7 +122,7 @@ void MultiplayerPauseLayoutLayer::RefreshInfoPanel()
     multiplayer::VLMSessionData* session = Session()->GetSessionData();
     if (!session)
         return;
-    const auto fill = [this](const boost::shared_ptr<OpponentInfoBox>& box, const multiplayer::Opponent& record,
+    const auto fill = [this](const std::shared_ptr<OpponentInfoBox>& box, const multiplayer::Opponent& record,
                              bool host) {
         if (!box)
             return;
@@ -282,6 +282,7 @@ bool MultiplayerPauseLayoutLayer::OnLayoutEvent(const zo::Event& event)
 
 bool MultiplayerPauseLayoutLayer::OnLayoutUpdate(const zo::Timestep& step)
 {
+    LeaveForTheResults();
     if (Session())
     {
         Session()->SynchroniseUpdate(step);
@@ -371,10 +372,12 @@ void MultiplayerPauseLayoutLayer::OnRemovedTransition()
         helper->ClearRemembered();
     if (Session())
     {
-        if (Session()->GetState() == multiplayer::VLMMultiplayer::kStateStartGate)
+        const int32_t state = Session()->GetState();
+        if (state == multiplayer::VLMMultiplayer::kStateStartGate)
             Session()->SetState(multiplayer::VLMMultiplayer::kStateRacing);
-        else
+        else if (state == multiplayer::VLMMultiplayer::kStateRacing)
             Session()->SetSessionHelperToPause();
+        // Finished: the post-race dialogs hold the session's callbacks now.
     }
     pausecommon::RealignAccelerator();
     if (layers::RaceLayer* race = layers::RaceLayer::GetCurrent())
@@ -513,15 +516,51 @@ void MultiplayerPauseLayoutLayer::EndSynchronising()
     if (multiplayer::SessionHelper* helper = Helper())
         helper->SetSyncFailedCallback([this] { OnPeerLost(); });
     m_CloseDialog = true;
+    DropUnshownSynchronisingDialog();
     TransitionAndRemove();
 }
 
 void MultiplayerPauseLayoutLayer::SyncFailed()
 {
     m_CloseDialog = true;
+    DropUnshownSynchronisingDialog();
+}
+
+void MultiplayerPauseLayoutLayer::DropUnshownSynchronisingDialog()
+{
+    // The synchronisation can end before its dialog has come in (the attempt finished in the
+    // frames that took the waiting dialog down, as after a stall of this device): that dialog
+    // is not shown then, or it would stand with nothing left to close it.
+    if (m_LastDialog != Dialog::Synchronising || !mDialogOptions)
+        return;
+    mDialogOptions.reset();
+    if (mPendingTransition == ui::ScreenTransition::Dialog)
+        mPendingTransition = ui::ScreenTransition::None;
 }
 
 // ---- failures -------------------------------------------------------------------------------
+
+bool MultiplayerPauseLayoutLayer::OnUpdateDialog()
+{
+    // Under a dialog that holds the race this screen does not update: a race decided meanwhile
+    // is seen here.
+    LeaveForTheResults();
+    return m_CloseDialog;
+}
+
+void MultiplayerPauseLayoutLayer::LeaveForTheResults()
+{
+    // Once, and not over the notice of the session's end, which the player answers.
+    if (!Session() || Session()->GetState() != multiplayer::VLMMultiplayer::kStateFinished || m_LeavingForResults ||
+        m_LastDialog == Dialog::Disconnected || m_LastDialog == Dialog::Error || mScreenState == ScreenState::Closed)
+        return;
+    m_LeavingForResults = true;
+    // This screen's exchange ends here: the rematch's is the post-race dialogs'.
+    Session()->ReadyFinished();
+    if (DialogShows())
+        m_CloseDialog = true;
+    TransitionAndRemove();
+}
 
 void MultiplayerPauseLayoutLayer::OnPeerLost()
 {

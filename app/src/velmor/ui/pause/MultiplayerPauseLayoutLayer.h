@@ -10,7 +10,9 @@
 //
 // Dialogs: waiting for the opponent (cancellable inside the race), synchronising, the
 // opponent disconnected, a session error, and the quit prompt. Quitting ends the session and
-// loads the menus at the two-player screens.
+// loads the menus at the two-player screens. A race decided while the screen stands (the
+// host's result reached this device as it waited) leaves for the results at once: the
+// session's further news (a rematch, the opponent leaving) is the post-race dialogs' to show.
 //
 // The session is the application's multiplayer facade; without one every session call is
 // skipped and resume is refused. Main thread only.
@@ -91,7 +93,8 @@ public:
     void SetupSessionHelper();
     void OnReadyStateChanged(int32_t readyState);
     void OnReadyCancelled(bool force);
-    bool OnUpdateDialog() const { return m_CloseDialog; }
+    // Asked by the dialogs that close by themselves, every frame they stand.
+    bool OnUpdateDialog();
     void StartSynchronising();
     void EndSynchronising();
     void SyncFailed();
@@ -117,12 +120,12 @@ private:
     class InfoPanel
     {
     public:
-        explicit InfoPanel(const boost::shared_ptr<zo::layout::SubLayout>& subLayout);
+        explicit InfoPanel(const std::shared_ptr<zo::layout::SubLayout>& subLayout);
         virtual ~InfoPanel();
 
-        boost::shared_ptr<zo::layout::Layout> m_Layout;
-        boost::shared_ptr<OpponentInfoBox> m_HostInfo;
-        boost::shared_ptr<OpponentInfoBox> m_ClientInfo;
+        std::shared_ptr<zo::layout::Layout> m_Layout;
+        std::shared_ptr<OpponentInfoBox> m_HostInfo;
+        std::shared_ptr<OpponentInfoBox> m_ClientInfo;
     };
 
     // The facade while the application still holds it; null once it has let go.
@@ -137,11 +140,16 @@ private:
     void ShowDialogNow();
     // The disconnected or error dialog, after the exchange was withdrawn.
     void OpenFailureDialog(Dialog kind, const zo::String& text);
+    // The race was decided: the screen goes, the results come.
+    void LeaveForTheResults();
+    // The synchronising dialog asked for and not yet shown is not shown at all.
+    void DropUnshownSynchronisingDialog();
 
     std::shared_ptr<RadialMenu> m_RadialMenu;
     multiplayer::VLMMultiplayer* m_Multiplayer = nullptr;
     bool m_CloseDialog = false;
     bool m_WaitCancellable = false;
+    bool m_LeavingForResults = false;
     std::unique_ptr<InfoPanel> m_InfoPanel;
     Dialog m_LastDialog = Dialog::None;
 };

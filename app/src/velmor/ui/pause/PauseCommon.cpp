@@ -22,7 +22,7 @@ layers::DrivingPointerInputLayer* DrivingInput()
 
 } // namespace
 
-boost::shared_ptr<zo::layout::Layout> RadialButtonLayout()
+std::shared_ptr<zo::layout::Layout> RadialButtonLayout()
 {
     const zo::layout::LayoutData* data = zo::layout::LayoutData::GetInstance();
     return data ? data->GetLayout(u"UI_RADIAL_BUTTON") : nullptr;

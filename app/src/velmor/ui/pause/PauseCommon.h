@@ -5,7 +5,7 @@
 //
 // Main thread.
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 namespace zo {
 namespace layout {
@@ -23,7 +23,7 @@ constexpr const char16_t* kCinematic = u"sounds/vo_cinematic";
 constexpr const char16_t* kPlayEntities[] = {u"BTN_PLAY", u"BTN_PLAY_BG", u"HUD_VIGNETTE"};
 
 // "UI_RADIAL_BUTTON" of the layout data; empty without it.
-boost::shared_ptr<zo::layout::Layout> RadialButtonLayout();
+std::shared_ptr<zo::layout::Layout> RadialButtonLayout();
 // Fades a sound category at the fast speed (2 a second).
 void FadeCategory(const char16_t* category, float target);
 // Pauses or unpauses the race layer (when there is one). Pausing also releases every touch

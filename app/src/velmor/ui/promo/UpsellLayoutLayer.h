@@ -11,7 +11,6 @@
 
 #include "velmor/ui/LayoutLayer.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <functional>
 #include <memory>
@@ -101,7 +100,7 @@ public:
 private:
     std::shared_ptr<zo::IViewVideo> m_videoView;
     VideoState m_videoState = VideoState::Idle;
-    boost::shared_ptr<Button> m_buyButton;
+    std::shared_ptr<Button> m_buyButton;
     float m_playTime = 0.0f;
     zo::String m_packPath;
 };

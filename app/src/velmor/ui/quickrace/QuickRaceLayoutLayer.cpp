@@ -68,7 +68,7 @@ int LastMatch(const List& list, const zo::String& remembered, KeyOf keyOf)
     return index;
 }
 
-void SelectIfOffered(const boost::shared_ptr<ArrowBox>& box, const zo::String& key)
+void SelectIfOffered(const std::shared_ptr<ArrowBox>& box, const zo::String& key)
 {
     if (!box)
         return;
@@ -77,7 +77,7 @@ void SelectIfOffered(const boost::shared_ptr<ArrowBox>& box, const zo::String& k
         box->SetCurrentItem(index);
 }
 
-zo::String Key(const boost::shared_ptr<ArrowBox>& box)
+zo::String Key(const std::shared_ptr<ArrowBox>& box)
 {
     return box ? box->GetCurrentItem() : zo::String();
 }
@@ -135,7 +135,7 @@ void QuickRaceLayoutLayer::OnConstruction()
                                            &QuickRaceLayoutLayer::OnTrackItemSelected,
                                            &QuickRaceLayoutLayer::OnTimeItemSelected,
                                            &QuickRaceLayoutLayer::OnCarItemSelected};
-    boost::shared_ptr<ArrowBox>* boxes[kRowCount] = {&m_careerBox, &m_eventBox, &m_trackBox, &m_timeBox, &m_carBox};
+    std::shared_ptr<ArrowBox>* boxes[kRowCount] = {&m_careerBox, &m_eventBox, &m_trackBox, &m_timeBox, &m_carBox};
     for (int row = 1; layout && row <= kRowCount; ++row)
     {
         const zo::String name = RowBoxName(row);

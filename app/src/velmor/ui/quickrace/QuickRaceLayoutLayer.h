@@ -19,7 +19,7 @@
 #include "velmor/ui/LayoutLayer.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <vector>
 
@@ -110,11 +110,11 @@ private:
     void SaveSelections();
     gamedata::QuickRaceInfo& CurrentSelection();
 
-    boost::shared_ptr<ArrowBox> m_careerBox;
-    boost::shared_ptr<ArrowBox> m_eventBox;
-    boost::shared_ptr<ArrowBox> m_trackBox;
-    boost::shared_ptr<ArrowBox> m_timeBox;
-    boost::shared_ptr<ArrowBox> m_carBox;
+    std::shared_ptr<ArrowBox> m_careerBox;
+    std::shared_ptr<ArrowBox> m_eventBox;
+    std::shared_ptr<ArrowBox> m_trackBox;
+    std::shared_ptr<ArrowBox> m_timeBox;
+    std::shared_ptr<ArrowBox> m_carBox;
     gamedata::CareerType m_career = gamedata::kCareerCop;
     CarHandle m_selectedCar;
     RaceHandle m_selectedRace;

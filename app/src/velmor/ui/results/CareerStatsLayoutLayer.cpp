@@ -426,7 +426,7 @@ void CareerStatsLayoutLayer::OnConstruction()
     m_backScreenId = LayoutLayerFactory::GetInstance()->GetPreviousScreenOnStack();
 }
 
-boost::shared_ptr<zo::layout::Layout> CareerStatsLayoutLayer::Pages(int32_t screenId) const
+std::shared_ptr<zo::layout::Layout> CareerStatsLayoutLayer::Pages(int32_t screenId) const
 {
     const auto layout = GetLayout(screenId);
     const auto pages = layout ? layout->GetSubLayout(u"PAGES") : nullptr;
@@ -839,6 +839,16 @@ void CareerStatsLayoutLayer::UpdateCurrentScreen(const zo::Timestep& step)
         }
     m_blinkTrack.Update(step.m_Milliseconds);
 
+    // The two-player session ended under the results: on to the notice that says so once the
+    // page has settled, as the player's OK would.
+    const PostRaceDialogs* dialogs = PostRaceDialogs::GetInstance();
+    if (state == ScreenState::Active && !m_postRaceDialogPending && m_rankAnimStage == 0 && !IsTransitioning() &&
+        dialogs && dialogs->IsSessionOver() &&
+        (mCurrentScreenId == kResultsScreen || mCurrentScreenId == kResultsAchievementsScreen))
+    {
+        ResultsFinished();
+        return;
+    }
     if (state == ScreenState::Active)
     {
         m_barFill.AddTime(step.m_Milliseconds);
@@ -1108,7 +1118,7 @@ void CareerStatsLayoutLayer::InitializeAnimations()
         {
             // The OK button waits off screen until the sequence is over.
             const auto container = GetCurrentContainer();
-            auto park = [&](const boost::shared_ptr<zo::layout::Entity>& entity) {
+            auto park = [&](const std::shared_ptr<zo::layout::Entity>& entity) {
                 const auto animated = container && entity ? container->GetAnimatedEntity(entity) : nullptr;
                 if (!animated)
                     return;

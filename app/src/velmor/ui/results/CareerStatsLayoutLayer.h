@@ -194,7 +194,7 @@ private:
     // The badges back in place: scaled from fromScale with their flags, the names with theirs.
     void AnimateBadgesBack(float fromScale, int32_t insigniaFlags, int32_t nameFlags);
     // The ids of the pages the layer holds whose layout carries the page's entities.
-    boost::shared_ptr<zo::layout::Layout> Pages(int32_t screenId) const;
+    std::shared_ptr<zo::layout::Layout> Pages(int32_t screenId) const;
 
     int32_t m_backScreenId = 0;
     bool m_restartChosen = false;

@@ -26,8 +26,7 @@ constexpr float kTwoPi = 6.2831855f;
 // The front end's first screen when the credits leave for a fresh main menu.
 constexpr int32_t kMainMenuEntry = 1;
 
-boost::shared_ptr<zo::layout::Layout> Referenced(const boost::shared_ptr<zo::layout::Layout>& layout,
-                                                 const char16_t* name)
+std::shared_ptr<zo::layout::Layout> Referenced(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
 {
     const auto sub = layout ? layout->GetSubLayout(name) : nullptr;
     return sub ? sub->referencedLayout : nullptr;
@@ -42,10 +41,10 @@ CreditsLayoutLayer::~CreditsLayoutLayer() = default;
 void CreditsLayoutLayer::OnConstruction()
 {
     const auto congratulations = GetLayout(kCareerCompleteScreen);
-    m_tapToContinue = std::make_shared<TapToContinue>(
-        congratulations ? congratulations->GetColoredEntity(u"TAP_TO_CONTINUE")
-                        : boost::shared_ptr<zo::layout::AbstractColoredEntity>(),
-        true);
+    m_tapToContinue =
+        std::make_shared<TapToContinue>(congratulations ? congratulations->GetColoredEntity(u"TAP_TO_CONTINUE")
+                                                        : std::shared_ptr<zo::layout::AbstractColoredEntity>(),
+                                        true);
     LayoutLayer::OnConstruction();
 }
 
@@ -54,7 +53,7 @@ void CreditsLayoutLayer::InitializeInputCallbacksOnLayouts()
     const auto credits = GetLayout(kCreditsScreen);
     if (!credits)
         return;
-    m_creditsText = boost::dynamic_pointer_cast<zo::layout::AbstractText>(credits->GetEntity(u"CREDITS"));
+    m_creditsText = std::dynamic_pointer_cast<zo::layout::AbstractText>(credits->GetEntity(u"CREDITS"));
     if (!m_creditsText)
         return;
     m_creditsText->scrollMode = zo::layout::AbstractText::ScrollUp;
@@ -107,7 +106,7 @@ void CreditsLayoutLayer::SpinDiscs(const zo::Timestep& step)
     const auto container = GetCurrentContainer();
     if (!container)
         return;
-    auto spin = [&](const boost::shared_ptr<zo::layout::Layout>& disc, const char16_t* name, float value) {
+    auto spin = [&](const std::shared_ptr<zo::layout::Layout>& disc, const char16_t* name, float value) {
         if (const auto animated = disc ? container->GetAnimatedEntity(disc->GetEntity(name)) : nullptr)
             animated->SetAngle(value);
     };

@@ -10,7 +10,6 @@
 #include "velmor/ui/Interpolator.h"
 #include "velmor/ui/LayoutLayer.h"
 
-#include <boost/shared_ptr.hpp>
 
 #include <memory>
 
@@ -61,7 +60,7 @@ public:
 private:
     void SpinDiscs(const zo::Timestep& step);
 
-    boost::shared_ptr<zo::layout::AbstractText> m_creditsText;
+    std::shared_ptr<zo::layout::AbstractText> m_creditsText;
     Interpolator<float> m_discSpin;
     float m_starsSpinFactor = 5.0f;
     float m_numbersSpinFactor = 3.0f;

@@ -34,6 +34,10 @@ public:
     virtual bool HasDialogOptions() const = 0;
     // Moves the session's flow; true when it changed.
     virtual bool SetFlowState(int state) = 0;
+    // The session has ended (the opponent left, its link was lost, it went back to the lobby,
+    // an error) and the notice that says so waits: the result pages go on to it by themselves,
+    // as the player's taps would, so a player who waits on a count-up still hears of it.
+    virtual bool IsSessionOver() const { return false; }
 
     // The helper of the running two-device session; null outside one.
     static PostRaceDialogs* GetInstance() { return s_Instance; }

@@ -11,9 +11,9 @@ namespace {
 
 using namespace velmor::ui;
 
-boost::shared_ptr<zo::layout::FillRect> MakeEntity()
+std::shared_ptr<zo::layout::FillRect> MakeEntity()
 {
-    auto entity = boost::shared_ptr<zo::layout::FillRect>(new zo::layout::FillRect());
+    auto entity = std::shared_ptr<zo::layout::FillRect>(new zo::layout::FillRect());
     entity->GetVertices().resize(2);
     return entity;
 }

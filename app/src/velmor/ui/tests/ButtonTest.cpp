@@ -9,7 +9,7 @@
 #include "zo/layout/AbstractColoredEntity.h"
 #include "zo/layout/MutableText.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace {
 
@@ -20,19 +20,19 @@ using namespace screentest;
 class ButtonTest : public ScreenTest
 {
 protected:
-    boost::shared_ptr<zo::layout::SubLayout> Arrow()
+    std::shared_ptr<zo::layout::SubLayout> Arrow()
     {
         box = zo::layout::LayoutData::GetInstance()->GetLayout(u"UI_ARROW_BOX")->Duplicate();
         return box->GetSubLayout(u"BTN_LEFT");
     }
-    boost::shared_ptr<Button> MakeButton()
+    std::shared_ptr<Button> MakeButton()
     {
         auto button = Button::Create(Arrow(), u"ARROW_LEFT_B", [this] { ++clicks; }, zo::String());
         button->mParentLayoutRect = zo::BaseRectangle<float>{100, 100, 400, 60};
         return button;
     }
 
-    boost::shared_ptr<zo::layout::Layout> box;
+    std::shared_ptr<zo::layout::Layout> box;
     int clicks = 0;
 };
 
@@ -164,7 +164,7 @@ TEST_F(ButtonTest, ToggleHalvesKeepTheirLookAndDeselectEachOther)
 
 TEST_F(ButtonTest, ALobbyEntryIsHiddenAndInertUntilEnabled)
 {
-    auto text = boost::make_shared<zo::layout::MutableText>();
+    auto text = std::make_shared<zo::layout::MutableText>();
     text->SetText(u"host one");
     int chosen = 0;
     const auto entry = MultiplayerButton::Create(Arrow(), text, zo::Color(0xFF2080FFu), [&] { ++chosen; },

@@ -11,7 +11,7 @@
 #include "zo/layout/FillRect.h"
 #include "zo/layout/MutableText.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <string>
 
@@ -29,15 +29,15 @@ protected:
         korvstl::vector<RadialMenuItem> items;
         for (const char* name : {"career", "quick", "stats"})
         {
-            boost::shared_ptr<zo::layout::AbstractColoredEntity> icon;
+            std::shared_ptr<zo::layout::AbstractColoredEntity> icon;
             if (textIcons)
             {
-                auto text = boost::make_shared<zo::layout::MutableText>();
+                auto text = std::make_shared<zo::layout::MutableText>();
                 text->SetText(zo::StringFromCString(name));
                 icon = text;
             }
             else
-                icon = boost::make_shared<zo::layout::FillRect>();
+                icon = std::make_shared<zo::layout::FillRect>();
             icon->vertices = {zo::layout::Vertex{-40, -40, 0.5f, 0.5f}, zo::layout::Vertex{40, 40, 0.5f, 0.5f}};
             icon->onTap = [this, name] { actions += std::string(name) + " "; };
             items.push_back(RadialMenuItem(icon, zo::StringFromCString(name), zo::String()));

@@ -9,8 +9,8 @@
 #include "zo/layout/MutableText.h"
 #include "zo/layout/SubLayout.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cmath>
 
@@ -48,10 +48,10 @@ TEST(OpponentInfoBoxTest, ThePeersNameGoesInLastAndShort)
 TEST(OpponentInfoBoxTest, LampsFollowReadinessCarAndConnection)
 {
     using IconSet = OpponentInfoBox::IconSet;
-    auto text = boost::make_shared<zo::layout::MutableText>();
-    boost::shared_ptr<zo::layout::AbstractColoredEntity> lamps[4];
+    auto text = std::make_shared<zo::layout::MutableText>();
+    std::shared_ptr<zo::layout::AbstractColoredEntity> lamps[4];
     for (auto& lamp : lamps)
-        lamp = boost::make_shared<zo::layout::FillRect>();
+        lamp = std::make_shared<zo::layout::FillRect>();
     const auto box = OpponentInfoBox::Create(text, lamps[0], lamps[1], lamps[2], lamps[3]);
     EXPECT_FALSE(text->visible);
     EXPECT_EQ(lamps[0]->color.a, 76);
@@ -106,9 +106,9 @@ TEST(OpponentInfoBoxTest, LampsFollowReadinessCarAndConnection)
 }
 
 template <class T>
-boost::shared_ptr<T> Named(zo::layout::Layout& layout, const char16_t* name)
+std::shared_ptr<T> Named(zo::layout::Layout& layout, const char16_t* name)
 {
-    auto entity = boost::make_shared<T>();
+    auto entity = std::make_shared<T>();
     entity->SetId(name);
     entity->vertices = {zo::layout::Vertex{0, 0}, zo::layout::Vertex{100, 100}};
     layout.GetEntities().push_back(entity);
@@ -117,20 +117,20 @@ boost::shared_ptr<T> Named(zo::layout::Layout& layout, const char16_t* name)
 
 TEST(DiscBackingTest, TheRacerDiscTurnsItsBackAndNumbersAndKeepsTheLogoUpright)
 {
-    auto disc = boost::make_shared<zo::layout::Layout>();
+    auto disc = std::make_shared<zo::layout::Layout>();
     const auto back = Named<zo::layout::ImageRegion>(*disc, u"DISC_BG");
     const auto logo = Named<zo::layout::ImageRegion>(*disc, u"DISC_LOGO");
     const auto numbers = Named<zo::layout::FillRect>(*disc, u"DISC_NUMBERS");
     logo->rotation = 0.3f;
     zo::layout::Layout hud;
-    const auto racer = boost::make_shared<zo::layout::SubLayout>(disc);
+    const auto racer = std::make_shared<zo::layout::SubLayout>(disc);
     racer->SetId(u"DISC_RACER");
     hud.GetEntities().push_back(racer);
 
     DiscBacking backing;
     backing.SetCountdownRotation(1.0f); // no layout yet: nothing
     EXPECT_EQ(back->rotation, 0.0f);
-    backing.SetLayout(boost::shared_ptr<zo::layout::Layout>(&hud, [](zo::layout::Layout*) {}));
+    backing.SetLayout(std::shared_ptr<zo::layout::Layout>(&hud, [](zo::layout::Layout*) {}));
     EXPECT_FALSE(backing.IsCop());
     const float quarter = float(M_PI / 2);
     backing.SetCountdownRotation(quarter);

@@ -12,7 +12,7 @@
 #include "zo/layout/FillRect.h"
 #include "zo/layout/MutableText.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <cmath>
 #include <string>
@@ -32,10 +32,10 @@ void Click(const boost::function<void(const zo::Event&)>& send, int x, int y)
 class ArrowBoxTest : public ScreenTest
 {
 protected:
-    boost::shared_ptr<ArrowBox> MakeBox(std::initializer_list<const char16_t*> keys)
+    std::shared_ptr<ArrowBox> MakeBox(std::initializer_list<const char16_t*> keys)
     {
-        auto sub = boost::make_shared<zo::layout::SubLayout>(
-            zo::layout::LayoutData::GetInstance()->GetLayout(u"UI_ARROW_BOX"));
+        auto sub =
+            std::make_shared<zo::layout::SubLayout>(zo::layout::LayoutData::GetInstance()->GetLayout(u"UI_ARROW_BOX"));
         auto box = ArrowBox::Create(sub, zo::Color::WHITE, {100, 100, 400, 60}, [this](const zo::String& key, int index) {
             changes += zo::StringToStdString(key) + ":" + std::to_string(index) + " ";
         });
@@ -49,7 +49,7 @@ protected:
         return zo::StringToStdString(layout->GetEntityRef<zo::layout::MutableText>(u"TEXT_LEFT_RIGHT")->GetText());
     }
 
-    boost::shared_ptr<zo::layout::Layout> layout;
+    std::shared_ptr<zo::layout::Layout> layout;
     std::string changes;
 };
 
@@ -113,7 +113,7 @@ protected:
         ScreenTest::SetUp();
         for (auto* entity : {&knob, &helper})
         {
-            *entity = boost::make_shared<zo::layout::FillRect>();
+            *entity = std::make_shared<zo::layout::FillRect>();
             (*entity)->vertices = {zo::layout::Vertex{100, 200}, zo::layout::Vertex{120, 240}};
         }
         slider.SetSliderButtonEntity(knob);
@@ -123,7 +123,7 @@ protected:
     }
     float KnobX() const { return knob->GetVertexX(0, 0, 1136); }
 
-    boost::shared_ptr<zo::layout::FillRect> knob, helper;
+    std::shared_ptr<zo::layout::FillRect> knob, helper;
     Slider slider;
 };
 

@@ -21,7 +21,7 @@
 #include "zo/m3g/ObjectCache.h"
 #include "zo/tests/TempDirectory.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <functional>
 
@@ -44,7 +44,7 @@ const std::array<int, 4> kBlack = {0, 0, 0, 255}, kGreenPixel = {0, 255, 0, 255}
 // renderer takes its view from, as a layer's camera controller would hand it over.
 struct CameraActor
 {
-    boost::shared_ptr<Actor> actor = boost::make_shared<Actor>(u"camera");
+    std::shared_ptr<Actor> actor = std::make_shared<Actor>(u"camera");
     component_ptr<CameraComponent> camera;
 
     explicit CameraActor(bool parallel = true)
@@ -64,9 +64,9 @@ struct CameraActor
     }
 };
 
-boost::shared_ptr<Actor> MeshActor(const char16_t* name, m3g::Mesh* mesh)
+std::shared_ptr<Actor> MeshActor(const char16_t* name, m3g::Mesh* mesh)
 {
-    auto actor = boost::make_shared<Actor>(name);
+    auto actor = std::make_shared<Actor>(name);
     actor->AddComponent(component_ptr<Component>(new MeshComponent(midp::ReferenceCountedPointer<m3g::Mesh>(mesh))));
     return actor;
 }
@@ -95,7 +95,7 @@ protected:
     ComponentScene() { background->SetColor(static_cast<int>(0xFF000000)); }
 
     midp::ReferenceCountedPointer<m3g::Background> background = new m3g::Background();
-    boost::shared_ptr<Scene> scene = boost::make_shared<Scene>();
+    std::shared_ptr<Scene> scene = std::make_shared<Scene>();
     CameraActor view;
 };
 
@@ -134,9 +134,9 @@ TEST_F(ComponentScene, FlagsDecideWhichMeshesEitherFormDraws)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        scene = boost::make_shared<Scene>();
+        scene = std::make_shared<Scene>();
         CameraActor camera;
-        auto parent = boost::make_shared<Actor>(u"parent");
+        auto parent = std::make_shared<Actor>(u"parent");
         parent->AddComponent(component_ptr<Component>(new NodeComponent()));
         midp::ReferenceCountedPointer<m3g::Mesh> mesh(ColouredQuad(kGreen));
         auto child = MeshActor(u"child", mesh.get());
@@ -223,12 +223,12 @@ TEST_F(ComponentScene, EmptyScenePointer)
     world->AddChild(ColouredQuad(kGreen));
     Frame([&] {
         view.Apply(*renderer);
-        renderer->Render(boost::shared_ptr<Scene>());
+        renderer->Render(std::shared_ptr<Scene>());
     });
     EXPECT_EQ(gl->drawCalls, 0);
     Frame([&] {
         view.Apply(*renderer);
-        renderer->Render(world.get(), boost::shared_ptr<Scene>());
+        renderer->Render(world.get(), std::shared_ptr<Scene>());
     });
     EXPECT_EQ(gl->drawCalls, 1);
     EXPECT_TRUE(ColourNear(Pixel(32, 32), kGreenPixel));
@@ -262,9 +262,9 @@ TEST_F(ComponentScene, CameraComponentSetsTheViewWithoutHoldingACamera)
 
 TEST(SceneNames, DisplayNameIsThePathFromTheRoot)
 {
-    auto car = boost::make_shared<Actor>(u"Car");
-    auto body = boost::make_shared<Actor>(u"body");
-    auto door = boost::make_shared<Actor>(u"door");
+    auto car = std::make_shared<Actor>(u"Car");
+    auto body = std::make_shared<Actor>(u"body");
+    auto door = std::make_shared<Actor>(u"door");
     car->AddChild(body);
     body->AddChild(door);
     EXPECT_EQ(m3g::GetDisplayName(car.get()), u"car");
@@ -331,16 +331,16 @@ TEST_F(AuthoredScene, LoadedQuadIsDrawnWhereItsActorStands)
     std::unique_ptr<zo::componentsold::SceneDeserializer> deserializer =
         zo::componentsold::SceneDeserializer::NewInstance(u"/authored/quad.scene.sb", cache);
     ASSERT_TRUE(deserializer);
-    boost::shared_ptr<Scene> loaded = deserializer->Deserialize();
+    std::shared_ptr<Scene> loaded = deserializer->Deserialize();
     ASSERT_TRUE(loaded);
-    boost::shared_ptr<Actor> quad = loaded->GetActor(u"quad");
+    std::shared_ptr<Actor> quad = loaded->GetActor(u"quad");
     ASSERT_TRUE(quad && quad->GetMeshComponent() && quad->GetMeshComponent()->GetMesh());
     ASSERT_EQ(loaded->GetMeshes().size(), 1u);
     EXPECT_EQ(m3g::GetDisplayName(quad.get()), u"quad");
 
     // Camera components never come from files: the layer puts one on the file's camera
     // actor, which the file places at z = 5. Its default view is a 60 degree perspective.
-    boost::shared_ptr<Actor> cameraActor = loaded->GetActor(u"camera");
+    std::shared_ptr<Actor> cameraActor = loaded->GetActor(u"camera");
     ASSERT_TRUE(cameraActor && cameraActor->GetTransformComponent());
     cameraActor->AddComponent(component_ptr<Component>(new CameraComponent()));
     loaded->camera = component_ptr<CameraComponent>(cameraActor->GetComponent(CameraComponent::Type()));

@@ -140,12 +140,12 @@ int IFont::CreateID()
     return ++s_LastID;
 }
 
-boost::shared_ptr<IFont> IFont::CreateDefaultFont(float size)
+std::shared_ptr<IFont> IFont::CreateDefaultFont(float size)
 {
     return CreatePlatformFont(kDefaultFontName, size);
 }
 
-boost::shared_ptr<IFont> IFont::CreatePlatformFont(const String& requested, float size)
+std::shared_ptr<IFont> IFont::CreatePlatformFont(const String& requested, float size)
 {
     const String name = IsSystemFontName(requested) ? String(kSystemFontFile) : requested;
     VFS* vfs = VFS::GetVFS();
@@ -161,7 +161,7 @@ boost::shared_ptr<IFont> IFont::CreatePlatformFont(const String& requested, floa
     return {};
 }
 
-boost::shared_ptr<IFont> IFont::CreateFontFromStream(const String& key, IInputStream& stream, float size)
+std::shared_ptr<IFont> IFont::CreateFontFromStream(const String& key, IInputStream& stream, float size)
 {
     FontFileCache& cache = Files();
     const FontFile* file = nullptr;
@@ -176,7 +176,7 @@ boost::shared_ptr<IFont> IFont::CreateFontFromStream(const String& key, IInputSt
         }
         file = &found->second;
     }
-    boost::shared_ptr<FreeTypeFont> font(new FreeTypeFont(file->Data(), file->Size(), size));
+    std::shared_ptr<FreeTypeFont> font(new FreeTypeFont(file->Data(), file->Size(), size));
     // The font's own line gives FreeType's reason; this one names the file.
     if (!font->HasFace() && s_FreeTypeWarn.enabled)
         s_FreeTypeWarn.stream << "font " << StringToStdString(key) << " is empty or damaged; its text is not drawn\n";
@@ -214,13 +214,13 @@ void FreeTypeFont::SetCharSize(int dpi) const
                      static_cast<FT_UInt>(dpi));
 }
 
-void FreeTypeFont::SetFallback(boost::shared_ptr<IFont> fallback)
+void FreeTypeFont::SetFallback(std::shared_ptr<IFont> fallback)
 {
     ThreadLockGuard guard(m_Lock);
     m_Fallback = std::move(fallback);
 }
 
-boost::shared_ptr<IFont> FreeTypeFont::GetFallback() const
+std::shared_ptr<IFont> FreeTypeFont::GetFallback() const
 {
     ThreadLockGuard guard(m_Lock);
     return m_Fallback;
@@ -250,7 +250,7 @@ float FreeTypeFont::GetLineHeight() const
 float FreeTypeFont::MeasureCharAdvance(char16_t character) const
 {
     const MeasuringScope scope(this);
-    boost::shared_ptr<IFont> fallback;
+    std::shared_ptr<IFont> fallback;
     {
         ThreadLockGuard guard(m_Lock);
         if (!m_Face)
@@ -284,7 +284,7 @@ float FreeTypeFont::MeasureStringAdvance(const String& text) const
 BaseRectangle<int> FreeTypeFont::MeasureCharBoundingBox(char16_t character) const
 {
     const MeasuringScope scope(this);
-    boost::shared_ptr<IFont> fallback;
+    std::shared_ptr<IFont> fallback;
     BaseRectangle<int> box;
     {
         ThreadLockGuard guard(m_Lock);

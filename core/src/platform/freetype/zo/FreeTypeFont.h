@@ -43,7 +43,7 @@ public:
     int GetID() const override { return m_ID; }
     void DrawChar(IGraphicsContext& context, char16_t character, float x, float y) override;
     void DrawString(IGraphicsContext&, const String&, float, float) override {}
-    boost::shared_ptr<Glyph> GetGlyph(char16_t) override { return {}; }
+    std::shared_ptr<Glyph> GetGlyph(char16_t) override { return {}; }
     float MeasureCharAdvance(char16_t character) const override;
     float MeasureStringAdvance(const String& text) const override;
     BaseRectangle<int> MeasureCharBoundingBox(char16_t character) const override;
@@ -53,8 +53,8 @@ public:
     float GetLineHeight() const override;
     int GetTextureFormat() const override { return kTextureFormat; }
     int GetBlending() const override { return kBlending; }
-    void SetFallback(boost::shared_ptr<IFont> fallback) override;
-    boost::shared_ptr<IFont> GetFallback() const override;
+    void SetFallback(std::shared_ptr<IFont> fallback) override;
+    std::shared_ptr<IFont> GetFallback() const override;
     bool IsCharPresent(char16_t character) const override;
 
     float GetSize() const { return m_Size; }
@@ -66,7 +66,7 @@ private:
 
     int m_ID;
     float m_Size;                      // logical pixels
-    boost::shared_ptr<IFont> m_Fallback; // guarded by m_Lock
+    std::shared_ptr<IFont> m_Fallback; // guarded by m_Lock
     FT_FaceRec_* m_Face = nullptr;     // guarded by m_Lock (metrics read without it)
     mutable ThreadLock m_Lock;
 };

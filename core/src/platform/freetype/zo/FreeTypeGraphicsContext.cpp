@@ -4,10 +4,10 @@
 
 namespace zo {
 
-boost::shared_ptr<IGraphicsContext> IGraphicsContext::Create(const boost::intrusive_ptr<::m3g::Image2D>& image,
-                                                             int contentScale)
+std::shared_ptr<IGraphicsContext> IGraphicsContext::Create(const boost::intrusive_ptr<::m3g::Image2D>& image,
+                                                           int contentScale)
 {
-    return boost::shared_ptr<IGraphicsContext>(new FreeTypeGraphicsContext(image, contentScale));
+    return std::shared_ptr<IGraphicsContext>(new FreeTypeGraphicsContext(image, contentScale));
 }
 
 void FreeTypeGraphicsContext::Clear()

@@ -1,6 +1,7 @@
 #include "zo/componentsold/cameras/CameraComponent.h"
 
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include "microedition/m3g/Camera.h"
@@ -17,16 +18,7 @@ CameraComponent::CameraComponent() : m_Camera(new ::m3g::Camera()), m_Projection
 
 CameraComponent::~CameraComponent() = default;
 
-const ComponentType& CameraComponent::Type()
-{
-    static const ComponentType type(u"Camera", &Component::Type(), nullptr, nullptr, false);
-    return type;
-}
-
-const ComponentType& CameraComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(CameraComponent, Component, {.name = u"Camera", .creatable = false});
 
 void CameraComponent::AddRequiredComponents(Actor& actor)
 {

@@ -24,9 +24,8 @@ public:
     CameraComponent();
     ~CameraComponent() override;
 
-    static const ComponentType& Type();
+    ZO_COMPONENT(CameraComponent);
 
-    const ComponentType& GetType() const override;
     // A transform component.
     void AddRequiredComponents(Actor& actor) override;
 

@@ -23,24 +23,12 @@ namespace componentsold {
 
 using serialization::Object;
 
-void ResettableComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
-                                      SceneDeserializer& deserializer)
+void ResettableComponent::LoadData(ISceneLookup& lookup, const Object&)
 {
-    auto* resettable = dynamic_cast<ResettableComponent*>(component.get());
-    if (!resettable)
-        return;
-    resettable->LoadData(deserializer, record);
-    resettable->SaveComponentData(deserializer, resettable->GetActor());
+    SaveComponentData(lookup, GetActor());
 }
 
 namespace m3g {
-
-void MeshComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
-                                SceneDeserializer& deserializer)
-{
-    if (auto* mesh = dynamic_cast<MeshComponent*>(component.get()))
-        mesh->LoadData(deserializer, record);
-}
 
 void MeshComponent::LoadData(ISceneLookup& lookup, const Object& record)
 {
@@ -62,18 +50,13 @@ void MeshComponent::LoadData(ISceneLookup& lookup, const Object& record)
         new ::m3g::Mesh(dynamic_cast<::m3g::VertexBuffer*>(vertices.get()), indexBuffers, appearanceList)));
 }
 
-void GroupComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
-                                 SceneDeserializer& deserializer)
+void GroupComponent::LoadData(ISceneLookup& lookup, const Object& record)
 {
-    auto* group = dynamic_cast<GroupComponent*>(component.get());
-    if (!group)
-        return;
     const String groupName = record.Get<String>(u"GroupName");
     const String fileName = record.Get<String>(u"FileName");
-    if (groupName.empty() || fileName.empty() || !deserializer.GetAssetCollection())
+    if (groupName.empty() || fileName.empty() || !lookup.GetAssetCollection())
         return;
-    const AssetCollection::ObjectPtr object =
-        deserializer.GetAssetCollection()->GetM3GObject(u"/" + fileName, groupName);
+    const AssetCollection::ObjectPtr object = lookup.GetAssetCollection()->GetM3GObject(u"/" + fileName, groupName);
     // The object is expected to be a transformable; anything else gives no group.
     auto* source = dynamic_cast<::m3g::Transformable*>(object.get());
     if (!source)
@@ -90,7 +73,7 @@ void GroupComponent::Deserialize(const component_ptr<Component>& component, cons
         if (track && track->GetKeyframeSequence())
             track->GetKeyframeSequence()->SetRepeatMode(::m3g::KeyframeSequence::LOOP);
     }
-    group->SetGroup(made);
+    SetGroup(made);
 }
 
 } // namespace m3g

@@ -8,7 +8,7 @@
 #include "zo/serialization/Database.h"
 
 #include <algorithm>
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace zo {
 namespace componentsold {
@@ -24,7 +24,7 @@ bool CompareComponents(const SceneDeserializer::DeferredComponent& a, const Scen
 
 std::unique_ptr<SceneDeserializer> SceneDeserializer::NewInstance(const String& path, zo::m3g::ObjectCache& cache)
 {
-    auto database = boost::make_shared<Database>(path, true);
+    auto database = std::make_shared<Database>(path, true);
     if (!database->IsValid())
         return nullptr;
     if (database->GetRoot().Get<Object>(u"asset").GetStruct().GetName() != u"Asset")
@@ -32,13 +32,13 @@ std::unique_ptr<SceneDeserializer> SceneDeserializer::NewInstance(const String& 
     return std::make_unique<SceneDeserializer>(database, cache);
 }
 
-SceneDeserializer::SceneDeserializer(const boost::shared_ptr<Database>& database, zo::m3g::ObjectCache& cache)
-    : m_Assets(cache), m_Scene(boost::make_shared<Scene>()),
-      m_AssetRecord(database->GetRoot().Get<Object>(u"asset")), m_Database(database)
+SceneDeserializer::SceneDeserializer(const std::shared_ptr<Database>& database, zo::m3g::ObjectCache& cache)
+    : m_Assets(cache), m_Scene(std::make_shared<Scene>()), m_AssetRecord(database->GetRoot().Get<Object>(u"asset")),
+      m_Database(database)
 {
 }
 
-SceneDeserializer::SceneDeserializer(const Object& asset, const boost::shared_ptr<Scene>& scene,
+SceneDeserializer::SceneDeserializer(const Object& asset, const std::shared_ptr<Scene>& scene,
                                      zo::m3g::ObjectCache& cache)
     : m_Assets(cache), m_Scene(scene), m_AssetRecord(asset)
 {
@@ -56,11 +56,11 @@ component_ptr<Component> SceneDeserializer::FindComponent(const String& path, co
     return Resolve(path, type, m_RootActors, m_CurrentActor);
 }
 
-boost::shared_ptr<Scene> SceneDeserializer::Deserialize()
+std::shared_ptr<Scene> SceneDeserializer::Deserialize()
 {
     DeserializeRootActors();
     LoadDeferredComponents();
-    for (const boost::shared_ptr<Actor>& root : m_RootActors)
+    for (const std::shared_ptr<Actor>& root : m_RootActors)
         NotifyActorComponents(root);
     AddRootActorsToScene();
     return m_Scene;
@@ -70,7 +70,7 @@ void SceneDeserializer::DeserializeRootActors()
 {
     const Array actors = m_AssetRecord.Get<Object>(u"data").Get<Array>(u"actors");
     for (int i = 0; i < actors.Size(); ++i)
-        if (boost::shared_ptr<Actor> actor = DeserializeActor(actors.Get<Object>(i)))
+        if (std::shared_ptr<Actor> actor = DeserializeActor(actors.Get<Object>(i)))
             m_RootActors.push_back(actor);
 }
 
@@ -91,12 +91,12 @@ bool SceneDeserializer::FirstVisit(const Object& record)
     return m_VisitedRecords.insert({record.GetObjectIndex(), record.GetDataOffset()}).second;
 }
 
-boost::shared_ptr<Actor> SceneDeserializer::DeserializeActor(const Object& record)
+std::shared_ptr<Actor> SceneDeserializer::DeserializeActor(const Object& record)
 {
     return DeserializeActor(record, 0);
 }
 
-boost::shared_ptr<Actor> SceneDeserializer::DeserializeActor(const Object& record, int depth)
+std::shared_ptr<Actor> SceneDeserializer::DeserializeActor(const Object& record, int depth)
 {
     if (depth > kMaxActorDepth || !FirstVisit(record))
     {
@@ -104,11 +104,11 @@ boost::shared_ptr<Actor> SceneDeserializer::DeserializeActor(const Object& recor
             warn.stream << "scene file: an actor record nests too deep or is used twice; skipped\n";
         return nullptr;
     }
-    auto actor = boost::make_shared<Actor>(record.Get<String>(u"name"));
+    auto actor = std::make_shared<Actor>(record.Get<String>(u"name"));
 
     const Array children = record.Get<Array>(u"children");
     for (int i = 0; i < children.Size(); ++i)
-        if (boost::shared_ptr<Actor> child = DeserializeActor(children.Get<Object>(i), depth + 1))
+        if (std::shared_ptr<Actor> child = DeserializeActor(children.Get<Object>(i), depth + 1))
             actor->InternalAddChild(child);
 
     const Array components = record.Get<Array>(u"components");
@@ -135,7 +135,7 @@ component_ptr<Component> SceneDeserializer::CreateComponent(const Object& record
 }
 
 bool SceneDeserializer::DeserializeComponent(const component_ptr<Component>& component,
-                                             const boost::shared_ptr<Actor>& actor, const Object& record)
+                                             const std::shared_ptr<Actor>& actor, const Object& record)
 {
     const ComponentType* type = ComponentType::GetComponentType(record.GetStruct().GetName());
     m_CurrentActor = actor;
@@ -144,10 +144,10 @@ bool SceneDeserializer::DeserializeComponent(const component_ptr<Component>& com
     return true;
 }
 
-void SceneDeserializer::NotifyActorComponents(const boost::shared_ptr<Actor>& actor)
+void SceneDeserializer::NotifyActorComponents(const std::shared_ptr<Actor>& actor)
 {
     for (size_t i = 0; i < actor->GetChildren().size(); ++i)
-        NotifyActorComponents(boost::shared_ptr<Actor>(actor->GetChildren()[i]));
+        NotifyActorComponents(std::shared_ptr<Actor>(actor->GetChildren()[i]));
 
     // Components added by AddRequiredComponents join the list and are handled too.
     std::set<Component*> handled;
@@ -174,11 +174,11 @@ void SceneDeserializer::AddRootActorsToScene()
 {
     if (!m_Scene)
         return;
-    for (const boost::shared_ptr<Actor>& root : m_RootActors)
+    for (const std::shared_ptr<Actor>& root : m_RootActors)
         m_Scene->AddRootActor(root);
 }
 
-boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefabActor(const String& name)
+std::shared_ptr<Actor> SceneDeserializer::DeserializePrefabActor(const String& name)
 {
     const Array nodes = m_AssetRecord.Get<Array>(u"children");
     for (int i = 0; i < nodes.Size(); ++i)
@@ -186,7 +186,7 @@ boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefabActor(const String&
         const Object node = nodes.Get<Object>(i);
         if (node.Get<String>(u"name") != name)
             continue;
-        boost::shared_ptr<Actor> actor = DeserializePrefabActorAsset(node);
+        std::shared_ptr<Actor> actor = DeserializePrefabActorAsset(node);
         if (actor)
             m_RootActors.push_back(actor);
         return actor;
@@ -194,12 +194,12 @@ boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefabActor(const String&
     return nullptr;
 }
 
-boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefabActorAsset(const Object& node)
+std::shared_ptr<Actor> SceneDeserializer::DeserializePrefabActorAsset(const Object& node)
 {
     return DeserializePrefabActorAsset(node, 0);
 }
 
-boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefabActorAsset(const Object& node, int depth)
+std::shared_ptr<Actor> SceneDeserializer::DeserializePrefabActorAsset(const Object& node, int depth)
 {
     if (depth > kMaxActorDepth || !FirstVisit(node))
     {
@@ -207,28 +207,28 @@ boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefabActorAsset(const Ob
             warn.stream << "prefab file: a prefab node nests too deep or is used twice; skipped\n";
         return nullptr;
     }
-    boost::shared_ptr<Actor> actor = DeserializeActor(node.Get<Object>(u"data"), depth);
+    std::shared_ptr<Actor> actor = DeserializeActor(node.Get<Object>(u"data"), depth);
     if (!actor)
         return nullptr;
     const Array children = node.Get<Array>(u"children");
     for (int i = 0; i < children.Size(); ++i)
-        if (boost::shared_ptr<Actor> child = DeserializePrefabActorAsset(children.Get<Object>(i), depth + 1))
+        if (std::shared_ptr<Actor> child = DeserializePrefabActorAsset(children.Get<Object>(i), depth + 1))
             actor->AddChild(child);
     return actor;
 }
 
-boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(Database& database, const String& name,
-                                                              const boost::shared_ptr<Scene>& scene,
-                                                              const boost::shared_ptr<Actor>& parent,
-                                                              zo::m3g::ObjectCache& cache,
-                                                              const AssetCollection::AssetFilter& filter)
+std::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(Database& database, const String& name,
+                                                            const std::shared_ptr<Scene>& scene,
+                                                            const std::shared_ptr<Actor>& parent,
+                                                            zo::m3g::ObjectCache& cache,
+                                                            const AssetCollection::AssetFilter& filter)
 {
     if (!database.IsValid())
         return nullptr;
     SceneDeserializer deserializer(database.GetRoot().Get<Object>(u"asset"), scene, cache);
     if (filter)
         deserializer.m_Assets.SetAssetFilter(filter);
-    boost::shared_ptr<Actor> actor = deserializer.DeserializePrefabActor(name);
+    std::shared_ptr<Actor> actor = deserializer.DeserializePrefabActor(name);
     if (!actor)
         return nullptr;
     deserializer.LoadDeferredComponents();
@@ -240,27 +240,27 @@ boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(Database& database
     return actor;
 }
 
-boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(const String& path, const String& name,
-                                                              const boost::shared_ptr<Scene>& scene,
-                                                              zo::m3g::ObjectCache& cache,
-                                                              const AssetCollection::AssetFilter& filter)
+std::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(const String& path, const String& name,
+                                                            const std::shared_ptr<Scene>& scene,
+                                                            zo::m3g::ObjectCache& cache,
+                                                            const AssetCollection::AssetFilter& filter)
 {
     Database database(path, true);
     return DeserializePrefab(database, name, scene, nullptr, cache, filter);
 }
 
-boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(const String& path, const String& name,
-                                                              const boost::shared_ptr<Actor>& parent,
-                                                              zo::m3g::ObjectCache& cache,
-                                                              const AssetCollection::AssetFilter& filter)
+std::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(const String& path, const String& name,
+                                                            const std::shared_ptr<Actor>& parent,
+                                                            zo::m3g::ObjectCache& cache,
+                                                            const AssetCollection::AssetFilter& filter)
 {
     Database database(path, true);
     return DeserializePrefab(database, name, nullptr, parent, cache, filter);
 }
 
-boost::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(const String& path, const String& name,
-                                                              zo::m3g::ObjectCache& cache,
-                                                              const AssetCollection::AssetFilter& filter)
+std::shared_ptr<Actor> SceneDeserializer::DeserializePrefab(const String& path, const String& name,
+                                                            zo::m3g::ObjectCache& cache,
+                                                            const AssetCollection::AssetFilter& filter)
 {
     Database database(path, true);
     return DeserializePrefab(database, name, nullptr, nullptr, cache, filter);

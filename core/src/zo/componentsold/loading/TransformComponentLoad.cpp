@@ -16,13 +16,6 @@ Vector3 ReadVector(const Object& record, const char16_t* name)
 }
 } // namespace
 
-void TransformComponent::Deserialize(const component_ptr<Component>& component, const Object& record,
-                                     SceneDeserializer& deserializer)
-{
-    if (auto* transform = dynamic_cast<TransformComponent*>(component.get()))
-        transform->LoadData(deserializer, record);
-}
-
 void TransformComponent::LoadData(ISceneLookup&, const Object& record)
 {
     const Object rotation = record.Get<Object>(u"LocalRotation");

@@ -1,6 +1,7 @@
 #include "zo/componentsold/m3g/GroupComponent.h"
 
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include "microedition/m3g/Group.h"
@@ -12,22 +13,7 @@ namespace m3g {
 GroupComponent::GroupComponent() = default;
 GroupComponent::~GroupComponent() = default;
 
-const ComponentType& GroupComponent::Type()
-{
-    static const ComponentType type(u"GroupComponent", &NodeComponent::Type(), &GroupComponent::Create,
-                                    &GroupComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> GroupComponent::Create()
-{
-    return component_ptr<Component>(new GroupComponent());
-}
-
-const ComponentType& GroupComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(GroupComponent, NodeComponent, {.loads = true});
 
 void GroupComponent::SetGroup(const midp::ReferenceCountedPointer<::m3g::Group>& group)
 {

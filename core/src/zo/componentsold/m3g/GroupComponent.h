@@ -18,14 +18,11 @@ public:
     GroupComponent();
     ~GroupComponent() override;
 
-    static const ComponentType& Type();
-    static component_ptr<Component> Create();
+    ZO_COMPONENT(GroupComponent);
     // "FileName" and "GroupName": the named object of that model file, through the
     // deserializer's asset collection; nothing when either is empty or nothing is found.
-    static void Deserialize(const component_ptr<Component>& component, const serialization::Object& record,
-                            SceneDeserializer& deserializer);
+    void LoadData(ISceneLookup& lookup, const serialization::Object& record) override;
 
-    const ComponentType& GetType() const override;
     // Takes the actor transform's local pose into the group (the node component's hand-over
     // is not run).
     void OnActorAddedToScene(Scene& scene) override;

@@ -1,6 +1,7 @@
 #include "zo/componentsold/m3g/M3GAnimatorComponent.h"
 
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/m3g/GroupComponent.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
@@ -15,28 +16,11 @@ namespace m3g {
 M3GAnimatorComponent::M3GAnimatorComponent() = default;
 M3GAnimatorComponent::~M3GAnimatorComponent() = default;
 
-const ComponentType& M3GAnimatorComponent::Type()
-{
-    static const ComponentType type(u"M3GAnimatorComponent", &Component::Type(), &M3GAnimatorComponent::Create,
-                                    &M3GAnimatorComponent::Deserialize, false);
-    return type;
-}
+ZO_COMPONENT_TYPE(M3GAnimatorComponent, Component, {.loads = true});
 
-component_ptr<Component> M3GAnimatorComponent::Create()
+void M3GAnimatorComponent::LoadData(ISceneLookup&, const serialization::Object&)
 {
-    return component_ptr<Component>(new M3GAnimatorComponent());
-}
-
-void M3GAnimatorComponent::Deserialize(const component_ptr<Component>& component, const serialization::Object&,
-                                       SceneDeserializer&)
-{
-    if (auto* animator = dynamic_cast<M3GAnimatorComponent*>(component.get()))
-        animator->Link();
-}
-
-const ComponentType& M3GAnimatorComponent::GetType() const
-{
-    return Type();
+    Link();
 }
 
 int32_t M3GAnimatorComponent::GetDeserializePriority() const

@@ -24,14 +24,11 @@ public:
     M3GAnimatorComponent();
     ~M3GAnimatorComponent() override;
 
-    static const ComponentType& Type();
-    static component_ptr<Component> Create();
+    ZO_COMPONENT(M3GAnimatorComponent);
     // Links the animator to its actor's group component's group, else to its mesh. Reads
     // no field of the record; loads last (priority 100), after the components it links to.
-    static void Deserialize(const component_ptr<Component>& component, const serialization::Object& record,
-                            SceneDeserializer& deserializer);
+    void LoadData(ISceneLookup& lookup, const serialization::Object& record) override;
 
-    const ComponentType& GetType() const override;
     int32_t GetDeserializePriority() const override;
 
     // Finds what to animate on the owning actor, as loading does.

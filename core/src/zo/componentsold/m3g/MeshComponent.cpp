@@ -1,6 +1,7 @@
 #include "zo/componentsold/m3g/MeshComponent.h"
 
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
@@ -25,22 +26,7 @@ MeshComponent::~MeshComponent()
         m_RegisteredScene->RemoveMeshFromScene(this);
 }
 
-const ComponentType& MeshComponent::Type()
-{
-    static const ComponentType type(u"MeshComponent", &NodeComponent::Type(), &MeshComponent::Create,
-                                    &MeshComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> MeshComponent::Create()
-{
-    return component_ptr<Component>(new MeshComponent());
-}
-
-const ComponentType& MeshComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(MeshComponent, NodeComponent, {.loads = true});
 
 int32_t MeshComponent::GetDeserializePriority() const
 {

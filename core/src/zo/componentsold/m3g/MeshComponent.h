@@ -19,12 +19,8 @@ public:
     explicit MeshComponent(const midp::ReferenceCountedPointer<::m3g::Mesh>& mesh);
     ~MeshComponent() override;
 
-    static const ComponentType& Type();
-    static component_ptr<Component> Create();
-    static void Deserialize(const component_ptr<Component>& component, const serialization::Object& record,
-                            SceneDeserializer& deserializer);
+    ZO_COMPONENT(MeshComponent);
 
-    const ComponentType& GetType() const override;
     void AddRequiredComponents(Actor& actor) override;
     // Registers with the scene; under a mirroring world transform (negative determinant) the
     // mesh gets copied appearances with their culling swapped, once, on entry.

@@ -1,6 +1,7 @@
 #include "zo/componentsold/m3g/NodeComponent.h"
 
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include "microedition/m3g/Node.h"
@@ -9,33 +10,13 @@ namespace zo {
 namespace componentsold {
 namespace m3g {
 
-namespace {
-// A node component's record holds nothing to load.
-void DeserializeNothing(const component_ptr<Component>&, const serialization::Object&, SceneDeserializer&) {}
-} // namespace
-
 NodeComponent::NodeComponent() = default;
 
 NodeComponent::NodeComponent(const midp::ReferenceCountedPointer<::m3g::Node>& node) : m_Node(node) {}
 
 NodeComponent::~NodeComponent() = default;
 
-const ComponentType& NodeComponent::Type()
-{
-    static const ComponentType type(u"NodeComponent", &Component::Type(), &NodeComponent::Create,
-                                    &DeserializeNothing, false);
-    return type;
-}
-
-component_ptr<Component> NodeComponent::Create()
-{
-    return component_ptr<Component>(new NodeComponent());
-}
-
-const ComponentType& NodeComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(NodeComponent, Component, {});
 
 void NodeComponent::AddRequiredComponents(Actor& actor)
 {
@@ -72,7 +53,7 @@ namespace {
 // actors that are only transforms (a car's chassis holds its meshes one actor down).
 void PropagateToNodesBelow(const Actor& actor, bool visible)
 {
-    for (const boost::shared_ptr<Actor>& child : actor.GetChildren())
+    for (const std::shared_ptr<Actor>& child : actor.GetChildren())
     {
         if (NodeComponent* node = child->GetNodeComponent())
             node->SetParentVisibility(visible);

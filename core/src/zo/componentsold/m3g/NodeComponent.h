@@ -22,10 +22,8 @@ public:
     explicit NodeComponent(const midp::ReferenceCountedPointer<::m3g::Node>& node);
     ~NodeComponent() override;
 
-    static const ComponentType& Type();
-    static component_ptr<Component> Create();
+    ZO_COMPONENT(NodeComponent);
 
-    const ComponentType& GetType() const override;
     // A transform component.
     void AddRequiredComponents(Actor& actor) override;
     // Hands the node to the actor's transform component as its override node.

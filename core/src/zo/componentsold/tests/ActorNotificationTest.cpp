@@ -4,8 +4,8 @@
 
 #include "zo/componentsold/Scene.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <functional>
 
@@ -23,7 +23,7 @@ struct World
     Journal journal;
     Scene scene;
     Scene other;
-    boost::shared_ptr<Actor> p, c, g, o;
+    std::shared_ptr<Actor> p, c, g, o;
 };
 
 struct Case

@@ -8,8 +8,8 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include <boost/function.hpp>
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace zo {
 namespace componentsold {
@@ -20,16 +20,16 @@ using m3g::MeshComponent;
 using m3g::NodeComponent;
 using transforms::TransformComponent;
 
-boost::shared_ptr<Actor> Child(const boost::shared_ptr<Actor>& parent, const String& name)
+std::shared_ptr<Actor> Child(const std::shared_ptr<Actor>& parent, const String& name)
 {
-    auto child = boost::make_shared<Actor>(name);
+    auto child = std::make_shared<Actor>(name);
     parent->AddChild(child);
     return child;
 }
 
 TEST(ActorTree, NamesAreStoredLowerCaseAndMatchedAnyCase)
 {
-    auto car = boost::make_shared<Actor>(u"Car");
+    auto car = std::make_shared<Actor>(u"Car");
     auto wheel = Child(car, u"Wheel_FL");
     EXPECT_EQ(wheel->GetName(), u"wheel_fl");
     EXPECT_EQ(car->FindChild(u"WHEEL_fl"), wheel);
@@ -40,9 +40,9 @@ TEST(ActorTree, NamesAreStoredLowerCaseAndMatchedAnyCase)
 
 TEST(ActorTree, Paths)
 {
-    auto unnamed = boost::make_shared<Actor>();
+    auto unnamed = std::make_shared<Actor>();
     EXPECT_EQ(unnamed->GetPath(), u"/(unnamed)");
-    auto a = boost::make_shared<Actor>(u"a");
+    auto a = std::make_shared<Actor>(u"a");
     auto b = Child(a, u"b");
     auto c = Child(b, u"");
     EXPECT_EQ(b->GetPath(), u"/a/b");
@@ -51,7 +51,7 @@ TEST(ActorTree, Paths)
 
 TEST(ActorTree, FindRelativeActor)
 {
-    auto root = boost::make_shared<Actor>(u"root");
+    auto root = std::make_shared<Actor>(u"root");
     auto a = Child(root, u"a");
     auto b = Child(a, u"b");
     auto x = Child(root, u"x");
@@ -59,9 +59,9 @@ TEST(ActorTree, FindRelativeActor)
 
     struct Case
     {
-        boost::shared_ptr<Actor> from;
+        std::shared_ptr<Actor> from;
         const char16_t* path;
-        boost::shared_ptr<Actor> expected;
+        std::shared_ptr<Actor> expected;
     };
     const Case cases[] = {
         {root, u"..", nullptr},
@@ -82,7 +82,7 @@ TEST(ActorTree, FindRelativeActor)
 
 TEST(ActorTree, AnActorIsNeverAttachedUnderItself)
 {
-    auto a = boost::make_shared<Actor>(u"a");
+    auto a = std::make_shared<Actor>(u"a");
     auto b = Child(a, u"b");
     auto c = Child(b, u"c");
     EXPECT_FALSE(a->AddChild(a));
@@ -101,19 +101,19 @@ TEST(ActorTree, AnActorIsNeverAttachedUnderItself)
 
 TEST(ActorTree, ForEachActorIsPreOrderAndRejectsAnEmptyFunction)
 {
-    auto a = boost::make_shared<Actor>(u"a");
+    auto a = std::make_shared<Actor>(u"a");
     auto b = Child(a, u"b");
     Child(b, u"c");
     Child(a, u"d");
     String visited;
-    a->ForEachActor([&visited](const boost::shared_ptr<Actor>& actor) { visited += actor->GetName(); });
+    a->ForEachActor([&visited](const std::shared_ptr<Actor>& actor) { visited += actor->GetName(); });
     EXPECT_EQ(visited, u"abcd");
-    EXPECT_THROW(a->ForEachActor(boost::function<void(const boost::shared_ptr<Actor>&)>()), boost::bad_function_call);
+    EXPECT_THROW(a->ForEachActor(boost::function<void(const std::shared_ptr<Actor>&)>()), boost::bad_function_call);
 }
 
 TEST(ActorTree, GetComponentFindsDerivedTypesAndGetComponentsSelectsByClass)
 {
-    auto actor = boost::make_shared<Actor>(u"a");
+    auto actor = std::make_shared<Actor>(u"a");
     actor->AddComponent(component_ptr<Component>(new MeshComponent()));
     actor->AddComponent(component_ptr<Component>(new GroupComponent()));
     // The mesh's required transform was added behind it.
@@ -138,7 +138,7 @@ TEST(ActorTree, GetComponentFindsDerivedTypesAndGetComponentsSelectsByClass)
 
 TEST(ActorTree, QuickReferencesFollowAdditionAndRemoval)
 {
-    auto actor = boost::make_shared<Actor>(u"a");
+    auto actor = std::make_shared<Actor>(u"a");
     auto* first = new TransformComponent();
     auto* second = new TransformComponent();
     actor->AddComponent(component_ptr<Component>(first));
@@ -164,7 +164,7 @@ TEST(ActorTree, QuickReferencesFollowAdditionAndRemoval)
 
 TEST(ActorTree, AddRequiredComponentAddsOnce)
 {
-    auto actor = boost::make_shared<Actor>(u"a");
+    auto actor = std::make_shared<Actor>(u"a");
     component_ptr<TransformComponent> made = actor->AddRequiredComponent<TransformComponent>();
     component_ptr<TransformComponent> again = actor->AddRequiredComponent<TransformComponent>();
     EXPECT_TRUE(made);
@@ -176,7 +176,7 @@ TEST(ActorTree, AddRequiredComponentAddsOnce)
 // mesh directly; the wheel is a plain branch with a mesh of its own.
 TEST(ActorTree, AHiddenNodeHidesItsWholeSubtreeThroughPlainActors)
 {
-    auto car = boost::make_shared<Actor>(u"car");
+    auto car = std::make_shared<Actor>(u"car");
     auto chassis = Child(car, u"chassis");
     auto* chassisNode = new NodeComponent();
     chassis->AddComponent(component_ptr<Component>(chassisNode));

@@ -14,8 +14,8 @@
 #include "microedition/m3g/KeyframeSequence.h"
 #include "microedition/m3g/Mesh.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace zo {
 namespace componentsold {
@@ -47,7 +47,7 @@ midp::ReferenceCountedPointer<::m3g::Group> SlidingGroup()
 
 struct Animated
 {
-    boost::shared_ptr<Actor> actor = boost::make_shared<Actor>(u"animated");
+    std::shared_ptr<Actor> actor = std::make_shared<Actor>(u"animated");
     M3GAnimatorComponent* animator = new M3GAnimatorComponent();
     TransformComponent* transform = new TransformComponent();
 
@@ -82,7 +82,7 @@ TEST(M3GAnimatorComponent, GroupDrivesTheTransformAndChildrenFollow)
     a.AddAnimator();
     EXPECT_TRUE(a.animator->DrivesTransform());
 
-    auto child = boost::make_shared<Actor>(u"child");
+    auto child = std::make_shared<Actor>(u"child");
     auto* childTransform = new TransformComponent();
     child->AddComponent(component_ptr<Component>(childTransform));
     childTransform->SetLocalPosition(Vectormath::Aos::Vector3(0, 1, 0));

@@ -11,8 +11,8 @@
 #include "zo/componentsold/m3g/NodeComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace zo {
 namespace componentsold {
@@ -133,12 +133,12 @@ TEST(Component, GetActorAndDebugIdFollowTheOwner)
     EXPECT_EQ(loose->GetDebugID(), u"<(no actor):TransformComponent>");
     EXPECT_FALSE(loose->GetActor());
 
-    auto car = boost::make_shared<Actor>(u"Car");
+    auto car = std::make_shared<Actor>(u"Car");
     car->AddComponent(component_ptr<Component>(loose));
     EXPECT_EQ(loose->GetActor(), car);
     EXPECT_EQ(loose->GetDebugID(), u"</car:TransformComponent>");
 
-    auto body = boost::make_shared<Actor>(u"body");
+    auto body = std::make_shared<Actor>(u"body");
     auto* mesh = new MeshComponent();
     body->AddComponent(component_ptr<Component>(mesh));
     car->AddChild(body);
@@ -149,7 +149,7 @@ TEST(Component, AddingToAnActorWithoutSharedOwnerThrowsAndAddsNothing)
 {
     Actor onStack(u"loose");
     auto* component = new TransformComponent();
-    EXPECT_THROW(onStack.AddComponent(component_ptr<Component>(component)), boost::bad_weak_ptr);
+    EXPECT_THROW(onStack.AddComponent(component_ptr<Component>(component)), std::bad_weak_ptr);
     EXPECT_TRUE(onStack.GetComponentList().empty());
     EXPECT_EQ(component->GetOwner(), nullptr);
     delete component;
@@ -157,8 +157,8 @@ TEST(Component, AddingToAnActorWithoutSharedOwnerThrowsAndAddsNothing)
 
 TEST(Component, AComponentHasOneOwner)
 {
-    auto a = boost::make_shared<Actor>(u"a");
-    auto b = boost::make_shared<Actor>(u"b");
+    auto a = std::make_shared<Actor>(u"a");
+    auto b = std::make_shared<Actor>(u"b");
     component_ptr<Component> transform(new TransformComponent());
     a->AddComponent(transform);
     a->AddComponent(transform); // a second owning handle would delete it twice
@@ -172,7 +172,7 @@ TEST(ComponentPtr, HandlesCarryTheActorOnlyWhileItLives)
 {
     owner_component_ptr<Component> owner;
     {
-        auto actor = boost::make_shared<Actor>(u"a");
+        auto actor = std::make_shared<Actor>(u"a");
         actor->AddComponent(component_ptr<Component>(new MeshComponent()));
         owner = actor->GetComponentList().front();
         component_ptr<Component> live(owner);

@@ -5,7 +5,7 @@
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Component.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -53,9 +53,9 @@ private:
 };
 
 // An actor named name with one recording component labelled name.
-inline boost::shared_ptr<Actor> MakeRecordedActor(Journal& journal, const std::string& name)
+inline std::shared_ptr<Actor> MakeRecordedActor(Journal& journal, const std::string& name)
 {
-    auto actor = boost::make_shared<Actor>(String(name.begin(), name.end()));
+    auto actor = std::make_shared<Actor>(String(name.begin(), name.end()));
     actor->AddComponent(component_ptr<Component>(new RecordingComponent(journal, name)));
     journal.clear();
     return actor;

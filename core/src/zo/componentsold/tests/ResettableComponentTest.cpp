@@ -20,7 +20,7 @@ using Vectormath::Aos::Vector3;
 
 using testing::ExpectNear;
 
-TransformComponent* AddTransform(const boost::shared_ptr<Actor>& actor, const Vector3& position)
+TransformComponent* AddTransform(const std::shared_ptr<Actor>& actor, const Vector3& position)
 {
     auto* transform = new TransformComponent();
     actor->AddComponent(component_ptr<Component>(transform));
@@ -43,8 +43,8 @@ public:
 struct Loaded
 {
     Journal journal;
-    boost::shared_ptr<Actor> parent = testing::MakeRecordedActor(journal, "p");
-    boost::shared_ptr<Actor> child = testing::MakeRecordedActor(journal, "c");
+    std::shared_ptr<Actor> parent = testing::MakeRecordedActor(journal, "p");
+    std::shared_ptr<Actor> child = testing::MakeRecordedActor(journal, "c");
     TransformComponent* parentTransform = AddTransform(parent, Vector3(1, 2, 3));
     TransformComponent* childTransform = AddTransform(child, Vector3(0, 0, 5));
     ResettableComponent* resettable = new ResettableComponent();

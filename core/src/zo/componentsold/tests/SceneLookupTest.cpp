@@ -6,8 +6,8 @@
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace zo {
 namespace componentsold {
@@ -15,9 +15,9 @@ namespace {
 
 using transforms::TransformComponent;
 
-boost::shared_ptr<Actor> WithTransform(const String& name)
+std::shared_ptr<Actor> WithTransform(const String& name)
 {
-    auto actor = boost::make_shared<Actor>(name);
+    auto actor = std::make_shared<Actor>(name);
     actor->AddComponent(component_ptr<Component>(new TransformComponent()));
     return actor;
 }
@@ -25,8 +25,8 @@ boost::shared_ptr<Actor> WithTransform(const String& name)
 TEST(Scene, GetActorComparesTheRootSegmentUnchanged)
 {
     Scene scene;
-    auto road = boost::make_shared<Actor>(u"Road_1");
-    auto lamp = boost::make_shared<Actor>(u"lamp");
+    auto road = std::make_shared<Actor>(u"Road_1");
+    auto lamp = std::make_shared<Actor>(u"lamp");
     road->AddChild(lamp);
     scene.AddRootActor(road);
     EXPECT_EQ(scene.GetActor(u"road_1"), road);
@@ -53,7 +53,7 @@ TEST(Scene, MeshListRemovesTheFirstEntryOnly)
 TEST(Scene, MeshComponentsRegisterWhileTheirActorIsInTheScene)
 {
     Scene scene;
-    auto actor = boost::make_shared<Actor>(u"a");
+    auto actor = std::make_shared<Actor>(u"a");
     auto* mesh = new m3g::MeshComponent();
     actor->AddComponent(component_ptr<Component>(mesh));
     scene.AddRootActor(actor);
@@ -62,7 +62,7 @@ TEST(Scene, MeshComponentsRegisterWhileTheirActorIsInTheScene)
     EXPECT_TRUE(scene.GetMeshes().empty());
 
     auto* second = new m3g::MeshComponent();
-    auto child = boost::make_shared<Actor>(u"child");
+    auto child = std::make_shared<Actor>(u"child");
     child->AddComponent(component_ptr<Component>(second));
     actor->AddChild(child);
     EXPECT_EQ(scene.GetMeshes(), (std::vector<m3g::MeshComponent*>{second}));
@@ -84,7 +84,9 @@ TEST(SceneLookup, ResolvesAbsoluteAndRelativeReferences)
 
     SceneLookup lookup(&scene);
     const ComponentType& type = TransformComponent::Type();
-    auto transformOf = [](const boost::shared_ptr<Actor>& actor) { return static_cast<Component*>(actor->GetTransformComponent()); };
+    auto transformOf = [](const std::shared_ptr<Actor>& actor) {
+        return static_cast<Component*>(actor->GetTransformComponent());
+    };
 
     // Without a current actor relative references find nothing.
     EXPECT_FALSE(lookup.FindComponent(u"..", type));

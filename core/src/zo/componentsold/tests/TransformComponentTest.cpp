@@ -6,8 +6,8 @@
 
 #include "VectorExpect.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace zo {
 namespace componentsold {
@@ -22,13 +22,13 @@ using testing::ExpectNear;
 
 struct Placed
 {
-    boost::shared_ptr<Actor> actor;
+    std::shared_ptr<Actor> actor;
     TransformComponent* transform;
 };
 
 Placed Place(const String& name, const Vector3& position)
 {
-    auto actor = boost::make_shared<Actor>(name);
+    auto actor = std::make_shared<Actor>(name);
     auto* transform = new TransformComponent();
     actor->AddComponent(component_ptr<Component>(transform));
     transform->SetLocalPosition(position);
@@ -54,7 +54,7 @@ TEST(TransformComponent, ChildFollowsItsParent)
     ExpectNear(child.transform->GetWorldPosition(), Vector3(6, 0, 1));
 
     // Through an actor without a transform, to the nearest ancestor that has one.
-    auto middle = boost::make_shared<Actor>(u"middle");
+    auto middle = std::make_shared<Actor>(u"middle");
     Placed grandchild = Place(u"grandchild", Vector3(0, 2, 0));
     parent.actor->AddChild(middle);
     middle->AddChild(grandchild.actor);

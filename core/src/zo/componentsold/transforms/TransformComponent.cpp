@@ -1,6 +1,7 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/math/MathFunctions.h"
 
 #include "microedition/m3g/Node.h"
@@ -34,22 +35,7 @@ TransformComponent::~TransformComponent()
     }
 }
 
-const ComponentType& TransformComponent::Type()
-{
-    static const ComponentType type(u"TransformComponent", &Component::Type(), &TransformComponent::Create,
-                                    &TransformComponent::Deserialize, false);
-    return type;
-}
-
-component_ptr<Component> TransformComponent::Create()
-{
-    return component_ptr<Component>(new TransformComponent());
-}
-
-const ComponentType& TransformComponent::GetType() const
-{
-    return Type();
-}
+ZO_COMPONENT_TYPE(TransformComponent, Component, {.loads = true});
 
 int32_t TransformComponent::GetDeserializePriority() const
 {

@@ -30,12 +30,8 @@ public:
     TransformComponent();
     ~TransformComponent() override;
 
-    static const ComponentType& Type();
-    static component_ptr<Component> Create();
-    static void Deserialize(const component_ptr<Component>& component, const serialization::Object& record,
-                            SceneDeserializer& deserializer);
+    ZO_COMPONENT(TransformComponent);
 
-    const ComponentType& GetType() const override;
     void OnActorAddedToScene(Scene& scene) override;
     void OnActorParentChanged() override;
     int32_t GetDeserializePriority() const override; // -5: after meshes, before the rest

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layoutData.GetFontDescription(u"BODY");
     for (const char16_t* id : {u"", u"EVERY_KIND", u"BUTTON", u"LOOP_A", u"SELF"})
     {
-        const boost::shared_ptr<zo::layout::Layout> layout = layoutData.GetLayout(id);
+        const std::shared_ptr<zo::layout::Layout> layout = layoutData.GetLayout(id);
         if (!layout)
             continue;
         layout->RegisterOnTapCallback(u"button", [] {});

@@ -31,7 +31,7 @@ TEST_F(BadRecordsTest, ShortEntitiesAndUnknownKindsAreLeftOut)
 {
     test::WarningLines warnings;
     ASSERT_TRUE(test::LoadFixture("bad_records"));
-    const boost::shared_ptr<Layout> layout = data.GetLayout(u"SHORT");
+    const std::shared_ptr<Layout> layout = data.GetLayout(u"SHORT");
     ASSERT_TRUE(layout);
     std::vector<String> kept;
     for (const auto& entity : layout->GetEntities())
@@ -60,7 +60,7 @@ TEST_F(BadRecordsTest, SubLayoutsThatWouldContainThemselvesShowNothing)
     std::shared_ptr<TexturePack> noPack;
     for (const char16_t* id : {u"SELF", u"LOOP_A", u"LOOP_B", u"LOOP_C"})
     {
-        const boost::shared_ptr<Layout> layout = data.GetLayout(id);
+        const std::shared_ptr<Layout> layout = data.GetLayout(id);
         EXPECT_FALSE(layout->GetEntity(u"absent"));
         EXPECT_EQ(layout->GetEntity<FillRect>(u"absent"), nullptr);
         layout->SetAlphaFactor(0.5f);

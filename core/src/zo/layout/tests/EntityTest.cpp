@@ -115,7 +115,7 @@ TEST(LayoutEntity, ResetAndDuplicateKeepWhatTheyShould)
     image->pressedPointerId = 3;
     image->SetAnchorOffset(0.25f, 0.0f);
 
-    const auto copy = boost::dynamic_pointer_cast<ImageRegion>(image->Duplicate());
+    const auto copy = std::dynamic_pointer_cast<ImageRegion>(image->Duplicate());
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->imageName, u"panel");
     EXPECT_EQ(copy->width, 40.0f);
@@ -141,10 +141,13 @@ TEST(LayoutEntity, TooFewVerticesAreAnsweredWithoutReadingPastTheList)
 {
     test::Recorder recorder;
     std::shared_ptr<TexturePack> noPack;
-    const Layout::EntityList bare = {
-        boost::shared_ptr<Entity>(new ImageRegion(u"x")), Make<StretchingImageRegion>({{1, 1}}, u"x"),
-        Make<FillRect>({{1, 1}}), Make<HelperRect>({{1, 1}}), Make<SubLayout>({{1, 1}}, boost::shared_ptr<Layout>(new Layout())),
-        boost::shared_ptr<Entity>(new HelperPoint()), boost::shared_ptr<Entity>(new MutableText())};
+    const Layout::EntityList bare = {std::shared_ptr<Entity>(new ImageRegion(u"x")),
+                                     Make<StretchingImageRegion>({{1, 1}}, u"x"),
+                                     Make<FillRect>({{1, 1}}),
+                                     Make<HelperRect>({{1, 1}}),
+                                     Make<SubLayout>({{1, 1}}, std::shared_ptr<Layout>(new Layout())),
+                                     std::shared_ptr<Entity>(new HelperPoint()),
+                                     std::shared_ptr<Entity>(new MutableText())};
     for (const auto& entity : bare)
     {
         entity->Draw(recorder.graphics, noPack, 0, 0, 480, 320, 255);

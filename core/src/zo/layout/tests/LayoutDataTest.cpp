@@ -30,7 +30,7 @@ protected:
 
 TEST_F(LayoutDataTest, EntityKeysAndTheirDefaults)
 {
-    const boost::shared_ptr<Layout> layout = data.GetLayout(u"KEYS");
+    const std::shared_ptr<Layout> layout = data.GetLayout(u"KEYS");
     ASSERT_TRUE(layout);
 
     const auto plain = layout->GetEntity<FillRect>(u"plain");
@@ -66,14 +66,14 @@ TEST_F(LayoutDataTest, EntityKeysAndTheirDefaults)
     };
     for (const auto& t : texts)
     {
-        const boost::shared_ptr<AbstractText> text = layout->GetTextEntity(t.name);
+        const std::shared_ptr<AbstractText> text = layout->GetTextEntity(t.name);
         ASSERT_TRUE(text) << StringToStdString(t.name);
         EXPECT_EQ(text->horizontalAlignment, t.horizontal) << StringToStdString(t.name);
         EXPECT_EQ(text->verticalAlignment, t.vertical) << StringToStdString(t.name);
         EXPECT_EQ(text->caseTransformOverride, t.caseOverride) << StringToStdString(t.name);
         EXPECT_EQ(text->scrollMode, t.scrolling ? 1 : 0) << StringToStdString(t.name);
         EXPECT_TRUE(text->IsStale());
-        const auto immutable = boost::dynamic_pointer_cast<ImmutableText>(text);
+        const auto immutable = std::dynamic_pointer_cast<ImmutableText>(text);
         EXPECT_EQ(bool(immutable), t.stringId != nullptr) << StringToStdString(t.name);
         if (immutable)
         {
@@ -86,7 +86,7 @@ TEST_F(LayoutDataTest, LayoutsByIdColoursAndCaseKeywords)
 {
     // Two records of one id make one layout with the entities of both, earlier first; the
     // sub-layout that names it, earlier in the file, refers to that one object.
-    const boost::shared_ptr<Layout> later = data.GetLayout(u"LATER");
+    const std::shared_ptr<Layout> later = data.GetLayout(u"LATER");
     ASSERT_EQ(later->GetEntities().size(), 2u);
     EXPECT_EQ(later->GetEntities()[0]->GetId(), u"first");
     EXPECT_EQ(data.GetLayout(u"KEYS")->GetSubLayout(u"later")->referencedLayout, later);
@@ -125,16 +125,16 @@ TEST_F(LayoutDataTest, ALanguageSwitchOverStoredAndDuplicatedLayouts)
     TextManager::GetInstance()->LoadStringTable(u"/lang/table.bin");
 
     // An outer layout whose sub-layout shows the stored layout with the text.
-    const boost::shared_ptr<Layout> inner = data.GetLayout(u"KEYS");
-    const boost::shared_ptr<Layout> outer(new Layout());
+    const std::shared_ptr<Layout> inner = data.GetLayout(u"KEYS");
+    const std::shared_ptr<Layout> outer(new Layout());
     outer->SetId(u"OUTER");
-    boost::shared_ptr<SubLayout> sub(new SubLayout(inner));
+    std::shared_ptr<SubLayout> sub(new SubLayout(inner));
     sub->SetId(u"sub");
     outer->GetEntities().push_back(sub);
     const auto storedText = inner->GetTextEntity(u"both");
     EXPECT_EQ(storedText->GetCaseTransformedString(), u"DONE");
 
-    const boost::shared_ptr<Layout> copy = outer->Duplicate();
+    const std::shared_ptr<Layout> copy = outer->Duplicate();
     EXPECT_EQ(outer->GetSubLayout(u"sub")->referencedLayout, inner); // the stored layout still shows
     const auto copiedText = copy->GetTextEntity(u"both");
     ASSERT_TRUE(copiedText);

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(LayoutDrawTest, EveryKindDrawnIntoTheScreen)
 {
-    const boost::shared_ptr<Layout> layout = LayoutData::GetInstance()->GetLayout(u"EVERY_KIND");
+    const std::shared_ptr<Layout> layout = LayoutData::GetInstance()->GetLayout(u"EVERY_KIND");
     ASSERT_TRUE(layout);
     ASSERT_EQ(layout->GetEntities().size(), 11u);
     layout->SetMutableText(u"score", u"1234");
@@ -104,7 +104,7 @@ TEST_F(LayoutDrawTest, EveryKindDrawnIntoTheScreen)
 
 TEST_F(LayoutDrawTest, HelpersAndHitTestsUseTheSameArea)
 {
-    const boost::shared_ptr<Layout> layout = LayoutData::GetInstance()->GetLayout(u"EVERY_KIND");
+    const std::shared_ptr<Layout> layout = LayoutData::GetInstance()->GetLayout(u"EVERY_KIND");
     const Point centre = layout->GetHelperPointPosition(u"centre", 0, 0, kWidth, kHeight);
     EXPECT_EQ(centre.x, 240.0f);
     EXPECT_EQ(centre.y, 160.0f);

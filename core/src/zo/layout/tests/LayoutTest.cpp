@@ -18,16 +18,16 @@ namespace {
 using test::Make;
 
 template <class T>
-boost::shared_ptr<T> Named(boost::shared_ptr<T> entity, const char16_t* name, int flags = 0)
+std::shared_ptr<T> Named(std::shared_ptr<T> entity, const char16_t* name, int flags = 0)
 {
     entity->SetId(name);
     entity->flags = flags;
     return entity;
 }
 
-boost::shared_ptr<Layout> MakeLayout(std::initializer_list<boost::shared_ptr<Entity>> entities)
+std::shared_ptr<Layout> MakeLayout(std::initializer_list<std::shared_ptr<Entity>> entities)
 {
-    boost::shared_ptr<Layout> layout(new Layout());
+    std::shared_ptr<Layout> layout(new Layout());
     for (const auto& e : entities)
         layout->GetEntities().push_back(e);
     return layout;
@@ -65,7 +65,7 @@ TEST(Layout, APressAndReleaseOfOnePointerOverOneEntityIsATap)
     hidden->visible = false;
     auto innerButton = Named(Make<FillRect>({{0, 0}, {10, 10}}), u"inner");
     auto sub = Named(Make<SubLayout>({{300, 0}, {350, 50}}, MakeLayout({innerButton})), u"sub");
-    boost::shared_ptr<Layout> layout = MakeLayout({b, c, under, hidden, sub});
+    std::shared_ptr<Layout> layout = MakeLayout({b, c, under, hidden, sub});
     ASSERT_TRUE(layout->RegisterOnTapCallback(u"B", [&] { ++tapsB; }));
     ASSERT_TRUE(layout->RegisterOnTapCallback(u"C", [&] { ++tapsC; }));
     ASSERT_TRUE(layout->RegisterOnTapCallback(u"under", [] {}));
@@ -110,14 +110,14 @@ TEST(Layout, APressAndReleaseOfOnePointerOverOneEntityIsATap)
 
 TEST(Layout, ACallbackMayReplaceItselfAndReleaseTheLayout)
 {
-    boost::shared_ptr<Layout> layout = MakeLayout({Named(Make<FillRect>({{0, 0}, {50, 50}}), u"B")});
+    std::shared_ptr<Layout> layout = MakeLayout({Named(Make<FillRect>({{0, 0}, {50, 50}}), u"B")});
     int taps = 0;
     layout->RegisterOnTapCallback(u"B", [&] {
         ++taps;
         layout->RegisterOnTapCallback(u"B", [] {});
         layout.reset();
     });
-    boost::shared_ptr<Layout> held = layout;
+    std::shared_ptr<Layout> held = layout;
     held->OnPointerPressed(0, 0, 480, 320, 5, 5, 0);
     EXPECT_TRUE(held->OnPointerReleased(0, 0, 480, 320, 5, 5, 0));
     EXPECT_EQ(taps, 1);
@@ -125,7 +125,7 @@ TEST(Layout, ACallbackMayReplaceItselfAndReleaseTheLayout)
 
 TEST(Layout, ColourGroupsFadesAndTintsReachEverySubLayout)
 {
-    std::vector<boost::shared_ptr<FillRect>> fills;
+    std::vector<std::shared_ptr<FillRect>> fills;
     for (int flags : {0, 3, 4, 5, 6, 7, 12})
         fills.push_back(Named(Make<FillRect>({{0, 0}, {1, 1}}), u"f", flags));
     auto inner = MakeLayout({fills[2], fills[6]});
@@ -178,7 +178,7 @@ TEST(Layout, DuplicateMakesPrivateEntities)
     auto layout = MakeLayout({fill});
     layout->SetId(u"L");
     layout->SetAlphaFactor(0.25f);
-    const boost::shared_ptr<Layout> copy = layout->Duplicate();
+    const std::shared_ptr<Layout> copy = layout->Duplicate();
     EXPECT_EQ(copy->GetId(), u"L");
     EXPECT_EQ(copy->GetAlphaFactor(), 0.25f);
     ASSERT_EQ(copy->GetEntities().size(), 1u);

@@ -87,9 +87,9 @@ private:
 
 // An entity of class T with the given vertices, each {x, y, anchorX, anchorY}.
 template <class T, class... Args>
-boost::shared_ptr<T> Make(std::initializer_list<std::initializer_list<float>> points, Args&&... args)
+std::shared_ptr<T> Make(std::initializer_list<std::initializer_list<float>> points, Args&&... args)
 {
-    boost::shared_ptr<T> entity(new T(std::forward<Args>(args)...));
+    std::shared_ptr<T> entity(new T(std::forward<Args>(args)...));
     for (const auto& p : points)
     {
         const float* v = p.begin();
@@ -99,9 +99,9 @@ boost::shared_ptr<T> Make(std::initializer_list<std::initializer_list<float>> po
 }
 
 // A font description of the layout data that draws with a fake font of fixed-size boxes.
-inline boost::shared_ptr<zo::test::FakeFont> InstallFakeFont(const String& descriptionId)
+inline std::shared_ptr<zo::test::FakeFont> InstallFakeFont(const String& descriptionId)
 {
-    boost::shared_ptr<zo::test::FakeFont> font(new zo::test::FakeFont());
+    std::shared_ptr<zo::test::FakeFont> font(new zo::test::FakeFont());
     FontDescription& description = LayoutData::GetInstance()->GetFontDescription(descriptionId);
     description = FontDescription();
     description.font = font;

@@ -53,7 +53,7 @@ protected:
         return lefts;
     }
 
-    boost::shared_ptr<zo::test::FakeFont> font;
+    std::shared_ptr<zo::test::FakeFont> font;
     test::Recorder recorder;
 };
 
@@ -206,7 +206,7 @@ TEST_F(TextEntityTest, AMarqueeWaitsThenLoopsTwoCopiesOnePeriodApart)
     EXPECT_NEAR(narrow->scrollPhase, -0.3f, 1e-4);
 
     // A copy keeps the scroll but builds its own display text.
-    const auto copy = boost::dynamic_pointer_cast<MutableText>(narrow->Duplicate());
+    const auto copy = std::dynamic_pointer_cast<MutableText>(narrow->Duplicate());
     EXPECT_EQ(copy->scrollMode, AbstractText::ScrollLoop);
     EXPECT_EQ(copy->scrollPhase, narrow->scrollPhase);
     EXPECT_EQ(copy->textExtent, 100.0f);

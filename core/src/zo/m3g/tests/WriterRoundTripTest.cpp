@@ -30,8 +30,8 @@
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/World.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cstring>
 #include <vector>
@@ -402,7 +402,7 @@ TEST(WriterRoundTrip, AnimationTracksControllersSequencesAndGroups)
         root->AddChild(target.get());
         root->ReserveAnimationTargets(1);
         root->SetAnimationTarget(0, target.get(), m3g::property::ORIENTATION);
-        auto map = boost::make_shared<m3g::AnimationMap>();
+        auto map = std::make_shared<m3g::AnimationMap>();
         m3g::Animation run;
         run.m_Value0 = -3;
         run.m_Value1 = 99;

@@ -60,11 +60,11 @@ using Branch = Probe<Group>;
 TEST(Scene2DNode, EventsGoDownDepthFirstAndStopAtTheFirstConsumer)
 {
     Log log;
-    auto root = boost::shared_ptr<Branch>(new Branch(log, "root"));
-    auto group = boost::shared_ptr<Branch>(new Branch(log, "group"));
-    auto first = boost::shared_ptr<Leaf>(new Leaf(log, "first"));
-    auto second = boost::shared_ptr<Leaf>(new Leaf(log, "second", true));
-    auto third = boost::shared_ptr<Leaf>(new Leaf(log, "third", true));
+    auto root = std::shared_ptr<Branch>(new Branch(log, "root"));
+    auto group = std::shared_ptr<Branch>(new Branch(log, "group"));
+    auto first = std::shared_ptr<Leaf>(new Leaf(log, "first"));
+    auto second = std::shared_ptr<Leaf>(new Leaf(log, "second", true));
+    auto third = std::shared_ptr<Leaf>(new Leaf(log, "third", true));
     root->AppendChild(group);
     group->AppendChild(first);
     group->AppendChild(second);
@@ -97,8 +97,8 @@ TEST(Scene2DNode, EventsGoDownDepthFirstAndStopAtTheFirstConsumer)
 TEST(Scene2DNode, HiddenGroupsAreNotDrawnButStillUpdate)
 {
     Log log;
-    auto root = boost::shared_ptr<Branch>(new Branch(log, "root"));
-    auto child = boost::shared_ptr<Leaf>(new Leaf(log, "child"));
+    auto root = std::shared_ptr<Branch>(new Branch(log, "root"));
+    auto child = std::shared_ptr<Leaf>(new Leaf(log, "child"));
     root->AppendChild(child);
     log.clear();
     root->visible = false;
@@ -112,16 +112,16 @@ TEST(Scene2DNode, HiddenGroupsAreNotDrawnButStillUpdate)
 TEST(Scene2DNode, WalksFindsAndAppendsDuringAnUpdate)
 {
     Log log;
-    auto root = boost::shared_ptr<Branch>(new Branch(log, "root"));
-    auto a = boost::shared_ptr<Branch>(new Branch(log, "a"));
-    auto aa = boost::shared_ptr<Leaf>(new Leaf(log, "aa"));
-    auto b = boost::shared_ptr<Leaf>(new Leaf(log, "b"));
+    auto root = std::shared_ptr<Branch>(new Branch(log, "root"));
+    auto a = std::shared_ptr<Branch>(new Branch(log, "a"));
+    auto aa = std::shared_ptr<Leaf>(new Leaf(log, "aa"));
+    auto b = std::shared_ptr<Leaf>(new Leaf(log, "b"));
     root->AppendChild(a);
     a->AppendChild(aa);
     root->AppendChild(b);
 
-    const auto is = [](boost::shared_ptr<Node> wanted) {
-        return [wanted](const boost::shared_ptr<Node>& n) { return n == wanted; };
+    const auto is = [](std::shared_ptr<Node> wanted) {
+        return [wanted](const std::shared_ptr<Node>& n) { return n == wanted; };
     };
     EXPECT_EQ(root->Find(is(aa)), aa);
     EXPECT_EQ(root->Find(is(b)), b);
@@ -129,7 +129,7 @@ TEST(Scene2DNode, WalksFindsAndAppendsDuringAnUpdate)
     EXPECT_FALSE(b->Find(is(b)));
 
     // A child appended during the update is not updated in the same pass.
-    auto late = boost::shared_ptr<Leaf>(new Leaf(log, "late"));
+    auto late = std::shared_ptr<Leaf>(new Leaf(log, "late"));
     b->onUpdate = [&] { root->AppendChild(late); };
     log.clear();
     root->OnUpdate(Timestep{16});
@@ -141,13 +141,13 @@ TEST(Scene2DNode, WalksFindsAndAppendsDuringAnUpdate)
     EXPECT_EQ(root->GetChildren().size(), 3u);
 
     int visits = 0;
-    root->ForEachNoCopy([&](const boost::shared_ptr<Node>&) { ++visits; });
+    root->ForEachNoCopy([&](const std::shared_ptr<Node>&) { ++visits; });
     EXPECT_EQ(visits, 3);
     EXPECT_THROW(root->ForEach(Node::Visitor()), boost::bad_function_call);
 }
 
 // A keyframe of one second that records every fraction applied.
-boost::shared_ptr<Keyframe> Second(std::vector<float>& applied, float duration = 1.0f)
+std::shared_ptr<Keyframe> Second(std::vector<float>& applied, float duration = 1.0f)
 {
     struct Recording : AbstractKeyframeValue
     {
@@ -156,7 +156,7 @@ boost::shared_ptr<Keyframe> Second(std::vector<float>& applied, float duration =
         void Begin() override {}
         std::vector<float>& applied;
     };
-    boost::shared_ptr<Keyframe> keyframe(new Keyframe());
+    std::shared_ptr<Keyframe> keyframe(new Keyframe());
     keyframe->duration = duration;
     keyframe->easing = [](float t) { return t; };
     keyframe->values.emplace_back(new Recording(applied));
@@ -236,7 +236,7 @@ TEST(Scene2DAnimation, RectanglesTweenFieldByFieldTruncated)
 TEST(Scene2DLayer, TheRootHearsTheLayerSizeAndItsEvents)
 {
     Log log;
-    auto root = boost::shared_ptr<Branch>(new Branch(log, "root", true));
+    auto root = std::shared_ptr<Branch>(new Branch(log, "root", true));
     Scene2DLayer layer(root, "scene");
     EXPECT_TRUE(log.empty()); // the constructor sends nothing
     layer.SetRoot(root);

@@ -26,7 +26,7 @@ public:
     int GetID() const override { return m_ID; }
     void DrawChar(IGraphicsContext&, char16_t character, float x, float y) override { draws.push_back({character, x, y}); }
     void DrawString(IGraphicsContext&, const String&, float, float) override {}
-    boost::shared_ptr<Glyph> GetGlyph(char16_t) override { return {}; }
+    std::shared_ptr<Glyph> GetGlyph(char16_t) override { return {}; }
     float MeasureCharAdvance(char16_t c) const override { return c == u'\n' ? 0.0f : advance; }
     float MeasureStringAdvance(const String& text) const override { return advance * float(text.size()); }
     BaseRectangle<int> MeasureCharBoundingBox(char16_t) const override { return box; }
@@ -36,8 +36,8 @@ public:
     float GetLineHeight() const override { return lineHeight; }
     int GetTextureFormat() const override { return 96; }
     int GetBlending() const override { return 64; }
-    void SetFallback(boost::shared_ptr<IFont> f) override { fallback = std::move(f); }
-    boost::shared_ptr<IFont> GetFallback() const override { return fallback; }
+    void SetFallback(std::shared_ptr<IFont> f) override { fallback = std::move(f); }
+    std::shared_ptr<IFont> GetFallback() const override { return fallback; }
     bool IsCharPresent(char16_t c) const override { return missing.count(c) == 0; }
 
     float advance = 10.0f;
@@ -46,7 +46,7 @@ public:
     float descent = -2.0f;
     float lineHeight = 12.0f;
     std::set<char16_t> missing;
-    boost::shared_ptr<IFont> fallback;
+    std::shared_ptr<IFont> fallback;
     std::vector<Draw> draws;
 
 private:

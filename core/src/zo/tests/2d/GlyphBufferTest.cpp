@@ -133,7 +133,7 @@ TEST_F(GlyphBufferTest, TallGlyphsGetALargerPage)
 
 TEST_F(GlyphBufferTest, MissingCharactersComeFromTheFallback)
 {
-    auto fallback = boost::shared_ptr<FakeFont>(new FakeFont());
+    auto fallback = std::shared_ptr<FakeFont>(new FakeFont());
     font.missing = {u'x'};
     EXPECT_EQ(One(font, u'x')->font, &font); // no fallback: the font's own missing glyph
     font.SetFallback(fallback);
@@ -144,7 +144,7 @@ TEST_F(GlyphBufferTest, MissingCharactersComeFromTheFallback)
     EXPECT_EQ(One(*fallback, u'x'), x); // the fallback's own map holds it
 
     // A font that is its own fallback: one pass, and the font's missing glyph.
-    auto self = boost::shared_ptr<FakeFont>(new FakeFont());
+    auto self = std::shared_ptr<FakeFont>(new FakeFont());
     self->missing = {u'q'};
     self->SetFallback(self);
     EXPECT_EQ(One(*self, u'q')->font, self.get());

@@ -241,7 +241,7 @@ TEST_F(SpriteGraphicsTest, ImagesRestoreTheirTrimmedMargins)
 
 TEST_F(SpriteGraphicsTest, StringsUseTheFontsBlendingAndRestoreTheCallers)
 {
-    auto font = boost::shared_ptr<FakeFont>(new FakeFont());
+    auto font = std::shared_ptr<FakeFont>(new FakeFont());
     graphics.SetFont(font);
     graphics.SetBlending(69);
     graphics.DrawString(u"ab", 100, 50, TextAlignment(TextAlignment::Right, TextAlignment::Baseline));

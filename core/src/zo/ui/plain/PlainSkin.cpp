@@ -13,14 +13,14 @@ PlainSkin::PlainSkin() : font(IFont::CreateDefaultFont(18.0f))
 
 PlainSkin::~PlainSkin() = default;
 
-boost::shared_ptr<ui::Button> PlainSkin::Button(const String& name)
+std::shared_ptr<ui::Button> PlainSkin::Button(const String& name)
 {
-    return boost::shared_ptr<ui::Button>(new PlainButton(this, name));
+    return std::shared_ptr<ui::Button>(new PlainButton(this, name));
 }
 
-boost::shared_ptr<ui::Panel> PlainSkin::Panel(boost::shared_ptr<ILayoutAlgorithm> layout, const String& name)
+std::shared_ptr<ui::Panel> PlainSkin::Panel(std::shared_ptr<ILayoutAlgorithm> layout, const String& name)
 {
-    return boost::shared_ptr<ui::Panel>(new PlainPanel(this, std::move(layout), name));
+    return std::shared_ptr<ui::Panel>(new PlainPanel(this, std::move(layout), name));
 }
 
 void PlainButton::UpdateSizeConstraints()

@@ -21,10 +21,10 @@ public:
     PlainSkin();
     ~PlainSkin() override;
 
-    boost::shared_ptr<ui::Button> Button(const String& name) override;
-    boost::shared_ptr<ui::Panel> Panel(boost::shared_ptr<ILayoutAlgorithm> layout, const String& name) override;
+    std::shared_ptr<ui::Button> Button(const String& name) override;
+    std::shared_ptr<ui::Panel> Panel(std::shared_ptr<ILayoutAlgorithm> layout, const String& name) override;
 
-    boost::shared_ptr<IFont> font;
+    std::shared_ptr<IFont> font;
     int labelMargin = 32; // pixels around a label, both sides together
     Color textColor = Color::WHITE;
     Color fillColor = Color::DARK_GRAY;
@@ -54,7 +54,7 @@ private:
 class PlainPanel : public ui::Panel
 {
 public:
-    PlainPanel(PlainSkin* skin, boost::shared_ptr<ILayoutAlgorithm> layout, const String& name)
+    PlainPanel(PlainSkin* skin, std::shared_ptr<ILayoutAlgorithm> layout, const String& name)
         : ui::Panel(std::move(layout), name), m_Skin(skin)
     {
     }

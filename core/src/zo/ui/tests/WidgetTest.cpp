@@ -27,9 +27,9 @@ std::array<int, 4> Of(const BaseRectangle<int>& r)
     return {r.x, r.y, r.width, r.height};
 }
 
-boost::shared_ptr<Widget> MakeWidget(Constraints size, Constraints leading = {}, Constraints trailing = {})
+std::shared_ptr<Widget> MakeWidget(Constraints size, Constraints leading = {}, Constraints trailing = {})
 {
-    boost::shared_ptr<Widget> widget(new Widget(u"w"));
+    std::shared_ptr<Widget> widget(new Widget(u"w"));
     widget->size = size;
     widget->leadingMargin = leading;
     widget->trailingMargin = trailing;
@@ -106,7 +106,7 @@ TEST(UIVBox, StacksFixedPartsThenSharesTheRest)
 TEST(UIVBox, TheSizePassRunsBottomUpThroughAPlainButton)
 {
     plain::PlainSkin skin;
-    boost::shared_ptr<test::FakeFont> font(new test::FakeFont());
+    std::shared_ptr<test::FakeFont> font(new test::FakeFont());
     font->box = {0, -16, 40, 20};
     skin.font = font;
     const auto panel = skin.Panel(Vbox(), u"panel");
@@ -133,7 +133,7 @@ protected:
 
     void Update() { button->OnUpdate(Timestep{16}); }
 
-    boost::shared_ptr<Button> button{new Button(u"go")};
+    std::shared_ptr<Button> button{new Button(u"go")};
     int clicks = 0;
 };
 
@@ -188,7 +188,7 @@ TEST_F(ButtonTest, WithoutACallbackTheClickGoesUpToAnAncestor)
         }
         std::vector<String> names;
     };
-    boost::shared_ptr<Catcher> catcher(new Catcher());
+    std::shared_ptr<Catcher> catcher(new Catcher());
     catcher->AppendChild(button);
     button->onClick.clear();
     button->OnClick();
@@ -204,7 +204,7 @@ TEST(UIWidget, BoundsMoveOverThePlayingKeyframeWhileChildrenRepackAtOnce)
     panel->AppendChild(child);
     panel->SetBounds({0, 0, 100, 100});
     panel->animation.reset(new scene2d::Animation());
-    boost::shared_ptr<scene2d::Keyframe> keyframe(new scene2d::Keyframe());
+    std::shared_ptr<scene2d::Keyframe> keyframe(new scene2d::Keyframe());
     keyframe->duration = 1.0f;
     keyframe->easing = [](float t) { return t; };
     panel->animation->keyframes.push_back(keyframe);
@@ -221,10 +221,10 @@ TEST(UIWidget, BoundsMoveOverThePlayingKeyframeWhileChildrenRepackAtOnce)
 TEST(UILayer, TheRootPanelFillsTheLayerAndPlainButtonsClick)
 {
     UILayer layer("ui");
-    const boost::shared_ptr<Widget> root = layer.GetRootWidget();
+    const std::shared_ptr<Widget> root = layer.GetRootWidget();
     ASSERT_TRUE(root);
     auto* skin = static_cast<plain::PlainSkin*>(layer.GetSkin().get());
-    boost::shared_ptr<test::FakeFont> font(new test::FakeFont());
+    std::shared_ptr<test::FakeFont> font(new test::FakeFont());
     font->box = {0, -16, 40, 20};
     skin->font = font;
     const auto ok = skin->Button(u"OK");

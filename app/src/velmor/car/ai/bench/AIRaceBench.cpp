@@ -13,7 +13,7 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include <benchmark/benchmark.h>
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace velmor::car::test {
 namespace {
@@ -57,7 +57,7 @@ public:
             player->SetController(controller);
             controllers.push_back(controller);
         }
-        chopperActor = boost::make_shared<zo::componentsold::Actor>(u"chopper");
+        chopperActor = std::make_shared<zo::componentsold::Actor>(u"chopper");
         chopperActor->AddComponent(zo::componentsold::transforms::TransformComponent::Create());
         chopperActor->AddComponent(track::TrackPositionComponent::Create());
         chopperActor->AddComponent(objects::ChopperComponent::Create());
@@ -69,7 +69,7 @@ public:
     }
 
     std::vector<std::shared_ptr<AICarController>> controllers;
-    boost::shared_ptr<zo::componentsold::Actor> chopperActor;
+    std::shared_ptr<zo::componentsold::Actor> chopperActor;
     zo::componentsold::component_ptr<objects::ChopperComponent> chopper;
 };
 

@@ -126,7 +126,7 @@ public:
     uint64_t HashTransforms() const
     {
         uint64_t hash = 14695981039346656037ull;
-        const auto mix = [&hash](const boost::shared_ptr<zo::componentsold::Actor>& actor) {
+        const auto mix = [&hash](const std::shared_ptr<zo::componentsold::Actor>& actor) {
             if (!actor)
                 return;
             const Vectormath::Aos::Matrix4& m = actor->GetTransformComponent()->GetWorldTransform();

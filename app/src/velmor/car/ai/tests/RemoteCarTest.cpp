@@ -38,15 +38,18 @@ public:
     }
 };
 
-// Counts the synchronisation failures it reports instead of telling a connection manager.
+// Counts the synchronisation failures it reports instead of telling a connection manager, and
+// reads the machine's clock the test sets.
 class CountingRemote : public MultiplayerCarController
 {
 public:
     using MultiplayerCarController::MultiplayerCarController;
     int failures = 0;
+    uint64_t now = 100000;
 
 protected:
     void FailSynchronisation() override { ++failures; }
+    uint64_t Now() const override { return now; }
 };
 
 std::shared_ptr<::multiplayer::data::Packet> Packet(const Record& record, uint32_t type = 1001, size_t size = Record::kSize)
@@ -146,19 +149,37 @@ TEST_F(RemoteCarTest, RecordFromTheFutureWaitsForTheClock)
     EXPECT_FLOAT_EQ(receiver.Throttle(), 0.8f);
 }
 
-TEST_F(RemoteCarTest, LateRecordsWhileRacingFailTheSynchronisation)
+// Records over 300 ms late, one after another: arriving at the sender's pace (every 50 ms), the
+// 21st fails the synchronisation; the backlog read at once after a two-second stall (40 of
+// them within a third of a second) is dropped as late and fails nothing.
+TEST_F(RemoteCarTest, LateRecordsFailTheSynchronisationOnlyWhenTheyLast)
 {
-    receiver.SetClock(5000);
-    for (int i = 1; i <= 21; ++i)
+    const struct
     {
-        receiver.Deliver(Packet(receiver.MakeRecord(5000 - 301 - i, 0.5f)));
-        EXPECT_EQ(receiver.remote->failures, i == 21 ? 1 : 0) << i;
+        const char* name;
+        int records;
+        int apartMs;
+        int failAt; // 0: never
+    } rows[] = {{"at the sender's pace", 21, 50, 21}, {"a stall's backlog", 40, 8, 0}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        receiver.remote->failures = 0;
+        receiver.remote->Reset();
+        const int applied = receiver.remote->GetAppliedCount();
+        receiver.SetClock(5000);
+        for (int i = 1; i <= row.records; ++i)
+        {
+            receiver.remote->now += uint64_t(row.apartMs);
+            receiver.Deliver(Packet(receiver.MakeRecord(5000 - 2400 + 50 * i / 2 - 301, 0.5f)));
+            EXPECT_EQ(receiver.remote->failures, i == row.failAt ? 1 : 0) << i;
+        }
+        // None of them was applied; an in-step record starts the count again.
+        EXPECT_EQ(receiver.remote->GetAppliedCount(), applied);
+        receiver.Deliver(Packet(receiver.MakeRecord(4990, 0.5f)));
+        EXPECT_EQ(receiver.remote->GetDesyncCount(), 0);
+        EXPECT_EQ(receiver.remote->GetAppliedCount(), applied + 1);
     }
-    // None of them was applied; an in-step record starts the count again.
-    EXPECT_EQ(receiver.remote->GetAppliedCount(), 0);
-    receiver.Deliver(Packet(receiver.MakeRecord(4990, 0.5f)));
-    EXPECT_EQ(receiver.remote->GetDesyncCount(), 0);
-    EXPECT_EQ(receiver.remote->GetAppliedCount(), 1);
 }
 
 TEST_F(RemoteCarTest, PeerAheadForASecondNudgesTheClock)

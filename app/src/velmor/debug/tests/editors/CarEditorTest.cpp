@@ -17,7 +17,6 @@
 #include "zo/debug/Actions.h"
 #include "zo/debug/DebugMenuNavigator.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,7 +256,7 @@ TEST_F(CarEditorTest, RemovalTakesEveryOwnItemAndLeavesTheInnerEditorsWorking)
     driver->SetVehicleActor(Fixtures::Get().Car());
     const std::weak_ptr<CarEditor> watched = editor;
     editor.reset();
-    boost::weak_ptr<Actor> vehicle = strip.car;
+    std::weak_ptr<Actor> vehicle = strip.car;
     strip.world.RemoveRigidBodies();
     strip.scene.RemoveRootActor(strip.car);
     strip.car.reset();
@@ -278,7 +277,7 @@ TEST_F(CarEditorTest, RemovalTakesEveryOwnItemAndLeavesTheInnerEditorsWorking)
 TEST_F(CarEditorTest, ACarWithoutANameIsNamedByItsAddressInLowerCaseHexadecimal)
 {
     auto nameless = EditedRaceCar(u"nameless");
-    auto actor = boost::make_shared<Actor>(u"");
+    auto actor = std::make_shared<Actor>(u"");
     nameless->SetVehicleActor(actor);
     char text[32];
     std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(actor.get())));

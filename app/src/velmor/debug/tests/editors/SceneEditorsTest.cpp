@@ -19,7 +19,6 @@
 #include "zo/debug/ActionList.h"
 #include "zo/debug/Actions.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,9 +69,9 @@ protected:
     }
 
     // A 1 kg box of half extent 0.5 m at position, in the scene and the world.
-    boost::shared_ptr<Actor> AddBox(const Vector3& position)
+    std::shared_ptr<Actor> AddBox(const Vector3& position)
     {
-        auto actor = boost::make_shared<Actor>(u"box");
+        auto actor = std::make_shared<Actor>(u"box");
         auto* body = new velmor::physics::RigidBodyComponent();
         actor->AddComponent(component_ptr<Component>(body));
         auto* box = new velmor::physics::BoxColliderComponent();
@@ -84,7 +83,7 @@ protected:
         world.OnActorAddedToScene(*actor);
         return actor;
     }
-    static component_ptr<velmor::physics::RigidBodyComponent> Body(const boost::shared_ptr<Actor>& actor)
+    static component_ptr<velmor::physics::RigidBodyComponent> Body(const std::shared_ptr<Actor>& actor)
     {
         return component_ptr<velmor::physics::RigidBodyComponent>(
             actor->GetComponent(velmor::physics::RigidBodyComponent::Type()));

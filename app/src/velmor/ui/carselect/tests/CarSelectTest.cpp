@@ -410,7 +410,7 @@ TEST_F(CarSelectTest, ACareerWithoutCarsPostsNothingAndLeavesBrowsingAndAcceptOf
 }
 
 // Every text entity the screen draws, sub-layouts included, as it reads now.
-void CollectTexts(const boost::shared_ptr<zo::layout::Layout>& layout, std::vector<zo::String>& out)
+void CollectTexts(const std::shared_ptr<zo::layout::Layout>& layout, std::vector<zo::String>& out)
 {
     if (!layout)
         return;

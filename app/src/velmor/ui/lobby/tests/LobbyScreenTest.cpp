@@ -294,6 +294,26 @@ TEST_F(LobbyTest, ALobbyChangeWhileWaitingWithdrawsReadiness)
     EXPECT_FALSE(screen->IsClosingDialog());
 }
 
+// The opponent's car still on its way (its device stalled as the lobby came): the player
+// cannot ready up yet, so its arrival cannot withdraw a readiness; once it is here the ready
+// button comes.
+TEST_F(LobbyTest, ReadyWaitsForTheOpponentsCar)
+{
+    MultiplayerLayoutLayer* screen = HostWithPeer();
+    ASSERT_NE(screen, nullptr);
+    screen->HideOKButton();
+    network.lobby->remoteHasCar = false;
+    Run(1000);
+    EXPECT_FALSE(screen->IsLobbyReady());
+    EXPECT_FALSE(screen->OnReadyPressed());
+    network.lobby->remoteHasCar = true;
+    network.lobby->PeerSentCar();
+    Run(1000);
+    EXPECT_EQ(screen->GetOkButtonState(), MultiplayerLayoutLayer::kOkShown);
+    ASSERT_TRUE(screen->OnReadyPressed());
+    EXPECT_EQ(network.facade->withdrawn, 0);
+}
+
 // The joining device: accepted into the lobby, it can change only its car.
 TEST_F(LobbyTest, TheClientChoosesOnlyItsCar)
 {

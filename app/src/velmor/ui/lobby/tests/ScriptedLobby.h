@@ -57,6 +57,7 @@ public:
         info.cop = !localCop;
         info.hasPeer = true;
         info.peerLiveness = remoteLink;
+        info.hasCar = remoteHasCar;
         return info;
     }
 
@@ -137,6 +138,7 @@ public:
     zo::String remoteName;
     zo::String pendingName;
     int32_t remoteLink = 0;
+    bool remoteHasCar = true; // the peer's car record has come
     int carSends = 0;
     int raceSends = 0;
     int sideCalls = 0;

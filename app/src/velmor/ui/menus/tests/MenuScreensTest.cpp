@@ -23,7 +23,7 @@ namespace {
 using velmor::gamedata::kCareerCop;
 using velmor::gamedata::kCareerRacer;
 
-std::string TextOf(const boost::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
+std::string TextOf(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
 {
     auto* text = layout->GetEntity<zo::layout::MutableText>(name);
     return text ? zo::StringToStdString(text->GetText()) : std::string("<none>");

@@ -11,7 +11,7 @@
 #include "velmor/gamedata/TierProgression.h"
 #include "zo/componentsold/Actor.h"
 
-#include <boost/make_shared.hpp>
+#include <memory>
 
 namespace menutest {
 
@@ -34,7 +34,7 @@ inline void AddThirdRacerTier(velmor::gamedata::GameData& data, int32_t eventsTo
     third->Events = second->Events;
     third->EventsRequiredToUnlock = eventsToUnlock;
     third->RatingRequiredToUnlock = velmor::event::Rating::Bronze;
-    auto actor = boost::make_shared<zo::componentsold::Actor>(kThirdRacerTier);
+    auto actor = std::make_shared<zo::componentsold::Actor>(kThirdRacerTier);
     actor->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(third));
     career->Tiers.actors.push_back(actor);
     career->Tiers.descriptions.push_back(third);

@@ -21,7 +21,7 @@ namespace optionstest {
 using namespace velmor::ui;
 
 // Every text of the layout and its sub-layouts, visible or not.
-inline void CollectTexts(const boost::shared_ptr<zo::layout::Layout>& layout, std::vector<std::string>& texts)
+inline void CollectTexts(const std::shared_ptr<zo::layout::Layout>& layout, std::vector<std::string>& texts)
 {
     if (!layout)
         return;

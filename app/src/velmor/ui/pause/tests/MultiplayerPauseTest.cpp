@@ -219,6 +219,72 @@ TEST_F(MultiplayerPauseTest, FailedSynchronisationAndLostOpponentBringTheMenuBac
     EXPECT_FALSE(pause->OnResumePressed()) << "no resume over a bad link";
 }
 
+// After a stall of this device the whole exchange can end in the frames that take the waiting
+// dialog down, before the synchronising dialog has come in: a success still takes the pause
+// away and a failure still brings its menu back; the synchronising dialog never stands alone.
+TEST_F(MultiplayerPauseTest, ASynchronisationEndingBeforeItsDialogCameInLeavesNothingStanding)
+{
+    for (bool succeeded : {true, false})
+    {
+        SCOPED_TRACE(succeeded ? "synchronised" : "failed");
+        facade = std::make_unique<pausetest::ScriptedMultiplayer>();
+        VLMMultiplayer::SetInstance(facade.get());
+        ASSERT_NE(ResumeToWaiting(), nullptr);
+        facade->Signal(2);
+        facade->Signal(3);
+        facade->FinishSync(succeeded);
+        if (succeeded)
+        {
+            Run(1500);
+            EXPECT_TRUE(stack.GetLayers().empty()) << "the pause stayed after the synchronisation";
+        }
+        else
+        {
+            EXPECT_TRUE(Settle(MultiplayerPauseLayoutLayer::kScreenId)) << "the pause menu did not come back";
+            EXPECT_EQ(TopAs<DialogLayoutLayer>(), nullptr);
+        }
+        stack.Clear();
+    }
+}
+
+// The host's result reaches a joiner whose race is paused (the race ends there and the
+// session moves to its post-race state): the pause goes at once, whether its menu or the
+// waiting dialog shows, so the results come and with them the post-race dialogs, which hold
+// the session's callbacks from then on (the opponent quitting next is theirs to tell).
+TEST_F(MultiplayerPauseTest, ARaceDecidedWhileWaitingLeavesForTheResults)
+{
+    for (bool waiting : {false, true})
+    {
+        SCOPED_TRACE(waiting ? "waiting for the opponent" : "the pause menu");
+        facade = std::make_unique<pausetest::ScriptedMultiplayer>();
+        VLMMultiplayer::SetInstance(facade.get());
+        if (waiting)
+            ASSERT_NE(ResumeToWaiting(), nullptr);
+        else
+        {
+            ASSERT_NE(Pause(), nullptr);
+            ASSERT_TRUE(Settle(MultiplayerPauseLayoutLayer::kScreenId));
+        }
+        facade->calls.clear();
+        // What the post-race dialogs bind when the race ends under the pause.
+        int told = 0;
+        facade->helper.ClearCallbacks();
+        facade->helper.SetDisconnectedCallback([&told] { ++told; });
+        facade->raceResult = true;
+        facade->state = VLMMultiplayer::kStateFinished;
+        Run(1500);
+        EXPECT_TRUE(stack.GetLayers().empty()) << "the pause stayed over a decided race";
+        if (waiting)
+        {
+            EXPECT_TRUE(facade->Called("ReadyFinished")) << "the pause's exchange was left standing";
+        }
+        EXPECT_FALSE(facade->Called("ToPause")) << "the post-race dialogs lost the session's callbacks";
+        facade->helper.SetDisconnected();
+        EXPECT_EQ(told, 1);
+        stack.Clear();
+    }
+}
+
 TEST_F(MultiplayerPauseTest, SessionFailuresOpenTheirDialogsAndConfirmQuits)
 {
     const struct

@@ -338,6 +338,36 @@ TEST_F(CareerResultsTest, TwoPlayerResultsLeaveByTheSessionsRematchOrLobbyDialog
     }
 }
 
+// The opponent leaves while the player looks at the results: its notice comes by itself, with
+// no OK pressed, and its confirm goes back to the lobby through the front end.
+TEST_F(CareerResultsTest, TheSessionsEndShowsItsNoticeWithoutAnOK)
+{
+    ScriptedPostRace session;
+    ASSERT_NE(ShowResults({10000, 25000, 40000}, 12000, 13000, {}), nullptr);
+    race.multiplayer = true;
+    StepFor(500); // the rank's count still runs
+    auto notice =
+        std::make_shared<DialogOptions>(zo::TextManager::GetInstance()->GetString(u"MULTI_DISCONNECTED"), false);
+    notice->mConfirmCallback = [&session] {
+        if (session.lobby)
+            session.lobby();
+    };
+    session.queued.push_back(notice);
+    session.sessionOver = true;
+    DialogLayoutLayer* shown = nullptr;
+    for (int i = 0; i < 600 && !shown; ++i)
+    {
+        Step();
+        auto* dialog = dynamic_cast<DialogLayoutLayer*>(Top());
+        shown = dialog && dialog->GetOptions() == notice && dialog->GetScreenState() == ScreenState::Active ? dialog
+                                                                                                            : nullptr;
+    }
+    ASSERT_NE(shown, nullptr) << "the notice did not come";
+    shown->OnConfirmPressed();
+    StepFor(1500);
+    EXPECT_EQ(menuEntries, std::vector<int32_t>{3}) << "back to the two-player screens";
+}
+
 // A race that brought achievements: OK on the results leads to the achievements page, whose OK
 // leaves, both answered by a tap where the button is shown, on a small screen as on a large
 // one (nothing of the page may lie over the button).

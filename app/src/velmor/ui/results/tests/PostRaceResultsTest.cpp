@@ -212,9 +212,11 @@ public:
     const velmor::multiplayer::Opponent& GetHostOpponentData() const override { return host; }
     const velmor::multiplayer::Opponent& GetClientOpponentData() const override { return client; }
     const velmor::multiplayer::Opponent& GetLocalOpponentData() const override { return localIsHost ? host : client; }
+    bool IsSessionOver() const override { return sessionOver; }
 
     velmor::multiplayer::Opponent host, client;
     bool localIsHost = true;
+    bool sessionOver = false;
 };
 
 TEST_F(PostRaceResultsTest, TwoDeviceResultsShowBothPlayersAndGoOnToTheLocalSidesPage)
@@ -257,6 +259,25 @@ TEST_F(PostRaceResultsTest, TwoDeviceResultsShowBothPlayersAndGoOnToTheLocalSide
     Release();
     EXPECT_FALSE(screen->IsFinished());
     ASSERT_TRUE(Settle(PostRaceLayoutLayer::kEscapedScreen));
+    velmor::multiplayer::VLMMultiplayer::SetInstance(nullptr);
+}
+
+// The session ends while the two-player results count up (the opponent left, or was lost):
+// with no tap, the pages go on and end, so the notice that says so comes next.
+TEST_F(PostRaceResultsTest, TheSessionsEndTakesTheResultsOnWithoutATap)
+{
+    ScriptedSession session;
+    Facts facts = CareerRace(1, 100, 200, 300);
+    facts.multiplayer = true;
+    velmor::multiplayer::VLMMultiplayer::SetInstance(&session);
+    ASSERT_NE(ShowResults(facts, PostRaceLayoutLayer::kMultiplayerResultsScreen), nullptr);
+    ASSERT_TRUE(Settle(PostRaceLayoutLayer::kMultiplayerResultsScreen));
+    StepFor(300);
+    EXPECT_FALSE(screen->IsFinished());
+    session.sessionOver = true;
+    for (int i = 0; i < 600 && !screen->IsFinished(); ++i)
+        StepFor(16);
+    EXPECT_TRUE(screen->IsFinished()) << "the results waited for a tap";
     velmor::multiplayer::VLMMultiplayer::SetInstance(nullptr);
 }
 

@@ -38,6 +38,7 @@ public:
         return options;
     }
     bool HasDialogOptions() const override { return !queued.empty(); }
+    bool IsSessionOver() const override { return sessionOver; }
     bool SetFlowState(int state) override
     {
         states.push_back(state);
@@ -71,6 +72,7 @@ public:
     std::function<void()> lobby;
     std::deque<std::shared_ptr<velmor::ui::DialogOptions>> queued;
     std::vector<int> states;
+    bool sessionOver = false;
 
 private:
     static zo::String Text(const char16_t* id) { return zo::TextManager::GetInstance()->GetString(id); }

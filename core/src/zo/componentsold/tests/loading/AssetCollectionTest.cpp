@@ -211,8 +211,8 @@ TEST_F(ModelFiles, MeshAndGroupComponentsLoadFromTheFile)
     file.Scene({file.Actor(u"plain", {record, plain}), file.Actor(u"mirror", {record, mirrored})});
 
     SceneDeserializer deserializer(file.database, cache);
-    boost::shared_ptr<Scene> scene = deserializer.Deserialize();
-    boost::shared_ptr<Actor> plainActor = scene->GetActor(u"plain");
+    std::shared_ptr<Scene> scene = deserializer.Deserialize();
+    std::shared_ptr<Actor> plainActor = scene->GetActor(u"plain");
     m3g::MeshComponent* plainMesh = plainActor->GetMeshComponent();
     ASSERT_TRUE(plainMesh && plainMesh->GetMesh());
     ::m3g::Mesh* built = plainMesh->GetMesh();
@@ -245,7 +245,7 @@ TEST_F(ModelFiles, GroupComponentTakesTheNamedGroup)
                 file.Actor(u"absent", {file.Strings(u"GroupComponent", {{u"FileName", u"models/car.m3g"},
                                                                         {u"GroupName", u"nothing"}})})});
     SceneDeserializer deserializer(file.database, cache);
-    boost::shared_ptr<Scene> scene = deserializer.Deserialize();
+    std::shared_ptr<Scene> scene = deserializer.Deserialize();
 
     m3g::GroupComponent* door = scene->GetActor(u"door")->GetGroupComponent();
     ASSERT_TRUE(door && door->GetGroup());

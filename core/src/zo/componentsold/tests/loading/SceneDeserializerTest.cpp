@@ -97,7 +97,7 @@ protected:
     void TearDown() override { g_Journal = nullptr; }
 
     template <class T>
-    static T* Get(const boost::shared_ptr<Actor>& actor)
+    static T* Get(const std::shared_ptr<Actor>& actor)
     {
         return component_ptr<T>(actor->GetComponent(T::Type())).get();
     }
@@ -119,15 +119,15 @@ TEST_F(SceneDeserializerTest, SceneComesOutAsWritten)
         file.Actor(u"track", {file.Record(u"NotAComponent"), file.Record(u"Probe")}),
     });
     SceneDeserializer deserializer(file.database, cache);
-    boost::shared_ptr<Scene> scene = deserializer.Deserialize();
+    std::shared_ptr<Scene> scene = deserializer.Deserialize();
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->GetRootActors().size(), 2u);
 
-    boost::shared_ptr<Actor> car = scene->GetActor(u"car");
+    std::shared_ptr<Actor> car = scene->GetActor(u"car");
     ASSERT_TRUE(car);
     EXPECT_EQ(car->GetScene(), scene.get());
     ASSERT_EQ(car->GetChildren().size(), 2u);
-    boost::shared_ptr<Actor> body = car->GetChildren()[0];
+    std::shared_ptr<Actor> body = car->GetChildren()[0];
     EXPECT_EQ(body->GetPath(), u"/car/body");
     EXPECT_EQ(car->GetChildren()[1]->GetName(), u"");
 
@@ -144,7 +144,7 @@ TEST_F(SceneDeserializerTest, SceneComesOutAsWritten)
     ExpectNear(bodyTransform->GetWorldPosition(), Vector3(4, 0, 0));
 
     // The unknown record is skipped; the probe is there.
-    boost::shared_ptr<Actor> track = scene->GetActor(u"track");
+    std::shared_ptr<Actor> track = scene->GetActor(u"track");
     ASSERT_EQ(track->GetComponentList().size(), 1u);
     EXPECT_TRUE(Get<ProbeMid>(track));
 }
@@ -161,9 +161,9 @@ TEST_F(SceneDeserializerTest, ComponentsLoadInPriorityOrderAndFindEachOther)
         {file.Actor(u"child", {file.Record(u"Probe", {{u"target", file.Reference(u"..")}}),
                                file.Transform(file.Vector(0, 0, 0), file.Free(), file.Vector(1, 1, 1))})})});
     SceneDeserializer deserializer(file.database, cache);
-    boost::shared_ptr<Scene> scene = deserializer.Deserialize();
-    boost::shared_ptr<Actor> root = scene->GetActor(u"root");
-    boost::shared_ptr<Actor> child = root->FindChild(u"child");
+    std::shared_ptr<Scene> scene = deserializer.Deserialize();
+    std::shared_ptr<Actor> root = scene->GetActor(u"root");
+    std::shared_ptr<Actor> child = root->FindChild(u"child");
 
     const Journal expected = {
         // Loads: low first, then the transforms (-5), then priority 0 in file order, then high.
@@ -189,7 +189,7 @@ TEST_F(SceneDeserializerTest, RequiredComponentsGetDefaultsAndNoData)
 {
     file.Scene({file.Actor(u"a", {file.Record(u"ProbeHigh")})});
     SceneDeserializer deserializer(file.database, cache);
-    boost::shared_ptr<Actor> a = deserializer.Deserialize()->GetActor(u"a");
+    std::shared_ptr<Actor> a = deserializer.Deserialize()->GetActor(u"a");
     ASSERT_EQ(a->GetComponentList().size(), 2u);
     TransformComponent* added = a->GetTransformComponent();
     ASSERT_TRUE(added);
@@ -203,8 +203,8 @@ TEST_F(SceneDeserializerTest, ResettableRecordsTheLoadedPose)
                             file.Transform(file.Vector(1, 2, 3), file.Free(), file.Vector(1, 1, 1))},
                            {file.Actor(u"b", {file.Transform(file.Vector(0, 0, 5), file.Free(), file.Vector(2, 2, 2))})})});
     SceneDeserializer deserializer(file.database, cache);
-    boost::shared_ptr<Actor> a = deserializer.Deserialize()->GetActor(u"a");
-    boost::shared_ptr<Actor> b = a->FindChild(u"b");
+    std::shared_ptr<Actor> a = deserializer.Deserialize()->GetActor(u"a");
+    std::shared_ptr<Actor> b = a->FindChild(u"b");
     a->GetTransformComponent()->SetLocalPosition(Vector3(9.0f));
     b->GetTransformComponent()->SetLocalScale(Vector3(7.0f));
     Get<ResettableComponent>(a)->Reset();
@@ -219,7 +219,7 @@ TEST_F(SceneDeserializerTest, LoopingAndSharedActorRecordsAreBuiltOnce)
     loop.Set<serialization::Array>(u"children", file.Objects({loop, shared}));
     file.Scene({loop, shared});
     SceneDeserializer deserializer(file.database, cache);
-    boost::shared_ptr<Scene> scene = deserializer.Deserialize();
+    std::shared_ptr<Scene> scene = deserializer.Deserialize();
     ASSERT_EQ(scene->GetRootActors().size(), 1u);
     EXPECT_EQ(scene->GetRootActors()[0]->GetChildren().size(), 1u);
 }
@@ -242,13 +242,13 @@ protected:
         });
     }
 
-    void ExpectCar(const boost::shared_ptr<Actor>& car)
+    void ExpectCar(const std::shared_ptr<Actor>& car)
     {
         ASSERT_TRUE(car);
         EXPECT_EQ(car->GetName(), u"car");
         ASSERT_EQ(car->GetChildren().size(), 2u);
         EXPECT_EQ(car->GetChildren()[0]->GetName(), u"body");
-        boost::shared_ptr<Actor> wheel = car->GetChildren()[1];
+        std::shared_ptr<Actor> wheel = car->GetChildren()[1];
         EXPECT_EQ(wheel->GetName(), u"wheel");
         EXPECT_EQ(Get<ProbeMid>(car)->target.get(), wheel->GetTransformComponent());
         ExpectNear(wheel->GetTransformComponent()->GetWorldPosition(), Vector3(1, 1, 0));
@@ -260,23 +260,23 @@ TEST_F(PrefabTest, InstancedThreeWays)
     Write();
     serialization::Database& db = *file.database;
 
-    boost::shared_ptr<Actor> loose = SceneDeserializer::DeserializePrefab(db, u"car", nullptr, nullptr, cache, {});
+    std::shared_ptr<Actor> loose = SceneDeserializer::DeserializePrefab(db, u"car", nullptr, nullptr, cache, {});
     ExpectCar(loose);
     EXPECT_EQ(loose->GetParent(), nullptr);
     EXPECT_EQ(loose->GetScene(), nullptr);
 
-    auto scene = boost::make_shared<Scene>();
-    auto existing = boost::make_shared<Actor>(u"car");
+    auto scene = std::make_shared<Scene>();
+    auto existing = std::make_shared<Actor>(u"car");
     scene->AddRootActor(existing);
-    boost::shared_ptr<Actor> rooted = SceneDeserializer::DeserializePrefab(db, u"car", scene, nullptr, cache, {});
+    std::shared_ptr<Actor> rooted = SceneDeserializer::DeserializePrefab(db, u"car", scene, nullptr, cache, {});
     ExpectCar(rooted);
     // The absolute reference found the prefab's own car, not the scene's earlier root.
     EXPECT_EQ(rooted->GetScene(), scene.get());
     ASSERT_EQ(scene->GetRootActors().size(), 2u);
     EXPECT_EQ(scene->GetRootActors()[1], rooted);
 
-    auto parent = boost::make_shared<Actor>(u"garage");
-    boost::shared_ptr<Actor> child = SceneDeserializer::DeserializePrefab(db, u"car", nullptr, parent, cache, {});
+    auto parent = std::make_shared<Actor>(u"garage");
+    std::shared_ptr<Actor> child = SceneDeserializer::DeserializePrefab(db, u"car", nullptr, parent, cache, {});
     ExpectCar(child);
     EXPECT_EQ(child->GetParent(), parent.get());
 
@@ -288,11 +288,12 @@ TEST_F(PrefabTest, InstancedThreeWays)
 TEST_F(PrefabTest, NamesAreExactAndAMissingPrefabAttachesNothing)
 {
     Write();
-    auto scene = boost::make_shared<Scene>();
+    auto scene = std::make_shared<Scene>();
     EXPECT_FALSE(SceneDeserializer::DeserializePrefab(*file.database, u"CAR", scene, nullptr, cache, {}));
     EXPECT_FALSE(SceneDeserializer::DeserializePrefab(*file.database, u"ignored", scene, nullptr, cache, {}));
     EXPECT_TRUE(scene->GetRootActors().empty());
-    boost::shared_ptr<Actor> other = SceneDeserializer::DeserializePrefab(*file.database, u"Car", nullptr, nullptr, cache, {});
+    std::shared_ptr<Actor> other =
+        SceneDeserializer::DeserializePrefab(*file.database, u"Car", nullptr, nullptr, cache, {});
     ASSERT_TRUE(other);
     EXPECT_EQ(other->GetName(), u"other");
 }
@@ -304,9 +305,9 @@ TEST_F(PrefabTest, FilesAreReadThroughTheFileSystem)
     VFS::GetVFS()->Mount(std::make_shared<PosixFileSystem>(), StringFromCString(root.path().c_str()), u"/prefabs");
     ASSERT_TRUE(file.database->Save(u"/prefabs/car.prefabs.sb"));
 
-    auto scene = boost::make_shared<Scene>();
+    auto scene = std::make_shared<Scene>();
     ExpectCar(SceneDeserializer::DeserializePrefab(u"/prefabs/car.prefabs.sb", u"car", scene, cache, {}));
-    auto parent = boost::make_shared<Actor>(u"garage");
+    auto parent = std::make_shared<Actor>(u"garage");
     ExpectCar(SceneDeserializer::DeserializePrefab(u"/prefabs/car.prefabs.sb", u"car", parent, cache, {}));
     ExpectCar(SceneDeserializer::DeserializePrefab(u"/prefabs/car.prefabs.sb", u"car", cache, {}));
     EXPECT_FALSE(SceneDeserializer::DeserializePrefab(u"/prefabs/missing.sb", u"car", cache, {}));
@@ -345,11 +346,11 @@ TEST_F(AuthoredFiles, SceneComesOutAsWritten)
 {
     std::unique_ptr<SceneDeserializer> deserializer = SceneDeserializer::NewInstance(u"/authored/car.scene.sb", cache);
     ASSERT_TRUE(deserializer);
-    boost::shared_ptr<Scene> scene = deserializer->Deserialize();
+    std::shared_ptr<Scene> scene = deserializer->Deserialize();
     ASSERT_EQ(scene->GetRootActors().size(), 2u);
-    boost::shared_ptr<Actor> car = scene->GetActor(u"car");
+    std::shared_ptr<Actor> car = scene->GetActor(u"car");
     ASSERT_TRUE(car);
-    boost::shared_ptr<Actor> body = car->FindChild(u"body");
+    std::shared_ptr<Actor> body = car->FindChild(u"body");
     ASSERT_TRUE(body);
     EXPECT_EQ(car->GetComponentList().size(), 2u);
     TransformComponent* carTransform = car->GetTransformComponent();
@@ -370,19 +371,19 @@ TEST_F(AuthoredFiles, SceneComesOutAsWritten)
 
 TEST_F(AuthoredFiles, PrefabInstancedThreeWays)
 {
-    auto scene = boost::make_shared<Scene>();
-    auto garage = boost::make_shared<Actor>(u"garage");
-    const boost::shared_ptr<Actor> cars[3] = {
+    auto scene = std::make_shared<Scene>();
+    auto garage = std::make_shared<Actor>(u"garage");
+    const std::shared_ptr<Actor> cars[3] = {
         SceneDeserializer::DeserializePrefab(u"/authored/car.prefabs.sb", u"car", scene, cache, {}),
         SceneDeserializer::DeserializePrefab(u"/authored/car.prefabs.sb", u"car", garage, cache, {}),
         SceneDeserializer::DeserializePrefab(u"/authored/car.prefabs.sb", u"car", cache, {}),
     };
-    for (const boost::shared_ptr<Actor>& car : cars)
+    for (const std::shared_ptr<Actor>& car : cars)
     {
         ASSERT_TRUE(car);
         ASSERT_EQ(car->GetChildren().size(), 2u);
         EXPECT_EQ(car->GetChildren()[0]->GetName(), u"body");
-        boost::shared_ptr<Actor> wheel = car->GetChildren()[1];
+        std::shared_ptr<Actor> wheel = car->GetChildren()[1];
         EXPECT_EQ(wheel->GetName(), u"wheel");
         ExpectNear(wheel->GetTransformComponent()->GetWorldPosition(), Vector3(1, 1, 0));
     }

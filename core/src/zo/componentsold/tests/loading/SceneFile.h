@@ -4,8 +4,7 @@
 
 #include "zo/serialization/Database.h"
 
-#include <boost/make_shared.hpp>
-#include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include <map>
 #include <utility>
@@ -25,7 +24,7 @@ using serialization::Struct;
 class SceneFile
 {
 public:
-    SceneFile() : database(boost::make_shared<Database>()) {}
+    SceneFile() : database(std::make_shared<Database>()) {}
 
     Object Free() { return database->CreateObject(); }
 
@@ -149,7 +148,7 @@ public:
         database->GetRoot().Set<Object>(u"asset", asset);
     }
 
-    boost::shared_ptr<Database> database;
+    std::shared_ptr<Database> database;
 
 private:
     Struct StructNamed(const String& name, const std::vector<std::pair<String, Object>>& fields)

@@ -70,7 +70,7 @@ protected:
     {
         ActionList::Init();
         layer = std::make_unique<DebugHUDLayer>();
-        font = boost::shared_ptr<FakeFont>(new FakeFont());
+        font = std::shared_ptr<FakeFont>(new FakeFont());
         layer->SetFont(font);
         layer->SetOrientation(std::make_shared<Orientation>(kWidth, kHeight, 0));
     }
@@ -113,7 +113,7 @@ protected:
     }
 
     std::unique_ptr<DebugHUDLayer> layer;
-    boost::shared_ptr<FakeFont> font;
+    std::shared_ptr<FakeFont> font;
 };
 
 TEST_F(HUDLayer, AFreshLayerDrawsNothingAndStoresNothingButTheConsoleStillGetsEveryLine)

@@ -32,7 +32,7 @@ protected:
         ActionList::Init();
         DebugMenu::Add(u"Core/HUD/Enable HUD", &hud);
         DebugMenu::Add(u"Core/Draw Calls", &drawCalls, -1, 250);
-        layer.SetFont(boost::shared_ptr<IFont>(new test::FakeFont()));
+        layer.SetFont(std::shared_ptr<IFont>(new test::FakeFont()));
         layer.SetOrientation(std::make_shared<Orientation>(480, 320, 0));
     }
     void TearDown() override { ActionList::Shutdown(); }
