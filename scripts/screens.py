@@ -46,8 +46,12 @@ SIZES = ['1136x640', '960x640']
 # them, and the event selection's tier page (5). The table's ids 3 and 4 name a layout that no
 # class shows and the layout data does not hold, and 33 (a third container of the about page)
 # is opened by no button: a player never meets them.
-SCREENS = [5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-           30, 31, 32, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
+# The two-player race's results and pause (41, 42) are met only in a race between two
+# players, which the gallery does not run: opened alone they show nothing of it. Each career
+# has two tiers, and the event page's tier strip offers those two: the third and fourth tiers'
+# pages (10, 11, 14, 15) are opened by nothing.
+SCREENS = [5, 7, 8, 9, 12, 13, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+           30, 31, 32, 34, 35, 36, 37, 38, 39, 40, 43, 44, 45, 46, 47, 48, 49, 50,
            51, 52, 53, 54, 55, 56, 57, 58, 62]
 # The screens whose content the save's state changes; the others are rendered mid-career only.
 STATE_SCREENS = [16, 17, 12, 8, 7, 21, 62]
@@ -137,8 +141,7 @@ AFTER_RACE = RACER_PAGE + ['tap EVENT_01', 'tap BTN_OK', 'wait 7 20', 'tap BTN_O
                            'wait 0 60', 'wait 47 300', 'frames 300', 'tap TAP_TO_CONTINUE', 'wait 44 30']
 ROUTES = {
     16: ([], MENU), 17: ([], HUB), 12: ([], RACER_PAGE), 8: ([], COP_PAGE),
-    **{12 + tier: ([], RACER_PAGE + [f'tap BTN_TIER_{tier + 1}', f'wait {12 + tier} 20']) for tier in (1, 2, 3)},
-    **{8 + tier: ([], COP_PAGE + [f'tap BTN_TIER_{tier + 1}', f'wait {8 + tier} 20']) for tier in (1, 2, 3)},
+    13: ([], RACER_PAGE + ['tap BTN_TIER_2', 'wait 13 20']), 9: ([], COP_PAGE + ['tap BTN_TIER_2', 'wait 9 20']),
     7: ([], RACER_PAGE + ['tap EVENT_01', 'tap BTN_OK', 'wait 7 20']),
     21: ([], STATS),
     22: ([], STATS + ['tap HLP_RIGHT', 'wait 22 20']),
@@ -173,10 +176,15 @@ ROUTES = {
     62: ([], ['wait 62 60']),
 }
 # The states' own questions at their start, answered as the default walk answers them, before
-# a route's steps; a state that starts elsewhere (terms pending, the tutorial) meets its
-# screens opened alone, but for the terms.
+# a route's steps. A state that starts elsewhere (a new player, terms pending, the tutorial)
+# meets only its own screens: the terms, the race's loading screen.
 STATE_START = {'career': [], 'complete': [], 'event': ['wait 53 60', 'tap BTN_CANCEL']}
 STATE_ROUTES = {'new': {62}, 'terms': {62}}
+# Steps a state adds at a route's end. A player who finished the careers by racing them raced
+# each event from its page, which remembers it for the tier, and meets the page with it
+# chosen; the cheat that completes the save's careers chose none, so the route chooses the
+# tier's first as that player did.
+STATE_ROUTE_END = {('complete', 12): ['tap EVENT_01', 'frames 60'], ('complete', 8): ['tap EVENT_01', 'frames 60']}
 # What a route's last frame waits for the screen to settle: its entrance, its count-ups.
 SETTLE_FRAMES = {44: 400, 45: 200}
 SETTLE = 90
@@ -289,7 +297,8 @@ def run_arguments(state, screen, size, folder):
     race = '--event' in options
     path = os.path.join(folder, 'route.timeline')
     with open(path, 'w') as handle:
-        handle.write(route_timeline(([] if race else STATE_START.get(state, [])) + steps, screen))
+        handle.write(route_timeline(([] if race else STATE_START.get(state, [])) + steps
+                                    + STATE_ROUTE_END.get((state, screen), []), screen))
     return arguments + ['--timeline', path, '--frames', '0']
 
 
@@ -489,6 +498,8 @@ def main(argv):
                 for screen in (QUICK['screens'] if quick else SCREENS + [LOADING]):
                     if state != 'career' and screen not in STATE_SCREENS + [LOADING]:
                         continue
+                    if state not in STATE_START and screen not in STATE_ROUTES.get(state, set()) | {LOADING}:
+                        continue  # a state that starts elsewhere meets only its own screens
                     renders.append((language, size, state, screen))
     results = []
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
