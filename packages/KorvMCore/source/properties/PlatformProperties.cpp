@@ -145,7 +145,8 @@ void InitOsProperties(Properties& p, const PlatformConfig& config)
     }
     // The model names the machine as its owner did (the game shows it to the other player),
     // as the phone's model does; the processor type stays the architecture.
-    AddPlatformText(p, kPropertyDeviceModel, plat::DeviceInfo::modelFor(p.GetPropertyAsString(kPropertyDeviceName)).c_str());
+    AddPlatformText(p, kPropertyDeviceModel,
+                    plat::DeviceInfo::modelFor(p.GetPropertyAsString(kPropertyDeviceName)).c_str());
 
     size_t localeLength = 0;
     if (const char* locale = LocaleFromEnvironment(localeLength))
