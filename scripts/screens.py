@@ -28,7 +28,8 @@ alone (--screen N). Then the checks over every render:
 
   screens.py PROGRAM OUT [--quick] [--jobs N]
 
---quick renders the CTest's subset: English, 1136x640, the states and screens of QUICK. The
+--quick renders the CTest's subset: English, 1136x640, the states and screens of QUICK, and
+the checks' control (EMPTY_CONTROL), a page with empty panels that they must fail. The
 program writes each render's texts (KORV_TEXT_LOG) beside its last frame; the failures are
 printed as one table over screens and states, and the exit code is 1 when there are any.
 """
@@ -59,6 +60,10 @@ LOADING = 'loading'  # the race's loading screen (--event), in place of a screen
 STATES = ['new', 'terms', 'tutorial', 'career', 'event', 'complete']
 # What the CTest renders.
 QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 43, 53, 54, LOADING]}
+# The checks' own control, rendered with the CTest's subset: the event details opened alone,
+# with no event behind them, are a page of captions with nothing in them, which the checks
+# must fail (a render that passed them would say the checks see no empty panel).
+EMPTY_CONTROL = ('career', 7)
 
 # The radial menu's captions: the layout's label, or the buttons' own text icons (a button
 # captioned by its icon leaves the label hidden).
@@ -278,7 +283,7 @@ def make_state(program, folder, state, language, work):
             raise RuntimeError(f'making the state "{state}" ({language}) failed: {" ".join(step)}\n{done.stderr[-2000:]}')
 
 
-def run_arguments(state, screen, size, folder):
+def run_arguments(state, screen, size, folder, alone=False):
     """The program's options for one render: the screen's route from the state's start when it
     has one there (its timeline written into the render's folder), else the screen alone."""
     if screen == LOADING:
@@ -286,7 +291,7 @@ def run_arguments(state, screen, size, folder):
         return ['--event', 'racer_e01_coast_roadrace', '--frames', '20', '--size', size]
     routed = screen in STATE_ROUTES.get(state, ()) or (
         state in STATE_START and screen in ROUTES and not any(screen in only for only in STATE_ROUTES.values()))
-    if not routed:
+    if alone or not routed:
         return ['--screen', str(screen), '--frames', '240', '--size', size] + NO_TIPS
     options, steps = ROUTES[screen]
     tips = '--tips' in options
@@ -302,15 +307,15 @@ def run_arguments(state, screen, size, folder):
     return arguments + ['--timeline', path, '--frames', '0']
 
 
-def render(program, states, language, size, state, screen, out):
-    """One screen from a copy of the state's save; the render's folder."""
-    name = f'{state}-{screen}'
+def render(program, states, language, size, state, screen, out, alone=False):
+    """One screen from a copy of the state's save (opened alone when asked); the render's folder."""
+    name = f'{state}-{screen}' + ('-alone' if alone else '')
     folder = os.path.join(out, f'{language}-{size}', name)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     with tempfile.TemporaryDirectory() as documents:
         shutil.copytree(states[(state, language)], documents, dirs_exist_ok=True)
-        done = run(program, documents, LANGUAGES[language], run_arguments(state, screen, size, folder), folder)
+        done = run(program, documents, LANGUAGES[language], run_arguments(state, screen, size, folder, alone), folder)
     return folder, done.returncode
 
 
@@ -505,11 +510,17 @@ def main(argv):
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         futures = {pool.submit(render, program, folders, language, size, state, screen, out): (language, size, state, screen)
                    for language, size, state, screen in renders}
+        control = pool.submit(render, program, folders, 'en', '1136x640', *EMPTY_CONTROL, out, True) if quick else None
         for future in concurrent.futures.as_completed(futures):
             language, size, state, screen = futures[future]
             folder, code = future.result()
             failures = check(folder, screen, size, code)
             results.append((language, size, state, str(screen), failures))
+        if control:
+            folder, code = control.result()
+            caught = [f for f in check(folder, EMPTY_CONTROL[1], '1136x640', code) if f.startswith('panel ')]
+            results.append(('en', '1136x640', EMPTY_CONTROL[0], f'{EMPTY_CONTROL[1]}-alone',
+                            [] if caught else [f'the checks found no empty panel on screen {EMPTY_CONTROL[1]} opened alone']))
     for language in languages:
         for size in sizes:
             contact_sheet(os.path.join(out, f'{language}-{size}'), os.path.join(out, f'sheet-{language}-{size}.png'))
