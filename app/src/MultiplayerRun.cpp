@@ -676,8 +676,8 @@ void LogCars(MultiplayerRun::State& state, const velmor::layers::RaceLayer& laye
 }
 
 // The round's results, once, when the race is complete and its results are up.
-void WriteRoundResult(MultiplayerRun::State& state, const velmor::layers::RaceLayer& layer, const RaceComponentPtr& race,
-                      int32_t screen)
+void WriteRoundResult(MultiplayerRun::State& state, const velmor::layers::RaceLayer& layer,
+                      const RaceComponentPtr& race, int32_t screen)
 {
     const auto* facade = velmor::multiplayer::VLMMultiplayer::GetInstance();
     const std::shared_ptr<velmor::car::Driver>& local = race->GetLocalDriver();
@@ -727,7 +727,8 @@ void FollowRace(MultiplayerRun::State& state, ProgramApplication& application, z
 
 // The pages after a race, as a player's taps take them (headless): a tap anywhere on the
 // result pages completes their count and then leaves, OK leaves the statistics.
-void TapThroughResults(MultiplayerRun::State& state, zo::LayerStack& stack, velmor::ui::LayoutLayer* top, int32_t screen)
+void TapThroughResults(MultiplayerRun::State& state, zo::LayerStack& stack, velmor::ui::LayoutLayer* top,
+                       int32_t screen)
 {
     const RunOptions& run = gRunOptions;
     if (state.touchDown)
@@ -754,7 +755,6 @@ void TapThroughResults(MultiplayerRun::State& state, zo::LayerStack& stack, velm
             state.Line("\"k\":\"tap\",\"screen\":" + std::to_string(screen));
         }
     }
-
 }
 
 // A race paused by the session (a failed clock synchronisation, the peer's pause) goes on
@@ -773,7 +773,6 @@ void ResumeSessionPause(MultiplayerRun::State& state, velmor::ui::LayoutLayer* t
         state.Line("\"k\":\"resume\"");
         pause->OnResumePressed();
     }
-
 }
 
 // Dialogs a person would answer. The rematch question: again until the rounds are raced,
@@ -822,7 +821,6 @@ void AnswerDialogs(MultiplayerRun::State& state, zo::LayerStack& stack)
     }
     else if (!dialog)
         state.dialogSeenMs = 0;
-
 }
 
 // The host's race, when --event names one: chosen in the lobby as its arrows would. False

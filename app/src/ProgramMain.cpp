@@ -293,8 +293,7 @@ bool TakeValue(const std::string& option, const char* value, ParsedCommandLine& 
              number <= static_cast<unsigned long long>(velmor::ui::kHighestScreenId))
         options.screen = static_cast<int32_t>(number);
     else if (option == "--size" && ParseSize(value, config.width, config.height))
-    {
-    }
+    {}
     else
         return false;
     return true;
@@ -442,10 +441,9 @@ void TightenPlayerFiles()
         readOnly.push_back(plat::PlayerFiles::readOnly(caches));
     for (const std::string& entry : readOnly)
         if (!entry.empty())
-            std::fprintf(
-                stderr,
-                "velmor: %s is read-only as its owner made it and stays so; what the game saves there fails\n",
-                entry.c_str());
+            std::fprintf(stderr,
+                         "velmor: %s is read-only as its owner made it and stays so; what the game saves there fails\n",
+                         entry.c_str());
 }
 
 // The process's files and services, before the shell starts.
@@ -466,7 +464,8 @@ int CheckTexts(int code)
     if (!zo::textmisses::IsRecordingMisses())
         return code;
     for (const zo::String& id : zo::textmisses::GetMisses())
-        std::fprintf(stderr, "velmor: text id %s has no text in the language's table\n", zo::StringToStdString(id).c_str());
+        std::fprintf(stderr, "velmor: text id %s has no text in the language's table\n",
+                     zo::StringToStdString(id).c_str());
     return !zo::textmisses::GetMisses().empty() && code == 0 ? 1 : code;
 }
 
@@ -477,7 +476,8 @@ int CheckSave(int code)
     std::string why;
     if (!velmor::save::SaveGame::LastWriteFailed(why))
         return code;
-    std::fprintf(stderr, "velmor: the game's progress is not saved: %s; what was won since the last good save is lost\n",
+    std::fprintf(stderr,
+                 "velmor: the game's progress is not saved: %s; what was won since the last good save is lost\n",
                  why.c_str());
     return code == 0 ? kSaveFailureExitCode : code;
 }

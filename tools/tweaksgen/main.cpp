@@ -28,7 +28,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    if (!tablegen::WriteIfChanged(argv[2], tweaksgen::WriteMembers(table)) || !tablegen::WriteIfChanged(argv[3], tweaksgen::WriteSource(table)))
+    if (!tablegen::WriteIfChanged(argv[2], tweaksgen::WriteMembers(table)) ||
+        !tablegen::WriteIfChanged(argv[3], tweaksgen::WriteSource(table)))
     {
         std::fprintf(stderr, "tweaksgen: cannot write %s or %s\n", argv[2], argv[3]);
         return 1;

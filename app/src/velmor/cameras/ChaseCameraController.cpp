@@ -185,7 +185,8 @@ void ChaseCameraController::UpdateZoom(const CarReading& car, int milliseconds)
         if (car.throttle == 0.0f && car.brake > 0.0f)
             zoomTarget = 0.0f;
         else if (car.throttle > 0.0f && !car.changingGear)
-            zoomTarget = std::max(tweaks->CameraZoomAccelerationDefault, car.throttle * tweaks->CameraZoomAccelerationMax);
+            zoomTarget =
+                std::max(tweaks->CameraZoomAccelerationDefault, car.throttle * tweaks->CameraZoomAccelerationMax);
     }
     else if (car.speed < -0.5f)
         zoomTarget = 0.0f;
@@ -253,7 +254,8 @@ ChaseCameraController::Facing ChaseCameraController::CarFacing(const CarReading&
     return facing;
 }
 
-bool ChaseCameraController::HeadingDirection(const CarReading& car, const Facing& facing, float dt, float& dx, float& dz)
+bool ChaseCameraController::HeadingDirection(const CarReading& car, const Facing& facing, float dt, float& dx,
+                                             float& dz)
 {
     const float gx = car.velocity.getX(), gz = car.velocity.getZ();
     if (gx * gx + gz * gz >= 0.09f)
@@ -353,7 +355,8 @@ void ChaseCameraController::PlaceCamera(const CarReading& car, float pushBack, c
     const float theta = m_SlopeAngle;
     const float x1 = q * m_EyeOffset.getX(), y1 = q * m_EyeOffset.getY();
     const float z1 = q * m_EyeOffset.getZ() - (0.4f * a + b);
-    const Vector3 offset(x1, y1 * std::cos(theta) - z1 * std::sin(theta) - h, y1 * std::sin(theta) + z1 * std::cos(theta));
+    const Vector3 offset(x1, y1 * std::cos(theta) - z1 * std::sin(theta) - h,
+                         y1 * std::sin(theta) + z1 * std::cos(theta));
     const Vector3 aimOffset = m_AimOffset + Vector3(0.0f, h, 0.0f);
 
     m_FovFilter.SetTargetValue(car.nitro || car.overdrive ? tweaks->CameraFovMaxNitro : tweaks->CameraFovDefault);

@@ -878,7 +878,8 @@ void RoadRaceComponent::SwapFinishAndCheckpointGates(const std::shared_ptr<car::
     if (m_LineMeshState == kCheckpointMeshShown && percent > 50.0f &&
         player->lapsCompleted - player->pendingCrossings == m_LapsRequired - 1)
         ShowFinishMesh(true);
-    else if (m_LineMeshState == kFinishMeshShown && percent > 50.0f && player->lapsCompleted == player->pendingCrossings)
+    else if (m_LineMeshState == kFinishMeshShown && percent > 50.0f &&
+             player->lapsCompleted == player->pendingCrossings)
         ShowFinishMesh(false);
 }
 
