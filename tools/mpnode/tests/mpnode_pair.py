@@ -2,7 +2,7 @@
 """Two mpnode processes on one network: the joiner finds the host within 1 s, is accepted,
 both clocks agree within 10 ms, a hostile sender (forged acceptance, another port of the
 host's address, a huge sequence number, discovery answers that are too long or malformed)
-changes nothing, and a killed host is reported lost about 2 s later.
+changes nothing, and a killed host is reported lost about 3 s later.
 
 Own addresses 127.0.0.2 (host) and 127.0.0.3 (joiner) inside a network namespace made for the
 test (loopback up with multicast and a route for 224.0.0.0/4); without one, on the host's
@@ -197,7 +197,9 @@ def scenario(mpnode, ttl):
         check(lost is not None, 'killed host reported lost')
         if lost:
             after = lost['now'] - killed
-            check(1900 <= after <= 3000, f'lost about 2 s after the kill ({after:.0f} ms)')
+            # The link turns bad after 3 s of silence, counted from the last datagram before the
+            # kill (a ping goes every 0.2 s); the upper bound leaves a loaded machine's slow ticks.
+            check(2700 <= after <= 5000, f'lost about 3 s after the kill ({after:.0f} ms)')
     finally:
         hostile.running = False
         host.stop()
