@@ -18,7 +18,9 @@ With --symbols, run after the build, it reads the built static libraries instead
 when a library uses a symbol that is defined only in a library of the project it does not link,
 directly or through the libraries it links: such a library builds, and links only in programs
 that happen to name the other library after it. Symbols the system libraries define (the C and
-C++ runtimes) and symbols defined outside the project count as found.
+C++ runtimes) and symbols defined outside the project count as found. It also fails on a library
+that defines a libFuzzer entry point (LLVMFuzzerTestOneInput): a fuzz harness belongs to its own
+program, never to a library the game or its tests link.
 
 With --includes, also after the build, it reads the compiler's dependency files (ninja's record
 of every file each object read) and fails on an #include line of a library's file that names a
@@ -28,8 +30,9 @@ folder and the object's include folders, to a file the object read. A source fil
 the library that compiles it; a header to the library the areas file gives it to by name, else
 to the library compiling a source of its name in the nearest folder above it that holds one,
 else to the library with most sources in the nearest folder above it that holds any (a header
-generated in the build folder counts as in the source folder of the same name). Includes the
-areas file still allows by pair are printed as what is left to do.
+generated in the build folder counts as in the source folder of the same name). The includes
+scripts/layers-includes.txt still allows, one a line, are printed as what is left to do by
+library pair; a line of it that no include matches any more fails too, so the list only shrinks.
 """
 
 import argparse
@@ -43,14 +46,17 @@ import subprocess
 import sys
 import tempfile
 
+# The function every libFuzzer harness defines.
+FUZZ_ENTRY = "LLVMFuzzerTestOneInput"
+
 LIBRARY_SHAPES = {"octagon", "doubleoctagon", "tripleoctagon", "hexagon", "pentagon"}
 
 
 def read_areas(path):
-    """Returns (areas, libraries outside the project, allowed links, allowed repeats, allowed
-    include pairs, headers given to a library by name); areas as [(name, [names and
-    patterns])], headers as [(pattern relative to the top, library)]."""
-    areas, outside, allowed, repeats, includes, headers = [], [], set(), set(), set(), []
+    """Returns (areas, libraries outside the project, allowed links, allowed repeats, headers
+    given to a library by name); areas as [(name, [names and patterns])], headers as [(pattern
+    relative to the top, library)]."""
+    areas, outside, allowed, repeats, headers = [], [], set(), set(), []
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             line = raw.split("#", 1)[0].strip()
@@ -65,15 +71,29 @@ def read_areas(path):
                 allowed.add((words[1], words[3]))
             elif words[0] == "allow-repeat" and len(words) == 2:
                 repeats.add(words[1])
-            elif words[0] == "allow-include" and len(words) == 4 and words[2] == "->":
-                includes.add((words[1], words[3]))
             elif words[0] == "headers" and len(words) >= 3 and words[1].endswith(":"):
                 headers.extend((pattern, words[1][:-1]) for pattern in words[2:])
             elif words[0] == "+" and areas:
                 areas[-1][1].extend(words[1:])
             else:
                 sys.exit(f"{path}:{number}: cannot read '{raw.rstrip()}'")
-    return areas, outside, allowed, repeats, includes, headers
+    return areas, outside, allowed, repeats, headers
+
+
+def read_allowed_includes(path):
+    """The includes still allowed to break the rule, one a line: "<file> includes <header>", the
+    file relative to the top and the header as its #include line names it."""
+    allowed = set()
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            words = line.split()
+            if len(words) != 3 or words[1] != "includes":
+                sys.exit(f"{path}:{number}: cannot read '{raw.rstrip()}'")
+            allowed.add((words[0], words[2]))
+    return allowed
 
 
 def read_graph(dot_path, outside):
@@ -299,6 +319,9 @@ def check_symbols(build_dir, libraries, links):
     system = system_symbols()
     violations = []
     for library in sorted(tables):
+        if FUZZ_ENTRY in tables[library][0]:
+            violations.append((library, FUZZ_ENTRY, []))
+    for library in sorted(tables):
         defined, undefined = tables[library]
         reach = closure(library, links)
         for name in sorted(undefined - defined):
@@ -485,30 +508,32 @@ def check_includes(top, build_dir, libraries, links, areas, header_owners=()):
     return faults
 
 
-def include_pass(top, build_dir, libraries, links, areas, allowed, header_owners):
+def include_pass(top, build_dir, libraries, links, areas, allowed, allowed_file, header_owners):
+    """Fails on an include that breaks the rule and is not on the allowed list, and on a line of
+    the list that no include matches any more, so that the list can only shrink."""
     faults = check_includes(top, build_dir, libraries, links, areas, header_owners)
     counts = {"up": 0, "unlinked": 0}
-    pairs_left, pairs_failed, used = {}, {}, set()
+    pairs_left, failed, used = {}, [], set()
     for library, path, number, name, other, kind in faults:
         counts[kind] += 1
         where = "an area above it" if kind == "up" else "a library it does not link"
         text = f"{path}:{number} of {library} includes {name} of {other}, {where}"
-        if (library, other) in allowed:
-            used.add((library, other))
+        if (path, name) in allowed:
+            used.add((path, name))
             pairs_left.setdefault((library, other), []).append(text)
         else:
-            pairs_failed.setdefault((library, other), []).append(text)
+            failed.append(text)
+    listed = os.path.relpath(allowed_file, top)
+    for path, name in sorted(allowed - used):
+        failed.append(f"{path} no longer includes {name} against the rule: remove its line from {listed}")
     for (a, b), texts in sorted(pairs_left.items()):
         print(f"check-layers: left to do: {len(texts)} includes of {a} reach {b}, for example {texts[0]}")
-    for a, b in sorted(allowed - used):
-        print(f"check-layers: note: no include of {a} reaches {b} any more: remove 'allow-include {a} -> {b}' from the list")
-    for texts in pairs_failed.values():
-        for text in texts:
-            print(f"check-layers: FAULT: {text}")
-    failed = sum(len(t) for t in pairs_failed.values())
+    for text in failed:
+        print(f"check-layers: FAULT: {text}")
     pairs = len({(f[0], f[4]) for f in faults})
     print(f"check-layers: includes of {len(libraries)} libraries checked: {counts['up']} upward, "
-          f"{counts['unlinked']} of unlinked libraries, in {pairs} library pairs; {failed} faults")
+          f"{counts['unlinked']} of unlinked libraries, in {pairs} library pairs; {len(used)} still allowed "
+          f"by {listed}; {len(failed)} faults")
     return 1 if failed else 0
 
 
@@ -525,13 +550,15 @@ def main():
                         help="the source tree the build folder was configured from (this one by default)")
     parser.add_argument("--includes", action="store_true",
                         help="after the build: check the libraries' includes against their areas and links")
+    parser.add_argument("--allowed-includes", default=os.path.join(top, "scripts", "layers-includes.txt"),
+                        help="the includes still allowed to break the rule, one a line")
     args = parser.parse_args()
 
     # Only a configured build folder is read: cmake given anything else would configure the
     # project there (an empty name means the current folder, often the source tree).
     if args.dot is None and not os.path.isfile(os.path.join(args.build_dir, "CMakeCache.txt")):
         sys.exit(f"check-layers: {args.build_dir!r} is not a configured build folder (no CMakeCache.txt)")
-    areas, outside, allowed, allowed_repeats, allowed_includes, header_owners = read_areas(args.areas)
+    areas, outside, allowed, allowed_repeats, header_owners = read_areas(args.areas)
     with tempfile.TemporaryDirectory(prefix="layers-") as scratch:
         dot = args.dot
         if dot is None:
@@ -551,8 +578,8 @@ def main():
         if args.symbols:
             failed |= symbol_pass(args.build_dir, static, links)
         if args.includes:
-            failed |= include_pass(args.source_dir, args.build_dir, libraries, links, areas, allowed_includes,
-                                   header_owners)
+            failed |= include_pass(args.source_dir, args.build_dir, libraries, links, areas,
+                                   read_allowed_includes(args.allowed_includes), args.allowed_includes, header_owners)
         return failed
 
     faults, left = [], []
@@ -619,6 +646,9 @@ def symbol_pass(build_dir, libraries, links):
         print(f"check-layers: FAULT: no archive in {build_dir} for {', '.join(unbuilt)}: build first")
     names = demangle(sorted({name for _, name, _ in violations}))
     for library, name, owners in violations:
+        if not owners:
+            print(f"check-layers: FAULT: {library} defines {name}: a fuzz harness is compiled into the library")
+            continue
         print(f"check-layers: FAULT: {library} uses {names.get(name, name)}, defined in "
               f"{', '.join(owners)}, which it does not link")
     print(f"check-layers: symbols of {len(libraries) - len(unbuilt)} libraries checked against their links, "

@@ -13,8 +13,8 @@ A change is what the working tree holds beyond its base:
   - in a clone of one commit without its parent, only what is not committed yet.
 Only the lines the change adds or alters are checked, so an older line keeps its layout and
 its faults until someone touches it, and a file the change does not touch is not read; the
-naming check speaks only of names the file did not have at the base (a touched line that keeps
-an older name is not a new name).
+naming check speaks only of names the project did not have at the base (a touched line that
+keeps an older name, or a declaration moved to another file, is not a new name).
 
 The layout check asks clang-format about the touched lines of every touched C++ file; --fix
 lays them out instead. The checks run clang-tidy where the build compiled each touched file
@@ -194,16 +194,19 @@ base_texts = {}
 
 
 def old_name(finding, base):
-    """A naming finding about a name the file already had at the base: a touched line that
-    keeps an older name is not a new name."""
+    """A naming finding about a name the project already had at the base: a touched line that
+    keeps an older name, or a declaration moved from another file, is not a new name."""
     m = re.match(r"^(\S+?):\d+:\d+: \w+: invalid case style for [^']*'([^']+)' \[readability-identifier-naming", finding)
     if not m:
         return False
-    path = os.path.relpath(m.group(1), TOP)
+    path, name = os.path.relpath(m.group(1), TOP), m.group(2)
     if path not in base_texts:
         shown = git("show", f"{base}:{path}", check=False)
         base_texts[path] = shown.stdout if shown.returncode == 0 else ""
-    return re.search(r"\b%s\b" % re.escape(m.group(2)), base_texts[path]) is not None
+    if re.search(r"\b%s\b" % re.escape(name), base_texts[path]):
+        return True
+    found = git("grep", "-q", "-w", "-F", "-e", name, base, "--", *(f"*{s}" for s in CXX_SUFFIXES), check=False)
+    return found.returncode == 0
 
 
 def main():

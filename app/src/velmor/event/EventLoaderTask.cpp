@@ -1,11 +1,14 @@
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/FindComponent.h"
 
-#include "TesselWrapper.h"
 #include "general/ui/ScreenFactory.h"
 #include "general/ui/TexturePackCache.h"
 #include "general/ui/UIEventListeners.h"
+#include "TesselWrapper.h"
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/ChopperComponent.h"
+#include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/car/BoostEffectComponents.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarLoader.h"
@@ -14,17 +17,14 @@
 #include "velmor/car/NitroComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/car/ai/AICarController.h"
-#include "velmor/car/ai/ChopperComponent.h"
-#include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/CheckLineManager.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
@@ -43,12 +43,13 @@
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/traffic/TrafficManager.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
-#include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/Loader.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/VFS.h"
 
 #include "microedition/m3g/Camera.h"
 
@@ -262,6 +263,10 @@ bool EventLoaderTask::LoadTrack()
         result = track::TrackLoaderSB().Load(*m_Deserializer);
     if (!result.track)
         return Refuse(kErrorNoTrack, "track " + zo::StringToStdString(trackPath) + " did not load");
+    // The track's models are its road, ground and sky: without one the race would run on black.
+    if (const auto& missing = m_Deserializer->GetAssetCollection()->GetFilesNotLoaded(); !missing.empty())
+        return Refuse(kErrorNoTrack, "the track model " + zo::VFS::RealPath(missing.front()) + " of " +
+                                         zo::StringToStdString(trackPath) + " did not load (missing or damaged)");
     m_Scene = RaceViewMakers::Get().makeScene();
     m_Scene->SetEnvironmentVariant(m_EnvironmentVariant);
     // The scene takes the track's fog (or the scene's first), the variant's fog, lights and
