@@ -117,6 +117,40 @@ TEST(InRace, TheRaceClockCountsFromTheAgreedMomentNotFromTheEndOfThePause)
     }
 }
 
+// A device that stood still (its process stopped, or frames longer than the physics takes)
+// lost race time: more than the lag threshold (150 ms) behind the synchronised clock, its race
+// clock rejoins it at once, so its records go out on the agreed time; a little behind or
+// ahead, the clock is left to the remote car's nudges; without a synchronisation nothing moves.
+TEST(InRace, ARaceClockLeftBehindRejoinsTheAgreedTime)
+{
+    using velmor::multiplayer::RaceClock;
+    const struct
+    {
+        const char* name;
+        int32_t behindMs;
+        bool synchronised;
+        bool rejoins;
+    } rows[] = {{"stood still for two seconds", 1900, true, true},
+                {"a few frames behind", 200, true, true},
+                {"within the lag threshold", 100, true, false},
+                {"ahead", -120, true, false},
+                {"not synchronised", 1900, false, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RaceRig rig(true);
+        if (row.synchronised)
+        {
+            rig.Report(event::SyncSuccessEvent(5000, uint64_t(rig.now)));
+            rig.Update();
+        }
+        const int32_t agreed = 5000 + 16;
+        RaceClock::Set(agreed - row.behindMs);
+        rig.facade->OnUpdate(zo::Timestep{16});
+        EXPECT_EQ(RaceClock::Get(), row.rejoins ? agreed : agreed - row.behindMs);
+    }
+}
+
 // How old a host race record is when it arrives: by the synchronised clock against the
 // packet's time stamp, whatever the two race clocks have drifted to; by the race clocks only
 // without a synchronisation or a stamp; never beyond the out-of-step limit (300 ms).
