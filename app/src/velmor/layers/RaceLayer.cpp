@@ -306,7 +306,8 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
     }
     if (!m_Race)
         return false;
-    multiplayer::VLMMultiplayer* session = m_Race->IsMultiplayer() ? multiplayer::VLMMultiplayer::GetInstance() : nullptr;
+    multiplayer::VLMMultiplayer* session =
+        m_Race->IsMultiplayer() ? multiplayer::VLMMultiplayer::GetInstance() : nullptr;
     // An agreed rematch restarts the race; its intro reopens the start gate.
     if (session && session->GetState() == multiplayer::VLMMultiplayer::kStateRematch && m_Race->IsInIntro())
         session->SetState(multiplayer::VLMMultiplayer::kStateStartGate);
