@@ -306,9 +306,17 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
     }
     if (!m_Race)
         return false;
-    UpdateMultiplayer(step);
+    multiplayer::VLMMultiplayer* session =
+        m_Race->IsMultiplayer() ? multiplayer::VLMMultiplayer::GetInstance() : nullptr;
+    // An agreed rematch restarts the race; its intro reopens the start gate.
+    if (session && session->GetState() == multiplayer::VLMMultiplayer::kStateRematch && m_Race->IsInIntro())
+        session->SetState(multiplayer::VLMMultiplayer::kStateStartGate);
     if (m_Race->Completed() && m_ResultsShown)
+    {
+        if (session)
+            session->OnUpdate(step);
         return false;
+    }
     const zo::Timestep raceStep = RaceStep(step);
     m_Scene->Update(raceStep);
     if (m_DriverActions)
@@ -316,6 +324,12 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
     m_Race->FrameUpdate(raceStep);
     m_Scene->UpdateDriverSounds(raceStep);
     PlaceListener(*m_Scene);
+    // After the physics steps: the session's clock keeping (catching up with an agreement,
+    // rejoining the agreed time) sees the race clock with this frame's time in it. Before them,
+    // a long frame's steps landed on top of a clock just set to the agreed time, and it ran
+    // that far ahead of the peer's.
+    if (session)
+        session->OnUpdate(step);
     if (m_Race->Completed() && !m_ResultsShown)
     {
         // Shown once: the race stays frozen under it until a restart.
@@ -328,17 +342,6 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
             PostTracking(kTrackingComplete);
     }
     return false;
-}
-
-void RaceLayer::UpdateMultiplayer(const zo::Timestep& step)
-{
-    multiplayer::VLMMultiplayer* session = m_Race->IsMultiplayer() ? multiplayer::VLMMultiplayer::GetInstance() : nullptr;
-    if (!session)
-        return;
-    // An agreed rematch restarts the race; its intro reopens the start gate.
-    if (session->GetState() == multiplayer::VLMMultiplayer::kStateRematch && m_Race->IsInIntro())
-        session->SetState(multiplayer::VLMMultiplayer::kStateStartGate);
-    session->OnUpdate(step);
 }
 
 void RaceLayer::OnFixedUpdate(const zo::Timestep& step)

@@ -118,8 +118,6 @@ public:
     bool OnEvent(const zo::Event& event) override;
     // Restart fade, then scene and race; never handles the step.
     bool OnUpdate(const zo::Timestep& step) override;
-    // The two-player session's part of the frame: the rematch start and the in-race records.
-    void UpdateMultiplayer(const zo::Timestep& step);
     // Inside the physics step: the race clock and the race's fixed update.
     void OnFixedUpdate(const zo::Timestep& step);
     // The minimap, then the track's fog, the camera, the scene and the effect world; last the debug lines
