@@ -7,6 +7,8 @@
 
 #include "zo/KorvSTL.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace velmor {
@@ -37,6 +39,11 @@ public:
     virtual bool IsChase() const { return false; }
     // Asked of a chase by its helicopter while it patrols: whether to come down on the chased car.
     virtual bool ChopperShouldLeavePatrol() { return false; }
+    // The state the race is in, as an identity to compare one frame's with the next (null
+    // before the first).
+    virtual const void* GetCurrentStateIdentity() const { return nullptr; }
+    // Where the race reads the points its driver actions have scored.
+    virtual void SetDriverActionPointsSource(std::function<int32_t()> source) {}
 
 protected:
     ~RaceView() = default;

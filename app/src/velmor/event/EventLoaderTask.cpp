@@ -1,11 +1,15 @@
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/FindComponent.h"
 
-#include "TesselWrapper.h"
+#include "general/components/ComponentUpdateManager.h"
 #include "general/ui/ScreenFactory.h"
 #include "general/ui/TexturePackCache.h"
 #include "general/ui/UIEventListeners.h"
+#include "TesselWrapper.h"
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/ChopperComponent.h"
+#include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/car/BoostEffectComponents.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarLoader.h"
@@ -14,24 +18,19 @@
 #include "velmor/car/NitroComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/car/ai/AICarController.h"
-#include "velmor/car/ai/ChopperComponent.h"
-#include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/event/CheckLineManager.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -43,9 +42,9 @@
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/traffic/TrafficManager.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
-#include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/Loader.h"
 #include "zo/m3g/ObjectCache.h"
@@ -132,11 +131,6 @@ EventLoaderTask::EventLoaderTask(const Handle<description::RaceDescriptionCompon
 EventLoaderTask::~EventLoaderTask() = default;
 
 std::shared_ptr<zo::Layer> EventLoaderTask::GetGameLayer() const
-{
-    return GetRaceLayer();
-}
-
-std::shared_ptr<layers::RaceLayer> EventLoaderTask::GetRaceLayer() const
 {
     // The layer is written before the progress reaches 1.0 (the base's last act), so a reader
     // that has seen 1.0 sees the whole race.

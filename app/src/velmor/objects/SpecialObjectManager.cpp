@@ -4,16 +4,16 @@
 #include "velmor/car/Driver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpID.h"
 #include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/PathComponent.h"
+#include "velmor/track/RaceStage.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
+#include "velmor/track/TrackScene.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ResettableComponent.h"
@@ -119,23 +119,23 @@ void SpecialObjectManager::ClearPowerUps()
     m_SpikeStrips.clear();
 }
 
-std::shared_ptr<layers::VLMScene> SpecialObjectManager::GetScene() const
+std::shared_ptr<TrackScene> SpecialObjectManager::GetScene() const
 {
     if (m_Scene)
         return m_Scene;
-    const layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-    return layer ? layer->GetScene() : nullptr;
+    const RaceStage* layer = RaceStage::GetCurrent();
+    return layer ? layer->GetTrackScene() : nullptr;
 }
 
 void SpecialObjectManager::UpdateTrackDistances()
 {
     if (!m_DistancesOutOfDate)
         return;
-    const std::shared_ptr<layers::VLMScene> scene = GetScene();
+    const std::shared_ptr<TrackScene> scene = GetScene();
     const component_ptr<TrackComponent> track = scene ? scene->GetTrackComponent() : component_ptr<TrackComponent>();
     for (const auto& record : m_Records)
     {
-        SnapToTrack(record->actor, scene);
+        SnapToTrack(record->actor, scene.get());
         component_ptr<TrackPositionComponent> position(record->actor->GetComponent(TrackPositionComponent::Type()));
         if (!position)
             continue;
@@ -207,7 +207,7 @@ bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp,
         resettable->Reset();
     record.active = true;
     EnableCollisions(record.actor);
-    SnapToTrack(record.actor, GetScene());
+    SnapToTrack(record.actor, GetScene().get());
     outDistance = record.trackDistance;
     if (powerUp)
     {
@@ -390,8 +390,7 @@ Vector3 SpecialObjectManager::GetPowerUpWorldFacing(powerups::PowerUpID id, uint
     return powerUp ? powerUp->GetWorldFacing() : Vector3(0.0f);
 }
 
-void SpecialObjectManager::SnapToTrack(const std::shared_ptr<Actor>& actor,
-                                       const std::shared_ptr<layers::VLMScene>& scene)
+void SpecialObjectManager::SnapToTrack(const std::shared_ptr<Actor>& actor, const TrackScene* scene)
 {
     if (!actor || !scene || !scene->GetTrackComponent())
         return;

@@ -33,9 +33,6 @@ namespace velmor {
 namespace car {
 class Driver;
 }
-namespace layers {
-class VLMScene;
-}
 namespace physics {
 class RigidBodyComponent;
 template <int Id, const char16_t* Name>
@@ -50,6 +47,8 @@ class SpikeStripPowerUp;
 enum class PowerUpID : int32_t;
 } // namespace powerups
 namespace track {
+
+class TrackScene;
 
 // Marks a track actor as a power-up object; type 1 is a roadblock, other types are ignored.
 class SpecialObjectComponent : public zo::componentsold::Component
@@ -156,18 +155,18 @@ public:
     // Every rigid body of the actor's tree that stands over a piece of the scene's track moves
     // so that the bottom of its swept-collision box is kSnapClearance above the ground there;
     // bodies over no piece stay. Nothing without a scene or a track.
-    static void SnapToTrack(const std::shared_ptr<Actor>& actor, const std::shared_ptr<layers::VLMScene>& scene);
+    static void SnapToTrack(const std::shared_ptr<Actor>& actor, const TrackScene* scene);
 
     // Set by the race scene for its race; unset, the road counts as clear and no traffic moves.
     ClearanceTest m_ClearanceTest;
     TrafficClearer m_TrafficClearer;
     // The race scene the roadblocks stand in; the race layer's when unset.
-    std::shared_ptr<layers::VLMScene> m_Scene;
+    std::shared_ptr<TrackScene> m_Scene;
 
     const korvstl::vector<std::unique_ptr<SpecialObjectRecord>>& GetRecords() const { return m_Records; }
 
 private:
-    std::shared_ptr<layers::VLMScene> GetScene() const;
+    std::shared_ptr<TrackScene> GetScene() const;
     // The tracked power-up of a kind at entry i; null for other kinds or past the end.
     const powerups::PowerUp* FindPowerUp(powerups::PowerUpID id, uint32_t i) const;
 

@@ -218,12 +218,12 @@ const korvstl::vector<TrackPieceComponent::DrawnBetween>& TrackPieceComponent::G
     return m_SceneryDistances;
 }
 
-void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene)
+void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<TrackScene>& scene)
 {
     for (const auto& collidable : m_TrackCollidables)
         if (collidable)
             if (std::shared_ptr<Actor> actor = collidable.LockActor())
-                SpecialObjectManager::SnapToTrack(actor, scene);
+                SpecialObjectManager::SnapToTrack(actor, scene.get());
 }
 
 void TrackPieceComponent::ResetTrackCollidables()

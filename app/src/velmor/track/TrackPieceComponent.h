@@ -35,9 +35,6 @@ class NodeComponent;
 } // namespace zo
 
 namespace velmor {
-namespace layers {
-class VLMScene;
-}
 namespace physics {
 class MeshShapeComponent;
 class TrackCollidableComponent;
@@ -46,6 +43,7 @@ namespace track {
 
 class HeightMapComponent;
 class PathNodeComponent;
+class TrackScene;
 class TrackSplineComponent;
 
 class TrackPieceComponent : public zo::componentsold::Component
@@ -88,7 +86,7 @@ public:
     };
     const korvstl::vector<DrawnBetween>& GetSceneryDistances();
 
-    void SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene);
+    void SnapTrackCollidablesToTrack(const std::shared_ptr<TrackScene>& scene);
     void ResetTrackCollidables();
     void UpdateTrackCollidableVisibilties();
 
