@@ -375,7 +375,7 @@ void EventLoaderTask::PostRaceStart()
 void EventLoaderTask::StartEvent()
 {
     if (const auto& achievements = RaceServices::Get().achievements)
-        achievements->StartEvent(*this);
+        achievements->StartEvent(m_RaceComponent, m_LocalDriver);
     // The application finishes a two-device race's session on the main thread when it takes
     // the race layer; nothing of the session is touched here.
 }
