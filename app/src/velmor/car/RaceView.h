@@ -1,10 +1,12 @@
 #pragma once
 // The running race as its cars and what acts on them see it: the drivers in race order, the
-// local player's driver, whether the race proper is on, and the chase's police car. The race
-// component implements it and makes itself the race in progress.
+// local player's driver, whether the race proper is on, and the chase's police car; beyond what
+// the track's objects see of it (TrackRaceView). The race component implements it and makes
+// itself the race in progress.
 //
 // Main thread.
 
+#include "velmor/track/TrackRaceView.h"
 #include "zo/KorvSTL.h"
 
 #include <cstdint>
@@ -17,17 +19,19 @@ namespace car {
 class Driver;
 class RaycastDriver;
 
-class RaceView
+class RaceView : public track::TrackRaceView
 {
 public:
     using DriverList = korvstl::vector<std::shared_ptr<Driver>>;
 
     // The race being driven, or null outside a race.
-    static RaceView* GetRaceInProgress() { return s_RaceInProgress; }
-    static void SetRaceInProgress(RaceView* race) { s_RaceInProgress = race; }
+    static RaceView* GetRaceInProgress() { return static_cast<RaceView*>(track::TrackRaceView::GetRaceInProgress()); }
+    static void SetRaceInProgress(RaceView* race) { track::TrackRaceView::SetRaceInProgress(race); }
 
     virtual const DriverList& GetDrivers() const = 0;
     virtual const std::shared_ptr<Driver>& GetLocalDriver() const = 0;
+    // The local driver's track position.
+    zo::componentsold::component_ptr<track::TrackPositionComponent> GetLocalTrackPosition() const final;
     // The race proper is on (not the intro, the outro or the results).
     virtual bool IsInRaceState() const = 0;
     virtual bool IsInTutorial() const = 0;
@@ -47,9 +51,6 @@ public:
 
 protected:
     ~RaceView() = default;
-
-private:
-    static inline RaceView* s_RaceInProgress = nullptr;
 };
 
 } // namespace car
