@@ -19,9 +19,8 @@ class MultiplayerRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmor-mp-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
+        mFolder = programtest::MakeTemporaryFolder("velmor-mp");
+        ASSERT_FALSE(mFolder.empty());
     }
     void TearDown() override { std::filesystem::remove_all(mFolder); }
 

@@ -37,39 +37,19 @@ class ProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmor-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
+        mFolder = programtest::MakeTemporaryFolder("velmor");
+        ASSERT_FALSE(mFolder.empty());
     }
     void TearDown() override { std::filesystem::remove_all(mFolder); }
 
-    struct Outcome
-    {
-        int code = -1;
-        std::string out;
-        std::string err;
-    };
+    using Outcome = programtest::Outcome;
 
-    // Runs the program with the arguments (each quoted for the shell).
-    // With a bound, a run still going after that many seconds is ended (exit code 124).
+    // Runs the program with the arguments (each quoted for the shell), its documents in the
+    // test's folder. With a bound, a run still going after that many seconds is ended (exit
+    // code 124).
     Outcome Run(const std::vector<std::string>& arguments, const std::string& environment = {}, int boundSeconds = 0) const
     {
-        // The documents of the run stay in the test's folder.
-        std::string command = environment + " KORV_DOCUMENTS_DIR=" + Quote(mFolder.string()) + " ";
-        if (boundSeconds > 0)
-            command += "timeout -k 30 " + std::to_string(boundSeconds) + " ";
-        command += Quote(VELMOR_PROGRAM);
-        for (const std::string& argument : arguments)
-            command += ' ' + Quote(argument);
-        const std::filesystem::path out = mFolder / "stdout.txt";
-        const std::filesystem::path err = mFolder / "stderr.txt";
-        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-        Outcome outcome;
-        const int status = std::system(command.c_str());
-        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = Read(out);
-        outcome.err = Read(err);
-        return outcome;
+        return programtest::RunProgram(mFolder, arguments, environment, boundSeconds);
     }
 
     static std::string Quote(const std::string& text) { return programtest::Quote(text); }
@@ -275,22 +255,8 @@ TEST_F(ProgramTest, DebugCommandsForTheGamesMenusWaitForItsStartUp)
     EXPECT_NE(o.err.find("no debug-menu item \"Debug Options/Nothing\""), std::string::npos) << o.err;
 }
 
-// The results file's car objects, as (name, the object's text).
-std::vector<std::string> CarObjects(const std::string& results)
-{
-    std::vector<std::string> cars;
-    const size_t list = results.find("\"cars\":[");
-    for (size_t at = results.find('{', list); list != std::string::npos && at != std::string::npos;
-         at = results.find('{', at + 1))
-        cars.push_back(results.substr(at, results.find('}', at) - at + 1));
-    return cars;
-}
-
-double NumberAfter(const std::string& text, const std::string& key)
-{
-    const size_t at = text.find("\"" + key + "\":");
-    return at == std::string::npos ? -1e9 : std::atof(text.c_str() + at + key.size() + 3);
-}
+using programtest::CarObjects;
+using programtest::NumberAfter;
 
 // A race run: start-up, the event at once, the player's car on its autopilot with four
 // opponents (a crackdown: the player's police car), the race's frames and its results, exit 0.

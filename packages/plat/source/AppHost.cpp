@@ -286,6 +286,8 @@ struct AppHost::Impl {
         if (window)
             window->pollEvents(handlers);
         applyTimeline(clock.currentHeartbeat());
+        if (clock.mode() == FrameClock::Mode::Virtual)
+            motion.tick(clock.period());
         queue.drain();
         presentsAtFrameStart = surface.presentCount();
     }
@@ -459,6 +461,9 @@ bool AppHost::Impl::start() {
                     config.frameStep);
     clock.setFrameInterval(config.frameInterval);
     clock.setFrameLimit(config.frameLimit);
+    // On the virtual clock the sensor goes by its time, as everything else does: the arrow keys
+    // lean and the samples come by the heartbeats, not by a thread's real pace.
+    motion.setPacedByHost(clock.mode() == FrameClock::Mode::Virtual);
     clock.setInputPump([this] { pump(); });
     clock.setPresent([this] { endFrame(); });
 

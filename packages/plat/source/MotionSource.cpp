@@ -48,7 +48,8 @@ bool MotionSource::start(double intervalSeconds, Handler handler) {
     mInterval = clampInterval(intervalSeconds);
     mRunning = true;
     const uint64_t generation = ++mGeneration;
-    mThread = std::thread([this, generation] { run(generation); });
+    if (!mPacedByHost)
+        mThread = std::thread([this, generation] { run(generation); });
     return true;
 }
 
@@ -108,15 +109,61 @@ bool MotionSource::keyChanged(std::string_view key, bool down) {
 
 Acceleration MotionSource::currentSample() const {
     std::lock_guard<std::mutex> guard(mLock);
-    if (!mKeys[kLeft] && !mKeys[kRight] && !mKeys[kUp] && !mKeys[kDown])
+    if (mRoll == 0.0f && mPitch == 0.0f)
         return mScripted;
     // Left and right roll the device about its long axis (gravity onto y), up and down pitch
     // it (gravity onto x); what is left of gravity stays on z, so the sample keeps length 1.
     Acceleration tilt;
-    tilt.y = (mKeys[kRight] ? kKeyTilt : 0.0f) - (mKeys[kLeft] ? kKeyTilt : 0.0f);
-    tilt.x = (mKeys[kDown] ? kKeyTilt : 0.0f) - (mKeys[kUp] ? kKeyTilt : 0.0f);
+    tilt.y = mRoll * kKeyTilt;
+    tilt.x = mPitch * kKeyTilt;
     tilt.z = -std::sqrt(std::max(0.0f, 1.0f - tilt.x * tilt.x - tilt.y * tilt.y));
     return tilt;
+}
+
+float MotionSource::leanToward(float lean, float target, double seconds) {
+    if (!(seconds > 0.0) || lean == target)
+        return lean;
+    const float step = target > lean ? 1.0f : -1.0f;
+    // The part of the way back towards level goes at the return pace; the rest of the step,
+    // once level, leans on at the lean pace.
+    if (lean * step < 0.0f) {
+        const double toLevel = std::fabs(lean) * kKeyReturnSeconds;
+        if (seconds < toLevel)
+            return lean + step * static_cast<float>(seconds / kKeyReturnSeconds);
+        seconds -= toLevel;
+        lean = 0.0f;
+        if (target == 0.0f)
+            return 0.0f;
+    }
+    const float next = lean + step * static_cast<float>(seconds / kKeyLeanSeconds);
+    return step > 0.0f ? std::min(next, target) : std::max(next, target);
+}
+
+void MotionSource::advanceKeys(double seconds) {
+    std::lock_guard<std::mutex> guard(mLock);
+    const float roll = (mKeys[kRight] ? 1.0f : 0.0f) - (mKeys[kLeft] ? 1.0f : 0.0f);
+    const float pitch = (mKeys[kDown] ? 1.0f : 0.0f) - (mKeys[kUp] ? 1.0f : 0.0f);
+    mRoll = leanToward(mRoll, roll, seconds);
+    mPitch = leanToward(mPitch, pitch, seconds);
+}
+
+void MotionSource::setPacedByHost(bool paced) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mPacedByHost = paced;
+}
+
+void MotionSource::tick(double seconds) {
+    advanceKeys(seconds);
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (!mPacedByHost || !mRunning)
+            return;
+        handler = mHandler;
+    }
+    handler(currentSample());
+    std::lock_guard<std::mutex> guard(mLock);
+    ++mDelivered;
 }
 
 uint64_t MotionSource::samplesDelivered() const {
@@ -137,7 +184,9 @@ void MotionSource::run(uint64_t generation) {
         if (mGeneration != generation)
             break;
         Handler handler = mHandler;
+        const double interval = mInterval;
         lock.unlock();
+        advanceKeys(interval);
         const Acceleration sample = currentSample();
         handler(sample);
         lock.lock();

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace plat {
 
@@ -60,6 +61,18 @@ bool Window::open(const WindowConfig& config) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return w.fail("SDL video start failed");
     w.sdlStarted = true;
+    // Without a display SDL falls back to drawing nowhere (its offscreen and dummy drivers): a
+    // window nobody can see, which a person would take for a hang. Only a driver asked for by
+    // name (SDL_VIDEODRIVER) may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) && std::string(driver) != "x11" && std::string(driver) != "wayland") {
+        w.error = std::string("no display to open the window on (SDL found only its ") + driver +
+                  " driver): set DISPLAY to a running X server, or run under xvfb-run";
+        logLine("window: %s", w.error.c_str());
+        close();
+        return false;
+    }
 
     // The context attributes choose the window's EGL configuration, so they come first.
     SDL_GL_ResetAttributes();

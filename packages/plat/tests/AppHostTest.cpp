@@ -244,6 +244,25 @@ TEST(AppHost, ScriptedInputReachesTheProgram) {
     EXPECT_EQ(host.screen().height(), 50);
 }
 
+// On the virtual clock an arrow key leans the device by that clock's time, however fast the
+// heartbeats run: a quarter of the lean's time after the key went down, a quarter of the tilt.
+TEST(AppHost, ArrowKeysLeanByTheVirtualClock) {
+    RecordingDelegate delegate;
+    std::vector<float> roll;
+    delegate.onFrame = [&] { roll.push_back(delegate.host->motionSource().currentSample().y); };
+    AppHost host(delegate);
+    HostConfig config = headless();
+    config.frameStep = MotionSource::kKeyLeanSeconds / 4;
+    std::string error;
+    ASSERT_TRUE(config.timeline.parse("1 key-down right\n9 quit\n", error)) << error;
+    host.run(config);
+    ASSERT_GE(roll.size(), 8u);
+    EXPECT_FLOAT_EQ(roll[0], 0.0f);
+    EXPECT_NEAR(roll[1], MotionSource::kKeyTilt / 4, 1e-5f) << "the heartbeat the key went down";
+    EXPECT_NEAR(roll[2], MotionSource::kKeyTilt / 2, 1e-5f);
+    EXPECT_FLOAT_EQ(roll[7], MotionSource::kKeyTilt);
+}
+
 // Delayed work runs on the virtual clock; a scripted clock jump brings it forward.
 TEST(AppHost, DelayedWorkRunsInVirtualTime) {
     RecordingDelegate delegate;

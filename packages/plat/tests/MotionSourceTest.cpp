@@ -92,8 +92,9 @@ TEST(MotionSource, RestartsAndStopsFromItsOwnHandler) {
     // The destructor stops it as well.
 }
 
-// Held arrow keys stand for a tilt and win over the scripted sample; the sample keeps the
-// length of gravity.
+// Held arrow keys lean the device as far as their tilt and win over the scripted sample; the
+// sample keeps the length of gravity, and once the keys are let go and the device is level
+// again the scripted sample is back.
 TEST(MotionSource, ArrowKeysTilt) {
     MotionSource motion;
     const Acceleration rest = motion.currentSample();
@@ -108,7 +109,7 @@ TEST(MotionSource, ArrowKeysTilt) {
         {{"up", nullptr}, -MotionSource::kKeyTilt, 0.0f},
         {{"down", nullptr}, MotionSource::kKeyTilt, 0.0f},
         {{"left", "up"}, -MotionSource::kKeyTilt, -MotionSource::kKeyTilt},
-        {{"left", "right"}, 0.0f, 0.0f},
+        {{"left", "right"}, 0.3f, 0.3f}, // they cancel: level, the scripted sample
     };
     for (const auto& c : cases) {
         MotionSource keys;
@@ -118,16 +119,66 @@ TEST(MotionSource, ArrowKeysTilt) {
                 EXPECT_TRUE(keys.keyChanged(key, true));
             }
         }
+        keys.advanceKeys(MotionSource::kKeyLeanSeconds);
         const Acceleration a = keys.currentSample();
         EXPECT_FLOAT_EQ(a.x, c.x) << c.keys[0];
         EXPECT_FLOAT_EQ(a.y, c.y) << c.keys[0];
-        EXPECT_NEAR(a.x * a.x + a.y * a.y + a.z * a.z, 1.0f, 1e-5f) << c.keys[0];
+        if (c.x != 0.3f) {
+            EXPECT_NEAR(a.x * a.x + a.y * a.y + a.z * a.z, 1.0f, 1e-5f) << c.keys[0];
+        }
         for (const char* key : c.keys)
             if (key)
                 keys.keyChanged(key, false);
+        keys.advanceKeys(MotionSource::kKeyReturnSeconds);
         EXPECT_FLOAT_EQ(keys.currentSample().x, 0.3f); // released: the scripted sample again
     }
     EXPECT_FALSE(motion.keyChanged("space", true));
+}
+
+// A key leans the device over a few tenths of a second and lets it come back a little faster:
+// a short tap steers a little, a held key fully, and the other key first brings the device
+// back to level at the return pace.
+TEST(MotionSource, ArrowKeysLeanInAndOutOverTenthsOfASecond) {
+    const double lean = MotionSource::kKeyLeanSeconds, back = MotionSource::kKeyReturnSeconds;
+    EXPECT_GE(lean, 0.15);
+    EXPECT_LE(lean, 0.5);
+    EXPECT_LE(back, lean);
+    const struct {
+        float from, target;
+        double seconds;
+        float to;
+    } cases[] = {
+        {0.0f, 1.0f, lean / 4, 0.25f},         // a tap: a quarter of the tilt
+        {0.0f, 1.0f, lean, 1.0f},              // held: all of it
+        {0.0f, 1.0f, 2 * lean, 1.0f},          // and no further
+        {0.0f, -1.0f, lean / 2, -0.5f},        // the other way alike
+        {1.0f, 0.0f, back / 2, 0.5f},          // let go: back at the return pace
+        {1.0f, 0.0f, 2 * back, 0.0f},          // to level, not past it
+        {1.0f, -1.0f, back + lean / 2, -0.5f}, // reversed: back to level, then leaning the other way
+        {-0.5f, 1.0f, back / 4, -0.25f},       // still coming back
+        {0.4f, 0.4f, 1.0, 0.4f},               // where it should be
+        {0.5f, 1.0f, 0.0, 0.5f},               // no time, no change
+        {0.5f, 1.0f, -1.0, 0.5f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(MotionSource::leanToward(c.from, c.target, c.seconds), c.to, 1e-5f)
+            << c.from << " towards " << c.target << " for " << c.seconds << " s";
+
+    // The deliveries lean the device: the samples of a held key grow, step by step, to the
+    // full tilt.
+    MotionSource motion;
+    Samples samples;
+    ASSERT_TRUE(motion.keyChanged("right", true));
+    ASSERT_TRUE(motion.start(0.002, samples.handler()));
+    const int wanted = static_cast<int>(lean / 0.002) + 5;
+    ASSERT_TRUE(waitFor([&] { return samples.count >= wanted; })) << "waited for " << wanted << " samples";
+    motion.stop();
+    std::lock_guard<std::mutex> guard(samples.lock);
+    EXPECT_GT(samples.values.front().y, 0.0f);
+    EXPECT_LT(samples.values.front().y, 0.1f * MotionSource::kKeyTilt) << "the first sample is already leaning far";
+    for (size_t i = 1; i < samples.values.size(); ++i)
+        EXPECT_GE(samples.values[i].y, samples.values[i - 1].y) << "sample " << i;
+    EXPECT_FLOAT_EQ(samples.values.back().y, MotionSource::kKeyTilt);
 }
 
 TEST(MotionSource, KeepsIntervalsWithinBounds) {

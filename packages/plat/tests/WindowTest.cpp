@@ -256,3 +256,32 @@ TEST_F(WindowBackend, FocusLossNeedNotDeactivate) {
         EXPECT_TRUE(has("8 active")) << deactivates << ": " << ::testing::PrintToString(delegate.calls);
     }
 }
+
+// With no display to show it on, the window is refused with a reason a person can act on,
+// instead of SDL's fallback that draws into nowhere (a game running that nobody sees).
+TEST(WindowWithoutADisplay, IsRefusedWithTheReason) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool was = false;
+    } saved[] = {{"DISPLAY", {}, false}, {"WAYLAND_DISPLAY", {}, false}, {"SDL_VIDEODRIVER", {}, false}};
+    for (Saved& s : saved) {
+        if (const char* v = std::getenv(s.name)) {
+            s.value = v;
+            s.was = true;
+        }
+        unsetenv(s.name);
+    }
+    Window window;
+    WindowConfig config;
+    config.width = 64;
+    config.height = 48;
+    const bool opened = window.open(config);
+    const std::string why = window.lastError();
+    window.close();
+    for (const Saved& s : saved)
+        if (s.was)
+            setenv(s.name, s.value.c_str(), 1);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(why.find("no display"), std::string::npos) << why;
+}

@@ -41,8 +41,11 @@ bool TapToContinue::IsContinue(const zo::Event& event)
 {
     if (event.GetId() == zo::PointerReleaseEvent::kId)
         return true;
-    return event.GetId() == zo::KeyPressEvent::kId &&
-           static_cast<const zo::KeyPressEvent&>(event).GetKey() == int(Korv::Plarn::PhysicalKeyboard::kKeyReturn);
+    if (event.GetId() != zo::KeyPressEvent::kId)
+        return false;
+    const int key = static_cast<const zo::KeyPressEvent&>(event).GetKey();
+    return key == int(Korv::Plarn::PhysicalKeyboard::kKeyReturn) ||
+           key == int(Korv::Plarn::PhysicalKeyboard::kKeySpace);
 }
 
 bool TapToContinue::OnEvent(const zo::Event& event)

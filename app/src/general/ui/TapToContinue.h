@@ -1,6 +1,7 @@
 #pragma once
 // A pulsing tap-to-continue prompt that records a pointer release anywhere on the screen, or
-// the Return key, as the tap; the owner polls mTapped. Main thread, driven by its owner.
+// Enter or the space bar on a keyboard; the owner polls mTapped. Main thread, driven by its
+// owner.
 
 #include <memory>
 
@@ -27,7 +28,7 @@ public:
     void SetVisible(bool visible);
     // A full pulse about every 1.05 s: alpha = (sin(6 t) + 1) x 127.5.
     void Update(const zo::Timestep& step);
-    // A pointer release (any pointer, anywhere) or the Return key is a tap.
+    // A pointer release (any pointer, anywhere), Enter or space is a tap.
     bool OnEvent(const zo::Event& event);
     // Whether the event is such a tap.
     static bool IsContinue(const zo::Event& event);

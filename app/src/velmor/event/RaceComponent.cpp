@@ -3,6 +3,7 @@
 #include "general/components/EventsComponent.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
+#include "velmor/car/PlayerCarController.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/DebugOptions.h"
@@ -40,6 +41,8 @@
 #include "zo/serialization/Handles.h"
 
 #include <memory>
+
+#include <cmath>
 
 namespace velmor {
 namespace event {
@@ -211,6 +214,65 @@ void RaceComponent::OnFixedUpdate(const zo::Timestep& step)
     // A state entered during this step gets the step too (once).
     if (m_StateChangedThisStep && m_CurrentState)
         m_CurrentState->FixedUpdate(step);
+    UpdateStuckPlayer(step);
+}
+
+bool RaceComponent::IsLocalCarPushing() const
+{
+    if (!IsInRaceState() && !IsInTutorial())
+        return false;
+    const auto* local = dynamic_cast<const car::RaycastDriver*>(m_LocalDriver.get());
+    const auto* player =
+        local ? dynamic_cast<const car::PlayerCarController*>(local->GetCurrentController().get()) : nullptr;
+    const car::RaycastCarComponent* body = local ? local->GetCar().get() : nullptr;
+    if (!player || !player->IsActive() || !body || !local->IsEnabled() || !local->IsOnTrack())
+        return false;
+    // Pushing: the accelerator on, no pedal that would take it back or hold it.
+    const bool pushing = body->GetThrottlePosition() > 0.0f && body->GetBrakePosition() == 0.0f &&
+                         body->GetReversePosition() == 0.0f && body->GetHandBrakePosition() == 0.0f;
+    if (!pushing)
+        return false;
+    const Vectormath::Aos::Vector3 here = local->GetCarPosition();
+    for (const auto& other : m_Drivers)
+    {
+        const auto* car = dynamic_cast<const car::RaycastDriver*>(other.get());
+        if (car && car != local && car->IsEnabled() &&
+            Vectormath::Aos::length(car->GetCarPosition() - here) < StuckPlayerRecovery::kOtherCarDistance)
+            return false;
+    }
+    return true;
+}
+
+void RaceComponent::UpdateStuckPlayer(const zo::Timestep& step)
+{
+    const auto* local = dynamic_cast<const car::RaycastDriver*>(m_LocalDriver.get());
+    const Vectormath::Aos::Vector3 here = local ? local->GetCarPosition() : Vectormath::Aos::Vector3(0.0f);
+    const StuckPlayerRecovery::Action action = m_StuckPlayer.Advance(static_cast<float>(step.m_Milliseconds) * 0.001f,
+                                                                     IsLocalCarPushing(), here.getX(), here.getZ());
+    if (action == StuckPlayerRecovery::Action::None)
+        return;
+    RaceDisplay* layer = RaceDisplay::GetCurrent();
+    RaceHUD* hud = layer ? layer->GetRaceHUD() : nullptr;
+    switch (action)
+    {
+    case StuckPlayerRecovery::Action::ShowPrompt:
+        if (hud)
+        {
+            hud->SetWarningMessageStringID(StuckPlayerRecovery::kPromptTextId);
+            hud->SetWarningMessageVisible(true);
+            m_StuckPromptText = hud->GetWarningText();
+        }
+        return;
+    case StuckPlayerRecovery::Action::PutBack:
+        PutBackOnRoad(std::dynamic_pointer_cast<car::RaycastDriver>(m_LocalDriver), 1);
+        [[fallthrough]];
+    case StuckPlayerRecovery::Action::HidePrompt:
+        // Only the prompt's own line goes: another warning may have taken the line since.
+        if (hud && hud->IsWarningShown() && hud->GetWarningText() == m_StuckPromptText)
+            hud->SetWarningMessageVisible(false);
+        return;
+    case StuckPlayerRecovery::Action::None: return;
+    }
 }
 
 bool RaceComponent::OnEvent(const zo::Event&)

@@ -17,15 +17,15 @@
 
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaceView.h"
-#include "velmor/event/RaceStateComponent.h"
 #include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/RaceStateComponent.h"
 #include "velmor/event/Rating.h"
+#include "velmor/event/StuckPlayerRecovery.h"
 #include "velmor/multiplayer/HostResult.h"
+#include "zo/componentsold/Component.h"
 #include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
-#include "zo/componentsold/Component.h"
-
 
 #include <functional>
 #include <memory>
@@ -189,6 +189,10 @@ public:
                                                                         const std::shared_ptr<RaceScene>& scene);
     // Puts the car straight at the point, the chase camera behind it, and flashes white.
     void RespawnDriver(const std::shared_ptr<car::RaycastDriver>& driver, const track::TrackSplinePointInfo& point);
+    // A stuck car back on the road at its place along its path, facing the race, in one of the
+    // three lanes (its own by the lane number while no other car stands near it); the local
+    // driver's as a respawn. Nothing for a car off the track.
+    void PutBackOnRoad(const std::shared_ptr<car::RaycastDriver>& driver, int lane);
 
     // ---- Power-ups and default driver actions (loader thread) ----
     // The car's power-ups by its role and what the event offers.
@@ -389,6 +393,11 @@ private:
     void PlaceOnNewActor(zo::componentsold::Actor* parent, zo::componentsold::Component* component);
     int Index(const car::Driver* driver) const;
     void HoldLocalVoiceOvers(bool hold);
+    // The local driver's stuck watch, once a physics step (StuckPlayerRecovery).
+    void UpdateStuckPlayer(const zo::Timestep& step);
+    // Whether the local car pushes (its accelerator on, no pedal back, no other car near) while
+    // its player drives it.
+    bool IsLocalCarPushing() const;
     uint32_t SelectedCareerPoints() const;
 
     std::weak_ptr<RaceScene> m_Scene;
@@ -416,6 +425,8 @@ private:
     bool m_InRaceCinematic = false;
     bool m_StateChangedThisStep = false;
     bool m_PathBackwards = false;
+    StuckPlayerRecovery m_StuckPlayer;
+    zo::String m_StuckPromptText; // the prompt as the HUD shows it
     std::function<int32_t()> m_DriverActionPointsSource;
     // Placeholder states made while the race has no actor of its own.
     korvstl::vector<std::shared_ptr<zo::componentsold::Actor>> m_OwnActors;

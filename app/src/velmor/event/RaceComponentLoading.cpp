@@ -3,15 +3,15 @@
 
 #include "velmor/event/RaceComponent.h"
 
+#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/cameras/ChaseCameraController.h"
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/MultiplayerTestAIController.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/LightsComponent.h"
 #include "velmor/car/PlayerCarController.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/WheelEffectsComponent.h"
-#include "velmor/car/ai/AICarController.h"
-#include "velmor/car/ai/MultiplayerTestAIController.h"
-#include "velmor/cameras/CameraControllerManager.h"
-#include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DefaultActions.h"
 #include "velmor/event/EventLoaderTask.h"
@@ -24,7 +24,9 @@
 #include "velmor/multiplayer/Settings.h"
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
+#include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackFixedPositionComponent.h"
+#include "velmor/track/TrackPositionComponent.h"
 #include "velmor/traffic/TrafficDriver.h"
 #include "velmor/traffic/TrafficManager.h"
 #include "zo/componentsold/Actor.h"
@@ -33,7 +35,9 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/m3g/Loader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmor {
 namespace event {
@@ -212,6 +216,58 @@ void RaceComponent::RespawnDriver(const std::shared_ptr<car::RaycastDriver>& dri
         scene->GetCameraControllerManager()->GetChaseCamera()->ResetToCarRotation();
     if (RaceDisplay* layer = RaceDisplay::GetCurrent())
         layer->PlayWhiteFlash(1.0f);
+}
+
+void RaceComponent::PutBackOnRoad(const std::shared_ptr<car::RaycastDriver>& raycast, int lane)
+{
+    if (!raycast || !raycast->IsOnTrack() || !raycast->GetTrackPositionComponent()->GetPath())
+        return;
+    // Back on the road at its place along the path, in a lane of its own so that cars stuck
+    // together do not land on each other: its own lane (by its place in the field) while no other
+    // car stands near it, else whichever of the three lanes is the farthest from every other car.
+    const auto& position = raycast->GetTrackPositionComponent();
+    const track::TrackSplinePointInfo& here = position->GetSplinePoint();
+    const float half = std::max(0.0f, std::min(here.maximumRoadWidth, -here.minimumRoadWidth) - 1.5f);
+    const float along = position->GetLocalPathCoordinate().distance;
+    auto clearance = [&](float offset) {
+        const Vectormath::Aos::Vector3 at = position->GetPath()->GetSplinePointInfo({along, offset}).position;
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const auto& other : GetDrivers())
+        {
+            const auto* car = dynamic_cast<const car::RaycastDriver*>(other.get());
+            if (car && car != raycast.get() && car->IsEnabled())
+                nearest = std::min(nearest, Vectormath::Aos::length(car->GetCarPosition() - at));
+        }
+        return nearest;
+    };
+    constexpr float kClear = 6.0f; // metres between the centres of two cars put side by side or in line
+    float lateral = std::clamp(3.0f * float(lane % 3 - 1), -half, half);
+    if (clearance(lateral) < kClear)
+    {
+        float best = -1.0f;
+        for (const int slot : {0, 1, 2})
+        {
+            const float offset = std::clamp(3.0f * float((lane + slot) % 3 - 1), -half, half);
+            const float clear = clearance(offset);
+            if (clear > best)
+            {
+                best = clear;
+                lateral = offset;
+            }
+        }
+    }
+    position->UpdateFromSplineCoordinate(
+        track::TrackSplineCoordinate(position->GetLocalPathCoordinate().distance, lateral));
+    const track::TrackSplinePointInfo& point = position->GetSplinePoint();
+    if (raycast == GetLocalDriver())
+    {
+        RespawnDriver(raycast, point);
+    }
+    else
+    {
+        raycast->SetCarPosition(point.position);
+        raycast->resetOrientation();
+    }
 }
 
 // ---- Power-ups and default actions ----------------------------------------------------------

@@ -757,51 +757,7 @@ void RoadRaceComponent::KeepRacerMoving(RacerInformation& info, float seconds, i
     info.secondsWithoutProgress += seconds;
     if (info.secondsWithoutProgress < kStuckSeconds)
         return;
-    // Back on the road at its place along the path, in a lane of its own so that cars stuck
-    // together do not land on each other: its own lane (by its place in the field) while no other
-    // car stands near it, else whichever of the three lanes is the farthest from every other car.
-    const auto& position = raycast->GetTrackPositionComponent();
-    const track::TrackSplinePointInfo& here = position->GetSplinePoint();
-    const float half = std::max(0.0f, std::min(here.maximumRoadWidth, -here.minimumRoadWidth) - 1.5f);
-    const float along = position->GetLocalPathCoordinate().distance;
-    auto clearance = [&](float offset) {
-        const Vectormath::Aos::Vector3 at = position->GetPath()->GetSplinePointInfo({along, offset}).position;
-        float nearest = std::numeric_limits<float>::infinity();
-        for (const auto& other : GetDrivers())
-        {
-            const auto* car = dynamic_cast<const car::RaycastDriver*>(other.get());
-            if (car && car != raycast.get() && car->IsEnabled())
-                nearest = std::min(nearest, Vectormath::Aos::length(car->GetCarPosition() - at));
-        }
-        return nearest;
-    };
-    constexpr float kClear = 6.0f; // metres between the centres of two cars put side by side or in line
-    float lateral = std::clamp(3.0f * float(lane % 3 - 1), -half, half);
-    if (clearance(lateral) < kClear)
-    {
-        float best = -1.0f;
-        for (const int slot : {0, 1, 2})
-        {
-            const float offset = std::clamp(3.0f * float((lane + slot) % 3 - 1), -half, half);
-            const float clear = clearance(offset);
-            if (clear > best)
-            {
-                best = clear;
-                lateral = offset;
-            }
-        }
-    }
-    position->UpdateFromSplineCoordinate(track::TrackSplineCoordinate(position->GetLocalPathCoordinate().distance, lateral));
-    const track::TrackSplinePointInfo& point = position->GetSplinePoint();
-    if (info.driver == GetLocalDriver())
-    {
-        RespawnDriver(raycast, point);
-    }
-    else
-    {
-        raycast->SetCarPosition(point.position);
-        raycast->resetOrientation();
-    }
+    PutBackOnRoad(raycast, lane);
     info.progressMark = d;
     info.secondsWithoutProgress = 0.0f;
 }

@@ -22,12 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -50,10 +47,6 @@ struct Heard : zo::IEventListener
     std::vector<int32_t> pedals;
 };
 
-// The host frames a key changes on; the next two wait for the real-time sensor to take the
-// new tilt, so that the virtual clock's fast frames do not outrun it.
-const std::set<uint64_t> kKeyFrames = {5, 12, 14, 20};
-
 class DrivingApplication : public TestApplication
 {
 public:
@@ -73,16 +66,9 @@ public:
     }
     void OnUpdate() override
     {
+        // The sensor's samples come with the virtual clock's heartbeats.
         plat::AppHost* host = plat::AppHost::running();
-        const uint64_t frame = host ? host->frameClock().currentHeartbeat() : 0;
-        if (host && (kKeyFrames.count(frame - 1) || kKeyFrames.count(frame - 2)))
-        {
-            const uint64_t taken = host->motionSource().samplesDelivered();
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (host->motionSource().samplesDelivered() < taken + 2 && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        m_Heard.frame = frame;
+        m_Heard.frame = host ? host->frameClock().currentHeartbeat() : 0;
         TestApplication::OnUpdate();
     }
 
@@ -106,14 +92,15 @@ TEST(DrivingHost, ArrowKeysSteerAndTheMousePressesTheAccelerator)
     config.height = 240;
     config.handleSignals = false;
     config.outputDir = pattern;
-    config.frameLimit = 30;
-    // The accelerator is the right half below the top third: (240, 180) lies in it.
+    config.frameLimit = 80;
+    // A key leans the device fully in 0.3 s (18 frames) and back in 0.2 s (12 frames). The
+    // accelerator is the right half below the top third: (240, 180) lies in it.
     config.timeline.keyDown(5, "left")
-        .keyUp(12, "left")
-        .keyDown(14, "right")
-        .keyUp(20, "right")
-        .touchDown(22, 1, 240, 180)
-        .touchUp(24, 1, 240, 180);
+        .keyUp(30, "left")
+        .keyDown(32, "right")
+        .keyUp(62, "right")
+        .touchDown(64, 1, 240, 180)
+        .touchUp(66, 1, 240, 180);
     int code = 0;
     {
         Korv::Plarn::AppDelegate delegate;
@@ -125,16 +112,16 @@ TEST(DrivingHost, ArrowKeysSteerAndTheMousePressesTheAccelerator)
     std::filesystem::remove_all(pattern, ignored);
     EXPECT_EQ(code, 0);
 
-    ASSERT_TRUE(heard.angles.count(4) && heard.angles.count(10) && heard.angles.count(18) && heard.angles.count(26))
+    ASSERT_TRUE(heard.angles.count(4) && heard.angles.count(28) && heard.angles.count(61) && heard.angles.count(76))
         << "a steering event every update";
-    EXPECT_EQ(heard.angles[4], 0.0f) << "flat at rest";
-    const float left = heard.angles[10];
-    const float right = heard.angles[18];
-    // An arrow key stands for about 30 degrees of tilt.
+    EXPECT_NEAR(heard.angles[4], 0.0f, 0.01f) << "flat at rest";
+    const float left = heard.angles[28];
+    const float right = heard.angles[61];
+    // An arrow key held stands for about 30 degrees of tilt.
     EXPECT_GT(std::abs(left), 20.0f);
     EXPECT_LT(std::abs(left), 40.0f);
     EXPECT_FLOAT_EQ(right, -left) << "the other key steers the other way as far";
-    EXPECT_NEAR(heard.angles[26], 0.0f, 0.01f) << "flat again once released";
+    EXPECT_NEAR(heard.angles[76], 0.0f, 0.01f) << "flat again once released";
     EXPECT_EQ(heard.pedals, (std::vector<int32_t>{1001, 1002})) << "the accelerator pressed and released";
 }
 

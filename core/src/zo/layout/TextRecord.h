@@ -3,7 +3,15 @@
 // name, its text, the box it is laid out in, the size of its glyphs and its colour as drawn,
 // and whether the text runs out of its box. Off unless the environment names a file in
 // KORV_TEXT_LOG; a program then writes the last complete frame's records there as JSON lines
-// when it ends. Main thread only.
+// when it ends.
+//
+// For a test that watches a game being played, KORV_TEXT_CHANGES names a file that gets, as the
+// frames are drawn, a JSON line for every text that comes on screen, moves or goes:
+//
+//   {"frame":812,"shown":true,"entity":"TXT_TUTORIAL","text":"Press to brake (Z)","box":[..]}
+//
+// ("frame" counts the frames drawn with the record on; "shown" is false for a text gone, with
+// the box it had). Main thread only.
 
 #include "zo/String.h"
 

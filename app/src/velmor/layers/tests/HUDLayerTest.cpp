@@ -482,16 +482,16 @@ TEST_F(HUDTest, TutorialTextSlidesOutBeforeTheNextSlidesIn)
     tutorial.ShowTutorialText(u"TUTORIAL_PRESS_TO_BRAKE");
     RunFor(600);
     EXPECT_EQ(tutorial.GetMessageState(), TutorialHUD::MessageShown);
-    EXPECT_EQ(zo::StringToStdString(text->GetText()), "Press to brake");
+    EXPECT_EQ(zo::StringToStdString(text->GetText()), "Press to brake (Z)");
     EXPECT_FLOAT_EQ(tutorial.GetTextOffset(), 0.0f);
 
     // A text shown while another rests: out in 0.5 s, then in in 0.5 s, animating throughout.
     tutorial.ShowTutorialText(u"TUTORIAL_SWIPE_UP_TO_NITRO");
     RunFor(450);
     EXPECT_TRUE(tutorial.IsTutorialTextAnimating());
-    EXPECT_EQ(zo::StringToStdString(text->GetText()), "Press to brake") << "still sliding out";
+    EXPECT_EQ(zo::StringToStdString(text->GetText()), "Press to brake (Z)") << "still sliding out";
     RunFor(100);
-    EXPECT_EQ(zo::StringToStdString(text->GetText()), "Swipe up for nitro");
+    EXPECT_EQ(zo::StringToStdString(text->GetText()), "Swipe up for nitro (N)");
     RunFor(400);
     EXPECT_TRUE(tutorial.IsTutorialTextAnimating());
     RunFor(150);

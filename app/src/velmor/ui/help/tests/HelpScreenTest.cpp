@@ -92,8 +92,9 @@ TEST_F(HelpScreenTest, DragsStopAtTheEdgesOfTheText)
     EXPECT_TRUE(help->IsEndReachedByDrag());
     EXPECT_NEAR(help->GetTextOffset(), help->GetEndGap() - h, 1e-5f);
 
-    // Back down past the page's top turns back.
-    Drag(h * 640.0f);
+    // Back down past the page's top turns back (a view height and a little more: the end view
+    // stands the last page's free space below the top, none when the text fills it).
+    Drag(h * 640.0f + 40.0f);
     EXPECT_EQ(Page(), n - 3);
     EXPECT_TRUE(help->IsEndReachedByDrag()) << "kept until a page button";
 

@@ -1,0 +1,45 @@
+#include "velmor/event/StuckPlayerRecovery.h"
+
+namespace velmor {
+namespace event {
+
+StuckPlayerRecovery::Action StuckPlayerRecovery::Advance(float seconds, bool pushing, float x, float z)
+{
+    if (!pushing)
+        return Stop();
+    const float dx = x - m_StandX, dz = z - m_StandZ;
+    if (m_StuckSeconds == 0.0f || dx * dx + dz * dz > kStandingRadius * kStandingRadius)
+    {
+        // Moving (or only now pushing): the spell of standing starts here.
+        const Action action = Stop();
+        m_StandX = x;
+        m_StandZ = z;
+        m_StuckSeconds = seconds;
+        return action;
+    }
+    m_StuckSeconds += seconds;
+    if (m_StuckSeconds >= kPutBackSeconds)
+    {
+        m_StuckSeconds = 0.0f;
+        m_PromptShown = false;
+        return Action::PutBack;
+    }
+    if (m_StuckSeconds >= kPromptSeconds && !m_PromptShown)
+    {
+        m_PromptShown = true;
+        return Action::ShowPrompt;
+    }
+    return Action::None;
+}
+
+StuckPlayerRecovery::Action StuckPlayerRecovery::Stop()
+{
+    m_StuckSeconds = 0.0f;
+    if (!m_PromptShown)
+        return Action::None;
+    m_PromptShown = false;
+    return Action::HidePrompt;
+}
+
+} // namespace event
+} // namespace velmor

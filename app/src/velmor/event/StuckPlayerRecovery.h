@@ -1,0 +1,56 @@
+#pragma once
+// The player's way out when the car is stuck: a car that stands with its accelerator on against
+// something (a roadside post, a wall, the edge of the track) is first asked to back out, on the
+// HUD's warning line ("PLAYER_NOTIFY_STUCK"), and if it still stands it is put back on the road
+// at its place, facing the race, as the race puts back a stuck AI racer. A car with another car
+// close by is not stuck: it rams or is rammed, which the chase modes play out (a cop pushing a
+// stopped racer, a racer boxed in and busted).
+//
+// The race component runs it for its local driver every physics step of the in-race and
+// tutorial states while the player's own controller drives; Advance is the rule alone.
+//
+// Main thread.
+
+namespace velmor {
+namespace event {
+
+class StuckPlayerRecovery
+{
+public:
+    // Standing: within this many metres of where it began to stand, however its wheels spin or
+    // it rocks against what holds it.
+    static constexpr float kStandingRadius = 2.0f;
+    static constexpr float kPromptSeconds = 2.5f;    // standing this long, the prompt shows
+    static constexpr float kPutBackSeconds = 6.0f;   // and this long, the car is put back
+    static constexpr float kOtherCarDistance = 8.0f; // metres between car centres: ramming
+    static constexpr const char16_t* kPromptTextId = u"PLAYER_NOTIFY_STUCK";
+
+    enum class Action
+    {
+        None,
+        ShowPrompt,
+        HidePrompt,
+        PutBack, // the prompt goes with it
+    };
+
+    // One step of the seconds: whether the car pushes (the accelerator on, no pedal back and no
+    // other car near) and where it is on the ground (x, z metres). The count starts again
+    // whenever it does not push or moves off, and after it is put back.
+    Action Advance(float seconds, bool pushing, float x, float z);
+    // What is owed to a race that stops asking (the car left the player's control): the
+    // prompt's hiding, if it shows. The count starts again.
+    Action Stop();
+
+    float GetStuckSeconds() const { return m_StuckSeconds; }
+    bool IsPromptShown() const { return m_PromptShown; }
+
+private:
+    float m_StuckSeconds = 0.0f;
+    bool m_PromptShown = false;
+    // Where the car began to stand.
+    float m_StandX = 0.0f;
+    float m_StandZ = 0.0f;
+};
+
+} // namespace event
+} // namespace velmor
