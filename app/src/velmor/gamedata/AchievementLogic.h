@@ -13,8 +13,8 @@
 #include "velmor/gamedata/AchievementID.h"
 #include "velmor/gamedata/CareerType.h"
 #include "zo/componentsold/ComponentPtr.h"
-#include "zo/String.h"
 #include "zo/serialization/Handles.h"
+#include "zo/String.h"
 
 #include <cstdint>
 #include <memory>

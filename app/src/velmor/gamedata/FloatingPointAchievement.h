@@ -10,10 +10,10 @@
 //   BountyAchievement    the career's points, taken in the race end's commit cycle
 
 #include "velmor/car/DriverPowerUps.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionEvents.h"
-#include "velmor/car/RaceView.h"
 #include "velmor/gamedata/AchievementLogic.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/ProgressionManager.h"

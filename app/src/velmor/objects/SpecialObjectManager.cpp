@@ -144,8 +144,8 @@ void SpecialObjectManager::UpdateTrackDistances()
     }
     // The local player's path, or the track's main path before a player drives.
     const TrackRaceView* race = TrackRaceView::GetRaceInProgress();
-    const component_ptr<TrackPositionComponent> local = race ? race->GetLocalTrackPosition()
-                                                             : component_ptr<TrackPositionComponent>();
+    const component_ptr<TrackPositionComponent> local =
+        race ? race->GetLocalTrackPosition() : component_ptr<TrackPositionComponent>();
     if (local && local->GetPath())
         m_TotalTrackDistance = local->GetPath()->GetTotalTrackDistance();
     else if (track && !track->GetPaths().empty())

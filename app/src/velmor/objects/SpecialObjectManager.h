@@ -16,10 +16,10 @@
 // while no race runs.
 
 #include "velmor/powerups/PowerUpID.h"
-#include "zo/IEventListener.h"
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/IEventListener.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 

@@ -18,13 +18,12 @@
 //
 // Main thread, inside the physics step.
 
-#include "KorvStdC/Random.h"
 #include "general/rendering/AnimPlayer3D.h"
+#include "KorvStdC/Random.h"
 #include "microedition/midp/ReferenceCounted.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/powerups/PowerUp.h"
 #include "zo/KorvSTL.h"
-
 
 #include <array>
 #include <memory>
