@@ -22,3 +22,21 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # (the pixels are the same).
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
+# The program itself under AddressSanitizer with UndefinedBehaviorSanitizer and under
+# ThreadSanitizer, each built (the program alone) in a folder of its own beside the build,
+# started and ended in a handful of the ways a player does (scripts/sanitize-program.sh ci: a
+# returning player's --frames 5, the main menu as a start screen, a signal and a window close
+# while the menu loads, a second of a race, an unknown screen); any report fails.
+# KORV_CI_SANITIZERS=off leaves them out.
+if [ "${KORV_CI_SANITIZERS:-on}" != off ]; then
+    for kind in asan tsan; do
+        if [ "$kind" = asan ]; then
+            flags=(-DKORV_SANITIZE=ON -DKORV_TSAN=OFF)
+        else
+            flags=(-DKORV_SANITIZE=OFF -DKORV_TSAN=ON)
+        fi
+        KORV_BUILD_DIR="$build-$kind" ./scripts/configure.sh "${flags[@]}" -DKORV_BUILD_BENCHMARKS=OFF >/dev/null
+        cmake --build "$build-$kind" --target velmor
+        ./scripts/sanitize-program.sh "$build-$kind/bin/velmor" "$build-$kind/sanitized-ci" ci
+    done
+fi

@@ -33,9 +33,15 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # warning in the project's own files fails the build. Imported libraries' headers come in as
 # system headers, whose warnings the compiler keeps to itself. Other compilers (clang for the
 # fuzzers) warn about other things and only warn. -DKORV_WERROR=OFF turns it off for a try-out.
+# The sanitizer builds only warn too: the sanitizers' checks inlined into the code make GCC's
+# flow analysis see array bounds and uninitialised values that are not there (in the standard
+# library's own headers as well).
 option(KORV_WERROR "Fail the build on a warning in the project's own files (GCC)" ON)
-if(KORV_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(KORV_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KORV_SANITIZE AND NOT KORV_TSAN)
   add_compile_options(-Werror)
+  # At -O3 (the benchmarks' Release build) GCC 12 takes a literal joined to a std::string for an
+  # overlapping copy inside the string's own code; that report stays a warning.
+  add_compile_options(-Wno-error=restrict)
 endif()
 
 # Debug information as line tables: backtraces, sanitizer reports and gdb's `bt` keep their
@@ -71,6 +77,14 @@ endfunction()
 if(KORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+# A harness links only its library and what that library links. UBSan's vptr check names the
+# type information of every class a library casts to or calls through, among them classes of
+# the areas above it that a library still includes (its pointers to the race scene or the race
+# layer): the fuzzers are built without that one check (after the flags above, which would
+# switch it on again) rather than linking up the layers.
+if(KORV_FUZZ)
+  add_compile_options(-fno-sanitize=vptr)
 endif()
 
 # ThreadSanitizer: every test runs with the suppressions file beside this one, which names only

@@ -11,14 +11,19 @@
 #   nodraw    headless races with nothing drawn (--no-draw): CPU per simulated second and peak
 #             memory
 #   race      drawn headless races at 480x320 and 1136x640: CPU per race frame (all threads,
-#             Mesa's included), real-time factor, start-up
+#             Mesa's included), real-time factor, start-up; and the floor, a frame of one
+#             full-screen textured quad on the same surface, size and GL version (plat_bench),
+#             timed in the same rounds, with the race frame as a multiple of it
+#   window    the window's frame rate (--window under Xvfb at 1920x1080, on 4 cores through
+#             taskset, the rasteriser's threads as it chooses): frames 300 to 1200 of a race
+#             over their wall time, the two runs' order alternated
 # Google Benchmark parts interleave their cases at random (baseline included), repeat them and
 # take medians of CPU time. Races come in pairs, a long and a short one in alternating order,
 # so that the race alone is their difference (start-up and loading cancel out); the figures are
 # medians over the pairs, CPU time from the kernel's accounting of the whole process.
 #
 #   scripts/bench.sh [printf] [database] [physics] [menus] [event] [showroom] [nodraw] [race]
-#                                                                        (default: all of them)
+#                    [window]                                            (default: all of them)
 #
 # Environment: KORV_BENCH_DIR (default build-release), KORV_JOBS (default 4),
 # KORV_BENCH_REPETITIONS (default 9), KORV_BENCH_RACES (pairs of races, default 5),
@@ -26,7 +31,8 @@
 # racer_e01_coast_roadrace) to race each of those events in turn, KORV_BENCH_SIZES (drawn race
 # sizes, default "480x320 1136x640"), KORV_BENCH_BASELINE (the velmor program of another build,
 # say an earlier commit's Release build: the drawn races race it too, in the same rounds with the
-# order alternated, and print its figures and this build's against them).
+# order alternated, and print its figures and this build's against them), KORV_WINDOW_CORES
+# (the window part's cores for taskset, default 2-5).
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORV_BENCH_DIR:-$top/build-release}"
@@ -36,7 +42,7 @@ races="${KORV_BENCH_RACES:-5}"
 events="${KORV_BENCH_EVENTS:-racer_e01_coast_roadrace}"
 sizes="${KORV_BENCH_SIZES:-480x320 1136x640}"
 baseline="${KORV_BENCH_BASELINE:-}"
-all=(printf database physics menus event showroom nodraw race)
+all=(printf database physics menus event showroom nodraw race window)
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=("${all[@]}")
 
@@ -49,7 +55,8 @@ for part in "${parts[@]}"; do
     menus) targets+=(velmor_menus_bench) ;;
     event) targets+=(velmor_event_bench) ;;
     showroom) targets+=(velmor_showroom_bench) ;;
-    nodraw | race) targets+=(velmor) ;;
+    nodraw | window) targets+=(velmor) ;;
+    race) targets+=(velmor plat_bench) ;;
     *)
         echo "usage: $0 [${all[*]}]" >&2
         exit 2
@@ -163,15 +170,33 @@ race_pair() {
     echo "$a $b" >>"$file"
 }
 
+# floor_frame <size>: the CPU milliseconds (the whole process's) of one floor frame at that
+# size: one full-screen textured quad on the race's surface and GL version.
+floor_frame() {
+    "$build/bin/plat_bench" --benchmark_filter="BM_FloorFrame/${1/x//}/" --benchmark_min_time=1 \
+        --benchmark_format=json 2>"$scratch/floor.log" |
+        python3 -c 'import json, sys; print("%.4f" % json.load(sys.stdin)["benchmarks"][0]["cpu_time"])' || {
+        echo "   the floor frame failed:" >&2
+        tail -5 "$scratch/floor.log" >&2
+        return 1
+    }
+}
+
 # race_pairs <size> <long> <short> [options...]: KORV_BENCH_RACES pairs, alternated, into
 # $scratch/pairs; with a baseline (drawn races only: `with_baseline` set) the baseline's pair of
-# each round goes into $scratch/pairs-baseline, the two programs' order alternating by round.
+# each round goes into $scratch/pairs-baseline, the two programs' order alternating by round;
+# with `with_floor` set, each round's floor frame at the size into $scratch/floor, first in
+# even rounds and last in odd ones.
 race_pairs() {
     local size="$1" long="$2" short="$3" i
     shift 3
     : >"$scratch/pairs"
     : >"$scratch/pairs-baseline"
+    : >"$scratch/floor"
     for ((i = 0; i < races; ++i)); do
+        if [ -n "${with_floor:-}" ] && ((i % 2 == 0)); then
+            floor_frame "$size" >>"$scratch/floor" || return 1
+        fi
         if [ -n "${with_baseline:-}" ] && ((i % 2 == 1)); then
             program="$baseline" race_pair "$scratch/pairs-baseline" "$i" "$size" "$long" "$short" "$@" || return 1
         fi
@@ -179,7 +204,16 @@ race_pairs() {
         if [ -n "${with_baseline:-}" ] && ((i % 2 == 0)); then
             program="$baseline" race_pair "$scratch/pairs-baseline" "$i" "$size" "$long" "$short" "$@" || return 1
         fi
+        if [ -n "${with_floor:-}" ] && ((i % 2 == 1)); then
+            floor_frame "$size" >>"$scratch/floor" || return 1
+        fi
     done
+}
+
+# over_floor <pairs file>: the median, round by round, of a race frame (the program's own
+# count) over that round's floor frame.
+over_floor() {
+    paste -d' ' "$1" "$scratch/floor" | awk -v step=$frame_seconds '$6 != "-" && $13 > 0 { printf "%.3f\n", $6 * step / $13 }' | median
 }
 
 # The frame step of a headless race (the program's kRaceFrameSeconds).
@@ -220,8 +254,8 @@ run_race() {
     480x320) target=4 ;;
     *) target=10 ;;
     esac
-    echo "== race $event at $size: $races pairs of a ${long} s and a ${short} s drawn race, alternated${baseline:+, and as many of the baseline $baseline}"
-    with_baseline="$baseline" race_pairs "$size" $long $short || return 1
+    echo "== race $event at $size: $races pairs of a ${long} s and a ${short} s drawn race, alternated${baseline:+, and as many of the baseline $baseline}; a floor frame each round"
+    with_baseline="$baseline" with_floor=1 race_pairs "$size" $long $short || return 1
     local frame difference wall factor startup own peak
     frame=$(frame_own "$scratch/pairs")
     difference=$(frame_difference "$scratch/pairs" $((long - short)))
@@ -235,6 +269,11 @@ run_race() {
     echo "   $((long - short)) s of race in ${wall} s wall = ${factor}x real time (target: at least 3x; wall time, loaded machines read low)"
     echo "   start-up to the first race frame: ${startup} s (target: under 5 s) $(verdict "$startup" 5);" \
         "the program's own real-time figure of the ${long} s races: ${own}x; peak memory ${peak} MiB"
+    local floor ratio_floor
+    floor=$(median <"$scratch/floor")
+    ratio_floor=$(over_floor "$scratch/pairs")
+    echo "   floor (one full-screen textured quad a frame, same surface, size and GL): ${floor} ms of CPU a frame;" \
+        "the race frame over the floor, round by round: ${ratio_floor}x (target: at most 2x) $(verdict "$ratio_floor" 2)"
     if [ -n "$baseline" ]; then
         local base base_difference ratio ratio_difference
         base=$(frame_own "$scratch/pairs-baseline")
@@ -244,8 +283,88 @@ run_race() {
             awk '$6 != "-" && $18 != "-" && $18 > 0 { printf "%.3f\n", $6 / $18 }' | median)
         ratio_difference=$(paste -d' ' "$scratch/pairs" "$scratch/pairs-baseline" |
             awk '($13 - $19) > 0 { printf "%.3f\n", ($1 - $7) / ($13 - $19) }' | median)
-        echo "   baseline: ${base} ms a frame by its own count, ${base_difference} ms from the processes' difference;" \
-            "this build against it, round by round: ${ratio}x by the own count, ${ratio_difference}x by the difference"
+        echo "   baseline: ${base} ms a frame by its own count, ${base_difference} ms from the processes' difference," \
+            "$(over_floor "$scratch/pairs-baseline")x the floor; this build against it, round by round: ${ratio}x by the own" \
+            "count, ${ratio_difference}x by the difference"
+    fi
+}
+
+# window_run <frames> <tag>: one window race of that many frames by $program (this build's
+# unless set) on $display, on the window part's cores; prints its wall and CPU seconds.
+window_run() {
+    local frames="$1" tag="$2" begin end
+    rm -rf "$scratch/docs" "$scratch/caches" "$scratch/out"
+    mkdir -p "$scratch/docs" "$scratch/caches"
+    begin=$EPOCHREALTIME
+    # The rasteriser's threads are its own choice here, as in a player's window.
+    DISPLAY=":$display" KORV_DOCUMENTS_DIR="$scratch/docs" KORV_CACHES_DIR="$scratch/caches" \
+        /usr/bin/time -f "%U %S" -o "$scratch/$tag.time" env -u LP_NUM_THREADS taskset -c "$window_cores" \
+        "${program:-$build/bin/velmor}" --window --event "$event" --frames "$frames" --size 1920x1080 \
+        --output "$scratch/out" >"$scratch/$tag.log" 2>&1
+    local rc=$?
+    end=$EPOCHREALTIME
+    if [ $rc -ne 0 ]; then
+        echo "window run of $frames frames failed ($rc):" >&2
+        tail -5 "$scratch/$tag.log" >&2
+        return 1
+    fi
+    awk -v a="$begin" -v b="$end" '{ printf "%.3f %.3f\n", b - a, $1 + $2 }' "$scratch/$tag.time"
+}
+
+# window_round <file> <i>: round i of $program's window runs of 300 and 1200 frames, in the
+# order i gives; appends the frame rate of frames 300 to 1200 and their CPU milliseconds a
+# frame.
+window_round() {
+    local file="$1" i="$2" short long
+    if ((i % 2 == 0)); then
+        short=$(window_run 300 short) || return 1
+        long=$(window_run 1200 long) || return 1
+    else
+        long=$(window_run 1200 long) || return 1
+        short=$(window_run 300 short) || return 1
+    fi
+    echo "$long $short" | awk '{ w = $1 - $3; if (w > 0) printf "%.2f %.2f\n", 900 / w, ($2 - $4) * 1000 / 900 }' >>"$file"
+    echo "   round $((i + 1))${program:+ (baseline)}: $(tail -1 "$file" | awk '{ print $1 " frames a second, " $2 " ms of CPU a frame" }')"
+}
+
+run_window() {
+    window_cores="${KORV_WINDOW_CORES:-2-5}"
+    echo "== window $event at 1920x1080 under Xvfb on cores $window_cores: $races rounds of 300 and 1200 frames, alternated${baseline:+, and as many of the baseline $baseline}"
+    # Xvfb picks a free display and names it on the descriptor.
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+    local xvfb=$! i
+    for ((i = 0; i < 100 && ! -s "$scratch/display"; ++i)); do sleep 0.1; done
+    display=$(head -1 "$scratch/display")
+    if [ -z "$display" ]; then
+        echo "   Xvfb did not start:" >&2
+        tail -5 "$scratch/xvfb.log" >&2
+        kill "$xvfb" 2>/dev/null
+        return 1
+    fi
+    : >"$scratch/window"
+    : >"$scratch/window-baseline"
+    local ok=0
+    # With a baseline, the two programs' order alternates by round.
+    for ((i = 0; i < races; ++i)); do
+        if [ -n "$baseline" ] && ((i % 2 == 1)); then
+            program="$baseline" window_round "$scratch/window-baseline" "$i" || { ok=1; break; }
+        fi
+        window_round "$scratch/window" "$i" || { ok=1; break; }
+        if [ -n "$baseline" ] && ((i % 2 == 0)); then
+            program="$baseline" window_round "$scratch/window-baseline" "$i" || { ok=1; break; }
+        fi
+    done
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    [ $ok -eq 0 ] || return 1
+    local fps cpu
+    fps=$(awk '{ print $1 }' "$scratch/window" | median)
+    cpu=$(awk '{ print $2 }' "$scratch/window" | median)
+    echo "   frames a second: ${fps} (target: at least 60) $(awk -v v="$fps" 'BEGIN { print (v >= 59.5 ? "met" : "MISSED") }');" \
+        "CPU a frame, every thread's: ${cpu} ms; the cores' other load: $(uptime | sed 's/.*load average: //') (1, 5, 15 min)"
+    if [ -n "$baseline" ]; then
+        echo "   baseline: $(awk '{ print $1 }' "$scratch/window-baseline" | median) frames a second," \
+            "$(awk '{ print $2 }' "$scratch/window-baseline" | median) ms of CPU a frame"
     fi
 }
 
@@ -318,6 +437,9 @@ print(f"   a shown frame {frame:.2f} ms CPU")' || status=1
         for event in $events; do
             for size in $sizes; do run_race "$size" || status=1; done
         done
+        ;;
+    window)
+        for event in $events; do run_window || status=1; done
         ;;
     esac
 done

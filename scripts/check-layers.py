@@ -18,7 +18,9 @@ With --symbols, run after the build, it reads the built static libraries instead
 when a library uses a symbol that is defined only in a library of the project it does not link,
 directly or through the libraries it links: such a library builds, and links only in programs
 that happen to name the other library after it. Symbols the system libraries define (the C and
-C++ runtimes) and symbols defined outside the project count as found.
+C++ runtimes) and symbols defined outside the project count as found. It also fails on a library
+that defines a libFuzzer entry point (LLVMFuzzerTestOneInput): a fuzz harness belongs to its own
+program, never to a library the game or its tests link.
 
 With --includes, also after the build, it reads the compiler's dependency files (ninja's record
 of every file each object read) and fails on an #include line of a library's file that names a
@@ -43,6 +45,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+# The function every libFuzzer harness defines.
+FUZZ_ENTRY = "LLVMFuzzerTestOneInput"
 
 LIBRARY_SHAPES = {"octagon", "doubleoctagon", "tripleoctagon", "hexagon", "pentagon"}
 
@@ -313,6 +318,9 @@ def check_symbols(build_dir, libraries, links):
             where.setdefault(name, set()).add(library)
     system = system_symbols()
     violations = []
+    for library in sorted(tables):
+        if FUZZ_ENTRY in tables[library][0]:
+            violations.append((library, FUZZ_ENTRY, []))
     for library in sorted(tables):
         defined, undefined = tables[library]
         reach = closure(library, links)
@@ -638,6 +646,9 @@ def symbol_pass(build_dir, libraries, links):
         print(f"check-layers: FAULT: no archive in {build_dir} for {', '.join(unbuilt)}: build first")
     names = demangle(sorted({name for _, name, _ in violations}))
     for library, name, owners in violations:
+        if not owners:
+            print(f"check-layers: FAULT: {library} defines {name}: a fuzz harness is compiled into the library")
+            continue
         print(f"check-layers: FAULT: {library} uses {names.get(name, name)}, defined in "
               f"{', '.join(owners)}, which it does not link")
     print(f"check-layers: symbols of {len(libraries) - len(unbuilt)} libraries checked against their links, "

@@ -323,7 +323,7 @@ int MultiplayerRun::ParseOption(int argc, char** argv, int& i)
     }
     if (option != "--rounds" && option != "--address" && option != "--multicast-ttl")
         return 0;
-    if (!value)
+    if (!value || std::string_view(value).rfind("--", 0) == 0)
     {
         std::fprintf(stderr, "velmor: %s needs a value\n", option.c_str());
         return -1;
@@ -356,7 +356,8 @@ int MultiplayerRun::ParseOption(int argc, char** argv, int& i)
     }
     if (!good)
     {
-        std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(), value);
+        std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(),
+                     ProgramApplication::ShownArgument(value).c_str());
         return -1;
     }
     ++i;

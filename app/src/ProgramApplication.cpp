@@ -6,66 +6,68 @@
 #include "RunMode.h"
 #include "TutorialPilot.h"
 
-#include "velmor/PlarnApplication.h"
-#include "velmor/car/Controller.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/car/ai/AICarController.h"
-#include "velmor/car/ai/InterceptorCopAIController.h"
-#include "velmor/car/ai/CopAIAction.h"
-#include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/car/ai/BrakeAssistController.h"
+#include "velmor/car/ai/CopAIAction.h"
+#include "velmor/car/ai/InterceptorCopAIController.h"
+#include "velmor/car/ai/SteeringAssistController.h"
+#include "velmor/car/Controller.h"
+#include "velmor/car/Driver.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
-#include "velmor/car/Driver.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/DebugMenuManager.h"
+#include "velmor/debug/Tweaks.h"
 #include "velmor/event/CheckpointRaceComponent.h"
 #include "velmor/event/CrackdownComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EliminatorComponent.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
-#include "velmor/debug/Tweaks.h"
-#include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
+#include "velmor/event/TimerComponent.h"
+#include "velmor/gamedata/DescriptionLoading.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/DeviceInputLayer.h"
-#include "general/ui/FadeLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/StartupLoaderTask.h"
-#include "zo/FatalLoadFailure.h"
 #include "velmor/layers/VLMScene.h"
-#include "velmor/rendering/EffectsManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/track/TrackPositionComponent.h"
+#include "velmor/PlarnApplication.h"
+#include "velmor/rendering/EffectsManager.h"
 #include "velmor/track/TrackCarDirection.h"
+#include "velmor/track/TrackPositionComponent.h"
 #include "velmor/traffic/TrafficDriver.h"
 #include "velmor/traffic/TrafficManager.h"
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/PostRaceLayoutLayer.h"
-#include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/UIEvents.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
+#include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/ScreenTimelineNames.h"
+#include "velmor/ui/UIEvents.h"
 #include "zo/BackgroundLayer.h"
+#include "zo/debug/DebugMenuNavigator.h"
+#include "zo/FatalLoadFailure.h"
 #include "zo/Format.h"
 #include "zo/LayerStack.h"
+#include "zo/layout/TextRecord.h"
 #include "zo/String.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
-#include "zo/layout/TextRecord.h"
-#include "zo/debug/DebugMenuNavigator.h"
+#include "zo/VFS.h"
 
 #include <plat/AppHost.h>
 #include <plat/AudioOutput.h>
@@ -825,8 +827,18 @@ void ProgramApplication::StartRace()
     }
     if (!m_Race->race)
     {
-        std::fprintf(stderr, "velmor: --event %s: no such event; the events are:%s\n", gOptions.event.c_str(),
-                     known.c_str());
+        // An event the game lists whose own file did not load is a failed load, not a typo.
+        const std::string asked = gOptions.event.rfind("quick:", 0) == 0 ? gOptions.event.substr(6) : gOptions.event;
+        if (const zo::String path = velmor::gamedata::DescriptionNotLoaded(zo::StringFromCString(asked.c_str()));
+            !path.empty())
+        {
+            std::fprintf(stderr, "velmor: --event %s: its description %s did not load (missing or damaged)\n",
+                         ShownArgument(gOptions.event).c_str(), zo::VFS::RealPath(path).c_str());
+            Quit(kLoadFailureExitCode);
+            return;
+        }
+        std::fprintf(stderr, "velmor: --event %s: no such event; the events are:%s\n",
+                     ShownArgument(gOptions.event).c_str(), known.c_str());
         Quit(kCommandFailureExitCode);
         return;
     }

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmor {
@@ -113,6 +114,9 @@ public:
     // The program: reads the command line, chooses the run's mode, sets the run up and runs
     // the shell in the platform's host; the process's exit code (ProgramMain.cpp).
     static int Main(int argc, char** argv);
+    // A word of the command line in a message, cut short when long: an argument may be of
+    // any length, and the message need not carry all of it.
+    static std::string ShownArgument(std::string_view word);
 
     // Set before the shell starts; the application made later reads them.
     static void SetOptions(Options options);

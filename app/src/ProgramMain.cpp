@@ -13,13 +13,14 @@
 #include "RaceRun.h"
 #include "ReplayRun.h"
 #include "RunMode.h"
-#include "WalkRun.h"
 #include "TesselNetwork.h"
 #include "TesselStartup.h"
 #include "velmor/PlarnApplication.h"
+#include "velmor/save/SaveGame.h"
 #include "velmor/ui/UIEvents.h"
-#include "zo/TextMisses.h"
+#include "WalkRun.h"
 #include "zo/layout/TextRecord.h"
+#include "zo/TextMisses.h"
 
 #include <KorvMCore/host/AppDelegate.h>
 #include <KorvMCore/system/Bootstrap.h>
@@ -35,14 +36,16 @@
 #include "microedition/midp/JRandom.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Korv {
 namespace Plarn {
@@ -61,12 +64,15 @@ namespace {
 // Headless runs of the game with a timeline of their own (or a start screen) stop after this
 // many frames unless told otherwise; the bundled walk ends itself, a race runs to its results.
 constexpr uint64_t kDefaultHeadlessFrames = 120;
+// A run whose last save failed ends with this code, unless it had already failed otherwise.
+constexpr int kSaveFailureExitCode = 1;
 // Replays without a seed take this one, so two runs of a timeline repeat each other.
 constexpr uint32_t kDefaultReplaySeed = 1;
 
 void PrintUsage(std::FILE* out)
 {
-    std::fprintf(out,
+    std::fprintf(
+        out,
         "usage: velmor [--window] [--menu] [--event ID] [--input FILE] [--replay FILE] [--seed N]\n"
         "              [--race-seconds S] [--no-draw] [--gles2] [--frames N] [--every N] [--audit N] [--output DIR]\n"
         "              [--timeline FILE] [--size WxH] [--colour RRGGBB] [--debug PATH[=VALUE]]...\n"
@@ -110,7 +116,7 @@ void PrintUsage(std::FILE* out)
         "  --debug-dump     print every debug-menu item with its value before the first frame\n"
         "  --backend URL    the services' backend director (https only; none by default, so\n"
         "                   nothing is sent), for example a tools/fakebackend on 127.0.0.1\n"
-        "  --backend-ca FILE  the only certificates the services trust (PEM)\n"
+        "  --backend-ca FILE  the only certificates the services trust (PEM), with --backend\n"
         "  --screen N       start on screen N (1 to %d) of the screen table, above the splash;\n"
         "                   timelines wait for screens and tap their names\n"
         "  F1 in the window opens the debug menu: Up, Down, Return, Backspace, Left, Right, Escape\n",
@@ -126,6 +132,28 @@ bool TakesValue(std::string_view option)
                                                     "--replay", "--seed", "--race-seconds", "--every", "--audit", "--colour",
                                                     "--debug", "--backend", "--backend-ca", "--screen", "--size"};
     return std::find(std::begin(kOptions), std::end(kOptions), option) != std::end(kOptions);
+}
+
+// The platform's host and the shell's delegate it runs. Members go in the reverse of their
+// order here: the delegate first, whose end terminates the shell (and with it the game, in the
+// end's one order) while the host still lives, as its view holds the host's touch and motion
+// sources; then the host. The host only keeps a reference to the delegate, which it reads
+// during its run alone.
+struct HostedShell
+{
+    // The delegate is made first; the host is bound to it, then it is taken over.
+    explicit HostedShell(std::unique_ptr<Korv::Plarn::AppDelegate> made) : host(*made), delegate(std::move(made)) {}
+
+    plat::AppHost host;
+    std::unique_ptr<Korv::Plarn::AppDelegate> delegate;
+};
+
+// Six hexadecimal digits, RRGGBB, and nothing else.
+bool ParseColour(std::string_view text, unsigned long long& value)
+{
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), hex) &&
+           std::from_chars(text.data(), text.data() + text.size(), value, 16).ec == std::errc();
 }
 
 // A whole number of the base and nothing else: no sign, no spaces, no trailing text.
@@ -162,8 +190,18 @@ bool ParseSeconds(std::string_view text, double& seconds)
 namespace Korv {
 namespace VELMOR {
 
+std::string ProgramApplication::ShownArgument(std::string_view word)
+{
+    constexpr size_t kLongest = 64;
+    if (word.size() <= kLongest)
+        return std::string(word);
+    return std::string(word.substr(0, kLongest)) + "... (" + std::to_string(word.size()) + " characters)";
+}
+
 int ProgramApplication::Main(int argc, char** argv)
 {
+    // A signal however early ends the run through the game's own end, never in mid-start.
+    plat::AppHost::holdTerminateSignals();
     plat::HostConfig config;
     config.outputDir = "out";
     Options options;
@@ -175,6 +213,8 @@ int ProgramApplication::Main(int argc, char** argv)
     std::string inputPath;
     bool eventGiven = false;
     bool raceSecondsGiven = false;
+    bool backendGiven = false;
+    bool backendCaGiven = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -219,11 +259,12 @@ int ProgramApplication::Main(int argc, char** argv)
         }
         if (!TakesValue(option))
         {
-            std::fprintf(stderr, "velmor: unknown option %s\n", option.c_str());
+            std::fprintf(stderr, "velmor: unknown option %s\n", ShownArgument(option).c_str());
             PrintUsage(stderr);
             return 2;
         }
-        if (!value)
+        // The next word is another option, not this one's value ("--event --output X").
+        if (!value || std::string_view(value).rfind("--", 0) == 0)
         {
             std::fprintf(stderr, "velmor: %s needs a value\n", option.c_str());
             return 2;
@@ -260,14 +301,20 @@ int ProgramApplication::Main(int argc, char** argv)
             config.pngEveryNth = static_cast<unsigned>(number);
         else if (option == "--audit" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
             options.auditEvery = static_cast<unsigned>(number);
-        else if (option == "--colour" && ParseNumber(value, number, 16) && number <= 0xFFFFFF)
+        else if (option == "--colour" && ParseColour(value, number))
             options.colour = static_cast<uint32_t>(number);
         else if (option == "--debug" && *value != '\0' && *value != '=')
             options.debugCommands.push_back(value);
         else if (option == "--backend" && TesselNetwork::isAcceptedUrl(value))
+        {
             plat::Bundle::setInfoOverride(TesselNetworkSettings::kDirectorUrlKey, plat::Value::string(value));
+            backendGiven = true;
+        }
         else if (option == "--backend-ca" && *value != '\0')
+        {
             plat::Bundle::setInfoOverride(TesselNetworkSettings::kCAFileKey, plat::Value::string(value));
+            backendCaGiven = true;
+        }
         else if (option == "--screen" && ParseNumber(value, number) && number > 0 &&
                  number <= static_cast<unsigned long long>(velmor::ui::kHighestScreenId))
             options.screen = static_cast<int32_t>(number);
@@ -276,7 +323,7 @@ int ProgramApplication::Main(int argc, char** argv)
         }
         else
         {
-            std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(), value);
+            std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(), ShownArgument(value).c_str());
             PrintUsage(stderr);
             return 2;
         }
@@ -301,6 +348,18 @@ int ProgramApplication::Main(int argc, char** argv)
     if (!options.race && raceSecondsGiven)
     {
         std::fprintf(stderr, "velmor: --race-seconds ends a race run (--event, --input, --replay); the game's races run to their end\n");
+        return 2;
+    }
+    // Options that would do nothing are refused rather than taken quietly.
+    if (!options.race && options.auditEvery != 0)
+    {
+        std::fprintf(stderr, "velmor: --audit measures a race run (--event, --input, --replay)\n");
+        return 2;
+    }
+    if (backendCaGiven && !backendGiven)
+    {
+        std::fprintf(stderr,
+                     "velmor: --backend-ca names the certificates of --backend's director; not without --backend\n");
         return 2;
     }
     // The run's mode: a two-player session, a replay, a race, or the game from its start.
@@ -334,11 +393,27 @@ int ProgramApplication::Main(int argc, char** argv)
     }
 
     // The player's files are private: the save's folder and what it holds (the save, its
-    // damaged copies) are tightened if an earlier run or a person left them looser.
+    // damaged copies) are tightened if an earlier run or a person left them looser. Only
+    // others' permissions go: what the player made read-only stays so, and is said, since
+    // the saves there will fail.
     {
         Korv::IO::Path::PathString8 documents;
+        Korv::IO::Path::PathString8 caches;
+        std::vector<std::string> readOnly;
         if (Korv::IO::StorageDirectory::GetDocumentsDirectory(documents))
-            plat::PlayerFiles::tighten(documents + "var");
+        {
+            readOnly.push_back(plat::PlayerFiles::readOnly(documents));
+            const std::vector<std::string> below = plat::PlayerFiles::tighten(documents + "var");
+            readOnly.insert(readOnly.end(), below.begin(), below.end());
+        }
+        if (Korv::IO::StorageDirectory::GetCachesDirectory(caches))
+            readOnly.push_back(plat::PlayerFiles::readOnly(caches));
+        for (const std::string& entry : readOnly)
+            if (!entry.empty())
+                std::fprintf(
+                    stderr,
+                    "velmor: %s is read-only as its owner made it and stays so; what the game saves there fails\n",
+                    entry.c_str());
     }
     Tessel::registerServices();
     // The engine reads the same resources the host serves: the sample data unless told otherwise.
@@ -347,14 +422,17 @@ int ProgramApplication::Main(int argc, char** argv)
     SetOptions(std::move(options));
     SetRunMode(std::move(mode));
     zo::IApplication::SetFactory([] { return new ProgramApplication(); });
-    // The delegate's view holds on to the host's touch and motion sources until it goes, so
-    // the delegate is let go of while the host still lives (the host keeps only a reference
-    // to it, which nothing reads after the run).
-    auto delegate = std::make_unique<Korv::Plarn::AppDelegate>();
-    plat::AppHost host(*delegate);
+    // The end's one order (PlarnApplication::Shutdown): the threads stop, the application goes
+    // with its layers and caches, then the shell, then the host. The shell ends with its
+    // delegate, which goes first for that (declared after the host it is run by).
     const auto started = std::chrono::steady_clock::now();
-    int code = host.run(config);
-    delegate.reset();
+    int code = 0;
+    std::string lastFramePath;
+    {
+        HostedShell shell(std::make_unique<Korv::Plarn::AppDelegate>());
+        code = shell.host.run(config);
+        lastFramePath = shell.host.lastFramePath();
+    }
     if (!zo::layout::textrecord::WriteLastFrame())
         std::fprintf(stderr, "velmor: the text record (KORV_TEXT_LOG) cannot be written\n");
     // A strict run (KORV_STRICT_TEXTS=1) fails when any text was drawn as its missing-text
@@ -366,6 +444,16 @@ int ProgramApplication::Main(int argc, char** argv)
         if (!zo::textmisses::GetMisses().empty() && code == 0)
             code = 1;
     }
+    // A save that did not get through, by the end: the player's progress since the last good
+    // one is lost, which the run's last lines and its exit code say (never that it is kept).
+    if (std::string why; velmor::save::SaveGame::LastWriteFailed(why))
+    {
+        std::fprintf(stderr,
+                     "velmor: the game's progress is not saved: %s; what was won since the last good save is lost\n",
+                     why.c_str());
+        if (code == 0)
+            code = kSaveFailureExitCode;
+    }
     // A headless game run's speed against the game's own clock (a race run reports its race).
     if (headlessGame && config.frameStep > 0.0)
     {
@@ -375,8 +463,8 @@ int ProgramApplication::Main(int argc, char** argv)
     }
 
     std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(GetFramesDrawn()));
-    if (!host.lastFramePath().empty())
-        std::printf(", last frame in %s", host.lastFramePath().c_str());
+    if (!lastFramePath.empty())
+        std::printf(", last frame in %s", lastFramePath.c_str());
     std::printf(", exit code %d\n", code);
     return code;
 }

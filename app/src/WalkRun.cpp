@@ -53,7 +53,8 @@ SaveState ReadSaveState()
 }
 
 // The walk for the save's state: its parts one after another, each part's frames counted on
-// from the last frame of the part before it.
+// from the last frame of the part before it. A part without steps, or a walk whose last part
+// does not end with its quit (an empty or cut file), is refused: such a walk would never end.
 bool ComposeWalk(const std::string& resources, const SaveState& state, plat::Timeline& walk, std::string& error)
 {
     std::vector<const char*> parts;
@@ -74,6 +75,16 @@ bool ComposeWalk(const std::string& resources, const SaveState& state, plat::Tim
         if (!timeline.load(resources + part, error))
         {
             error = resources + part + ": " + error;
+            return false;
+        }
+        if (timeline.events().empty())
+        {
+            error = resources + part + ": it has no steps (empty or cut)";
+            return false;
+        }
+        if (part == parts.back() && timeline.events().back().kind != plat::TimelineEventKind::Quit)
+        {
+            error = resources + part + ": it does not end with its quit step (cut or damaged)";
             return false;
         }
         uint64_t last = offset;

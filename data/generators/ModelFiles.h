@@ -24,7 +24,8 @@ using MeshPtr = midp::ReferenceCountedPointer<m3g::Mesh>;
 
 // A mesh's vertex data as the model file keeps it: 16-bit positions (a step and a bias),
 // 16-bit unit-0 coordinates (a step and a bias; none when empty), byte normals and
-// 0xAARRGGBB vertex colours (none when empty), and one triangle list.
+// 0xAARRGGBB vertex colours (none when empty), and the triangle list, in parts when partEnds
+// says where each part ends (one part when empty).
 struct PackedArrays
 {
     std::vector<short> positions; // x, y, z
@@ -36,10 +37,12 @@ struct PackedArrays
     std::vector<signed char> normals; // x, y, z
     std::vector<uint32_t> colours;
     std::vector<int> triangles;
+    std::vector<size_t> partEnds; // indices into triangles, ascending, the last its size
 };
 
-// The mesh "<name>" of the arrays (its vertex buffer "vertices", its index buffer "indices")
-// drawn with the appearance, which is named "<name>_look".
+// The mesh "<name>" of the arrays (its vertex buffer "vertices", its index buffer "indices";
+// a mesh in parts has one submesh a part, found as "indices_1", "indices_2", ...) drawn with
+// the appearance, which is named "<name>_look" and which every part shares.
 inline MeshPtr PackedMesh(const std::string& name, const PackedArrays& a, m3g::Appearance* appearance)
 {
     const int count = int(a.positions.size() / 3);
@@ -73,12 +76,26 @@ inline MeshPtr PackedMesh(const std::string& name, const PackedArrays& a, m3g::A
         colourArray->Set(0, count, colours.data());
         vertices->SetColors(colourArray);
     }
-    std::vector<int> triangles = a.triangles;
-    midp::ReferenceCountedPointer<m3g::IndexBuffer> indices(new m3g::IndexBuffer(
-        m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3), midp::array<int>(triangles.data(), int(triangles.size()))));
-    indices->m_Name = u"indices";
     appearance->m_Name = zo::StringFromCString((name + "_look").c_str());
-    MeshPtr mesh(new m3g::Mesh(vertices.get(), indices.get(), appearance));
+    const std::vector<size_t> ends = a.partEnds.empty() ? std::vector<size_t>{a.triangles.size()} : a.partEnds;
+    std::vector<midp::ReferenceCountedPointer<m3g::IndexBuffer>> parts;
+    size_t begin = 0;
+    for (size_t end : ends)
+    {
+        std::vector<int> triangles(a.triangles.begin() + std::ptrdiff_t(begin), a.triangles.begin() + std::ptrdiff_t(end));
+        parts.emplace_back(new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, int(triangles.size() / 3),
+                                                midp::array<int>(triangles.data(), int(triangles.size()))));
+        parts.back()->m_Name = zo::StringFromCString(parts.size() == 1 ? "indices" : ("indices_" + std::to_string(parts.size())).c_str());
+        begin = end;
+    }
+    midp::array<m3g::IndexBuffer*> indexBuffers(int(parts.size()));
+    midp::array<m3g::Appearance*> appearances(int(parts.size()));
+    for (size_t k = 0; k < parts.size(); ++k)
+    {
+        indexBuffers[int(k)] = parts[k].get();
+        appearances[int(k)] = appearance;
+    }
+    MeshPtr mesh(new m3g::Mesh(vertices.get(), indexBuffers, appearances));
     mesh->m_Name = zo::StringFromCString(name.c_str());
     return mesh;
 }

@@ -16,11 +16,18 @@ namespace track_description {
 using D = Description;
 
 // A mesh component drawing the named mesh of the model file.
-inline int MeshComponent(D& d, const std::string& model, const std::string& mesh)
+inline int MeshComponent(D& d, const std::string& model, const std::string& mesh, size_t parts = 1)
 {
-    return d.Component("MeshComponent", {D::RefField("VertexBuffer", d.Asset(model, mesh + "/vertices")),
-                                         D::RefField("IndexBuffers", d.Refs({d.Asset(model, mesh + "/indices")})),
-                                         D::RefField("Appearances", d.Refs({d.Asset(model, mesh + "/" + mesh + "_look")}))});
+    // A mesh in parts (stretches of a road) has one index buffer a part, all of one appearance.
+    const int vertices = d.Asset(model, mesh + "/vertices");
+    std::vector<int> indices, looks;
+    for (size_t k = 1; k <= parts; ++k)
+    {
+        indices.push_back(d.Asset(model, mesh + (parts == 1 ? "/indices" : "/indices_" + std::to_string(k))));
+        looks.push_back(d.Asset(model, mesh + "/" + mesh + "_look"));
+    }
+    return d.Component("MeshComponent", {D::RefField("VertexBuffer", vertices), D::RefField("IndexBuffers", d.Refs(indices)),
+                                         D::RefField("Appearances", d.Refs(looks))});
 }
 
 // A scenery mesh of a piece and the distances it is drawn between (0: no limit).

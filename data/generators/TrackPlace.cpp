@@ -616,6 +616,7 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
     std::copy(uvBias, uvBias + 2, arrays.uvBias);
     arrays.colours = data.colours;
     arrays.triangles = data.triangles;
+    arrays.partEnds = data.stretchEnds;
 
     // A one-pixel stand-in that names the file the loader reads in its place.
     midp::ReferenceCountedPointer<m3g::Image2D> standIn(new m3g::Image2D());
@@ -1052,8 +1053,8 @@ MeshData RoadData(const Piece& piece)
         if (r > 0)
             m.Quad(2 * int(r - 1), 2 * int(r - 1) + 1, 2 * int(r) + 1, 2 * int(r));
     }
-    // The cars' ground too: its triangles stay as the physics was tuned with, drawn from both
-    // sides (the road is only ever seen from above, so culling would save nothing).
+    // The cars' ground too: its triangles stay as the physics was tuned with. Drawn from both
+    // sides: from a road below, the edge of one above shows its underside.
     m.twoSided = true;
     return m;
 }
@@ -1249,8 +1250,9 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
                 }
         }
     }
-    // Where the road bends tightly the bands of its inner side fold over one another: the
-    // ground is drawn from both sides, as it always was.
+    // Where the road bends tightly the bands of its inner side fold over one another, and from
+    // across a valley, where no land lies under the line of sight, the bands beyond the bank are
+    // seen from below: the ground is drawn from both sides, as it always was.
     m.twoSided = true;
     return m;
 }
@@ -1318,9 +1320,37 @@ void FaceOutward(MeshData& m, size_t first, Inside inside)
 
 } // namespace
 
+void FaceInward(MeshData& m)
+{
+    // Away from a point beyond each triangle, seen from the centre.
+    FaceOutward(m, 0, [](const V3& mid) { return V3{mid.x * 2, mid.y * 2, mid.z * 2}; });
+    m.twoSided = false;
+}
+
 void FaceUp(MeshData& m, size_t first)
 {
     FaceOutward(m, first, [](const V3& mid) { return V3{mid.x, mid.y - 1, mid.z}; });
+}
+
+void InStretches(MeshData& m, int count, double length, const std::function<double(const V3&)>& along)
+{
+    count = std::max(count, 1);
+    std::vector<std::vector<int>> stretches(static_cast<size_t>(count));
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+    {
+        const V3 mid = MiddleOf(m, t);
+        const int k = std::clamp(int(std::floor(along(mid) / (length / count))), 0, count - 1);
+        stretches[size_t(k)].insert(stretches[size_t(k)].end(), m.triangles.begin() + std::ptrdiff_t(t),
+                                    m.triangles.begin() + std::ptrdiff_t(t + 3));
+    }
+    m.triangles.clear();
+    m.stretchEnds.clear();
+    for (const std::vector<int>& stretch : stretches)
+        if (!stretch.empty())
+        {
+            m.triangles.insert(m.triangles.end(), stretch.begin(), stretch.end());
+            m.stretchEnds.push_back(m.triangles.size());
+        }
 }
 
 void BothSides(MeshData& m, size_t first)
@@ -1849,6 +1879,8 @@ struct Writer
     std::string heights;
     // Each piece's scenery meshes (ground and props, stretch by stretch), as the model names them.
     std::vector<std::vector<SceneryMesh>> scenery;
+    // How many stretches each piece's drawn road comes in.
+    std::vector<size_t> roadParts;
 };
 
 bool WriteScene(const Writer& w, const std::filesystem::path& file)
@@ -1903,7 +1935,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
         const std::vector<int> route =
             PieceRoute(d, b, splineNodes, piece.Length(), piece.pathStart, kTrackHalfWidth, kRoadHalfWidth, kLaneOffset, links);
 
-        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_road")});
+        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_road", w.roadParts[size_t(i)])});
         // Every time of day keeps this one group: the variants swap the textures instead.
         std::vector<int> stretches;
         for (const SceneryMesh& mesh : w.scenery[size_t(i)])
@@ -2086,7 +2118,7 @@ MeshData SkyData(double radius)
     const int rim = up * (around + 1), nadir = m.Vertex({0, -radius * 0.5, 0}, 0.5, 0.995);
     for (int i = 0; i < around; ++i)
         m.triangles.insert(m.triangles.end(), {rim + i, rim + i + 1, nadir});
-    m.twoSided = true;
+    FaceInward(m);
     return m;
 }
 
@@ -2119,7 +2151,7 @@ MeshData StarsData()
         }
         m.Quad(corner[0], corner[1], corner[2], corner[3]);
     }
-    m.twoSided = true;
+    FaceInward(m);
     return m;
 }
 
@@ -2223,7 +2255,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     const ForkGround fork(place, place.shortcutLaid, MainRoads(place));
     const Layout layout(place, &fork);
     Writer writer{place, layout, "/published/tracks/" + place.name + "/" + place.name + ".m3g",
-                  "/published/tracks/" + place.name + "/" + place.name + "_heights.sb", {}};
+                  "/published/tracks/" + place.name + "/" + place.name + "_heights.sb", {}, {}};
 
     // Textures, one file a surface and time of day.
     const int skyline = place.name == "desert" ? 1 : 2;
@@ -2278,7 +2310,11 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         // the main road where they meet, the main road with the rows left out that lie on its
         // surface as laid.
         const MeshData driven = piece.shortcut ? ShortcutData(piece, 0.0) : RoadData(piece), walls = WallData(layout, piece);
-        const MeshData roadData = piece.shortcut ? ShortcutData(piece, kForkSink) : DrawnRoad(driven, 2, kDrawnRoadTolerance);
+        MeshData roadData = piece.shortcut ? ShortcutData(piece, kForkSink) : DrawnRoad(driven, 2, kDrawnRoadTolerance);
+        // In the scenery's stretches, which the culler draws only while in view.
+        InStretches(roadData, stretchesOf(piece), piece.Length(),
+                    [&piece](const V3& p) { return piece.line->Nearest(p.x, p.z, piece.from, piece.to, nullptr) - piece.from; });
+        writer.roadParts.push_back(roadData.stretchEnds.size());
         model->AddChild(MakeMesh(piece.name + "_road", roadData, road).get());
         model->AddChild(MakeMesh(piece.name + "_roadbed", driven, road).get());
         model->AddChild(MakeMesh(piece.name + "_walls", walls, scenery).get());

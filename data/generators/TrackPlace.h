@@ -251,16 +251,29 @@ struct MeshData
         return int(points.size()) - 1;
     }
     void Quad(int a, int b, int c, int d) { triangles.insert(triangles.end(), {a, b, c, a, c, d}); }
+    // Where each stretch of the triangle list ends (indices into triangles); none: the mesh is
+    // one stretch. Each stretch is a part of the mesh of its own, which the culler shows or
+    // hides by the part's box (InStretches).
+    std::vector<size_t> stretchEnds;
     // The renderer draws only the side of a triangle its corners go round anticlockwise, seen
-    // from that side (back faces are culled): closed shapes turn their outside that way and
-    // open ones (boards, fronds) are laid both ways round. A two-sided mesh (the sky, seen
-    // from within, where culling saves nothing) is drawn from both sides as it stands.
+    // from that side (back faces are culled): closed shapes turn their outside that way, open
+    // ones (boards, fronds) are laid both ways round, and the sky faces its centre. A two-sided
+    // mesh is drawn from both sides as it stands: a road (from a road below, the edge of one
+    // above shows its underside) and the ground beyond it (seen from across a valley).
     bool twoSided = false;
 };
 
 // Turns the triangles from index `first` of m.triangles on (a multiple of three) so that their
-// front faces up: roads, ground, water, which are only ever seen from above.
+// front faces up: land and water seen only from above.
 void FaceUp(MeshData& m, size_t first = 0);
+// Turns every triangle to face the origin and culls back faces: the sky and the stars, carried
+// round the camera, are only ever seen from within.
+void FaceInward(MeshData& m);
+// Orders the triangles into `count` stretches of equal length along a piece `length` metres
+// long, each triangle into the stretch its middle lies in (`along` gives the distance along the
+// piece of a point), keeping their order within a stretch, and marks the stretches' ends. The
+// same triangles, so stretches meet as the whole did.
+void InStretches(MeshData& m, int count, double length, const std::function<double(const V3&)>& along);
 // Lays the triangles from index `first` on a second time the other way round, so that an open
 // shape (a board, a frond, a blade) shows from both sides while back faces are culled.
 void BothSides(MeshData& m, size_t first);
@@ -332,8 +345,7 @@ constexpr double kForkSinkTaper = 2.0;
 // apart, and a vertex at each line of the section; near the main road a row every metre and a
 // vertex every 1.5 m across at most, so that every drawn triangle over the main road lies
 // wholly under it. The road texture spans the whole surface across (u) and runs on along the
-// path from vStart (v: 8 m a tile). Drawn from both sides: the road is only ever seen from
-// above, so culling would save nothing.
+// path from vStart (v: 8 m a tile). Drawn from both sides, as every road is.
 MeshData ForkedRoadData(double length, const std::vector<double>& across, double step, double vStart, uint32_t colour,
                         const std::function<V3(double, double)>& surface,
                         const std::function<double(double, double)>& mainGap, double mainHalfWidth, double sink = kForkSink);

@@ -138,7 +138,7 @@ const std::vector<double> kAcross{-kTrackHalfWidth, -kRoadHalfWidth, kRoadHalfWi
 // The road of a stretch as a strip across the whole surface, a row every few metres, following
 // the ground across as well as along; the road texture runs on along the path (v: 8 m a tile).
 // The cars' ground too: its triangles stay as the physics was tuned with, drawn from both sides
-// (the road is only ever seen from above, so culling would save nothing). Where the shortcut
+// as the places' roads are. Where the shortcut
 // forks off and rejoins, this is only its driven surface: what is drawn of it is ShortcutData.
 MeshData RoadData(const Piece& piece, uint32_t colour)
 {
@@ -211,14 +211,20 @@ std::vector<std::pair<V3, V3>> Roadside(const std::vector<Piece>& pieces, size_t
     return feet;
 }
 
-// White posts with a red reflector band, 0.6 m square and 1.2 m tall.
+// White posts with a red reflector band, 0.6 m square and 1.2 m tall: closed boxes, as drawn.
 MeshData PostsData(const std::vector<Piece>& pieces, size_t own)
 {
     MeshData m;
     for (const auto& [foot, inwards] : Roadside(pieces, own, 30.0))
         place::Box(m, foot, 0, 0.3, 0.6, 0.3, place::kPostCell);
-    // The posts are the cars' walls too: their triangles keep the order the physics was tuned
-    // with (each turned back from facing out), and they are drawn from both sides.
+    return m;
+}
+
+// The posts as the cars' walls: their triangles keep the order the physics was tuned with (each
+// turned back from facing out).
+MeshData PostWallsData(const std::vector<Piece>& pieces, size_t own)
+{
+    MeshData m = PostsData(pieces, own);
     for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
         std::swap(m.triangles[t + 1], m.triangles[t + 2]);
     m.twoSided = true;
@@ -340,6 +346,20 @@ constexpr float kLandStep = 1.0f / 64.0f;
 int StretchCount(const Piece& piece)
 {
     return std::max(1, int(std::lround(piece.stretch.length / kStretchLength)));
+}
+
+// How far along the piece its centre line comes nearest to p (to a quarter of a metre).
+double Along(const Piece& piece, const V3& p)
+{
+    double best = 1e18, along = 0;
+    for (double d = 0; d <= piece.stretch.length; d += 0.25)
+    {
+        const V3 c = piece.stretch.point(d);
+        const double gap = std::hypot(c.x - p.x, c.z - p.z);
+        if (gap < best)
+            best = gap, along = d;
+    }
+    return along;
 }
 
 // The stretch of the piece nearest to (x, z).
@@ -555,8 +575,9 @@ void AddCheckpointRoute(D& d, std::vector<int>& roots)
 
 // stretches: by piece, the land, beach and scenery meshes of its stretches that have any
 // triangles ("land_0", "props_3", ...; the model names them after the piece).
-bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<SceneryMesh>>& stretches, double mainLength,
-                double shortcutStart, double shortcutEnd, const std::filesystem::path& descriptions)
+bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<SceneryMesh>>& stretches,
+                const std::vector<size_t>& roadParts, double mainLength, double shortcutStart, double shortcutEnd,
+                const std::filesystem::path& descriptions)
 {
     D d;
     const int mainCount = 7;
@@ -605,12 +626,12 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
         const std::vector<int> route =
             PieceRoute(d, b, splineNodes, piece.stretch.length, piece.pathStart, kTrackHalfWidth, kRoadHalfWidth, kLaneOffset, links);
 
-        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road")});
+        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road", roadParts[i])});
         const int wet = d.Actor("track_night1", {d.Transform(0, 0, 0)},
-                                {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet")})});
+                                {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet", roadParts[i])})});
         // The storm's rain leaves the road as wet as the night's dew.
         const int rain = d.Actor("track_storm1", {d.Transform(0, 0, 0)},
-                                 {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet")})});
+                                 {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet", roadParts[i])})});
         // By day the posts stand beside the road, by night the lamps and their pools of light;
         // the land and the scenery around the piece are in both.
         auto scenery = [&](const char* group, std::vector<const char*> roadside) {
@@ -626,7 +647,8 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
             }
             return d.Actor(group, {d.Transform(0, 0, 0), d.Component("NodeComponent", {})}, children);
         };
-        const int day = scenery("scen_day1", {"posts"});
+        // The posts are drawn as closed boxes; the walls' copy faces inwards.
+        const int day = scenery("scen_day1", {"posts_drawn"});
         const int night = scenery("scen_night1", {"lamps", "pools"});
         const int ground = d.Actor("collision_ground", {d.Transform(0, 0, 0)},
                                    {d.Actor("mesh", {MeshShape(d, kModel, piece.name + "_roadbed",
@@ -914,6 +936,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
             signs[which].push_back(prop);
     }
     std::vector<std::vector<SceneryMesh>> stretches(pieces.size());
+    std::vector<size_t> roadParts(pieces.size());
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
     for (size_t i = 0; i < pieces.size(); ++i)
     {
@@ -927,14 +950,20 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         // The wet road is darker and bluer under the same texture. The shortcut's drawn road is not
         // the cars' ground: that is "_roadbed".
         // The main roads are drawn with the rows (and the lines across) left out that lie on
-        // their surface as laid.
+        // their surface as laid; the roads are drawn seen from above.
+        // Both in the stretches of the land and the scenery, which the culler draws only while in
+        // view.
         for (const auto& [suffix, colour] : {std::pair{"_road", 0xFFFFFFFFu}, std::pair{"_road_wet", 0xFF9498ACu}})
-            model->AddChild(place::MakeMesh(piece.name + suffix,
-                                            piece.shortcut ? ShortcutData(pieces, piece, colour)
-                                                           : place::DrawnRoad(RoadData(piece, colour), kAcross.size(), place::kDrawnRoadTolerance),
-                                            Texture("road")).get());
+        {
+            MeshData drawn = piece.shortcut ? ShortcutData(pieces, piece, colour)
+                                            : place::DrawnRoad(RoadData(piece, colour), kAcross.size(), place::kDrawnRoadTolerance);
+            place::InStretches(drawn, StretchCount(piece), piece.stretch.length, [&piece](const V3& p) { return Along(piece, p); });
+            roadParts[i] = drawn.stretchEnds.size();
+            model->AddChild(place::MakeMesh(piece.name + suffix, drawn, Texture("road")).get());
+        }
         model->AddChild(place::MakeMesh(piece.name + "_roadbed", RoadData(piece, 0xFFFFFFFF), Texture("road")).get());
-        model->AddChild(place::MakeMesh(piece.name + "_posts", filled(PostsData(pieces, i)), Texture("scenery")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_posts", filled(PostWallsData(pieces, i)), Texture("scenery")).get());
+        model->AddChild(place::MakeMesh(piece.name + "_posts_drawn", filled(PostsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_stops", filled(SignStopsData(signs[i])), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_lamps", filled(LampsData(pieces, i)), Texture("scenery")).get());
         model->AddChild(place::MakeMesh(piece.name + "_pools", filled(PoolsData(pieces, i)), Texture("scenery"), false, true).get());
@@ -981,7 +1010,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         sections.push_back({piece.name, piece.stretch.point, piece.stretch.length, Ground});
     if (!place::WriteHeightMaps(sections, kTrackHalfWidth, descriptions / "coast_heights.json"))
         return false;
-    return WriteScene(pieces, stretches, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(root, descriptions) &&
+    return WriteScene(pieces, stretches, roadParts, mainLength, shortcutStart, shortcutEnd, descriptions) && WriteVariants(root, descriptions) &&
            WriteTrafficCars(descriptions);
 }
 

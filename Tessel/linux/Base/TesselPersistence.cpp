@@ -54,6 +54,16 @@ bool writeFile(const std::string& path, const plat::Value::Bytes& bytes)
            file.Commit();
 }
 
+// A key read from a file, fit for a log line: damage can make it any bytes of any length.
+std::string printableKey(const std::string& key)
+{
+    constexpr size_t kLongest = 48;
+    std::string text;
+    for (size_t i = 0; i < key.size() && i < kLongest; ++i)
+        text += key[i] >= 0x20 && key[i] < 0x7F ? key[i] : '?';
+    return key.size() > kLongest ? text + "..." : text;
+}
+
 std::string storageText(int storage)
 {
     const char* name = TesselPersistenceImpl::storageName(storage);
@@ -370,7 +380,7 @@ void TesselPersistenceImpl::loadPersistenceData()
                     "Incompatible persistence data with version %d found for id[%s] from storage %s, expect version %d, skip it",
                     static_cast<int>(version), m_identifier.c_str(), storageText(m_storage).c_str(),
                     static_cast<int>(kVersion));
-        setAside(data);
+        setAside(data, "is of another version");
         return;
     }
 
@@ -400,43 +410,49 @@ void TesselPersistenceImpl::loadPersistenceData()
     {
         log.writeBy(TesselLogLevel::kError, this, "Fail to load persistence file for id[%s] in storage %s, invalid content",
                     m_identifier.c_str(), storageText(m_storage).c_str());
-        setAside(data);
+        setAside(data, "holds no content that reads");
         return;
     }
+    // Every value is read once now, not first when asked for: a store that cannot be read
+    // whole (a flipped bit inside one value) keeps the values that read, and the whole file as
+    // it was is set aside before the next save writes the store without the others.
+    std::string unreadable;
     for (const auto& [key, archived] : content.asDictionary())
-        m_content[key] = archived.asData();
+    {
+        plat::Value value;
+        std::string why;
+        if (plat::KeyedUnarchiver::unarchiveRoot(archived.asData().data(), archived.asData().size(), value, why))
+            m_content[key] = archived.asData();
+        else
+            unreadable += (unreadable.empty() ? "" : ", ") + printableKey(key);
+    }
+    if (!unreadable.empty())
+        setAside(data, "cannot be read whole (the values of " + unreadable + " do not read); the others are kept");
     log.writeBy(TesselLogLevel::kDebug, this, "Persistence file for id[%s] restored from storage %s", m_identifier.c_str(),
                 storageText(m_storage).c_str());
 }
 
-// Unreadable data stays where a person can recover it: the next save would overwrite it.
-void TesselPersistenceImpl::setAside(const Bytes& data)
+// Unreadable data stays where a person can recover it: the next save would overwrite it. A
+// store file is moved aside whole, as it was, and named with why.
+void TesselPersistenceImpl::setAside(const Bytes& data, const std::string& why)
 {
     TesselLog& log = TesselLog::shared();
-    bool kept;
-    std::string where;
-    if (m_storage == kTesselStorageKeychain)
+    if (m_storage != kTesselStorageKeychain)
     {
-        where = m_identifier + kSetAsideSuffix;
-        kept = TesselKeychainWrapper::writeData(data, where, m_accessGroup);
+        TesselUtility::setAsideStoredFile(getPersistencePath(m_identifier, m_storage),
+                                          "(the store of id[" + m_identifier + "] in storage " +
+                                              storageText(m_storage) + ") " + why);
+        return;
     }
+    const std::string where = m_identifier + kSetAsideSuffix;
+    if (TesselKeychainWrapper::writeData(data, where, m_accessGroup))
+        log.writeBy(TesselLogLevel::kError, this,
+                    "Unreadable persistence data for id[%s] in storage %s (%s) set aside as %s", m_identifier.c_str(),
+                    storageText(m_storage).c_str(), why.c_str(), where.c_str());
     else
-    {
-        // A bounded number of copies: an older one is never overwritten, the oldest dropped.
-        const std::string path = getPersistencePath(m_identifier, m_storage);
-        std::string dropped;
-        where = plat::PlayerFiles::setAside(path, kSetAsideSuffix, TesselUtility::kMaxSetAsideCopies, dropped);
-        kept = !where.empty();
-        if (!dropped.empty())
-            log.writeBy(TesselLogLevel::kWarn, this, "Dropped the oldest set-aside copy %s (at most %d are kept)",
-                        dropped.c_str(), TesselUtility::kMaxSetAsideCopies);
-    }
-    if (kept)
-        log.writeBy(TesselLogLevel::kError, this, "Unreadable persistence data for id[%s] in storage %s set aside as %s",
-                    m_identifier.c_str(), storageText(m_storage).c_str(), where.c_str());
-    else
-        log.writeBy(TesselLogLevel::kError, this, "Cannot set aside unreadable persistence data for id[%s] in storage %s",
-                    m_identifier.c_str(), storageText(m_storage).c_str());
+        log.writeBy(TesselLogLevel::kError, this,
+                    "Cannot set aside unreadable persistence data for id[%s] in storage %s (%s)", m_identifier.c_str(),
+                    storageText(m_storage).c_str(), why.c_str());
 }
 
 bool TesselPersistenceImpl::encryption()

@@ -13,7 +13,8 @@
 //
 // Data that cannot be read (damaged, another version, another key) restores as an empty
 // store; the file (or keychain item) is first set aside as "<name>.bad", so the next save
-// does not destroy it.
+// does not destroy it. A store whose values do not all read (a flipped bit inside one) keeps
+// those that do, and its file is set aside whole the same way.
 //
 // Threads: stores are used from several threads; each store's operations hold its own
 // recursive lock; the service holds its lock while it calls into a store, never the reverse.
@@ -106,7 +107,7 @@ private:
     void putValue(const plat::Value& value, const std::string& key);
     bool savePersistenceData();
     void loadPersistenceData();
-    void setAside(const Bytes& data);
+    void setAside(const Bytes& data, const std::string& why);
     std::map<std::string, Bytes> contentCopy();
 
     std::recursive_mutex m_lock; // guards everything below

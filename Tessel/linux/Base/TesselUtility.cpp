@@ -294,6 +294,26 @@ bool readUserDefaults(const std::string& path, plat::Value::Dictionary& entries)
         TesselUtility::setAsideStoredFile(path, "is not a JSON map (" + why + ")");
         return false;
     }
+    // Read whole or not at all: a flipped bit that leaves the JSON whole can still break a key
+    // or a value's text, which would otherwise be taken, or dropped at the next write, quietly.
+    for (const auto& entry : map.asDictionary())
+    {
+        const std::string& key = entry.first;
+        const plat::Value& value = entry.second;
+        const bool known = std::find_if(std::begin(TesselUtility::kUserDefaultsKeys),
+                                        std::end(TesselUtility::kUserDefaultsKeys), [&key](const char* name) {
+                                            return key == name;
+                                        }) != std::end(TesselUtility::kUserDefaultsKeys);
+        const char* fault = !known                                        ? "holds a key the services never write"
+                            : !value.isString()                           ? "holds a value that is not a text"
+                            : !plat::Value::isValidUtf8(value.asString()) ? "holds a text that is not UTF-8"
+                                                                          : nullptr;
+        if (fault)
+        {
+            TesselUtility::setAsideStoredFile(path, std::string(fault) + " (damaged?)");
+            return false;
+        }
+    }
     entries = map.asDictionary();
     return true;
 }
@@ -315,9 +335,10 @@ bool TesselUtility::setAsideStoredFile(const std::string& path, const std::strin
     std::string dropped;
     const std::string kept = plat::PlayerFiles::setAside(path, ".bad", kMaxSetAsideCopies, dropped);
     TesselLog& log = TesselLog::shared();
+    // At the level of the set-aside line itself, which the default log shows.
     if (!dropped.empty())
-        log.write(TesselLogLevel::kWarn, "Dropped the oldest set-aside copy %s (at most %d are kept).", dropped.c_str(),
-                  kMaxSetAsideCopies);
+        log.write(TesselLogLevel::kError, "Dropped the oldest set-aside copy %s (at most %d are kept).",
+                  dropped.c_str(), kMaxSetAsideCopies);
     if (kept.empty())
     {
         log.write(TesselLogLevel::kError, "%s %s and cannot be set aside; the services go on without it.", path.c_str(),
@@ -331,7 +352,12 @@ bool TesselUtility::setAsideStoredFile(const std::string& path, const std::strin
 
 void TesselUtility::makeStoredTreePrivate(const std::string& path)
 {
-    plat::PlayerFiles::tighten(path);
+    // Said at the level the default log shows: the stores written there will not be kept.
+    for (const std::string& readOnly : plat::PlayerFiles::tighten(path))
+        TesselLog::shared().write(TesselLogLevel::kError,
+                                  "%s is read-only as its owner made it and stays so; the services cannot keep what "
+                                  "they store there.",
+                                  readOnly.c_str());
 }
 
 plat::Value TesselUtility::zaphLoadDataWithKey(const plat::Value& key, bool fromCacheDir)

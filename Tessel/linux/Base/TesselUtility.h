@@ -62,8 +62,15 @@ public:
     static plat::Value zaphLoadDataWithKey(const plat::Value& key, bool fromCacheDir);
 
     // The application's preferences (the user defaults): the JSON map "Preferences.json" in
-    // the documents folder, read anew on every call; absent for a missing key or file.
+    // the documents folder, read anew on every call; absent for a missing key or file. A file
+    // that does not read whole as the services write it (not a JSON map, a key they never
+    // write, a value that is not UTF-8 text) is named in the log and set aside first.
     static constexpr const char* kUserDefaultsFile = "Preferences.json";
+    // The keys the services keep in it, each a text: the cross-promotion tags (as JSON), the
+    // custom backend endpoint and environment name.
+    static constexpr const char* kUserDefaultsKeys[] = {"TesselTargetedCrossPromotion",
+                                                        "TesselCustomizedBrivoxServerEndpointUrl",
+                                                        "TesselCustomizedBrivoxServerEnvironmentName"};
     static plat::Value userDefaultsValue(const std::string& key);
     // Writes (an absent value: removes) one key, replacing the file in one step; false when
     // it cannot be written. An unreadable file is replaced by a map of this key alone.

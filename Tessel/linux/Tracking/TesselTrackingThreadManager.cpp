@@ -90,12 +90,22 @@ int g_instanceCount = 0;
 TesselTrackingThreadManager::TesselTrackingThreadManager() : m_state(std::make_shared<State>())
 {
     std::shared_ptr<State> state = m_state;
-    std::thread([state] { state->run(); }).detach();
+    m_worker = std::thread([state] { state->run(); });
 }
 
 TesselTrackingThreadManager::~TesselTrackingThreadManager()
 {
     shutdown();
+    // The worker is joined, so that no thread of the services outlives their end (one still
+    // leaving while the process exits races with everything that runs at exit). Released on
+    // the worker itself, the manager lets it end on its own: it returns right after this.
+    if (m_worker.joinable())
+    {
+        if (m_worker.get_id() == std::this_thread::get_id())
+            m_worker.detach();
+        else
+            m_worker.join();
+    }
 }
 
 std::shared_ptr<TesselTrackingThreadManager> TesselTrackingThreadManager::acquireInstance()

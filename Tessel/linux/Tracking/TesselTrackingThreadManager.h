@@ -3,13 +3,15 @@
 // converted and stored, uploads prepared and timers fired there, one task at a time, so the
 // trackers' state needs no locks of its own. The shared manager lives while anyone holds it
 // (acquireInstance / releaseInstance); the last release ends it, and a later acquire makes a
-// new manager with a new queue. Tasks already queued when it ends still run; timers do not.
+// new manager with a new queue. Tasks already queued when it ends still run, and its end waits
+// for them (the worker is joined); timers do not run.
 //
 // Threads: any thread may acquire, release, queue and start or cancel timers. A task on the
 // queue that asks to wait for another task runs it at once instead (it would wait for itself).
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 class TesselTrackingThreadManager
 {
@@ -38,4 +40,5 @@ private:
     struct State;
     TesselTrackingThreadManager();
     std::shared_ptr<State> m_state;
+    std::thread m_worker; // joined by the destructor
 };

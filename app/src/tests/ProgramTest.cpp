@@ -112,11 +112,11 @@ TEST_F(ProgramTest, TheReadmeAndTheUsageNameTheSameOptions)
 TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)
 {
     const std::vector<std::string> bad[] = {
-        {"--size", "10x10junk"}, {"--size", "10x"},      {"--size", "x10"},   {"--size", "0x10"},
-        {"--size", "+10x10"},    {"--size", " 10x10"},   {"--size", "10x-1"}, {"--size", "99999999999x1"},
-        {"--frames", "5x"},      {"--frames", "-1"},     {"--frames", " 5"},  {"--frames", ""},
-        {"--colour", "12345G"},  {"--colour", "1000000"}, {"--colour", "+ff"},
-        {"--screen", "0"},       {"--screen", "16x"},    {"--screen", "4294967312"},
+        {"--size", "10x10junk"},  {"--size", "10x"},       {"--size", "x10"},   {"--size", "0x10"},
+        {"--size", "+10x10"},     {"--size", " 10x10"},    {"--size", "10x-1"}, {"--size", "99999999999x1"},
+        {"--frames", "5x"},       {"--frames", "-1"},      {"--frames", " 5"},  {"--frames", ""},
+        {"--colour", "12345G"},   {"--colour", "1000000"}, {"--colour", "+ff"}, {"--colour", "fff"},
+        {"--colour", "0x12ab"},   {"--screen", "0"},       {"--screen", "16x"}, {"--screen", "4294967312"},
         {"--race-seconds", "5x"},
     };
     for (const std::vector<std::string>& arguments : bad)
@@ -125,6 +125,31 @@ TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)
         const Outcome o = Run(arguments);
         EXPECT_EQ(o.code, 2);
         EXPECT_NE(o.err.find("bad option " + arguments[0]), std::string::npos) << o.err;
+    }
+}
+
+// A word of any length in a message is cut short: the option, the value, the event's id, the
+// timeline's line; the message still names the option and says what is wrong.
+TEST_F(ProgramTest, LongWordsAreCutShortInMessages)
+{
+    const std::string longWord(100000, 'x');
+    const std::filesystem::path timeline = mFolder / "long.timeline";
+    std::ofstream(timeline) << "1 tap " << longWord << "\n1 " << longWord << "\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--" + longWord}, "velmor: unknown option --xxx"},
+        {{"--size", longWord}, "velmor: bad option --size xxx"},
+        {{"--event", longWord, "--size", "16x8"}, "velmor: --event xxx"},
+        {{"--timeline", timeline.string(), "--frames", "5", "--size", "16x8"},
+         "line 2: unknown event '" + longWord.substr(0, 40)},
+    };
+    for (const auto& [arguments, message] : cases)
+    {
+        SCOPED_TRACE(message);
+        const Outcome o = Run(arguments);
+        EXPECT_NE(o.code, 0);
+        EXPECT_NE(o.err.find(message), std::string::npos) << o.err.substr(0, 500);
+        EXPECT_LT(o.err.size(), 20000u) << "the word is not echoed whole";
+        EXPECT_NE(o.err.find(" characters)"), std::string::npos) << o.err.substr(0, 500);
     }
 }
 
@@ -618,6 +643,9 @@ TEST_F(ProgramTest, InputOptionsThatCannotBeMetAreRefused)
         {"--no-draw", "--menu"}, // nothing drawn is for race runs
         {"--no-draw", "--event", "racer_e01_coast_roadrace", "--every", "10"},
         {"--no-draw", "--event", "racer_e01_coast_roadrace", "--window"},
+        {"--audit", "5"},                        // measures nothing without a race
+        {"--backend-ca", input.string()},        // trusts nothing without a backend
+        {"--event", "--output", input.string()}, // the option has no value: "--output" is the next option
     };
     for (const std::vector<std::string>& arguments : bad)
     {
@@ -631,9 +659,11 @@ enum class Damage
 {
     Empty,  // a file of no bytes
     Cut,    // the first half of the file
+    EndCut, // the file without its last line (a text cut where its end was)
     Folder, // a folder, holding a file, in its place
     Fifo,   // a FIFO in its place: a reader that opens it blindly waits for ever
-    Huge    // the file's bytes followed by 3 GiB of nothing (a sparse file)
+    Huge,   // the file's bytes followed by 3 GiB of nothing (a sparse file)
+    Flipped // the file's bytes with one bit flipped in every 500 (from the eighth byte on)
 };
 
 const char* DamageName(Damage damage)
@@ -642,9 +672,11 @@ const char* DamageName(Damage damage)
     {
     case Damage::Empty: return "empty";
     case Damage::Cut: return "cut";
+    case Damage::EndCut: return "without its last line";
     case Damage::Folder: return "a folder";
     case Damage::Fifo: return "a FIFO";
     case Damage::Huge: return "huge";
+    case Damage::Flipped: return "bit-flipped";
     }
     return "?";
 }
@@ -658,6 +690,12 @@ void Damaged(const std::filesystem::path& path, Damage damage, const std::string
     {
     case Damage::Empty: std::ofstream(path, std::ios::binary).flush(); break;
     case Damage::Cut: std::ofstream(path, std::ios::binary) << original.substr(0, original.size() / 2); break;
+    case Damage::EndCut: {
+        const size_t end = original.find_last_not_of('\n');
+        const size_t line = end == std::string::npos ? std::string::npos : original.rfind('\n', end);
+        std::ofstream(path, std::ios::binary) << original.substr(0, line == std::string::npos ? 0 : line + 1);
+        break;
+    }
     case Damage::Folder:
         std::filesystem::create_directories(path);
         std::ofstream(path / "inside", std::ios::binary) << "kept";
@@ -667,6 +705,13 @@ void Damaged(const std::filesystem::path& path, Damage damage, const std::string
         std::ofstream(path, std::ios::binary) << original;
         std::filesystem::resize_file(path, original.size() + (uintmax_t(3) << 30));
         break;
+    case Damage::Flipped: {
+        std::string bytes = original;
+        for (size_t at = 7; at < bytes.size(); at += 500)
+            bytes[at] = char(bytes[at] ^ 1);
+        std::ofstream(path, std::ios::binary) << bytes;
+        break;
+    }
     }
 }
 
@@ -696,8 +741,10 @@ std::filesystem::path MirrorData(const std::filesystem::path& into, const std::f
 // Every damaged file the program reads is named in a message. A damaged player's file (the
 // save, the preferences, a services store) is set aside and the game starts without it: the
 // race run does its job and ends with 0. A damaged file of the game's own data that the game
-// cannot go on without ends the run at once with 1, naming it, instead of waiting for a step
-// that never comes.
+// cannot go on without (its description, layouts, main menu scene, main font, walk, a track's
+// model) ends the run at once with 1, naming it (by its path on disk where the row says so),
+// instead of waiting for a step that never comes or running on without it; one the game can
+// do without (a string table) is named and the run goes on.
 TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
 {
     struct Case
@@ -707,19 +754,59 @@ TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
         std::string message;   // in the run's error output
         std::string setAside;  // the copy's name beside the file; empty for the game's own data
         int code;
+        bool named = false;                      // the message names the file by its path on disk
+        std::vector<std::string> arguments = {}; // the run instead of the default one
     };
     const std::vector<Damage> all = {Damage::Empty, Damage::Cut, Damage::Folder, Damage::Fifo, Damage::Huge};
     const std::vector<Damage> notAFile = {Damage::Folder, Damage::Fifo, Damage::Huge};
+    const std::vector<std::string> coastRace = {
+        "--event",  "racer_e01_coast_roadrace", "--race-seconds", "0.5", "--no-draw",
+        "--output", (mFolder / "out").string()};
     const Case cases[] = {
         {"documents/var/velmor_save.sb", all, "save: /var/velmor_save.sb ", ".damaged", 0},
         {"documents/Preferences.json", notAFile, "Preferences.json ", ".bad", 0},
+        {"documents/Preferences.json",
+         {Damage::Flipped},
+         "Preferences.json holds a key the services never write",
+         ".bad",
+         0},
         {"documents/Tessel/live/persistence/[COMPONENT]com.korv.tessel.tracking.eventwrangler.dat", notAFile,
          "[COMPONENT]com.korv.tessel.tracking.eventwrangler.dat is ", ".bad", 0},
-        {"published/game/game.prefabs.sb", all, "the game description /published/game/game.prefabs.sb did not load", "", 1},
-        {"published/layoutdata/layouts.xml.sb", all, "the layout data /published/layoutdata/layouts.xml.sb does not load",
-         "", 1},
-        {"published/scenes/main_menu.scene.sb", {Damage::Empty, Damage::Fifo},
-         "the main menu's scene /published/scenes/main_menu.scene.sb did not load", "", 1},
+        {"documents/Tessel/live/persistence/[COMPONENT]com.korv.tessel.trackingimpl.brivox.dat",
+         {Damage::Flipped},
+         "[COMPONENT]com.korv.tessel.trackingimpl.brivox.dat (the store of id[",
+         ".bad",
+         0},
+        {"published/tracks/coast/coast.m3g",
+         {Damage::Empty, Damage::Cut, Damage::Flipped},
+         "the track model",
+         "",
+         1,
+         true,
+         coastRace},
+        {"published/fonts/DroidSans.ttf",
+         {Damage::Empty, Damage::Cut, Damage::Flipped},
+         " is missing, empty or damaged (its text would be drawn as boxes)",
+         "",
+         1,
+         true},
+        {"published/walk/terms.timeline", {Damage::Empty}, ": it has no steps (empty or cut)", "", 1, true},
+        {"published/walk/tutorial.timeline", {Damage::EndCut}, ": it does not end with its quit step", "", 1, true},
+        {"published/stringdata/ENG_US/vlm_quor_vane_iphone.bin",
+         {Damage::Cut},
+         " did not load (missing or damaged)",
+         "",
+         0,
+         true},
+        {"published/game/game.prefabs.sb", all, "the game description /published/game/game.prefabs.sb did not load", "",
+         1},
+        {"published/layoutdata/layouts.xml.sb", all,
+         "the layout data /published/layoutdata/layouts.xml.sb does not load", "", 1},
+        {"published/scenes/main_menu.scene.sb",
+         {Damage::Empty, Damage::Fifo},
+         "the main menu's scene /published/scenes/main_menu.scene.sb did not load",
+         "",
+         1},
     };
     // A first run leaves a save and the services' stores to damage.
     const std::filesystem::path first = mFolder / "first";
@@ -760,20 +847,33 @@ TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
             // The game's own data: the whole game from its start, whose walk would wait for
             // a screen that never comes.
             if (c.setAside.empty())
+            {
                 arguments = {"--size", "480x320", "--output", (mFolder / "out").string()};
+            }
+            if (!c.arguments.empty())
+            {
+                arguments = c.arguments;
+            }
             const Outcome o = Run(arguments, environment);
             EXPECT_EQ(o.code, c.code) << o.err.substr(0, 3000);
             EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err.substr(0, 3000);
+            if (c.named)
+            {
+                EXPECT_NE(o.err.find(path.string()), std::string::npos) << path << "\n" << o.err.substr(0, 3000);
+            }
             if (!c.setAside.empty())
             {
                 EXPECT_TRUE(std::filesystem::exists(path.string() + c.setAside)) << path;
             }
-            // At once: before a step of the walk would time out (60 s of frames after the intro).
+            // At once: before a step of the walk would time out (60 s of frames after the intro),
+            // or before the first frame (a walk that cannot be read).
             if (c.code != 0)
             {
                 const size_t drawn = o.out.find("velmor: ");
-                ASSERT_NE(drawn, std::string::npos) << o.out;
-                EXPECT_LT(std::stoull(o.out.substr(drawn + 8)), 3000u) << o.out;
+                if (drawn != std::string::npos)
+                {
+                    EXPECT_LT(std::stoull(o.out.substr(drawn + 8)), 3000u) << o.out;
+                }
             }
             // The next case starts from the first run's files and the real data.
             std::filesystem::remove_all(mFolder / "data");
@@ -784,6 +884,35 @@ TEST_F(ProgramTest, DamagedFilesAreNamedAndEndTheRunOnlyWhenItCannotGoOn)
                                       std::filesystem::copy_options::recursive);
         }
     }
+}
+
+// A save that cannot be written (a folder stands where its new file goes) says so by the file's
+// path and never claims the changes are kept; the run's last lines say the progress is not
+// saved and it ends with 1. With the way clear, the next run saves and ends with 0.
+TEST_F(ProgramTest, AFailedSaveIsSaidAtTheEndAndFailsTheRun)
+{
+    const std::filesystem::path blocker = mFolder / "var" / "velmor_save.sb.tmp";
+    std::filesystem::create_directories(blocker);
+    const std::vector<std::string> saving = {"--debug",  "Cheats/Progression/Complete Events/3-Star All",
+                                             "--frames", "60",
+                                             "--size",   "16x8",
+                                             "--output", (mFolder / "out").string()};
+    const std::string file = (mFolder / "var" / "velmor_save.sb").string();
+    const Outcome failed = Run(saving);
+    EXPECT_EQ(failed.code, 1) << failed.err;
+    EXPECT_NE(failed.err.find("save: writing " + file + " failed"), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err.find("kept"), std::string::npos) << failed.err;
+    const std::string end = "velmor: the game's progress is not saved: the last save, to " + file + ", failed";
+    const size_t said = failed.err.rfind(end);
+    ASSERT_NE(said, std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err.find("save:", said), std::string::npos) << "the last of the save's lines";
+    EXPECT_NE(failed.out.find("exit code 1"), std::string::npos) << failed.out;
+
+    std::filesystem::remove_all(blocker);
+    const Outcome saved = Run(saving);
+    EXPECT_EQ(saved.code, 0) << saved.err;
+    EXPECT_EQ(saved.err.find("not saved"), std::string::npos) << saved.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 } // namespace

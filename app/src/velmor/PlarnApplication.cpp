@@ -273,13 +273,20 @@ void PlarnApplication::Shutdown()
     if (mEngineStarted)
     {
         EngineAccelerometer().Shutdown();
-        zo::IApplication::Finish();
-        // The shutdown pass ends the sound manager with the other engine singletons.
-        zo::System::Shutdown();
-        mSoundTimer.reset();
-        zo::ShutdownFreeType(); // the pass has destroyed every font
-        zo::Platform::GetPlatform()->Shutdown();
-        zo::gles::Init(1, nullptr); // the display's context goes with the display
+        // The end's one order, whatever ended the run: no loader starts any more, and the
+        // loader, start-up and worker threads are stopped and waited for; then the application
+        // goes with its layers and caches, then the engine's singletons (the shutdown pass ends
+        // the sound manager with them), and the host after this module. A thread that does not
+        // end leaves the engine standing: destroyed under a running loader it would crash.
+        if (zo::System::StopThreads())
+        {
+            zo::IApplication::Finish();
+            zo::System::Shutdown();
+            mSoundTimer.reset();
+            zo::ShutdownFreeType(); // the pass has destroyed every font
+            zo::Platform::GetPlatform()->Shutdown();
+            zo::gles::Init(1, nullptr); // the display's context goes with the display
+        }
         mEngineStarted = false;
     }
     gHasFocus = false;

@@ -1,5 +1,6 @@
 #include "zo/FatalLoadFailure.h"
 
+#include "zo/IThread.h"
 #include "zo/log/Log.h"
 
 #include <mutex>
@@ -16,6 +17,9 @@ bool s_Reported = false;
 
 void ReportFatalLoadFailure(const std::string& what)
 {
+    // A load cut short by the program's end (its files are no longer read) is no failure.
+    if (IThread::IsStopping())
+        return;
     const std::string text = what.empty() ? std::string("a load failed") : what;
     std::lock_guard<std::mutex> hold(s_Lock);
     if (log::error.enabled)

@@ -9,7 +9,8 @@
 
 namespace zo {
 
-// Logs what failed (an error line) and keeps the first report.
+// Logs what failed (an error line) and keeps the first report; nothing once the program has
+// begun to end (IThread::IsStopping), which cuts loads short.
 void ReportFatalLoadFailure(const std::string& what);
 // The first report not yet taken; empty when there is none.
 std::string TakeFatalLoadFailure();

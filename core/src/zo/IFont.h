@@ -50,6 +50,9 @@ public:
     virtual void SetFallback(std::shared_ptr<IFont> fallback) = 0;
     virtual std::shared_ptr<IFont> GetFallback() const = 0;
     virtual bool IsCharPresent(char16_t character) const = 0;
+    // False for a font whose file was refused (empty, cut, damaged): it has no characters of
+    // its own, and its text comes out as its fallback's missing-character boxes.
+    virtual bool HasFace() const { return true; }
 
     // "DroidSans.ttf" below "published/fonts".
     static std::shared_ptr<IFont> CreateDefaultFont(float size);

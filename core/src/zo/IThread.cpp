@@ -27,6 +27,9 @@ namespace {
 // The engine's static initialisation runs on the main thread, before any engine thread exists.
 const Korv::Thread::ThreadId s_MainThread = Korv::Thread::GetThreadId();
 
+// Set once by StopThreads: no thread starts after it.
+std::atomic<bool> gStopping{false};
+
 // The started threads whose Run has not returned.
 struct LiveThreads
 {
@@ -92,8 +95,16 @@ bool IThread::Start()
     }
 
     {
+        // Under the count's lock: StopThreads sets the flag under it too, so a thread either
+        // counts before the end begins to wait or never starts.
         LiveThreads& live = GetLiveThreads();
         std::lock_guard<std::mutex> guard(live.mutex);
+        if (gStopping.load())
+        {
+            if (IsMainThread() && log::info.enabled)
+                log::info.stream << "IThread::Start: the program is ending; no thread starts\n";
+            return false;
+        }
         ++live.count;
     }
     m_Running.store(true);
@@ -156,6 +167,31 @@ bool IThread::WaitForThreads(int milliseconds)
     std::unique_lock<std::mutex> guard(live.mutex);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
     return live.ended.wait_until(guard, deadline, [&live] { return live.count == 0; });
+}
+
+bool IThread::IsStopping()
+{
+    return gStopping.load();
+}
+
+bool IThread::StopThreads()
+{
+    {
+        LiveThreads& live = GetLiveThreads();
+        std::lock_guard<std::mutex> guard(live.mutex);
+        gStopping.store(true);
+    }
+    if (WaitForThreads(kShutdownWaitMilliseconds))
+        return true;
+    if (log::error.enabled)
+        log::error.stream << "IThread::StopThreads: " << GetLiveThreadCount() << " thread(s) still running after "
+                          << kShutdownWaitMilliseconds << " ms; waiting for them\n";
+    if (WaitForThreads(kShutdownGiveUpMilliseconds - kShutdownWaitMilliseconds))
+        return true;
+    if (log::error.enabled)
+        log::error.stream << "IThread::StopThreads: " << GetLiveThreadCount() << " thread(s) still running after "
+                          << kShutdownGiveUpMilliseconds << " ms; what they use is left standing\n";
+    return false;
 }
 
 } // namespace zo

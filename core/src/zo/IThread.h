@@ -6,9 +6,13 @@
 // while the thread still runs; the object is destroyed by its last owner, which may be the
 // thread itself. Start refuses an object that no shared pointer holds.
 //
-// Every started thread counts as live until Run has returned and its reference is dropped. The
-// engine's shutdown pass waits, for a bounded time, until no thread is live: a loader still
-// running would use the singletons the pass destroys.
+// Every started thread counts as live until Run has returned and its reference is dropped.
+//
+// The program's end (StopThreads, main thread, once for the rest of the process): no thread
+// starts any more, IsStopping tells every running thread to leave its work as soon as it can
+// (the object cache reads no more files), and the call waits until no thread is live. Only then
+// may the application, its layers and caches and the engine's singletons go: a loader still
+// running would use them.
 
 #include <atomic>
 #include <memory>
@@ -49,8 +53,17 @@ public:
     // Waits until no started thread is live or the time runs out; true when none is live.
     static bool WaitForThreads(int milliseconds);
 
-    // How long the shutdown pass waits for live threads before it logs an error and goes on.
+    // The program's end: refuses every later Start, sets IsStopping, and waits for the live
+    // threads. After kShutdownWaitMilliseconds it logs the threads it still waits for, and
+    // after kShutdownGiveUpMilliseconds it gives up: false, with threads still running (what
+    // they use must then be left standing). Main thread; later calls only wait again.
+    static bool StopThreads();
+    // From StopThreads on: a thread's work is no longer wanted. Any thread.
+    static bool IsStopping();
+
+    // When the end logs the threads it still waits for, and when it gives up on them.
     static constexpr int kShutdownWaitMilliseconds = 2000;
+    static constexpr int kShutdownGiveUpMilliseconds = 30000;
 
 private:
     friend class ThreadEnd; // the thread entry clears the flag once Run has returned

@@ -3,6 +3,7 @@
 #include "zo/Fnv1.h"
 #include "zo/log/Log.h"
 #include "zo/serialization/Database.h"
+#include "zo/VFS.h"
 
 namespace zo {
 
@@ -20,12 +21,17 @@ size_t StringHashFnv1::operator()(const String& text) const
 
 StringTable::StringTable(const String& path)
 {
-    // A file that does not load names itself (the database's reader logs it); one that loads
-    // without strings is named here, since every text of the game would be missing.
+    // The database's reader says why a file does not load; the table is named here by the
+    // file's own path, since every text it holds would be missing (shown by its id).
     serialization::Database database(path, false);
     AddDatabase(database);
-    if (database.IsValid() && m_Strings.empty() && log::error.enabled)
-        log::error.stream << "string table " << StringToStdString(path) << " holds no strings\n";
+    if (!log::error.enabled)
+        return;
+    if (!database.IsValid())
+        log::error.stream << "string table " << VFS::RealPath(path)
+                          << " did not load (missing or damaged); its texts are shown by their ids\n";
+    else if (m_Strings.empty())
+        log::error.stream << "string table " << VFS::RealPath(path) << " holds no strings\n";
 }
 
 void StringTable::AddDatabase(serialization::Database& database)

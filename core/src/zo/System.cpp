@@ -33,18 +33,6 @@ ShutdownRegistry& GetRegistry()
     return *registry;
 }
 
-// Loader threads first: one still running would use the singletons the pass destroys. A loader
-// waiting for a draw is released (the main thread draws no more), so each can run to its end.
-void StopWorkerThreads()
-{
-    Task::CloseRenderHandOffs();
-    if (IThread::WaitForThreads(IThread::kShutdownWaitMilliseconds))
-        return;
-    if (log::error.enabled)
-        log::error.stream << "System::Shutdown: " << IThread::GetLiveThreadCount()
-                          << " worker thread(s) still running after " << IThread::kShutdownWaitMilliseconds << " ms\n";
-}
-
 class RegistryLock
 {
 public:
@@ -117,9 +105,20 @@ void System::Init()
         hooks->StartItems();
 }
 
+bool System::StopThreads()
+{
+    // A loader waiting for a draw is released (the main thread draws no more), so each can run
+    // to its end.
+    Task::CloseRenderHandOffs();
+    return IThread::StopThreads();
+}
+
 void System::Shutdown()
 {
-    StopWorkerThreads();
+    // Threads first: one still running would use the singletons the pass destroys, so a thread
+    // that does not end leaves them standing.
+    if (!StopThreads())
+        return;
     ShutdownRegistry& registry = GetRegistry();
     SystemShutdownListNode* node;
     {

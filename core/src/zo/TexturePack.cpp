@@ -3,9 +3,10 @@
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/Object3D.h"
 #include "microedition/m3g/Texture2D.h"
-#include "zo/MemoryBufferStream.h"
+#include "zo/IThread.h"
 #include "zo/log/Log.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/MemoryBufferStream.h"
 #include "zo/serialization/Database.h"
 #include "zo/serialization/StructLayout.h"
 
@@ -181,7 +182,9 @@ std::shared_ptr<TexturePack> TexturePack::Load(const korvstl::vector<boost::intr
     auto pack = std::make_shared<TexturePack>();
     if (objects.empty() || !objects.front())
     {
-        Warn("texture pack without objects: empty pack");
+        // The program's end reads no more files (IThread::IsStopping): the pack is not damaged.
+        if (!IThread::IsStopping())
+            Warn("texture pack without objects: empty pack");
         return pack;
     }
 

@@ -6,6 +6,7 @@
 #include "zo/SystemShutdownItem.h"
 #include "zo/log/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -282,6 +283,34 @@ bool VFS::GetFileInfo(const String& path, FileInfo& info)
         return node->mount->fileSystem->GetFileInfo(GetFSPath(*node->mount, p), info);
     info.isDirectory = true;
     return true;
+}
+
+String VFS::GetFileSystemPath(const String& path)
+{
+    if (!Accepts(path))
+        return path;
+    const String p = Path::Normalize(path);
+    std::shared_lock lock(m_TreeLock);
+    Node* node = FindMountedNode(p);
+    if (node == nullptr || node->mount == nullptr)
+        return p;
+    IFileSystem& fileSystem = *node->mount->fileSystem;
+    const String f = GetFSPath(*node->mount, p);
+    FileInfo info = {};
+    for (const String& variant : m_Variants)
+        if (fileSystem.GetFileInfo(Path::Variant(f, variant), info))
+            return Path::Variant(f, variant);
+    return f;
+}
+
+std::string VFS::RealPath(const String& path)
+{
+    VFS* vfs = GetVFS();
+    std::string real = StringToStdString(vfs ? vfs->GetFileSystemPath(path) : path);
+    // A mount's folder given with its closing slash joins as "data//published": the same file,
+    // but not the path a person would search the message for.
+    real.erase(std::unique(real.begin(), real.end(), [](char a, char b) { return a == '/' && b == '/'; }), real.end());
+    return real;
 }
 
 void VFS::Clear()

@@ -21,6 +21,7 @@
 #include <list>
 #include <memory>
 #include <shared_mutex>
+#include <string>
 #include <vector>
 
 namespace zo {
@@ -53,6 +54,14 @@ public:
     // Both paths must resolve to the same mount.
     bool Rename(const String& from, const String& to) override;
     bool Remove(const String& path) override;
+
+    // The path that the file system serving path knows it by: for the platform's files the
+    // file's own path on disk (the resolution variant a read would open, when one is there).
+    // The normalised virtual path when no mount serves it.
+    String GetFileSystemPath(const String& path);
+    // The same of the process-wide instance as UTF-8, for a message that names a file so that
+    // a person can find it; the virtual path when there is no instance.
+    static std::string RealPath(const String& path);
 
     // Deletes every node and every mount.
     void Clear();

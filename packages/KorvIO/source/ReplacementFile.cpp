@@ -92,10 +92,12 @@ bool ReplacementFile::Begin(const char* path, bool mustNotExist, int mode)
     std::strcat(mTemporary, kTemporarySuffix);
     if (!OpenTemporary())
         return false;
-    // The umask cannot widen a mode asked for, nor an old file's bits narrow it.
+    // The umask cannot widen a mode asked for; an old file's bits narrow it, so that a
+    // permission its owner took away is not given back by the next write.
     if (mode != kKeepMode)
     {
-        if (::fchmod(mnFile, static_cast<mode_t>(mode)) != 0)
+        const mode_t wanted = exists ? static_cast<mode_t>(mode) & (info.st_mode & 07777) : static_cast<mode_t>(mode);
+        if (::fchmod(mnFile, wanted) != 0)
             return Fail();
     }
     else if (exists && ::fchmod(mnFile, info.st_mode & 07777) != 0)

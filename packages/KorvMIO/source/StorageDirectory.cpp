@@ -104,14 +104,16 @@ void MakePrivate(const std::string& folder)
 {
     struct stat info = {};
     if (folder == "/" || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & S_ISVTX) ||
-        info.st_uid != getuid() || (info.st_mode & 07777) == kPrivateFolderMode)
+        info.st_uid != getuid() || ((info.st_mode & 07777) & ~kPrivateFolderMode) == 0)
         return;
     std::string home = HomeFolder();
     while (home.size() > 1 && home.back() == '/')
         home.pop_back();
     if (!home.empty() && folder == home + "/")
         return;
-    chmod(folder.c_str(), kPrivateFolderMode);
+    // Others' permissions go; the user's own are left as the user set them (a folder made
+    // read-only stays so).
+    chmod(folder.c_str(), info.st_mode & kPrivateFolderMode);
 }
 
 std::string UserFolder(const char* variable, const char* belowHome);

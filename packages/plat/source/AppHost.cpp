@@ -39,18 +39,29 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a
 
 void onTerminateSignal(int signal) { gPendingSignal.store(signal); }
 
+// Set once the program has held the terminate signals from its start (holdTerminateSignals):
+// one that came before the run is the run's to answer.
+std::atomic<bool> gSignalsHeld{false};
+
+bool catchTerminateSignals(struct sigaction* previousInt, struct sigaction* previousTerm,
+                           struct sigaction* previousHup) {
+    struct sigaction action = {};
+    action.sa_handler = onTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    bool caught = sigaction(SIGINT, &action, previousInt) == 0;
+    caught = (sigaction(SIGTERM, &action, previousTerm) == 0) && caught;
+    caught = (sigaction(SIGHUP, &action, previousHup) == 0) && caught;
+    return caught;
+}
+
 // SIGINT, SIGTERM and SIGHUP (the terminal closed) while the host runs, each taking the
 // terminate path, which saves; the previous handlers come back afterwards.
 class TerminateSignals {
 public:
     void install() {
-        gPendingSignal.store(0);
-        struct sigaction action = {};
-        action.sa_handler = onTerminateSignal;
-        sigemptyset(&action.sa_mask);
-        mInstalled = sigaction(SIGINT, &action, &mPreviousInt) == 0;
-        mInstalled = (sigaction(SIGTERM, &action, &mPreviousTerm) == 0) && mInstalled;
-        mInstalled = (sigaction(SIGHUP, &action, &mPreviousHup) == 0) && mInstalled;
+        if (!gSignalsHeld.load())
+            gPendingSignal.store(0);
+        mInstalled = catchTerminateSignals(&mPreviousInt, &mPreviousTerm, &mPreviousHup);
     }
     void restore() {
         if (!mInstalled)
@@ -573,6 +584,11 @@ void AppHost::Impl::teardown() {
 }
 
 AppHost::AppHost(AppHostDelegate& delegate) : mImpl(std::make_unique<Impl>(*this, delegate)) {}
+
+void AppHost::holdTerminateSignals() {
+    if (catchTerminateSignals(nullptr, nullptr, nullptr))
+        gSignalsHeld.store(true);
+}
 
 AppHost::~AppHost() = default;
 

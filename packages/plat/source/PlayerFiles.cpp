@@ -33,19 +33,20 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-void tightenEntry(const std::string& path, int depth) {
+void tightenEntry(const std::string& path, int depth, std::vector<std::string>& readOnly) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0)
         return;
-    if (S_ISREG(info.st_mode)) {
-        if ((info.st_mode & 07777) & ~PlayerFiles::kFileMode)
-            ::chmod(path.c_str(), info.st_mode & PlayerFiles::kFileMode);
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
         return;
-    }
+    // Only taken away: a folder or file its owner made read-only stays so.
+    const unsigned most = S_ISDIR(info.st_mode) ? PlayerFiles::kFolderMode : PlayerFiles::kFileMode;
+    if ((info.st_mode & 07777) & ~most)
+        ::chmod(path.c_str(), info.st_mode & most);
+    if (!(info.st_mode & S_IWUSR))
+        readOnly.push_back(PlayerFiles::readOnly(path));
     if (!S_ISDIR(info.st_mode))
         return;
-    if ((info.st_mode & 07777) != PlayerFiles::kFolderMode)
-        ::chmod(path.c_str(), PlayerFiles::kFolderMode);
     // The game's own trees are shallow; a deeper one is somebody else's.
     if (depth >= 16)
         return;
@@ -55,7 +56,7 @@ void tightenEntry(const std::string& path, int depth) {
     while (const dirent* entry = ::readdir(folder.get())) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        tightenEntry(path + "/" + entry->d_name, depth + 1);
+        tightenEntry(path + "/" + entry->d_name, depth + 1, readOnly);
     }
 }
 
@@ -184,14 +185,25 @@ bool PlayerFiles::makePrivateFolder(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
-    if ((info.st_mode & 07777) != kFolderMode)
-        ::chmod(path.c_str(), kFolderMode);
+    if ((info.st_mode & 07777) & ~kFolderMode)
+        ::chmod(path.c_str(), info.st_mode & kFolderMode);
     return true;
 }
 
-void PlayerFiles::tighten(const std::string& path) {
+std::vector<std::string> PlayerFiles::tighten(const std::string& path) {
+    std::vector<std::string> readOnly;
     if (!path.empty())
-        tightenEntry(path, 0);
+        tightenEntry(path, 0, readOnly);
+    return readOnly;
+}
+
+std::string PlayerFiles::readOnly(const std::string& path) {
+    struct stat info;
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || (info.st_mode & S_IWUSR))
+        return {};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return path + " (" + mode + ")";
 }
 
 } // namespace plat

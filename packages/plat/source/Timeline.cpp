@@ -95,10 +95,23 @@ bool parseFloat(std::string_view word, float& value) {
     return true;
 }
 
+// A word of the script in a message (quoted: in quotes), cut short when long: a line of any
+// length may come in, and a message need not carry all of it.
+std::string shortened(std::string_view word) {
+    constexpr size_t kLongest = 40;
+    if (word.size() <= kLongest)
+        return std::string(word);
+    return std::string(word.substr(0, kLongest)) + "... (" + std::to_string(word.size()) + " characters)";
+}
+
+std::string quoted(std::string_view word) {
+    return "'" + shortened(word) + "'";
+}
+
 // A named step's optional timeout.
 bool parseTimeout(std::string_view word, double& seconds, std::string& reason) {
     if (!parseWhole(word, seconds) || !std::isfinite(seconds) || seconds <= 0.0) {
-        reason = "'" + std::string(word) + "' is not a timeout in seconds (more than 0)";
+        reason = quoted(word) + " is not a timeout in seconds (more than 0)";
         return false;
     }
     return true;
@@ -181,7 +194,7 @@ std::string notText(std::string_view line) {
 // One line's event; false with the reason (without the line number) when malformed.
 bool parseLine(const std::vector<std::string_view>& words, TimelineEvent& event, std::string& reason) {
     if (!parseWhole(words[0], event.frame)) {
-        reason = "'" + std::string(words[0]) + "' is not a frame number";
+        reason = quoted(words[0]) + " is not a frame number";
         return false;
     }
     if (words.size() < 2) {
@@ -190,7 +203,7 @@ bool parseLine(const std::vector<std::string_view>& words, TimelineEvent& event,
     }
     const Syntax* syntax = findSyntax(words[1]);
     if (!syntax) {
-        reason = "unknown event '" + std::string(words[1]) + "'";
+        reason = "unknown event " + quoted(words[1]);
         return false;
     }
     event.kind = syntax->kind;
@@ -200,7 +213,7 @@ bool parseLine(const std::vector<std::string_view>& words, TimelineEvent& event,
         return false;
     };
     auto notNumber = [&](std::string_view word) {
-        reason = "'" + std::string(word) + "' is not a number";
+        reason = quoted(word) + " is not a number";
         return false;
     };
     switch (syntax->arguments) {
@@ -239,8 +252,9 @@ bool parseLine(const std::vector<std::string_view>& words, TimelineEvent& event,
             return wrongCount();
         event.key = lowerCase(words[2]);
         if (!isKeyName(event.key)) {
-            reason = "'" + std::string(words[2]) +
-                     "' is not a key name (a character, backspace, return, escape, space, up, down, left, right, f1 to f12)";
+            reason =
+                quoted(words[2]) +
+                " is not a key name (a character, backspace, return, escape, space, up, down, left, right, f1 to f12)";
             return false;
         }
         return true;
@@ -254,7 +268,7 @@ bool parseLine(const std::vector<std::string_view>& words, TimelineEvent& event,
         if (count != 1)
             return wrongCount();
         if (!parseWhole(words[2], event.seconds) || !std::isfinite(event.seconds) || event.seconds < 0.0) {
-            reason = "'" + std::string(words[2]) + "' is not a number of seconds (0 or more)";
+            reason = quoted(words[2]) + " is not a number of seconds (0 or more)";
             return false;
         }
         return true;
@@ -397,7 +411,7 @@ Timeline& Timeline::tap(uint64_t frame, std::string name, double timeoutSeconds)
 std::string Timeline::describe(const TimelineEvent& event) {
     switch (event.kind) {
     case TimelineEventKind::WaitScreen: return "wait screen " + std::to_string(event.value);
-    case TimelineEventKind::Tap: return "tap " + event.name;
+    case TimelineEventKind::Tap: return "tap " + shortened(event.name);
     default: return name(event.kind);
     }
 }

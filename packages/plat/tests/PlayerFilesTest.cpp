@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace plat;
 
@@ -147,6 +148,45 @@ TEST_F(PlayerFilesTest, FoldersAndFilesAreMadePrivate) {
     EXPECT_EQ(modeOf(path("a/b/c/script")), 0600u);
     EXPECT_EQ(modeOf(path("outside")), 0644u);
     PlayerFiles::tighten(path("nothing")); // nothing there: nothing done
+}
+
+// Making the player's files private only takes permissions away: others' always, the owner's
+// never. A folder or file the player made read-only stays read-only, and is named with its
+// mode for the log to say so.
+TEST_F(PlayerFilesTest, MakingPrivateNeverGivesBackWhatThePlayerTookAway) {
+    const struct {
+        const char* name;
+        bool folder;
+        unsigned before;
+        unsigned after;
+        const char* note; // the read-only note's mode; empty when the owner may write
+    } cases[] = {
+        {"read-only folder", true, 0500, 0500, "0500"},
+        {"read-only folder, open to others", true, 0555, 0500, "0500"},
+        {"open folder", true, 0777, 0700, ""},
+        {"read-only file", false, 0400, 0400, "0400"},
+        {"read-only file, open to others", false, 0444, 0400, "0400"},
+        {"executable file", false, 0755, 0600, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string at = path(c.name);
+        if (c.folder)
+            ASSERT_EQ(::mkdir(at.c_str(), 0700), 0);
+        else
+            write(at, "x");
+        ASSERT_EQ(::chmod(at.c_str(), c.before), 0);
+        const std::vector<std::string> readOnly = PlayerFiles::tighten(at);
+        EXPECT_EQ(modeOf(at), c.after);
+        const std::string note = *c.note ? at + " (" + c.note + ")" : "";
+        EXPECT_EQ(readOnly, note.empty() ? std::vector<std::string>{} : std::vector<std::string>{note});
+        EXPECT_EQ(PlayerFiles::readOnly(at), note);
+        if (c.folder) {
+            ASSERT_TRUE(PlayerFiles::makePrivateFolder(at));
+            EXPECT_EQ(modeOf(at), c.after);
+        }
+        ::chmod(at.c_str(), 0700); // for the fixture's clean-up
+    }
 }
 
 } // namespace

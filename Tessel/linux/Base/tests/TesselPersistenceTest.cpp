@@ -30,6 +30,9 @@ using plat::Value;
 using tesseltest::TesselLogCapture;
 using tesseltest::TesselSandbox;
 
+// A key the services keep in the preferences (any other is damage).
+const std::string kPreference = TesselUtility::kUserDefaultsKeys[2];
+
 Value::Bytes readBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -275,6 +278,29 @@ TEST_F(TesselPersistenceTest, UnreadableStoresAreSetAside)
         std::filesystem::remove(path);
         std::filesystem::remove(path + ".bad");
     }
+
+    // One value that does not read (a flipped bit inside it) leaves the file unreadable
+    // whole: the values that read are kept, the file is named and set aside byte for byte
+    // before the next save writes the store without the other.
+    Value::Bytes broken = plat::KeyedArchiver::archiveRoot(Value::string("lost"));
+    broken.resize(broken.size() / 2);
+    const Value::Bytes partly =
+        archive(101, Value::dictionary({{"k", goodContent["k"]}, {"bad", Value::data(broken)}}));
+    const std::string path = pathOf(kTesselStorageCache);
+    writeBytes(path, partly);
+    TesselSandbox::endCore();
+    sandbox.launch();
+    TesselLogCapture log(TesselLogLevel::kAll);
+    std::shared_ptr<TesselPersistenceImpl> store = appStore(kTesselStorageCache);
+    EXPECT_EQ(store->getStringValue("k"), Value::string("v"));
+    EXPECT_FALSE(store->hasKey("bad"));
+    EXPECT_TRUE(log.has(path + " (the store of id[")) << "the file is named";
+    EXPECT_TRUE(log.has("cannot be read whole (the values of bad do not read)"));
+    EXPECT_EQ(readBytes(path + ".bad"), partly);
+    store->setValue(Value::string("new"), "other");
+    store->synchronize();
+    EXPECT_EQ(readBytes(path + ".bad"), partly);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
 // Whatever stands in the place of a store or of the preferences and is not such a file (a
@@ -329,19 +355,40 @@ TEST_F(TesselPersistenceTest, WhatStandsInTheFilesPlaceIsSetAside)
             std::filesystem::remove_all(preferences);
             damage.make(preferences);
             TesselLogCapture log(TesselLogLevel::kAll);
-            EXPECT_TRUE(TesselUtility::userDefaultsValue("k").isAbsent());
+            EXPECT_TRUE(TesselUtility::userDefaultsValue(kPreference).isAbsent());
             EXPECT_TRUE(log.has(preferences + " " + damage.line)) << damage.line;
             EXPECT_TRUE(std::filesystem::exists(preferences + ".bad"));
-            EXPECT_TRUE(TesselUtility::setUserDefaultsValue("k", Value::string("v")));
-            EXPECT_EQ(TesselUtility::userDefaultsValue("k"), Value::string("v"));
+            EXPECT_TRUE(TesselUtility::setUserDefaultsValue(kPreference, Value::string("v")));
+            EXPECT_EQ(TesselUtility::userDefaultsValue(kPreference), Value::string("v"));
             std::filesystem::remove_all(preferences + ".bad");
         }
     }
-    // Preferences that are not a JSON map are kept too, not replaced by the next write.
-    std::ofstream(preferences) << "[1, 2";
-    EXPECT_TRUE(TesselUtility::userDefaultsValue("k").isAbsent());
-    EXPECT_TRUE(TesselUtility::setUserDefaultsValue("k", Value::string("w")));
-    EXPECT_EQ(readBytes(preferences + ".bad"), Value::Bytes({'[', '1', ',', ' ', '2'}));
+    // Preferences that do not read whole as the services write them are kept too, byte for
+    // byte, not replaced by the next write: not a JSON map, and a flipped bit that leaves the
+    // JSON whole but breaks a key or a text's UTF-8.
+    const struct
+    {
+        const char* text;
+        const char* line;
+    } unreadable[] = {
+        {"[1, 2", "is not a JSON map"},
+        {"{\"TesselCustomizedBrivoxServerEnvironmentNamf\":\"live\"}", "holds a key the services never write"},
+        // The JSON reader gives bytes that are not UTF-8 as data, not as a text.
+        {"{\"TesselCustomizedBrivoxServerEnvironmentName\":\"l\xe9ve\"}", "holds a value that is not a text"},
+    };
+    for (const auto& u : unreadable)
+    {
+        SCOPED_TRACE(u.text);
+        std::filesystem::remove(preferences + ".bad");
+        std::ofstream(preferences, std::ios::binary) << u.text;
+        TesselLogCapture log(TesselLogLevel::kAll);
+        EXPECT_TRUE(TesselUtility::userDefaultsValue(kPreference).isAbsent());
+        EXPECT_TRUE(log.has(preferences + " " + u.line)) << u.line;
+        EXPECT_TRUE(TesselUtility::setUserDefaultsValue(kPreference, Value::string("w")));
+        const std::string text = u.text;
+        EXPECT_EQ(readBytes(preferences + ".bad"), Value::Bytes(text.begin(), text.end()));
+        EXPECT_EQ(TesselUtility::userDefaultsValue(kPreference), Value::string("w"));
+    }
 }
 
 // Every folder the services make is the user's alone, and what an earlier run left with
@@ -352,7 +399,7 @@ TEST_F(TesselPersistenceTest, TheServicesFilesArePrivateFromTheStart)
     std::shared_ptr<TesselPersistenceImpl> store = appStore();
     store->setValue(Value::string("v"), "k");
     store->synchronize();
-    ASSERT_TRUE(TesselUtility::setUserDefaultsValue("k", Value::string("v")));
+    ASSERT_TRUE(TesselUtility::setUserDefaultsValue(kPreference, Value::string("v")));
     const std::string preferences = sandbox.documents + "/" + TesselUtility::kUserDefaultsFile;
     const std::string folders[] = {sandbox.documents + "/Tessel", sandbox.documents + "/Tessel/live",
                                    sandbox.documents + "/Tessel/live/persistence", sandbox.caches + "/Tessel",
@@ -368,6 +415,43 @@ TEST_F(TesselPersistenceTest, TheServicesFilesArePrivateFromTheStart)
         EXPECT_EQ(modeOf(folder), 0700u) << folder;
     EXPECT_EQ(modeOf(pathOf()), 0600u);
     EXPECT_EQ(modeOf(preferences), 0600u);
+
+    // Only others' permissions are taken: a store, the preferences and a folder the player
+    // made read-only stay read-only through a start and the next writes, and the start says
+    // so in the default log.
+    std::filesystem::permissions(pathOf(), std::filesystem::perms(0400));
+    std::filesystem::permissions(preferences, std::filesystem::perms(0400));
+    std::filesystem::permissions(sandbox.caches + "/Tessel", std::filesystem::perms(0500));
+    TesselLogCapture log(TesselLogLevel::kError);
+    restart();
+    for (const std::string& readOnly :
+         {pathOf() + " (0400)", preferences + " (0400)", sandbox.caches + "/Tessel (0500)"})
+        EXPECT_TRUE(log.has(readOnly + " is read-only as its owner made it and stays so")) << readOnly;
+    appStore()->setValue(Value::string("w"), "k");
+    appStore()->synchronize();
+    TesselUtility::setUserDefaultsValue(kPreference, Value::string("w"));
+    EXPECT_EQ(modeOf(pathOf()), 0400u);
+    EXPECT_EQ(modeOf(preferences), 0400u);
+    EXPECT_EQ(modeOf(sandbox.caches + "/Tessel"), 0500u);
+    std::filesystem::permissions(sandbox.caches + "/Tessel", std::filesystem::perms(0700));
+}
+
+// Set-aside copies are bounded: the one dropped to make room is said in the default log, and
+// the others keep their order.
+TEST_F(TesselPersistenceTest, TheDroppedSetAsideCopyIsSaidInTheDefaultLog)
+{
+    TesselLogCapture log(TesselLogLevel::kError);
+    const std::string path = pathOf();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    for (int n = 0; n <= TesselUtility::kMaxSetAsideCopies; ++n)
+    {
+        writeBytes(path, Value::Bytes(1, static_cast<uint8_t>(n)));
+        ASSERT_TRUE(TesselUtility::setAsideStoredFile(path, "is damaged"));
+    }
+    EXPECT_EQ(log.count("Dropped the oldest set-aside copy " + path + ".bad "), 1u);
+    EXPECT_EQ(readBytes(path + ".bad"), Value::Bytes(1, 1));
+    EXPECT_EQ(readBytes(path + ".bad-" + std::to_string(TesselUtility::kMaxSetAsideCopies)),
+              Value::Bytes(1, static_cast<uint8_t>(TesselUtility::kMaxSetAsideCopies)));
 }
 
 // A store encrypted under another key (another password setting) cannot be decrypted: set

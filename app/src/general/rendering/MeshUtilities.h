@@ -28,6 +28,16 @@ public:
     static void CalculateBounds(const midp::ReferenceCountedPointer<m3g::Mesh>& mesh,
                                 const Vectormath::Aos::Matrix4& transform, Vectormath::Aos::Vector3& min,
                                 Vectormath::Aos::Vector3& max);
+    // The box of the vertices that submesh i's indices reach, after transform; the inverted box
+    // for a submesh that is not there or reaches no vertex.
+    static void CalculateSubmeshBounds(const m3g::Mesh& mesh, int i, const Vectormath::Aos::Matrix4& transform,
+                                       Vectormath::Aos::Vector3& min, Vectormath::Aos::Vector3& max);
+    // Whether every triangle of the mesh (all its submeshes' explicit triangle lists) lies
+    // within tolerance metres of one plane and faces the same way along it, its corners going
+    // round anticlockwise seen from the front: a point of the plane and its unit normal, the
+    // front's side.
+    static bool FindPlane(const m3g::Mesh& mesh, float tolerance, Vectormath::Aos::Vector3& point,
+                          Vectormath::Aos::Vector3& normal);
     // The box around every mesh of the actor's tree at its actor's world transform; the
     // inverted box for a tree without meshes. A mesh whose actor has no transform is not
     // drawn, and not counted either.

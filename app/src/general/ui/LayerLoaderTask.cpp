@@ -42,7 +42,8 @@ void LayerLoaderTask::Fail(const zo::String& message)
         return;
     m_Failed = true;
     m_FailureMessage = message;
-    if (warn.enabled)
+    // A load the program's end cut short (IThread::IsStopping) is not news to anyone.
+    if (warn.enabled && !IsStopping())
         warn.stream << "loading failed: " << zo::StringToStdString(message) << "\n";
 }
 

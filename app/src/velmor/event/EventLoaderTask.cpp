@@ -48,6 +48,7 @@
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/Loader.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/VFS.h"
 
 #include "microedition/m3g/Camera.h"
 
@@ -256,6 +257,10 @@ bool EventLoaderTask::LoadTrack()
         result = track::TrackLoaderSB().Load(*m_Deserializer);
     if (!result.track)
         return Refuse(kErrorNoTrack, "track " + zo::StringToStdString(trackPath) + " did not load");
+    // The track's models are its road, ground and sky: without one the race would run on black.
+    if (const auto& missing = m_Deserializer->GetAssetCollection()->GetFilesNotLoaded(); !missing.empty())
+        return Refuse(kErrorNoTrack, "the track model " + zo::VFS::RealPath(missing.front()) + " of " +
+                                         zo::StringToStdString(trackPath) + " did not load (missing or damaged)");
     m_Scene = RaceViewMakers::Get().makeScene();
     m_Scene->SetEnvironmentVariant(m_EnvironmentVariant);
     // The scene takes the track's fog (or the scene's first), the variant's fog, lights and

@@ -9,6 +9,9 @@
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
 
+#include <map>
+#include <mutex>
+
 namespace velmor {
 namespace gamedata {
 
@@ -65,6 +68,23 @@ component_ptr<Component> GetOwnHandle(const Component& description)
     return actor ? actor->GetComponent(description.GetType()) : component_ptr<Component>();
 }
 
+namespace {
+
+// File name -> path of every listed description that did not load.
+struct NotLoadedRecord
+{
+    std::mutex lock; // guards paths
+    std::map<zo::String, zo::String> paths;
+};
+
+NotLoadedRecord& NotLoaded()
+{
+    static NotLoadedRecord* record = new NotLoadedRecord(); // read until the process ends
+    return *record;
+}
+
+} // namespace
+
 void LoadDescriptionEntries(const zo::serialization::Array& entries, const char16_t* folder,
                             zo::m3g::ObjectCache& cache, const ComponentType& type, const LoadedDescription& loaded)
 {
@@ -75,8 +95,22 @@ void LoadDescriptionEntries(const zo::serialization::Array& entries, const char1
         component_ptr<Component> component;
         std::shared_ptr<Actor> actor = LoadDescriptionPrefab(path, type, cache, component);
         if (actor)
+        {
             loaded(actor, component, filename, path);
+            continue;
+        }
+        NotLoadedRecord& record = NotLoaded();
+        std::lock_guard<std::mutex> hold(record.lock);
+        record.paths[filename] = path;
     }
+}
+
+zo::String DescriptionNotLoaded(const zo::String& filename)
+{
+    NotLoadedRecord& record = NotLoaded();
+    std::lock_guard<std::mutex> hold(record.lock);
+    const auto found = record.paths.find(filename);
+    return found != record.paths.end() ? found->second : zo::String();
 }
 
 } // namespace gamedata

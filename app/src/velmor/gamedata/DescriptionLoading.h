@@ -76,10 +76,15 @@ using LoadedDescription =
                        const zo::String& filename, const zo::String& path)>;
 
 // Loads "<folder><Filename>.prefabs.sb" for every entry, in order, and calls loaded with each
-// child that loaded.
+// child that loaded; one that does not is also remembered (DescriptionNotLoaded).
 void LoadDescriptionEntries(const zo::serialization::Array& entries, const char16_t* folder,
                             zo::m3g::ObjectCache& cache, const zo::componentsold::ComponentType& type,
                             const LoadedDescription& loaded);
+
+// The path of the description listed under the file name that did not load (so that asking
+// for it by that name can be told why it is not there), or empty. The loads of the process
+// fill the record, which lasts for the process; any thread.
+zo::String DescriptionNotLoaded(const zo::String& filename);
 
 // A parent's children of one kind, three parallel lists in file order.
 template <class T>

@@ -2,6 +2,7 @@
 
 #include "general/math/CullingFrustum.h"
 #include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/CarCullingComponent.h"
 #include "velmor/car/CarDetailComponent.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaceCarFeedback.h"
@@ -298,20 +299,25 @@ void VLMScene::UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransf
         m_Track.track->UpdateSkydomePosition(cameraWorldTransform.getTranslation());
     m_Culler.Update(cameraWorldTransform, frustum);
     rendering::TrackLayerer::Update(m_Culler.GetVisiblePieces());
-    // The cars' detail by their distance from the camera, as the scenery's.
+    // The cars' detail by their distance from the camera, as the scenery's, and the cars wholly
+    // outside the view left out of the frame by the track's rule.
     const Vectormath::Aos::Vector3 camera = cameraWorldTransform.getTranslation();
-    const auto chooseDetail = [&](const car::Driver& driver) {
-        if (const auto& actor = driver.GetVehicleActor())
-            if (auto* detail = dynamic_cast<car::CarDetailComponent*>(actor->GetComponent(car::CarDetailComponent::Type()).get()))
-                detail->ChooseFor(camera);
+    const auto viewCar = [&](const car::Driver& driver) {
+        const auto& actor = driver.GetVehicleActor();
+        if (!actor)
+            return;
+        if (auto* detail = dynamic_cast<car::CarDetailComponent*>(actor->GetComponent(car::CarDetailComponent::Type()).get()))
+            detail->ChooseFor(camera);
+        if (car::CarCullingComponent* culling = car::CarCullingComponent::For(actor))
+            culling->Update(camera, frustum);
     };
     for (const std::shared_ptr<car::Driver>& driver : m_Drivers)
         if (driver)
-            chooseDetail(*driver);
+            viewCar(*driver);
     if (m_Traffic)
         for (const auto& car : m_Traffic->GetPool())
             if (car)
-                chooseDetail(*car);
+                viewCar(*car);
 }
 
 void VLMScene::Update(const zo::Timestep& step)

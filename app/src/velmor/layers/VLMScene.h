@@ -95,7 +95,8 @@ public:
     bool SetTrack(const track::TrackLoader::Result& result, const zo::String& variantFilename) override;
 
     // The frame's track work after the cameras, from the drawn camera's world transform and
-    // view-projection matrix: the sky follows the camera, the culler and the layerer run.
+    // view-projection matrix: the sky follows the camera, the culler and the layerer run, and
+    // each car takes its detail and is culled or shown (car::CarCullingComponent).
     void UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
                          const Vectormath::Aos::Matrix4& viewProjection);
     void UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,

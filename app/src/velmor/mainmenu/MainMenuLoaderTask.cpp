@@ -134,7 +134,11 @@ bool MainMenuLoaderTask::LoadMainMenu()
     m_Loaded.updates->Activate();
 
     m_Layer = std::make_shared<MainMenuLayer>(*this, m_EntryPoint);
-    factory.PreloadEventSelect();
+    // The event-select screen is built from the layout data's shared trees (its buttons clone
+    // their sub-layouts out of them), which the screens on show animate meanwhile: it is built
+    // on the main thread, in a draw of the splash or loading screen, not here. Once the
+    // program's end has closed the hand-offs it is left to the first request for it.
+    RunWithRenderer([&factory](::m3g::Renderer*) { factory.PreloadEventSelect(); });
     return true;
 }
 

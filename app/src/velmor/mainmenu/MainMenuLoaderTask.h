@@ -3,7 +3,9 @@
 // screen, then the main-menu layer from it: the front-end scene with its road pieces, the
 // camera model and its clips (the cutscene player), the camera manager and the free-look
 // camera, the player's selected cop and racer cars (the tutorial's cars while the tutorial is
-// not complete), the update layers; last it preloads the event-select screen. Every return to
+// not complete), the update layers; last it has the main thread preload the event-select
+// screen (through the render hand-off: that screen is cut from layout trees that the screens
+// on show animate, so no worker may clone them). Every return to
 // the front end goes through it; the entry point says which screen the menu shows first.
 //
 // Missing pieces do not stop the menu: a car that does not load is left out; without the scene

@@ -9,7 +9,9 @@
 #include "zo/serialization/Database.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -51,6 +53,21 @@ std::string Unreadable(const zo::String& path)
     return {};
 }
 
+// The newest write's outcome, for the run's end (SaveGame::LastWriteFailed). Written under the
+// file's write (the writer's lock, or the save game's without a writer), read from any thread.
+struct WriteOutcome
+{
+    std::mutex lock; // guards the fields below
+    bool behind = false;
+    std::string why;
+};
+
+WriteOutcome& Outcome()
+{
+    static WriteOutcome* outcome = new WriteOutcome(); // read after every save game has gone
+    return *outcome;
+}
+
 zo::String Numbered(const zo::String& base, int n)
 {
     return n == 1 ? base : base + u"-" + zo::StringFromCString(std::to_string(n).c_str());
@@ -64,6 +81,9 @@ zo::String Numbered(const zo::String& base, int n)
 // The thread keeps only the newest copy waiting: an older one would be dropped anyway.
 struct SaveGame::Writer
 {
+    explicit Writer(std::atomic<bool>& behind) : behind(behind) {}
+
+    std::atomic<bool>& behind; // the save game's, set by each write under `file`
     std::mutex file;     // held for each write of the file
     uint64_t issued = 0; // the last ticket handed out; under the save game's lock
     uint64_t written = 0; // the newest ticket on disk or failed; under `file`
@@ -113,8 +133,14 @@ struct SaveGame::Writer
                 std::lock_guard<std::mutex> hold(file);
                 if (ticket > written)
                 {
-                    if (!WriteFile(path, bytes))
+                    errno = 0;
+                    const bool ok = WriteFile(path, bytes);
+                    const int error = errno;
+                    if (!ok)
                         ReportFailure(path);
+                    if (RecordWrite(path, ok, error))
+                        ReportRecovery(path);
+                    behind = !ok;
                     written = ticket;
                 }
             }
@@ -125,6 +151,10 @@ struct SaveGame::Writer
     }
 
     static void ReportFailure(const zo::String& path);
+    static void ReportRecovery(const zo::String& path);
+    // Not the save game's log: the writer never takes the save game's lock, which a plain
+    // save holds while it waits for the writer's file.
+    static void Report(const std::string& line);
 };
 
 const zo::String SaveGame::s_FilepathBin = u"/var/velmor_save.sb";
@@ -190,14 +220,20 @@ SaveGame::SaveGame() : m_Database(std::make_shared<zo::serialization::Database>(
 
 SaveGame::~SaveGame()
 {
-    if (!m_Writer)
-        return;
+    if (m_Writer)
     {
-        std::lock_guard<std::mutex> lock(m_Writer->queue);
-        m_Writer->stopping = true;
+        {
+            std::lock_guard<std::mutex> lock(m_Writer->queue);
+            m_Writer->stopping = true;
+        }
+        m_Writer->changed.notify_all();
+        m_Writer->thread.join();
     }
-    m_Writer->changed.notify_all();
-    m_Writer->thread.join();
+    // The last chance: a file left behind by a failed write is written once more before the
+    // game's data goes.
+    zo::ThreadLockGuard hold(m_Lock);
+    if (!m_SavingDisabled && m_Behind)
+        Write(s_FilepathBin);
 }
 
 bool SaveGame::Load(const zo::String& path)
@@ -258,15 +294,49 @@ bool SaveGame::SetAside(const zo::String& path, const std::string& why)
     return true;
 }
 
+void SaveGame::Writer::Report(const std::string& line)
+{
+    static std::mutex writerLog;
+    static zo::log::LogBuffer writerLine(u"save/writer", &zo::log::error, true, false);
+    std::lock_guard<std::mutex> hold(writerLog);
+    if (writerLine.enabled)
+        writerLine.stream << line << "\n";
+}
+
 void SaveGame::Writer::ReportFailure(const zo::String& path)
 {
-    // Not the save game's log: the writer never takes the save game's lock, which a plain
-    // save holds while it waits for the writer's file.
-    static std::mutex s_WriterLog;
-    static zo::log::LogBuffer s_WriterError(u"save/writer", &zo::log::error, true, false);
-    std::lock_guard<std::mutex> hold(s_WriterLog);
-    if (s_WriterError.enabled)
-        s_WriterError.stream << "save: writing " << Text(path) << " in the background failed; the next save writes it\n";
+    Report("save: writing " + zo::VFS::RealPath(path) +
+           " in the background failed; the progress since the last good save is not on disk yet, and the next save "
+           "tries again");
+}
+
+void SaveGame::Writer::ReportRecovery(const zo::String& path)
+{
+    Report("save: " + zo::VFS::RealPath(path) + " written in the background; the progress is on disk again");
+}
+
+bool SaveGame::RecordWrite(const zo::String& path, bool written, int error)
+{
+    WriteOutcome& outcome = Outcome();
+    bool wasBehind = false;
+    {
+        std::lock_guard<std::mutex> hold(outcome.lock);
+        wasBehind = outcome.behind;
+        outcome.behind = !written;
+        if (!written)
+            outcome.why = "the last save, to " + zo::VFS::RealPath(path) + ", failed" +
+                          (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : std::string());
+    }
+    return written && wasBehind;
+}
+
+bool SaveGame::LastWriteFailed(std::string& why)
+{
+    WriteOutcome& outcome = Outcome();
+    std::lock_guard<std::mutex> hold(outcome.lock);
+    if (outcome.behind)
+        why = outcome.why;
+    return outcome.behind;
 }
 
 bool SaveGame::SaveInBackground(const zo::String& path)
@@ -276,7 +346,7 @@ bool SaveGame::SaveInBackground(const zo::String& path)
         return false;
     if (!m_Writer)
     {
-        m_Writer = std::make_unique<Writer>();
+        m_Writer = std::make_unique<Writer>(m_Behind);
         m_Writer->thread = std::thread([writer = m_Writer.get()] { writer->Run(); });
     }
     m_Database->Compact();
@@ -319,12 +389,23 @@ bool SaveGame::Write(const zo::String& path)
     const uint64_t ticket = m_Writer ? ++m_Writer->issued : 0;
     if (m_Writer)
         file = std::unique_lock<std::mutex>(m_Writer->file);
+    errno = 0;
     if (!m_Database->Save(path))
     {
+        const int error = errno;
+        // The changes are in memory only: lost if the run ends before a save gets through.
         if (s_Error.enabled)
-            s_Error.stream << "save: writing " << Text(path) << " failed; the changes are kept for the next save\n";
+            s_Error.stream << "save: writing " << zo::VFS::RealPath(path) << " failed"
+                           << (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : std::string())
+                           << "; the progress since the last good save is not on disk yet, and the next save tries "
+                              "again\n";
+        RecordWrite(path, false, error);
+        m_Behind = true;
         return false;
     }
+    m_Behind = false;
+    if (RecordWrite(path, true, 0) && s_Info.enabled)
+        s_Info.stream << "save: " << zo::VFS::RealPath(path) << " written; the progress is on disk again\n";
     if (m_Writer)
         m_Writer->written = std::max(m_Writer->written, ticket);
     if (std::shared_ptr<gamedata::Options> options = m_Options.lock())

@@ -10,6 +10,11 @@
 // save can overwrite it. A save writes a complete new file and then replaces the old one, so a
 // save cut short (a crash, the process killed) leaves the previous file whole.
 //
+// A write that fails (the folder not writable, a full disk) says so, with the file's path on
+// disk and the reason, and leaves the file behind the game's data: every later save writes the
+// whole data again, the save game's end tries once more, and the run's end asks
+// LastWriteFailed whether the progress since the last good write is lost.
+//
 // Threads: made on the start-up thread. Afterwards the main thread saves (screens, race end,
 // focus loss) while loader threads read and write root fields through the progression (the
 // car paint refresh, the career raced last, event records made by reads). One lock guards
@@ -19,8 +24,10 @@
 #include "zo/String.h"
 #include "zo/ThreadLock.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace zo {
 namespace serialization {
@@ -114,14 +121,25 @@ public:
     // The lock every Access holds; recursive, so an owner's operation may call another's.
     zo::ThreadLock& GetLock() const { return m_Lock; }
 
+    // Whether the newest write of the process's save games (plain or in the background)
+    // failed, so that the file is behind what the game had: why, for the run's last lines.
+    // Process-wide, kept past the save game's end for the program's exit; any thread.
+    static bool LastWriteFailed(std::string& why);
+
 private:
     struct Writer;
 
     bool Write(const zo::String& path);
+    // Records the outcome of the newest write for LastWriteFailed (error: errno of a failure,
+    // or 0); true when it put the file back in step after a failed one.
+    static bool RecordWrite(const zo::String& path, bool written, int error);
     // Renames a save file that exists but does not load (why: what is wrong with it); false
     // when it cannot.
     bool SetAside(const zo::String& path, const std::string& why);
 
+    // A write of this save game failed and none has got through since: its end writes once
+    // more. Set by whichever write is the newest (under the writer's file lock, or the lock).
+    std::atomic<bool> m_Behind{false};
     mutable zo::ThreadLock m_Lock; // guards everything below and the database's content
     std::shared_ptr<zo::serialization::Database> m_Database; // never empty
     bool m_SavingDisabled = false;

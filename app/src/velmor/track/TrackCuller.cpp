@@ -8,6 +8,9 @@
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/m3g/NodeComponent.h"
 
+#include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/Submesh.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -129,6 +132,20 @@ void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p, cons
     }
 }
 
+void TrackCuller::CullRoad(TrackPieceComponent& piece, const Vector3& p, const general::math::CullingFrustum& frustum)
+{
+    const korvstl::vector<general::math::BoundingBox>& boxes = piece.GetRoadPartBounds();
+    ::m3g::Mesh* road = piece.GetMesh() ? piece.GetMesh()->GetMesh() : nullptr;
+    if (!road || boxes.empty())
+        return;
+    for (int i = 0; i < road->GetSubmeshCount() && size_t(i) < boxes.size(); ++i)
+    {
+        bool tooFar = false;
+        if (::m3g::Submesh* part = road->GetSubmesh(i))
+            part->SetVisible(!ShouldCull(boxes[size_t(i)], p, frustum, tooFar));
+    }
+}
+
 void TrackCuller::Update(const Matrix4& cameraWorldTransform, const general::math::CullingFrustum& frustum,
                          TrackPieceComponent* currentPiece)
 {
@@ -181,6 +198,7 @@ void TrackCuller::Update(const Matrix4& cameraWorldTransform, const general::mat
         if (!piece->culled)
         {
             CullScenery(*piece, p, frustum);
+            CullRoad(*piece, p, frustum);
             m_VisiblePieces.push_back(piece);
         }
     }

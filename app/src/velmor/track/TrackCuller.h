@@ -6,7 +6,8 @@
 // in the track's piece order, which the track layerer orders for drawing right after. Within a
 // shown piece each scenery mesh is hidden by the same rule applied to its own box, so that a
 // piece whose scenery comes in stretches draws only the stretches in view, each stretch in the
-// detail its distance asks for.
+// detail its distance asks for; a road that comes in stretches (the parts of its mesh) draws
+// only those in view too.
 //
 // A piece beyond the culling distance stops the spread; one inside it but out of view passes it
 // on, so the road behind a hill or behind the camera does not cut off what lies beyond. A
@@ -76,6 +77,10 @@ public:
     // the others; a mesh is touched only when that changes.
     static void CullScenery(TrackPieceComponent& piece, const Vectormath::Aos::Vector3& cameraPosition,
                             const general::math::CullingFrustum& frustum);
+    // Shows the parts of a shown piece's road (its stretches) whose boxes are in view and hides
+    // the others; the piece's road mesh, which stands for the piece, stays shown.
+    static void CullRoad(TrackPieceComponent& piece, const Vectormath::Aos::Vector3& cameraPosition,
+                         const general::math::CullingFrustum& frustum);
 
 private:
     zo::componentsold::component_ptr<TrackComponent> m_Track;

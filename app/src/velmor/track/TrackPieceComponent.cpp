@@ -218,6 +218,28 @@ const korvstl::vector<TrackPieceComponent::DrawnBetween>& TrackPieceComponent::G
     return m_SceneryDistances;
 }
 
+const korvstl::vector<general::math::BoundingBox>& TrackPieceComponent::GetRoadPartBounds()
+{
+    if (m_RoadPartsMeasured)
+        return m_RoadPartBounds;
+    m_RoadPartsMeasured = true;
+    ::m3g::Mesh* road = m_Mesh ? m_Mesh->GetMesh() : nullptr;
+    Actor* owner = m_Mesh ? m_Mesh->GetOwner() : nullptr;
+    auto* transform = owner ? owner->GetTransformComponent() : nullptr;
+    if (!road || !transform || road->GetSubmeshCount() < 2)
+        return m_RoadPartBounds;
+    for (int i = 0; i < road->GetSubmeshCount(); ++i)
+    {
+        Vector3 minimum(0.0f), maximum(0.0f);
+        general::rendering::MeshUtilities::CalculateSubmeshBounds(*road, i, transform->GetWorldTransform(), minimum, maximum);
+        general::math::BoundingBox box = m_VisibleBounds;
+        if (minimum.getX() <= maximum.getX())
+            SetBox(box, minimum, maximum);
+        m_RoadPartBounds.push_back(box);
+    }
+    return m_RoadPartBounds;
+}
+
 void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<TrackScene>& scene)
 {
     for (const auto& collidable : m_TrackCollidables)

@@ -4,7 +4,8 @@
 // the data box ("MinBounds"/"MaxBounds", X and Z rounded to whole units) that the track's piece
 // index uses, and the visible box (the world bounds of its meshes once its visibility tag is
 // applied) that the culler uses. The culler shows and hides whole pieces, and within a shown
-// piece each scenery mesh by its own box.
+// piece each scenery mesh and each part of a road that comes in parts (its stretches) by its own
+// box.
 //
 // Environment variants change a piece through its visibility tag: child actors named "track_..."
 // hold alternative road meshes (one child actor with the mesh), children named "scen_..."
@@ -85,6 +86,11 @@ public:
         bool Shows(float distance) const { return distance >= nearDistance && distance < farDistance; }
     };
     const korvstl::vector<DrawnBetween>& GetSceneryDistances();
+    // The world box of each part of the road mesh (the vertices its indices reach at the road's
+    // world transform), in submesh order, measured on the first call after the visibility tag
+    // (the road stands still, and a variant's road comes in the same parts); none for a road of
+    // one part, which the piece's own box serves.
+    const korvstl::vector<general::math::BoundingBox>& GetRoadPartBounds();
 
     void SnapTrackCollidablesToTrack(const std::shared_ptr<TrackScene>& scene);
     void ResetTrackCollidables();
@@ -143,6 +149,8 @@ private:
     korvstl::vector<general::math::BoundingBox> m_SceneryBounds;
     korvstl::vector<DrawnBetween> m_SceneryDistances;
     bool m_SceneryMeshesFilled = false;
+    korvstl::vector<general::math::BoundingBox> m_RoadPartBounds;
+    bool m_RoadPartsMeasured = false;
     bool m_NoChopper = false;
     general::math::BoundingBox m_DataBounds;
     korvstl::vector<zo::componentsold::component_ptr<physics::TrackCollidableComponent>> m_TrackCollidables;

@@ -11,9 +11,11 @@
 // (general::ui::TexturePackCache).
 //
 // Threads: main thread, except the loader tasks' LoadTexturePack, GetTexturePack,
-// ClearTexturePack, PreloadEventSelect and ReleaseEventSelect, and listener registration by
-// screens built on loader threads. The pack cache, the listener list and the preloaded screen
-// each have their own lock.
+// ClearTexturePack and ReleaseEventSelect, and listener registration by screens built on
+// loader threads. The pack cache, the listener list and the preloaded screen each have their
+// own lock. Whatever builds a screen from the layout data (LoadScreenLayout, CreateLayoutLayer,
+// PreloadEventSelect) runs on the main thread: the layouts are shared with the screens on show,
+// which the main thread animates, and a screen's buttons clone sub-layouts out of them.
 
 #include "general/ui/ScreenFactory.h"
 #include "velmor/ui/UIEvents.h"
@@ -100,8 +102,9 @@ public:
     void SetScreenMaker(int32_t screenId, ScreenMaker maker);
     bool HasScreenMaker(int32_t screenId) const;
 
-    // The event-select screen built ahead of use (loader thread) by the maker of id 7, handed
-    // out for ids 7-15; a request before any preload builds it then, on the main thread.
+    // The event-select screen built ahead of use (main thread; the main-menu loader hands it
+    // over) by the maker of id 7, handed out for ids 7-15; a request before any preload builds
+    // it then.
     void PreloadEventSelect();
     void ReleaseEventSelect() override;
 

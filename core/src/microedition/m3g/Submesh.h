@@ -40,6 +40,8 @@ public:
     void SetIndexBuffer(IndexBuffer* indexBuffer);
     IndexBuffer* GetIndexBuffer() const { return m_IndexBuffer.get(); }
     bool IsVisible() const { return m_Visible; }
+    // Also set by a culler that draws only the parts of a mesh in view (a road's stretches).
+    void SetVisible(bool visible);
 
     // Set by the mesh that takes the submesh and cleared when that mesh lets it go; not
     // counted, so it never keeps the mesh alive.
@@ -47,7 +49,6 @@ public:
     Mesh* GetOwner() const { return m_Owner; }
 
 private:
-    void SetVisible(bool visible);
     void MarkOwnerDirty() const;
 
     midp::ReferenceCountedPointer<AppearanceBase> m_Appearance;

@@ -177,8 +177,8 @@ private:
     std::unique_ptr<StatisticsReadouts> m_StatisticsReadouts; // over m_Statistics, which outlives them
 
     // Appends the draws of the scene's meshes that take part: actor and its parent enabled,
-    // component visible with its parent visibility set, a mesh (with its rendering switch on
-    // unless ignoreMeshSwitch) and a transform component.
+    // component visible with its parent visibility set and not culled, a mesh (with its
+    // rendering switch on unless ignoreMeshSwitch) and a transform component.
     void AddSceneMeshes(std::vector<SortedRenderNode>& list, const zo::componentsold::Scene& scene,
                         bool ignoreMeshSwitch);
     // Mergeable: static, single-textured, explicit triangle indices without strips, few

@@ -62,7 +62,7 @@ void Renderer::AddSceneMeshes(std::vector<SortedRenderNode>& list, const zo::com
         zo::componentsold::Actor* actor = component->GetOwner();
         if (!actor || !actor->IsEnabled() || !actor->IsParentEnabled())
             continue;
-        if (!component->IsVisible() || !component->IsParentVisible())
+        if (!component->IsVisible() || !component->IsParentVisible() || component->IsCulled())
             continue;
         Mesh* mesh = component->GetMesh();
         if (!mesh || (!ignoreMeshSwitch && !mesh->IsRenderingEnabled()))

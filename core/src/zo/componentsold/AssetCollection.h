@@ -64,6 +64,9 @@ public:
     // The file's roots, read on the first request; empty (and remembered so) when it does
     // not load. Paths are compared exactly, without normalising.
     ObjectList GetM3GFile(const String& file);
+    // The files asked for that did not load (missing, damaged, not model files), in the order
+    // they were first asked for: a loader whose scene cannot do without its models fails.
+    const korvstl::vector<String>& GetFilesNotLoaded() const;
 
     static ObjectPtr FindM3GObject(const ObjectPtr& root, const String& path);
     static ObjectPtr FindM3GObjectChild(const ObjectPtr& parent, const String& name, bool& isNode);

@@ -1,13 +1,14 @@
 #include "zo/layout/FontLibrary.h"
 
+#include "zo/FatalLoadFailure.h"
 #include "zo/IFont.h"
 #include "zo/IInputStream.h"
-#include "zo/Path.h"
-#include "zo/VFS.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/Log.h"
 #include "zo/m3g/ModelLog.h"
+#include "zo/Path.h"
 #include "zo/serialization/Handles.h"
+#include "zo/VFS.h"
 
 #include <set>
 #include <string>
@@ -50,6 +51,7 @@ void FontLibrary::Load(const serialization::Object& root, const String& fontsFol
 void FontLibrary::LoadFonts(const serialization::Object& root, const String& fontsFolder)
 {
     const serialization::Array records = root.Get<serialization::Array>(u"fonts");
+    std::set<String> refused;
     for (int i = 0; i < records.Size(); ++i)
     {
         const serialization::Object record = records.Get<serialization::Object>(i);
@@ -70,6 +72,11 @@ void FontLibrary::LoadFonts(const serialization::Object& root, const String& fon
         }
         if (!font)
             m3g::LogLine(warning, "font " + std::to_string(i) + " (" + StringToStdString(fileName) + ") not made");
+        // The game's texts are drawn in these fonts: one that does not load would turn them
+        // into rows of boxes, so the game does not go on without it (named once a file).
+        if (!fileName.empty() && (!font || !font->HasFace()) && refused.insert(fileName).second)
+            ReportFatalLoadFailure("the font " + VFS::RealPath(Path::Join(fontsFolder, fileName)) +
+                                   " is missing, empty or damaged (its text would be drawn as boxes)");
         fonts.push_back(font);
     }
 }

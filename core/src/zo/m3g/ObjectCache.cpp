@@ -85,6 +85,10 @@ ObjectList ObjectCache::GetObjects(const String& path)
         if (found != m_Files.end())
             return found->second;
     }
+    // The program is ending: no loader's file is wanted any more, and reading one would only
+    // keep the end waiting for the loader.
+    if (IThread::IsStopping())
+        return ObjectList();
 
     if (std::find(t_LoadingPaths.begin(), t_LoadingPaths.end(), key) != t_LoadingPaths.end() ||
         t_LoadingPaths.size() >= kMaxNestedLoads)

@@ -3,7 +3,8 @@
 // The application owns one for the whole game; a scene lookup owns a private one. Thread-safe:
 // loader threads and the main thread share it.
 //
-// A path that did not load is remembered as empty until the cache is cleared. The lock guards
+// A path that did not load is remembered as empty until the cache is cleared. From the
+// program's end on (IThread::IsStopping) a path not yet loaded is not read: it answers empty. The lock guards
 // the map only and is released while a file loads, so nested loads (external images) and
 // slow loads block nobody; two threads that ask for one new path both read it, the first
 // insertion wins and both return its objects.

@@ -188,6 +188,14 @@ void ParticleEffect::PreRender(const m3g::Transform* camera, const m3g::Transfor
     m3g::VertexBuffer* vertexBuffer = GetVertexBuffer();
     for (int i = 0; i < GetEmitterCount(); ++i)
         m_Emitters[static_cast<size_t>(i)]->Update(m_AnimationTime, GetFirstVertex(i), vertexBuffer, A, B, C);
+    // An emitter none of whose quads shows is not drawn.
+    if (projection)
+    {
+        const Vectormath::Aos::Matrix4 clip = projection->GetMatrix() * C.GetMatrix();
+        for (int i = 0; i < GetEmitterCount(); ++i)
+            if (Particles* particles = m_Emitters[static_cast<size_t>(i)]->GetParticles())
+                particles->LeaveOutUnseen(GetFirstVertex(i), vertexBuffer, clip);
+    }
 }
 
 void ParticleEffect::PreRender(const m3g::Transform* camera, const m3g::Transform* projection,

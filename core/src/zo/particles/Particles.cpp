@@ -4,6 +4,8 @@
 #include "microedition/m3g/KeyframeSequence.h"
 #include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/Transform.h"
+#include "microedition/m3g/VertexArray.h"
+#include "microedition/m3g/VertexBuffer.h"
 #include "microedition/midp/JRandom.h"
 #include "zo/particles/EmissionMode.h"
 #include "zo/particles/Emitter.h"
@@ -258,7 +260,42 @@ void Particles::Update(float t, int firstVertex, m3g::VertexBuffer* vertexBuffer
     }
 
     SetActiveParticleCount(drawn);
+    m_Drawn = drawn;
     m_LastUpdateTime = t;
+}
+
+void Particles::LeaveOutUnseen(int firstVertex, m3g::VertexBuffer* vertexBuffer, const Vectormath::Aos::Matrix4& clip)
+{
+    m3g::VertexArray* positions = vertexBuffer ? vertexBuffer->GetPositions(nullptr) : nullptr;
+    if (m_Drawn == 0 || !positions || positions->GetComponentType() != m3g::VertexArray::FLOAT ||
+        positions->GetComponentCount() != 4)
+        return;
+    const unsigned char* data = static_cast<const unsigned char*>(positions->GetData());
+    const ptrdiff_t stride = positions->GetByteStride();
+    for (int k = 0; k < m_Drawn; ++k)
+    {
+        // Bits of the planes each corner lies outside; a quad outside one plane with all four
+        // corners, or folded to a point, makes no pixel.
+        unsigned outside = 0x3F;
+        Vectormath::Aos::Vector4 first;
+        bool point = true;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const float* p = reinterpret_cast<const float*>(data + ptrdiff_t(firstVertex + 4 * k + corner) * stride);
+            const Vectormath::Aos::Vector4 at(p[0], p[1], p[2], p[3]);
+            if (corner == 0)
+                first = at;
+            else
+                point = point && at.getX() == first.getX() && at.getY() == first.getY() && at.getZ() == first.getZ();
+            const Vectormath::Aos::Vector4 q = clip * at;
+            const float w = q.getW();
+            outside &= (q.getX() < -w ? 1u : 0u) | (q.getX() > w ? 2u : 0u) | (q.getY() < -w ? 4u : 0u) |
+                       (q.getY() > w ? 8u : 0u) | (q.getZ() < -w ? 16u : 0u) | (q.getZ() > w ? 32u : 0u);
+        }
+        if (!point && outside == 0)
+            return;
+    }
+    SetActiveParticleCount(0);
 }
 
 } // namespace particles

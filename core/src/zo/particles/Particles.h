@@ -9,6 +9,8 @@
 
 #include "microedition/midp/ReferenceCounted.h"
 
+#include <Vectormath/Matrix4.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +64,10 @@ public:
     // B's inverse.
     void Update(float t, int firstVertex, m3g::VertexBuffer* vertexBuffer, const m3g::Transform& A,
                 const m3g::Transform& B, const m3g::Transform& C, Emitter& emitter);
+    // After a step: draws nothing (the particles live on) when none of the quads drawn shows,
+    // each collapsed or wholly outside one plane of the view, whose clip matrix (projection
+    // times C) takes simulation space to clip space. Such a draw would make no pixel.
+    void LeaveOutUnseen(int firstVertex, m3g::VertexBuffer* vertexBuffer, const Vectormath::Aos::Matrix4& clip);
     // Starts a particle in slot i with the emitter's generator; the transform is not used.
     void GenerateParticle(int i, Emitter& emitter, const m3g::Transform* unused);
     void KillAll(int firstVertex, m3g::VertexBuffer* vertexBuffer);
@@ -139,6 +145,7 @@ protected:
     std::vector<float> m_StartPosition;   // 4 per slot, simulation space
     std::vector<float> m_StartVelocity;   // 4 per slot, simulation space
     int m_BurstCount = -1;                // -1: not started; else particles started since
+    int m_Drawn = 0;                      // quads drawn by the last step
     bool m_HasMaskCoordinates = false;
     bool m_NearFade = false;
     float m_NearFadeLens = kNearFadeLens;

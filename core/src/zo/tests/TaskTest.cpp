@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -386,27 +388,47 @@ TEST(TaskDeathTest, ShutdownReleasesAWorkerWaitingForADraw)
     });
 }
 
-TEST(TaskDeathTest, ShutdownLogsAThreadThatDoesNotFinish)
+// The end waits for a thread that is slow to leave its work, saying which it waits for, and
+// tears nothing down before it has ended; no thread starts meanwhile.
+TEST(TaskDeathTest, ShutdownWaitsForAThreadThatIsSlowToEndAndSaysSo)
 {
     zo::test::RunInChildProcess([] {
-        // Blocked on something other than a hand-off, the thread outlives the bounded wait.
+        // Blocked on something other than a hand-off, the thread outlives the first wait; it is
+        // let go once the end has said that it waits for it.
         auto release = std::make_shared<std::atomic<bool>>(false);
         std::atomic<bool> entered{false};
-        auto task = std::make_shared<BodyTask>(kShortPeriod, [release, &entered](BodyTask&) {
+        std::atomic<bool> sawStopping{false};
+        auto task = std::make_shared<BodyTask>(kShortPeriod, [release, &entered, &sawStopping](BodyTask&) {
             entered = true;
             while (!release->load())
                 zo::IThread::Sleep(1.0f);
+            sawStopping = zo::IThread::IsStopping();
         });
         ASSERT_TRUE(task->Start());
         ASSERT_TRUE(zo::test::Eventually([&] { return entered.load(); }));
 
         zo::test::StderrCapture capture;
+        // Waits for the end's first line on the captured error output, then lets the thread go.
+        std::thread releaser([release] {
+            struct stat written = {};
+            zo::test::Eventually([&] { return ::fstat(STDERR_FILENO, &written) == 0 && written.st_size > 0; },
+                                 zo::IThread::kShutdownGiveUpMilliseconds / 2);
+            *release = true;
+        });
         zo::System::Shutdown();
+        releaser.join();
         const std::string text = capture.Finish();
-        EXPECT_NE(text.find("System::Shutdown: 1 worker thread(s) still running"), std::string::npos) << text;
+        EXPECT_NE(text.find("IThread::StopThreads: 1 thread(s) still running after 2000 ms; waiting for them"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("left standing"), std::string::npos) << text;
+        EXPECT_EQ(zo::IThread::GetLiveThreadCount(), 0);
+        EXPECT_TRUE(sawStopping.load());
 
-        *release = true;
-        EXPECT_TRUE(zo::IThread::WaitForThreads(zo::test::kEventuallyMilliseconds));
+        // No thread starts after the end.
+        auto late = std::make_shared<BodyTask>(kShortPeriod, [](BodyTask&) {});
+        EXPECT_FALSE(late->Start());
+        EXPECT_EQ(zo::IThread::GetLiveThreadCount(), 0);
     });
 }
 

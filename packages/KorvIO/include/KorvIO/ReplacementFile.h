@@ -32,8 +32,8 @@ public:
 
     // Starts the new text of path (UTF-8). mustNotExist: the file is being created, and the
     // commit fails rather than replace a file that appeared in the meantime. A mode other
-    // than kKeepMode is the new file's permission bits whatever the old file had (0600 for
-    // the user's secrets).
+    // than kKeepMode is the new file's permission bits (0600 for the user's secrets), less
+    // any the old file lacked: a replacement never has a permission its owner took away.
     bool Begin(const char* path, bool mustNotExist, int mode = kKeepMode);
     bool Write(const void* data, size_t count);
     // Flushes, closes and renames into place; false (and nothing replaced) on any failure.

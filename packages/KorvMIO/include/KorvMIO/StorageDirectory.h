@@ -6,9 +6,9 @@
 // KORV_RESOURCE_DIR, else the folder "data" beside the executable.
 // Documents: the folder set with SetDocumentsDirectory, else KORV_DOCUMENTS_DIR, else
 // "<XDG_DATA_HOME or ~/.local/share>/<application name>/Documents"; created with mode 0700
-// (the folders it needs included) when missing, and made 0700 when it was there with looser
-// bits (unless it is shared by design: sticky like /tmp, not the user's, the root or the home
-// folder).
+// (the folders it needs included) when missing, and others' permissions taken from it when it
+// was there with looser bits (unless it is shared by design: sticky like /tmp, not the user's,
+// the root or the home folder); what the user took from the owner is left so.
 // Caches: KORV_CACHES_DIR, else "<XDG_CACHE_HOME or ~/.cache>/<application name>"; made the
 // same way.
 //

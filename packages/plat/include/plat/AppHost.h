@@ -52,6 +52,11 @@ public:
     int run(const HostConfig& config);
     // The running host, or null.
     static AppHost* running();
+    // From the program's first step on, SIGINT, SIGTERM and SIGHUP are held for the run
+    // instead of ending the process where it stands: one that comes before the run starts
+    // takes the terminate path at its first heartbeat, and one after the run is ignored (the
+    // program is already on its way out). For the rest of the process; main thread.
+    static void holdTerminateSignals();
 
     // Ends the run after the current heartbeat with the code (the shell's own exit path, once
     // it has shut itself down; no delegate callback follows, but the notification centre

@@ -3,10 +3,13 @@
 // and kept in a way that whatever a folder holds cannot stop the game: a folder, a FIFO, a
 // device, a huge or a cut file where a file should be is reported, never read blindly (a FIFO
 // would block the start, a folder throws from a stream, a huge file exhausts memory). The
-// player's files are private: folders 0700, files 0600.
+// player's files are private: folders 0700, files 0600 at most. Making them so only takes
+// permissions away (from others, and the execute bit of a file): what the player took away
+// from the owner (a folder or file made read-only) is never given back.
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -40,12 +43,18 @@ public:
     // the move failed; `dropped` names the copy that was removed, if any.
     static std::string setAside(const std::string& path, const std::string& ending, int keep, std::string& dropped);
 
-    // Makes the folder and its missing parents (each made 0700) and makes the folder itself
-    // 0700 when it already exists. False when it is not a folder afterwards.
+    // Makes the folder and its missing parents (each made 0700) and takes the others'
+    // permissions from the folder itself when it already exists. False when it is not a
+    // folder afterwards.
     static bool makePrivateFolder(const std::string& path);
     // Makes an existing folder or file and, in a folder, everything below it private: folders
-    // 0700, files 0600. Symbolic links are not followed. Nothing at the path is fine.
-    static void tighten(const std::string& path);
+    // at most 0700, files at most 0600, each keeping what its owner may not do. Symbolic
+    // links are not followed. Nothing at the path is fine. Returns readOnly's note of each
+    // entry its owner may not write, for the caller to say that it stays so.
+    static std::vector<std::string> tighten(const std::string& path);
+    // "PATH (0500)" when the folder or file at path is there and its owner may not write it
+    // (the player took that away, and the game never gives it back); else empty.
+    static std::string readOnly(const std::string& path);
 };
 
 } // namespace plat

@@ -1,7 +1,7 @@
 // The race scene on the sample circuit: the order of one frame of two physics substeps, the
 // spawn-point test across the lap's seam, and the chase camera following a car round the lap
-// through the scene's frame, and the cars' wheels drawn in full near the camera and plain far
-// from it.
+// through the scene's frame, the cars' wheels drawn in full near the camera and plain far from
+// it, and the cars wholly outside the view left out of the frame.
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/ChaseCameraController.h"
@@ -9,6 +9,7 @@
 #include "velmor/car/CarLoader.h"
 #include "velmor/car/HemisphereMapComponent.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/car/ShadowComponent.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/layers/tests/ProbeDriver.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -242,6 +243,107 @@ TEST(RaceScene, CarsFarFromTheCameraDrawPlainWheels)
             EXPECT_EQ(full->GetMeshComponent()->IsVisible(), cases[i].full) << cases[i].name;
             EXPECT_EQ(plain->GetMeshComponent()->IsVisible(), !cases[i].full) << cases[i].name;
         }
+}
+
+// Each frame the scene leaves out of the frame every mesh of a car that lies wholly outside the
+// view, and draws it again once any of it comes back; of a car in view, a lamp's glow seen from
+// behind is left out too. What the game shows or hides of a car (a wheel's detail, a lamp) keeps
+// its own say.
+TEST(RaceScene, CarsWhollyOutsideTheViewAreNotDrawn)
+{
+    using MeshComponent = zo::componentsold::m3g::MeshComponent;
+    car::RegisterCarComponentTypes();
+    CoastTrack coast;
+    const std::shared_ptr<VLMScene> scene = coast.Race(track::test::kDayVariant, u"coast_day");
+    struct Case
+    {
+        const char* name;
+        Vector3 offset; // from the camera, which looks down -z
+        float yaw;      // 0: the car's nose away from the camera
+        bool drawn;
+        bool glowDrawn; // the headlamps' glow at the nose, drawn from the front only
+    };
+    const Case cases[] = {
+        {"ahead", Vector3(0.0f, -2.0f, -20.0f), 0.0f, true, false},
+        {"oncoming", Vector3(3.0f, -2.0f, -30.0f), 3.14159265f, true, true},
+        {"behind", Vector3(0.0f, -2.0f, 15.0f), 0.0f, false, false},
+        {"far off to the side", Vector3(60.0f, -2.0f, -10.0f), 0.0f, false, false},
+        // Across the view's right edge: drawn.
+        {"across the view's edge", Vector3(9.0f, -1.5f, -9.0f), 0.0f, true, false},
+        {"beyond the culling distance", Vector3(0.0f, -2.0f, -520.0f), 0.0f, false, false},
+    };
+    const Vector3 camera(5.0f, 3.0f, 0.0f);
+    std::vector<std::shared_ptr<Actor>> cars;
+    for (const Case& c : cases)
+    {
+        auto driver = std::make_shared<ProbeDriver>(c.name, nullptr);
+        std::shared_ptr<Actor> car =
+            car::CarLoader().LoadPrefab(u"/published/cars/models/racer_car_01.prefabs.sb", coast.cache, zo::Color::WHITE);
+        ASSERT_TRUE(car);
+        car->GetTransformComponent()->SetLocalPosition(camera + c.offset);
+        car->GetTransformComponent()->SetLocalRotation(Vectormath::Aos::Quat::rotationY(c.yaw));
+        driver->SetVehicleActor(car);
+        scene->AddDriver(driver);
+        cars.push_back(car);
+    }
+    const Vectormath::Aos::Matrix4 world = Vectormath::Aos::Matrix4::translation(camera);
+    const Vectormath::Aos::Matrix4 projection = Vectormath::Aos::Matrix4::perspective(1.0f, 16.0f / 9.0f, 0.5f, 1000.0f);
+    // The meshes of a car as the renderer would take them; and what the game showed of it.
+    const auto meshes = [](const std::shared_ptr<Actor>& car) {
+        korvstl::vector<component_ptr<MeshComponent>> all;
+        Actor::GetComponentsInChildren<MeshComponent>(car, all);
+        return all;
+    };
+    const auto part = [](const std::shared_ptr<Actor>& car, const char16_t* path) {
+        const std::shared_ptr<Actor> holder = car->FindRelativeActor(path);
+        return holder ? holder->GetMeshComponent() : nullptr;
+    };
+    std::vector<std::vector<bool>> shownBefore;
+    for (const auto& car : cars)
+    {
+        shownBefore.emplace_back();
+        for (const auto& mesh : meshes(car))
+            shownBefore.back().push_back(mesh->IsVisible());
+    }
+    // As in the scene's frame, the shadows are laid under the cars before the view is culled.
+    const auto view = [&](const Vectormath::Aos::Matrix4& at) {
+        for (const auto& car : cars)
+        {
+            korvstl::vector<component_ptr<car::ShadowComponent>> shadows;
+            Actor::GetComponentsInChildren<car::ShadowComponent>(car, shadows);
+            for (const auto& shadow : shadows)
+                shadow->Update(zo::Timestep{16});
+        }
+        scene->UpdateTrackView(at, projection * inverse(at));
+    };
+    view(world);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto all = meshes(cars[i]);
+        ASSERT_FALSE(all.empty()) << cases[i].name;
+        for (size_t m = 0; m < all.size(); ++m)
+        {
+            if (!cases[i].drawn)
+            {
+                EXPECT_TRUE(all[m]->IsCulled()) << cases[i].name << ", mesh " << m;
+            }
+            // The wheels' detail is chosen by distance as ever; culling changes no visibility.
+            if (cases[i].drawn || all[m]->GetOwner()->GetName().find(u"tyre") == zo::String::npos)
+            {
+                EXPECT_EQ(all[m]->IsVisible(), bool(shownBefore[i][m])) << cases[i].name << ", mesh " << m;
+            }
+        }
+        MeshComponent* body = part(cars[i], u"chassis/mesh_metal/mesh");
+        MeshComponent* glow = part(cars[i], u"chassis/mesh_lightfx/mesh");
+        ASSERT_TRUE(body && glow) << cases[i].name;
+        EXPECT_EQ(body->IsCulled(), !cases[i].drawn) << cases[i].name;
+        EXPECT_EQ(glow->IsCulled(), !cases[i].glowDrawn) << cases[i].name;
+    }
+    // Turned round, the camera sees the car that was behind it and no longer the one ahead.
+    view(world * Vectormath::Aos::Matrix4::rotationY(3.14159265f));
+    for (const auto& mesh : meshes(cars[0]))
+        EXPECT_TRUE(mesh->IsCulled()) << "ahead, after the turn";
+    EXPECT_FALSE(part(cars[2], u"chassis/mesh_metal/mesh")->IsCulled()) << "behind, after the turn";
 }
 
 } // namespace

@@ -214,7 +214,8 @@ TEST_F(SaveGameTest, DamagedCopiesAreBoundedAndTheOldestIsDropped)
 }
 
 // The save is the player's alone: its folder is made 0700 and the file is written 0600, also
-// when the file was there before with looser bits.
+// when the file was there before with looser bits, and never with a permission the player
+// took away.
 TEST_F(SaveGameTest, TheSaveIsWrittenPrivate)
 {
     std::filesystem::remove_all(files / "docs/var");
@@ -228,9 +229,19 @@ TEST_F(SaveGameTest, TheSaveIsWrittenPrivate)
     std::filesystem::permissions(VarFile(), std::filesystem::perms(0644));
     ASSERT_TRUE(SaveFile());
     EXPECT_EQ(mode(VarFile()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // A save the player made read-only stays so: written where the system lets the game
+    // (its owner as the superuser), refused elsewhere, never made writable again.
+    std::filesystem::permissions(VarFile(), std::filesystem::perms(0444));
+    SaveFile();
+    EXPECT_EQ(mode(VarFile()), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(VarFile(), std::filesystem::perms(0600));
 }
 
-TEST_F(SaveGameTest, AFailedWriteKeepsTheOptionChangesForTheNextSave)
+// A write that fails says so by the file's path on disk and never claims the changes are kept:
+// the run's end learns that the progress is not on disk, every later save writes it all
+// again, and the save game's end tries once more. The options stay unsaved for a conditional
+// save.
+TEST_F(SaveGameTest, AFailedWriteSaysTheProgressIsNotOnDiskAndTheNextChanceWritesIt)
 {
     Start();
     SaveFile();
@@ -241,16 +252,39 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOptionChangesForTheNextSave)
     {
         zo::test::StderrCapture capture;
         EXPECT_FALSE(SaveFile());
-        EXPECT_NE(capture.Finish().find("writing /var/velmor_save.sb failed"), std::string::npos);
+        const std::string text = capture.Finish();
+        EXPECT_NE(text.find("writing " + VarFile() + " failed"), std::string::npos) << text;
+        EXPECT_NE(text.find("not on disk yet"), std::string::npos) << text;
+        EXPECT_EQ(text.find("kept"), std::string::npos) << text;
     }
+    std::string why;
+    ASSERT_TRUE(SaveGame::LastWriteFailed(why));
+    EXPECT_NE(why.find(VarFile()), std::string::npos) << why;
     EXPECT_TRUE(Options().AreAnyValuesUnsaved());
     EXPECT_EQ(TempDirectory::Read(VarFile()), before);
-    // So the conditional save still writes once the way is clear.
+    // So the conditional save still writes once the way is clear, and says the file is in step.
     std::filesystem::remove(VarFile() + ".tmp");
-    EXPECT_TRUE(SaveGame().SaveIfOptionsChanged(SaveGame::s_FilepathBin));
+    {
+        zo::test::StderrCapture capture;
+        EXPECT_TRUE(SaveGame().SaveIfOptionsChanged(SaveGame::s_FilepathBin));
+        EXPECT_NE(capture.Finish().find("the progress is on disk again"), std::string::npos);
+    }
+    EXPECT_FALSE(SaveGame::LastWriteFailed(why));
     EXPECT_FALSE(Options().AreAnyValuesUnsaved());
     Restart();
     EXPECT_TRUE(Options().UseKPH.GetValue());
+
+    // A background write that fails counts the same, and the save game's end is the last
+    // chance: with the way clear by then, the progress reaches the file.
+    Progression().SetCareerPoints(321, kCareerRacer);
+    std::filesystem::create_directories(VarFile() + ".tmp");
+    ASSERT_TRUE(SaveGame().SaveInBackground(SaveGame::s_FilepathBin));
+    SaveGame().WaitForBackgroundSaves();
+    EXPECT_TRUE(SaveGame::LastWriteFailed(why));
+    std::filesystem::remove(VarFile() + ".tmp");
+    Restart();
+    EXPECT_FALSE(SaveGame::LastWriteFailed(why));
+    EXPECT_EQ(Progression().GetCareerPoints(kCareerRacer), 321u);
 }
 
 // A background save reaches the file without the caller waiting, leaves the options unsaved,

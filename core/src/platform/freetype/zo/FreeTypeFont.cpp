@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace zo {
 
@@ -37,6 +38,7 @@ struct FontFile
 {
     std::shared_ptr<const MappedBytes> mapped;
     IInputStream::ByteVector bytes;
+    std::string damage; // why the file cannot be a font; empty for a sound one
 
     const uint8_t* Data() const { return mapped ? mapped->Data() : bytes.data(); }
     size_t Size() const { return mapped ? mapped->Size() : bytes.size(); }
@@ -113,6 +115,57 @@ private:
 thread_local const IFont* MeasuringScope::s_Fonts[MeasuringScope::kMaxDepth];
 thread_local int MeasuringScope::s_Depth = 0;
 
+uint32_t BigEndian32(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+// Why the bytes are not a sound font file, or empty when they are: the table directory fits
+// the file, and every table but the outlines matches the checksum the directory gives it (a
+// flipped bit in the character map or the glyph locations turns every text into boxes). The
+// outlines are left alone, since the fallback font's run to megabytes of which a race draws a
+// few hundred glyphs; a damaged outline shows when its glyph does not load. A collection of
+// fonts ("ttcf") is taken as it is.
+std::string SfntDamage(const uint8_t* bytes, size_t size)
+{
+    if (size == 0)
+        return "it is empty";
+    if (size < 12)
+        return "it is too short to be a font";
+    const uint32_t version = BigEndian32(bytes);
+    if (version == 0x74746366u) // "ttcf"
+        return {};
+    if (version != 0x00010000u && version != 0x74727565u && version != 0x4F54544Fu) // 1.0, "true", "OTTO"
+        return "it is not a TrueType or OpenType font";
+    const size_t tables = size_t(bytes[4]) << 8 | bytes[5];
+    if (12 + 16 * tables > size)
+        return "its table directory runs past the end of the file";
+    for (size_t i = 0; i < tables; ++i)
+    {
+        const uint8_t* entry = bytes + 12 + 16 * i;
+        const std::string tag(reinterpret_cast<const char*>(entry), 4);
+        const uint32_t checksum = BigEndian32(entry + 4);
+        const size_t offset = BigEndian32(entry + 8);
+        const size_t length = BigEndian32(entry + 12);
+        if (offset > size || length > size - offset)
+            return "its table '" + tag + "' lies past the end of the file (cut?)";
+        if (tag == "glyf" || tag == "CFF " || tag == "CFF2")
+            continue;
+        uint32_t sum = 0;
+        for (size_t at = 0; at < length; at += 4)
+        {
+            uint8_t word[4] = {};
+            std::copy_n(bytes + offset + at, std::min<size_t>(4, length - at), word);
+            // The font header's own checksum adjustment is counted as zero.
+            if (!(tag == "head" && at == 8))
+                sum += BigEndian32(word);
+        }
+        if (sum != checksum)
+            return "its table '" + tag + "' does not match its checksum";
+    }
+    return {};
+}
+
 int ContentScale()
 {
     Platform* platform = Platform::GetPlatform();
@@ -173,13 +226,19 @@ std::shared_ptr<IFont> IFont::CreateFontFromStream(const String& key, IInputStre
             found = cache.files.emplace(key, FontFile()).first;
             if (stream.GetPosition() != 0 || !(found->second.mapped = stream.Map()))
                 stream.Read(found->second.bytes);
+            found->second.damage = SfntDamage(found->second.Data(), found->second.Size());
+            if (!found->second.damage.empty() && s_FreeTypeWarn.enabled)
+                s_FreeTypeWarn.stream << "font " << VFS::RealPath(key) << " is damaged (" << found->second.damage
+                                      << "); its text is not drawn\n";
         }
         file = &found->second;
     }
+    if (!file->damage.empty())
+        return std::shared_ptr<FreeTypeFont>(new FreeTypeFont(nullptr, 0, size));
     std::shared_ptr<FreeTypeFont> font(new FreeTypeFont(file->Data(), file->Size(), size));
     // The font's own line gives FreeType's reason; this one names the file.
     if (!font->HasFace() && s_FreeTypeWarn.enabled)
-        s_FreeTypeWarn.stream << "font " << StringToStdString(key) << " is empty or damaged; its text is not drawn\n";
+        s_FreeTypeWarn.stream << "font " << VFS::RealPath(key) << " is empty or damaged; its text is not drawn\n";
     return font;
 }
 
@@ -192,7 +251,8 @@ FreeTypeFont::FreeTypeFont(const uint8_t* fileBytes, size_t byteCount, float siz
                                : FT_Err_Invalid_Argument;
     if (error != 0 || face == nullptr)
     {
-        if (s_FreeTypeWarn.enabled)
+        // No bytes at all: the caller has said why.
+        if (s_FreeTypeWarn.enabled && fileBytes && byteCount > 0)
             s_FreeTypeWarn.stream << "font data refused (FreeType error " << error << "); its text is not drawn\n";
         return;
     }

@@ -58,7 +58,7 @@ public:
     bool IsCharPresent(char16_t character) const override;
 
     float GetSize() const { return m_Size; }
-    bool HasFace() const { return m_Face != nullptr; }
+    bool HasFace() const override { return m_Face != nullptr; }
 
 private:
     // FreeType's char size in 26.6 points at the given resolution.

@@ -109,8 +109,9 @@ std::unique_ptr<IOutputStream> PosixFileSystem::OpenOutputStream(const String& p
         return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if ((status.st_mode & 07777) != kFileMode)
-        ::fchmod(fd, kFileMode);
+    // Others' permissions go; the owner's stay as the owner left them.
+    if ((status.st_mode & 07777) & ~kFileMode)
+        ::fchmod(fd, status.st_mode & kFileMode);
     std::FILE* file = ::fdopen(fd, mode);
     if (file == nullptr)
     {
@@ -126,6 +127,14 @@ bool PosixFileSystem::Rename(const String& from, const String& to)
     std::string platformTo;
     if (!ToPlatformPath(from, platformFrom) || !ToPlatformPath(to, platformTo))
         return false;
+    // A file put in another's place has no permission the one it replaces lacked: what its
+    // owner took away stays away.
+    struct stat replaced;
+    struct stat moved;
+    if (::lstat(platformTo.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+        ::lstat(platformFrom.c_str(), &moved) == 0 && S_ISREG(moved.st_mode) &&
+        ((moved.st_mode & 07777) & ~(replaced.st_mode & 07777)) != 0)
+        ::chmod(platformFrom.c_str(), moved.st_mode & replaced.st_mode & 07777);
     if (std::rename(platformFrom.c_str(), platformTo.c_str()) != 0)
         return false;
     // The folder's new entry goes to the disk too, so that a power cut right after the rename

@@ -12,8 +12,8 @@ class PosixFileSystem : public IFileSystem
 public:
     std::unique_ptr<IInputStream> OpenInputStream(const String& path) override;
     // "wb": truncates or creates; missing parent directories are created. Folders made here
-    // are 0700 and every file written 0600, whatever its bits were: the game's files are the
-    // player's own.
+    // are 0700 and a file written is 0600 at most: the game's files are the player's own,
+    // and a permission the player took away (a file made read-only) is never given back.
     std::unique_ptr<IOutputStream> OpenOutputStream(const String& path) override;
     // "ab".
     std::unique_ptr<IOutputStream> OpenOutputStreamAppend(const String& path) override;
@@ -21,7 +21,8 @@ public:
     void ForEach(const String& path, const std::function<void(const String&)>& function) override;
     bool GetFileInfo(const String& path, FileInfo& info) override;
     // rename(2): atomic within one file system; the folder of to is flushed afterwards, so
-    // the new entry survives a power cut.
+    // the new entry survives a power cut. A file that replaces another first loses any
+    // permission the other lacked.
     bool Rename(const String& from, const String& to) override;
     bool Remove(const String& path) override;
 

@@ -50,6 +50,7 @@ struct AssetCollection::State
     zo::m3g::ObjectCache& cache;
     std::shared_ptr<zo::m3g::ObjectCache> ownCache; // only for CreateWithOwnCache; outlives the reader
     korvstl::hash_map<String, ObjectList, PathHash> files;
+    korvstl::vector<String> notLoaded;
     zo::m3g::Loader reader;
 };
 
@@ -116,7 +117,14 @@ AssetCollection::ObjectList AssetCollection::GetM3GFile(const String& file)
     if (it != m_State->files.end())
         return it->second;
     ObjectList roots = m_State->reader.Load(file, true);
+    if (roots.empty())
+        m_State->notLoaded.push_back(file);
     return m_State->files.emplace(file, std::move(roots)).first->second;
+}
+
+const korvstl::vector<String>& AssetCollection::GetFilesNotLoaded() const
+{
+    return m_State->notLoaded;
 }
 
 AssetCollection::ObjectPtr AssetCollection::FindM3GObject(const ObjectPtr& root, const String& path)

@@ -34,6 +34,12 @@ public:
     ::m3g::Mesh* GetMesh() const { return m_Mesh.get(); }
     void SetMesh(const midp::ReferenceCountedPointer<::m3g::Mesh>& mesh);
 
+    // Left out of the frame by a culler that found it wholly outside the view. Its visibility
+    // is the game's own (a brake light, a wheel's detail) and is not touched; only the renderer
+    // reads this mark.
+    void SetCulled(bool culled) { m_Culled = culled; }
+    bool IsCulled() const { return m_Culled; }
+
 private:
     void FlipCulling();
 
@@ -41,6 +47,7 @@ private:
     // The scene whose mesh list holds this component, so that deletion never leaves a freed
     // pointer in it.
     Scene* m_RegisteredScene = nullptr;
+    bool m_Culled = false;
 };
 
 } // namespace m3g

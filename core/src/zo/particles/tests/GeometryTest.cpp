@@ -1,5 +1,7 @@
 // Quads from particles: sizes and axes facing the camera, colours and texture windows, the
-// near fade, quads shrunk to their texture's shape, particles of alpha 0 left out, the two-colour gradient, velocity scaling, quads stretched along the velocity, rotation speed,
+// near fade, quads shrunk to their texture's shape, particles of alpha 0 left out, emitters
+// showing nothing in the view not drawn, the two-colour gradient, velocity scaling, quads
+// stretched along the velocity, rotation speed,
 // and the vertex and index layout of an effect with and without a mask.
 
 #include "ParticleTestSupport.h"
@@ -210,6 +212,50 @@ TEST(ParticleGeometry, NearFadeJudgesTheSizeTheCamerasLensGivesOnScreen)
         ASSERT_EQ(rig.Drawn(), 1) << c.what;
         for (int v = 0; v < 4; ++v)
             EXPECT_EQ(rig.Colour(v)[3], c.alpha) << c.what << ", vertex " << v;
+    }
+}
+
+// An emitter none of whose quads the drawing camera shows is not drawn: its quads all behind the
+// camera, off to the side, beyond the far plane or collapsed; one quad in view keeps them all.
+// The particles live on either way; without a projection every emitter is drawn.
+TEST(ParticleGeometry, EmittersShowingNothingInTheViewAreNotDrawn)
+{
+    struct Case
+    {
+        const char* what;
+        float cameraZ;   // the camera's place along z, looking down -z; the particle is at 0
+        float cameraYaw; // degrees about y
+        bool hidesAtEye; // the particle's alpha is 0 at the eye, and its quad collapses there
+        bool withProjection;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"ahead", 10.0f, 0.0f, false, true, 1},
+        {"behind", -10.0f, 0.0f, false, true, 0},
+        {"off to the side", 10.0f, 90.0f, false, true, 0},
+        {"beyond the far plane", 2000.0f, 0.0f, false, true, 0},
+        {"collapsed at the eye", 0.0f, 0.0f, true, true, 0},
+        {"behind, no projection", -10.0f, 0.0f, false, false, 1},
+    };
+    m3g::Camera lens;
+    lens.SetPerspective(60.0f, 16.0f / 9.0f, 0.15f, 1000.0f);
+    m3g::Transform projection;
+    lens.GetProjection(&projection);
+    for (const Case& c : cases)
+    {
+        Rig rig;
+        rig.mode->m_ZeroAlphaHides = c.hidesAtEye;
+        if (c.withProjection)
+            rig.projection = &projection;
+        rig.camera.PostTranslate(0.0f, 0.0f, c.cameraZ);
+        rig.camera.PostRotate(c.cameraYaw, 0.0f, 1.0f, 0.0f);
+        rig.emission->m_EmissionRate = 1.0f;
+        rig.mode->m_MeanLifetime = 1.0e6f;
+        rig.Build(Emitter::QUADS, 1);
+        rig.effect->SetNearFade(c.hidesAtEye);
+        rig.Step(1000);
+        EXPECT_EQ(rig.Drawn(), c.drawn) << c.what;
+        EXPECT_TRUE(rig.Pool().IsAlive(0)) << c.what;
     }
 }
 
