@@ -101,10 +101,12 @@ endif()
 # few seconds takes a cost label, its time on one core of an idle machine rounded to the label,
 # so that the long tests start first and the short ones fill the processors around them to the
 # end, on two cores as on fifteen; `ctest -L <label>` runs the tests of a label.
-#   minutes  minutes on end: a share of the race audit, two players' race and rematch
-#   program  the program run as a player runs it: a minute or so, a few for a walk through
-#            the whole game
+#   minutes  minutes on end: a share of the race audit, two players' race and rematch, the
+#            walks through the whole game
+#   program  the program run as a player runs it: a minute or so
 #   seconds  a few seconds: a data check, a replay
+# A test program's cases all take its label; a case that takes far longer than the others
+# takes a cost of its own (korv_case_cost).
 # Every test takes one of ctest's slots, however many processes it runs. ctest starts a test
 # that asks for more (PROCESSORS) only once that many slots are free at the same moment, which,
 # while short tests wait, comes only at the end of the run: such a test then runs alone on a
@@ -126,6 +128,26 @@ endfunction()
 function(korv_test_cost label)
   korv_cost_properties(${label} properties)
   set_tests_properties(${ARGN} PROPERTIES ${properties})
+endfunction()
+
+# korv_case_cost(<test-program> <label> <case>... [PROPERTIES <p v>...]): cases of a test
+# program that take far longer than its other cases start by the cost of that label, with the
+# further test properties given. ctest finds a program's cases only when it starts, so they are
+# set then, by a file it reads after their discovery (call this after korv_add_test, in the
+# same folder).
+function(korv_case_cost program label)
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  cmake_parse_arguments(C "" "" "PROPERTIES" ${ARGN})
+  korv_cost_properties(${label} properties)
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${program}_case_costs.cmake")
+  set(text "")
+  foreach(case ${C_UNPARSED_ARGUMENTS})
+    string(APPEND text "set_tests_properties([==[${case}]==] PROPERTIES COST ${KORV_TEST_COST_${label}} ${C_PROPERTIES})\n")
+  endforeach()
+  file(WRITE "${file}" "${text}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()
 
 option(KORV_UNITY_TESTS "Compile each test program's files in batches" ON)

@@ -84,29 +84,31 @@ TEST_F(ProgramTest, ATimelineThatNamesAFolderIsRefused)
     EXPECT_NE(o.err.find("is a folder"), std::string::npos) << o.err;
 }
 
-// Every option of the program's usage is in the README's run modes, and every option the run
-// modes name is in the usage.
-TEST_F(ProgramTest, TheReadmeAndTheUsageNameTheSameOptions)
+// Every option of the program's usage is in the run modes of docs/running.md or on the page of
+// two players, and every option they name is in the usage.
+TEST_F(ProgramTest, TheRunModesPageAndTheUsageNameTheSameOptions)
 {
     const Outcome help = Run({"--help"});
     ASSERT_EQ(help.code, 0);
-    const std::string readme = Read(VELMOR_README);
-    const size_t begin = readme.find("Ways to run it");
-    const size_t end = readme.find("Headless runs use EGL");
+    const std::string page = Read(VELMOR_DOCS "/running.md");
+    const size_t begin = page.find("Ways to run it");
+    const size_t end = page.find("Headless runs use EGL");
     ASSERT_TRUE(begin != std::string::npos && end != std::string::npos && begin < end)
-        << "the README's run modes are between \"Ways to run it\" and \"Headless runs use EGL\"";
-    const std::string modes = readme.substr(begin, end - begin);
+        << "the run modes of docs/running.md are between \"Ways to run it\" and \"Headless runs use EGL\"";
+    const std::string twoPlayers = Read(VELMOR_DOCS "/multiplayer.md");
+    ASSERT_FALSE(twoPlayers.empty()) << "docs/multiplayer.md";
+    const std::string modes = page.substr(begin, end - begin) + twoPlayers;
     const std::regex option("--[a-z][a-z0-9-]*");
-    std::set<std::string> inUsage, inReadme;
+    std::set<std::string> inUsage, inPage;
     for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), last; it != last; ++it)
         inUsage.insert(it->str());
     for (std::sregex_iterator it(modes.begin(), modes.end(), option), last; it != last; ++it)
-        inReadme.insert(it->str());
+        inPage.insert(it->str());
     EXPECT_GT(inUsage.size(), 10u) << help.out;
     for (const std::string& name : inUsage)
-        EXPECT_TRUE(inReadme.count(name)) << name << " is in the usage but not in the README's run modes";
-    for (const std::string& name : inReadme)
-        EXPECT_TRUE(inUsage.count(name)) << name << " is in the README's run modes but not in the usage";
+        EXPECT_TRUE(inPage.count(name)) << name << " is in the usage but not in docs/running.md's run modes or docs/multiplayer.md";
+    for (const std::string& name : inPage)
+        EXPECT_TRUE(inUsage.count(name)) << name << " is in docs/running.md's run modes or docs/multiplayer.md but not in the usage";
 }
 
 TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)

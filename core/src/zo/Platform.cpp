@@ -11,7 +11,6 @@
 #include <KorvMCore/device/IDevice.h>
 #include <KorvMIO/StorageDirectory.h>
 #include <KorvStdC/Time.h>
-#include <plat/Reachability.h>
 
 #include <algorithm>
 #include <cctype>
@@ -309,11 +308,6 @@ String Platform::RegionOf(const String& locale)
 String Platform::GetRegion() const
 {
     return RegionOf(StringFromCString(getLocale_Impl()));
-}
-
-bool Platform::IsInternetConnected() const
-{
-    return plat::Reachability::isConnected();
 }
 
 String Platform::StringToLowerCase(const String& text)

@@ -113,8 +113,6 @@ public:
     String GetApplicationVersion() const;
     // The region letters of the locale ("US" of "en_US"); empty when it names none.
     String GetRegion() const;
-    // From the network interfaces alone: no traffic is sent.
-    bool IsInternetConnected() const;
 
     static String StringToLowerCase(const String& text);
     static String StringToUpperCase(const String& text);

@@ -1,7 +1,7 @@
 // Mixing 32 voices for one 33 ms frame (1455 stereo frames at 44.1 kHz): every voice
 // resampled at its own pitch with linear interpolation, its gain ramped over the block through
-// a three-level category tree, half of them 3D and faded by distance, then the block converted
-// to 16 bits; against a plain loop in the same run that adds the same number of samples from
+// a three-level category tree, half of them 3D, faded by distance and panned, then the block
+// limited (the 32 voices are far past full scale) and converted to 16 bits; against a plain loop in the same run that adds the same number of samples from
 // 32 buffers into one and converts it, and a memcpy of them.
 //
 //   build-release/bin/audio_bench --benchmark_repetitions=9

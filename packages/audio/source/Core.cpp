@@ -131,9 +131,11 @@ void Core::Mix(size_t frames)
         EventData& event = *voices[v];
         const double rate = Rate(event);
         const float gain = Gain(event);
+        const float pan = Pan(event);
         if (event.fresh)
         {
             event.lastGain = gain;
+            event.lastPan = pan;
             event.fresh = false;
         }
         size_t wanted = frames;
@@ -150,12 +152,15 @@ void Core::Mix(size_t frames)
         size_t produced = wanted;
         if (event.heard)
         {
-            // The gain moves over the block from where the last one ended, so a change
-            // (a fade, a parameter) never clicks.
-            const float from = event.lastGain * fadeFrom;
-            const float to = gain * fadeTo;
-            produced = MixVoice(*sample, event.looping, event.cursor, rate, from * kSampleScale, to * kSampleScale,
-                                mix.data(), wanted);
+            // The gains move over the block from where the last one ended, so a change (a
+            // fade, a parameter, a car going by) never clicks.
+            const float from = event.lastGain * fadeFrom * kSampleScale;
+            const float to = gain * fadeTo * kSampleScale;
+            const StereoGain sidesFrom = PanGains(event.lastPan);
+            const StereoGain sidesTo = PanGains(pan);
+            produced =
+                MixVoice(*sample, event.looping, event.cursor, rate, {from * sidesFrom.left, from * sidesFrom.right},
+                         {to * sidesTo.left, to * sidesTo.right}, mix.data(), wanted);
             if (produced < wanted)
             {
                 event.state = EventData::State::Idle;
@@ -165,6 +170,7 @@ void Core::Mix(size_t frames)
         else
             Advance(event, rate, wanted);
         event.lastGain = gain;
+        event.lastPan = pan;
         if (event.state == EventData::State::Stopping)
         {
             event.fadeLeft -= uint32_t(std::min<size_t>(produced, event.fadeLeft));
@@ -176,6 +182,7 @@ void Core::Mix(size_t frames)
         }
     }
 
+    limiter.Process(mix.data(), frames);
     pcm.resize(mix.size());
     for (size_t i = 0; i < mix.size(); ++i)
     {

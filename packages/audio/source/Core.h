@@ -8,6 +8,7 @@
 #include "audio/Wav.h"
 
 #include "CallLine.h"
+#include "Mixer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +35,10 @@ extern std::atomic<int> s_Samples;
 constexpr float kMaxCategoryOctaves = 4.0f;
 // The 16-bit scale of the samples, folded into every gain.
 constexpr float kSampleScale = 1.0f / 32768.0f;
+// Within about a car's width of the listener a 3D event drifts to the centre, so that a sound
+// at the listener (the player's own car) does not jump from side to side as the two places
+// differ by a hair.
+constexpr float kCentreRadius = 2.0f;
 
 // A decoded WAV, counted while it lives.
 struct CountedSample : PcmSample
@@ -135,6 +140,7 @@ struct EventData final : Event
     double cursor = 0.0;      // in the sample's frames
     bool looping = false;     // the loop is held (not keyed off)
     float lastGain = 0.0f;    // the gain the previous block ended with
+    float lastPan = 0.0f;     // and its place between the sides
     bool fresh = false;       // started since the last mix: no glide into its first block
     uint32_t fadeLeft = 0;    // frames of the fade-out still to play
     uint32_t fadeFrames = 0;  // its whole length
@@ -179,6 +185,7 @@ struct Core
     Vector listenerForward{0.0f, 0.0f, 1.0f};
     Vector listenerUp{0.0f, 1.0f, 0.0f};
 
+    MasterLimiter limiter{EventSystem::kSampleRate};
     uint64_t mixedFrames = 0;
     int64_t mixedMilliseconds = 0;
     std::vector<float> mix;
@@ -291,6 +298,27 @@ struct Core
         if (distance >= d.maxDistance)
             return 0.0f;
         return (d.maxDistance - distance) / (d.maxDistance - d.minDistance);
+    }
+
+    // Where a 3D event is heard between the sides, -1 (left) to 1 (right), from its place
+    // across the listener's view (up x forward is the listener's right); anything else is
+    // centred.
+    float Pan(const EventData& event) const
+    {
+        if (!event.description->is3D)
+            return 0.0f;
+        const Vector& u = listenerUp;
+        const Vector& f = listenerForward;
+        const Vector right{u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
+        const float rightLength = std::sqrt(right.x * right.x + right.y * right.y + right.z * right.z);
+        if (!(rightLength > 1e-6f)) // no way is ahead, or up is ahead: no side to hear from
+            return 0.0f;
+        const float dx = event.position.x - listenerPosition.x;
+        const float dy = event.position.y - listenerPosition.y;
+        const float dz = event.position.z - listenerPosition.z;
+        const float across = (dx * right.x + dy * right.y + dz * right.z) / rightLength;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        return std::clamp(across / std::max(distance, kCentreRadius), -1.0f, 1.0f);
     }
 
     // The event's gain now (before any fade-out) and its playback rate.

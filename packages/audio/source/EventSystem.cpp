@@ -299,6 +299,12 @@ Result EventSystem::set3DListenerAttributes(int listener, const Vector* position
         return usable;
     if (listener != 0)
         return Result::InvalidArgument;
+    for (const Vector* v : {position, velocity, forward, up})
+        if (v && (std::isnan(v->x) || std::isnan(v->y) || std::isnan(v->z)))
+        {
+            core.WarnOnce("NaN listener attributes refused");
+            return Result::InvalidArgument;
+        }
     if (position)
         core.listenerPosition = *position;
     if (velocity)

@@ -40,12 +40,12 @@ public:
                 return i;
         return std::string::npos;
     }
-    // The loudest left-channel value of frames [from, to).
-    int Peak(size_t from, size_t to) const
+    // The loudest value of frames [from, to) on a side (0 left, 1 right).
+    int Peak(size_t from, size_t to, int side = 0) const
     {
         int peak = 0;
         for (size_t i = from; i < std::min(to, Frames()); ++i)
-            peak = std::max(peak, std::abs(int(Left(i))));
+            peak = std::max(peak, std::abs(int(samples[i * 2 + side])));
         return peak;
     }
     size_t CountCalls(const std::string& part) const

@@ -239,22 +239,23 @@ TEST_F(EventSystemTest, ParametersCategoriesAndDistanceShapeWhatIsHeard)
     }
     loop->stop(true);
 
-    // A 3D event is full within its minimum distance and silent beyond its maximum.
+    // A 3D event is full within its minimum distance and silent beyond its maximum (ahead of
+    // the listener, so centred).
     audio::Event* far = Get("fx/far");
     far->start();
     const struct
     {
-        float x;
+        float z;
         int peak;
     } distances[] = {{5, 16383}, {15, 8192}, {25, 0}};
     for (const auto& d : distances)
     {
-        const audio::Vector at{d.x, 0, 0};
+        const audio::Vector at{0, 0, d.z};
         far->set3DAttributes(&at, nullptr, nullptr);
         Run(20);
         const size_t from = m_Output->Frames();
         Run(20);
-        EXPECT_NEAR(m_Output->Peak(from, m_Output->Frames()), d.peak, d.peak / 50 + 1) << d.x;
+        EXPECT_NEAR(m_Output->Peak(from, m_Output->Frames()), d.peak, d.peak / 50.0 + 1.0) << d.z;
     }
 }
 
@@ -270,6 +271,7 @@ TEST_F(EventSystemTest, StereoSamplesKeepTheirSidesAndMonoOnesGoToBoth)
     audio::Event* left = Get("st/left");
     left->start();
     audio::Event* click = Get("fx/click");
+    click->setVolume(0.5f); // the sum stays under the limiter's threshold
     Run(10);
     EXPECT_EQ(m_Output->samples[200], 8000);
     EXPECT_EQ(m_Output->samples[201], 0);
@@ -278,6 +280,174 @@ TEST_F(EventSystemTest, StereoSamplesKeepTheirSidesAndMonoOnesGoToBoth)
     Run(5);
     for (size_t i = from; i < m_Output->Frames(); ++i)
         ASSERT_NEAR(m_Output->samples[i * 2] - 8000, m_Output->samples[i * 2 + 1], 1) << i;
+}
+
+TEST_F(EventSystemTest, ThreeDEventsArePannedByTheirPlaceAcrossTheListenersView)
+{
+    // The tone at half scale (16383) peaks at 16383 on both sides when centred and at
+    // 16383 * sqrt(2) on one side when all there: equal power, whatever the place.
+    const audio::Vector ahead{0, 0, 1};
+    const audio::Vector up{0, 1, 0};
+    const audio::Vector towardsX{1, 0, 0};
+    const struct
+    {
+        const char* what;
+        audio::Vector listener;
+        audio::Vector forward;
+        audio::Vector at;
+        int left;
+        int right;
+    } places[] = {
+        {"ahead", {}, ahead, {0, 0, 5}, 16383, 16383},
+        {"behind", {}, ahead, {0, 0, -5}, 16383, 16383},
+        {"right", {}, ahead, {5, 0, 0}, 0, 23169},
+        {"left", {}, ahead, {-5, 0, 0}, 23169, 0},
+        {"ahead on the right", {}, ahead, {5, 0, 5}, 5292, 22557},
+        {"overhead", {}, ahead, {0, 5, 0}, 16383, 16383},
+        // Within a car's width it drifts to the centre, and is centred at the listener.
+        {"a metre to the right", {}, ahead, {1, 0, 0}, 8867, 21406},
+        {"at the listener", {}, ahead, {0, 0, 0}, 16383, 16383},
+        // The sides turn with the listener and go with its place.
+        {"right of a listener facing +x", {}, towardsX, {0, 0, -5}, 0, 23169},
+        {"ahead of a listener facing +x", {}, towardsX, {5, 0, 0}, 16383, 16383},
+        {"left of a listener at x 10", {10, 0, 0}, ahead, {5, 0, 0}, 23169, 0},
+    };
+    audio::Event* far = Get("fx/far");
+    far->start();
+    for (const auto& p : places)
+    {
+        ASSERT_EQ(m_System->set3DListenerAttributes(0, &p.listener, nullptr, &p.forward, &up), Result::Ok);
+        far->set3DAttributes(&p.at, nullptr, nullptr);
+        Run(20); // the gains glide over one block
+        const size_t from = m_Output->Frames();
+        Run(20);
+        const int left = m_Output->Peak(from, m_Output->Frames(), 0);
+        const int right = m_Output->Peak(from, m_Output->Frames(), 1);
+        EXPECT_NEAR(left, p.left, 200) << p.what;
+        EXPECT_NEAR(right, p.right, 200) << p.what;
+        EXPECT_NEAR(std::hypot(double(left), double(right)), 23169.0, 300.0) << p.what << ": as loud";
+    }
+
+    // A car going by from all left to all right between two frames glides across: no sample
+    // jumps by more than the tone's own steepest step (16383 * sqrt(2) * 2 pi / 100 frames).
+    const audio::Vector leftSide{-5, 0, 0};
+    const audio::Vector rightSide{5, 0, 0};
+    const audio::Vector origin{};
+    m_System->set3DListenerAttributes(0, &origin, nullptr, &ahead, &up);
+    far->set3DAttributes(&leftSide, nullptr, nullptr);
+    Run(20, 2);
+    const size_t from = m_Output->Frames();
+    far->set3DAttributes(&rightSide, nullptr, nullptr);
+    Run(20);
+    for (size_t i = from + 1; i < m_Output->Frames(); ++i)
+        for (int side = 0; side < 2; ++side)
+            ASSERT_LE(std::abs(m_Output->samples[i * 2 + side] - m_Output->samples[(i - 1) * 2 + side]), 1500)
+                << "frame " << i << " side " << side;
+
+    // A listener facing straight up has no sides: the 3D event is centred, not silent, and a
+    // NaN facing is refused (the sides stay as they were).
+    const audio::Vector nan{std::nanf(""), 0, 0};
+    EXPECT_EQ(m_System->set3DListenerAttributes(0, nullptr, nullptr, &nan, nullptr), Result::InvalidArgument);
+    m_System->set3DListenerAttributes(0, &origin, nullptr, &up, &up);
+    Run(20);
+    size_t centred = m_Output->Frames();
+    Run(20);
+    EXPECT_NEAR(m_Output->Peak(centred, m_Output->Frames(), 0), 16383, 200);
+    EXPECT_NEAR(m_Output->Peak(centred, m_Output->Frames(), 1), 16383, 200);
+
+    // An event that is not 3D stays centred however the listener turns.
+    far->stop(true);
+    m_System->set3DListenerAttributes(0, &origin, nullptr, &towardsX, &up);
+    Get("fx/music")->start();
+    Run(20);
+    centred = m_Output->Frames();
+    Run(20);
+    EXPECT_NEAR(m_Output->Peak(centred, m_Output->Frames(), 0), 16383, 200);
+    EXPECT_NEAR(m_Output->Peak(centred, m_Output->Frames(), 1), 16383, 200);
+}
+
+// The master bus's limiter, through what one loud voice gives: the half-scale tone played at
+// a volume from quiet to sixteen times full scale, each in an engine of its own.
+TEST_F(EventSystemTest, TheMasterBusNeverClipsAndLeavesQuietMixesAlone)
+{
+    constexpr int kCeiling = 32112; // 0.98 of full scale, approached, never reached
+    // The tone's peak after 0.2 s at the volume, and the loudest value anywhere on either side.
+    struct Heard
+    {
+        int settled = 0;
+        int loudest = 0;
+    };
+    const auto play = [this](float volume) {
+        audio::EventSystem* system = nullptr;
+        audio::EventSystem::create(&system);
+        auto output = std::make_shared<CaptureOutput>();
+        system->setOutput(output);
+        system->setLogger([](const std::string&) {}); // the fixture's project was heard out once
+        system->init(4);
+        system->load(m_Folder / "fx.json", nullptr);
+        audio::Event* tone = nullptr;
+        system->getEvent("fx/music", &tone);
+        tone->setVolume(volume);
+        tone->start();
+        for (int i = 0; i < 15; ++i)
+            system->update(20);
+        Heard heard;
+        heard.settled = output->Peak(8820, output->Frames());
+        for (int side = 0; side < 2; ++side)
+            heard.loudest = std::max(heard.loudest, output->Peak(0, output->Frames(), side));
+        tone->release();
+        system->release();
+        return heard;
+    };
+
+    const struct
+    {
+        float volume;
+        int low; // the settled peak's bounds
+        int high;
+    } levels[] = {
+        {0.5f, 8191, 8193},       // quiet: exactly as mixed
+        {1.0f, 16382, 16384},     // half scale: as mixed
+        {1.39f, 22771, 22774},    // just under the threshold (0.7 of full scale): as mixed
+        {1.6f, 22938, 26214},     // past it: above the threshold, below what came in
+        {2.0f, 23000, kCeiling},  // full scale in: bounded
+        {4.0f, 30000, kCeiling},  // twice full scale
+        {16.0f, 31500, kCeiling}, // the loudest an event can be set to
+    };
+    for (const auto& l : levels)
+    {
+        const Heard heard = play(l.volume);
+        EXPECT_GE(heard.settled, l.low) << l.volume;
+        EXPECT_LE(heard.settled, l.high) << l.volume;
+        EXPECT_LT(heard.loudest, kCeiling + 1) << l.volume << ": even the first loud frame";
+    }
+
+    // No step at the threshold: across it the output rises with the input, never faster.
+    int previousIn = 0;
+    int previousOut = 0;
+    for (float volume = 1.30f; volume < 1.56f; volume += 0.02f)
+    {
+        const int in = int(16383.0f * volume);
+        const int out = play(volume).settled;
+        if (previousIn)
+        {
+            EXPECT_GT(out, previousOut) << volume;
+            EXPECT_LE(out - previousOut, in - previousIn + 2) << volume;
+        }
+        previousIn = in;
+        previousOut = out;
+    }
+
+    // After a loud passage the gain comes back: a quiet sound two seconds later is untouched.
+    audio::Event* tone = Get("fx/far");
+    tone->setVolume(4.0f);
+    tone->start();
+    Run(20, 10);
+    tone->setVolume(0.5f);
+    Run(20, 100);
+    const size_t from = m_Output->Frames();
+    Run(20);
+    EXPECT_NEAR(m_Output->Peak(from, m_Output->Frames()), 8192, 1);
 }
 
 TEST_F(EventSystemTest, OnlyTheLoudestVoicesAreHeard)

@@ -77,7 +77,6 @@
 #include "zo/log/Log.h"
 #include "zo/m3g/Loader.h"
 
-#include "microedition/m3g/Texture2D.h"
 #include "microedition/render/Renderer.h"
 
 #include <KorvStdC/Random.h>
@@ -885,25 +884,6 @@ void Application::ClearGameLayers()
         editors->Clear();
     m_RaceLayer.reset();
     m_GameUILayer = std::make_shared<velmor::layers::GameUILayer>();
-}
-
-void Application::ClearM3GCache()
-{
-    m_ObjectCache.Clear();
-    m3g::Loader::SetDefaultObjectCache(m_ObjectCache);
-}
-
-void Application::QueueTextureUpload(const boost::intrusive_ptr<::m3g::Texture2D>& texture)
-{
-    m_UploadTextureQueue.push_back(texture);
-}
-
-void Application::FlushUploadTextureQueue(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
-{
-    if (renderer)
-        for (const boost::intrusive_ptr<::m3g::Texture2D>& texture : m_UploadTextureQueue)
-            renderer->ValidateTexture(texture);
-    m_UploadTextureQueue.clear();
 }
 
 } // namespace app

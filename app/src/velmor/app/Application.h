@@ -16,7 +16,6 @@
 #include "velmor/gamedata/GameData.h"
 #include "velmor/layers/GameHost.h"
 #include "zo/Event.h"
-#include "zo/KorvSTL.h"
 #include "zo/M3GApplication.h"
 #include "zo/String.h"
 #include "zo/Timer.h"
@@ -41,7 +40,6 @@ class RandomLinearCongruential;
 
 namespace m3g {
 class Renderer;
-class Texture2D;
 } // namespace m3g
 
 namespace zo {
@@ -181,9 +179,6 @@ public:
     // The race descriptions of both careers.
     std::vector<RaceHandle> GetRaceDescriptionComponents() const;
     void ClearGameLayers();
-    void ClearM3GCache();
-    void QueueTextureUpload(const boost::intrusive_ptr<::m3g::Texture2D>& texture);
-    void FlushUploadTextureQueue(const boost::intrusive_ptr<::m3g::Renderer>& renderer);
 
     velmor::gamedata::GameData& GetGameData() override { return m_GameData; }
     const std::shared_ptr<velmor::save::SaveGame>& GetSaveGame() const { return m_GameData.GetSaveGameObject(); }
@@ -232,7 +227,6 @@ private:
     int m_NextLoadMultiplayer = 0;
     velmor::gamedata::GameData m_GameData;
     std::atomic<bool> m_MainMenuShown{false};
-    korvstl::vector<boost::intrusive_ptr<::m3g::Texture2D>> m_UploadTextureQueue;
     int m_SelectedCarIndex = -1;
     bool m_ShowroomFromDebugMenu = false;
     bool m_Activated = false; // the first activation has pushed the splash

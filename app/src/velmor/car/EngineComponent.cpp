@@ -120,14 +120,6 @@ float EngineComponent::GetReverseGearAcceleration() const
     return 0.0f;
 }
 
-float EngineComponent::GetMaxAcceleration() const
-{
-    float maximum = 0.0f;
-    for (const Gear& gear : m_Gears)
-        maximum = std::max(maximum, gear.acceleration);
-    return maximum;
-}
-
 int EngineComponent::GetDesiredGear(float speed) const
 {
     const int g = m_CurrentGear;

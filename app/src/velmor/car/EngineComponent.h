@@ -63,7 +63,6 @@ public:
     float GetScaledAcceleration() const;
     // 0 or negative.
     float GetReverseGearAcceleration() const;
-    float GetMaxAcceleration() const;
     // Up one gear at the current gear's scaled top speed; down as far as the speed allows,
     // never below gear 1.
     int GetDesiredGear(float speed) const;

@@ -9,6 +9,13 @@
 // nothing and takes no input, so the insertion, the flashes and the restart fade always have a
 // HUD to go above.
 //
+// The HUD is composed of its pieces over one shared HUDContext: the countdown and race timer
+// (HUDCountdown), the health bars (HUDHealthBars), the car markers with the spike-strip guide
+// (HUDMarkers), the power-ups with the nitro gauge (HUDPowerUps) and the messages with the
+// warning line (HUDMessages). The HUD itself keeps the speed, the pedals' flashes, the camera
+// and pause buttons, the minimap and the tutorial panel, routes the events to its pieces and
+// calls each piece's update and draw in a fixed order.
+//
 // SetVisible hides the drawing only: the HUD keeps updating and receiving events while paused.
 //
 // Threads: the constructor and Load run on the event loader thread before the HUD is on the
@@ -17,23 +24,24 @@
 
 #include "velmor/carmarkers/CarMarker.h"
 #include "velmor/event/RaceViews.h"
+#include "velmor/layers/HUDContext.h"
+#include "velmor/layers/HUDCountdown.h"
+#include "velmor/layers/HUDHealthBars.h"
+#include "velmor/layers/HUDMarkers.h"
 #include "velmor/layers/HUDMessageQueue.h"
-#include "general/ui/DiscBacking.h"
-#include "velmor/ui/Interpolator.h"
+#include "velmor/layers/HUDMessages.h"
+#include "velmor/layers/HUDPowerUps.h"
 #include "zo/Color.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/KorvSTL.h"
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
-
 
 #include <functional>
 #include <memory>
-#include <set>
 
 namespace zo {
 class ClipPolygon;
-class IClipRegion;
 class TextureImage;
 class TexturePack;
 namespace componentsold {
@@ -41,11 +49,8 @@ class ComponentType;
 }
 namespace layout {
 class AbstractColoredEntity;
-class Entity;
-class ImageRegion;
 class Layout;
 class MutableText;
-class SubLayout;
 } // namespace layout
 } // namespace zo
 
@@ -81,7 +86,7 @@ class VLMScene;
 class HUDLayer : public zo::SpriteGraphicsLayer, public event::RaceHUD
 {
 public:
-    using RaceHandle = zo::componentsold::component_ptr<event::RaceComponent>;
+    using RaceHandle = HUDContext::RaceHandle;
     using Maker = std::function<std::shared_ptr<HUDLayer>(const std::shared_ptr<VLMScene>&, const RaceHandle&)>;
 
     static constexpr const char16_t* kLayoutName = u"HUD_MINIMAP";
@@ -152,55 +157,59 @@ public:
     // Countdown and race timer.
     void SetCountdownLayout(const std::shared_ptr<zo::layout::Layout>& layout);
     void SetCountdownTimeLeftMillis(int millisecondsLeft, CountdownLayoutType type);
-    void EndCountdown();
-    void UpdateRaceTimerSound(float secondsLeft);
+    void EndCountdown() { m_Countdown.End(); }
+    void UpdateRaceTimerSound(float secondsLeft) { m_Countdown.UpdateRaceTimerSound(m_Context, secondsLeft); }
     // Radians: the dial rests 750 ms of each second and turns back a quarter turn, easing with
     // the cube, over the last 250 ms.
-    static float CountdownDialAngle(int millisecondsLeft);
+    static float CountdownDialAngle(int millisecondsLeft) { return HUDCountdown::DialAngle(millisecondsLeft); }
 
     // Health bars.
     void SetPlayerHealthBar(const zo::componentsold::component_ptr<car::HealthComponent>& health);
-    void UpdatePlayerHealthBar(const std::shared_ptr<zo::layout::Layout>& layout);
-    void GetHealthBarClip(zo::ClipPolygon* clip, float from, float to);
+    void UpdatePlayerHealthBar(const std::shared_ptr<zo::layout::Layout>& layout)
+    {
+        m_HealthBars.UpdatePlayerHealthBar(m_Context, layout);
+    }
+    void GetHealthBarClip(zo::ClipPolygon* clip, float from, float to)
+    {
+        m_HealthBars.GetHealthBarClip(m_Context, clip, from, to);
+    }
 
     // Markers.
-    void OnDrawMarkers(zo::SpriteGraphics& graphics);
+    void OnDrawMarkers(zo::SpriteGraphics& graphics) { m_Markers.OnDrawMarkers(m_Context, graphics); }
     // The race camera of the frame, handed over by the race layer before the HUD draws: the
     // markers and the opponents' health bars project the cars with it.
-    void SetCameraView(const Vectormath::Aos::Matrix4& viewProjection, const Vectormath::Aos::Matrix4& cameraWorld);
-    const carmarkers::MarkerView& GetMarkerView() const { return m_markerView; }
+    void SetCameraView(const Vectormath::Aos::Matrix4& viewProjection, const Vectormath::Aos::Matrix4& cameraWorld)
+    {
+        m_Markers.SetCameraView(viewProjection, cameraWorld);
+    }
     // A marker at the bottom edge reports its car (camera space); the answer styles it: the
     // spike-strip guide's colour, the drop animation's spin and strength, and whether it holds.
     void OnBehindCarMarkerDrawn(const Vectormath::Aos::Vector3& relative, zo::Color& colour, float& rotation,
-                                float& strength, bool& hold);
+                                float& strength, bool& hold)
+    {
+        m_Markers.OnBehindCarMarkerDrawn(m_Context, relative, colour, rotation, strength, hold);
+    }
     // The opponent's bar over its marker (the marker must have been drawn above its car this
     // frame); nothing off screen or above the top edge. The transform stack is left as found.
     void DrawOpponentHealthBar(zo::SpriteGraphics& graphics, const std::shared_ptr<zo::TextureImage>& background,
                                const std::shared_ptr<zo::TextureImage>& fill, float alpha, float scale,
-                               const CarMarker& marker, const HealthBarState& state);
-    // The marker that follows that car, or null.
-    std::shared_ptr<CarMarker> FindMarker(const car::Driver* driver) const;
+                               const CarMarker& marker, const HealthBarState& state)
+    {
+        HUDHealthBars::DrawOpponentHealthBar(m_Context, graphics, background, fill, alpha, scale, marker, state);
+    }
 
     // The cop's spike-strip guide: its state from the player's strip and the car behind, and
     // its drawing ("HUD_SPIKE_STRIP" at "HUD_SPIKE_STRIP" of "HUD_MINIMAP").
-    void UpdateSpikeStripHUD();
-    void DrawSpikeStripHUD(zo::SpriteGraphics& graphics);
-    bool IsSpikeGuideActive() const { return m_spikeGuideActive; }
-    bool IsSpikeGuideGreen() const { return m_spikeGuideGreen; }
-    bool CanSpikeGuideDrop() const { return m_spikeGuideCanDrop; }
-    float GetSpikeGuideOffset() const { return m_spikeGuideOffset; }
-    float GetSpikeGuideAccurateMs() const { return m_spikeGuideAccurateMs; }
-    zo::Color GetSpikeGuideColour() const { return m_spikeGuideColour; }
-    float GetSpikeGuideAlpha() const { return m_spikeGuideAlpha.GetValue(); }
-    float GetSpikeDropRotation() const { return m_spikeDropRotation; }
-    float GetSpikeDropStrength() const { return m_spikeDropScale.GetValue(); }
-    bool IsSpikeDropHolding() const { return m_spikeDropSpin.mDuration > 0 && !m_spikeDropSpin.IsFinished(); }
+    void UpdateSpikeStripHUD() { m_Markers.UpdateSpikeStripHUD(m_Context); }
+    void DrawSpikeStripHUD(zo::SpriteGraphics& graphics) { m_Markers.DrawSpikeStripHUD(m_Context, graphics); }
 
     // Power-up buttons and the jammer's screen effect.
-    void InitPowerupHUD();
+    void InitPowerupHUD() { m_PowerUps.InitPowerupHUD(m_Context); }
     void OnNitroTapped();
-    void UpdateJammerOrEMPEffect(const zo::Timestep& step);
-    const korvstl::vector<std::shared_ptr<PowerUpButton>>& GetPowerUpButtons() const { return m_powerUpButtons; }
+    void UpdateJammerOrEMPEffect(const zo::Timestep& step)
+    {
+        m_PowerUps.UpdateJammerOrEMPEffect(m_Context, step, m_HealthBars);
+    }
 
     // Pause, camera cycle, units.
     void SetCurrentCameraType(int type);
@@ -213,38 +222,42 @@ public:
     zo::String ShownSpeedUnits() const override { return GetCurrentUnitsString(); }
 
     // Messages and the warning line.
-    void PostProfileActionMessage(const zo::String& text, int points);
-    void PostEventMessage(const HUDMessageOptions& options) override;
+    void PostProfileActionMessage(const zo::String& text, int points)
+    {
+        m_Messages.PostProfileActionMessage(text, points);
+    }
+    void PostEventMessage(const HUDMessageOptions& options) override { m_Messages.PostEventMessage(options); }
+    // The power-ups' notices and effects on the HUD's pieces; false for any other event.
     bool ProcessPowerUpEvent(const zo::Event& event);
-    bool ProcessIntensityEvent(const zo::Event& event);
-    void DrawMessages(zo::SpriteGraphics& graphics);
-    void SetWarningMessageStringID(const zo::String& textId) override;
-    void SetWarningMessageString(const zo::String& text) override;
-    void SetWarningMessageVisible(bool visible) override;
+    bool ProcessIntensityEvent(const zo::Event& event) { return m_Messages.ProcessIntensityEvent(m_Context, event); }
+    void DrawMessages(zo::SpriteGraphics& graphics)
+    {
+        m_Messages.DrawMessages(m_Context, graphics, GetDriverActions());
+    }
+    void SetWarningMessageStringID(const zo::String& textId) override { m_Messages.SetWarningMessageStringID(textId); }
+    void SetWarningMessageString(const zo::String& text) override { m_Messages.SetWarningMessageString(text); }
+    void SetWarningMessageVisible(bool visible) override { m_Messages.SetWarningMessageVisible(visible); }
 
     void ApplyTimeOfDayColor();
     // The red of the HUD's warning texts ("HUD_RED"): light enough to read on their plates.
     static zo::Color WarningTextColour();
 
     // Read by the tests and the mode HUDs.
-    bool IsWarningShown() const override { return m_warningActive && m_warningDelay <= 0.0f; }
-    const zo::String& GetWarningText() const override { return m_warningText; }
+    bool IsWarningShown() const override { return m_Messages.IsWarningShown(); }
+    const zo::String& GetWarningText() const override { return m_Messages.GetWarningText(); }
     int GetCameraType() const { return m_cameraType; }
     float GetHudFade() const { return m_hudFade; }
-    const HUDMessageQueue& GetEventMessages() const { return m_eventMessages; }
-    const HUDMessageQueue& GetProfileActionMessages() const { return m_profileActionMessages; }
-    const std::shared_ptr<car::Driver>& GetCarAhead() const { return m_carAhead; }
-    const std::shared_ptr<car::Driver>& GetCarBehind() const { return m_carBehind; }
-    int GetCarAheadRanking() const { return m_carAheadRanking; }
-    int GetCarBehindRanking() const { return m_carBehindRanking; }
-    const korvstl::vector<std::shared_ptr<CarMarker>>& GetCarMarkers() const { return m_carMarkers; }
+    // The HUD's pieces, read-only: what each shows (markers and spike-strip guide, messages,
+    // health bars, power-up buttons, countdown).
+    const HUDMarkers& GetMarkers() const { return m_Markers; }
+    const HUDMessages& GetMessages() const { return m_Messages; }
+    const HUDHealthBars& GetHealthBars() const { return m_HealthBars; }
+    const HUDPowerUps& GetPowerUps() const { return m_PowerUps; }
     const std::shared_ptr<minimap::Minimap>& GetMinimap() const { return m_minimap; }
     // The prompt box and gesture hints; made by Load for the HUD's screen.
     TutorialHUD* GetTutorialHUD() const { return m_tutorialHUD.get(); }
     event::TutorialPrompts* GetTutorialPrompts() const override;
-    const HealthBarState* GetPlayerHealthBarState() const { return m_healthBarState.get(); }
-    zo::Color GetPlayerHealthBarColour() const { return m_healthBarColour; }
-    const std::shared_ptr<zo::layout::Layout>& GetCountdownLayout() const { return m_countdownLayout; }
+    const std::shared_ptr<zo::layout::Layout>& GetCountdownLayout() const { return m_Countdown.GetLayout(); }
     // The shared "HUD_MINIMAP" of the layout data; empty when the data lacks it.
     static std::shared_ptr<zo::layout::Layout> GetHUDLayout();
     const zo::String& GetTutorialText() const { return m_tutorialText; }
@@ -261,151 +274,83 @@ protected:
     virtual void LogCameraChange(const char* cameraName);
     virtual void PushScreen(int32_t screenId);
 
-    const RaceHandle& GetRace() const { return m_raceComponent; }
+    const RaceHandle& GetRace() const { return m_Context.Race(); }
     // The race clock: the race's timer component's seconds (or what the race answers itself);
     // false when the race has neither.
-    bool GetRaceTimerSeconds(float& seconds) const;
+    bool GetRaceTimerSeconds(float& seconds) const { return m_Countdown.GetRaceTimerSeconds(m_Context, seconds); }
     // Milliseconds left of the running cinematic state (the intro), else what the race answers.
-    int GetCountdownMillisecondsLeft() const;
+    int GetCountdownMillisecondsLeft() const { return m_Countdown.GetMillisecondsLeft(m_Context); }
     // The race timer's text entity ("TIMER_GETAWAY"); empty when the layout lacks it.
-    const std::shared_ptr<zo::layout::MutableText>& GetTimerText() const { return m_getawayTimerText; }
+    const std::shared_ptr<zo::layout::MutableText>& GetTimerText() const { return m_Countdown.GetTimerText(); }
     // The HUD's own switch (SetVisible), not the layer's.
     bool IsHUDShown() const { return m_hudVisible; }
     // The minimap's stand-in draw on frames without a HUD.
     void DrawMinimapStandIn(zo::SpriteGraphics& graphics);
-    std::shared_ptr<car::Driver> GetLocalDriver() const;
-    bool IsLocalDriverCop() const;
-    const std::shared_ptr<zo::TexturePack>& GetTexturePack() const { return m_texturePack; }
+    std::shared_ptr<car::Driver> GetLocalDriver() const { return m_Context.LocalDriver(); }
+    bool IsLocalDriverCop() const { return m_Context.IsLocalDriverCop(); }
+    const std::shared_ptr<zo::TexturePack>& GetTexturePack() const { return m_Context.texturePack; }
     // The first entity of that class and name in "HUD_MINIMAP"; a miss is logged once per
     // name and the caller skips its element.
     template <class T>
-    std::shared_ptr<T> Find(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name);
+    std::shared_ptr<T> Find(const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* name)
+    {
+        return m_Context.Find<T>(layout, name);
+    }
 
     float m_blinkClock = 0.0f;      // seconds, every frame
     zo::String m_formatText;         // scratch for the speed and the timer
 
 private:
-    void Reset2();
-    void UpdateWrongWay(float seconds);
+    // The layout's colours, its camera and pause taps, and the side's colour on its entities.
+    void ColourLayout(zo::layout::Layout& layout);
+    // The HUD's own texts and pedal buttons found afresh, the local driver's events joined.
+    void FindOwnEntities(const std::shared_ptr<zo::layout::Layout>& layout);
+    void UpdateFlashes(float seconds);
+    void UpdateMinimap(const zo::Timestep& step);
     void DrawSpeedometer();
+    void DrawPedals();
     void OnDraw2(zo::SpriteGraphics& graphics, const std::shared_ptr<zo::layout::Layout>& layout, bool drawMarkers);
-    void DrawNitroGauge();
-    void DrawWarning();
     void DrawPowerUpHUD(zo::SpriteGraphics& graphics);
     // A dark plate ("HUD_PLATE") behind each group of the layout's texts shown this frame.
     void DrawTextPlates(zo::SpriteGraphics& graphics, zo::layout::Layout& layout);
-    bool IsRanked() const; // road races and eliminators label the cars ahead and behind
-    void MissingEntity(const char16_t* name);
-    void StartMarkerHitAnimation();
-    void UpdateSpikeGuideTiming(const zo::Timestep& step);
+    // The pointer and swipe events on the HUD's controls (taken: the event is the HUD's alone);
+    // false for any other event.
+    bool ProcessPointerEvent(const zo::Event& event, bool& taken);
+    void OnInserted();
     // The race's driver-action scorer (combo, total), through the race layer; may be null.
     driveractions::DriverActionManager* GetDriverActions() const;
 
-    std::weak_ptr<VLMScene> m_scene;
-    RaceHandle m_raceComponent;
-    std::weak_ptr<DrivingPointerInputLayer> m_drivingInput; // joined by Load, left by the destructor
-    std::weak_ptr<car::Driver> m_listenedDriver;            // joined by Reset2, left by the destructor
+    HUDContext m_Context; // first: the pieces are made over it
+    HUDCountdown m_Countdown;
+    HUDHealthBars m_HealthBars;
+    HUDMarkers m_Markers;
+    HUDPowerUps m_PowerUps;
+    HUDMessages m_Messages;
 
-    std::shared_ptr<zo::TexturePack> m_texturePack;
-    zo::Color m_sideColour = zo::Color::WHITE;
-    std::unique_ptr<HealthBarState> m_healthBarState; // none until a mode attaches one
-    zo::Color m_healthBarColour = zo::Color::WHITE;
-    std::shared_ptr<zo::layout::MutableText> m_getawayTimerText;
-    std::shared_ptr<zo::layout::SubLayout> m_healthBarSubLayout;
-
+    std::weak_ptr<car::Driver> m_listenedDriver; // joined by Reset, left by the destructor
     std::unique_ptr<TutorialHUD> m_tutorialHUD;
     zo::String m_tutorialText; // the last text shown in the tutorial panel, empty after a reset
     int m_resetCount = 0;
-
-    // Countdown.
-    std::shared_ptr<zo::layout::Layout> m_countdownLayout; // set only while a countdown shows
-    general::ui::DiscBacking m_discBacking;
-    std::shared_ptr<zo::layout::Layout> m_vignetteLayout;
-    float m_goShown = 0.0f; // 0 or 1
-    float m_goSecondsLeft = 0.0f;
-    int m_countdownLayoutType = CountdownDigits;
-    float m_countdownPreviousMs = 0.0f;
-    float m_raceTimerPreviousSeconds = 0.0f;
-
     int m_cameraType = 2; // chase
+    bool m_hudVisible = true;
+    float m_hudFade = 0.0f; // clamped to 0..1 where read
+
     std::shared_ptr<minimap::Minimap> m_minimap;
     float m_minimapLayerFade = 0.0f;  // seconds minimap layer 4 stays off
     float m_minimapLayerDelay = 0.0f; // seconds before it goes off
     bool m_minimapLayerPending = true;
 
-    // Warning line: 0 none, 1 the HUD's wrong-way warning, 2 a mode's warning.
-    zo::String m_warningText;
-    int m_warningSource = 0;
-    float m_warningDelay = 0.0f; // counts down while active; shown at or below 0
-    bool m_warningActive = false;
-
-    zo::Color m_nitroBarColour = zo::Color::WHITE;
-    zo::Color m_powerUpColour = zo::Color(0xFFFF7800u);
-    bool m_hudVisible = true;
-    korvstl::vector<std::shared_ptr<CarMarker>> m_carMarkers;
-    std::shared_ptr<zo::ClipPolygon> m_healthBarClip;
-    std::shared_ptr<zo::ClipPolygon> m_healthBarFlashClip;
-
-    // Messages.
-    HUDMessageQueue m_profileActionMessages;
-    HUDMessageQueue m_eventMessages;
-    float m_profileActionY = 0.0f;
-    float m_powerUpMessageY = 0.0f;
-    std::shared_ptr<zo::layout::SubLayout> m_powerUpNotificationBackground;
-    std::shared_ptr<zo::layout::SubLayout> m_profileActionBackground;
-    std::shared_ptr<zo::layout::SubLayout> m_profileActionCombo;
-    float m_comboPanelFade = 0.0f;
-
-    float m_pulseClock = 0.0f;
-    float m_brakeFlash = 0.0f; // 0..1, fades out over a second
-    float m_acceleratorFlash = 0.0f;
-    float m_handBrakeFlash = 0.0f;
-    float m_hudFade = 0.0f; // clamped to 0..1 where read
-    bool m_powerUpEffectActive = false;
-    float m_powerUpEffectAmount = 0.0f; // 0..1, builds up and dies away in 0.3 s
-    float m_powerUpEffectTime = 0.0f;   // the shake's noise clock
-    korvstl::vector<std::shared_ptr<PowerUpButton>> m_powerUpButtons;
-    // Shaken and reddened by the jammer's effect.
-    korvstl::vector<std::shared_ptr<zo::layout::Entity>> m_effectEntities;
-    korvstl::vector<std::shared_ptr<zo::layout::AbstractColoredEntity>> m_effectColouredEntities;
-
+    // The speed and the pedals' flashes.
     std::shared_ptr<zo::layout::MutableText> m_speedText;
     std::shared_ptr<zo::layout::MutableText> m_speedUnitsText;
-    std::shared_ptr<zo::layout::MutableText> m_bountyText;
-    std::shared_ptr<zo::layout::ImageRegion> m_nitroIcon;
-    std::shared_ptr<zo::layout::ImageRegion> m_nitroFill;
+    zo::Color m_speedTextColour = zo::Color::WHITE;
     std::shared_ptr<zo::layout::AbstractColoredEntity> m_acceleratorButton;
     std::shared_ptr<zo::layout::AbstractColoredEntity> m_handBrakeButton;
     std::shared_ptr<zo::layout::AbstractColoredEntity> m_brakeButton;
-    std::shared_ptr<zo::layout::MutableText> m_wrongWayText;
+    float m_brakeFlash = 0.0f; // 0..1, fades out over a second
+    float m_acceleratorFlash = 0.0f;
+    float m_handBrakeFlash = 0.0f;
 
-    // Markers over the cars directly ahead and behind (road races, eliminators).
-    float m_carAheadHold = 0.0f; // seconds the pick ahead is held against swaps
-    std::shared_ptr<car::Driver> m_carAhead;
-    std::shared_ptr<car::Driver> m_carBehind;
-    int m_carAheadRanking = -1;
-    int m_carBehindRanking = -1;
-    // The hit animation of the car-behind marker.
-    ::Interpolator<float> m_spikeDropSpin;
-    ::Interpolator<float> m_spikeDropDelay;
-    ::Interpolator<float> m_spikeDropScale;
-    float m_spikeDropRotation = 0.0f;
-    bool m_spikeDropSpinning = false;
-    // The spike-strip guide.
-    bool m_spikeGuideActive = false;
-    bool m_spikeGuideGreen = false;
-    bool m_spikeGuideCanDrop = false;
-    bool m_behindMarkerDrawn = false;
-    float m_spikeGuideOffset = 0.0f;     // 1 at "HUD/Spike strip accurate extent M" to the side
-    float m_spikeGuideAccurateMs = 0.0f; // time the car behind has kept within the extent
-    zo::Color m_spikeGuideColour = zo::Color::RED;
-    ::Interpolator<float> m_spikeGuideAlpha;
-    carmarkers::MarkerView m_markerView;
-
-    zo::Color m_speedTextColour = zo::Color::WHITE;
-    int m_nitroSoundState = 0; // 0 nothing yet, 1 below ready, 2 "ready" played, 3 "full" played
-
-    std::set<zo::String> m_missingEntities; // logged once each
     // Held only by this HUD: the taps it puts on the shared layout act while it lives.
     std::shared_ptr<int> m_tapToken = std::make_shared<int>(0);
 };

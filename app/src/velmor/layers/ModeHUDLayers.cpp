@@ -151,7 +151,7 @@ void RaceHUDLayer::DrawOpponentBar(zo::SpriteGraphics& graphics, const car::Driv
     auto* transform = opponent->GetVehicleActor()->GetTransformComponent();
     if (!transform)
         return;
-    const carmarkers::MarkerView& view = GetMarkerView();
+    const carmarkers::MarkerView& view = GetMarkers().GetMarkerView();
     const Vectormath::Aos::Vector3 v = transform->GetWorldPosition() - view.cameraWorld.getTranslation();
     const Vectormath::Aos::Vector4 l = Vectormath::Aos::inverse(view.cameraWorld) * Vectormath::Aos::Vector4(v, 0.0f);
     const float d = T().HUDCarMarkerVisibleDistanceFront;
@@ -159,7 +159,7 @@ void RaceHUDLayer::DrawOpponentBar(zo::SpriteGraphics& graphics, const car::Driv
     if (!(float(l.getZ()) < 0.0f && v2 < d * d))
         return;
     const float f = std::clamp(v2 / (d * d), 0.0f, 1.0f);
-    const std::shared_ptr<CarMarker> marker = FindMarker(opponent);
+    const std::shared_ptr<CarMarker> marker = GetMarkers().FindMarker(opponent);
     if (!marker || !marker->m_drawnAbove || !marker->WasDrawn())
         return;
     const float scale =

@@ -73,18 +73,31 @@ void UpdateReflectionMaps(const VLMScene& scene, const cameras::CameraController
     }
 }
 
-// The 3D sound is heard from the player's car, moving with it.
+// The 3D sound is heard from the player's car, moving with it, and facing the way the camera
+// looks (before its shake), so that a car on the left of the picture is heard on the left.
+// The camera looks down its -z with its y up. The audio engine's vectors have y and z swapped,
+// which mirrors the world; the engine takes right as up x forward, which mirrors it back.
 void PlaceListener(const VLMScene& scene)
 {
     const auto& player = scene.GetPlayer();
     const auto sound = sound::SoundManager::GetSoundManager();
     if (!player || !player->GetRigidBodyComponent() || !sound)
         return;
-    const Vectormath::Aos::Vector3 p = player->GetRigidBodyComponent()->GetPosition();
-    const Vectormath::Aos::Vector3 v = player->GetRigidBodyComponent()->GetLinearVelocity();
-    const audio::Vector position = sound::BulletToAudio(btVector3(p.getX(), p.getY(), p.getZ()));
-    const audio::Vector velocity = sound::BulletToAudio(btVector3(v.getX(), v.getY(), v.getZ()));
-    sound->Set3DListenerAttributes(&position, &velocity, nullptr, nullptr);
+    const auto audioVector = [](const Vectormath::Aos::Vector3& v) {
+        return sound::BulletToAudio(btVector3(v.getX(), v.getY(), v.getZ()));
+    };
+    const audio::Vector position = audioVector(player->GetRigidBodyComponent()->GetPosition());
+    const audio::Vector velocity = audioVector(player->GetRigidBodyComponent()->GetLinearVelocity());
+    const auto& cameras = scene.GetCameraControllerManager();
+    if (!cameras)
+    {
+        sound->Set3DListenerAttributes(&position, &velocity, nullptr, nullptr);
+        return;
+    }
+    const Vectormath::Aos::Matrix4& view = cameras->GetBlendedTransform();
+    const audio::Vector forward = audioVector(-view.getCol2().getXYZ());
+    const audio::Vector up = audioVector(view.getCol1().getXYZ());
+    sound->Set3DListenerAttributes(&position, &velocity, &forward, &up);
 }
 
 } // namespace

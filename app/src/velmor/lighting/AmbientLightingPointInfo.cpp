@@ -2,8 +2,6 @@
 
 #include "velmor/lighting/AmbientLightingNodeComponent.h"
 
-#include <cstdio>
-
 namespace velmor {
 namespace lighting {
 
@@ -32,13 +30,6 @@ AmbientLightingPointInfo AmbientLightingPointInfo::Lerp(const AmbientLightingNod
 zo::Color AmbientLightingPointInfo::ApplyEnvironmentTint(zo::Color environmentTint) const
 {
     return zo::Color::Interpolate(colour, zo::Color::Modulate(colour, environmentTint), tint);
-}
-
-zo::String AmbientLightingPointInfo::ToDebugString() const
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "R %d G %d B %d T %f", colour.r, colour.g, colour.b, tint);
-    return zo::StringFromCString(text);
 }
 
 } // namespace lighting

@@ -21,8 +21,6 @@ struct AmbientLightingPointInfo
                                          float t);
     // The light multiplied by the environment tint, by the tint factor: unchanged at 0.
     zo::Color ApplyEnvironmentTint(zo::Color environmentTint) const;
-    // "R %d G %d B %d T %f".
-    zo::String ToDebugString() const;
 
     zo::Color colour;
     float tint;

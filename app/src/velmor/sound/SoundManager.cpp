@@ -160,14 +160,6 @@ void SoundManager::Init()
     zo::IViewVideo::SetSound(this);
 }
 
-void SoundManager::Reinit()
-{
-    zo::ThreadLockGuard guard(m_Lock);
-    // The audio session needs no restoring here: the platform's stand-in keeps none.
-    if (m_EventSystem)
-        Init();
-}
-
 void SoundManager::Shutdown()
 {
     zo::ThreadLockGuard guard(m_Lock);

@@ -135,7 +135,6 @@ public:
     // Life cycle. Init returns at once while the engine exists; on a device of tier 0 the
     // engine is made but never initialised, and everything stays silent.
     void Init();
-    void Reinit();
     void Shutdown() override;
     void Unload();
 

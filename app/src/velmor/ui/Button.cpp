@@ -217,8 +217,6 @@ void ToggleButton::SetLayout(const std::shared_ptr<zo::layout::Layout>& layout)
     }
 }
 
-void ToggleButton::SetLeftDownEntity(const zo::String& name) { mLeft->SetDownEntity(name); }
-void ToggleButton::SetRightDownEntity(const zo::String& name) { mRight->SetDownEntity(name); }
 void ToggleButton::SetLeftSelected(bool selected) { mLeft->SetSelected(selected); }
 void ToggleButton::SetRightSelected(bool selected) { mRight->SetSelected(selected); }
 

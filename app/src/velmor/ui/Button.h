@@ -110,8 +110,6 @@ public:
 
     // Takes "UI_BUTTON_ROUNDED_ANGLE_LARGE_L" and "..._R" of the layout, those present.
     void SetLayout(const std::shared_ptr<zo::layout::Layout>& layout);
-    void SetLeftDownEntity(const zo::String& name);
-    void SetRightDownEntity(const zo::String& name);
     void SetLeftSelected(bool selected);
     void SetRightSelected(bool selected);
     void SetUpUIEntityColour(const zo::Color& colour);

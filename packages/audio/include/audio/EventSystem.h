@@ -4,8 +4,8 @@
 // path, starts, stops and shapes it (volume, parameters, 3D place), and groups events into
 // categories whose volume, mute and pitch apply to everything below them. The mixer runs
 // inside update(), on the caller's thread: each update mixes exactly the time it is given
-// (44.1 kHz stereo, the fraction of a frame carried to the next update) and writes it to the
-// output; events that finished during the mix have their callbacks called afterwards, on
+// (44.1 kHz stereo, the fraction of a frame carried to the next update), limits the sum so that
+// it never clips and writes it to the output; events that finished during the mix have their callbacks called afterwards, on
 // the same thread, outside the engine's lock.
 //
 // Handles: EventSystem, Project, Bank and Event are released by their holder; Category and
@@ -165,8 +165,9 @@ public:
     Result preloadBank(const std::string& path, unsigned streamInstance, Bank* bank);
     Result unloadBank(const std::string& path, unsigned streamInstance);
 
-    // Listener 0 only; null vectors keep their value. The forward and up vectors are kept
-    // for later use: the mixer fades by distance, it does not pan.
+    // Listener 0 only; null vectors keep their value, a NaN in any is refused. 3D events
+    // fade with their distance from the position and are panned by their place across the
+    // listener's view: right is up x forward (see Vector.h).
     Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
                                    const Vector* forward, const Vector* up);
 

@@ -166,7 +166,7 @@ TEST_F(HUDTest, PlayerHealthBarClipsItsWedgeToTheHealthLeft)
     component->SetHealth(50.0f);
     Frame();
     Draw(*hud);
-    EXPECT_EQ(hud->GetPlayerHealthBarColour().GetStoredWord(), 0xFF00FFFFu);
+    EXPECT_EQ(hud->GetHealthBars().GetColour().GetStoredWord(), 0xFF00FFFFu);
     // The wedge from fraction 0 to 0.5: from the centre towards the bar's low end and round.
     zo::ClipPolygon clip{korvstl::vector<Vectormath::Aos::Vector2>()};
     hud->GetHealthBarClip(&clip, 0.0f, 0.5f);
@@ -260,18 +260,20 @@ TEST_F(HUDTest, PowerUpAndRaceWarningEventsBecomeMessages)
 {
     MakeHUD();
     EXPECT_FALSE(hud->OnEvent(powerups::ActivatedPowerUpEvent(powerups::PowerUpID(3), true))) << "nitro: nothing";
-    EXPECT_TRUE(hud->GetEventMessages().IsEmpty());
+    EXPECT_TRUE(hud->GetMessages().GetEventMessages().IsEmpty());
     hud->OnEvent(powerups::ActivatedPowerUpEvent(powerups::PowerUpID(6), false));
-    EXPECT_EQ(zo::StringToStdString(hud->GetEventMessages().GetActiveMessage().m_text), "PU_OPPONENT_ACTIVATED_EMP");
+    EXPECT_EQ(zo::StringToStdString(hud->GetMessages().GetEventMessages().GetActiveMessage().m_text),
+              "PU_OPPONENT_ACTIVATED_EMP");
     // A race warning appended behind the notice; a later notice is refused while it shows.
     EXPECT_TRUE(hud->OnEvent(zo::BaseEvent<1139, zo::_BaseEventName>()));
-    EXPECT_EQ(hud->GetEventMessages().GetCount(), 2u);
+    EXPECT_EQ(hud->GetMessages().GetEventMessages().GetCount(), 2u);
     RunFor(1100);
-    const HUDMessage warning = hud->GetEventMessages().GetActiveMessage();
+    const HUDMessage warning = hud->GetMessages().GetEventMessages().GetActiveMessage();
     EXPECT_TRUE(warning.m_isLiteral);
     EXPECT_EQ(zo::StringToStdString(warning.m_text), "1 mi to go");
     hud->OnEvent(powerups::PowerupFailureEvent(powerups::PowerUpID(1), true));
-    EXPECT_EQ(hud->GetEventMessages().GetCount(), 1u) << "a power-up notice does not displace a race warning";
+    EXPECT_EQ(hud->GetMessages().GetEventMessages().GetCount(), 1u)
+        << "a power-up notice does not displace a race warning";
 }
 
 // ---- markers -------------------------------------------------------------------------------
@@ -315,12 +317,14 @@ TEST_F(MarkerTest, TheCarsDirectlyAheadAndBehindAreLabelledWhileThePlayerIsInThe
         }
         RunFor(600); // past the hold
         Draw(*hud);
-        EXPECT_EQ(hud->GetCarAhead(), c.ahead < 0 ? nullptr : others[size_t(c.ahead)]) << "player " << c.player;
-        EXPECT_EQ(hud->GetCarBehind(), c.behind < 0 ? nullptr : others[size_t(c.behind)]) << "player " << c.player;
-        EXPECT_EQ(hud->GetCarAheadRanking(), c.aheadRank) << "player " << c.player;
-        EXPECT_EQ(hud->GetCarBehindRanking(), c.behindRank) << "player " << c.player;
+        EXPECT_EQ(hud->GetMarkers().GetCarAhead(), c.ahead < 0 ? nullptr : others[size_t(c.ahead)])
+            << "player " << c.player;
+        EXPECT_EQ(hud->GetMarkers().GetCarBehind(), c.behind < 0 ? nullptr : others[size_t(c.behind)])
+            << "player " << c.player;
+        EXPECT_EQ(hud->GetMarkers().GetCarAheadRanking(), c.aheadRank) << "player " << c.player;
+        EXPECT_EQ(hud->GetMarkers().GetCarBehindRanking(), c.behindRank) << "player " << c.player;
         int labelled = 0;
-        for (const auto& marker : hud->GetCarMarkers())
+        for (const auto& marker : hud->GetMarkers().GetCarMarkers())
             labelled += marker->m_rankingIndex >= 0 ? 1 : 0;
         EXPECT_EQ(labelled, (c.ahead >= 0) + (c.behind >= 0)) << "player " << c.player;
     }
@@ -332,14 +336,14 @@ TEST_F(MarkerTest, TheCarAheadIsHeldHalfASecondAgainstSwaps)
     MakeHUD();
     race->rankings = {{local.get(), 2}, {a.get(), 1}, {b.get(), 0}};
     Draw(*hud);
-    EXPECT_EQ(hud->GetCarAhead(), a);
+    EXPECT_EQ(hud->GetMarkers().GetCarAhead(), a);
     race->rankings = {{local.get(), 2}, {a.get(), 0}, {b.get(), 1}};
     Frame(100);
     Draw(*hud);
-    EXPECT_EQ(hud->GetCarAhead(), a) << "held";
+    EXPECT_EQ(hud->GetMarkers().GetCarAhead(), a) << "held";
     RunFor(500);
     Draw(*hud);
-    EXPECT_EQ(hud->GetCarAhead(), b);
+    EXPECT_EQ(hud->GetMarkers().GetCarAhead(), b);
 }
 
 // ---- power-up buttons ----------------------------------------------------------------------
@@ -386,7 +390,7 @@ TEST_F(HUDTest, PowerUpButtonsTakeTheirPlacesByHowManyThePlayerHas)
         local->SetPowerUpManager(manager);
         MakeHUD();
         std::vector<std::pair<int, std::string>> buttons;
-        for (const auto& button : hud->GetPowerUpButtons())
+        for (const auto& button : hud->GetPowerUps().GetPowerUpButtons())
             buttons.emplace_back(int(button->GetPowerUpId()), zo::StringToStdString(button->GetSubLayout()->GetId()));
         EXPECT_EQ(buttons, c.buttons) << c.available.size() << " available";
     }
@@ -398,8 +402,8 @@ TEST_F(HUDTest, APowerUpButtonGlowsWhenReadyAndFadesRedWhileJammed)
     manager->levels[2] = 0.5f;
     local->SetPowerUpManager(manager);
     MakeHUD();
-    ASSERT_EQ(hud->GetPowerUpButtons().size(), 1u);
-    const auto& layout = hud->GetPowerUpButtons()[0]->GetSubLayout()->GetReferencedLayout();
+    ASSERT_EQ(hud->GetPowerUps().GetPowerUpButtons().size(), 1u);
+    const auto& layout = hud->GetPowerUps().GetPowerUpButtons()[0]->GetSubLayout()->GetReferencedLayout();
     const auto glow = layout->GetImageRegion(u"PU_GLOW");
     const auto icon = layout->GetImageRegion(u"PU_JAMMER_ICON");
     const auto jammed = layout->GetImageRegion(u"PU_JAMMED");
@@ -639,7 +643,7 @@ TEST(ModeHUD, ThePlainHUDShowsAndTakesNothing)
 {
     const auto hud = HUDLayer::Create(nullptr, HUDLayer::RaceHandle(new StubRace(KindNamed(u"FreeDriveComponent"))));
     hud->ShowMessage(u"UI_INTENSITY_1_LAP");
-    EXPECT_TRUE(hud->GetEventMessages().IsEmpty());
+    EXPECT_TRUE(hud->GetMessages().GetEventMessages().IsEmpty());
     EXPECT_FALSE(hud->OnEvent(zo::PointerPressEvent(10, 10, 1)));
     EXPECT_FALSE(hud->OnEvent(zo::PointerReleaseEvent(10, 10, 1)));
     hud->ShowTutorialText(u"EVENT_DESC_RACER");

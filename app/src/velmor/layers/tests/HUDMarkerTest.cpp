@@ -57,7 +57,7 @@ protected:
         MakeHUD();
         hud->SetCameraView(ViewProjection(), CameraWorld());
     }
-    const CarMarker& Marker() const { return *hud->GetCarMarkers().front(); }
+    const CarMarker& Marker() const { return *hud->GetMarkers().GetCarMarkers().front(); }
 
     std::shared_ptr<StubDriver> opponent;
 };
@@ -157,8 +157,8 @@ TEST_F(HitMarkerTest, AHitCarBehindIsHeldSpinsAndFades)
     race->rankings = {{local.get(), 0}, {behind.get(), 1}};
     behind->PlaceAt(-4.0f, 10.0f);
     Draw(*hud);
-    ASSERT_EQ(hud->GetCarBehind(), behind);
-    const CarMarker& marker = *hud->GetCarMarkers().front();
+    ASSERT_EQ(hud->GetMarkers().GetCarBehind(), behind);
+    const CarMarker& marker = *hud->GetMarkers().GetCarMarkers().front();
     ASSERT_TRUE(marker.WasDrawn());
     const float left = marker.m_drawnRect[0];
 
@@ -173,7 +173,7 @@ TEST_F(HitMarkerTest, AHitCarBehindIsHeldSpinsAndFades)
     EXPECT_FALSE(marker.m_drawnAbove);
     EXPECT_FLOAT_EQ(marker.m_drawnRect[0], left);
     EXPECT_EQ(int(marker.m_drawnColour.a), 255) << "full strength in the first second";
-    EXPECT_LT(hud->GetSpikeDropRotation(), -6.0f) << "two turns a second";
+    EXPECT_LT(hud->GetMarkers().GetSpikeDropRotation(), -6.0f) << "two turns a second";
     RunFor(1000);
     Draw(*hud);
     EXPECT_NEAR(int(marker.m_drawnColour.a), 127, 10) << "half way through the fade";
@@ -197,15 +197,15 @@ TEST_F(HUDTest, TheBehindReportMeasuresTheLaneOfTheSpikeStripGuide)
         float rotation = 1.0f, strength = 0.0f;
         bool hold = true;
         hud->OnBehindCarMarkerDrawn(Vector3(c.sideways, 0.0f, 5.0f), colour, rotation, strength, hold);
-        EXPECT_FLOAT_EQ(hud->GetSpikeGuideOffset(), c.offset) << c.sideways;
-        EXPECT_FLOAT_EQ(hud->GetSpikeGuideAccurateMs(), 0.0f) << "no active strip";
+        EXPECT_FLOAT_EQ(hud->GetMarkers().GetSpikeGuideOffset(), c.offset) << c.sideways;
+        EXPECT_FLOAT_EQ(hud->GetMarkers().GetSpikeGuideAccurateMs(), 0.0f) << "no active strip";
         EXPECT_FALSE(hold);
         EXPECT_FLOAT_EQ(rotation, 0.0f);
         EXPECT_FLOAT_EQ(strength, 1.0f);
         EXPECT_EQ(colour.GetStoredWord(), zo::layout::LayoutData::GetInstance()->GetColorByID(u"UI_RED").GetStoredWord());
     }
-    EXPECT_FALSE(hud->IsSpikeGuideActive());
-    EXPECT_FALSE(hud->CanSpikeGuideDrop());
+    EXPECT_FALSE(hud->GetMarkers().IsSpikeGuideActive());
+    EXPECT_FALSE(hud->GetMarkers().CanSpikeGuideDrop());
 }
 
 TEST_F(HUDTest, AnInsertedHUDTakesThePowerUpNoticesUntilItGoes)
