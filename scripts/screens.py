@@ -1,9 +1,17 @@
 #!/usr/bin/env python3
-"""The screen gallery: every screen of the factory's screen table (its dialogs among them) and
-the race's loading screen, rendered headless at 1136x640 and 960x640, in English and German,
-from the save states a player can bring (new, terms pending, tutorial pending, mid-career, an
-event page left open, both careers completed), into PNGs and one contact sheet per language and
-size; then the checks over every render:
+"""The screen gallery: every screen of the factory's screen table that a player meets (its
+dialogs among them) and the race's loading screen, rendered headless at 1136x640 and 960x640
+(the layout 480x320 draws at half the size), in English and German, from the save states a
+player can bring (new, terms pending, tutorial pending, mid-career, an event page left open,
+both careers completed), into PNGs and one contact sheet per language and size.
+
+Each screen is rendered as a player meets it (ROUTES): the run walks there through the game's
+own screens from the state's start, by taps and keys, so an event page shows its event, a car
+select its car, a dialog the screen it asks over; the screens of a race are met over a race
+(its pause, the pause's options and help) or at its end (its results, the career results after
+them). The run ends on the screen, settled, and its last frame is the render. A screen without
+a route (the two-player race's screens, the credits, the waits for a second player) is opened
+alone (--screen N). Then the checks over every render:
 
   - a render whose run did not end with exit code 0 (a screen that could not be built);
 
@@ -13,11 +21,15 @@ size; then the checks over every render:
     under another part);
   - at 1136x640, a label whose glyphs are under 12 px, or whose colour against the pixels
     behind it has a contrast under 4.5:1 (3:1 for large text);
-  - a panel the screen fills left empty (the table PANELS below).
+  - a panel the screen fills left empty (the table PANELS below: for each screen, the texts
+    of which at least one must be drawn in each of its panels), and a page that shows no text
+    but its title and its buttons;
+  - a render whose route did not reach its screen (the run names the step that timed out).
 
   screens.py PROGRAM OUT [--quick] [--jobs N]
 
---quick renders the CTest's subset: English, 1136x640, the states and screens of QUICK. The
+--quick renders the CTest's subset: English, 1136x640, the states and screens of QUICK, and
+the checks' control (EMPTY_CONTROL), a page with empty panels that they must fail. The
 program writes each render's texts (KORV_TEXT_LOG) beside its last frame; the failures are
 printed as one table over screens and states, and the exit code is 1 when there are any.
 """
@@ -33,16 +45,25 @@ LANGUAGES = {'en': 'en_US.UTF-8', 'de': 'de_DE.UTF-8'}
 SIZES = ['1136x640', '960x640']
 # The screen table of the screen factory (ids 1..62 that a screen class shows), its dialogs with
 # them, and the event selection's tier page (5). The table's ids 3 and 4 name a layout that no
-# class shows and the layout data does not hold: a player never meets them.
-SCREENS = [5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-           30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
+# class shows and the layout data does not hold, and 33 (a third container of the about page)
+# is opened by no button: a player never meets them.
+# The two-player race's results and pause (41, 42) are met only in a race between two
+# players, which the gallery does not run: opened alone they show nothing of it. Each career
+# has two tiers, and the event page's tier strip offers those two: the third and fourth tiers'
+# pages (10, 11, 14, 15) are opened by nothing.
+SCREENS = [5, 7, 8, 9, 12, 13, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+           30, 31, 32, 34, 35, 36, 37, 38, 39, 40, 43, 44, 45, 46, 47, 48, 49, 50,
            51, 52, 53, 54, 55, 56, 57, 58, 62]
 # The screens whose content the save's state changes; the others are rendered mid-career only.
 STATE_SCREENS = [16, 17, 12, 8, 7, 21, 62]
 LOADING = 'loading'  # the race's loading screen (--event), in place of a screen id
 STATES = ['new', 'terms', 'tutorial', 'career', 'event', 'complete']
 # What the CTest renders.
-QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 53, 54, LOADING]}
+QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 43, 53, 54, LOADING]}
+# The checks' own control, rendered with the CTest's subset: the event details opened alone,
+# with no event behind them, are a page of captions with nothing in them, which the checks
+# must fail (a render that passed them would say the checks see no empty panel).
+EMPTY_CONTROL = ('career', 7)
 
 # The radial menu's captions: the layout's label, or the buttons' own text icons (a button
 # captioned by its icon leaves the label hidden).
@@ -52,12 +73,155 @@ RADIAL_CAPTIONS = ('STRING_BTN_RADIAL', 'ICON_CAREER', 'ICON_QUICKRACE', 'ICON_S
 # may still be drawing its notice there: the start's background and the screen cover them.
 UNDER_THE_SCREEN = {'PSA'}
 # Panels each screen fills: at least one entity of each group is drawn with text.
+TITLES = ('UI_TITLE', 'UI_TITLE_SMALL')
+EVENT_PAGE = [TITLES, ('EVENT_TITLE',), ('EVENT_DESCRIPTION', 'EVENT_DESCRIPTION_LOCKED')]
+RANK_PAGE = [('HEADING',), ('NAME_CURRENT',), ('NAME_NEXT',), ('CURRENT',)]
+ACHIEVEMENTS_PAGE = [('HEADING',), ('ACHIEVEMENT_NAME',), ('ACHIEVEMENT_DESCRIPTION_CURRENT', 'ACHIEVEMENT_DESCRIPTION_NEXT')]
+CAR_PAGE = [TITLES, ('UI_CAR_TXT_BRANDS_MODEL',), ('TXT_SPD',)]
+RESULTS = [('TEXT_TITLE',), ('TEXT_EVENT',), ('TEXT_BOUNTY_EARNED',), ('BOUNTY_EARNED',)]
 PANELS = {
-    16: [('UI_TITLE', 'UI_TITLE_SMALL'), RADIAL_CAPTIONS, ('TXT_TICKER',)],
-    17: [('UI_TITLE', 'UI_TITLE_SMALL')],
-    43: [('UI_TITLE', 'UI_TITLE_SMALL'), RADIAL_CAPTIONS],
+    5: [TITLES, ('CAREER',), ('RANK',)],
+    7: [TITLES, ('EVENT_DECRIPTION',), ('CONDITIONS',), ('ENVIRONMENT',), ('EVENT',), ('STAR_UNLOCK_1',)],
+    **{page: EVENT_PAGE for page in range(8, 16)},
+    16: [TITLES, RADIAL_CAPTIONS, ('TXT_TICKER',)],
+    17: [TITLES, ('STRING_COP',), ('STRING_RACER',)],
+    18: [TITLES, ('STRING_RANK_COP',)],
+    21: [TITLES] + RANK_PAGE, 23: [TITLES] + RANK_PAGE,
+    22: [TITLES] + ACHIEVEMENTS_PAGE, 24: [TITLES] + ACHIEVEMENTS_PAGE,
+    25: CAR_PAGE, 26: CAR_PAGE,
+    27: [('NOTIFICATION',), ('UI_CAR_TXT_BRANDS_MODEL',)],
+    28: [TITLES, ('TXT_LANGUAGE',), ('TEXT_LEFT_RIGHT',)],
+    29: [TITLES, ('TXT_SENSITIVITY',)],
+    30: [TITLES, ('BTN_TEXT',)],
+    31: [TITLES, ('ABOUT',)], 32: [TITLES, ('ABOUT',)], 34: [TITLES, ('ABOUT',)],
+    35: [TITLES, ('TEXT_LEFT_RIGHT',)],
+    37: [TITLES, ('TXT_H',)],
+    38: [TITLES, ('BTN_TEXT',)],
+    39: [TITLES, ('TXT_SELECT_OPPONENT',)],
+    40: [TITLES, ('HOST',)],
+    43: [TITLES, RADIAL_CAPTIONS],
+    44: RANK_PAGE, 45: ACHIEVEMENTS_PAGE,
+    46: RESULTS, 47: RESULTS,
+    48: [TITLES, ('TXT_SOUND_FX',)], 49: [TITLES, ('TXT_SENSITIVITY',)],
+    50: [TITLES, ('ABOUT',)],
+    51: [('NOTIFICATION',)], 52: [('NOTIFICATION',)], 53: [('CONFIRMATION',)], 54: [('NOTIFICATION',)],
+    55: [('NOTIFICATION',)],
+    56: [('CREDITS',)], 57: [('HEADING',), ('TXT_CONGRATULATIONS',)],
+    58: [('CONFIRMATION',)],
+    62: [('LICENSE_TXT',)],
     LOADING: [('EVENT_NAME',), ('EVENT_MODE',), ('LOADING', 'PU_TEXT')],
 }
+# What frames every page: its title and its buttons' captions. A page that draws nothing else
+# is an empty page, whatever its panels.
+FRAME_TEXTS = set(TITLES) | {'BTN_TEXT', 'TAP_TO_CONTINUE', 'STRING_TAP_TO_CONTINUE'}
+# Pages that show no text of their own by design: the help and information menu is a list of
+# buttons, the free look the car and its back button.
+PICTURE_PAGES = {30, 36}
+# Screens that open over another (the dialogs, the tip): what lies under their veil is the
+# screen below's, read through it on purpose; only their own texts are checked.
+DIALOGS = {51, 52, 53, 54, 55}
+OVERLAYS = DIALOGS | {58}
+OVERLAY_BUTTONS = {'ICON_OK', 'ICON_OK_GREEN', 'ICON_CANCEL', 'TAP_TO_CONTINUE'}
+
+# How a player meets each screen: the steps from the state's start (the main menu, once the
+# state's own questions are answered), each a timeline line without its frame, and options
+# for the run. Steps: "wait N [s]" and "tap NAME [s]" (named steps), "key K", "wheel I" (the
+# main menu's wheel turned by keys from its first item to item I, then chosen) and "frames N"
+# (N frames of nothing). A route of None ends with the race run's own end (its results).
+MENU = ['wait 16 60']
+HUB = MENU + ['wheel 0', 'wait 17 20']
+RACER_PAGE = HUB + ['tap DISC_RACER', 'wait 12 20']
+COP_PAGE = HUB + ['tap DISC_COP', 'wait 8 20']
+RACER_CARS = RACER_PAGE + ['tap BTN_CAR', 'wait 26 20']
+STATS = MENU + ['wheel 2', 'wait 21 20']
+OPTIONS = MENU + ['wheel 3', 'wait 28 20']
+HELP = MENU + ['wheel 4', 'wait 30 20']
+TWO_PLAYERS = MENU + ['wheel 5', 'wait 38 20']
+ROAD_RACE = ['--event', 'racer_e01_coast_roadrace']
+# Over the race: its countdown over and the car on its way.
+PAUSE = ['wait 0 120', 'frames 200', 'key escape', 'wait 43 20']
+# The first event raced from its page: its details, the loading screen, the race on the
+# autopilot, its results (counted up), then the career results.
+AFTER_RACE = RACER_PAGE + ['tap EVENT_01', 'tap BTN_OK', 'wait 7 20', 'tap BTN_OK', 'tap STRING_TAP_TO_CONTINUE 120',
+                           'wait 0 60', 'wait 47 300', 'frames 300', 'tap TAP_TO_CONTINUE', 'wait 44 30']
+ROUTES = {
+    16: ([], MENU), 17: ([], HUB), 12: ([], RACER_PAGE), 8: ([], COP_PAGE),
+    13: ([], RACER_PAGE + ['tap BTN_TIER_2', 'wait 13 20']), 9: ([], COP_PAGE + ['tap BTN_TIER_2', 'wait 9 20']),
+    7: ([], RACER_PAGE + ['tap EVENT_01', 'tap BTN_OK', 'wait 7 20']),
+    21: ([], STATS),
+    22: ([], STATS + ['tap HLP_RIGHT', 'wait 22 20']),
+    23: ([], STATS + ['tap HLP_RIGHT', 'wait 22 20', 'tap HLP_RIGHT', 'wait 23 20']),
+    24: ([], STATS + ['tap HLP_LEFT', 'wait 24 20']),
+    25: ([], COP_PAGE + ['tap BTN_CAR', 'wait 25 20']),
+    26: ([], RACER_CARS),
+    36: ([], RACER_CARS + ['tap BTN_FREELOOK', 'wait 36 20']),
+    37: ([], RACER_CARS + ['tap BTN_CAR_COLOUR', 'wait 37 20']),
+    # Leaving the car select with another car shown asks whether to drop it.
+    53: ([], RACER_CARS + ['tap HLP_RIGHT', 'frames 120', 'tap BTN_BACK', 'wait 53 20']),
+    27: (['--debug', 'Cheats/Showroom'], ['wait 27 120']),
+    28: ([], OPTIONS), 29: ([], OPTIONS + ['tap HLP_RIGHT', 'wait 29 20']),
+    30: ([], HELP),
+    31: ([], HELP + ['tap BTN_ABOUT', 'wait 31 20']),
+    32: ([], HELP + ['tap BTN_HELP', 'wait 32 20']),
+    34: ([], HELP + ['tap BTN_USAGE', 'wait 34 20']),
+    35: ([], MENU + ['wheel 1', 'wait 35 20']),
+    # The quick race's first-visit tip, over the quick race.
+    58: (['--tips'], MENU + ['wheel 1', 'wait 58 20']),
+    38: ([], TWO_PLAYERS),
+    39: ([], TWO_PLAYERS + ['tap BTN_JOIN', 'wait 39 20']),
+    40: ([], TWO_PLAYERS + ['tap BTN_HOST', 'wait 40 20']),
+    43: (ROAD_RACE, PAUSE),
+    48: (ROAD_RACE, PAUSE + ['key return', 'wait 48 20']),
+    49: (ROAD_RACE, PAUSE + ['key return', 'wait 48 20', 'tap HLP_RIGHT', 'wait 49 20']),
+    50: (ROAD_RACE, PAUSE + ['key down', 'frames 20', 'key return', 'wait 50 20']),
+    46: (['--event', 'cop_e01_coast_interceptor'], None),
+    47: (ROAD_RACE, None),
+    44: ([], AFTER_RACE),
+    45: ([], AFTER_RACE + ['frames 300', 'tap RESULTS_OK 30', 'wait 45 60']),
+    62: ([], ['wait 62 60']),
+}
+# The states' own questions at their start, answered as the default walk answers them, before
+# a route's steps. A state that starts elsewhere (a new player, terms pending, the tutorial)
+# meets only its own screens: the terms, the race's loading screen.
+STATE_START = {'career': [], 'complete': [], 'event': ['wait 53 60', 'tap BTN_CANCEL']}
+STATE_ROUTES = {'new': {62}, 'terms': {62}}
+# Steps a state adds at a route's end. A player who finished the careers by racing them raced
+# each event from its page, which remembers it for the tier, and meets the page with it
+# chosen; the cheat that completes the save's careers chose none, so the route chooses the
+# tier's first as that player did.
+STATE_ROUTE_END = {('complete', 12): ['tap EVENT_01', 'frames 60'], ('complete', 8): ['tap EVENT_01', 'frames 60']}
+# What a route's last frame waits for the screen to settle: its entrance, its count-ups.
+SETTLE_FRAMES = {44: 400, 45: 200}
+SETTLE = 90
+STEP_FRAMES = 30
+# Keys that bring the main menu's wheel item to the front from the first (the wheel is a ring
+# of six: the two players above career, quick race below).
+WHEEL_KEYS = {0: [], 1: ['down'], 2: ['down', 'down'], 3: ['up', 'up', 'up'], 4: ['up', 'up'], 5: ['up']}
+
+
+def route_timeline(steps, screen):
+    """The timeline of a route's steps, quitting once the screen has settled."""
+    lines = []
+    frame = 0
+    for step in steps:
+        words = step.split()
+        if words[0] == 'wheel':
+            for key in WHEEL_KEYS[int(words[1])]:
+                lines.append(f'{frame} key {key}')
+                frame += 20
+            lines.append(f'{frame} key return')
+        elif words[0] == 'frames':
+            frame += int(words[1])
+            continue
+        elif words[0] == 'wait':
+            lines.append(f'{frame} wait screen {" ".join(words[1:])}')
+        else:
+            lines.append(f'{frame} {step}')
+        frame += STEP_FRAMES
+    lines.append(f'{frame + SETTLE_FRAMES.get(screen, SETTLE)} quit 0')
+    return '\n'.join(lines) + '\n'
+
+
 # The labels measured for size and contrast are those of the front end's own texts; a
 # screen's texts drawn over the 3D scene are measured against what lies behind them too.
 # Large text (glyphs of LARGE_GLYPH px and more, titles) reads at 3:1; smaller text asks 4.5:1.
@@ -119,19 +283,39 @@ def make_state(program, folder, state, language, work):
             raise RuntimeError(f'making the state "{state}" ({language}) failed: {" ".join(step)}\n{done.stderr[-2000:]}')
 
 
-def render(program, states, language, size, state, screen, out):
-    """One screen from a copy of the state's save; the render's folder."""
-    name = f'{state}-{screen}'
+def run_arguments(state, screen, size, folder, alone=False):
+    """The program's options for one render: the screen's route from the state's start when it
+    has one there (its timeline written into the render's folder), else the screen alone."""
+    if screen == LOADING:
+        # The race's load, caught before the tap that the loading screen waits for.
+        return ['--event', 'racer_e01_coast_roadrace', '--frames', '20', '--size', size]
+    routed = screen in STATE_ROUTES.get(state, ()) or (
+        state in STATE_START and screen in ROUTES and not any(screen in only for only in STATE_ROUTES.values()))
+    if alone or not routed:
+        return ['--screen', str(screen), '--frames', '240', '--size', size] + NO_TIPS
+    options, steps = ROUTES[screen]
+    tips = '--tips' in options
+    options = [o for o in options if o != '--tips']
+    arguments = options + ['--size', size] + ([] if tips else NO_TIPS)
+    if steps is None:
+        return arguments  # a race run ends on its results, settled
+    race = '--event' in options
+    path = os.path.join(folder, 'route.timeline')
+    with open(path, 'w') as handle:
+        handle.write(route_timeline(([] if race else STATE_START.get(state, [])) + steps
+                                    + STATE_ROUTE_END.get((state, screen), []), screen))
+    return arguments + ['--timeline', path, '--frames', '0']
+
+
+def render(program, states, language, size, state, screen, out, alone=False):
+    """One screen from a copy of the state's save (opened alone when asked); the render's folder."""
+    name = f'{state}-{screen}' + ('-alone' if alone else '')
     folder = os.path.join(out, f'{language}-{size}', name)
     shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
     with tempfile.TemporaryDirectory() as documents:
         shutil.copytree(states[(state, language)], documents, dirs_exist_ok=True)
-        if screen == LOADING:
-            # The race's load, caught before the tap that the loading screen waits for.
-            arguments = ['--event', 'racer_e01_coast_roadrace', '--frames', '20', '--size', size]
-        else:
-            arguments = ['--screen', str(screen), '--frames', '240', '--size', size] + NO_TIPS
-        done = run(program, documents, LANGUAGES[language], arguments, folder)
+        done = run(program, documents, LANGUAGES[language], run_arguments(state, screen, size, folder, alone), folder)
     return folder, done.returncode
 
 
@@ -204,8 +388,11 @@ def check(folder, screen, size, code=0):
     image = pixels(png)
     drawn = {r['entity'] for r in records if r['text'].strip() and (r['argb'] >> 24) > 0}
     panel_entities = {entity for group in PANELS.get(screen, []) for entity in group}
+    own = {entity for group in PANELS.get(screen, []) for entity in group}
+    if screen in DIALOGS:
+        own |= OVERLAY_BUTTONS
     for r in records:
-        if r['entity'] in UNDER_THE_SCREEN:
+        if r['entity'] in UNDER_THE_SCREEN or (screen in OVERLAYS and r['entity'] not in own):
             continue
         where = f'{r["entity"]} "{r["text"][:40]}"'
         if 'XXXXXX' in r['text']:
@@ -236,6 +423,11 @@ def check(folder, screen, size, code=0):
     for group in PANELS.get(screen, []):
         if not any(entity in drawn for entity in group):
             failures.append(f'panel {"/".join(group)} is empty')
+    # The buttons' captions frame a page; a wheel's captions are its content.
+    content = [e for e in drawn - UNDER_THE_SCREEN
+               if e not in FRAME_TEXTS and (not e.startswith('ICON_') or e in RADIAL_CAPTIONS)]
+    if not content and screen not in PICTURE_PAGES:
+        failures.append('the page shows nothing but its title and its buttons')
     return failures
 
 
@@ -311,16 +503,24 @@ def main(argv):
                 for screen in (QUICK['screens'] if quick else SCREENS + [LOADING]):
                     if state != 'career' and screen not in STATE_SCREENS + [LOADING]:
                         continue
+                    if state not in STATE_START and screen not in STATE_ROUTES.get(state, set()) | {LOADING}:
+                        continue  # a state that starts elsewhere meets only its own screens
                     renders.append((language, size, state, screen))
     results = []
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         futures = {pool.submit(render, program, folders, language, size, state, screen, out): (language, size, state, screen)
                    for language, size, state, screen in renders}
+        control = pool.submit(render, program, folders, 'en', '1136x640', *EMPTY_CONTROL, out, True) if quick else None
         for future in concurrent.futures.as_completed(futures):
             language, size, state, screen = futures[future]
             folder, code = future.result()
             failures = check(folder, screen, size, code)
             results.append((language, size, state, str(screen), failures))
+        if control:
+            folder, code = control.result()
+            caught = [f for f in check(folder, EMPTY_CONTROL[1], '1136x640', code) if f.startswith('panel ')]
+            results.append(('en', '1136x640', EMPTY_CONTROL[0], f'{EMPTY_CONTROL[1]}-alone',
+                            [] if caught else [f'the checks found no empty panel on screen {EMPTY_CONTROL[1]} opened alone']))
     for language in languages:
         for size in sizes:
             contact_sheet(os.path.join(out, f'{language}-{size}'), os.path.join(out, f'sheet-{language}-{size}.png'))

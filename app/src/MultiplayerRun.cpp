@@ -576,34 +576,26 @@ std::string CarJson(const velmor::event::RaceComponent& race, const std::shared_
     return out.str();
 }
 
-} // namespace
+// The stages of a frame of the run, in the order Update calls them.
 
-void MultiplayerRun::Update(ProgramApplication& application)
+using Role = MultiplayerRun::Role;
+constexpr uint64_t kTouchId = MultiplayerRun::kTouchId;
+constexpr double kNoticeSeconds = MultiplayerRun::kNoticeSeconds;
+constexpr int kSessionEndedExitCode = MultiplayerRun::kSessionEndedExitCode;
+
+// The game's datagrams wait in its socket until the run loop turns it; each turn takes at most
+// one. A few turns a frame keep up with the peer's records, pings and answers.
+void TurnNetwork(MultiplayerRun::State& state)
 {
-    if (!gState)
-        return;
-    State& state = *gState;
-    const RunOptions& run = gRunOptions;
-    zo::LayerStack& stack = *application.GetLayerStack();
-    // The game's datagrams wait in its socket until the run loop turns it; each turn takes at
-    // most one. A few turns a frame keep up with the peer's records, pings and answers.
-    for (int turn = 0; turn < kNetworkTurnsPerFrame; ++turn)
+    for (int turn = 0; turn < MultiplayerRun::kNetworkTurnsPerFrame; ++turn)
         multiplayer::wifi::Socket::_TickNetworking();
     state.LogSocket();
+}
 
-    if (state.framesToQuit >= 0)
-    {
-        if (state.framesToQuit-- == 0)
-        {
-            state.StopListening();
-            application.Quit(state.exitCode);
-        }
-        return;
-    }
-
-    // Screens, dialogs and the session's flow, as they change.
-    velmor::ui::LayoutLayer* top = velmor::ui::TopScreen(stack);
-    const int32_t screen = top ? top->GetCurrentScreenId() : -1;
+// Screens, dialogs and the session's flow, as they change; the session's flow state.
+int32_t LogScreenAndFlow(MultiplayerRun::State& state, zo::LayerStack& stack, velmor::ui::LayoutLayer* top,
+                         int32_t screen)
+{
     std::string layerNames;
     if (!top)
         for (const std::shared_ptr<zo::Layer>& layer : stack.GetLayers())
@@ -631,85 +623,114 @@ void MultiplayerRun::Update(ProgramApplication& application)
         state.facadeState = flow;
         state.Line("\"k\":\"flow\",\"state\":" + std::to_string(flow));
     }
+    return flow;
+}
 
-    // The race: the load's screen goes once the race is built (a person taps it in a window),
-    // every frame both cars are logged, each finished race is written once.
-    // Only a race's load waits for the tap: the front end's, after a race was left, finishes
-    // on its own, and cutting it short would leave the player on a black screen.
-    const std::shared_ptr<velmor::layers::RaceLayer>& layer = application.GetRaceLayer();
-    if (layer && run.headless)
-        for (const std::shared_ptr<zo::Layer>& candidate : stack.GetLayers())
-            if (const auto loading = std::dynamic_pointer_cast<velmor::layers::LoadingScreenLayer>(candidate))
-                if (loading->GetState() == velmor::layers::LoadingScreenLayer::Loading && !loading->IsFrontEnd())
-                    loading->LoadFinished();
-    const RaceComponentPtr race = layer ? layer->GetRaceComponent() : RaceComponentPtr();
-    if (layer && race && stack.Contains(layer))
+// Only a race's load waits for the tap: the front end's, after a race was left, finishes on
+// its own, and cutting it short would leave the player on a black screen.
+void LiftRaceLoad(zo::LayerStack& stack)
+{
+    for (const std::shared_ptr<zo::Layer>& candidate : stack.GetLayers())
+        if (const auto loading = std::dynamic_pointer_cast<velmor::layers::LoadingScreenLayer>(candidate))
+            if (loading->GetState() == velmor::layers::LoadingScreenLayer::Loading && !loading->IsFrontEnd())
+                loading->LoadFinished();
+}
+
+// A race's round opens with its intro; every frame of it logs both cars and the host's clocks.
+void LogCars(MultiplayerRun::State& state, const velmor::layers::RaceLayer& layer, const RaceComponentPtr& race)
+{
+    const std::shared_ptr<velmor::car::Driver>& local = race->GetLocalDriver();
+    const std::shared_ptr<velmor::car::RaycastDriver> peer = PeerDriver(*race);
+    if (!state.roundOpen && !race->RaceCompleteFlagSet() && race->IsInIntro())
     {
-        if (state.raceLayer.lock() != layer)
-        {
-            state.raceLayer = layer;
-            state.Line("\"k\":\"race\",\"multiplayer\":" + std::string(race->IsMultiplayer() ? "true" : "false") +
-                       ",\"host\":" + (race->IsHost() ? "true" : "false"));
-        }
-        const std::shared_ptr<velmor::car::Driver>& local = race->GetLocalDriver();
-        const std::shared_ptr<velmor::car::RaycastDriver> peer = PeerDriver(*race);
-        if (!state.roundOpen && !race->RaceCompleteFlagSet() && race->IsInIntro())
-        {
-            state.roundOpen = true;
-            state.inRaceLogged = false;
-            state.received.clear();
-            state.Line("\"k\":\"round\",\"round\":" + std::to_string(state.roundsRaced + 1));
-        }
-        if (race->IsInRaceState() && !state.inRaceLogged)
-        {
-            state.inRaceLogged = true;
-            state.Line("\"k\":\"inrace\",\"rc\":" + std::to_string(layer->GetRaceClock()));
-        }
-        if (state.roundOpen)
-        {
-            std::ostringstream car;
-            car << "\"k\":\"car\",\"rc\":" << layer->GetRaceClock();
-            if (const auto* raycast = dynamic_cast<const velmor::car::RaycastDriver*>(local.get()))
-                car << ",\"lp\":" << Position(raycast->GetCarPosition()) << ",\"ls\":" << Number(raycast->GetSpeed());
-            if (peer)
-                car << ",\"rp\":" << Position(peer->GetCarPosition()) << ",\"rs\":" << Number(peer->GetSpeed());
-            // The count-downs the host sends: the chase's escape timer, Quorvane's win timer.
-            velmor::event::TimerComponent* countdown = nullptr;
-            if (const auto* quorvane = dynamic_cast<const velmor::event::QuorvaneComponent*>(race.get()))
-                countdown = quorvane->GetWinTimer().get();
-            else if (const auto* chase = dynamic_cast<const velmor::event::InterceptorComponent*>(race.get()))
-                countdown = chase->GetEscapeTimer().get();
-            if (countdown)
-                car << ",\"win\":" << Number(countdown->GetSeconds()) << ",\"winrun\":" << (countdown->m_Running ? 1 : 0);
-            if (const auto& timer = race->GetRaceTimer())
-                car << ",\"timer\":" << Number(timer->GetSeconds());
-            state.Line(car.str());
-        }
-        const bool resultsUp = layer->IsResultsShown() || IsAfterRaceScreen(screen);
-        if (state.roundOpen && race->RaceCompleteFlagSet() && resultsUp)
-        {
-            state.roundOpen = false;
-            ++state.roundsRaced;
-            std::ostringstream out;
-            out << "{\"round\":" << state.roundsRaced << ",\"race_ms\":" << layer->GetRaceClock()
-                << ",\"event\":" << Json(race->GetRaceDescription() ? race->GetRaceDescription()->EventID : zo::String())
-                << ",\"host\":" << (race->IsHost() ? "true" : "false")
-                << ",\"result_known\":" << (facade && facade->HasRaceResult() ? "true" : "false")
-                << ",\"local\":" << CarJson(*race, local) << ",\"peer\":" << CarJson(*race, peer) << ",\"received\":{";
-            bool first = true;
-            for (const auto& [type, count] : state.received)
-            {
-                out << (first ? "" : ",") << "\"" << type << "\":" << count;
-                first = false;
-            }
-            out << "}}";
-            state.rounds.push_back(out.str());
-            state.Line("\"k\":\"result\",\"race\":" + out.str());
-        }
+        state.roundOpen = true;
+        state.inRaceLogged = false;
+        state.received.clear();
+        state.Line("\"k\":\"round\",\"round\":" + std::to_string(state.roundsRaced + 1));
     }
+    if (race->IsInRaceState() && !state.inRaceLogged)
+    {
+        state.inRaceLogged = true;
+        state.Line("\"k\":\"inrace\",\"rc\":" + std::to_string(layer.GetRaceClock()));
+    }
+    if (state.roundOpen)
+    {
+        std::ostringstream car;
+        car << "\"k\":\"car\",\"rc\":" << layer.GetRaceClock();
+        if (const auto* raycast = dynamic_cast<const velmor::car::RaycastDriver*>(local.get()))
+            car << ",\"lp\":" << Position(raycast->GetCarPosition()) << ",\"ls\":" << Number(raycast->GetSpeed());
+        if (peer)
+            car << ",\"rp\":" << Position(peer->GetCarPosition()) << ",\"rs\":" << Number(peer->GetSpeed());
+        // The count-downs the host sends: the chase's escape timer, Quorvane's win timer.
+        velmor::event::TimerComponent* countdown = nullptr;
+        if (const auto* quorvane = dynamic_cast<const velmor::event::QuorvaneComponent*>(race.get()))
+            countdown = quorvane->GetWinTimer().get();
+        else if (const auto* chase = dynamic_cast<const velmor::event::InterceptorComponent*>(race.get()))
+            countdown = chase->GetEscapeTimer().get();
+        if (countdown)
+            car << ",\"win\":" << Number(countdown->GetSeconds()) << ",\"winrun\":" << (countdown->m_Running ? 1 : 0);
+        if (const auto& timer = race->GetRaceTimer())
+            car << ",\"timer\":" << Number(timer->GetSeconds());
+        state.Line(car.str());
+    }
+}
 
-    // The pages after a race, as a player's taps take them (headless): a tap anywhere on the
-    // result pages completes their count and then leaves, OK leaves the statistics.
+// The round's results, once, when the race is complete and its results are up.
+void WriteRoundResult(MultiplayerRun::State& state, const velmor::layers::RaceLayer& layer,
+                      const RaceComponentPtr& race, int32_t screen)
+{
+    const auto* facade = velmor::multiplayer::VLMMultiplayer::GetInstance();
+    const std::shared_ptr<velmor::car::Driver>& local = race->GetLocalDriver();
+    const std::shared_ptr<velmor::car::RaycastDriver> peer = PeerDriver(*race);
+    const bool resultsUp = layer.IsResultsShown() || IsAfterRaceScreen(screen);
+    if (state.roundOpen && race->RaceCompleteFlagSet() && resultsUp)
+    {
+        state.roundOpen = false;
+        ++state.roundsRaced;
+        std::ostringstream out;
+        out << "{\"round\":" << state.roundsRaced << ",\"race_ms\":" << layer.GetRaceClock()
+            << ",\"event\":" << Json(race->GetRaceDescription() ? race->GetRaceDescription()->EventID : zo::String())
+            << ",\"host\":" << (race->IsHost() ? "true" : "false")
+            << ",\"result_known\":" << (facade && facade->HasRaceResult() ? "true" : "false")
+            << ",\"local\":" << CarJson(*race, local) << ",\"peer\":" << CarJson(*race, peer) << ",\"received\":{";
+        bool first = true;
+        for (const auto& [type, count] : state.received)
+        {
+            out << (first ? "" : ",") << "\"" << type << "\":" << count;
+            first = false;
+        }
+        out << "}}";
+        state.rounds.push_back(out.str());
+        state.Line("\"k\":\"result\",\"race\":" + out.str());
+    }
+}
+
+// The race: the load's screen goes once the race is built (a person taps it in a window),
+// every frame both cars are logged, each finished race is written once.
+void FollowRace(MultiplayerRun::State& state, ProgramApplication& application, zo::LayerStack& stack, int32_t screen)
+{
+    const std::shared_ptr<velmor::layers::RaceLayer>& layer = application.GetRaceLayer();
+    if (layer && gRunOptions.headless)
+        LiftRaceLoad(stack);
+    const RaceComponentPtr race = layer ? layer->GetRaceComponent() : RaceComponentPtr();
+    if (!layer || !race || !stack.Contains(layer))
+        return;
+    if (state.raceLayer.lock() != layer)
+    {
+        state.raceLayer = layer;
+        state.Line("\"k\":\"race\",\"multiplayer\":" + std::string(race->IsMultiplayer() ? "true" : "false") +
+                   ",\"host\":" + (race->IsHost() ? "true" : "false"));
+    }
+    LogCars(state, *layer, race);
+    WriteRoundResult(state, *layer, race, screen);
+}
+
+// The pages after a race, as a player's taps take them (headless): a tap anywhere on the
+// result pages completes their count and then leaves, OK leaves the statistics.
+void TapThroughResults(MultiplayerRun::State& state, zo::LayerStack& stack, velmor::ui::LayoutLayer* top,
+                       int32_t screen)
+{
+    const RunOptions& run = gRunOptions;
     if (state.touchDown)
     {
         state.touchDown = false;
@@ -734,10 +755,14 @@ void MultiplayerRun::Update(ProgramApplication& application)
             state.Line("\"k\":\"tap\",\"screen\":" + std::to_string(screen));
         }
     }
+}
 
-    // A race paused by the session (a failed clock synchronisation, the peer's pause) goes on
-    // only when both players resume: a headless run resumes, as its player would. So does a
-    // start gate whose synchronisation gave up and showed the pause menu.
+// A race paused by the session (a failed clock synchronisation, the peer's pause) goes on
+// only when both players resume: a headless run resumes, as its player would. So does a
+// start gate whose synchronisation gave up and showed the pause menu.
+void ResumeSessionPause(MultiplayerRun::State& state, velmor::ui::LayoutLayer* top, int32_t flow)
+{
+    const RunOptions& run = gRunOptions;
     if (auto* pause = dynamic_cast<velmor::ui::MultiplayerPauseLayoutLayer*>(top);
         pause && run.headless && pause->GetScreenState() == velmor::ui::ScreenState::Active &&
         (flow == velmor::multiplayer::VLMMultiplayer::kStateRacing ||
@@ -748,10 +773,14 @@ void MultiplayerRun::Update(ProgramApplication& application)
         state.Line("\"k\":\"resume\"");
         pause->OnResumePressed();
     }
+}
 
-    // Dialogs a person would answer. The rematch question: again until the rounds are raced,
-    // then the lobby. A notice with one button (the peer left, was lost, the session failed) is
-    // confirmed after a moment. The host's join request is the script's (or the person's).
+// Dialogs a person would answer. The rematch question: again until the rounds are raced,
+// then the lobby. A notice with one button (the peer left, was lost, the session failed) is
+// confirmed after a moment. The host's join request is the script's (or the person's).
+void AnswerDialogs(MultiplayerRun::State& state, zo::LayerStack& stack)
+{
+    const RunOptions& run = gRunOptions;
     const auto dialogLayer = [&]() -> std::shared_ptr<velmor::ui::LayoutLayer> {
         for (auto it = stack.GetLayers().rbegin(); it != stack.GetLayers().rend(); ++it)
             if (auto screen = std::dynamic_pointer_cast<velmor::ui::LayoutLayer>(*it))
@@ -792,9 +821,13 @@ void MultiplayerRun::Update(ProgramApplication& application)
     }
     else if (!dialog)
         state.dialogSeenMs = 0;
+}
 
-    // The host's race, when --event names one: chosen in the lobby as its arrows would.
-    auto* lobby = dynamic_cast<velmor::ui::MultiplayerLayoutLayer*>(top);
+// The host's race, when --event names one: chosen in the lobby as its arrows would. False
+// when the event is not a two-player race (the run then ends at once).
+bool ChooseHostRace(MultiplayerRun::State& state, velmor::ui::MultiplayerLayoutLayer* lobby)
+{
+    const RunOptions& run = gRunOptions;
     if (run.role == Role::Host && !run.event.empty() && lobby &&
         lobby->GetCurrentScreenId() == velmor::ui::MultiplayerLayoutLayer::kLobbyScreen && lobby->GetLobbyData() &&
         lobby->GetLobbyData()->IsHost() && lobby->GetRaceBox())
@@ -821,14 +854,21 @@ void MultiplayerRun::Update(ProgramApplication& application)
                 state.exitCode = ProgramApplication::kCommandFailureExitCode;
                 state.finished = true;
                 state.framesToQuit = 0;
-                return;
+                return false;
             }
         }
     }
 
-    // Back in the lobby after the races, or after the session ended under the run: the end.
-    // The way back from a race goes through the front end's load, which ends at the two-player
-    // screens: the run ends once they are on screen.
+    return true;
+}
+
+// Back in the lobby after the races, or after the session ended under the run: the end.
+// The way back from a race goes through the front end's load, which ends at the two-player
+// screens: the run ends once they are on screen.
+void EndBackInLobby(MultiplayerRun::State& state, ProgramApplication& application, zo::LayerStack& stack,
+                    velmor::ui::MultiplayerLayoutLayer* lobby)
+{
+    const RunOptions& run = gRunOptions;
     const auto lastRace = state.raceLayer.lock();
     const bool raceLeft = lastRace && !stack.Contains(lastRace);
     const bool inLobby = lobby && (!application.GetRaceLayer() || raceLeft);
@@ -862,6 +902,37 @@ void MultiplayerRun::Update(ProgramApplication& application)
         // The lobby shows for a moment before the end.
         state.framesToQuit = 30;
     }
+}
+
+} // namespace
+
+void MultiplayerRun::Update(ProgramApplication& application)
+{
+    if (!gState)
+        return;
+    State& state = *gState;
+    zo::LayerStack& stack = *application.GetLayerStack();
+    TurnNetwork(state);
+    if (state.framesToQuit >= 0)
+    {
+        if (state.framesToQuit-- == 0)
+        {
+            state.StopListening();
+            application.Quit(state.exitCode);
+        }
+        return;
+    }
+    velmor::ui::LayoutLayer* top = velmor::ui::TopScreen(stack);
+    const int32_t screen = top ? top->GetCurrentScreenId() : -1;
+    const int32_t flow = LogScreenAndFlow(state, stack, top, screen);
+    FollowRace(state, application, stack, screen);
+    TapThroughResults(state, stack, top, screen);
+    ResumeSessionPause(state, top, flow);
+    AnswerDialogs(state, stack);
+    auto* lobby = dynamic_cast<velmor::ui::MultiplayerLayoutLayer*>(top);
+    if (!ChooseHostRace(state, lobby))
+        return;
+    EndBackInLobby(state, application, stack, lobby);
 }
 
 } // namespace VELMOR

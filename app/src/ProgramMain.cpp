@@ -198,13 +198,13 @@ std::string ProgramApplication::ShownArgument(std::string_view word)
     return std::string(word.substr(0, kLongest)) + "... (" + std::to_string(word.size()) + " characters)";
 }
 
-int ProgramApplication::Main(int argc, char** argv)
+namespace {
+
+// What the command line asked for, before the run's mode sets the run up.
+struct ParsedCommandLine
 {
-    // A signal however early ends the run through the game's own end, never in mid-start.
-    plat::AppHost::holdTerminateSignals();
     plat::HostConfig config;
-    config.outputDir = "out";
-    Options options;
+    ProgramApplication::Options options;
     bool framesGiven = false;
     unsigned long long frames = kDefaultHeadlessFrames;
     bool menu = false;
@@ -216,11 +216,97 @@ int ProgramApplication::Main(int argc, char** argv)
     bool backendGiven = false;
     bool backendCaGiven = false;
 
+    ParsedCommandLine() { config.outputDir = "out"; }
+    bool Headless() const { return config.backend == plat::Backend::Headless; }
+};
+
+// An option without a value taken into the line; false when the option is none of them.
+bool TakeFlag(const std::string& option, ParsedCommandLine& line)
+{
+    if (option == "--window")
+        line.config.backend = plat::Backend::Window;
+    else if (option == "--gles2")
+        line.config.api = plat::GLApi::ES2;
+    else if (option == "--debug-dump")
+        line.options.debugDump = true;
+    else if (option == "--menu")
+        line.menu = true;
+    else if (option == "--no-draw")
+        line.options.draw = false;
+    else
+        return false;
+    return true;
+}
+
+// An option and its value taken into the line; false for a value the option does not take.
+bool TakeValue(const std::string& option, const char* value, ParsedCommandLine& line)
+{
+    plat::HostConfig& config = line.config;
+    ProgramApplication::Options& options = line.options;
+    unsigned long long number = 0;
+    if (option == "--frames" && ParseNumber(value, number))
+    {
+        line.frames = number;
+        line.framesGiven = true;
+    }
+    else if (option == "--output")
+        config.outputDir = value;
+    else if (option == "--timeline")
+        config.timelinePath = value;
+    else if (option == "--event" && *value != '\0')
+    {
+        options.event = value;
+        line.eventGiven = true;
+    }
+    else if ((option == "--input" || option == "--replay") && *value != '\0' && line.inputPath.empty())
+    {
+        line.inputPath = value;
+        options.autopilot = false;
+        options.printHashes = options.printHashes || option == "--replay";
+    }
+    else if (option == "--seed" && ParseNumber(value, number) && number <= UINT32_MAX)
+    {
+        line.seed = static_cast<uint32_t>(number);
+        line.seedGiven = true;
+    }
+    else if (option == "--race-seconds" && ParseSeconds(value, options.raceSeconds))
+        line.raceSecondsGiven = true;
+    else if (option == "--every" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
+        config.pngEveryNth = static_cast<unsigned>(number);
+    else if (option == "--audit" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
+        options.auditEvery = static_cast<unsigned>(number);
+    else if (option == "--colour" && ParseColour(value, number))
+        options.colour = static_cast<uint32_t>(number);
+    else if (option == "--debug" && *value != '\0' && *value != '=')
+        options.debugCommands.push_back(value);
+    else if (option == "--backend" && TesselNetwork::isAcceptedUrl(value))
+    {
+        plat::Bundle::setInfoOverride(TesselNetworkSettings::kDirectorUrlKey, plat::Value::string(value));
+        line.backendGiven = true;
+    }
+    else if (option == "--backend-ca" && *value != '\0')
+    {
+        plat::Bundle::setInfoOverride(TesselNetworkSettings::kCAFileKey, plat::Value::string(value));
+        line.backendCaGiven = true;
+    }
+    else if (option == "--screen" && ParseNumber(value, number) && number > 0 &&
+             number <= static_cast<unsigned long long>(velmor::ui::kHighestScreenId))
+        options.screen = static_cast<int32_t>(number);
+    else if (option == "--size" && ParseSize(value, config.width, config.height))
+    {}
+    else
+        return false;
+    return true;
+}
+
+// The command line read into the line: -1 to go on, else the process's exit code (0 after
+// --help, 2 after a line on standard error).
+int ParseCommandLine(int argc, char** argv, ParsedCommandLine& line)
+{
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        unsigned long long number = 0;
         if (option == "--help" || option == "-h")
         {
             PrintUsage(stdout);
@@ -232,34 +318,11 @@ int ProgramApplication::Main(int argc, char** argv)
                 return 2;
             continue;
         }
-        if (option == "--window")
-        {
-            config.backend = plat::Backend::Window;
+        if (TakeFlag(option, line))
             continue;
-        }
-        if (option == "--gles2")
-        {
-            config.api = plat::GLApi::ES2;
-            continue;
-        }
-        if (option == "--debug-dump")
-        {
-            options.debugDump = true;
-            continue;
-        }
-        if (option == "--menu")
-        {
-            menu = true;
-            continue;
-        }
-        if (option == "--no-draw")
-        {
-            options.draw = false;
-            continue;
-        }
         if (!TakesValue(option))
         {
-            std::fprintf(stderr, "velmor: unknown option %s\n", ShownArgument(option).c_str());
+            std::fprintf(stderr, "velmor: unknown option %s\n", ProgramApplication::ShownArgument(option).c_str());
             PrintUsage(stderr);
             return 2;
         }
@@ -270,71 +333,28 @@ int ProgramApplication::Main(int argc, char** argv)
             return 2;
         }
         ++i;
-        if (option == "--frames" && ParseNumber(value, number))
+        if (!TakeValue(option, value, line))
         {
-            frames = number;
-            framesGiven = true;
-        }
-        else if (option == "--output")
-            config.outputDir = value;
-        else if (option == "--timeline")
-            config.timelinePath = value;
-        else if (option == "--event" && *value != '\0')
-        {
-            options.event = value;
-            eventGiven = true;
-        }
-        else if ((option == "--input" || option == "--replay") && *value != '\0' && inputPath.empty())
-        {
-            inputPath = value;
-            options.autopilot = false;
-            options.printHashes = options.printHashes || option == "--replay";
-        }
-        else if (option == "--seed" && ParseNumber(value, number) && number <= UINT32_MAX)
-        {
-            seed = static_cast<uint32_t>(number);
-            seedGiven = true;
-        }
-        else if (option == "--race-seconds" && ParseSeconds(value, options.raceSeconds))
-            raceSecondsGiven = true;
-        else if (option == "--every" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
-            config.pngEveryNth = static_cast<unsigned>(number);
-        else if (option == "--audit" && ParseNumber(value, number) && number > 0 && number <= UINT_MAX)
-            options.auditEvery = static_cast<unsigned>(number);
-        else if (option == "--colour" && ParseColour(value, number))
-            options.colour = static_cast<uint32_t>(number);
-        else if (option == "--debug" && *value != '\0' && *value != '=')
-            options.debugCommands.push_back(value);
-        else if (option == "--backend" && TesselNetwork::isAcceptedUrl(value))
-        {
-            plat::Bundle::setInfoOverride(TesselNetworkSettings::kDirectorUrlKey, plat::Value::string(value));
-            backendGiven = true;
-        }
-        else if (option == "--backend-ca" && *value != '\0')
-        {
-            plat::Bundle::setInfoOverride(TesselNetworkSettings::kCAFileKey, plat::Value::string(value));
-            backendCaGiven = true;
-        }
-        else if (option == "--screen" && ParseNumber(value, number) && number > 0 &&
-                 number <= static_cast<unsigned long long>(velmor::ui::kHighestScreenId))
-            options.screen = static_cast<int32_t>(number);
-        else if (option == "--size" && ParseSize(value, config.width, config.height))
-        {
-        }
-        else
-        {
-            std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(), ShownArgument(value).c_str());
+            std::fprintf(stderr, "velmor: bad option %s %s\n", option.c_str(),
+                         ProgramApplication::ShownArgument(value).c_str());
             PrintUsage(stderr);
             return 2;
         }
     }
-
-    const bool headless = config.backend == plat::Backend::Headless;
     // A race run: an event, a timeline for the player's car or a two-player session; else the
     // game from its start.
+    line.options.race = line.eventGiven || !line.inputPath.empty() || MultiplayerRun::IsActive();
+    return -1;
+}
+
+// 0 when the options fit together, else the exit code 2 after a line on standard error.
+int CheckCombinations(const ParsedCommandLine& line)
+{
+    const ProgramApplication::Options& options = line.options;
+    const plat::HostConfig& config = line.config;
+    const bool headless = line.Headless();
     const bool twoPlayer = MultiplayerRun::IsActive();
-    options.race = eventGiven || !inputPath.empty() || twoPlayer;
-    if (options.race && (menu || options.screen != 0))
+    if (options.race && (line.menu || options.screen != 0))
     {
         std::fprintf(stderr, twoPlayer ? "velmor: --host and --join start at the two-player screens; not with --menu or --screen\n"
                                        : "velmor: --event, --input and --replay go straight into a race; not with --menu or --screen\n");
@@ -345,7 +365,7 @@ int ProgramApplication::Main(int argc, char** argv)
         std::fprintf(stderr, "velmor: --no-draw is for headless race runs (--event, --input, --replay) without --every or --audit\n");
         return 2;
     }
-    if (!options.race && raceSecondsGiven)
+    if (!options.race && line.raceSecondsGiven)
     {
         std::fprintf(stderr, "velmor: --race-seconds ends a race run (--event, --input, --replay); the game's races run to their end\n");
         return 2;
@@ -356,28 +376,37 @@ int ProgramApplication::Main(int argc, char** argv)
         std::fprintf(stderr, "velmor: --audit measures a race run (--event, --input, --replay)\n");
         return 2;
     }
-    if (backendCaGiven && !backendGiven)
+    if (line.backendCaGiven && !line.backendGiven)
     {
         std::fprintf(stderr,
                      "velmor: --backend-ca names the certificates of --backend's director; not without --backend\n");
         return 2;
     }
-    // The run's mode: a two-player session, a replay, a race, or the game from its start.
-    std::unique_ptr<RunMode> mode;
-    if (twoPlayer)
-        mode = std::make_unique<MultiplayerRun>();
-    else if (!MultiplayerRun::NoTwoPlayerOptions())
-        return 2;
-    else if (options.printHashes)
-        mode = std::make_unique<ReplayRun>();
-    else if (options.race)
-        mode = std::make_unique<RaceRun>();
-    else
-        mode = std::make_unique<WalkRun>();
-    CommandLine line{config, options, inputPath, frames, framesGiven, headless};
-    if (const int code = mode->Configure(line); code != 0)
-        return code;
-    config.frameLimit = headless || framesGiven ? frames : 0;
+    return 0;
+}
+
+// The run's mode: a two-player session, a replay, a race, or the game from its start; none
+// (after a line on standard error) when two-player options came without a session.
+std::unique_ptr<RunMode> ChooseRunMode(const ParsedCommandLine& line)
+{
+    if (MultiplayerRun::IsActive())
+        return std::make_unique<MultiplayerRun>();
+    if (!MultiplayerRun::NoTwoPlayerOptions())
+        return nullptr;
+    if (line.options.printHashes)
+        return std::make_unique<ReplayRun>();
+    if (line.options.race)
+        return std::make_unique<RaceRun>();
+    return std::make_unique<WalkRun>();
+}
+
+// The host's frames and drawing, and the generators' seeds, as the run's mode left the line.
+void ApplyRunSettings(ParsedCommandLine& line)
+{
+    plat::HostConfig& config = line.config;
+    ProgramApplication::Options& options = line.options;
+    const bool headless = line.Headless();
+    config.frameLimit = headless || line.framesGiven ? line.frames : 0;
     config.pngLastFrame = headless && options.draw;
     // With nothing drawn no GL library is started at all (no context, no textures or buffers
     // behind the renderer); the context that stands in speaks OpenGL ES 1.1.
@@ -386,42 +415,76 @@ int ProgramApplication::Main(int argc, char** argv)
         config.api = plat::GLApi::ES1;
     options.outputDir = config.outputDir;
     options.endAfterResults = headless;
-    if (seedGiven || options.printHashes)
+    if (line.seedGiven || options.printHashes)
     {
-        Korv::StdC::RandomLinearCongruential::SetClockSeedOverride(seed);
-        midp::JRandom::SetSeedOverride(seed);
+        Korv::StdC::RandomLinearCongruential::SetClockSeedOverride(line.seed);
+        midp::JRandom::SetSeedOverride(line.seed);
     }
+}
 
-    // The player's files are private: the save's folder and what it holds (the save, its
-    // damaged copies) are tightened if an earlier run or a person left them looser. Only
-    // others' permissions go: what the player made read-only stays so, and is said, since
-    // the saves there will fail.
+// The player's files are private: the save's folder and what it holds (the save, its
+// damaged copies) are tightened if an earlier run or a person left them looser. Only
+// others' permissions go: what the player made read-only stays so, and is said, since
+// the saves there will fail.
+void TightenPlayerFiles()
+{
+    Korv::IO::Path::PathString8 documents;
+    Korv::IO::Path::PathString8 caches;
+    std::vector<std::string> readOnly;
+    if (Korv::IO::StorageDirectory::GetDocumentsDirectory(documents))
     {
-        Korv::IO::Path::PathString8 documents;
-        Korv::IO::Path::PathString8 caches;
-        std::vector<std::string> readOnly;
-        if (Korv::IO::StorageDirectory::GetDocumentsDirectory(documents))
-        {
-            readOnly.push_back(plat::PlayerFiles::readOnly(documents));
-            const std::vector<std::string> below = plat::PlayerFiles::tighten(documents + "var");
-            readOnly.insert(readOnly.end(), below.begin(), below.end());
-        }
-        if (Korv::IO::StorageDirectory::GetCachesDirectory(caches))
-            readOnly.push_back(plat::PlayerFiles::readOnly(caches));
-        for (const std::string& entry : readOnly)
-            if (!entry.empty())
-                std::fprintf(
-                    stderr,
-                    "velmor: %s is read-only as its owner made it and stays so; what the game saves there fails\n",
-                    entry.c_str());
+        readOnly.push_back(plat::PlayerFiles::readOnly(documents));
+        const std::vector<std::string> below = plat::PlayerFiles::tighten(documents + "var");
+        readOnly.insert(readOnly.end(), below.begin(), below.end());
     }
+    if (Korv::IO::StorageDirectory::GetCachesDirectory(caches))
+        readOnly.push_back(plat::PlayerFiles::readOnly(caches));
+    for (const std::string& entry : readOnly)
+        if (!entry.empty())
+            std::fprintf(stderr,
+                         "velmor: %s is read-only as its owner made it and stays so; what the game saves there fails\n",
+                         entry.c_str());
+}
+
+// The process's files and services, before the shell starts.
+void PrepareProcess(const plat::HostConfig& config)
+{
+    TightenPlayerFiles();
     Tessel::registerServices();
     // The engine reads the same resources the host serves: the sample data unless told otherwise.
     Korv::IO::StorageDirectory::SetResourceDirectory(plat::Paths::resourceDirectory(config.resourceDir).c_str());
-    const bool headlessGame = !options.race && headless;
-    SetOptions(std::move(options));
-    SetRunMode(std::move(mode));
-    zo::IApplication::SetFactory([] { return new ProgramApplication(); });
+}
+
+// The text record written; a strict run (KORV_STRICT_TEXTS=1) fails when any text was drawn
+// as its missing-text marker: the walks, the screen gallery and the race audit run this way.
+int CheckTexts(int code)
+{
+    if (!zo::layout::textrecord::WriteLastFrame())
+        std::fprintf(stderr, "velmor: the text record (KORV_TEXT_LOG) cannot be written\n");
+    if (!zo::textmisses::IsRecordingMisses())
+        return code;
+    for (const zo::String& id : zo::textmisses::GetMisses())
+        std::fprintf(stderr, "velmor: text id %s has no text in the language's table\n",
+                     zo::StringToStdString(id).c_str());
+    return !zo::textmisses::GetMisses().empty() && code == 0 ? 1 : code;
+}
+
+// A save that did not get through, by the end: the player's progress since the last good one
+// is lost, which the run's last lines and its exit code say (never that it is kept).
+int CheckSave(int code)
+{
+    std::string why;
+    if (!velmor::save::SaveGame::LastWriteFailed(why))
+        return code;
+    std::fprintf(stderr,
+                 "velmor: the game's progress is not saved: %s; what was won since the last good save is lost\n",
+                 why.c_str());
+    return code == 0 ? kSaveFailureExitCode : code;
+}
+
+// The shell in the platform's host, to the end of the run; the run's exit code.
+int RunShell(const plat::HostConfig& config, bool headlessGame)
+{
     // The end's one order (PlarnApplication::Shutdown): the threads stop, the application goes
     // with its layers and caches, then the shell, then the host. The shell ends with its
     // delegate, which goes first for that (declared after the host it is run by).
@@ -433,40 +496,45 @@ int ProgramApplication::Main(int argc, char** argv)
         code = shell.host.run(config);
         lastFramePath = shell.host.lastFramePath();
     }
-    if (!zo::layout::textrecord::WriteLastFrame())
-        std::fprintf(stderr, "velmor: the text record (KORV_TEXT_LOG) cannot be written\n");
-    // A strict run (KORV_STRICT_TEXTS=1) fails when any text was drawn as its missing-text
-    // marker: the walks, the screen gallery and the race audit run this way.
-    if (zo::textmisses::IsRecordingMisses())
-    {
-        for (const zo::String& id : zo::textmisses::GetMisses())
-            std::fprintf(stderr, "velmor: text id %s has no text in the language's table\n", zo::StringToStdString(id).c_str());
-        if (!zo::textmisses::GetMisses().empty() && code == 0)
-            code = 1;
-    }
-    // A save that did not get through, by the end: the player's progress since the last good
-    // one is lost, which the run's last lines and its exit code say (never that it is kept).
-    if (std::string why; velmor::save::SaveGame::LastWriteFailed(why))
-    {
-        std::fprintf(stderr,
-                     "velmor: the game's progress is not saved: %s; what was won since the last good save is lost\n",
-                     why.c_str());
-        if (code == 0)
-            code = kSaveFailureExitCode;
-    }
+    code = CheckSave(CheckTexts(code));
     // A headless game run's speed against the game's own clock (a race run reports its race).
     if (headlessGame && config.frameStep > 0.0)
     {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const double game = double(GetFramesDrawn()) * config.frameStep;
+        const double game = double(ProgramApplication::GetFramesDrawn()) * config.frameStep;
         std::fprintf(stderr, "velmor: %.1f s of game in %.1f s (%.2fx real time)\n", game, wall, wall > 0.0 ? game / wall : 0.0);
     }
-
-    std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(GetFramesDrawn()));
+    std::printf("velmor: %llu frames drawn", static_cast<unsigned long long>(ProgramApplication::GetFramesDrawn()));
     if (!lastFramePath.empty())
         std::printf(", last frame in %s", lastFramePath.c_str());
     std::printf(", exit code %d\n", code);
     return code;
+}
+
+} // namespace
+
+int ProgramApplication::Main(int argc, char** argv)
+{
+    // A signal however early ends the run through the game's own end, never in mid-start.
+    plat::AppHost::holdTerminateSignals();
+    ParsedCommandLine line;
+    if (const int code = ParseCommandLine(argc, argv, line); code >= 0)
+        return code;
+    if (const int code = CheckCombinations(line); code != 0)
+        return code;
+    std::unique_ptr<RunMode> mode = ChooseRunMode(line);
+    if (!mode)
+        return 2;
+    CommandLine command{line.config, line.options, line.inputPath, line.frames, line.framesGiven, line.Headless()};
+    if (const int code = mode->Configure(command); code != 0)
+        return code;
+    ApplyRunSettings(line);
+    PrepareProcess(line.config);
+    const bool headlessGame = !line.options.race && line.Headless();
+    SetOptions(std::move(line.options));
+    SetRunMode(std::move(mode));
+    zo::IApplication::SetFactory([] { return new ProgramApplication(); });
+    return RunShell(line.config, headlessGame);
 }
 
 } // namespace VELMOR

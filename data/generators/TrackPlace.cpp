@@ -725,7 +725,8 @@ MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance)
         for (int c = 0; c + 1 < width; ++c)
             m.triangles.insert(m.triangles.end(), {previous + c, previous + c + 1, current + c + 1, previous + c, current + c + 1, current + c});
     }
-    m.twoSided = laid.twoSided;
+    // Faced up, so that its back faces can be culled (what the cars drive keeps its order).
+    FaceUp(m);
     return m;
 }
 
@@ -1330,6 +1331,13 @@ void FaceInward(MeshData& m)
 void FaceUp(MeshData& m, size_t first)
 {
     FaceOutward(m, first, [](const V3& mid) { return V3{mid.x, mid.y - 1, mid.z}; });
+}
+
+MeshData SeenFromAbove(MeshData m)
+{
+    FaceUp(m);
+    m.twoSided = false;
+    return m;
 }
 
 void InStretches(MeshData& m, int count, double length, const std::function<double(const V3&)>& along)
@@ -2310,7 +2318,8 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         // the main road where they meet, the main road with the rows left out that lie on its
         // surface as laid.
         const MeshData driven = piece.shortcut ? ShortcutData(piece, 0.0) : RoadData(piece), walls = WallData(layout, piece);
-        MeshData roadData = piece.shortcut ? ShortcutData(piece, kForkSink) : DrawnRoad(driven, 2, kDrawnRoadTolerance);
+        MeshData roadData = piece.shortcut ? SeenFromAbove(ShortcutData(piece, kForkSink)) : DrawnRoad(driven, 2, kDrawnRoadTolerance);
+        roadData.twoSided = place.roadsSeenFromBelow;
         // In the scenery's stretches, which the culler draws only while in view.
         InStretches(roadData, stretchesOf(piece), piece.Length(),
                     [&piece](const V3& p) { return piece.line->Nearest(p.x, p.z, piece.from, piece.to, nullptr) - piece.from; });

@@ -152,6 +152,9 @@ struct Place
     double groundReach = 70;
     double bankHeight = 1.0;
     bool cliffs = false; // rock faces where the road is cut into or built out from a steep slope
+    // Where the road climbs past itself, a camera on a lower stretch looks up at the edge of a
+    // higher one and sees its underside: the drawn road is two-sided there, culled elsewhere.
+    bool roadsSeenFromBelow = false;
 };
 
 // The road's cross-section, metres from the centre line.
@@ -257,15 +260,19 @@ struct MeshData
     std::vector<size_t> stretchEnds;
     // The renderer draws only the side of a triangle its corners go round anticlockwise, seen
     // from that side (back faces are culled): closed shapes turn their outside that way, open
-    // ones (boards, fronds) are laid both ways round, and the sky faces its centre. A two-sided
-    // mesh is drawn from both sides as it stands: a road (from a road below, the edge of one
-    // above shows its underside) and the ground beyond it (seen from across a valley).
+    // ones (boards, fronds) are laid both ways round, the sky faces its centre, and the drawn
+    // roads face up. A two-sided mesh is drawn from both sides as it stands: a road where the
+    // edge of one above a road below shows its underside (Place::roadsSeenFromBelow), and the
+    // ground beyond it (seen from across a valley).
     bool twoSided = false;
 };
 
 // Turns the triangles from index `first` of m.triangles on (a multiple of three) so that their
 // front faces up: land and water seen only from above.
 void FaceUp(MeshData& m, size_t first = 0);
+// A copy of a two-sided surface that is drawn only from above (a road a car sees from its own
+// level or higher): faced up, its back faces culled. What the cars drive keeps its triangles.
+MeshData SeenFromAbove(MeshData m);
 // Turns every triangle to face the origin and culls back faces: the sky and the stars, carried
 // round the camera, are only ever seen from within.
 void FaceInward(MeshData& m);
@@ -318,7 +325,7 @@ Picture StarPicture(const Variant& w);
 // the road, `columns` a row from one edge to the other. Rows are left out wherever every vertex
 // of theirs lies within `tolerance` metres of the surface drawn between the rows kept on either
 // side, and the columns between the edges too when every row allows it; the first and last rows
-// are kept, so pieces meet as laid. Drawn from both sides, as the laid road is.
+// are kept, so pieces meet as laid. Faced up, one-sided.
 MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance);
 // How far the drawn road may lie from the road as laid: under a pixel of the nearest road a
 // chase camera sees, and well inside the 7 cm the shortcut is sunk under the main road.
@@ -345,7 +352,7 @@ constexpr double kForkSinkTaper = 2.0;
 // apart, and a vertex at each line of the section; near the main road a row every metre and a
 // vertex every 1.5 m across at most, so that every drawn triangle over the main road lies
 // wholly under it. The road texture spans the whole surface across (u) and runs on along the
-// path from vStart (v: 8 m a tile). Drawn from both sides, as every road is.
+// path from vStart (v: 8 m a tile). Two-sided as laid (SeenFromAbove for the drawn copy).
 MeshData ForkedRoadData(double length, const std::vector<double>& across, double step, double vStart, uint32_t colour,
                         const std::function<V3(double, double)>& surface,
                         const std::function<double(double, double)>& mainGap, double mainHalfWidth, double sink = kForkSink);

@@ -137,8 +137,8 @@ const std::vector<double> kAcross{-kTrackHalfWidth, -kRoadHalfWidth, kRoadHalfWi
 
 // The road of a stretch as a strip across the whole surface, a row every few metres, following
 // the ground across as well as along; the road texture runs on along the path (v: 8 m a tile).
-// The cars' ground too: its triangles stay as the physics was tuned with, drawn from both sides
-// as the places' roads are. Where the shortcut
+// The cars' ground too: its triangles stay as the physics was tuned with, two-sided as the
+// places' driven roads are (what is drawn of it is DrawnRoad's copy). Where the shortcut
 // forks off and rejoins, this is only its driven surface: what is drawn of it is ShortcutData.
 MeshData RoadData(const Piece& piece, uint32_t colour)
 {
@@ -955,7 +955,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         // view.
         for (const auto& [suffix, colour] : {std::pair{"_road", 0xFFFFFFFFu}, std::pair{"_road_wet", 0xFF9498ACu}})
         {
-            MeshData drawn = piece.shortcut ? ShortcutData(pieces, piece, colour)
+            MeshData drawn = piece.shortcut ? place::SeenFromAbove(ShortcutData(pieces, piece, colour))
                                             : place::DrawnRoad(RoadData(piece, colour), kAcross.size(), place::kDrawnRoadTolerance);
             place::InStretches(drawn, StretchCount(piece), piece.stretch.length, [&piece](const V3& p) { return Along(piece, p); });
             roadParts[i] = drawn.stretchEnds.size();

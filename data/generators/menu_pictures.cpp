@@ -1,10 +1,10 @@
 // menu_pictures: draws the front end's atlas pages as PNG files into a folder: the stars,
-// arrows, event markers, lock and glow of "main_menu", the career discs of "main_menu_add" and
+// arrows, steppers' signs, event markers, lock and glow of "main_menu", the career discs of "main_menu_add" and
 // the promotional page's picture (the page of every locale's "upsell_<locale>" pack: it holds no
 // words, so one picture serves them all).
 //   menu_pictures <folder>
-// The boxes must agree with the packs' box lists (data/published/texturepacks_ui/main_menu.json
-// and main_menu_add.json). The pictures are white on clear (the locked marker's middle black): the layouts stretch them over their
+// The boxes must agree with the packs' box lists (data/published/texturepacks_ui/main_menu.json,
+// main_menu_add.json and the copies in stats_screens.json). The pictures are white on clear (the locked marker's middle black): the layouts stretch them over their
 // entities' rectangles and tint them with the entities' colours. Shapes are sampled 4 x 4 a
 // pixel in integer arithmetic (polygon corners are whole numbers), so the same program writes
 // the same pixels everywhere.
@@ -298,8 +298,12 @@ bool Run(const std::string& folder)
         Draw(menu, 32 * i, 64, 32, 32, [t = turns[i]](int64_t x, int64_t y) { return InArrow(x, y, t); });
     Draw(menu, 128, 64, 32, 32, InLock);
     Glow(menu, 160, 64, 64);
+    // The steppers' signs: a bar, and the bar crossed by an upright one.
+    const auto bar = [](int64_t x, int64_t y) { return x >= -700 && x <= 700 && y >= -130 && y <= 130; };
+    Draw(menu, 64, 128, 32, 32, bar);
+    Draw(menu, 96, 128, 32, 32, [bar](int64_t x, int64_t y) { return bar(x, y) || bar(y, x); });
     // A locked event's marker: a black disc in a light rim, so that the marker's tinted
-    // "Locked" reads on it whatever the tint.
+    // padlock reads on it whatever the tint.
     DrawShaded(menu, 0, 128, 64, 64, [](int64_t x, int64_t y) { return InDisc(x, y, 980); },
                [](int64_t x, int64_t y) { return !InDisc(x, y, 860); });
 

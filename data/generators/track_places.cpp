@@ -254,6 +254,7 @@ Place Mountain()
     place.groundReach = 80;
     place.bankHeight = 0.6;
     place.cliffs = true;
+    place.roadsSeenFromBelow = true;
     //               tag      fog                near  far  ambient          lights tint               skyTop    horizon   sun       sunH clouds stars light
     place.variants = {{"day", {196, 212, 228}, 160, 470, {250, 252, 255}, false, {1.0, 1.0, 1.0}, 0x3A6EC8, 0xC4D4E4, 0xFFF8E0, 0.6, 0.35, false, {250, 252, 255}},
                       {"dusk", {200, 130, 110}, 140, 440, {220, 160, 140}, true, {0.9, 0.68, 0.62}, 0x3A3470, 0xD08468, 0xFFA060, 0.05, 0.4, false, {220, 160, 140}},

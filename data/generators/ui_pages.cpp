@@ -98,11 +98,46 @@ bool WritePage(const std::string& folder, const char* name, const Canvas& page)
     return true;
 }
 
+// The race loading screen's backdrop, stretched over the whole screen behind its panels: a
+// night road running to the horizon under hills, dark enough that the panels' white text reads
+// over any part of it.
+void RoadBackdrop(Canvas& c, int x0, int y0, int w, int h)
+{
+    const int horizon = h * 7 / 16;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            uint32_t colour = 0;
+            if (y < horizon)
+            {
+                // The sky lightens towards the horizon; the hills rise in two humps.
+                const int hill = horizon - 6 - (x * (w - x) % 97) / 40 - ((x / 9) % 5 == 0 ? 1 : 0);
+                const int t = y * 255 / horizon;
+                colour = y >= hill ? 0x1A2230FFu
+                                   : (uint32_t(16 + t * 34 / 255) << 24 | uint32_t(22 + t * 40 / 255) << 16 |
+                                      uint32_t(40 + t * 56 / 255) << 8 | 0xFFu);
+            }
+            else
+            {
+                // The road's half width grows from a point at the horizon to most of the width.
+                const int depth = y - horizon; // 0 at the horizon
+                const int half = 1 + depth * (w * 9 / 20) / (h - horizon);
+                const int dx = x < w / 2 ? w / 2 - 1 - x : x - w / 2;
+                const bool road = dx < half;
+                const bool line = dx * 30 < half && (depth * depth / 24) % 2 == 0;
+                const bool verge = !road && dx < half + 1 + depth / 8;
+                // The centre line stays dim: the tap prompt pulses over it.
+                colour = line ? 0x5C6066FFu : road ? 0x2E3238FFu : verge ? 0x5A2020FFu : 0x15221AFFu;
+            }
+            c.Set(x0 + x, y0 + y, colour);
+        }
+}
+
 bool WriteLoadingPage(const std::string& folder)
 {
     // The boxes stand apart, each with its edge copied two pixels round it: the panel and the
     // white block are stretched over hundreds of pixels.
-    Canvas page(128, 128);
+    Canvas page(256, 256);
     RoundedBox(page, 0, 0, 48, 48, 8, 0x202830E0u, 0xC0C8D0FFu); // loading/panel.tif
     Extrude(page, 0, 0, 48, 48, 2);
     RoundedBox(page, 54, 2, 64, 12, 6, 0x30343AFFu, 0x80888FFFu); // loading/bar_empty.tif
@@ -115,6 +150,8 @@ bool WriteLoadingPage(const std::string& folder)
         for (int x = 0; x < 4; ++x)
             page.Set(122 + x, 2 + y, 0xFFFFFFFFu);
     Extrude(page, 122, 2, 4, 4, 2);
+    RoadBackdrop(page, 2, 130, 252, 124); // loading/backdrop.tif
+    Extrude(page, 2, 130, 252, 124, 2);
     return WritePage(folder, "loading_page0.png", page);
 }
 

@@ -7,7 +7,7 @@ add_library(KorvMCoreProperties STATIC ${korv_properties_sources})
 target_include_directories(KorvMCoreProperties
                            PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include
                            PRIVATE ${CMAKE_CURRENT_LIST_DIR}/source)
-target_link_libraries(KorvMCoreProperties PUBLIC KorvMemory KorvIO KorvMIO KorvStdC)
+target_link_libraries(KorvMCoreProperties PUBLIC KorvMemory KorvIO KorvMIO KorvStdC plat)
 # The process default allocator (ICoreAllocator::GetDefaultAllocator) comes from the shell's
 # allocation layer when this tree has it.
 target_link_libraries(KorvMCoreProperties PUBLIC KorvMCoreAllocator)

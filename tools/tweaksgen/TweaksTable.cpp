@@ -1,5 +1,7 @@
 #include "TweaksTable.h"
 
+#include "TableText.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -10,62 +12,15 @@ namespace tweaksgen {
 
 namespace {
 
+using tablegen::FloatLiteral;
+using tablegen::IsFloat;
+using tablegen::IsIdentifier;
+using tablegen::IsLiteralText;
+using tablegen::Split;
+using tablegen::Trim;
+
 const std::set<std::string> kMenuKinds = {"slider", "plain", "intslider", "toggle", "damage", "action"};
 const std::set<std::string> kMemberKinds = {"float", "uint", "flag", "string"};
-
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream stream(text);
-    while (std::getline(stream, part, separator))
-        parts.push_back(Trim(part));
-    if (!text.empty() && text.back() == separator)
-        parts.push_back(std::string());
-    return parts;
-}
-
-bool IsIdentifier(const std::string& text)
-{
-    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
-        return false;
-    for (char c : text)
-    {
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-            return false;
-    }
-    return true;
-}
-
-// Plain printable ASCII without quotes or backslashes: it goes into a string literal as is.
-bool IsLiteralText(const std::string& text)
-{
-    for (char c : text)
-    {
-        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\')
-            return false;
-    }
-    return true;
-}
-
-bool IsFloat(const std::string& text)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    std::strtof(text.c_str(), &end);
-    return errno == 0 && *end == '\0' && text.find_first_of("xXnNiI") == std::string::npos;
-}
 
 bool IsInteger(const std::string& text, bool allowSign)
 {
@@ -81,12 +36,6 @@ bool IsInteger(const std::string& text, bool allowSign)
     }
     const long long value = std::atoll(text.c_str());
     return allowSign ? (value >= -2147483648LL && value <= 2147483647LL) : value <= 4294967295LL;
-}
-
-std::string FloatLiteral(const std::string& text)
-{
-    const bool hasPoint = text.find_first_of(".eE") != std::string::npos;
-    return text + (hasPoint ? "f" : ".0f");
 }
 
 // The slider default, split into its value and its tier-0 value (empty when there is none).

@@ -106,9 +106,11 @@ TEST_F(ProgramTest, TheRunModesPageAndTheUsageNameTheSameOptions)
         inPage.insert(it->str());
     EXPECT_GT(inUsage.size(), 10u) << help.out;
     for (const std::string& name : inUsage)
-        EXPECT_TRUE(inPage.count(name)) << name << " is in the usage but not in docs/running.md's run modes or docs/multiplayer.md";
+        EXPECT_TRUE(inPage.count(name))
+            << name << " is in the usage but not in docs/running.md's run modes or docs/multiplayer.md";
     for (const std::string& name : inPage)
-        EXPECT_TRUE(inUsage.count(name)) << name << " is in docs/running.md's run modes or docs/multiplayer.md but not in the usage";
+        EXPECT_TRUE(inUsage.count(name))
+            << name << " is in docs/running.md's run modes or docs/multiplayer.md but not in the usage";
 }
 
 TEST_F(ProgramTest, NumericOptionsRefuseAnythingButTheirNumber)

@@ -38,6 +38,13 @@ void DeviceInfo::localeFromLang(std::string_view lang, std::string& language, st
     locale.assign(name);
 }
 
+std::string DeviceInfo::modelFor(std::string_view hostName) {
+    const std::string_view name = hostName.substr(0, hostName.find('.'));
+    if (name.empty() || name == "localhost")
+        return kDefaultModel;
+    return std::string(name);
+}
+
 DeviceInfo DeviceInfo::fromSystem(std::string_view model) {
     DeviceInfo info;
     info.systemName = kSystemName;
@@ -51,7 +58,7 @@ DeviceInfo DeviceInfo::fromSystem(std::string_view model) {
         info.systemVersion = system.release;
         info.processor = system.machine;
     }
-    info.model = model.empty() ? info.processor : std::string(model);
+    info.model = model.empty() ? modelFor(info.name) : std::string(model);
 
     const char* lang = std::getenv("LANG");
     localeFromLang(lang ? lang : "", info.language, info.locale);

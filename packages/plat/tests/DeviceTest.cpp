@@ -49,10 +49,28 @@ TEST(DeviceInfo, ComesFromTheKernelAndTheHostName) {
     EXPECT_EQ(info.systemName, "Linux");
     EXPECT_EQ(info.systemVersion, system.release);
     EXPECT_EQ(info.name, host);
-    EXPECT_EQ(info.model, system.machine);
+    EXPECT_EQ(info.model, DeviceInfo::modelFor(host));
     EXPECT_EQ(info.processor, system.machine);
     EXPECT_FALSE(info.language.empty());
     EXPECT_EQ(DeviceInfo::fromSystem("Desk1,1").model, "Desk1,1");
+}
+
+// The model a machine reports (the name the other player sees in the two-player lobby) is the
+// name its owner gave it, or a readable default; never the processor type.
+TEST(DeviceInfo, ModelIsTheMachinesNameOrAReadableDefault) {
+    const struct {
+        const char* host;
+        const char* model;
+    } cases[] = {
+        {"alice-laptop", "alice-laptop"},
+        {"alice-laptop.home.lan", "alice-laptop"},
+        {"", DeviceInfo::kDefaultModel},
+        {"localhost", DeviceInfo::kDefaultModel},
+        {"localhost.localdomain", DeviceInfo::kDefaultModel},
+        {".lan", DeviceInfo::kDefaultModel},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeviceInfo::modelFor(c.host), c.model) << "host \"" << c.host << "\"";
 }
 
 // The device stays landscape until a test turns it; turns are reported only while

@@ -134,217 +134,265 @@ void ChaseCameraController::AdvanceSprings(int milliseconds)
 
 void ChaseCameraController::OnUpdate(const zo::Timestep& step)
 {
-    const debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
     const float dt = static_cast<float>(step.m_Milliseconds) / 1000.0f;
-    const float q = m_SpeedPushBack.GetFilteredValue();
+    // The push-back as it stood before this update: it follows its target after the camera moved.
+    const float pushBack = m_SpeedPushBack.GetFilteredValue();
     m_Elapsed += dt;
-
     if (m_CarTransform)
     {
-        const Matrix4& carWorld = m_CarTransform->GetWorldTransform();
-        const Vector3 P = carWorld.getTranslation();
-        const Vector3 v = m_Body ? m_Body->GetLinearVelocity() : Vector3(0.0f);
-        const float s = m_Car ? m_Car->m_ForwardSpeed : 0.0f;
-        if (m_Engine)
-            m_ScaledMaxSpeed = m_Engine->GetScaledMaxSpeed();
-        const float m = m_ScaledMaxSpeed;
-        using Input = car::VehicleInputStateComponent;
-        const float throttle = m_Inputs ? m_Inputs->GetInput(Input::Throttle) : 0.0f;
-        const float brake = m_Inputs ? m_Inputs->GetInput(Input::Brake) : 0.0f;
-        const float handbrake = m_Inputs ? m_Inputs->GetInput(Input::Handbrake) : 0.0f;
-        const float reverse = m_Inputs ? m_Inputs->GetInput(Input::Reverse) : 0.0f;
-        const bool nitro = m_Engine && m_Engine->IsNitroActive();
-        const bool overdrive = m_Engine && m_Engine->IsOverdriveActive();
-        const std::shared_ptr<car::RaycastDriver> driver = m_Driver.lock();
-
-        // Pull back under acceleration, close in while braking or reversing.
-        float zoomTarget = tweaks->CameraZoomAccelerationDefault;
-        if (s > 0.5f)
-        {
-            if (throttle == 0.0f && brake > 0.0f)
-                zoomTarget = 0.0f;
-            else if (throttle > 0.0f && !(m_Engine && m_Engine->IsChangingGear()))
-                zoomTarget = std::max(tweaks->CameraZoomAccelerationDefault, throttle * tweaks->CameraZoomAccelerationMax);
-        }
-        else if (s < -0.5f)
-            zoomTarget = 0.0f;
-        m_AccelerationZoom.SetTargetValue(zoomTarget);
-        m_AccelerationZoom.Update(step.m_Milliseconds);
-        const float a = m_AccelerationZoom.GetFilteredValue();
-
-        // Pull back while the local player aims a spike strip that is not on the road yet.
-        m_SpikeStripZoom.SetTargetValue(IsAimingSpikeStrip() ? tweaks->HUDSpikeStripDeploymentZoomM : 0.0f);
-        m_SpikeStripZoom.Update(step.m_Milliseconds);
-        const float b = m_SpikeStripZoom.GetFilteredValue();
-
-        const float r = m > 0.0f ? std::min(s / m, 1.0f) : 0.0f;
-        m_SpeedPushBack.SetTargetValue(1.0f + 0.1f * r);
-
-        // Tremble with load at low and high speed, more under nitro and off the road.
-        float g = 0.0f;
-        if (r < 0.4f)
-            g = (1.0f - (r / 0.4f) * (r / 0.4f)) * 0.03f * throttle * throttle;
-        else if (r > 0.7f)
-            g = ((r - 0.7f) / 0.3f) * ((r - 0.7f) / 0.3f) * 0.01f * throttle * throttle;
-        const float frequency = nitro ? 35.0f : 20.0f;
-        float amplitude = nitro ? 6.0f * g + 0.04f : g;
-        if (m_Car && m_Car->IsOffroad())
-            amplitude += 0.02f * r;
-        m_Tremble.SetTargetValue(amplitude);
-        Vector3 noise(0.0f);
-        if (amplitude > 0.0f)
-        {
-            const float A = m_Tremble.GetFilteredValue();
-            const float x = frequency * m_Elapsed;
-            noise = Vector3(general::math::PerlinNoise::Noise1(x) * A, general::math::PerlinNoise::Noise1(x + 7463.0f) * A,
-                            general::math::PerlinNoise::Noise1(x + 12204.0f) * A);
-        }
-
+        const CarReading car = ReadCar();
+        UpdateZoom(car, step.m_Milliseconds);
+        const Vector3 noise = Tremble(car);
         const bool backChanged = _bBackCameraHold != s_LastBackCameraHold;
         s_LastBackCameraHold = _bBackCameraHold;
-
-        // Looking almost straight up or down gives no usable heading.
-        const Vector3 view = Vectormath::Aos::rotate(m_Rotation, Vector3(0.0f, 0.0f, 1.0f));
-        const bool viewOk = view.getX() * view.getX() + view.getZ() * view.getZ() >= 0.09f;
-
-        const Vector3 carZ = carWorld.getCol2().getXYZ();
-        float fx = -carZ.getX(), fz = -carZ.getZ();
-        const bool facingOk = fx * fx + fz * fz >= 0.09f;
-        if (facingOk)
-        {
-            const float length = std::sqrt(fx * fx + fz * fz);
-            fx /= length;
-            fz /= length;
-        }
-
-        const float u = Vectormath::Aos::length(v);
-        bool haveDirection = false;
-        float dx = 0.0f, dz = 0.0f;
-        const float gx = v.getX(), gz = v.getZ();
-        if (gx * gx + gz * gz >= 0.09f)
-        {
-            const float length = std::sqrt(gx * gx + gz * gz);
-            const float gnx = gx / length, gnz = gz / length;
-            if (facingOk)
-            {
-                const float follow = (u - m_HeadingFollowStart) / m_HeadingFollowRange;
-                float w = std::min(follow, 1.0f);
-                if (!m_Reversing)
-                {
-                    if (reverse > 0.0f && s < -tweaks->CameraStartReverseCamSpeedMetresPerSecond)
-                    {
-                        m_Reversing = true;
-                        m_ReversingTime += dt;
-                    }
-                    else
-                        m_ReversingTime = 0.0f;
-                }
-                else if (s <= -tweaks->CameraEndReverseCamSpeedMetresPerSecond)
-                    m_ReversingTime += dt;
-                else
-                {
-                    m_Reversing = false;
-                    m_ReversingTime = 0.0f;
-                }
-                if (follow < 0.0f || s < 0.0f)
-                    w = 0.0f;
-                float sign = 1.0f;
-                if (m_Reversing && m_ReversingTime > tweaks->CameraStartReverseCamDelaySeconds)
-                {
-                    sign = -1.0f;
-                    w = 0.0f;
-                }
-                if (handbrake > 0.0f)
-                    w = 0.0f;
-                dx = sign * fx + (gnx - sign * fx) * w;
-                dz = sign * fz + (gnz - sign * fz) * w;
-            }
-            else
-            {
-                dx = gnx;
-                dz = gnz;
-            }
-            haveDirection = true;
-        }
-        else if (facingOk)
-        {
-            dx = fx;
-            dz = fz;
-            haveDirection = true;
-        }
-
-        const bool underSpikeStrip = driver && driver->IsAffectedByPowerUp(powerups::PowerUpID::SpikeStrip);
-        if (haveDirection && viewOk && !underSpikeStrip)
-            m_Heading = _bBackCameraHold ? std::atan2(-dx, -dz) : std::atan2(dx, dz);
-
-        // Pitch with the road's slope; the sign follows whether the car faces along the track.
-        const track::TrackPositionComponent* position =
-            driver && driver->GetTrackPositionComponent() ? driver->GetTrackPositionComponent().get() : nullptr;
-        if (position && position->GetTrackPiece())
-        {
-            const Vector3 T = position->GetSplinePoint().tangent;
-            const float length = Vectormath::Aos::length(T);
-            if (length > 0.0f)
-            {
-                m_SlopeHeight.SetTargetValue(T.getY() / length);
-                const float level = std::sqrt(T.getX() * T.getX() + T.getZ() * T.getZ()) / length;
-                float angle = std::acos(std::clamp(level, 0.0f, 1.0f));
-                if (T.getY() / length > 0.0f)
-                    angle = -angle;
-                if (fx * T.getX() + fz * T.getZ() < 0.0f)
-                    angle = -angle;
-                m_SlopePitch.SetTargetValue(0.7f * angle);
-            }
-        }
-        m_SlopeHeight.Update(step.m_Milliseconds);
-        m_SlopePitch.Update(step.m_Milliseconds);
-        const float h = m_SlopeOffset = m_SlopeHeight.GetFilteredValue();
-        const float theta = m_SlopeAngle = m_SlopePitch.GetFilteredValue();
-
-        const float x1 = q * m_EyeOffset.getX(), y1 = q * m_EyeOffset.getY();
-        const float z1 = q * m_EyeOffset.getZ() - (0.4f * a + b);
-        const Vector3 offset(x1, y1 * std::cos(theta) - z1 * std::sin(theta) - h, y1 * std::sin(theta) + z1 * std::cos(theta));
-        const Vector3 aimOffset = m_AimOffset + Vector3(0.0f, h, 0.0f);
-
-        m_FovFilter.SetTargetValue(nitro || overdrive ? tweaks->CameraFovMaxNitro : tweaks->CameraFovDefault);
-        m_FovFilter.Update(step.m_Milliseconds);
-        m_FieldOfView = m_FovFilter.GetFilteredValue();
-
-        const Vector3 aimTarget(m_CarTransform->TransformPoint(aimOffset));
-        const Vector3 eyeTarget = Eye(P, offset);
-        Vector3 eye = eyeTarget, aim = aimTarget;
-        if (debug::Tweaks::GetDeviceTier() != 0)
-        {
-            const bool reset = backChanged || m_ResetSprings;
-            m_ResetSprings = false;
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                m_Eye[axis].target = eyeTarget[axis];
-                m_Aim[axis].target = aimTarget[axis];
-                if (reset)
-                {
-                    m_Eye[axis].value = m_Eye[axis].previous = eyeTarget[axis];
-                    m_Aim[axis].value = m_Aim[axis].previous = aimTarget[axis];
-                }
-            }
-            AdvanceSprings(step.m_Milliseconds);
-            const Vector3 eyeSpring =
-                Limited(Vector3(m_Eye[0].value, m_Eye[1].value, m_Eye[2].value), eyeTarget);
-            aim = Limited(Vector3(m_Aim[0].value, m_Aim[1].value, m_Aim[2].value), aimTarget);
-            // The camera may close in on the car but never falls further back than its offset.
-            const float c = std::cos(m_Heading), sn = std::sin(m_Heading);
-            const Vector3 d = eyeSpring - P;
-            const float across = d.getX() * c - d.getZ() * sn;
-            const float along = std::max(d.getX() * sn + d.getZ() * c, offset.getZ());
-            eye = Eye(P, Vector3(across, d.getY(), along));
-        }
-        eye = PulledIn(aim, eye + noise);
-        SetTransform(zo::math::lookAt(Point3(eye), Point3(aim), Vector3(0.0f, 1.0f, 0.0f)));
-        m_LastSpeed = u;
+        const Facing facing = FollowHeading(car, dt);
+        FollowSlope(car, facing, step.m_Milliseconds);
+        PlaceCamera(car, pushBack, noise, backChanged, step.m_Milliseconds);
+        m_LastSpeed = Vectormath::Aos::length(car.velocity);
     }
-
     m_SpeedPushBack.Update(step.m_Milliseconds);
     m_Tremble.Update(step.m_Milliseconds);
+}
+
+ChaseCameraController::CarReading ChaseCameraController::ReadCar()
+{
+    CarReading car;
+    car.world = m_CarTransform->GetWorldTransform();
+    car.velocity = m_Body ? m_Body->GetLinearVelocity() : Vector3(0.0f);
+    car.speed = m_Car ? m_Car->m_ForwardSpeed : 0.0f;
+    if (m_Engine)
+        m_ScaledMaxSpeed = m_Engine->GetScaledMaxSpeed();
+    car.speedRatio = m_ScaledMaxSpeed > 0.0f ? std::min(car.speed / m_ScaledMaxSpeed, 1.0f) : 0.0f;
+    using Input = car::VehicleInputStateComponent;
+    car.throttle = m_Inputs ? m_Inputs->GetInput(Input::Throttle) : 0.0f;
+    car.brake = m_Inputs ? m_Inputs->GetInput(Input::Brake) : 0.0f;
+    car.handbrake = m_Inputs ? m_Inputs->GetInput(Input::Handbrake) : 0.0f;
+    car.reverse = m_Inputs ? m_Inputs->GetInput(Input::Reverse) : 0.0f;
+    car.nitro = m_Engine && m_Engine->IsNitroActive();
+    car.overdrive = m_Engine && m_Engine->IsOverdriveActive();
+    car.changingGear = m_Engine && m_Engine->IsChangingGear();
+    car.driver = m_Driver.lock();
+    return car;
+}
+
+void ChaseCameraController::UpdateZoom(const CarReading& car, int milliseconds)
+{
+    const debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
+    // Pull back under acceleration, close in while braking or reversing.
+    float zoomTarget = tweaks->CameraZoomAccelerationDefault;
+    if (car.speed > 0.5f)
+    {
+        if (car.throttle == 0.0f && car.brake > 0.0f)
+            zoomTarget = 0.0f;
+        else if (car.throttle > 0.0f && !car.changingGear)
+            zoomTarget =
+                std::max(tweaks->CameraZoomAccelerationDefault, car.throttle * tweaks->CameraZoomAccelerationMax);
+    }
+    else if (car.speed < -0.5f)
+        zoomTarget = 0.0f;
+    m_AccelerationZoom.SetTargetValue(zoomTarget);
+    m_AccelerationZoom.Update(milliseconds);
+
+    // Pull back while the local player aims a spike strip that is not on the road yet.
+    m_SpikeStripZoom.SetTargetValue(IsAimingSpikeStrip() ? tweaks->HUDSpikeStripDeploymentZoomM : 0.0f);
+    m_SpikeStripZoom.Update(milliseconds);
+
+    m_SpeedPushBack.SetTargetValue(1.0f + 0.1f * car.speedRatio);
+}
+
+Vector3 ChaseCameraController::Tremble(const CarReading& car)
+{
+    // Tremble with load at low and high speed, more under nitro and off the road.
+    const float r = car.speedRatio;
+    const float throttle = car.throttle;
+    float g = 0.0f;
+    if (r < 0.4f)
+        g = (1.0f - (r / 0.4f) * (r / 0.4f)) * 0.03f * throttle * throttle;
+    else if (r > 0.7f)
+        g = ((r - 0.7f) / 0.3f) * ((r - 0.7f) / 0.3f) * 0.01f * throttle * throttle;
+    const float frequency = car.nitro ? 35.0f : 20.0f;
+    float amplitude = car.nitro ? 6.0f * g + 0.04f : g;
+    if (m_Car && m_Car->IsOffroad())
+        amplitude += 0.02f * r;
+    m_Tremble.SetTargetValue(amplitude);
+    if (amplitude <= 0.0f)
+        return Vector3(0.0f);
+    const float A = m_Tremble.GetFilteredValue();
+    const float x = frequency * m_Elapsed;
+    return Vector3(general::math::PerlinNoise::Noise1(x) * A, general::math::PerlinNoise::Noise1(x + 7463.0f) * A,
+                   general::math::PerlinNoise::Noise1(x + 12204.0f) * A);
+}
+
+ChaseCameraController::Facing ChaseCameraController::FollowHeading(const CarReading& car, float dt)
+{
+    // Looking almost straight up or down gives no usable heading.
+    const Vector3 view = Vectormath::Aos::rotate(m_Rotation, Vector3(0.0f, 0.0f, 1.0f));
+    const bool viewOk = view.getX() * view.getX() + view.getZ() * view.getZ() >= 0.09f;
+    const Facing facing = CarFacing(car);
+    float dx = 0.0f, dz = 0.0f;
+    const bool haveDirection = HeadingDirection(car, facing, dt, dx, dz);
+    const bool underSpikeStrip = car.driver && car.driver->IsAffectedByPowerUp(powerups::PowerUpID::SpikeStrip);
+    if (haveDirection && viewOk && !underSpikeStrip)
+        m_Heading = _bBackCameraHold ? std::atan2(-dx, -dz) : std::atan2(dx, dz);
+    return facing;
+}
+
+ChaseCameraController::Facing ChaseCameraController::CarFacing(const CarReading& car)
+{
+    const Vector3 carZ = car.world.getCol2().getXYZ();
+    Facing facing;
+    facing.x = -carZ.getX();
+    facing.z = -carZ.getZ();
+    const float squared = facing.x * facing.x + facing.z * facing.z;
+    facing.ok = squared >= 0.09f;
+    if (facing.ok)
+    {
+        const float length = std::sqrt(squared);
+        facing.x /= length;
+        facing.z /= length;
+    }
+    return facing;
+}
+
+bool ChaseCameraController::HeadingDirection(const CarReading& car, const Facing& facing, float dt, float& dx,
+                                             float& dz)
+{
+    const float gx = car.velocity.getX(), gz = car.velocity.getZ();
+    if (gx * gx + gz * gz >= 0.09f)
+    {
+        const float length = std::sqrt(gx * gx + gz * gz);
+        const float gnx = gx / length, gnz = gz / length;
+        if (!facing.ok)
+        {
+            dx = gnx;
+            dz = gnz;
+            return true;
+        }
+        float sign = 1.0f;
+        const float w = TravelWeight(car, dt, sign);
+        dx = sign * facing.x + (gnx - sign * facing.x) * w;
+        dz = sign * facing.z + (gnz - sign * facing.z) * w;
+        return true;
+    }
+    if (!facing.ok)
+        return false;
+    dx = facing.x;
+    dz = facing.z;
+    return true;
+}
+
+float ChaseCameraController::TravelWeight(const CarReading& car, float dt, float& sign)
+{
+    const debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
+    const float s = car.speed;
+    const float follow = (Vectormath::Aos::length(car.velocity) - m_HeadingFollowStart) / m_HeadingFollowRange;
+    float w = std::min(follow, 1.0f);
+    if (!m_Reversing)
+    {
+        if (car.reverse > 0.0f && s < -tweaks->CameraStartReverseCamSpeedMetresPerSecond)
+        {
+            m_Reversing = true;
+            m_ReversingTime += dt;
+        }
+        else
+            m_ReversingTime = 0.0f;
+    }
+    else if (s <= -tweaks->CameraEndReverseCamSpeedMetresPerSecond)
+        m_ReversingTime += dt;
+    else
+    {
+        m_Reversing = false;
+        m_ReversingTime = 0.0f;
+    }
+    if (follow < 0.0f || s < 0.0f)
+        w = 0.0f;
+    sign = 1.0f;
+    if (m_Reversing && m_ReversingTime > tweaks->CameraStartReverseCamDelaySeconds)
+    {
+        sign = -1.0f;
+        w = 0.0f;
+    }
+    if (car.handbrake > 0.0f)
+        w = 0.0f;
+    return w;
+}
+
+void ChaseCameraController::FollowSlope(const CarReading& car, const Facing& facing, int milliseconds)
+{
+    // Pitch with the road's slope; the sign follows whether the car faces along the track.
+    const track::TrackPositionComponent* position =
+        car.driver && car.driver->GetTrackPositionComponent() ? car.driver->GetTrackPositionComponent().get() : nullptr;
+    if (position && position->GetTrackPiece())
+    {
+        const Vector3 T = position->GetSplinePoint().tangent;
+        const float length = Vectormath::Aos::length(T);
+        if (length > 0.0f)
+        {
+            m_SlopeHeight.SetTargetValue(T.getY() / length);
+            const float level = std::sqrt(T.getX() * T.getX() + T.getZ() * T.getZ()) / length;
+            float angle = std::acos(std::clamp(level, 0.0f, 1.0f));
+            if (T.getY() / length > 0.0f)
+                angle = -angle;
+            if (facing.x * T.getX() + facing.z * T.getZ() < 0.0f)
+                angle = -angle;
+            m_SlopePitch.SetTargetValue(0.7f * angle);
+        }
+    }
+    m_SlopeHeight.Update(milliseconds);
+    m_SlopePitch.Update(milliseconds);
+    m_SlopeOffset = m_SlopeHeight.GetFilteredValue();
+    m_SlopeAngle = m_SlopePitch.GetFilteredValue();
+}
+
+void ChaseCameraController::PlaceCamera(const CarReading& car, float pushBack, const Vector3& noise, bool backChanged,
+                                        int milliseconds)
+{
+    const debug::Tweaks* tweaks = debug::Tweaks::GetInstance();
+    const float q = pushBack;
+    const float a = m_AccelerationZoom.GetFilteredValue();
+    const float b = m_SpikeStripZoom.GetFilteredValue();
+    const float h = m_SlopeOffset;
+    const float theta = m_SlopeAngle;
+    const float x1 = q * m_EyeOffset.getX(), y1 = q * m_EyeOffset.getY();
+    const float z1 = q * m_EyeOffset.getZ() - (0.4f * a + b);
+    const Vector3 offset(x1, y1 * std::cos(theta) - z1 * std::sin(theta) - h,
+                         y1 * std::sin(theta) + z1 * std::cos(theta));
+    const Vector3 aimOffset = m_AimOffset + Vector3(0.0f, h, 0.0f);
+
+    m_FovFilter.SetTargetValue(car.nitro || car.overdrive ? tweaks->CameraFovMaxNitro : tweaks->CameraFovDefault);
+    m_FovFilter.Update(milliseconds);
+    m_FieldOfView = m_FovFilter.GetFilteredValue();
+
+    const Vector3 P = car.world.getTranslation();
+    const Vector3 aimTarget(m_CarTransform->TransformPoint(aimOffset));
+    const Vector3 eyeTarget = Eye(P, offset);
+    Vector3 eye = eyeTarget, aim = aimTarget;
+    if (debug::Tweaks::GetDeviceTier() != 0)
+    {
+        const bool reset = backChanged || m_ResetSprings;
+        m_ResetSprings = false;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            m_Eye[axis].target = eyeTarget[axis];
+            m_Aim[axis].target = aimTarget[axis];
+            if (reset)
+            {
+                m_Eye[axis].value = m_Eye[axis].previous = eyeTarget[axis];
+                m_Aim[axis].value = m_Aim[axis].previous = aimTarget[axis];
+            }
+        }
+        AdvanceSprings(milliseconds);
+        const Vector3 eyeSpring = Limited(Vector3(m_Eye[0].value, m_Eye[1].value, m_Eye[2].value), eyeTarget);
+        aim = Limited(Vector3(m_Aim[0].value, m_Aim[1].value, m_Aim[2].value), aimTarget);
+        // The camera may close in on the car but never falls further back than its offset.
+        const float c = std::cos(m_Heading), sn = std::sin(m_Heading);
+        const Vector3 d = eyeSpring - P;
+        const float across = d.getX() * c - d.getZ() * sn;
+        const float along = std::max(d.getX() * sn + d.getZ() * c, offset.getZ());
+        eye = Eye(P, Vector3(across, d.getY(), along));
+    }
+    eye = PulledIn(aim, eye + noise);
+    SetTransform(zo::math::lookAt(Point3(eye), Point3(aim), Vector3(0.0f, 1.0f, 0.0f)));
 }
 
 Vector3 ChaseCameraController::SightedEye(const Vector3& aim, const Vector3& eye) const

@@ -91,6 +91,49 @@ public:
     float m_LastSpeed = 0.0f;   // m/s
 
 private:
+    // What one update reads of the car.
+    struct CarReading
+    {
+        Vectormath::Aos::Matrix4 world = Vectormath::Aos::Matrix4::identity();
+        Vectormath::Aos::Vector3 velocity{0.0f};
+        float speed = 0.0f;      // m/s forward, negative in reverse
+        float speedRatio = 0.0f; // of the scaled top speed, at most 1
+        float throttle = 0.0f;
+        float brake = 0.0f;
+        float handbrake = 0.0f;
+        float reverse = 0.0f;
+        bool nitro = false;
+        bool overdrive = false;
+        bool changingGear = false;
+        std::shared_ptr<car::RaycastDriver> driver;
+    };
+    // The car's facing on the ground plane, a unit vector when ok (the car not on its nose).
+    struct Facing
+    {
+        float x = 0.0f;
+        float z = 0.0f;
+        bool ok = false;
+    };
+    // The stages of an update, in order.
+    CarReading ReadCar();
+    void UpdateZoom(const CarReading& car, int milliseconds);
+    // The eye's shake for this update.
+    Vectormath::Aos::Vector3 Tremble(const CarReading& car);
+    // The heading behind the car's facing or its way of travel (behind it while reversing, in
+    // front while the back camera is held).
+    Facing FollowHeading(const CarReading& car, float seconds);
+    static Facing CarFacing(const CarReading& car);
+    // The ground direction the heading follows; false when neither the car's travel nor its
+    // facing gives one.
+    bool HeadingDirection(const CarReading& car, const Facing& facing, float seconds, float& dx, float& dz);
+    // How far the heading follows the way of travel rather than the facing (0..1), and with
+    // the sign -1 the reverse camera (looking along the travel of a car reversing for a while);
+    // counts the time spent reversing.
+    float TravelWeight(const CarReading& car, float seconds, float& sign);
+    void FollowSlope(const CarReading& car, const Facing& facing, int milliseconds);
+    // The eye and aim from the offsets, springs and line of sight; the lens from nitro.
+    void PlaceCamera(const CarReading& car, float pushBack, const Vectormath::Aos::Vector3& noise, bool backChanged,
+                     int milliseconds);
     // The car's offset turned by the heading only, so the camera neither rolls nor pitches.
     Vectormath::Aos::Vector3 Eye(const Vectormath::Aos::Vector3& carPosition, const Vectormath::Aos::Vector3& offset) const;
     void AdvanceSprings(int milliseconds);

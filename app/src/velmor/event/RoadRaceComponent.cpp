@@ -770,15 +770,26 @@ void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
     const auto track = scene ? scene->GetTrackComponent() : Handle<track::TrackComponent>();
     if (!localPosition || !localPosition->GetPath() || !track)
         return;
-
-    // Only opponents near the player are drawn.
     const track::PathComponent* mainPath = track->GetMainPath().get();
-    const float M = mainPath ? mainPath->GetEndDistance() - mainPath->GetStartDistance() : m_LapLength;
-    const float d = localPosition->GetMainPathDistance();
-    const float lo = d - kOpponentWindow, hi = d + kOpponentWindow;
+    ShowOpponentsNearPlayer(*local, localPosition->GetMainPathDistance(),
+                            mainPath ? mainPath->GetEndDistance() - mainPath->GetStartDistance() : m_LapLength);
+    const int crossings = FollowRacersOverLines(step);
+    SwapFinishAndCheckpointGates(local);
+    const bool standingsChanged = FinishInCrossingOrder(crossings);
+    CallDistanceToGo(local);
+    KeepRankingCurrent(step, standingsChanged);
+    EndOnTimeLimitOrWreck(local);
+    GetRaceTimer()->Update(step);
+}
+
+void RoadRaceComponent::ShowOpponentsNearPlayer(const car::Driver& local, float playerDistance, float mainPathLength)
+{
+    // Only opponents near the player are drawn.
+    const float M = mainPathLength;
+    const float lo = playerDistance - kOpponentWindow, hi = playerDistance + kOpponentWindow;
     for (const auto& driver : GetDrivers())
     {
-        if (!driver || driver->IsTraffic() || driver == local)
+        if (!driver || driver->IsTraffic() || driver.get() == &local)
             continue;
         const auto& position = driver->GetTrackPositionComponent();
         if (!position || !position->GetPath())
@@ -793,9 +804,10 @@ void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
             visible = lo < x && x < hi;
         driver->SetVisibility(visible);
     }
+}
 
-    const float S = m_StartDistance, F = m_FinishDistance, L = m_LapLength;
-    const bool backwards = IsPathBackwards();
+int RoadRaceComponent::FollowRacersOverLines(const zo::Timestep& step)
+{
     int crossings = 0;
     for (auto& info : m_Racers)
     {
@@ -813,55 +825,68 @@ void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
             info.pendingCrossings = NeedsInitialCrossing(info) ? 1 : 0;
             continue;
         }
-        bool against = false;
-        if (CheckRacerCrossedLine(info, F, against))
-        {
-            if (!against)
-            {
-                info.crossedFinishThisStep = true;
-                ++crossings;
-            }
-            else
-            {
-                info.pendingCrossings = 1;
-            }
-        }
-        if (CheckRacerCrossedLine(info, S, against))
-        {
-            if (!against)
-                info.pastStartLine = true;
-            else if (info.lapsCompleted == 0)
-                info.pastStartLine = false;
-        }
-        if (info.pendingCrossings != 0 || !info.pastStartLine)
-        {
-            // Reversing well behind the start puts the car back on the line.
-            const float behind = debug::Tweaks::GetInstance()->TrackResetDistanceBehindStartLine;
-            float x = backwards ? S + behind : S - behind;
-            if (m_Looped)
-                x = x < 0.0f ? x + L : (x >= L ? x - L : x);
-            if (CheckRacerCrossedLine(info, x, against) && against)
-                RespawnOnStartLine(info);
-        }
+        if (FollowRacerOverLines(info))
+            ++crossings;
     }
     if (m_LineCheckHold > 0)
         --m_LineCheckHold;
+    return crossings;
+}
 
+bool RoadRaceComponent::FollowRacerOverLines(RacerInformation& info)
+{
+    const float S = m_StartDistance, F = m_FinishDistance, L = m_LapLength;
+    bool against = false;
+    if (CheckRacerCrossedLine(info, F, against))
+    {
+        if (!against)
+            info.crossedFinishThisStep = true;
+        else
+            info.pendingCrossings = 1;
+    }
+    if (CheckRacerCrossedLine(info, S, against))
+    {
+        if (!against)
+            info.pastStartLine = true;
+        else if (info.lapsCompleted == 0)
+            info.pastStartLine = false;
+    }
+    if (info.pendingCrossings != 0 || !info.pastStartLine)
+    {
+        // Reversing well behind the start puts the car back on the line.
+        const float behind = debug::Tweaks::GetInstance()->TrackResetDistanceBehindStartLine;
+        float x = IsPathBackwards() ? S + behind : S - behind;
+        if (m_Looped)
+            x = x < 0.0f ? x + L : (x >= L ? x - L : x);
+        if (CheckRacerCrossedLine(info, x, against) && against)
+            RespawnOnStartLine(info);
+    }
+    return info.crossedFinishThisStep;
+}
+
+void RoadRaceComponent::SwapFinishAndCheckpointGates(const std::shared_ptr<car::Driver>& local)
+{
     // The finish gate stands at the line for the first and the last half lap, the checkpoint
     // gate in between.
-    if (m_LapsRequired > 1)
-        if (const RacerInformation* player = GetInfoForDriver(local.get()))
-        {
-            const float percent = GetPercentCompleteForCurrentLap(local);
-            if (m_LineMeshState == kCheckpointMeshShown && percent > 50.0f &&
-                player->lapsCompleted - player->pendingCrossings == m_LapsRequired - 1)
-                ShowFinishMesh(true);
-            else if (m_LineMeshState == kFinishMeshShown && percent > 50.0f &&
-                     player->lapsCompleted == player->pendingCrossings)
-                ShowFinishMesh(false);
-        }
+    if (m_LapsRequired <= 1)
+        return;
+    const RacerInformation* player = GetInfoForDriver(local.get());
+    if (!player)
+        return;
+    const float percent = GetPercentCompleteForCurrentLap(local);
+    if (m_LineMeshState == kCheckpointMeshShown && percent > 50.0f &&
+        player->lapsCompleted - player->pendingCrossings == m_LapsRequired - 1)
+        ShowFinishMesh(true);
+    else if (m_LineMeshState == kFinishMeshShown && percent > 50.0f &&
+             player->lapsCompleted == player->pendingCrossings)
+        ShowFinishMesh(false);
+}
 
+bool RoadRaceComponent::FinishInCrossingOrder(int crossings)
+{
     // Several cars over the line in one step: the one furthest past it first.
+    const float F = m_FinishDistance, L = m_LapLength;
+    const bool backwards = IsPathBackwards();
     bool standingsChanged = false;
     for (int n = 0; n < crossings; ++n)
     {
@@ -884,23 +909,33 @@ void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
         first->crossedFinishThisStep = false;
         standingsChanged = RacerCrossedFinishLine(*first) || standingsChanged;
     }
+    return standingsChanged;
+}
 
-    // The distance-to-go warning, once a race (a lap shorter than the mark must not call it on
-    // every lap), after the line crossings of the step are counted: a car over the line whose
-    // crossing is not yet counted reads a lap further from the finish.
+void RoadRaceComponent::CallDistanceToGo(const std::shared_ptr<car::Driver>& local)
+{
+    // Once a race (a lap shorter than the mark must not call it on every lap), after the line
+    // crossings of the step are counted: a car over the line whose crossing is not yet counted
+    // reads a lap further from the finish.
     m_WarningDistance = WarningDistance();
     const float remaining = GetRemainingDistanceForRace(local);
     if (remaining > 0.0f && m_PreviousRemainingDistance > m_WarningDistance && remaining <= m_WarningDistance)
         local->PostEvent(DistanceToGoEvent());
     m_PreviousRemainingDistance = remaining;
+}
 
+void RoadRaceComponent::KeepRankingCurrent(const zo::Timestep& step, bool standingsChanged)
+{
     m_RankingCountdown -= Seconds(step);
     if (standingsChanged || m_RankingCountdown < 0.0f)
     {
         UpdateRanking();
         m_RankingCountdown = kRankingPeriod;
     }
+}
 
+void RoadRaceComponent::EndOnTimeLimitOrWreck(const std::shared_ptr<car::Driver>& local)
+{
     if (IsInRaceState() && HasTimeLimit() && m_TimeLimit < GetRaceTimer()->GetSeconds() && !IsRaceEnded())
     {
         FailRemainingDrivers();
@@ -915,7 +950,6 @@ void RoadRaceComponent::InRaceCallback(const zo::Timestep& step)
         SetNextState(StateHandle(m_PlayerCrashOutro));
         CompleteRace();
     }
-    GetRaceTimer()->Update(step);
 }
 
 bool RoadRaceComponent::RacerCrossedFinishLine(RacerInformation& info)

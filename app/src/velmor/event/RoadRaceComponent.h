@@ -178,6 +178,24 @@ protected:
     // Counts the racer's race time without progress; puts it back on the road once stuck.
     void KeepRacerMoving(RacerInformation& info, float seconds, int lane);
 
+    // The stages of a race step (InRaceCallback), in order.
+    // Only the opponents within kOpponentWindow of the player along the main path are drawn.
+    void ShowOpponentsNearPlayer(const car::Driver& local, float playerDistance, float mainPathLength);
+    // Every racer's distance, progress and line crossings; the forward finish crossings of the
+    // step, each racer's marked in crossedFinishThisStep.
+    int FollowRacersOverLines(const zo::Timestep& step);
+    // One racer over the finish and the start line (and back behind the start); whether it
+    // crossed the finish the race's way.
+    bool FollowRacerOverLines(RacerInformation& info);
+    void SwapFinishAndCheckpointGates(const std::shared_ptr<car::Driver>& local);
+    // The step's finishers counted in the order they crossed; whether the standings changed.
+    bool FinishInCrossingOrder(int crossings);
+    // The distance-to-go warning (1139), once a race, as the player's distance left passes it.
+    void CallDistanceToGo(const std::shared_ptr<car::Driver>& local);
+    void KeepRankingCurrent(const zo::Timestep& step, bool standingsChanged);
+    // The player lost: the time limit passed, or its racer's car is wrecked.
+    void EndOnTimeLimitOrWreck(const std::shared_ptr<car::Driver>& local);
+
     Handle<state::CinematicStateComponent> m_PlayerWinOutro;
     Handle<state::CinematicStateComponent> m_PlayerLoseOutro;
     Handle<state::CinematicStateComponent> m_PlayerCrashOutro;

@@ -1,5 +1,6 @@
 #pragma once
-// The one-time help pop-ups of the front end: a fixed table of 103 tips and the queue that
+// The one-time help pop-ups of the front end: a fixed table of 103 tips (PopUpTips.table, made
+// into the members and the constructor at build time) and the queue that
 // shows them one at a time on the tip screen (screen 58). A screen or a progression check
 // asks for a tip (when its ShouldCheck() holds, its Enqueue()); the manager queues it with the
 // rest of its chain, shows the chain's tips one after another, and when the chain's last tip
@@ -83,113 +84,9 @@ private:
     zo::LayerStack* m_LayerStack = nullptr;
 
 public:
-    // The table. Named after their ids (a blank becomes '_'); the ids are the names of stored
-    // records and stay exactly as they are, with the blanks in the car-select ids and the
-    // trailing blank of "RACER_TUTORIAL_ROADBLOCK_01 ". The two _SINGLE rows are the one-page
-    // forms of the rank-15 chain heads, with the same ids: showing either records both.
-    PopUpTip COP_TUTORIAL_EMP_01;
-    PopUpTip COP_TUTORIAL_EMP_02;
-    PopUpTip COP_TUTORIAL_EMP_03;
-    PopUpTip COP_TUTORIAL_JAMMER_01;
-    PopUpTip COP_TUTORIAL_JAMMER_02;
-    PopUpTip COP_TUTORIAL_JAMMER_03;
-    PopUpTip COP_TUTORIAL_JAMMER_04;
-    PopUpTip COP_TUTORIAL_OILSLICK_01;
-    PopUpTip COP_TUTORIAL_OILSLICK_02;
-    PopUpTip COP_TUTORIAL_OVERDRIVE_01;
-    PopUpTip COP_TUTORIAL_ROADBLOCK_01;
-    PopUpTip COP_TUTORIAL_SPIKESTRIP_01;
-    PopUpTip COP_TUTORIAL_SPIKESTRIP_02;
-    PopUpTip COP_TUTORIAL_SPIKESTRIP_03;
-    PopUpTip COP_TUTORIAL_SPIKESTRIP_04;
-    PopUpTip COP_TUTORIAL_STEP_01;
-    PopUpTip COP_TUTORIAL_STEP_02;
-    PopUpTip COP_TUTORIAL_STEP_03;
-    PopUpTip COP_TUTORIAL_STEP_04;
-    PopUpTip COP_TUTORIAL_STEP_05;
-    PopUpTip COP_TUTORIAL_STEP_06;
-    PopUpTip COP_TUTORIAL_STEP_ESCAPE;
-    PopUpTip RACER_TUTORIAL_EMP_01;
-    PopUpTip RACER_TUTORIAL_EMP_02;
-    PopUpTip RACER_TUTORIAL_EMP_03;
-    PopUpTip RACER_TUTORIAL_EMP_04;
-    PopUpTip RACER_TUTORIAL_EMP_05;
-    PopUpTip RACER_TUTORIAL_JAMMER_01;
-    PopUpTip RACER_TUTORIAL_JAMMER_02;
-    PopUpTip RACER_TUTORIAL_JAMMER_03;
-    PopUpTip RACER_TUTORIAL_OILSLICK_01;
-    PopUpTip RACER_TUTORIAL_OILSLICK_02;
-    PopUpTip RACER_TUTORIAL_OILSLICK_03;
-    PopUpTip RACER_TUTORIAL_ROADBLOCK_01;
-    PopUpTip RACER_TUTORIAL_ROADBLOCK_02;
-    PopUpTip RACER_TUTORIAL_OVERDRIVE_01;
-    PopUpTip RACER_TUTORIAL_SPIKESTRIP_01;
-    PopUpTip RACER_TUTORIAL_STEP_01;
-    PopUpTip RACER_TUTORIAL_STEP_02;
-    PopUpTip RACER_TUTORIAL_STEP_03;
-    PopUpTip RACER_TUTORIAL_STEP_04;
-    PopUpTip RACER_TUTORIAL_STEP_05;
-    PopUpTip TUTORIAL_CHOOSECAREER_03;
-    PopUpTip TUTORIAL_ACHIEVEMENTS;
-    PopUpTip TUTORIAL_CAR_SELECT_COP;
-    PopUpTip TUTORIAL_CAR_SELECT_FREEVIEW_ALT;
-    PopUpTip TUTORIAL_CAR_CUSTOMIZE_RACER;
-    PopUpTip TUTORIAL_QUICKRACE;
-    PopUpTip TUTORIAL_STATS;
-    PopUpTip TUTORIAL_TIER_SELECT_01;
-    PopUpTip TUTORIAL_TIER_SELECT_02;
-    PopUpTip TUTORIAL_TIER_LOCKED;
-    PopUpTip TUTORIAL_EVENT_LOCKED;
-    PopUpTip TUTORIAL_EVENT_SELECT_01_02_COMBINED;
-    PopUpTip TUTORIAL_MULTIPLAYER_01;
-    PopUpTip TUTORIAL_MULTIPLAYER_02;
-    PopUpTip TUTORIAL_EVENTRESULTS;
-    PopUpTip TUTORIAL_FIRSTCAR_UNLOCKED;
-    PopUpTip TUTORIAL_FIRSTRANK_UNLOCKED;
-    PopUpTip TUTORIAL_TIER2_UNLOCKED_COP;
-    PopUpTip TUTORIAL_TIER3_UNLOCKED_COP;
-    PopUpTip TUTORIAL_TIER4_UNLOCKED_COP;
-    PopUpTip TUTORIAL_TIER2_UNLOCKED_RACER;
-    PopUpTip TUTORIAL_TIER3_UNLOCKED_RACER;
-    PopUpTip TUTORIAL_TIER4_UNLOCKED_RACER;
-    PopUpTip TUTORIAL_RACER_RANK15_ACHIEVED_01;
-    PopUpTip TUTORIAL_RACER_RANK15_ACHIEVED_02;
-    PopUpTip TUTORIAL_COP_RANK15_ACHIEVED_01;
-    PopUpTip TUTORIAL_COP_RANK15_ACHIEVED_02;
-    PopUpTip TUTORIAL_POWERUP_EMPTY;
-    PopUpTip TUTORIAL_POWERUPS_RECHARGE_01;
-    PopUpTip TUTORIAL_POWERUPS_RECHARGE_02;
-    PopUpTip TUTORIAL_POWERUPS_RECHARGE_03;
-    PopUpTip TUTORIAL_POWERUPS_RECHARGE_04;
-    PopUpTip TUTORIAL_RANKPROGRESS_ALT_01;
-    PopUpTip TUTORIAL_RANKPROGRESS_ALT_02;
-    PopUpTip TUTORIAL_CRAQUEDOWN_01;
-    PopUpTip TUTORIAL_CRAQUEDOWN_02;
-    PopUpTip TUTORIAL_CRAQUEDOWN_03;
-    PopUpTip TUTORIAL_APB_01;
-    PopUpTip TUTORIAL_APB_02;
-    PopUpTip TUTORIAL_RAPIDRESPONSE_01;
-    PopUpTip TUTORIAL_RAPIDRESPONSE_02;
-    PopUpTip TUTORIAL_ROADRACE_01;
-    PopUpTip TUTORIAL_ROADRACE_02;
-    PopUpTip TUTORIAL_SPEEDTRAP_01;
-    PopUpTip TUTORIAL_SPEEDTRAP_02;
-    PopUpTip TUTORIAL_SPEEDTRAP_03;
-    PopUpTip TUTORIAL_ELIMINATOR_01;
-    PopUpTip TUTORIAL_ELIMINATOR_02;
-    PopUpTip UI_ACHIEVEMENTS_UNLOCKED_COP_01;
-    PopUpTip UI_ACHIEVEMENTS_UNLOCKED_COP_02;
-    PopUpTip UI_ACHIEVEMENTS_UNLOCKED_RACER_01;
-    PopUpTip UI_ACHIEVEMENTS_UNLOCKED_RACER_02;
-    PopUpTip UI_ACHIEVEMENTS_UNLOCKED_ALL;
-    PopUpTip GEN_LOADING_TIP_12;
-    PopUpTip GEN_LOADING_TIP_47;
-    PopUpTip UI_COP_INTRO;
-    PopUpTip UI_RACER_INTRO;
-    PopUpTip UI_RACER_COMPLETE;
-    PopUpTip UI_COP_COMPLETE;
-    PopUpTip TUTORIAL_RACER_RANK15_ACHIEVED_01_SINGLE;
-    PopUpTip TUTORIAL_COP_RANK15_ACHIEVED_01_SINGLE;
+    // The table (PopUpTips.table): a member per tip, named after its id (a blank becomes '_');
+    // the ids are the names of stored records and stay exactly as they are.
+#include "velmor/tips/PopUpTipMembers.inc"
 };
 
 } // namespace tips

@@ -88,7 +88,10 @@ void OpponentInfoBox::Update(const OpponentInfo& opponent)
         const zo::String side = texts->GetString(zo::String(opponent.cop ? u"TEXT_COP" : u"TEXT_RACER"));
         const zo::String rank = texts->GetString(opponent.cop ? opponent.copRankName : opponent.racerRankName);
         text->SetText(FormatLine(texts->GetString(zo::String(u"MULTI_INFO")), opponent.displayName, side, rank, car));
-        text->SetColor(opponent.cop ? factory->GetCopUIEntityColour() : factory->GetRacerUIEntityColour());
+        // The side's colour halfway to white: the colour itself reads too faintly on the dark
+        // row (the cop's blue at 3.6:1).
+        const zo::Color& tint = opponent.cop ? factory->GetCopUIEntityColour() : factory->GetRacerUIEntityColour();
+        text->SetColor(zo::Color::Interpolate(tint, zo::Color::WHITE, 0.5f));
         text->visible = true;
     }
     const bool ready = opponent.hasPeer && opponent.peerReady && opponent.valid;

@@ -180,7 +180,11 @@ void PostRaceLayoutLayer::InitialiseResultScreen()
     layout->SetMutableText(u"TEXT_TITLE", title);
     for (const char16_t* name : {u"TEXT_EVENT", u"TEXT_TAKEDOWNS", u"TAKEDOWNS", u"TEXT_TIME", u"TIME"})
         layout->SetMutableText(name, zo::String());
-    if (!race->tutorial)
+    // The tutorial has no event type to name: its box's first row says it is done rather than
+    // stand empty over the line.
+    if (race->tutorial)
+        layout->SetMutableText(u"TEXT_EVENT", Text(u"TUTORIAL_COMPLETE"));
+    else
     {
         if (!race->typeNameId.empty())
             layout->SetMutableText(u"TEXT_EVENT", Text(race->typeNameId));

@@ -26,8 +26,10 @@ namespace ui {
 namespace {
 
 // The smallest scale and the least opacity of an item's label beside the front item: the
-// labels are 20 px text, so never under 14 px, and they keep their contrast over the fill.
-constexpr float kLabelScale = 0.7f;
+// labels are 19 px text, so never under 12 px, small enough that the longest word of a
+// caption ("Schnelles") stays inside the half-size button's ring, and they keep their
+// contrast over the fill.
+constexpr float kLabelScale = 0.64f;
 constexpr float kLabelAlpha = 0.85f;
 
 } // namespace

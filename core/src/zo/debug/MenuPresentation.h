@@ -43,7 +43,8 @@ struct MenuItem
     static constexpr uint32_t COLOR_TEXT = 0xFFFFFFFF;
     static constexpr uint32_t COLOR_PRESSED_BACKGROUND = 0xFFC8C832;
     static constexpr uint32_t COLOR_PRESSED_OUTLINE = 0xFFFFFF64;
-    static constexpr uint32_t COLOR_PRESSED_TEXT = 0xFF646464;
+    // Dark on the selection's yellow: a mid grey there (3.4:1) read as an empty row.
+    static constexpr uint32_t COLOR_PRESSED_TEXT = 0xFF202020;
 
     // Shown beside a branch: U+25BA (black right-pointing pointer).
     static const String MENU_ANNOTATION;

@@ -5,6 +5,7 @@
 #include <KorvMCore/properties/PropertyKeys.h>
 #include <KorvMIO/AssetStream.h>
 #include <KorvMIO/StorageDirectory.h>
+#include <plat/DeviceInfo.h>
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -129,7 +130,6 @@ void InitOsProperties(Properties& p, const PlatformConfig& config)
     {
         AddPlatformText(p, kPropertyOsRawName, system.sysname);
         AddPlatformText(p, kPropertyOsVersion, system.release);
-        AddPlatformText(p, kPropertyDeviceModel, system.machine);
         AddPlatformText(p, kPropertyProcessorArchitecture, system.machine);
     }
 
@@ -143,6 +143,10 @@ void InitOsProperties(Properties& p, const PlatformConfig& config)
         if (gethostname(host, sizeof(host) - 1) == 0)
             AddPlatformText(p, kPropertyDeviceName, host);
     }
+    // The model names the machine as its owner did (the game shows it to the other player),
+    // as the phone's model does; the processor type stays the architecture.
+    AddPlatformText(p, kPropertyDeviceModel,
+                    plat::DeviceInfo::modelFor(p.GetPropertyAsString(kPropertyDeviceName)).c_str());
 
     size_t localeLength = 0;
     if (const char* locale = LocaleFromEnvironment(localeLength))

@@ -72,7 +72,7 @@ TEST_F(DeviceTest, FactsComeFromThePlatformProperties)
 {
     Properties& p = mSystem.GetProperties();
     p.AddProperty(kPropertyDeviceManufacturer, "Maker");
-    p.AddProperty(kPropertyDeviceModel, "x86_64");
+    p.AddProperty(kPropertyDeviceModel, "Desk1,1");
     p.AddProperty(kPropertyDeviceName, "desk");
     p.AddProperty(kPropertyOsStdName, "Linux");
     p.AddProperty(kPropertyOsVersion, "6.1.0");
@@ -81,7 +81,7 @@ TEST_F(DeviceTest, FactsComeFromThePlatformProperties)
     p.AddProperty(kPropertyDeviceUniqueId, "1234");
 
     EXPECT_STREQ(mDevice->GetManufacturer(), "Maker");
-    EXPECT_STREQ(mDevice->GetModel(), "x86_64");
+    EXPECT_STREQ(mDevice->GetModel(), "Desk1,1");
     EXPECT_STREQ(mDevice->GetName(), "desk") << "the module reports the device's name";
     EXPECT_STREQ(mDevice->GetPlatformName(), "Linux");
     EXPECT_STREQ(mDevice->GetPlatformVersion(), "6.1.0");

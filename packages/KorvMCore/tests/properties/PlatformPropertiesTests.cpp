@@ -4,6 +4,8 @@
 
 #include "CountingAllocator.h"
 
+#include <plat/DeviceInfo.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/utsname.h>
@@ -101,7 +103,8 @@ TEST(PlatformProperties, LinuxValuesComeFromTheKernelAndHost)
     EXPECT_STREQ(properties.GetProperty(kPropertyOsStdName), "Linux");
     EXPECT_STREQ(properties.GetProperty(kPropertyOsRawName), system.sysname);
     EXPECT_STREQ(properties.GetProperty(kPropertyOsVersion), system.release);
-    EXPECT_STREQ(properties.GetProperty(kPropertyDeviceModel), system.machine);
+    EXPECT_EQ(std::string(properties.GetProperty(kPropertyDeviceModel)), plat::DeviceInfo::modelFor(host))
+        << "the machine's own name, not its processor type";
     EXPECT_STREQ(properties.GetProperty(kPropertyProcessorArchitecture), system.machine);
     EXPECT_STREQ(properties.GetProperty(kPropertyDeviceName), host);
     EXPECT_STREQ(properties.GetProperty(kPropertySystemLocale), "de_AT");

@@ -52,6 +52,9 @@ constexpr const char16_t* kStatEntities[] = {u"BAR_ACC",
                                              u"TXT_SPD",
                                              u"TXT_HDL",
                                              u"TXT_ACC"};
+// The browse buttons stand still (the page arrows' nudge would push them off the screen's
+// edges) and fade with the screen.
+constexpr const char16_t* kBrowseEntities[] = {u"BROWSE_LEFT", u"BROWSE_RIGHT"};
 constexpr float kTwoPi = 6.283185307f;
 
 zo::String Text(const zo::String& id)
@@ -767,6 +770,8 @@ void CarSelectLayoutLayer::CreateAnimations()
         }
         for (const char16_t* name : kStatEntities)
             CreateAnimatedEntity(layout->GetEntity(name), rect, id);
+        for (const char16_t* name : kBrowseEntities)
+            CreateAnimatedEntity(layout->GetEntity(name), rect, id);
         for (const char16_t* name : {u"UI_CAR_TXT_BRANDS_MODEL", u"LOCKED", u"LOCKED_BG", u"TEXT_LOCKED"})
             CreateAnimatedEntity(layout->GetEntity(name), rect, id);
     };
@@ -824,6 +829,8 @@ void CarSelectLayoutLayer::InitializeAnimations()
     for (const char16_t* name : kStatEntities)
         AnimateEntity(layout->GetEntity(name), out ? TransitionType::OutToBottom : TransitionType::InFromBottom, fade,
                       0.0f, 0.0f);
+    for (const char16_t* name : kBrowseEntities)
+        AnimateEntity(layout->GetEntity(name), TransitionType::None, fade, 0.0f, 0.0f);
     if (m_carLocked)
     {
         for (const char16_t* name : kLockEntities)

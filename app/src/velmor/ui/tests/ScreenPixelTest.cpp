@@ -102,9 +102,10 @@ constexpr uint32_t kScreenPanel = 3759676966u;
 constexpr uint32_t kVeil = 2147483648u;
 constexpr uint32_t kDialogPanel = 4028639280u;
 
-TEST_F(ScreenPixelTest, TheMainMenuAtRestAndANotificationsVeil)
+TEST_F(ScreenPixelTest, AScreensPanelAtRestAndANotificationsVeil)
 {
-    ASSERT_TRUE(Show(16));
+    // The event details: "BG" over most of the screen.
+    ASSERT_TRUE(Show(7));
     Run(1500);
     DrawFrame(0xFF000000u);
     // "BG" spans 40..1096 x 100..510; well inside it and away from its parts, the panel.

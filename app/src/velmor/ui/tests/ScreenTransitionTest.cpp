@@ -188,8 +188,8 @@ TEST_F(ScreenTest, AScreenHandedOutTwiceHearsEachEventOnceAndLeavesNoRegistratio
 TEST_F(ScreenTest, ABackgroundUnfoldsAndEntitiesEnterAFractionOfTheTransitionTimeApart)
 {
     // The bottom-left panel: its line with the first button, the second 0.3 T later;
-    // everything at rest by the end.
-    auto screen = Show(16);
+    // everything at rest by the end. The two-player join list has both, and the panel.
+    auto screen = Show(39);
     const auto layout = screen->GetCurrentLayout();
     const auto panel = layout->GetSubLayout(u"UI_BUTTON_BACK_HOME")->referencedLayout;
     const auto home = panel->GetEntity(u"BTN_HOME");

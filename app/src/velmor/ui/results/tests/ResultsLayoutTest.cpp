@@ -288,18 +288,18 @@ TEST_F(ResultsLayoutTest, EveryModesResultsReadOnOneLineWithNothingOverlappingAt
                 }
                 texts.push_back({what, r.x0, r.y0, r.x1, r.y1});
             }
-            EXPECT_GE(texts.size(), c.tutorial ? 6u : 8u) << "the screen's texts were drawn";
-            // The tutorial's heading stays empty, whatever type its race has.
-            const zo::String eventName =
-                c.typeNameId && !c.tutorial ? zo::TextManager::GetInstance()->GetString(c.typeNameId) : zo::String();
-            EXPECT_EQ(eventName.empty(), c.tutorial);
+            EXPECT_GE(texts.size(), c.tutorial ? 7u : 8u) << "the screen's texts were drawn";
+            // The tutorial's heading says it is done, whatever type its race has.
+            const char16_t* heading = c.tutorial ? u"TUTORIAL_COMPLETE" : c.typeNameId;
+            const zo::String eventName = heading ? zo::TextManager::GetInstance()->GetString(heading) : zo::String();
+            EXPECT_FALSE(eventName.empty());
             // The heading's font draws capitals.
             auto upper = [](std::string text) {
                 std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
                 return text;
             };
             EXPECT_EQ(upper(zo::StringToStdString(eventLine)), upper(zo::StringToStdString(eventName)))
-                << "the heading names the event (none in the tutorial)";
+                << "the heading names the event, or the tutorial done";
             for (size_t i = 0; i < texts.size(); ++i)
             {
                 for (size_t j = i + 1; j < texts.size(); ++j)
