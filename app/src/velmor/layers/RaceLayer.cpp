@@ -109,8 +109,8 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
     // The world is drawn over whatever is below (the sky dome is part of it): depth only.
     m_DepthClear->SetColorClearEnable(false);
     m_DepthClear->SetDepthClearEnable(true);
-    s_Current = this;
-    SetCurrent(this);
+    event::RaceDisplay::SetCurrent(this);
+    track::RaceStage::SetCurrent(this);
     // The cutscenes play in the race now running: the current race layer's.
     cameras::CutscenePlayer::SetRace({[] {
                                           const RaceLayer* layer = GetCurrent();
@@ -153,10 +153,10 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene, std::shared_ptr<zo::Layer>
 
 RaceLayer::~RaceLayer()
 {
-    if (s_Current == this)
-        s_Current = nullptr;
+    if (track::RaceStage::GetCurrent() == this)
+        track::RaceStage::SetCurrent(nullptr);
     if (event::RaceDisplay::GetCurrent() == this)
-        SetCurrent(nullptr);
+        event::RaceDisplay::SetCurrent(nullptr);
     if (m_Race && event::RaceComponent::GetRaceInProgress() == m_Race.get())
         event::RaceComponent::SetRaceInProgress(nullptr);
     // The scene and its cameras may outlive the layer; the cars must not shake them once the
@@ -190,20 +190,34 @@ void RaceLayer::RegisterRaceViewMakers()
         auto scene = std::make_shared<VLMScene>();
         if (const std::shared_ptr<gamedata::Options>& options = event::RaceServices::Get().options)
             scene->GetCameraControllerManager()->SetOptions(options);
-        return scene;
+        return std::shared_ptr<event::RaceScene>(scene);
     };
-    makers.makeLayer = [](const std::shared_ptr<VLMScene>& scene, const std::shared_ptr<event::DrivingInput>& input,
-                          const zo::componentsold::component_ptr<event::RaceComponent>& race,
-                          const std::shared_ptr<driveractions::DriverActionManager>& driverActions,
-                          const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& description,
-                          zo::Task* task) {
-        HUDLayer::SetPlayerOptions(event::RaceServices::Get().options);
-        auto layer = std::make_shared<RaceLayer>(scene, std::dynamic_pointer_cast<DrivingPointerInputLayer>(input), race);
-        layer->SetDriverActionManager(driverActions);
-        layer->LoadHUD(task);
-        layer->SetRaceDescription(description);
-        return layer;
-    };
+    // The scene is the one makeScene made.
+    makers.makeLayer =
+        [](const std::shared_ptr<event::RaceScene>& raceScene, const std::shared_ptr<event::DrivingInput>& input,
+           const zo::componentsold::component_ptr<event::RaceComponent>& race,
+           const std::shared_ptr<driveractions::DriverActionManager>& driverActions,
+           const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& description,
+           zo::Task* task) {
+            HUDLayer::SetPlayerOptions(event::RaceServices::Get().options);
+            const auto scene = std::static_pointer_cast<VLMScene>(raceScene);
+            auto layer =
+                std::make_shared<RaceLayer>(scene, std::dynamic_pointer_cast<DrivingPointerInputLayer>(input), race);
+            layer->SetDriverActionManager(driverActions);
+            layer->LoadHUD(task);
+            layer->SetRaceDescription(description);
+            return layer;
+        };
+}
+
+std::shared_ptr<event::RaceScene> RaceLayer::GetRaceScene() const
+{
+    return m_Scene;
+}
+
+std::shared_ptr<track::TrackScene> RaceLayer::GetTrackScene() const
+{
+    return m_Scene;
 }
 
 event::RaceHUD* RaceLayer::GetRaceHUD() const
