@@ -333,7 +333,11 @@ run_window() {
     # Xvfb picks a free display and names it on the descriptor.
     Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
     local xvfb=$! i
-    for ((i = 0; i < 100 && ! -s "$scratch/display"; ++i)); do sleep 0.1; done
+    # Up to 10 s for Xvfb to name its display (a test inside (( )) would be arithmetic).
+    for ((i = 0; i < 100; ++i)); do
+        [ -s "$scratch/display" ] && break
+        sleep 0.1
+    done
     display=$(head -1 "$scratch/display")
     if [ -z "$display" ]; then
         echo "   Xvfb did not start:" >&2

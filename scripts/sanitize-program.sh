@@ -40,7 +40,7 @@ export TSAN_OPTIONS="suppressions=$top/cmake/tsan.supp:halt_on_error=0:exitcode=
 # Mesa's software renderer draws on the calling thread (its own workers are invisible to
 # ThreadSanitizer), and no sound reaches the speakers.
 export LP_NUM_THREADS=0 SDL_AUDIODRIVER=dummy
-reports='ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error:'
+reports='ERROR: (AddressSanitizer|LeakSanitizer|ThreadSanitizer)|WARNING: ThreadSanitizer|runtime error:'
 
 failed=()
 ran=0
@@ -57,7 +57,7 @@ ran=0
 # allocator, does), so a bare runtime address as the caller is the unloaded library's. Keeping
 # the driver loaded to the end (LD_PRELOAD of it) makes these blocks reachable: no leak at all.
 unloaded_library_leaks_only() {
-    grep -qE 'ERROR: AddressSanitizer|WARNING: ThreadSanitizer|runtime error:' "$1" && return 1
+    grep -qE 'ERROR: (AddressSanitizer|ThreadSanitizer)|WARNING: ThreadSanitizer|runtime error:' "$1" && return 1
     awk '/^(Direct|Indirect) leak of/ { open = 1; next }
          open && /^ *#1 / {
              leaks++

@@ -36,7 +36,7 @@ protected:
     std::filesystem::path m_Folder;
 };
 
-// The right arrow held for two and a half seconds early in the race turns the car off the road
+// The left arrow held for two and a half seconds early in the race turns the car off the road
 // and round until it stands with its nose against the track's edge, the accelerator still on:
 // the HUD asks the player to back out, and soon after the car is back on the road, facing the
 // race, and drives on. (Standing there it stayed put for as long as the race lasted.)
@@ -47,7 +47,7 @@ TEST_F(KeyboardPlayTest, ACarStuckOffTheRoadIsAskedToBackOutThenPutBackOnTheRoad
     // car stands from about 8.5 s into the race, the prompt comes 2.5 s later and the car is
     // put back 6 s after it stopped.
     const std::filesystem::path keys = m_Folder / "keys.txt";
-    std::ofstream(keys) << "0 wait screen 0 300\n330 key-down right\n480 key-up right\n";
+    std::ofstream(keys) << "0 wait screen 0 300\n330 key-down left\n480 key-up left\n";
     const std::string environment = "SDL_AUDIODRIVER=dummy";
 
     // While it stands: the prompt.

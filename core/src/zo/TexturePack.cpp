@@ -1,6 +1,7 @@
 #include "zo/TexturePack.h"
 
 #include "microedition/m3g/Image2D.h"
+#include "microedition/m3g/Image2DPixels.h"
 #include "microedition/m3g/Object3D.h"
 #include "microedition/m3g/Texture2D.h"
 #include "zo/IThread.h"
@@ -62,15 +63,17 @@ constexpr int kCell = 8;
 constexpr float kMostShown = 0.6f;
 constexpr size_t kMostPieces = 48;
 
-// The pieces of a box on an RGBA page whose pixels are still in memory (see TextureImage).
-korvstl::vector<TextureImage::Piece> FindShownPieces(const ::m3g::Image2D& page, const BaseRectangle<int>& box)
+// The pieces of a box on an RGBA page whose pixels (its first level, of size bytes) are still
+// in memory (see TextureImage).
+korvstl::vector<TextureImage::Piece> FindShownPieces(const ::m3g::Image2D& page, const signed char* data, int size,
+                                                     const BaseRectangle<int>& box)
 {
     korvstl::vector<TextureImage::Piece> pieces;
     const int pageWidth = page.GetWidth(), pageHeight = page.GetHeight();
-    const auto* texels = reinterpret_cast<const uint8_t*>(page.GetMipMapData(0));
-    if ((page.GetFormat() & 0xFF) != ::m3g::Image2D::RGBA || !texels ||
-        page.GetMipMapDataSize(0) < pageWidth * pageHeight * 4 || box.width <= 0 || box.height <= 0 || box.x < 0 ||
-        box.y < 0 || box.x + box.width > pageWidth || box.y + box.height > pageHeight)
+    const auto* texels = reinterpret_cast<const uint8_t*>(data);
+    if ((page.GetFormat() & 0xFF) != ::m3g::Image2D::RGBA || !texels || size < pageWidth * pageHeight * 4 ||
+        box.width <= 0 || box.height <= 0 || box.x < 0 || box.y < 0 || box.x + box.width > pageWidth ||
+        box.y + box.height > pageHeight)
         return pieces;
     const int columns = (box.width + kCell - 1) / kCell, rows = (box.height + kCell - 1) / kCell;
     if (columns * rows < 9)
@@ -243,9 +246,16 @@ std::shared_ptr<TexturePack> TexturePack::Load(const korvstl::vector<boost::intr
                                                     box.Get<int32_t>(u"source_height", 0),
                                                     ReadRectangle(box, u"source_rect", layout.get()),
                                                     ReadRectangle(box, u"dest_rect", layout.get()), scale);
-        // Before the page's first upload, which lets its pixels go.
+        // Before the page's first upload, which lets its pixels go: the page may be another
+        // thread's too (the object cache hands one page to every pack that names it), whose
+        // upload must wait for the read.
         if (const ::m3g::Image2D* pixels = pages[static_cast<size_t>(page)]->GetImage())
-            image->shownPieces = FindShownPieces(*pixels, ReadRectangle(box, u"dest_rect", layout.get()));
+        {
+            const BaseRectangle<int> rect = ReadRectangle(box, u"dest_rect", layout.get());
+            ::m3g::ReadMipMapData(*pixels, 0, [&](const signed char* data, int size) {
+                image->shownPieces = FindShownPieces(*pixels, data, size, rect);
+            });
+        }
         // The first box of a name wins.
         pack->m_Images.emplace(name, std::move(image));
     }

@@ -113,8 +113,10 @@ Acceleration MotionSource::currentSample() const {
         return mScripted;
     // Left and right roll the device about its long axis (gravity onto y), up and down pitch
     // it (gravity onto x); what is left of gravity stays on z, so the sample keeps length 1.
+    // The game holds the device in landscape with its top to the left: turned to the right
+    // like a wheel, its right-hand side goes down and gravity moves onto its -y.
     Acceleration tilt;
-    tilt.y = mRoll * kKeyTilt;
+    tilt.y = -mRoll * kKeyTilt;
     tilt.x = mPitch * kKeyTilt;
     tilt.z = -std::sqrt(std::max(0.0f, 1.0f - tilt.x * tilt.x - tilt.y * tilt.y));
     return tilt;

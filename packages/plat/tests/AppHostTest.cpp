@@ -254,7 +254,7 @@ TEST(AppHost, ArrowKeysLeanByTheVirtualClock) {
     HostConfig config = headless();
     config.frameStep = MotionSource::kKeyLeanSeconds / 4;
     std::string error;
-    ASSERT_TRUE(config.timeline.parse("1 key-down right\n9 quit\n", error)) << error;
+    ASSERT_TRUE(config.timeline.parse("1 key-down left\n9 quit\n", error)) << error;
     host.run(config);
     ASSERT_GE(roll.size(), 8u);
     EXPECT_FLOAT_EQ(roll[0], 0.0f);

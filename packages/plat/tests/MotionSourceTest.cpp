@@ -104,11 +104,11 @@ TEST(MotionSource, ArrowKeysTilt) {
         const char* keys[2];
         float x, y;
     } cases[] = {
-        {{"left", nullptr}, 0.0f, -MotionSource::kKeyTilt},
-        {{"right", nullptr}, 0.0f, MotionSource::kKeyTilt},
+        {{"left", nullptr}, 0.0f, MotionSource::kKeyTilt},
+        {{"right", nullptr}, 0.0f, -MotionSource::kKeyTilt},
         {{"up", nullptr}, -MotionSource::kKeyTilt, 0.0f},
         {{"down", nullptr}, MotionSource::kKeyTilt, 0.0f},
-        {{"left", "up"}, -MotionSource::kKeyTilt, -MotionSource::kKeyTilt},
+        {{"left", "up"}, -MotionSource::kKeyTilt, MotionSource::kKeyTilt},
         {{"left", "right"}, 0.3f, 0.3f}, // they cancel: level, the scripted sample
     };
     for (const auto& c : cases) {
@@ -168,7 +168,7 @@ TEST(MotionSource, ArrowKeysLeanInAndOutOverTenthsOfASecond) {
     // full tilt.
     MotionSource motion;
     Samples samples;
-    ASSERT_TRUE(motion.keyChanged("right", true));
+    ASSERT_TRUE(motion.keyChanged("left", true));
     ASSERT_TRUE(motion.start(0.002, samples.handler()));
     const int wanted = static_cast<int>(lean / 0.002) + 5;
     ASSERT_TRUE(waitFor([&] { return samples.count >= wanted; })) << "waited for " << wanted << " samples";

@@ -556,8 +556,9 @@ bool Application::Init(const MainThreadRunner& mainThread)
         velmor::layers::RaceLayer::SetPhysicsEditorMaker(velmor::debug::PhysicsWorldEditor::Make);
         // The editor of the cameras of every race the game loads.
         velmor::event::EventLoaderTask::SetCameraEditorMaker(
-            [](const std::shared_ptr<velmor::layers::VLMScene>& scene) -> std::shared_ptr<velmor::debug::TypeEditor> {
-                return std::make_shared<velmor::debug::CameraControllerManagerEditor>(scene);
+            [](const std::shared_ptr<velmor::event::RaceScene>& scene) -> std::shared_ptr<velmor::debug::TypeEditor> {
+                return std::make_shared<velmor::debug::CameraControllerManagerEditor>(
+                    std::static_pointer_cast<velmor::layers::VLMScene>(scene));
             });
         for (const char16_t* menu : {u"Cheats", u"Debug Options", u"Tweaks"})
         {

@@ -81,8 +81,8 @@ CameraControllerManager::CameraControllerManager()
 
 CameraControllerManager::~CameraControllerManager()
 {
-    if (s_RaceManager == this)
-        s_RaceManager = nullptr;
+    if (GetRaceCameraManager() == this)
+        SetRaceCameraManager(nullptr);
 }
 
 void CameraControllerManager::ApplyClipDistances()

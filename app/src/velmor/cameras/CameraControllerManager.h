@@ -68,8 +68,11 @@ public:
     CameraControllerManager& operator=(const CameraControllerManager&) = delete;
 
     // The running race's manager, or null outside a race.
-    static CameraControllerManager* GetRaceCameraManager() { return s_RaceManager; }
-    static void SetRaceCameraManager(CameraControllerManager* manager) { s_RaceManager = manager; }
+    static CameraControllerManager* GetRaceCameraManager()
+    {
+        return static_cast<CameraControllerManager*>(car::RaceCamera::GetRaceCamera());
+    }
+    static void SetRaceCameraManager(CameraControllerManager* manager) { car::RaceCamera::SetRaceCamera(manager); }
 
     // The player's options: "CameraMode" picks the in-game camera, "HorizonTilt" switches the
     // roll on. Without options the chase camera and no tilt.
@@ -148,7 +151,6 @@ private:
     bool IsInGameCamera(const CameraController* controller) const;
     void ApplyClipDistances();
 
-    static inline CameraControllerManager* s_RaceManager = nullptr;
 
     // The scene's camera and its actor's transform, which the composite is written into.
     zo::componentsold::component_ptr<zo::componentsold::cameras::CameraComponent> m_Camera;

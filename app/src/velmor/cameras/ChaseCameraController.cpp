@@ -2,20 +2,20 @@
 
 #include "general/math/PerlinNoise.h"
 #include "velmor/car/EngineComponent.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/math/MathFunctions.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -463,7 +463,7 @@ Vector3 ChaseCameraController::PulledIn(const Vector3& aim, const Vector3& eye) 
 
 bool ChaseCameraController::IsAimingSpikeStrip()
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
     const car::Driver* local = race ? race->GetLocalDriver().get() : nullptr;
     const auto* manager = local ? powerups::PowerUpManager::Of(local->GetPowerUpManager()) : nullptr;
     const auto* strip =

@@ -2,16 +2,16 @@
 
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/Driver.h"
-#include "velmor/event/RaceComponent.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/math/MathFunctions.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,7 +110,7 @@ void TrackPositionCameraController::OnUpdate(const zo::Timestep& step)
 
 bool TrackPositionCameraController::FindCarInTheWay(const Vector3& point, float& pathDistance)
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
     if (!race)
         return false;
     constexpr float kRadiusSquared = kAvoidRadius * kAvoidRadius;

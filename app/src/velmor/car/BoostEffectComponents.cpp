@@ -1,13 +1,11 @@
 #include "velmor/car/BoostEffectComponents.h"
 
 #include "general/rendering/Model.h"
-#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/BrakelightComponent.h"
 #include "velmor/car/CameraSpaceEffect.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/NitroComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/rendering/AnimatedMeshComponent.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentTypeDefinition.h"
@@ -16,6 +14,8 @@
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
+#include "velmor/car/RaceCamera.h"
+#include "velmor/track/RaceStage.h"
 
 namespace velmor {
 namespace car {
@@ -48,7 +48,7 @@ bool Renders(const std::shared_ptr<Model>& model)
 
 void Attach(const std::shared_ptr<Model>& model)
 {
-    layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
+    track::RaceStage* race = track::RaceStage::GetCurrent();
     if (!model->GetRoot()->GetParent() && race && race->GetEffectWorld())
         race->GetEffectWorld()->AddChild(model->GetRoot().get());
 }
@@ -117,8 +117,8 @@ void OverdriveComponent::Update(const zo::Timestep& step)
         if (!Renders(model))
             continue;
         if (!model->GetRoot()->GetParent() && slot == 3 && m_CameraSpaceEffect)
-            if (cameras::CameraControllerManager* manager = cameras::CameraControllerManager::GetRaceCameraManager())
-                manager->AddCameraSpaceEffect(m_CameraSpaceEffect);
+            if (RaceCamera* camera = RaceCamera::GetRaceCamera())
+                camera->AddCameraSpaceEffect(m_CameraSpaceEffect);
         Attach(model);
         if (slot < 3) {
             // A slot without a light to follow keeps its last place.

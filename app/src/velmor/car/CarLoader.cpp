@@ -226,7 +226,7 @@ CarLoader::ActorPtr CarLoader::LoadFrontendPrefab(const String& path, zo::m3g::O
 }
 
 void CarLoader::AddHemisphereMap(const ActorPtr& root, m3g::Texture2D* texture,
-                                 const std::shared_ptr<cameras::CameraControllerManager>& cameras)
+                                 const std::shared_ptr<RaceCamera>& cameras)
 {
     if (!root)
         return;

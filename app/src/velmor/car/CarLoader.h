@@ -42,10 +42,9 @@ class ObjectCache;
 } // namespace zo
 
 namespace velmor {
-namespace cameras {
-class CameraControllerManager;
-}
 namespace car {
+
+class RaceCamera;
 
 class CarLoader
 {
@@ -59,7 +58,7 @@ public:
                                 zo::Color paint);
 
     static void AddHemisphereMap(const ActorPtr& root, ::m3g::Texture2D* texture,
-                                 const std::shared_ptr<cameras::CameraControllerManager>& cameras);
+                                 const std::shared_ptr<RaceCamera>& cameras);
     static void CreateNitroCameraSpaceEffect(const ActorPtr& root);
 
     // The lowest tier's detail filter: the first "MESH_metal" of a requested object name becomes

@@ -13,8 +13,7 @@ constexpr float kHandOffPeriod = 0.01f;
 }
 
 CarLoaderTask::CarLoaderTask(const zo::String& prefab, bool frontEnd, bool nitroEffect, bool locked, zo::Color paint,
-                             m3g::Texture2D* reflection,
-                             const std::shared_ptr<cameras::CameraControllerManager>& cameras,
+                             m3g::Texture2D* reflection, const std::shared_ptr<RaceCamera>& cameras,
                              zo::m3g::ObjectCache& cache)
     : zo::Task(kHandOffPeriod), m_Prefab(prefab), m_Paint(locked ? zo::Color::WHITE : paint), m_Reflection(reflection),
       m_Cameras(cameras), m_FrontEnd(frontEnd), m_Locked(locked), m_NitroEffect(nitroEffect), m_Cache(cache)

@@ -28,10 +28,9 @@ class ObjectCache;
 } // namespace zo
 
 namespace velmor {
-namespace cameras {
-class CameraControllerManager;
-}
 namespace car {
+
+class RaceCamera;
 
 class CarLoaderTask : public zo::Task
 {
@@ -39,7 +38,7 @@ public:
     static constexpr const char16_t* kLockedTexture = u"/published/textures/cars/texture_car_locked.m3g";
 
     CarLoaderTask(const zo::String& prefab, bool frontEnd, bool nitroEffect, bool locked, zo::Color paint,
-                  ::m3g::Texture2D* reflection, const std::shared_ptr<cameras::CameraControllerManager>& cameras,
+                  ::m3g::Texture2D* reflection, const std::shared_ptr<RaceCamera>& cameras,
                   zo::m3g::ObjectCache& cache);
     ~CarLoaderTask() override;
 
@@ -53,7 +52,7 @@ private:
     zo::String m_Prefab;
     zo::Color m_Paint;
     midp::ReferenceCountedPointer<::m3g::Texture2D> m_Reflection;
-    std::shared_ptr<cameras::CameraControllerManager> m_Cameras;
+    std::shared_ptr<RaceCamera> m_Cameras;
     bool m_FrontEnd;
     bool m_Locked;
     bool m_NitroEffect;

@@ -192,5 +192,11 @@ const std::shared_ptr<RaycastDriver>& RaceView::GetChasingCop() const
     return none;
 }
 
+Driver::TrackPositionHandle RaceView::GetLocalTrackPosition() const
+{
+    const std::shared_ptr<Driver>& local = GetLocalDriver();
+    return local ? local->GetTrackPositionComponent() : Driver::TrackPositionHandle();
+}
+
 } // namespace car
 } // namespace velmor

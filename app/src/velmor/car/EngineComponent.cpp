@@ -1,8 +1,8 @@
 #include "velmor/car/EngineComponent.h"
 
-#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/DrivingInputEvents.h"
 #include "velmor/car/NitroComponent.h"
+#include "velmor/car/RaceCamera.h"
 #include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
@@ -292,7 +292,7 @@ void EngineComponent::ApplyUpdate(const multiplayer::EngineState& state)
 
 void EngineComponent::PostToCameras(const zo::Event& event) const
 {
-    cameras::CameraControllerManager* cameras = cameras::CameraControllerManager::GetRaceCameraManager();
+    RaceCamera* cameras = RaceCamera::GetRaceCamera();
     const RaceView* race = RaceView::GetRaceInProgress();
     if (!cameras || !race || !GetOwner())
         return;

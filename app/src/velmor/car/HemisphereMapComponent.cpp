@@ -1,6 +1,6 @@
 #include "velmor/car/HemisphereMapComponent.h"
 
-#include "velmor/cameras/CameraControllerManager.h"
+#include "velmor/car/RaceCamera.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
@@ -25,7 +25,7 @@ const char16_t* const HemisphereMapDatabase::s_ShowroomFilePaths[2] = {
     u"/published/textures/envmaps/texture_showroom_cop.m3g", u"/published/textures/envmaps/texture_showroom_racer.m3g"};
 
 HemisphereMapComponent::HemisphereMapComponent(const std::vector<m3g::Mesh*>& meshes, m3g::Texture2D* texture,
-                                               const std::shared_ptr<cameras::CameraControllerManager>& cameras)
+                                               const std::shared_ptr<RaceCamera>& cameras)
     : UpdateComponent(kDefaultLayerName), m_Cameras(cameras)
 {
     if (!texture)
@@ -71,7 +71,7 @@ Matrix4 HemisphereMapComponent::TransformHemisphereMap(const Matrix4& model, con
 
 void HemisphereMapComponent::Update(const zo::Timestep&)
 {
-    std::shared_ptr<cameras::CameraControllerManager> cameras = m_Cameras.lock();
+    std::shared_ptr<RaceCamera> cameras = m_Cameras.lock();
     zo::componentsold::Actor* actor = GetOwner();
     if (!cameras || !m_Texture || !actor || !actor->GetTransformComponent())
         return;

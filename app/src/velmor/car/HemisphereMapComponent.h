@@ -19,10 +19,9 @@ class Texture2D;
 } // namespace m3g
 
 namespace velmor {
-namespace cameras {
-class CameraControllerManager;
-}
 namespace car {
+
+class RaceCamera;
 
 class HemisphereMapComponent : public general::components::UpdateComponent
 {
@@ -30,7 +29,7 @@ public:
     // A null texture gives a component that changes nothing. Meshes are set up in order until
     // one lacks 3-component byte normals.
     HemisphereMapComponent(const std::vector<::m3g::Mesh*>& meshes, ::m3g::Texture2D* texture,
-                           const std::shared_ptr<cameras::CameraControllerManager>& cameras);
+                           const std::shared_ptr<RaceCamera>& cameras);
     ~HemisphereMapComponent() override;
 
     ZO_COMPONENT(HemisphereMapComponent);
@@ -48,7 +47,7 @@ public:
 
 private:
     midp::ReferenceCountedPointer<::m3g::Texture2D> m_Texture;
-    std::weak_ptr<cameras::CameraControllerManager> m_Cameras;
+    std::weak_ptr<RaceCamera> m_Cameras;
     bool m_UseCarTransform = true;
 };
 

@@ -1,9 +1,7 @@
 #include "velmor/car/NitroComponent.h"
 
 #include "general/rendering/Model.h"
-#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/CameraSpaceEffect.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/rendering/AnimatedMeshComponent.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentTypeDefinition.h"
@@ -13,6 +11,8 @@
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
+#include "velmor/car/RaceCamera.h"
+#include "velmor/track/RaceStage.h"
 
 namespace velmor {
 namespace car {
@@ -93,11 +93,11 @@ void NitroComponent::Update(const zo::Timestep& step)
     if (m_CameraSpaceEffect && m_CameraSpaceEffect->GetModel()->GetRoot()) {
         const Model& model = *m_CameraSpaceEffect->GetModel();
         m3g::Group* streak = model.GetRoot().get();
-        layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
+        track::RaceStage* race = track::RaceStage::GetCurrent();
         if (streak->IsRenderingEnabled() && !streak->GetParent() && race && race->GetEffectWorld()) {
             race->GetEffectWorld()->AddChild(streak);
-            if (cameras::CameraControllerManager* manager = cameras::CameraControllerManager::GetRaceCameraManager())
-                manager->AddCameraSpaceEffect(m_CameraSpaceEffect);
+            if (RaceCamera* camera = RaceCamera::GetRaceCamera())
+                camera->AddCameraSpaceEffect(m_CameraSpaceEffect);
         }
         if (model.GetAnimPlayer())
             model.GetAnimPlayer()->UpdateAnim(float(step.m_Milliseconds));

@@ -1,6 +1,7 @@
 #include "velmor/car/PlayerCarController.h"
 
 #include "general/math/Spline2D.h"
+#include "general/ui/SwipeEvents.h"
 #include "general/ui/UIEventListeners.h"
 #include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/DrivingInputEvents.h"
@@ -10,10 +11,9 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/ui/UIEvents.h"
-#include "zo/Timer.h"
+#include "velmor/track/RaceStage.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +67,7 @@ void PlayerCarController::OnSetVehicle()
 
 bool PlayerCarController::OnSwipeDownStartedEvent(const zo::Event&)
 {
-    const layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
+    const track::RaceStage* race = track::RaceStage::GetCurrent();
     if (race && race->IsPaused())
         return false;
     m_Handbrake = 1.0f;
@@ -97,9 +97,9 @@ bool PlayerCarController::OnEvent(const zo::Event& event)
         return m_Handbrake = 0.0f, true;
     if (tweaks->ControlsSwipeTriggersHandbrake)
     {
-        if (Is<ui::SwipeDownStartedEvent>(event))
+        if (Is<general::ui::SwipeDownStartedEvent>(event))
             return OnSwipeDownStartedEvent(event);
-        if (Is<ui::SwipeDownFinishedEvent>(event))
+        if (Is<general::ui::SwipeDownFinishedEvent>(event))
             return m_Handbrake = 0.0f, true;
     }
     if (Is<SteeringEvent>(event))

@@ -1,6 +1,7 @@
 #pragma once
 // The race's camera as the cars and what acts on them see it: where it looks from, a shake for
-// a blow, and the race events it follows. The cameras' manager implements it.
+// a blow, and the race events it follows. The cameras' manager implements it; the race layer
+// makes its scene's the race's camera while the race runs (GetRaceCamera).
 //
 // Main thread.
 
@@ -20,6 +21,9 @@ class CameraSpaceEffect;
 class RaceCamera
 {
 public:
+    // The camera of the race being driven; null outside a race.
+    static RaceCamera* GetRaceCamera() { return s_RaceCamera; }
+
     // The scene camera's world transform.
     virtual const Vectormath::Aos::Matrix4& GetCameraWorldTransform() const = 0;
     // Ignored while the running shake is still at least as strong.
@@ -32,6 +36,11 @@ public:
 
 protected:
     ~RaceCamera() = default;
+    // The implementation says which of its kind is the race's.
+    static void SetRaceCamera(RaceCamera* camera) { s_RaceCamera = camera; }
+
+private:
+    static inline RaceCamera* s_RaceCamera = nullptr;
 };
 
 } // namespace car

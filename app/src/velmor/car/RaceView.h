@@ -1,12 +1,16 @@
 #pragma once
 // The running race as its cars and what acts on them see it: the drivers in race order, the
-// local player's driver, whether the race proper is on, and the chase's police car. The race
-// component implements it and makes itself the race in progress.
+// local player's driver, whether the race proper is on, and the chase's police car; beyond what
+// the track's objects see of it (TrackRaceView). The race component implements it and makes
+// itself the race in progress.
 //
 // Main thread.
 
+#include "velmor/track/TrackRaceView.h"
 #include "zo/KorvSTL.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace velmor {
@@ -15,17 +19,19 @@ namespace car {
 class Driver;
 class RaycastDriver;
 
-class RaceView
+class RaceView : public track::TrackRaceView
 {
 public:
     using DriverList = korvstl::vector<std::shared_ptr<Driver>>;
 
     // The race being driven, or null outside a race.
-    static RaceView* GetRaceInProgress() { return s_RaceInProgress; }
-    static void SetRaceInProgress(RaceView* race) { s_RaceInProgress = race; }
+    static RaceView* GetRaceInProgress() { return static_cast<RaceView*>(track::TrackRaceView::GetRaceInProgress()); }
+    static void SetRaceInProgress(RaceView* race) { track::TrackRaceView::SetRaceInProgress(race); }
 
     virtual const DriverList& GetDrivers() const = 0;
     virtual const std::shared_ptr<Driver>& GetLocalDriver() const = 0;
+    // The local driver's track position.
+    zo::componentsold::component_ptr<track::TrackPositionComponent> GetLocalTrackPosition() const final;
     // The race proper is on (not the intro, the outro or the results).
     virtual bool IsInRaceState() const = 0;
     virtual bool IsInTutorial() const = 0;
@@ -37,12 +43,14 @@ public:
     virtual bool IsChase() const { return false; }
     // Asked of a chase by its helicopter while it patrols: whether to come down on the chased car.
     virtual bool ChopperShouldLeavePatrol() { return false; }
+    // The state the race is in, as an identity to compare one frame's with the next (null
+    // before the first).
+    virtual const void* GetCurrentStateIdentity() const { return nullptr; }
+    // Where the race reads the points its driver actions have scored.
+    virtual void SetDriverActionPointsSource(std::function<int32_t()> source) {}
 
 protected:
     ~RaceView() = default;
-
-private:
-    static inline RaceView* s_RaceInProgress = nullptr;
 };
 
 } // namespace car

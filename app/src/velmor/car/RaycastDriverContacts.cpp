@@ -5,25 +5,25 @@
 #include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
 
-#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/CarFeedback.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaceCamera.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/CollisionInfo.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpEvent.h"
+#include "velmor/track/RaceStage.h"
 #include "velmor/track/TrackCollidableComponent.h"
-#include "zo/Event.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/Event.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +180,7 @@ bool RaycastDriver::OnCollisionEnter(const CollisionEnterEvent& event)
     }
 
     // 5. The player's camera; an AI racer rammed by the player loses its grip for a while.
-    if (layers::RaceLayer::GetCurrent())
+    if (track::RaceStage::GetCurrent())
     {
         if (player)
             StartCameraShakeEffect(info);
@@ -200,8 +200,8 @@ bool RaycastDriver::OnCollisionEnter(const CollisionEnterEvent& event)
 void RaycastDriver::StartCameraShakeEffect(const physics::CollisionInfo& info)
 {
     const RaceView* race = RaceView::GetRaceInProgress();
-    cameras::CameraControllerManager* cameras = cameras::CameraControllerManager::GetRaceCameraManager();
-    if (!layers::RaceLayer::GetCurrent() || !race || !cameras)
+    RaceCamera* cameras = RaceCamera::GetRaceCamera();
+    if (!track::RaceStage::GetCurrent() || !race || !cameras)
         return;
     if (!race->IsInRaceState() && !race->IsInTutorial())
         return;

@@ -3,8 +3,6 @@
 #include "velmor/car/Log.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/track/TrackComponent.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentTypeDefinition.h"
@@ -25,6 +23,8 @@
 #include "microedition/m3g/PolygonMode.h"
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
+#include "velmor/track/RaceStage.h"
+#include "velmor/track/TrackScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,10 +171,10 @@ void ShadowComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
 
 void ShadowComponent::OnActivated()
 {
-    layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
+    track::RaceStage* race = track::RaceStage::GetCurrent();
     m_Track = {};
-    if (race && race->GetScene())
-        m_Track = race->GetScene()->GetTrackComponent();
+    if (const auto scene = race ? race->GetTrackScene() : nullptr)
+        m_Track = scene->GetTrackComponent();
 }
 
 void ShadowComponent::ScaledPoints(const Matrix3& rotation, Vector3 (&points)[8]) const
@@ -298,7 +298,7 @@ void ShadowComponent::WritePositions(const Vector3& position, const track::Track
 
 void ShadowComponent::DrawCornerArrows(const Vector3& position) const
 {
-    zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(layers::RaceLayer::kDebugLineCapacity);
+    zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(track::RaceStage::kDebugLineCapacity);
     if (!lines)
         return;
     const auto& c = m_GroundCorners;

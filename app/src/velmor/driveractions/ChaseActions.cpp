@@ -29,7 +29,7 @@ bool AddOnce(korvstl::vector<std::shared_ptr<car::RaycastDriver>>& targets,
 
 } // namespace
 
-EvadeAction::EvadeAction(const std::shared_ptr<layers::VLMScene>& scene,
+EvadeAction::EvadeAction(const std::shared_ptr<car::DrivingScene>& scene,
                          const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                          DriverActionType type)
     : DriverAction(scene, manager, name, u"RACER_ACTION_EVASION_STARTED", type)
@@ -79,7 +79,7 @@ void EvadeAction::OnUpdate(const zo::Timestep& step)
     }
 }
 
-PursuitAction::PursuitAction(const std::shared_ptr<layers::VLMScene>& scene,
+PursuitAction::PursuitAction(const std::shared_ptr<car::DrivingScene>& scene,
                              const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                              DriverActionType type)
     : DriverAction(scene, manager, name, u"COP_ACTION_PURSUIT_STARTED", type)

@@ -7,12 +7,15 @@
 #include "velmor/driveractions/DriverAction.h"
 
 namespace velmor {
+namespace car {
+class DrivingScene;
+}
 namespace driveractions {
 
 class EvadeAction : public DriverAction
 {
 public:
-    EvadeAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    EvadeAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                 const zo::String& name, DriverActionType type);
     // Swallows every event.
     bool OnEvent(const zo::Event&) override { return true; }
@@ -39,7 +42,7 @@ public:
     static constexpr const char16_t* kExitInner = u"radius/exit_inner";
     static constexpr float kVoiceOverCooldown = 30.0f;
 
-    PursuitAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    PursuitAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                   const zo::String& name, DriverActionType type);
     bool OnEvent(const zo::Event&) override { return true; }
     void OnReset() override;

@@ -82,7 +82,7 @@ float CollisionStrength(const physics::CollisionInfo& info, const Vector3& relat
 
 // Near miss.
 
-NearMissAction::NearMissAction(const std::shared_ptr<layers::VLMScene>& scene,
+NearMissAction::NearMissAction(const std::shared_ptr<car::DrivingScene>& scene,
                                const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                DriverActionType type)
     : DriverAction(scene, manager, name, u"UNIVERSAL_ACTION_NEARMISS", type)
@@ -185,7 +185,7 @@ void NearMissAction::OnUpdate(const zo::Timestep&)
 
 // Nudge.
 
-NudgeAction::NudgeAction(const std::shared_ptr<layers::VLMScene>& scene,
+NudgeAction::NudgeAction(const std::shared_ptr<car::DrivingScene>& scene,
                          const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                          DriverActionType type)
     : DriverAction(scene, manager, name, u"UNIVERSAL_ACTION_NUDGE", type)
@@ -295,7 +295,7 @@ void NudgeAction::OnUpdate(const zo::Timestep& step)
 
 // Grind.
 
-GrindAction::GrindAction(const std::shared_ptr<layers::VLMScene>& scene,
+GrindAction::GrindAction(const std::shared_ptr<car::DrivingScene>& scene,
                          const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                          DriverActionType type)
     : DriverActionAccumulative(scene, manager, name, u"UNIVERSAL_ACTION_GRIND", type)

@@ -10,6 +10,9 @@
 #include <Vectormath/Aos.h>
 
 namespace velmor {
+namespace car {
+class DrivingScene;
+}
 namespace physics {
 class CollisionInfo;
 }
@@ -38,7 +41,7 @@ public:
         ContactState state = ContactState::Idle;
     };
 
-    NearMissAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    NearMissAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                    const zo::String& name, DriverActionType type);
     // Collision enter (1075) of the player's car; answered true while disabled.
     bool OnEvent(const zo::Event& event) override;
@@ -65,7 +68,7 @@ public:
         float cooldown = 0.0f;     // seconds
     };
 
-    NudgeAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    NudgeAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                 const zo::String& name, DriverActionType type);
     // Collision enter (1075) and exit (1077); answered true while disabled.
     bool OnEvent(const zo::Event& event) override;
@@ -91,7 +94,7 @@ public:
         float contactTime = 0.0f; // seconds
     };
 
-    GrindAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    GrindAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                 const zo::String& name, DriverActionType type);
     // Collision stay (1076) and exit (1077); answered true while disabled.
     bool OnEvent(const zo::Event& event) override;

@@ -1,16 +1,17 @@
 #include "velmor/driveractions/DefaultActions.h"
 
+#include "velmor/car/DrivingScene.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/driveractions/ContactActions.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/DrivingActions.h"
 #include "velmor/driveractions/RaceEventActions.h"
-#include "velmor/layers/VLMScene.h"
 
 namespace velmor {
 namespace driveractions {
 
-void AddDefaultActions(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+void AddDefaultActions(const std::shared_ptr<car::DrivingScene>& scene,
+                       const std::shared_ptr<DriverActionManager>& manager,
                        const korvstl::vector<std::shared_ptr<car::Driver>>& raceDrivers,
                        const korvstl::vector<std::shared_ptr<car::Driver>>& trafficCars)
 {

@@ -12,16 +12,15 @@
 
 namespace velmor {
 namespace car {
+class DrivingScene;
 class Driver;
-}
-namespace layers {
-class VLMScene;
 }
 namespace driveractions {
 
 class DriverActionManager;
 
-void AddDefaultActions(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+void AddDefaultActions(const std::shared_ptr<car::DrivingScene>& scene,
+                       const std::shared_ptr<DriverActionManager>& manager,
                        const korvstl::vector<std::shared_ptr<car::Driver>>& raceDrivers,
                        const korvstl::vector<std::shared_ptr<car::Driver>>& trafficCars);
 

@@ -2,13 +2,13 @@
 
 #include "general/components/EventsComponent.h"
 #include "velmor/car/CarSoundComponent.h"
+#include "velmor/car/DrivingScene.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/driveractions/DriverActionManager.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/queries/TrackObjectQuery.h"
 #include "velmor/queries/TrackObjectQueryManager.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/Timer.h"
 
 namespace velmor {
 namespace driveractions {
@@ -26,7 +26,7 @@ general::components::EventsComponent* EventsOf(const std::shared_ptr<zo::compone
 
 } // namespace
 
-DriverAction::DriverAction(const std::shared_ptr<layers::VLMScene>& scene,
+DriverAction::DriverAction(const std::shared_ptr<car::DrivingScene>& scene,
                            const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                            const zo::String& textKey, DriverActionType type)
     : m_TextKey(textKey), m_Scene(scene), m_Manager(manager), m_Name(name), m_Type(type)
@@ -43,7 +43,7 @@ DriverAction::~DriverAction()
 
 car::RaycastDriver* DriverAction::GetPlayer() const
 {
-    const std::shared_ptr<layers::VLMScene> scene = LockScene();
+    const std::shared_ptr<car::DrivingScene> scene = LockScene();
     return scene ? scene->GetPlayer().get() : nullptr;
 }
 
@@ -61,7 +61,7 @@ void DriverAction::RegisterWithPlayerEvents()
 
 void DriverAction::RegisterWithPlayerDriver()
 {
-    const std::shared_ptr<layers::VLMScene> scene = LockScene();
+    const std::shared_ptr<car::DrivingScene> scene = LockScene();
     if (!scene || !scene->GetPlayer())
         return;
     scene->GetPlayer()->AddEventListener(this);
@@ -115,7 +115,7 @@ void DriverAction::AddDriverActor(const std::shared_ptr<zo::componentsold::Actor
 {
     if (!actor || m_TrackObjectQueries.count(actor))
         return;
-    const std::shared_ptr<layers::VLMScene> scene = LockScene();
+    const std::shared_ptr<car::DrivingScene> scene = LockScene();
     car::RaycastDriver* player = GetPlayer();
     if (!scene || !player || !scene->GetQueryManager())
         return;

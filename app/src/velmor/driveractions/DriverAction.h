@@ -34,12 +34,10 @@ class EventsComponent;
 
 namespace velmor {
 namespace car {
+class DrivingScene;
 class Driver;
 class RaycastDriver;
 } // namespace car
-namespace layers {
-class VLMScene;
-}
 namespace queries {
 class TrackObjectQuery;
 }
@@ -58,7 +56,7 @@ public:
         Standard = 2,
     };
 
-    DriverAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    DriverAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                  const zo::String& name, const zo::String& textKey, DriverActionType type);
     ~DriverAction() override;
 
@@ -103,7 +101,7 @@ protected:
     virtual void OnUpdate(const zo::Timestep& step) = 0;
 
     // Empty when the scene or the manager has gone (the action then does nothing).
-    std::shared_ptr<layers::VLMScene> LockScene() const { return m_Scene.lock(); }
+    std::shared_ptr<car::DrivingScene> LockScene() const { return m_Scene.lock(); }
     std::shared_ptr<DriverActionManager> LockManager() const { return m_Manager.lock(); }
     // The scene's player, or null.
     car::RaycastDriver* GetPlayer() const;
@@ -124,7 +122,7 @@ protected:
     QueryMap m_TrackObjectQueries;
 
 private:
-    std::weak_ptr<layers::VLMScene> m_Scene;
+    std::weak_ptr<car::DrivingScene> m_Scene;
     std::weak_ptr<DriverActionManager> m_Manager;
     zo::String m_Name;
     DriverActionType m_Type;

@@ -1,20 +1,19 @@
 #include "velmor/driveractions/DriverActionManager.h"
 
+#include "velmor/car/DrivingScene.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverAction.h"
 #include "velmor/driveractions/DriverActionEvents.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceEvents.h"
-#include "velmor/event/RaceStateComponent.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "zo/Timer.h"
 
 namespace velmor {
 namespace driveractions {
 
-DriverActionManager::DriverActionManager(const std::shared_ptr<layers::VLMScene>& scene) : m_Scene(scene) {}
+DriverActionManager::DriverActionManager(const std::shared_ptr<car::DrivingScene>& scene) : m_Scene(scene) {}
 
 DriverActionManager::~DriverActionManager() = default;
 
@@ -32,15 +31,15 @@ std::shared_ptr<DriverAction> DriverActionManager::GetDriverAction(const zo::Str
 
 void DriverActionManager::FollowRaceState()
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
-    if ((race ? race->GetCurrentState().get() : nullptr) != m_LastState)
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
+    if ((race ? race->GetCurrentStateIdentity() : nullptr) != m_LastState)
         OnRaceStateChanged();
 }
 
 void DriverActionManager::OnRaceStateChanged()
 {
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
-    m_LastState = race ? race->GetCurrentState().get() : nullptr;
+    const car::RaceView* race = car::RaceView::GetRaceInProgress();
+    m_LastState = race ? race->GetCurrentStateIdentity() : nullptr;
     m_RaceActive = race && race->IsInRaceState();
     m_TutorialActive = false;
 }
@@ -52,7 +51,7 @@ bool DriverActionManager::OnEvent(const zo::Event& event)
     return true;
 }
 
-void DriverActionManager::ReportPointsTo(event::RaceComponent& race, const std::shared_ptr<DriverActionManager>& manager)
+void DriverActionManager::ReportPointsTo(car::RaceView& race, const std::shared_ptr<DriverActionManager>& manager)
 {
     race.SetDriverActionPointsSource([weak = std::weak_ptr<DriverActionManager>(manager)]() -> int32_t {
         const std::shared_ptr<DriverActionManager> held = weak.lock();
@@ -105,7 +104,7 @@ void DriverActionManager::AddPoints(int points)
     if (scored < 1)
         return;
     m_TotalPoints += scored;
-    const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
+    const std::shared_ptr<car::DrivingScene> scene = m_Scene.lock();
     if (!scene)
         return;
     car::OfferToCars(scene->GetDrivers(), DriverActionPointsRewardedEvent(scored));

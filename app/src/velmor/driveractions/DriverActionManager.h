@@ -25,13 +25,10 @@ struct Timestep;
 } // namespace zo
 
 namespace velmor {
-namespace event {
-class RaceComponent;
-class RaceStateComponent;
-}
-namespace layers {
-class VLMScene;
-}
+namespace car {
+class DrivingScene;
+class RaceView;
+} // namespace car
 namespace driveractions {
 
 class DriverAction;
@@ -42,7 +39,7 @@ public:
     // The HUD's message line: the action's text key and the points it shows.
     using MessageListener = std::function<void(const zo::String& textKey, int points)>;
 
-    explicit DriverActionManager(const std::shared_ptr<layers::VLMScene>& scene);
+    explicit DriverActionManager(const std::shared_ptr<car::DrivingScene>& scene);
     virtual ~DriverActionManager();
 
     DriverActionManager(const DriverActionManager&) = delete;
@@ -57,7 +54,7 @@ public:
     bool OnEvent(const zo::Event& event);
     // The race's end takes the manager's total as its driver-action points (0 once the manager
     // is gone).
-    static void ReportPointsTo(event::RaceComponent& race, const std::shared_ptr<DriverActionManager>& manager);
+    static void ReportPointsTo(car::RaceView& race, const std::shared_ptr<DriverActionManager>& manager);
 
     // From the actions.
     void AddPoints(int points);
@@ -89,7 +86,7 @@ private:
     void OnRaceStateChanged();
     void SetTutorialFilter(bool tutorial, const std::function<bool(const DriverAction&)>& enabled);
 
-    std::weak_ptr<layers::VLMScene> m_Scene;
+    std::weak_ptr<car::DrivingScene> m_Scene;
     float m_ComboTimer = 0.0f;  // seconds left in the running combo
     int m_ComboMultiplier = 0;  // distinct actions in the running combo
     int m_TotalPoints = 0;      // since construction or the last Reset
@@ -97,7 +94,7 @@ private:
     std::map<zo::String, std::shared_ptr<DriverAction>> m_Actions;
     bool m_RaceActive = false;
     bool m_TutorialActive = false;
-    const event::RaceStateComponent* m_LastState = nullptr; // identity only
+    const void* m_LastState = nullptr; // identity only
     MessageListener m_MessageListener;
 };
 

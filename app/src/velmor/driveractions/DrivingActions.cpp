@@ -1,11 +1,11 @@
 #include "velmor/driveractions/DrivingActions.h"
 
 #include "velmor/car/DriverPowerUps.h"
+#include "velmor/car/DrivingScene.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionEvents.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "zo/Timer.h"
@@ -42,7 +42,7 @@ float SignedAngle(float ax, float az, float bx, float bz)
 
 // Drift.
 
-DriftAction::DriftAction(const std::shared_ptr<layers::VLMScene>& scene,
+DriftAction::DriftAction(const std::shared_ptr<car::DrivingScene>& scene,
                          const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                          DriverActionType type)
     : DriverActionAccumulative(scene, manager, name, u"UNIVERSAL_ACTION_DRIFT", type)
@@ -104,7 +104,7 @@ void DriftAction::OnUpdate(const zo::Timestep& step)
 
 // Nitro.
 
-NitroAction::NitroAction(const std::shared_ptr<layers::VLMScene>& scene,
+NitroAction::NitroAction(const std::shared_ptr<car::DrivingScene>& scene,
                          const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                          DriverActionType type)
     : DriverActionAccumulative(scene, manager, name, u"UNIVERSAL_ACTION_NITRO", type)
@@ -148,7 +148,7 @@ void NitroAction::OnUpdate(const zo::Timestep& step)
 
 // Clean run.
 
-CleanRunAction::CleanRunAction(const std::shared_ptr<layers::VLMScene>& scene,
+CleanRunAction::CleanRunAction(const std::shared_ptr<car::DrivingScene>& scene,
                                const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                DriverActionType type)
     : DriverAction(scene, manager, name, u"UNIVERSAL_ACTION_CLEANDRIVING", type)
@@ -198,7 +198,7 @@ void CleanRunAction::OnUpdate(const zo::Timestep& step)
 
 // Hand-brake turn.
 
-HandbrakeAction::HandbrakeAction(const std::shared_ptr<layers::VLMScene>& scene,
+HandbrakeAction::HandbrakeAction(const std::shared_ptr<car::DrivingScene>& scene,
                                  const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                  DriverActionType type)
     : DriverAction(scene, manager, name, u"UNIVERSAL_ACTION_HANDBRAKE180", type)

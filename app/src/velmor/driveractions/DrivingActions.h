@@ -8,6 +8,7 @@
 
 namespace velmor {
 namespace car {
+class DrivingScene;
 class DriverPowerUps;
 }
 namespace driveractions {
@@ -15,7 +16,7 @@ namespace driveractions {
 class DriftAction : public DriverActionAccumulative
 {
 public:
-    DriftAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    DriftAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                 const zo::String& name, DriverActionType type);
     bool OnEvent(const zo::Event&) override { return false; }
     void OnReset() override;
@@ -36,7 +37,7 @@ class NitroAction : public DriverActionAccumulative
 {
 public:
     // The player's power-up manager is taken now and kept for the race.
-    NitroAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    NitroAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                 const zo::String& name, DriverActionType type);
     bool OnEvent(const zo::Event&) override { return false; }
     void OnReset() override;
@@ -55,7 +56,7 @@ private:
 class CleanRunAction : public DriverAction
 {
 public:
-    CleanRunAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    CleanRunAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                    const zo::String& name, DriverActionType type);
     // Any collision of the player's car starts the run again, enabled or not.
     bool OnEvent(const zo::Event& event) override;
@@ -72,8 +73,8 @@ private:
 class HandbrakeAction : public DriverAction
 {
 public:
-    HandbrakeAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
-                    const zo::String& name, DriverActionType type);
+    HandbrakeAction(const std::shared_ptr<car::DrivingScene>& scene,
+                    const std::shared_ptr<DriverActionManager>& manager, const zo::String& name, DriverActionType type);
     bool OnEvent(const zo::Event&) override { return false; }
     void OnReset() override;
     int GetPointsToAward() const override;

@@ -5,7 +5,6 @@
 #include "velmor/driveractions/DriverActionEvents.h"
 #include "velmor/event/ChaseEvents.h"
 #include "velmor/event/CheckLineManager.h"
-#include "velmor/event/CrackdownComponent.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "zo/Timer.h"
@@ -26,10 +25,10 @@ bool IsOneOf(const zo::Event& event)
 
 } // namespace
 
-EventScoredAction::EventScoredAction(const std::shared_ptr<layers::VLMScene>& scene,
+EventScoredAction::EventScoredAction(const std::shared_ptr<car::DrivingScene>& scene,
                                      const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
-                                     const zo::String& textKey, DriverActionType type,
-                                     ScoringCheck scores, std::function<int()> points)
+                                     const zo::String& textKey, DriverActionType type, ScoringCheck scores,
+                                     std::function<int()> points)
     : DriverAction(scene, manager, name, textKey, type), m_Scores(scores), m_Points(std::move(points))
 {
     RegisterWithPlayerEvents();
@@ -46,15 +45,16 @@ bool EventScoredAction::OnEvent(const zo::Event& event)
     return true;
 }
 
-CheckpointAction::CheckpointAction(const std::shared_ptr<layers::VLMScene>& scene,
+CheckpointAction::CheckpointAction(const std::shared_ptr<car::DrivingScene>& scene,
                                    const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                    DriverActionType type)
-    : EventScoredAction(scene, manager, name, u"UNIVERSAL_ACTION_CHECKPOINT", type, IsOneOf<track::CrossedCheckLineEvent>,
+    : EventScoredAction(scene, manager, name, u"UNIVERSAL_ACTION_CHECKPOINT", type,
+                        IsOneOf<track::CrossedCheckLineEvent>,
                         [] { return static_cast<int>(T().DriverActionsCheckpointPoints); })
 {
 }
 
-WinEventAction::WinEventAction(const std::shared_ptr<layers::VLMScene>& scene,
+WinEventAction::WinEventAction(const std::shared_ptr<car::DrivingScene>& scene,
                                const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                DriverActionType type)
     : EventScoredAction(scene, manager, name, u"UNIVERSAL_ACTION_WINEVENT", type, IsOneOf<event::WinEvent>,
@@ -62,7 +62,7 @@ WinEventAction::WinEventAction(const std::shared_ptr<layers::VLMScene>& scene,
 {
 }
 
-TakedownAction::TakedownAction(const std::shared_ptr<layers::VLMScene>& scene,
+TakedownAction::TakedownAction(const std::shared_ptr<car::DrivingScene>& scene,
                                const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                DriverActionType type)
     : EventScoredAction(scene, manager, name, u"COP_ACTION_TAKEDOWN", type,
@@ -70,7 +70,7 @@ TakedownAction::TakedownAction(const std::shared_ptr<layers::VLMScene>& scene,
 {
 }
 
-CopTakedownAction::CopTakedownAction(const std::shared_ptr<layers::VLMScene>& scene,
+CopTakedownAction::CopTakedownAction(const std::shared_ptr<car::DrivingScene>& scene,
                                      const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                      DriverActionType type)
     : EventScoredAction(scene, manager, name, u"RACER_ACTION_COPTAKEDOWN", type,
@@ -84,7 +84,7 @@ void CopTakedownAction::OnScored()
     PostToPlayer(CopTakedownEvent());
 }
 
-PowerupAction::PowerupAction(const std::shared_ptr<layers::VLMScene>& scene,
+PowerupAction::PowerupAction(const std::shared_ptr<car::DrivingScene>& scene,
                              const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                              DriverActionType type)
     : DriverAction(scene, manager, name, zo::String(), type)
@@ -109,7 +109,7 @@ bool PowerupAction::OnEvent(const zo::Event& event)
     return false;
 }
 
-MovingUpAction::MovingUpAction(const std::shared_ptr<layers::VLMScene>& scene,
+MovingUpAction::MovingUpAction(const std::shared_ptr<car::DrivingScene>& scene,
                                const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
                                DriverActionType type)
     : DriverAction(scene, manager, name, u"UNIVERSAL_ACTION_RACEPOSITION_UP", type)

@@ -9,6 +9,9 @@
 #include <functional>
 
 namespace velmor {
+namespace car {
+class DrivingScene;
+}
 namespace driveractions {
 
 // An action scored by one delivered event each; disabled, it swallows every event.
@@ -19,8 +22,9 @@ public:
     // share an id (another mode's takedown, the driver-level copy of the cop takedown).
     using ScoringCheck = bool (*)(const zo::Event& event);
     // points: read at every trigger (tuning values may change between races).
-    EventScoredAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
-                      const zo::String& name, const zo::String& textKey, DriverActionType type, ScoringCheck scores,
+    EventScoredAction(const std::shared_ptr<car::DrivingScene>& scene,
+                      const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
+                      const zo::String& textKey, DriverActionType type, ScoringCheck scores,
                       std::function<int()> points);
     bool OnEvent(const zo::Event& event) override;
     int GetPointsToAward() const override { return m_Points(); }
@@ -38,14 +42,15 @@ private:
 class CheckpointAction : public EventScoredAction
 {
 public:
-    CheckpointAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
-                     const zo::String& name, DriverActionType type);
+    CheckpointAction(const std::shared_ptr<car::DrivingScene>& scene,
+                     const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
+                     DriverActionType type);
 };
 
 class WinEventAction : public EventScoredAction
 {
 public:
-    WinEventAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    WinEventAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                    const zo::String& name, DriverActionType type);
 };
 
@@ -53,15 +58,16 @@ class TakedownAction : public EventScoredAction
 {
 public:
     static constexpr int kPoints = 200;
-    TakedownAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    TakedownAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                    const zo::String& name, DriverActionType type);
 };
 
 class CopTakedownAction : public EventScoredAction
 {
 public:
-    CopTakedownAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
-                      const zo::String& name, DriverActionType type);
+    CopTakedownAction(const std::shared_ptr<car::DrivingScene>& scene,
+                      const std::shared_ptr<DriverActionManager>& manager, const zo::String& name,
+                      DriverActionType type);
 
 protected:
     // The achievements count the takedown on the player's driver.
@@ -73,7 +79,7 @@ class PowerupAction : public DriverAction
 {
 public:
     static constexpr int kPoints = 250;
-    PowerupAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    PowerupAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                   const zo::String& name, DriverActionType type);
     bool OnEvent(const zo::Event& event) override;
     int GetPointsToAward() const override { return kPoints; }
@@ -90,7 +96,7 @@ public:
     // The player's race position, 1 best; false while there is none.
     using RankSource = std::function<bool(int32_t& rank)>;
 
-    MovingUpAction(const std::shared_ptr<layers::VLMScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
+    MovingUpAction(const std::shared_ptr<car::DrivingScene>& scene, const std::shared_ptr<DriverActionManager>& manager,
                    const zo::String& name, DriverActionType type);
     bool OnEvent(const zo::Event&) override { return false; }
     void OnReset() override;

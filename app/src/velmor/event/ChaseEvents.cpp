@@ -5,6 +5,7 @@ namespace event {
 
 const char16_t _InterceptorTakedownEventName[] = u"InterceptorTakedownEvent";
 const char16_t _QuorvaneTakedownEventName[] = u"QuorvaneTakedownEvent";
+const char16_t _CrackdownTakedownEventName[] = u"CrackdownTakedownEvent";
 
 } // namespace event
 } // namespace velmor

@@ -11,11 +11,10 @@
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/PathComponent.h"
@@ -66,7 +65,7 @@ float LineDistance(const component_ptr<track::CheckLineComponent>& line)
 }
 
 // The named component of that type on a root actor (or one of its children) of the track scene.
-component_ptr<Component> FindNamed(const layers::VLMScene& scene, const zo::String& name, const ComponentType& type)
+component_ptr<Component> FindNamed(const RaceScene& scene, const zo::String& name, const ComponentType& type)
 {
     if (name.empty() || !scene.GetScene())
         return {};
@@ -232,19 +231,19 @@ void CheckpointRaceComponent::OnDriverAdded(const std::shared_ptr<car::Driver>& 
     LoadPowerUps(std::dynamic_pointer_cast<car::RaycastDriver>(driver), true);
 }
 
-RaceComponent::Handle<track::CheckLineComponent> CheckpointRaceComponent::FindCheckLine(const layers::VLMScene& scene,
-                                                                          const zo::String& name)
+RaceComponent::Handle<track::CheckLineComponent> CheckpointRaceComponent::FindCheckLine(const RaceScene& scene,
+                                                                                        const zo::String& name)
 {
     return Handle<track::CheckLineComponent>(FindNamed(scene, name, track::CheckLineComponent::Type()));
 }
 
-RaceComponent::Handle<track::CheckLineListComponent> CheckpointRaceComponent::FindCheckLineList(const layers::VLMScene& scene,
-                                                                                  const zo::String& name)
+RaceComponent::Handle<track::CheckLineListComponent> CheckpointRaceComponent::FindCheckLineList(const RaceScene& scene,
+                                                                                                const zo::String& name)
 {
     return Handle<track::CheckLineListComponent>(FindNamed(scene, name, track::CheckLineListComponent::Type()));
 }
 
-bool CheckpointRaceComponent::SetCheckLineList(const std::shared_ptr<layers::VLMScene>& scene,
+bool CheckpointRaceComponent::SetCheckLineList(const std::shared_ptr<RaceScene>& scene,
                                                const Handle<track::CheckLineListComponent>& list)
 {
     if (!list || list->GetCheckLines().empty())
@@ -286,7 +285,7 @@ bool CheckpointRaceComponent::SetCheckLineList(const std::shared_ptr<layers::VLM
     return true;
 }
 
-void CheckpointRaceComponent::CreateCheckpointMeshes(const std::shared_ptr<layers::VLMScene>& scene)
+void CheckpointRaceComponent::CreateCheckpointMeshes(const std::shared_ptr<RaceScene>& scene)
 {
     const auto& lines = m_CheckLineList->GetCheckLines();
     for (size_t i = 0; i < lines.size(); ++i)

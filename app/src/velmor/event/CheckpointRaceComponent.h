@@ -61,8 +61,7 @@ public:
 
     // The route: its direction from the start line, its length and its gates. A missing or
     // empty list refuses the event (false).
-    bool SetCheckLineList(const std::shared_ptr<layers::VLMScene>& scene,
-                          const Handle<track::CheckLineListComponent>& list);
+    bool SetCheckLineList(const std::shared_ptr<RaceScene>& scene, const Handle<track::CheckLineListComponent>& list);
     // The cinematic gets the player's car as racer and cop, the start line and the track.
     void InitializeCinematic(const Handle<state::CinematicStateComponent>& cinematic);
     // On the start line, facing the race direction, at rest.
@@ -124,9 +123,8 @@ public:
     std::shared_ptr<zo::componentsold::Actor> GetCheckpointMesh(const track::CheckLineComponent* line) const;
 
     // The check line or list of that name on the scene's track; empty when none.
-    static Handle<track::CheckLineComponent> FindCheckLine(const layers::VLMScene& scene, const zo::String& name);
-    static Handle<track::CheckLineListComponent> FindCheckLineList(const layers::VLMScene& scene,
-                                                                   const zo::String& name);
+    static Handle<track::CheckLineComponent> FindCheckLine(const RaceScene& scene, const zo::String& name);
+    static Handle<track::CheckLineListComponent> FindCheckLineList(const RaceScene& scene, const zo::String& name);
 
 protected:
     // Each fixed step of the in-race state; subclasses run it first.
@@ -155,7 +153,7 @@ protected:
 
 private:
     void LoadDrivers(EventLoaderTask& task);
-    void CreateCheckpointMeshes(const std::shared_ptr<layers::VLMScene>& scene);
+    void CreateCheckpointMeshes(const std::shared_ptr<RaceScene>& scene);
     // The car back on the start line after reversing too far behind it, under a white flash.
     void RespawnAtStartLine();
     float RouteDistance(float distance) const;

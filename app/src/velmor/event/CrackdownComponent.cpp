@@ -3,6 +3,9 @@
 #include "zo/componentsold/ComponentTypeDefinition.h"
 
 #include "general/components/EventsComponent.h"
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/car/ai/ChopperComponent.h"
+#include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
@@ -10,29 +13,25 @@
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/car/ai/AICarController.h"
-#include "velmor/car/ai/ChopperComponent.h"
-#include "velmor/car/ai/SteeringAssistController.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/ChaseActions.h"
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
+#include "velmor/event/description/CrackdownDescriptionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/Log.h"
-#include "zo/log/LogBuffer.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/event/RaceViews.h"
 #include "velmor/event/StartPositionComponent.h"
-#include "velmor/event/description/CrackdownDescriptionComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
 #include "velmor/event/state/SpawnOpponentCinematicComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/sound/Sound.h"
@@ -40,20 +39,19 @@
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
 #include "zo/componentsold/SceneDeserializer.h"
+#include "zo/log/LogBuffer.h"
 #include "zo/m3g/Loader.h"
 #include "zo/serialization/Handles.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace velmor {
 namespace event {
-
-const char16_t _CrackdownTakedownEventName[] = u"CrackdownTakedownEvent";
 
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
@@ -409,7 +407,7 @@ float CrackdownComponent::CalculateRandomSpawnDistance()
     const auto scene = GetVLMScene();
     for (int i = 0; i < kSpawnTries; ++i)
     {
-        if (scene && scene->IsSpawnPointClear(d - kSpawnClearance, d + kSpawnClearance, layers::GameObjectFlags::All))
+        if (scene && scene->IsSpawnPointClear(d - kSpawnClearance, d + kSpawnClearance, GameObjectFlags::All))
             break;
         d = main->GetNormalisedDistance(d + step);
     }

@@ -20,6 +20,7 @@
 //
 // Created on the event loader's thread; main thread once the race runs. Nothing locks.
 
+#include "velmor/event/ChaseEvents.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/TimerComponent.h"
 #include "zo/Event.h"
@@ -48,10 +49,6 @@ class ResultStateComponent;
 using CinematicTarget = int32_t;
 } // namespace state
 
-extern const char16_t _CrackdownTakedownEventName[];
-// A racer was taken down; posted to the cop's events component, where the takedown action
-// scores it.
-using CrackdownTakedownEvent = zo::BaseEvent<1083, _CrackdownTakedownEventName>;
 // Race warnings to the local driver: one minute left, thirty seconds left, one opponent left.
 using OneMinuteLeftEvent = zo::BaseEvent<1132, zo::_BaseEventName>;
 using ThirtySecondsLeftEvent = zo::BaseEvent<1133, zo::_BaseEventName>;

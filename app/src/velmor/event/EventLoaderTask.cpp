@@ -1,6 +1,7 @@
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/FindComponent.h"
 
+#include "general/components/ComponentUpdateManager.h"
 #include "general/ui/ScreenFactory.h"
 #include "general/ui/TexturePackCache.h"
 #include "general/ui/UIEventListeners.h"
@@ -30,8 +31,6 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/powerups/PowerUpManager.h"
@@ -133,11 +132,6 @@ EventLoaderTask::EventLoaderTask(const Handle<description::RaceDescriptionCompon
 EventLoaderTask::~EventLoaderTask() = default;
 
 std::shared_ptr<zo::Layer> EventLoaderTask::GetGameLayer() const
-{
-    return GetRaceLayer();
-}
-
-std::shared_ptr<layers::RaceLayer> EventLoaderTask::GetRaceLayer() const
 {
     // The layer is written before the progress reaches 1.0 (the base's last act), so a reader
     // that has seen 1.0 sees the whole race.
@@ -386,7 +380,7 @@ void EventLoaderTask::PostRaceStart()
 void EventLoaderTask::StartEvent()
 {
     if (const auto& achievements = RaceServices::Get().achievements)
-        achievements->StartEvent(*this);
+        achievements->StartEvent(m_RaceComponent, m_LocalDriver);
     // The application finishes a two-device race's session on the main thread when it takes
     // the race layer; nothing of the session is touched here.
 }

@@ -51,7 +51,6 @@ class DriverActionManager;
 }
 namespace layers {
 class RaceLayer;
-class VLMScene;
 } // namespace layers
 namespace track {
 class EnvironmentVariantComponent;
@@ -59,6 +58,7 @@ class EnvironmentVariantComponent;
 namespace event {
 
 class DrivingInput;
+class RaceScene;
 
 class EventLoaderTask : public general::ui::LayerLoaderTask
 {
@@ -105,7 +105,7 @@ public:
     // The camera editor each load puts in the debug menu under "Camera" once the race's cameras
     // are set up (the application registers the editors' maker at start-up; without one, no
     // editor). Set on the main thread while no event loads.
-    using CameraEditorMaker = std::function<std::shared_ptr<debug::TypeEditor>(const std::shared_ptr<layers::VLMScene>&)>;
+    using CameraEditorMaker = std::function<std::shared_ptr<debug::TypeEditor>(const std::shared_ptr<RaceScene>&)>;
     static void SetCameraEditorMaker(CameraEditorMaker maker);
 
     EventLoaderTask(const EventLoaderTask&) = delete;
@@ -114,7 +114,13 @@ public:
     // ---- Main thread, after progress 1.0 ----
     // The race layer; empty before the load has completed.
     std::shared_ptr<zo::Layer> GetGameLayer() const override;
-    std::shared_ptr<layers::RaceLayer> GetRaceLayer() const;
+    // The same as the class the makers built it of (the race framework knows it as a layer):
+    // for the application and the tests, which know that class.
+    template <class Layer = layers::RaceLayer>
+    std::shared_ptr<Layer> GetRaceLayer() const
+    {
+        return std::static_pointer_cast<Layer>(GetGameLayer());
+    }
 
     // ---- Loader thread ----
     // Runs the current step and advances; false (with the load failed) when the step could not
@@ -137,8 +143,8 @@ public:
     void SetLocalDriver(const std::shared_ptr<car::RaycastDriver>& driver) { m_LocalDriver = driver; }
     const Handle<RaceComponent>& GetRaceComponent() const { return m_RaceComponent; }
     void SetRaceComponent(const Handle<RaceComponent>& race) { m_RaceComponent = race; }
-    const std::shared_ptr<layers::VLMScene>& GetScene() const { return m_Scene; }
-    void SetScene(const std::shared_ptr<layers::VLMScene>& scene) { m_Scene = scene; }
+    const std::shared_ptr<RaceScene>& GetScene() const { return m_Scene; }
+    void SetScene(const std::shared_ptr<RaceScene>& scene) { m_Scene = scene; }
     const Handle<description::RaceDescriptionComponent>& GetRaceDescription() const { return m_RaceDescription; }
     void SetRaceDescription(const Handle<description::RaceDescriptionComponent>& race) { m_RaceDescription = race; }
     const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const
@@ -188,7 +194,7 @@ private:
 
     // Destroyed in reverse: the race layer goes first, the scene it holds after it.
     std::shared_ptr<DrivingInput> m_InputLayer;
-    std::shared_ptr<layers::VLMScene> m_Scene;
+    std::shared_ptr<RaceScene> m_Scene;
     Handle<description::RaceDescriptionComponent> m_RaceDescription;
     ActorPtr m_EnvironmentVariantActor;
     Handle<track::EnvironmentVariantComponent> m_EnvironmentVariant;
@@ -197,7 +203,7 @@ private:
     Handle<RaceComponent> m_RaceComponent;
     std::shared_ptr<car::RaycastDriver> m_LocalDriver;
     std::unique_ptr<zo::componentsold::SceneDeserializer> m_Deserializer; // the track's, until clean-up
-    std::shared_ptr<layers::RaceLayer> m_GameLayer;
+    std::shared_ptr<zo::Layer> m_GameLayer;
     zo::m3g::ObjectCache* m_Cache;
     int32_t m_Step = 0;
     float m_Progress = 0.0f; // the loader's own count; the base's reaches 1.0 only at the end

@@ -31,7 +31,6 @@
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/powerups/PowerUpManager.h"

@@ -28,7 +28,7 @@
 #include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
-#include "velmor/layers/VLMScene.h"
+#include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/CrossableLine.h"

@@ -22,7 +22,6 @@
 #include "velmor/gamedata/CareerDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -476,7 +475,7 @@ void RaceComponent::SetStateForRaycastDriver(car::RaycastDriver* driver, DriverS
 
 void RaceComponent::SetDriverStates(DriverStateMod player, DriverStateMod others, TrafficState traffic)
 {
-    const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
+    const std::shared_ptr<RaceScene> scene = m_Scene.lock();
     for (const auto& driver : m_Drivers)
     {
         auto* raycast = dynamic_cast<car::RaycastDriver*>(driver.get());
@@ -781,7 +780,7 @@ void RaceComponent::Reset()
     HoldLocalVoiceOvers(true);
     if (const auto manager = sound::SoundManager::GetSoundManager(); manager && !manager->IsMusicPlaying())
         StartMusic();
-    const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
+    const std::shared_ptr<RaceScene> scene = m_Scene.lock();
     if (scene && scene->GetTrackComponent())
         scene->GetTrackComponent()->ResetTrackCollidables();
     m_RaceCompleteFlag = false;

@@ -53,9 +53,6 @@ class CarDescriptionComponent;
 class Controller;
 class RaycastDriver;
 } // namespace car
-namespace layers {
-class VLMScene;
-}
 namespace track {
 class TrackFixedPositionComponent;
 struct TrackSplinePointInfo;
@@ -63,6 +60,7 @@ struct TrackSplinePointInfo;
 namespace event {
 
 class EventLoaderTask;
+class RaceScene;
 class TimerComponent;
 namespace description {
 class RaceDescriptionComponent;
@@ -184,11 +182,11 @@ public:
     // A start, finish or check line: the prefab on the centre line with its flares ("flare1",
     // "flare2") at the road's edges.
     std::shared_ptr<zo::componentsold::Actor>
-    CreateCrossableLine(const std::shared_ptr<layers::VLMScene>& scene, const zo::String& prefab,
+    CreateCrossableLine(const std::shared_ptr<RaceScene>& scene, const zo::String& prefab,
                         const Handle<track::TrackFixedPositionComponent>& position);
     // The fixed position of the scene's first root actor named exactly so; empty when none.
     static Handle<track::TrackFixedPositionComponent> GetPositionOfLine(const zo::String& name,
-                                                                         const std::shared_ptr<layers::VLMScene>& scene);
+                                                                        const std::shared_ptr<RaceScene>& scene);
     // Puts the car straight at the point, the chase camera behind it, and flashes white.
     void RespawnDriver(const std::shared_ptr<car::RaycastDriver>& driver, const track::TrackSplinePointInfo& point);
     // A stuck car back on the road at its place along its path, facing the race, in one of the
@@ -199,6 +197,9 @@ public:
     // ---- Power-ups and default driver actions (loader thread) ----
     // The car's power-ups by its role and what the event offers.
     void LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driver, bool nitroOnly);
+    // Whether the event's description offers a power-up; empty without a description (every
+    // power-up is offered).
+    std::function<bool(powerups::PowerUpID)> OfferedPowerUps() const;
     // An AI car's charge times from its opponent description.
     void SetAiPowerupChargeTimes(const std::shared_ptr<car::RaycastDriver>& driver);
     // The ten driver actions every race scores, watching every car but the player's.
@@ -206,6 +207,7 @@ public:
 
     // ---- The state machine ----
     const StateHandle& GetCurrentState() const { return m_CurrentState; }
+    const void* GetCurrentStateIdentity() const override { return m_CurrentState.get(); }
     const StateHandle& GetNextState() const { return m_NextState; }
     virtual void SetNextState(const StateHandle& state) { m_NextState = state; }
     // Deactivates the current state, activates the next, tells the race layer (1080) and, with
@@ -292,8 +294,8 @@ public:
     const zo::String& GetRacerIntroDescription() const { return m_RacerIntroDescription; }
 
     // ---- Accessors ----
-    std::shared_ptr<layers::VLMScene> GetVLMScene() const { return m_Scene.lock(); }
-    void SetVLMScene(const std::shared_ptr<layers::VLMScene>& scene) { m_Scene = scene; }
+    std::shared_ptr<RaceScene> GetVLMScene() const { return m_Scene.lock(); }
+    void SetVLMScene(const std::shared_ptr<RaceScene>& scene) { m_Scene = scene; }
     const Handle<description::RaceDescriptionComponent>& GetRaceDescription() const { return m_RaceDescription; }
     void SetRaceDescription(const Handle<description::RaceDescriptionComponent>& d) { m_RaceDescription = d; }
     // "UI_DAY", "UI_DUSK" or "UI_NIGHT" from the race's description; none without one.
@@ -331,7 +333,10 @@ public:
     bool WasRestarted() const { return m_Restarted; }
     // The driver-action manager's total at the race end; until the manager joins the race
     // layer, whoever scores sets where it comes from.
-    void SetDriverActionPointsSource(std::function<int32_t()> source) { m_DriverActionPointsSource = std::move(source); }
+    void SetDriverActionPointsSource(std::function<int32_t()> source) override
+    {
+        m_DriverActionPointsSource = std::move(source);
+    }
 
     // The gold reward when the rating did not improve: three quarters, truncated.
     static int32_t RatingReward(Rating newRating, Rating previous, int32_t gold, int32_t silver, int32_t bronze);
@@ -395,7 +400,7 @@ private:
     bool IsLocalCarPushing() const;
     uint32_t SelectedCareerPoints() const;
 
-    std::weak_ptr<layers::VLMScene> m_Scene;
+    std::weak_ptr<RaceScene> m_Scene;
     zo::m3g::ObjectCache* m_Cache = nullptr; // the loading task's, for the prefabs placed while loading
     DriverList m_Drivers;
     Handle<description::RaceDescriptionComponent> m_RaceDescription;

@@ -21,7 +21,6 @@
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/multiplayer/Settings.h"
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
@@ -64,7 +63,7 @@ std::shared_ptr<car::RaycastDriver> RaceComponent::LoadRaycastDriver(EventLoader
 {
     const std::shared_ptr<car::RaycastDriver> driver =
         task.LoadRaycastDriver(car, controller, name, player, cop, true, colour);
-    const std::shared_ptr<layers::VLMScene> scene = task.GetScene();
+    const std::shared_ptr<RaceScene> scene = task.GetScene();
     if (!driver || !scene)
         return nullptr;
     if (player)
@@ -94,7 +93,7 @@ std::shared_ptr<car::RaycastDriver> RaceComponent::LoadRaycastDriver(EventLoader
 
 std::shared_ptr<car::Controller> RaceComponent::CreatePlayerController(EventLoaderTask& task) const
 {
-    const std::shared_ptr<layers::VLMScene> scene = task.GetScene();
+    const std::shared_ptr<RaceScene> scene = task.GetScene();
     if (task.IsMultiplayer() && multiplayer::Settings::GetInstance().testAIForLocalPlayer)
         return std::make_shared<car::MultiplayerTestAIController>(scene ? scene->GetTrafficManager() : nullptr);
     return std::make_shared<car::PlayerCarController>(RaceServices::Get().options);
@@ -105,7 +104,7 @@ std::shared_ptr<car::Controller> RaceComponent::CreateAIController(EventLoaderTa
                                                                    int direction, bool mayTurnAround,
                                                                    bool branchPrediction) const
 {
-    const std::shared_ptr<layers::VLMScene> scene = task.GetScene();
+    const std::shared_ptr<RaceScene> scene = task.GetScene();
     auto controller =
         std::make_shared<car::AICarController>(scene ? scene->GetTrafficManager() : nullptr, direction, mayTurnAround);
     controller->SetOpponentDescription(opponent);
@@ -150,7 +149,7 @@ std::shared_ptr<Actor>
 RaceComponent::InstancePrefabAtPosition(const Handle<track::TrackFixedPositionComponent>& position,
                                         const zo::String& prefab)
 {
-    const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
+    const std::shared_ptr<RaceScene> scene = m_Scene.lock();
     zo::m3g::ObjectCache* cache = m_Cache ? m_Cache : zo::m3g::Loader::GetDefaultObjectCache();
     if (!scene || !scene->GetScene() || !position || !cache)
         return nullptr;
@@ -165,7 +164,7 @@ RaceComponent::InstancePrefabAtPosition(const Handle<track::TrackFixedPositionCo
     return actor;
 }
 
-std::shared_ptr<Actor> RaceComponent::CreateCrossableLine(const std::shared_ptr<layers::VLMScene>& scene,
+std::shared_ptr<Actor> RaceComponent::CreateCrossableLine(const std::shared_ptr<RaceScene>& scene,
                                                           const zo::String& prefab,
                                                           const Handle<track::TrackFixedPositionComponent>& position)
 {
@@ -193,8 +192,8 @@ std::shared_ptr<Actor> RaceComponent::CreateCrossableLine(const std::shared_ptr<
     return actor;
 }
 
-RaceComponent::Handle<track::TrackFixedPositionComponent> RaceComponent::GetPositionOfLine(
-    const zo::String& name, const std::shared_ptr<layers::VLMScene>& scene)
+RaceComponent::Handle<track::TrackFixedPositionComponent>
+RaceComponent::GetPositionOfLine(const zo::String& name, const std::shared_ptr<RaceScene>& scene)
 {
     if (!scene || !scene->GetScene())
         return {};
@@ -212,7 +211,7 @@ void RaceComponent::RespawnDriver(const std::shared_ptr<car::RaycastDriver>& dri
         return;
     driver->SetCarPosition(point.position);
     driver->resetOrientation();
-    const std::shared_ptr<layers::VLMScene> scene = m_Scene.lock();
+    const std::shared_ptr<RaceScene> scene = m_Scene.lock();
     if (scene && scene->GetCameraControllerManager() && scene->GetCameraControllerManager()->GetChaseCamera())
         scene->GetCameraControllerManager()->GetChaseCamera()->ResetToCarRotation();
     if (RaceDisplay* layer = RaceDisplay::GetCurrent())
@@ -273,13 +272,20 @@ void RaceComponent::PutBackOnRoad(const std::shared_ptr<car::RaycastDriver>& ray
 
 // ---- Power-ups and default actions ----------------------------------------------------------
 
+std::function<bool(powerups::PowerUpID)> RaceComponent::OfferedPowerUps() const
+{
+    if (!m_RaceDescription)
+        return {};
+    return [description = m_RaceDescription](powerups::PowerUpID id) { return description->IsPowerUpEnabled(id); };
+}
+
 void RaceComponent::LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driver, bool nitroOnly)
 {
     powerups::PowerUpLoadOptions options;
     options.nitroOnly = nitroOnly;
     options.multiplayer = m_Multiplayer;
     options.local = !m_LocalDriver || driver == m_LocalDriver;
-    options.description = m_RaceDescription.get();
+    options.offered = OfferedPowerUps();
     powerups::LoadPowerUps(driver, options);
 }
 
@@ -301,7 +307,7 @@ void RaceComponent::SetAiPowerupChargeTimes(const std::shared_ptr<car::RaycastDr
 
 void RaceComponent::AddDefaultActions(EventLoaderTask& task)
 {
-    const std::shared_ptr<layers::VLMScene> scene = task.GetScene();
+    const std::shared_ptr<RaceScene> scene = task.GetScene();
     if (!scene || !task.GetDriverActionManager())
         return;
     korvstl::vector<std::shared_ptr<car::Driver>> traffic;

@@ -4,7 +4,6 @@
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/save/SaveGame.h"
 #include "zo/componentsold/ComponentType.h"
 #include "zo/componentsold/ComponentTypeDefinition.h"
@@ -29,7 +28,7 @@ RaceDisplay* RaceStateComponent::GetRaceLayer()
 void RaceStateComponent::Activate()
 {
     RaceDisplay* layer = GetRaceLayer();
-    m_RaceScene = layer ? layer->GetScene() : std::shared_ptr<layers::VLMScene>();
+    m_RaceScene = layer ? layer->GetRaceScene() : std::shared_ptr<RaceScene>();
     if (const auto scene = m_RaceScene.lock(); scene && scene->GetCameraControllerManager())
     {
         if (EnableHorizonTilt())

@@ -18,11 +18,9 @@ struct Timestep;
 } // namespace zo
 
 namespace velmor {
-namespace layers {
-class VLMScene;
-}
 namespace event {
 
+class RaceScene;
 class RaceDisplay;
 
 class RaceStateComponent : public zo::componentsold::Component
@@ -74,10 +72,10 @@ protected:
     // The application's race layer (null without one) and the race scene taken at
     // activation (empty before, or once the scene is gone).
     static RaceDisplay* GetRaceLayer();
-    std::shared_ptr<layers::VLMScene> LockRaceScene() const { return m_RaceScene.lock(); }
+    std::shared_ptr<RaceScene> LockRaceScene() const { return m_RaceScene.lock(); }
 
 private:
-    std::weak_ptr<layers::VLMScene> m_RaceScene;
+    std::weak_ptr<RaceScene> m_RaceScene;
     StepCallback m_OnFrameUpdate;
     StepCallback m_OnFixedUpdate;
     CompleteCallback m_OnComplete;

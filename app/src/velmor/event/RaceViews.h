@@ -10,11 +10,11 @@
 // Main thread, except the makers and the scene's building operations, which the event loader
 // calls on its thread.
 
+#include "velmor/car/DrivingScene.h"
 #include "velmor/event/HUDMessageOptions.h"
 #include "velmor/track/TrackLoader.h"
-#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
-
+#include "zo/String.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,34 +27,83 @@ class Layer;
 class Task;
 namespace componentsold {
 class Actor;
-}
+class Scene;
+} // namespace componentsold
 } // namespace zo
 
+namespace general {
+namespace components {
+class ComponentUpdateManager;
+}
+} // namespace general
+
 namespace velmor {
+namespace cameras {
+class CameraControllerManager;
+}
 namespace car {
 class Driver;
-}
+class RaycastDriver;
+} // namespace car
 namespace driveractions {
 class DriverActionManager;
 }
-namespace layers {
-class RaceLayer;
-class VLMScene;
-} // namespace layers
+namespace physics {
+class PhysicsWorld;
+}
+namespace rendering {
+class EffectsManager;
+}
 namespace track {
 class EnvironmentVariantComponent;
+class TrackComponent;
+} // namespace track
+namespace traffic {
+class TrafficManager;
 }
 namespace event {
 
+class CheckLineManager;
 class RaceComponent;
 namespace description {
 class RaceDescriptionComponent;
 }
 
-// The race scene as the event's load and its modes change it.
-class RaceScene
+// The kinds of objects a spawn-point test looks at; 31 all, 0 none.
+namespace GameObjectFlags {
+enum GameObjectFlags : int32_t
+{
+    Drivers = 1, // the race's racers and police
+    Traffic = 2, // civilian cars
+    SpikeStrips = 4,
+    OilSlicks = 8,
+    Roadblocks = 16,
+    All = 31,
+};
+} // namespace GameObjectFlags
+
+// The race scene as the event's load and its modes build, read and change it: what the cars
+// see of it (the track scene, the drivers, the player) with the physics world, the cameras,
+// the effect pools, the update layers, the traffic and the check lines.
+class RaceScene : public car::DrivingScene
 {
 public:
+    // ---- Its parts ----
+    virtual const std::shared_ptr<physics::PhysicsWorld>& GetPhysicsWorld() const = 0;
+    virtual const std::shared_ptr<cameras::CameraControllerManager>& GetCameraControllerManager() const = 0;
+    virtual const std::shared_ptr<rendering::EffectsManager>& GetEffectsManager() const = 0;
+    virtual general::components::ComponentUpdateManager& GetUpdateManager() = 0;
+    // The track as it was loaded (its check lines, its scene's camera).
+    virtual const track::TrackLoader::Result& GetTrackLoadResult() const = 0;
+    virtual void SetPlayer(const std::shared_ptr<car::RaycastDriver>& player) = 0;
+    // The event's civilian traffic; empty for an event without traffic.
+    virtual const std::shared_ptr<traffic::TrafficManager>& GetTrafficManager() const = 0;
+    virtual void SetTrafficManager(const std::shared_ptr<traffic::TrafficManager>& traffic) = 0;
+    // The event's check lines, tested every frame; the event loader hands them over.
+    virtual const std::shared_ptr<CheckLineManager>& GetCheckLineManager() const = 0;
+    virtual void SetCheckLineManager(const std::shared_ptr<CheckLineManager>& lines) = 0;
+
+    // ---- Building and changing it ----
     // Loader thread: the variant's fog, lights and visibility tag, then the track's pieces.
     virtual void SetEnvironmentVariant(const zo::componentsold::component_ptr<track::EnvironmentVariantComponent>& variant) = 0;
     virtual bool SetTrack(const track::TrackLoader::Result& result, const zo::String& variantFilename) = 0;
@@ -66,7 +115,7 @@ public:
     virtual bool IsSpawnPointClear(float from, float to, int32_t flags) const = 0;
 
 protected:
-    virtual ~RaceScene() = default;
+    ~RaceScene() override = default;
 };
 
 // The tutorial's prompts on the HUD: a sliding text box and the controls' gesture hints.
@@ -122,7 +171,7 @@ public:
     static RaceDisplay* GetCurrent() { return s_Current; }
 
     virtual zo::Layer& GetRaceLayer() = 0;
-    virtual const std::shared_ptr<layers::VLMScene>& GetScene() const = 0;
+    virtual std::shared_ptr<RaceScene> GetRaceScene() const = 0;
     virtual const zo::componentsold::component_ptr<RaceComponent>& GetRaceComponent() const = 0;
     virtual const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const = 0;
     // Null for a scene shown without a race.
@@ -155,9 +204,9 @@ protected:
 // before any event loads; a load without them fails with a message.
 struct RaceViewMakers
 {
-    using Scene = std::shared_ptr<layers::VLMScene>;
+    using Scene = std::shared_ptr<RaceScene>;
     using Input = std::shared_ptr<DrivingInput>;
-    using Layer = std::shared_ptr<layers::RaceLayer>;
+    using Layer = std::shared_ptr<zo::Layer>;
 
     // Main thread, as the load is made: the driving input layer.
     std::function<Input()> makeInput;

@@ -32,7 +32,6 @@
 #include "velmor/event/state/CarCinematicComponents.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/state/ResultStateComponent.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpLoading.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/track/CrossableLine.h"
@@ -138,7 +137,7 @@ bool RoadRaceComponent::Refuse(const zo::String& message)
 void RoadRaceComponent::Initialize(EventLoaderTask& task)
 {
     m_LoadError.clear();
-    const std::shared_ptr<layers::VLMScene> scene = task.GetScene();
+    const std::shared_ptr<RaceScene> scene = task.GetScene();
     const auto& race = task.GetRaceDescription();
     // The set-up below reads them before the race component's own initialisation takes them.
     SetVLMScene(scene);
@@ -193,7 +192,7 @@ void RoadRaceComponent::Initialize(EventLoaderTask& task)
     UpdateRanking();
 }
 
-bool RoadRaceComponent::InitialiseStartFinishLine(const std::shared_ptr<layers::VLMScene>& scene)
+bool RoadRaceComponent::InitialiseStartFinishLine(const std::shared_ptr<RaceScene>& scene)
 {
     const auto startName = FindEventDescription<description::StartLineNameComponent>(*this);
     const auto finishName = FindEventDescription<description::FinishLineNameComponent>(*this);
@@ -283,7 +282,7 @@ void RoadRaceComponent::OnDriverAdded(const std::shared_ptr<car::Driver>& driver
     options.nitroOnly = !local && debug::Tweaks::GetInstance()->RoadRaceOpponentsNitroOnly;
     options.multiplayer = IsMultiplayer();
     options.local = local || !IsMultiplayer();
-    options.description = GetRaceDescription().get();
+    options.offered = OfferedPowerUps();
     powerups::LoadPowerUps(raycast, options);
 }
 
@@ -315,7 +314,7 @@ void RoadRaceComponent::LoadStartPositions(const StartingGridComponent& grid)
     }
 }
 
-void RoadRaceComponent::CreateFinishLineMesh(const std::shared_ptr<layers::VLMScene>& scene)
+void RoadRaceComponent::CreateFinishLineMesh(const std::shared_ptr<RaceScene>& scene)
 {
     const auto& race = GetRaceDescription();
     const bool blue = race && race->EventID.find(u"cop_06") != zo::String::npos;

@@ -225,13 +225,13 @@ protected:
     std::vector<std::shared_ptr<zo::componentsold::Actor>> m_OpponentCarPrefabs;
 
 private:
-    bool InitialiseStartFinishLine(const std::shared_ptr<layers::VLMScene>& scene);
+    bool InitialiseStartFinishLine(const std::shared_ptr<RaceScene>& scene);
     void LoadStartPositions(const StartingGridComponent& grid);
     // The player's car and the event's opponents through the loader; false (the load failed)
     // when one does not load.
     bool LoadCars(EventLoaderTask& task);
     void InitialiseRaceActions(EventLoaderTask& task);
-    void CreateFinishLineMesh(const std::shared_ptr<layers::VLMScene>& scene);
+    void CreateFinishLineMesh(const std::shared_ptr<RaceScene>& scene);
     void SetupCinematicLocators(const Handle<state::CinematicStateComponent>& cinematic);
     bool Refuse(const zo::String& message);
 };

@@ -24,7 +24,6 @@
 #include "velmor/event/TimerComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/sound/Sound.h"

@@ -10,7 +10,6 @@
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/RaceWarningEvents.h"
 #include "velmor/event/TimerComponent.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/track/CheckLineComponent.h"
 #include "zo/componentsold/Actor.h"

@@ -60,7 +60,8 @@ const char16_t* AchievementLogic::GetCareerKey(CareerType career)
     return career == kCareerRacer ? u"Racer" : u"Cop";
 }
 
-void AchievementLogic::StartEvent(event::EventLoaderTask&)
+void AchievementLogic::StartEvent(const zo::componentsold::component_ptr<car::RaceView>&,
+                                  const std::shared_ptr<car::RaycastDriver>&)
 {
 }
 

@@ -12,10 +12,12 @@
 
 #include "velmor/gamedata/AchievementID.h"
 #include "velmor/gamedata/CareerType.h"
-#include "zo/String.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/serialization/Handles.h"
+#include "zo/String.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace zo {
 class Event;
@@ -23,9 +25,10 @@ struct Timestep;
 } // namespace zo
 
 namespace velmor {
-namespace event {
-class EventLoaderTask;
-}
+namespace car {
+class RaceView;
+class RaycastDriver;
+} // namespace car
 namespace save {
 class SaveGame;
 }
@@ -49,8 +52,10 @@ public:
     AchievementLogic(const AchievementLogic&) = delete;
     AchievementLogic& operator=(const AchievementLogic&) = delete;
 
-    // A race is about to start: take what is measured from the loaded race.
-    virtual void StartEvent(event::EventLoaderTask& task);
+    // A race is about to start: take what is measured from the loaded race and the local
+    // player's driver (either may be empty).
+    virtual void StartEvent(const zo::componentsold::component_ptr<car::RaceView>& race,
+                            const std::shared_ptr<car::RaycastDriver>& localDriver);
     // Pays and stores what the race reached.
     virtual void Commit() = 0;
     // Back to the committed state, from the saved record.

@@ -2,18 +2,17 @@
 
 #include "TesselWrapper.h"
 #include "velmor/car/DriverEvents.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/driveractions/DriverActionEvents.h"
-#include "velmor/event/EventLoaderTask.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceEvents.h"
+#include "velmor/gamedata/achievements/AchievementStringDescription.h"
 #include "velmor/gamedata/ActionAchievement.h"
 #include "velmor/gamedata/EventTypeRatingAchievement.h"
 #include "velmor/gamedata/FloatingPointAchievement.h"
 #include "velmor/gamedata/Log.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/StarAchievement.h"
-#include "velmor/gamedata/achievements/AchievementStringDescription.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/save/SaveGame.h"
 #include "zo/Format.h"
@@ -176,9 +175,9 @@ bool Achievements::IsRaceRunning() const
     return m_Race && !m_Race.GetActorReference().expired() && m_Race->IsInRaceState();
 }
 
-void Achievements::StartEvent(event::EventLoaderTask& task)
+void Achievements::StartEvent(const zo::componentsold::component_ptr<car::RaceView>& race,
+                              const std::shared_ptr<car::RaycastDriver>& driver)
 {
-    const std::shared_ptr<car::RaycastDriver>& driver = task.GetLocalDriver();
     if (driver)
         driver->AddEventListener(this);
     else
@@ -188,12 +187,12 @@ void Achievements::StartEvent(event::EventLoaderTask& task)
             logWarning.stream << "achievements: the loaded race has no local driver; its events are not counted\n";
     }
     m_Driver = driver;
-    m_Race = task.GetRaceComponent();
+    m_Race = race;
     const CareerType career = GetSelectedCareer();
     for (const std::shared_ptr<AchievementLogic>& logic : m_Logics)
     {
         if (logic->GetCareer() == career)
-            logic->StartEvent(task);
+            logic->StartEvent(race, driver);
     }
 }
 

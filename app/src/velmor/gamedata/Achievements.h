@@ -37,11 +37,9 @@ struct Timestep;
 namespace velmor {
 namespace car {
 class Driver;
-}
-namespace event {
-class EventLoaderTask;
-class RaceComponent;
-} // namespace event
+class RaceView;
+class RaycastDriver;
+} // namespace car
 namespace gamedata {
 
 class AchievementLogic;
@@ -73,7 +71,8 @@ public:
 
     // The loaded race: subscribes to its local driver and lets the selected career's
     // achievements take what they measure.
-    void StartEvent(event::EventLoaderTask& task);
+    void StartEvent(const zo::componentsold::component_ptr<car::RaceView>& race,
+                    const std::shared_ptr<car::RaycastDriver>& localDriver);
     void UpdateEvent(const zo::Timestep& step);
     // Passes the event to the selected career's achievements while the race is in its in-race
     // state, and the tutorial-completed event in any state. Never consumes it.
@@ -123,7 +122,7 @@ private:
     std::shared_ptr<ProgressionManager> m_Progression;
     std::shared_ptr<Options> m_Options;
     // The race being driven, and its local driver, from the last StartEvent.
-    zo::componentsold::component_ptr<event::RaceComponent> m_Race;
+    zo::componentsold::component_ptr<car::RaceView> m_Race;
     std::weak_ptr<car::Driver> m_Driver;
 };
 

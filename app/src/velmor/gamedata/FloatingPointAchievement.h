@@ -10,11 +10,10 @@
 //   BountyAchievement    the career's points, taken in the race end's commit cycle
 
 #include "velmor/car/DriverPowerUps.h"
+#include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionEvents.h"
-#include "velmor/event/EventLoaderTask.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/gamedata/AchievementLogic.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/ProgressionManager.h"
@@ -46,12 +45,12 @@ public:
     {
     }
 
-    void StartEvent(event::EventLoaderTask& task) override
+    void StartEvent(const zo::componentsold::component_ptr<car::RaceView>& race,
+                    const std::shared_ptr<car::RaycastDriver>& driver) override
     {
-        const std::shared_ptr<car::RaycastDriver>& driver = task.GetLocalDriver();
         m_Driver = driver;
         m_PowerUps = driver ? driver->GetPowerUpManager() : nullptr;
-        m_Race = task.GetRaceComponent();
+        m_Race = race;
     }
 
     void Initialize(zo::serialization::Object achievementsRecord) override
@@ -106,7 +105,7 @@ private:
     Rewards m_Rewards;
     Requirements m_Requirements;
     std::weak_ptr<car::RaycastDriver> m_Driver;
-    zo::componentsold::component_ptr<event::RaceComponent> m_Race;
+    zo::componentsold::component_ptr<car::RaceView> m_Race;
 };
 
 // Seconds, from the step's whole milliseconds.
@@ -135,9 +134,10 @@ class DriftAchievement : public FloatingPointAchievement<float, N>
 public:
     using FloatingPointAchievement<float, N>::FloatingPointAchievement;
 
-    void StartEvent(event::EventLoaderTask& task) override
+    void StartEvent(const zo::componentsold::component_ptr<car::RaceView>& race,
+                    const std::shared_ptr<car::RaycastDriver>& driver) override
     {
-        FloatingPointAchievement<float, N>::StartEvent(task);
+        FloatingPointAchievement<float, N>::StartEvent(race, driver);
         m_Drifting = false;
     }
 
@@ -192,9 +192,10 @@ class DistanceAchievement : public FloatingPointAchievement<double, N>
 public:
     using FloatingPointAchievement<double, N>::FloatingPointAchievement;
 
-    void StartEvent(event::EventLoaderTask& task) override
+    void StartEvent(const zo::componentsold::component_ptr<car::RaceView>& race,
+                    const std::shared_ptr<car::RaycastDriver>& driver) override
     {
-        FloatingPointAchievement<double, N>::StartEvent(task);
+        FloatingPointAchievement<double, N>::StartEvent(race, driver);
         m_FirstPositionPending = true;
     }
 

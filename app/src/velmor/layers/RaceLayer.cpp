@@ -109,8 +109,8 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
     // The world is drawn over whatever is below (the sky dome is part of it): depth only.
     m_DepthClear->SetColorClearEnable(false);
     m_DepthClear->SetDepthClearEnable(true);
-    s_Current = this;
-    SetCurrent(this);
+    event::RaceDisplay::SetCurrent(this);
+    track::RaceStage::SetCurrent(this);
     // The cutscenes play in the race now running: the current race layer's.
     cameras::CutscenePlayer::SetRace({[] {
                                           const RaceLayer* layer = GetCurrent();
@@ -153,10 +153,10 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene, std::shared_ptr<zo::Layer>
 
 RaceLayer::~RaceLayer()
 {
-    if (s_Current == this)
-        s_Current = nullptr;
+    if (track::RaceStage::GetCurrent() == this)
+        track::RaceStage::SetCurrent(nullptr);
     if (event::RaceDisplay::GetCurrent() == this)
-        SetCurrent(nullptr);
+        event::RaceDisplay::SetCurrent(nullptr);
     if (m_Race && event::RaceComponent::GetRaceInProgress() == m_Race.get())
         event::RaceComponent::SetRaceInProgress(nullptr);
     // The scene and its cameras may outlive the layer; the cars must not shake them once the
@@ -190,20 +190,34 @@ void RaceLayer::RegisterRaceViewMakers()
         auto scene = std::make_shared<VLMScene>();
         if (const std::shared_ptr<gamedata::Options>& options = event::RaceServices::Get().options)
             scene->GetCameraControllerManager()->SetOptions(options);
-        return scene;
+        return std::shared_ptr<event::RaceScene>(scene);
     };
-    makers.makeLayer = [](const std::shared_ptr<VLMScene>& scene, const std::shared_ptr<event::DrivingInput>& input,
-                          const zo::componentsold::component_ptr<event::RaceComponent>& race,
-                          const std::shared_ptr<driveractions::DriverActionManager>& driverActions,
-                          const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& description,
-                          zo::Task* task) {
-        HUDLayer::SetPlayerOptions(event::RaceServices::Get().options);
-        auto layer = std::make_shared<RaceLayer>(scene, std::dynamic_pointer_cast<DrivingPointerInputLayer>(input), race);
-        layer->SetDriverActionManager(driverActions);
-        layer->LoadHUD(task);
-        layer->SetRaceDescription(description);
-        return layer;
-    };
+    // The scene is the one makeScene made.
+    makers.makeLayer =
+        [](const std::shared_ptr<event::RaceScene>& raceScene, const std::shared_ptr<event::DrivingInput>& input,
+           const zo::componentsold::component_ptr<event::RaceComponent>& race,
+           const std::shared_ptr<driveractions::DriverActionManager>& driverActions,
+           const zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>& description,
+           zo::Task* task) {
+            HUDLayer::SetPlayerOptions(event::RaceServices::Get().options);
+            const auto scene = std::static_pointer_cast<VLMScene>(raceScene);
+            auto layer =
+                std::make_shared<RaceLayer>(scene, std::dynamic_pointer_cast<DrivingPointerInputLayer>(input), race);
+            layer->SetDriverActionManager(driverActions);
+            layer->LoadHUD(task);
+            layer->SetRaceDescription(description);
+            return layer;
+        };
+}
+
+std::shared_ptr<event::RaceScene> RaceLayer::GetRaceScene() const
+{
+    return m_Scene;
+}
+
+std::shared_ptr<track::TrackScene> RaceLayer::GetTrackScene() const
+{
+    return m_Scene;
 }
 
 event::RaceHUD* RaceLayer::GetRaceHUD() const
@@ -306,9 +320,17 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
     }
     if (!m_Race)
         return false;
-    UpdateMultiplayer(step);
+    multiplayer::VLMMultiplayer* session =
+        m_Race->IsMultiplayer() ? multiplayer::VLMMultiplayer::GetInstance() : nullptr;
+    // An agreed rematch restarts the race; its intro reopens the start gate.
+    if (session && session->GetState() == multiplayer::VLMMultiplayer::kStateRematch && m_Race->IsInIntro())
+        session->SetState(multiplayer::VLMMultiplayer::kStateStartGate);
     if (m_Race->Completed() && m_ResultsShown)
+    {
+        if (session)
+            session->OnUpdate(step);
         return false;
+    }
     const zo::Timestep raceStep = RaceStep(step);
     m_Scene->Update(raceStep);
     if (m_DriverActions)
@@ -316,6 +338,12 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
     m_Race->FrameUpdate(raceStep);
     m_Scene->UpdateDriverSounds(raceStep);
     PlaceListener(*m_Scene);
+    // After the physics steps: the session's clock keeping (catching up with an agreement,
+    // rejoining the agreed time) sees the race clock with this frame's time in it. Before them,
+    // a long frame's steps landed on top of a clock just set to the agreed time, and it ran
+    // that far ahead of the peer's.
+    if (session)
+        session->OnUpdate(step);
     if (m_Race->Completed() && !m_ResultsShown)
     {
         // Shown once: the race stays frozen under it until a restart.
@@ -328,17 +356,6 @@ bool RaceLayer::OnUpdate(const zo::Timestep& step)
             PostTracking(kTrackingComplete);
     }
     return false;
-}
-
-void RaceLayer::UpdateMultiplayer(const zo::Timestep& step)
-{
-    multiplayer::VLMMultiplayer* session = m_Race->IsMultiplayer() ? multiplayer::VLMMultiplayer::GetInstance() : nullptr;
-    if (!session)
-        return;
-    // An agreed rematch restarts the race; its intro reopens the start gate.
-    if (session->GetState() == multiplayer::VLMMultiplayer::kStateRematch && m_Race->IsInIntro())
-        session->SetState(multiplayer::VLMMultiplayer::kStateStartGate);
-    session->OnUpdate(step);
 }
 
 void RaceLayer::OnFixedUpdate(const zo::Timestep& step)

@@ -16,9 +16,10 @@
 // thread (with LoadHUD); main thread after.
 
 #include "velmor/event/RaceViews.h"
+#include "velmor/track/RaceStage.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/Layer.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
 
 #include "microedition/midp/ReferenceCounted.h"
 
@@ -64,7 +65,7 @@ namespace layers {
 class HUDLayer;
 class VLMScene;
 
-class RaceLayer : public zo::Layer, public event::RaceDisplay
+class RaceLayer : public zo::Layer, public event::RaceDisplay, public track::RaceStage
 {
 public:
     static constexpr int32_t kRaceResultsScreen = 44;
@@ -85,7 +86,7 @@ public:
     ~RaceLayer() override;
 
     // The race layer in play; null when there is none.
-    static RaceLayer* GetCurrent() { return s_Current; }
+    static RaceLayer* GetCurrent() { return static_cast<RaceLayer*>(track::RaceStage::GetCurrent()); }
     // The event loader builds every race's scene, driving input and layer (this one, with its
     // HUD) through these; the game and the tests that load events set them at start-up.
     static void RegisterRaceViewMakers();
@@ -96,9 +97,6 @@ public:
     using PhysicsEditorMaker =
         std::function<std::shared_ptr<velmor::debug::TypeEditor>(physics::PhysicsWorld& world)>;
     static void SetPhysicsEditorMaker(PhysicsEditorMaker maker) { s_PhysicsEditorMaker = std::move(maker); }
-
-    // The debug lines' one batch, in vertices (made by whichever user asks first).
-    static constexpr int kDebugLineCapacity = 16;
 
     // Loader thread: the HUD of the race's kind, made and loaded with the input layer (the task
     // is the loader's; the HUD reports no progress of its own).
@@ -118,8 +116,6 @@ public:
     bool OnEvent(const zo::Event& event) override;
     // Restart fade, then scene and race; never handles the step.
     bool OnUpdate(const zo::Timestep& step) override;
-    // The two-player session's part of the frame: the rematch start and the in-race records.
-    void UpdateMultiplayer(const zo::Timestep& step);
     // Inside the physics step: the race clock and the race's fixed update.
     void OnFixedUpdate(const zo::Timestep& step);
     // The minimap, then the track's fog, the camera, the scene and the effect world; last the debug lines
@@ -143,7 +139,9 @@ public:
     // The time-step scale and the physics world's time scale.
     void SetSimulationSpeed(float speed) override;
 
-    const std::shared_ptr<VLMScene>& GetScene() const override { return m_Scene; }
+    const std::shared_ptr<VLMScene>& GetScene() const { return m_Scene; }
+    std::shared_ptr<event::RaceScene> GetRaceScene() const override;
+    std::shared_ptr<track::TrackScene> GetTrackScene() const override;
     const zo::componentsold::component_ptr<event::RaceComponent>& GetRaceComponent() const override { return m_Race; }
     const std::shared_ptr<HUDLayer>& GetHUD() const { return m_HUD; }
     // The race's view of the layer and its HUD.
@@ -153,19 +151,19 @@ public:
     const std::shared_ptr<zo::Layer>& GetInputLayer() const { return m_Input; }
     const std::shared_ptr<general::ui::FadeLayer>& GetRestartFade() const { return m_RestartFade; }
     // Milliseconds of fixed steps since the start or the last restart.
-    int32_t GetRaceClock() const { return m_RaceClock; }
-    void SetRaceClock(int32_t milliseconds) { m_RaceClock = milliseconds; }
+    int32_t GetRaceClock() const override { return m_RaceClock; }
+    void SetRaceClock(int32_t milliseconds) override { m_RaceClock = milliseconds; }
     bool IsResultsShown() const { return m_ResultsShown; }
     const Vectormath::Aos::Matrix4& GetViewProjection() const { return m_ViewProjection; }
     // The world to which models outside any actor tree (effects of nitro, overdrive and gear
     // changes, animated meshes) attach their root node; drawn right after the race scene.
-    ::m3g::World* GetEffectWorld() const { return m_EffectWorld.get(); }
+    ::m3g::World* GetEffectWorld() const override { return m_EffectWorld.get(); }
     // The minimap texture is drawn again at the next frame whatever the device tier (after a
     // lost graphics context was restored).
     void RedrawMinimapNextFrame() { m_MinimapFrameCounter = 0; }
 
     // While paused, the HUD is hidden and the player's controller leaves the car's inputs alone.
-    bool IsPaused() const { return m_Paused; }
+    bool IsPaused() const override { return m_Paused; }
     void SetPaused(bool paused);
 
 private:
@@ -174,7 +172,6 @@ private:
     zo::Timestep RaceStep(const zo::Timestep& step) const;
     void PostTracking(int32_t type);
 
-    static inline RaceLayer* s_Current = nullptr;
     static inline PhysicsEditorMaker s_PhysicsEditorMaker;
     std::shared_ptr<VLMScene> m_Scene;
     std::shared_ptr<HUDLayer> m_HUD;

@@ -84,6 +84,11 @@ VLMScene::~VLMScene()
         m_Track.track->SetScene(nullptr);
 }
 
+std::shared_ptr<car::RaceCamera> VLMScene::GetRaceCamera() const
+{
+    return m_Cameras;
+}
+
 void VLMScene::SetEnvironmentVariant(const component_ptr<track::EnvironmentVariantComponent>& variant)
 {
     m_EnvironmentVariant = variant;

@@ -49,6 +49,7 @@ enum class CameraType : int32_t;
 } // namespace cameras
 namespace car {
 class Driver;
+class RaceCamera;
 class RaycastDriver;
 } // namespace car
 namespace physics {
@@ -72,24 +73,12 @@ class TrackComponent;
 } // namespace track
 namespace layers {
 
-// The kinds of objects a spawn-point test looks at; 31 all, 0 none.
-namespace GameObjectFlags {
-enum GameObjectFlags : int32_t
-{
-    Drivers = 1,    // the race's racers and police
-    Traffic = 2,    // civilian cars
-    SpikeStrips = 4,
-    OilSlicks = 8,
-    Roadblocks = 16,
-    All = 31,
-};
-} // namespace GameObjectFlags
+// The kinds of objects a spawn-point test looks at (the race framework's flags of RaceScene).
+namespace GameObjectFlags = event::GameObjectFlags;
 
 class VLMScene : public std::enable_shared_from_this<VLMScene>, public event::RaceScene
 {
 public:
-    using DriverList = korvstl::vector<std::shared_ptr<car::Driver>>;
-
     // Adds the per-frame layers "AnimationComponent" (5), "RaceRuleChecker" (4),
     // "BrakelightComponent" (3), "ShadowComponent" (2) and the fixed-step "ChopperComponent" (1);
     // makes the camera manager and the physics world and registers the substep callbacks.
@@ -127,7 +116,7 @@ public:
     // pointer changes nothing. A race car without feedback gets the race's (effect pools and
     // one-shot sounds) just before its track, so its effect pools fill while the race loads.
     void AddDriver(const std::shared_ptr<car::Driver>& driver) override;
-    void SetPlayer(const std::shared_ptr<car::RaycastDriver>& player) { m_Player = player; }
+    void SetPlayer(const std::shared_ptr<car::RaycastDriver>& player) override { m_Player = player; }
     // Every animator of the actor's tree joins the substep's animators.
     void ExtractM3GAnimators(const std::shared_ptr<zo::componentsold::Actor>& actor) override;
     void SetCameraControllerManager(const std::shared_ptr<cameras::CameraControllerManager>& manager)
@@ -145,32 +134,39 @@ public:
     // objects. Drivers of disabled cars or without a track position never block.
     bool IsSpawnPointClear(float from, float to, int32_t flags) const override;
 
-    const DriverList& GetDrivers() const { return m_Drivers; }
+    const DriverList& GetDrivers() const override { return m_Drivers; }
     const std::shared_ptr<car::Driver>& GetDriver(int index) const { return m_Drivers[static_cast<size_t>(index)]; }
-    const std::shared_ptr<car::RaycastDriver>& GetPlayer() const { return m_Player; }
-    const std::shared_ptr<cameras::CameraControllerManager>& GetCameraControllerManager() const { return m_Cameras; }
-    const std::shared_ptr<physics::PhysicsWorld>& GetPhysicsWorld() const { return m_World; }
+    const std::shared_ptr<car::RaycastDriver>& GetPlayer() const override { return m_Player; }
+    const std::shared_ptr<cameras::CameraControllerManager>& GetCameraControllerManager() const override
+    {
+        return m_Cameras;
+    }
+    std::shared_ptr<car::RaceCamera> GetRaceCamera() const override;
+    const std::shared_ptr<physics::PhysicsWorld>& GetPhysicsWorld() const override { return m_World; }
     // The race's effect pools, made with the track's component scene (empty before SetTrack);
     // advanced each frame after the frame layers. A restart resets it (EffectsManager::Reset).
-    const std::shared_ptr<rendering::EffectsManager>& GetEffectsManager() const { return m_Effects; }
+    const std::shared_ptr<rendering::EffectsManager>& GetEffectsManager() const override { return m_Effects; }
 
-    const zo::componentsold::component_ptr<track::TrackComponent>& GetTrackComponent() const { return m_Track.track; }
-    const std::shared_ptr<zo::componentsold::Scene>& GetScene() const { return m_Track.scene; }
-    const track::TrackLoader::Result& GetTrackLoadResult() const { return m_Track; }
-    const zo::componentsold::component_ptr<track::EnvironmentVariantComponent>& GetEnvironmentVariant() const
+    const zo::componentsold::component_ptr<track::TrackComponent>& GetTrackComponent() const override
+    {
+        return m_Track.track;
+    }
+    const std::shared_ptr<zo::componentsold::Scene>& GetScene() const override { return m_Track.scene; }
+    const track::TrackLoader::Result& GetTrackLoadResult() const override { return m_Track; }
+    const zo::componentsold::component_ptr<track::EnvironmentVariantComponent>& GetEnvironmentVariant() const override
     {
         return m_EnvironmentVariant;
     }
     track::TrackCuller& GetTrackCuller() { return m_Culler; }
-    const std::shared_ptr<queries::TrackObjectQueryManager>& GetQueryManager() const { return m_Queries; }
+    const std::shared_ptr<queries::TrackObjectQueryManager>& GetQueryManager() const override { return m_Queries; }
     // The event's civilian traffic; empty for an event without traffic.
-    const std::shared_ptr<traffic::TrafficManager>& GetTrafficManager() const { return m_Traffic; }
-    void SetTrafficManager(const std::shared_ptr<traffic::TrafficManager>& traffic) { m_Traffic = traffic; }
+    const std::shared_ptr<traffic::TrafficManager>& GetTrafficManager() const override { return m_Traffic; }
+    void SetTrafficManager(const std::shared_ptr<traffic::TrafficManager>& traffic) override { m_Traffic = traffic; }
     // The event's check lines, tested every frame after the queries; the event loader hands it
     // over (replacing an earlier event's).
-    const std::shared_ptr<event::CheckLineManager>& GetCheckLineManager() const { return m_CheckLines; }
-    void SetCheckLineManager(const std::shared_ptr<event::CheckLineManager>& lines) { m_CheckLines = lines; }
-    general::components::ComponentUpdateManager& GetUpdateManager() { return m_Updates; }
+    const std::shared_ptr<event::CheckLineManager>& GetCheckLineManager() const override { return m_CheckLines; }
+    void SetCheckLineManager(const std::shared_ptr<event::CheckLineManager>& lines) override { m_CheckLines = lines; }
+    general::components::ComponentUpdateManager& GetUpdateManager() override { return m_Updates; }
 
 private:
     // Gives a race car without feedback the race's, then the track.

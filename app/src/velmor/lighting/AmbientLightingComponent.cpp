@@ -1,8 +1,6 @@
 #include "velmor/lighting/AmbientLightingComponent.h"
 
 #include "velmor/debug/DebugOptions.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -13,6 +11,8 @@
 #include "zo/serialization/Handles.h"
 
 #include "microedition/m3g/Mesh.h"
+#include "velmor/track/RaceStage.h"
+#include "velmor/track/TrackScene.h"
 
 namespace velmor {
 namespace lighting {
@@ -62,9 +62,10 @@ zo::Color AmbientLightingComponent::CalculateEnvironmentTint()
     const debug::DebugOptions& options = *debug::DebugOptions::GetInstance();
     if (options.AmbientLightEnvironmentOverride)
         return Opaque(options.AmbientLightEnvironmentR, options.AmbientLightEnvironmentG, options.AmbientLightEnvironmentB);
-    const layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
-    if (race && race->GetScene() && race->GetScene()->GetEnvironmentVariant())
-        return race->GetScene()->GetEnvironmentVariant()->ambientLightColour;
+    const track::RaceStage* race = track::RaceStage::GetCurrent();
+    const auto scene = race ? race->GetTrackScene() : nullptr;
+    if (scene && scene->GetEnvironmentVariant())
+        return scene->GetEnvironmentVariant()->ambientLightColour;
     return zo::Color::WHITE;
 }
 

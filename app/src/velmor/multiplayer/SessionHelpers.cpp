@@ -82,7 +82,7 @@ void RaceClock::Forget()
 bool RaceClock::Rejoin(uint64_t agreed)
 {
     const int64_t target = int64_t(std::min<uint64_t>(agreed, INT32_MAX));
-    if (agreed == 0 || target - int64_t(Get()) <= int64_t(Settings::GetInstance().desyncThreshold))
+    if (agreed == 0 || target - int64_t(Get()) <= int64_t(Settings::GetInstance().lagThreshold))
         return false;
     Set(int32_t(target));
     return true;

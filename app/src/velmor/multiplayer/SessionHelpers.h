@@ -53,10 +53,11 @@ struct RaceClock
     static bool CatchUp(uint64_t now);
     static void Forget();
     // While racing in sync: `agreed` is the synchronised clock's race time now. A device that
-    // stood still (a stopped process, a frame of seconds) lost the physics steps of that time
-    // and its clock is that far behind; more than the desync threshold behind, it rejoins the
-    // agreed time at once (less than that the remote car's nudges even it out). True when it
-    // moved the clock.
+    // stood still (a stopped process, frames longer than the physics' substeps cover on a
+    // loaded machine) lost the steps of that time and its clock is that far behind; more than
+    // the lag threshold behind, it rejoins the agreed time at once, so the two devices' clocks
+    // stay within that of each other and the peer's records in step (less than that, the
+    // remote car's nudges even it out). True when it moved the clock.
     static bool Rejoin(uint64_t agreed);
 };
 

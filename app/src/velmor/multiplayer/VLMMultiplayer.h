@@ -1,8 +1,9 @@
 #pragma once
-// The least of the game's two-device facade that the screens after a race read: the session's
-// records of both players (host and client) and the local side. The application holds the
-// facade while a two-device session lives and publishes it here; tests publish a scripted one.
-// Header only.
+// The two-device session as the race and the screens read and drive it: the session's records
+// of both players (host and client) and the local side, the flow states, the result and the
+// clock synchronisation. The race framework's library declares it (scripts/layers.txt); the
+// game's session library implements it. The application holds the facade while a two-device
+// session lives and publishes it here; tests publish a scripted one. Header only.
 //
 // Main thread: the local multiplayer code updates the records on the main thread.
 

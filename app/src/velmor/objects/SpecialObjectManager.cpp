@@ -1,19 +1,16 @@
 #include "velmor/objects/SpecialObjectManager.h"
 
 #include "general/components/EventsComponent.h"
-#include "velmor/car/Driver.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/PowerUpID.h"
-#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/track/Log.h"
 #include "velmor/track/PathComponent.h"
+#include "velmor/track/RaceStage.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
+#include "velmor/track/TrackRaceView.h"
+#include "velmor/track/TrackScene.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/componentsold/ResettableComponent.h"
@@ -119,23 +116,23 @@ void SpecialObjectManager::ClearPowerUps()
     m_SpikeStrips.clear();
 }
 
-std::shared_ptr<layers::VLMScene> SpecialObjectManager::GetScene() const
+std::shared_ptr<TrackScene> SpecialObjectManager::GetScene() const
 {
     if (m_Scene)
         return m_Scene;
-    const layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-    return layer ? layer->GetScene() : nullptr;
+    const RaceStage* layer = RaceStage::GetCurrent();
+    return layer ? layer->GetTrackScene() : nullptr;
 }
 
 void SpecialObjectManager::UpdateTrackDistances()
 {
     if (!m_DistancesOutOfDate)
         return;
-    const std::shared_ptr<layers::VLMScene> scene = GetScene();
+    const std::shared_ptr<TrackScene> scene = GetScene();
     const component_ptr<TrackComponent> track = scene ? scene->GetTrackComponent() : component_ptr<TrackComponent>();
     for (const auto& record : m_Records)
     {
-        SnapToTrack(record->actor, scene);
+        SnapToTrack(record->actor, scene.get());
         component_ptr<TrackPositionComponent> position(record->actor->GetComponent(TrackPositionComponent::Type()));
         if (!position)
             continue;
@@ -146,10 +143,11 @@ void SpecialObjectManager::UpdateTrackDistances()
             path ? path->MapCurrentPathToMainPath(position->GetLocalPathDistance()) : position->GetLocalPathDistance();
     }
     // The local player's path, or the track's main path before a player drives.
-    const event::RaceComponent* race = event::RaceComponent::GetRaceInProgress();
-    const auto& local = race ? race->GetLocalDriver() : std::shared_ptr<car::Driver>();
-    if (local && local->GetTrackPositionComponent() && local->GetTrackPositionComponent()->GetPath())
-        m_TotalTrackDistance = local->GetTrackPositionComponent()->GetPath()->GetTotalTrackDistance();
+    const TrackRaceView* race = TrackRaceView::GetRaceInProgress();
+    const component_ptr<TrackPositionComponent> local =
+        race ? race->GetLocalTrackPosition() : component_ptr<TrackPositionComponent>();
+    if (local && local->GetPath())
+        m_TotalTrackDistance = local->GetPath()->GetTotalTrackDistance();
     else if (track && !track->GetPaths().empty())
         m_TotalTrackDistance = track->GetMainPath()->GetTotalTrackDistance();
     m_DistancesOutOfDate = false;
@@ -181,7 +179,7 @@ uint32_t SpecialObjectManager::GetClosestRoadBlock(float distance, float minimum
     return best;
 }
 
-bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, car::Driver* driver, float distance,
+bool SpecialObjectManager::TriggerRoadBlock(TrackedRoadblock* powerUp, car::Driver* driver, float distance,
                                             bool reverse, float& outDistance, uint32_t& outIndex)
 {
     UpdateTrackDistances();
@@ -189,8 +187,8 @@ bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp,
     return TriggerRoadBlock(powerUp, driver, outDistance, outIndex);
 }
 
-bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, car::Driver* driver,
-                                            float& outDistance, uint32_t index)
+bool SpecialObjectManager::TriggerRoadBlock(TrackedRoadblock* powerUp, car::Driver* driver, float& outDistance,
+                                            uint32_t index)
 {
     UpdateTrackDistances();
     if (index >= m_Records.size())
@@ -207,7 +205,7 @@ bool SpecialObjectManager::TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp,
         resettable->Reset();
     record.active = true;
     EnableCollisions(record.actor);
-    SnapToTrack(record.actor, GetScene());
+    SnapToTrack(record.actor, GetScene().get());
     outDistance = record.trackDistance;
     if (powerUp)
     {
@@ -281,7 +279,7 @@ bool SpecialObjectManager::IsRoadblockCollision(const BodyHandle& body, int32_t&
         return false;
     for (size_t i = 0; i < m_RoadBlocks.size(); ++i)
     {
-        const powerups::RoadblockPowerUp* powerUp = m_RoadBlocks[i].powerUp;
+        const TrackedRoadblock* powerUp = m_RoadBlocks[i].powerUp;
         if (powerUp && powerUp->m_RecordIndex < m_Records.size() && m_Records[powerUp->m_RecordIndex]->actor.get() == parent)
         {
             outIndex = static_cast<int32_t>(i);
@@ -299,44 +297,29 @@ bool SpecialObjectManager::GetFirstRoadBlockDistance(float& distance) const
     return true;
 }
 
-bool SpecialObjectManager::TriggerOilSlick(powerups::OilSlickPowerUp* powerUp, car::Driver* driver)
+bool SpecialObjectManager::TriggerOilSlick(TrackedPowerUp* powerUp, car::Driver* driver)
 {
     return Start(m_OilSlicks, powerUp, driver);
 }
 
-bool SpecialObjectManager::TriggerSpikeStrip(powerups::SpikeStripPowerUp* powerUp, car::Driver* driver)
+bool SpecialObjectManager::TriggerSpikeStrip(TrackedPowerUp* powerUp, car::Driver* driver)
 {
     return Start(m_SpikeStrips, powerUp, driver);
 }
 
-bool SpecialObjectManager::EndOilSlick(powerups::OilSlickPowerUp* powerUp)
+bool SpecialObjectManager::EndOilSlick(TrackedPowerUp* powerUp)
 {
     return End(m_OilSlicks, powerUp);
 }
 
-bool SpecialObjectManager::EndRoadBlock(powerups::RoadblockPowerUp* powerUp)
+bool SpecialObjectManager::EndRoadBlock(TrackedRoadblock* powerUp)
 {
     return End(m_RoadBlocks, powerUp);
 }
 
-bool SpecialObjectManager::EndSpikeStrip(powerups::SpikeStripPowerUp* powerUp)
+bool SpecialObjectManager::EndSpikeStrip(TrackedPowerUp* powerUp)
 {
     return End(m_SpikeStrips, powerUp);
-}
-
-powerups::OilSlickPowerUp* SpecialObjectManager::GetOilSlick(uint32_t i) const
-{
-    return At(m_OilSlicks, i, "oil slick");
-}
-
-powerups::RoadblockPowerUp* SpecialObjectManager::GetRoadBlock(uint32_t i) const
-{
-    return At(m_RoadBlocks, i, "roadblock");
-}
-
-powerups::SpikeStripPowerUp* SpecialObjectManager::GetSpikeStrip(uint32_t i) const
-{
-    return At(m_SpikeStrips, i, "spike strip");
 }
 
 bool SpecialObjectManager::ArePowerUpsActive(powerups::PowerUpID id) const
@@ -367,31 +350,30 @@ bool SpecialObjectManager::IsPowerUpTypeTracked(powerups::PowerUpID id) const
            id == powerups::PowerUpID::SpikeStrip;
 }
 
-const powerups::PowerUp* SpecialObjectManager::FindPowerUp(powerups::PowerUpID id, uint32_t i) const
+TrackedPowerUp* SpecialObjectManager::FindPowerUp(powerups::PowerUpID id, uint32_t i) const
 {
     switch (id)
     {
-    case powerups::PowerUpID::OilSlick: return GetOilSlick(i);
-    case powerups::PowerUpID::Roadblock: return GetRoadBlock(i);
-    case powerups::PowerUpID::SpikeStrip: return GetSpikeStrip(i);
+    case powerups::PowerUpID::OilSlick: return At(m_OilSlicks, i, "oil slick");
+    case powerups::PowerUpID::Roadblock: return At(m_RoadBlocks, i, "roadblock");
+    case powerups::PowerUpID::SpikeStrip: return At(m_SpikeStrips, i, "spike strip");
     default: return nullptr;
     }
 }
 
 Vector3 SpecialObjectManager::GetPowerUpWorldPosition(powerups::PowerUpID id, uint32_t i) const
 {
-    const powerups::PowerUp* powerUp = FindPowerUp(id, i);
+    const TrackedPowerUp* powerUp = FindPowerUp(id, i);
     return powerUp ? powerUp->GetWorldPosition() : Vector3(0.0f);
 }
 
 Vector3 SpecialObjectManager::GetPowerUpWorldFacing(powerups::PowerUpID id, uint32_t i) const
 {
-    const powerups::PowerUp* powerUp = FindPowerUp(id, i);
+    const TrackedPowerUp* powerUp = FindPowerUp(id, i);
     return powerUp ? powerUp->GetWorldFacing() : Vector3(0.0f);
 }
 
-void SpecialObjectManager::SnapToTrack(const std::shared_ptr<Actor>& actor,
-                                       const std::shared_ptr<layers::VLMScene>& scene)
+void SpecialObjectManager::SnapToTrack(const std::shared_ptr<Actor>& actor, const TrackScene* scene)
 {
     if (!actor || !scene || !scene->GetTrackComponent())
         return;

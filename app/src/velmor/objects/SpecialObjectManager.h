@@ -8,14 +8,18 @@
 //
 // The power-up lists hold plain pointers to power-ups that belong to the race: the race scene
 // empties them when it goes (ClearPowerUps), and Clear empties everything before an event loads.
+// The power-ups sit above the track: the manager knows them as what it tracks of them
+// (TrackedPowerUp, TrackedRoadblock), and its typed accessors name their classes for the
+// callers, which know them.
 //
 // Main thread, except AddSpecialObject, which the track scene's loader calls on its own thread
 // while no race runs.
 
-#include "zo/IEventListener.h"
-#include "zo/KorvSTL.h"
+#include "velmor/powerups/PowerUpID.h"
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/IEventListener.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 
@@ -33,9 +37,6 @@ namespace velmor {
 namespace car {
 class Driver;
 }
-namespace layers {
-class VLMScene;
-}
 namespace physics {
 class RigidBodyComponent;
 template <int Id, const char16_t* Name>
@@ -44,12 +45,41 @@ extern const char16_t _OnCollisionEnterEventName[];
 } // namespace physics
 namespace powerups {
 class OilSlickPowerUp;
-class PowerUp;
 class RoadblockPowerUp;
 class SpikeStripPowerUp;
-enum class PowerUpID : int32_t;
 } // namespace powerups
 namespace track {
+
+class TrackScene;
+
+// A power-up on the road as the manager tracks it for the minimap, the AI, the race scene's
+// spawn test and the traffic: where it stands and which way it faces. The oil slick, roadblock
+// and spike strip power-ups are ones.
+class TrackedPowerUp
+{
+public:
+    virtual Vectormath::Aos::Vector3 GetWorldPosition() const = 0;
+    virtual Vectormath::Aos::Vector3 GetWorldFacing() const = 0;
+
+protected:
+    ~TrackedPowerUp() = default;
+};
+
+// A roadblock power-up as the manager brings one of the track's roadblocks into play for it and
+// hands it the race cars' collisions with that roadblock.
+class TrackedRoadblock : public TrackedPowerUp
+{
+public:
+    // A race car's body hit the roadblock in play, at a speed along the contact normal.
+    virtual void OnRoadBlockHit(const zo::componentsold::component_ptr<physics::RigidBodyComponent>& car,
+                                float speed) = 0;
+
+    uint32_t m_RecordIndex = 0;   // the manager's record of the roadblock in play
+    float m_TrackDistance = 0.0f; // that roadblock's main-path distance
+
+protected:
+    ~TrackedRoadblock() = default;
+};
 
 // Marks a track actor as a power-up object; type 1 is a roadblock, other types are ignored.
 class SpecialObjectComponent : public zo::componentsold::Component
@@ -118,10 +148,9 @@ public:
     // The free roadblock nearest ahead of distance (in the target's driving direction, the
     // next lap counted) comes into play; false when none is far enough and clear. The power-up
     // (with the driver who fired it, one tracked power-up of a kind per driver) is tracked.
-    bool TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, car::Driver* driver, float distance, bool reverse,
+    bool TriggerRoadBlock(TrackedRoadblock* powerUp, car::Driver* driver, float distance, bool reverse,
                           float& outDistance, uint32_t& outIndex);
-    bool TriggerRoadBlock(powerups::RoadblockPowerUp* powerUp, car::Driver* driver, float& outDistance,
-                          uint32_t index);
+    bool TriggerRoadBlock(TrackedRoadblock* powerUp, car::Driver* driver, float& outDistance, uint32_t index);
     void UpdateTrackDistances();
     // The best record index, or the record count when none qualifies.
     uint32_t GetClosestRoadBlock(float distance, float minimumGap, bool reverse) const;
@@ -134,15 +163,28 @@ public:
 
     // Tracks a power-up fired by a driver; a driver's second one of a kind while the first is
     // tracked is not added.
-    bool TriggerOilSlick(powerups::OilSlickPowerUp* powerUp, car::Driver* driver);
-    bool TriggerSpikeStrip(powerups::SpikeStripPowerUp* powerUp, car::Driver* driver);
-    bool EndOilSlick(powerups::OilSlickPowerUp* powerUp);
-    bool EndRoadBlock(powerups::RoadblockPowerUp* powerUp);
-    bool EndSpikeStrip(powerups::SpikeStripPowerUp* powerUp);
-    // Entry i's power-up; null, logged, past the list's end.
-    powerups::OilSlickPowerUp* GetOilSlick(uint32_t i) const;
-    powerups::RoadblockPowerUp* GetRoadBlock(uint32_t i) const;
-    powerups::SpikeStripPowerUp* GetSpikeStrip(uint32_t i) const;
+    bool TriggerOilSlick(TrackedPowerUp* powerUp, car::Driver* driver);
+    bool TriggerSpikeStrip(TrackedPowerUp* powerUp, car::Driver* driver);
+    bool EndOilSlick(TrackedPowerUp* powerUp);
+    bool EndRoadBlock(TrackedRoadblock* powerUp);
+    bool EndSpikeStrip(TrackedPowerUp* powerUp);
+    // Entry i's power-up; null, logged, past the list's end. The class is the power-up's own
+    // (known where the caller includes it).
+    template <class T = powerups::OilSlickPowerUp>
+    T* GetOilSlick(uint32_t i) const
+    {
+        return static_cast<T*>(FindPowerUp(powerups::PowerUpID::OilSlick, i));
+    }
+    template <class T = powerups::RoadblockPowerUp>
+    T* GetRoadBlock(uint32_t i) const
+    {
+        return static_cast<T*>(FindPowerUp(powerups::PowerUpID::Roadblock, i));
+    }
+    template <class T = powerups::SpikeStripPowerUp>
+    T* GetSpikeStrip(uint32_t i) const
+    {
+        return static_cast<T*>(FindPowerUp(powerups::PowerUpID::SpikeStrip, i));
+    }
 
     // The minimap's queries (oil slick 1, roadblock 4, spike strip 5); a zero vector, logged,
     // for an index past the list's end.
@@ -156,27 +198,27 @@ public:
     // Every rigid body of the actor's tree that stands over a piece of the scene's track moves
     // so that the bottom of its swept-collision box is kSnapClearance above the ground there;
     // bodies over no piece stay. Nothing without a scene or a track.
-    static void SnapToTrack(const std::shared_ptr<Actor>& actor, const std::shared_ptr<layers::VLMScene>& scene);
+    static void SnapToTrack(const std::shared_ptr<Actor>& actor, const TrackScene* scene);
 
     // Set by the race scene for its race; unset, the road counts as clear and no traffic moves.
     ClearanceTest m_ClearanceTest;
     TrafficClearer m_TrafficClearer;
     // The race scene the roadblocks stand in; the race layer's when unset.
-    std::shared_ptr<layers::VLMScene> m_Scene;
+    std::shared_ptr<TrackScene> m_Scene;
 
     const korvstl::vector<std::unique_ptr<SpecialObjectRecord>>& GetRecords() const { return m_Records; }
 
 private:
-    std::shared_ptr<layers::VLMScene> GetScene() const;
-    // The tracked power-up of a kind at entry i; null for other kinds or past the end.
-    const powerups::PowerUp* FindPowerUp(powerups::PowerUpID id, uint32_t i) const;
+    std::shared_ptr<TrackScene> GetScene() const;
+    // The tracked power-up of a kind at entry i; null for other kinds or past the end (logged).
+    TrackedPowerUp* FindPowerUp(powerups::PowerUpID id, uint32_t i) const;
 
     korvstl::vector<std::unique_ptr<SpecialObjectRecord>> m_Records;
     bool m_DistancesOutOfDate = true;
     float m_TotalTrackDistance = 0.0f;
-    korvstl::vector<DriverPowerUpRecord<powerups::OilSlickPowerUp>> m_OilSlicks;
-    korvstl::vector<DriverPowerUpRecord<powerups::RoadblockPowerUp>> m_RoadBlocks;
-    korvstl::vector<DriverPowerUpRecord<powerups::SpikeStripPowerUp>> m_SpikeStrips;
+    korvstl::vector<DriverPowerUpRecord<TrackedPowerUp>> m_OilSlicks;
+    korvstl::vector<DriverPowerUpRecord<TrackedRoadblock>> m_RoadBlocks;
+    korvstl::vector<DriverPowerUpRecord<TrackedPowerUp>> m_SpikeStrips;
 };
 
 } // namespace track

@@ -5,8 +5,6 @@
 #include "velmor/car/RaceCamera.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/powerups/Log.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpMesh.h"
 #include "velmor/powerups/PowerUpModel.h"
 #include "zo/Color.h"

@@ -1,24 +1,23 @@
 #include "velmor/powerups/PowerUp.h"
 
-#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
+#include "velmor/car/DrivingScene.h"
 #include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/Log.h"
 #include "velmor/powerups/PowerUpEvent.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
 #include "velmor/track/PathComponent.h"
+#include "velmor/track/RaceStage.h"
 #include "velmor/track/TrackCarDirection.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "zo/IEventListener.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/IEventListener.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/Timer.h"
 
 #include <cmath>
 #include <cstring>
@@ -192,8 +191,9 @@ void PowerUp::Activate()
 
 car::RaceCamera* PowerUp::GetRaceCamera()
 {
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
-    return layer && layer->GetScene() ? layer->GetScene()->GetCameraControllerManager().get() : nullptr;
+    track::RaceStage* stage = track::RaceStage::GetCurrent();
+    const auto scene = stage ? std::dynamic_pointer_cast<car::DrivingScene>(stage->GetTrackScene()) : nullptr;
+    return scene ? scene->GetRaceCamera().get() : nullptr;
 }
 
 void PowerUp::Deactivate()

@@ -5,7 +5,6 @@
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/powerups/EMPPowerUp.h"
 #include "velmor/powerups/JammerPowerUp.h"
 #include "velmor/powerups/NitroPowerUp.h"
@@ -99,8 +98,7 @@ void LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driver, const Power
     const auto load = [&](const auto& ids) {
         for (PowerUpID id : ids)
         {
-            const bool offered =
-                id == PowerUpID::Nitro || !options.description || options.description->IsPowerUpEnabled(id);
+            const bool offered = id == PowerUpID::Nitro || !options.offered || options.offered(id);
             if (!offered)
                 continue;
             const Times times = TimesOf(id, options.multiplayer);

@@ -9,17 +9,13 @@
 #include "velmor/powerups/PowerUpID.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace velmor {
 namespace car {
 class RaycastDriver;
 }
-namespace event {
-namespace description {
-class RaceDescriptionComponent;
-}
-} // namespace event
 namespace powerups {
 
 struct PowerUpLoadOptions
@@ -27,8 +23,8 @@ struct PowerUpLoadOptions
     bool nitroOnly = false;
     bool multiplayer = false; // a two-device race
     bool local = true;        // the car is this device's; a peer's car follows the peer's records
-    // What the event offers; null offers everything.
-    const event::description::RaceDescriptionComponent* description = nullptr;
+    // Whether the event offers a power-up; empty offers every one (the nitro always is).
+    std::function<bool(PowerUpID)> offered;
 };
 
 class PowerUp;

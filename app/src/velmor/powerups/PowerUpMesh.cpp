@@ -1,7 +1,6 @@
 #include "velmor/powerups/PowerUpMesh.h"
 
 #include "general/rendering/Model.h"
-#include "velmor/layers/RaceLayer.h"
 
 #include "microedition/m3g/Appearance.h"
 #include "microedition/m3g/CompositingMode.h"
@@ -14,6 +13,7 @@
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/m3g/World.h"
+#include "velmor/track/RaceStage.h"
 
 #include <algorithm>
 
@@ -149,7 +149,7 @@ void PowerUpMesh::Show(bool shown)
     m_Mesh->SetRenderingEnable(shown);
     if (!shown || m_Mesh->GetParent())
         return;
-    const layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
+    const track::RaceStage* race = track::RaceStage::GetCurrent();
     if (race && race->GetEffectWorld())
         race->GetEffectWorld()->AddChild(m_Mesh.get());
 }

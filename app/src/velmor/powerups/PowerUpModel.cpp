@@ -1,10 +1,10 @@
 #include "velmor/powerups/PowerUpModel.h"
 
 #include "general/rendering/Model.h"
-#include "velmor/layers/RaceLayer.h"
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
+#include "velmor/track/RaceStage.h"
 
 #include <cmath>
 
@@ -59,7 +59,7 @@ void PowerUpModel::Show(bool shown)
     m_Model->GetRoot()->SetRenderingEnable(shown);
     if (!shown || m_Model->GetRoot()->GetParent())
         return;
-    const layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
+    const track::RaceStage* race = track::RaceStage::GetCurrent();
     if (race && race->GetEffectWorld())
         race->GetEffectWorld()->AddChild(m_Model->GetRoot().get());
 }

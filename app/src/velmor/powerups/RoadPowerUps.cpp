@@ -3,7 +3,6 @@
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/event/RaceComponent.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/powerups/Log.h"

@@ -18,12 +18,12 @@
 //
 // Main thread, inside the physics step.
 
-#include "KorvStdC/Random.h"
 #include "general/rendering/AnimPlayer3D.h"
+#include "KorvStdC/Random.h"
 #include "microedition/midp/ReferenceCounted.h"
+#include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/powerups/PowerUp.h"
 #include "zo/KorvSTL.h"
-
 
 #include <array>
 #include <memory>
@@ -68,7 +68,7 @@ inline void Kill(uint8_t& flags)
 }
 } // namespace Visibility
 
-class OilSlickPowerUp : public PowerUp, public AnimPlayer3D::TriggerListener
+class OilSlickPowerUp : public PowerUp, public track::TrackedPowerUp, public AnimPlayer3D::TriggerListener
 {
 public:
     static constexpr const char16_t* kCanisterPath = u"/published/models/cars/fx_oilslick.m3g";
@@ -137,7 +137,7 @@ private:
     std::unique_ptr<PowerUpMesh> m_FadingMesh;
 };
 
-class RoadblockPowerUp : public PowerUp
+class RoadblockPowerUp : public PowerUp, public track::TrackedRoadblock
 {
 public:
     static constexpr uint32_t kNoRoadblock = 0xFFFFFFFF;
@@ -149,7 +149,7 @@ public:
 
     // A race car ran into the roadblock at that speed (m/s); the special-object manager calls
     // it for a car body hitting this power-up's roadblock.
-    virtual void OnRoadBlockHit(const zo::componentsold::component_ptr<physics::RigidBodyComponent>& car, float speed);
+    void OnRoadBlockHit(const zo::componentsold::component_ptr<physics::RigidBodyComponent>& car, float speed) override;
 
     void PrepareUpdate(PowerupUpdate& record) const override;
     // The placed flag must be 0 or 1; a placed record's index is taken as it stands (an index
@@ -169,9 +169,8 @@ public:
     const Meshes& GetFadingInMeshes() const { return m_Meshes; }
     const Meshes& GetFadingOutMeshes() const { return m_FadingMeshes; }
 
-    // Written by the special-object manager when the roadblock comes into play.
-    uint32_t m_RecordIndex = 0;
-    float m_TrackDistance = 0.0f;
+    // m_RecordIndex and m_TrackDistance are written by the special-object manager when the
+    // roadblock comes into play.
 
 protected:
     bool OnUpdateActive(const zo::Timestep& step) override;
@@ -206,7 +205,7 @@ private:
     Vectormath::Aos::Vector3 m_SavedFacing{0.0f};
 };
 
-class SpikeStripPowerUp : public PowerUp, public AnimPlayer3D::TriggerListener
+class SpikeStripPowerUp : public PowerUp, public track::TrackedPowerUp, public AnimPlayer3D::TriggerListener
 {
 public:
     static constexpr const char16_t* kModelPath = u"/published/models/cars/fx_spikestrip.m3g";

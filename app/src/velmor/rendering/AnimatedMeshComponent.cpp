@@ -3,7 +3,6 @@
 #include "general/rendering/AnimData3D.h"
 #include "general/rendering/AnimPlayer3D.h"
 #include "general/rendering/Model.h"
-#include "velmor/layers/RaceLayer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/AssetCollection.h"
 #include "zo/componentsold/ComponentTypeDefinition.h"
@@ -16,6 +15,7 @@
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/World.h"
+#include "velmor/track/RaceStage.h"
 
 namespace velmor {
 namespace rendering {
@@ -69,7 +69,7 @@ void AnimatedMeshComponent::LoadData(zo::componentsold::ISceneLookup& lookup, co
 
 void AnimatedMeshComponent::AttachToEffectWorld()
 {
-    layers::RaceLayer* race = layers::RaceLayer::GetCurrent();
+    track::RaceStage* race = track::RaceStage::GetCurrent();
     if (m_AddedToWorld || !race || !race->GetEffectWorld() || !m_Group)
         return;
     race->GetEffectWorld()->AddChild(m_Group.get());

@@ -118,7 +118,8 @@ TEST(DrivingHost, ArrowKeysSteerAndTheMousePressesTheAccelerator)
     const float left = heard.angles[28];
     const float right = heard.angles[61];
     // An arrow key held stands for about 30 degrees of tilt.
-    EXPECT_GT(std::abs(left), 20.0f);
+    // The left arrow steers to the left (the steering's angles count positive to the left).
+    EXPECT_GT(left, 20.0f);
     EXPECT_LT(std::abs(left), 40.0f);
     EXPECT_FLOAT_EQ(right, -left) << "the other key steers the other way as far";
     EXPECT_NEAR(heard.angles[76], 0.0f, 0.01f) << "flat again once released";

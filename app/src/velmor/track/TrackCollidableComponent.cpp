@@ -2,7 +2,6 @@
 
 #include "general/components/EventsComponent.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
@@ -186,9 +185,9 @@ void TrackCollidableComponent::Reset()
         m_Resettable->Reset();
     // The race scene that holds the track puts the prop back on the road.
     track::TrackComponent* trackComponent = m_TrackPosition ? m_TrackPosition->track.get() : nullptr;
-    layers::VLMScene* scene = trackComponent ? trackComponent->GetScene() : nullptr;
+    const track::TrackScene* scene = trackComponent ? trackComponent->GetScene() : nullptr;
     if (Actor* actor = GetOwner(); actor && scene)
-        track::SpecialObjectManager::SnapToTrack(actor->shared_from_this(), scene->weak_from_this().lock());
+        track::SpecialObjectManager::SnapToTrack(actor->shared_from_this(), scene);
 }
 
 bool TrackCollidableComponent::AnyPieceShown() const

@@ -143,7 +143,7 @@ void TrackComponent::UpdateSkydomePosition(const Vector3& cameraPosition) const
         m_Skydome->SetCameraPosition(cameraPosition);
 }
 
-void TrackComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene) const
+void TrackComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<TrackScene>& scene) const
 {
     for (const PieceHandle& piece : m_Pieces)
         if (piece)

@@ -24,9 +24,6 @@ struct Timestep;
 }
 
 namespace velmor {
-namespace layers {
-class VLMScene;
-}
 namespace physics {
 class GroundColliderComponent;
 }
@@ -36,6 +33,7 @@ class FogComponent;
 class PathComponent;
 class SkydomeComponent;
 class TrackPieceComponent;
+class TrackScene;
 class TrackWallShapeComponent;
 
 class TrackComponent : public zo::componentsold::Component
@@ -69,7 +67,7 @@ public:
     // Every physics step; nothing to do.
     void Update(const zo::Timestep&) {}
 
-    void SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene) const;
+    void SnapTrackCollidablesToTrack(const std::shared_ptr<TrackScene>& scene) const;
     void ResetTrackCollidables() const;
     void ApplyVisibilityTag(const zo::String& tag) const;
     // Every path's light nodes take the variant's light; empty path entries are skipped.
@@ -87,8 +85,8 @@ public:
     void SetFog(const zo::componentsold::component_ptr<FogComponent>& fog) { m_Fog = fog; }
     bool IsLooped() const { return m_Looped; }
     // The race scene that holds the track; null until one takes it. Not owned.
-    layers::VLMScene* GetScene() const { return m_Scene; }
-    void SetScene(layers::VLMScene* scene) { m_Scene = scene; }
+    TrackScene* GetScene() const { return m_Scene; }
+    void SetScene(TrackScene* scene) { m_Scene = scene; }
     const zo::componentsold::component_ptr<physics::GroundColliderComponent>& GetGroundCollider() const
     {
         return m_GroundCollider;
@@ -105,7 +103,7 @@ private:
     zo::componentsold::component_ptr<SkydomeComponent> m_Skydome;
     zo::componentsold::component_ptr<FogComponent> m_Fog;
     bool m_Looped = false;
-    layers::VLMScene* m_Scene = nullptr;
+    TrackScene* m_Scene = nullptr;
     zo::componentsold::component_ptr<physics::GroundColliderComponent> m_GroundCollider;
 };
 

@@ -240,12 +240,12 @@ const korvstl::vector<general::math::BoundingBox>& TrackPieceComponent::GetRoadP
     return m_RoadPartBounds;
 }
 
-void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene)
+void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<TrackScene>& scene)
 {
     for (const auto& collidable : m_TrackCollidables)
         if (collidable)
             if (std::shared_ptr<Actor> actor = collidable.LockActor())
-                SpecialObjectManager::SnapToTrack(actor, scene);
+                SpecialObjectManager::SnapToTrack(actor, scene.get());
 }
 
 void TrackPieceComponent::ResetTrackCollidables()

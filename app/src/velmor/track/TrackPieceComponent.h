@@ -36,9 +36,6 @@ class NodeComponent;
 } // namespace zo
 
 namespace velmor {
-namespace layers {
-class VLMScene;
-}
 namespace physics {
 class MeshShapeComponent;
 class TrackCollidableComponent;
@@ -47,6 +44,7 @@ namespace track {
 
 class HeightMapComponent;
 class PathNodeComponent;
+class TrackScene;
 class TrackSplineComponent;
 
 class TrackPieceComponent : public zo::componentsold::Component
@@ -94,7 +92,7 @@ public:
     // one part, which the piece's own box serves.
     const korvstl::vector<general::math::BoundingBox>& GetRoadPartBounds();
 
-    void SnapTrackCollidablesToTrack(const std::shared_ptr<layers::VLMScene>& scene);
+    void SnapTrackCollidablesToTrack(const std::shared_ptr<TrackScene>& scene);
     void ResetTrackCollidables();
     void UpdateTrackCollidableVisibilties();
 

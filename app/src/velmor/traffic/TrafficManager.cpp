@@ -4,21 +4,21 @@
 #include "velmor/car/Driver.h"
 #include "velmor/car/LightsComponent.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/track/PathComponent.h"
 #include "velmor/track/EnvironmentVariantComponent.h"
+#include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
+#include "velmor/track/TrackScene.h"
 #include "velmor/traffic/Log.h"
 #include "velmor/traffic/TrafficDriver.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/Timer.h"
 
 #include <cmath>
 
@@ -50,7 +50,7 @@ bool IsOnRoad(TrafficDriver::CarState state)
 } // namespace
 
 TrafficManager::TrafficManager(const component_ptr<track::TrackComponent>& track,
-                               const std::shared_ptr<layers::VLMScene>& scene, physics::PhysicsWorld& world,
+                               const std::shared_ptr<track::TrackScene>& scene, physics::PhysicsWorld& world,
                                zo::m3g::ObjectCache& cache, int32_t maximumCars, float minimumSpawnDelay,
                                float maximumSpawnDelay)
     : m_Track(track), m_MaximumCars(maximumCars), m_MinimumSpawnDelay(minimumSpawnDelay),
@@ -65,10 +65,10 @@ TrafficManager::TrafficManager(const component_ptr<track::TrackComponent>& track
 
 TrafficManager::~TrafficManager() = default;
 
-std::shared_ptr<TrafficDriver> TrafficManager::CreateNewTrafficCarFromPrefab(const std::shared_ptr<layers::VLMScene>& scene,
-                                                                             physics::PhysicsWorld& world,
-                                                                             zo::m3g::ObjectCache& cache,
-                                                                             const zo::String& prefabName)
+std::shared_ptr<TrafficDriver>
+TrafficManager::CreateNewTrafficCarFromPrefab(const std::shared_ptr<track::TrackScene>& scene,
+                                              physics::PhysicsWorld& world, zo::m3g::ObjectCache& cache,
+                                              const zo::String& prefabName)
 {
     const std::shared_ptr<Actor> actor = car::CarLoader().LoadPrefab(prefabName, cache, zo::Color::WHITE);
     if (!actor || !actor->GetComponent(physics::RigidBodyComponent::Type()) ||

@@ -27,11 +27,11 @@ class ObjectCache;
 } // namespace zo
 
 namespace velmor {
+namespace track {
+class TrackScene;
+}
 namespace car {
 class Driver;
-}
-namespace layers {
-class VLMScene;
 }
 namespace physics {
 class PhysicsWorld;
@@ -63,14 +63,15 @@ public:
     // Builds the pool from the prefabs through the cache; a prefab that does not load is left
     // out (logged), so the pool may hold fewer than seven cars.
     TrafficManager(const zo::componentsold::component_ptr<track::TrackComponent>& track,
-                   const std::shared_ptr<layers::VLMScene>& scene, physics::PhysicsWorld& world,
+                   const std::shared_ptr<track::TrackScene>& scene, physics::PhysicsWorld& world,
                    zo::m3g::ObjectCache& cache, int32_t maximumCars, float minimumSpawnDelay, float maximumSpawnDelay);
     ~TrafficManager();
 
     // One pooled car: its prefab's root actor in the scene and the world, a driver with its
     // controller, the car disabled and kinematic. Empty when the prefab does not load.
-    std::shared_ptr<TrafficDriver> CreateNewTrafficCarFromPrefab(const std::shared_ptr<layers::VLMScene>& scene,
-                                                                 physics::PhysicsWorld& world, zo::m3g::ObjectCache& cache,
+    std::shared_ptr<TrafficDriver> CreateNewTrafficCarFromPrefab(const std::shared_ptr<track::TrackScene>& scene,
+                                                                 physics::PhysicsWorld& world,
+                                                                 zo::m3g::ObjectCache& cache,
                                                                  const zo::String& prefabName);
 
     // One physics step of traffic, before the cars' integration; player may be empty.

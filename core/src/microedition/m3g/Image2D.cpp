@@ -1,11 +1,13 @@
 #include "microedition/m3g/Image2D.h"
 
 #include "microedition/m3g/Constants.h"
+#include "microedition/m3g/Image2DPixels.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace m3g {
 
@@ -357,10 +359,29 @@ bool Image2D::IsInvalid() const
     return m_InvalidRegion.width > 0 && m_InvalidRegion.height > 0;
 }
 
+namespace {
+
+// Held by every Discard and by ReadMipMapData around the read: one for all images, since the
+// reads are few (texture packs scanning their pages as they load) and short.
+std::mutex& DiscardLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
 void Image2D::Discard()
 {
+    std::lock_guard<std::mutex> guard(DiscardLock());
     if (m_OwnsLevels)
         FreeLevels();
+}
+
+void ReadMipMapData(const Image2D& image, int level, const std::function<void(const signed char*, int)>& read)
+{
+    std::lock_guard<std::mutex> guard(DiscardLock());
+    read(image.GetMipMapData(level), image.GetMipMapDataSize(level));
 }
 
 void Image2D::FreeLevels()

@@ -118,7 +118,7 @@ void AICarController::SetDifficulty(float d)
     m_MaxPowerUpWaitTime = BlendByDifficulty(t.AIMaxPowerupWaitTimeEasy, t.AIMaxPowerupWaitTimeHard, d);
 }
 
-void AICarController::SetOpponentDescription(const event::OpponentsComponent::OpponentDescription& description)
+void AICarController::SetOpponentDescription(const event::description::OpponentDescription& description)
 {
     m_Description = description;
     SetDifficulty(description.Difficulty);

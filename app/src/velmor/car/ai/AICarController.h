@@ -12,9 +12,9 @@
 //
 // Main thread, inside the physics step.
 
-#include "velmor/car/Controller.h"
 #include "velmor/car/ai/RubberBandingController.h"
-#include "velmor/event/OpponentsComponent.h"
+#include "velmor/car/Controller.h"
+#include "velmor/event/description/OpponentDescription.h"
 #include "zo/IEventListener.h"
 
 #include <Vectormath/Aos.h>
@@ -78,8 +78,8 @@ public:
     void SetStopFlag(bool stop) override { m_Stop = stop; }
 
     virtual void SetDifficulty(float difficulty);
-    virtual void SetOpponentDescription(const event::OpponentsComponent::OpponentDescription& description);
-    const event::OpponentsComponent::OpponentDescription& GetOpponentDescription() const { return m_Description; }
+    virtual void SetOpponentDescription(const event::description::OpponentDescription& description);
+    const event::description::OpponentDescription& GetOpponentDescription() const { return m_Description; }
     void SetCorneringSpeedScale(float scale);
     virtual void SetMaxNitroWaitTime(float seconds) { m_MaxNitroWaitTime = seconds; }
 
@@ -182,7 +182,7 @@ protected:
     Pedal m_Handbrake;
     Pedal m_Reverse;
 
-    event::OpponentsComponent::OpponentDescription m_Description;
+    event::description::OpponentDescription m_Description;
     float m_Difficulty = 0.5f;
     float m_CorneringSpeedScale = 1.0f;
     zo::componentsold::component_ptr<RaycastCarComponent> m_Car;

@@ -1,11 +1,8 @@
 #include "velmor/car/ai/ChopperComponent.h"
 
-#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/RaceCamera.h"
 #include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastDriver.h"
-#include "velmor/layers/RaceLayer.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
@@ -24,6 +21,8 @@
 #include "microedition/m3g/Fog.h"
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/Mesh.h"
+#include "velmor/car/DrivingScene.h"
+#include "velmor/track/RaceStage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,12 +181,14 @@ float ChopperComponent::WorldHeight() const
 
 void ChopperComponent::BindRace()
 {
-    if (m_Race || !layers::RaceLayer::GetCurrent())
+    track::RaceStage* stage = track::RaceStage::GetCurrent();
+    if (m_Race || !stage)
         return;
     m_Race = car::RaceView::GetRaceInProgress();
     m_Interceptor = m_Race && m_Race->IsChase() ? m_Race : nullptr;
-    if (const auto& scene = layers::RaceLayer::GetCurrent()->GetScene())
-        m_Cameras = scene->GetCameraControllerManager();
+    // The race's scene is one the cars drive in.
+    if (const auto scene = std::dynamic_pointer_cast<car::DrivingScene>(stage->GetTrackScene()))
+        m_Cameras = scene->GetRaceCamera();
 }
 
 void ChopperComponent::Update(const zo::Timestep& step)

@@ -1,23 +1,23 @@
 #include "velmor/car/ai/MultiplayerCarController.h"
 
 #include "multiplayer/ConnectionManager.h"
-#include "multiplayer/Peer.h"
 #include "multiplayer/data/Packet.h"
 #include "multiplayer/event/Events.h"
+#include "multiplayer/Peer.h"
+#include "velmor/car/ai/AITuning.h"
 #include "velmor/car/DriverPowerUps.h"
 #include "velmor/car/Log.h"
 #include "velmor/car/RaceView.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/RaycastCarSimulator.h"
 #include "velmor/car/VehicleInputStateComponent.h"
-#include "velmor/car/ai/AITuning.h"
-#include "velmor/layers/RaceLayer.h"
 #include "velmor/multiplayer/RaycastCarUpdate.h"
 #include "velmor/multiplayer/Settings.h"
-#include "zo/Timer.h"
+#include "velmor/track/RaceStage.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/debug/DebugHUDItem.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +33,7 @@ using Record = multiplayer::RaycastCarUpdate;
 // The local race clock, or false without a race layer.
 bool RaceClock(int32_t& clock)
 {
-    const layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    const track::RaceStage* layer = track::RaceStage::GetCurrent();
     if (!layer)
         return false;
     clock = layer->GetRaceClock();
@@ -215,7 +215,7 @@ void MultiplayerCarController::OnUpdate(const zo::Timestep& step)
     if (!IsActive())
         return;
     const multiplayer::Settings& settings = multiplayer::Settings::GetInstance();
-    layers::RaceLayer* layer = layers::RaceLayer::GetCurrent();
+    track::RaceStage* layer = track::RaceStage::GetCurrent();
     if (settings.clockAdjustment && layer && m_AverageLag < -float(settings.lagThreshold))
     {
         m_AheadTime += StepSeconds(step);

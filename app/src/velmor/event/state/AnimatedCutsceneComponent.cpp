@@ -8,7 +8,6 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicStateComponent.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
@@ -46,7 +45,7 @@ RaceComponent* CutsceneRace()
 std::shared_ptr<cameras::CameraControllerManager> Cameras()
 {
     RaceDisplay* layer = RaceDisplay::GetCurrent();
-    return layer && layer->GetScene() ? layer->GetScene()->GetCameraControllerManager() : nullptr;
+    return layer && layer->GetRaceScene() ? layer->GetRaceScene()->GetCameraControllerManager() : nullptr;
 }
 
 // X sideways, Y up, Z along the way the cutscene faces.

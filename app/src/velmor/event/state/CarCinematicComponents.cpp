@@ -10,7 +10,6 @@
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicStateComponent.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/sound/SoundManager.h"
@@ -48,11 +47,11 @@ RaceComponent* Race()
     return layer && layer->GetRaceComponent() ? layer->GetRaceComponent().get() : RaceComponent::GetRaceInProgress();
 }
 
-std::shared_ptr<layers::VLMScene> Scene()
+std::shared_ptr<RaceScene> Scene()
 {
     RaceDisplay* layer = RaceDisplay::GetCurrent();
-    if (layer && layer->GetScene())
-        return layer->GetScene();
+    if (layer && layer->GetRaceScene())
+        return layer->GetRaceScene();
     RaceComponent* race = Race();
     return race ? race->GetVLMScene() : nullptr;
 }

@@ -7,7 +7,6 @@
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/state/CinematicStateComponent.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/sound/SoundManager.h"
@@ -63,10 +62,10 @@ RaceComponent* CurrentRace()
     return layer ? layer->GetRaceComponent().get() : nullptr;
 }
 
-std::shared_ptr<layers::VLMScene> CurrentScene()
+std::shared_ptr<RaceScene> CurrentScene()
 {
     RaceDisplay* layer = RaceDisplay::GetCurrent();
-    return layer ? layer->GetScene() : nullptr;
+    return layer ? layer->GetRaceScene() : nullptr;
 }
 
 cameras::CameraControllerManager* CameraManager()

@@ -15,7 +15,6 @@
 #include "velmor/event/RaceViews.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "velmor/layers/VLMScene.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/save/SaveGame.h"
 #include "zo/componentsold/Actor.h"

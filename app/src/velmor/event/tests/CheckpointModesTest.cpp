@@ -537,7 +537,7 @@ public:
     FlashRecorder() { SetCurrent(this); }
     ~FlashRecorder() override { SetCurrent(nullptr); }
     zo::Layer& GetRaceLayer() override { return layer; }
-    const std::shared_ptr<layers::VLMScene>& GetScene() const override { return scene; }
+    std::shared_ptr<RaceScene> GetRaceScene() const override { return scene; }
     const component_ptr<RaceComponent>& GetRaceComponent() const override { return race; }
     const std::shared_ptr<driveractions::DriverActionManager>& GetDriverActionManager() const override
     {

@@ -112,7 +112,8 @@ protected:
                                                           const std::shared_ptr<car::Controller>&, bool player, bool cop,
                                                           zo::Color) override
     {
-        auto driver = AddRacer(*task.GetScene(), coast->cache, 0.0f, 0.0f, cop);
+        auto driver =
+            AddRacer(*std::static_pointer_cast<layers::VLMScene>(task.GetScene()), coast->cache, 0.0f, 0.0f, cop);
         if (!driver)
             return driver;
         component_ptr<general::components::EventsComponent> events(

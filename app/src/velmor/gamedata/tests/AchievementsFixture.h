@@ -36,7 +36,7 @@ protected:
     {
         Progression().SetSelectedCareer(career);
         auto race = std::make_unique<FakeRace>();
-        Achievements().StartEvent(race->task);
+        Achievements().StartEvent(race->task.GetRaceComponent(), race->task.GetLocalDriver());
         race->Enter(race->inRace);
         return race;
     }

@@ -7,11 +7,15 @@
 #include "multiplayer/data/Wire.h"
 
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceStateComponent.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/layers/VLMScene.h"
 #include "velmor/multiplayer/HostingHelpers.h"
 #include "velmor/multiplayer/InGameHelpers.h"
 #include "velmor/multiplayer/MultiplayerFacade.h"
 #include "velmor/multiplayer/PostRaceHelper.h"
 #include "velmor/multiplayer/SessionHelpers.h"
+#include "velmor/physics/PhysicsWorld.h"
 #include "velmor/ui/DialogOptions.h"
 
 using namespace mptest;
@@ -114,6 +118,91 @@ TEST(InRace, TheRaceClockCountsFromTheAgreedMomentNotFromTheEndOfThePause)
         rig.now += 300;
         rig.facade->OnUpdate(zo::Timestep{16});
         EXPECT_EQ(RaceClock::Get(), 7000) << side;
+    }
+}
+
+// A device that stood still (its process stopped, or frames longer than the physics takes)
+// lost race time: more than the lag threshold (150 ms) behind the synchronised clock, its race
+// clock rejoins it at once, so its records go out on the agreed time; a little behind or
+// ahead, the clock is left to the remote car's nudges; without a synchronisation nothing moves.
+TEST(InRace, ARaceClockLeftBehindRejoinsTheAgreedTime)
+{
+    using velmor::multiplayer::RaceClock;
+    const struct
+    {
+        const char* name;
+        int32_t behindMs;
+        bool synchronised;
+        bool rejoins;
+    } rows[] = {{"stood still for two seconds", 1900, true, true},
+                {"a few frames behind", 200, true, true},
+                {"within the lag threshold", 100, true, false},
+                {"ahead", -120, true, false},
+                {"not synchronised", 1900, false, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RaceRig rig(true);
+        if (row.synchronised)
+        {
+            rig.Report(event::SyncSuccessEvent(5000, uint64_t(rig.now)));
+            rig.Update();
+        }
+        const int32_t agreed = 5000 + 16;
+        RaceClock::Set(agreed - row.behindMs);
+        rig.facade->OnUpdate(zo::Timestep{16});
+        EXPECT_EQ(RaceClock::Get(), row.rejoins ? agreed : agreed - row.behindMs);
+    }
+}
+
+// A two-player race in its racing state, for a race layer to run.
+class RacingRace : public velmor::event::RaceComponent
+{
+public:
+    RacingRace()
+    {
+        m_Multiplayer = true;
+        m_InRaceState = zo::componentsold::component_ptr<velmor::event::RaceStateComponent>(
+            new velmor::event::state::InRaceStateComponent());
+        m_CurrentState = m_InRaceState;
+    }
+};
+
+// On a loaded machine a frame may take longer than the physics' substeps cover (four of 33 ms):
+// the race clock falls behind the synchronised one by the rest. The race layer updates the
+// session after the frame's steps, so a clock left too far behind rejoins the agreed time and
+// stays on it; updated before them, the steps landed on top of the rejoined clock and it ran a
+// frame's steps ahead of the peer's (the two devices' clocks 300 ms apart, each one's records
+// out of step at the other, the race paused).
+TEST(InRace, AFrameLongerThanThePhysicsStepsEndsOnTheAgreedTime)
+{
+    using velmor::multiplayer::RaceClock;
+    for (bool host : {true, false})
+    {
+        SCOPED_TRACE(host ? "host" : "client");
+        RaceRig rig(host);
+        auto scene = std::make_shared<velmor::layers::VLMScene>();
+        scene->GetPhysicsWorld()->twoDevice = true;
+        auto race = zo::componentsold::component_ptr<velmor::event::RaceComponent>(new RacingRace());
+        velmor::layers::RaceLayer layer(scene, nullptr, race);
+        velmor::multiplayer::VLMMultiplayer::SetInstance(rig.facade.get());
+        rig.Report(event::SyncSuccessEvent(5000, uint64_t(rig.now)));
+        rig.Update(0);
+        RaceClock::Set(5000);
+        const auto frame = [&](int ms) {
+            rig.Update(ms);
+            layer.OnUpdate(zo::Timestep{ms});
+            return int64_t(rig.manager.SynchronisedNow()) - int64_t(RaceClock::Get());
+        };
+        for (int i = 0; i < 30; ++i)
+            frame(33);
+        for (const int ms : {300, 33, 450, 200, 33})
+        {
+            const int64_t behind = frame(ms);
+            EXPECT_TRUE(behind >= 0 && behind < 150) << "after a frame of " << ms << " ms the race clock is " << behind
+                                                     << " ms behind the synchronised clock";
+        }
+        velmor::multiplayer::VLMMultiplayer::SetInstance(nullptr);
     }
 }
 

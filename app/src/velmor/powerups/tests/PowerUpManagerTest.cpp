@@ -273,7 +273,8 @@ TEST(PowerUpLoading, EachSideGetsItsOfferedSet)
         driver->SetPowerUpManager(PowerUpManager::ForCar(c.cop));
         PowerUpLoadOptions options;
         options.nitroOnly = c.nitroOnly;
-        options.description = c.description;
+        if (c.description)
+            options.offered = [&c](PowerUpID id) { return c.description->IsPowerUpEnabled(id); };
         LoadPowerUps(driver, options);
         std::vector<PowerUpID> loaded;
         for (int32_t i = 0; i < kPowerUpCount; ++i)

@@ -667,6 +667,8 @@ void MultiplayerLayoutLayer::OnTrackDataChanged()
         m_multiplayer->UnreadyUp();
     if (m_lobbyDataHelper && !m_lobbyDataHelper->IsHost())
         ResetRaceItems();
+    // The race may be what the ready button waited for.
+    UpdatePeerInfo();
 }
 
 void MultiplayerLayoutLayer::OnCarDataChanged()

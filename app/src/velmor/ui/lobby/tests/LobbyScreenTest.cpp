@@ -296,7 +296,7 @@ TEST_F(LobbyTest, ALobbyChangeWhileWaitingWithdrawsReadiness)
 
 // The opponent's car still on its way (its device stalled as the lobby came): the player
 // cannot ready up yet, so its arrival cannot withdraw a readiness; once it is here the ready
-// button comes.
+// button comes. On the joining device the same holds for the host's race.
 TEST_F(LobbyTest, ReadyWaitsForTheOpponentsCar)
 {
     MultiplayerLayoutLayer* screen = HostWithPeer();
@@ -312,6 +312,29 @@ TEST_F(LobbyTest, ReadyWaitsForTheOpponentsCar)
     EXPECT_EQ(screen->GetOkButtonState(), MultiplayerLayoutLayer::kOkShown);
     ASSERT_TRUE(screen->OnReadyPressed());
     EXPECT_EQ(network.facade->withdrawn, 0);
+}
+
+TEST_F(LobbyTest, TheJoinersReadyWaitsForTheHostsRace)
+{
+    network.hostsFound = {{u"Host", false}};
+    Show(38);
+    ASSERT_TRUE(Settle(38));
+    Screen()->OnJoinPressed();
+    ASSERT_TRUE(Settle(39));
+    MultiplayerLayoutLayer* screen = Screen();
+    screen->GetGameButtons()[0]->SetSelected(true);
+    screen->OnGameSelected(0);
+    Run(1000);
+    ASSERT_TRUE(screen->OnOKPressed());
+    ASSERT_NE(SettleDialog(), nullptr);
+    network.joining->callbacks.accepted();
+    ASSERT_TRUE(Settle(40));
+    network.lobby->PeerJoined(u"Host");
+    Run(1000);
+    EXPECT_FALSE(screen->IsLobbyReady()) << "no race from the host yet";
+    network.lobby->PeerSentRace(network.races.front());
+    Run(1000);
+    EXPECT_EQ(screen->GetOkButtonState(), MultiplayerLayoutLayer::kOkShown) << "the race came, the button did not";
 }
 
 // The joining device: accepted into the lobby, it can change only its car.
