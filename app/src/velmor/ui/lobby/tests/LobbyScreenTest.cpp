@@ -88,6 +88,26 @@ protected:
         return Screen();
     }
 
+    // Joiner: page 40 after choosing the one host found and being accepted by it.
+    MultiplayerLayoutLayer* JoinedLobby()
+    {
+        network.hostsFound = {{u"Host", false}};
+        Show(38);
+        if (!Settle(38))
+            return nullptr;
+        Screen()->OnJoinPressed();
+        if (!Settle(39))
+            return nullptr;
+        MultiplayerLayoutLayer* screen = Screen();
+        screen->GetGameButtons()[0]->SetSelected(true);
+        screen->OnGameSelected(0);
+        Run(1000);
+        if (!screen->OnOKPressed() || !SettleDialog())
+            return nullptr;
+        network.joining->callbacks.accepted();
+        return Settle(40) ? Screen() : nullptr;
+    }
+
     Korv::StdC::RandomLinearCongruential random{11};
     ScriptedNetwork network;
 };
@@ -316,19 +336,8 @@ TEST_F(LobbyTest, ReadyWaitsForTheOpponentsCar)
 
 TEST_F(LobbyTest, TheJoinersReadyWaitsForTheHostsRace)
 {
-    network.hostsFound = {{u"Host", false}};
-    Show(38);
-    ASSERT_TRUE(Settle(38));
-    Screen()->OnJoinPressed();
-    ASSERT_TRUE(Settle(39));
-    MultiplayerLayoutLayer* screen = Screen();
-    screen->GetGameButtons()[0]->SetSelected(true);
-    screen->OnGameSelected(0);
-    Run(1000);
-    ASSERT_TRUE(screen->OnOKPressed());
-    ASSERT_NE(SettleDialog(), nullptr);
-    network.joining->callbacks.accepted();
-    ASSERT_TRUE(Settle(40));
+    MultiplayerLayoutLayer* screen = JoinedLobby();
+    ASSERT_NE(screen, nullptr);
     network.lobby->PeerJoined(u"Host");
     Run(1000);
     EXPECT_FALSE(screen->IsLobbyReady()) << "no race from the host yet";
@@ -340,19 +349,8 @@ TEST_F(LobbyTest, TheJoinersReadyWaitsForTheHostsRace)
 // The joining device: accepted into the lobby, it can change only its car.
 TEST_F(LobbyTest, TheClientChoosesOnlyItsCar)
 {
-    network.hostsFound = {{u"Host", false}};
-    Show(38);
-    ASSERT_TRUE(Settle(38));
-    Screen()->OnJoinPressed();
-    ASSERT_TRUE(Settle(39));
-    MultiplayerLayoutLayer* screen = Screen();
-    screen->GetGameButtons()[0]->SetSelected(true);
-    screen->OnGameSelected(0);
-    Run(1000);
-    ASSERT_TRUE(screen->OnOKPressed());
-    ASSERT_NE(SettleDialog(), nullptr);
-    network.joining->callbacks.accepted();
-    ASSERT_TRUE(Settle(40));
+    MultiplayerLayoutLayer* screen = JoinedLobby();
+    ASSERT_NE(screen, nullptr);
     ASSERT_NE(network.lobby, nullptr);
     EXPECT_FALSE(screen->GetSideBox()->IsEnabled());
     EXPECT_FALSE(screen->GetRaceBox()->IsEnabled());
