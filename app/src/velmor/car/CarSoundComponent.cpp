@@ -62,7 +62,7 @@ CarSoundComponent::CarSoundComponent(bool isPlayer, bool isCop, const zo::String
     if (!m_SoundBaseName.empty())
     {
         m_EngineSound = SoundLoader::LoadEngine(m_SoundBaseName, !m_IsPlayer);
-        m_EngineSound->SetVolume(kEngineVolume);
+        m_EngineSound->SetVolume(m_IsPlayer ? kEngineVolume : kOtherEngineVolume);
     }
 }
 

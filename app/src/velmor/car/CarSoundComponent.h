@@ -64,6 +64,10 @@ public:
 
     // Volumes in the sound's scale.
     static constexpr float kEngineVolume = 0.3f;
+    // Another car's engine, at its loudest (within a few metres): below the player's own, so
+    // that a pack on the grid does not drown the car the player drives nor push the mix into
+    // its limiter for seconds on end.
+    static constexpr float kOtherEngineVolume = 0.2f;
     static constexpr float kTyreVolume = 0.6f;
     static constexpr float kJammerVolume = 0.85f;
     static constexpr float kSpikeStripDropVolume = 0.7f;
