@@ -340,6 +340,7 @@ def play(game):
     game.press_until("Return", "the loading screen left by Enter",
                      lambda: not game.showing("TAP OR PRESS ENTER TO CONTINUE"))
     tutorial(game)
+    after_tutorial(game)
 
 
 def tutorial(game):
@@ -812,23 +813,27 @@ def pause_and_quit(game):
     start_event(game, "the race again")
     screens = screens_of(game)
     with Step(game, "the race paused by Esc"):
-        game.wait_for("the race under way", lambda: (game.steer(), game.text_of("SPEED") or "0")[1].isdigit()
-                      and int(game.text_of("SPEED") or 0) >= 30, while_waiting=lambda: None)
+        looked = [time.monotonic()]
+
+        def under_way():
+            speed = game.text_of("SPEED")
+            return speed and speed.isdigit() and int(speed) >= 30
+        game.wait_for("the race under way at 30 mph", under_way, while_waiting=lambda: race_steer(game, looked))
         game.release_all()
         game.shot("race-again")
         game.press_until("Escape", "the pause screen by Esc", lambda: screens.taking_input(PAUSE))
         expect_screen(game, PAUSE, "the pause", "pause")
     with Step(game, "the pause's options by Enter on its wheel"):
         turn_wheel_to(game, "Options")
-        game.key("Return")
+        game.press_until("Return", "the pause's options by Enter", lambda: screens.taking_input(PAUSE_OPTIONS))
         expect_screen(game, PAUSE_OPTIONS, "the pause's options", "pause-options")
     with Step(game, "the options left by Esc"):
-        game.key("Escape")
+        game.press_until("Escape", "the pause by Esc", lambda: screens.taking_input(PAUSE))
         expect_screen(game, PAUSE, "the pause again")
     with Step(game, "the race quit from the pause's wheel"):
         turn_wheel_to(game, "Quit")
         game.shot("pause-quit")
-        game.key("Return")
+        game.press_until("Return", "the question whether to quit by Enter", lambda: screens.taking_input(DIALOG))
         expect_screen(game, DIALOG, "the question whether to quit", "quit-question")
         click_until(game, "OK", "the event page", lambda: screens_of(game).taking_input(RACER_EVENTS))
         expect_screen(game, RACER_EVENTS, "the event page after quitting", "event-page-after-quit")
@@ -837,57 +842,93 @@ def pause_and_quit(game):
         expect_screen(game, MAIN_MENU, "the main menu", "main-menu-home")
 
 
+WHEEL_CAPTIONS = set(WHEEL) | {"Quit", "Restart", "Options", "Help & About"}
+
+
+def wheel_discs(game):
+    """The wheel's captions drawn now and their boxes (a disc out of sight has an empty box)."""
+    game.read_texts()
+    return sorted((shown, tuple(box)) for (entity, shown), box in game.shown.items()
+                  if entity.startswith("ICON_") and shown in WHEEL_CAPTIONS)
+
+
 def wheel_front(game):
     """The caption on the wheel's front disc: of the wheel's captions drawn, the largest."""
-    game.read_texts()
     best = None
-    for (entity, shown), box in game.shown.items():
-        if entity.startswith("ICON_") and shown in set(WHEEL) | {"Quit", "Restart", "Options", "Help & About"}:
-            area = (box[2] - box[0]) * (box[3] - box[1])
-            if area > 0 and (not best or area > best[0]):
-                best = (area, shown)
+    for shown, box in wheel_discs(game):
+        area = (box[2] - box[0]) * (box[3] - box[1])
+        if area > 0 and (not best or area > best[0]):
+            best = (area, shown)
     return best[1] if best else None
 
 
+def wheel_standing(game):
+    """Waits until the wheel stands still (its captions unmoved for half a second: a key
+    pressed while it turns is not taken) and returns the front disc's caption."""
+    last = [None, 0.0]
+
+    def still():
+        now = wheel_discs(game)
+        if now != last[0]:
+            last[0], last[1] = now, time.monotonic()
+            return None
+        return wheel_front(game) if time.monotonic() - last[1] >= 0.5 else None
+    return game.wait_for("the wheel standing still with a caption in front", still, while_waiting=lambda: time.sleep(0.1))
+
+
+def turn_wheel(game, key):
+    """The wheel turned by one disc by the key, pressed again as a person does when the wheel
+    did not move; returns the new front caption once the wheel stands still."""
+    front = wheel_standing(game)
+    game.press_until(key, 'the wheel turned by %s from "%s"' % (key, front), lambda: wheel_front(game) not in (None, front))
+    return wheel_standing(game)
+
+
 def turn_wheel_to(game, caption):
-    """Down turns the wheel on by one disc until the caption stands in front; each turn waits
-    for the front disc to change."""
+    """The caption's disc turned to the front: by Up when it shows above the front disc, else
+    by Down."""
     for _ in range(8):
-        front = game.wait_for("a caption on the wheel's front disc", lambda: wheel_front(game))
+        front = wheel_standing(game)
         if front == caption:
             return
-        game.key("Down")
-        game.wait_for('the wheel turned on from "%s"' % front, lambda: wheel_front(game) not in (None, front))
+        boxes = dict(wheel_discs(game))
+        target, ahead = boxes.get(caption), boxes.get(front)
+        above = target and ahead and target[2] > target[0] and target[1] + target[3] < ahead[1] + ahead[3]
+        turn_wheel(game, "Up" if above else "Down")
     raise Failed('"%s" never came to the wheel\'s front' % caption)
 
 
 def main_menu_wheel(game):
-    """Every disc of the main menu's wheel turned to the front by Down (the last by Up),
-    chosen by Enter and left by Esc."""
+    """Every disc of the main menu's wheel turned to the front by Down (and one back by Up),
+    chosen by Enter (its screen opens) and left by Esc."""
     screens = screens_of(game)
-    seen = []
-    for n in range(len(WHEEL)):
-        front = game.wait_for("a caption on the wheel's front disc", lambda: wheel_front(game))
-        with Step(game, 'the main menu\'s "%s" by Enter' % front):
-            if front not in WHEEL:
-                raise Failed('"%s" in front, not a caption of the main menu' % front)
-            game.key("Return")
-            expect_screen(game, WHEEL[front], '"%s"' % front, "menu-" + front.lower().replace(" ", "-").replace("&", "and"))
-        with Step(game, 'the main menu back from "%s" by Esc' % front):
-            game.press_until("Escape", "the main menu by Esc", lambda: screens.taking_input(MAIN_MENU))
-            expect_screen(game, MAIN_MENU, "the main menu")
-        seen.append(front)
-        if n < len(WHEEL) - 1:
-            with Step(game, "the wheel turned by Down"):
-                game.key("Down")
-                game.wait_for('the wheel turned on from "%s"' % front, lambda: wheel_front(game) not in (None, front))
-    with Step(game, "the wheel turned back by Up"):
-        front = wheel_front(game)
-        game.key("Up")
-        game.wait_for('the wheel turned back to "%s"' % seen[-2], lambda: wheel_front(game) == seen[-2])
-        game.shot("menu-up")
+    seen, fronts = [], []
+    for _ in range(2 * len(WHEEL)):
+        front = wheel_standing(game)
+        fronts.append(front)
+        if front not in WHEEL:
+            raise Failed('"%s" in front, not a caption of the main menu' % front)
+        if front not in seen:
+            with Step(game, 'the main menu\'s "%s" by Enter' % front):
+                game.press_until("Return", '"%s" (screen %d) by Enter' % (front, WHEEL[front]),
+                                 lambda: screens.taking_input(WHEEL[front]))
+                expect_screen(game, WHEEL[front], '"%s"' % front,
+                              "menu-" + front.lower().replace(" ", "-").replace("&", "and"))
+            with Step(game, 'the main menu back from "%s" by Esc' % front):
+                game.press_until("Escape", "the main menu by Esc", lambda: screens.taking_input(MAIN_MENU))
+                expect_screen(game, MAIN_MENU, "the main menu")
+            seen.append(front)
+        if len(seen) == len(WHEEL):
+            break
+        with Step(game, 'the wheel turned on from "%s" by Down' % front):
+            turn_wheel(game, "Down")
     if sorted(seen) != sorted(WHEEL):
         raise Failed("the wheel offered %s" % ", ".join(seen))
+    with Step(game, "the wheel turned back by Up"):
+        back = turn_wheel(game, "Up")
+        if back != fronts[-2]:
+            raise Failed('Up brought "%s" to the front, not "%s"' % (back, fronts[-2]))
+        game.shot("menu-up")
 
 
 def career(game):
@@ -903,12 +944,45 @@ def career(game):
     main_menu_wheel(game)
 
 
+def after_tutorial(game):
+    """The tutorial's end as a new player goes on from it: its results by Enter, whatever the
+    career's first results bring answered as a player goes on (OK, "no" to a question, a tip
+    clicked away), to the career hub, where the career begins."""
+    screens = screens_of(game)
+    with Step(game, "from the tutorial's results to the career hub"):
+        def go_on():
+            screens.read()
+            if screens.state.get(DIALOG) in (1, 2):
+                game.wait_for("the question taking input", lambda: screens.taking_input(DIALOG))
+                game.shot("after-tutorial-question")
+                no = "CANCEL" if drawn_text(game, "CANCEL") else "NO"
+                click_until(game, no, "the question answered", lambda: not screens.taking_input(DIALOG))
+            elif dismiss_tip(game):
+                pass
+            elif game.showing("Tap or press Enter to continue"):
+                if not any(os.path.basename(p).endswith("-tutorial-results.png") for p in game.shots):
+                    game.shot("tutorial-results")
+                game.press_until("Return", "the tutorial's results left by Enter",
+                                 lambda: not game.showing("Tap or press Enter to continue"))
+            elif screens.taking_input(CAREER_RESULTS) or screens.taking_input(ACHIEVEMENTS):
+                click_text(game, "OK", seconds=10)
+                leaving = time.monotonic() + 5.0
+                while time.monotonic() < leaving and (screens.taking_input(CAREER_RESULTS)
+                                                      or screens.taking_input(ACHIEVEMENTS)):
+                    time.sleep(0.1)
+            else:
+                time.sleep(0.2)
+        game.wait_for("the career hub after the tutorial", lambda: screens.taking_input(CAREER_HUB), SCREEN_SECONDS * 2,
+                      go_on)
+    career(game)
+
+
 def returning(game):
     """A returning player's start: the main menu, Career in front, chosen by Enter."""
     with Step(game, "the main menu's Career by Enter"):
         expect_screen(game, MAIN_MENU, "the main menu", "main-menu")
         turn_wheel_to(game, "Career")
-        game.key("Return")
+        game.press_until("Return", "the career hub by Enter", lambda: screens_of(game).taking_input(CAREER_HUB))
     career(game)
 
 
