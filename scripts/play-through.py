@@ -738,7 +738,8 @@ def race(game):
     all the same fails the step."""
     with Step(game, "the race driven by keys to its results"):
         started = time.monotonic()
-        shots = [3.0, 12.0, 25.0]
+        # The countdown's first seconds, then the first bends.
+        shots = [0.0, 1.0, 2.0, 3.0, 12.0, 25.0]
         moving = [time.monotonic()]
         stuck = [0]
         looked = [time.monotonic()]
