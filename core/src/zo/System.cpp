@@ -2,11 +2,12 @@
 
 #include "zo/DebugHooks.h"
 #include "zo/IThread.h"
+#include "zo/log/Log.h"
+#include "zo/log/LogBuffer.h"
+#include "zo/ProcessContext.h"
 #include "zo/Symbol.h"
 #include "zo/SystemShutdownItem.h"
 #include "zo/Task.h"
-#include "zo/log/Log.h"
-#include "zo/log/LogBuffer.h"
 
 #include <KorvThread/Futex.h>
 
@@ -119,6 +120,9 @@ void System::Shutdown()
     // that does not end leaves them standing.
     if (!StopThreads())
         return;
+    // The process context's parts before the registry's items: they are the game's records,
+    // tables and screens, made after the engine's services and using them until they go.
+    ProcessContext::GetCurrent().DestroyParts();
     ShutdownRegistry& registry = GetRegistry();
     SystemShutdownListNode* node;
     {

@@ -8,8 +8,9 @@
 //    thread starts any more, the render hand-offs close (a loader waiting for a draw is
 //    released), the running threads are told to stop and are waited for (IThread::StopThreads).
 //    False when one is still running when the wait gives up.
-//  - Shutdown stops the threads (when StopThreads has not already), then runs the registry
-//    pass: every registered item, newest first, then the allocation metrics' read-outs and the
+//  - Shutdown stops the threads (when StopThreads has not already), then destroys the current
+//    process context's owned parts, newest first (ProcessContext::DestroyParts), then runs the
+//    registry pass: every registered item, newest first, then the allocation metrics' read-outs and the
 //    log channels' debug state, and destroys the debug-menu registry last. With a thread still
 //    running it leaves every item standing instead. Main thread.
 // The debug tools' parts of these steps (the registry, the allocation metrics, which start
