@@ -936,8 +936,11 @@ void ProgramApplication::WatchRace()
         {
             SetDrawing(false);
             if (const std::shared_ptr<velmor::layers::VLMScene>& scene = layer->GetScene())
+            {
+                scene->SetDrawn(false);
                 if (const std::shared_ptr<velmor::rendering::EffectsManager>& effects = scene->GetEffectsManager())
                     effects->SetDrawn(false);
+            }
         }
     }
     if (watch.finished)

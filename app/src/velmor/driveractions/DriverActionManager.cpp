@@ -135,7 +135,15 @@ void DriverActionManager::SetTutorialFilter(bool tutorial, const std::function<b
     m_RaceActive = false;
     m_TutorialActive = tutorial;
     for (const auto& [name, action] : m_Actions)
-        action->m_Enabled = enabled(*action);
+    {
+        const bool on = enabled(*action);
+        // An action switched off ends the run it has going, paid as at a race's end: left
+        // active, a drift that ran into the hand-brake prompt kept its message on the HUD to the
+        // race's end, ahead of the hand-brake turn's own.
+        if (action->m_Enabled && !on)
+            action->OnRaceEnded();
+        action->m_Enabled = on;
+    }
 }
 
 void DriverActionManager::DisableAllDuringTutorial()

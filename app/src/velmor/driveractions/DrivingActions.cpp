@@ -222,9 +222,14 @@ void HandbrakeAction::OnUpdate(const zo::Timestep&)
     car::RaycastDriver* player = GetPlayer();
     if (!player || !player->GetRigidBodyComponent() || !player->GetCar())
         return;
-    const auto& body = player->GetRigidBodyComponent();
-    const Vectormath::Aos::Matrix4 transform = body->GetTransform();
-    const Vectormath::Aos::Vector3 velocity = body->GetLinearVelocity();
+    Step(Read(*player->GetRigidBodyComponent(), *player->GetCar()));
+}
+
+HandbrakeAction::Reading HandbrakeAction::Read(const physics::RigidBodyComponent& body,
+                                               const car::RaycastCarComponent& car)
+{
+    const Vectormath::Aos::Matrix4 transform = body.GetTransform();
+    const Vectormath::Aos::Vector3 velocity = body.GetLinearVelocity();
     Reading reading;
     reading.velocityX = velocity.getX();
     reading.velocityZ = velocity.getZ();
@@ -236,9 +241,9 @@ void HandbrakeAction::OnUpdate(const zo::Timestep&)
         reading.headingX = -back.getX() / length;
         reading.headingZ = -back.getZ() / length;
     }
-    reading.yawRate = Vectormath::Aos::dot(transform.getCol1().getXYZ(), body->GetAngularVelocity());
-    reading.handbrake = player->GetCar()->GetHandBrakePosition();
-    Step(reading);
+    reading.yawRate = Vectormath::Aos::dot(transform.getCol1().getXYZ(), body.GetAngularVelocity());
+    reading.handbrake = car.GetHandBrakePosition();
+    return reading;
 }
 
 void HandbrakeAction::Step(const Reading& r)
@@ -258,7 +263,12 @@ void HandbrakeAction::Step(const Reading& r)
         }
         return;
     }
-    if (forward >= kTurnMinSpeed && !m_Turning)
+    // The reference follows the car round an ordinary bend, but not once the hand brake is on:
+    // the slide then carries the direction of travel round with the heading (some 15 degrees
+    // before the car slides too far sideways for the forward speed to count), and a turn
+    // measured from there fell short of its 120 degrees at the tutorial's 40 m/s however long
+    // the player held the hand brake and the steering.
+    if (forward >= kTurnMinSpeed && !m_Turning && !(r.handbrake > 0.0f))
     {
         m_ReferenceX = dx;
         m_ReferenceZ = dz;

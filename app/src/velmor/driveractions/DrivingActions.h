@@ -10,6 +10,10 @@ namespace velmor {
 namespace car {
 class DrivingScene;
 class DriverPowerUps;
+class RaycastCarComponent;
+} // namespace car
+namespace physics {
+class RigidBodyComponent;
 }
 namespace driveractions {
 
@@ -89,6 +93,8 @@ public:
         float yawRate = 0.0f;
         float handbrake = 0.0f;
     };
+    // The reading of a car: its body's motion and its model's hand brake.
+    static Reading Read(const physics::RigidBodyComponent& body, const car::RaycastCarComponent& car);
     // The rule on one reading; OnUpdate reads the player's car and calls it.
     void Step(const Reading& reading);
     bool IsWaiting() const { return m_Waiting; }

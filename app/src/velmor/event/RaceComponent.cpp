@@ -247,8 +247,11 @@ void RaceComponent::UpdateStuckPlayer(const zo::Timestep& step)
 {
     const auto* local = dynamic_cast<const car::RaycastDriver*>(m_LocalDriver.get());
     const Vectormath::Aos::Vector3 here = local ? local->GetCarPosition() : Vectormath::Aos::Vector3(0.0f);
-    const StuckPlayerRecovery::Action action = m_StuckPlayer.Advance(static_cast<float>(step.m_Milliseconds) * 0.001f,
-                                                                     IsLocalCarPushing(), here.getX(), here.getZ());
+    const float speed = local && local->GetRigidBodyComponent()
+                            ? Vectormath::Aos::length(local->GetRigidBodyComponent()->GetLinearVelocity())
+                            : 0.0f;
+    const StuckPlayerRecovery::Action action = m_StuckPlayer.Advance(
+        static_cast<float>(step.m_Milliseconds) * 0.001f, IsLocalCarPushing(), here.getX(), here.getZ(), speed);
     if (action == StuckPlayerRecovery::Action::None)
         return;
     RaceDisplay* layer = RaceDisplay::GetCurrent();

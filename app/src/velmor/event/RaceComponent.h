@@ -236,6 +236,9 @@ public:
     virtual void Reset();
     bool RaceCompleteFlagSet() const { return m_RaceCompleteFlag; }
     bool IsRaceEnded() const { return m_RaceEnded; }
+    // Whether the HUD's warning line asks the stuck player to back out: the line is the
+    // prompt's until the car gets going or is put back.
+    bool IsStuckPromptShown() const { return m_StuckPlayer.IsPromptShown(); }
     // The HUD shows in every state but the tutorial's and the cinematics'; a cinematic that
     // keeps the HUD's messages shows those alone.
     virtual bool ShouldDrawHUD() const;

@@ -3,12 +3,19 @@
 namespace velmor {
 namespace event {
 
-StuckPlayerRecovery::Action StuckPlayerRecovery::Advance(float seconds, bool pushing, float x, float z)
+StuckPlayerRecovery::Action StuckPlayerRecovery::Advance(float seconds, bool pushing, float x, float z, float speed)
 {
     if (!pushing)
         return Stop();
     const float dx = x - m_StandX, dz = z - m_StandZ;
-    if (m_StuckSeconds == 0.0f || dx * dx + dz * dz > kStandingRadius * kStandingRadius)
+    const bool away = dx * dx + dz * dz > kStandingRadius * kStandingRadius;
+    if (away && speed < kCreepSpeed)
+    {
+        // Creeping on: where it stands moves with it, and the count goes on.
+        m_StandX = x;
+        m_StandZ = z;
+    }
+    else if (m_StuckSeconds == 0.0f || away)
     {
         // Moving (or only now pushing): the spell of standing starts here.
         const Action action = Stop();

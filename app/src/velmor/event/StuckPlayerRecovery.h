@@ -1,6 +1,7 @@
 #pragma once
 // The player's way out when the car is stuck: a car that stands with its accelerator on against
-// something (a roadside post, a wall, the edge of the track) is first asked to back out, on the
+// something (a roadside post, a wall, the edge of the track), or only creeps along it, is first
+// asked to back out, on the
 // HUD's warning line ("PLAYER_NOTIFY_STUCK"), and if it still stands it is put back on the road
 // at its place, facing the race, as the race puts back a stuck AI racer. A car with another car
 // close by is not stuck: it rams or is rammed, which the chase modes play out (a cop pushing a
@@ -18,8 +19,10 @@ class StuckPlayerRecovery
 {
 public:
     // Standing: within this many metres of where it began to stand, however its wheels spin or
-    // it rocks against what holds it.
+    // it rocks against what holds it; or slower than this with the accelerator on, however far
+    // it creeps (scraping along a block at 1 or 2 mph it gets nowhere all the same).
     static constexpr float kStandingRadius = 2.0f;
+    static constexpr float kCreepSpeed = 1.5f;       // m/s, about 3 mph
     static constexpr float kPromptSeconds = 2.5f;    // standing this long, the prompt shows
     static constexpr float kPutBackSeconds = 6.0f;   // and this long, the car is put back
     static constexpr float kOtherCarDistance = 8.0f; // metres between car centres: ramming
@@ -34,9 +37,10 @@ public:
     };
 
     // One step of the seconds: whether the car pushes (the accelerator on, no pedal back and no
-    // other car near) and where it is on the ground (x, z metres). The count starts again
-    // whenever it does not push or moves off, and after it is put back.
-    Action Advance(float seconds, bool pushing, float x, float z);
+    // other car near), where it is on the ground (x, z metres) and how fast it moves (m/s). The
+    // count starts again whenever it does not push or moves off faster than a creep, and after
+    // it is put back.
+    Action Advance(float seconds, bool pushing, float x, float z, float speed);
     // What is owed to a race that stops asking (the car left the player's control): the
     // prompt's hiding, if it shows. The count starts again.
     Action Stop();

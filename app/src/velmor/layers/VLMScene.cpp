@@ -292,9 +292,20 @@ void VLMScene::UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransf
     UpdateTrackView(cameraWorldTransform, general::math::CullingFrustum(viewProjection));
 }
 
+void VLMScene::SetDrawn(bool drawn)
+{
+    m_Drawn = drawn;
+    m_Culler.SetDrawn(drawn);
+}
+
 void VLMScene::UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
                                const general::math::CullingFrustum& frustum)
 {
+    if (!m_Drawn)
+    {
+        m_Culler.Update(cameraWorldTransform, frustum);
+        return;
+    }
     if (m_Track.track)
         m_Track.track->UpdateSkydomePosition(cameraWorldTransform.getTranslation());
     m_Culler.Update(cameraWorldTransform, frustum);

@@ -101,6 +101,11 @@ public:
                          const Vectormath::Aos::Matrix4& viewProjection);
     void UpdateTrackView(const Vectormath::Aos::Matrix4& cameraWorldTransform,
                          const general::math::CullingFrustum& frustum);
+    // Whether the frames are drawn. Undrawn (a race run with nothing drawn), the track view
+    // keeps only what the race itself reads: the culler's marks on the pieces, which their
+    // props' collision follows; the sky, the scenery's stretches and detail, the layers and the
+    // cars' detail and culling serve the picture alone and are left as they are.
+    void SetDrawn(bool drawn);
     // The frame, in the order above; the step is whole milliseconds.
     void Update(const zo::Timestep& step);
     void UpdateDriverSounds(const zo::Timestep& step);
@@ -185,6 +190,7 @@ private:
     std::shared_ptr<rendering::EffectsManager> m_Effects;
     std::shared_ptr<traffic::TrafficManager> m_Traffic;
     std::shared_ptr<event::CheckLineManager> m_CheckLines;
+    bool m_Drawn = true;
 };
 
 } // namespace layers

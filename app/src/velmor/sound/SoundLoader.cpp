@@ -3,9 +3,13 @@
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundManager.h"
 
+#include "zo/Fnv1.h"
+
 #include <KorvStdC/Random.h>
 
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace velmor {
 namespace sound {
@@ -23,6 +27,10 @@ const struct
 };
 
 std::optional<Korv::StdC::RandomLinearCongruential> s_MusicRandom; // set: the picks' generator
+
+// The cars holding each engine's project and bank, by sound base name.
+std::mutex gEngineLock;
+std::unordered_map<zo::String, int, zo::Fnv1TextHash> gEngineHolds;
 
 void Load(const char16_t* project)
 {
@@ -53,20 +61,39 @@ zo::String SoundLoader::GetEngineBankPath(const zo::String& soundBaseName)
     return kEngineFolder + soundBaseName + kBankExtension;
 }
 
-std::shared_ptr<Sound> SoundLoader::LoadEngine(const zo::String& soundBaseName)
+zo::String SoundLoader::GetPositionalEngineEventPath(const zo::String& soundBaseName)
+{
+    return GetEngineEventPath(soundBaseName) + u"_3d";
+}
+
+std::shared_ptr<Sound> SoundLoader::LoadEngine(const zo::String& soundBaseName, bool positional)
 {
     if (const std::shared_ptr<SoundManager> manager = SoundManager::GetSoundManager())
     {
-        manager->LoadEvents(GetEngineProjectPath(soundBaseName));
-        manager->LoadFSB(GetEngineBankPath(soundBaseName), true, 0);
+        // The first hold loads; the lock is held through the load so that a second car of
+        // the same name never asks for its event before the project is there.
+        std::lock_guard<std::mutex> guard(gEngineLock);
+        if (gEngineHolds[soundBaseName]++ == 0)
+        {
+            manager->LoadEvents(GetEngineProjectPath(soundBaseName));
+            manager->LoadFSB(GetEngineBankPath(soundBaseName), true, 0);
+        }
     }
-    return std::make_shared<Sound>(GetEngineEventPath(soundBaseName));
+    return std::make_shared<Sound>(positional ? GetPositionalEngineEventPath(soundBaseName)
+                                              : GetEngineEventPath(soundBaseName));
 }
 
 void SoundLoader::UnloadEngine(const zo::String& soundBaseName)
 {
     if (const std::shared_ptr<SoundManager> manager = SoundManager::GetSoundManager())
     {
+        std::lock_guard<std::mutex> guard(gEngineLock);
+        // An unload without a load (or after the last one) still unloads: nothing is held.
+        auto holds = gEngineHolds.find(soundBaseName);
+        if (holds != gEngineHolds.end() && --holds->second > 0)
+            return;
+        if (holds != gEngineHolds.end())
+            gEngineHolds.erase(holds);
         manager->UnloadEvents(GetEngineProjectPath(soundBaseName));
         manager->UnloadFSB(GetEngineBankPath(soundBaseName));
     }

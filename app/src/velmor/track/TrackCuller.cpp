@@ -197,8 +197,11 @@ void TrackCuller::Update(const Matrix4& cameraWorldTransform, const general::mat
             SetCulled(*piece, true);
         if (!piece->culled)
         {
-            CullScenery(*piece, p, frustum);
-            CullRoad(*piece, p, frustum);
+            if (m_Drawn)
+            {
+                CullScenery(*piece, p, frustum);
+                CullRoad(*piece, p, frustum);
+            }
             m_VisiblePieces.push_back(piece);
         }
     }

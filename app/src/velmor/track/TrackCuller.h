@@ -46,7 +46,9 @@ public:
     // Binds the culler and hides every piece until the first pass.
     void SetTrackComponent(const zo::componentsold::component_ptr<TrackComponent>& track);
     // One pass from the camera's world transform; without a current piece it starts from the
-    // piece under the camera (or from every piece when none is under it).
+    // piece under the camera (or from every piece when none is under it). Undrawn, a pass marks
+    // the pieces alone: their props' collision follows the marks, the scenery and road parts
+    // only the picture.
     void Update(const Vectormath::Aos::Matrix4& cameraWorldTransform, const general::math::CullingFrustum& frustum,
                 TrackPieceComponent* currentPiece = nullptr);
     // Whether to hide the piece: beyond the culling distance (tooFar) or wholly behind one plane
@@ -69,6 +71,8 @@ public:
         return m_VisiblePieces;
     }
     const zo::componentsold::component_ptr<TrackComponent>& GetTrackComponent() const { return m_Track; }
+    // Whether the frames are drawn (a race run with nothing drawn: false).
+    void SetDrawn(bool drawn) { m_Drawn = drawn; }
 
     // Shows or hides a piece with its road, scenery and props; nothing when it already is.
     static void SetCulled(TrackPieceComponent& piece, bool culled);
@@ -85,6 +89,7 @@ public:
 private:
     zo::componentsold::component_ptr<TrackComponent> m_Track;
     korvstl::vector<zo::componentsold::component_ptr<TrackPieceComponent>> m_VisiblePieces;
+    bool m_Drawn = true;
 };
 
 } // namespace track

@@ -165,6 +165,45 @@ TEST(DriverActionScoring, OnlyTheInRaceStateRunsTheActionsAndZeroPointsScoreNoth
     EXPECT_EQ(s.messages[0].points, 0);
 }
 
+// The tutorial's hand-brake prompt switches every other action off: a drift that runs into it
+// ends there, paid, its message gone, and the hand-brake turn made on the prompt shows its own.
+TEST(DriverActionScoring, ADriftSwitchedOffByTheTutorialEndsAndLeavesTheHandbrakeTurnItsMessage)
+{
+    ActionScene s;
+    ASSERT_TRUE(s.Ready());
+    s.AddStandardActions();
+    s.manager->EnableDuringTutorial();
+    Slide(s, 20.0f, 30.0f);
+    s.Run(1.0f);
+    ASSERT_TRUE(s.drift->m_Active);
+    ASSERT_FALSE(s.messages.empty());
+    EXPECT_EQ(s.messages.back().key, zo::String(u"UNIVERSAL_ACTION_DRIFT"));
+
+    s.manager->EnableHandbrakeOnlyDuringTutorial();
+    EXPECT_FALSE(s.drift->m_Active);
+    EXPECT_GT(s.manager->GetTotalPoints(), 0) << "the drift's run is paid";
+    s.messages.clear();
+    s.Run(1.0f);
+    EXPECT_TRUE(s.messages.empty()) << "the drift's message stays on the HUD";
+
+    // A hand-brake turn: a straight run, then the heading swung 125 degrees with the hand brake.
+    HandbrakeAction::Reading r;
+    r.velocityZ = -10.0f;
+    s.handbrake->Step(r);
+    r.velocityZ = -3.0f;
+    r.yawRate = 1.0f;
+    r.handbrake = 1.0f;
+    for (float degrees = 5.0f; degrees <= 125.0f; degrees += 5.0f)
+    {
+        r.headingX = std::sin(degrees * 3.14159265f / 180.0f);
+        r.headingZ = -std::cos(degrees * 3.14159265f / 180.0f);
+        s.handbrake->Step(r);
+    }
+    s.Frames(1);
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_EQ(s.messages[0].key, zo::String(u"UNIVERSAL_ACTION_HANDBRAKE180"));
+}
+
 TEST(DriverActionScoring, ScoredPointsShortenThePlayersRunningCharges)
 {
     ActionScene s;

@@ -145,11 +145,18 @@ void TutorialStateComponent::OnDeactivate()
     m_LocalDriver.reset();
 }
 
+bool TutorialStateComponent::IsStuckPromptShown() const
+{
+    const RaceComponent* race = GetRace();
+    return race && race->IsStuckPromptShown();
+}
+
 void TutorialStateComponent::HidePrompts()
 {
     if (TutorialPrompts* tutorial = GetTutorialHUD())
         tutorial->HideAllTutorialAnimations();
-    if (RaceHUD* hud = GetHUD())
+    // The warning line is the tutorial's own to hide unless it asks a stuck car to back out.
+    if (RaceHUD* hud = GetHUD(); hud && !IsStuckPromptShown())
         hud->SetWarningMessageVisible(false);
 }
 
@@ -353,6 +360,9 @@ void TutorialStateComponent::UpdateSpeedWarning()
     RaceHUD* hud = GetHUD();
     const auto scene = LockRaceScene();
     if (!hud || !scene || !scene->GetPlayer() || !scene->GetPlayer()->GetCar())
+        return;
+    // A stuck car's prompt to back out keeps the line: "SPEED UP!" waits until the car is free.
+    if (IsStuckPromptShown())
         return;
     const float speed = scene->GetPlayer()->GetCar()->GetAverageSpeed();
     const float limit = debug::Tweaks::GetInstance()->TutorialMinHandbrakeSpeedMS;

@@ -81,6 +81,8 @@ private:
     void UpdateSpeedWarning();
     void Complete();
     void HidePrompts();
+    // The race's stuck player is asked to back out on the HUD's warning line.
+    bool IsStuckPromptShown() const;
 
     RaceComponent* GetRace() const;
     RaceHUD* GetHUD() const;

@@ -1,6 +1,7 @@
-// The stuck player's way out: standing pushing for a few seconds (rocking where it stands)
-// brings the prompt to back out, a few more put the car back on the road; moving off or letting
-// go of the accelerator at any time takes the prompt away and starts the count again.
+// The stuck player's way out: standing pushing for a few seconds (rocking where it stands, or
+// creeping along what holds it) brings the prompt to back out, a few more put the car back on
+// the road; moving off or letting go of the accelerator at any time takes the prompt away and
+// starts the count again.
 
 #include "velmor/event/StuckPlayerRecovery.h"
 
@@ -27,13 +28,21 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
     {
         float seconds;
         bool pushing;
-        float x; // metres along the ground
+        float x;     // metres along the ground
+        float speed; // m/s
     };
     // Standing for a while at x, rocking half a metre each step.
     const auto stand = [](float seconds, float x) {
         std::vector<Step> steps;
         for (float t = 0.0f; t < seconds - 1e-4f; t += 0.25f)
-            steps.push_back({std::min(0.25f, seconds - t), true, x + (steps.size() % 2 ? 0.5f : 0.0f)});
+            steps.push_back({std::min(0.25f, seconds - t), true, x + (steps.size() % 2 ? 0.5f : 0.0f), 0.4f});
+        return steps;
+    };
+    // Scraping along a block at a speed, from x.
+    const auto creep = [](float seconds, float x, float speed) {
+        std::vector<Step> steps;
+        for (float t = 0.0f; t < seconds - 1e-4f; t += 0.25f)
+            steps.push_back({0.25f, true, x + speed * t, speed});
         return steps;
     };
     const auto join = [](std::vector<std::vector<Step>> parts) {
@@ -44,7 +53,7 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
     };
     std::vector<Step> driving;
     for (int i = 0; i < 40; ++i)
-        driving.push_back({0.25f, true, 2.5f * float(i)}); // 10 m/s
+        driving.push_back({0.25f, true, 2.5f * float(i), 10.0f});
     const struct
     {
         const char* what;
@@ -52,12 +61,21 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
         std::vector<Action> actions; // the actions that are not None, in order
     } cases[] = {
         {"driving", driving, {}},
-        {"a moment's stop", join({stand(prompt - 0.5f, 0.0f), {{0.25f, false, 0.0f}}, stand(prompt - 0.5f, 0.0f)}), {}},
+        {"a moment's stop",
+         join({stand(prompt - 0.5f, 0.0f), {{0.25f, false, 0.0f, 0.0f}}, stand(prompt - 0.5f, 0.0f)}),
+         {}},
         {"standing", stand(prompt + 1.0f, 0.0f), {Action::ShowPrompt}},
         {"backed out",
-         join({stand(prompt + 0.5f, 0.0f), {{0.25f, false, 0.0f}}}),
+         join({stand(prompt + 0.5f, 0.0f), {{0.25f, false, 0.0f, 0.0f}}}),
          {Action::ShowPrompt, Action::HidePrompt}},
-        {"pushed free", join({stand(prompt + 0.5f, 0.0f), stand(1.0f, 3.0f)}), {Action::ShowPrompt, Action::HidePrompt}},
+        {"pushed free",
+         join({stand(prompt + 0.5f, 0.0f), {{0.25f, true, 3.0f, 12.0f}}, stand(1.0f, 3.0f)}),
+         {Action::ShowPrompt, Action::HidePrompt}},
+        {"creeping along a block at 2 mph", creep(back + 0.5f, 0.0f, 0.9f), {Action::ShowPrompt, Action::PutBack}},
+        {"creeping, then driving off",
+         join({creep(prompt + 0.5f, 0.0f, 0.9f), creep(1.0f, 3.0f, 5.0f)}),
+         {Action::ShowPrompt, Action::HidePrompt}},
+        {"pulling away from a standstill", join({creep(0.5f, 0.0f, 1.0f), creep(prompt + 1.0f, 0.5f, 4.0f)}), {}},
         {"left standing", stand(back + 0.1f, 0.0f), {Action::ShowPrompt, Action::PutBack}},
         {"stuck again after being put back",
          join({stand(back + 0.1f, 0.0f), stand(prompt + 0.5f, 40.0f)}),
@@ -68,7 +86,8 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
         StuckPlayerRecovery watch;
         std::vector<Action> seen;
         for (const Step& step : c.steps)
-            if (const Action action = watch.Advance(step.seconds, step.pushing, step.x, 0.0f); action != Action::None)
+            if (const Action action = watch.Advance(step.seconds, step.pushing, step.x, 0.0f, step.speed);
+                action != Action::None)
                 seen.push_back(action);
         EXPECT_EQ(seen, c.actions) << c.what;
     }
@@ -76,7 +95,7 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
     // The race stops asking (the player's controller let go of the car): the prompt goes.
     StuckPlayerRecovery watch;
     for (const Step& step : stand(prompt + 0.5f, 0.0f))
-        watch.Advance(step.seconds, step.pushing, step.x, 0.0f);
+        watch.Advance(step.seconds, step.pushing, step.x, 0.0f, step.speed);
     EXPECT_TRUE(watch.IsPromptShown());
     EXPECT_EQ(watch.Stop(), Action::HidePrompt);
     EXPECT_EQ(watch.Stop(), Action::None);

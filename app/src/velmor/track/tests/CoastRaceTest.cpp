@@ -10,8 +10,10 @@
 #include "velmor/rendering/TrackLayerer.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/PathComponent.h"
+#include "velmor/track/TrackCollidableComponent.h"
 #include "velmor/track/TrackCuller.h"
 #include "velmor/track/TrackPieceComponent.h"
+#include "zo/componentsold/Actor.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/m3g/NodeComponent.h"
 
@@ -261,6 +263,54 @@ TEST(CoastRace, CullerHidesFarAndOutOfViewPiecesThenLayersTheRest)
         }
     }
     EXPECT_GT(blended, 0);
+}
+
+// A race run with nothing drawn keeps of the track view what the race reads: the pieces'
+// marks, which their props' collision follows, come out as a drawn pass gives them, while the
+// scenery's stretches keep the visibility they had.
+TEST(CoastRace, UndrawnTrackViewMarksThePiecesAsTheDrawnOneAndLeavesTheScenery)
+{
+    CoastTrack coast;
+    const std::shared_ptr<layers::VLMScene> race = coast.Race(kNightVariant, u"coast_night");
+    const auto& pieces = race->GetTrackComponent()->GetTrackPieces();
+    const Matrix4 projection = Matrix4::perspective(60.0f * kPi / 180.0f, 16.0f / 9.0f, 0.5f, 1000.0f);
+    // Along the start straight, then back the other way: pieces come into view and leave it.
+    const Matrix4 views[] = {inverse(StartCamera(Vector3(5, 3, 0))),
+                             inverse(Matrix4::lookAt(Point3(200, 3, 0), Point3(199, 3, 0), Vector3(0, 1, 0)))};
+    struct Marks
+    {
+        std::vector<bool> culled, collidables, scenery;
+    };
+    auto marks = [&] {
+        Marks m;
+        for (const auto& piece : pieces)
+        {
+            m.culled.push_back(piece->culled);
+            for (const auto& collidable : piece->GetTrackCollidables())
+                m.collidables.push_back(collidable && collidable->GetOwner()->IsEnabled());
+            for (const auto& mesh : piece->GetSceneryMeshes())
+                m.scenery.push_back(mesh && mesh->IsVisible());
+        }
+        return m;
+    };
+    std::vector<Marks> drawn;
+    for (const Matrix4& world : views)
+    {
+        race->UpdateTrackView(world, projection * inverse(world));
+        drawn.push_back(marks());
+    }
+    race->SetDrawn(false);
+    const std::vector<bool> sceneryBefore = marks().scenery;
+    for (size_t i = 0; i < std::size(views); ++i)
+    {
+        race->UpdateTrackView(views[i], projection * inverse(views[i]));
+        const Marks undrawn = marks();
+        EXPECT_EQ(undrawn.culled, drawn[i].culled) << "view " << i;
+        EXPECT_EQ(undrawn.collidables, drawn[i].collidables) << "view " << i;
+        EXPECT_EQ(undrawn.scenery, sceneryBefore) << "view " << i;
+    }
+    // The two views do differ, so the marks above followed the camera.
+    EXPECT_NE(drawn[0].culled, drawn[1].culled);
 }
 
 } // namespace
