@@ -1,40 +1,41 @@
 #include "velmor/layers/RaceLayer.h"
 
+#include "general/ui/FadeLayer.h"
+#include "general/ui/ScreenFactory.h"
 #include "TesselWrapper.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/CutscenePlayer.h"
-#include "velmor/car/RaycastDriver.h"
 #include "velmor/car/HemisphereMapComponent.h"
+#include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "general/ui/FadeLayer.h"
-#include "general/ui/ScreenFactory.h"
 #include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
-#include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
+#include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/VLMScene.h"
-#include "velmor/rendering/EffectsManager.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/rendering/EffectsManager.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/FogComponent.h"
+#include "velmor/track/SkydomeComponent.h"
 #include "velmor/track/TrackComponent.h"
-#include "zo/Event.h"
-#include "zo/LayerStack.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/debug/LineGraphics.h"
+#include "zo/Event.h"
+#include "zo/LayerStack.h"
+#include "zo/Timer.h"
 
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Camera.h"
@@ -106,7 +107,8 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
     : zo::Layer("RaceLayer"), m_Scene(std::move(scene)), m_EffectWorld(new ::m3g::World()),
       m_DepthClear(new ::m3g::Background())
 {
-    // The world is drawn over whatever is below (the sky dome is part of it): depth only.
+    // The world is drawn over whatever is below (the sky dome is part of it): depth only, and
+    // the colour too where the sky has one under the horizon (OnDraw).
     m_DepthClear->SetColorClearEnable(false);
     m_DepthClear->SetDepthClearEnable(true);
     event::RaceDisplay::SetCurrent(this);
@@ -460,6 +462,13 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
         return;
     const auto& track = m_Scene->GetTrackComponent();
     const auto& cameras = m_Scene->GetCameraControllerManager();
+    // The frame starts at the sky's colour under the horizon where the track has one: its dome
+    // stops there and leaves the rest, mostly covered by the land, to the clear.
+    uint32_t under = 0;
+    const bool sky = track && track->GetSkydome() && track->GetSkydome()->GetColourUnderHorizon(under);
+    m_DepthClear->SetColorClearEnable(sky);
+    if (sky)
+        m_DepthClear->SetColor(static_cast<int>(under));
     if (cameras && cameras->GetCameraComponent())
     {
         // The race camera: the composite the camera manager wrote after the physics.
@@ -476,6 +485,14 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
         if (auto* ui = dynamic_cast<GameUILayer*>(m_GameUILayer.get()))
             ui->SetViewProjection(m_ViewProjection);
         UpdateReflectionMaps(*m_Scene, *cameras);
+    }
+    else if (sky)
+    {
+        // Under a camera the caller set (a tool's, a test's), over the depth it cleared: the
+        // sky's colour alone.
+        m_DepthClear->SetDepthClearEnable(false);
+        renderer->Clear(m_DepthClear.get());
+        m_DepthClear->SetDepthClearEnable(true);
     }
     renderer->SetFog(track && track->GetFog() ? track->GetFog()->GetFog() : nullptr);
     renderer->Render(m_Scene->GetScene());
