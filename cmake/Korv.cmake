@@ -74,6 +74,17 @@ function(korv_link_global_new target)
   endif()
 endfunction()
 
+# A sanitizer build optimises less than the plain one (KORV_SANITIZER_OPTIMIZATION, -O1 by
+# default): GCC's -O2 passes take long over the instrumented code, and the reports keep every
+# file and line either way (the line tables above). At -O0 (CI's sanitizer folders) the build
+# takes about a third less time again and the program runs slower under the checks; one check
+# is lost there: UndefinedBehaviorSanitizer's object-size check has the sizes only from the
+# optimiser's object-size pass (-O1 and above), while AddressSanitizer still finds every access
+# beyond a block, and -fsanitize=bounds every index beyond an array of known size.
+set(KORV_SANITIZER_OPTIMIZATION -O1 CACHE STRING "Optimisation of a sanitizer build")
+if(KORV_SANITIZE OR KORV_TSAN)
+  add_compile_options(${KORV_SANITIZER_OPTIMIZATION})
+endif()
 if(KORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -342,6 +353,28 @@ endfunction()
 # The resource root of the game data (data/CMakeLists.txt makes it; the platform layer mounts
 # it by default).
 set(VELMOR_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+# A folder that builds the program alone beside a plain build (the sanitizer folders of
+# test.sh) takes the game data that build made instead of building every tool and generator
+# again under the sanitizer and running them there: the data is the same bytes either way.
+# -DKORV_DATA_BUILD=<that build's folder>; its data folder is linked in as this one's data, and
+# the data rules (with the data's own checks) are left to that build.
+set(KORV_DATA_BUILD "" CACHE PATH "A build folder whose game data this one uses instead of making its own")
+if(KORV_DATA_BUILD)
+  get_filename_component(korv_data_build "${KORV_DATA_BUILD}" REALPATH)
+  get_filename_component(korv_this_build "${CMAKE_BINARY_DIR}" REALPATH)
+  if(korv_data_build STREQUAL korv_this_build)
+    message(FATAL_ERROR "KORV_DATA_BUILD names this build folder itself")
+  elseif(NOT IS_DIRECTORY ${korv_data_build}/data)
+    message(FATAL_ERROR "KORV_DATA_BUILD: ${KORV_DATA_BUILD} has no game data folder (build it first)")
+  endif()
+  if(IS_SYMLINK ${VELMOR_DATA_DIR})
+    file(REMOVE ${VELMOR_DATA_DIR})
+  elseif(EXISTS ${VELMOR_DATA_DIR})
+    # The data this folder made itself before it took another build's.
+    file(REMOVE_RECURSE ${VELMOR_DATA_DIR})
+  endif()
+  file(CREATE_LINK ${korv_data_build}/data ${VELMOR_DATA_DIR} SYMBOLIC)
+endif()
 
 # korv_use_game_data(<target>): the target reads the sample data; it is made first, and the
 # macro VELMOR_DATA_DIR names its folder.

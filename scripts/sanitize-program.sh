@@ -28,9 +28,12 @@ out="${2:?$usage}"
 mode="${3:-short}"
 case "$mode" in ci | short | full | shutdown) ;; *) echo "$usage" >&2; exit 2 ;; esac
 [ -x "$program" ] || { echo "sanitize-program: $program is not a program" >&2; exit 2; }
-# The returning player's save is authored as JSON and made with the build's own sbintool.
+# The returning player's save is authored as JSON and made with the build's own sbintool, or,
+# in a folder that builds the program alone and takes its game data from another build
+# (KORV_DATA_BUILD), with the tool of the build that made the data.
 sbintool="$(dirname "$program")/sbintool"
-[ -x "$sbintool" ] || { echo "sanitize-program: no sbintool beside $program to make a save with" >&2; exit 2; }
+[ -x "$sbintool" ] || sbintool="$(realpath -m "$(dirname "$program")/../data")/../bin/sbintool"
+[ -x "$sbintool" ] || { echo "sanitize-program: no sbintool beside $program or its data to make a save with" >&2; exit 2; }
 rm -rf "$out"
 mkdir -p "$out"
 

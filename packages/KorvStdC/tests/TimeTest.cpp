@@ -123,9 +123,16 @@ TEST(Stopwatch, RunsStopsAndRestarts)
     stopwatch.Stop();
     EXPECT_GE(stopwatch.GetElapsedTime(), stopped + 5000);
 
+    // A restart counts from zero: no more than the monotonic clock moved from just before it
+    // (rounded to the nearest microsecond), however long this thread then waits for a processor;
+    // a stopwatch that kept its count would be at least the 25 ms before.
+    const auto beforeRestart = std::chrono::steady_clock::now();
     stopwatch.Restart();
     EXPECT_TRUE(stopwatch.IsRunning());
-    EXPECT_LT(stopwatch.GetElapsedTime(), stopped);
+    const uint64_t sinceRestart = stopwatch.GetElapsedTime();
+    const auto outside =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - beforeRestart);
+    EXPECT_LE(sinceRestart, uint64_t(outside.count()) + 1);
     stopwatch.Reset();
     EXPECT_EQ(stopwatch.GetElapsedTime(), 0u);
 }

@@ -976,7 +976,8 @@ bool RoadRaceComponent::IsFirstToLap(const RacerInformation& info) const
 
 void RoadRaceComponent::RacerCompletedLap(RacerInformation& info)
 {
-    if (info.lapsCompleted < m_LapsRequired)
+    // A finished car drives on over the line: it finished once, in the place it keeps.
+    if (info.lapsCompleted < m_LapsRequired || !info.racing)
         return;
     info.racing = false;
     info.rank = m_FinishedCount++;
