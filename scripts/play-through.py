@@ -296,23 +296,34 @@ class Game:
     # -- driving --------------------------------------------------------------------------------
     def steer(self, frame=None):
         """One look at the road and a tap of the arrow key it asks for, as long as the road is
-        off the middle (a key held leans the car's steering over 0.3 s to full lock: taps are
-        how a bend is taken with keys)."""
+        off the middle (a key held leans the car's steering over 0.3 s to full lock, and it
+        comes back in 0.2 s once let go: taps are how a bend is taken with keys). The tap goes
+        by where the road is and where it is going since the last look: a road that comes back
+        to the middle by itself wants no more steering that way, and taps on the offset alone
+        weave the car off the road. Flat out while the road runs ahead; where it bends away, a
+        touch of the brake down to a speed the taps hold round the bend."""
+        bend_speed = 50  # mph
         frame = frame or self.frame()
         centre = road_ahead(frame)
-        # Too fast for the bends a person can take with taps: a touch of the brake.
         speed = self.text_of("SPEED")
-        top = self.top_speed if centre is not None and abs(centre) < 0.06 else min(self.top_speed, 55)
-        if speed and speed.isdigit() and int(speed) > top:
+        straight = centre is not None and abs(centre) < 0.4
+        top = self.top_speed if straight else min(self.top_speed, bend_speed)
+        if speed and speed.isdigit() and int(speed) > top + 2:
             self.down("z")
         else:
             self.up("z")
-        if centre is None or abs(centre) < 0.04:
-            time.sleep(0.03)
+        last = getattr(self, "_last_centre", None)
+        self._last_centre = centre
+        if centre is None:
+            time.sleep(0.02)
             return centre
-        key = "Left" if centre < 0 else "Right"
+        wanted = centre + 3.0 * (centre - last if last is not None else 0.0)
+        if abs(wanted) < 0.03:
+            time.sleep(0.02)
+            return centre
+        key = "Left" if wanted < 0 else "Right"
         self.down(key)
-        time.sleep(min(0.12, 0.4 * abs(centre)))
+        time.sleep(min(0.15, 0.02 + 0.4 * abs(wanted)))
         self.up(key)
         return centre
 
@@ -333,6 +344,7 @@ def play(game):
 
 def tutorial(game):
     drive = game.steer
+    game.top_speed = 55  # mph on the straights while the prompts teach the controls
     # The camera is the car's once the HUD shows the speed: steer from then on.
     game.wait_for("the HUD's speed", lambda: game.text_of("SPEED"))
     game.wait_text("Your car accelerates by itself", while_waiting=drive)
@@ -351,28 +363,48 @@ def tutorial(game):
     game.shot("tutorial-style")
     game.wait_text("Swipe down to hand-brake turn", seconds=DRIVE_SECONDS, while_waiting=drive)
     game.shot("tutorial-handbrake")
-    game.top_speed = 1000  # the turn wants speed: flat out on the straights
-    # At speed on a straight, an arrow and S held together for 0.75 s.
+    # The turn wants the prompt's speed: 40 m/s (89 mph) of the car's own, which the
+    # speedometer, reading the car's speed scaled by 1 / 0.79, shows as 113 mph. Flat out on
+    # the straights.
+    game.top_speed = 1000
+
+    # At the prompt's speed on a straight, an arrow and S held together until the car has come
+    # round and stands, as a person lets go once it has turned.
     def handbrake_turn():
+        if game.showing("Tutorial complete"):
+            return True
         drive()
         speed = game.text_of("SPEED")
-        if speed and speed.isdigit() and int(speed) >= 92 and not game.showing("SPEED UP!"):
-            centre = road_ahead(game.frame())
-            if centre is not None and abs(centre) < 0.1:
-                game.release_all()
-                game.down("Left")
-                game.down("s")
-                time.sleep(0.75)
-                game.up("s")
-                game.up("Left")
-                game.shot("tutorial-handbrake-turn")
-                return game.showing("Handbrake turn")
-        return None
-    game.wait_for("a hand-brake turn", lambda: game.showing("Tutorial complete") or handbrake_turn(),
-                  seconds=DRIVE_SECONDS)
-    game.wait_text("Tutorial complete", while_waiting=drive)
+        # "SPEED UP!" goes by the speed over the last 2 s and lags behind the speedometer; the
+        # turn itself wants the speed the car has when it is made.
+        if not (speed and speed.isdigit() and int(speed) >= 114):
+            return None
+        # On the road, not on its way off it: the turn is made where the car stands.
+        centre = road_ahead(game.frame())
+        if centre is None or abs(centre) >= 0.35:
+            return None
+        game.release_all()
+        side = "Right" if centre > 0 else "Left"
+        game.down(side)
+        game.down("s")
+        started = time.monotonic()
+        game.wait_for("the car round and standing", lambda: time.monotonic() - started > 0.5 and (
+            game.text_of("SPEED") in ("0", "1", "2", "3", "4", "5") or game.showing("Tutorial complete")
+            or time.monotonic() - started > 4.0), seconds=SCREEN_SECONDS)
+        game.shot("tutorial-handbrake-turn")
+        game.up("s")
+        game.up(side)
+        log("hand-brake turn from %s mph" % speed)
+        # The prompt moves on 1.5 s into its step at the earliest; until then, drive on.
+        return game.showing("Tutorial complete")
+    game.wait_for("a hand-brake turn", handbrake_turn, seconds=DRIVE_SECONDS)
     game.shot("tutorial-complete")
+    game.top_speed = 40  # drive on gently while the last prompt shows
+    # The race ends with the tutorial's results.
+    game.wait_text("TUTORIAL COMPLETE", while_waiting=drive)
     game.release_all()
+    game.wait_text("Tap or press Enter to continue")
+    game.shot("tutorial-results")
     game.top_speed = 55
 
 

@@ -3,15 +3,17 @@
 dialogs among them) and the race's loading screen, rendered headless at 1136x640 and 960x640
 (the layout 480x320 draws at half the size), in English and German, from the save states a
 player can bring (new, terms pending, tutorial pending, mid-career, an event page left open,
-both careers completed), into PNGs and one contact sheet per language and size.
+both careers completed, every event raced but the last), into PNGs and one contact sheet per
+language and size.
 
 Each screen is rendered as a player meets it (ROUTES): the run walks there through the game's
 own screens from the state's start, by taps and keys, so an event page shows its event, a car
 select its car, a dialog the screen it asks over; the screens of a race are met over a race
 (its pause, the pause's options and help) or at its end (its results, the career results after
-them). The run ends on the screen, settled, and its last frame is the render. A screen without
-a route (the two-player race's screens, the credits, the waits for a second player) is opened
-alone (--screen N). Then the checks over every render:
+them, the credits and the career's end after the last event). The run ends on the screen,
+settled, and its last frame is the render. A screen without a route (the waits and notices of
+two players) is opened alone (--screen N), and fails the check of a screen shown over nothing.
+Then the checks over every render:
 
   - a render whose run did not end with exit code 0 (a screen that could not be built);
 
@@ -19,17 +21,23 @@ alone (--screen N). Then the checks over every render:
     every id a lookup missed);
   - a text that runs out of its entity's box, or that is on the screen but not seen (drawn
     under another part);
+  - a label whose glyphs, as drawn, run over the disc or box it is drawn on (the smallest
+    picture or fill under their middle, as the program records it from the layout: a wheel
+    button's face, an event marker, a tier button's frame), at both sizes;
   - at 1136x640, a label whose glyphs are under 12 px, or whose colour against the pixels
     behind it has a contrast under 4.5:1 (3:1 for large text);
   - a panel the screen fills left empty (the table PANELS below: for each screen, the texts
     of which at least one must be drawn in each of its panels), and a page that shows no text
     but its title and its buttons;
-  - a render whose route did not reach its screen (the run names the step that timed out).
+  - a render whose route did not reach its screen (the run names the step that timed out);
+  - a screen that a player meets only over another (a dialog, the tip, the pause and its
+    pages, the credits) shown over nothing: the frame's edges all black.
 
-  screens.py PROGRAM OUT [--quick] [--jobs N]
+  screens.py PROGRAM OUT [--quick] [--jobs N] [--screens ID,ID...]
 
 --quick renders the CTest's subset: English, 1136x640, the states and screens of QUICK, and
-the checks' control (EMPTY_CONTROL), a page with empty panels that they must fail. The
+the checks' control (EMPTY_CONTROL), a page with empty panels that they must fail; --screens
+renders only those screens (ids, or "loading"), to look at a change. The
 program writes each render's texts (KORV_TEXT_LOG) beside its last frame; the failures are
 printed as one table over screens and states, and the exit code is 1 when there are any.
 """
@@ -47,19 +55,23 @@ SIZES = ['1136x640', '960x640']
 # them, and the event selection's tier page (5). The table's ids 3 and 4 name a layout that no
 # class shows and the layout data does not hold, and 33 (a third container of the about page)
 # is opened by no button: a player never meets them.
-# The two-player race's results and pause (41, 42) are met only in a race between two
-# players, which the gallery does not run: opened alone they show nothing of it. Each career
-# has two tiers, and the event page's tier strip offers those two: the third and fourth tiers'
-# pages (10, 11, 14, 15) are opened by nothing.
-SCREENS = [5, 7, 8, 9, 12, 13, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+# The two-player race's results and pause (41, 42) and the wait that its synchronisations
+# show for a moment (52, the dialog without buttons that its own update closes) are met only in
+# a race between two players, which the gallery does not run: opened alone they show nothing
+# of it. Each career has two tiers, and the event page's tier strip offers those two: the
+# third and fourth tiers' pages (10, 11, 14, 15) are opened by nothing. No screen of the game
+# opens the cop's own career page (18: the hub's navigation shows 17), the tier page (5: the
+# hub's event-select icon lies under its statistics icon, which takes the tap) or a notice
+# with an OK button (54: every notice the game gives closes with a tap anywhere, 51).
+SCREENS = [7, 8, 9, 12, 13, 16, 17, 21, 22, 23, 24, 25, 26, 27, 28, 29,
            30, 31, 32, 34, 35, 36, 37, 38, 39, 40, 43, 44, 45, 46, 47, 48, 49, 50,
-           51, 52, 53, 54, 55, 56, 57, 58, 62]
+           51, 53, 55, 56, 57, 58, 62]
 # The screens whose content the save's state changes; the others are rendered mid-career only.
 STATE_SCREENS = [16, 17, 12, 8, 7, 21, 62]
 LOADING = 'loading'  # the race's loading screen (--event), in place of a screen id
-STATES = ['new', 'terms', 'tutorial', 'career', 'event', 'complete']
+STATES = ['new', 'terms', 'tutorial', 'career', 'event', 'complete', 'final']
 # What the CTest renders.
-QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 43, 53, 54, LOADING]}
+QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 43, 53, LOADING]}
 # The checks' own control, rendered with the CTest's subset: the event details opened alone,
 # with no event behind them, are a page of captions with nothing in them, which the checks
 # must fail (a render that passed them would say the checks see no empty panel).
@@ -122,6 +134,40 @@ PICTURE_PAGES = {30, 36}
 DIALOGS = {51, 52, 53, 54, 55}
 OVERLAYS = DIALOGS | {58}
 OVERLAY_BUTTONS = {'ICON_OK', 'ICON_OK_GREEN', 'ICON_CANCEL', 'TAP_TO_CONTINUE'}
+# Screens a player meets only over another: the dialogs and the tip over the screen that asks,
+# the pause and its pages over the race, the credits and the career's end over the race just
+# won. Shown over nothing, the frame's edges are the start's black (EDGE_SHARE of them, in a
+# band of EDGE_BAND of the frame's width and height).
+MET_OVER = OVERLAYS | {43, 48, 49, 50, 56, 57}
+EDGE_BAND = 0.12
+EDGE_SHARE = 0.98
+
+# Pictures that are discs (the front end's markers, rings and career discs), with the share of
+# their half-width that a label may fill (the pictures' own radii in data/generators/
+# menu_pictures.cpp): a ring's hole, a locked marker's black inside its rim. A label on any
+# other picture or fill that the layout placed it in must stay inside that box. A pixel of
+# slack either way.
+ROUND_PICTURES = {'main_menu/marker.tif': 0.98, 'main_menu/marker_locked.tif': 0.86,
+                  'main_menu/marker_ring.tif': 0.82, 'main_menu/glow.tif': 1.0, 'main_menu_add/disc.tif': 0.99,
+                  'main_menu_add/disc_ring.tif': 0.90, 'main_menu_add/disc_cop.tif': 0.99,
+                  'main_menu_add/disc_racer.tif': 0.99}
+RUN_OVER_SLACK = 1.0
+# The measure's own control, run with the CTest's subset: labels on a disc of radius 37 (a wheel
+# button's face) and on a box, as the program records them, and whether each runs over.
+RUN_OVER_CONTROL = [
+    ('inside the disc', {'ink': [325, 138, 370, 165], 'under': {'entity': 'FACE', 'image': 'main_menu/marker.tif',
+                                                               'box': [310, 114, 384, 188]}}, False),
+    ('a corner over the disc\'s edge', {'ink': [315, 125, 380, 150], 'under': {
+        'entity': 'FACE', 'image': 'main_menu/marker.tif', 'box': [310, 114, 384, 188]}}, True),
+    ('inside a ring\'s box but over the ring', {'ink': [316, 140, 378, 162], 'under': {
+        'entity': 'RING', 'image': 'main_menu/marker_ring.tif', 'box': [310, 114, 384, 188]}}, True),
+    ('inside the box', {'box': [8, 8, 92, 32], 'ink': [10, 10, 90, 30],
+                        'under': {'entity': 'FRAME', 'image': '', 'box': [8, 8, 92, 32]}}, False),
+    ('out of the box', {'box': [8, 8, 92, 32], 'ink': [4, 10, 90, 30],
+                        'under': {'entity': 'FRAME', 'image': '', 'box': [8, 8, 92, 32]}}, True),
+    ('across a fill it was not placed in', {'box': [0, 0, 200, 40], 'ink': [4, 10, 90, 30],
+                                            'under': {'entity': 'ROAD', 'image': '', 'box': [8, 8, 92, 32]}}, False),
+]
 
 # How a player meets each screen: the steps from the state's start (the main menu, once the
 # state's own questions are answered), each a timeline line without its frame, and options
@@ -144,6 +190,13 @@ PAUSE = ['wait 0 120', 'frames 200', 'key escape', 'wait 43 20']
 # autopilot, its results (counted up), then the career results.
 AFTER_RACE = RACER_PAGE + ['tap EVENT_01', 'tap BTN_OK', 'wait 7 20', 'tap BTN_OK', 'tap STRING_TAP_TO_CONTINUE 120',
                            'wait 0 60', 'wait 47 300', 'frames 300', 'tap TAP_TO_CONTINUE', 'wait 44 30']
+# The last event of the racer career, raced from its page by a player who has raced every
+# other event (the state "final"): its results, the career results and achievements, then the
+# credits, and the career's end after them.
+LAST_EVENT = (RACER_PAGE + ['tap BTN_TIER_2', 'wait 13 20', 'tap EVENT_12', 'tap BTN_OK', 'wait 7 20', 'tap BTN_OK',
+                            'tap STRING_TAP_TO_CONTINUE 120', 'wait 0 60', 'wait 47 300', 'frames 300',
+                            'tap TAP_TO_CONTINUE', 'wait 44 30', 'frames 300', 'tap RESULTS_OK 30', 'wait 45 30',
+                            'frames 200', 'tap RESULTS_OK 30', 'wait 56 60'])
 ROUTES = {
     16: ([], MENU), 17: ([], HUB), 12: ([], RACER_PAGE), 8: ([], COP_PAGE),
     13: ([], RACER_PAGE + ['tap BTN_TIER_2', 'wait 13 20']), 9: ([], COP_PAGE + ['tap BTN_TIER_2', 'wait 9 20']),
@@ -179,19 +232,22 @@ ROUTES = {
     44: ([], AFTER_RACE),
     45: ([], AFTER_RACE + ['frames 300', 'tap RESULTS_OK 30', 'wait 45 60']),
     62: ([], ['wait 62 60']),
+    56: ([], LAST_EVENT),
+    # The credits roll to their end (their text moves up by a tenth of its box a second).
+    57: ([], LAST_EVENT + ['wait 57 120']),
 }
 # The states' own questions at their start, answered as the default walk answers them, before
 # a route's steps. A state that starts elsewhere (a new player, terms pending, the tutorial)
 # meets only its own screens: the terms, the race's loading screen.
-STATE_START = {'career': [], 'complete': [], 'event': ['wait 53 60', 'tap BTN_CANCEL']}
-STATE_ROUTES = {'new': {62}, 'terms': {62}}
+STATE_START = {'career': [], 'complete': [], 'final': [], 'event': ['wait 53 60', 'tap BTN_CANCEL']}
+STATE_ROUTES = {'new': {62}, 'terms': {62}, 'final': {56, 57}}
 # Steps a state adds at a route's end. A player who finished the careers by racing them raced
 # each event from its page, which remembers it for the tier, and meets the page with it
 # chosen; the cheat that completes the save's careers chose none, so the route chooses the
 # tier's first as that player did.
 STATE_ROUTE_END = {('complete', 12): ['tap EVENT_01', 'frames 60'], ('complete', 8): ['tap EVENT_01', 'frames 60']}
 # What a route's last frame waits for the screen to settle: its entrance, its count-ups.
-SETTLE_FRAMES = {44: 400, 45: 200}
+SETTLE_FRAMES = {44: 400, 45: 200, 56: 300}
 SETTLE = 90
 STEP_FRAMES = 30
 # Keys that bring the main menu's wheel item to the front from the first (the wheel is a ring
@@ -266,11 +322,11 @@ def make_state(program, folder, state, language, work):
         steps.append(['--frames', '400'])
     elif state == 'tutorial':
         steps.append(('timeline', ACCEPT_TERMS))
-    elif state in ('career', 'event', 'complete'):
+    elif state in ('career', 'event', 'complete', 'final'):
         steps.append(['--seed', '7'])  # the whole default walk of a new player
         if state == 'event':
             steps.append(('timeline', WALK_TO_EVENT_PAGE))
-        if state == 'complete':
+        if state in ('complete', 'final'):
             steps.append(('timeline', COMPLETE_CAREERS[1], COMPLETE_CAREERS[0]))
     for n, step in enumerate(steps):
         if isinstance(step, tuple):
@@ -281,6 +337,45 @@ def make_state(program, folder, state, language, work):
         done = run(program, folder, LANGUAGES[language], step, os.path.join(work, f'state-{state}-{language}-{n}'))
         if done.returncode != 0:
             raise RuntimeError(f'making the state "{state}" ({language}) failed: {" ".join(step)}\n{done.stderr[-2000:]}')
+    if state == 'final':
+        unrate(program, os.path.join(folder, 'var', 'velmor_save.sb'), FINAL_EVENT,
+               os.path.join(work, f'final-{language}.json'))
+
+
+# The last event of the racer career, which the state "final" has not raced yet.
+FINAL_EVENT = 'racer_e09_coast_quorvane'
+
+
+def unrate(program, save, event, path):
+    """The save with the event's ratings taken back, as if it had never been raced (through the
+    save tool beside the program, by way of its JSON form at the path)."""
+    tool = os.path.join(os.path.dirname(program), 'sbintool')
+    subprocess.run([tool, 'to-json', save, path], check=True, capture_output=True)
+    with open(path) as handle:
+        data = json.load(handle)
+    found = False
+    for record in data['objects']:
+        fields = {f['name']: f for f in record.get('fields', [])}
+        if fields.get('EventID', {}).get('value') == event:
+            for name in ('EventGoldRatingAchieved', 'EventSilverRatingAchieved', 'EventBronzeRatingAchieved'):
+                fields[name]['value'] = False
+            found = True
+    if not found:
+        raise RuntimeError(f'the save {save} holds no record of the event {event}')
+    with open(path, 'w') as handle:
+        json.dump(data, handle)
+    subprocess.run([tool, 'to-sbin', path, save], check=True, capture_output=True)
+
+
+def rendered(state, screen):
+    """Whether the gallery renders the screen from the state's save."""
+    final = STATE_ROUTES['final']
+    if state == 'final' or screen in final:
+        return state == 'final' and screen in final  # met by the player who races the last event
+    if state != 'career' and screen not in STATE_SCREENS + [LOADING]:
+        return False
+    # A state that starts elsewhere meets only its own screens.
+    return state in STATE_START or screen in STATE_ROUTES.get(state, set()) | {LOADING}
 
 
 def run_arguments(state, screen, size, folder, alone=False):
@@ -410,6 +505,9 @@ def check(folder, screen, size, code=0):
             if on_frame(image, r['box']) or r['entity'] in panel_entities:
                 failures.append(f'{where}: not seen (covered or clipped)')
             continue
+        over = runs_over(r)
+        if over:
+            failures.append(f'{where}: runs over {over}')
         if size == '1136x640':
             if r['glyph'] < MIN_GLYPH:
                 failures.append(f'{where}: glyphs {r["glyph"]:.1f} px < {MIN_GLYPH:.0f}')
@@ -420,6 +518,8 @@ def check(folder, screen, size, code=0):
                 least = MIN_CONTRAST if r['glyph'] >= LARGE_GLYPH else MIN_CONTRAST_SMALL
                 if ratio < least:
                     failures.append(f'{where}: contrast {ratio:.1f}:1 < {least:.1f}:1')
+    if screen in MET_OVER and over_nothing(image):
+        failures.append('shown over nothing: the frame round it is black')
     for group in PANELS.get(screen, []):
         if not any(entity in drawn for entity in group):
             failures.append(f'panel {"/".join(group)} is empty')
@@ -429,6 +529,53 @@ def check(folder, screen, size, code=0):
     if not content and screen not in PICTURE_PAGES:
         failures.append('the page shows nothing but its title and its buttons')
     return failures
+
+
+def runs_over(record):
+    """What a label's glyphs run over, as drawn: the disc or box they are drawn on, when they
+    do not stay inside it; None when they do (or when the program recorded no ground)."""
+    ink, under = record.get('ink'), record.get('under')
+    if not ink or not under or ink[2] - ink[0] < 1 or ink[3] - ink[1] < 1:
+        return None
+    x0, y0, x1, y1 = under['box']
+    share = ROUND_PICTURES.get(under['image'])
+    slack = RUN_OVER_SLACK
+    if share is None:
+        # A box is the label's own when the layout placed the label in it (a button's face, a
+        # panel); a text that merely lies across another's fill (a road on a map) is not held to it.
+        bx0, by0, bx1, by1 = record['box']
+        if not (bx0 >= x0 - slack and by0 >= y0 - slack and bx1 <= x1 + slack and by1 <= y1 + slack):
+            return None
+        if ink[0] >= x0 - slack and ink[1] >= y0 - slack and ink[2] <= x1 + slack and ink[3] <= y1 + slack:
+            return None
+        kind = 'box'
+    else:
+        # Every corner of the glyphs' box inside the disc's readable circle.
+        cx, cy = 0.5 * (x0 + x1), 0.5 * (y0 + y1)
+        rx, ry = 0.5 * (x1 - x0) * share + slack, 0.5 * (y1 - y0) * share + slack
+        if all(((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0 for x in (ink[0], ink[2]) for y in (ink[1], ink[3])):
+            return None
+        kind = 'disc'
+    name = under['entity'] + (f' ({under["image"]})' if under['image'] else '')
+    return (f'its {kind} {name}: glyphs [{ink[0]:.0f},{ink[1]:.0f} {ink[2]:.0f},{ink[3]:.0f}] on '
+            f'[{x0:.0f},{y0:.0f} {x1:.0f},{y1:.0f}]')
+
+
+def over_nothing(image):
+    """Whether the frame's edges, where the screen below or the race shows round a screen met
+    over them, are black: nothing is behind it."""
+    width, height, data = image
+    band_x, band_y = max(1, int(width * EDGE_BAND)), max(1, int(height * EDGE_BAND))
+    black = samples = 0
+    for y in range(0, height, 3):
+        row = y * width * 3
+        for x in range(0, width, 3):
+            if band_x <= x < width - band_x and band_y <= y < height - band_y:
+                continue
+            samples += 1
+            if max(data[row + 3 * x: row + 3 * x + 3]) <= 12:
+                black += 1
+    return samples > 0 and black >= EDGE_SHARE * samples
 
 
 def on_frame(image, box):
@@ -473,7 +620,11 @@ def main(argv):
     jobs = 3
     if '--jobs' in argv:
         jobs = int(argv[argv.index('--jobs') + 1])
-    positional = [a for i, a in enumerate(argv) if not a.startswith('--') and (i == 0 or argv[i - 1] != '--jobs')]
+    only = []
+    if '--screens' in argv:
+        only = [LOADING if v == LOADING else int(v) for v in argv[argv.index('--screens') + 1].split(',')]
+    positional = [a for i, a in enumerate(argv)
+                  if not a.startswith('--') and (i == 0 or argv[i - 1] not in ('--jobs', '--screens'))]
     if len(positional) != 2:
         print(__doc__)
         return 2
@@ -482,6 +633,8 @@ def main(argv):
     languages = ['en'] if quick else list(LANGUAGES)
     sizes = ['1136x640'] if quick else SIZES
     states = QUICK['states'] if quick else STATES
+    screens = only or (QUICK['screens'] if quick else SCREENS + [LOADING])
+    states = [state for state in states if any(rendered(state, screen) for screen in screens)]
 
     work = os.path.join(out, 'states')
     shutil.rmtree(work, ignore_errors=True)
@@ -500,12 +653,9 @@ def main(argv):
     for language in languages:
         for size in sizes:
             for state in states:
-                for screen in (QUICK['screens'] if quick else SCREENS + [LOADING]):
-                    if state != 'career' and screen not in STATE_SCREENS + [LOADING]:
-                        continue
-                    if state not in STATE_START and screen not in STATE_ROUTES.get(state, set()) | {LOADING}:
-                        continue  # a state that starts elsewhere meets only its own screens
-                    renders.append((language, size, state, screen))
+                for screen in screens:
+                    if rendered(state, screen):
+                        renders.append((language, size, state, screen))
     results = []
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         futures = {pool.submit(render, program, folders, language, size, state, screen, out): (language, size, state, screen)
@@ -516,6 +666,10 @@ def main(argv):
             folder, code = future.result()
             failures = check(folder, screen, size, code)
             results.append((language, size, state, str(screen), failures))
+        for name, record, over in RUN_OVER_CONTROL if quick else []:
+            if bool(runs_over(record)) != over:
+                results.append(('en', '-', 'control', 'run-over',
+                                [f'the run-over measure is wrong for a label {name}']))
         if control:
             folder, code = control.result()
             caught = [f for f in check(folder, EMPTY_CONTROL[1], '1136x640', code) if f.startswith('panel ')]

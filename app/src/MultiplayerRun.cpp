@@ -3,18 +3,18 @@
 #include "RaceRun.h"
 
 #include "multiplayer/ConnectionManager.h"
-#include "multiplayer/Peer.h"
 #include "multiplayer/data/Packet.h"
 #include "multiplayer/event/Events.h"
+#include "multiplayer/Peer.h"
 #include "multiplayer/wifi/Interface.h"
 #include "multiplayer/wifi/Socket.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaycastDriver.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/InterceptorComponent.h"
 #include "velmor/event/QuorvaneComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/TimerComponent.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/layers/LoadingScreenLayer.h"
@@ -26,18 +26,19 @@
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/ScreenTimelineNames.h"
-#include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/lobby/MultiplayerLayoutLayer.h"
 #include "velmor/ui/pause/MultiplayerPauseLayoutLayer.h"
+#include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/ScreenContext.h"
+#include "velmor/ui/ScreenTimelineNames.h"
 #include "zo/LayerStack.h"
-#include "zo/Platform.h"
-#include "zo/String.h"
-#include "zo/TextManager.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
+#include "zo/Platform.h"
+#include "zo/ProcessContext.h"
+#include "zo/String.h"
+#include "zo/TextManager.h"
 
 #include <plat/AppHost.h>
 #include <plat/FrameClock.h>
@@ -75,7 +76,23 @@ struct RunOptions
     std::string outputDir = "out";
 };
 
-RunOptions gRunOptions;
+// The run's options as the command line gave them and, from Begin on, what it follows: a part
+// of the program's context (MakeProcessPart), main thread.
+struct TwoPlayerRun
+{
+    RunOptions options;
+    std::unique_ptr<MultiplayerRun::State> state;
+
+    TwoPlayerRun();
+    ~TwoPlayerRun();
+};
+
+constinit const zo::ProcessSlot<TwoPlayerRun> kTwoPlayerRunSlot{"the two-player run", "main thread"};
+
+TwoPlayerRun& TheRun()
+{
+    return *zo::ProcessContext::GetCurrent().Get(kTwoPlayerRunSlot);
+}
 
 uint64_t WallMs()
 {
@@ -284,8 +301,12 @@ struct MultiplayerRun::State : public zo::IEventListener
     }
 };
 
-namespace {
-std::unique_ptr<MultiplayerRun::State> gState;
+TwoPlayerRun::TwoPlayerRun() = default;
+TwoPlayerRun::~TwoPlayerRun() = default;
+
+void MultiplayerRun::MakeProcessPart(zo::ProcessContext& context)
+{
+    context.Make(kTwoPlayerRunSlot);
 }
 
 const char* MultiplayerRun::Usage()
@@ -307,18 +328,18 @@ int MultiplayerRun::ParseOption(int argc, char** argv, int& i)
     if (option == "--host" || option == "--join")
     {
         const Role role = option == "--host" ? Role::Host : Role::Join;
-        if (gRunOptions.role != Role::None && gRunOptions.role != role)
+        if (TheRun().options.role != Role::None && TheRun().options.role != role)
         {
             std::fprintf(stderr, "velmor: --host and --join: one process is one player; give one\n");
             return -1;
         }
-        gRunOptions.role = role;
+        TheRun().options.role = role;
         return 1;
     }
     // Seen, not taken: the program's own parsing keeps --event.
     if (option == "--event" && value)
     {
-        gRunOptions.event = value;
+        TheRun().options.event = value;
         return 0;
     }
     if (option != "--rounds" && option != "--address" && option != "--multicast-ttl")
@@ -334,8 +355,8 @@ int MultiplayerRun::ParseOption(int argc, char** argv, int& i)
     {
         in_addr parsed = {};
         good = inet_pton(AF_INET, value, &parsed) == 1;
-        gRunOptions.address = ntohl(parsed.s_addr);
-        gRunOptions.addressGiven = good;
+        TheRun().options.address = ntohl(parsed.s_addr);
+        TheRun().options.addressGiven = good;
     }
     else
     {
@@ -345,13 +366,13 @@ int MultiplayerRun::ParseOption(int argc, char** argv, int& i)
         if (option == "--rounds")
         {
             good = good && number >= 1 && number <= kMaxRounds;
-            gRunOptions.rounds = number;
-            gRunOptions.roundsGiven = true;
+            TheRun().options.rounds = number;
+            TheRun().options.roundsGiven = true;
         }
         else
         {
             good = good && number >= 0 && number <= 255;
-            gRunOptions.multicastTtl = number;
+            TheRun().options.multicastTtl = number;
         }
     }
     if (!good)
@@ -366,7 +387,7 @@ int MultiplayerRun::ParseOption(int argc, char** argv, int& i)
 
 bool MultiplayerRun::NoTwoPlayerOptions()
 {
-    const RunOptions& run = gRunOptions;
+    const RunOptions& run = TheRun().options;
     if (run.role == Role::None && (run.roundsGiven || run.addressGiven || run.multicastTtl >= 0))
     {
         std::fprintf(stderr, "velmor: --rounds, --address and --multicast-ttl belong to --host or --join\n");
@@ -380,7 +401,7 @@ int MultiplayerRun::Configure(CommandLine& line)
     plat::HostConfig& config = line.config;
     ProgramApplication::Options& options = line.options;
     std::string& inputPath = line.inputPath;
-    RunOptions& run = gRunOptions;
+    RunOptions& run = TheRun().options;
     if (!options.race)
     {
         std::fprintf(stderr, "velmor: --host and --join start at the two-player screens; not with --menu or --screen\n");
@@ -445,15 +466,15 @@ int MultiplayerRun::Configure(CommandLine& line)
 
 bool MultiplayerRun::IsActive()
 {
-    return gRunOptions.role != Role::None;
+    return TheRun().options.role != Role::None;
 }
 
 void MultiplayerRun::Begin(ProgramApplication& application)
 {
-    gState = std::make_unique<State>();
-    State& state = *gState;
+    TheRun().state = std::make_unique<State>();
+    State& state = *TheRun().state;
     state.application = &application;
-    const RunOptions& run = gRunOptions;
+    const RunOptions& run = TheRun().options;
 
     std::error_code error;
     const std::filesystem::path folder = run.outputDir.empty() ? std::filesystem::path(".") : std::filesystem::path(run.outputDir);
@@ -710,7 +731,7 @@ void WriteRoundResult(MultiplayerRun::State& state, const velmor::layers::RaceLa
 void FollowRace(MultiplayerRun::State& state, ProgramApplication& application, zo::LayerStack& stack, int32_t screen)
 {
     const std::shared_ptr<velmor::layers::RaceLayer>& layer = application.GetRaceLayer();
-    if (layer && gRunOptions.headless)
+    if (layer && TheRun().options.headless)
         LiftRaceLoad(stack);
     const RaceComponentPtr race = layer ? layer->GetRaceComponent() : RaceComponentPtr();
     if (!layer || !race || !stack.Contains(layer))
@@ -730,7 +751,7 @@ void FollowRace(MultiplayerRun::State& state, ProgramApplication& application, z
 void TapThroughResults(MultiplayerRun::State& state, zo::LayerStack& stack, velmor::ui::LayoutLayer* top,
                        int32_t screen)
 {
-    const RunOptions& run = gRunOptions;
+    const RunOptions& run = TheRun().options;
     if (state.touchDown)
     {
         state.touchDown = false;
@@ -762,7 +783,7 @@ void TapThroughResults(MultiplayerRun::State& state, zo::LayerStack& stack, velm
 // start gate whose synchronisation gave up and showed the pause menu.
 void ResumeSessionPause(MultiplayerRun::State& state, velmor::ui::LayoutLayer* top, int32_t flow)
 {
-    const RunOptions& run = gRunOptions;
+    const RunOptions& run = TheRun().options;
     if (auto* pause = dynamic_cast<velmor::ui::MultiplayerPauseLayoutLayer*>(top);
         pause && run.headless && pause->GetScreenState() == velmor::ui::ScreenState::Active &&
         (flow == velmor::multiplayer::VLMMultiplayer::kStateRacing ||
@@ -780,7 +801,7 @@ void ResumeSessionPause(MultiplayerRun::State& state, velmor::ui::LayoutLayer* t
 // confirmed after a moment. The host's join request is the script's (or the person's).
 void AnswerDialogs(MultiplayerRun::State& state, zo::LayerStack& stack)
 {
-    const RunOptions& run = gRunOptions;
+    const RunOptions& run = TheRun().options;
     const auto dialogLayer = [&]() -> std::shared_ptr<velmor::ui::LayoutLayer> {
         for (auto it = stack.GetLayers().rbegin(); it != stack.GetLayers().rend(); ++it)
             if (auto screen = std::dynamic_pointer_cast<velmor::ui::LayoutLayer>(*it))
@@ -827,7 +848,7 @@ void AnswerDialogs(MultiplayerRun::State& state, zo::LayerStack& stack)
 // when the event is not a two-player race (the run then ends at once).
 bool ChooseHostRace(MultiplayerRun::State& state, velmor::ui::MultiplayerLayoutLayer* lobby)
 {
-    const RunOptions& run = gRunOptions;
+    const RunOptions& run = TheRun().options;
     if (run.role == Role::Host && !run.event.empty() && lobby &&
         lobby->GetCurrentScreenId() == velmor::ui::MultiplayerLayoutLayer::kLobbyScreen && lobby->GetLobbyData() &&
         lobby->GetLobbyData()->IsHost() && lobby->GetRaceBox())
@@ -868,7 +889,7 @@ bool ChooseHostRace(MultiplayerRun::State& state, velmor::ui::MultiplayerLayoutL
 void EndBackInLobby(MultiplayerRun::State& state, ProgramApplication& application, zo::LayerStack& stack,
                     velmor::ui::MultiplayerLayoutLayer* lobby)
 {
-    const RunOptions& run = gRunOptions;
+    const RunOptions& run = TheRun().options;
     const auto lastRace = state.raceLayer.lock();
     const bool raceLeft = lastRace && !stack.Contains(lastRace);
     const bool inLobby = lobby && (!application.GetRaceLayer() || raceLeft);
@@ -908,9 +929,9 @@ void EndBackInLobby(MultiplayerRun::State& state, ProgramApplication& applicatio
 
 void MultiplayerRun::Update(ProgramApplication& application)
 {
-    if (!gState)
+    if (!TheRun().state)
         return;
-    State& state = *gState;
+    State& state = *TheRun().state;
     zo::LayerStack& stack = *application.GetLayerStack();
     TurnNetwork(state);
     if (state.framesToQuit >= 0)

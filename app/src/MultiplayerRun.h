@@ -32,6 +32,9 @@
 namespace plat {
 struct HostConfig;
 }
+namespace zo {
+class ProcessContext;
+}
 
 namespace Korv {
 namespace VELMOR {
@@ -68,6 +71,10 @@ public:
     // its last word), 0 when it is not ours, -1 (a line on standard error) when it is ours
     // and malformed.
     static int ParseOption(int argc, char** argv, int& i);
+
+    // The run's options and state as a part of the program's context, made before the command
+    // line is read.
+    static void MakeProcessPart(zo::ProcessContext& context);
 
     // Whether --host or --join was given.
     static bool IsActive();

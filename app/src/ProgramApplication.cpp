@@ -1,6 +1,7 @@
 #include "ProgramApplication.h"
 
 #include "CopPilot.h"
+#include "ProgramContext.h"
 #include "RaceAudit.h"
 #include "RacePilot.h"
 #include "RunMode.h"
@@ -93,9 +94,11 @@ namespace VELMOR {
 
 namespace {
 
-ProgramApplication::Options gOptions;
-std::unique_ptr<RunMode> gMode; // the run's, chosen from the command line
-uint64_t gFramesDrawn = 0;
+// The program's run, which the program's context holds (ProgramContext.h).
+ProgramRun& Run()
+{
+    return *ProgramContext::CurrentRun();
+}
 // For the run's own timing report only: nothing the game does reads it.
 const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
 
@@ -236,22 +239,22 @@ std::string ProgramApplication::ScreenEventLine(const zo::Event& event)
 
 void ProgramApplication::SetOptions(Options options)
 {
-    gOptions = std::move(options);
+    Run().options = std::move(options);
 }
 
 void ProgramApplication::SetRunMode(std::unique_ptr<RunMode> mode)
 {
-    gMode = std::move(mode);
+    Run().mode = std::move(mode);
 }
 
 const ProgramApplication::Options& ProgramApplication::GetRunOptions() const
 {
-    return gOptions;
+    return Run().options;
 }
 
 uint64_t ProgramApplication::GetFramesDrawn()
 {
-    return gFramesDrawn;
+    return Run().framesDrawn;
 }
 
 uint64_t ProgramApplication::HashTransforms(const std::vector<std::array<float, 16>>& transforms)
@@ -291,9 +294,10 @@ void ProgramApplication::OnCreate()
 {
     zo::app::Application::OnCreate();
     // The background the game pushed takes the program's colour.
-    if (gOptions.colour != 0 && !GetLayerStack()->GetLayers().empty())
-        GetLayerStack()->Replace(GetLayerStack()->GetLayers().front(),
-                                 std::make_shared<zo::BackgroundLayer>(0xFF000000u | gOptions.colour, kBackgroundLayerName));
+    if (Run().options.colour != 0 && !GetLayerStack()->GetLayers().empty())
+        GetLayerStack()->Replace(
+            GetLayerStack()->GetLayers().front(),
+            std::make_shared<zo::BackgroundLayer>(0xFF000000u | Run().options.colour, kBackgroundLayerName));
     if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
         editors->Add(velmor::debug::CareerEditor::kMenuPath, std::make_shared<velmor::debug::CareerEditor>());
     plat::AppHost* host = plat::AppHost::running();
@@ -368,7 +372,8 @@ void ProgramApplication::OnCreate()
     }
     // The screens' log, beside the frames.
     std::error_code error;
-    const std::filesystem::path folder = gOptions.outputDir.empty() ? std::filesystem::path(".") : std::filesystem::path(gOptions.outputDir);
+    const std::filesystem::path folder =
+        Run().options.outputDir.empty() ? std::filesystem::path(".") : std::filesystem::path(Run().options.outputDir);
     std::filesystem::create_directories(folder, error);
     m_ScreenLog = std::make_shared<ScreenLog>();
     m_ScreenLog->file.open(folder / kScreensFile);
@@ -392,7 +397,7 @@ void ProgramApplication::OnCreate()
 
 void ProgramApplication::PushStartLayer()
 {
-    if (!gOptions.race)
+    if (!Run().options.race)
     {
         zo::app::Application::PushStartLayer();
         return;
@@ -411,7 +416,7 @@ void ProgramApplication::OnActivate()
     if (!first)
         return;
     m_StartScreenTried = true;
-    m_StartScreenPending = gOptions.screen > 0;
+    m_StartScreenPending = Run().options.screen > 0;
 }
 
 namespace {
@@ -462,7 +467,7 @@ std::shared_ptr<velmor::ui::LayoutLayer> SampleDialog(int32_t screenId)
 
 bool ProgramApplication::ShowStartScreen()
 {
-    if (gOptions.screen <= 0)
+    if (Run().options.screen <= 0)
         return true;
     velmor::ui::LayoutLayerFactory* factory = velmor::ui::LayoutLayerFactory::GetInstance();
     if (!factory->IsLayoutDataLoaded())
@@ -478,21 +483,22 @@ bool ProgramApplication::ShowStartScreen()
         {15, velmor::gamedata::kCareerRacer},  {23, velmor::gamedata::kCareerRacer},
         {24, velmor::gamedata::kCareerRacer},  {26, velmor::gamedata::kCareerRacer},
     };
-    const auto career = kCareerScreens.find(gOptions.screen);
+    const auto career = kCareerScreens.find(Run().options.screen);
     if (career != kCareerScreens.end() && GetProgressionManager())
         GetProgressionManager()->SetSelectedCareer(career->second);
-    const std::shared_ptr<velmor::ui::LayoutLayer> screen = velmor::ui::IsDialogScreenId(gOptions.screen)
-                                                                 ? SampleDialog(gOptions.screen)
-                                                                 : factory->CreateLayoutLayer(gOptions.screen);
+    const std::shared_ptr<velmor::ui::LayoutLayer> screen = velmor::ui::IsDialogScreenId(Run().options.screen)
+                                                                ? SampleDialog(Run().options.screen)
+                                                                : factory->CreateLayoutLayer(Run().options.screen);
     if (!screen)
     {
         std::fprintf(stderr, "velmor: --screen %d: no screen of the game has that id (the log says why)\n",
-                     int(gOptions.screen));
+                     int(Run().options.screen));
         return false;
     }
     // The splash goes on under a screen opened alone (its notice, its spinner): the screen
     // stands over the start's plain background instead, as it would over nothing else.
-    GetLayerStack()->Push(std::make_shared<zo::BackgroundLayer>(0xFF000000u | gOptions.colour, kStartScreenBackgroundName));
+    GetLayerStack()->Push(
+        std::make_shared<zo::BackgroundLayer>(0xFF000000u | Run().options.colour, kStartScreenBackgroundName));
     GetLayerStack()->Push(screen);
     return true;
 }
@@ -502,7 +508,7 @@ bool ProgramApplication::RunDebugCommands()
     // The game's own menus come with its start-up, after the first frames: a command for one
     // of their items waits for them, and every command after it too, so they run in order.
     static const std::string kStartupMenus[] = {"Cheats/", "Debug Options/", "Tweaks/"};
-    for (const std::string& command : gOptions.debugCommands)
+    for (const std::string& command : Run().options.debugCommands)
     {
         if (!m_LaterDebugCommands.empty())
         {
@@ -522,7 +528,7 @@ bool ProgramApplication::RunDebugCommands()
         std::fprintf(stderr, "velmor: --debug %s: %s\n", command.c_str(), error.c_str());
         return false;
     }
-    if (gOptions.debugDump && m_LaterDebugCommands.empty())
+    if (Run().options.debugDump && m_LaterDebugCommands.empty())
         DumpDebugMenu();
     return true;
 }
@@ -541,7 +547,7 @@ bool ProgramApplication::RunLaterDebugCommands()
             return false;
         }
     }
-    if (gOptions.debugDump)
+    if (Run().options.debugDump)
         DumpDebugMenu();
     return true;
 }
@@ -591,8 +597,8 @@ void ProgramApplication::OnUpdate()
     }
     if (m_Race && m_Race->startup)
         FinishStartup();
-    else if (gMode)
-        gMode->Update(*this);
+    else if (Run().mode)
+        Run().mode->Update(*this);
 }
 
 void ProgramApplication::FlushScreenLog()
@@ -790,7 +796,7 @@ void ProgramApplication::StartRace()
     bool tutorial = false;
     auto offer = [&](const RaceHandle& candidate, const std::string& id, velmor::gamedata::CareerType career) {
         known += " " + id;
-        if (id != gOptions.event || m_Race->race)
+        if (id != Run().options.event || m_Race->race)
             return;
         m_Race->race = candidate;
         progression->SetSelectedCareer(career);
@@ -810,7 +816,7 @@ void ProgramApplication::StartRace()
                 continue;
             const std::string id = "quick:" + zo::StringToStdString(candidate->EventID);
             known += " " + id;
-            if (id != gOptions.event || m_Race->race)
+            if (id != Run().options.event || m_Race->race)
                 continue;
             const velmor::gamedata::CareerType career =
                 candidate->IsCopEvent ? velmor::gamedata::kCareerCop : velmor::gamedata::kCareerRacer;
@@ -823,22 +829,23 @@ void ProgramApplication::StartRace()
     if (!copEvents.empty() && copEvents.front())
     {
         offer(copEvents.front(), kTutorialEvent, velmor::gamedata::kCareerCop);
-        tutorial = m_Race->race && gOptions.event == kTutorialEvent;
+        tutorial = m_Race->race && Run().options.event == kTutorialEvent;
     }
     if (!m_Race->race)
     {
         // An event the game lists whose own file did not load is a failed load, not a typo.
-        const std::string asked = gOptions.event.rfind("quick:", 0) == 0 ? gOptions.event.substr(6) : gOptions.event;
+        const std::string asked =
+            Run().options.event.rfind("quick:", 0) == 0 ? Run().options.event.substr(6) : Run().options.event;
         if (const zo::String path = velmor::gamedata::DescriptionNotLoaded(zo::StringFromCString(asked.c_str()));
             !path.empty())
         {
             std::fprintf(stderr, "velmor: --event %s: its description %s did not load (missing or damaged)\n",
-                         ShownArgument(gOptions.event).c_str(), zo::VFS::RealPath(path).c_str());
+                         ShownArgument(Run().options.event).c_str(), zo::VFS::RealPath(path).c_str());
             Quit(kLoadFailureExitCode);
             return;
         }
         std::fprintf(stderr, "velmor: --event %s: no such event; the events are:%s\n",
-                     ShownArgument(gOptions.event).c_str(), known.c_str());
+                     ShownArgument(Run().options.event).c_str(), known.c_str());
         Quit(kCommandFailureExitCode);
         return;
     }
@@ -874,8 +881,8 @@ void ProgramApplication::FinishStartup()
         Quit(kLoadFailureExitCode);
         return;
     }
-    if (gMode)
-        gMode->Begin(*this);
+    if (Run().mode)
+        Run().mode->Begin(*this);
 }
 
 void ProgramApplication::WatchRace()
@@ -887,7 +894,7 @@ void ProgramApplication::WatchRace()
     {
         if (screen->GetState() == velmor::layers::LoadingScreenLayer::Failed)
         {
-            std::fprintf(stderr, "velmor: the event %s did not load: %s\n", gOptions.event.c_str(),
+            std::fprintf(stderr, "velmor: the event %s did not load: %s\n", Run().options.event.c_str(),
                          zo::StringToStdString(screen->GetShownText()).c_str());
             watch.loading.reset();
             Quit(kLoadFailureExitCode);
@@ -906,13 +913,13 @@ void ProgramApplication::WatchRace()
     {
         watch.prepared = true;
         watch.layer = layer;
-        if (gOptions.autopilot)
+        if (Run().options.autopilot)
             watch.playerController = HandToAutopilot(*layer);
-        if (gMode)
-            gMode->OnRacePrepared(*this, layer);
+        if (Run().mode)
+            Run().mode->OnRacePrepared(*this, layer);
     }
 
-    if (gOptions.autopilot)
+    if (Run().options.autopilot)
     {
         KeepHunting(*layer);
         KeepOnTheRoad(*layer);
@@ -925,7 +932,7 @@ void ProgramApplication::WatchRace()
         watch.cpuAtFirstRaceFrame = ProcessCpuSeconds();
         // The race runs on undrawn: its simulation never reads what was drawn, so its substeps
         // and results are those of a drawn race.
-        if (!gOptions.draw)
+        if (!Run().options.draw)
         {
             SetDrawing(false);
             if (const std::shared_ptr<velmor::layers::VLMScene>& scene = layer->GetScene())
@@ -968,7 +975,7 @@ void ProgramApplication::WatchRace()
             return;
     }
     const bool completed = resultsUp || watch.framesSinceFinish > kFramesWithoutResults;
-    const bool timeUp = gOptions.raceSeconds > 0.0 && layer->GetRaceClock() >= gOptions.raceSeconds * 1000.0;
+    const bool timeUp = Run().options.raceSeconds > 0.0 && layer->GetRaceClock() >= Run().options.raceSeconds * 1000.0;
     if (completed || timeUp)
         FinishRace(completed);
 }
@@ -977,14 +984,15 @@ std::string ProgramApplication::ResultsJson(bool completed) const
 {
     const std::shared_ptr<velmor::layers::RaceLayer> layer = m_Race ? m_Race->layer.lock() : nullptr;
     std::ostringstream out;
-    out << "{\"event\":" << JsonString(gOptions.event) << ",\"completed\":" << (completed ? "true" : "false");
+    out << "{\"event\":" << JsonString(Run().options.event) << ",\"completed\":" << (completed ? "true" : "false");
     if (!layer || !layer->GetRaceComponent())
     {
         out << ",\"cars\":[]}";
         return out.str();
     }
     const auto& race = layer->GetRaceComponent();
-    out << ",\"race_ms\":" << layer->GetRaceClock() << ",\"autopilot\":" << (gOptions.autopilot ? "true" : "false");
+    out << ",\"race_ms\":" << layer->GetRaceClock()
+        << ",\"autopilot\":" << (Run().options.autopilot ? "true" : "false");
     // What the race awarded, what the mode's own timer reads (a time attack's countdown) and
     // what the results screen showed of the award when the run took the results.
     out << ",\"bounty\":" << race->GetBountyEarned() << ",\"rating_bounty\":" << race->GetRatingReward()
@@ -1051,10 +1059,11 @@ void ProgramApplication::FinishRace(bool completed)
     RaceWatch& watch = *m_Race;
     watch.finished = true;
     const std::string results = ResultsJson(completed);
-    if (gOptions.printHashes)
+    if (Run().options.printHashes)
         std::printf("results %s\n", results.c_str());
     std::error_code error;
-    const std::filesystem::path folder = gOptions.outputDir.empty() ? std::filesystem::path(".") : std::filesystem::path(gOptions.outputDir);
+    const std::filesystem::path folder =
+        Run().options.outputDir.empty() ? std::filesystem::path(".") : std::filesystem::path(Run().options.outputDir);
     std::filesystem::create_directories(folder, error);
     const std::filesystem::path file = folder / kResultsFile;
     std::ofstream stream(file);
@@ -1081,7 +1090,7 @@ void ProgramApplication::FinishRace(bool completed)
     std::fflush(stdout);
     // In the window the game goes on after a finished race: the person leaves the results
     // through the game's own screens. A race stopped by its time ends.
-    if (!gOptions.endAfterResults && completed)
+    if (!Run().options.endAfterResults && completed)
         return;
     // A finished race shows its results screen for a moment; a stopped one ends at once.
     watch.framesLeft = completed ? kFramesAfterResults : 0;
@@ -1092,17 +1101,18 @@ void ProgramApplication::FinishRace(bool completed)
 void ProgramApplication::OnPostRender()
 {
     zo::app::Application::OnPostRender();
-    ++gFramesDrawn;
+    ++Run().framesDrawn;
     zo::layout::textrecord::EndFrame();
-    if (gOptions.auditEvery > 0 && m_Race)
+    if (Run().options.auditEvery > 0 && m_Race)
     {
         const auto layer = m_Race->layer.lock();
         if (layer && m_Race->onScreen && GetLayerStack()->Contains(layer))
         {
             if (!m_Audit)
-                m_Audit = std::make_shared<RaceAudit>(gOptions.auditEvery,
-                                                      gOptions.outputDir.empty() ? std::string(".") : gOptions.outputDir);
-            m_Audit->OnFrameDrawn(gFramesDrawn, *layer);
+                m_Audit = std::make_shared<RaceAudit>(Run().options.auditEvery, Run().options.outputDir.empty()
+                                                                                    ? std::string(".")
+                                                                                    : Run().options.outputDir);
+            m_Audit->OnFrameDrawn(Run().framesDrawn, *layer);
         }
     }
 }

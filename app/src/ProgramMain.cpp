@@ -10,6 +10,7 @@
 #include "ProgramApplication.h"
 
 #include "MultiplayerRun.h"
+#include "ProgramContext.h"
 #include "RaceRun.h"
 #include "ReplayRun.h"
 #include "RunMode.h"
@@ -517,6 +518,8 @@ int ProgramApplication::Main(int argc, char** argv)
 {
     // A signal however early ends the run through the game's own end, never in mid-start.
     plat::AppHost::holdTerminateSignals();
+    // The process's parts, first of all and to the end of the run (ProgramContext.h).
+    ProgramContext context;
     ParsedCommandLine line;
     if (const int code = ParseCommandLine(argc, argv, line); code >= 0)
         return code;

@@ -6,13 +6,14 @@
 #include "zo/AccelerometerKORVMT.h"
 #include "zo/BufferedPlatformDelegate.h"
 #include "zo/FreeTypeFont.h"
+#include "zo/gles/GLES.h"
 #include "zo/M3GApplication.h"
 #include "zo/Platform.h"
 #include "zo/PlatformHost.h"
+#include "zo/ProcessContext.h"
 #include "zo/System.h"
 #include "zo/Timer.h"
 #include "zo/ViewInteractive.h"
-#include "zo/gles/GLES.h"
 
 #include <KorvMCore/device/Device.h>
 #include <KorvMCore/device/IDevice.h>
@@ -38,12 +39,37 @@ namespace VELMOR {
 
 namespace {
 
-PlarnApplication* gInstance = nullptr;
-bool gHasFocus = false;
-PlarnApplication::KeyObserver gKeyObserver;
-// Between the engine's start and the module's end: the only time a callback may reach (and
-// so, on first use, make) the engine application.
-bool gEngineLive = false;
+// The shell module's process-wide state: a part of the process context (MakeProcessPart),
+// main thread. Null once the engine's end has destroyed the context's parts: the module's last
+// steps then read it as "no focus, no engine".
+struct ShellState
+{
+    PlarnApplication* instance = nullptr;
+    bool hasFocus = false;
+    PlarnApplication::KeyObserver keyObserver;
+    // Between the engine's start and the module's end: the only time a callback may reach (and
+    // so, on first use, make) the engine application.
+    bool engineLive = false;
+};
+
+constinit const zo::ProcessSlot<ShellState> kShellSlot{"the shell module's state", "main thread"};
+
+ShellState* Shell()
+{
+    return zo::ProcessContext::GetCurrent().Get(kShellSlot);
+}
+
+void SetFocus(bool focus)
+{
+    if (ShellState* shell = Shell())
+        shell->hasFocus = focus;
+}
+
+void SetEngineLive(bool live)
+{
+    if (ShellState* shell = Shell())
+        shell->engineLive = live;
+}
 
 Plarn::Module* AllocApplicationModule(Allocator::ICoreAllocator* allocator, Plarn::ISystem*)
 {
@@ -82,12 +108,14 @@ void PlarnApplication::Register(Plarn::ModuleRegistryEntry::InstantiationMode mo
 
 PlarnApplication* PlarnApplication::GetInstance()
 {
-    return gInstance;
+    const ShellState* shell = Shell();
+    return shell ? shell->instance : nullptr;
 }
 
 bool PlarnApplication::HasFocus()
 {
-    return gHasFocus;
+    const ShellState* shell = Shell();
+    return shell && shell->hasFocus;
 }
 
 int32_t PlarnApplication::EngineKeyCode(uint32_t shellKey)
@@ -116,9 +144,15 @@ uint32_t PlarnApplication::ShellKeyOf(uint32_t keyboardKey)
     }
 }
 
+void PlarnApplication::MakeProcessPart(zo::ProcessContext& context)
+{
+    context.Make(kShellSlot);
+}
+
 void PlarnApplication::SetKeyObserver(KeyObserver observer)
 {
-    gKeyObserver = std::move(observer);
+    if (ShellState* shell = Shell())
+        shell->keyObserver = std::move(observer);
 }
 
 int64_t PlarnApplication::PositionWord(float x, float y, unsigned width, unsigned height)
@@ -140,18 +174,19 @@ int64_t PlarnApplication::PositionWord(float x, float y)
 
 PlarnApplication::PlarnApplication() : mTessel(std::make_unique<TesselWrapper>())
 {
-    gInstance = this;
+    if (ShellState* shell = Shell())
+        shell->instance = this;
 }
 
 PlarnApplication::~PlarnApplication()
 {
-    if (gInstance == this)
-        gInstance = nullptr;
+    if (ShellState* shell = Shell(); shell && shell->instance == this)
+        shell->instance = nullptr;
 }
 
 zo::M3GApplication* PlarnApplication::Engine()
 {
-    if (!gEngineLive)
+    if (const ShellState* shell = Shell(); !shell || !shell->engineLive)
         return nullptr;
     return dynamic_cast<zo::M3GApplication*>(zo::IApplication::GetApplication());
 }
@@ -253,7 +288,7 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
 
     zo::System::Init();
     mEngineStarted = true;
-    gEngineLive = true;
+    SetEngineLive(true);
     PublishPlatformFacts();
     zo::Platform::GetPlatform()->ImplInit(mDevice, allocator);
 
@@ -269,7 +304,7 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
 
 void PlarnApplication::Shutdown()
 {
-    gEngineLive = false;
+    SetEngineLive(false);
     if (mEngineStarted)
     {
         EngineAccelerometer().Shutdown();
@@ -289,7 +324,7 @@ void PlarnApplication::Shutdown()
         }
         mEngineStarted = false;
     }
-    gHasFocus = false;
+    SetFocus(false);
 
     if (mTouchscreen)
         mTouchscreen->RemovePointerListener(this);
@@ -330,7 +365,7 @@ void PlarnApplication::OnLifeCycleResume()
 void PlarnApplication::OnLifeCycleFocusGained()
 {
     // Focus is set before the engine activates, so its first frame may run at once.
-    gHasFocus = true;
+    SetFocus(true);
     if (zo::M3GApplication* engine = Engine())
     {
         engine->OnActivate();
@@ -344,7 +379,7 @@ void PlarnApplication::OnLifeCycleFocusLost()
         engine->OnDeactivate();
     if (const std::shared_ptr<velmor::sound::SoundManager> sound = SoundIfStarted())
         sound->SetCategoryMute(velmor::sound::kCategoryMaster, true);
-    gHasFocus = false;
+    SetFocus(false);
 }
 
 // The module keeps these sound steps for every engine application it hosts (the game's own
@@ -412,7 +447,7 @@ void PlarnApplication::OnAudioInterruptionEnd()
 void PlarnApplication::OnUpdate(void*)
 {
     // Nothing is drawn or presented without focus.
-    if (!gHasFocus)
+    if (!HasFocus())
         return;
     if (zo::M3GApplication* engine = Engine())
     {
@@ -457,7 +492,7 @@ void PlarnApplication::PostKey(int32_t type, uint32_t key)
 
 void PlarnApplication::OnKeyDown(void*, uint32_t keyboardKey)
 {
-    if (gKeyObserver && gKeyObserver(keyboardKey, true))
+    if (const ShellState* shell = Shell(); shell && shell->keyObserver && shell->keyObserver(keyboardKey, true))
         return;
     const uint32_t key = ShellKeyOf(keyboardKey);
     // The back keys first give the screens their chance (the answer is not needed).
@@ -471,7 +506,7 @@ void PlarnApplication::OnKeyDown(void*, uint32_t keyboardKey)
 
 void PlarnApplication::OnKeyUp(void*, uint32_t keyboardKey)
 {
-    if (gKeyObserver && gKeyObserver(keyboardKey, false))
+    if (const ShellState* shell = Shell(); shell && shell->keyObserver && shell->keyObserver(keyboardKey, false))
         return;
     PostKey(zo::Korvmt_Event::kKeyUp, ShellKeyOf(keyboardKey));
 }

@@ -25,6 +25,7 @@ class TesselWrapper;
 namespace zo {
 class FrameTimer;
 class M3GApplication;
+class ProcessContext;
 } // namespace zo
 
 namespace velmor {
@@ -89,6 +90,9 @@ public:
     // keeps the key from the game. The program's own keys (restart, quit after a race).
     using KeyObserver = std::function<bool(uint32_t keyboardKey, bool down)>;
     static void SetKeyObserver(KeyObserver observer);
+    // The module's process-wide state (its instance, the focus, the engine's life, the key
+    // observer) as a part of the program's context.
+    static void MakeProcessPart(zo::ProcessContext& context);
 
     PlarnApplication();
     ~PlarnApplication() override;

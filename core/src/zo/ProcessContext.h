@@ -118,6 +118,18 @@ public:
     }
     // Makes context current (null: the tools' and tests' context again); the one before.
     static ProcessContext* SetCurrent(ProcessContext* context);
+    // The current context's view in the slot, and attaching one there: the one-line accessors
+    // of the views' classes.
+    template <class T>
+    static T* View(const ProcessViewSlot<T>& slot)
+    {
+        return GetCurrent().Find(slot);
+    }
+    template <class T>
+    static void SetView(const ProcessViewSlot<T>& slot, T* view)
+    {
+        GetCurrent().Attach(slot, view);
+    }
 
     // The part in its slot; made first in a MakeOnFirstUse context; null otherwise when absent.
     template <class T>

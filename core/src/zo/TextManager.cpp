@@ -40,12 +40,6 @@ MissRecord& Misses()
 
 } // namespace
 
-TextManager* TextManager::GetInstance()
-{
-    static SystemShutdownPointer<TextManager> holder(new TextManager(), "TextManager");
-    return holder.Get();
-}
-
 void TextManager::LoadStringTable(const String& path)
 {
     std::shared_ptr<StringTable> table(new StringTable(path));

@@ -7,6 +7,7 @@
 // loading, reloading and lookups all run on the main thread.
 
 #include "zo/KorvSTL.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ class StringTable;
 class TextManager
 {
 public:
-    // The singleton, made on first use; the shutdown pass ("TextManager") destroys it.
+    // The current process context's texts (kTextManagerSlot).
     static TextManager* GetInstance();
 
     // Reads the table at the path and keeps it under that path, replacing one kept there.
@@ -40,5 +41,13 @@ private:
     // Path as the caller gave it, and its table; in the order of first load.
     korvstl::vector<std::pair<String, std::shared_ptr<StringTable>>> m_Tables;
 };
+
+inline constinit const ProcessSlot<TextManager> kTextManagerSlot{
+    "texts", "loaded by the start-up task before the menus exist, then the main thread"};
+
+inline TextManager* TextManager::GetInstance()
+{
+    return ProcessContext::GetCurrent().Get(kTextManagerSlot);
+}
 
 } // namespace zo

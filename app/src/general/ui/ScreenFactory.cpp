@@ -1,30 +1,21 @@
 #include "general/ui/ScreenFactory.h"
 
-#include <atomic>
-
 namespace general {
 namespace ui {
 
-namespace {
-
-std::atomic<ScreenFactory*> s_Factory{nullptr};
-
-} // namespace
-
 ScreenFactory* ScreenFactory::Get()
 {
-    return s_Factory.load();
+    return zo::ProcessContext::GetCurrent().Find(kScreenFactorySlot);
 }
 
 ScreenFactory::ScreenFactory()
 {
-    s_Factory.store(this);
+    zo::ProcessContext::GetCurrent().Attach(kScreenFactorySlot, this);
 }
 
 ScreenFactory::~ScreenFactory()
 {
-    ScreenFactory* self = this;
-    s_Factory.compare_exchange_strong(self, nullptr);
+    zo::ProcessContext::GetCurrent().Detach(kScreenFactorySlot, this);
 }
 
 } // namespace ui

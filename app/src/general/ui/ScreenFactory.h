@@ -7,6 +7,10 @@
 // there is no screen to make and nothing to let go, and Get answers null.
 //
 // Threads: as the factory's own methods (main thread, ReleaseEventSelect also loader threads).
+// The factory is a view in the process context (kScreenFactorySlot), attached as it is made
+// (before any loader thread runs) and detached as it goes (after every one has stopped).
+
+#include "zo/ProcessContext.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +52,9 @@ public:
 protected:
     ~FinishingScreen() = default;
 };
+
+inline constinit const zo::ProcessViewSlot<ScreenFactory> kScreenFactorySlot{
+    "screen factory, as the libraries below the screens reach it", "main thread, loader threads read it"};
 
 } // namespace ui
 } // namespace general

@@ -86,8 +86,6 @@
 namespace zo {
 namespace app {
 
-int counterall = 0;
-
 namespace {
 
 log::LogBuffer s_ApplicationLog(u"Application", &log::trace, true, false);

@@ -69,10 +69,6 @@ namespace app {
 
 // ResumedGameEvent (velmor/layers/GameHost.h) is sent to the layers on every activation.
 
-// Frames since the sound was set up; every fifth frame refreshes the sound's interpolated
-// properties.
-extern int counterall;
-
 class Application : public M3GApplication, public velmor::layers::GameHost
 {
 public:
@@ -214,6 +210,9 @@ protected:
     virtual void PushStartLayer();
 
 private:
+    // Frames since the sound was set up; every fifth frame refreshes the sound's interpolated
+    // properties. The application's own count: there is one application a process.
+    int counterall = 0;
     int m_Tier = 3;
     // The display link's clock: virtual time in a headless run, so a run's steps repeat.
     FrameTimer m_GameTimer;

@@ -59,10 +59,10 @@ std::shared_ptr<Sound> MakeStarted(const char16_t* path, float volume)
 CarSoundComponent::CarSoundComponent(bool isPlayer, bool isCop, const zo::String& soundBaseName)
     : m_VoiceOver(isPlayer, isCop), m_IsPlayer(isPlayer), m_IsCop(isCop), m_SoundBaseName(soundBaseName)
 {
-    if (!m_SoundBaseName.empty())
+    if (m_IsPlayer && !m_SoundBaseName.empty())
     {
-        m_EngineSound = SoundLoader::LoadEngine(m_SoundBaseName, !m_IsPlayer);
-        m_EngineSound->SetVolume(m_IsPlayer ? kEngineVolume : kOtherEngineVolume);
+        m_EngineSound = SoundLoader::LoadEngine(m_SoundBaseName);
+        m_EngineSound->SetVolume(kEngineVolume);
     }
 }
 
@@ -82,7 +82,7 @@ CarSoundComponent::~CarSoundComponent()
     m_EMPHitSound.reset();
     m_OverdriveSound.reset();
     m_OilSlickSound.reset();
-    if (!m_SoundBaseName.empty())
+    if (m_IsPlayer && !m_SoundBaseName.empty())
         SoundLoader::UnloadEngine(m_SoundBaseName);
 }
 
@@ -98,31 +98,30 @@ void CarSoundComponent::OnActorAddedToScene(zo::componentsold::Scene& scene)
         root = root->GetParent();
 
     m_Car = FindFirstInTree<RaycastCarComponent>(*root);
-    if (m_EngineSound)
+    if (m_IsPlayer && m_EngineSound)
         m_Engine = FindFirstInTree<EngineComponent>(*root);
     if (!m_Car)
     {
         s_Warn.stream << "no car below " << zo::StringToStdString(root->GetPath()) << ": no siren, tyres or oil slick\n";
         return;
     }
-    m_Car->FindRaycastWheelComponents();
+    if (m_IsPlayer)
+        m_Car->FindRaycastWheelComponents();
     if (m_IsCop)
         m_SirenSound = std::make_shared<Sound>(m_IsPlayer ? kPlayerSiren : kPositionalSiren);
 }
 
 void CarSoundComponent::Update(const zo::Timestep&)
 {
-    if (m_EngineSound && m_Engine)
+    if (m_IsPlayer && m_EngineSound && m_Engine)
         if (const std::shared_ptr<SoundManager> manager = SoundManager::GetSoundManager())
         {
             manager->InterpolateUserProperty(m_EngineSound, kEngineRpmParameter, float(m_Engine->GetRpm()));
             // The load runs from -1 to 1, the parameter from 0 to 1.
             manager->InterpolateUserProperty(m_EngineSound, kEngineLoadParameter, m_Engine->GetLoad() * 0.5f + 0.5f);
         }
-    if (!m_IsPlayer)
-        for (const std::shared_ptr<Sound>& sound : {m_EngineSound, m_TyreSound, m_NitroSound, m_SirenSound})
-            if (sound)
-                PlaceAtCar(*sound);
+    if (!m_IsPlayer && m_IsCop && m_SirenSound)
+        PlaceAtCar(*m_SirenSound);
     if (m_OilSlickSound)
         PlaceAtCar(*m_OilSlickSound);
 }
@@ -138,20 +137,8 @@ void CarSoundComponent::FrameUpdate(const zo::Timestep& step)
             m_EMPHitSound.reset();
         m_VoiceOver.UpdateVOs(step);
     }
-    else
-    {
-        UpdateOtherEngine();
-        if (GetOwner() && GetOwner()->IsEffectivelyEnabled())
-            UpdateWheelSound();
-        else if (m_TyreSound && m_TyreSurface != kSurfaceSilent)
-        {
-            // Out of play: no tyres are heard, and the next return to the road makes them anew.
-            m_TyreSound->Stop();
-            m_TyreSurface = kSurfaceSilent;
-        }
-        if (m_IsCop && m_SirenSound)
-            PlaceAtCar(*m_SirenSound);
-    }
+    else if (m_IsCop && m_SirenSound)
+        PlaceAtCar(*m_SirenSound);
 
     // The siren plays for as long as it is on.
     if (m_SirenOn && m_SirenSound && !m_SirenSound->IsPlaying())
@@ -185,32 +172,11 @@ void CarSoundComponent::UpdateWheelSound()
     {
         if (m_TyreSound)
             m_TyreSound->Stop();
-        m_TyreSound = MakeStarted(GetTyreEvent(surface, !m_IsPlayer), kTyreVolume);
+        m_TyreSound = MakeStarted(GetTyreEvent(surface), kTyreVolume);
         m_TyreSurface = surface;
     }
     m_TyreSound->SetUserProperty(kTyreSpeedParameter, speed);
     m_TyreSound->SetUserProperty(kTyreSkidParameter, slide * kSkidScale + kSkidOffset);
-    if (!m_IsPlayer)
-        PlaceAtCar(*m_TyreSound);
-}
-
-void CarSoundComponent::UpdateOtherEngine()
-{
-    if (!m_EngineSound)
-        return;
-    const bool inPlay = m_Car && GetOwner() && GetOwner()->IsEffectivelyEnabled();
-    if (inPlay && (!m_EngineRunning || !m_EngineSound->IsPlaying()))
-    {
-        // Placed first: its first block is heard where the car is, not at the origin.
-        PlaceAtCar(*m_EngineSound);
-        m_EngineSound->Start();
-        m_EngineRunning = true;
-    }
-    else if (!inPlay && m_EngineRunning)
-    {
-        m_EngineSound->Stop();
-        m_EngineRunning = false;
-    }
 }
 
 void CarSoundComponent::PlaceAtCar(Sound& sound) const
@@ -221,10 +187,9 @@ void CarSoundComponent::PlaceAtCar(Sound& sound) const
     sound.Set3DAttributes(ToBullet(body.GetPosition()), ToBullet(body.GetLinearVelocity()), btVector3(0, 0, 0));
 }
 
-const char16_t* CarSoundComponent::GetTyreEvent(uint32_t surface, bool positional)
+const char16_t* CarSoundComponent::GetTyreEvent(uint32_t surface)
 {
-    const char16_t* const* events = positional ? kPositionalTyreEvents : kTyreEvents;
-    return surface <= kSurfaceNone ? events[surface] : events[kSurfaceSilent];
+    return surface <= kSurfaceNone ? kTyreEvents[surface] : kTyreEvents[kSurfaceSilent];
 }
 
 int CarSoundComponent::GetSurfacePriority(uint32_t surface)
@@ -271,43 +236,35 @@ void CarSoundComponent::StopSirenSound()
 
 void CarSoundComponent::PlayCollisionSound(float strength, bool overdriveActive)
 {
-    // Another car is heard colliding where it is; without a body it has no place.
-    const physics::RigidBodyComponent* body = m_Car ? m_Car->GetRigidBody().get() : nullptr;
-    if (!m_IsPlayer && !body)
+    if (!m_IsPlayer)
         return;
     // Read at every call: the strengths are tuned while the game runs.
     const DamageAmountCollection& grades = debug::Tweaks::GetInstance()->DamagePlayerCarCollisions;
-    const bool positional = !m_IsPlayer;
     const char16_t* path = nullptr;
     if (overdriveActive)
-        path = strength > grades.MinStrength ? (positional ? kPositionalCollisionOverdrive : kCollisionOverdrive)
-                                             : nullptr;
+        path = strength > grades.MinStrength ? kCollisionOverdrive : nullptr;
     else if (strength > grades.MaxStrength)
-        path = positional ? kPositionalCollisionHeavy : kCollisionHeavy;
+        path = kCollisionHeavy;
     else if (strength > grades.MidStrength)
-        path = positional ? kPositionalCollisionMedium : kCollisionMedium;
+        path = kCollisionMedium;
     else if (strength > grades.MinStrength)
-        path = positional ? kPositionalCollisionLight : kCollisionLight;
-    if (!path)
-        return;
-    if (positional)
-        Sound::PlayFireAndForget(path, ToBullet(body->GetPosition()));
-    else
+        path = kCollisionLight;
+    if (path)
         Sound::PlayFireAndForget(path);
 }
 
 void CarSoundComponent::StartNitroSound()
 {
-    if (!m_NitroSound)
-        m_NitroSound = std::make_shared<Sound>(m_IsPlayer ? kNitro : kPositionalNitro);
     if (!m_IsPlayer)
-        PlaceAtCar(*m_NitroSound);
+        return;
+    if (!m_NitroSound)
+        m_NitroSound = std::make_shared<Sound>(kNitro);
     m_NitroSound->Start();
 }
 
 void CarSoundComponent::StopNitroSound()
 {
-    if (m_NitroSound)
+    if (m_IsPlayer && m_NitroSound)
         m_NitroSound->KeyoffUserProperty(kNitroKeyoff);
 }
 

@@ -2,11 +2,8 @@
 // The sounds of one raced car. The event loader puts one on every raced car's actor. The local
 // player's car gets the full set: its engine pitched by the engine's revolutions and load,
 // tyres chosen by the ground under the wheels, collisions graded by strength, the power-ups and
-// the voice lines. Other cars make what is heard from outside, each sound positional and kept
-// at the car, so that it pans with the car's place across the view and fades with its
-// distance: the engine (while the car is in play), the tyres, collisions, nitro, a police
-// car's siren, a racer's oil slick. The player's own sounds are not placed: they are the
-// listener's, heard in the middle. Operations that do not apply to the car do nothing.
+// the voice lines. Other cars make only what is heard from outside: a police car's siren at the
+// car, a racer's oil slick. Operations that do not apply to the car do nothing.
 //
 // Made in code only (no records). The race modes, the power-ups and the driver call its starts
 // and stops; the driver runs Update (sound update) and FrameUpdate (frame update) every frame.
@@ -64,10 +61,6 @@ public:
 
     // Volumes in the sound's scale.
     static constexpr float kEngineVolume = 0.3f;
-    // Another car's engine, at its loudest (within a few metres): below the player's own, so
-    // that a pack on the grid does not drown the car the player drives nor push the mix into
-    // its limiter for seconds on end.
-    static constexpr float kOtherEngineVolume = 0.2f;
     static constexpr float kTyreVolume = 0.6f;
     static constexpr float kJammerVolume = 0.85f;
     static constexpr float kSpikeStripDropVolume = 0.7f;
@@ -83,25 +76,9 @@ public:
     static constexpr const char16_t* kCollisionHeavy = u"effects/collisions/car_heavy";
     static constexpr const char16_t* kCollisionMedium = u"effects/collisions/car_medium";
     static constexpr const char16_t* kCollisionLight = u"effects/collisions/car_light";
-    // Another car's tyres and collisions: the same sounds, positional.
-    static constexpr const char16_t* kPositionalTyreEvents[kSurfaceNone + 1] = {
-        u"effects/tyres_3d/asphalt",
-        u"effects/tyres_3d/cement",
-        u"effects/tyres_3d/gravel",
-        u"effects/tyres_3d/dirt",
-        u"effects/tyres_3d/sand",
-        u"effects/tyres_3d/grass",
-        u"",
-        u"effects/tyres_3d/chassis_resonance",
-    };
-    static constexpr const char16_t* kPositionalCollisionOverdrive = u"effects/collisions_3d/overdrive";
-    static constexpr const char16_t* kPositionalCollisionHeavy = u"effects/collisions_3d/car_heavy";
-    static constexpr const char16_t* kPositionalCollisionMedium = u"effects/collisions_3d/car_medium";
-    static constexpr const char16_t* kPositionalCollisionLight = u"effects/collisions_3d/car_light";
     static constexpr const char16_t* kPlayerSiren = u"effects/cop_player/siren";
     static constexpr const char16_t* kPositionalSiren = u"effects/cop_3d/siren";
     static constexpr const char16_t* kNitro = u"effects/powerups/nitro";
-    static constexpr const char16_t* kPositionalNitro = u"effects/powerups_3d/nitro";
     static constexpr const char16_t* kJammerCop = u"effects/powerups/jammer_cop";
     static constexpr const char16_t* kJammerRacer = u"effects/powerups/jammer_racer";
     static constexpr const char16_t* kEMPLockOnCop = u"effects/powerups/emp_cop_lockon";
@@ -115,31 +92,29 @@ public:
     static constexpr const char16_t* kOverdrive = u"effects/powerups/overdrive_stream";
     static constexpr const char16_t* kRoadblock = u"effects/powerups/roadblock_start";
 
-    // A car with a sound base name gets its engine sound here (not started), loading the
-    // engine's project and bank: the player's own, or another car's positional one.
+    // The player's car with a sound base name gets its engine sound here (not started),
+    // loading the engine's project and bank.
     CarSoundComponent(bool isPlayer, bool isCop, const zo::String& soundBaseName);
     // Stops the engine's glides and releases every owned sound before the engine's project
     // and bank are unloaded: the events go first, then what they were made from.
     ~CarSoundComponent() override;
 
     ZO_COMPONENT(CarSoundComponent);
-    // Finds the car, its wheels and its engine anywhere in the car's actor tree, and makes a
-    // police car's siren.
+    // Finds the car (and for the player the engine) anywhere in the car's actor tree, and
+    // makes a police car's siren.
     void OnActorAddedToScene(zo::componentsold::Scene& scene) override;
 
     // Per frame, from the race's sound update: engine glides, positional sounds follow the car.
     void Update(const zo::Timestep& step);
     // Per frame, from the driver's frame update: tyres, finished power-up loops, voice lines,
-    // the siren kept going; another car's engine runs while the car is in play.
+    // the siren kept going.
     void FrameUpdate(const zo::Timestep& step);
 
-    // The player's engine, for the race to start and stop; another car's runs by itself.
     void StartEngineSound();
     void StopEngineSound();
     void StartSirenSound();
     void StopSirenSound();
-    // When a collision begins; graded by the player's collision strengths of the tuning record,
-    // another car's heard where it is.
+    // When a collision begins; graded by the player's collision strengths of the tuning record.
     void PlayCollisionSound(float strength, bool overdriveActive);
     void StartNitroSound();
     void StopNitroSound();
@@ -161,9 +136,9 @@ public:
     void PlayVOCanonical(const zo::String& path, VOPriority priority) { m_VoiceOver.PlayVOCanonical(path, priority); }
     void PurgeVOQueue() { m_VoiceOver.PurgeVOQueue(); }
 
-    // The tyre event of a ground material (the player's, or positional for another car); the
-    // empty path (a silent sound) for 6 and any value outside the materials.
-    static const char16_t* GetTyreEvent(uint32_t surface, bool positional = false);
+    // The tyre event of a ground material; the empty path (a silent sound) for 6 and any
+    // value outside the materials.
+    static const char16_t* GetTyreEvent(uint32_t surface);
     // Gravel and dirt 2, sand and grass 1, the rest 0: the rougher ground is heard.
     static int GetSurfacePriority(uint32_t surface);
 
@@ -171,7 +146,6 @@ public:
     bool IsCop() const { return m_IsCop; }
     uint32_t GetTyreSurface() const { return m_TyreSurface; }
     bool IsSirenOn() const { return m_SirenOn; }
-    const std::shared_ptr<sound::Sound>& GetEngineSound() const { return m_EngineSound; }
 
     // The race clears its hold flag once its intro has played and sets it again with the
     // queues emptied at reset and at the end.
@@ -179,9 +153,6 @@ public:
 
 private:
     void UpdateWheelSound();
-    // Another car's engine: playing while its car is in play (its actor enabled), silent while
-    // the race has it out of play.
-    void UpdateOtherEngine();
     // At the car body's world position and velocity; nothing without a body.
     void PlaceAtCar(sound::Sound& sound) const;
 
@@ -196,7 +167,6 @@ private:
     std::shared_ptr<sound::Sound> m_TyreSound;
     std::shared_ptr<sound::Sound> m_NitroSound;
     std::shared_ptr<sound::Sound> m_EngineSound;
-    bool m_EngineRunning = false; // another car's engine: started, for as long as it is in play
     bool m_SirenOn = false; // FrameUpdate restarts the siren while set
     std::shared_ptr<sound::Sound> m_SirenSound;
     std::shared_ptr<sound::Sound> m_RoadblockSound;

@@ -5,6 +5,8 @@
 //
 // Main thread.
 
+#include "zo/ProcessContext.h"
+
 #include <Vectormath/Aos.h>
 
 #include <memory>
@@ -18,11 +20,14 @@ namespace car {
 
 class CameraSpaceEffect;
 
+class RaceCamera;
+inline constinit const zo::ProcessViewSlot<RaceCamera> kRaceCameraSlot{"race camera", "main thread"};
+
 class RaceCamera
 {
 public:
     // The camera of the race being driven; null outside a race.
-    static RaceCamera* GetRaceCamera() { return s_RaceCamera; }
+    static RaceCamera* GetRaceCamera() { return zo::ProcessContext::View(kRaceCameraSlot); }
 
     // The scene camera's world transform.
     virtual const Vectormath::Aos::Matrix4& GetCameraWorldTransform() const = 0;
@@ -37,11 +42,10 @@ public:
 protected:
     ~RaceCamera() = default;
     // The implementation says which of its kind is the race's.
-    static void SetRaceCamera(RaceCamera* camera) { s_RaceCamera = camera; }
-
-private:
-    static inline RaceCamera* s_RaceCamera = nullptr;
+    static void SetRaceCamera(RaceCamera* camera) { zo::ProcessContext::SetView(kRaceCameraSlot, camera); }
 };
+
+// The race's camera: a view in the process context, attached by the camera manager.
 
 } // namespace car
 } // namespace velmor

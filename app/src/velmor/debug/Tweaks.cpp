@@ -6,24 +6,13 @@
 namespace velmor {
 namespace debug {
 
-Tweaks* s_TweaksInstance = nullptr;
-
 namespace {
-
-int s_DeviceTier = 1;
 
 // The damage collections' sliders.
 constexpr float kDamageSliderMinimum = 0.0f;
 constexpr float kDamageSliderMaximum = 50.0f;
 
 } // namespace
-
-Tweaks* Tweaks::CreateInstance()
-{
-    // Never destroyed: readers hold member addresses for the whole run.
-    s_TweaksInstance = new Tweaks();
-    return s_TweaksInstance;
-}
 
 void Tweaks::Reset()
 {
@@ -34,12 +23,14 @@ void Tweaks::Reset()
 
 void Tweaks::SetDeviceTier(int tier)
 {
-    s_DeviceTier = tier;
+    if (DeviceTier* device = zo::ProcessContext::GetCurrent().Get(kDeviceTierSlot))
+        device->tier = tier;
 }
 
 int Tweaks::GetDeviceTier()
 {
-    return s_DeviceTier;
+    const DeviceTier* device = zo::ProcessContext::GetCurrent().Get(kDeviceTierSlot);
+    return device ? device->tier : DeviceTier{}.tier;
 }
 
 void Tweaks::AddDamageAmountCollectionToDebugMenu(const zo::String& root, const zo::String& name,

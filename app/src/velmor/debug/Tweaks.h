@@ -7,14 +7,15 @@
 // Tweaks.table lists them all; the build generates the members, the defaults and the menu
 // registration from it.
 //
-// Readers call GetInstance() at every use: a load and a test of a static pointer. The record
-// is made during the start-up initialisation, on the start-up thread, before menu and race
-// code runs, and lives until the process ends. It has no lock: the menu writes members on the
-// main thread, and readers on the main and loader threads only load them. Members keep their
-// addresses for the life of the process (the menu and the cars' health bind pointers to them),
-// also across Reset.
+// Readers call GetInstance() at every use: the record is a part of the process context
+// (zo::ProcessContext, kTweaksSlot), the first the program makes, on the main thread before the
+// application exists, and the last of the parts it destroys. It has no lock: the menu writes
+// members on the main thread, and readers on the main and loader threads only load them.
+// Members keep their addresses while the context holds the record (the menu and the cars'
+// health bind pointers to them), also across Reset.
 
 #include "velmor/car/DamageAmountCollection.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
     // Every default; "Track/Track Culling Distance" reads the device tier.
     Tweaks();
 
-    // The record, made on the first call.
+    // The current context's record.
     static Tweaks* GetInstance();
     // Every default back, the tier's included, at the same address.
     static void Reset();
@@ -56,8 +57,8 @@ public:
     void AddDamageAmountCollectionToDebugMenu(const zo::String& root, const zo::String& name,
                                               car::DamageAmountCollection& collection);
 
-    // The application's device tier (0 is the lowest), read by the defaults. Set by the game
-    // at start-up until the game's application object gives it; 1 until set.
+    // The application's device tier (0 is the lowest), read by the defaults; a part of the
+    // process context of its own (kDeviceTierSlot), made before the record. 1 until set.
     static void SetDeviceTier(int tier);
     static int GetDeviceTier();
     // The lowest tier's reduced-physics mode: fixed physics substeps, no collision effects.
@@ -67,18 +68,22 @@ public:
 
     // The values, in table order (generated from Tweaks.table).
 #include "velmor/debug/TweaksMembers.inc"
-
-private:
-    static Tweaks* CreateInstance();
 };
 
-// The record once made; null before the first GetInstance.
-extern Tweaks* s_TweaksInstance;
+// The tier the defaults read.
+struct DeviceTier
+{
+    int tier = 1;
+};
+
+inline constinit const zo::ProcessSlot<DeviceTier> kDeviceTierSlot{"device tier",
+                                                                   "set on the main thread before the record is made"};
+inline constinit const zo::ProcessSlot<Tweaks> kTweaksSlot{
+    "tuning record", "written on the main thread (the menu), read on the main and loader threads"};
 
 inline Tweaks* Tweaks::GetInstance()
 {
-    Tweaks* instance = s_TweaksInstance;
-    return instance ? instance : CreateInstance();
+    return zo::ProcessContext::GetCurrent().Get(kTweaksSlot);
 }
 
 } // namespace debug

@@ -106,14 +106,7 @@ void CheckpointRaceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, 
     SetupIntroToShowEventDescription();
 
     const auto outro = [&](const char16_t* key) {
-        Handle<state::CinematicStateComponent> found(
-            GetRaceStateFromDatabase(record.Get<Object>(key), lookup, state::CinematicStateComponent::Type()));
-        if (!found)
-        {
-            found = CreatePlaceholderState<state::CinematicStateComponent>();
-            found->SetTarget(state::kTargetRacer);
-        }
-        return found;
+        return LoadCinematicState(record, lookup, key, state::kTargetRacer);
     };
     m_PlayerWinOutro = outro(u"PlayerWinOutroState");
     m_PlayerLoseOutro = outro(u"PlayerLoseOutroState");
@@ -365,37 +358,8 @@ void CheckpointRaceComponent::DisableChecklineMeshes()
 
 bool CheckpointRaceComponent::CheckRacerCrossedLine(float x, bool& reversed) const
 {
-    float a = m_PreviousDistance;
-    float b = m_CurrentDistance;
-    const float w = m_WrapLength;
-    if (m_Looped)
-    {
-        // A step over the loop's seam is unfolded; a tie counts as a direct move.
-        if (a > b && a - b > (b + w) - a)
-        {
-            b += w;
-            if (a > x)
-                x += w;
-        }
-        else if (a <= b && b - a > (a + w) - b)
-        {
-            a += w;
-            if (b > x)
-                x += w;
-        }
-    }
     reversed = false;
-    if (b < x && x <= a)
-    {
-        reversed = !IsPathBackwards();
-        return true;
-    }
-    if (a <= x && x < b)
-    {
-        reversed = IsPathBackwards();
-        return true;
-    }
-    return false;
+    return CrossedLine(m_PreviousDistance, m_CurrentDistance, x, m_Looped, m_WrapLength, IsPathBackwards(), reversed);
 }
 
 float CheckpointRaceComponent::RouteDistance(float c) const

@@ -88,23 +88,10 @@ ZO_COMPONENT_TYPE(CrackdownComponent, InterceptorBaseComponent, {.loads = true})
 
 // ---- States ---------------------------------------------------------------------------------
 
-CrackdownComponent::StateRef CrackdownComponent::ReadState(zo::componentsold::ISceneLookup& lookup,
-                                                           const zo::serialization::Object& record, const char16_t* key,
-                                                           state::CinematicTarget placeholderTarget)
-{
-    StateRef found(GetRaceStateFromDatabase(record.Get<zo::serialization::Object>(key), lookup,
-                                            state::CinematicStateComponent::Type()));
-    if (found)
-        return found;
-    StateRef made = CreatePlaceholderState<state::CinematicStateComponent>();
-    made->SetTarget(placeholderTarget);
-    return made;
-}
-
 void CrackdownComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record)
 {
     RaceComponent::LoadData(lookup, record);
-    const StateRef intro = ReadState(lookup, record, u"IntroState", state::kTargetStartLine);
+    const StateRef intro = LoadCinematicState(record, lookup, u"IntroState", state::kTargetStartLine);
     auto sounds = CreatePlaceholderState<state::TimedCallbackComponent>(intro->GetActor().get());
     sounds->SetTriggerTime(kIntroSoundsSeconds);
     sounds->SetOnCompleteCallback([this] { StartSounds(); });
@@ -116,9 +103,9 @@ void CrackdownComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const
     inRace->m_OthersDriverStateMod = kOthersUnchanged;
     SetInRaceState(StateHandle(inRace));
 
-    m_TimeUpOutroState = ReadState(lookup, record, u"TimeUpOutroState", state::kTargetCop);
-    m_CompleteOutroState = ReadState(lookup, record, u"CompleteOutroState", state::kTargetRacer);
-    m_DefeatOpponentState = ReadState(lookup, record, u"DefeatOpponentState", state::kTargetRacer);
+    m_TimeUpOutroState = LoadCinematicState(record, lookup, u"TimeUpOutroState", state::kTargetCop);
+    m_CompleteOutroState = LoadCinematicState(record, lookup, u"CompleteOutroState", state::kTargetRacer);
+    m_DefeatOpponentState = LoadCinematicState(record, lookup, u"DefeatOpponentState", state::kTargetRacer);
 
     // The spawn: a short slow-motion look at the new racer, its voice line just before the end.
     m_SpawnOpponentState = CreateSpawnCinematic();

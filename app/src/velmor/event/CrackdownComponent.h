@@ -153,8 +153,6 @@ private:
     void OnSpawnOpponentCinematicComplete();
     void OnDefeatOpponentCinematicComplete();
     CrackdownOpponent* FindRecord(const car::Driver* driver);
-    StateRef ReadState(zo::componentsold::ISceneLookup& lookup, const zo::serialization::Object& record,
-                       const char16_t* key, state::CinematicTarget placeholderTarget);
 
     std::shared_ptr<car::RaycastDriver> m_Cop;
     std::shared_ptr<car::RaycastDriver> m_CurrentOpponent;

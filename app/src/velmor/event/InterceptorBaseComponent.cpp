@@ -254,13 +254,7 @@ void InterceptorBaseComponent::OnStartRace()
 
 void InterceptorBaseComponent::StartMusic()
 {
-    const auto manager = sound::SoundManager::GetSoundManager();
-    if (!manager)
-        return;
-    sound::SoundLoader::LoadMusicEventsComposed();
-    const zo::String& id = sound::SoundLoader::GetRandomComposedMusicID();
-    if (!id.empty())
-        manager->StartMusic(id, false);
+    StartRandomMusic(true);
 }
 
 void InterceptorBaseComponent::InRaceCallback(const zo::Timestep& step)
@@ -440,22 +434,6 @@ void InterceptorBaseComponent::ApplyResults(const multiplayer::HostResult& resul
 }
 
 // ---- Helpers of the modes ------------------------------------------------------------------------
-
-component_ptr<state::CinematicStateComponent> InterceptorBaseComponent::LoadCinematicState(
-    const zo::serialization::Object& record, zo::componentsold::ISceneLookup& lookup, const char16_t* key,
-    int32_t target, bool placeholderCutscene)
-{
-    component_ptr<state::CinematicStateComponent> state(GetRaceStateFromDatabase(
-        record.Get<zo::serialization::Object>(key), lookup, state::CinematicStateComponent::Type()));
-    if (!state)
-    {
-        state = CreatePlaceholderState<state::CinematicStateComponent>();
-        state->SetTarget(target);
-        if (placeholderCutscene)
-            CreatePlaceholderState<state::AnimatedCutsceneComponent>(state->GetActor().get());
-    }
-    return state;
-}
 
 bool InterceptorBaseComponent::WantsTutorial() const
 {

@@ -202,11 +202,6 @@ protected:
     std::shared_ptr<zo::componentsold::Actor> GetEventActor() const;
 
     // ---- Helpers of the modes' set-up and race end ----
-    // The cinematic state the record's key names, else a placeholder with that target (and,
-    // when asked, an empty cutscene piece, so that the state ends as soon as it starts).
-    zo::componentsold::component_ptr<state::CinematicStateComponent> LoadCinematicState(
-        const zo::serialization::Object& record, zo::componentsold::ISceneLookup& lookup, const char16_t* key,
-        int32_t target, bool placeholderCutscene = false);
     // A new state of the type registered under that name (a placeholder under this race), or
     // empty when no such type is registered.
     StateHandle CreateRegisteredState(const char16_t* typeName);

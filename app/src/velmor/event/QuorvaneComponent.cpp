@@ -431,38 +431,8 @@ Rating QuorvaneComponent::RatingForTimeLeft(float seconds) const
 
 bool QuorvaneComponent::CheckRacerCrossedLine(float e, bool& backwards) const
 {
-    float a = m_PreviousDistance;
-    float c = m_CurrentDistance;
-    const float L = m_MainPathLength;
-    if (m_Looped)
-    {
-        if (a > c && a - c > (c + L) - a)
-        {
-            // Forward across the seam.
-            c += L;
-            if (a > e)
-                e += L;
-        }
-        else if (a <= c && c - a > (a + L) - c)
-        {
-            // Backward across the seam.
-            if (c > e)
-                e += L;
-            a += L;
-        }
-    }
     backwards = false;
-    if (c < e && e <= a)
-    {
-        backwards = !m_Reverse;
-        return true;
-    }
-    if (a <= e && e < c)
-    {
-        backwards = m_Reverse;
-        return true;
-    }
-    return false;
+    return CrossedLine(m_PreviousDistance, m_CurrentDistance, e, m_Looped, m_MainPathLength, m_Reverse, backwards);
 }
 
 // ---- Rules --------------------------------------------------------------------------------------

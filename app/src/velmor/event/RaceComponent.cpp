@@ -15,6 +15,7 @@
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
+#include "velmor/event/state/AnimatedCutsceneComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
 #include "velmor/event/state/CinematicStateComponent.h"
 #include "velmor/event/TimerComponent.h"
@@ -79,8 +80,7 @@ physics::RamStatus RaceRamStatus(const physics::RigidBodyComponent* body)
 
 RaceServices& RaceServices::Get()
 {
-    static RaceServices services;
-    return services;
+    return *zo::ProcessContext::GetCurrent().Get(kRaceServicesSlot);
 }
 
 RaceComponent::RaceComponent() : m_OwnRaceTimer(std::make_unique<TimerComponent>()), m_RaceTimer(m_OwnRaceTimer.get())
@@ -92,7 +92,7 @@ RaceComponent::RaceComponent() : m_OwnRaceTimer(std::make_unique<TimerComponent>
 RaceComponent::~RaceComponent()
 {
     zo::debug::DebugMenu::Remove(kDebugResetPath);
-    if (s_RaceInProgress == this)
+    if (GetRaceInProgress() == this)
         SetRaceInProgress(nullptr);
 }
 
@@ -543,6 +543,22 @@ car::CarSoundComponent* CarSound(const std::shared_ptr<car::Driver>& driver)
 
 } // namespace
 
+RaceComponent::Handle<state::CinematicStateComponent>
+RaceComponent::LoadCinematicState(const zo::serialization::Object& record, zo::componentsold::ISceneLookup& lookup,
+                                  const char16_t* key, int32_t target, bool placeholderCutscene)
+{
+    Handle<state::CinematicStateComponent> state(GetRaceStateFromDatabase(
+        record.Get<zo::serialization::Object>(key), lookup, state::CinematicStateComponent::Type()));
+    if (!state)
+    {
+        state = CreatePlaceholderState<state::CinematicStateComponent>();
+        state->SetTarget(target);
+        if (placeholderCutscene)
+            CreatePlaceholderState<state::AnimatedCutsceneComponent>(state->GetActor().get());
+    }
+    return state;
+}
+
 void RaceComponent::HoldLocalVoiceOvers(bool hold)
 {
     if (car::CarSoundComponent* sound = CarSound(m_LocalDriver))
@@ -553,15 +569,55 @@ void RaceComponent::HoldLocalVoiceOvers(bool hold)
     }
 }
 
-void RaceComponent::StartMusic()
+void RaceComponent::StartRandomMusic(bool composed)
 {
     const auto manager = sound::SoundManager::GetSoundManager();
     if (!manager)
         return;
-    sound::SoundLoader::LoadMusicEventsLicensed();
-    const zo::String& id = sound::SoundLoader::GetRandomLicensedMusicID();
+    if (composed)
+        sound::SoundLoader::LoadMusicEventsComposed();
+    else
+        sound::SoundLoader::LoadMusicEventsLicensed();
+    const zo::String& id =
+        composed ? sound::SoundLoader::GetRandomComposedMusicID() : sound::SoundLoader::GetRandomLicensedMusicID();
     if (!id.empty())
         manager->StartMusic(id, false);
+}
+
+bool RaceComponent::CrossedLine(float from, float to, float line, bool looped, float length, bool pathBackwards,
+                                bool& against)
+{
+    float a = from;
+    float b = to;
+    float x = line;
+    if (looped)
+    {
+        if (a > b && a - b > (b + length) - a)
+        {
+            // Forward over the seam.
+            b += length;
+            if (a > x)
+                x += length;
+        }
+        else if (a <= b && b - a > (a + length) - b)
+        {
+            // Backward over it.
+            a += length;
+            if (b > x)
+                x += length;
+        }
+    }
+    const bool upward = a <= x && x < b;
+    const bool downward = b < x && x <= a;
+    if (!upward && !downward)
+        return false;
+    against = upward == pathBackwards;
+    return true;
+}
+
+void RaceComponent::StartMusic()
+{
+    StartRandomMusic(false);
 }
 
 void RaceComponent::StartSounds()

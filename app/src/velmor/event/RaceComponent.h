@@ -25,6 +25,7 @@
 #include "zo/componentsold/Component.h"
 #include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <functional>
@@ -90,6 +91,10 @@ public:
     RatedEventResult(int32_t type, Rating rating) : EventResult(type), m_Rating(rating) {}
     Rating m_Rating;
 };
+
+class RaceComponent;
+// The race being driven: a view in the process context, attached by whoever runs the race.
+inline constinit const zo::ProcessViewSlot<RaceComponent> kRaceInProgressSlot{"race in progress", "main thread"};
 
 class RaceComponent : public zo::componentsold::Component, public zo::IEventListener, public car::RaceView
 {
@@ -281,6 +286,12 @@ public:
     static StateHandle GetRaceStateFromDatabase(const zo::serialization::Object& stateRef,
                                                 zo::componentsold::ISceneLookup& lookup,
                                                 const zo::componentsold::ComponentType& type);
+    // The cinematic state the record's key names, else a placeholder with that target (and,
+    // when asked, an empty cutscene piece, so that the state ends as soon as it starts).
+    Handle<state::CinematicStateComponent> LoadCinematicState(const zo::serialization::Object& record,
+                                                              zo::componentsold::ISceneLookup& lookup,
+                                                              const char16_t* key, int32_t target,
+                                                              bool placeholderCutscene = false);
     // component (or a new default T) on a new unnamed actor under parent (or this component's
     // own actor; without either the race keeps the actor itself).
     template <class T>
@@ -321,8 +332,16 @@ public:
     bool IsInTutorial() const override { return false; }
     virtual bool HasTutorialState() const { return false; }
     virtual int32_t GetRanking(const std::shared_ptr<car::Driver>&) { return 0; }
+    // The race's music: a licensed track here, the chases' composed music in theirs.
     virtual void StartMusic();
     virtual void StartSounds();
+    // One track of the licensed or of the composed music, picked at random, once loaded.
+    static void StartRandomMusic(bool composed);
+    // Whether a car's step along the path from one distance to the next crossed the line at
+    // that distance: on a looped path of that length a step over the seam is unfolded (a tie
+    // counts as a direct move); against says it crossed against the race's direction.
+    static bool CrossedLine(float from, float to, float line, bool looped, float length, bool pathBackwards,
+                            bool& against);
 
     // The race's reward figures, for the result screens.
     int32_t GetBountyEarned() const { return m_BountyEarned; }
@@ -358,10 +377,10 @@ public:
     // The race being driven, or null outside a race; until the application's race layer holds
     // the race, whoever runs one sets it. Main thread.
     // The cars' view of the race (car::RaceView) follows.
-    static RaceComponent* GetRaceInProgress() { return s_RaceInProgress; }
+    static RaceComponent* GetRaceInProgress();
     static void SetRaceInProgress(RaceComponent* race)
     {
-        s_RaceInProgress = race;
+        zo::ProcessContext::GetCurrent().Attach(kRaceInProgressSlot, race);
         car::RaceView::SetRaceInProgress(race);
     }
 
@@ -433,8 +452,12 @@ private:
     std::function<int32_t()> m_DriverActionPointsSource;
     // Placeholder states made while the race has no actor of its own.
     korvstl::vector<std::shared_ptr<zo::componentsold::Actor>> m_OwnActors;
-    static inline RaceComponent* s_RaceInProgress = nullptr;
 };
+
+inline RaceComponent* RaceComponent::GetRaceInProgress()
+{
+    return zo::ProcessContext::GetCurrent().Find(kRaceInProgressSlot);
+}
 
 } // namespace event
 } // namespace velmor

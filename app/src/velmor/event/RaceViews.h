@@ -14,6 +14,7 @@
 #include "velmor/event/HUDMessageOptions.h"
 #include "velmor/track/TrackLoader.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <cstdint>
@@ -164,11 +165,15 @@ protected:
     virtual ~RaceHUD() = default;
 };
 
-// The race's layer. While one exists, GetCurrent() answers it.
+// The race's layer. While one exists, GetCurrent() answers it: a view in the process context
+// (kRaceDisplaySlot) that the layer attaches and detaches.
+class RaceDisplay;
+inline constinit const zo::ProcessViewSlot<RaceDisplay> kRaceDisplaySlot{"running race's display", "main thread"};
+
 class RaceDisplay
 {
 public:
-    static RaceDisplay* GetCurrent() { return s_Current; }
+    static RaceDisplay* GetCurrent() { return zo::ProcessContext::View(kRaceDisplaySlot); }
 
     virtual zo::Layer& GetRaceLayer() = 0;
     virtual std::shared_ptr<RaceScene> GetRaceScene() const = 0;
@@ -183,10 +188,7 @@ public:
 protected:
     virtual ~RaceDisplay() = default;
     // The layer that implements it says when it comes and goes.
-    static void SetCurrent(RaceDisplay* view) { s_Current = view; }
-
-private:
-    static inline RaceDisplay* s_Current = nullptr;
+    static void SetCurrent(RaceDisplay* view) { zo::ProcessContext::SetView(kRaceDisplaySlot, view); }
 };
 
 // The driving input layer as the player's car controller joins it.

@@ -662,33 +662,10 @@ float RoadRaceComponent::WarningDistance()
 
 bool RoadRaceComponent::CheckRacerCrossedLine(const RacerInformation& info, float x, bool& against) const
 {
-    float q = info.previousDistance, p = info.currentDistance;
-    const float L = m_LapLength;
-    if (q == p)
+    if (info.previousDistance == info.currentDistance)
         return false;
-    if (m_Looped)
-    {
-        if (q > p && p + L - q < q - p)
-        {
-            // Forward through the wrap point.
-            p += L;
-            if (x < q)
-                x += L;
-        }
-        else if (q <= p && q + L - p < p - q)
-        {
-            // Backward through it.
-            q += L;
-            if (x < p)
-                x += L;
-        }
-    }
-    const bool upward = q <= x && x < p;
-    const bool downward = p < x && x <= q;
-    if (!upward && !downward)
-        return false;
-    against = upward == IsPathBackwards();
-    return true;
+    return CrossedLine(info.previousDistance, info.currentDistance, x, m_Looped, m_LapLength, IsPathBackwards(),
+                       against);
 }
 
 bool RoadRaceComponent::NeedsInitialCrossing(RacerInformation& info) const
@@ -976,7 +953,8 @@ bool RoadRaceComponent::IsFirstToLap(const RacerInformation& info) const
 
 void RoadRaceComponent::RacerCompletedLap(RacerInformation& info)
 {
-    if (info.lapsCompleted < m_LapsRequired)
+    // A finished car drives on over the line: it finished once, in the place it keeps.
+    if (info.lapsCompleted < m_LapsRequired || !info.racing)
         return;
     info.racing = false;
     info.rank = m_FinishedCount++;

@@ -119,14 +119,7 @@ void SpeedTrapComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const
 {
     CheckpointRaceComponent::LoadData(lookup, record);
     const auto outro = [&](const char16_t* key) {
-        Handle<state::CinematicStateComponent> found(
-            GetRaceStateFromDatabase(record.Get<Object>(key), lookup, state::CinematicStateComponent::Type()));
-        if (!found)
-        {
-            found = CreatePlaceholderState<state::CinematicStateComponent>();
-            found->SetTarget(state::kTargetRacer);
-        }
-        return found;
+        return LoadCinematicState(record, lookup, key, state::kTargetRacer);
     };
     m_PlayerCrashOutro = outro(u"PlayerCrashOutroState");
     m_RacerBustedOutro = outro(u"RacerBustedOutroState");

@@ -42,7 +42,7 @@ DeviceInputLayer::DeviceInputLayer()
     if (const std::shared_ptr<zo::ui::Widget> root = GetRootWidget())
         for (const auto& button : {m_Accelerate, m_Brake, m_HandBrake, m_Nitro, m_BackCamera})
             root->AppendChild(button);
-    m_pInstance = this;
+    zo::ProcessContext::GetCurrent().Attach(kDeviceInputSlot, this);
     m_Accelerate->onPress = [this] { StartAccelerating(); };
     m_Accelerate->onRelease = [this] { StopAccelerating(); };
     m_Brake->onPress = [this] { StartBraking(); };
@@ -53,10 +53,14 @@ DeviceInputLayer::DeviceInputLayer()
     m_BackCamera->onRelease = [this] { StopBackCamera(); };
 }
 
+DeviceInputLayer* DeviceInputLayer::Get()
+{
+    return zo::ProcessContext::GetCurrent().Find(kDeviceInputSlot);
+}
+
 DeviceInputLayer::~DeviceInputLayer()
 {
-    if (m_pInstance == this)
-        m_pInstance = nullptr;
+    zo::ProcessContext::GetCurrent().Detach(kDeviceInputSlot, this);
 }
 
 bool DeviceInputLayer::OnUpdate(const zo::Timestep& step)

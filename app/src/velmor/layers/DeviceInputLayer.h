@@ -11,6 +11,7 @@
 // Main thread; one per race (Get names it while it lives).
 
 #include "velmor/layers/DrivingPointerInputLayer.h"
+#include "zo/ProcessContext.h"
 
 #include <memory>
 
@@ -40,7 +41,7 @@ public:
     ~DeviceInputLayer() override;
 
     // The live layer, or null; the back key pauses a race only while there is one.
-    static DeviceInputLayer* Get() { return m_pInstance; }
+    static DeviceInputLayer* Get();
 
     // Posts the steering event; the layers below keep updating.
     bool OnUpdate(const zo::Timestep& step) override;
@@ -81,8 +82,6 @@ private:
     // Whether the button is held by the HUD's claimed pointer.
     bool HeldByClaimedPointer(const general::ui::SloppyButton& button) const;
 
-    static inline DeviceInputLayer* m_pInstance = nullptr;
-
     bool m_Accelerating = false; // between a posted start and the next stop
     int m_AccelerateCount = 0;   // accelerate requests not yet withdrawn, never below 0
     bool m_LoggedMissingLayout = false;
@@ -92,6 +91,9 @@ private:
     std::shared_ptr<general::ui::SloppyButton> m_Nitro; // never acts: nitro is the HUD's
     std::shared_ptr<general::ui::SloppyButton> m_BackCamera;
 };
+
+// The live layer: a view in the process context that the layer attaches and detaches.
+inline constinit const zo::ProcessViewSlot<DeviceInputLayer> kDeviceInputSlot{"device input layer", "main thread"};
 
 } // namespace layers
 } // namespace velmor

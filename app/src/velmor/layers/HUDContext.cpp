@@ -5,6 +5,7 @@
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/event/RaceServices.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/Log.h"
@@ -22,13 +23,6 @@
 
 namespace velmor {
 namespace layers {
-
-namespace {
-
-// The player options the HUD reads; none before the application sets them.
-std::weak_ptr<gamedata::Options> s_options;
-
-} // namespace
 
 HUDContext::HUDContext(const zo::Layer& layer, const std::shared_ptr<VLMScene>& scene, const RaceHandle& race,
                        SoundPlayer playSound)
@@ -118,17 +112,17 @@ void HUDContext::MissingEntity(const char16_t* name)
 
 void HUDContext::SetPlayerOptions(const std::shared_ptr<gamedata::Options>& options)
 {
-    s_options = options;
+    event::RaceServices::Get().hudOptions = options;
 }
 
 std::shared_ptr<gamedata::Options> HUDContext::PlayerOptions()
 {
-    return s_options.lock();
+    return event::RaceServices::Get().hudOptions.lock();
 }
 
 bool HUDContext::UseKPH()
 {
-    const auto options = s_options.lock();
+    const auto options = event::RaceServices::Get().hudOptions.lock();
     return options && options->UseKPH.GetValue();
 }
 

@@ -1,40 +1,42 @@
 #include "velmor/layers/RaceLayer.h"
 
+#include "general/ui/FadeLayer.h"
+#include "general/ui/ScreenFactory.h"
 #include "TesselWrapper.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/CutscenePlayer.h"
-#include "velmor/car/RaycastDriver.h"
 #include "velmor/car/HemisphereMapComponent.h"
+#include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverActionManager.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/RaceServices.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "general/ui/FadeLayer.h"
-#include "general/ui/ScreenFactory.h"
 #include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/DrivingPointerInputLayer.h"
-#include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/GameUILayer.h"
+#include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/VLMScene.h"
-#include "velmor/rendering/EffectsManager.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
+#include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/rendering/EffectsManager.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/TrackComponent.h"
-#include "zo/Event.h"
-#include "zo/LayerStack.h"
-#include "zo/Timer.h"
+#include "velmor/traffic/TrafficManager.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/debug/LineGraphics.h"
+#include "zo/Event.h"
+#include "zo/LayerStack.h"
+#include "zo/Timer.h"
 
 #include "microedition/m3g/Background.h"
 #include "microedition/m3g/Camera.h"
@@ -139,6 +141,7 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene, std::shared_ptr<zo::Layer>
     if (const auto sound = sound::SoundManager::GetSoundManager())
         sound->SetMasterPitch(0.0f);
     m_Self = std::make_shared<RaceLayer*>(this);
+    KeepRoadblocksClear();
     if (m_Scene && m_Scene->GetPhysicsWorld())
     {
         std::weak_ptr<RaceLayer*> self = m_Self;
@@ -151,8 +154,38 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene, std::shared_ptr<zo::Layer>
     }
 }
 
+void RaceLayer::KeepRoadblocksClear()
+{
+    // A roadblock comes into play only where no race car is within the gap asked for and no
+    // traffic car within kRoadblockTrafficGap, and the traffic at it moves on; the race's
+    // scene answers both while this layer lives.
+    track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    std::weak_ptr<RaceLayer*> self = m_Self;
+    objects.m_ClearanceTest = [self](float distance, float gap) {
+        const auto layer = self.lock();
+        const VLMScene* scene = layer ? (*layer)->GetScene().get() : nullptr;
+        return !scene || (scene->IsSpawnPointClear(distance - gap, distance + gap, event::GameObjectFlags::Drivers) &&
+                          scene->IsSpawnPointClear(distance - kRoadblockTrafficGap, distance + kRoadblockTrafficGap,
+                                                   event::GameObjectFlags::Traffic));
+    };
+    objects.m_TrafficClearer = [self](float distance) {
+        const auto layer = self.lock();
+        const VLMScene* scene = layer ? (*layer)->GetScene().get() : nullptr;
+        if (scene && scene->GetTrafficManager())
+            scene->GetTrafficManager()->MoveCarsAwayFrom(distance);
+    };
+    objects.m_RoadTestsOwner = this;
+}
+
 RaceLayer::~RaceLayer()
 {
+    // The manager outlives the race; a later race layer's tests stand in its place already.
+    if (track::SpecialObjectManager& objects = track::SpecialObjectManager::Get(); objects.m_RoadTestsOwner == this)
+    {
+        objects.m_ClearanceTest = nullptr;
+        objects.m_TrafficClearer = nullptr;
+        objects.m_RoadTestsOwner = nullptr;
+    }
     if (track::RaceStage::GetCurrent() == this)
         track::RaceStage::SetCurrent(nullptr);
     if (event::RaceDisplay::GetCurrent() == this)

@@ -74,6 +74,8 @@ public:
     static constexpr int32_t kTrackingComplete = 30030;
     // A flash adds its colour.
     static constexpr int kFlashBlendMode = 65;
+    // A roadblock comes into play only with no traffic car this near, metres along the path.
+    static constexpr float kRoadblockTrafficGap = 10.0f;
 
     // The scene's physics world is in the debug menu under "Physics" while the layer lives
     // (when the maker of its editor is installed).
@@ -192,6 +194,8 @@ private:
     int32_t m_MinimapFrameCounter = 0;
     // Held by the physics step's callback, which outlives the layer in the scene's world.
     std::shared_ptr<RaceLayer*> m_Self;
+    // The special-object manager's road tests read this race's scene (a race's layer only).
+    void KeepRoadblocksClear();
     // Goes before the scene that holds its world.
     std::shared_ptr<velmor::debug::TypeEditor> m_PhysicsEditor;
 };

@@ -7,10 +7,11 @@
 //
 // Main thread: the local multiplayer code updates the records on the main thread.
 
-#include "zo/componentsold/ComponentPtr.h"
-#include "zo/String.h"
 #include "velmor/multiplayer/HostResult.h"
 #include "velmor/multiplayer/SessionHelper.h"
+#include "zo/componentsold/ComponentPtr.h"
+#include "zo/ProcessContext.h"
+#include "zo/String.h"
 
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,9 @@ public:
         return zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>();
     }
 };
+
+class VLMMultiplayer;
+inline constinit const zo::ProcessViewSlot<VLMMultiplayer> kSessionSlot{"two-device session", "main thread"};
 
 class VLMMultiplayer
 {
@@ -147,12 +151,10 @@ public:
 
     virtual VLMSessionData* GetSessionData() = 0;
 
-    // The facade of the running session; null outside one.
-    static VLMMultiplayer* GetInstance() { return s_Instance; }
-    static void SetInstance(VLMMultiplayer* facade) { s_Instance = facade; }
-
-private:
-    static inline VLMMultiplayer* s_Instance = nullptr;
+    // The facade of the running session; null outside one. A view in the process context
+    // (kSessionSlot): the game's application publishes its facade and withdraws it.
+    static VLMMultiplayer* GetInstance() { return zo::ProcessContext::View(kSessionSlot); }
+    static void SetInstance(VLMMultiplayer* facade) { zo::ProcessContext::SetView(kSessionSlot, facade); }
 };
 
 } // namespace multiplayer

@@ -200,9 +200,12 @@ public:
     // bodies over no piece stay. Nothing without a scene or a track.
     static void SnapToTrack(const std::shared_ptr<Actor>& actor, const TrackScene* scene);
 
-    // Set by the race scene for its race; unset, the road counts as clear and no traffic moves.
+    // Set by a race's layer while it lives (the race scene's driver and traffic tests, its
+    // traffic manager); unset (no race, a test), the road counts as clear and no traffic moves.
     ClearanceTest m_ClearanceTest;
     TrafficClearer m_TrafficClearer;
+    // Who set the two above (a race's layer), so that only it unsets them.
+    const void* m_RoadTestsOwner = nullptr;
     // The race scene the roadblocks stand in; the race layer's when unset.
     std::shared_ptr<TrackScene> m_Scene;
 

@@ -179,8 +179,8 @@ void PowerUp::Activate()
     OnActivate();
     const bool local = IsOwnerLocal();
     const ActivatedPowerUpEvent activated(m_Id, local);
-    if (s_HUD)
-        s_HUD->OnEvent(activated);
+    if (zo::IEventListener* hud = GetHUDListener())
+        hud->OnEvent(activated);
     if (local)
     {
         if (car::RaceCamera* camera = GetRaceCamera())

@@ -11,8 +11,9 @@
 // Main thread, inside the physics step.
 
 #include "velmor/powerups/PowerUpID.h"
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/KorvSTL.h"
+#include "zo/ProcessContext.h"
 
 #include <Vectormath/Aos.h>
 
@@ -39,6 +40,11 @@ class RigidBodyComponent;
 namespace powerups {
 
 class PowerUpState;
+
+// Where every activation's 1123 goes besides the race cameras (the race HUD): a view in the
+// process context. Not owned.
+inline constinit const zo::ProcessViewSlot<zo::IEventListener> kPowerUpHUDSlot{"power-ups' HUD listener",
+                                                                               "main thread"};
 
 // The power-up's part of a slot's peer record: the activation count and sixteen bytes that
 // the concrete power-up fills (zero otherwise). 20 bytes on the wire.
@@ -131,8 +137,11 @@ public:
 
     // Every activation's 1123 goes to this listener (the race HUD) as well; unset, to nobody
     // but the race cameras. Not owned.
-    static void SetHUDListener(zo::IEventListener* listener) { s_HUD = listener; }
-    static zo::IEventListener* GetHUDListener() { return s_HUD; }
+    static void SetHUDListener(zo::IEventListener* listener)
+    {
+        zo::ProcessContext::GetCurrent().Attach(kPowerUpHUDSlot, listener);
+    }
+    static zo::IEventListener* GetHUDListener() { return zo::ProcessContext::GetCurrent().Find(kPowerUpHUDSlot); }
     // The running race scene's camera; null outside a race.
     static car::RaceCamera* GetRaceCamera();
 
@@ -162,7 +171,6 @@ private:
     PowerUpID m_Id;
     bool m_Active = false;
     int32_t m_ActivationCount = 0;
-    static inline zo::IEventListener* s_HUD = nullptr;
 };
 
 } // namespace powerups

@@ -3,13 +3,9 @@
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundManager.h"
 
-#include "zo/Fnv1.h"
-
 #include <KorvStdC/Random.h>
 
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 
 namespace velmor {
 namespace sound {
@@ -27,10 +23,6 @@ const struct
 };
 
 std::optional<Korv::StdC::RandomLinearCongruential> s_MusicRandom; // set: the picks' generator
-
-// The cars holding each engine's project and bank, by sound base name.
-std::mutex gEngineLock;
-std::unordered_map<zo::String, int, zo::Fnv1TextHash> gEngineHolds;
 
 void Load(const char16_t* project)
 {
@@ -61,39 +53,20 @@ zo::String SoundLoader::GetEngineBankPath(const zo::String& soundBaseName)
     return kEngineFolder + soundBaseName + kBankExtension;
 }
 
-zo::String SoundLoader::GetPositionalEngineEventPath(const zo::String& soundBaseName)
-{
-    return GetEngineEventPath(soundBaseName) + u"_3d";
-}
-
-std::shared_ptr<Sound> SoundLoader::LoadEngine(const zo::String& soundBaseName, bool positional)
+std::shared_ptr<Sound> SoundLoader::LoadEngine(const zo::String& soundBaseName)
 {
     if (const std::shared_ptr<SoundManager> manager = SoundManager::GetSoundManager())
     {
-        // The first hold loads; the lock is held through the load so that a second car of
-        // the same name never asks for its event before the project is there.
-        std::lock_guard<std::mutex> guard(gEngineLock);
-        if (gEngineHolds[soundBaseName]++ == 0)
-        {
-            manager->LoadEvents(GetEngineProjectPath(soundBaseName));
-            manager->LoadFSB(GetEngineBankPath(soundBaseName), true, 0);
-        }
+        manager->LoadEvents(GetEngineProjectPath(soundBaseName));
+        manager->LoadFSB(GetEngineBankPath(soundBaseName), true, 0);
     }
-    return std::make_shared<Sound>(positional ? GetPositionalEngineEventPath(soundBaseName)
-                                              : GetEngineEventPath(soundBaseName));
+    return std::make_shared<Sound>(GetEngineEventPath(soundBaseName));
 }
 
 void SoundLoader::UnloadEngine(const zo::String& soundBaseName)
 {
     if (const std::shared_ptr<SoundManager> manager = SoundManager::GetSoundManager())
     {
-        std::lock_guard<std::mutex> guard(gEngineLock);
-        // An unload without a load (or after the last one) still unloads: nothing is held.
-        auto holds = gEngineHolds.find(soundBaseName);
-        if (holds != gEngineHolds.end() && --holds->second > 0)
-            return;
-        if (holds != gEngineHolds.end())
-            gEngineHolds.erase(holds);
         manager->UnloadEvents(GetEngineProjectPath(soundBaseName));
         manager->UnloadFSB(GetEngineBankPath(soundBaseName));
     }

@@ -12,7 +12,7 @@
 //
 // Threads: LoadGameEvents and LoadEngine run on the event loader's thread while the main
 // thread updates the sound manager (the manager keeps the two apart); everything else on the
-// main thread. The engines' holds are counted under a lock of their own.
+// main thread.
 
 #include "zo/String.h"
 
@@ -44,15 +44,11 @@ public:
     static constexpr const char16_t* kLicensedMusic = u"music_licensed/music/licensed";
 
     // Loads the engine project and bank of the base name (blocking, stream instance 0) and
-    // returns an owned sound of its engine event at the origin, not started: the engine as its
-    // driver hears it, or, positional, the one heard from where another car is. Several cars
-    // may share a base name: each load is a hold, and the project and bank go with the last
-    // UnloadEngine of the name, so that one car leaving does not silence the others.
-    static std::shared_ptr<Sound> LoadEngine(const zo::String& soundBaseName, bool positional = false);
+    // returns an owned sound of its engine event at the origin, not started.
+    static std::shared_ptr<Sound> LoadEngine(const zo::String& soundBaseName);
     static void UnloadEngine(const zo::String& soundBaseName);
-    // "<B>/car/<B>/<B>_engine" for base name B; the positional one ends in "_engine_3d".
+    // "<B>/car/<B>/<B>_engine" for base name B.
     static zo::String GetEngineEventPath(const zo::String& soundBaseName);
-    static zo::String GetPositionalEngineEventPath(const zo::String& soundBaseName);
     static zo::String GetEngineProjectPath(const zo::String& soundBaseName);
     static zo::String GetEngineBankPath(const zo::String& soundBaseName);
 

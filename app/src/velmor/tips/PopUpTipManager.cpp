@@ -23,8 +23,7 @@ zo::log::LogBuffer s_Error(u"tips/error", &zo::log::error, true, false);
 
 PopUpTipManager* PopUpTipManager::GetInstance()
 {
-    static zo::SystemShutdownPointer<PopUpTipManager> holder(new PopUpTipManager(), "PopUpTipManager");
-    return holder.Get();
+    return zo::ProcessContext::GetCurrent().Get(kPopUpTipManagerSlot);
 }
 
 // The constructor, which builds the table, is generated from PopUpTips.table.

@@ -12,10 +12,11 @@
 // tip's time is up or the player lifts a finger; then it shows CurrentTip, if there is one
 // again, or goes. The back button does nothing while a tip is current.
 //
-// Main thread. GetInstance() makes the process's manager on first use; the engine's shutdown
-// pass destroys it.
+// Main thread. The manager is a part of the process context (kPopUpTipManagerSlot), which
+// makes and destroys it; GetInstance() reads the current context's.
 
 #include "velmor/tips/PopUpTip.h"
+#include "zo/ProcessContext.h"
 
 #include <deque>
 #include <memory>
@@ -88,6 +89,8 @@ public:
     // the ids are the names of stored records and stay exactly as they are.
 #include "velmor/tips/PopUpTipMembers.inc"
 };
+
+inline constinit const zo::ProcessSlot<PopUpTipManager> kPopUpTipManagerSlot{"pop-up tips", "main thread"};
 
 } // namespace tips
 } // namespace velmor

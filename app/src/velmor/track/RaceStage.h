@@ -1,9 +1,12 @@
 #pragma once
 // The race's layer as what stands in its scene sees it: the scene, the world the scene's
 // effects are drawn in (after the scene), whether the race stands paused and the race clock.
-// The race layer implements it; while one exists, GetCurrent() answers it.
+// The race layer implements it; while one exists, GetCurrent() answers it: a view in the
+// process context (kRaceStageSlot) that the layer attaches and detaches.
 //
 // Main thread.
+
+#include "zo/ProcessContext.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +20,9 @@ namespace track {
 
 class TrackScene;
 
+class RaceStage;
+inline constinit const zo::ProcessViewSlot<RaceStage> kRaceStageSlot{"running race's stage", "main thread"};
+
 class RaceStage
 {
 public:
@@ -24,7 +30,7 @@ public:
     static constexpr int kDebugLineCapacity = 16;
 
     // Null while no race layer exists.
-    static RaceStage* GetCurrent() { return s_Current; }
+    static RaceStage* GetCurrent() { return zo::ProcessContext::View(kRaceStageSlot); }
 
     virtual std::shared_ptr<TrackScene> GetTrackScene() const = 0;
     virtual ::m3g::World* GetEffectWorld() const = 0;
@@ -36,10 +42,7 @@ public:
 protected:
     virtual ~RaceStage() = default;
     // The layer that implements it says when it comes and goes.
-    static void SetCurrent(RaceStage* stage) { s_Current = stage; }
-
-private:
-    static inline RaceStage* s_Current = nullptr;
+    static void SetCurrent(RaceStage* stage) { zo::ProcessContext::SetView(kRaceStageSlot, stage); }
 };
 
 } // namespace track

@@ -6,17 +6,23 @@
 // Main thread.
 
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/ProcessContext.h"
 
 namespace velmor {
 namespace track {
 
 class TrackPositionComponent;
+class TrackRaceView;
+
+// The race being driven as the track sees it: a view in the process context.
+inline constinit const zo::ProcessViewSlot<TrackRaceView> kTrackRaceSlot{"race in progress, the track's view",
+                                                                         "main thread"};
 
 class TrackRaceView
 {
 public:
     // The race being driven, or null outside a race.
-    static TrackRaceView* GetRaceInProgress() { return s_RaceInProgress; }
+    static TrackRaceView* GetRaceInProgress() { return zo::ProcessContext::GetCurrent().Find(kTrackRaceSlot); }
 
     // Empty without a local driver or while its car has no track position.
     virtual zo::componentsold::component_ptr<TrackPositionComponent> GetLocalTrackPosition() const = 0;
@@ -24,10 +30,10 @@ public:
 protected:
     ~TrackRaceView() = default;
     // The cars' view of the race says when a race comes and goes.
-    static void SetRaceInProgress(TrackRaceView* race) { s_RaceInProgress = race; }
-
-private:
-    static inline TrackRaceView* s_RaceInProgress = nullptr;
+    static void SetRaceInProgress(TrackRaceView* race)
+    {
+        zo::ProcessContext::GetCurrent().Attach(kTrackRaceSlot, race);
+    }
 };
 
 } // namespace track

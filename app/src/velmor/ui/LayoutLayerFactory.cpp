@@ -169,8 +169,7 @@ bool EndsWithFirst(const std::string& text, const std::string& suffix)
 
 LayoutLayerFactory* LayoutLayerFactory::GetInstance()
 {
-    static LayoutLayerFactory instance;
-    return &instance;
+    return zo::ProcessContext::GetCurrent().Get(kLayoutLayerFactorySlot);
 }
 
 LayoutLayerFactory::LayoutLayerFactory()

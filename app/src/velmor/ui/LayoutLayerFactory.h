@@ -21,6 +21,7 @@
 #include "velmor/ui/UIEvents.h"
 #include "zo/Color.h"
 #include "zo/KorvSTL.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 
@@ -52,7 +53,7 @@ class LayoutContainer;
 class LayoutLayer;
 class SwipeGestureDetector;
 
-class LayoutLayerFactory : public general::ui::ScreenFactory
+class LayoutLayerFactory final : public general::ui::ScreenFactory
 {
 public:
     static constexpr int32_t kPopupTipScreen = ui::kPopupTipScreen;
@@ -62,7 +63,10 @@ public:
     // layouts of every id the class serves and runs OnConstruction.
     using ScreenMaker = std::function<std::shared_ptr<LayoutLayer>(int32_t screenId)>;
 
+    // The current process context's factory (kLayoutLayerFactorySlot), which the context
+    // makes (the program's after the texts and the layout data) and destroys.
     static LayoutLayerFactory* GetInstance();
+    LayoutLayerFactory();
 
     // Layout data: loaded once; false when already loaded or when the file does not load.
     bool LoadLayoutData(const zo::String& path);
@@ -145,8 +149,6 @@ public:
     int32_t mPreviousScreen = 0;
 
 private:
-    LayoutLayerFactory();
-
     // The table rows for ids below 30, and for 30 and above.
     std::shared_ptr<LayoutContainer> LoadScreenLayout1(int32_t screenId);
     std::shared_ptr<LayoutContainer> LoadScreenLayout2(int32_t screenId);
@@ -166,6 +168,9 @@ private:
     std::shared_ptr<AnimPlayer3D> mUICamera;
     std::map<int32_t, ScreenMaker> mScreenMakers; // main thread
 };
+
+inline constinit const zo::ProcessSlot<LayoutLayerFactory> kLayoutLayerFactorySlot{
+    "screen factory", "main thread (the event-select screen's release also on loader threads)"};
 
 } // namespace ui
 } // namespace velmor

@@ -1,12 +1,13 @@
 #include "zo/layout/AbstractText.h"
 
 #include "zo/ClipRegion.h"
+#include "zo/Glyph.h"
 #include "zo/IFont.h"
+#include "zo/layout/LayoutData.h"
+#include "zo/layout/TextRecord.h"
 #include "zo/Platform.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/TextLayout.h"
-#include "zo/layout/LayoutData.h"
-#include "zo/layout/TextRecord.h"
 
 #include "microedition/m3g/Fixed.h"
 
@@ -156,9 +157,13 @@ void AbstractText::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>&,
         graphics.Rotate(rotation);
         graphics.Translate(-p.x, -p.y, 0.0f);
     }
+    const bool recording = textrecord::IsEnabled();
+    Ink ink;
     if (vertices.size() == 1)
     {
         DrawString(graphics, text, p.x, p.y);
+        if (recording)
+            ink = MeasureInk(graphics, *font, text, p.x, p.y, nullptr);
     }
     float fit = 1.0f;
     if (vertices.size() == 2)
@@ -174,11 +179,69 @@ void AbstractText::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>&,
             graphics.Translate(-p.x, -p.y, 0.0f);
         }
         DrawInRectangle(graphics, *font, text, p.x, p.y, (q.x - p.x) / fit, (q.y - p.y) / fit);
+        // A scrolling or clipped text shows a part of itself: its whole is not what is seen.
+        if (recording && scrollMode == ScrollNone && !clipEnabled && !clipRegion)
+        {
+            const float size[2] = {(q.x - p.x) / fit, (q.y - p.y) / fit};
+            ink = MeasureInk(graphics, *font, text, p.x, p.y, size);
+        }
     }
     graphics.Pop();
     graphics.PopAppearance();
-    if (textrecord::IsEnabled())
-        Record(graphics, *font, text, p, vertices.size() == 2 ? GetVertexPosition(1, x, y, w, h) : p, fit);
+    if (recording)
+        Record(graphics, *font, text, p, vertices.size() == 2 ? GetVertexPosition(1, x, y, w, h) : p, fit, ink);
+}
+
+AbstractText::Ink AbstractText::MeasureInk(SpriteGraphics& graphics, const IFont& font, const String& text, float x,
+                                           float y, const float* size) const
+{
+    // The glyphs' boxes where DrawString puts them: one line from the point, or the lines of
+    // the rectangle, each placed by the alignment.
+    Ink ink;
+    const TextAlignment alignment = Alignment();
+    const auto add = [&ink](const Glyph* glyph, float penX, float penY) {
+        if (glyph->bounds.width <= 0 || glyph->bounds.height <= 0)
+            return;
+        const float x0 = penX + float(glyph->bounds.x);
+        const float y0 = penY + float(glyph->bounds.y);
+        const float x1 = x0 + float(glyph->bounds.width);
+        const float y1 = y0 + float(glyph->bounds.height);
+        ink.x0 = ink.found ? std::min(ink.x0, x0) : x0;
+        ink.y0 = ink.found ? std::min(ink.y0, y0) : y0;
+        ink.x1 = ink.found ? std::max(ink.x1, x1) : x1;
+        ink.y1 = ink.found ? std::max(ink.y1, y1) : y1;
+        ink.found = true;
+    };
+    if (!size)
+    {
+        const korvstl::vector<Glyph*> glyphs = graphics.GetGlyphs(text, font);
+        float penX = alignment.GetX(TextLayout::GetGlyphsWidth(glyphs), x);
+        const float penY = alignment.GetY(font, y);
+        for (const Glyph* glyph : glyphs)
+        {
+            add(glyph, penX, penY);
+            penX += glyph->advance;
+        }
+    }
+    else
+    {
+        const BaseRectangle<int> rect{Trunc(x), Trunc(y), Trunc(size[0]), Trunc(size[1])};
+        const TextLayout layout(graphics.GetGlyphs(text, font), static_cast<float>(rect.width));
+        float penY = alignment.GetY(font, static_cast<int>(layout.lines.size()), rect);
+        for (const TextLayout::Line& line : layout.lines)
+        {
+            float penX = alignment.GetX(line.lineWidth, rect);
+            for (const Glyph* glyph : line.glyphs)
+            {
+                add(glyph, penX, penY);
+                penX += glyph->advance;
+            }
+            penY += font.GetLineHeight();
+        }
+    }
+    if (ink.found)
+        textrecord::ToScreen(graphics, ink.x0, ink.y0, ink.x1, ink.y1);
+    return ink;
 }
 
 float AbstractText::FitScale(SpriteGraphics& graphics, const IFont& font, const String& text, float width,
@@ -216,7 +279,7 @@ float AbstractText::FitScale(SpriteGraphics& graphics, const IFont& font, const 
 }
 
 void AbstractText::Record(SpriteGraphics& graphics, const IFont& font, const String& text, const Point& p,
-                          const Point& q, float fit)
+                          const Point& q, float fit, const Ink& ink)
 {
     const float sx = transformed ? scaleX : 1.0f;
     const float sy = transformed ? scaleY : 1.0f;
@@ -253,6 +316,11 @@ void AbstractText::Record(SpriteGraphics& graphics, const IFont& font, const Str
         record.x1 = left + width;
         record.y1 = top + height;
     }
+    record.hasInk = ink.found;
+    record.inkX0 = ink.x0;
+    record.inkY0 = ink.y0;
+    record.inkX1 = ink.x1;
+    record.inkY1 = ink.y1;
     textrecord::Add(std::move(record));
 }
 

@@ -100,9 +100,19 @@ protected:
     static constexpr float kMinFitScale = 0.7f;
 
 private:
+    // The joined boxes of the glyphs as drawn, on the screen.
+    struct Ink
+    {
+        bool found = false;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    // The ink of the text drawn from the point (no size) or in the rectangle of the size, in
+    // the drawing's current coordinates mapped to the screen.
+    Ink MeasureInk(SpriteGraphics& graphics, const IFont& font, const String& text, float x, float y,
+                   const float* size) const;
     // The gallery's record of this draw (KORV_TEXT_LOG).
     void Record(SpriteGraphics& graphics, const IFont& font, const String& text, const Point& p, const Point& q,
-                float fit);
+                float fit, const Ink& ink);
     // The factor the text is drawn at in a rectangle of that size: 1 when it fits; measured
     // once for each text, font and size.
     float FitScale(SpriteGraphics& graphics, const IFont& font, const String& text, float width, float height);

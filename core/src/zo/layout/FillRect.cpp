@@ -1,5 +1,6 @@
 #include "zo/layout/FillRect.h"
 
+#include "zo/layout/TextRecord.h"
 #include "zo/SpriteGraphics.h"
 
 namespace zo {
@@ -13,6 +14,9 @@ void FillRect::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>&, flo
     const Point p0 = GetVertexPosition(0, x, y, w, h);
     const Point p1 = GetVertexPosition(1, x, y, w, h);
     Color color = GetColor();
+    // A text drawn on a fill that is hardly there is read on what lies under the fill.
+    if (color.a >= textrecord::kShapeAlpha)
+        textrecord::AddShape(graphics, GetId(), String(), p0.x, p0.y, p1.x, p1.y);
     // Premultiplied blending adds the colour's red, green and blue as they stand, but a fill's
     // colour, like every colour of the layouts, is straight: its alpha (the data's, a fade's
     // or a blink's) is how much of it covers what lies below. Taken down by it, a fading or

@@ -1,5 +1,6 @@
 #include "zo/layout/ImageRegion.h"
 
+#include "zo/layout/TextRecord.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/TexturePack.h"
 
@@ -49,6 +50,9 @@ void ImageRegion::Draw(SpriteGraphics& graphics, std::shared_ptr<TexturePack>& p
         graphics.Translate(-centreX, -centreY, 0.0f);
     }
     graphics.DrawImage(image, p.x, p.y);
+    if (GetColor().a >= textrecord::kShapeAlpha)
+        textrecord::AddShape(graphics, GetId(), imageName, p.x, p.y, p.x + float(image->width),
+                             p.y + float(image->height));
     graphics.Pop();
     graphics.PopAppearance();
 }

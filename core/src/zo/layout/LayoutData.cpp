@@ -197,12 +197,6 @@ private:
 
 } // namespace
 
-LayoutData* LayoutData::GetInstance()
-{
-    static SystemShutdownPointer<LayoutData> holder(new LayoutData(), "layout data");
-    return holder.Get();
-}
-
 bool LayoutData::Load(const String& path, const String& fontsFolder)
 {
     serialization::Database database(path, false);

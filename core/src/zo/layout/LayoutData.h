@@ -10,9 +10,10 @@
 
 #include "zo/Color.h"
 #include "zo/KorvSTL.h"
+#include "zo/layout/FontLibrary.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 #include "zo/StringTable.h"
-#include "zo/layout/FontLibrary.h"
 
 #include <memory>
 
@@ -38,8 +39,8 @@ public:
         LowerCase = 3,
     };
 
-    // The singleton, made on first use (one object even when two threads ask first); the
-    // shutdown pass ("layout data") destroys it, after which this answers null.
+    // The current process context's layout data (kLayoutDataSlot); null once the context's
+    // parts are destroyed.
     static LayoutData* GetInstance();
 
     LayoutData() = default;
@@ -84,6 +85,14 @@ private:
     korvstl::hash_map<String, Color, StringHashFnv1> colors;
     FontLibrary fontLibrary;
 };
+
+inline constinit const ProcessSlot<LayoutData> kLayoutDataSlot{
+    "layout data", "loaded on the start-up loader thread before any screen reads it, then read on the main thread"};
+
+inline LayoutData* LayoutData::GetInstance()
+{
+    return ProcessContext::GetCurrent().Get(kLayoutDataSlot);
+}
 
 } // namespace layout
 } // namespace zo

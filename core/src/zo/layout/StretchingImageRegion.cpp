@@ -1,5 +1,6 @@
 #include "zo/layout/StretchingImageRegion.h"
 
+#include "zo/layout/TextRecord.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/TexturePack.h"
 
@@ -19,6 +20,18 @@ void StretchingImageRegion::Draw(SpriteGraphics& graphics, std::shared_ptr<Textu
         return;
     const Point p0 = GetVertexPosition(0, x, y, w, h);
     const Point p1 = GetVertexPosition(1, x, y, w, h);
+    if (GetColor().a >= textrecord::kShapeAlpha)
+    {
+        // Its own scale, about its centre, changes its box; a turn about the centre leaves a
+        // disc the disc it was.
+        const float sx = transformed ? scaleX : 1.0f;
+        const float sy = transformed ? scaleY : 1.0f;
+        const float centreX = std::min(p0.x, p1.x) + rotationCenterX * std::fabs(p0.x - p1.x);
+        const float centreY = std::min(p0.y, p1.y) + rotationCenterY * std::fabs(p0.y - p1.y);
+        textrecord::AddShape(graphics, GetId(), imageName, centreX + (p0.x - centreX) * sx,
+                             centreY + (p0.y - centreY) * sy, centreX + (p1.x - centreX) * sx,
+                             centreY + (p1.y - centreY) * sy);
+    }
     graphics.PushAppearance();
     graphics.SetBlending(blendMode);
     graphics.SetColor(GetColor());

@@ -1,5 +1,8 @@
 #include "zo/layout/TextRecord.h"
 
+#include "zo/SpriteGraphics.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@ namespace {
 struct Frames
 {
     std::vector<Record> drawing;
+    std::vector<Shape> shapes; // drawn so far in the frame
     std::vector<Record> last;
     uint64_t ended = 0; // frames ended with the record on
 };
@@ -139,8 +143,72 @@ const std::vector<Record>& LastFrame()
 
 void Add(Record record)
 {
-    if (IsEnabled())
-        State().drawing.push_back(std::move(record));
+    if (!IsEnabled())
+        return;
+    Frames& frames = State();
+    if (record.hasInk)
+    {
+        // The last of the pictures and fills drawn under the glyphs' middle is the one the
+        // text is read on (a disc inside its ring, a button's face inside its frame, a
+        // dialog's panel over the page below it); a line or a mark thinner than the glyphs runs
+        // under the text without being its ground.
+        const float cx = 0.5f * (record.inkX0 + record.inkX1);
+        const float cy = 0.5f * (record.inkY0 + record.inkY1);
+        const float tall = record.inkY1 - record.inkY0;
+        const Shape* under = nullptr;
+        for (const Shape& shape : frames.shapes)
+        {
+            if (cx < shape.x0 || cx > shape.x1 || cy < shape.y0 || cy > shape.y1)
+                continue;
+            if (shape.x1 - shape.x0 < tall || shape.y1 - shape.y0 < tall)
+                continue;
+            under = &shape;
+        }
+        if (under)
+        {
+            record.hasUnder = true;
+            record.under = under->entity;
+            record.underImage = under->image;
+            record.underX0 = under->x0;
+            record.underY0 = under->y0;
+            record.underX1 = under->x1;
+            record.underY1 = under->y1;
+        }
+    }
+    frames.drawing.push_back(std::move(record));
+}
+
+void ToScreen(const SpriteGraphics& graphics, float& x0, float& y0, float& x1, float& y1)
+{
+    const Vectormath::Aos::Matrix4& transform = graphics.GetTransform();
+    const float xs[4] = {x0, x1, x1, x0};
+    const float ys[4] = {y0, y0, y1, y1};
+    float left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vectormath::Aos::Vector4 corner = transform * Vectormath::Aos::Vector4(xs[i], ys[i], 0.0f, 1.0f);
+        const float cx = corner.getX();
+        const float cy = corner.getY();
+        left = i == 0 ? cx : std::min(left, cx);
+        right = i == 0 ? cx : std::max(right, cx);
+        top = i == 0 ? cy : std::min(top, cy);
+        bottom = i == 0 ? cy : std::max(bottom, cy);
+    }
+    x0 = left;
+    y0 = top;
+    x1 = right;
+    y1 = bottom;
+}
+
+void AddShape(const SpriteGraphics& graphics, const String& entity, const String& image, float x0, float y0, float x1,
+              float y1)
+{
+    if (!IsEnabled())
+        return;
+    Shape shape{entity, image, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    ToScreen(graphics, shape.x0, shape.y0, shape.x1, shape.y1);
+    if (shape.x1 > shape.x0 && shape.y1 > shape.y0)
+        State().shapes.push_back(std::move(shape));
 }
 
 void EndFrame()
@@ -151,6 +219,7 @@ void EndFrame()
     WriteChanges(frames.last, frames.drawing, ++frames.ended);
     frames.last.swap(frames.drawing);
     frames.drawing.clear();
+    frames.shapes.clear();
 }
 
 bool WriteLastFrame()
@@ -162,11 +231,19 @@ bool WriteLastFrame()
     if (!file)
         return false;
     for (const Record& r : State().last)
+    {
         std::fprintf(file,
                      "{\"entity\":%s,\"text\":%s,\"box\":[%.1f,%.1f,%.1f,%.1f],\"inBox\":%s,\"glyph\":%.1f,"
-                     "\"argb\":%u,\"overflows\":%s}\n",
+                     "\"argb\":%u,\"overflows\":%s",
                      Json(r.entity).c_str(), Json(r.text).c_str(), r.x0, r.y0, r.x1, r.y1, r.inBox ? "true" : "false",
                      r.glyphHeight, unsigned(r.argb), r.overflows ? "true" : "false");
+        if (r.hasInk)
+            std::fprintf(file, ",\"ink\":[%.1f,%.1f,%.1f,%.1f]", r.inkX0, r.inkY0, r.inkX1, r.inkY1);
+        if (r.hasUnder)
+            std::fprintf(file, ",\"under\":{\"entity\":%s,\"image\":%s,\"box\":[%.1f,%.1f,%.1f,%.1f]}",
+                         Json(r.under).c_str(), Json(r.underImage).c_str(), r.underX0, r.underY0, r.underX1, r.underY1);
+        std::fputs("}\n", file);
+    }
     return std::fclose(file) == 0;
 }
 

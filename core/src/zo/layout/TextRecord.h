@@ -1,7 +1,9 @@
 #pragma once
 // A record of the texts a frame draws, for the screen gallery's checks: each text entity's
 // name, its text, the box it is laid out in, the size of its glyphs and its colour as drawn,
-// and whether the text runs out of its box. Off unless the environment names a file in
+// whether the text runs out of its box, the extent its glyphs cover as drawn, and the picture
+// or fill it is drawn on (the last drawn before it in the frame under the middle of its
+// glyphs: a button's disc, a panel). Off unless the environment names a file in
 // KORV_TEXT_LOG; a program then writes the last complete frame's records there as JSON lines
 // when it ends.
 //
@@ -20,6 +22,9 @@
 #include <vector>
 
 namespace zo {
+
+class SpriteGraphics;
+
 namespace layout {
 namespace textrecord {
 
@@ -33,6 +38,27 @@ struct Record
     float glyphHeight = 0;   // the font's ascent as drawn, pixels
     uint32_t argb = 0;       // the text's colour with its alpha as drawn
     bool overflows = false;  // wrapped lines taller, or a word wider, than the box
+    // The glyphs' boxes as drawn, joined, in screen pixels; none for a text drawn in part
+    // (scrolling, clipped) or without glyphs.
+    bool hasInk = false;
+    float inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
+    // What the text is drawn on (filled in by Add).
+    bool hasUnder = false;
+    String under;      // its entity's name
+    String underImage; // its picture's name; empty for a fill
+    float underX0 = 0, underY0 = 0, underX1 = 0, underY1 = 0;
+};
+
+// The least alpha of a picture or fill that a text is read on; one fainter shows what lies
+// under it.
+constexpr uint8_t kShapeAlpha = 100;
+
+// A picture or fill drawn in the frame, its box in screen pixels.
+struct Shape
+{
+    String entity;
+    String image; // empty for a fill
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 bool IsEnabled();
@@ -41,6 +67,13 @@ void SetRecording(bool on);
 // The last complete frame's records.
 const std::vector<Record>& LastFrame();
 void Add(Record record);
+// A picture or fill drawn now over the corners given in the drawing's current coordinates,
+// that a text drawn after it in the frame may lie on.
+void AddShape(const SpriteGraphics& graphics, const String& entity, const String& image, float x0, float y0, float x1,
+              float y1);
+// The box, given in the drawing's current coordinates, on the screen: the box round its
+// corners as the context's transform places them.
+void ToScreen(const SpriteGraphics& graphics, float& x0, float& y0, float& x1, float& y1);
 // The records drawn since the last call become the frame's.
 void EndFrame();
 // Writes the last complete frame's records to the file KORV_TEXT_LOG names; true when it

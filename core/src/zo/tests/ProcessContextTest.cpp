@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<std::string> g_Destroyed;
+std::vector<std::string> gDestroyed;
 
 struct Record
 {
@@ -22,7 +22,7 @@ struct Record
 template <int N>
 struct Part
 {
-    ~Part() { g_Destroyed.push_back("part " + std::to_string(N)); }
+    ~Part() { gDestroyed.push_back("part " + std::to_string(N)); }
 };
 
 struct Stage
@@ -30,15 +30,15 @@ struct Stage
     int laps = 3;
 };
 
-constinit zo::ProcessSlot<Record> kRecordSlot{"record", "main thread"};
-constinit zo::ProcessSlot<Part<1>> kFirstSlot{"first", "main thread"};
-constinit zo::ProcessSlot<Part<2>> kSecondSlot{"second", "main thread"};
-constinit zo::ProcessSlot<Part<3>> kThirdSlot{"third", "main thread"};
-constinit zo::ProcessViewSlot<Stage> kStageSlot{"stage", "main thread"};
+constinit const zo::ProcessSlot<Record> kRecordSlot{"record", "main thread"};
+constinit const zo::ProcessSlot<Part<1>> kFirstSlot{"first", "main thread"};
+constinit const zo::ProcessSlot<Part<2>> kSecondSlot{"second", "main thread"};
+constinit const zo::ProcessSlot<Part<3>> kThirdSlot{"third", "main thread"};
+constinit const zo::ProcessViewSlot<Stage> kStageSlot{"stage", "main thread"};
 
 TEST(ProcessContext, TheProgramsKindDestroysWhatItMadeNewestFirstAndMakesNothingOnItsOwn)
 {
-    g_Destroyed.clear();
+    gDestroyed.clear();
     Stage stage;
     {
         zo::ScopedProcessContext scoped(zo::ProcessContext::kOnlyWhatIsMade);
@@ -54,7 +54,7 @@ TEST(ProcessContext, TheProgramsKindDestroysWhatItMadeNewestFirstAndMakesNothing
         EXPECT_EQ(context.Find(kStageSlot), &stage);
 
         context.DestroyParts();
-        EXPECT_EQ(g_Destroyed, (std::vector<std::string>{"part 3", "part 1", "part 2"}));
+        EXPECT_EQ(gDestroyed, (std::vector<std::string>{"part 3", "part 1", "part 2"}));
         EXPECT_EQ(context.Get(kFirstSlot), nullptr); // not made again once destroyed
         // The view is its owner's: still there, and still alive.
         EXPECT_EQ(context.Find(kStageSlot), &stage);

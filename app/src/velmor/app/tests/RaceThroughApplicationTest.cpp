@@ -4,34 +4,36 @@
 // horizon-tilt options reaching the race's cameras.
 #include "ApplicationTestSupport.h"
 
-#include "velmor/car/CameraSpaceEffect.h"
-#include "velmor/car/HemisphereMapComponent.h"
-#include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/powerups/PowerUpID.h"
-#include "velmor/powerups/PowerUpManager.h"
-#include "velmor/car/RaycastDriver.h"
-#include "velmor/cameras/CameraControllerManager.h"
-#include "zo/AccelerometerKORVMT.h"
-#include "zo/componentsold/transforms/TransformComponent.h"
+#include "general/components/EventsComponent.h"
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/Texture2D.h"
 #include "microedition/m3g/Transform.h"
+#include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/car/ai/CopSpawner.h"
+#include "velmor/car/CameraSpaceEffect.h"
+#include "velmor/car/HealthComponent.h"
+#include "velmor/car/HemisphereMapComponent.h"
+#include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/driveractions/DriverAction.h"
 #include "velmor/driveractions/DriverActionManager.h"
-#include "velmor/event/SpeedTrapComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/SpeedTrapComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "general/components/EventsComponent.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/layers/VLMScene.h"
-#include "velmor/car/HealthComponent.h"
-#include "zo/Event.h"
+#include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/powerups/PowerUpID.h"
+#include "velmor/powerups/PowerUpManager.h"
+#include "velmor/track/TrackPositionComponent.h"
+#include "zo/AccelerometerKORVMT.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/Event.h"
 
 #include <map>
 
@@ -157,6 +159,33 @@ TEST_F(RaceThroughApplication, TheCarsReflectionsFollowTheBlendedCameraWithoutIt
                                             cameras->GetBlendedTransform().getTranslation()) < 1e-8f)
         << "the camera shakes while the reflections do not";
     app.GetLayerStack()->Clear();
+}
+
+// A race's layer gives the special-object manager its road tests while it lives: no roadblock
+// comes into play where a race car stands (here the player's, on the grid), and once the race
+// is cleared away the road counts as clear again.
+TEST_F(RaceThroughApplication, ARaceKeepsItsRoadblocksOffItsCarsWhileItRuns)
+{
+    Application& app = InitWithoutSplash(Start());
+    velmor::track::SpecialObjectManager& objects = velmor::track::SpecialObjectManager::Get();
+    std::weak_ptr<velmor::layers::RaceLayer> gone;
+    {
+        const auto layer = Race(app, "racer_e01_coast_roadrace");
+        gone = layer;
+        ASSERT_TRUE(layer) << "the sample road race loads";
+        ASSERT_TRUE(objects.m_ClearanceTest);
+        ASSERT_TRUE(objects.m_TrafficClearer);
+        const auto& player = layer->GetRaceComponent()->GetLocalDriver();
+        ASSERT_TRUE(player && player->GetTrackPositionComponent());
+        const float at = player->GetTrackPositionComponent()->GetMainPathDistance();
+        EXPECT_FALSE(objects.m_ClearanceTest(at, 150.0f)) << "the player's car stands at " << at;
+        objects.m_TrafficClearer(at); // the race's traffic moves on, and nothing else happens
+        app.GetLayerStack()->Clear();
+        app.ClearGameLayers();
+    }
+    ASSERT_TRUE(RunUntil(app, [&] { return gone.expired(); })) << "the race layer goes once cleared away";
+    EXPECT_FALSE(objects.m_ClearanceTest);
+    EXPECT_FALSE(objects.m_TrafficClearer);
 }
 
 // The sample speed trap loads through the application like any career event; once its cop

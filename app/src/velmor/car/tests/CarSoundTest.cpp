@@ -1,7 +1,6 @@
-// A raced car's sounds, heard through the sound engine's call record and its mix: the engine's
-// parameters follow the car's engine, another car's engine, tyres, collisions and nitro are
-// heard from where that car is, the tyre sound follows the ground under the wheels, collisions
-// are graded by the tuning record, sirens and oil slicks follow their cars, the power-up sounds
+// A raced car's sounds, heard through the sound engine's call record: the engine's parameters
+// follow the car's engine, the tyre sound follows the ground under the wheels, collisions are
+// graded by the tuning record, sirens and oil slicks follow their cars, the power-up sounds
 // are made, replaced and released as the race asks, and the car's destruction lets go of its
 // engine's event before the engine's project.
 
@@ -11,8 +10,6 @@
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/sound/SoundLoader.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -243,12 +240,12 @@ TEST_F(CarSoundTest, CollisionsAreGradedByTheTuningRecordsStrengths)
     player.PlayCollisionSound(16.0f, false);
     EXPECT_EQ(Lines("start", "effects/collisions/car_heavy").size(), 1u);
 
-    // Another car is heard colliding where it is: one with no body has no place, and no sound.
+    // Only the player's car is heard colliding.
     CarSoundComponent other(false, false, u"");
     output->calls.clear();
     other.PlayCollisionSound(50.0f, false);
     other.PlayCollisionSound(50.0f, true);
-    EXPECT_TRUE(Lines("start", "effects/collisions").empty());
+    EXPECT_TRUE(Lines("start", "effects/collisions/").empty());
 }
 
 TEST_F(CarSoundTest, TheEnginesParametersFollowItsRevolutionsAndLoad)
@@ -282,106 +279,15 @@ TEST_F(CarSoundTest, TheEnginesParametersFollowItsRevolutionsAndLoad)
     }
 }
 
-// Another car's engine is heard from where the car is: with the listener facing the way the
-// race's camera looks (down -z, y up), a car on the left of the view is louder on the left, one
-// on the right louder on the right, one straight ahead in the middle, one far off quieter; the
-// player's own engine is the listener's and stays in the middle wherever the car is.
-TEST_F(CarSoundTest, AnotherCarsEngineIsHeardFromWhereTheCarIs)
+// Only the player's car has an engine sound; the others load no engine at all.
+TEST_F(CarSoundTest, OnlyThePlayersCarLoadsAnEngine)
 {
-    manager->SetCategoryVolume(velmor::sound::kCategoryInGame, 1.0f);
-    const audio::Vector listener = velmor::sound::BulletToAudio(btVector3(0.0f, 0.7f, -10.0f));
-    const audio::Vector forward = velmor::sound::BulletToAudio(btVector3(0.0f, 0.0f, -1.0f));
-    const audio::Vector up = velmor::sound::BulletToAudio(btVector3(0.0f, 1.0f, 0.0f));
-    const struct
-    {
-        const char* name;
-        Vector3 at;
-        bool isPlayer;
-        double minLeftOverRightDb; // left RMS over right RMS, in dB, at least
-        double maxLeftOverRightDb; // and at most
-    } cases[] = {
-        {"on the left", Vector3(-5.0f, 0.7f, -10.0f), false, 6.0, 100.0},
-        {"on the right", Vector3(5.0f, 0.7f, -10.0f), false, -100.0, -6.0},
-        {"ahead", Vector3(0.0f, 0.7f, -30.0f), false, -0.5, 0.5},
-        {"far off on the left", Vector3(-40.0f, 0.7f, -10.0f), false, 6.0, 100.0},
-        {"the player's own, on the left", Vector3(-5.0f, 0.7f, -10.0f), true, -0.5, 0.5},
-    };
-    std::vector<double> loudness;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        manager->Set3DListenerAttributes(&listener, nullptr, &forward, &up);
-        RacedCar car = Race(c.at, c.isPlayer, false);
-        car.strip->Step(30);
-        ASSERT_NE(car.sound->GetEngineSound(), nullptr);
-        EXPECT_EQ(Event(Lines("getEvent", kEngineEvent).back()), c.isPlayer ? kEngineEvent : kEngineEvent + "_3d");
-        // The race starts the player's engine; another car's runs while the car is in play.
-        if (c.isPlayer)
-            car.sound->StartEngineSound();
-        Drive(car, 10);
-        const size_t from = output->Frames();
-        Drive(car, 15);
-        double sides[2] = {0.0, 0.0};
-        for (size_t i = from; i < output->Frames(); ++i)
-            for (int side = 0; side < 2; ++side)
-                sides[side] += double(output->samples[i * 2 + side]) * double(output->samples[i * 2 + side]);
-        ASSERT_GT(sides[0] + sides[1], 0.0) << "the engine is heard";
-        const double leftOverRight = 10.0 * std::log10(std::max(sides[0], 1.0) / std::max(sides[1], 1.0));
-        EXPECT_GE(leftOverRight, c.minLeftOverRightDb);
-        EXPECT_LE(leftOverRight, c.maxLeftOverRightDb);
-        loudness.push_back(sides[0] + sides[1]);
-        output->calls.clear();
-    }
-    EXPECT_LT(loudness[3], loudness[0] * 0.5) << "40 m off is quieter than 5 m off";
-
-    // Out of play (the race disables the car) its engine stops, and starts again once the car
-    // is back on the road.
-    RacedCar car = Race(Vector3(-5.0f, 0.7f, -10.0f), false, false);
-    car.strip->Step(30);
-    Drive(car, 3);
-    ASSERT_EQ(Lines("start", kEngineEvent + "_3d").size(), 1u);
-    car.strip->car->SetEnabled(false);
-    Drive(car, 3, true);
-    EXPECT_EQ(Lines("stop", kEngineEvent + "_3d").size(), 1u);
-    car.strip->car->SetEnabled(true);
-    Drive(car, 30, true);
-    EXPECT_EQ(Lines("start", kEngineEvent + "_3d").size(), 2u);
-}
-
-// Another car's tyres, collisions and nitro are its engine's companions: positional, made at
-// the car and kept there as it moves.
-TEST_F(CarSoundTest, AnotherCarsTyresCollisionsAndNitroAreHeardWhereTheCarIs)
-{
-    RacedCar car = Race(Vector3(-4.0f, 0.7f, -10.0f), false, false);
-    car.strip->Step(30);
-    car.strip->body->SetLinearVelocity(Vector3(0.0f, 0.0f, -5.0f));
-    car.sound->StartNitroSound();
-    car.sound->PlayCollisionSound(50.0f, false);
-    Drive(car, 10);
-    const Vector3 at = car.strip->body->GetPosition();
-    for (const char* event :
-         {"effects/tyres_3d/asphalt", "effects/powerups_3d/nitro", "effects/collisions_3d/car_heavy"})
-    {
-        SCOPED_TRACE(event);
-        ASSERT_EQ(Lines("start", event).size(), 1u);
-        const std::vector<std::string> placed = Lines("set3D", event);
-        ASSERT_FALSE(placed.empty());
-        EXPECT_NEAR(Number(placed.back(), "x"), -4.0, 0.1);
-    }
-    // The loops follow the car; the crash stays where it happened.
-    for (const char* event : {"effects/tyres_3d/asphalt", "effects/powerups_3d/nitro"})
-        EXPECT_NEAR(Number(Lines("set3D", event).back(), "y"), at.getZ(), 0.01) << event; // the engine's y is our z
-    EXPECT_LT(Number(Lines("set3D", "effects/collisions_3d/car_heavy").back(), "y"), -9.0);
-    EXPECT_TRUE(Lines("start", "effects/tyres/").empty());
-    EXPECT_TRUE(Lines("start", "effects/collisions/").empty());
-    EXPECT_TRUE(Lines("getEvent", "effects/powerups/nitro").empty());
-    car.sound->StopNitroSound();
-    EXPECT_EQ(Lines("keyOff", "effects/powerups_3d/nitro").size(), 1u);
-
-    // Out of play it makes no tyre sound.
-    car.strip->car->SetEnabled(false);
-    Drive(car, 3, true);
-    EXPECT_EQ(Lines("stop", "effects/tyres_3d/asphalt").size(), 1u);
+    const size_t projects = manager->GetProjectCount();
+    RacedCar car = Race(Vector3(0.0f, 0.7f, -10.0f), false, false);
+    car.sound->StartEngineSound();
+    Drive(car, 5);
+    EXPECT_EQ(manager->GetProjectCount(), projects);
+    EXPECT_TRUE(Lines("getEvent", kEngineEvent).empty());
 }
 
 // The engine's event is made from the engine's project and bank: the car lets go of it (and
@@ -543,8 +449,7 @@ TEST_F(CarSoundTest, PowerUpSoundsAreKeptReplacedAndReleasedAsTheyShouldBe)
     cop.StopRoadblockSound();
     EXPECT_EQ(Lines("release", "effects/powerups/roadblock_start").size(), 1u);
 
-    // Another car's spike strip is heard where it fell, and its nitro (positional, below);
-    // nothing else of its power-ups is.
+    // Another car's spike strip is heard where it fell; nothing else of its power-ups is.
     output->calls.clear();
     CarSoundComponent other(false, false, u"");
     other.StartSpikeStripDropSound(Vector3(50.0f, 0.0f, 0.0f));

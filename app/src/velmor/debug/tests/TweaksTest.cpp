@@ -5,8 +5,11 @@
 #include "MenuTestSupport.h"
 #include "zo/debug/ActionList.h"
 #include "zo/debug/Actions.h"
+#include "zo/ProcessContext.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -107,6 +110,31 @@ TEST(Tweaks, MembersWithoutAMenuPath)
     EXPECT_EQ(defaults.TutorialRacerCarDescription, u"car_quintel_racer_description");
     EXPECT_EQ(defaults.TutorialCopCarPrefab, u"car_vantor_description");
     EXPECT_EQ(defaults.UnreadIdentifier, u"27924");
+}
+
+// A test's own process context: the record it swaps in is the one the game's code reads, and
+// the record before comes back, as does the process's own once the test's context goes.
+TEST(Tweaks, ATestsOwnContextSwapsTheRecordInAndBackOut)
+{
+    const Tweaks* processRecord = Tweaks::GetInstance();
+    {
+        zo::ScopedProcessContext own;
+        Tweaks* made = Tweaks::GetInstance(); // the test's context makes its own on first use
+        EXPECT_NE(made, processRecord);
+
+        auto swapped = std::make_unique<Tweaks>();
+        swapped->OverdriveDuration = 9.0f;
+        const Tweaks* swappedRecord = swapped.get();
+        std::unique_ptr<Tweaks> before = own.Get().Swap(velmor::debug::kTweaksSlot, std::move(swapped));
+        EXPECT_EQ(before.get(), made);
+        EXPECT_EQ(Tweaks::GetInstance(), swappedRecord);
+        EXPECT_EQ(velmor::T().OverdriveDuration, 9.0f);
+
+        own.Get().Swap(velmor::debug::kTweaksSlot, std::move(before));
+        EXPECT_EQ(Tweaks::GetInstance(), made);
+        EXPECT_EQ(velmor::T().OverdriveDuration, Tweaks().OverdriveDuration);
+    }
+    EXPECT_EQ(Tweaks::GetInstance(), processRecord);
 }
 
 TEST(Tweaks, CullingDistanceFollowsTheTier)

@@ -678,6 +678,46 @@ INSTANTIATE_TEST_SUITE_P(ShortLaps, RoadRaceMark, ::testing::Values(MarkCase{1, 
                              return std::to_string(info.param.laps) + "Laps";
                          });
 
+// The opponents finish far ahead and drive on over the line, lap after lap, while the player
+// takes its time: each keeps the place it finished in, and the player, over the line last,
+// is last of the four, with a place the results can name. (A finished car's later crossings
+// finished it again: the places counted on past the field, and the results showed the
+// player's "Position" with no place beside it.)
+TEST_F(RoadRace, FinishedCarsDrivingOnOverTheLineKeepTheirPlaces)
+{
+    Begin();
+    RunUntil([&] { return race->IsInRaceState(); }, 200);
+    ASSERT_TRUE(race->IsInRaceState());
+    const std::vector<std::shared_ptr<car::RaycastDriver>> cars = {opponents[0], opponents[1], opponents[2], player};
+    const float speeds[] = {90.0f, 85.0f, 80.0f, 25.0f};
+    std::vector<float> distances = {kStart, kStart, kStart - 5.0f, kStart - 5.0f};
+    int opponentsLapsAtTheEnd = 0;
+    for (int frame = 0; frame < 12000 && !race->IsRaceEnded(); ++frame)
+    {
+        for (size_t i = 0; i < cars.size(); ++i)
+        {
+            distances[i] += speeds[i] * kFrame;
+            Place(cars[i], distances[i], i % 2 ? 2.0f : -3.0f);
+        }
+        stack.OnUpdate(zo::Timestep{33});
+        opponentsLapsAtTheEnd = race->GetLapsCompleted(opponents[2]);
+    }
+    ASSERT_TRUE(race->IsRaceEnded()) << "the player finished";
+    ASSERT_GT(opponentsLapsAtTheEnd, race->GetNumLapsRequired()) << "the opponents crossed the line again";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(race->GetRanking(opponents[i]), i) << "opponent " << i;
+    EXPECT_EQ(race->GetRanking(player), 3);
+    EXPECT_EQ(race->GetActiveRacerCount(), 0);
+    const auto result = std::dynamic_pointer_cast<RatedEventResult>(race->GetEventResult(player));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->m_ResultType, EventResult::kWin);
+    EXPECT_EQ(result->m_Rating, Rating::None);
+    const auto winner = std::dynamic_pointer_cast<RatedEventResult>(race->GetEventResult(opponents[0]));
+    ASSERT_TRUE(winner);
+    EXPECT_EQ(winner->m_Rating, Rating::Gold) << "the winner's medal stays";
+    EXPECT_FALSE(EventStringDescription::GetResultString(race->GetRanking(player) + 1).empty());
+}
+
 TEST_F(RoadRace, ReversingBehindTheStartRespawnsWithAWhiteFlash)
 {
     Begin();

@@ -68,21 +68,6 @@ const char* const kCarSounds[] = {
     "effects/powerups/spikestrip_cop", "effects/powerups/spikestrip_drop", "effects/powerups/spikestrip_hit",
     "effects/powerups/overdrive_stream", "effects/powerups/roadblock_start",
 };
-// Another car's, heard where it is.
-const char* const kOtherCarSounds[] = {
-    "effects/tyres_3d/asphalt",
-    "effects/tyres_3d/cement",
-    "effects/tyres_3d/gravel",
-    "effects/tyres_3d/dirt",
-    "effects/tyres_3d/sand",
-    "effects/tyres_3d/grass",
-    "effects/tyres_3d/chassis_resonance",
-    "effects/collisions_3d/overdrive",
-    "effects/collisions_3d/car_heavy",
-    "effects/collisions_3d/car_medium",
-    "effects/collisions_3d/car_light",
-    "effects/powerups_3d/nitro",
-};
 const char* const kVoiceLines[] = {
     "racer_health/low", "racer_health/critical", "racer_uturn/uturn", "radius/enter_outer", "radius/exit_outer",
     "radius/enter_inner", "radius/exit_inner", "jammer/started", "jammer/lockon", "emp/started", "emp/lockon",
@@ -115,8 +100,6 @@ TEST_F(SoundDataTest, EveryEventTheGameAsksForIsInAProject)
         paths.push_back(track);
     for (const char* path : kCarSounds)
         paths.push_back(zo::StringFromCString(path));
-    for (const char* path : kOtherCarSounds)
-        paths.push_back(zo::StringFromCString(path));
     for (const char* line : kVoiceLines)
     {
         paths.push_back(VoiceOverQueue::kCopFolder + zo::StringFromCString(line));
@@ -128,11 +111,8 @@ TEST_F(SoundDataTest, EveryEventTheGameAsksForIsInAProject)
     std::vector<std::shared_ptr<Sound>> engines;
     for (const std::string& car : cars)
     {
-        for (const bool positional : {false, true})
-        {
-            engines.push_back(SoundLoader::LoadEngine(zo::StringFromCString(car.c_str()), positional));
-            EXPECT_NE(engines.back()->GetEvent(), nullptr) << car << (positional ? ", positional" : "");
-        }
+        engines.push_back(SoundLoader::LoadEngine(zo::StringFromCString(car.c_str())));
+        EXPECT_NE(engines.back()->GetEvent(), nullptr) << car;
         paths.push_back(u"vo/intro/" + zo::StringFromCString(car.c_str()));
     }
     // Only the racers are announced.
@@ -149,13 +129,8 @@ TEST_F(SoundDataTest, EveryEventTheGameAsksForIsInAProject)
     }
     EXPECT_EQ(manager->GetPreloadedBankCount(), cars.size());
     engines.clear();
-    // Each load is a hold: the engines go with the last unload of their names.
     for (const std::string& car : cars)
         SoundLoader::UnloadEngine(zo::StringFromCString(car.c_str()));
-    EXPECT_EQ(manager->GetPreloadedBankCount(), cars.size());
-    for (const std::string& car : cars)
-        SoundLoader::UnloadEngine(zo::StringFromCString(car.c_str()));
-    EXPECT_EQ(manager->GetPreloadedBankCount(), 0u);
 }
 
 TEST_F(SoundDataTest, EverySampleAProjectNamesIsAGoodWav)

@@ -160,8 +160,9 @@ void CreditsLayoutLayer::CreateAnimations()
 {
     LayoutLayer::CreateAnimations();
     const zo::BaseRectangle<float> home = ScreenContext::GetScreenRect();
+    // The page's panel comes and goes with the logo and the text it is there for.
     if (const auto credits = GetLayout(kCreditsScreen))
-        for (const char16_t* name : {u"ZO_LOGO", u"CREDITS"})
+        for (const char16_t* name : {u"BG", u"ZO_LOGO", u"CREDITS"})
             CreateAnimatedEntity(credits->GetEntity(name), home, kCreditsScreen);
     const auto complete = GetLayout(kCareerCompleteScreen);
     if (!complete)
@@ -196,7 +197,7 @@ void CreditsLayoutLayer::InitializeAnimations()
         return;
     if (mCurrentScreenId == kCreditsScreen)
     {
-        for (const char16_t* name : {u"ZO_LOGO", u"CREDITS"})
+        for (const char16_t* name : {u"BG", u"ZO_LOGO", u"CREDITS"})
             AnimateEntity(layout->GetEntity(name), TransitionType::None, fade, 0.0f, 0.0f);
         return;
     }

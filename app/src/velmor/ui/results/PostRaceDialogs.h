@@ -9,6 +9,8 @@
 //
 // Main thread.
 
+#include "zo/ProcessContext.h"
+
 #include <functional>
 #include <memory>
 
@@ -16,6 +18,10 @@ namespace velmor {
 namespace ui {
 
 class DialogOptions;
+
+class PostRaceDialogs;
+inline constinit const zo::ProcessViewSlot<PostRaceDialogs> kPostRaceDialogsSlot{"two-device session's result dialogs",
+                                                                                 "main thread"};
 
 class PostRaceDialogs
 {
@@ -40,12 +46,11 @@ public:
     virtual bool IsSessionOver() const { return false; }
 
     // The helper of the running two-device session; null outside one.
-    static PostRaceDialogs* GetInstance() { return s_Instance; }
-    static void SetInstance(PostRaceDialogs* dialogs) { s_Instance = dialogs; }
-
-private:
-    static inline PostRaceDialogs* s_Instance = nullptr;
+    static PostRaceDialogs* GetInstance() { return zo::ProcessContext::View(kPostRaceDialogsSlot); }
+    static void SetInstance(PostRaceDialogs* dialogs) { zo::ProcessContext::SetView(kPostRaceDialogsSlot, dialogs); }
 };
+
+// A view in the process context, attached by the session while it runs.
 
 } // namespace ui
 } // namespace velmor
