@@ -363,9 +363,10 @@ def tutorial(game):
     game.shot("tutorial-style")
     game.wait_text("Swipe down to hand-brake turn", seconds=DRIVE_SECONDS, while_waiting=drive)
     game.shot("tutorial-handbrake")
-    # The turn wants the prompt's speed (89 mph), no more: flat out on the straights up to a
-    # little over it, held there until "SPEED UP!" (the speed over the last 2 s) has gone.
-    game.top_speed = 96
+    # The turn wants the prompt's speed: 40 m/s (89 mph) of the car's own, which the
+    # speedometer, reading the car's speed scaled by 1 / 0.79, shows as 113 mph. Flat out on
+    # the straights.
+    game.top_speed = 1000
 
     # At the prompt's speed on a straight, an arrow and S held together until the car has come
     # round and stands, as a person lets go once it has turned.
@@ -374,7 +375,9 @@ def tutorial(game):
             return True
         drive()
         speed = game.text_of("SPEED")
-        if not (speed and speed.isdigit() and int(speed) >= 92) or game.showing("SPEED UP!"):
+        # "SPEED UP!" goes by the speed over the last 2 s and lags behind the speedometer; the
+        # turn itself wants the speed the car has when it is made.
+        if not (speed and speed.isdigit() and int(speed) >= 114):
             return None
         # On the road, not on its way off it: the turn is made where the car stands.
         centre = road_ahead(game.frame())
