@@ -57,14 +57,23 @@ ran=0
 # The symbolizer does not always say "<unknown module>" for such a frame: after the driver is
 # gone it can name the sanitizer's own runtime instead, at an address with no function. The
 # runtime's real frames always carry their function and source line (as frame #0, the
-# allocator, does), so a bare runtime address as the caller is the unloaded library's. Keeping
-# the driver loaded to the end (LD_PRELOAD of it) makes these blocks reachable: no leak at all.
+# allocator, does), so a bare runtime address as the caller is the unloaded library's. So is a
+# bare address the symbolizer gives to the program itself (the driver's pages had been mapped
+# just past the program's, as they are in the larger build at -O0): the program is built with
+# line tables, and every frame of its own code carries its function and line. Keeping the
+# driver loaded to the end (LD_PRELOAD of it) makes these blocks reachable: no leak at all.
 unloaded_library_leaks_only() {
     grep -qE 'ERROR: (AddressSanitizer|ThreadSanitizer)|WARNING: ThreadSanitizer|runtime error:' "$1" && return 1
-    awk '/^(Direct|Indirect) leak of/ { open = 1; next }
+    awk -v program="$(realpath "$program")" '
+         function bare(line, module) {
+             return line ~ /^ *#1 0x[0-9a-f]+ +\([^ ]*\+0x[0-9a-f]+\)$/ && index(line, "(" module "+0x") > 0
+         }
+         /^(Direct|Indirect) leak of/ { open = 1; next }
          open && /^ *#1 / {
              leaks++
-             if ($0 !~ /<unknown module>/ && $0 !~ /^ *#1 0x[0-9a-f]+ +\([^ ]*lib[at]san\.so[^ ]*\)$/) ours = 1
+             if ($0 !~ /<unknown module>/ && $0 !~ /^ *#1 0x[0-9a-f]+ +\([^ ]*lib[at]san\.so[^ ]*\)$/ &&
+                 !bare($0, program))
+                 ours = 1
              open = 0
          }
          END { exit !(leaks > 0 && !ours) }' "$1"

@@ -2097,10 +2097,17 @@ bool WriteVariant(const std::string& placeName, const Variant& v, const std::fil
     return track_description::WriteVariant(file, prefab);
 }
 
-MeshData SkyData(double radius)
+MeshData SkyData(double radius, SkyFoot foot)
 {
     MeshData m;
     const int around = 24, up = 8;
+    // A dome open at the horizon stops at the first row whose texels, and the filter's
+    // neighbours above them, all lie under the horizon (v 0.85 of 128 rows, and a texel and a
+    // half): below it the picture is the one colour a race clears its frame to.
+    int drawn = up;
+    if (foot == SkyFoot::kHorizon)
+        for (drawn = 1; drawn < up && double(drawn) / up < 0.85 + 1.5 / 128; ++drawn)
+            ;
     // Just inside the camera's far clip: the sky draws after the track, depth-tested, and hides
     // whatever lies beyond it, which the fog has long turned to the horizon's colour.
     for (int j = 0; j <= up; ++j)
@@ -2114,12 +2121,20 @@ MeshData SkyData(double radius)
             m.Vertex({r * std::cos(a), radius * std::sin(elevation) * 0.5, r * std::sin(a)}, double(i) / around, std::min(v, 0.995));
         }
     }
-    for (int j = 0; j < up; ++j)
+    for (int j = 0; j < drawn; ++j)
         for (int i = 0; i < around; ++i)
         {
             const int a = j * (around + 1) + i;
             m.Quad(a, a + 1, a + around + 2, a + around + 1);
         }
+    if (foot != SkyFoot::kClosed)
+    {
+        // The rows below the last one drawn are left out with their vertices.
+        m.points.resize(size_t(drawn + 1) * (around + 1));
+        m.u.resize(m.points.size()), m.v.resize(m.points.size()), m.colours.resize(m.points.size());
+        FaceInward(m);
+        return m;
+    }
     // Closed underneath in the colour under the horizon: where a camera high on a slope looks
     // past the land's far edge (its reach from the road) and under the dome's rim (which stands
     // at the road's mean height), the view meets the dome, not the clear colour.
@@ -2382,7 +2397,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         groundByDistance += (level ? ", " : "") + std::to_string(groundDrawn[level]) + " from " + std::to_string(int(kGroundDetails[level].nearDistance)) + " m";
     std::printf("%s: %zu pieces; triangles: road %zu, ground %s, scenery %zu (far %zu), walls %zu\n", place.name.c_str(), layout.pieces.size(),
                 triangles[0], groundByDistance.c_str(), triangles[2], triangles[4], triangles[3]);
-    model->AddChild(MakeMesh("sky", SkyData(), TexturePath(place.name, "sky"), true).get());
+    model->AddChild(MakeMesh("sky", SkyData(490, SkyFoot::kRim), TexturePath(place.name, "sky"), true).get());
     model->AddChild(MakeMesh("stars", StarsData(), TexturePath(place.name, "stars"), false, true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());
     if (!WriteModel(root / writer.model.substr(1), {model.get()}))

@@ -311,9 +311,21 @@ void AddFarProp(MeshData& m, const Prop& prop);
 // covers under four pixels of a 640-pixel-high view at the race camera's 60 degrees, and the
 // day's fog has begun.
 constexpr double kDetailDistance = 150.0;
+// How far down a sky dome reaches. Under the horizon SkyPicture is of one colour, and a race
+// clears its frame to it (track::SkydomeComponent), so what the land leaves uncovered below an
+// open dome looks as the dome did, while the part the land covers is not rasterised at all.
+enum class SkyFoot
+{
+    kClosed,  // down to the nadir (the front end's menu, which clears to its own colour)
+    kRim,     // down to the rim 16 degrees under the horizon, without the cone under it, which
+              // lies far below any land and so never hid any (the lower third of a frame)
+    kHorizon, // to the first row under the horizon, for a place whose fog is the sky's colour
+              // under the horizon at every time of day: the land beyond the dome, which the
+              // dome's lower rows hid, shows fogged in that same colour
+};
 // The sky: a dome of `radius` metres around the camera from below the horizon to the zenith,
 // for SkyPicture; it must lie inside the camera's far clip (the race camera's 500 m by default).
-MeshData SkyData(double radius = 490);
+MeshData SkyData(double radius = 490, SkyFoot foot = SkyFoot::kClosed);
 // The stars: small squares just inside the dome, each facing its centre and as wide as a star
 // looks, textured by StarPicture, which by day is clear. The sky's texture stretches each of its
 // texels over a patch of sky wider than high, so stars painted into it show as smears.

@@ -993,7 +993,9 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
             }
         }
     }
-    model->AddChild(place::MakeMesh("sky", place::SkyData(), Texture("sky"), true).get());
+    // Open at the horizon: every time of day's fog is the sky's colour under it, so the land
+    // beyond the dome, which the dome hid, shows in that colour too.
+    model->AddChild(place::MakeMesh("sky", place::SkyData(490, place::SkyFoot::kHorizon), Texture("sky"), true).get());
     model->AddChild(place::MakeMesh("stars", place::StarsData(), Texture("stars"), false, true).get());
     model->AddChild(place::MakeMesh("sea", SeaData(), Texture("sea")).get());
     MeshData cone, barrier;

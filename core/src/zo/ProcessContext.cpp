@@ -100,17 +100,18 @@ void* ProcessContext::Exchange(const ProcessSlotBase& slot, void* part)
 
 void ProcessContext::DestroyParts()
 {
-    // Newest first: a part made later may use an older one until it goes.
+    // Newest first: a part made later may use an older one until it goes. A part stays in its
+    // slot while its destructor runs, as a static object stays reachable while it is
+    // destroyed: what it owns (the screen factory's screens) may still reach it as they go.
     while (!m_Order.empty())
     {
-        Entry& entry = m_Parts[m_Order.back()];
+        const int index = m_Order.back();
         m_Order.pop_back();
-        void* part = entry.part;
-        const ProcessSlotBase* slot = entry.slot;
+        Entry& entry = m_Parts[index];
+        if (entry.part && entry.slot)
+            entry.slot->m_Deleter(entry.part);
         entry.part = nullptr;
         entry.slot = nullptr;
-        if (part && slot)
-            slot->m_Deleter(part);
     }
 }
 

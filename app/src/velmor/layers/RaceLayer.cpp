@@ -28,6 +28,7 @@
 #include "velmor/rendering/EffectsManager.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/track/FogComponent.h"
+#include "velmor/track/SkydomeComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/traffic/TrafficManager.h"
 #include "zo/componentsold/Actor.h"
@@ -108,7 +109,8 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
     : zo::Layer("RaceLayer"), m_Scene(std::move(scene)), m_EffectWorld(new ::m3g::World()),
       m_DepthClear(new ::m3g::Background())
 {
-    // The world is drawn over whatever is below (the sky dome is part of it): depth only.
+    // The world is drawn over whatever is below (the sky dome is part of it): depth only, and
+    // the colour too where the sky has one under the horizon (OnDraw).
     m_DepthClear->SetColorClearEnable(false);
     m_DepthClear->SetDepthClearEnable(true);
     event::RaceDisplay::SetCurrent(this);
@@ -493,6 +495,13 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
         return;
     const auto& track = m_Scene->GetTrackComponent();
     const auto& cameras = m_Scene->GetCameraControllerManager();
+    // The frame starts at the sky's colour under the horizon where the track has one: its dome
+    // stops there and leaves the rest, mostly covered by the land, to the clear.
+    uint32_t under = 0;
+    const bool sky = track && track->GetSkydome() && track->GetSkydome()->GetColourUnderHorizon(under);
+    m_DepthClear->SetColorClearEnable(sky);
+    if (sky)
+        m_DepthClear->SetColor(static_cast<int>(under));
     if (cameras && cameras->GetCameraComponent())
     {
         // The race camera: the composite the camera manager wrote after the physics.
@@ -509,6 +518,14 @@ void RaceLayer::OnDraw(const boost::intrusive_ptr<::m3g::Renderer>& renderer)
         if (auto* ui = dynamic_cast<GameUILayer*>(m_GameUILayer.get()))
             ui->SetViewProjection(m_ViewProjection);
         UpdateReflectionMaps(*m_Scene, *cameras);
+    }
+    else if (sky)
+    {
+        // Under a camera the caller set (a tool's, a test's), over the depth it cleared: the
+        // sky's colour alone.
+        m_DepthClear->SetDepthClearEnable(false);
+        renderer->Clear(m_DepthClear.get());
+        m_DepthClear->SetDepthClearEnable(true);
     }
     renderer->SetFog(track && track->GetFog() ? track->GetFog()->GetFog() : nullptr);
     renderer->Render(m_Scene->GetScene());

@@ -76,6 +76,39 @@ bool DrawsNothing(const ::m3g::Mesh& mesh)
     return true;
 }
 
+// The colour of the last row of an opaque dome's texture (taken as is, or times white vertex
+// colours), when every texel of it is the same; only images that still hold their pixels count.
+bool FootColour(const ::m3g::Mesh& mesh, uint32_t& argb)
+{
+    const auto* appearance =
+        mesh.GetSubmeshCount() > 0 ? dynamic_cast<const ::m3g::Appearance*>(mesh.GetAppearance(0)) : nullptr;
+    const ::m3g::CompositingMode* mode = appearance ? appearance->GetCompositingMode() : nullptr;
+    if (!appearance || (mode && mode->GetBlending() != ::m3g::CompositingMode::REPLACE))
+        return false;
+    const ::m3g::Texture2D* texture = appearance->GetTexture(0);
+    if (!texture || (texture->GetBlending() != ::m3g::Texture2D::FUNC_MODULATE &&
+                     texture->GetBlending() != ::m3g::Texture2D::FUNC_REPLACE))
+        return false;
+    const ::m3g::Image2D* image = texture->GetImage();
+    const signed char* texels = image ? image->GetMipMapData(0) : nullptr;
+    const int format = image ? image->GetFormat() & ~::m3g::Image2D::NO_MIPMAPS : 0;
+    const size_t size = format == ::m3g::Image2D::RGBA ? 4 : format == ::m3g::Image2D::RGB ? 3 : 0;
+    if (!texels || size == 0 || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        return false;
+    const size_t row = size_t(image->GetWidth()) * size;
+    const size_t foot = row * size_t(image->GetHeight() - 1);
+    if (size_t(image->GetMipMapDataSize(0)) < foot + row)
+        return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(texels) + foot;
+    for (size_t at = size; at < row; ++at)
+        if (bytes[at] != bytes[at % size])
+            return false;
+    if (size == 4 && bytes[3] != 0xFF)
+        return false;
+    argb = 0xFF000000u | uint32_t(bytes[0]) << 16 | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]);
+    return true;
+}
+
 } // namespace
 
 SkydomeComponent::SkydomeComponent() = default;
@@ -91,6 +124,7 @@ void SkydomeComponent::OnActorAddedToScene(zo::componentsold::Scene&)
         return;
     m_DomeMeshes.clear();
     m_InitialTransforms.clear();
+    m_HasColourUnderHorizon = false;
     Actor::GetComponentsInChildren<MeshComponent>(actor->shared_from_this(), m_DomeMeshes);
     for (const auto& dome : m_DomeMeshes)
     {
@@ -102,6 +136,8 @@ void SkydomeComponent::OnActorAddedToScene(zo::componentsold::Scene&)
             // A dome of nothing but clear texels costs the frame as much as one that shows.
             if (DrawsNothing(*mesh))
                 dome->SetVisible(false);
+            else if (!m_HasColourUnderHorizon)
+                m_HasColourUnderHorizon = FootColour(*mesh, m_ColourUnderHorizon);
         }
         TransformComponent* transform = dome->GetOwner()->GetTransformComponent();
         const Matrix4 world = transform ? transform->GetWorldTransform() : Matrix4::identity();

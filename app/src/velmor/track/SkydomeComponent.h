@@ -13,6 +13,8 @@
 
 #include <Vectormath/Aos.h>
 
+#include <cstdint>
+
 namespace zo {
 namespace componentsold {
 namespace m3g {
@@ -39,6 +41,17 @@ public:
     // Each mesh at its recorded placement moved by the camera's X and Z (not its height).
     void SetCameraPosition(const Vectormath::Aos::Vector3& cameraPosition) const;
 
+    // The sky's colour under the horizon (0xAARRGGBB), which a race clears its frame to: the
+    // colour of the foot of the first opaque dome's texture, when that whole row is one colour.
+    // A dome that stops under the horizon leaves the rest of the view to the clear, and what
+    // the land leaves uncovered there looks as a dome reaching down would. False without one
+    // (no opaque dome, its pixels gone, a row of several colours).
+    bool GetColourUnderHorizon(uint32_t& argb) const
+    {
+        argb = m_ColourUnderHorizon;
+        return m_HasColourUnderHorizon;
+    }
+
     const korvstl::vector<zo::componentsold::component_ptr<zo::componentsold::m3g::MeshComponent>>& GetDomeMeshes() const
     {
         return m_DomeMeshes;
@@ -47,6 +60,8 @@ public:
 private:
     korvstl::vector<zo::componentsold::component_ptr<zo::componentsold::m3g::MeshComponent>> m_DomeMeshes;
     korvstl::vector<Vectormath::Aos::Matrix4> m_InitialTransforms; // world, when the dome entered the scene
+    uint32_t m_ColourUnderHorizon = 0;
+    bool m_HasColourUnderHorizon = false;
 };
 
 } // namespace track

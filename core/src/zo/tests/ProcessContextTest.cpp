@@ -30,11 +30,24 @@ struct Stage
     int laps = 3;
 };
 
+// What it owns reaches it as it goes, as the screen factory's screens reach the factory.
+struct ScreenOwner
+{
+    ~ScreenOwner();
+};
+bool gReachableWhileGoing = false;
+
 constinit const zo::ProcessSlot<Record> kRecordSlot{"record", "main thread"};
 constinit const zo::ProcessSlot<Part<1>> kFirstSlot{"first", "main thread"};
 constinit const zo::ProcessSlot<Part<2>> kSecondSlot{"second", "main thread"};
 constinit const zo::ProcessSlot<Part<3>> kThirdSlot{"third", "main thread"};
 constinit const zo::ProcessViewSlot<Stage> kStageSlot{"stage", "main thread"};
+constinit const zo::ProcessSlot<ScreenOwner> kScreenOwnerSlot{"owner", "main thread"};
+
+ScreenOwner::~ScreenOwner()
+{
+    gReachableWhileGoing = zo::ProcessContext::GetCurrent().Find(kScreenOwnerSlot) == this;
+}
 
 TEST(ProcessContext, TheProgramsKindDestroysWhatItMadeNewestFirstAndMakesNothingOnItsOwn)
 {
@@ -62,6 +75,16 @@ TEST(ProcessContext, TheProgramsKindDestroysWhatItMadeNewestFirstAndMakesNothing
         EXPECT_EQ(context.Find(kStageSlot), nullptr);
     }
     EXPECT_EQ(stage.laps, 3);
+}
+
+TEST(ProcessContext, APartIsReachableWhileItsDestructorRunsAndNotAfter)
+{
+    zo::ScopedProcessContext scoped(zo::ProcessContext::kOnlyWhatIsMade);
+    scoped.Get().Make(kScreenOwnerSlot);
+    gReachableWhileGoing = false;
+    scoped.Get().DestroyParts();
+    EXPECT_TRUE(gReachableWhileGoing);
+    EXPECT_EQ(scoped.Get().Find(kScreenOwnerSlot), nullptr);
 }
 
 TEST(ProcessContext, ATestsKindMakesAPartOnceOnFirstUseAndTheContextBeforeComesBack)

@@ -115,10 +115,11 @@ TEST_P(TrackFaces, CulledFramesMatchTheTwoSidedOnes)
 }
 
 // From the chase camera every 20 m round the lap and along the shortcut (8 m behind the car's
-// place, 3 m up, looking 20 m ahead), something is drawn at every pixel: the land, or the sky
-// dome where the land ends. A pixel left at the clear colour (magenta here, black or the menu's
-// colour in the game) is a hole in the world: the land's far edge seen from above, under the
-// dome's lower rim, on a rise beside the road.
+// place, 3 m up, looking 20 m ahead), something is drawn at every pixel: the land, the sky dome
+// where the land ends, or under the dome's open foot the race layer's clear to the sky's colour
+// under the horizon. A pixel left at the colour below the race layer (magenta here, black or the
+// menu's colour in the game) is a hole in the world: the land's far edge seen from above, on a
+// rise beside the road, where the dome stops.
 TEST_P(TrackFaces, TheChaseCameraSeesNoClearColour)
 {
     CoastTrack data;
