@@ -8,15 +8,26 @@ as long as the road ahead is off the middle, the brake touched above 55 mph), Z 
 asks to brake, N for the nitro, and the hand-brake turn with the left arrow and S held together
 for 0.75 s at speed on a straight.
 
+Then, as after the tutorial, or from a returning player's save (--from returning: the save made
+first, headless, as a player makes it: the terms accepted, the tutorial skipped from its pause),
+whose main menu's Career is chosen by Enter: the career hub, the racer's event page and its car
+select (Look and its BACK, the paint's hue slider, Random and OK, the side arrows, OK), the first
+event's race by the arrow keys to its results and the career results, the event again paused by
+Esc, the pause's options and back, Quit from the pause's wheel, home to the main menu, and every
+disc of the main menu's wheel turned to the front by Down, chosen by Enter and left by Esc. A
+click goes where the frame shows the button: its label where the game drew it, or for an arrow
+the page's colour at the screen's side. The tips that come over a screen the first time are
+clicked away.
+
 What the player reads comes from the texts the game draws (the program writes each text as it
 comes on screen, moves or goes: KORV_TEXT_CHANGES); what the road does comes from the pixels of
 the window. Every wait is for what it awaits (a text, a screen), bounded generously for a loaded
 machine; a step that does not answer fails the run with its name. A screenshot of every step is
-kept in the output folder.
+kept in the output folder, and their contact sheet (sheet.png).
 
 Exit codes: 0 passed, 1 a step failed, 77 skipped (no Xvfb, xdotool or import).
 
-  play-through.py PATH-TO-VELMOR OUTPUT-FOLDER [--size WxH]
+  play-through.py PATH-TO-VELMOR OUTPUT-FOLDER [--from new|returning] [--size WxH]
 """
 import json
 import os
@@ -340,6 +351,7 @@ def play(game):
     game.press_until("Return", "the loading screen left by Enter",
                      lambda: not game.showing("TAP OR PRESS ENTER TO CONTINUE"))
     tutorial(game)
+    after_tutorial(game)
 
 
 def tutorial(game):
@@ -408,15 +420,659 @@ def tutorial(game):
     game.top_speed = 55
 
 
+# -- after the tutorial: the career, a race, the pause, the main menu -------------------------
+
+# The screens a player meets here, by the ids the program writes into screens.jsonl.
+MAIN_MENU, CAREER_HUB, RACER_EVENTS, EVENT_DETAILS = 16, 17, 12, 7
+RACER_CARS, FREE_LOOK, PAINT = 26, 36, 37
+PAUSE, PAUSE_OPTIONS, DIALOG, TIP = 43, 48, 53, 58
+RACER_RESULTS, CAREER_RESULTS, ACHIEVEMENTS = 47, 44, 45
+# What each caption of the main menu's wheel opens, as a player expects it to.
+WHEEL = {"Career": CAREER_HUB, "Quick Race": 35, "Statistics": 21, "Options": 28, "Help & About": 30,
+         "Two Players": 38}
+RACE_SECONDS = 480     # a race to its results (the event ends a race at 6 minutes)
+# A tip comes over a screen the first time it opens; once a screen takes input its tip (if it
+# has one) follows within this many seconds.
+TIP_SECONDS = 2.0
+
+
+def layout_scale(width, height):
+    """The screens are laid out at the smallest size of the window's shape that covers 960x640
+    and drawn scaled to the window: window pixels per layout unit."""
+    return min(1.0, min(width / 960.0, height / 640.0))
+
+
+class Screens:
+    """The screens' states as the program writes them (screens.jsonl in its output folder):
+    0 idle, 1 entering, 2 shown and taking input, 3 leaving."""
+
+    def __init__(self, path):
+        self.path, self.offset, self.state = path, 0, {}
+
+    def read(self):
+        try:
+            with open(self.path) as f:
+                f.seek(self.offset)
+                chunk = f.read()
+        except FileNotFoundError:
+            return
+        end = chunk.rfind("\n")
+        if end < 0:
+            return
+        self.offset += len(chunk[:end + 1].encode())
+        for line in chunk[:end].split("\n"):
+            record = json.loads(line)
+            if record.get("event") == 1096:
+                self.state[record["screen"]] = record["state"]
+
+    def taking_input(self, screen):
+        self.read()
+        return self.state.get(screen) == 2
+
+
+class Step:
+    """A named step of the play: a failure inside it names it."""
+
+    def __init__(self, game, name):
+        self.game, self.name = game, name
+
+    def __enter__(self):
+        log("step: " + self.name)
+        return self
+
+    def __exit__(self, kind, value, trace):
+        self.game.release_all()
+        if kind is Failed:
+            raise Failed("%s: %s" % (self.name, value)) from None
+        return False
+
+
+def screens_of(game):
+    if not hasattr(game, "screens"):
+        game.screens = Screens(os.path.join(game.folder, "out", "screens.jsonl"))
+    return game.screens
+
+
+def box_in_window(game, box):
+    """A text's box (layout units) in the window's pixels: (x0, y0, x1, y1)."""
+    scale = layout_scale(game.width, game.height)
+    return tuple(int(round(v * scale)) for v in box)
+
+
+def drawn_text(game, text):
+    """The box of a text drawn now (exactly that text), in window pixels, or None."""
+    game.read_texts()
+    for (entity, shown), box in game.shown.items():
+        if shown == text:
+            return box_in_window(game, box)
+    return None
+
+
+def ink_in(frame, box):
+    """Whether the frame shows something drawn in the box: a label's glyphs against their
+    button, more than one colour."""
+    x0, y0, x1, y1 = box
+    x0, y0 = max(0, x0), max(0, y0)
+    x1, y1 = min(frame.width - 1, x1), min(frame.height - 1, y1)
+    seen = set()
+    for y in range(y0, y1 + 1, 2):
+        for x in range(x0, x1 + 1, 2):
+            r, g, b = frame.pixel(x, y)
+            seen.add((r // 32, g // 32, b // 32))
+    return len(seen) >= 2
+
+
+def click_at(game, x, y):
+    """A click as a finger's tap: pressed, held for a moment as a person's press lasts, let go
+    (a press and its release within one frame of a busy machine may read as no tap)."""
+    game.xdotool("mousemove", "--window", game.window, str(int(x)), str(int(y)))
+    game.xdotool("mousedown", "1")
+    time.sleep(0.08)
+    game.xdotool("mouseup", "1")
+
+
+def click_text(game, text, seconds=SCREEN_SECONDS):
+    """A click on the button or the place a label is drawn, as a person reads it: the text
+    where the program drew it, once the frame shows it there."""
+    def found():
+        box = drawn_text(game, text)
+        if box and ink_in(game.frame(), box):
+            return box
+        return None
+    box = game.wait_for('"%s" drawn' % text, found, seconds, lambda: time.sleep(0.1))
+    click_at(game, (box[0] + box[2]) / 2, (box[1] + box[3]) / 2)
+
+
+def click_until(game, text, what, predicate, seconds=SCREEN_SECONDS, again=5.0):
+    """A click on a label, and again every few seconds, as a person taps again whose tap the
+    screen did not take, until the predicate holds."""
+    clicked = [0.0]
+
+    def click():
+        if time.monotonic() - clicked[0] >= again:
+            if clicked[0]:
+                log('"%s" tapped again: %s not yet' % (text, what))
+            click_text(game, text, seconds)
+            clicked[0] = time.monotonic()
+        time.sleep(0.1)
+    return game.wait_for(what, predicate, seconds, click)
+
+
+def dismiss_tip(game):
+    """A tip over the screen goes at a click on it, as the player reads it and taps it away."""
+    screens = screens_of(game)
+    if not screens.taking_input(TIP):
+        return False
+    game.shot("tip")
+    middle = (game.width // 2, game.height // 2)
+    game.wait_for("the tip gone at a click", lambda: not screens.taking_input(TIP), while_waiting=lambda: (
+        click_at(game, *middle) if screens.taking_input(TIP) else None, time.sleep(1.0)))
+    return True
+
+
+def expect_screen(game, screen, what, shot=None, seconds=SCREEN_SECONDS):
+    """Waits until the screen takes input, a tip over it (one that comes as it opens) clicked
+    away; a screenshot of it."""
+    screens = screens_of(game)
+    game.wait_for("%s (screen %d) taking input" % (what, screen), lambda: screens.taking_input(screen), seconds)
+    settled = time.monotonic() + TIP_SECONDS
+    while time.monotonic() < settled:
+        if dismiss_tip(game):
+            game.wait_for("%s (screen %d) taking input after its tip" % (what, screen),
+                          lambda: screens.taking_input(screen) and not screens.taking_input(TIP), seconds)
+            settled = time.monotonic() + TIP_SECONDS
+        time.sleep(0.1)
+    if shot:
+        game.shot(shot)
+
+
+def region_pixels(frame, box):
+    x0, y0, x1, y1 = box
+    return [frame.pixel(x, y) for y in range(y0, y1, 3) for x in range(x0, x1, 3)]
+
+
+def changed(before, after, least=0.08):
+    """Whether a share of at least `least` of the samples changed colour markedly."""
+    moved = sum(1 for a, b in zip(before, after) if sum(abs(a[i] - b[i]) for i in range(3)) > 60)
+    return moved >= least * max(1, len(before))
+
+
+def wait_change(game, what, box, before, seconds=SCREEN_SECONDS, least=0.08):
+    game.wait_for(what, lambda: changed(before, region_pixels(game.frame(), box), least), seconds,
+                  lambda: time.sleep(0.1))
+
+
+def theme_colour(game, frame):
+    """The colour of the page's title bar (the career's colour the buttons' frames and the
+    browse arrows share): the bar's pixel just left of where its title starts."""
+    title = None
+    game.read_texts()
+    for (entity, shown), box in game.shown.items():
+        if entity in ("UI_TITLE", "UI_TITLE_SMALL"):
+            title = box_in_window(game, box)
+    if not title:
+        raise Failed("no title bar to take the page's colour from")
+    return frame.pixel(max(1, title[0] // 2), (title[1] + title[3]) // 2)
+
+
+def find_arrow(game, side):
+    """The browse arrow drawn at one side of the screen's middle band: the middle of the
+    pixels of the page's colour there, or None."""
+    frame = game.frame()
+    colour = theme_colour(game, frame)
+    band = int(frame.width * 0.14)
+    xs = range(0, band) if side == "left" else range(frame.width - band, frame.width)
+    found = []
+    for y in range(int(frame.height * 0.3), int(frame.height * 0.7), 2):
+        for x in xs:
+            p = frame.pixel(x, y)
+            if sum(abs(p[i] - colour[i]) for i in range(3)) < 60:
+                found.append((x, y))
+    if len(found) < 20:
+        return None
+    return (sum(x for x, _ in found) // len(found), sum(y for _, y in found) // len(found))
+
+
+def click_arrow(game, side, what, predicate):
+    """A click on a browse arrow, and again every few seconds until the predicate holds."""
+    clicked = [0.0]
+
+    def click():
+        if time.monotonic() - clicked[0] >= 5.0:
+            spot = game.wait_for("the %s browse arrow drawn" % side, lambda: find_arrow(game, side),
+                                 while_waiting=lambda: time.sleep(0.2))
+            click_at(game, *spot)
+            clicked[0] = time.monotonic()
+        time.sleep(0.1)
+    game.wait_for(what, predicate, SCREEN_SECONDS, click)
+
+
+def find_slider(game, label):
+    """The track of a paint slider: the row under its label where the colours run along it
+    (the most colours over the label's width), as (x0, x1, y)."""
+    box = drawn_text(game, label)
+    if not box:
+        return None
+    frame = game.frame()
+    best = None
+    for y in range(box[3], min(frame.height - 1, box[3] + (box[3] - box[1]) * 3 + 8)):
+        colours = set()
+        run = [x for x in range(box[0], box[2], 2) if max(frame.pixel(x, y)) - min(frame.pixel(x, y)) > 40
+               or max(frame.pixel(x, y)) > 200 or max(frame.pixel(x, y)) < 40]
+        for x in run:
+            r, g, b = frame.pixel(x, y)
+            colours.add((r // 48, g // 48, b // 48))
+        if run and (not best or len(colours) > best[0]):
+            best = (len(colours), min(run), max(run), y)
+    if not best or best[0] < 4:
+        return None
+    return best[1:]
+
+
+def car_select(game):
+    """The racer's car select from the event page: Look and its BACK, the paint's sliders,
+    Random and OK, the side arrows to the next car and back, OK to the event page."""
+    car_box = lambda: box_in_window(game, (300, 80, 840, 460))  # the cars in the middle
+    with Step(game, "car select opened by CAR"):
+        click_until(game, "CAR", "the car select", lambda: screens_of(game).taking_input(RACER_CARS))
+        expect_screen(game, RACER_CARS, "the car select", "car-select")
+        own = game.text_of("UI_CAR_TXT_BRANDS_MODEL")
+    with Step(game, "free look by Look"):
+        click_until(game, "Look", "the free look", lambda: screens_of(game).taking_input(FREE_LOOK))
+        expect_screen(game, FREE_LOOK, "the free look", "free-look")
+    with Step(game, "the free look left by BACK"):
+        click_until(game, "BACK", "the car select", lambda: screens_of(game).taking_input(RACER_CARS))
+        expect_screen(game, RACER_CARS, "the car select again")
+    with Step(game, "paint by Paint"):
+        click_until(game, "Paint", "the paint picker", lambda: screens_of(game).taking_input(PAINT))
+        expect_screen(game, PAINT, "the paint picker", "paint")
+    with Step(game, "the hue slider moved by a click on its track"):
+        track = game.wait_for("the hue slider's track drawn", lambda: find_slider(game, "Hue"),
+                              while_waiting=lambda: time.sleep(0.2))
+        before = region_pixels(game.frame(), car_box())
+        # A third of the way along: a yellow to green, unlike any car's first paint.
+        click_at(game, track[0] + (track[1] - track[0]) // 4, track[2])
+        wait_change(game, "the car painted anew", car_box(), before, least=0.03)
+        game.shot("paint-hue")
+    with Step(game, "a random paint by Random"):
+        before = region_pixels(game.frame(), car_box())
+        click_until(game, "Random", "the car painted at random",
+                    lambda: changed(before, region_pixels(game.frame(), car_box()), 0.03))
+        game.shot("paint-random")
+    with Step(game, "the paint kept by OK"):
+        click_until(game, "OK", "the car select", lambda: screens_of(game).taking_input(RACER_CARS))
+        expect_screen(game, RACER_CARS, "the car select after the paint", "car-select-painted")
+    with Step(game, "the next car by the right arrow"):
+        click_arrow(game, "right", "another car's name", lambda: game.text_of("UI_CAR_TXT_BRANDS_MODEL") not in (None, own))
+        expect_screen(game, RACER_CARS, "the car select on the next car", "car-select-next")
+    with Step(game, "the own car back by the left arrow"):
+        click_arrow(game, "left", 'the own car\'s name "%s"' % own, lambda: game.text_of("UI_CAR_TXT_BRANDS_MODEL") == own)
+        expect_screen(game, RACER_CARS, "the car select on the own car")
+    with Step(game, "the car taken by OK"):
+        click_until(game, "OK", "the event page", lambda: screens_of(game).taking_input(RACER_EVENTS))
+        expect_screen(game, RACER_EVENTS, "the event page after the car select")
+
+
+def start_event(game, name):
+    """From the event page: OK to the event's details, OK to its loading screen, Enter once it
+    has loaded; waits for the race's HUD."""
+    with Step(game, "%s: the details by OK" % name):
+        click_until(game, "OK", "the event's details", lambda: screens_of(game).taking_input(EVENT_DETAILS))
+        expect_screen(game, EVENT_DETAILS, "the event's details", "event-details")
+    with Step(game, "%s: the loading screen by OK" % name):
+        click_until(game, "OK", "the loading screen", lambda: game.showing("TAP OR PRESS ENTER TO CONTINUE"))
+        game.shot("race-loading")
+    with Step(game, "%s: the race started by Enter" % name):
+        game.press_until("Return", "the loading screen left by Enter",
+                         lambda: not game.showing("TAP OR PRESS ENTER TO CONTINUE"))
+        game.wait_for("the HUD's speed", lambda: game.text_of("SPEED"))
+
+
+RACE_TOP_SPEED = 65    # mph on a straight road ahead
+BEND_SPEED = 42        # mph where the road ahead turns away from the middle
+
+
+def race_steer(game, last):
+    """One look at the road and the arrow key it asks for, held for a share of the time
+    between looks that grows with how far the road ahead is off the middle (held through to
+    the next look when far off): on a busy machine, where the looks come far apart, the car
+    still gets as much steering as the road asks. The brake is held over the bend's speed.
+    `last` is [the end of the last look]; returns where the road was."""
+    centre = road_ahead(game.frame())
+    speed = game.text_of("SPEED")
+    bend = centre is None or abs(centre) > 0.08
+    if speed and speed.isdigit() and int(speed) > (BEND_SPEED if bend else RACE_TOP_SPEED):
+        game.down("z")
+    else:
+        game.up("z")
+    now = time.monotonic()
+    between = min(0.5, max(0.05, now - last[0]))
+    if centre is None or abs(centre) < 0.03:
+        game.up("Left")
+        game.up("Right")
+        time.sleep(0.03)
+    else:
+        key, other = ("Left", "Right") if centre < 0 else ("Right", "Left")
+        game.up(other)
+        game.down(key)
+        share = min(1.0, 2.5 * abs(centre))
+        if share < 0.95:
+            time.sleep(between * share / (1.0 - share))
+            game.up(key)
+    last[0] = time.monotonic()
+    return centre
+
+
+def race(game):
+    """The coast road's race driven by the frame's road to the results: the countdown, the
+    first bends, the finish. Where the car has left the road and stands, the HUD asks to hold
+    Z to reverse: the player holds it until the prompt goes. A car that stands still for 30 s
+    all the same fails the step."""
+    with Step(game, "the race driven by keys to its results"):
+        started = time.monotonic()
+        # The countdown's first seconds, then the first bends.
+        shots = [0.0, 1.0, 2.0, 3.0, 12.0, 25.0]
+        moving = [time.monotonic()]
+        stuck = [0]
+        looked = [time.monotonic()]
+        backed = [0.0]
+
+        def drive():
+            if game.showing("STUCK? HOLD Z TO REVERSE"):
+                stuck[0] += 1
+                game.shot("race-stuck-%d" % stuck[0])
+                game.release_all()
+                if time.monotonic() - backed[0] > 15:
+                    # Backed out as the prompt asks, straight, for a car's length or two.
+                    game.down("z")
+                    time.sleep(2.0)
+                    game.up("z")
+                    backed[0] = time.monotonic()
+                else:
+                    # Stuck again at once: left to the game, which puts a car that keeps
+                    # pushing where it stands back on the road.
+                    game.wait_for("the car put back on the road", lambda: not game.showing("STUCK? HOLD Z TO REVERSE"),
+                                  while_waiting=lambda: time.sleep(0.2))
+                looked[0] = time.monotonic()
+                return
+            race_steer(game, looked)
+            speed = game.text_of("SPEED")
+            if speed and speed.isdigit() and int(speed) >= 15:
+                moving[0] = time.monotonic()
+            elif time.monotonic() - moving[0] > 30 and time.monotonic() - started > 15:
+                game.shot("race-stuck")
+                raise Failed("the car stood still for 30 s (at %s mph)" % speed)
+            if shots and time.monotonic() - started >= shots[0]:
+                game.shot("race-%ds" % shots.pop(0))
+        screens = screens_of(game)
+        game.wait_for("the results screen", lambda: screens.taking_input(RACER_RESULTS), RACE_SECONDS, drive)
+        game.release_all()
+        log("the race: %.0f s to the results, %d times backed out of a dead end" % (time.monotonic() - started, stuck[0]))
+    with Step(game, "the results counted up"):
+        expect_screen(game, RACER_RESULTS, "the race's results")
+        game.wait_text("Tap or press Enter to continue")
+        game.shot("race-results")
+    with Step(game, "the career results by Enter"):
+        game.press_until("Return", "the career results by Enter", lambda: screens_of(game).taking_input(CAREER_RESULTS))
+        expect_screen(game, CAREER_RESULTS, "the career results", "career-results")
+    with Step(game, "the career results left by OK"):
+        screens = screens_of(game)
+        # OK, then what the race brought (an achievement's OK, a question to race again): each
+        # answered by the button a player takes to go on, until the event page is back.
+        def go_on():
+            screens.read()
+            if screens.state.get(DIALOG) in (1, 2):
+                # A question (to race again without a medal): "no", once it takes input.
+                game.wait_for("the question taking input", lambda: screens.taking_input(DIALOG))
+                game.shot("after-results-question")
+                no = "CANCEL" if drawn_text(game, "CANCEL") else "NO"
+                click_until(game, no, "the question answered", lambda: not screens.taking_input(DIALOG))
+            elif screens.taking_input(CAREER_RESULTS) or screens.taking_input(ACHIEVEMENTS):
+                click_text(game, "OK", seconds=10)
+                # Tapped once: the screen goes, or the next look taps it again.
+                leaving = time.monotonic() + 5.0
+                while time.monotonic() < leaving and (screens.taking_input(CAREER_RESULTS)
+                                                      or screens.taking_input(ACHIEVEMENTS)):
+                    time.sleep(0.1)
+            else:
+                time.sleep(0.2)
+        game.wait_for("the event page after the results", lambda: screens.taking_input(RACER_EVENTS), SCREEN_SECONDS, go_on)
+        expect_screen(game, RACER_EVENTS, "the event page after the results", "event-page-after-race")
+
+
+def pause_and_quit(game):
+    """A second race paused by Esc, its options opened from the pause's wheel and left, then
+    quit from the wheel's Quit, answered OK: the event page, then home."""
+    start_event(game, "the race again")
+    screens = screens_of(game)
+    with Step(game, "the race paused by Esc"):
+        looked = [time.monotonic()]
+
+        def under_way():
+            speed = game.text_of("SPEED")
+            return speed and speed.isdigit() and int(speed) >= 30
+        game.wait_for("the race under way at 30 mph", under_way, while_waiting=lambda: race_steer(game, looked))
+        game.release_all()
+        game.shot("race-again")
+        game.press_until("Escape", "the pause screen by Esc", lambda: screens.taking_input(PAUSE))
+        expect_screen(game, PAUSE, "the pause", "pause")
+    with Step(game, "the pause's options by Enter on its wheel"):
+        turn_wheel_to(game, "Options")
+        game.press_until("Return", "the pause's options by Enter", lambda: screens.taking_input(PAUSE_OPTIONS))
+        expect_screen(game, PAUSE_OPTIONS, "the pause's options", "pause-options")
+    with Step(game, "the options left by Esc"):
+        game.press_until("Escape", "the pause by Esc", lambda: screens.taking_input(PAUSE))
+        expect_screen(game, PAUSE, "the pause again")
+    with Step(game, "the race quit from the pause's wheel"):
+        turn_wheel_to(game, "Quit")
+        game.shot("pause-quit")
+        game.press_until("Return", "the question whether to quit by Enter", lambda: screens.taking_input(DIALOG))
+        expect_screen(game, DIALOG, "the question whether to quit", "quit-question")
+        click_until(game, "OK", "the event page", lambda: screens_of(game).taking_input(RACER_EVENTS))
+        expect_screen(game, RACER_EVENTS, "the event page after quitting", "event-page-after-quit")
+    with Step(game, "home to the main menu"):
+        click_until(game, "HOME", "the main menu", lambda: screens_of(game).taking_input(MAIN_MENU))
+        expect_screen(game, MAIN_MENU, "the main menu", "main-menu-home")
+
+
+WHEEL_CAPTIONS = set(WHEEL) | {"Quit", "Restart", "Options", "Help & About"}
+
+
+def wheel_discs(game):
+    """The wheel's captions drawn now and their boxes (a disc out of sight has an empty box)."""
+    game.read_texts()
+    return sorted((shown, tuple(box)) for (entity, shown), box in game.shown.items()
+                  if entity.startswith("ICON_") and shown in WHEEL_CAPTIONS)
+
+
+def wheel_front(game):
+    """The caption on the wheel's front disc: of the wheel's captions drawn, the largest."""
+    best = None
+    for shown, box in wheel_discs(game):
+        area = (box[2] - box[0]) * (box[3] - box[1])
+        if area > 0 and (not best or area > best[0]):
+            best = (area, shown)
+    return best[1] if best else None
+
+
+def wheel_standing(game):
+    """Waits until the wheel stands still (its captions unmoved for half a second: a key
+    pressed while it turns is not taken) and returns the front disc's caption."""
+    last = [None, 0.0]
+
+    def still():
+        now = wheel_discs(game)
+        if now != last[0]:
+            last[0], last[1] = now, time.monotonic()
+            return None
+        return wheel_front(game) if time.monotonic() - last[1] >= 0.5 else None
+    return game.wait_for("the wheel standing still with a caption in front", still, while_waiting=lambda: time.sleep(0.1))
+
+
+def turn_wheel(game, key):
+    """The wheel turned by one disc by the key, pressed again as a person does when the wheel
+    did not move; returns the new front caption once the wheel stands still."""
+    front = wheel_standing(game)
+    game.press_until(key, 'the wheel turned by %s from "%s"' % (key, front), lambda: wheel_front(game) not in (None, front))
+    return wheel_standing(game)
+
+
+def turn_wheel_to(game, caption):
+    """The caption's disc turned to the front: by Up when it shows above the front disc, else
+    by Down."""
+    for _ in range(8):
+        front = wheel_standing(game)
+        if front == caption:
+            return
+        boxes = dict(wheel_discs(game))
+        target, ahead = boxes.get(caption), boxes.get(front)
+        above = target and ahead and target[2] > target[0] and target[1] + target[3] < ahead[1] + ahead[3]
+        turn_wheel(game, "Up" if above else "Down")
+    raise Failed('"%s" never came to the wheel\'s front' % caption)
+
+
+def main_menu_wheel(game):
+    """Every disc of the main menu's wheel turned to the front by Down (and one back by Up),
+    chosen by Enter (its screen opens) and left by Esc."""
+    screens = screens_of(game)
+    seen, fronts = [], []
+    for _ in range(2 * len(WHEEL)):
+        front = wheel_standing(game)
+        fronts.append(front)
+        if front not in WHEEL:
+            raise Failed('"%s" in front, not a caption of the main menu' % front)
+        if front not in seen:
+            with Step(game, 'the main menu\'s "%s" by Enter' % front):
+                game.press_until("Return", '"%s" (screen %d) by Enter' % (front, WHEEL[front]),
+                                 lambda: screens.taking_input(WHEEL[front]))
+                expect_screen(game, WHEEL[front], '"%s"' % front,
+                              "menu-" + front.lower().replace(" ", "-").replace("&", "and"))
+            with Step(game, 'the main menu back from "%s" by Esc' % front):
+                game.press_until("Escape", "the main menu by Esc", lambda: screens.taking_input(MAIN_MENU))
+                expect_screen(game, MAIN_MENU, "the main menu")
+            seen.append(front)
+        if len(seen) == len(WHEEL):
+            break
+        with Step(game, 'the wheel turned on from "%s" by Down' % front):
+            turn_wheel(game, "Down")
+    if sorted(seen) != sorted(WHEEL):
+        raise Failed("the wheel offered %s" % ", ".join(seen))
+    with Step(game, "the wheel turned back by Up"):
+        back = turn_wheel(game, "Up")
+        if back != fronts[-2]:
+            raise Failed('Up brought "%s" to the front, not "%s"' % (back, fronts[-2]))
+        game.shot("menu-up")
+
+
+def career(game):
+    """From the career hub: the racer's career, its first event's car select, its race."""
+    with Step(game, "the racer career"):
+        expect_screen(game, CAREER_HUB, "the career hub", "career-hub")
+        click_until(game, "RACER", "the racer's event page", lambda: screens_of(game).taking_input(RACER_EVENTS))
+        expect_screen(game, RACER_EVENTS, "the racer's event page", "event-page")
+    car_select(game)
+    start_event(game, "the first event")
+    race(game)
+    pause_and_quit(game)
+    main_menu_wheel(game)
+
+
+def after_tutorial(game):
+    """The tutorial's end as a new player goes on from it: its results by Enter, whatever the
+    career's first results bring answered as a player goes on (OK, "no" to a question, a tip
+    clicked away), to the career hub, where the career begins."""
+    screens = screens_of(game)
+    with Step(game, "from the tutorial's results to the career hub"):
+        def go_on():
+            screens.read()
+            if screens.state.get(DIALOG) in (1, 2):
+                game.wait_for("the question taking input", lambda: screens.taking_input(DIALOG))
+                game.shot("after-tutorial-question")
+                no = "CANCEL" if drawn_text(game, "CANCEL") else "NO"
+                click_until(game, no, "the question answered", lambda: not screens.taking_input(DIALOG))
+            elif dismiss_tip(game):
+                pass
+            elif game.showing("Tap or press Enter to continue"):
+                if not any(os.path.basename(p).endswith("-tutorial-results.png") for p in game.shots):
+                    game.shot("tutorial-results")
+                game.press_until("Return", "the tutorial's results left by Enter",
+                                 lambda: not game.showing("Tap or press Enter to continue"))
+            elif screens.taking_input(CAREER_RESULTS) or screens.taking_input(ACHIEVEMENTS):
+                click_text(game, "OK", seconds=10)
+                leaving = time.monotonic() + 5.0
+                while time.monotonic() < leaving and (screens.taking_input(CAREER_RESULTS)
+                                                      or screens.taking_input(ACHIEVEMENTS)):
+                    time.sleep(0.1)
+            else:
+                time.sleep(0.2)
+        game.wait_for("the career hub after the tutorial", lambda: screens.taking_input(CAREER_HUB), SCREEN_SECONDS * 2,
+                      go_on)
+    career(game)
+
+
+def returning(game):
+    """A returning player's start: the main menu, Career in front, chosen by Enter."""
+    with Step(game, "the main menu's Career by Enter"):
+        expect_screen(game, MAIN_MENU, "the main menu", "main-menu")
+        turn_wheel_to(game, "Career")
+        game.press_until("Return", "the career hub by Enter", lambda: screens_of(game).taking_input(CAREER_HUB))
+    career(game)
+
+
+# A returning player's save, made as a player makes it: the terms accepted, the tutorial's race
+# loaded, skipped from its pause (the wheel's next disc), the career hub.
+RETURNING_SAVE = """0 wait screen 62 120
+30 tap BTN_ACCEPT
+60 tap STRING_TAP_TO_CONTINUE 300
+60 wait screen 0 120
+430 key escape
+430 wait screen 43 60
+460 tap RADIAL_NEXT 60
+510 tap RADIAL_FRONT 60
+510 wait screen 53 60
+540 tap BTN_OK_GREEN 60
+540 wait screen 17 120
+630 quit 0
+"""
+
+
+def make_returning_save(velmor, folder):
+    path = os.path.join(folder, "returning.timeline")
+    with open(path, "w") as f:
+        f.write(RETURNING_SAVE)
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", KORV_DOCUMENTS_DIR=folder)
+    with open(os.path.join(folder, "save-stderr.txt"), "w") as err:
+        done = subprocess.run([velmor, "--timeline", path, "--frames", "0", "--size", "568x320", "--output",
+                               os.path.join(folder, "save-out")], env=env, cwd=folder, stdout=subprocess.DEVNULL,
+                              stderr=err, timeout=SCREEN_SECONDS * 5)
+    if done.returncode != 0:
+        raise Failed("the returning player's save: the run ended with code %d (save-stderr.txt)" % done.returncode)
+
+
+def contact_sheet(folder, shots):
+    if not shots or not shutil.which("montage"):
+        return
+    arguments = ["montage"]
+    for path in shots:
+        arguments += ["-label", os.path.basename(path)[:-4], path]
+    arguments += ["-tile", "4x", "-geometry", "+4+4", "-pointsize", "11", "-font", "DejaVu-Sans", os.path.join(folder, "sheet.png")]
+    subprocess.run(arguments, check=False)
+
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    velmor, folder = sys.argv[1], os.path.abspath(sys.argv[2])
+    velmor, folder = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     size = (568, 320)
     if "--size" in sys.argv:
         w, h = sys.argv[sys.argv.index("--size") + 1].split("x")
         size = (int(w), int(h))
+    start = sys.argv[sys.argv.index("--from") + 1] if "--from" in sys.argv else "new"
+    if start not in ("new", "returning"):
+        print(__doc__)
+        return 2
     for tool in ("xdotool", "import", "Xvfb"):
         if not shutil.which(tool):
             log("skipped: no %s" % tool)
@@ -432,16 +1088,23 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(Failed("ended from outside")))
     game = None
     code = 0
+    begun = time.monotonic()
     try:
+        if start == "returning":
+            make_returning_save(velmor, folder)
         game = Game(velmor, folder, display, size)
-        play(game)
-        log("passed")
+        if start == "returning":
+            returning(game)
+        else:
+            play(game)
+        log("passed in %.0f s" % (time.monotonic() - begun))
     except Failed as failure:
         log("FAILED: %s" % failure)
         code = 1
     finally:
         if game:
             game.stop()
+            contact_sheet(folder, game.shots)
         server.terminate()
         server.wait()
     return code

@@ -13,6 +13,8 @@ packages=(
   xvfb xauth iso-codes python3
   # The screen and race checks read frames' sizes and put contact sheets together with it.
   imagemagick
+  # The play-through holds the window's keys and clicks its buttons as a person does.
+  xdotool
   # The layout and code checks of the lines a change touches (scripts/check-style.py).
   clang-format clang-tidy
 )
