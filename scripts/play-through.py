@@ -47,6 +47,27 @@ class Failed(Exception):
     pass
 
 
+class JsonLines:
+    """A JSON-lines file the program is still writing: each call gives the records whose lines
+    have been completed since the last call (none while the file does not exist yet)."""
+
+    def __init__(self, path):
+        self.path, self.offset = path, 0
+
+    def new_records(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                chunk = f.read()
+        except FileNotFoundError:
+            return []
+        end = chunk.rfind(b"\n")
+        if end < 0:
+            return []
+        self.offset += end + 1
+        return [json.loads(line) for line in chunk[:end].decode().split("\n")]
+
+
 def log(text):
     print("play-through: " + text, flush=True)
 
@@ -155,10 +176,9 @@ class Game:
         self.width, self.height = size
         self.env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", KORV_DOCUMENTS_DIR=folder,
                         KORV_TEXT_CHANGES=os.path.join(folder, "texts.jsonl"))
-        self.changes = os.path.join(folder, "texts.jsonl")
+        self.changes = JsonLines(os.path.join(folder, "texts.jsonl"))
         self.shots = []
         self.shown = {}  # (entity, text) -> box
-        self.offset = 0
         self.held = set()
         self.top_speed = 55  # mph, while steering by the frame; on a straight it may be more
         self.err = open(os.path.join(folder, "stderr.txt"), "w")
@@ -219,18 +239,7 @@ class Game:
 
     def read_texts(self):
         """Brings the texts on screen up to date from the program's record of them."""
-        try:
-            with open(self.changes) as f:
-                f.seek(self.offset)
-                chunk = f.read()
-        except FileNotFoundError:
-            return
-        end = chunk.rfind("\n")
-        if end < 0:
-            return
-        self.offset += len(chunk[:end + 1].encode())
-        for line in chunk[:end].split("\n"):
-            record = json.loads(line)
+        for record in self.changes.new_records():
             key = (record["entity"], record["text"])
             if record["shown"]:
                 self.shown[key] = record["box"]
@@ -447,21 +456,10 @@ class Screens:
     0 idle, 1 entering, 2 shown and taking input, 3 leaving."""
 
     def __init__(self, path):
-        self.path, self.offset, self.state = path, 0, {}
+        self.records, self.state = JsonLines(path), {}
 
     def read(self):
-        try:
-            with open(self.path) as f:
-                f.seek(self.offset)
-                chunk = f.read()
-        except FileNotFoundError:
-            return
-        end = chunk.rfind("\n")
-        if end < 0:
-            return
-        self.offset += len(chunk[:end + 1].encode())
-        for line in chunk[:end].split("\n"):
-            record = json.loads(line)
+        for record in self.records.new_records():
             if record.get("event") == 1096:
                 self.state[record["screen"]] = record["state"]
 

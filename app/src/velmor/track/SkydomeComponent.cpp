@@ -45,6 +45,18 @@ void PrepareAppearance(::m3g::AppearanceBase& appearance)
     }
 }
 
+// The image of the appearance's first texture when the texture is taken as is or times the
+// vertex colours and its image still holds its pixels; null otherwise.
+const ::m3g::Image2D* PlainTextureImage(const ::m3g::Appearance& appearance)
+{
+    const ::m3g::Texture2D* texture = appearance.GetTexture(0);
+    if (!texture || (texture->GetBlending() != ::m3g::Texture2D::FUNC_MODULATE &&
+                     texture->GetBlending() != ::m3g::Texture2D::FUNC_REPLACE))
+        return nullptr;
+    const ::m3g::Image2D* image = texture->GetImage();
+    return image && image->GetMipMapData(0) ? image : nullptr;
+}
+
 // Whether the mesh, blended by its texture's alpha, would leave every pixel as it is: each
 // submesh mixes in by alpha with a texture (taken as is or times the vertex colours) whose
 // texels are all clear, like the stars by day. Only images that still hold their pixels count.
@@ -58,14 +70,10 @@ bool DrawsNothing(const ::m3g::Mesh& mesh)
         const ::m3g::CompositingMode* mode = appearance ? appearance->GetCompositingMode() : nullptr;
         if (!mode || mode->GetBlending() != ::m3g::CompositingMode::ALPHA)
             return false;
-        const ::m3g::Texture2D* texture = appearance->GetTexture(0);
-        if (!texture || (texture->GetBlending() != ::m3g::Texture2D::FUNC_MODULATE &&
-                         texture->GetBlending() != ::m3g::Texture2D::FUNC_REPLACE))
+        const ::m3g::Image2D* image = PlainTextureImage(*appearance);
+        if (!image || (image->GetFormat() & ~::m3g::Image2D::NO_MIPMAPS) != ::m3g::Image2D::RGBA)
             return false;
-        const ::m3g::Image2D* image = texture->GetImage();
-        const signed char* texels = image ? image->GetMipMapData(0) : nullptr;
-        if (!texels || (image->GetFormat() & ~::m3g::Image2D::NO_MIPMAPS) != ::m3g::Image2D::RGBA)
-            return false;
+        const signed char* texels = image->GetMipMapData(0);
         const size_t bytes = size_t(image->GetWidth()) * size_t(image->GetHeight()) * 4;
         if (bytes == 0 || size_t(image->GetMipMapDataSize(0)) < bytes)
             return false;
@@ -85,16 +93,12 @@ bool FootColour(const ::m3g::Mesh& mesh, uint32_t& argb)
     const ::m3g::CompositingMode* mode = appearance ? appearance->GetCompositingMode() : nullptr;
     if (!appearance || (mode && mode->GetBlending() != ::m3g::CompositingMode::REPLACE))
         return false;
-    const ::m3g::Texture2D* texture = appearance->GetTexture(0);
-    if (!texture || (texture->GetBlending() != ::m3g::Texture2D::FUNC_MODULATE &&
-                     texture->GetBlending() != ::m3g::Texture2D::FUNC_REPLACE))
-        return false;
-    const ::m3g::Image2D* image = texture->GetImage();
-    const signed char* texels = image ? image->GetMipMapData(0) : nullptr;
+    const ::m3g::Image2D* image = PlainTextureImage(*appearance);
     const int format = image ? image->GetFormat() & ~::m3g::Image2D::NO_MIPMAPS : 0;
     const size_t size = format == ::m3g::Image2D::RGBA ? 4 : format == ::m3g::Image2D::RGB ? 3 : 0;
-    if (!texels || size == 0 || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+    if (size == 0 || image->GetWidth() <= 0 || image->GetHeight() <= 0)
         return false;
+    const signed char* texels = image->GetMipMapData(0);
     const size_t row = size_t(image->GetWidth()) * size;
     const size_t foot = row * size_t(image->GetHeight() - 1);
     if (size_t(image->GetMipMapDataSize(0)) < foot + row)
