@@ -5,8 +5,8 @@ let go with xdotool, screenshots of the window with ImageMagick's import.
 The player passes the terms with Enter, the tutorial's loading screen with Enter, and the
 tutorial by keys alone: steering with the arrow keys by what the frame shows of the road (taps
 as long as the road ahead is off the middle, the brake touched above 55 mph), Z when the prompt
-asks to brake, N for the nitro, and the hand-brake turn with the left arrow and S held together
-for 0.75 s at speed on a straight.
+asks to brake, N for the nitro, and the hand-brake turn with an arrow and S held together at
+the prompt's speed (114 mph or more on the speedometer) until the car has come round and stands.
 
 Then, as after the tutorial, or from a returning player's save (--from returning: the save made
 first, headless, as a player makes it: the terms accepted, the tutorial skipped from its pause),
