@@ -529,6 +529,15 @@ def click_at(game, x, y):
     game.xdotool("mouseup", "1")
 
 
+def ok_on_results_page(game, screens):
+    """OK on the career results or the achievements page; tapped once, the page goes within a
+    few seconds, or the caller's next look taps it again."""
+    click_text(game, "OK", seconds=10)
+    leaving = time.monotonic() + 5.0
+    while time.monotonic() < leaving and (screens.taking_input(CAREER_RESULTS) or screens.taking_input(ACHIEVEMENTS)):
+        time.sleep(0.1)
+
+
 def click_text(game, text, seconds=SCREEN_SECONDS):
     """A click on the button or the place a label is drawn, as a person reads it: the text
     where the program drew it, once the frame shows it there."""
@@ -826,12 +835,7 @@ def race(game):
                 no = "CANCEL" if drawn_text(game, "CANCEL") else "NO"
                 click_until(game, no, "the question answered", lambda: not screens.taking_input(DIALOG))
             elif screens.taking_input(CAREER_RESULTS) or screens.taking_input(ACHIEVEMENTS):
-                click_text(game, "OK", seconds=10)
-                # Tapped once: the screen goes, or the next look taps it again.
-                leaving = time.monotonic() + 5.0
-                while time.monotonic() < leaving and (screens.taking_input(CAREER_RESULTS)
-                                                      or screens.taking_input(ACHIEVEMENTS)):
-                    time.sleep(0.1)
+                ok_on_results_page(game, screens)
             else:
                 time.sleep(0.2)
         game.wait_for("the event page after the results", lambda: screens.taking_input(RACER_EVENTS), SCREEN_SECONDS, go_on)
@@ -996,11 +1000,7 @@ def after_tutorial(game):
                 game.press_until("Return", "the tutorial's results left by Enter",
                                  lambda: not game.showing("Tap or press Enter to continue"))
             elif screens.taking_input(CAREER_RESULTS) or screens.taking_input(ACHIEVEMENTS):
-                click_text(game, "OK", seconds=10)
-                leaving = time.monotonic() + 5.0
-                while time.monotonic() < leaving and (screens.taking_input(CAREER_RESULTS)
-                                                      or screens.taking_input(ACHIEVEMENTS)):
-                    time.sleep(0.1)
+                ok_on_results_page(game, screens)
             else:
                 time.sleep(0.2)
         game.wait_for("the career hub after the tutorial", lambda: screens.taking_input(CAREER_HUB), SCREEN_SECONDS * 2,
