@@ -6,6 +6,7 @@
 #include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/sound/SoundLoader.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
 #include "zo/TextManager.h"
@@ -101,7 +102,7 @@ void ActiveAcceptenceLayoutLayer::OnConstruction()
                 continue;
             // Its own copy of the button's layout, captioned below.
             w.button = Button::Create(sub, w.downOnText ? u"BTN_TEXT" : u"",
-                                      [this, handler = w.handler] { (this->*handler)(); }, u"ui/generic/select");
+                                      [this, handler = w.handler] { (this->*handler)(); }, sound::SoundLoader::GetUISoundSelect());
             sub->referencedLayout->SetMutableText(u"BTN_TEXT", Text(w.caption));
         }
     }
@@ -141,7 +142,7 @@ bool ActiveAcceptenceLayoutLayer::OnKey(int32_t key)
 {
     if (key != int32_t(Korv::Plarn::PhysicalKeyboard::kKeyReturn) || !m_AcceptButton)
         return LayoutLayer::OnKey(key);
-    PlayUISound(u"ui/generic/select");
+    PlayUISound(sound::SoundLoader::GetUISoundSelect());
     return OnAcceptPressed();
 }
 

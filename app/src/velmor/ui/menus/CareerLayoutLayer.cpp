@@ -13,6 +13,7 @@
 #include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/sound/SoundLoader.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
@@ -25,22 +26,6 @@
 
 namespace velmor {
 namespace ui {
-
-namespace {
-
-constexpr const char16_t* kBackSound = u"ui/generic/back";
-
-std::shared_ptr<zo::layout::Layout> ClonedSubLayout(const std::shared_ptr<zo::layout::Layout>& layout,
-                                                    const char16_t* name)
-{
-    const auto sub = layout ? layout->GetSubLayout(name) : nullptr;
-    if (!sub || !sub->referencedLayout)
-        return nullptr;
-    sub->CloneReferencedLayout();
-    return sub->referencedLayout;
-}
-
-} // namespace
 
 CareerLayoutLayer::CareerLayoutLayer(int32_t screenId) : LayoutLayer(screenId) {}
 
@@ -103,7 +88,7 @@ void CareerLayoutLayer::InitializeInputCallbacksOnLayouts()
         if (!firstRun)
         {
             if (const auto back = ClonedSubLayout(layout, u"UI_BUTTON_BACK"))
-                AddButton(new LayoutButton(back, u"BTN_BACK", [this] { return OnBackPressed(); }, kBackSound));
+                AddButton(new LayoutButton(back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
         }
         // The discs are the hub's purpose: bound whether or not a back button exists.
         if (id == kCareerSelectScreen)

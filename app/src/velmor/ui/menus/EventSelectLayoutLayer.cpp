@@ -23,6 +23,7 @@
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/StarRequirements.h"
+#include "velmor/sound/SoundLoader.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
@@ -330,12 +331,8 @@ void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
         return;
     if (const auto page = GetLayout(kTierSelectScreen))
     {
-        if (const auto back = page->GetSubLayout(u"UI_BUTTON_BACK"); back && back->referencedLayout)
-        {
-            back->CloneReferencedLayout();
-            AddButton(new LayoutButton(back->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
-                                       u"ui/generic/back"));
-        }
+        if (const auto back = ClonedSubLayout(page, u"UI_BUTTON_BACK"))
+            AddButton(new LayoutButton(back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
         m_TierButtons.clear();
         for (int32_t i = 0; i < kTierButtons; ++i)
             m_TierButtons.push_back(std::make_shared<Button>());
@@ -346,7 +343,7 @@ void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
         if (!layout)
             continue;
         if (layout->GetSubLayout(u"BTN_CAREER"))
-            AddButton(new LayoutButton(layout, u"BTN_CAREER", [this] { return OnCareerPressed(); }, u"ui/generic/select"));
+            AddButton(new LayoutButton(layout, u"BTN_CAREER", [this] { return OnCareerPressed(); }, sound::SoundLoader::GetUISoundSelect()));
         layout->SetEntityVisible(u"BTN_PACENET", false);
     }
     if (const auto page = GetLayout(kFirstEventScreen))
@@ -360,14 +357,14 @@ void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
         if (const auto panel = page->GetSubLayout(u"UI_BUTTON_BACK_HOME"); panel && panel->referencedLayout)
         {
             AddButton(new LayoutButton(panel->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
-                                       u"ui/generic/back"));
+                                       sound::SoundLoader::GetUISoundBack()));
             AddButton(new LayoutButton(panel->referencedLayout, u"BTN_HOME", [this] { return OnHomePressed(); },
-                                       u"ui/generic/home"));
+                                       sound::SoundLoader::GetUISoundHome()));
         }
         if (const auto panel = page->GetSubLayout(kEventButtons); panel && panel->referencedLayout)
         {
             AddButton(new LayoutButton(panel->referencedLayout, u"BTN_CAR", [this] { return OnCarPressed(); },
-                                       u"ui/generic/select"));
+                                       sound::SoundLoader::GetUISoundSelect()));
             AddButton(new LayoutButton(panel->referencedLayout, u"BTN_OK", [this] { return OnAcceptPressed(); },
                                        u"ui/unique/event/play"));
         }
@@ -394,9 +391,9 @@ void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
         if (const auto panel = details->GetSubLayout(u"UI_BUTTON_BACK_HOME"); panel && panel->referencedLayout)
         {
             AddButton(new LayoutButton(panel->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
-                                       u"ui/generic/back"));
+                                       sound::SoundLoader::GetUISoundBack()));
             AddButton(new LayoutButton(panel->referencedLayout, u"BTN_HOME", [this] { return OnHomePressed(); },
-                                       u"ui/generic/home"));
+                                       sound::SoundLoader::GetUISoundHome()));
         }
         if (const auto panel = details->GetSubLayout(u"UI_BUTTON_PACENET_PRERACE"); panel && panel->referencedLayout)
             AddButton(new LayoutButton(panel->referencedLayout, u"BTN_OK", [this] { return OnAcceptPressed(); },
@@ -511,7 +508,7 @@ bool EventSelectLayoutLayer::OnTierSelectPressed(int32_t tierIndex)
         return false;
     if (!progression || !progression->IsTierUnlocked(m_TierIds[size_t(tierIndex)]))
     {
-        PlayUISound(u"ui/generic/locked");
+        PlayUISound(sound::SoundLoader::GetUISoundLocked());
         return true;
     }
     m_PreviousTierIndex = tierIndex;
@@ -538,11 +535,11 @@ bool EventSelectLayoutLayer::OnEventPressed(int32_t eventIndex)
     progression->SetSelectedEventID(id);
     if (progression->IsEventUnlocked(id))
     {
-        PlayUISound(u"ui/generic/select");
+        PlayUISound(sound::SoundLoader::GetUISoundSelect());
     }
     else
     {
-        PlayUISound(u"ui/generic/locked");
+        PlayUISound(sound::SoundLoader::GetUISoundLocked());
         Ask(Tips().TUTORIAL_EVENT_LOCKED);
     }
     HighlightMarkers();

@@ -25,6 +25,7 @@
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/sound/SoundLoader.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
 #include "zo/TextManager.h"
@@ -46,9 +47,6 @@ constexpr const char16_t* kBountySound = u"ui/unique/bounty";
 constexpr const char16_t* kRankUpSound = u"ui/unique/rank_up";
 constexpr const char16_t* kAchievedSound = u"ui/unique/achieved";
 constexpr const char16_t* kBackToMenuSound = u"ui/unique/back_to_menu";
-constexpr const char16_t* kNavigateSound = u"ui/generic/navigate";
-constexpr const char16_t* kBackSound = u"ui/generic/back";
-constexpr const char16_t* kToggleSound = u"ui/generic/toggle";
 constexpr int kSwipeLeftStarted = 1115;
 constexpr int kSwipeRightStarted = 1116;
 
@@ -452,14 +450,14 @@ void CareerStatsLayoutLayer::InitializeInputCallbacksOnLayouts()
         if (!layout)
             return;
         if (const auto back = layout->GetSubLayout(u"UI_BUTTON_BACK"); back && back->referencedLayout)
-            AddButton(new LayoutButton(back->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); }, kBackSound));
-        AddButton(new LayoutButton(layout, u"HLP_LEFT", [this] { return OnPrevScreenPressed(); }, kNavigateSound));
-        AddButton(new LayoutButton(layout, u"HLP_RIGHT", [this] { return OnNextScreenPressed(); }, kNavigateSound));
+            AddButton(new LayoutButton(back->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
+        AddButton(new LayoutButton(layout, u"HLP_LEFT", [this] { return OnPrevScreenPressed(); }, sound::SoundLoader::GetUISoundNavigate()));
+        AddButton(new LayoutButton(layout, u"HLP_RIGHT", [this] { return OnNextScreenPressed(); }, sound::SoundLoader::GetUISoundNavigate()));
     };
     auto bindOK = [this](int32_t id) {
         const auto layout = GetLayout(id);
         if (const auto ok = layout ? layout->GetSubLayout(u"UI_BUTTON_OK") : nullptr; ok && ok->referencedLayout)
-            AddButton(new LayoutButton(ok->referencedLayout, u"BTN_OK", [this] { return OnOKPressed(); }, kNavigateSound));
+            AddButton(new LayoutButton(ok->referencedLayout, u"BTN_OK", [this] { return OnOKPressed(); }, sound::SoundLoader::GetUISoundNavigate()));
     };
     auto bindIcons = [this](int32_t id) {
         const auto pages = Pages(id);
@@ -468,7 +466,7 @@ void CareerStatsLayoutLayer::InitializeInputCallbacksOnLayouts()
             return;
         for (int32_t n = 0; n < kAchievementCount; ++n)
             AddButton(new LayoutButton(grid->referencedLayout, IconName(n), [this, n] { return OnAchievementPressed(n); },
-                                       kToggleSound));
+                                       sound::SoundLoader::GetUISoundToggle()));
     };
     if (ContainsScreen(kCopStatsScreen))
         bindPageButtons(kCopStatsScreen);
