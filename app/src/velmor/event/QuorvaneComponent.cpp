@@ -13,6 +13,7 @@
 #include "velmor/driveractions/DriverActionManager.h"
 #include "velmor/driveractions/RaceEventActions.h"
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/FindComponent.h"
 #include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
@@ -185,10 +186,7 @@ void QuorvaneComponent::Initialize(EventLoaderTask& task)
         SetNextState(StateHandle(m_IntroState));
         UseController(GetLocalDriver(), true);
     }
-    const auto& description = GetRaceDescription();
-    const auto finishName = description ? Handle<description::FinishLineNameComponent>(description->GetActor()->GetComponent(
-                                              description::FinishLineNameComponent::Type()))
-                                        : Handle<description::FinishLineNameComponent>();
+    const auto finishName = FindOnActorOf<description::FinishLineNameComponent>(GetRaceDescription());
     SetLines(GetStartLine() ? GetStartLine()->GetFixedPosition() : Handle<track::TrackFixedPositionComponent>(),
              finishName ? GetPositionOfLine(finishName->FinishLineName, task.GetScene())
                         : Handle<track::TrackFixedPositionComponent>());

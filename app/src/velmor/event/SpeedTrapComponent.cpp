@@ -6,6 +6,7 @@
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/EngineComponent.h"
+#include "velmor/event/FindComponent.h"
 #include "velmor/car/HealthComponent.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/debug/Tweaks.h"
@@ -161,10 +162,7 @@ void SpeedTrapComponent::LoadEvent(EventLoaderTask& task)
     const auto& race = task.GetRaceDescription();
     if (race)
         SetRaceDescription(race);
-    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
-    if (eventActor)
-        m_Description = Handle<description::SpeedTrapDescriptionComponent>(
-            eventActor->GetComponent(description::SpeedTrapDescriptionComponent::Type()));
+    m_Description = FindOnActorOf<description::SpeedTrapDescriptionComponent>(race);
     if (!m_Description)
     {
         // Its scores, clock and health are the event's rules: without them nothing is rated.
