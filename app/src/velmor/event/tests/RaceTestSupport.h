@@ -27,8 +27,8 @@
 #include "zo/componentsold/ISceneLookup.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
-#include "zo/serialization/Handles.h"
 #include "zo/IEventListener.h"
+#include "zo/serialization/Handles.h"
 
 #include <gtest/gtest.h>
 

@@ -157,8 +157,8 @@ void HelpLegalLayoutLayer::InitializeInputCallbacksOnLayouts()
     if (const auto menu = GetLayout(kInfoScreen))
     {
         if (const auto back = ClonedSubLayout(menu, u"UI_BUTTON_BACK"))
-            AddButton(new LayoutButton(back, u"BTN_BACK", [this] { return OnBackPressed(); },
-                                       sound::SoundLoader::GetUISoundBack()));
+            AddButton(new LayoutButton(
+                back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
     }
     InitialiseCallbacksPt1();
     InitialiseCallbacksPt2();
@@ -184,8 +184,8 @@ void HelpLegalLayoutLayer::BindTextPageButtons(int32_t screenId)
     if (!layout || !m_boundLayouts.insert(layout.get()).second)
         return;
     if (const auto back = ClonedSubLayout(layout, u"UI_BUTTON_BACK"))
-        AddButton(new LayoutButton(back, u"BTN_BACK", [this] { return OnBackPressed(); },
-                                   sound::SoundLoader::GetUISoundBack()));
+        AddButton(new LayoutButton(
+            back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
     const zo::String& navigate = sound::SoundLoader::GetUISoundNavigate();
     AddButton(new LayoutButton(layout, u"HLP_UP", [this] { return OnPrevPagePressed(); }, navigate));
     AddButton(new LayoutButton(layout, u"HLP_DOWN", [this] { return OnNextPagePressed(); }, navigate));

@@ -1,17 +1,17 @@
 #include "velmor/ui/menus/ActiveAcceptenceLayoutLayer.h"
 #include "velmor/ui/menus/MenuText.h"
 
-#include "velmor/gamedata/Options.h"
-#include "velmor/ui/Button.h"
 #include "general/ui/LocaleUtilities.h"
-#include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/gamedata/Options.h"
 #include "velmor/sound/SoundLoader.h"
+#include "velmor/ui/Button.h"
+#include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
-#include "zo/TextManager.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
+#include "zo/TextManager.h"
 
 #include <KorvMCore/input/PhysicalKeyboard.h>
 #include <plat/AppHost.h>
@@ -101,8 +101,9 @@ void ActiveAcceptenceLayoutLayer::OnConstruction()
             if (!sub || !sub->referencedLayout)
                 continue;
             // Its own copy of the button's layout, captioned below.
-            w.button = Button::Create(sub, w.downOnText ? u"BTN_TEXT" : u"",
-                                      [this, handler = w.handler] { (this->*handler)(); }, sound::SoundLoader::GetUISoundSelect());
+            w.button = Button::Create(
+                sub, w.downOnText ? u"BTN_TEXT" : u"", [this, handler = w.handler] { (this->*handler)(); },
+                sound::SoundLoader::GetUISoundSelect());
             sub->referencedLayout->SetMutableText(u"BTN_TEXT", Text(w.caption));
         }
     }

@@ -1,26 +1,26 @@
 #include "velmor/ui/menus/CareerLayoutLayer.h"
 #include "velmor/ui/menus/MenuText.h"
 
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/RankDescriptionComponent.h"
+#include "velmor/sound/SoundLoader.h"
 #include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
-#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/menus/FrontEnd.h"
-#include "velmor/sound/SoundLoader.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/Format.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
-#include "zo/layout/Layout.h"
 #include "zo/layout/AbstractColoredEntity.h"
+#include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/SubLayout.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 
@@ -88,7 +88,8 @@ void CareerLayoutLayer::InitializeInputCallbacksOnLayouts()
         if (!firstRun)
         {
             if (const auto back = ClonedSubLayout(layout, u"UI_BUTTON_BACK"))
-                AddButton(new LayoutButton(back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
+                AddButton(new LayoutButton(
+                    back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
         }
         // The discs are the hub's purpose: bound whether or not a back button exists.
         if (id == kCareerSelectScreen)

@@ -1,19 +1,19 @@
 #include "velmor/ui/menus/MainMenuLayoutLayer.h"
 
 #include "velmor/layers/IntroSplashLayer.h"
+#include "velmor/sound/SoundLoader.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/RadialMenu.h"
 #include "velmor/ui/ScreenContext.h"
-#include "velmor/sound/SoundLoader.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
 #include "zo/layout/AbstractText.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/MutableText.h"
 #include "zo/layout/SubLayout.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 namespace velmor {
 namespace ui {
@@ -97,7 +97,8 @@ void MainMenuLayoutLayer::OnConstruction()
     if (m_TickerText)
     {
         m_TickerText->scrollMode = zo::layout::AbstractText::ScrollLeft;
-        AddButton(new LayoutButton(m_TickerText, [this] { return OnTickerTapped(); }, sound::SoundLoader::GetUISoundSelect()));
+        AddButton(new LayoutButton(
+            m_TickerText, [this] { return OnTickerTapped(); }, sound::SoundLoader::GetUISoundSelect()));
         OnGetTickers({});
     }
 

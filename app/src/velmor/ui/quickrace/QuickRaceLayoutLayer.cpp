@@ -1,25 +1,25 @@
 #include "velmor/ui/quickrace/QuickRaceLayoutLayer.h"
 
-#include <KorvStdC/Random.h>
 #include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventStringDescription.h"
 #include "velmor/event/RaceServices.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
+#include "velmor/sound/SoundLoader.h"
 #include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/ArrowBox.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/Log.h"
-#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
-#include "velmor/sound/SoundLoader.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/Format.h"
-#include "zo/TextManager.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
+#include "zo/TextManager.h"
+#include <KorvStdC/Random.h>
 
 #include <algorithm>
 
@@ -467,12 +467,15 @@ void QuickRaceLayoutLayer::InitializeInputCallbacksOnLayouts()
     if (!layout)
         return;
     if (const auto back = ClonedSubLayout(layout, u"UI_BUTTON_BACK"))
-        AddButton(new LayoutButton(back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
+        AddButton(new LayoutButton(
+            back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
     if (const auto buttons = ClonedSubLayout(layout, kButtons))
     {
-        AddButton(new LayoutButton(buttons, u"BTN_OK", [this] { return OnAcceptPressed(); }, sound::SoundLoader::GetUISoundSelect()));
+        AddButton(new LayoutButton(
+            buttons, u"BTN_OK", [this] { return OnAcceptPressed(); }, sound::SoundLoader::GetUISoundSelect()));
         m_okButton = GetLayoutButtons().back();
-        AddButton(new LayoutButton(buttons, u"BTN_RANDOM", [this] { return OnRandomPressed(); }, sound::SoundLoader::GetUISoundToggle()));
+        AddButton(new LayoutButton(
+            buttons, u"BTN_RANDOM", [this] { return OnRandomPressed(); }, sound::SoundLoader::GetUISoundToggle()));
     }
 }
 
