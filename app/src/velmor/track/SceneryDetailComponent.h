@@ -12,8 +12,8 @@
 // a part, in submesh order), measured to that part's box: the road's stretches as laid near the
 // camera, coarser copies of them beyond. A part the list does not reach is drawn at any distance.
 
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/Component.h"
+#include "zo/KorvSTL.h"
 
 namespace velmor {
 namespace track {

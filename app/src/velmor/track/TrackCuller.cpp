@@ -143,8 +143,9 @@ void TrackCuller::CullRoad(TrackPieceComponent& piece, const Vector3& p, const g
     {
         // A stretch as laid near the camera, its coarser copy beyond.
         bool tooFar = false;
-        const bool shown = (size_t(i) >= distances.size() || distances[size_t(i)].Shows(HorizontalDistance(boxes[size_t(i)], p))) &&
-                           !ShouldCull(boxes[size_t(i)], p, frustum, tooFar);
+        const bool shown =
+            (size_t(i) >= distances.size() || distances[size_t(i)].Shows(HorizontalDistance(boxes[size_t(i)], p))) &&
+            !ShouldCull(boxes[size_t(i)], p, frustum, tooFar);
         if (::m3g::Submesh* part = road->GetSubmesh(i))
             part->SetVisible(shown);
     }

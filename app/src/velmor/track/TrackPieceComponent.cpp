@@ -249,7 +249,9 @@ const korvstl::vector<TrackPieceComponent::DrawnBetween>& TrackPieceComponent::G
     Actor* owner = m_Mesh ? m_Mesh->GetOwner() : nullptr;
     if (!road)
         return m_RoadPartDistances;
-    auto* detail = owner ? dynamic_cast<SceneryDetailComponent*>(owner->GetComponent(SceneryDetailComponent::Type()).get()) : nullptr;
+    auto* detail =
+        owner ? dynamic_cast<SceneryDetailComponent*>(owner->GetComponent(SceneryDetailComponent::Type()).get())
+              : nullptr;
     for (int i = 0; i < road->GetSubmeshCount(); ++i)
     {
         DrawnBetween band{0.0f, std::numeric_limits<float>::infinity()};

@@ -417,7 +417,8 @@ TEST_P(SceneryStretches, RoadStretchesAreDrawnFromCoarserCopiesFarAway)
             for (size_t j = 0; j < boxes.size(); ++j)
                 for (size_t i = 0; i < boxes.size() && distances[j].nearDistance > 0.0f; ++i)
                     if (distances[i].nearDistance == 0.0f && inside(boxes[j], boxes[i]) &&
-                        (owner[j] == boxes.size() || length(boxes[j].centre - boxes[i].centre) < length(boxes[j].centre - boxes[owner[j]].centre)))
+                        (owner[j] == boxes.size() ||
+                         length(boxes[j].centre - boxes[i].centre) < length(boxes[j].centre - boxes[owner[j]].centre)))
                         owner[j] = i;
             for (size_t j = 0; j < boxes.size(); ++j)
                 EXPECT_TRUE(distances[j].nearDistance == 0.0f || owner[j] < boxes.size())
@@ -430,18 +431,22 @@ TEST_P(SceneryStretches, RoadStretchesAreDrawnFromCoarserCopiesFarAway)
                 for (size_t j = 0; j < boxes.size(); ++j)
                     if (owner[j] == i)
                         copies.push_back(j);
-                std::sort(copies.begin(), copies.end(), [&](size_t a, size_t b) { return distances[a].nearDistance < distances[b].nearDistance; });
+                std::sort(copies.begin(), copies.end(),
+                          [&](size_t a, size_t b) { return distances[a].nearDistance < distances[b].nearDistance; });
                 const std::string where = name + " stretch " + std::to_string(stretches++);
                 for (size_t k = 0; k + 1 < copies.size(); ++k)
                 {
-                    EXPECT_EQ(distances[copies[k]].farDistance, distances[copies[k + 1]].nearDistance) << where << " copy " << k;
-                    EXPECT_LT(road->GetIndexBuffer(int(copies[k + 1]))->GetIndexCount(), road->GetIndexBuffer(int(copies[k]))->GetIndexCount())
+                    EXPECT_EQ(distances[copies[k]].farDistance, distances[copies[k + 1]].nearDistance)
+                        << where << " copy " << k;
+                    EXPECT_LT(road->GetIndexBuffer(int(copies[k + 1]))->GetIndexCount(),
+                              road->GetIndexBuffer(int(copies[k]))->GetIndexCount())
                         << where << ": a coarser copy costs as many triangles";
                 }
                 EXPECT_EQ(distances[copies.back()].farDistance, std::numeric_limits<float>::infinity()) << where;
                 coarser += int(copies.size()) - 1;
                 bool tooFar = false;
-                if (piece->culled || TrackCuller::ShouldCull(boxes[i], at, general::math::CullingFrustum(viewProjection), tooFar))
+                if (piece->culled ||
+                    TrackCuller::ShouldCull(boxes[i], at, general::math::CullingFrustum(viewProjection), tooFar))
                     continue;
                 int shown = 0;
                 for (size_t k = 0; k < copies.size(); ++k)
@@ -452,7 +457,8 @@ TEST_P(SceneryStretches, RoadStretchesAreDrawnFromCoarserCopiesFarAway)
                 if (copies.size() > 1 && distance < distances[copies[1]].nearDistance - 1.0f)
                 {
                     EXPECT_EQ(shown, 1) << where << " is drawn twice at " << distance << " m";
-                    EXPECT_TRUE(road->GetSubmesh(int(i))->IsVisible()) << where << " is drawn coarse at " << distance << " m";
+                    EXPECT_TRUE(road->GetSubmesh(int(i))->IsVisible())
+                        << where << " is drawn coarse at " << distance << " m";
                 }
             }
         }

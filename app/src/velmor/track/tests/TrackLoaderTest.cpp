@@ -87,7 +87,6 @@ TEST(TrackLoader, AFrontEndSceneGainsOneCameraActor)
     EXPECT_FLOAT_EQ(result.scene->GetActor(u"track_info")->GetTransformComponent()->GetLocalScale().getX(), 1.001f);
 }
 
-
 // What the player sees of the road near the camera lies where the cars drive: across the main path every 5 m
 // (half way between the pieces' ends, which lie on whole metres),
 // 0.2 m inside either edge of the road the path's widths give, the drawn road (the pieces' meshes
@@ -122,7 +121,8 @@ TEST_P(DrawnAndDriven, WhatIsDrawnLiesWhereItIsDriven)
         auto near = [&](int i) { return size_t(i) >= distances.size() || distances[size_t(i)].nearDistance == 0.0f; };
         for (int i = 0; i < m.GetSubmeshCount(); ++i)
             if (near(i))
-                road.Add(*m.GetVertexBuffer(), *m.GetIndexBuffer(i), mesh->GetOwner()->GetTransformComponent()->GetWorldTransform());
+                road.Add(*m.GetVertexBuffer(), *m.GetIndexBuffer(i),
+                         mesh->GetOwner()->GetTransformComponent()->GetWorldTransform());
         const auto shape = Get<physics::MeshShapeComponent>(piece->GetOwner()->FindRelativeActor(u"collision_ground/mesh"));
         ASSERT_TRUE(shape) << road.name << " has no ground to drive on";
         if (track.GetMainPath() && piece->GetPathNodes().size() && piece->GetPathNodes().front() &&
