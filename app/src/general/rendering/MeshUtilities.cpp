@@ -142,7 +142,8 @@ bool MeshUtilities::ReadTriangles(const m3g::Mesh& mesh, std::vector<Vector3>& c
     for (int i = 0; i < mesh.GetSubmeshCount(); ++i)
     {
         const m3g::IndexBuffer* indices = mesh.GetIndexBuffer(i);
-        if (!indices || indices->GetPrimitiveType() != m3g::IndexBuffer::TRIANGLES || indices->GetStripLengths().Length() != 0)
+        if (!indices || indices->GetPrimitiveType() != m3g::IndexBuffer::TRIANGLES ||
+            indices->GetStripLengths().Length() != 0)
             continue;
         std::vector<int> list(static_cast<size_t>(indices->GetIndexCount()));
         indices->GetIndices(list.data(), indices->GetIndexCount());

@@ -212,7 +212,8 @@ CarCullingComponent* CarCullingComponent::For(const std::shared_ptr<Actor>& car)
         part.flat = !part.laidInWorld && FrontOnly(*mesh->GetMesh()) &&
                     MeshUtilities::FindPlane(*mesh->GetMesh(), kFlatness, part.point, part.normal);
         part.blended = !part.laidInWorld && BlendsOver(*mesh->GetMesh());
-        if (!part.laidInWorld && Hides(*mesh->GetMesh()) && !MeshUtilities::ReadTriangles(*mesh->GetMesh(), part.triangles))
+        if (!part.laidInWorld && Hides(*mesh->GetMesh()) &&
+            !MeshUtilities::ReadTriangles(*mesh->GetMesh(), part.triangles))
             part.triangles.clear();
         parts.push_back(part);
     }
@@ -285,7 +286,8 @@ bool CarCullingComponent::IsBehindOpaqueParts(const Part& part, const Matrix4& w
         {
             // Only a part drawn this frame hides anything.
             const Actor* owner = other.triangles.empty() ? nullptr : other.mesh->GetOwner();
-            if (!owner || &other == &part || !other.mesh->IsVisible() || !other.mesh->IsParentVisible() || other.mesh->IsCulled())
+            if (!owner || &other == &part || !other.mesh->IsVisible() || !other.mesh->IsParentVisible() ||
+                other.mesh->IsCulled())
                 continue;
             const Matrix4 toOther = inverse(WorldOf(*owner));
             const Vector3 a = (toOther * Point3(camera)).getXYZ(), b = (toOther * Point3(point)).getXYZ();

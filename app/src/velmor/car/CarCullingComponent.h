@@ -63,7 +63,7 @@ public:
         bool laidInWorld = false;       // the shadow: vertices in world space, rewritten every frame
         bool flat = false;              // every triangle in one plane and only its front drawn
         Vectormath::Aos::Vector3 point{0.0f}, normal{0.0f}; // that plane, its front along the normal
-        bool blended = false;           // drawn over what is behind it, writing no depth
+        bool blended = false;                               // drawn over what is behind it, writing no depth
         // An opaque part's triangles (three corners each, in its own frame), which hide the
         // blended parts behind them; empty for the others.
         std::vector<Vectormath::Aos::Vector3> triangles;

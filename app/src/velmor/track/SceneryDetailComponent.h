@@ -16,8 +16,8 @@
 // above the road's centre and at most "ViewHalfWidth" from its centre line. A camera anywhere
 // else (a cinematic's, one above the track) sees it as the other tests say.
 
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/Component.h"
+#include "zo/KorvSTL.h"
 
 #include <cstdint>
 

@@ -137,8 +137,8 @@ RoadView TrackCuller::GetRoadView(const Vector3& p, const TrackPieceComponent* p
     return view;
 }
 
-void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p, const general::math::CullingFrustum& frustum,
-                              const RoadView& view)
+void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p,
+                              const general::math::CullingFrustum& frustum, const RoadView& view)
 {
     const TrackPieceComponent::MeshList& meshes = piece.GetSceneryMeshes();
     const korvstl::vector<general::math::BoundingBox>& boxes = piece.GetSceneryBounds();
@@ -148,7 +148,8 @@ void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p, cons
         if (!meshes[i])
             continue;
         bool tooFar = false;
-        const bool shown = distances[i].Shows(HorizontalDistance(boxes[i], p)) && !ShouldCull(boxes[i], p, frustum, tooFar) &&
+        const bool shown = distances[i].Shows(HorizontalDistance(boxes[i], p)) &&
+                           !ShouldCull(boxes[i], p, frustum, tooFar) &&
                            !(distances[i].detail && distances[i].detail->IsHiddenFrom(view));
         if (meshes[i]->IsVisible() != shown)
             meshes[i]->SetVisible(shown);

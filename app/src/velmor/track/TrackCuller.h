@@ -18,8 +18,8 @@
 // nothing, which also means passes must not run at the same time.
 
 #include "velmor/track/SceneryDetailComponent.h"
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 
