@@ -354,7 +354,8 @@ TEST(RaceScene, AHeadlightBeamHiddenByItsOwnCarIsNotDrawn)
     car::RegisterCarComponentTypes();
     CoastTrack coast;
     const std::shared_ptr<VLMScene> scene = coast.Race(track::test::kDayVariant, u"coast_day");
-    std::shared_ptr<Actor> car = car::CarLoader().LoadPrefab(u"/published/cars/models/cop_car_01.prefabs.sb", coast.cache, zo::Color::WHITE);
+    std::shared_ptr<Actor> car =
+        car::CarLoader().LoadPrefab(u"/published/cars/models/cop_car_01.prefabs.sb", coast.cache, zo::Color::WHITE);
     ASSERT_TRUE(car);
     auto driver = std::make_shared<ProbeDriver>("police", nullptr);
     const Vector3 at(0.0f, 1.0f, 0.0f);
@@ -375,12 +376,13 @@ TEST(RaceScene, AHeadlightBeamHiddenByItsOwnCarIsNotDrawn)
         {"beside the nose", Vector3(4.0f, 1.0f, -3.5f), true},
         {"high above the bonnet", Vector3(0.0f, 12.0f, -1.0f), true},
     };
-    const Vectormath::Aos::Matrix4 projection = Vectormath::Aos::Matrix4::perspective(1.0f, 16.0f / 9.0f, 0.5f, 1000.0f);
+    const Vectormath::Aos::Matrix4 projection =
+        Vectormath::Aos::Matrix4::perspective(1.0f, 16.0f / 9.0f, 0.5f, 1000.0f);
     for (const auto& c : cases)
     {
         const Vector3 eye = at + c.eye;
-        const Vectormath::Aos::Matrix4 world =
-            inverse(Vectormath::Aos::Matrix4::lookAt(Vectormath::Aos::Point3(eye), Vectormath::Aos::Point3(at), Vector3(0.0f, 1.0f, 0.0f)));
+        const Vectormath::Aos::Matrix4 world = inverse(Vectormath::Aos::Matrix4::lookAt(
+            Vectormath::Aos::Point3(eye), Vectormath::Aos::Point3(at), Vector3(0.0f, 1.0f, 0.0f)));
         scene->UpdateTrackView(world, projection * inverse(world));
         EXPECT_EQ(lamp->GetMeshComponent()->IsCulled(), !c.drawn) << c.name;
     }
