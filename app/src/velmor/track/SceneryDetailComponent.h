@@ -7,7 +7,10 @@
 // distance of 0 sets no limit; a mesh without this component is drawn at any distance.
 // A race car's wheels carry the same band, measured from the camera to the car
 // (car::CarDetailComponent): the full wheel near, a plain six-sided one beyond.
-
+// On a track piece's road actor the component gives each part of the road mesh (its
+// stretches) its own band instead, in "Parts" (one record of "NearDistance" and "FarDistance"
+// a part, in submesh order), measured to that part's box: the road's stretches as laid near the
+// camera, coarser copies of them beyond. A part the list does not reach is drawn at any distance.
 //
 // The record may also say from which stretches of road the ground hides the mesh ("HiddenFrom",
 // written by the track's generator, which looks from cameras over each stretch along every line
@@ -55,12 +58,21 @@ public:
     // "HiddenFrom": false (and nothing hidden) when it does not read.
     bool ReadHiddenFrom(const zo::String& text);
 
+    struct Band
+    {
+        float nearDistance = 0.0f;
+        float farDistance = 0.0f;
+    };
+    // The bands of the parts of a mesh in parts ("Parts"); empty without one.
+    const korvstl::vector<Band>& GetPartBands() const { return m_Parts; }
+
 private:
     float m_Near = 0.0f;
     float m_Far;
     // The stretches the mesh is hidden from, piece << 16 | stretch, ascending.
     korvstl::vector<uint32_t> m_HiddenFrom;
     float m_ViewStep = 0.0f, m_ViewHeight = 0.0f, m_ViewHalfWidth = 0.0f;
+    korvstl::vector<Band> m_Parts;
 };
 
 } // namespace track
