@@ -1056,7 +1056,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         const Piece& piece = pieces[i];
         views.AddRoad(int(i), piece.stretch.length, [&piece](double d, double offset) { return Surface(piece.stretch, d, offset); });
         views.AddGround(RoadData(piece, 0xFFFFFFFF));
-        for (const auto* kind : {&land.grass[i], &land.sand[i]})
+        for (const auto* kind : {&land.grass[0][i], &land.sand[0][i]})
             for (const MeshData& m : *kind)
                 views.AddGround(m);
     }
@@ -1140,7 +1140,8 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
                         stretches[i].back().farDistance = nearDistance;
                     fewest = data.triangles.size();
                     const std::string name = nearDistance > 0 ? std::string(part) + "far" + std::to_string(int(nearDistance)) : part;
-                    stretches[i].push_back({name + suffix, nearDistance, 0});
+                    stretches[i].push_back({name + suffix, nearDistance, 0, {}});
+                    viewed[i].push_back({stretches[i].size() - 1, views.AddMesh(data)});
                     model->AddChild(
                         place::MakeMesh(piece.name + "_" + stretches[i].back().mesh, data, Texture(texture), false, false, kLandStep).get());
                 }
