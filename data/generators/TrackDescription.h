@@ -5,6 +5,7 @@
 // of one time of day.
 
 #include "ObjectDatabaseDescription.h"
+#include "Visibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,8 @@ struct SceneryMesh
 {
     std::string mesh;
     double nearDistance = 0, farDistance = 0;
+    // The stretches of road whose cameras cannot see it (ViewTable::HiddenFrom); empty: none.
+    std::string hiddenFrom;
 };
 
 // The components of a scenery stretch's actor: its place, its mesh and, when it is drawn only
@@ -43,9 +46,16 @@ struct SceneryMesh
 inline std::vector<int> SceneryComponents(D& d, const std::string& model, const SceneryMesh& mesh)
 {
     std::vector<int> components{d.Transform(0, 0, 0), MeshComponent(d, model, mesh.mesh)};
-    if (mesh.nearDistance > 0 || mesh.farDistance > 0)
-        components.push_back(d.Component("SceneryDetailComponent", {D::Field("NearDistance", "Float", mesh.nearDistance),
-                                                                      D::Field("FarDistance", "Float", mesh.farDistance)}));
+    if (mesh.nearDistance > 0 || mesh.farDistance > 0 || !mesh.hiddenFrom.empty())
+    {
+        std::vector<Json::Value> fields{D::Field("NearDistance", "Float", mesh.nearDistance), D::Field("FarDistance", "Float", mesh.farDistance)};
+        if (!mesh.hiddenFrom.empty())
+            fields.insert(fields.end(), {D::Field("HiddenFrom", "String", mesh.hiddenFrom),
+                                         D::Field("ViewStep", "Float", place::ViewTable::kViewStep),
+                                         D::Field("ViewHeight", "Float", place::ViewTable::kViewHeight),
+                                         D::Field("ViewHalfWidth", "Float", place::ViewTable::kViewHalfWidth)});
+        components.push_back(d.Component("SceneryDetailComponent", fields));
+    }
     return components;
 }
 

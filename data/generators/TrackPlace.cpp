@@ -6,6 +6,7 @@
 #include "ModelFiles.h"
 #include "Reflections.h"
 #include "TrackDescription.h"
+#include "Visibility.h"
 
 #include "zo/MemoryBuffer.h"
 #include "zo/String.h"
@@ -2505,6 +2506,15 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     size_t groundDrawn[std::size(kGroundDetails)] = {}; // the ground each distance draws
     const std::string road = TexturePath(place.name, "road"), groundTexture = TexturePath(place.name, "ground"),
                       scenery = TexturePath(place.name, "scenery");
+    // Which scenery meshes each stretch of road's cameras cannot see past the ground: the
+    // meshes by piece and place in the piece's list, with their numbers in the table.
+    ViewTable views;
+    std::vector<std::vector<std::pair<size_t, size_t>>> viewed(layout.pieces.size());
+    for (size_t i = 0; i < layout.pieces.size(); ++i)
+    {
+        const Piece& piece = layout.pieces[i];
+        views.AddRoad(int(i), piece.Length(), [&piece](double d, double offset) { return Across(piece, d, offset); });
+    }
     for (size_t i = 0; i < layout.pieces.size(); ++i)
     {
         const Piece& piece = layout.pieces[i];
@@ -2549,6 +2559,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         }
         model->AddChild(MakeMesh(piece.name + "_road", roadData, road).get());
         model->AddChild(MakeMesh(piece.name + "_roadbed", driven, road).get());
+        views.AddGround(driven);
         model->AddChild(MakeMesh(piece.name + "_walls", walls, scenery).get());
         triangles[3] += walls.triangles.size() / 3;
         std::vector<SceneryMesh>& names = writer.scenery.emplace_back();
@@ -2579,30 +2590,43 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
                     names.back().farDistance = detail.nearDistance;
                 fewest = ground.triangles.size();
                 const std::string name = detail.nearDistance > 0 ? "_groundfar" + std::to_string(int(detail.nearDistance)) : "_ground";
-                names.push_back({piece.name + name + suffix, detail.nearDistance, 0});
+                names.push_back({piece.name + name + suffix, detail.nearDistance, 0, {}});
+                if (detail.nearDistance == 0)
+                    views.AddGround(ground);
+                viewed[i].push_back({names.size() - 1, views.AddMesh(ground)});
                 // One step for every stretch, so that the edge two stretches share lies alike in both.
                 model->AddChild(MakeMesh(names.back().mesh, ground, groundTexture, false, false, kGroundStep).get());
             }
             if (!props.triangles.empty())
             {
                 // The full shapes near the camera; beyond, the far shapes, when any are left.
-                names.push_back({piece.name + "_props" + suffix, 0, far.triangles.empty() ? 0 : kDetailDistance});
+                names.push_back({piece.name + "_props" + suffix, 0, far.triangles.empty() ? 0 : kDetailDistance, {}});
+                viewed[i].push_back({names.size() - 1, views.AddMesh(props)});
                 model->AddChild(MakeMesh(names.back().mesh, props, scenery).get());
                 triangles[2] += props.triangles.size() / 3;
             }
             if (!far.triangles.empty())
             {
-                names.push_back({piece.name + "_far" + suffix, kDetailDistance, 0});
+                names.push_back({piece.name + "_far" + suffix, kDetailDistance, 0, {}});
+                viewed[i].push_back({names.size() - 1, views.AddMesh(far)});
                 model->AddChild(MakeMesh(names.back().mesh, far, scenery).get());
                 triangles[4] += far.triangles.size() / 3;
             }
         }
     }
+    size_t hiddenPairs = 0;
+    for (size_t i = 0; i < viewed.size(); ++i)
+        for (const auto& [mesh, number] : viewed[i])
+        {
+            std::string& hidden = writer.scenery[i][mesh].hiddenFrom;
+            hidden = views.HiddenFrom(number);
+            hiddenPairs += hidden.empty() ? 0 : size_t(std::count(hidden.begin(), hidden.end(), ',') + std::count(hidden.begin(), hidden.end(), ':'));
+        }
     std::string groundByDistance;
     for (size_t level = 0; level < std::size(kGroundDetails); ++level)
         groundByDistance += (level ? ", " : "") + std::to_string(groundDrawn[level]) + " from " + std::to_string(int(kGroundDetails[level].nearDistance)) + " m";
-    std::printf("%s: %zu pieces; triangles: road %zu (far %zu), ground %s, scenery %zu (far %zu), walls %zu\n", place.name.c_str(),
-                layout.pieces.size(), triangles[0], roadFar, groundByDistance.c_str(), triangles[2], triangles[4], triangles[3]);
+    std::printf("%s: %zu pieces; triangles: road %zu (far %zu), ground %s, scenery %zu (far %zu), walls %zu; meshes hidden from a stretch of road %zu times\n",
+                place.name.c_str(), layout.pieces.size(), triangles[0], roadFar, groundByDistance.c_str(), triangles[2], triangles[4], triangles[3], hiddenPairs);
     model->AddChild(MakeMesh("sky", SkyData(490, SkyFoot::kRim), TexturePath(place.name, "sky"), true).get());
     model->AddChild(MakeMesh("stars", StarsData(), TexturePath(place.name, "stars"), false, true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());

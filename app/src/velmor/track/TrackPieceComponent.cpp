@@ -212,7 +212,7 @@ const korvstl::vector<TrackPieceComponent::DrawnBetween>& TrackPieceComponent::G
         DrawnBetween band{0.0f, std::numeric_limits<float>::infinity()};
         if (Actor* owner = mesh ? mesh->GetOwner() : nullptr)
             if (auto* detail = dynamic_cast<SceneryDetailComponent*>(owner->GetComponent(SceneryDetailComponent::Type()).get()))
-                band = {detail->GetNearDistance(), detail->GetFarDistance()};
+                band = {detail->GetNearDistance(), detail->GetFarDistance(), detail};
         m_SceneryDistances.push_back(band);
     }
     return m_SceneryDistances;

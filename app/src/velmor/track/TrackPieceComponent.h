@@ -44,6 +44,7 @@ namespace track {
 
 class HeightMapComponent;
 class PathNodeComponent;
+class SceneryDetailComponent;
 class TrackScene;
 class TrackSplineComponent;
 
@@ -83,6 +84,8 @@ public:
     {
         float nearDistance = 0.0f;
         float farDistance = 0.0f;
+        // The record, which also says from where on the road the ground hides the mesh.
+        const SceneryDetailComponent* detail = nullptr;
         bool Shows(float distance) const { return distance >= nearDistance && distance < farDistance; }
     };
     const korvstl::vector<DrawnBetween>& GetSceneryDistances();
