@@ -146,16 +146,8 @@ void CheckpointRaceComponent::Initialize(EventLoaderTask& task)
     LoadDrivers(task);
     RaceComponent::Initialize(task);
 
-    if (m_IntroState)
-        m_IntroState->SetOnCompleteCallback([this] { OnIntroComplete(); });
-    if (m_PlayerWinOutro)
-        m_PlayerWinOutro->SetOnCompleteCallback([this] { OnOutroComplete(); });
-    if (m_PlayerLoseOutro)
-        m_PlayerLoseOutro->SetOnCompleteCallback([this] { OnOutroComplete(); });
-    if (m_InRaceState)
-        m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep& step) { InRaceCallback(step); });
-    if (m_ResultState)
-        m_ResultState->SetOnCompleteCallback([this] { OnResultStateComplete(); });
+    BindStateCallbacks({StateHandle(m_PlayerWinOutro), StateHandle(m_PlayerLoseOutro)}, StateHandle(m_ResultState),
+                       [this](const zo::Timestep& step) { InRaceCallback(step); });
     SetNextState(StateHandle(m_IntroState));
 
     // The event is refused rather than run without a start line: the progress, the respawn and
@@ -497,26 +489,8 @@ void CheckpointRaceComponent::PostCompletionEvent(Rating rating)
 void CheckpointRaceComponent::OnRaceEnded()
 {
     RaceComponent::OnRaceEnded();
-    for (const auto& driver : GetDrivers())
-    {
-        if (driver && driver->GetPowerUpManager())
-        {
-            driver->GetPowerUpManager()->KeepGraphicAfterDeactivatedAllPowerUps();
-            driver->GetPowerUpManager()->CancelAllPowerUps();
-        }
-    }
-    if (const auto local = GetLocalRaycastDriver(); local && local->GetVehicleActor())
-    {
-        component_ptr<car::CarSoundComponent> sound(local->GetVehicleActor()->GetComponent(car::CarSoundComponent::Type()));
-        if (sound)
-        {
-            sound->StopEngineSound();
-            if (local->IsPoliceCar())
-                sound->StopSirenSound();
-            else
-                sound->StopOverdriveSound();
-        }
-    }
+    EndPowerUps(false);
+    StopLocalCarSounds();
     GoToResultState(StateHandle(m_ResultState));
 }
 

@@ -169,13 +169,10 @@ void CrackdownComponent::Initialize(EventLoaderTask& task)
     SetupCinematicLocators(m_TimeUpOutroState);
     SetupCinematicLocators(m_CompleteOutroState);
 
-    GetIntroState()->SetOnCompleteCallback([this] { OnIntroComplete(); });
-    m_TimeUpOutroState->SetOnCompleteCallback([this] { OnOutroComplete(); });
-    m_CompleteOutroState->SetOnCompleteCallback([this] { OnOutroComplete(); });
+    BindStateCallbacks({StateHandle(m_TimeUpOutroState), StateHandle(m_CompleteOutroState)}, StateHandle(m_ResultState),
+                       [this](const zo::Timestep& step) { InRaceCallback(step); });
     m_DefeatOpponentState->SetOnCompleteCallback([this] { OnDefeatOpponentCinematicComplete(); });
     m_SpawnOpponentState->SetOnCompleteCallback([this] { OnSpawnOpponentCinematicComplete(); });
-    m_ResultState->SetOnCompleteCallback([this] { OnResultStateComplete(); });
-    GetInRaceState()->SetOnFixedUpdateCallback([this](const zo::Timestep& step) { InRaceCallback(step); });
 
     m_EventClock.m_CountingDown = true;
     m_EventClock.SetSeconds(m_TotalTime);

@@ -40,7 +40,7 @@ float FreeDriveComponent::SlotOffset(int slot)
 bool FreeDriveComponent::InitialiseStartLine(EventLoaderTask& task)
 {
     m_LoadError.clear();
-    SetRaceDescription(task.GetRaceDescription());
+    TakeEventDescription(task);
     const auto name = FindEventDescription<description::StartLineNameComponent>(*this);
     const auto position = name && !name->StartLineName.empty() ? GetPositionOfLine(name->StartLineName, task.GetScene())
                                                                  : Handle<track::TrackFixedPositionComponent>();

@@ -81,10 +81,7 @@ ZO_COMPONENT_TYPE(InterceptorBaseComponent, RaceComponent, {.creatable = false})
 
 void InterceptorBaseComponent::Initialize(EventLoaderTask& task)
 {
-    if (task.GetRaceDescription())
-        SetRaceDescription(task.GetRaceDescription());
-    if (task.GetScene())
-        SetVLMScene(task.GetScene());
+    TakeEventDescription(task);
     LocateStartLine(task);
     SetObjectives(FindOnActorOf<objectives::EventObjectivesComponent>(GetRaceDescription()));
 }
@@ -626,19 +623,11 @@ void InterceptorBaseComponent::PlayVoice(const zo::String& name)
         sound::Sound::PlayFireAndForget(name);
 }
 
-void InterceptorBaseComponent::EndPowerUps(bool keepRoadBlocks)
+void InterceptorBaseComponent::BindTutorialCallbacks(const StateHandle& intro, const StateHandle& outro)
 {
-    for (const auto& driver : GetDrivers())
-    {
-        const auto& powerUps = driver ? driver->GetPowerUpManager() : std::shared_ptr<car::DriverPowerUps>();
-        if (!powerUps)
-            continue;
-        powerUps->KeepGraphicAfterDeactivatedAllPowerUps();
-        if (keepRoadBlocks)
-            powerUps->CancelNonRoadBlockPowerUps();
-        else
-            powerUps->CancelAllPowerUps();
-    }
+    intro->SetOnCompleteCallback([this] { OnIntroComplete(); });
+    m_TutorialState->SetOnCompleteCallback([this] { OnTutorialComplete(); });
+    outro->SetOnCompleteCallback([this] { OnTutorialOutroComplete(); });
 }
 
 void InterceptorBaseComponent::EndPowerUpsAndNitro(bool keepRoadBlocks)

@@ -235,8 +235,9 @@ protected:
     // Every driver's power-ups end (the road blocks stay on the road for a crash outro); both
     // cars' nitro goes off.
     void EndPowerUpsAndNitro(bool keepRoadBlocks);
-    // Every driver's power-ups end, their graphics kept; the road blocks stay when asked.
-    void EndPowerUps(bool keepRoadBlocks);
+    // The tutorial's states bound as the modes with a tutorial bind them: its intro ends as the
+    // chase's intro does, the tutorial and its outro in the tutorial's own steps.
+    void BindTutorialCallbacks(const StateHandle& intro, const StateHandle& outro);
 
     // ---- The one-on-one modes' set-up ----
     // The player takes the tutorial: the options ask for it and the race is not two players'.

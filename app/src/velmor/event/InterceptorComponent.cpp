@@ -189,18 +189,11 @@ void InterceptorComponent::WireStates()
             m_TutorialOutro->SetTarget(state::kTargetRacer);
         }
     }
-    m_IntroState->SetOnCompleteCallback([this] { OnIntroComplete(); });
+    BindStateCallbacks({StateHandle(m_RacerEscapeOutro), StateHandle(m_CopLostRacerOutro),
+                        StateHandle(m_CopCaughtRacerOutro), StateHandle(m_RacerCrashOutro), StateHandle(m_CopCrashOutro)},
+                       StateHandle(m_ResultState), [this](const zo::Timestep& step) { InRaceCallback(step); });
     if (m_TutorialState)
-    {
-        m_TutorialIntro->SetOnCompleteCallback([this] { OnIntroComplete(); });
-        m_TutorialState->SetOnCompleteCallback([this] { OnTutorialComplete(); });
-        m_TutorialOutro->SetOnCompleteCallback([this] { OnTutorialOutroComplete(); });
-    }
-    for (const auto& outro :
-         {m_RacerEscapeOutro, m_CopLostRacerOutro, m_CopCaughtRacerOutro, m_RacerCrashOutro, m_CopCrashOutro})
-        outro->SetOnCompleteCallback([this] { OnOutroComplete(); });
-    m_ResultState->SetOnCompleteCallback([this] { OnResultStateComplete(); });
-    m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep& step) { InRaceCallback(step); });
+        BindTutorialCallbacks(StateHandle(m_TutorialIntro), StateHandle(m_TutorialOutro));
 }
 
 namespace {

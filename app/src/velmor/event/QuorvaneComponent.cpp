@@ -349,19 +349,13 @@ void QuorvaneComponent::WireStates()
         SetupCinematicLocators(m_TutorialOutro);
         m_TutorialIntro->SetCop({});
     }
-    m_IntroState->SetOnCompleteCallback([this] { OnIntroComplete(); });
+    BindStateCallbacks({StateHandle(m_RacerEscapeOutro), StateHandle(m_CopLostRacerOutro),
+                        StateHandle(m_CopCaughtRacerOutro), StateHandle(m_RacerCrashOutro)},
+                       StateHandle(m_ResultState), [this](const zo::Timestep& step) { InRaceCallback(step); });
     if (m_TutorialState)
-    {
-        m_TutorialIntro->SetOnCompleteCallback([this] { OnIntroComplete(); });
-        m_TutorialState->SetOnCompleteCallback([this] { OnTutorialComplete(); });
-        m_TutorialOutro->SetOnCompleteCallback([this] { OnTutorialOutroComplete(); });
-    }
-    for (const auto& outro : {m_RacerEscapeOutro, m_CopLostRacerOutro, m_CopCaughtRacerOutro, m_RacerCrashOutro})
-        outro->SetOnCompleteCallback([this] { OnOutroComplete(); });
+        BindTutorialCallbacks(StateHandle(m_TutorialIntro), StateHandle(m_TutorialOutro));
     m_CopCrashOutro->SetOnCompleteCallback([this] { OnCopCrashCinematicComplete(); });
     m_SpawnCopCinematic->SetOnCompleteCallback([this] { OnSpawnOpponentCinematicComplete(); });
-    m_ResultState->SetOnCompleteCallback([this] { OnResultStateComplete(); });
-    m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep& step) { InRaceCallback(step); });
     m_FirstFrame = 1;
 }
 

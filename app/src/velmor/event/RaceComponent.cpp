@@ -115,14 +115,33 @@ uint32_t RaceComponent::SelectedCareerPoints() const
 void RaceComponent::Initialize(EventLoaderTask& task)
 {
     m_Reward.Begin(SelectedCareerPoints());
-    if (task.GetScene())
-        m_Scene = task.GetScene();
-    if (task.GetRaceDescription())
-        m_RaceDescription = task.GetRaceDescription();
+    TakeEventDescription(task);
     m_Cache = &task.GetObjectCache();
     // The modes load the cars they start with before this, so the actions watch them all.
     AddDefaultActions(task);
     StartMusic();
+}
+
+void RaceComponent::TakeEventDescription(EventLoaderTask& task)
+{
+    if (task.GetScene())
+        m_Scene = task.GetScene();
+    if (task.GetRaceDescription())
+        m_RaceDescription = task.GetRaceDescription();
+}
+
+void RaceComponent::BindStateCallbacks(std::initializer_list<StateHandle> outros, const StateHandle& result,
+                                       RaceStateComponent::StepCallback inRace)
+{
+    if (m_IntroState)
+        m_IntroState->SetOnCompleteCallback([this] { OnIntroComplete(); });
+    for (const StateHandle& outro : outros)
+        if (outro)
+            outro->SetOnCompleteCallback([this] { OnOutroComplete(); });
+    if (m_InRaceState)
+        m_InRaceState->SetOnFixedUpdateCallback(std::move(inRace));
+    if (result)
+        result->SetOnCompleteCallback([this] { OnResultStateComplete(); });
 }
 
 void RaceComponent::InitializeMultiplayer(EventLoaderTask& task)
@@ -547,6 +566,19 @@ void RaceComponent::StartSounds()
         sound->StartEngineSound();
 }
 
+void RaceComponent::StopLocalCarSounds()
+{
+    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(m_Drivers.GetLocal());
+    car::CarSoundComponent* sound = CarSound(local);
+    if (!sound)
+        return;
+    sound->StopEngineSound();
+    if (local->IsPoliceCar())
+        sound->StopSirenSound();
+    else
+        sound->StopOverdriveSound();
+}
+
 void RaceComponent::OnIntroComplete()
 {
     HoldLocalVoiceOvers(false);
@@ -559,6 +591,21 @@ void RaceComponent::OnOutroComplete()
 }
 
 // ---- Race end -------------------------------------------------------------------------------
+
+void RaceComponent::EndPowerUps(bool keepRoadBlocks)
+{
+    for (const auto& driver : m_Drivers.GetDrivers())
+    {
+        const auto& powerUps = driver ? driver->GetPowerUpManager() : std::shared_ptr<car::DriverPowerUps>();
+        if (!powerUps)
+            continue;
+        powerUps->KeepGraphicAfterDeactivatedAllPowerUps();
+        if (keepRoadBlocks)
+            powerUps->CancelNonRoadBlockPowerUps();
+        else
+            powerUps->CancelAllPowerUps();
+    }
+}
 
 void RaceComponent::CheckRaceEndConditions()
 {

@@ -33,6 +33,7 @@
 #include "zo/String.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace zo {
@@ -375,6 +376,22 @@ protected:
     virtual void OnOutroComplete();
     virtual void PostCompletionEvent(Rating) {}
     virtual void OnRaceEnded();
+
+    // ---- What every mode's set-up and end share ----
+    // The task's race description and scene, for a mode whose set-up reads them before the
+    // base's Initialize takes them (the same take: what the task lacks is left as it is).
+    void TakeEventDescription(EventLoaderTask& task);
+    // Binds the states to the overridable steps, so that a subclass's override runs: the
+    // intro's completion to OnIntroComplete, each outro's to OnOutroComplete, the result
+    // state's to OnResultStateComplete, and the in-race state's fixed update to the mode's
+    // rules. A state the mode did not make is passed over.
+    void BindStateCallbacks(std::initializer_list<StateHandle> outros, const StateHandle& result,
+                            RaceStateComponent::StepCallback inRace);
+    // Every driver's power-ups end, their graphics kept; the road blocks stay when asked.
+    void EndPowerUps(bool keepRoadBlocks);
+    // The local car falls silent at the race's end: its engine, and its siren (a police car)
+    // or its overdrive.
+    void StopLocalCarSounds();
 
     StateHandle m_CurrentState;
     StateHandle m_NextState;

@@ -138,10 +138,8 @@ void RoadRaceComponent::Initialize(EventLoaderTask& task)
 {
     m_LoadError.clear();
     const std::shared_ptr<RaceScene> scene = task.GetScene();
-    const auto& race = task.GetRaceDescription();
     // The set-up below reads them before the race component's own initialisation takes them.
-    SetVLMScene(scene);
-    SetRaceDescription(race);
+    TakeEventDescription(task);
     SetObjectCache(&task.GetObjectCache());
     if (!InitialiseStartFinishLine(scene))
     {
@@ -178,15 +176,8 @@ void RoadRaceComponent::Initialize(EventLoaderTask& task)
         SetupCinematicLocators(cinematic);
 
     // Bound to the overridable steps, so the eliminator's run.
-    if (GetIntroState())
-        GetIntroState()->SetOnCompleteCallback([this] { OnIntroComplete(); });
-    for (const auto& outro : {m_PlayerWinOutro, m_PlayerLoseOutro, m_PlayerCrashOutro})
-        if (outro)
-            outro->SetOnCompleteCallback([this] { OnOutroComplete(); });
-    if (m_InRaceState)
-        m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep& step) { InRaceCallback(step); });
-    if (m_ResultState)
-        m_ResultState->SetOnCompleteCallback([this] { OnResultStateComplete(); });
+    BindStateCallbacks({StateHandle(m_PlayerWinOutro), StateHandle(m_PlayerLoseOutro), StateHandle(m_PlayerCrashOutro)},
+                       StateHandle(m_ResultState), [this](const zo::Timestep& step) { InRaceCallback(step); });
 
     RaceComponent::Initialize(task);
     UpdateRanking();
@@ -1020,23 +1011,8 @@ void RoadRaceComponent::PostCompletionEvent(Rating rating)
 void RoadRaceComponent::OnRaceEnded()
 {
     RaceComponent::OnRaceEnded();
-    for (const auto& driver : GetDrivers())
-    {
-        if (driver && driver->GetPowerUpManager())
-        {
-            driver->GetPowerUpManager()->KeepGraphicAfterDeactivatedAllPowerUps();
-            driver->GetPowerUpManager()->CancelAllPowerUps();
-        }
-    }
-    auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
-    if (car::CarSoundComponent* sound = RoadCarSound(local))
-    {
-        if (local->IsPoliceCar())
-            sound->StopSirenSound();
-        else
-            sound->StopOverdriveSound();
-        sound->StopEngineSound();
-    }
+    EndPowerUps(false);
+    StopLocalCarSounds();
     GoToResultState(StateHandle(m_ResultState));
 }
 

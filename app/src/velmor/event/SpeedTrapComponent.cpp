@@ -159,10 +159,8 @@ void SpeedTrapComponent::Initialize(EventLoaderTask& task)
 
 void SpeedTrapComponent::LoadEvent(EventLoaderTask& task)
 {
-    const auto& race = task.GetRaceDescription();
-    if (race)
-        SetRaceDescription(race);
-    m_Description = FindOnActorOf<description::SpeedTrapDescriptionComponent>(race);
+    TakeEventDescription(task);
+    m_Description = FindOnActorOf<description::SpeedTrapDescriptionComponent>(task.GetRaceDescription());
     if (!m_Description)
     {
         // Its scores, clock and health are the event's rules: without them nothing is rated.

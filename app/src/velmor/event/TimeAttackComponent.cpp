@@ -59,8 +59,7 @@ void TimeAttackComponent::Initialize(EventLoaderTask& task)
 
 void TimeAttackComponent::LoadEvent(EventLoaderTask& task)
 {
-    if (task.GetRaceDescription())
-        SetRaceDescription(task.GetRaceDescription());
+    TakeEventDescription(task);
     CheckpointRaceComponent::Initialize(task);
     m_Description = FindOnActorOf<description::TimeAttackDescriptionComponent>(task.GetRaceDescription());
     if (!m_Description)
