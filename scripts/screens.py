@@ -57,10 +57,11 @@ SIZES = ['1136x640', '960x640']
 # them, and the event selection's tier page (5). The table's ids 3 and 4 name a layout that no
 # class shows and the layout data does not hold, and 33 (a third container of the about page)
 # is opened by no button: a player never meets them.
-# The two-player race's results and pause (41, 42) and the wait that its synchronisations
-# show for a moment (52, the dialog without buttons that its own update closes) are met only in
-# a race between two players, which the gallery does not run: opened alone they show nothing
-# of it. Each career has two tiers, and the event page's tier strip offers those two: the
+# The two-player race's results and pause (41, 42) and the waits of its start gate (52, the
+# dialog without buttons that closes itself: the other player's readiness, then the clocks'
+# synchronisation) are met only in a race between two players, which the gallery does not run
+# (walked there, the joiner's start gate shows its wait over a frame still black): opened alone
+# they show nothing of it. Each career has two tiers, and the event page's tier strip offers those two: the
 # third and fourth tiers' pages (10, 11, 14, 15) are opened by nothing. A player never meets
 # the cop's own career page (18): the main menu and the event pages lead to the hub's page of
 # both careers (17), and nothing asks for 18. Nor the tier page (5): the career hub binds
