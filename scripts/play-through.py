@@ -6,7 +6,9 @@ The player passes the terms with Enter, the tutorial's loading screen with Enter
 tutorial by keys alone: steering with the arrow keys by what the frame shows of the road (taps
 as long as the road ahead is off the middle, the brake touched above 55 mph), Z when the prompt
 asks to brake, N for the nitro, and the hand-brake turn with an arrow and S held together at
-the prompt's speed (114 mph or more on the speedometer) until the car has come round and stands.
+the prompt's speed (114 mph or more on the speedometer) until the car has come round and stands,
+tried again on a later straight while the prompt stays. A tap is one xdotool call that holds the
+key for the tap's time itself: on a busy machine a process takes longer to start than the tap.
 
 Then, as after the tutorial, or from a returning player's save (--from returning: the save made
 first, headless, as a player makes it: the terms accepted, the tutorial skipped from its pause),
@@ -41,6 +43,10 @@ import time
 # machine several times busier than it has cores.
 SCREEN_SECONDS = 120   # a screen, a load, a prompt
 DRIVE_SECONDS = 240    # the tutorial's whole drive
+# The hand-brake turn's tries while its prompt stays: each wants a straight long enough to come
+# up to the prompt's speed (a run-up of half a minute or more after a try that ended against a
+# sign), and a try made where the straight ends into a bend may not count.
+TURN_SECONDS = 480
 
 
 class Failed(Exception):
@@ -218,6 +224,13 @@ class Game:
             self.xdotool("keyup", name)
             self.held.discard(name)
 
+    def tap(self, name, seconds):
+        """The key held for the time given and let go, by one xdotool: its own sleep times the
+        hold, where a keydown and a keyup of their own would each wait for a process to start
+        (a tenth of a second and more on a busy machine, longer than the tap)."""
+        if name not in self.held:
+            self.xdotool("keydown", name, "sleep", "%.3f" % seconds, "keyup", name)
+
     def release_all(self):
         for name in list(self.held):
             self.up(name)
@@ -341,10 +354,7 @@ class Game:
         if abs(wanted) < 0.03:
             time.sleep(0.02)
             return centre
-        key = "Left" if wanted < 0 else "Right"
-        self.down(key)
-        time.sleep(min(0.15, 0.02 + 0.4 * abs(wanted)))
-        self.up(key)
+        self.tap("Left" if wanted < 0 else "Right", min(0.15, 0.02 + 0.4 * abs(wanted)))
         return centre
 
 
@@ -394,14 +404,16 @@ def tutorial(game):
     def handbrake_turn():
         if game.showing("Tutorial complete"):
             return True
-        drive()
+        # The look that steers is the one the turn goes by: on a busy machine a look takes a
+        # good part of a second, and the straight the car comes up to the prompt's speed on ends
+        # soon after it gets there; a second look came in the bend, and the car ran on into it.
+        centre = drive()
         speed = game.text_of("SPEED")
         # "SPEED UP!" goes by the speed over the last 2 s and lags behind the speedometer; the
         # turn itself wants the speed the car has when it is made.
         if not (speed and speed.isdigit() and int(speed) >= 114):
             return None
         # On the road, not on its way off it: the turn is made where the car stands.
-        centre = road_ahead(game.frame())
         if centre is None or abs(centre) >= 0.35:
             return None
         game.release_all()
@@ -415,10 +427,13 @@ def tutorial(game):
         game.shot("tutorial-handbrake-turn")
         game.up("s")
         game.up(side)
-        log("hand-brake turn from %s mph" % speed)
-        # The prompt moves on 1.5 s into its step at the earliest; until then, drive on.
+        tries[0] += 1
+        log("hand-brake turn %d from %s mph" % (tries[0], speed))
+        # The prompt moves on 1.5 s into its step at the earliest; until then, drive on. While
+        # it stays, the turn is tried again on a later straight, as a person would.
         return game.showing("Tutorial complete")
-    game.wait_for("a hand-brake turn", handbrake_turn, seconds=DRIVE_SECONDS)
+    tries = [0]
+    game.wait_for("a hand-brake turn", handbrake_turn, seconds=TURN_SECONDS)
     game.shot("tutorial-complete")
     game.top_speed = 40  # drive on gently while the last prompt shows
     # The race ends with the tutorial's results.
