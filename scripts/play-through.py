@@ -5,8 +5,8 @@ let go with xdotool, screenshots of the window with ImageMagick's import.
 The player passes the terms with Enter, the tutorial's loading screen with Enter, and the
 tutorial by keys alone: steering with the arrow keys by what the frame shows of the road (taps
 as long as the road ahead is off the middle, the brake touched above 55 mph), Z when the prompt
-asks to brake, N for the nitro, and the hand-brake turn with an arrow and S held together at
-the prompt's speed (114 mph or more on the speedometer) until the car has come round and stands,
+asks to brake, N for the nitro, and the hand-brake turn with an arrow and S held together, near
+the prompt's speed (110 mph or more on the speedometer), until the car has come round and stands,
 tried again on a later straight while the prompt stays. A tap is one xdotool call that holds the
 key for the tap's time itself: on a busy machine a process takes longer to start than the tap.
 
@@ -394,10 +394,13 @@ def tutorial(game):
     game.shot("tutorial-style")
     game.wait_text("Swipe down to hand-brake turn", seconds=DRIVE_SECONDS, while_waiting=drive)
     game.shot("tutorial-handbrake")
-    # The turn wants the prompt's speed: 40 m/s (89 mph) of the car's own, which the
-    # speedometer, reading the car's speed scaled by 1 / 0.79, shows as 113 mph. Flat out on
-    # the straights.
+    # The prompt asks for 40 m/s (89 mph) of the car's own, which the speedometer, reading the
+    # car's speed scaled by 1 / 0.79, shows as 113 mph; the car comes round from some 36 m/s
+    # (102 mph) on a flat road, and the tutorial's straights end soon after the car gets to 113.
+    # The turn is made from 110 mph (39 m/s), near enough the prompt's speed to come round, with
+    # more of the straight left. Flat out on the straights.
     game.top_speed = 1000
+    turn_speed = 110
 
     # At the prompt's speed on a straight, an arrow and S held together until the car has come
     # round and stands, as a person lets go once it has turned.
@@ -411,7 +414,7 @@ def tutorial(game):
         speed = game.text_of("SPEED")
         # "SPEED UP!" goes by the speed over the last 2 s and lags behind the speedometer; the
         # turn itself wants the speed the car has when it is made.
-        if not (speed and speed.isdigit() and int(speed) >= 114):
+        if not (speed and speed.isdigit() and int(speed) >= turn_speed):
             return None
         # On the road, not on its way off it: the turn is made where the car stands.
         if centre is None or abs(centre) >= 0.35:
@@ -788,7 +791,8 @@ def race_steer(game, last):
 def race(game):
     """The coast road's race driven by the frame's road to the results: the countdown, the
     first bends, the finish. Where the car has left the road and stands, the HUD asks to hold
-    Z to reverse: the player holds it until the prompt goes. A car that stands still for 30 s
+    Z to reverse: the player holds it until the prompt goes; standing against another car,
+    where no prompt comes, the player backs out all the same. A car that stands still for 30 s
     all the same fails the step."""
     with Step(game, "the race driven by keys to its results"):
         started = time.monotonic()
@@ -819,9 +823,22 @@ def race(game):
                 return
             race_steer(game, looked)
             speed = game.text_of("SPEED")
+            standing = time.monotonic() - moving[0]
             if speed and speed.isdigit() and int(speed) >= 15:
                 moving[0] = time.monotonic()
-            elif time.monotonic() - moving[0] > 30 and time.monotonic() - started > 15:
+            elif 8 < standing <= 30 and time.monotonic() - started > 15 and time.monotonic() - backed[0] > 15:
+                # Standing with no prompt: against another car, where the game leaves it to the
+                # player (it neither prompts nor puts back a car that rams another). Backed out
+                # as a person would, and on round it.
+                stuck[0] += 1
+                game.shot("race-stuck-%d" % stuck[0])
+                game.release_all()
+                game.down("z")
+                time.sleep(2.0)
+                game.up("z")
+                backed[0] = time.monotonic()
+                looked[0] = time.monotonic()
+            elif standing > 30 and time.monotonic() - started > 15:
                 game.shot("race-stuck")
                 raise Failed("the car stood still for 30 s (at %s mph)" % speed)
             if shots and time.monotonic() - started >= shots[0]:
