@@ -6,6 +6,7 @@
 
 #include "ObjectDatabaseDescription.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,31 @@ inline std::vector<int> SceneryComponents(D& d, const std::string& model, const 
     if (mesh.nearDistance > 0 || mesh.farDistance > 0)
         components.push_back(d.Component("SceneryDetailComponent", {D::Field("NearDistance", "Float", mesh.nearDistance),
                                                                       D::Field("FarDistance", "Float", mesh.farDistance)}));
+    return components;
+}
+
+// The distances between which each part of a road mesh is drawn (0: no limit), in part order:
+// the road as laid in its stretches near the camera, then each coarser copy's stretches from
+// its distance on.
+struct RoadPart
+{
+    double nearDistance = 0, farDistance = 0;
+};
+
+// The components of a piece's drawn road: its place, its mesh in parts and, when any part is
+// drawn only between two distances, every part's distances.
+inline std::vector<int> RoadComponents(D& d, const std::string& model, const std::string& mesh, const std::vector<RoadPart>& parts)
+{
+    std::vector<int> components{d.Transform(0, 0, 0), MeshComponent(d, model, mesh, std::max<size_t>(parts.size(), 1))};
+    std::vector<int> bands;
+    bool limited = false;
+    for (const RoadPart& part : parts)
+    {
+        limited = limited || part.nearDistance > 0 || part.farDistance > 0;
+        bands.push_back(d.Object({D::Field("NearDistance", "Float", part.nearDistance), D::Field("FarDistance", "Float", part.farDistance)}));
+    }
+    if (limited)
+        components.push_back(d.Component("SceneryDetailComponent", {D::RefField("Parts", d.Refs(bands))}));
     return components;
 }
 

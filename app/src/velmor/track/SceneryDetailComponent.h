@@ -7,8 +7,13 @@
 // distance of 0 sets no limit; a mesh without this component is drawn at any distance.
 // A race car's wheels carry the same band, measured from the camera to the car
 // (car::CarDetailComponent): the full wheel near, a plain six-sided one beyond.
+// On a track piece's road actor the component gives each part of the road mesh (its
+// stretches) its own band instead, in "Parts" (one record of "NearDistance" and "FarDistance"
+// a part, in submesh order), measured to that part's box: the road's stretches as laid near the
+// camera, coarser copies of them beyond. A part the list does not reach is drawn at any distance.
 
 #include "zo/componentsold/Component.h"
+#include "zo/KorvSTL.h"
 
 namespace velmor {
 namespace track {
@@ -29,9 +34,18 @@ public:
     // Whether a mesh this far away is drawn: from the near distance on, up to (not at) the far one.
     bool Shows(float distance) const { return distance >= m_Near && distance < m_Far; }
 
+    struct Band
+    {
+        float nearDistance = 0.0f;
+        float farDistance = 0.0f;
+    };
+    // The bands of the parts of a mesh in parts ("Parts"); empty without one.
+    const korvstl::vector<Band>& GetPartBands() const { return m_Parts; }
+
 private:
     float m_Near = 0.0f;
     float m_Far;
+    korvstl::vector<Band> m_Parts;
 };
 
 } // namespace track

@@ -135,14 +135,19 @@ void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p, cons
 void TrackCuller::CullRoad(TrackPieceComponent& piece, const Vector3& p, const general::math::CullingFrustum& frustum)
 {
     const korvstl::vector<general::math::BoundingBox>& boxes = piece.GetRoadPartBounds();
+    const korvstl::vector<TrackPieceComponent::DrawnBetween>& distances = piece.GetRoadPartDistances();
     ::m3g::Mesh* road = piece.GetMesh() ? piece.GetMesh()->GetMesh() : nullptr;
     if (!road || boxes.empty())
         return;
     for (int i = 0; i < road->GetSubmeshCount() && size_t(i) < boxes.size(); ++i)
     {
+        // A stretch as laid near the camera, its coarser copy beyond.
         bool tooFar = false;
+        const bool shown =
+            (size_t(i) >= distances.size() || distances[size_t(i)].Shows(HorizontalDistance(boxes[size_t(i)], p))) &&
+            !ShouldCull(boxes[size_t(i)], p, frustum, tooFar);
         if (::m3g::Submesh* part = road->GetSubmesh(i))
-            part->SetVisible(!ShouldCull(boxes[size_t(i)], p, frustum, tooFar));
+            part->SetVisible(shown);
     }
 }
 
