@@ -190,7 +190,8 @@ void InterceptorComponent::WireStates()
         }
     }
     BindStateCallbacks({StateHandle(m_RacerEscapeOutro), StateHandle(m_CopLostRacerOutro),
-                        StateHandle(m_CopCaughtRacerOutro), StateHandle(m_RacerCrashOutro), StateHandle(m_CopCrashOutro)},
+                        StateHandle(m_CopCaughtRacerOutro), StateHandle(m_RacerCrashOutro),
+                        StateHandle(m_CopCrashOutro)},
                        StateHandle(m_ResultState), [this](const zo::Timestep& step) { InRaceCallback(step); });
     if (m_TutorialState)
         BindTutorialCallbacks(StateHandle(m_TutorialIntro), StateHandle(m_TutorialOutro));
