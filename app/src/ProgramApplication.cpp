@@ -995,10 +995,11 @@ std::string ProgramApplication::ResultsJson(bool completed) const
         << ",\"autopilot\":" << (Run().options.autopilot ? "true" : "false");
     // What the race awarded, what the mode's own timer reads (a time attack's countdown) and
     // what the results screen showed of the award when the run took the results.
-    out << ",\"bounty\":" << race->GetBountyEarned() << ",\"rating_bounty\":" << race->GetRatingReward()
-        << ",\"action_bounty\":" << race->GetDriverActionPoints()
-        << ",\"achievement_bounty\":" << race->GetAchievementBounty()
-        << ",\"quick_race_bounty\":" << race->GetQuickRaceBounty()
+    out << ",\"bounty\":" << race->GetReward().GetBountyEarned()
+        << ",\"rating_bounty\":" << race->GetReward().GetRatingReward()
+        << ",\"action_bounty\":" << race->GetReward().GetDriverActionPoints()
+        << ",\"achievement_bounty\":" << race->GetReward().GetAchievementBounty()
+        << ",\"quick_race_bounty\":" << race->GetReward().GetQuickRaceBounty()
         << ",\"playing_ms\":" << std::lround(double(race->GetRacePlayingTime()) * 1000.0);
     if (const auto* crackdown = dynamic_cast<const velmor::event::CrackdownComponent*>(race.get()))
         out << ",\"takedowns\":" << crackdown->GetNumTakedowns();

@@ -889,8 +889,8 @@ void MultiplayerLayoutLayer::OnPeerStatusChanged()
     UpdatePeerInfo();
 }
 
-void MultiplayerLayoutLayer::OpenDialog(const zo::String& text, const boost::function<void()>& confirm,
-                                        const boost::function<void()>& decline, bool closesWithFlag)
+void MultiplayerLayoutLayer::OpenDialog(const zo::String& text, const std::function<void()>& confirm,
+                                        const std::function<void()>& decline, bool closesWithFlag)
 {
     auto options = std::make_shared<DialogOptions>(text, false);
     options->mConfirmCallback = confirm;
