@@ -463,6 +463,14 @@ exec "$@"
 '''
 
 
+def two_player_network():
+    """Whether this machine lets the user make network namespaces of their own (unshare -rn),
+    which the two players' network needs; a container may forbid them."""
+    if not shutil.which('unshare') or not shutil.which('ip'):
+        return False
+    return subprocess.run(['unshare', '-rn', 'true'], capture_output=True).returncode == 0
+
+
 def render_two_players(program, state_folder, language, size, screen, folder):
     """The screen as the joiner of a two-player session meets it, its host a second run of the
     program (its folder "peer" in the render's); the exit code of the render: the joiner's, or
@@ -748,6 +756,8 @@ def visible(image, box, colour, alpha=255):
 
 
 def contact_sheet(folder, sheet):
+    if not os.path.isdir(folder):
+        return
     pngs = sorted(os.path.join(folder, d, 'last-frame.png') for d in os.listdir(folder)
                   if os.path.exists(os.path.join(folder, d, 'last-frame.png')))
     if not pngs:
@@ -780,6 +790,11 @@ def main(argv):
     sizes = ['1136x640'] if quick else SIZES
     states = QUICK['states'] if quick else STATES
     screens = only or (QUICK['screens'] if quick else SCREENS + [LOADING])
+    if any(screen in TWO_PLAYER_ROUTES for screen in screens) and not two_player_network():
+        skipped = sorted(str(screen) for screen in screens if screen in TWO_PLAYER_ROUTES)
+        print(f'screens {", ".join(skipped)} skipped: they need two players on a network of network '
+              'namespaces (unshare -rn), which this machine does not allow')
+        screens = [screen for screen in screens if screen not in TWO_PLAYER_ROUTES]
     states = [state for state in states if any(rendered(state, screen) for screen in screens)]
 
     work = os.path.join(out, 'states')
