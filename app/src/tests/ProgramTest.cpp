@@ -1537,26 +1537,33 @@ std::array<float, 4> BoxAfter(const std::string& line, const std::string& key)
 
 } // namespace
 
-// The car select's and the paint picker's button labels read as the labels beside them do: in
-// English and in German, at a phone's size and at a large one, "Look", "Paint" and "Random"
-// stand in the OK button's text size, on one line, their letters on their buttons.
-TEST_F(ProgramTest, TheCarSelectsButtonLabelsReadAsLargeAsOK)
+// The button labels beside OK read as OK's does: in English and in German, at a phone's size
+// and at a large one, the car select's "Look" and "Paint", the paint picker's "Random" and the
+// event page's "Career" stand in the OK button's text size, on one line, their letters on their
+// buttons.
+TEST_F(ProgramTest, ButtonLabelsBesideOKReadAsLargeAsIt)
 {
     struct Case
     {
         const char* name;
         const char* language;
         const char* size;
-        bool paint; // the paint picker, from the car select's Paint
+        int screen;           // the screen the run starts on
+        const char* timeline; // to the screen looked at, then the end
         std::vector<std::string> labels;
     };
+    const char* const cars = "1 wait screen 26 120\n40 quit 0\n";
+    const char* const paint = "1 wait screen 26 120\n10 tap BTN_CAR_COLOUR\n11 wait screen 37 120\n60 quit 0\n";
+    const char* const event = "1 wait screen 12 120\n40 quit 0\n";
     const Case cases[] = {
-        {"cars-en-small", "en_US.UTF-8", "480x320", false, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
-        {"cars-en-large", "en_US.UTF-8", "1136x640", false, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
-        {"cars-de-small", "de_DE.UTF-8", "480x320", false, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
-        {"cars-de-large", "de_DE.UTF-8", "1136x640", false, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
-        {"paint-en", "en_US.UTF-8", "1136x640", true, {"ICON_RANDOM"}},
-        {"paint-de", "de_DE.UTF-8", "480x320", true, {"ICON_RANDOM"}},
+        {"cars-en-small", "en_US.UTF-8", "480x320", 26, cars, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
+        {"cars-en-large", "en_US.UTF-8", "1136x640", 26, cars, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
+        {"cars-de-small", "de_DE.UTF-8", "480x320", 26, cars, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
+        {"cars-de-large", "de_DE.UTF-8", "1136x640", 26, cars, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
+        {"paint-en", "en_US.UTF-8", "1136x640", 26, paint, {"ICON_RANDOM"}},
+        {"paint-de", "de_DE.UTF-8", "480x320", 26, paint, {"ICON_RANDOM"}},
+        {"event-en", "en_US.UTF-8", "480x320", 12, event, {"ICON_CAREER"}},
+        {"event-de", "de_DE.UTF-8", "1136x640", 12, event, {"ICON_CAREER"}},
     };
     for (const Case& c : cases)
     {
@@ -1564,17 +1571,13 @@ TEST_F(ProgramTest, TheCarSelectsButtonLabelsReadAsLargeAsOK)
         const std::filesystem::path folder = mFolder / c.name;
         std::filesystem::create_directories(folder / "documents");
         const std::filesystem::path timeline = folder / "screen.timeline";
-        if (c.paint)
-            std::ofstream(timeline)
-                << "1 wait screen 26 120\n10 tap BTN_CAR_COLOUR\n11 wait screen 37 120\n60 quit 0\n";
-        else
-            std::ofstream(timeline) << "1 wait screen 26 120\n40 quit 0\n";
+        std::ofstream(timeline) << c.timeline;
         const std::filesystem::path log = folder / "texts.jsonl";
         // A save of its own, so that the language comes from the environment.
         const Outcome o =
             programtest::RunProgram(folder / "documents",
                                     {"--frames", "0", "--size", c.size, "--output", (folder / "out").string(),
-                                     "--screen", "26", "--timeline", timeline.string()},
+                                     "--screen", std::to_string(c.screen), "--timeline", timeline.string()},
                                     std::string("SDL_AUDIODRIVER=dummy KORV_STRICT_TEXTS=1 LANG=") + c.language +
                                         " KORV_TEXT_LOG=" + Quote(log.string()));
         ASSERT_EQ(o.code, 0) << "waited up to 120 s for the screen\n" << o.err;

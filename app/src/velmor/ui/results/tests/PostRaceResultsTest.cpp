@@ -10,6 +10,7 @@
 #include "velmor/sound/Sound.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/MutableText.h"
+#include "zo/TextManager.h"
 
 namespace resultstest {
 namespace {
@@ -88,6 +89,46 @@ TEST_F(PostRaceResultsTest, StarsDropOneAfterAnotherWithASoundEachByRating)
         screen.reset();
         output->calls.clear();
         callTimes.clear();
+    }
+}
+
+// The title says how the race went: a road race finished in any place, the last of five
+// included, is the race's results; only a race lost (the time run out, the car wrecked) or
+// one without a result is failed; the tutorial always shows its results.
+TEST_F(PostRaceResultsTest, TheTitleIsFailedOnlyForARaceLost)
+{
+    struct Case
+    {
+        const char* what;
+        bool hasResult;
+        int32_t resultType;
+        int32_t rating;
+        bool tutorial;
+        const char16_t* titleId;
+    };
+    const Case cases[] = {
+        {"finished first", true, 0, 0, false, u"UI_RESULTS"},
+        {"finished fifth of five", true, 0, 3, false, u"UI_RESULTS"},
+        {"the time ran out in fifth", true, 1, 3, false, u"UI_FAILED"},
+        {"no result", false, 0, 3, false, u"UI_FAILED"},
+        {"the tutorial skipped", true, 1, 3, true, u"UI_RESULTS"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Facts facts = CareerRace(c.rating, 0, 0, 0);
+        facts.hasResult = c.hasResult;
+        facts.resultType = c.resultType;
+        facts.tutorial = c.tutorial;
+        facts.successTitleId = u"UI_RESULTS";
+        facts.failureTitleId = u"UI_FAILED";
+        facts.typeNameId = u"UI_ROADRACE";
+        facts.statisticLabelId = u"UI_POSITION";
+        ASSERT_NE(ShowResults(facts), nullptr);
+        StepFor(100);
+        EXPECT_EQ(Amount(u"TEXT_TITLE"), zo::StringToStdString(zo::TextManager::GetInstance()->GetString(c.titleId)));
+        stack.Clear();
+        screen.reset();
     }
 }
 
