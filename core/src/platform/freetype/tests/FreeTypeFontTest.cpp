@@ -171,6 +171,9 @@ TEST_F(FreeTypeFontTest, HigherDensityRendersLargerAndRestoresTheSize)
 {
     const auto font = IFont::CreateDefaultFont(16.0f);
     const float ascent = font->GetAscent();
+    // Measured before the draws, so that what the font keeps of 'H' is asked again after them.
+    const float advance = font->MeasureCharAdvance(u'H');
+    const auto before = font->MeasureCharBoundingBox(u'H');
     auto one = Image(m3g::Image2D::ALPHA, 64, 64);
     auto two = Image(m3g::Image2D::ALPHA, 128, 128);
     font->DrawChar(*IGraphicsContext::Create(one, 1), u'H', 10.0f, 20.0f);
@@ -181,6 +184,12 @@ TEST_F(FreeTypeFontTest, HigherDensityRendersLargerAndRestoresTheSize)
     };
     EXPECT_GT(count(two), 3 * count(one));
     EXPECT_EQ(font->GetAscent(), ascent); // back at 72 dots per inch
+    // A draw at the higher density measures nothing: the sizes are those of a font never drawn.
+    const auto fresh = IFont::CreateDefaultFont(16.0f);
+    EXPECT_EQ(font->MeasureCharAdvance(u'H'), advance);
+    EXPECT_EQ(font->MeasureCharBoundingBox(u'H'), before);
+    EXPECT_EQ(fresh->MeasureCharAdvance(u'H'), advance);
+    EXPECT_EQ(fresh->MeasureCharBoundingBox(u'H'), before);
 
     // On a device of content scale 2 every box keeps two pixels round it.
     const auto box = font->MeasureCharBoundingBox(u'H');

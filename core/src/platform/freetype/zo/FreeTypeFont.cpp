@@ -307,6 +307,19 @@ float FreeTypeFont::GetLineHeight() const
     return m_Face ? static_cast<float>(m_Face->size->metrics.height >> 6) : 0.0f;
 }
 
+FreeTypeFont::Measure* FreeTypeFont::MeasureOf(char16_t character) const
+{
+    const auto found = m_Measures.find(character);
+    if (found != m_Measures.end())
+        return &found->second;
+    const FT_UInt index = FT_Get_Char_Index(m_Face, character);
+    if (index == 0)
+        return nullptr;
+    Measure& made = m_Measures[character];
+    made.index = index;
+    return &made;
+}
+
 float FreeTypeFont::MeasureCharAdvance(char16_t character) const
 {
     const MeasuringScope scope(this);
@@ -317,14 +330,21 @@ float FreeTypeFont::MeasureCharAdvance(char16_t character) const
             return 0.0f;
         if (!scope.Reentered())
             fallback = m_Fallback;
-        if (FT_Get_Char_Index(m_Face, character) == 0 && fallback)
-        {
-            // Asked below, outside the lock.
-        }
-        else
+        Measure* measure = MeasureOf(character);
+        if (measure && measure->hasAdvance)
+            return measure->advance;
+        if (measure || !fallback)
         {
             if (FT_Load_Char(m_Face, character, FT_LOAD_ADVANCE_ONLY) == 0)
-                return static_cast<float>(m_Face->glyph->advance.x >> 6);
+            {
+                const float advance = static_cast<float>(m_Face->glyph->advance.x >> 6);
+                if (measure)
+                {
+                    measure->advance = advance;
+                    measure->hasAdvance = true;
+                }
+                return advance;
+            }
             if (!fallback)
                 return 0.0f; // nothing to measure: the glyph takes no room
         }
@@ -350,21 +370,32 @@ BaseRectangle<int> FreeTypeFont::MeasureCharBoundingBox(char16_t character) cons
         ThreadLockGuard guard(m_Lock);
         if (!m_Face)
             return box;
-        const FT_UInt index = FT_Get_Char_Index(m_Face, character);
-        if (index == 0 && !scope.Reentered())
+        Measure* measure = MeasureOf(character);
+        if (!measure && !scope.Reentered())
             fallback = m_Fallback;
         if (!fallback)
         {
-            FT_Glyph glyph = nullptr;
-            if (FT_Load_Glyph(m_Face, index, FT_LOAD_DEFAULT) != 0 || FT_Get_Glyph(m_Face->glyph, &glyph) != 0)
-                return box; // a glyph that does not load is an empty box
-            FT_BBox cbox;
-            FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_PIXELS, &cbox);
-            FT_Done_Glyph(glyph);
-            box.x = static_cast<int>(cbox.xMin);
-            box.y = static_cast<int>(-cbox.yMax);
-            box.width = static_cast<int>(cbox.xMax - cbox.xMin);
-            box.height = static_cast<int>(cbox.yMax - cbox.yMin);
+            if (measure && measure->hasBox)
+                box = measure->box;
+            else
+            {
+                FT_Glyph glyph = nullptr;
+                if (FT_Load_Glyph(m_Face, measure ? measure->index : 0, FT_LOAD_DEFAULT) != 0 ||
+                    FT_Get_Glyph(m_Face->glyph, &glyph) != 0)
+                    return box; // a glyph that does not load is an empty box
+                FT_BBox cbox;
+                FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_PIXELS, &cbox);
+                FT_Done_Glyph(glyph);
+                box.x = static_cast<int>(cbox.xMin);
+                box.y = static_cast<int>(-cbox.yMax);
+                box.width = static_cast<int>(cbox.xMax - cbox.xMin);
+                box.height = static_cast<int>(cbox.yMax - cbox.yMin);
+                if (measure)
+                {
+                    measure->box = box;
+                    measure->hasBox = true;
+                }
+            }
             // Rendered at a higher density a glyph can spill a pixel past its box at 72 dpi:
             // the box keeps a margin round it.
             if (ContentScale() > 1)

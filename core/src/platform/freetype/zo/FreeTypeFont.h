@@ -10,6 +10,8 @@
 #include "zo/IInputStream.h"
 #include "zo/ThreadLock.h"
 
+#include <unordered_map>
+
 struct FT_FaceRec_;
 
 namespace zo {
@@ -64,11 +66,28 @@ private:
     // FreeType's char size in 26.6 points at the given resolution.
     void SetCharSize(int dpi) const;
 
+    // What the face itself says of one character at the measuring size. The HUD measures the
+    // same strings every frame, and loading a glyph (its hinting program run) costs far more
+    // than the lookup; the face and its measuring size never change, so an answer holds for
+    // the font's life. Characters the face lacks are not kept: they may go to the fallback.
+    struct Measure
+    {
+        unsigned int index = 0; // the face's glyph index, never 0 here
+        bool hasAdvance = false;
+        bool hasBox = false;
+        float advance = 0.0f;
+        BaseRectangle<int> box; // without the margin of a high-density screen
+    };
+    // The character's entry, made with its glyph index; null when the face lacks it. Called
+    // under m_Lock.
+    Measure* MeasureOf(char16_t character) const;
+
     int m_ID;
     float m_Size;                      // logical pixels
     std::shared_ptr<IFont> m_Fallback; // guarded by m_Lock
     FT_FaceRec_* m_Face = nullptr;     // guarded by m_Lock (metrics read without it)
     mutable ThreadLock m_Lock;
+    mutable std::unordered_map<char16_t, Measure> m_Measures; // guarded by m_Lock
 };
 
 } // namespace zo
