@@ -1,6 +1,7 @@
 #include "ProgramApplication.h"
 
 #include "CopPilot.h"
+#include "MultiplayerRun.h"
 #include "ProgramContext.h"
 #include "RaceAudit.h"
 #include "RacePilot.h"
@@ -321,6 +322,10 @@ void ProgramApplication::OnCreate()
         // A race's loading screen waits for a tap once the race has loaded (a release
         // anywhere continues).
         names.locate = [this, screens = std::move(names.locate)](const std::string& name, float& x, float& y) {
+            // The two-player screens, walked to: their list and buttons answer as in a
+            // two-player run.
+            if (!MultiplayerRun::LobbyTapLands(velmor::ui::ScreenTakingInput(*GetLayerStack()), name))
+                return false;
             if (name == kResultsOkName)
             {
                 // The career results' OK, and the achievements' after them when the race
