@@ -4,7 +4,7 @@ namespace velmor {
 namespace event {
 
 StuckPlayerRecovery::Action StuckPlayerRecovery::Advance(float seconds, bool pushing, float x, float z, float speed,
-                                                     bool boxed)
+                                                         bool boxed)
 {
     if (!pushing)
         return Stop();
