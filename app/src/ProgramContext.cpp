@@ -11,12 +11,24 @@
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/event/EventLoaderTask.h"
+#include "velmor/layers/IntroSplashLayer.h"
+#include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/RaceLayer.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/multiplayer/Settings.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/PlarnApplication.h"
+#include "velmor/showroom/ShowroomLoaderTask.h"
 #include "velmor/tips/PopUpTipManager.h"
+#include "velmor/ui/help/HelpLegalLayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/options/OptionsLayoutLayer.h"
+#include "velmor/ui/PostRaceLayoutLayer.h"
+#include "velmor/ui/promo/UpsellLayoutLayer.h"
+#include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/debug/LineGraphics.h"
 #include "zo/IThread.h"
@@ -57,6 +69,19 @@ ProgramContext::ProgramContext() : m_Previous(zo::ProcessContext::SetCurrent(&m_
     m_Context.Make(velmor::event::kRaceServicesSlot);
     m_Context.Make(velmor::tips::kPopUpTipManagerSlot);
     m_Context.Make(general::ui::kUIEventListenersSlot);
+    // What the application installs in the libraries below it: their hooks, makers and sources.
+    velmor::ui::ScreenContext::MakeProcessParts(m_Context);
+    velmor::ui::FrontEnd::MakeProcessParts(m_Context);
+    velmor::ui::OptionsLayoutLayer::MakeProcessParts(m_Context);
+    velmor::ui::UpsellLayoutLayer::MakeProcessParts(m_Context);
+    velmor::ui::HelpLegalLayoutLayer::MakeProcessParts(m_Context);
+    velmor::ui::CareerStatsLayoutLayer::MakeProcessParts(m_Context);
+    velmor::ui::PostRaceLayoutLayer::MakeProcessParts(m_Context);
+    velmor::showroom::ShowroomLoaderTask::MakeProcessParts(m_Context);
+    velmor::layers::IntroSplashLayer::MakeProcessParts(m_Context);
+    velmor::layers::LoadingScreenLayer::MakeProcessParts(m_Context);
+    velmor::layers::RaceLayer::MakeProcessParts(m_Context);
+    velmor::event::EventLoaderTask::MakeProcessParts(m_Context);
     m_Context.Make(velmor::ui::kLayoutLayerFactorySlot);
     MultiplayerRun::MakeProcessPart(m_Context);
     PlarnApplication::MakeProcessPart(m_Context);

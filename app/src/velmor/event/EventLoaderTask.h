@@ -22,6 +22,7 @@
 #include "general/ui/LayerLoaderTask.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/ProcessContext.h"
 
 
 #include <functional>
@@ -63,6 +64,10 @@ class RaceScene;
 class EventLoaderTask : public general::ui::LayerLoaderTask
 {
 public:
+    // The camera editor maker (SetCameraEditorMaker) is a part of the process context, which
+    // the program makes; main thread.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     template <class T>
     using Handle = zo::componentsold::component_ptr<T>;
     using ActorPtr = std::shared_ptr<zo::componentsold::Actor>;

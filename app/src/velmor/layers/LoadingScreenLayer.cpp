@@ -18,6 +18,7 @@
 #include "general/ui/TexturePackCache.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
+#include "zo/ProcessContext.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
 #include "zo/layout/Layout.h"
@@ -38,10 +39,11 @@ namespace {
 
 using powerups::PowerUpID;
 
+constinit const zo::ProcessSlot<LoadingScreenLayer::ReturnToFrontEnd> kReturnToFrontEndSlot{"loading screen's way back", "main thread"};
+
 LoadingScreenLayer::ReturnToFrontEnd& ReturnAction()
 {
-    static LoadingScreenLayer::ReturnToFrontEnd action;
-    return action;
+    return *zo::ProcessContext::GetCurrent().Get(kReturnToFrontEndSlot);
 }
 
 std::shared_ptr<zo::layout::Layout> FindLayout(const char16_t* id)
@@ -438,6 +440,11 @@ void LoadingScreenLayerRestoreGL::OnDraw(zo::SpriteGraphics& graphics)
         return;
     layout->SetImageRotation(u"LOADING_CARS", m_SpinnerAngle);
     layout->Draw(graphics, m_TexturePack, 0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()), 255);
+}
+
+void LoadingScreenLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kReturnToFrontEndSlot);
 }
 
 } // namespace layers

@@ -8,6 +8,7 @@
 // factory only when it is inserted there.
 
 #include "general/ui/LayerLoaderTask.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
@@ -51,6 +52,10 @@ class ShowroomLayer;
 class ShowroomLoaderTask : public general::ui::LayerLoaderTask
 {
 public:
+    // The selected car request (SetShowSelectedCar) is a part of the process context, which the
+    // program makes.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     using CarHandle = zo::componentsold::component_ptr<car::CarDescriptionComponent>;
     using AnimatorList = std::vector<zo::componentsold::component_ptr<zo::componentsold::m3g::M3GAnimatorComponent>>;
 

@@ -11,8 +11,21 @@
 #include "velmor/debug/Cheats.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugOptions.h"
+#include "velmor/event/EventLoaderTask.h"
+#include "velmor/layers/IntroSplashLayer.h"
+#include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/RaceLayer.h"
 #include "velmor/multiplayer/Settings.h"
 #include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/showroom/ShowroomLoaderTask.h"
+#include "velmor/ui/help/HelpLegalLayoutLayer.h"
+#include "velmor/ui/lobby/LobbySession.h"
+#include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/options/OptionsLayoutLayer.h"
+#include "velmor/ui/PostRaceLayoutLayer.h"
+#include "velmor/ui/promo/UpsellLayoutLayer.h"
+#include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/debug/LineGraphics.h"
 #include "zo/M3GApplication.h"
 #include "zo/ProcessContext.h"
@@ -128,6 +141,92 @@ TEST(ProcessParts, APointerAccessorAnswersNullOnceTheProgramsContextDestroyedIts
     EXPECT_EQ(multiplayer::ConnectionManager::GetConnectionManager(), nullptr);
     EXPECT_EQ(zo::app::Application::GetRandomFast(), nullptr);
     EXPECT_TRUE(program.Get().GetOwnedPartNames().empty());
+}
+
+// What the application installs in the libraries below it (hooks, makers, sources) is the
+// context's too: each library makes its parts into the program's context, they go with it, and
+// what one context was told is not what another answers.
+TEST(ProcessParts, TheApplicationsHooksAreMadeWithTheProgramsContextAndNotSharedWithAnother)
+{
+    const struct
+    {
+        const char* name;
+        void (*make)(zo::ProcessContext&);
+    } libraries[] = {
+        {"screen context", velmor::ui::ScreenContext::MakeProcessParts},
+        {"front end", velmor::ui::FrontEnd::MakeProcessParts},
+        {"options screen", velmor::ui::OptionsLayoutLayer::MakeProcessParts},
+        {"upsell screen", velmor::ui::UpsellLayoutLayer::MakeProcessParts},
+        {"help screen", velmor::ui::HelpLegalLayoutLayer::MakeProcessParts},
+        {"career stats screen", velmor::ui::CareerStatsLayoutLayer::MakeProcessParts},
+        {"post-race screens", velmor::ui::PostRaceLayoutLayer::MakeProcessParts},
+        {"showroom loader", velmor::showroom::ShowroomLoaderTask::MakeProcessParts},
+        {"intro splash", velmor::layers::IntroSplashLayer::MakeProcessParts},
+        {"loading screen", velmor::layers::LoadingScreenLayer::MakeProcessParts},
+        {"race layer", velmor::layers::RaceLayer::MakeProcessParts},
+        {"event loader", velmor::event::EventLoaderTask::MakeProcessParts},
+    };
+    zo::ScopedProcessContext program(zo::ProcessContext::kOnlyWhatIsMade);
+    size_t parts = 0;
+    for (const auto& library : libraries)
+    {
+        SCOPED_TRACE(library.name);
+        library.make(program.Get());
+        EXPECT_GT(program.Get().GetOwnedPartNames().size(), parts); // at least one part of its own
+        parts = program.Get().GetOwnedPartNames().size();
+    }
+
+    velmor::ui::ScreenContext::SetScreenSize(100, 50);
+    velmor::ui::ScreenContext::SetPlayerChoices([] { return 3; }, [] { return velmor::ui::ScreenContext::kCareerRacer; });
+    using velmor::ui::LobbyNetwork;
+    class Installed : public LobbyNetwork
+    {
+    public:
+        bool IsIdle() const override { return true; }
+        int32_t SetAvailableConnectionType() override { return kNone; }
+        bool TestConnectionType() const override { return false; }
+        void Shutdown() override {}
+        std::shared_ptr<velmor::ui::LobbyFacade> GetFacade() const override { return nullptr; }
+        std::shared_ptr<velmor::ui::LobbyFacade> CreateFacade() override { return nullptr; }
+        void ReleaseFacade() override {}
+        std::unique_ptr<velmor::ui::LobbyHosting> StartHosting(const velmor::ui::LobbyHosting::Callbacks&) override
+        {
+            return nullptr;
+        }
+        std::unique_ptr<velmor::ui::LobbyJoining> StartJoining(const velmor::ui::LobbyJoining::Callbacks&) override
+        {
+            return nullptr;
+        }
+        std::unique_ptr<velmor::ui::LobbyData> CreateLobbyData() override { return nullptr; }
+        bool LoadRace(const velmor::ui::LobbyRaceHandle&) override { return false; }
+    } network;
+    velmor::ui::SetLobbyNetwork(&network);
+    auto screenSize = [] {
+        int width = 0;
+        int height = 0;
+        velmor::ui::ScreenContext::GetScreenSize(width, height);
+        return std::make_pair(width, height);
+    };
+    {
+        zo::ScopedProcessContext test;
+        EXPECT_EQ(screenSize(), std::make_pair(int(velmor::ui::ScreenContext::kDefaultWidth),
+                                               int(velmor::ui::ScreenContext::kDefaultHeight)));
+        EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), 0);
+        EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerCop);
+        EXPECT_NE(&velmor::ui::GetLobbyNetwork(), &network);
+    }
+    EXPECT_EQ(screenSize(), std::make_pair(100, 50));
+    EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), 3);
+    EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerRacer);
+    EXPECT_EQ(&velmor::ui::GetLobbyNetwork(), &network);
+    velmor::ui::SetLobbyNetwork(nullptr);
+
+    program.Get().DestroyParts();
+    EXPECT_TRUE(program.Get().GetOwnedPartNames().empty());
+    // Nothing told after the end is kept, and nothing asked answers what was told before it.
+    velmor::ui::ScreenContext::SetScreenSize(100, 50);
+    EXPECT_NE(screenSize(), std::make_pair(100, 50));
+    EXPECT_EQ(velmor::ui::ScreenContext::GetRandom(), nullptr);
 }
 
 // A context's registry holds the items made while it is current, and its end is their pass;

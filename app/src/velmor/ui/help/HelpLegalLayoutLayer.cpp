@@ -15,6 +15,7 @@
 #include "zo/ClipRegion.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
+#include "zo/ProcessContext.h"
 #include "zo/TextManager.h"
 #include "zo/layout/AbstractText.h"
 #include "zo/layout/Layout.h"
@@ -31,10 +32,11 @@ namespace {
 constexpr const char16_t* kText = u"ABOUT";
 constexpr const char16_t* kText2 = u"ABOUT_PAGE_2";
 
+constinit const zo::ProcessSlot<HelpLegalLayoutLayer::UsageSharing> kUsageSharingSlot{"help screen's usage sharing", "main thread"};
+
 HelpLegalLayoutLayer::UsageSharing& Usage()
 {
-    static HelpLegalLayoutLayer::UsageSharing usage;
-    return usage;
+    return *zo::ProcessContext::GetCurrent().Get(kUsageSharingSlot);
 }
 
 bool UsageEnabled()
@@ -658,6 +660,11 @@ void HelpLegalLayoutLayer::InitializeAnimations()
             animated->SetTargetPosition(0.0f, offset, 0.0f, offset, InterpolationType::SmoothStep);
         entity->SetAnchorOffset(0.0f, offset);
     }
+}
+
+void HelpLegalLayoutLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kUsageSharingSlot);
 }
 
 } // namespace ui

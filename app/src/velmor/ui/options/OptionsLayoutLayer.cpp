@@ -21,6 +21,7 @@
 #include "velmor/ui/Slider.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "zo/Event.h"
+#include "zo/ProcessContext.h"
 #include "zo/TextManager.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
@@ -82,10 +83,11 @@ struct Hooks
     OptionsLayoutLayer::DataReset reset;
 };
 
+constinit const zo::ProcessSlot<Hooks> kOptionsHooksSlot{"options screen's hooks", "main thread"};
+
 Hooks& GetHooks()
 {
-    static Hooks hooks;
-    return hooks;
+    return *zo::ProcessContext::GetCurrent().Get(kOptionsHooksSlot);
 }
 
 float MinTilt()
@@ -805,6 +807,11 @@ void OptionsLayoutLayer::InitializeAnimations()
         return;
     AnimateEntity(panel, TransitionType::None, kTransitionScale, 0.0f, 0.0f);
     animated->SetTargetScale(1.0f, 1.0f, 1.0f, target / current, InterpolationType::EaseOutQuad);
+}
+
+void OptionsLayoutLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kOptionsHooksSlot);
 }
 
 } // namespace ui

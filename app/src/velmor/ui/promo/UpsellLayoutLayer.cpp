@@ -14,6 +14,7 @@
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
 #include "zo/Platform.h"
+#include "zo/ProcessContext.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/Timer.h"
 #include "zo/TextManager.h"
@@ -42,10 +43,11 @@ struct Hooks
     UpsellLayoutLayer::TrackingLog tracking;
 };
 
+constinit const zo::ProcessSlot<Hooks> kUpsellHooksSlot{"upsell screen's hooks", "main thread"};
+
 Hooks& State()
 {
-    static Hooks hooks;
-    return hooks;
+    return *zo::ProcessContext::GetCurrent().Get(kUpsellHooksSlot);
 }
 
 void Track(int32_t event)
@@ -369,6 +371,11 @@ void UpsellLayoutLayer::InitializeAnimations()
         return;
     AnimateEntity(layout->GetEntity(kBuyButton), type, flags, 0.0f, 0.0f);
     AnimateEntity(layout->GetEntity(kPicture), TransitionType::None, flags, 0.0f, 0.0f);
+}
+
+void UpsellLayoutLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kUpsellHooksSlot);
 }
 
 } // namespace ui
