@@ -13,22 +13,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <regex>
-#include <set>
-#include <utility>
-#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -1499,6 +1500,100 @@ TEST_F(ProgramTest, ScreensOpenedAloneShowTheirOwnCareerAndPage)
         EXPECT_FALSE(shown[c.screen].empty()) << c.entity << " shows nothing";
     }
     EXPECT_NE(shown[25], shown[26]) << "the cop's and the racer's car select show the same car";
+}
+
+namespace {
+
+// An entity's line in a run's text log (KORV_TEXT_LOG), empty when it drew nothing.
+std::string TextLineOf(const std::filesystem::path& log, const std::string& entity)
+{
+    std::ifstream in(log);
+    const std::string key = "{\"entity\":\"" + entity + "\",";
+    std::string line, found;
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            found = line;
+    return found;
+}
+
+// The four numbers of the box after the key in a text log line ("ink", or the "box" of what
+// the text lies on after "under"); all 0 when it is not there.
+std::array<float, 4> BoxAfter(const std::string& line, const std::string& key)
+{
+    std::array<float, 4> box{};
+    size_t at = line.find(key);
+    if (at == std::string::npos)
+        return box;
+    at = line.find('[', at);
+    for (float& value : box)
+    {
+        if (at == std::string::npos)
+            break;
+        value = std::strtof(line.c_str() + at + 1, nullptr);
+        at = line.find(',', at + 1);
+    }
+    return box;
+}
+
+} // namespace
+
+// The car select's and the paint picker's button labels read as the labels beside them do: in
+// English and in German, at a phone's size and at a large one, "Look", "Paint" and "Random"
+// stand in the OK button's text size, on one line, their letters on their buttons.
+TEST_F(ProgramTest, TheCarSelectsButtonLabelsReadAsLargeAsOK)
+{
+    struct Case
+    {
+        const char* name;
+        const char* language;
+        const char* size;
+        bool paint; // the paint picker, from the car select's Paint
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"cars-en-small", "en_US.UTF-8", "480x320", false, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
+        {"cars-en-large", "en_US.UTF-8", "1136x640", false, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
+        {"cars-de-small", "de_DE.UTF-8", "480x320", false, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
+        {"cars-de-large", "de_DE.UTF-8", "1136x640", false, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
+        {"paint-en", "en_US.UTF-8", "1136x640", true, {"ICON_RANDOM"}},
+        {"paint-de", "de_DE.UTF-8", "480x320", true, {"ICON_RANDOM"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = mFolder / c.name;
+        std::filesystem::create_directories(folder / "documents");
+        const std::filesystem::path timeline = folder / "screen.timeline";
+        if (c.paint)
+            std::ofstream(timeline)
+                << "1 wait screen 26 120\n10 tap BTN_CAR_COLOUR\n11 wait screen 37 120\n60 quit 0\n";
+        else
+            std::ofstream(timeline) << "1 wait screen 26 120\n40 quit 0\n";
+        const std::filesystem::path log = folder / "texts.jsonl";
+        // A save of its own, so that the language comes from the environment.
+        const Outcome o =
+            programtest::RunProgram(folder / "documents",
+                                    {"--frames", "0", "--size", c.size, "--output", (folder / "out").string(),
+                                     "--screen", "26", "--timeline", timeline.string()},
+                                    std::string("SDL_AUDIODRIVER=dummy KORV_STRICT_TEXTS=1 LANG=") + c.language +
+                                        " KORV_TEXT_LOG=" + Quote(log.string()));
+        ASSERT_EQ(o.code, 0) << "waited up to 120 s for the screen\n" << o.err;
+        const std::string ok = TextLineOf(log, "ICON_OK");
+        ASSERT_FALSE(ok.empty()) << "OK is not drawn";
+        for (const std::string& label : c.labels)
+        {
+            const std::string line = TextLineOf(log, label);
+            ASSERT_FALSE(line.empty()) << label << " is not drawn";
+            EXPECT_GE(programtest::NumberAfter(line, "glyph"), programtest::NumberAfter(ok, "glyph")) << line;
+            EXPECT_NE(line.find("\"overflows\":false"), std::string::npos) << line;
+            const std::array<float, 4> ink = BoxAfter(line, "\"ink\"");
+            const size_t under = line.find("\"under\"");
+            ASSERT_NE(under, std::string::npos) << line;
+            const std::array<float, 4> button = BoxAfter(line.substr(under), "\"box\"");
+            EXPECT_TRUE(ink[0] >= button[0] && ink[1] >= button[1] && ink[2] <= button[2] && ink[3] <= button[3])
+                << "letters off their button: " << line;
+        }
+    }
 }
 
 // The achievements page as it comes in: the frame round the selected achievement is an outline

@@ -17,9 +17,9 @@ const PointerEventType* As(const zo::Event& event)
 
 SloppyButton::~SloppyButton()
 {
-    onPress.clear();
-    onRelease.clear();
-    onPointer.clear();
+    onPress = nullptr;
+    onRelease = nullptr;
+    onPointer = nullptr;
 }
 
 void SloppyButton::SetState(SloppyButtonState state)

@@ -7,9 +7,8 @@
 
 #include "zo/ui/Widget.h"
 
-#include <boost/function.hpp>
-
 #include <cstdint>
+#include <functional>
 
 namespace general {
 namespace ui {
@@ -39,10 +38,10 @@ public:
     // The button no longer follows its pointer (a reset while the finger is still down).
     void ForgetPointer() { pointerId = -1; }
 
-    boost::function<void()> onPress;
-    boost::function<void()> onRelease;
+    std::function<void()> onPress;
+    std::function<void()> onRelease;
     // The holding pointer's position relative to the widget, while it presses or moves over it.
-    boost::function<void(int, int)> onPointer;
+    std::function<void(int, int)> onPointer;
 
 private:
     void Point(int x, int y);

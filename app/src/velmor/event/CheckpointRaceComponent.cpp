@@ -8,6 +8,7 @@
 #include "velmor/event/CheckLineManager.h"
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/FindComponent.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
@@ -159,11 +160,7 @@ void CheckpointRaceComponent::Initialize(EventLoaderTask& task)
 
     // The event is refused rather than run without a start line: the progress, the respawn and
     // every crossing are measured from it.
-    const auto& race = task.GetRaceDescription();
-    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
-    component_ptr<description::CheckpointRaceDescriptionComponent> description(
-        eventActor ? eventActor->GetComponent(description::CheckpointRaceDescriptionComponent::Type())
-                   : component_ptr<Component>());
+    const auto description = FindOnActorOf<description::CheckpointRaceDescriptionComponent>(task.GetRaceDescription());
     const auto scene = task.GetScene();
     if (!description)
         Refuse(u"the event has no checkpoint race description");

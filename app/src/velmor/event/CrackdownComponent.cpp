@@ -129,11 +129,9 @@ bool CrackdownComponent::Refuse(const char* reason)
 void CrackdownComponent::Initialize(EventLoaderTask& task)
 {
     InterceptorBaseComponent::Initialize(task);
-    const auto& race = GetRaceDescription();
-    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : std::shared_ptr<Actor>();
     // Checked before anything is built: the rules below read these without a check.
-    m_Description = Find<description::CrackdownDescriptionComponent>(eventActor);
-    const auto opponents = Find<OpponentsComponent>(eventActor);
+    m_Description = FindOnActorOf<description::CrackdownDescriptionComponent>(GetRaceDescription());
+    const auto opponents = FindOnActorOf<OpponentsComponent>(GetRaceDescription());
     if (!m_Description)
     {
         Refuse("its actor has no crackdown description");

@@ -17,5 +17,13 @@ zo::componentsold::component_ptr<T> Find(const std::shared_ptr<zo::componentsold
                  : zo::componentsold::component_ptr<T>();
 }
 
+// The component of class T on the actor of another component (such as the race description,
+// whose actor is the event's); null without that component, its actor or a T there.
+template <class T, class Owner>
+zo::componentsold::component_ptr<T> FindOnActorOf(const zo::componentsold::component_ptr<Owner>& owner)
+{
+    return owner ? Find<T>(owner->GetActor()) : zo::componentsold::component_ptr<T>();
+}
+
 } // namespace event
 } // namespace velmor

@@ -86,16 +86,12 @@ void InterceptorBaseComponent::Initialize(EventLoaderTask& task)
     if (task.GetScene())
         SetVLMScene(task.GetScene());
     LocateStartLine(task);
-    const auto& description = GetRaceDescription();
-    SetObjectives(description ? Find<objectives::EventObjectivesComponent>(description->GetActor())
-                              : component_ptr<objectives::EventObjectivesComponent>());
+    SetObjectives(FindOnActorOf<objectives::EventObjectivesComponent>(GetRaceDescription()));
 }
 
 void InterceptorBaseComponent::LocateStartLine(EventLoaderTask& task)
 {
-    const auto& description = GetRaceDescription();
-    const auto lineName = description ? Find<description::StartLineNameComponent>(description->GetActor())
-                                      : component_ptr<description::StartLineNameComponent>();
+    const auto lineName = FindOnActorOf<description::StartLineNameComponent>(GetRaceDescription());
     component_ptr<track::TrackFixedPositionComponent> position;
     if (lineName)
         position = GetPositionOfLine(lineName->StartLineName, task.GetScene());

@@ -16,6 +16,7 @@
 #include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/FindComponent.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
@@ -185,10 +186,7 @@ void QuorvaneComponent::Initialize(EventLoaderTask& task)
         SetNextState(StateHandle(m_IntroState));
         UseController(GetLocalDriver(), true);
     }
-    const auto& description = GetRaceDescription();
-    const auto finishName = description ? Handle<description::FinishLineNameComponent>(description->GetActor()->GetComponent(
-                                              description::FinishLineNameComponent::Type()))
-                                        : Handle<description::FinishLineNameComponent>();
+    const auto finishName = FindOnActorOf<description::FinishLineNameComponent>(GetRaceDescription());
     SetLines(GetStartLine() ? GetStartLine()->GetFixedPosition() : Handle<track::TrackFixedPositionComponent>(),
              finishName ? GetPositionOfLine(finishName->FinishLineName, task.GetScene())
                         : Handle<track::TrackFixedPositionComponent>());

@@ -14,6 +14,7 @@
 #include "velmor/event/CheckLineManager.h"
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/FindComponent.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceEvents.h"
 #include "velmor/event/RaceServices.h"
@@ -161,10 +162,7 @@ void SpeedTrapComponent::LoadEvent(EventLoaderTask& task)
     const auto& race = task.GetRaceDescription();
     if (race)
         SetRaceDescription(race);
-    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
-    if (eventActor)
-        m_Description = Handle<description::SpeedTrapDescriptionComponent>(
-            eventActor->GetComponent(description::SpeedTrapDescriptionComponent::Type()));
+    m_Description = FindOnActorOf<description::SpeedTrapDescriptionComponent>(race);
     if (!m_Description)
     {
         // Its scores, clock and health are the event's rules: without them nothing is rated.

@@ -7,6 +7,7 @@
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/FindComponent.h"
 #include "velmor/event/RaceViews.h"
 #include "velmor/event/RaceWarningEvents.h"
 #include "velmor/event/TimerComponent.h"
@@ -61,11 +62,7 @@ void TimeAttackComponent::LoadEvent(EventLoaderTask& task)
     if (task.GetRaceDescription())
         SetRaceDescription(task.GetRaceDescription());
     CheckpointRaceComponent::Initialize(task);
-    const auto& race = task.GetRaceDescription();
-    const std::shared_ptr<Actor> eventActor = race ? race->GetActor() : nullptr;
-    if (eventActor)
-        m_Description = component_ptr<description::TimeAttackDescriptionComponent>(
-            eventActor->GetComponent(description::TimeAttackDescriptionComponent::Type()));
+    m_Description = FindOnActorOf<description::TimeAttackDescriptionComponent>(task.GetRaceDescription());
     if (!m_Description)
     {
         Refuse(u"the event has no time attack description");

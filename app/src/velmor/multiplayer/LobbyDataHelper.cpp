@@ -82,7 +82,7 @@ void LobbyDataHelper::OnConstruction()
     SendBounty();
 }
 
-void LobbyDataHelper::Call(const boost::function<void()>& callback)
+void LobbyDataHelper::Call(const std::function<void()>& callback)
 {
     if (callback)
         callback();

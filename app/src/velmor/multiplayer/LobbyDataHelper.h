@@ -72,7 +72,7 @@ private:
     void ReadRace(const uint8_t* bytes);
     void ReadBounty(const uint8_t* bytes);
     ui::OpponentInfo Info(const Opponent& record) const;
-    static void Call(const boost::function<void()>& callback);
+    static void Call(const std::function<void()>& callback);
 
     SessionData m_Session;
     std::vector<ui::LobbyCarHandle> m_Cars;

@@ -262,15 +262,6 @@ bool MultiplayerFacade::ReadyUp(std::function<void(int32_t)> onReadyState, int32
     return true;
 }
 
-bool MultiplayerFacade::ReadyUp(const boost::function<void(int32_t)>& onReadyState, int32_t proceedDelayMs)
-{
-    return ReadyUp(std::function<void(int32_t)>([onReadyState](int32_t state) {
-                       if (onReadyState)
-                           onReadyState(state);
-                   }),
-                   proceedDelayMs);
-}
-
 void MultiplayerFacade::UnreadyUp()
 {
     if (m_ReadyHelper)
@@ -321,15 +312,10 @@ void MultiplayerFacade::SetSessionHelperToPause()
 void MultiplayerFacade::SetSessionCallbacks(const SessionCallbacks& callbacks)
 {
     SessionHelper& helper = EnsureSessionHelper();
-    auto wrap = [](const boost::function<void()>& f) -> SessionHelper::Callback {
-        if (!f)
-            return nullptr;
-        return [f] { f(); };
-    };
-    helper.mPeerStatusCallback = wrap(callbacks.peerStatus);
-    helper.SetDisconnectedCallback(wrap(callbacks.disconnected));
-    helper.SetErrorCallback(wrap(callbacks.error));
-    helper.SetPeerLostCallback(wrap(callbacks.peerLost));
+    helper.mPeerStatusCallback = callbacks.peerStatus;
+    helper.SetDisconnectedCallback(callbacks.disconnected);
+    helper.SetErrorCallback(callbacks.error);
+    helper.SetPeerLostCallback(callbacks.peerLost);
 }
 
 zo::String MultiplayerFacade::GetOpponentName() const

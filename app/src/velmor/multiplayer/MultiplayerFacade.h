@@ -83,6 +83,7 @@ public:
     bool Synchronise(std::function<void()> onSuccess, std::function<void()> onFailure) override;
     void SynchroniseStop() override;
     void SynchroniseUpdate(const zo::Timestep& step) override;
+    // The session's and the lobby's ready exchange alike.
     bool ReadyUp(std::function<void(int32_t)> onReadyState, int32_t proceedDelayMs) override;
     void UnreadyUp() override;
     void ReadyFinished() override;
@@ -111,7 +112,6 @@ public:
 
     // ---- ui::LobbyFacade.
     void SetSessionCallbacks(const SessionCallbacks& callbacks) override;
-    bool ReadyUp(const boost::function<void(int32_t)>& onReadyState, int32_t proceedDelayMs) override;
     zo::String GetDisconnectKey() const override { return m_DisconnectMessageKey; }
     void TakeSessionData(const ui::LobbyData& lobby) override;
     ui::LobbyRaceHandle GetChosenRace() const override { return m_Session.race; }

@@ -11,9 +11,8 @@
 
 #include "zo/KorvSTL.h"
 
-#include <boost/function.hpp>
-
 #include <cstdint>
+#include <functional>
 
 namespace zo {
 struct Timestep;
@@ -25,7 +24,7 @@ namespace physics {
 class FixedUpdateManager
 {
 public:
-    using Callback = boost::function<void(const zo::Timestep&)>;
+    using Callback = std::function<void(const zo::Timestep&)>;
 
     struct PrioritisedCallback
     {

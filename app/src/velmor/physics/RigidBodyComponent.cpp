@@ -504,7 +504,7 @@ void RigidBodyComponent::SetCollisionCallback(const CollisionCallback& callback)
 
 void RigidBodyComponent::RemoveCollisionCallback()
 {
-    m_CollisionCallback.clear();
+    m_CollisionCallback = nullptr;
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() & ~kCustomMaterialFlag);
 }
 

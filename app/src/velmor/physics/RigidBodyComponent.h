@@ -20,9 +20,9 @@
 #include "zo/componentsold/Component.h"
 
 #include <Vectormath/Aos.h>
-#include <boost/function.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class btCollisionShape;
@@ -48,7 +48,7 @@ class PhysicsWorld;
 class RigidBodyComponent : public zo::componentsold::Component
 {
 public:
-    using CollisionCallback = boost::function<void(const zo::componentsold::component_ptr<RigidBodyComponent>&)>;
+    using CollisionCallback = std::function<void(const zo::componentsold::component_ptr<RigidBodyComponent>&)>;
     // Every body this one touches (kept by the collision event dispatcher); the value is 1.
     using CollidingWithSet = korvstl::hash_map<const RigidBodyComponent*, int32_t>;
 

@@ -25,32 +25,42 @@ struct Times
     float charge;
 };
 
+// A power-up's cool-down and charge-up tweaks, alone and in a two-player race.
+struct TimeTweaks
+{
+    PowerUpID id;
+    float debug::Tweaks::*discharge;
+    float debug::Tweaks::*charge;
+    float debug::Tweaks::*multiplayerDischarge;
+    float debug::Tweaks::*multiplayerCharge;
+};
+
+using T = debug::Tweaks;
+constexpr TimeTweaks kTimeTweaks[] = {
+    {PowerUpID::Overdrive, &T::OverdriveCooldownTime, &T::OverdriveChargeUpTime,
+     &T::PowerUpsMultiplayerOverdriveCoolDown, &T::PowerUpsMultiplayerOverdriveChargeUp},
+    {PowerUpID::OilSlick, &T::OilSlickCooldownTime, &T::OilSlickChargeUpTime, &T::PowerUpsMultiplayerOilSlickCoolDown,
+     &T::PowerUpsMultiplayerOilSlickChargeUp},
+    {PowerUpID::Jammer, &T::PowerUpsJammerCooldownTime, &T::PowerUpsJammerChargeupTime,
+     &T::PowerUpsMultiplayerJammerCoolDown, &T::PowerUpsMultiplayerJammerChargeUp},
+    {PowerUpID::Roadblock, &T::PowerUpsRoadblockCooldownTime, &T::PowerUpsRoadblockChargeUpTime,
+     &T::PowerUpsMultiplayerRoadblockCoolDown, &T::PowerUpsMultiplayerRoadblockChargeUp},
+    {PowerUpID::SpikeStrip, &T::SpikeStripCooldownTime, &T::SpikeStripChargeUpTime,
+     &T::PowerUpsMultiplayerSpikeStripCoolDown, &T::PowerUpsMultiplayerSpikeStripChargeUp},
+    {PowerUpID::EMP, &T::PowerUpsEMPCooldownTime, &T::PowerUpsEMPChargeupTime, &T::PowerUpsMultiplayerEMPCoolDown,
+     &T::PowerUpsMultiplayerEMPChargeUp},
+};
+
 Times TimesOf(PowerUpID id, bool multiplayer)
 {
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
-    switch (id)
+    for (const TimeTweaks& row : kTimeTweaks)
     {
-    case PowerUpID::Overdrive:
-        return multiplayer ? Times{t.PowerUpsMultiplayerOverdriveCoolDown, t.PowerUpsMultiplayerOverdriveChargeUp}
-                           : Times{t.OverdriveCooldownTime, t.OverdriveChargeUpTime};
-    case PowerUpID::OilSlick:
-        return multiplayer ? Times{t.PowerUpsMultiplayerOilSlickCoolDown, t.PowerUpsMultiplayerOilSlickChargeUp}
-                           : Times{t.OilSlickCooldownTime, t.OilSlickChargeUpTime};
-    case PowerUpID::Jammer:
-        return multiplayer ? Times{t.PowerUpsMultiplayerJammerCoolDown, t.PowerUpsMultiplayerJammerChargeUp}
-                           : Times{t.PowerUpsJammerCooldownTime, t.PowerUpsJammerChargeupTime};
-    case PowerUpID::Roadblock:
-        return multiplayer ? Times{t.PowerUpsMultiplayerRoadblockCoolDown, t.PowerUpsMultiplayerRoadblockChargeUp}
-                           : Times{t.PowerUpsRoadblockCooldownTime, t.PowerUpsRoadblockChargeUpTime};
-    case PowerUpID::SpikeStrip:
-        return multiplayer ? Times{t.PowerUpsMultiplayerSpikeStripCoolDown, t.PowerUpsMultiplayerSpikeStripChargeUp}
-                           : Times{t.SpikeStripCooldownTime, t.SpikeStripChargeUpTime};
-    case PowerUpID::EMP:
-        return multiplayer ? Times{t.PowerUpsMultiplayerEMPCoolDown, t.PowerUpsMultiplayerEMPChargeUp}
-                           : Times{t.PowerUpsEMPCooldownTime, t.PowerUpsEMPChargeupTime};
-    default:
-        return {0.0f, 0.0f}; // nitro cycles straight back to ready; its fuel is its level
+        if (row.id == id)
+            return multiplayer ? Times{t.*row.multiplayerDischarge, t.*row.multiplayerCharge}
+                               : Times{t.*row.discharge, t.*row.charge};
     }
+    return {0.0f, 0.0f}; // nitro cycles straight back to ready; its fuel is its level
 }
 
 } // namespace

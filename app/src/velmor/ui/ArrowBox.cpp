@@ -8,7 +8,6 @@
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 
-#include <boost/bind/bind.hpp>
 #include <memory>
 
 namespace velmor {
@@ -47,10 +46,10 @@ void ArrowBox::SetLayout(const std::shared_ptr<zo::layout::Layout>& layout)
     if (!layout)
         return;
     mCurrentIndex = 0;
-    mLeftButton = Button::Create(layout->GetSubLayout(u"BTN_LEFT"), u"ARROW_LEFT_B",
-                                 boost::bind(&ArrowBox::DecrementIndex, this), zo::String());
-    mRightButton = Button::Create(layout->GetSubLayout(u"BTN_RIGHT"), u"ARROW_RIGHT_B",
-                                  boost::bind(&ArrowBox::IncrementIndex, this), zo::String());
+    mLeftButton = Button::Create(
+        layout->GetSubLayout(u"BTN_LEFT"), u"ARROW_LEFT_B", [this] { DecrementIndex(); }, zo::String());
+    mRightButton = Button::Create(
+        layout->GetSubLayout(u"BTN_RIGHT"), u"ARROW_RIGHT_B", [this] { IncrementIndex(); }, zo::String());
     UpdateEnabledAppearance();
 }
 

@@ -11,7 +11,7 @@
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
-#include <boost/function.hpp>
+#include <functional>
 #include <memory>
 
 #include <cstdint>
@@ -47,7 +47,7 @@ public:
 class ArrowBox
 {
 public:
-    using ChangeCallback = boost::function<void(const zo::String& key, int index)>;
+    using ChangeCallback = std::function<void(const zo::String& key, int index)>;
 
     static std::shared_ptr<ArrowBox> Create(const std::shared_ptr<zo::layout::SubLayout>& subLayout,
                                             const zo::Color& tint, const zo::BaseRectangle<float>& parentLayoutRect,

@@ -22,7 +22,7 @@ void PlayUISound(const zo::String& eventName)
 }
 
 std::shared_ptr<Button> Button::Create(const std::shared_ptr<zo::layout::SubLayout>& subLayout,
-                                       const zo::String& downEntityName, const boost::function<void()>& onClicked,
+                                       const zo::String& downEntityName, const std::function<void()>& onClicked,
                                        const zo::String& soundEventName)
 {
     if (subLayout)
@@ -251,7 +251,7 @@ void ToggleButton::OnEvent(const zo::Event& event)
 std::shared_ptr<MultiplayerButton>
 MultiplayerButton::Create(const std::shared_ptr<zo::layout::SubLayout>& highlight,
                           const std::shared_ptr<zo::layout::AbstractText>& textEntity, const zo::Color& colour,
-                          const boost::function<void()>& onClicked, const zo::String& soundEventName)
+                          const std::function<void()>& onClicked, const zo::String& soundEventName)
 {
     if (highlight)
         highlight->CloneReferencedLayout();
@@ -285,7 +285,7 @@ void MultiplayerButton::SetTextEntity(const std::shared_ptr<zo::layout::Abstract
     SetDownUIEntityColour(zo::Color::WHITE);
 }
 
-void MultiplayerButton::SetClickedCallback(const boost::function<void()>& onClicked)
+void MultiplayerButton::SetClickedCallback(const std::function<void()>& onClicked)
 {
     Button::SetClickedCallback(onClicked);
 }

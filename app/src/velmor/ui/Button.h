@@ -12,7 +12,7 @@
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
-#include <boost/function.hpp>
+#include <functional>
 #include <memory>
 
 #include <cstdint>
@@ -46,7 +46,7 @@ public:
     // Gives the sub-layout a private copy of its layout so that colouring this button leaves
     // other instances of the same layout alone.
     static std::shared_ptr<Button> Create(const std::shared_ptr<zo::layout::SubLayout>& subLayout,
-                                          const zo::String& downEntityName, const boost::function<void()>& onClicked,
+                                          const zo::String& downEntityName, const std::function<void()>& onClicked,
                                           const zo::String& soundEventName);
     Button();
 
@@ -78,7 +78,7 @@ public:
     bool mKeepSelectedLook = false;
 
 protected:
-    void SetClickedCallback(const boost::function<void()>& onClicked) { mOnClicked = onClicked; }
+    void SetClickedCallback(const std::function<void()>& onClicked) { mOnClicked = onClicked; }
     void SetSoundEventName(const zo::String& name) { mSoundEventName = name; }
     // The look a released or cancelled button falls back to.
     void ShowRestingLook();
@@ -98,7 +98,7 @@ protected:
     bool mFillVisibleOnUp = false;
     zo::Color mFillColour = zo::Color::WHITE;
     // Outcome.
-    boost::function<void()> mOnClicked;
+    std::function<void()> mOnClicked;
     zo::String mSoundEventName;
 };
 
@@ -129,7 +129,7 @@ class MultiplayerButton : private Button
 public:
     static std::shared_ptr<MultiplayerButton> Create(const std::shared_ptr<zo::layout::SubLayout>& highlight,
                                                      const std::shared_ptr<zo::layout::AbstractText>& textEntity,
-                                                     const zo::Color& colour, const boost::function<void()>& onClicked,
+                                                     const zo::Color& colour, const std::function<void()>& onClicked,
                                                      const zo::String& soundEventName);
     virtual ~MultiplayerButton() = default;
 
@@ -141,7 +141,7 @@ public:
 
     void SetHightlight(const std::shared_ptr<zo::layout::SubLayout>& subLayout);
     void SetTextEntity(const std::shared_ptr<zo::layout::AbstractText>& text);
-    void SetClickedCallback(const boost::function<void()>& onClicked);
+    void SetClickedCallback(const std::function<void()>& onClicked);
     void SetColour(const zo::Color& colour);
     void SetEnabled(bool enabled);
     void SetText(const zo::String& text);

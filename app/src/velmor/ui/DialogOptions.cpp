@@ -7,15 +7,15 @@ namespace ui {
 
 int32_t DialogOptions::GetLayoutScreen() const
 {
-    const bool confirm = !mConfirmCallback.empty();
-    const bool decline = !mDeclineCallback.empty();
+    const bool confirm = mConfirmCallback != nullptr;
+    const bool decline = mDeclineCallback != nullptr;
     if (confirm && decline)
         return kConfirmationDialogScreen;
     if (confirm)
         return mShowOkButton ? kNotificationOkDialogScreen : kNotificationDialogScreen;
     if (decline)
         return kNotificationCancelDialogScreen;
-    if (!mUpdateCallback.empty())
+    if (mUpdateCallback)
         return kUpdateDialogScreen;
     return -1;
 }

@@ -14,9 +14,8 @@
 
 #include "zo/String.h"
 
-#include <boost/function.hpp>
-
 #include <cstdint>
+#include <functional>
 
 namespace zo {
 struct Timestep;
@@ -38,9 +37,9 @@ public:
     bool Update(const zo::Timestep& step) const;
 
     zo::String mText;
-    boost::function<void()> mConfirmCallback;
-    boost::function<void()> mDeclineCallback;
-    boost::function<bool(const zo::Timestep&)> mUpdateCallback; // polled while active; true closes
+    std::function<void()> mConfirmCallback;
+    std::function<void()> mDeclineCallback;
+    std::function<bool(const zo::Timestep&)> mUpdateCallback; // polled while active; true closes
     bool mShowOkButton = false;
     bool mBlocksUpdate; // the layers below stand still while the dialog is up
 };

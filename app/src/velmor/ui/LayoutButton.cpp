@@ -66,7 +66,7 @@ bool StartsWith(const zo::String& text, const char16_t* prefix)
 
 } // namespace
 
-LayoutButton::LayoutButton(const std::shared_ptr<zo::layout::Entity>& entity, const boost::function<bool()>& callback,
+LayoutButton::LayoutButton(const std::shared_ptr<zo::layout::Entity>& entity, const std::function<bool()>& callback,
                            const zo::String& soundName)
     : mEntity(entity), mCallback(callback), mSoundName(soundName), mAliveToken(std::make_shared<LayoutButton*>(this))
 {
@@ -76,7 +76,7 @@ LayoutButton::LayoutButton(const std::shared_ptr<zo::layout::Entity>& entity, co
 }
 
 LayoutButton::LayoutButton(const std::shared_ptr<zo::layout::Layout>& layout, const zo::String& name,
-                           const boost::function<bool()>& callback, const zo::String& soundName)
+                           const std::function<bool()>& callback, const zo::String& soundName)
     : mName(name), mCallback(callback), mSoundName(soundName), mAliveToken(std::make_shared<LayoutButton*>(this))
 {
     if (layout)
@@ -89,7 +89,7 @@ LayoutButton::LayoutButton(const std::shared_ptr<zo::layout::Layout>& layout, co
 
 LayoutButton::~LayoutButton() = default;
 
-boost::function<void()> LayoutButton::TapBinding()
+std::function<void()> LayoutButton::TapBinding()
 {
     std::weak_ptr<LayoutButton*> token = mAliveToken;
     return [token]() {

@@ -14,9 +14,8 @@
 #include "zo/Color.h"
 #include "zo/String.h"
 
-#include <boost/function.hpp>
-
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace zo {
@@ -42,11 +41,11 @@ public:
     static constexpr int32_t kPointerCancelled = 4;
 
     // The entity's own tap function calls Tapped.
-    LayoutButton(const std::shared_ptr<zo::layout::Entity>& entity, const boost::function<bool()>& callback,
+    LayoutButton(const std::shared_ptr<zo::layout::Entity>& entity, const std::function<bool()>& callback,
                  const zo::String& soundName);
     // The layout's tap callback of the named entity calls Tapped.
     LayoutButton(const std::shared_ptr<zo::layout::Layout>& layout, const zo::String& name,
-                 const boost::function<bool()>& callback, const zo::String& soundName);
+                 const std::function<bool()>& callback, const zo::String& soundName);
     ~LayoutButton();
 
     LayoutButton(const LayoutButton&) = delete;
@@ -86,14 +85,14 @@ public:
     std::shared_ptr<zo::layout::Entity> mIconEntity;
     zo::Color mColour = zo::Color::WHITE;
     int32_t mPointerState = kPointerNone;
-    boost::function<bool()> mCallback;
+    std::function<bool()> mCallback;
     zo::String mSoundName;
     bool mDisabled = false;
 
 private:
     // The tap binding: calls Tapped while this button lives. The layout (shared with the
     // layout data) may outlive the button, so the binding holds a token, not the button.
-    boost::function<void()> TapBinding();
+    std::function<void()> TapBinding();
     void PlaySound() const;
 
     std::shared_ptr<LayoutButton*> mAliveToken;

@@ -832,6 +832,16 @@ void LayoutLayer::UpdateTitle(const zo::String& textId)
     }
 }
 
+std::shared_ptr<zo::layout::Layout> LayoutLayer::ClonedSubLayout(const std::shared_ptr<zo::layout::Layout>& layout,
+                                                                 const char16_t* name)
+{
+    const auto sub = layout ? layout->GetSubLayout(name) : nullptr;
+    if (!sub || !sub->referencedLayout)
+        return nullptr;
+    sub->CloneReferencedLayout();
+    return sub->referencedLayout;
+}
+
 void LayoutLayer::UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction)
 {
     UpdateSubLayoutBar(subLayout, fraction, ScreenContext::GetScreenRect());

@@ -164,6 +164,10 @@ public:
     void CreatePageButton(EntityList& list, const zo::String& subLayoutName, const zo::String& entityName,
                           zo::BaseRectangle<float> rect, int32_t screenId);
 
+    // The named sub-layout's layout made its own copy, so that what its buttons light up shows
+    // on this sub-layout alone; empty without the layout, the sub-layout or its layout.
+    static std::shared_ptr<zo::layout::Layout> ClonedSubLayout(const std::shared_ptr<zo::layout::Layout>& layout,
+                                                               const char16_t* name);
     // A slanted bar (a parallelogram) filled to a fraction by clipping.
     static void UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction);
     static void UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction,

@@ -11,7 +11,7 @@
 #include "zo/BaseRectangle.h"
 #include "zo/Color.h"
 
-#include <boost/function.hpp>
+#include <functional>
 #include <memory>
 
 #include <cstdint>
@@ -94,7 +94,7 @@ public:
     const std::shared_ptr<Button>& GetMinusButton() const { return mMinusButton; }
     const std::shared_ptr<Button>& GetPlusButton() const { return mPlusButton; }
 
-    boost::function<void(float)> mOnChanged; // set by the owning screen
+    std::function<void(float)> mOnChanged; // set by the owning screen
 
 private:
     void Step(float delta);

@@ -182,7 +182,7 @@ std::shared_ptr<Actor> Actor::FindRelativeActor(const String& path) const
     return child->FindRelativeActor(path.substr(slash + 1));
 }
 
-void Actor::ForEachActor(const boost::function<void(const std::shared_ptr<Actor>&)>& function)
+void Actor::ForEachActor(const std::function<void(const std::shared_ptr<Actor>&)>& function)
 {
     function(shared_from_this());
     for (size_t i = 0; i < m_Children.size(); ++i)

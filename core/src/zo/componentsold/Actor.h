@@ -13,7 +13,7 @@
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/function.hpp>
+#include <functional>
 #include <memory>
 
 #include <vector>
@@ -78,8 +78,8 @@ public:
     std::shared_ptr<Actor> FindChild(const String& name) const;
     // "." this actor, ".." the parent, "a/b" the grandchild b under child a.
     std::shared_ptr<Actor> FindRelativeActor(const String& path) const;
-    // Pre-order over the subtree; throws boost::bad_function_call for an empty function.
-    void ForEachActor(const boost::function<void(const std::shared_ptr<Actor>&)>& function);
+    // Pre-order over the subtree; throws std::bad_function_call for an empty function.
+    void ForEachActor(const std::function<void(const std::shared_ptr<Actor>&)>& function);
     // "/car/body"; an unnamed actor shows as "(unnamed)".
     String GetPath() const;
 

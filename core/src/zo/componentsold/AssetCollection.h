@@ -14,9 +14,9 @@
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
-#include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace m3g {
@@ -41,7 +41,7 @@ public:
     // (collection, file, path, outFile, outPath): must set both outputs. It may call
     // GetM3GFile and FindM3GObject; a GetM3GObject from inside it is not filtered again.
     using AssetFilter =
-        boost::function<void(AssetCollection*, const String& file, const String& path, String& outFile, String& outPath)>;
+        std::function<void(AssetCollection*, const String& file, const String& path, String& outFile, String& outPath)>;
 
     explicit AssetCollection(zo::m3g::ObjectCache& cache);
     ~AssetCollection();

@@ -84,7 +84,7 @@ void Entity::Reset()
         v.anchorOffsetX = 0.0f;
         v.anchorOffsetY = 0.0f;
     }
-    onTap.clear();
+    onTap = nullptr;
     visible = initiallyVisible;
     rotationCenterX = 0.5f;
     rotationCenterY = 0.5f;

@@ -17,9 +17,8 @@
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
-#include <boost/function.hpp>
-
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace zo {
@@ -144,7 +143,7 @@ public:
     bool visible = true;
     bool initiallyVisible = true;
     // Input: only entities with a callback can be hit; the pointer that went down on it.
-    boost::function<void()> onTap;
+    std::function<void()> onTap;
     int32_t pressedPointerId = -1;
 };
 

@@ -282,7 +282,7 @@ void Layout::SetModulationColor(const Color& color)
     SetOnTree(&Layout::modulationColor, &AbstractColoredEntity::modulationColor, color);
 }
 
-bool Layout::RegisterOnTapCallback(const String& name, boost::function<void()> callback)
+bool Layout::RegisterOnTapCallback(const String& name, std::function<void()> callback)
 {
     Entity* entity = GetEntity<Entity>(name);
     if (!entity)
@@ -295,13 +295,13 @@ std::shared_ptr<Entity> Layout::Hit(float x, float y, float w, float h, float px
 {
     for (const std::shared_ptr<Entity>& entity : entities)
     {
-        if (entity && !entity->onTap.empty() && entity->ContainsPoint(x, y, w, h, px, py))
+        if (entity && entity->onTap && entity->ContainsPoint(x, y, w, h, px, py))
             return entity;
     }
     for (const std::shared_ptr<Entity>& entity : entities)
     {
         SubLayout* sub = AsSubLayout(entity);
-        if (!sub || !sub->onTap.empty() || !sub->referencedLayout)
+        if (!sub || sub->onTap || !sub->referencedLayout)
             continue;
         const BaseRectangle<float> area = sub->GetRect(x, y, w, h);
         if (std::shared_ptr<Entity> hit = sub->referencedLayout->Hit(area.x, area.y, area.width, area.height, px, py))
@@ -327,7 +327,7 @@ bool Layout::OnPointerReleased(float x, float y, float w, float h, float px, flo
         return false;
     // The callback may replace itself or release this layout: it runs from a copy, the entity
     // is held by `hit`, and nothing of the layout is touched afterwards.
-    const boost::function<void()> tap = hit->onTap;
+    const std::function<void()> tap = hit->onTap;
     tap();
     return true;
 }

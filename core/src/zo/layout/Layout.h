@@ -17,7 +17,7 @@
 #include "zo/String.h"
 #include "zo/layout/Entity.h"
 
-#include <boost/function.hpp>
+#include <functional>
 #include <memory>
 
 namespace zo {
@@ -107,7 +107,7 @@ public:
 
     // Taps: a press and a release of one pointer over one entity with a callback.
     // False when no entity has that name; an empty function makes the entity untappable.
-    bool RegisterOnTapCallback(const String& name, boost::function<void()> callback);
+    bool RegisterOnTapCallback(const String& name, std::function<void()> callback);
     // The tappable entity under the point: own entities first (the earliest in the list), then
     // inside sub-layouts that have no callback of their own. Visibility, rotation and scale
     // play no part.

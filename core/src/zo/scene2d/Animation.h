@@ -7,8 +7,7 @@
 #include "zo/BaseRectangle.h"
 #include "zo/KorvSTL.h"
 
-#include <boost/function.hpp>
-
+#include <functional>
 #include <memory>
 
 namespace zo {
@@ -57,10 +56,10 @@ public:
     // Applies easing(1), then calls onFinish when set.
     void Finish();
 
-    boost::function<float(float)> easing; // required: maps the linear fraction to the applied one
+    std::function<float(float)> easing;   // required: maps the linear fraction to the applied one
     float duration = 0.0f;                // seconds
     float currentTime = 0.0f;             // seconds since the keyframe began
-    boost::function<void()> onFinish;
+    std::function<void()> onFinish;
     korvstl::vector<std::unique_ptr<AbstractKeyframeValue>> values; // owned, tweened together
 };
 

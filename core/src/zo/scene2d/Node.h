@@ -12,8 +12,7 @@
 #include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
 
-#include <boost/function.hpp>
-
+#include <functional>
 #include <memory>
 
 namespace zo {
@@ -29,8 +28,8 @@ class GroupBase;
 class Node : public IEventListener
 {
 public:
-    using Visitor = boost::function<void(const std::shared_ptr<Node>&)>;
-    using Predicate = boost::function<bool(const std::shared_ptr<Node>&)>;
+    using Visitor = std::function<void(const std::shared_ptr<Node>&)>;
+    using Predicate = std::function<bool(const std::shared_ptr<Node>&)>;
 
     Node();
     ~Node() override;

@@ -7,8 +7,7 @@
 #include "zo/Event.h"
 #include "zo/ui/Widget.h"
 
-#include <boost/function.hpp>
-
+#include <functional>
 namespace zo {
 namespace ui {
 
@@ -48,7 +47,7 @@ public:
     ButtonState GetState() const { return state; }
 
     // Called by a click instead of the click event when set.
-    boost::function<void()> onClick;
+    std::function<void()> onClick;
 
 protected:
     ButtonState state = Up;        // shown

@@ -8,6 +8,7 @@
 #include "microedition/m3g/SkinnedMesh.h"
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
+#include "zo/m3g/Loader.h"
 
 #include <array>
 #include <vector>
@@ -44,6 +45,27 @@ inline m3g::IndexBuffer* Triangles(std::vector<int> corners)
 {
     midp::array<int> list(corners.data(), static_cast<int>(corners.size()));
     return new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, static_cast<int>(corners.size() / 3), list);
+}
+
+// A mesh of float positions with one triangle submesh per corner list, without appearances.
+inline m3g::Mesh* TriangleMesh(const char16_t* name, const std::vector<std::array<float, 3>>& points,
+                               const std::vector<std::vector<int>>& submeshes)
+{
+    auto* mesh = new m3g::Mesh();
+    mesh->m_Name = name;
+    mesh->SetVertexBuffer(Vertices(points));
+    mesh->SetSubmeshCount(static_cast<int>(submeshes.size()));
+    for (size_t i = 0; i < submeshes.size(); ++i)
+        mesh->SetIndexBuffer(static_cast<int>(i), Triangles(submeshes[i]));
+    return mesh;
+}
+
+// A model file's objects: one group holding the mesh.
+inline zo::m3g::ObjectList GroupedModel(m3g::Mesh* mesh)
+{
+    auto* group = new m3g::Group();
+    group->AddChild(mesh);
+    return {boost::intrusive_ptr<m3g::Object3D>(group)};
 }
 
 // One triangle per submesh over the first three vertices, each submesh with its appearance.

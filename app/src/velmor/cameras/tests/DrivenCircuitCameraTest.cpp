@@ -11,6 +11,7 @@
 
 #include "microedition/m3g/Background.h"
 #include "microedition/render/OpenGLESRenderer.h"
+#include "microedition/render/tests/RenderTestSupport.h"
 #include "zo/gles/GLES.h"
 
 #include <KorvMGraphics/OpenGLES11.h>
@@ -142,16 +143,11 @@ protected:
         DrivenCircuit::SetUpCar(prefab, police);
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(surface.create(plat::GLApi::ES1, kWidth, kHeight)) << surface.lastError();
-        gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
-        zo::gles::Init(1, gl.get());
-        renderer = new ::m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
+        ASSERT_TRUE(rendertest::StartHeadless(surface, gl, renderer, kWidth, kHeight));
     }
     void TearDown() override
     {
-        renderer.reset();
-        zo::gles::Init(1, nullptr);
+        rendertest::StopHeadless(renderer);
         DrivenCircuit::TearDown();
     }
 

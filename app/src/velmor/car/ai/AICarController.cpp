@@ -315,18 +315,12 @@ void AICarController::Reset()
 
 void AICarController::OnUpdate(const zo::Timestep& step)
 {
-    using Input = VehicleInputStateComponent;
     if (!m_Inputs || !m_Car)
         return;
-    const float dt = StepSeconds(step);
     if (!IsActive())
     {
         if (m_Stop)
-        {
-            m_Inputs->SetInput(Input::Throttle, 0.0f);
-            m_Inputs->SetInput(Input::Brake, 1.0f);
-            m_Inputs->SetInput(Input::Handbrake, 1.0f);
-        }
+            WriteStoppedPedals();
         return;
     }
     SetDifficulty(m_Difficulty); // tuning changes take effect at once
@@ -339,35 +333,58 @@ void AICarController::OnUpdate(const zo::Timestep& step)
             SetAccelerationPosition(1.0f);
     }
     else
-    {
-        if (IsTrackPositionValid())
-        {
-            if (m_FirstUpdate)
-            {
-                m_FirstUpdate = false;
-                m_TrackPosition->UpdateFromTransformComponent();
-                m_SteeringAssist->m_TargetLateralOffset = m_TrackPosition->GetSplineOffset();
-                m_PowerUpTimer =
-                    std::clamp(0.5f + 0.5f * Uniform(FirstUpdateRandom()), 0.5f, 1.0f) * m_MaxPowerUpWaitTime;
-            }
-            OnUpdateRubberBanding(step);
-            OnUpdateNitro(step);
-        }
-        m_PowerUpTimer -= dt;
-        if (m_PowerUpTimer <= 0.0f)
-        {
-            m_PowerUpTimer = GetTimeUntilPowerup();
-            OnUsePowerup();
-        }
-    }
+        UpdateRacingTimers(step);
+    UpdatePedals(step, pullingOver);
+    if (IsTrackPositionValid() && !m_PulledOver)
+        UpdateSteering(step, simpleOnly);
 
-    // Pedals.
-    if (m_Stop)
+    m_InControl = std::fabs(m_Car->GetAverageSpeed()) >= debug::Tweaks::GetInstance()->AIMinimumInControlSpeedMS;
+    UpdateYawFactor();
+    if (m_Health)
+        UpdateDamageWindow();
+}
+
+void AICarController::WriteStoppedPedals()
+{
+    using Input = VehicleInputStateComponent;
+    m_Inputs->SetInput(Input::Throttle, 0.0f);
+    m_Inputs->SetInput(Input::Brake, 1.0f);
+    m_Inputs->SetInput(Input::Handbrake, 1.0f);
+}
+
+bool AICarController::TakeFirstUpdate()
+{
+    if (!m_FirstUpdate)
+        return false;
+    m_FirstUpdate = false;
+    m_TrackPosition->UpdateFromTransformComponent();
+    m_SteeringAssist->m_TargetLateralOffset = m_TrackPosition->GetSplineOffset();
+    return true;
+}
+
+void AICarController::UpdateRacingTimers(const zo::Timestep& step)
+{
+    if (IsTrackPositionValid())
     {
-        m_Inputs->SetInput(Input::Throttle, 0.0f);
-        m_Inputs->SetInput(Input::Brake, 1.0f);
-        m_Inputs->SetInput(Input::Handbrake, 1.0f);
+        if (TakeFirstUpdate())
+            m_PowerUpTimer = std::clamp(0.5f + 0.5f * Uniform(FirstUpdateRandom()), 0.5f, 1.0f) * m_MaxPowerUpWaitTime;
+        OnUpdateRubberBanding(step);
+        OnUpdateNitro(step);
     }
+    m_PowerUpTimer -= StepSeconds(step);
+    if (m_PowerUpTimer <= 0.0f)
+    {
+        m_PowerUpTimer = GetTimeUntilPowerup();
+        OnUsePowerup();
+    }
+}
+
+void AICarController::UpdatePedals(const zo::Timestep& step, bool pullingOver)
+{
+    using Input = VehicleInputStateComponent;
+    const float dt = StepSeconds(step);
+    if (m_Stop)
+        WriteStoppedPedals();
     else
     {
         for (Pedal* pedal : {&m_Throttle, &m_Brake, &m_Handbrake})
@@ -386,89 +403,99 @@ void AICarController::OnUpdate(const zo::Timestep& step)
         OnUpdateStuckAction(step);
     m_Reverse.level = MoveTowards(m_Reverse.level, m_Reverse.target, m_Reverse.rate, dt);
     m_Inputs->SetInput(Input::Reverse, m_Reverse.level);
+}
 
-    if (IsTrackPositionValid() && !m_PulledOver)
+void AICarController::UpdateSteering(const zo::Timestep& step, bool simpleOnly)
+{
+    TakeFirstUpdate();
+    const float facing = Vectormath::Aos::dot(GetCarForward(), GetDrivingTangent());
+    // Lane decisions only while the car points roughly along its way (within 45 degrees).
+    if (!m_SimpleMode && facing > 0.70710677f && !simpleOnly)
+        ChooseLateralOffset(step);
+    if (facing < 0.0f && m_MayTurnAround)
     {
-        if (m_FirstUpdate)
-        {
-            m_FirstUpdate = false;
-            m_TrackPosition->UpdateFromTransformComponent();
-            m_SteeringAssist->m_TargetLateralOffset = m_TrackPosition->GetSplineOffset();
-        }
-        const float facing = Vectormath::Aos::dot(GetCarForward(), GetDrivingTangent());
-        if (!m_SimpleMode && facing > 0.70710677f && !simpleOnly)
-        {
-            const float before = m_SteeringAssist->m_TargetLateralOffset;
-            if (m_PullOver)
-                OnUpdatePullOver(step);
-            else
-            {
-                if (m_ForkChoiceEnabled)
-                    OnUpdateBranchPrediction(step);
-                OnUpdateEventLogicPreTraffic(step);
-                OnUpdateCarAvoidance(step);
-                OnUpdateEventLogicPostTraffic(step);
-            }
-            if (m_SteeringAssist->m_TargetLateralOffset == before)
-                OnUpdateLateralOffsetNoise(step);
-        }
-        if (facing < 0.0f && m_MayTurnAround)
-        {
-            m_TrackDirection = m_TrackDirection == 1 ? 0 : 1;
-            m_SteeringAssist->m_Direction = m_TrackDirection;
-        }
-        const float angle = m_SteeringAssist->SteerTowardsCenterLine(dt);
-        const float v = std::fabs(GetForwardSpeed());
-        if (v > 0.5f)
-        {
-            constexpr float kQuarterPi = 0.78539816f;
-            float limit = m_Car->GetMaxTyreForceSteeringAngle();
-            if (v < 100.0f)
-                limit = (limit - kQuarterPi) * v / 100.0f + kQuarterPi;
-            m_Inputs->SetInput(Input::SteeringAngle, std::clamp(angle, -limit, limit) * 180.0f / 3.14159265f);
-        }
+        m_TrackDirection = m_TrackDirection == 1 ? 0 : 1;
+        m_SteeringAssist->m_Direction = m_TrackDirection;
     }
+    WriteSteeringAngle(m_SteeringAssist->SteerTowardsCenterLine(StepSeconds(step)));
+}
 
-    m_InControl = std::fabs(m_Car->GetAverageSpeed()) >= debug::Tweaks::GetInstance()->AIMinimumInControlSpeedMS;
+void AICarController::ChooseLateralOffset(const zo::Timestep& step)
+{
+    const float before = m_SteeringAssist->m_TargetLateralOffset;
+    if (m_PullOver)
+        OnUpdatePullOver(step);
+    else
+    {
+        if (m_ForkChoiceEnabled)
+            OnUpdateBranchPrediction(step);
+        OnUpdateEventLogicPreTraffic(step);
+        OnUpdateCarAvoidance(step);
+        OnUpdateEventLogicPostTraffic(step);
+    }
+    if (m_SteeringAssist->m_TargetLateralOffset == before)
+        OnUpdateLateralOffsetNoise(step);
+}
 
+void AICarController::WriteSteeringAngle(float angle)
+{
+    const float v = std::fabs(GetForwardSpeed());
+    if (!(v > 0.5f))
+        return; // near standstill the steering keeps its last value
+    // The lock narrows from a quarter turn at standstill to the tyres' own limit at 100 m/s.
+    constexpr float kQuarterPi = 0.78539816f;
+    float limit = m_Car->GetMaxTyreForceSteeringAngle();
+    if (v < 100.0f)
+        limit = (limit - kQuarterPi) * v / 100.0f + kQuarterPi;
+    m_Inputs->SetInput(VehicleInputStateComponent::SteeringAngle,
+                       std::clamp(angle, -limit, limit) * 180.0f / 3.14159265f);
+}
+
+void AICarController::UpdateYawFactor()
+{
+    using Input = VehicleInputStateComponent;
     const float v = GetForwardSpeed();
     const bool driving = v > 1.0f && !m_PulledOver && m_Inputs->GetInput(Input::Throttle) > 0.0f &&
                          m_Inputs->GetInput(Input::Brake) == 0.0f;
     m_Inputs->SetInput(Input::YawFactor, driving ? YawTorqueFactor(v) : 0.0f);
+}
 
-    if (!m_Health)
-        return;
+void AICarController::UpdateDamageWindow()
+{
     const std::shared_ptr<Driver> own = FindOwnDriver();
     auto* raycast = dynamic_cast<RaycastDriver*>(own.get());
     if (!raycast)
         return;
     const debug::Tweaks& t = *debug::Tweaks::GetInstance();
-    const float near = t.AIMaxDistFromPowerupToTakeDamage;
-    bool close = false;
-    if (IsTrackPositionValid())
-        if (const std::shared_ptr<Driver> local = GetRubberBandingTarget())
-            close = std::fabs(GetSignedDistanceToDriver(*local)) <= near;
-    track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
-    if (!close && m_TrackPosition && m_TrackPosition->GetPath())
-    {
-        const float own = m_TrackPosition->GetMainPathDistance();
-        for (uint32_t i = 0; !close && i < objects.GetPowerUpCount(powerups::PowerUpID::Roadblock); ++i)
-            if (const powerups::RoadblockPowerUp* block = objects.GetRoadBlock(i))
-                close = m_TrackPosition->GetPath()->GetAbsoluteDistance(block->m_TrackDistance, own) <= near;
-    }
-    if (!close)
-    {
-        const Vector3 at = m_Car->GetOwner()->GetTransformComponent()->GetWorldTransform().getTranslation();
-        for (uint32_t i = 0; !close && i < objects.GetPowerUpCount(powerups::PowerUpID::SpikeStrip); ++i)
-            if (const powerups::SpikeStripPowerUp* strip = objects.GetSpikeStrip(i))
-                close = Vectormath::Aos::lengthSqr(at - strip->GetWorldPosition()) <= near * near;
-    }
-    if (close)
+    if (IsNearDamageSource(t.AIMaxDistFromPowerupToTakeDamage))
         raycast->m_TimeSincePowerUpEffect = 0.0f;
     if (raycast->m_TimeSincePowerUpEffect <= t.AIFullDamageTimer)
         m_Health->m_CollisionDamageEnabled = true;
     else if (m_Health->m_CollisionDamageEnabled && m_InControl)
         m_Health->m_CollisionDamageEnabled = false;
+}
+
+bool AICarController::IsNearDamageSource(float near)
+{
+    if (IsTrackPositionValid())
+        if (const std::shared_ptr<Driver> local = GetRubberBandingTarget())
+            if (std::fabs(GetSignedDistanceToDriver(*local)) <= near)
+                return true;
+    track::SpecialObjectManager& objects = track::SpecialObjectManager::Get();
+    if (m_TrackPosition && m_TrackPosition->GetPath())
+    {
+        const float own = m_TrackPosition->GetMainPathDistance();
+        for (uint32_t i = 0; i < objects.GetPowerUpCount(powerups::PowerUpID::Roadblock); ++i)
+            if (const powerups::RoadblockPowerUp* block = objects.GetRoadBlock(i))
+                if (m_TrackPosition->GetPath()->GetAbsoluteDistance(block->m_TrackDistance, own) <= near)
+                    return true;
+    }
+    const Vector3 at = m_Car->GetOwner()->GetTransformComponent()->GetWorldTransform().getTranslation();
+    for (uint32_t i = 0; i < objects.GetPowerUpCount(powerups::PowerUpID::SpikeStrip); ++i)
+        if (const powerups::SpikeStripPowerUp* strip = objects.GetSpikeStrip(i))
+            if (Vectormath::Aos::lengthSqr(at - strip->GetWorldPosition()) <= near * near)
+                return true;
+    return false;
 }
 
 float AICarController::YawTorqueFactor(float v)

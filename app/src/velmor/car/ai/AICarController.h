@@ -219,6 +219,29 @@ protected:
     float m_NoisePhase = 0.0f;
 
 private:
+    // The stages of one step, in the order OnUpdate runs them.
+    // A stopped car: no throttle, full brake and handbrake.
+    void WriteStoppedPedals();
+    // Clears a pending first update: takes the car's place and lane from its transform. True
+    // when one was pending.
+    bool TakeFirstUpdate();
+    // Rubber banding, nitro and the power-up timer, when the car races in full (not simple).
+    void UpdateRacingTimers(const zo::Timestep& step);
+    // The pedal levels, the brake assist's brake, stuck recovery and reverse.
+    void UpdatePedals(const zo::Timestep& step, bool pullingOver);
+    // Following the path: lane choice, turning round, the steering angle.
+    void UpdateSteering(const zo::Timestep& step, bool simpleOnly);
+    // Fork choice, event logic and avoidance, or pulling over; the wander when none moved the lane.
+    void ChooseLateralOffset(const zo::Timestep& step);
+    // The steering assist's angle (radians) within the speed's lock, written in degrees.
+    void WriteSteeringAngle(float angle);
+    void UpdateYawFactor();
+    // Whether the car may take collision damage: for a while after contact with the player or
+    // a road power-up.
+    void UpdateDamageWindow();
+    // The local driver, a placed roadblock or a spike strip within `near` metres.
+    bool IsNearDamageSource(float near);
+
     void RecomputeForkBias(const track::PathNodeComponent& node);
     // The events component of the car this controller listens to; unregisters from it.
     void StopListening();

@@ -51,17 +51,9 @@ protected:
         if (!Fixtures::Get().Ready())
             GTEST_SKIP() << "no sample data";
         general::components::RegisterGeneralComponentTypes();
-        ASSERT_TRUE(surface.create(plat::GLApi::ES1, kWidth, kHeight)) << surface.lastError();
-        gl = std::make_unique<CountingGL>();
-        zo::gles::Init(1, gl.get());
-        renderer = new ::m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
+        ASSERT_TRUE(rendertest::StartHeadless(surface, gl, renderer, kWidth, kHeight));
     }
-    void TearDown() override
-    {
-        renderer.reset();
-        zo::gles::Init(1, nullptr);
-    }
+    void TearDown() override { rendertest::StopHeadless(renderer); }
 
     // The car alone in a scene, seen from 10 m straight above the middle of its rear deck (the
     // body's top, behind the glass) through a narrow lens; or, given a lens and a point, from

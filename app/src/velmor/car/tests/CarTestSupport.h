@@ -4,6 +4,7 @@
 // in a folder mounted at "/carfix", the car prefab from the built sample data, and a physics
 // world stepping the car model inside every fixed 0.033 s substep.
 
+#include "general/rendering/tests/MeshBuilders.h"
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/EngineComponent.h"
 #include "velmor/car/RaycastCarComponent.h"
@@ -13,9 +14,6 @@
 #include "velmor/physics/PhysicsComponentTypes.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "zo/PosixFileSystem.h"
-#include "zo/Timer.h"
-#include "zo/VFS.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/EngineComponentTypes.h"
 #include "zo/componentsold/Scene.h"
@@ -23,7 +21,10 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/m3g/ModelWriter.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/PosixFileSystem.h"
 #include "zo/tests/TempDirectory.h"
+#include "zo/Timer.h"
+#include "zo/VFS.h"
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/IndexBuffer.h"
@@ -56,22 +57,9 @@ component_ptr<T> Get(const std::shared_ptr<Actor>& actor)
 
 inline zo::m3g::ObjectList StripModel()
 {
-    const float positions[] = {-200, 0, -3000, 0, 0, -3000, 200, 0, -3000, -200, 0, 50, 0, 0, 50, 200, 0, 50};
-    auto* array = new m3g::VertexArray(6, 3, m3g::VertexArray::FLOAT);
-    array->Set(0, 6, positions);
-    auto* vertices = new m3g::VertexBuffer();
-    vertices->SetPositions(array, 1.0f, static_cast<const float*>(nullptr));
-    auto* mesh = new m3g::Mesh();
-    mesh->m_Name = u"ground";
-    mesh->SetVertexBuffer(vertices);
-    mesh->SetSubmeshCount(2);
-    int road[] = {0, 3, 4, 0, 4, 1};
-    int verge[] = {1, 4, 5, 1, 5, 2};
-    mesh->SetIndexBuffer(0, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 2, midp::array<int>(road, 6)));
-    mesh->SetIndexBuffer(1, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 2, midp::array<int>(verge, 6)));
-    auto* group = new m3g::Group();
-    group->AddChild(mesh);
-    return {boost::intrusive_ptr<m3g::Object3D>(group)};
+    return general::test::GroupedModel(general::test::TriangleMesh(
+        u"ground", {{-200, 0, -3000}, {0, 0, -3000}, {200, 0, -3000}, {-200, 0, 50}, {0, 0, 50}, {200, 0, 50}},
+        {{0, 3, 4, 0, 4, 1}, {1, 4, 5, 1, 5, 2}}));
 }
 
 // Seven 10 m bands across the road, one material each, from z = 5 down -z: grass, asphalt,
@@ -80,30 +68,20 @@ inline zo::m3g::ObjectList StripModel()
 inline zo::m3g::ObjectList SurfacesModel()
 {
     constexpr int kBands = 7;
-    float positions[(kBands + 1) * 2 * 3];
+    std::vector<std::array<float, 3>> points;
     for (int line = 0; line <= kBands; ++line)
     {
         const float z = 5.0f - 10.0f * float(line);
-        const float row[] = {-20, 0, z, 20, 0, z};
-        std::copy(std::begin(row), std::end(row), positions + line * 6);
+        points.push_back({-20, 0, z});
+        points.push_back({20, 0, z});
     }
-    auto* array = new m3g::VertexArray((kBands + 1) * 2, 3, m3g::VertexArray::FLOAT);
-    array->Set(0, (kBands + 1) * 2, positions);
-    auto* vertices = new m3g::VertexBuffer();
-    vertices->SetPositions(array, 1.0f, static_cast<const float*>(nullptr));
-    auto* mesh = new m3g::Mesh();
-    mesh->m_Name = u"ground";
-    mesh->SetVertexBuffer(vertices);
-    mesh->SetSubmeshCount(kBands);
+    std::vector<std::vector<int>> bands;
     for (int band = 0; band < kBands; ++band)
     {
         const int a = band * 2;
-        int quad[] = {a, a + 3, a + 2, a, a + 1, a + 3}; // facing +y
-        mesh->SetIndexBuffer(band, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 2, midp::array<int>(quad, 6)));
+        bands.push_back({a, a + 3, a + 2, a, a + 1, a + 3}); // facing +y
     }
-    auto* group = new m3g::Group();
-    group->AddChild(mesh);
-    return {boost::intrusive_ptr<m3g::Object3D>(group)};
+    return general::test::GroupedModel(general::test::TriangleMesh(u"ground", points, bands));
 }
 
 // The data once mounted for the process.

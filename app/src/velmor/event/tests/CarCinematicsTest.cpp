@@ -23,15 +23,14 @@ TEST(ExplodeCar, SlowMotionCurve)
         EXPECT_NEAR(ExplodeCarCinematicComponent::TimeScaleAt(c.t), c.scale, 1e-5f) << c.t << " s";
 }
 
-class ExplodeCarTimeScale : public ::testing::Test
+class ExplodeCarTimeScale : public CoastDayRace
 {
 protected:
     void SetUp() override
     {
-        RegisterTypes();
-        scene = coast.Race(track::test::kDayVariant, u"coast_day");
-        if (!scene->GetTrackComponent())
-            GTEST_SKIP() << "the sample data was not built";
+        CoastDayRace::SetUp();
+        if (IsSkipped())
+            return;
         racer = AddRacer(*scene, coast.cache, 50.0f);
         race.SetVLMScene(scene);
         RaceComponent::SetRaceInProgress(&race);
@@ -44,8 +43,6 @@ protected:
 
     float Scale() const { return scene->GetPhysicsWorld()->timeScale; }
 
-    track::test::CoastTrack coast;
-    std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<car::RaycastDriver> racer;
     RaceComponent race;
     state::CinematicStateComponent owner;

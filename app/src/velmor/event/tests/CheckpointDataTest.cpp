@@ -15,16 +15,15 @@
 namespace velmor::event::test {
 namespace {
 
-class CheckpointData : public ::testing::Test
+class CheckpointData : public CoastDayRace
 {
 protected:
     void SetUp() override
     {
-        RegisterTypes();
+        CoastDayRace::SetUp();
+        if (IsSkipped())
+            return;
         gamedata::RegisterGameDataComponentTypes();
-        scene = coast.Race(track::test::kDayVariant, u"coast_day");
-        if (!scene->GetTrackComponent())
-            GTEST_SKIP() << "the sample data was not built";
         player = AddRacer(*scene, coast.cache, 20.0f);
         ASSERT_TRUE(player);
     }
@@ -45,8 +44,6 @@ protected:
         return component_ptr<Mode>(rules->GetComponent(Mode::Type()));
     }
 
-    track::test::CoastTrack coast;
-    std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<car::RaycastDriver> player;
     std::shared_ptr<Actor> event, rules;
     component_ptr<description::RaceDescriptionComponent> race;

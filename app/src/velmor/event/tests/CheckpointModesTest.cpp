@@ -48,36 +48,15 @@ namespace {
 using description::SpeedTrapDescriptionComponent;
 using description::TimeAttackDescriptionComponent;
 
-// The modes' records name no states here: every state is a placeholder.
-class NoLookup : public zo::componentsold::ISceneLookup
-{
-public:
-    zo::componentsold::AssetCollection* GetAssetCollection() override { return nullptr; }
-    component_ptr<Component> FindComponent(const zo::String&, const ComponentType&) override { return {}; }
-};
-
-// Counts the events by id.
-class Counter : public zo::IEventListener
-{
-public:
-    std::map<int, int> seen;
-    bool OnEvent(const zo::Event& event) override
-    {
-        ++seen[event.GetId()];
-        return false;
-    }
-};
-
 template <class Mode, class Description>
-class CheckpointFixture : public ::testing::Test
+class CheckpointFixture : public CoastDayRace
 {
 protected:
     void SetUp() override
     {
-        RegisterTypes();
-        scene = coast.Race(track::test::kDayVariant, u"coast_day");
-        if (!scene->GetTrackComponent())
-            GTEST_SKIP() << "the sample data was not built";
+        CoastDayRace::SetUp();
+        if (IsSkipped())
+            return;
         player = AddRacer(*scene, coast.cache, 20.0f);
         ASSERT_TRUE(player);
         player->AddEventListener(&driverEvents);
@@ -168,8 +147,6 @@ protected:
     }
 
 public:
-    track::test::CoastTrack coast;
-    std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<car::RaycastDriver> player;
     std::shared_ptr<Actor> event, rules;
     component_ptr<description::RaceDescriptionComponent> race_description;
@@ -178,7 +155,7 @@ public:
     korvstl::vector<component_ptr<track::CheckLineComponent>> route;
     EventLoaderTask task;
     NoLookup lookup;
-    Counter driverEvents;
+    EventCounter driverEvents;
 };
 
 // ---- Ratings at the boundaries --------------------------------------------------------------
@@ -244,7 +221,7 @@ TEST_F(TimeAttack, LinesCountInOrderEachAddsItsSecondsAndTheFinishRatesByTimeLef
     EXPECT_FLOAT_EQ(race->GetThreeLeftTime(), 27.5f);
     for (int i = 0; i < 30; ++i)
         Step();
-    EXPECT_EQ(driverEvents.seen[1136], 1);
+    EXPECT_EQ(driverEvents[1136], 1);
     EXPECT_FLOAT_EQ(race->GetThreeLeftTime(), -1.0f);
 
     Cross(1);
@@ -413,10 +390,10 @@ TEST_F(SpeedTrap, OutOfOrderTrapsDoNothingAndCountdownWarningsComeOnce)
     EXPECT_NEAR(race->GetThreeLeftTime(), 61.0f - 2.5f, 1e-4f);
     for (int i = 0; i < 35; ++i)
         Step(1000);
-    EXPECT_EQ(driverEvents.seen[1132], 1) << "one minute left";
-    EXPECT_EQ(driverEvents.seen[1133], 1) << "thirty seconds left";
-    EXPECT_EQ(driverEvents.seen[1136], 1);
-    EXPECT_EQ(driverEvents.seen[1137], 0);
+    EXPECT_EQ(driverEvents[1132], 1) << "one minute left";
+    EXPECT_EQ(driverEvents[1133], 1) << "thirty seconds left";
+    EXPECT_EQ(driverEvents[1136], 1);
+    EXPECT_EQ(driverEvents[1137], 0);
     for (int i = 0; i < 30 && !Result(); ++i)
         Step(1000);
     ASSERT_TRUE(Result());
@@ -501,7 +478,7 @@ TEST_F(SpeedTrapCop, SpawnsAheadThreeSecondsAfterTheFirstTrapAndATakedownFillsNi
     ASSERT_TRUE(race->IsInRaceState()) << "back to the race after the spawn cinematic";
 
     // The takedown: the crash cinematic, then the nitro full and 1082 at the racer's car once.
-    Counter carEvents;
+    EventCounter carEvents;
     component_ptr<general::components::EventsComponent> events(
         player->GetVehicleActor()->GetComponent(general::components::EventsComponent::Type()));
     ASSERT_TRUE(events);
@@ -517,12 +494,12 @@ TEST_F(SpeedTrapCop, SpawnsAheadThreeSecondsAfterTheFirstTrapAndATakedownFillsNi
         Step();
     ASSERT_TRUE(race->IsInRaceState());
     EXPECT_FLOAT_EQ(nitro->GetLevel(), 1.0f);
-    EXPECT_EQ(carEvents.seen[1082], 1);
+    EXPECT_EQ(carEvents[1082], 1);
     // Scored once, and reported once to the player's driver for the achievements.
     EXPECT_EQ(actions->GetTotalPoints() - pointsBefore,
               static_cast<int>(debug::Tweaks::GetInstance()->DriverActionsCopTakedownPoints) * actions->GetComboMultiplier());
     EXPECT_TRUE(actions->GetDriverAction(u"CopTakedownAction")->m_ComboCounted);
-    EXPECT_EQ(driverEvents.seen[1082], 1);
+    EXPECT_EQ(driverEvents[1082], 1);
     EXPECT_EQ(race->GetCopSpawner()->GetState(), car::CopSpawner::Crashed);
     events->UnregisterEvent(&carEvents);
 }

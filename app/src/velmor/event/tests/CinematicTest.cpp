@@ -48,14 +48,14 @@ TEST(Cinematic, TimedPieceFiresStrictlyPastItsTriggerTime)
     EXPECT_TRUE(fixed.IsFinished());
 }
 
-class CinematicDamage : public ::testing::Test
+class CinematicDamage : public CoastDayRace
 {
 protected:
     void SetUp() override
     {
-        scene = coast.Race(track::test::kDayVariant, u"coast_day");
-        if (!scene->GetTrackComponent())
-            GTEST_SKIP() << "the sample data was not built";
+        CoastDayRace::SetUp();
+        if (IsSkipped())
+            return;
         racer = AddRacer(*scene, coast.cache, 50.0f);
         cop = AddRacer(*scene, coast.cache, 40.0f, 0.0f, true);
         ASSERT_TRUE(racer && cop && racer->GetHealth() && cop->GetHealth());
@@ -80,8 +80,6 @@ protected:
 
     bool Damage(const std::shared_ptr<car::RaycastDriver>& d) const { return d->GetHealth()->m_CollisionDamageEnabled; }
 
-    track::test::CoastTrack coast;
-    std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<car::RaycastDriver> racer, cop;
     std::shared_ptr<Actor> actor;
     component_ptr<CinematicStateComponent> cinematic;

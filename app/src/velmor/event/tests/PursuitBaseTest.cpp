@@ -11,12 +11,12 @@
 namespace velmor::event::test {
 namespace {
 
-class PursuitBase : public ChaseOnCircuit
+class PursuitBase : public CoastDayRace
 {
 protected:
     void SetUp() override
     {
-        ChaseOnCircuit::SetUp();
+        CoastDayRace::SetUp();
         if (IsSkipped())
             return;
         cop = AddRacer(*scene, coast.cache, 40.0f, -2.0f, true);

@@ -1,7 +1,7 @@
 #pragma once
-// The chase modes' tests on the sample circuit: a race scene on the coast track, turning a car
-// to face along or against the track, and the least chase mode over the base (its cop and
-// opponent are whatever the test sets).
+// The chase modes' tests on the sample circuit (the race scene is RaceTestSupport's
+// CoastDayRace): turning a car to face along or against the track, and the least chase mode
+// over the base (its cop and opponent are whatever the test sets).
 
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/TimerComponent.h"
@@ -12,21 +12,6 @@
 #include <map>
 
 namespace velmor::event::test {
-
-class ChaseOnCircuit : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        RegisterTypes();
-        scene = coast.Race(track::test::kDayVariant, u"coast_day");
-        if (!scene->GetTrackComponent())
-            GTEST_SKIP() << "the sample data was not built";
-    }
-
-    track::test::CoastTrack coast;
-    std::shared_ptr<layers::VLMScene> scene;
-};
 
 // Turns the car where it stands to face along the main path (or against it) and refreshes its
 // track position.
@@ -68,31 +53,6 @@ public:
 #include <memory>
 
 namespace velmor::event::test {
-
-// A scene lookup that finds nothing: every named state becomes a placeholder.
-class NoLookup : public zo::componentsold::ISceneLookup
-{
-public:
-    zo::componentsold::AssetCollection* GetAssetCollection() override { return nullptr; }
-    component_ptr<Component> FindComponent(const zo::String&, const ComponentType&) override { return {}; }
-};
-
-// Counts the events that reach it by id.
-class EventCounter : public zo::IEventListener
-{
-public:
-    bool OnEvent(const zo::Event& event) override
-    {
-        ++counts[event.GetId()];
-        return false;
-    }
-    int operator[](int id) const
-    {
-        const auto it = counts.find(id);
-        return it == counts.end() ? 0 : it->second;
-    }
-    std::map<int, int> counts;
-};
 
 // A chase mode whose cars are the sample car on the circuit, each on idle controllers (the
 // tests move them by hand); it loads through its own Initialize with the sample game data.

@@ -158,20 +158,18 @@ TEST(RaceComponent, ApplyResultsAcceptsTheSessionHostsValidVerdictOnly)
     EXPECT_EQ(host.GetEventResult(local), nullptr);
 }
 
-class DriverStates : public ::testing::Test
+class DriverStates : public CoastDayRace
 {
 protected:
     void SetUp() override
     {
-        scene = coast.Race(track::test::kDayVariant, u"coast_day");
-        if (!scene->GetTrackComponent())
-            GTEST_SKIP() << "the sample data was not built";
+        CoastDayRace::SetUp();
+        if (IsSkipped())
+            return;
         driver = AddRacer(*scene, coast.cache, 50.0f);
         ASSERT_TRUE(driver && driver->GetRigidBodyComponent());
     }
 
-    track::test::CoastTrack coast;
-    std::shared_ptr<layers::VLMScene> scene;
     std::shared_ptr<car::RaycastDriver> driver;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
-// The race framework's tests on the sample circuit: race cars of the sample data standing on
-// the coast track, each with a driver, a controller of its own and an autopilot, and the
-// test-only event mode that the scripted race runs (ScriptedRaceComponent): intro cinematic,
-// in race until the player has raced a set time, outro cinematic, result screen.
+// The race framework's tests on the sample circuit: the race scene on the coast track, race cars
+// of the sample data standing on it, each with a driver, a controller of its own and an
+// autopilot, a lookup that finds nothing, an event counter, and the test-only event mode that
+// the scripted race runs (ScriptedRaceComponent): intro cinematic, in race until the player has
+// raced a set time, outro cinematic, result screen.
 
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/Controller.h"
@@ -23,13 +24,16 @@
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/ComponentType.h"
 #include "zo/componentsold/DeserializeWithLoadData.h"
+#include "zo/componentsold/ISceneLookup.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/IEventListener.h"
 #include "zo/serialization/Handles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +83,49 @@ inline void RegisterTypes()
     }();
     (void)once;
 }
+
+// A race scene on the coast track's day variant, with the race framework's types registered;
+// the test is skipped where the sample data was not built. A fixture that builds on it calls
+// CoastDayRace::SetUp() first and returns when IsSkipped().
+class CoastDayRace : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterTypes();
+        scene = coast.Race(track::test::kDayVariant, u"coast_day");
+        if (!scene->GetTrackComponent())
+            GTEST_SKIP() << "the sample data was not built";
+    }
+
+    track::test::CoastTrack coast;
+    std::shared_ptr<layers::VLMScene> scene;
+};
+
+// A scene lookup that finds nothing: every named state becomes a placeholder.
+class NoLookup : public zo::componentsold::ISceneLookup
+{
+public:
+    zo::componentsold::AssetCollection* GetAssetCollection() override { return nullptr; }
+    component_ptr<Component> FindComponent(const zo::String&, const ComponentType&) override { return {}; }
+};
+
+// Counts the events that reach it by id.
+class EventCounter : public zo::IEventListener
+{
+public:
+    bool OnEvent(const zo::Event& event) override
+    {
+        ++counts[event.GetId()];
+        return false;
+    }
+    int operator[](int id) const
+    {
+        const auto it = counts.find(id);
+        return it == counts.end() ? 0 : it->second;
+    }
+    std::map<int, int> counts;
+};
 
 // A sample racer car at (distance, lateral) on the main path, facing along it, driven by its
 // own idle controller (with an idle autopilot); added to the scene (and so to its world).

@@ -19,16 +19,18 @@
 #include "velmor/powerups/PowerUpEvent.h"
 
 #include "RecordingRenderer.h"
-#include "zo/IFont.h"
-#include "zo/SpriteGraphics.h"
 #include "zo/ClipRegion.h"
-#include "zo/SpriteGraphicsLayer.h"
-#include "zo/TexturePack.h"
+#include "zo/IFont.h"
+#include "zo/layout/ImageRegion.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
-#include "zo/layout/ImageRegion.h"
 #include "zo/layout/MutableText.h"
 #include "zo/layout/SubLayout.h"
+#include "zo/layout/TextRecord.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/SpriteGraphicsLayer.h"
+#include "zo/StringTable.h"
+#include "zo/TexturePack.h"
 
 #include <cmath>
 #include <set>
@@ -683,6 +685,72 @@ TEST_F(HUDTest, WrongWayShowsAfterTwoSecondsBlinksAndHidesOnTurningBack)
     race->wrongWay = true;
     RunFor(2500);
     EXPECT_FALSE(hud->IsWarningShown());
+}
+
+// Every text the warning line shows (the wrong way, the stuck car's way out, the tutorial's
+// "speed up"), in English and in German, reads on one line at the sizes the HUD is laid out at
+// (960x640 for a 3:2 screen, 1136x640 for a 16:9 one): inside its box and the screen, clear of
+// the HUD's other texts, and drawn no smaller than three quarters of the speed's figures.
+TEST_F(HUDTest, EveryWarningReadsOnOneLineInEnglishAndGerman)
+{
+    MakeHUD();
+    local->speed = 40.0f;
+    RunFor(1200); // faded in
+    const zo::StringTable german(u"/published/stringdata/GER_DE/vlm_quor_vane_iphone.bin");
+    ASSERT_GT(german.GetSize(), 0u);
+    struct Size
+    {
+        int width, height;
+    };
+    const Size sizes[] = {{960, 640}, {1136, 640}};
+    const char16_t* ids[] = {u"PLAYER_NOTIFY_STUCK", u"PLAYER_NOTIFY_WRONGWAY", u"PLAYER_NOTIFY_SPEED_UP"};
+    namespace textrecord = zo::layout::textrecord;
+    textrecord::SetRecording(true);
+    for (const Size& size : sizes)
+        for (const char16_t* id : ids)
+            for (const bool inGerman : {false, true})
+            {
+                zo::String text = zo::TextManager::GetInstance()->GetString(id);
+                if (inGerman)
+                {
+                    ASSERT_TRUE(german.GetStringIfExists(id, text)) << zo::StringToStdString(id);
+                }
+                const std::string what = std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
+                                         (inGerman ? "German " : "English ") + zo::StringToStdString(text);
+                hud->SetOrientation(std::make_shared<zo::Orientation>(size.width, size.height, 0));
+                hud->SetWarningMessageString(text);
+                hud->SetWarningMessageVisible(true);
+                Frame();
+                Draw(*hud);
+                textrecord::EndFrame();
+                const textrecord::Record* warning = nullptr;
+                const textrecord::Record* speed = nullptr;
+                for (const textrecord::Record& r : textrecord::LastFrame())
+                {
+                    if (r.entity == u"WRONG_WAY")
+                        warning = &r;
+                    else if (r.entity == u"SPEED")
+                        speed = &r;
+                }
+                ASSERT_TRUE(warning && warning->hasInk) << what << ": the warning line is not drawn";
+                ASSERT_TRUE(speed) << what << ": the speed is not drawn";
+                EXPECT_FALSE(warning->overflows) << what << ": runs out of its box";
+                // One line: its glyphs stand no taller than a line's capitals and accents.
+                EXPECT_LT(warning->inkY1 - warning->inkY0, 1.5f * warning->glyphHeight) << what << ": wraps";
+                EXPECT_GE(warning->glyphHeight, 0.75f * speed->glyphHeight) << what << ": drawn too small";
+                EXPECT_GE(warning->inkX0, 0.0f) << what;
+                EXPECT_LE(warning->inkX1, float(size.width)) << what;
+                for (const textrecord::Record& r : textrecord::LastFrame())
+                {
+                    if (&r == warning || !r.hasInk)
+                        continue;
+                    const bool apart = r.inkX1 <= warning->inkX0 || warning->inkX1 <= r.inkX0 ||
+                                       r.inkY1 <= warning->inkY0 || warning->inkY1 <= r.inkY0;
+                    EXPECT_TRUE(apart) << what << ": lies over " << zo::StringToStdString(r.entity);
+                }
+                hud->SetWarningMessageVisible(false);
+            }
+    textrecord::SetRecording(false);
 }
 
 // ---- taps ----------------------------------------------------------------------------------

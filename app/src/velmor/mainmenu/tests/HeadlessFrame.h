@@ -20,23 +20,18 @@ public:
     ~HeadlessFrame()
     {
         if (gl)
-        {
-            renderer.reset();
-            zo::gles::Init(1, nullptr);
-        }
+            rendertest::StopHeadless(renderer);
     }
 
     ::testing::AssertionResult Start(int width, int height)
     {
-        if (!surface.create(plat::GLApi::ES1, width, height))
-            return ::testing::AssertionFailure() << surface.lastError();
-        m_Width = width;
-        m_Height = height;
-        gl = std::make_unique<rendertest::CountingGL>();
-        zo::gles::Init(1, gl.get());
-        renderer = new m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), width, height);
-        return ::testing::AssertionSuccess();
+        ::testing::AssertionResult started = rendertest::StartHeadless(surface, gl, renderer, width, height);
+        if (started)
+        {
+            m_Width = width;
+            m_Height = height;
+        }
+        return started;
     }
 
     // Clears to the colour (0xAARRGGBB), draws the layer and reads the frame.

@@ -4,24 +4,25 @@
 // "/physfix"), a listener that notes collision events, and a capture of the physics log.
 
 #include "general/components/EventsComponent.h"
+#include "general/rendering/tests/MeshBuilders.h"
 #include "general/tests/LogCapture.h"
 #include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/Log.h"
 #include "velmor/physics/PhysicsComponentTypes.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "zo/IEventListener.h"
-#include "zo/PosixFileSystem.h"
-#include "zo/VFS.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/EngineComponentTypes.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/IEventListener.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/ModelWriter.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/PosixFileSystem.h"
 #include "zo/tests/TempDirectory.h"
+#include "zo/VFS.h"
 
 #include "microedition/m3g/Group.h"
 #include "microedition/m3g/IndexBuffer.h"
@@ -113,22 +114,9 @@ public:
 // anticlockwise seen from above, the verge half (x > 0) clockwise.
 inline zo::m3g::ObjectList GroundModel()
 {
-    const float positions[] = {-20, 0, -20, 0, 0, -20, 20, 0, -20, -20, 0, 20, 0, 0, 20, 20, 0, 20};
-    auto* array = new m3g::VertexArray(6, 3, m3g::VertexArray::FLOAT);
-    array->Set(0, 6, positions);
-    auto* vertices = new m3g::VertexBuffer();
-    vertices->SetPositions(array, 1.0f, static_cast<const float*>(nullptr));
-    auto* mesh = new m3g::Mesh();
-    mesh->m_Name = u"ground";
-    mesh->SetVertexBuffer(vertices);
-    mesh->SetSubmeshCount(2);
-    int road[] = {0, 3, 4, 0, 4, 1};
-    int verge[] = {1, 5, 4, 1, 2, 5};
-    mesh->SetIndexBuffer(0, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 2, midp::array<int>(road, 6)));
-    mesh->SetIndexBuffer(1, new m3g::IndexBuffer(m3g::IndexBuffer::TRIANGLES, 2, midp::array<int>(verge, 6)));
-    auto* group = new m3g::Group();
-    group->AddChild(mesh);
-    return {boost::intrusive_ptr<m3g::Object3D>(group)};
+    return general::test::GroupedModel(general::test::TriangleMesh(
+        u"ground", {{-20, 0, -20}, {0, 0, -20}, {20, 0, -20}, {-20, 0, 20}, {0, 0, 20}, {20, 0, 20}},
+        {{0, 3, 4, 0, 4, 1}, {1, 5, 4, 1, 2, 5}}));
 }
 
 // The authored prefab file and its model file, mounted once for the process.

@@ -9,8 +9,6 @@
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
-#include <boost/bind/bind.hpp>
-
 namespace velmor::physics::test {
 namespace {
 
@@ -132,12 +130,15 @@ TEST(PhysicsWorldStep, HooksAndCallbacksRunInTheirOrder)
     world.GetDynamicsWorld()->SetHook(SteppedDynamicsWorld::EndOfStep, &NoteEnd);
     CollisionJournal events(trace, box);
     Tracer tracer(trace, *Get<RigidBodyComponent>(box));
-    using boost::placeholders::_1;
-    world.AddPostTransformUpdateCallback(boost::bind(&Tracer::Note, &tracer, _1, std::string("race rules -10")), -10);
-    world.AddPostTransformUpdateCallback(boost::bind(&Tracer::Note, &tracer, _1, std::string("cameras -20")), -20);
-    world.AddPostTransformUpdateCallback(boost::bind(&Tracer::Note, &tracer, _1, std::string("drivers 10")), 10);
-    world.AddPreTransformUpdateCallback(boost::bind(&Tracer::Note, &tracer, _1, std::string("traffic 0")), 0);
-    world.AddPostTransformUpdateCallback(boost::bind(&Tracer::Note, &tracer, _1, std::string("second 10")), 10);
+    // Each callback notes its own label, so the trace shows the order they ran in.
+    auto note = [&tracer](std::string what) {
+        return [&tracer, what](const zo::Timestep& step) { tracer.Note(step, what); };
+    };
+    world.AddPostTransformUpdateCallback(note("race rules -10"), -10);
+    world.AddPostTransformUpdateCallback(note("cameras -20"), -20);
+    world.AddPostTransformUpdateCallback(note("drivers 10"), 10);
+    world.AddPreTransformUpdateCallback(note("traffic 0"), 0);
+    world.AddPostTransformUpdateCallback(note("second 10"), 10);
 
     world.StepSimulation(0.033f);
     g_Trace = nullptr;

@@ -9,6 +9,7 @@
 
 #include "microedition/m3g/Background.h"
 #include "microedition/render/OpenGLESRenderer.h"
+#include "microedition/render/tests/RenderTestSupport.h"
 #include "zo/gles/GLES.h"
 
 #include <KorvMGraphics/OpenGLES11.h>
@@ -38,19 +39,8 @@ using Rgb = std::array<int, 3>;
 class CoastFrame : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(surface.create(plat::GLApi::ES1, kWidth, kHeight)) << surface.lastError();
-        gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
-        zo::gles::Init(1, gl.get());
-        renderer = new ::m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
-    }
-    void TearDown() override
-    {
-        renderer.reset();
-        zo::gles::Init(1, nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(rendertest::StartHeadless(surface, gl, renderer, kWidth, kHeight)); }
+    void TearDown() override { rendertest::StopHeadless(renderer); }
 
     // The variant's race scene drawn from the start line, eye kEye m up, looking level along +X
     // (the start straight runs 300 m that way).

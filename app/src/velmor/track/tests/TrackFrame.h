@@ -8,6 +8,7 @@
 
 #include "microedition/m3g/Background.h"
 #include "microedition/render/OpenGLESRenderer.h"
+#include "microedition/render/tests/RenderTestSupport.h"
 #include "zo/gles/GLES.h"
 
 #include <KorvMGraphics/OpenGLES11.h>
@@ -40,18 +41,9 @@ class TrackFrames
 public:
     TrackFrames(int width, int height) : m_Width(width), m_Height(height)
     {
-        if (!m_Surface.create(plat::GLApi::ES1, width, height))
-            return;
-        m_Gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
-        zo::gles::Init(1, m_Gl.get());
-        m_Renderer = new ::m3g::OpenGLESRenderer();
-        m_Renderer->SetDefaultTarget(m_Surface.defaultFramebuffer(), width, height);
+        (void)rendertest::StartHeadless(m_Surface, m_Gl, m_Renderer, width, height);
     }
-    ~TrackFrames()
-    {
-        m_Renderer.reset();
-        zo::gles::Init(1, nullptr);
-    }
+    ~TrackFrames() { rendertest::StopHeadless(m_Renderer); }
 
     bool Ready() const { return bool(m_Renderer); }
     std::string Error() const { return m_Surface.lastError(); }

@@ -158,12 +158,9 @@ void HelpLegalLayoutLayer::InitializeInputCallbacksOnLayouts()
 {
     if (const auto menu = GetLayout(kInfoScreen))
     {
-        if (const auto sub = menu->GetSubLayout(u"UI_BUTTON_BACK"); sub && sub->referencedLayout)
-        {
-            sub->CloneReferencedLayout();
-            AddButton(new LayoutButton(sub->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
-                                       sound::SoundLoader::GetUISoundBack()));
-        }
+        if (const auto back = ClonedSubLayout(menu, u"UI_BUTTON_BACK"))
+            AddButton(new LayoutButton(
+                back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
     }
     InitialiseCallbacksPt1();
     InitialiseCallbacksPt2();
@@ -188,12 +185,9 @@ void HelpLegalLayoutLayer::BindTextPageButtons(int32_t screenId)
     // tap calls its handler once (one page per press of a page button).
     if (!layout || !m_boundLayouts.insert(layout.get()).second)
         return;
-    if (const auto sub = layout->GetSubLayout(u"UI_BUTTON_BACK"); sub && sub->referencedLayout)
-    {
-        sub->CloneReferencedLayout();
-        AddButton(new LayoutButton(sub->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
-                                   sound::SoundLoader::GetUISoundBack()));
-    }
+    if (const auto back = ClonedSubLayout(layout, u"UI_BUTTON_BACK"))
+        AddButton(new LayoutButton(
+            back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
     const zo::String& navigate = sound::SoundLoader::GetUISoundNavigate();
     AddButton(new LayoutButton(layout, u"HLP_UP", [this] { return OnPrevPagePressed(); }, navigate));
     AddButton(new LayoutButton(layout, u"HLP_DOWN", [this] { return OnNextPagePressed(); }, navigate));

@@ -16,9 +16,8 @@
 #include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
 
-#include <boost/function.hpp>
-
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,10 +74,10 @@ public:
 
     // Called after the local side changed, a race was chosen or received, a car was chosen or
     // received, the peer's bounties arrived. Empty callbacks are skipped.
-    boost::function<void()> onCareerDataChanged;
-    boost::function<void()> onTrackDataChanged;
-    boost::function<void()> onCarDataChanged;
-    boost::function<void()> onOpponentDataChanged;
+    std::function<void()> onCareerDataChanged;
+    std::function<void()> onTrackDataChanged;
+    std::function<void()> onCarDataChanged;
+    std::function<void()> onOpponentDataChanged;
 };
 
 // Hosting: the local session is announced and join requests arrive.
@@ -87,8 +86,8 @@ class LobbyHosting
 public:
     struct Callbacks
     {
-        boost::function<void(const zo::String& playerName)> request;
-        boost::function<void(const zo::String& playerName)> cancelled;
+        std::function<void(const zo::String& playerName)> request;
+        std::function<void(const zo::String& playerName)> cancelled;
     };
     virtual ~LobbyHosting() = default;
     // The waiting requester; nothing without one.
@@ -109,10 +108,10 @@ class LobbyJoining
 public:
     struct Callbacks
     {
-        boost::function<void()> accepted;
-        boost::function<void()> rejected;
+        std::function<void()> accepted;
+        std::function<void()> rejected;
         // The hosts that can be joined, busy ones left out, each with its own index.
-        boost::function<void(const std::vector<LobbyHostEntry>& hosts)> hostsChanged;
+        std::function<void(const std::vector<LobbyHostEntry>& hosts)> hostsChanged;
     };
     virtual ~LobbyJoining() = default;
     // Rebuilds the host list and reports it.
@@ -140,10 +139,10 @@ public:
 
     struct SessionCallbacks
     {
-        boost::function<void()> disconnected;
-        boost::function<void()> error;
-        boost::function<void()> peerLost;
-        boost::function<void()> peerStatus;
+        std::function<void()> disconnected;
+        std::function<void()> error;
+        std::function<void()> peerLost;
+        std::function<void()> peerStatus;
     };
     virtual ~LobbyFacade() = default;
 
@@ -153,7 +152,7 @@ public:
     // while its callback was empty is delivered once the callback is set.
     virtual void SetSessionCallbacks(const SessionCallbacks& callbacks) = 0;
     // False while a ready exchange runs; else declares this player ready and reports 1 at once.
-    virtual bool ReadyUp(const boost::function<void(int32_t)>& onReadyState, int32_t proceedDelayMs) = 0;
+    virtual bool ReadyUp(std::function<void(int32_t)> onReadyState, int32_t proceedDelayMs) = 0;
     virtual void UnreadyUp() = 0;
     virtual void ReadyFinished() = 0;
     // The disconnection text id: "MULTI_DISCONNECTED", or "MULTI_YOU_DISCONNECTED" after the

@@ -3,6 +3,7 @@
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
+#include "velmor/sound/SoundLoader.h"
 #include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/ArrowBox.h"
 #include "velmor/ui/Button.h"
@@ -10,17 +11,17 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/Log.h"
+#include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/OpponentInfoBox.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/UIEvents.h"
-#include "velmor/ui/menus/FrontEnd.h"
 #include "zo/Format.h"
-#include "zo/TextManager.h"
 #include "zo/layout/AbstractColoredEntity.h"
 #include "zo/layout/AbstractText.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
+#include "zo/TextManager.h"
 
 #include <KorvStdC/Random.h>
 
@@ -33,10 +34,6 @@ namespace {
 
 constexpr const char16_t* kCopKey = u"TEXT_COP";
 constexpr const char16_t* kRacerKey = u"TEXT_RACER";
-constexpr const char16_t* kBackSound = u"ui/generic/back";
-constexpr const char16_t* kHomeSound = u"ui/generic/home";
-constexpr const char16_t* kSelectSound = u"ui/generic/select";
-constexpr const char16_t* kToggleSound = u"ui/generic/toggle";
 constexpr const char16_t* kOkPanel = u"UI_BUTTON_OK";
 constexpr const char16_t* kLobbyButtons = u"UI_BUTTON_MULTIPLAYER";
 
@@ -169,7 +166,8 @@ void MultiplayerLayoutLayer::OnContructionHostJoin()
         const auto sub = layout->GetSubLayout(name);
         if (!sub)
             return std::shared_ptr<Button>();
-        auto button = Button::Create(sub, u"BTN_TEXT", [this, handler] { (this->*handler)(); }, kSelectSound);
+        auto button = Button::Create(
+            sub, u"BTN_TEXT", [this, handler] { (this->*handler)(); }, sound::SoundLoader::GetUISoundSelect());
         button->mParentLayoutRect = screen;
         if (sub->referencedLayout)
             sub->referencedLayout->SetMutableText(u"BTN_TEXT", Localised(textId));
@@ -193,9 +191,9 @@ void MultiplayerLayoutLayer::OnContructionJoinList()
         if (!highlight)
             continue;
         const int row = int(m_gameButtons.size());
-        auto button = MultiplayerButton::Create(highlight, layout->GetTextEntity(Numbered(u"HOST_", n)),
-                                                zo::Color(kRowColour), [this, row] { OnGameSelected(row); },
-                                                kSelectSound);
+        auto button = MultiplayerButton::Create(
+            highlight, layout->GetTextEntity(Numbered(u"HOST_", n)), zo::Color(kRowColour),
+            [this, row] { OnGameSelected(row); }, sound::SoundLoader::GetUISoundSelect());
         button->mParentLayoutRect = screen;
         m_gameButtons.push_back(button);
         m_rowHosts.push_back(-1);
@@ -247,7 +245,7 @@ void MultiplayerLayoutLayer::InitializeInputCallbacksOnLayouts()
     // Each panel gets its own copy once, before its first button binds to it.
     std::set<zo::layout::SubLayout*> cloned;
     auto bind = [this, &cloned](int32_t page, const char16_t* subName, const char16_t* entity,
-                                bool (MultiplayerLayoutLayer::*handler)(), const char16_t* sound) {
+                                bool (MultiplayerLayoutLayer::*handler)(), const zo::String& sound) {
         const auto layout = GetLayout(page);
         const auto sub = layout ? layout->GetSubLayout(subName) : nullptr;
         if (!sub)
@@ -257,14 +255,18 @@ void MultiplayerLayoutLayer::InitializeInputCallbacksOnLayouts()
         if (sub->referencedLayout)
             AddButton(new LayoutButton(sub->referencedLayout, entity, [this, handler] { return (this->*handler)(); }, sound));
     };
-    bind(kHostJoinScreen, u"UI_BUTTON_BACK", u"BTN_BACK", &MultiplayerLayoutLayer::OnBackPressed, kBackSound);
-    bind(kJoinListScreen, u"UI_BUTTON_BACK_HOME", u"BTN_BACK", &MultiplayerLayoutLayer::OnBackPressed, kBackSound);
-    bind(kJoinListScreen, u"UI_BUTTON_BACK_HOME", u"BTN_HOME", &MultiplayerLayoutLayer::OnHomePressed, kHomeSound);
-    bind(kJoinListScreen, kOkPanel, u"BTN_OK", &MultiplayerLayoutLayer::OnOKPressed, kSelectSound);
-    bind(kLobbyScreen, u"UI_BUTTON_BACK_HOME", u"BTN_BACK", &MultiplayerLayoutLayer::OnBackPressed, kBackSound);
-    bind(kLobbyScreen, u"UI_BUTTON_BACK_HOME", u"BTN_HOME", &MultiplayerLayoutLayer::OnHomePressed, kHomeSound);
-    bind(kLobbyScreen, kLobbyButtons, u"BTN_RANDOM", &MultiplayerLayoutLayer::OnRandomPressed, kToggleSound);
-    bind(kLobbyScreen, kLobbyButtons, u"BTN_OK", &MultiplayerLayoutLayer::OnReadyPressed, kSelectSound);
+    const zo::String& back = sound::SoundLoader::GetUISoundBack();
+    const zo::String& home = sound::SoundLoader::GetUISoundHome();
+    const zo::String& select = sound::SoundLoader::GetUISoundSelect();
+    bind(kHostJoinScreen, u"UI_BUTTON_BACK", u"BTN_BACK", &MultiplayerLayoutLayer::OnBackPressed, back);
+    bind(kJoinListScreen, u"UI_BUTTON_BACK_HOME", u"BTN_BACK", &MultiplayerLayoutLayer::OnBackPressed, back);
+    bind(kJoinListScreen, u"UI_BUTTON_BACK_HOME", u"BTN_HOME", &MultiplayerLayoutLayer::OnHomePressed, home);
+    bind(kJoinListScreen, kOkPanel, u"BTN_OK", &MultiplayerLayoutLayer::OnOKPressed, select);
+    bind(kLobbyScreen, u"UI_BUTTON_BACK_HOME", u"BTN_BACK", &MultiplayerLayoutLayer::OnBackPressed, back);
+    bind(kLobbyScreen, u"UI_BUTTON_BACK_HOME", u"BTN_HOME", &MultiplayerLayoutLayer::OnHomePressed, home);
+    bind(kLobbyScreen, kLobbyButtons, u"BTN_RANDOM", &MultiplayerLayoutLayer::OnRandomPressed,
+         sound::SoundLoader::GetUISoundToggle());
+    bind(kLobbyScreen, kLobbyButtons, u"BTN_OK", &MultiplayerLayoutLayer::OnReadyPressed, select);
 }
 
 // ---- pages --------------------------------------------------------------------------------
@@ -883,8 +885,8 @@ void MultiplayerLayoutLayer::OnPeerStatusChanged()
     UpdatePeerInfo();
 }
 
-void MultiplayerLayoutLayer::OpenDialog(const zo::String& text, const boost::function<void()>& confirm,
-                                        const boost::function<void()>& decline, bool closesWithFlag)
+void MultiplayerLayoutLayer::OpenDialog(const zo::String& text, const std::function<void()>& confirm,
+                                        const std::function<void()>& decline, bool closesWithFlag)
 {
     auto options = std::make_shared<DialogOptions>(text, false);
     options->mConfirmCallback = confirm;

@@ -18,8 +18,6 @@
 #include "velmor/ui/LayoutLayer.h"
 #include "velmor/ui/lobby/LobbySession.h"
 
-#include <boost/function.hpp>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -154,8 +152,8 @@ private:
     void ShowLocalSide();
     void BindLobbyCallbacks();
     // A notice or question over the page; the texts are localised here.
-    void OpenDialog(const zo::String& text, const boost::function<void()>& confirm,
-                    const boost::function<void()>& decline, bool closesWithFlag);
+    void OpenDialog(const zo::String& text, const std::function<void()>& confirm, const std::function<void()>& decline,
+                    bool closesWithFlag);
     zo::String Localised(const zo::String& id) const;
     zo::String LocalisedWith(const zo::String& id, const zo::String& value) const;
     // OK button entities of the current page.

@@ -1,16 +1,17 @@
 #include "velmor/ui/menus/ActiveAcceptenceLayoutLayer.h"
 #include "velmor/ui/menus/MenuText.h"
 
-#include "velmor/gamedata/Options.h"
-#include "velmor/ui/Button.h"
 #include "general/ui/LocaleUtilities.h"
-#include "velmor/ui/ScreenContext.h"
+#include "velmor/gamedata/Options.h"
+#include "velmor/sound/SoundLoader.h"
+#include "velmor/ui/Button.h"
 #include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
-#include "zo/TextManager.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
+#include "zo/TextManager.h"
 
 #include <KorvMCore/input/PhysicalKeyboard.h>
 #include <plat/AppHost.h>
@@ -100,8 +101,9 @@ void ActiveAcceptenceLayoutLayer::OnConstruction()
             if (!sub || !sub->referencedLayout)
                 continue;
             // Its own copy of the button's layout, captioned below.
-            w.button = Button::Create(sub, w.downOnText ? u"BTN_TEXT" : u"",
-                                      [this, handler = w.handler] { (this->*handler)(); }, u"ui/generic/select");
+            w.button = Button::Create(
+                sub, w.downOnText ? u"BTN_TEXT" : u"", [this, handler = w.handler] { (this->*handler)(); },
+                sound::SoundLoader::GetUISoundSelect());
             sub->referencedLayout->SetMutableText(u"BTN_TEXT", Text(w.caption));
         }
     }
@@ -141,7 +143,7 @@ bool ActiveAcceptenceLayoutLayer::OnKey(int32_t key)
 {
     if (key != int32_t(Korv::Plarn::PhysicalKeyboard::kKeyReturn) || !m_AcceptButton)
         return LayoutLayer::OnKey(key);
-    PlayUISound(u"ui/generic/select");
+    PlayUISound(sound::SoundLoader::GetUISoundSelect());
     return OnAcceptPressed();
 }
 

@@ -1,46 +1,31 @@
 #include "velmor/ui/menus/CareerLayoutLayer.h"
 #include "velmor/ui/menus/MenuText.h"
 
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/RankDescriptionComponent.h"
+#include "velmor/sound/SoundLoader.h"
 #include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
-#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/Format.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
-#include "zo/layout/Layout.h"
 #include "zo/layout/AbstractColoredEntity.h"
+#include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/SubLayout.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 
 namespace velmor {
 namespace ui {
-
-namespace {
-
-constexpr const char16_t* kBackSound = u"ui/generic/back";
-
-std::shared_ptr<zo::layout::Layout> ClonedSubLayout(const std::shared_ptr<zo::layout::Layout>& layout,
-                                                    const char16_t* name)
-{
-    const auto sub = layout ? layout->GetSubLayout(name) : nullptr;
-    if (!sub || !sub->referencedLayout)
-        return nullptr;
-    sub->CloneReferencedLayout();
-    return sub->referencedLayout;
-}
-
-} // namespace
 
 CareerLayoutLayer::CareerLayoutLayer(int32_t screenId) : LayoutLayer(screenId) {}
 
@@ -103,7 +88,8 @@ void CareerLayoutLayer::InitializeInputCallbacksOnLayouts()
         if (!firstRun)
         {
             if (const auto back = ClonedSubLayout(layout, u"UI_BUTTON_BACK"))
-                AddButton(new LayoutButton(back, u"BTN_BACK", [this] { return OnBackPressed(); }, kBackSound));
+                AddButton(new LayoutButton(
+                    back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
         }
         // The discs are the hub's purpose: bound whether or not a back button exists.
         if (id == kCareerSelectScreen)

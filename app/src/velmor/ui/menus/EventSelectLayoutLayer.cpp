@@ -1,36 +1,37 @@
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/menus/MenuText.h"
 
-#include "velmor/event/EventStringDescription.h"
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/event/description/CheckpointRaceDescriptionComponent.h"
 #include "velmor/event/description/CrackdownDescriptionComponent.h"
 #include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/description/QuorvaneDescriptionComponent.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/EventStringDescription.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/Progression.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/RankDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/sound/SoundLoader.h"
 #include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/Button.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
-#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/menus/StarRequirements.h"
-#include "zo/Format.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/Format.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/StretchingImageRegion.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 #include <memory>
 
@@ -328,14 +329,14 @@ void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
     m_IsCop = SelectedCareer() == gamedata::kCareerCop;
     if (m_ButtonsCreated)
         return;
+    const zo::String& backSound = sound::SoundLoader::GetUISoundBack();
+    const zo::String& homeSound = sound::SoundLoader::GetUISoundHome();
+    const zo::String& selectSound = sound::SoundLoader::GetUISoundSelect();
     if (const auto page = GetLayout(kTierSelectScreen))
     {
-        if (const auto back = page->GetSubLayout(u"UI_BUTTON_BACK"); back && back->referencedLayout)
-        {
-            back->CloneReferencedLayout();
-            AddButton(new LayoutButton(back->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
-                                       u"ui/generic/back"));
-        }
+        if (const auto back = ClonedSubLayout(page, u"UI_BUTTON_BACK"))
+            AddButton(new LayoutButton(
+                back, u"BTN_BACK", [this] { return OnBackPressed(); }, backSound));
         m_TierButtons.clear();
         for (int32_t i = 0; i < kTierButtons; ++i)
             m_TierButtons.push_back(std::make_shared<Button>());
@@ -346,7 +347,8 @@ void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
         if (!layout)
             continue;
         if (layout->GetSubLayout(u"BTN_CAREER"))
-            AddButton(new LayoutButton(layout, u"BTN_CAREER", [this] { return OnCareerPressed(); }, u"ui/generic/select"));
+            AddButton(new LayoutButton(
+                layout, u"BTN_CAREER", [this] { return OnCareerPressed(); }, selectSound));
         layout->SetEntityVisible(u"BTN_PACENET", false);
     }
     if (const auto page = GetLayout(kFirstEventScreen))
@@ -359,15 +361,15 @@ void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
         }
         if (const auto panel = page->GetSubLayout(u"UI_BUTTON_BACK_HOME"); panel && panel->referencedLayout)
         {
-            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
-                                       u"ui/generic/back"));
-            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_HOME", [this] { return OnHomePressed(); },
-                                       u"ui/generic/home"));
+            AddButton(new LayoutButton(
+                panel->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); }, backSound));
+            AddButton(new LayoutButton(
+                panel->referencedLayout, u"BTN_HOME", [this] { return OnHomePressed(); }, homeSound));
         }
         if (const auto panel = page->GetSubLayout(kEventButtons); panel && panel->referencedLayout)
         {
-            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_CAR", [this] { return OnCarPressed(); },
-                                       u"ui/generic/select"));
+            AddButton(new LayoutButton(
+                panel->referencedLayout, u"BTN_CAR", [this] { return OnCarPressed(); }, selectSound));
             AddButton(new LayoutButton(panel->referencedLayout, u"BTN_OK", [this] { return OnAcceptPressed(); },
                                        u"ui/unique/event/play"));
         }
@@ -393,10 +395,10 @@ void EventSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
     {
         if (const auto panel = details->GetSubLayout(u"UI_BUTTON_BACK_HOME"); panel && panel->referencedLayout)
         {
-            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
-                                       u"ui/generic/back"));
-            AddButton(new LayoutButton(panel->referencedLayout, u"BTN_HOME", [this] { return OnHomePressed(); },
-                                       u"ui/generic/home"));
+            AddButton(new LayoutButton(
+                panel->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); }, backSound));
+            AddButton(new LayoutButton(
+                panel->referencedLayout, u"BTN_HOME", [this] { return OnHomePressed(); }, homeSound));
         }
         if (const auto panel = details->GetSubLayout(u"UI_BUTTON_PACENET_PRERACE"); panel && panel->referencedLayout)
             AddButton(new LayoutButton(panel->referencedLayout, u"BTN_OK", [this] { return OnAcceptPressed(); },
@@ -511,7 +513,7 @@ bool EventSelectLayoutLayer::OnTierSelectPressed(int32_t tierIndex)
         return false;
     if (!progression || !progression->IsTierUnlocked(m_TierIds[size_t(tierIndex)]))
     {
-        PlayUISound(u"ui/generic/locked");
+        PlayUISound(sound::SoundLoader::GetUISoundLocked());
         return true;
     }
     m_PreviousTierIndex = tierIndex;
@@ -538,11 +540,11 @@ bool EventSelectLayoutLayer::OnEventPressed(int32_t eventIndex)
     progression->SetSelectedEventID(id);
     if (progression->IsEventUnlocked(id))
     {
-        PlayUISound(u"ui/generic/select");
+        PlayUISound(sound::SoundLoader::GetUISoundSelect());
     }
     else
     {
-        PlayUISound(u"ui/generic/locked");
+        PlayUISound(sound::SoundLoader::GetUISoundLocked());
         Ask(Tips().TUTORIAL_EVENT_LOCKED);
     }
     HighlightMarkers();

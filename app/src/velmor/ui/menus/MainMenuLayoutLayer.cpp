@@ -1,18 +1,19 @@
 #include "velmor/ui/menus/MainMenuLayoutLayer.h"
 
 #include "velmor/layers/IntroSplashLayer.h"
+#include "velmor/sound/SoundLoader.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/RadialMenu.h"
 #include "velmor/ui/ScreenContext.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
 #include "zo/layout/AbstractText.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/MutableText.h"
 #include "zo/layout/SubLayout.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 namespace velmor {
 namespace ui {
@@ -21,8 +22,6 @@ namespace ui {
 static_assert(layers::IntroSplashLayer::kMainMenuScreen == MainMenuLayoutLayer::kScreenId);
 
 namespace {
-
-constexpr const char16_t* kSelectSound = u"ui/generic/select";
 
 struct MenuRow
 {
@@ -77,7 +76,7 @@ void MainMenuLayoutLayer::OnConstruction()
     if (const auto buttons = RadialButtonLayout())
     {
         for (const MenuRow& row : kMenuRows)
-            items.emplace_back(buttons->GetColoredEntity(row.icon), row.label, kSelectSound);
+            items.emplace_back(buttons->GetColoredEntity(row.icon), row.label, sound::SoundLoader::GetUISoundSelect());
     }
     m_RadialMenu = std::make_shared<RadialMenu>(u"UI_RADIAL_MENU", GetCurrentTexturePackList(), items,
                                                 factory.GetCopUIEntityColour());
@@ -98,7 +97,8 @@ void MainMenuLayoutLayer::OnConstruction()
     if (m_TickerText)
     {
         m_TickerText->scrollMode = zo::layout::AbstractText::ScrollLeft;
-        AddButton(new LayoutButton(m_TickerText, [this] { return OnTickerTapped(); }, kSelectSound));
+        AddButton(new LayoutButton(
+            m_TickerText, [this] { return OnTickerTapped(); }, sound::SoundLoader::GetUISoundSelect()));
         OnGetTickers({});
     }
 

@@ -112,24 +112,15 @@ bool MusicOn()
     return !manager || manager->IsMusicOn();
 }
 
-// The sub-layout's own copy of its layout; empty when the page has no such sub-layout.
-std::shared_ptr<zo::layout::Layout> OwnSubLayout(const std::shared_ptr<zo::layout::Layout>& page, const char16_t* name)
-{
-    const auto sub = page ? page->GetSubLayout(name) : nullptr;
-    if (!sub || !sub->referencedLayout)
-        return nullptr;
-    sub->CloneReferencedLayout();
-    return sub->referencedLayout;
-}
-
-// The same, with the listed parts of that copy given copies of their own too: the halves of a
-// toggle and the steps of a slider light up one at a time.
+// The sub-layout's own copy of its layout (LayoutLayer::ClonedSubLayout), with the listed parts
+// of that copy given copies of their own too: the halves of a toggle and the steps of a slider
+// light up one at a time.
 std::shared_ptr<zo::layout::Layout> OwnWidgetLayout(const std::shared_ptr<zo::layout::Layout>& page,
                                                     const char16_t* name, std::initializer_list<const char16_t*> parts)
 {
-    const auto own = OwnSubLayout(page, name);
+    const auto own = LayoutLayer::ClonedSubLayout(page, name);
     for (const char16_t* part : parts)
-        OwnSubLayout(own, part);
+        LayoutLayer::ClonedSubLayout(own, part);
     return own;
 }
 
@@ -307,7 +298,7 @@ void OptionsLayoutLayer::InitialiseOptionsPage1()
         return;
     const gamedata::Options* options = FrontEnd::Options();
     const zo::Color tint = GetCurrentLayoutEntityColour();
-    if (const auto own = OwnSubLayout(layout, u"UI_BUTTON_LEFT_RIGHT"))
+    if (const auto own = ClonedSubLayout(layout, u"UI_BUTTON_LEFT_RIGHT"))
     {
         m_LanguageBox->SetLayout(own);
         for (const char16_t* item : GetLanguageItems())
@@ -427,16 +418,16 @@ void OptionsLayoutLayer::BindPageButtons(int32_t page)
     const zo::String& select = sound::SoundLoader::GetUISoundSelect();
     const zo::String& toggle = sound::SoundLoader::GetUISoundToggle();
     const zo::String& navigate = sound::SoundLoader::GetUISoundNavigate();
-    if (const auto own = OwnSubLayout(layout, u"UI_BUTTON_BACK"))
+    if (const auto own = ClonedSubLayout(layout, u"UI_BUTTON_BACK"))
         AddButton(new LayoutButton(own, u"BTN_BACK", [this] { return OnBackPressed(); }, back));
-    if (const auto own = OwnSubLayout(layout, u"UI_BUTTON_OPTIONS"))
+    if (const auto own = ClonedSubLayout(layout, u"UI_BUTTON_OPTIONS"))
     {
         AddButton(new LayoutButton(own, u"BTN_RESET_DATA", [this] { return OnResetPressed(); }, u"ui/unique/reset"));
         AddButton(new LayoutButton(own, u"BTN_TUTORIAL", [this] { return OnTutorialPressed(); },
                                    sound::SoundLoader::GetUISoundPopup()));
         AddButton(new LayoutButton(own, u"BTN_OK", [this] { return OnAcceptPressed(); }, select));
     }
-    else if (const auto pauseOwn = OwnSubLayout(layout, u"UI_BUTTON_PAUSE_OPTIONS"))
+    else if (const auto pauseOwn = ClonedSubLayout(layout, u"UI_BUTTON_PAUSE_OPTIONS"))
         AddButton(new LayoutButton(pauseOwn, u"BTN_OK", [this] { return OnAcceptPressed(); }, select));
     if (page == mFirstPage + 1)
     {

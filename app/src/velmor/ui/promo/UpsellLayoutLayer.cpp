@@ -1,28 +1,29 @@
 #include "velmor/ui/promo/UpsellLayoutLayer.h"
 
-#include "TesselWrapper.h"
+#include "general/ui/LocaleUtilities.h"
 #include "general/video/IViewVideo.h"
+#include "TesselWrapper.h"
+#include "velmor/sound/SoundLoader.h"
 #include "velmor/sound/SoundManager.h"
 #include "velmor/ui/Button.h"
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/ScreenContext.h"
+#include "zo/debug/DebugMenu.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
-#include "zo/Platform.h"
-#include "zo/ProcessContext.h"
-#include "zo/SpriteGraphics.h"
-#include "zo/Timer.h"
-#include "zo/TextManager.h"
-#include "zo/debug/DebugMenu.h"
 #include "zo/layout/AbstractImageEntity.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
+#include "zo/Platform.h"
+#include "zo/ProcessContext.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 #include <plat/Reachability.h>
 
@@ -31,8 +32,6 @@ namespace ui {
 
 namespace {
 
-constexpr const char16_t* kBackSound = u"ui/generic/back";
-constexpr const char16_t* kSelectSound = u"ui/generic/select";
 constexpr const char16_t* kBuyButton = u"BUY_NOW";
 constexpr const char16_t* kPicture = u"UPSELL_BG";
 
@@ -309,12 +308,9 @@ void UpsellLayoutLayer::InitializeInputCallbacksOnLayouts()
     const auto layout = GetLayout(kPageScreen);
     if (!layout)
         return;
-    if (const auto back = layout->GetSubLayout(u"UI_BUTTON_BACK"))
-    {
-        back->CloneReferencedLayout();
-        if (back->referencedLayout)
-            AddButton(new LayoutButton(back->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); }, kBackSound));
-    }
+    if (const auto back = ClonedSubLayout(layout, u"UI_BUTTON_BACK"))
+        AddButton(new LayoutButton(
+            back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
     // A page without a buy button still shows its picture and its way back.
     const auto buy = layout->GetSubLayout(kBuyButton);
     if (!buy)
@@ -323,7 +319,8 @@ void UpsellLayoutLayer::InitializeInputCallbacksOnLayouts()
             logWarning.stream << "ui: the promotional page has no \"BUY_NOW\" button\n";
         return;
     }
-    m_buyButton = Button::Create(buy, u"BTN_TEXT", [this] { OnBuyPressed(); }, kSelectSound);
+    m_buyButton = Button::Create(
+        buy, u"BTN_TEXT", [this] { OnBuyPressed(); }, sound::SoundLoader::GetUISoundSelect());
     if (buy->referencedLayout)
     {
         const zo::TextManager* text = zo::TextManager::GetInstance();

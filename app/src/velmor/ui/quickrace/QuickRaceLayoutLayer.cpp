@@ -1,24 +1,25 @@
 #include "velmor/ui/quickrace/QuickRaceLayoutLayer.h"
 
-#include <KorvStdC/Random.h>
 #include "velmor/car/CarDescriptionComponent.h"
+#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/event/EventStringDescription.h"
 #include "velmor/event/RaceServices.h"
-#include "velmor/event/description/RaceDescriptionComponent.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
+#include "velmor/sound/SoundLoader.h"
 #include "velmor/tips/PopUpTipManager.h"
 #include "velmor/ui/ArrowBox.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/Log.h"
-#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/Format.h"
-#include "zo/TextManager.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
+#include "zo/TextManager.h"
+#include <KorvStdC/Random.h>
 
 #include <algorithm>
 
@@ -30,9 +31,6 @@ namespace {
 constexpr const char16_t* kCopKey = u"TEXT_COP";
 constexpr const char16_t* kRacerKey = u"TEXT_RACER";
 constexpr const char16_t* kButtons = u"UI_BUTTON_QUICKRACE";
-constexpr const char16_t* kBackSound = u"ui/generic/back";
-constexpr const char16_t* kSelectSound = u"ui/generic/select";
-constexpr const char16_t* kToggleSound = u"ui/generic/toggle";
 
 zo::String RowBoxName(int row)
 {
@@ -468,23 +466,16 @@ void QuickRaceLayoutLayer::InitializeInputCallbacksOnLayouts()
     const auto layout = GetLayout(kScreenId);
     if (!layout)
         return;
-    if (const auto back = layout->GetSubLayout(u"UI_BUTTON_BACK"))
+    if (const auto back = ClonedSubLayout(layout, u"UI_BUTTON_BACK"))
+        AddButton(new LayoutButton(
+            back, u"BTN_BACK", [this] { return OnBackPressed(); }, sound::SoundLoader::GetUISoundBack()));
+    if (const auto buttons = ClonedSubLayout(layout, kButtons))
     {
-        back->CloneReferencedLayout();
-        if (back->referencedLayout)
-            AddButton(new LayoutButton(back->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); }, kBackSound));
-    }
-    if (const auto buttons = layout->GetSubLayout(kButtons))
-    {
-        buttons->CloneReferencedLayout();
-        if (buttons->referencedLayout)
-        {
-            AddButton(new LayoutButton(buttons->referencedLayout, u"BTN_OK", [this] { return OnAcceptPressed(); },
-                                       kSelectSound));
-            m_okButton = GetLayoutButtons().back();
-            AddButton(new LayoutButton(buttons->referencedLayout, u"BTN_RANDOM", [this] { return OnRandomPressed(); },
-                                       kToggleSound));
-        }
+        AddButton(new LayoutButton(
+            buttons, u"BTN_OK", [this] { return OnAcceptPressed(); }, sound::SoundLoader::GetUISoundSelect()));
+        m_okButton = GetLayoutButtons().back();
+        AddButton(new LayoutButton(
+            buttons, u"BTN_RANDOM", [this] { return OnRandomPressed(); }, sound::SoundLoader::GetUISoundToggle()));
     }
 }
 

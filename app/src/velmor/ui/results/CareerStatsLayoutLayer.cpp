@@ -2,38 +2,39 @@
 #include "velmor/ui/results/PostRaceDialogs.h"
 #include "zo/ProcessContext.h"
 
+#include "general/ui/LocaleUtilities.h"
 #include "velmor/debug/CareerEditor.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
-#include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/AchievementID.h"
+#include "velmor/gamedata/Achievements.h"
+#include "velmor/gamedata/achievements/AchievementStringDescription.h"
 #include "velmor/gamedata/CareerDescriptionComponent.h"
-#include "velmor/gamedata/Progression.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
+#include "velmor/gamedata/Progression.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/gamedata/RankDescriptionComponent.h"
 #include "velmor/gamedata/TierDescriptionComponent.h"
-#include "velmor/gamedata/achievements/AchievementStringDescription.h"
 #include "velmor/layers/RaceLayer.h"
 #include "velmor/sound/Sound.h"
+#include "velmor/sound/SoundLoader.h"
 #include "velmor/ui/DialogOptions.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "general/ui/LocaleUtilities.h"
-#include "velmor/ui/PostRaceLayoutLayer.h"
 #include "velmor/ui/Log.h"
-#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/EventSelectLayoutLayer.h"
 #include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/PostRaceLayoutLayer.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
 #include "zo/layout/AbstractImageEntity.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,9 +48,6 @@ constexpr const char16_t* kBountySound = u"ui/unique/bounty";
 constexpr const char16_t* kRankUpSound = u"ui/unique/rank_up";
 constexpr const char16_t* kAchievedSound = u"ui/unique/achieved";
 constexpr const char16_t* kBackToMenuSound = u"ui/unique/back_to_menu";
-constexpr const char16_t* kNavigateSound = u"ui/generic/navigate";
-constexpr const char16_t* kBackSound = u"ui/generic/back";
-constexpr const char16_t* kToggleSound = u"ui/generic/toggle";
 constexpr int kSwipeLeftStarted = 1115;
 constexpr int kSwipeRightStarted = 1116;
 
@@ -462,28 +460,35 @@ bool CareerStatsLayoutLayer::IsAchievementsPage() const
 
 void CareerStatsLayoutLayer::InitializeInputCallbacksOnLayouts()
 {
-    auto bindPageButtons = [this](int32_t id) {
+    const zo::String& navigate = sound::SoundLoader::GetUISoundNavigate();
+    auto bindPageButtons = [this, &navigate](int32_t id) {
         const auto layout = GetLayout(id);
         if (!layout)
             return;
         if (const auto back = layout->GetSubLayout(u"UI_BUTTON_BACK"); back && back->referencedLayout)
-            AddButton(new LayoutButton(back->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); }, kBackSound));
-        AddButton(new LayoutButton(layout, u"HLP_LEFT", [this] { return OnPrevScreenPressed(); }, kNavigateSound));
-        AddButton(new LayoutButton(layout, u"HLP_RIGHT", [this] { return OnNextScreenPressed(); }, kNavigateSound));
+            AddButton(new LayoutButton(
+                back->referencedLayout, u"BTN_BACK", [this] { return OnBackPressed(); },
+                sound::SoundLoader::GetUISoundBack()));
+        AddButton(new LayoutButton(
+            layout, u"HLP_LEFT", [this] { return OnPrevScreenPressed(); }, navigate));
+        AddButton(new LayoutButton(
+            layout, u"HLP_RIGHT", [this] { return OnNextScreenPressed(); }, navigate));
     };
-    auto bindOK = [this](int32_t id) {
+    auto bindOK = [this, &navigate](int32_t id) {
         const auto layout = GetLayout(id);
         if (const auto ok = layout ? layout->GetSubLayout(u"UI_BUTTON_OK") : nullptr; ok && ok->referencedLayout)
-            AddButton(new LayoutButton(ok->referencedLayout, u"BTN_OK", [this] { return OnOKPressed(); }, kNavigateSound));
+            AddButton(new LayoutButton(
+                ok->referencedLayout, u"BTN_OK", [this] { return OnOKPressed(); }, navigate));
     };
     auto bindIcons = [this](int32_t id) {
         const auto pages = Pages(id);
         const auto grid = pages ? pages->GetSubLayout(u"UI_STATS_ACHIEVEMENTS_ALL") : nullptr;
         if (!grid || !grid->referencedLayout)
             return;
+        const zo::String& toggle = sound::SoundLoader::GetUISoundToggle();
         for (int32_t n = 0; n < kAchievementCount; ++n)
-            AddButton(new LayoutButton(grid->referencedLayout, IconName(n), [this, n] { return OnAchievementPressed(n); },
-                                       kToggleSound));
+            AddButton(new LayoutButton(
+                grid->referencedLayout, IconName(n), [this, n] { return OnAchievementPressed(n); }, toggle));
     };
     if (ContainsScreen(kCopStatsScreen))
         bindPageButtons(kCopStatsScreen);

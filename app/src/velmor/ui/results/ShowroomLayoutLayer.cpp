@@ -58,9 +58,11 @@ void ShowroomLayoutLayer::InitializeInputCallbacksOnLayouts()
     if (!layout)
         return;
     if (layout->GetSubLayout(u"BTN_OK_GREEN"))
-        AddButton(new LayoutButton(layout, u"BTN_OK_GREEN", [this] { return OnConfirmPressed(); }, u"ui/generic/popup_yes"));
+        AddButton(new LayoutButton(
+            layout, u"BTN_OK_GREEN", [this] { return OnConfirmPressed(); }, sound::SoundLoader::GetUISoundPopupYes()));
     if (layout->GetSubLayout(u"BTN_CANCEL"))
-        AddButton(new LayoutButton(layout, u"BTN_CANCEL", [this] { return OnDeclinePressed(); }, u"ui/generic/popup_no"));
+        AddButton(new LayoutButton(
+            layout, u"BTN_CANCEL", [this] { return OnDeclinePressed(); }, sound::SoundLoader::GetUISoundPopupNo()));
 }
 
 bool ShowroomLayoutLayer::OnEvent(const zo::Event& event)

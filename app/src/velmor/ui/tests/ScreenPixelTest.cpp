@@ -14,6 +14,7 @@
 
 #include "microedition/m3g/Background.h"
 #include "microedition/render/OpenGLESRenderer.h"
+#include "microedition/render/tests/RenderTestSupport.h"
 #include "zo/gles/GLES.h"
 
 #include <KorvMGraphics/OpenGLES11.h>
@@ -41,17 +42,12 @@ protected:
         static zo::m3g::ObjectCache cache;
         zo::m3g::Loader::SetDefaultObjectCache(cache);
         factory.ClearTexturePack(u"/published/texturepacks_ui/dialog.m3g"); // an earlier test may have read none
-        ASSERT_TRUE(surface.create(plat::GLApi::ES1, kWidth, kHeight)) << surface.lastError();
-        gl = std::make_unique<Korv::Graphics::OpenGLES11>(&plat::getGLProcAddress);
-        zo::gles::Init(1, gl.get());
-        renderer = new m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), kWidth, kHeight);
+        ASSERT_TRUE(rendertest::StartHeadless(surface, gl, renderer, kWidth, kHeight));
     }
     void TearDown() override
     {
         ScreenTest::TearDown();
-        renderer.reset();
-        zo::gles::Init(1, nullptr);
+        rendertest::StopHeadless(renderer);
     }
 
     // Clears, draws the stack and reads the frame back.

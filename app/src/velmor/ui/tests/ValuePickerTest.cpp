@@ -21,7 +21,7 @@ namespace {
 
 using namespace screentest;
 
-void Click(const boost::function<void(const zo::Event&)>& send, int x, int y)
+void Click(const std::function<void(const zo::Event&)>& send, int x, int y)
 {
     send(zo::PointerPressEvent(x, y, 1));
     send(zo::PointerReleaseEvent(x, y, 1));

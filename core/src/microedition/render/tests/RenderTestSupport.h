@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace rendertest {
@@ -109,6 +110,32 @@ public:
     std::vector<GLuint> deletedTextures;
 };
 
+// Makes the headless surface of width x height, then (its context current) the call layer gl of
+// type GL, which the engine then draws through, and a renderer whose default target is the
+// surface. The failure says why the surface could not be made. StopHeadless undoes it.
+template <class GL>
+::testing::AssertionResult StartHeadless(plat::GLSurface& surface, std::unique_ptr<GL>& gl,
+                                         boost::intrusive_ptr<m3g::OpenGLESRenderer>& renderer, int width, int height)
+{
+    if (!surface.create(plat::GLApi::ES1, width, height))
+        return ::testing::AssertionFailure() << surface.lastError();
+    if constexpr (std::is_default_constructible_v<GL>)
+        gl = std::make_unique<GL>();
+    else
+        gl = std::make_unique<GL>(&plat::getGLProcAddress);
+    zo::gles::Init(1, gl.get());
+    renderer = new m3g::OpenGLESRenderer();
+    renderer->SetDefaultTarget(surface.defaultFramebuffer(), width, height);
+    return ::testing::AssertionSuccess();
+}
+
+// The renderer released before the engine lets go of the call layer.
+inline void StopHeadless(boost::intrusive_ptr<m3g::OpenGLESRenderer>& renderer)
+{
+    renderer.reset();
+    zo::gles::Init(1, nullptr);
+}
+
 // One headless surface and renderer per test.
 class RenderFixture : public ::testing::Test
 {
@@ -122,18 +149,10 @@ protected:
     {
         m_Width = width;
         m_Height = height;
-        ASSERT_TRUE(surface.create(plat::GLApi::ES1, width, height)) << surface.lastError();
-        gl = std::make_unique<CountingGL>();
-        zo::gles::Init(1, gl.get());
-        renderer = new m3g::OpenGLESRenderer();
-        renderer->SetDefaultTarget(surface.defaultFramebuffer(), width, height);
+        ASSERT_TRUE(StartHeadless(surface, gl, renderer, width, height));
     }
 
-    void TearDown() override
-    {
-        renderer.reset();
-        zo::gles::Init(1, nullptr);
-    }
+    void TearDown() override { StopHeadless(renderer); }
 
     // Pixel (x, y) from the top-left corner, as RGBA.
     std::array<int, 4> Pixel(int x, int y)

@@ -7,7 +7,7 @@
 #include "zo/componentsold/m3g/NodeComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 
-#include <boost/function.hpp>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -108,7 +108,7 @@ TEST(ActorTree, ForEachActorIsPreOrderAndRejectsAnEmptyFunction)
     String visited;
     a->ForEachActor([&visited](const std::shared_ptr<Actor>& actor) { visited += actor->GetName(); });
     EXPECT_EQ(visited, u"abcd");
-    EXPECT_THROW(a->ForEachActor(boost::function<void(const std::shared_ptr<Actor>&)>()), boost::bad_function_call);
+    EXPECT_THROW(a->ForEachActor(std::function<void(const std::shared_ptr<Actor>&)>()), std::bad_function_call);
 }
 
 TEST(ActorTree, GetComponentFindsDerivedTypesAndGetComponentsSelectsByClass)

@@ -122,7 +122,7 @@ TEST(LayoutEntity, ResetAndDuplicateKeepWhatTheyShould)
     EXPECT_EQ(copy->clipRegion, image->clipRegion); // shared, not copied
     EXPECT_TRUE(copy->clipEnabled);
     EXPECT_EQ(copy->clipRight, 0.5f);
-    EXPECT_TRUE(copy->onTap.empty());
+    EXPECT_FALSE(copy->onTap);
     EXPECT_EQ(copy->pressedPointerId, -1);
     EXPECT_EQ(copy->modulationColor, Color::WHITE);
     EXPECT_EQ(copy->GetAnchorOffsetX(), 0.25f);
@@ -131,7 +131,7 @@ TEST(LayoutEntity, ResetAndDuplicateKeepWhatTheyShould)
     EXPECT_EQ(image->rotation, 1.0f); // rotation and scale stay in force
     EXPECT_TRUE(image->transformed);
     EXPECT_EQ(image->rotationCenterX, 0.5f); // the centre goes back to the middle
-    EXPECT_TRUE(image->onTap.empty());
+    EXPECT_FALSE(image->onTap);
     EXPECT_FALSE(image->visible);
     EXPECT_EQ(image->GetAnchorOffsetX(), 0.0f);
     EXPECT_EQ(image->pressedPointerId, 3);

@@ -183,7 +183,7 @@ TEST(Layout, DuplicateMakesPrivateEntities)
     EXPECT_EQ(copy->GetAlphaFactor(), 0.25f);
     ASSERT_EQ(copy->GetEntities().size(), 1u);
     EXPECT_NE(copy->GetEntities()[0], fill);
-    EXPECT_TRUE(copy->GetEntities()[0]->onTap.empty());
+    EXPECT_FALSE(copy->GetEntities()[0]->onTap);
     copy->SetEntityVisible(u"fill", false);
     EXPECT_TRUE(fill->visible);
 }

@@ -143,7 +143,7 @@ TEST(Scene2DNode, WalksFindsAndAppendsDuringAnUpdate)
     int visits = 0;
     root->ForEachNoCopy([&](const std::shared_ptr<Node>&) { ++visits; });
     EXPECT_EQ(visits, 3);
-    EXPECT_THROW(root->ForEach(Node::Visitor()), boost::bad_function_call);
+    EXPECT_THROW(root->ForEach(Node::Visitor()), std::bad_function_call);
 }
 
 // A keyframe of one second that records every fraction applied.

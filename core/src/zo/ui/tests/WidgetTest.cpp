@@ -190,7 +190,7 @@ TEST_F(ButtonTest, WithoutACallbackTheClickGoesUpToAnAncestor)
     };
     std::shared_ptr<Catcher> catcher(new Catcher());
     catcher->AppendChild(button);
-    button->onClick.clear();
+    button->onClick = nullptr;
     button->OnClick();
     EXPECT_EQ(catcher->names, (std::vector<String>{u"go"}));
 }

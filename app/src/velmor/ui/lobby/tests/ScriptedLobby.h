@@ -121,7 +121,7 @@ public:
         Notify(onCareerDataChanged);
     }
 
-    static void Notify(const boost::function<void()>& callback)
+    static void Notify(const std::function<void()>& callback)
     {
         if (callback)
             callback();
@@ -214,7 +214,7 @@ public:
         session = callbacks;
         ++sessionCallbackSets;
     }
-    bool ReadyUp(const boost::function<void(int32_t)>& callback, int32_t delay) override
+    bool ReadyUp(std::function<void(int32_t)> callback, int32_t delay) override
     {
         if (readyState == kWaiting || readyState == kBothReady)
             return false;
@@ -262,7 +262,7 @@ public:
     std::vector<int32_t> states;
     SessionCallbacks session;
     int sessionCallbackSets = 0;
-    boost::function<void(int32_t)> onReady;
+    std::function<void(int32_t)> onReady;
     int32_t readyState = kNotReady;
     int32_t proceedDelay = 0;
     int unreadyCalls = 0;
