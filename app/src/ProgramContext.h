@@ -63,7 +63,8 @@ public:
 
 private:
     // On the heap: left standing, and current, when a thread is still running at the end.
-    std::unique_ptr<zo::ProcessContext> m_Owned{std::make_unique<zo::ProcessContext>(zo::ProcessContext::kOnlyWhatIsMade)};
+    std::unique_ptr<zo::ProcessContext> m_Owned{
+        std::make_unique<zo::ProcessContext>(zo::ProcessContext::kOnlyWhatIsMade)};
     zo::ProcessContext& m_Context = *m_Owned;
     ProgramRun m_Run;
     zo::ProcessContext* m_Previous = nullptr;

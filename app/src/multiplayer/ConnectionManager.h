@@ -238,6 +238,6 @@ private:
 };
 
 inline constinit const zo::ProcessSlot<ConnectionManager> kConnectionManagerSlot{"two-device connection manager",
-                                                                                "main thread"};
+                                                                                 "main thread"};
 
 } // namespace multiplayer

@@ -58,7 +58,7 @@ private:
     void Link(SystemShutdownItem& item);
     void Unlink(SystemShutdownItem& item);
 
-    Korv::Thread::Futex m_Lock;     // guards every link of the list below
+    Korv::Thread::Futex m_Lock;      // guards every link of the list below
     SystemShutdownListNode m_Anchor; // an empty registry points to itself
 };
 

@@ -16,8 +16,8 @@
 
 #include "zo/IFileSystem.h"
 #include "zo/KorvSTLAllocator.h"
-#include "zo/ProcessContext.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/ProcessContext.h"
 
 #include <list>
 #include <memory>

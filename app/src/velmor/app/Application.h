@@ -15,13 +15,13 @@
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/GameData.h"
 #include "velmor/layers/GameHost.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/Event.h"
+#include "zo/m3g/ObjectCache.h"
 #include "zo/M3GApplication.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 #include "zo/Timer.h"
-#include "zo/componentsold/ComponentPtr.h"
-#include "zo/m3g/ObjectCache.h"
-#include "zo/ProcessContext.h"
 
 #include <KorvStdC/Random.h>
 

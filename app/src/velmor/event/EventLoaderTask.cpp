@@ -79,7 +79,8 @@ zo::m3g::ObjectCache& DefaultCache()
     return cache ? *cache : fallback;
 }
 
-constinit const zo::ProcessSlot<EventLoaderTask::CameraEditorMaker> kCameraEditorMakerSlot{"event loader's camera editor maker", "main thread"};
+constinit const zo::ProcessSlot<EventLoaderTask::CameraEditorMaker> kCameraEditorMakerSlot{
+    "event loader's camera editor maker", "main thread"};
 
 EventLoaderTask::CameraEditorMaker& CameraEditorMakerSlot()
 {

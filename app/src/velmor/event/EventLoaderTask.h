@@ -18,12 +18,11 @@
 // which the base sets after every member was written; the application's own hand-over (its
 // race layer, a two-device race's session) happens then, on the main thread.
 
-#include "velmor/event/RaceComponent.h"
 #include "general/ui/LayerLoaderTask.h"
+#include "velmor/event/RaceComponent.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/ProcessContext.h"
-
 
 #include <functional>
 #include <memory>

@@ -1,41 +1,43 @@
 #include "velmor/layers/IntroSplashLayer.h"
 
+#include "general/ui/LayerLoaderTask.h"
 #include "general/ui/ScreenFactory.h"
 #include "general/ui/TexturePackCache.h"
 #include "general/video/IViewVideo.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/GameHost.h"
-#include "general/ui/LayerLoaderTask.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/StartupLoaderTask.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Color.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
+#include "zo/layout/Layout.h"
+#include "zo/layout/LayoutData.h"
+#include "zo/log/LogBuffer.h"
 #include "zo/M3GApplication.h"
 #include "zo/Platform.h"
 #include "zo/ProcessContext.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
-#include "zo/layout/Layout.h"
-#include "zo/layout/LayoutData.h"
-#include "zo/log/LogBuffer.h"
 
 namespace velmor {
 namespace layers {
 
 namespace {
 
-constinit const zo::ProcessSlot<IntroSplashLayer::MainMenuTaskMaker> kMainMenuMakerSlot{"splash's main menu loader maker", "main thread"};
+constinit const zo::ProcessSlot<IntroSplashLayer::MainMenuTaskMaker> kMainMenuMakerSlot{
+    "splash's main menu loader maker", "main thread"};
 
 IntroSplashLayer::MainMenuTaskMaker& MainMenuMaker()
 {
     return *zo::ProcessContext::GetCurrent().Get(kMainMenuMakerSlot);
 }
 
-constinit const zo::ProcessSlot<IntroSplashLayer::VideoViewMaker> kSplashVideoMakerSlot{"splash's video view maker", "main thread"};
+constinit const zo::ProcessSlot<IntroSplashLayer::VideoViewMaker> kSplashVideoMakerSlot{"splash's video view maker",
+                                                                                        "main thread"};
 
 IntroSplashLayer::VideoViewMaker& VideoMaker()
 {

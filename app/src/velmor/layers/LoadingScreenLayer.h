@@ -12,11 +12,11 @@
 // Main thread; the task's Load runs on its own thread.
 
 #include "velmor/event/EventStringDescription.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/KorvSTL.h"
 #include "zo/ProcessContext.h"
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
 
 #include <functional>
 #include <memory>

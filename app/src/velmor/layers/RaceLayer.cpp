@@ -58,8 +58,8 @@ namespace layers {
 
 namespace {
 
-constinit const zo::ProcessSlot<RaceLayer::PhysicsEditorMaker> kPhysicsEditorMakerSlot{"race layers' physics editor maker",
-                                                                                     "main thread"};
+constinit const zo::ProcessSlot<RaceLayer::PhysicsEditorMaker> kPhysicsEditorMakerSlot{
+    "race layers' physics editor maker", "main thread"};
 
 // Every car's reflection as the frame's camera sees it, in driver order: the camera manager's
 // blended camera (before shake and tilt), so that the reflections do not shake with the view.

@@ -8,10 +8,9 @@
 // factory only when it is inserted there.
 
 #include "general/ui/LayerLoaderTask.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/ProcessContext.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
-
 
 #include <memory>
 #include <vector>

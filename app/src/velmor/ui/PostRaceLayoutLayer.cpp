@@ -15,11 +15,11 @@
 #include "velmor/ui/ScreenContext.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
+#include "zo/layout/Layout.h"
+#include "zo/layout/SubLayout.h"
 #include "zo/ProcessContext.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
-#include "zo/layout/Layout.h"
-#include "zo/layout/SubLayout.h"
 
 #include <vector>
 

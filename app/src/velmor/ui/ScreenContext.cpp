@@ -19,8 +19,8 @@ struct ScreenContextState
 {
     std::atomic<int> width{0}; // any thread
     std::atomic<int> height{0};
-    std::function<int32_t()> locale;         // main thread
-    std::function<int32_t()> selectedCareer; // main thread
+    std::function<int32_t()> locale;          // main thread
+    std::function<int32_t()> selectedCareer;  // main thread
     ScreenContext::RandomSource randomSource; // main thread
     Korv::StdC::RandomLinearCongruential own; // without a source
 };

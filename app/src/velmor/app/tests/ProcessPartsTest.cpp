@@ -63,13 +63,22 @@ Part Owned(const char* name, const zo::ProcessSlot<T>& slot, Access access)
 std::vector<Part> Parts()
 {
     return {
+        // What the items made while the context is current link into.
         Owned("shutdown registry", zo::kShutdownRegistrySlot,
-              [] { return zo::ProcessContext::GetCurrent().Find(zo::kShutdownRegistrySlot); }),
+              [] { return zo::ProcessContext::GetCurrent().Get(zo::kShutdownRegistrySlot); }),
         Owned("VFS", zo::kVFSSlot, [] { return zo::VFS::GetVFS(); }),
         Owned("sprite graphics", zo::kSpriteGraphicsSlot, [] { return zo::SpriteGraphics::GetInstance(); }),
-        Owned("debug lines", zo::debug::kLineGraphicsSlot, [] { return zo::debug::LineGraphics::GetLineGraphics(16); }),
+        // The batch lives in the context's holder, made by the first draw.
+        Owned("debug lines", zo::debug::kLineGraphicsSlot,
+              [] {
+                  zo::debug::LineGraphics* lines = zo::debug::LineGraphics::GetLineGraphics(16);
+                  zo::debug::LineGraphicsHolder* holder =
+                      zo::ProcessContext::GetCurrent().Find(zo::debug::kLineGraphicsSlot);
+                  return holder && holder->lines.get() == lines ? holder : nullptr;
+              }),
+        // What IApplication::GetApplication, GameHost::Current and Application::Current read.
         Owned("engine application", zo::kApplicationSlot,
-              [] { return zo::ProcessContext::GetCurrent().Find(zo::kApplicationSlot); }),
+              [] { return zo::ProcessContext::GetCurrent().Get(zo::kApplicationSlot); }),
         Owned("profiler", kProfilerSlot, [] { return Profiler::GetProfiler(); }),
         Owned("type editors", velmor::debug::kDebugMenuManagerSlot,
               [] { return velmor::debug::DebugMenuManager::GetDebugMenuManager(); }),
@@ -78,7 +87,8 @@ std::vector<Part> Parts()
         Owned("cheats", velmor::debug::kCheatsSlot, [] { return velmor::debug::Cheats::GetInstance(); }),
         Owned("connection manager", multiplayer::kConnectionManagerSlot,
               [] { return multiplayer::ConnectionManager::GetConnectionManager(); }),
-        Owned("application's generator", zo::app::kRandomFastSlot, [] { return zo::app::Application::GetRandomFast(); }),
+        Owned("application's generator", zo::app::kRandomFastSlot,
+              [] { return zo::app::Application::GetRandomFast(); }),
         Owned("AI's generator", velmor::car::kAIRandomSlot, [] { return &velmor::car::GetRandomFast(); }),
         Owned("two-device tuning", velmor::multiplayer::kSettingsSlot,
               [] { return &velmor::multiplayer::Settings::GetInstance(); }),
@@ -177,7 +187,8 @@ TEST(ProcessParts, TheApplicationsHooksAreMadeWithTheProgramsContextAndNotShared
     }
 
     velmor::ui::ScreenContext::SetScreenSize(100, 50);
-    velmor::ui::ScreenContext::SetPlayerChoices([] { return 3; }, [] { return velmor::ui::ScreenContext::kCareerRacer; });
+    velmor::ui::ScreenContext::SetPlayerChoices([] { return 3; },
+                                                [] { return velmor::ui::ScreenContext::kCareerRacer; });
     using velmor::ui::LobbyNetwork;
     class Installed : public LobbyNetwork
     {

@@ -60,7 +60,7 @@ inline constexpr CarSize CAR_SIZE{2.0f, 1.13f, 4.65f};
 Korv::StdC::RandomLinearCongruential& GetRandomFast();
 
 inline constinit const zo::ProcessSlot<Korv::StdC::RandomLinearCongruential> kAIRandomSlot{"AI's fast generator",
-                                                                                         "main thread"};
+                                                                                           "main thread"};
 
 class AICarController : public Controller, public zo::IEventListener
 {

@@ -12,9 +12,9 @@
 // Main thread: helpers call back during the connection manager's frame update.
 
 #include "velmor/ui/OpponentInfoBox.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/ProcessContext.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,9 +10,9 @@
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/ui/Log.h"
+#include "zo/log/Log.h"
 #include "zo/ProcessContext.h"
 #include "zo/VFS.h"
-#include "zo/log/Log.h"
 
 #include <plat/AppHost.h>
 #include <plat/BrowserOpener.h>

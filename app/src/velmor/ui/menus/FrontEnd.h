@@ -6,9 +6,9 @@
 //
 // Main thread.
 
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/ProcessContext.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
 
 #include <functional>
 #include <memory>

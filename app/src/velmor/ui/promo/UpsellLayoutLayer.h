@@ -12,7 +12,6 @@
 #include "velmor/ui/LayoutLayer.h"
 #include "zo/ProcessContext.h"
 
-
 #include <functional>
 #include <memory>
 
