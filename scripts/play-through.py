@@ -5,8 +5,10 @@ let go with xdotool, screenshots of the window with ImageMagick's import.
 The player passes the terms with Enter, the tutorial's loading screen with Enter, and the
 tutorial by keys alone: steering with the arrow keys by what the frame shows of the road (taps
 as long as the road ahead is off the middle, the brake touched above 55 mph), Z when the prompt
-asks to brake, N for the nitro, and the hand-brake turn with an arrow and S held together at
-the prompt's speed (114 mph or more on the speedometer) until the car has come round and stands.
+asks to brake, N for the nitro, and the hand-brake turn with an arrow and S held together, near
+the prompt's speed (110 mph or more on the speedometer), until the car has come round and stands,
+tried again on a later straight while the prompt stays. A tap is one xdotool call that holds the
+key for the tap's time itself: on a busy machine a process takes longer to start than the tap.
 
 Then, as after the tutorial, or from a returning player's save (--from returning: the save made
 first, headless, as a player makes it: the terms accepted, the tutorial skipped from its pause),
@@ -41,6 +43,10 @@ import time
 # machine several times busier than it has cores.
 SCREEN_SECONDS = 120   # a screen, a load, a prompt
 DRIVE_SECONDS = 240    # the tutorial's whole drive
+# The hand-brake turn's tries while its prompt stays: each wants a straight long enough to come
+# up to the prompt's speed (a run-up of half a minute or more after a try that ended against a
+# sign), and a try made where the straight ends into a bend may not count.
+TURN_SECONDS = 480
 
 
 class Failed(Exception):
@@ -218,6 +224,13 @@ class Game:
             self.xdotool("keyup", name)
             self.held.discard(name)
 
+    def tap(self, name, seconds):
+        """The key held for the time given and let go, by one xdotool: its own sleep times the
+        hold, where a keydown and a keyup of their own would each wait for a process to start
+        (a tenth of a second and more on a busy machine, longer than the tap)."""
+        if name not in self.held:
+            self.xdotool("keydown", name, "sleep", "%.3f" % seconds, "keyup", name)
+
     def release_all(self):
         for name in list(self.held):
             self.up(name)
@@ -341,10 +354,7 @@ class Game:
         if abs(wanted) < 0.03:
             time.sleep(0.02)
             return centre
-        key = "Left" if wanted < 0 else "Right"
-        self.down(key)
-        time.sleep(min(0.15, 0.02 + 0.4 * abs(wanted)))
-        self.up(key)
+        self.tap("Left" if wanted < 0 else "Right", min(0.15, 0.02 + 0.4 * abs(wanted)))
         return centre
 
 
@@ -384,24 +394,29 @@ def tutorial(game):
     game.shot("tutorial-style")
     game.wait_text("Swipe down to hand-brake turn", seconds=DRIVE_SECONDS, while_waiting=drive)
     game.shot("tutorial-handbrake")
-    # The turn wants the prompt's speed: 40 m/s (89 mph) of the car's own, which the
-    # speedometer, reading the car's speed scaled by 1 / 0.79, shows as 113 mph. Flat out on
-    # the straights.
+    # The prompt asks for 40 m/s (89 mph) of the car's own, which the speedometer, reading the
+    # car's speed scaled by 1 / 0.79, shows as 113 mph; the car comes round from some 36 m/s
+    # (102 mph) on a flat road, and the tutorial's straights end soon after the car gets to 113.
+    # The turn is made from 110 mph (39 m/s), near enough the prompt's speed to come round, with
+    # more of the straight left. Flat out on the straights.
     game.top_speed = 1000
+    turn_speed = 110
 
     # At the prompt's speed on a straight, an arrow and S held together until the car has come
     # round and stands, as a person lets go once it has turned.
     def handbrake_turn():
         if game.showing("Tutorial complete"):
             return True
-        drive()
+        # The look that steers is the one the turn goes by: on a busy machine a look takes a
+        # good part of a second, and the straight the car comes up to the prompt's speed on ends
+        # soon after it gets there; a second look came in the bend, and the car ran on into it.
+        centre = drive()
         speed = game.text_of("SPEED")
         # "SPEED UP!" goes by the speed over the last 2 s and lags behind the speedometer; the
         # turn itself wants the speed the car has when it is made.
-        if not (speed and speed.isdigit() and int(speed) >= 114):
+        if not (speed and speed.isdigit() and int(speed) >= turn_speed):
             return None
         # On the road, not on its way off it: the turn is made where the car stands.
-        centre = road_ahead(game.frame())
         if centre is None or abs(centre) >= 0.35:
             return None
         game.release_all()
@@ -415,10 +430,13 @@ def tutorial(game):
         game.shot("tutorial-handbrake-turn")
         game.up("s")
         game.up(side)
-        log("hand-brake turn from %s mph" % speed)
-        # The prompt moves on 1.5 s into its step at the earliest; until then, drive on.
+        tries[0] += 1
+        log("hand-brake turn %d from %s mph" % (tries[0], speed))
+        # The prompt moves on 1.5 s into its step at the earliest; until then, drive on. While
+        # it stays, the turn is tried again on a later straight, as a person would.
         return game.showing("Tutorial complete")
-    game.wait_for("a hand-brake turn", handbrake_turn, seconds=DRIVE_SECONDS)
+    tries = [0]
+    game.wait_for("a hand-brake turn", handbrake_turn, seconds=TURN_SECONDS)
     game.shot("tutorial-complete")
     game.top_speed = 40  # drive on gently while the last prompt shows
     # The race ends with the tutorial's results.
@@ -773,7 +791,8 @@ def race_steer(game, last):
 def race(game):
     """The coast road's race driven by the frame's road to the results: the countdown, the
     first bends, the finish. Where the car has left the road and stands, the HUD asks to hold
-    Z to reverse: the player holds it until the prompt goes. A car that stands still for 30 s
+    Z to reverse: the player holds it until the prompt goes; standing against another car,
+    where no prompt comes, the player backs out all the same. A car that stands still for 30 s
     all the same fails the step."""
     with Step(game, "the race driven by keys to its results"):
         started = time.monotonic()
@@ -804,9 +823,22 @@ def race(game):
                 return
             race_steer(game, looked)
             speed = game.text_of("SPEED")
+            standing = time.monotonic() - moving[0]
             if speed and speed.isdigit() and int(speed) >= 15:
                 moving[0] = time.monotonic()
-            elif time.monotonic() - moving[0] > 30 and time.monotonic() - started > 15:
+            elif 8 < standing <= 30 and time.monotonic() - started > 15 and time.monotonic() - backed[0] > 15:
+                # Standing with no prompt: against another car, where the game leaves it to the
+                # player (it neither prompts nor puts back a car that rams another). Backed out
+                # as a person would, and on round it.
+                stuck[0] += 1
+                game.shot("race-stuck-%d" % stuck[0])
+                game.release_all()
+                game.down("z")
+                time.sleep(2.0)
+                game.up("z")
+                backed[0] = time.monotonic()
+                looked[0] = time.monotonic()
+            elif standing > 30 and time.monotonic() - started > 15:
                 game.shot("race-stuck")
                 raise Failed("the car stood still for 30 s (at %s mph)" % speed)
             if shots and time.monotonic() - started >= shots[0]:

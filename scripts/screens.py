@@ -11,9 +11,11 @@ own screens from the state's start, by taps and keys, so an event page shows its
 select its car, a dialog the screen it asks over; the screens of a race are met over a race
 (its pause, the pause's options and help) or at its end (its results, the career results after
 them, the credits and the career's end after the last event). The run ends on the screen,
-settled, and its last frame is the render. A screen without a route (the waits and notices of
-two players) is opened alone (--screen N), and fails the check of a screen shown over nothing.
-Then the checks over every render:
+settled, and its last frame is the render. The notices and waits of two players are met in a
+session of two: two runs of the program, each on a network of its own joined to the other's as
+two devices on one network are (a network namespace each, a virtual cable between them), both
+walk from the main menu to the two-player screens, one hosts, the other asks to join, and the
+render is the joiner's. Then the checks over every render:
 
   - a render whose run did not end with exit code 0 (a screen that could not be built);
 
@@ -55,14 +57,18 @@ SIZES = ['1136x640', '960x640']
 # them, and the event selection's tier page (5). The table's ids 3 and 4 name a layout that no
 # class shows and the layout data does not hold, and 33 (a third container of the about page)
 # is opened by no button: a player never meets them.
-# The two-player race's results and pause (41, 42) and the wait that its synchronisations
-# show for a moment (52, the dialog without buttons that its own update closes) are met only in
-# a race between two players, which the gallery does not run: opened alone they show nothing
-# of it. Each career has two tiers, and the event page's tier strip offers those two: the
-# third and fourth tiers' pages (10, 11, 14, 15) are opened by nothing. No screen of the game
-# opens the cop's own career page (18: the hub's navigation shows 17), the tier page (5: the
-# hub's event-select icon lies under its statistics icon, which takes the tap) or a notice
-# with an OK button (54: every notice the game gives closes with a tap anywhere, 51).
+# The two-player race's results and pause (41, 42) and the waits of its start gate (52, the
+# dialog without buttons that closes itself: the other player's readiness, then the clocks'
+# synchronisation) are met only in a race between two players, which the gallery does not run
+# (walked there, the joiner's start gate shows its wait over a frame still black): opened alone
+# they show nothing of it. Each career has two tiers, and the event page's tier strip offers those two: the
+# third and fourth tiers' pages (10, 11, 14, 15) are opened by nothing. A player never meets
+# the cop's own career page (18): the main menu and the event pages lead to the hub's page of
+# both careers (17), and nothing asks for 18. Nor the tier page (5): the career hub binds
+# the event-select icon of the shared wheel-button layout, which the hub does not draw (its
+# page shows the two career discs and Back, and a tap beside them does nothing), and no other
+# screen asks for the page. Nor a notice with an OK button (54): every notice the game gives
+# closes with a tap anywhere (51), none asks for the OK button.
 SCREENS = [7, 8, 9, 12, 13, 16, 17, 21, 22, 23, 24, 25, 26, 27, 28, 29,
            30, 31, 32, 34, 35, 36, 37, 38, 39, 40, 43, 44, 45, 46, 47, 48, 49, 50,
            51, 53, 55, 56, 57, 58, 62]
@@ -70,8 +76,9 @@ SCREENS = [7, 8, 9, 12, 13, 16, 17, 21, 22, 23, 24, 25, 26, 27, 28, 29,
 STATE_SCREENS = [16, 17, 12, 8, 7, 21, 62]
 LOADING = 'loading'  # the race's loading screen (--event), in place of a screen id
 STATES = ['new', 'terms', 'tutorial', 'career', 'event', 'complete', 'final']
-# What the CTest renders.
-QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 43, 53, LOADING]}
+# What the CTest renders: among them the join request's wait (55), which two players' programs
+# reach only when they find each other and talk.
+QUICK = {'states': ['career'], 'screens': [16, 17, 12, 7, 26, 29, 38, 43, 53, 55, LOADING]}
 # The checks' own control, rendered with the CTest's subset: the event details opened alone,
 # with no event behind them, are a page of captions with nothing in them, which the checks
 # must fail (a render that passed them would say the checks see no empty panel).
@@ -236,6 +243,22 @@ ROUTES = {
     # The credits roll to their end (their text moves up by a tenth of its box a second).
     57: ([], LAST_EVENT + ['wait 57 120']),
 }
+# Screens met in a session of two players: the steps of the player who meets the screen (the
+# joiner, whose run is the render) and of the peer (the host). The joiner walks to the list of
+# hosts, asks the first one listed and waits for the answer (55, the wait it may cancel); the
+# host, asked, lets the question stand, or declines it, and the joiner is told (51, the notice
+# a tap closes; a decline that comes later than the request's ten seconds leaves the joiner the
+# notice that no answer came, a 51 too). The host stays on until the joiner's render is done.
+# The wait is rendered soon after it is in, before the request's ten seconds run out.
+HOST_ASKED = TWO_PLAYERS + ['tap BTN_HOST', 'wait 40 20', 'wait 53 300']
+JOIN_ASKS = TWO_PLAYERS + ['tap BTN_JOIN', 'wait 39 20', 'tap HOST_1 300', 'tap BTN_OK 30', 'wait 55 60']
+TWO_PLAYER_ROUTES = {
+    55: (JOIN_ASKS, HOST_ASKED),
+    51: (JOIN_ASKS + ['wait 51 120'], HOST_ASKED + ['tap BTN_CANCEL']),
+}
+# The two devices' own addresses on their network.
+JOINER_ADDRESS, HOST_ADDRESS = '10.77.0.3', '10.77.0.2'
+
 # The states' own questions at their start, answered as the default walk answers them, before
 # a route's steps. A state that starts elsewhere (a new player, terms pending, the tutorial)
 # meets only its own screens: the terms, the race's loading screen.
@@ -247,7 +270,7 @@ STATE_ROUTES = {'new': {62}, 'terms': {62}, 'final': {56, 57}}
 # tier's first as that player did.
 STATE_ROUTE_END = {('complete', 12): ['tap EVENT_01', 'frames 60'], ('complete', 8): ['tap EVENT_01', 'frames 60']}
 # What a route's last frame waits for the screen to settle: its entrance, its count-ups.
-SETTLE_FRAMES = {44: 400, 45: 200, 56: 300}
+SETTLE_FRAMES = {44: 400, 45: 200, 56: 300, 55: 30}
 SETTLE = 90
 STEP_FRAMES = 30
 # Keys that bring the main menu's wheel item to the front from the first (the wheel is a ring
@@ -256,7 +279,8 @@ WHEEL_KEYS = {0: [], 1: ['down'], 2: ['down', 'down'], 3: ['up', 'up', 'up'], 4:
 
 
 def route_timeline(steps, screen):
-    """The timeline of a route's steps, quitting once the screen has settled."""
+    """The timeline of a route's steps, quitting once the screen has settled (a screen of None:
+    the run goes on after them)."""
     lines = []
     frame = 0
     for step in steps:
@@ -274,7 +298,8 @@ def route_timeline(steps, screen):
         else:
             lines.append(f'{frame} {step}')
         frame += STEP_FRAMES
-    lines.append(f'{frame + SETTLE_FRAMES.get(screen, SETTLE)} quit 0')
+    if screen is not None:
+        lines.append(f'{frame + SETTLE_FRAMES.get(screen, SETTLE)} quit 0')
     return '\n'.join(lines) + '\n'
 
 
@@ -408,10 +433,117 @@ def render(program, states, language, size, state, screen, out, alone=False):
     folder = os.path.join(out, f'{language}-{size}', name)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
+    if screen in TWO_PLAYER_ROUTES and not alone:
+        return folder, render_two_players(program, states[(state, language)], language, size, screen, folder)
     with tempfile.TemporaryDirectory() as documents:
         shutil.copytree(states[(state, language)], documents, dirs_exist_ok=True)
         done = run(program, documents, LANGUAGES[language], run_arguments(state, screen, size, folder, alone), folder)
     return folder, done.returncode
+
+
+# The network of two devices, made inside a network namespace of the user's own (unshare -rn):
+# the host's end of a virtual cable here, the joiner's end moved into a namespace of the
+# joiner's own once its process is there; each player's program finds its address as a
+# device's (the first interface that is not the loopback's) and searches for hosts with one
+# hop of multicast.
+PAIR_NETWORK = f'''set -e
+ip link set lo up
+ip link add v0 type veth peer name v1
+ip addr add {HOST_ADDRESS}/24 dev v0
+ip link set v0 up multicast on
+ip route add 224.0.0.0/4 dev v0
+'''
+JOINER_NETWORK = f'''set -e
+until ip link show v1 >/dev/null 2>&1; do sleep 0.05; done
+ip link set lo up
+ip addr add {JOINER_ADDRESS}/24 dev v1
+ip link set v1 up multicast on
+ip route add 224.0.0.0/4 dev v1
+exec "$@"
+'''
+
+
+def render_two_players(program, state_folder, language, size, screen, folder):
+    """The screen as the joiner of a two-player session meets it, its host a second run of the
+    program (its folder "peer" in the render's); the exit code of the render: the joiner's, or
+    the host's when the host ended first with another."""
+    joiner_steps, host_steps = TWO_PLAYER_ROUTES[screen]
+    peer = os.path.join(folder, 'peer')
+    os.makedirs(peer)
+    players = []
+    for role, steps, where in (('joiner', joiner_steps, folder), ('host', host_steps, peer)):
+        documents = os.path.join(where, 'documents')
+        shutil.copytree(state_folder, documents)
+        path = os.path.join(where, 'route.timeline')
+        with open(path, 'w') as handle:
+            handle.write(route_timeline(steps, screen if role == 'joiner' else None))
+        environment = {'KORV_DOCUMENTS_DIR': documents, 'LANG': LANGUAGES[language], 'SDL_AUDIODRIVER': 'dummy',
+                       'KORV_CACHES_DIR': os.path.join(documents, '.caches'), 'KORV_STRICT_TEXTS': '1',
+                       'KORV_TEXT_LOG': os.path.join(where, 'texts.jsonl')}
+        arguments = ['--size', size] + NO_TIPS + ['--timeline', path, '--frames', '0', '--output', where]
+        players.append({'role': role, 'environment': environment, 'command': [program] + arguments,
+                        'stderr': os.path.join(where, 'stderr.txt')})
+    spec = os.path.join(folder, 'pair.json')
+    with open(spec, 'w') as handle:
+        json.dump({'players': players, 'timeout': 900}, handle)
+    if not shutil.which('unshare') or not shutil.which('ip'):
+        with open(os.path.join(folder, 'stderr.txt'), 'w') as handle:
+            handle.write('two players need network namespaces of their own (unshare and ip), which this machine lacks\n')
+        return 1
+    done = subprocess.run(['unshare', '-rn', sys.executable, os.path.abspath(__file__), '--pair', spec],
+                          capture_output=True, text=True, timeout=1000)
+    if done.returncode != 0 and not os.path.exists(os.path.join(folder, 'stderr.txt')):
+        with open(os.path.join(folder, 'stderr.txt'), 'w') as handle:
+            handle.write(done.stdout + done.stderr)
+    return done.returncode
+
+
+def run_pair(spec_path):
+    """Inside the pair's namespace: the network, then the host and the joiner; the joiner's exit
+    code (or the host's, when it ended first with another). The host is ended (SIGTERM) once
+    the joiner has ended."""
+    with open(spec_path) as handle:
+        spec = json.load(handle)
+    subprocess.run(['sh', '-c', PAIR_NETWORK], check=True)
+    joiner, host = spec['players']
+    started = {}
+    for player in (joiner, host):
+        environment = dict(os.environ, **player['environment'])
+        command = player['command']
+        if player is joiner:
+            command = ['unshare', '-n', 'sh', '-c', JOINER_NETWORK, 'sh'] + command
+        started[player['role']] = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
+                                                   stderr=open(player['stderr'], 'w'))
+        if player is joiner:
+            # The joiner's end of the cable goes into its namespace, which its process made.
+            moved = False
+            for _ in range(200):
+                if subprocess.run(['ip', 'link', 'set', 'v1', 'netns', str(started['joiner'].pid)],
+                                  capture_output=True).returncode == 0:
+                    moved = True
+                    break
+                subprocess.run(['sleep', '0.05'])
+            if not moved:
+                started['joiner'].kill()
+                print('the joiner\'s network could not be made', file=sys.stderr)
+                return 1
+    try:
+        code = started['joiner'].wait(spec['timeout'])
+    except subprocess.TimeoutExpired:
+        started['joiner'].kill()
+        code = started['joiner'].wait()
+        print(f'the joiner was still running after {spec["timeout"]} s', file=sys.stderr)
+    host_code = started['host'].poll()
+    if host_code is None:
+        started['host'].terminate()
+        try:
+            started['host'].wait(30)
+        except subprocess.TimeoutExpired:
+            started['host'].kill()
+            started['host'].wait()
+    elif host_code != 0 and code == 0:
+        code = host_code
+    return code
 
 
 def pixels(png):
@@ -501,7 +633,7 @@ def check(folder, screen, size, code=0):
         # A text on the screen must show: one drawn under another part (a button's fill over
         # its label) or clipped away is read by no one. A text still outside the frame (sliding
         # in, or kept out of view until its moment) is not on the screen yet.
-        if not visible(image, r['box'], colour):
+        if not visible(image, r['box'], colour, alpha):
             if on_frame(image, r['box']) or r['entity'] in panel_entities:
                 failures.append(f'{where}: not seen (covered or clipped)')
             continue
@@ -585,18 +717,30 @@ def on_frame(image, box):
     return x0 >= -1 and y0 >= -1 and x1 <= width + 1 and y1 <= height + 1
 
 
-def visible(image, box, colour):
+def visible(image, box, colour, alpha=255):
     """Whether pixels of the text's colour show in its box: a text drawn under another part, or
-    clipped away, is not read by anyone."""
+    clipped away, is not read by anyone. A text drawn see-through (a pulsing prompt) shows as
+    its colour laid at its alpha over the box's commonest colour (the fill it is drawn on)."""
     width, height, data = image
     x0, y0, x1, y1 = (int(round(v)) for v in box)
     x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, max(x1, x0 + 1)), min(height, max(y1, y0 + 1))
+    colours = [colour]
+    if alpha < 255:
+        counts = {}
+        for y in range(y0, y1, 2):
+            row = y * width * 3
+            for x in range(x0, x1, 2):
+                p = tuple(data[row + 3 * x: row + 3 * x + 3])
+                counts[p] = counts.get(p, 0) + 1
+        if counts:
+            ground = max(counts.items(), key=lambda item: item[1])[0]
+            colours.append(tuple((colour[i] * alpha + ground[i] * (255 - alpha)) / 255 for i in range(3)))
     seen = 0
     for y in range(y0, y1):
         row = y * width * 3
         for x in range(x0, x1):
             p = data[row + 3 * x: row + 3 * x + 3]
-            if sum(abs(p[i] - colour[i]) for i in range(3)) <= 100:
+            if any(sum(abs(p[i] - c[i]) for i in range(3)) <= 100 for c in colours):
                 seen += 1
                 if seen >= 4:
                     return True
@@ -616,6 +760,8 @@ def contact_sheet(folder, sheet):
 
 
 def main(argv):
+    if argv[:1] == ['--pair']:
+        return run_pair(argv[1])
     quick = '--quick' in argv
     jobs = 3
     if '--jobs' in argv:

@@ -469,6 +469,30 @@ bool MultiplayerRun::IsActive()
     return TheRun().options.role != Role::None;
 }
 
+bool MultiplayerRun::LobbyTapLands(const velmor::ui::LayoutLayer* top, const std::string& name)
+{
+    using Lobby = velmor::ui::MultiplayerLayoutLayer;
+    const auto* lobby = dynamic_cast<const Lobby*>(top);
+    if (!lobby)
+        return true;
+    const int32_t page = lobby->GetCurrentScreenId();
+    const bool okShown = lobby->GetOkButtonState() == Lobby::kOkShown;
+    if (page == Lobby::kJoinListScreen && name.rfind("HOST_", 0) == 0)
+    {
+        int row = 0;
+        const auto [end, error] = std::from_chars(name.data() + 5, name.data() + name.size(), row);
+        if (error != std::errc() || end != name.data() + name.size() || lobby->GetRowHost(row - 1) < 0)
+            return false;
+    }
+    // The OK and ready buttons answer only once they are in and may be pressed.
+    if (page == Lobby::kJoinListScreen && (name == "BTN_OK" || name.rfind("UI_BUTTON_OK", 0) == 0) && !okShown)
+        return false;
+    if (page == Lobby::kLobbyScreen && (name == "BTN_OK" || name == "UI_BUTTON_MULTIPLAYER/BTN_OK") &&
+        (!okShown || !lobby->IsLobbyReady()))
+        return false;
+    return true;
+}
+
 void MultiplayerRun::Begin(ProgramApplication& application)
 {
     TheRun().state = std::make_unique<State>();
@@ -535,25 +559,8 @@ void MultiplayerRun::Begin(ProgramApplication& application)
         };
         names.locate = [&stack, locate = std::move(names.locate)](const std::string& name, float& x, float& y) {
             velmor::ui::LayoutLayer* top = velmor::ui::ScreenTakingInput(stack);
-            using Lobby = velmor::ui::MultiplayerLayoutLayer;
-            if (auto* lobby = dynamic_cast<Lobby*>(top))
-            {
-                const int32_t page = lobby->GetCurrentScreenId();
-                const bool okShown = lobby->GetOkButtonState() == Lobby::kOkShown;
-                if (page == Lobby::kJoinListScreen && name.rfind("HOST_", 0) == 0)
-                {
-                    int row = 0;
-                    const auto [end, error] = std::from_chars(name.data() + 5, name.data() + name.size(), row);
-                    if (error != std::errc() || end != name.data() + name.size() || lobby->GetRowHost(row - 1) < 0)
-                        return false;
-                }
-                // The OK and ready buttons answer only once they are in and may be pressed.
-                if (page == Lobby::kJoinListScreen && name.rfind("UI_BUTTON_OK", 0) == 0 && !okShown)
-                    return false;
-                if (page == Lobby::kLobbyScreen && name == "UI_BUTTON_MULTIPLAYER/BTN_OK" &&
-                    (!okShown || !lobby->IsLobbyReady()))
-                    return false;
-            }
+            if (!LobbyTapLands(top, name))
+                return false;
             if (name.find('/') != std::string::npos)
                 return top && top->GetCurrentLayout() && LocatePath(top->GetCurrentLayout(), name, x, y);
             return locate && locate(name, x, y);

@@ -35,6 +35,11 @@ struct HostConfig;
 namespace zo {
 class ProcessContext;
 }
+namespace velmor {
+namespace ui {
+class LayoutLayer;
+}
+} // namespace velmor
 
 namespace Korv {
 namespace VELMOR {
@@ -66,6 +71,13 @@ public:
 
     // The program's options of a two-player run, for its usage text.
     static const char* Usage();
+
+    // Whether a script's tap on the named thing of the two-player screens may land now, in a
+    // two-player run or the game walked there: a row of the host list once it lists a host,
+    // the list's OK ("BTN_OK", "UI_BUTTON_OK/BTN_OK") and the lobby's ready button ("BTN_OK",
+    // "UI_BUTTON_MULTIPLAYER/BTN_OK") once they are in and may be pressed. True for every other
+    // name and screen.
+    static bool LobbyTapLands(const velmor::ui::LayoutLayer* top, const std::string& name);
 
     // One option of the command line at argv[i]: 1 when it was one of ours (i then points at
     // its last word), 0 when it is not ours, -1 (a line on standard error) when it is ours

@@ -1,6 +1,7 @@
 #include "ProgramApplication.h"
 
 #include "CopPilot.h"
+#include "MultiplayerRun.h"
 #include "ProgramContext.h"
 #include "RaceAudit.h"
 #include "RacePilot.h"
@@ -321,6 +322,10 @@ void ProgramApplication::OnCreate()
         // A race's loading screen waits for a tap once the race has loaded (a release
         // anywhere continues).
         names.locate = [this, screens = std::move(names.locate)](const std::string& name, float& x, float& y) {
+            // The two-player screens, walked to: their list and buttons answer as in a
+            // two-player run.
+            if (!MultiplayerRun::LobbyTapLands(velmor::ui::ScreenTakingInput(*GetLayerStack()), name))
+                return false;
             if (name == kResultsOkName)
             {
                 // The career results' OK, and the achievements' after them when the race
@@ -995,10 +1000,11 @@ std::string ProgramApplication::ResultsJson(bool completed) const
         << ",\"autopilot\":" << (Run().options.autopilot ? "true" : "false");
     // What the race awarded, what the mode's own timer reads (a time attack's countdown) and
     // what the results screen showed of the award when the run took the results.
-    out << ",\"bounty\":" << race->GetBountyEarned() << ",\"rating_bounty\":" << race->GetRatingReward()
-        << ",\"action_bounty\":" << race->GetDriverActionPoints()
-        << ",\"achievement_bounty\":" << race->GetAchievementBounty()
-        << ",\"quick_race_bounty\":" << race->GetQuickRaceBounty()
+    out << ",\"bounty\":" << race->GetReward().GetBountyEarned()
+        << ",\"rating_bounty\":" << race->GetReward().GetRatingReward()
+        << ",\"action_bounty\":" << race->GetReward().GetDriverActionPoints()
+        << ",\"achievement_bounty\":" << race->GetReward().GetAchievementBounty()
+        << ",\"quick_race_bounty\":" << race->GetReward().GetQuickRaceBounty()
         << ",\"playing_ms\":" << std::lround(double(race->GetRacePlayingTime()) * 1000.0);
     if (const auto* crackdown = dynamic_cast<const velmor::event::CrackdownComponent*>(race.get()))
         out << ",\"takedowns\":" << crackdown->GetNumTakedowns();

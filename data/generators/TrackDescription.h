@@ -5,7 +5,9 @@
 // of one time of day.
 
 #include "ObjectDatabaseDescription.h"
+#include "Visibility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -35,6 +37,8 @@ struct SceneryMesh
 {
     std::string mesh;
     double nearDistance = 0, farDistance = 0;
+    // The stretches of road whose cameras cannot see it (ViewTable::HiddenFrom); empty: none.
+    std::string hiddenFrom;
 };
 
 // The components of a scenery stretch's actor: its place, its mesh and, when it is drawn only
@@ -42,9 +46,41 @@ struct SceneryMesh
 inline std::vector<int> SceneryComponents(D& d, const std::string& model, const SceneryMesh& mesh)
 {
     std::vector<int> components{d.Transform(0, 0, 0), MeshComponent(d, model, mesh.mesh)};
-    if (mesh.nearDistance > 0 || mesh.farDistance > 0)
-        components.push_back(d.Component("SceneryDetailComponent", {D::Field("NearDistance", "Float", mesh.nearDistance),
-                                                                      D::Field("FarDistance", "Float", mesh.farDistance)}));
+    if (mesh.nearDistance > 0 || mesh.farDistance > 0 || !mesh.hiddenFrom.empty())
+    {
+        std::vector<Json::Value> fields{D::Field("NearDistance", "Float", mesh.nearDistance), D::Field("FarDistance", "Float", mesh.farDistance)};
+        if (!mesh.hiddenFrom.empty())
+            fields.insert(fields.end(), {D::Field("HiddenFrom", "String", mesh.hiddenFrom),
+                                         D::Field("ViewStep", "Float", place::ViewTable::kViewStep),
+                                         D::Field("ViewHeight", "Float", place::ViewTable::kViewHeight),
+                                         D::Field("ViewHalfWidth", "Float", place::ViewTable::kViewHalfWidth)});
+        components.push_back(d.Component("SceneryDetailComponent", fields));
+    }
+    return components;
+}
+
+// The distances between which each part of a road mesh is drawn (0: no limit), in part order:
+// the road as laid in its stretches near the camera, then each coarser copy's stretches from
+// its distance on.
+struct RoadPart
+{
+    double nearDistance = 0, farDistance = 0;
+};
+
+// The components of a piece's drawn road: its place, its mesh in parts and, when any part is
+// drawn only between two distances, every part's distances.
+inline std::vector<int> RoadComponents(D& d, const std::string& model, const std::string& mesh, const std::vector<RoadPart>& parts)
+{
+    std::vector<int> components{d.Transform(0, 0, 0), MeshComponent(d, model, mesh, std::max<size_t>(parts.size(), 1))};
+    std::vector<int> bands;
+    bool limited = false;
+    for (const RoadPart& part : parts)
+    {
+        limited = limited || part.nearDistance > 0 || part.farDistance > 0;
+        bands.push_back(d.Object({D::Field("NearDistance", "Float", part.nearDistance), D::Field("FarDistance", "Float", part.farDistance)}));
+    }
+    if (limited)
+        components.push_back(d.Component("SceneryDetailComponent", {D::RefField("Parts", d.Refs(bands))}));
     return components;
 }
 

@@ -6,6 +6,7 @@
 #include "ModelFiles.h"
 #include "Reflections.h"
 #include "TrackDescription.h"
+#include "Visibility.h"
 
 #include "zo/MemoryBuffer.h"
 #include "zo/String.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -647,7 +649,8 @@ MeshPtr MakeMesh(const std::string& name, const MeshData& data, const std::strin
 
 // ---- the road as drawn ---------------------------------------------------------------------------
 
-MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance)
+MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance, const std::vector<size_t>& keepRows,
+                   std::vector<size_t>* keptRows, int* edges)
 {
     const size_t rows = laid.points.size() / columns;
     auto at = [&](size_t row, size_t column) { return laid.points[row * columns + column]; };
@@ -699,14 +702,29 @@ MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance)
     bool edgesOnly = columns > 2;
     for (size_t r = 0; edgesOnly && r + 1 < rows; ++r)
         edgesOnly = close(r, r + 1, true);
-    std::vector<size_t> kept{0};
-    while (kept.back() + 1 < rows)
+    if (edges && *edges >= 0)
+        edgesOnly = *edges > 0;
+    if (edges)
+        *edges = edgesOnly ? 1 : 0;
+    auto ends = [&](size_t row) { return std::binary_search(keepRows.begin(), keepRows.end(), row); };
+    // The rows that may be kept: all, or those a finer copy kept.
+    std::vector<size_t> candidates;
+    if (keptRows && !keptRows->empty())
+        candidates = *keptRows;
+    else
+        for (size_t r = 0; r < rows; ++r)
+            candidates.push_back(r);
+    std::vector<size_t> kept{candidates.front()};
+    for (size_t at = 0; at + 1 < candidates.size();)
     {
-        size_t next = kept.back() + 1;
-        while (next + 1 < rows && close(kept.back(), next + 1, edgesOnly))
+        size_t next = at + 1;
+        while (next + 1 < candidates.size() && !ends(candidates[next]) && close(kept.back(), candidates[next + 1], edgesOnly))
             ++next;
-        kept.push_back(next);
+        kept.push_back(candidates[next]);
+        at = next;
     }
+    if (keptRows)
+        *keptRows = kept;
     MeshData m;
     std::vector<size_t> across;
     for (size_t c = 0; c < columns; ++c)
@@ -730,6 +748,96 @@ MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance)
     return m;
 }
 
+namespace {
+V3 MiddleOf(const MeshData& m, size_t t);
+} // namespace
+
+std::vector<RoadCopy> RoadCopies(const MeshData& laid, size_t columns, int count, double length,
+                                 const std::function<double(const V3&)>& along)
+{
+    std::vector<RoadCopy> copies;
+    std::vector<size_t> rows, keep;
+    int edges = -1;
+    for (const RoadDetail& detail : kRoadDetails)
+    {
+        MeshData drawn = DrawnRoad(laid, columns, detail.tolerance, keep, &rows, &edges);
+        if (copies.empty())
+        {
+            // The rows of the strips where the stretches change, as the nearest copy cuts them.
+            const size_t width = drawn.points.size() / rows.size(), perStrip = 6 * (width - 1);
+            auto stretchOf = [&](size_t t) {
+                return std::clamp(int(std::floor(along(MiddleOf(drawn, t)) / (length / std::max(count, 1)))), 0, std::max(count, 1) - 1);
+            };
+            int last = -1;
+            for (size_t strip = 0; strip + 1 < rows.size(); ++strip)
+            {
+                int lo = INT_MAX, hi = INT_MIN;
+                for (size_t t = strip * perStrip; t < (strip + 1) * perStrip; t += 3)
+                    lo = std::min(lo, stretchOf(t)), hi = std::max(hi, stretchOf(t));
+                if (lo != hi)
+                    keep.push_back(rows[strip]), keep.push_back(rows[strip + 1]);
+                else if (last >= 0 && lo != last)
+                    keep.push_back(rows[strip]);
+                last = hi;
+            }
+            keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+        }
+        InStretches(drawn, count, length, along, true);
+        copies.push_back({detail.nearDistance, std::move(drawn)});
+    }
+    return copies;
+}
+
+MeshData RoadInDetail(const std::vector<RoadCopy>& copies, std::vector<std::pair<double, double>>& bands)
+{
+    MeshData m;
+    bands.clear();
+    if (copies.empty())
+        return m;
+    const size_t count = std::max<size_t>(copies.front().drawn.stretchEnds.size(), 1);
+    auto part = [](const MeshData& drawn, size_t k) {
+        const std::vector<size_t>& ends = drawn.stretchEnds;
+        const size_t begin = k == 0 ? 0 : ends[k - 1], end = ends.empty() ? drawn.triangles.size() : ends[k];
+        return std::pair{begin, end};
+    };
+    // Which copy each stretch is drawn from at each copy's distance: a coarser one only when it
+    // has fewer triangles than the finer one in use.
+    std::vector<std::vector<bool>> used(copies.size(), std::vector<bool>(count, false));
+    for (size_t k = 0; k < count; ++k)
+    {
+        size_t fewest = SIZE_MAX;
+        for (size_t c = 0; c < copies.size(); ++c)
+        {
+            const auto [begin, end] = part(copies[c].drawn, k);
+            if (end - begin < fewest)
+                used[c][k] = true, fewest = end - begin;
+        }
+    }
+    for (size_t c = 0; c < copies.size(); ++c)
+    {
+        const MeshData& drawn = copies[c].drawn;
+        const int first = int(m.points.size());
+        for (size_t v = 0; v < drawn.points.size(); ++v)
+            m.Vertex(drawn.points[v], drawn.u[v], drawn.v[v], drawn.colours[v]);
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto [begin, end] = part(drawn, k);
+            if (!used[c][k] || begin == end)
+                continue;
+            double farDistance = 0;
+            for (size_t n = c + 1; n < copies.size() && farDistance == 0; ++n)
+                if (used[n][k])
+                    farDistance = copies[n].nearDistance;
+            for (size_t t = begin; t < end; ++t)
+                m.triangles.push_back(first + drawn.triangles[t]);
+            m.stretchEnds.push_back(m.triangles.size());
+            bands.emplace_back(copies[c].nearDistance, farDistance);
+        }
+    }
+    m.twoSided = copies.front().drawn.twoSided;
+    return m;
+}
+
 // ---- where a shortcut forks off its main road -------------------------------------------------
 
 namespace {
@@ -745,14 +853,16 @@ double ForkSinkShare(double gap, double mainHalfWidth)
 
 MeshData ForkedRoadData(double length, const std::vector<double>& across, double step, double vStart, uint32_t colour,
                         const std::function<V3(double, double)>& surface,
-                        const std::function<double(double, double)>& mainGap, double mainHalfWidth, double sink)
+                        const std::function<double(double, double)>& mainGap, double mainHalfWidth, double sink,
+                        const ForkDetail& detail)
 {
-    constexpr double kNearStep = 1.0, kFine = 1.5;
+    const double nearStep = detail.nearStep, fineStep = detail.fine;
     const double halfWidth = across.back();
-    const int columns = int(std::ceil(2 * halfWidth / kFine)) + 1;
+    const int columns = int(std::ceil(2 * halfWidth / fineStep)) + 1;
     std::vector<double> fine;
     for (int k = 0; k < columns; ++k)
-        fine.push_back(-halfWidth + 2 * halfWidth * k / (columns - 1));
+        if (k % detail.stride == 0 || k + 1 == columns)
+            fine.push_back(-halfWidth + 2 * halfWidth * k / (columns - 1));
     // Whether any of the row at d lies within a coarse row's reach of what sinks.
     const double reach = mainHalfWidth + kForkSinkReach + kForkSinkTaper + step;
     auto nearMain = [&](double d) {
@@ -769,12 +879,35 @@ MeshData ForkedRoadData(double length, const std::vector<double>& across, double
     while (rows.back() < length)
     {
         const double d = rows.back();
-        double next = std::min(length, d + (near.back() || nearMain(std::min(length, d + step)) ? kNearStep : step));
-        if (length - next < 0.25 * kNearStep)
+        double next = std::min(length, d + (near.back() || nearMain(std::min(length, d + step)) ? nearStep : step));
+        if (length - next < 0.25 * nearStep)
             next = length;
+        // A row where each stretch ends.
+        for (const double end : detail.stretchEnds)
+            if (end > d + 1e-9 && end < next - 1e-9)
+            {
+                next = end;
+                break;
+            }
+        // A coarser copy keeps the farthest of the finer copy's rows within reach (the next
+        // one at least), and every one where a stretch ends.
+        if (!detail.among.empty())
+        {
+            auto candidate = std::upper_bound(detail.among.begin(), detail.among.end(), d + 1e-9);
+            double reach = next;
+            next = *candidate;
+            for (; candidate != detail.among.end() && *candidate <= reach + 1e-9; ++candidate)
+            {
+                next = *candidate;
+                if (std::any_of(detail.stretchEnds.begin(), detail.stretchEnds.end(), [&](double end) { return std::fabs(end - next) < 1e-9; }))
+                    break;
+            }
+        }
         rows.push_back(next);
         near.push_back(nearMain(next));
     }
+    if (detail.rows)
+        *detail.rows = rows;
     MeshData m;
     auto vertex = [&](V3 p, double o, double d) {
         p.y -= sink * ForkSinkShare(mainGap(p.x, p.z), mainHalfWidth);
@@ -820,7 +953,11 @@ MeshData ForkedRoadData(double length, const std::vector<double>& across, double
                 m.triangles.insert(m.triangles.end(), {a[i].second, a[i + 1].second, b[j].second}), ++i;
             else
                 m.triangles.insert(m.triangles.end(), {a[i].second, b[j + 1].second, b[j].second}), ++j;
+        if (std::any_of(detail.stretchEnds.begin(), detail.stretchEnds.end(), [&](double end) { return std::fabs(end - rows[r]) < 1e-9; }))
+            m.stretchEnds.push_back(m.triangles.size());
     }
+    if (!detail.stretchEnds.empty())
+        m.stretchEnds.push_back(m.triangles.size());
     m.twoSided = true;
     return m;
 }
@@ -1063,16 +1200,20 @@ MeshData RoadData(const Piece& piece)
 // The shortcut, whose ground where it meets the main road is not level, with a vertex at each
 // line of its cross-section and finer near the main road (ForkedRoadData): as the cars drive it
 // (sink 0) or as it is drawn, sunk under the main road where that covers it (kForkSink).
-MeshData ShortcutData(const Piece& piece, double sink)
+// A coarser copy for the distance (`detail`) has a vertex at the edges only where the road lies
+// level across, which the lines of the section between them lie on.
+MeshData ShortcutData(const Piece& piece, double sink, const ForkDetail& detail = {}, bool edgesOnly = false)
 {
     static const std::vector<double> section{-kTrackHalfWidth, -kKerbHalfWidth, -kRoadHalfWidth, 0, kRoadHalfWidth, kKerbHalfWidth,
                                              kTrackHalfWidth};
+    static const std::vector<double> edges{-kTrackHalfWidth, kTrackHalfWidth};
     return ForkedRoadData(
-        piece.Length(), section, kRowStep, piece.from, 0xFFFFFFFF, [&piece](double d, double offset) { return Across(piece, d, offset); },
+        piece.Length(), edgesOnly ? edges : section, kRowStep, piece.from, 0xFFFFFFFF,
+        [&piece](double d, double offset) { return Across(piece, d, offset); },
         [&piece](double x, double z) {
             return piece.fork->MainGap(x, z, piece.from + piece.line->Nearest(x, z, piece.from, piece.to, nullptr));
         },
-        kTrackHalfWidth, sink);
+        kTrackHalfWidth, sink, detail);
 }
 
 // How far the ground's rows may stray from the ground as finely laid (metres, across the
@@ -1230,25 +1371,63 @@ MeshData GroundData(const Place& place, const Layout& layout, const Piece& piece
             ++next;
         kept.push_back(next);
     }
+    // The columns between the bank and the far edge that every row as laid leaves straight
+    // enough across (its vertex near the line between its neighbours', its shade too) are left
+    // out of the rows between the stretch's first and last, which keep every column so that
+    // stretches drawn in different detail meet without cracks.
+    std::vector<bool> acrossKept[2];
+    for (int side = 0; side < 2; ++side)
+    {
+        acrossKept[side].assign(size_t(columns), true);
+        for (int c = 2; tolerance.beyond >= 0 && c + 2 < columns; ++c)
+        {
+            int left = c - 1;
+            while (!acrossKept[side][size_t(left)])
+                --left;
+            bool straightAcross = true;
+            for (size_t r = 0; r < rows.size() && straightAcross; ++r)
+            {
+                const V3 a = laid.points[at(side, r, left)], b = laid.points[at(side, r, c + 1)], p = laid.points[at(side, r, c)];
+                const double span = Horizontal(a, b), t = span > 0 ? Horizontal(a, p) / span : 0.0;
+                const double shadeA = (laid.colours[at(side, r, left)] & 0xFF) / 255.0, shadeB = (laid.colours[at(side, r, c + 1)] & 0xFF) / 255.0,
+                             shade = (laid.colours[at(side, r, c)] & 0xFF) / 255.0;
+                straightAcross = std::hypot(a.x + (b.x - a.x) * t - p.x, a.y + (b.y - a.y) * t - p.y, a.z + (b.z - a.z) * t - p.z) <= tolerance.beyond &&
+                                 std::fabs(shadeA + (shadeB - shadeA) * t - shade) <= kShadeTolerance;
+            }
+            acrossKept[side][size_t(c)] = !straightAcross;
+        }
+    }
     MeshData m;
     for (int side = 0; side < 2; ++side)
     {
-        const int first = int(m.points.size());
+        std::vector<std::pair<int, int>> previous; // (column, vertex) across the last row
         for (size_t k = 0; k < kept.size(); ++k)
         {
+            std::vector<std::pair<int, int>> row;
             for (int c = 0; c < columns; ++c)
-            {
-                const size_t v = at(side, kept[k], c);
-                m.Vertex(laid.points[v], laid.u[v], laid.v[v], laid.colours[v]);
-            }
-            if (k > 0)
-                for (int c = 0; c + 1 < columns; ++c)
+                if (k == 0 || k + 1 == kept.size() || acrossKept[side][size_t(c)])
                 {
-                    if (c + 2 == columns && !skirted[side][kept[k - 1]] && !skirted[side][kept[k]])
-                        continue;
-                    const int a = first + int(k - 1) * columns + c, e = a + columns;
-                    m.Quad(a, a + 1, e + 1, e);
+                    const size_t v = at(side, kept[k], c);
+                    row.push_back({c, m.Vertex(laid.points[v], laid.u[v], laid.v[v], laid.colours[v])});
                 }
+            if (k > 0)
+            {
+                // The strip between the two rows, zipped along both; the skirt only where either
+                // row has one.
+                const bool skirt = skirted[side][kept[k - 1]] || skirted[side][kept[k]];
+                const size_t an = previous.size() - (skirt ? 0 : 1), bn = row.size() - (skirt ? 0 : 1);
+                size_t i = 0, j = 0;
+                if (an == bn && std::equal(previous.begin(), previous.begin() + std::ptrdiff_t(an), row.begin(),
+                                           [](const auto& x, const auto& y) { return x.first == y.first; }))
+                    for (; i + 1 < an; j = ++i)
+                        m.Quad(previous[i].second, previous[i + 1].second, row[i + 1].second, row[i].second);
+                while (i + 1 < an || j + 1 < bn)
+                    if (j + 1 == bn || (i + 1 < an && previous[i + 1].first <= row[j + 1].first))
+                        m.triangles.insert(m.triangles.end(), {previous[i].second, previous[i + 1].second, row[j].second}), ++i;
+                    else
+                        m.triangles.insert(m.triangles.end(), {previous[i].second, row[j + 1].second, row[j].second}), ++j;
+            }
+            previous = std::move(row);
         }
     }
     // Where the road bends tightly the bands of its inner side fold over one another, and from
@@ -1340,7 +1519,7 @@ MeshData SeenFromAbove(MeshData m)
     return m;
 }
 
-void InStretches(MeshData& m, int count, double length, const std::function<double(const V3&)>& along)
+void InStretches(MeshData& m, int count, double length, const std::function<double(const V3&)>& along, bool keepEmpty)
 {
     count = std::max(count, 1);
     std::vector<std::vector<int>> stretches(static_cast<size_t>(count));
@@ -1354,7 +1533,7 @@ void InStretches(MeshData& m, int count, double length, const std::function<doub
     m.triangles.clear();
     m.stretchEnds.clear();
     for (const std::vector<int>& stretch : stretches)
-        if (!stretch.empty())
+        if (keepEmpty || !stretch.empty())
         {
             m.triangles.insert(m.triangles.end(), stretch.begin(), stretch.end());
             m.stretchEnds.push_back(m.triangles.size());
@@ -1888,7 +2067,7 @@ struct Writer
     // Each piece's scenery meshes (ground and props, stretch by stretch), as the model names them.
     std::vector<std::vector<SceneryMesh>> scenery;
     // How many stretches each piece's drawn road comes in.
-    std::vector<size_t> roadParts;
+    std::vector<std::vector<track_description::RoadPart>> roadParts; // by piece, each part's distances
 };
 
 bool WriteScene(const Writer& w, const std::filesystem::path& file)
@@ -1943,7 +2122,7 @@ bool WriteScene(const Writer& w, const std::filesystem::path& file)
         const std::vector<int> route =
             PieceRoute(d, b, splineNodes, piece.Length(), piece.pathStart, kTrackHalfWidth, kRoadHalfWidth, kLaneOffset, links);
 
-        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, w.model, piece.name + "_road", w.roadParts[size_t(i)])});
+        const int road = d.Actor("road", RoadComponents(d, w.model, piece.name + "_road", w.roadParts[size_t(i)]));
         // Every time of day keeps this one group: the variants swap the textures instead.
         std::vector<int> stretches;
         for (const SceneryMesh& mesh : w.scenery[size_t(i)])
@@ -2323,9 +2502,19 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     }
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
     size_t triangles[5] = {0, 0, 0, 0, 0}; // road, ground, props, walls, far props
+    size_t roadFar = 0;                    // the road's coarser copies
     size_t groundDrawn[std::size(kGroundDetails)] = {}; // the ground each distance draws
     const std::string road = TexturePath(place.name, "road"), groundTexture = TexturePath(place.name, "ground"),
                       scenery = TexturePath(place.name, "scenery");
+    // Which scenery meshes each stretch of road's cameras cannot see past the ground: the
+    // meshes by piece and place in the piece's list, with their numbers in the table.
+    ViewTable views;
+    std::vector<std::vector<std::pair<size_t, size_t>>> viewed(layout.pieces.size());
+    for (size_t i = 0; i < layout.pieces.size(); ++i)
+    {
+        const Piece& piece = layout.pieces[i];
+        views.AddRoad(int(i), piece.Length(), [&piece](double d, double offset) { return Across(piece, d, offset); });
+    }
     for (size_t i = 0; i < layout.pieces.size(); ++i)
     {
         const Piece& piece = layout.pieces[i];
@@ -2333,19 +2522,47 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         // the main road where they meet, the main road with the rows left out that lie on its
         // surface as laid.
         const MeshData driven = piece.shortcut ? ShortcutData(piece, 0.0) : RoadData(piece), walls = WallData(layout, piece);
-        MeshData roadData = piece.shortcut ? SeenFromAbove(ShortcutData(piece, kForkSink)) : DrawnRoad(driven, 2, kDrawnRoadTolerance);
+        // In the scenery's stretches, which the culler draws only while in view, and in detail:
+        // coarser copies of each stretch beyond their distances.
+        const int count = stretchesOf(piece);
+        std::vector<RoadCopy> copies;
+        if (piece.shortcut)
+        {
+            // The coarser copy keeps rows and columns of the finer one's, so that it lies inside
+            // the finer one's box: the two are drawn by their boxes' distances.
+            ForkDetail detail;
+            std::vector<double> rows;
+            detail.rows = &rows;
+            for (int k = 1; k < count; ++k)
+                detail.stretchEnds.push_back(piece.Length() * k / count);
+            copies.push_back({0, SeenFromAbove(ShortcutData(piece, kForkSink, detail))});
+            detail.among = rows, detail.nearStep = kRowStep, detail.stride = 2;
+            copies.push_back({kRoadDetails[1].nearDistance, SeenFromAbove(ShortcutData(piece, kForkSink, detail, true))});
+        }
+        else
+        {
+            // Each coarser copy keeps rows of the finer one's, so that it lies inside the finer
+            // one's box (the two are drawn by their boxes' distances), and the rows about each
+            // stretch's ends, so that its stretches end where the finer one's do.
+            copies = RoadCopies(driven, 2, count, piece.Length(), [&piece](const V3& p) {
+                return piece.line->Nearest(p.x, p.z, piece.from, piece.to, nullptr) - piece.from;
+            });
+        }
+        std::vector<std::pair<double, double>> bands;
+        MeshData roadData = RoadInDetail(copies, bands);
         roadData.twoSided = place.roadsSeenFromBelow;
-        // In the scenery's stretches, which the culler draws only while in view.
-        InStretches(roadData, stretchesOf(piece), piece.Length(),
-                    [&piece](const V3& p) { return piece.line->Nearest(p.x, p.z, piece.from, piece.to, nullptr) - piece.from; });
-        writer.roadParts.push_back(roadData.stretchEnds.size());
+        std::vector<track_description::RoadPart>& parts = writer.roadParts.emplace_back();
+        for (size_t k = 0; k < bands.size(); ++k)
+        {
+            parts.push_back({bands[k].first, bands[k].second});
+            (bands[k].first > 0 ? roadFar : triangles[0]) += (roadData.stretchEnds[k] - (k ? roadData.stretchEnds[k - 1] : 0)) / 3;
+        }
         model->AddChild(MakeMesh(piece.name + "_road", roadData, road).get());
         model->AddChild(MakeMesh(piece.name + "_roadbed", driven, road).get());
+        views.AddGround(driven);
         model->AddChild(MakeMesh(piece.name + "_walls", walls, scenery).get());
-        triangles[0] += roadData.triangles.size() / 3;
         triangles[3] += walls.triangles.size() / 3;
         std::vector<SceneryMesh>& names = writer.scenery.emplace_back();
-        const int count = stretchesOf(piece);
         for (int k = 0; k < count; ++k)
         {
             Piece stretch = piece;
@@ -2373,30 +2590,43 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
                     names.back().farDistance = detail.nearDistance;
                 fewest = ground.triangles.size();
                 const std::string name = detail.nearDistance > 0 ? "_groundfar" + std::to_string(int(detail.nearDistance)) : "_ground";
-                names.push_back({piece.name + name + suffix, detail.nearDistance, 0});
+                names.push_back({piece.name + name + suffix, detail.nearDistance, 0, {}});
+                if (detail.nearDistance == 0)
+                    views.AddGround(ground);
+                viewed[i].push_back({names.size() - 1, views.AddMesh(ground)});
                 // One step for every stretch, so that the edge two stretches share lies alike in both.
                 model->AddChild(MakeMesh(names.back().mesh, ground, groundTexture, false, false, kGroundStep).get());
             }
             if (!props.triangles.empty())
             {
                 // The full shapes near the camera; beyond, the far shapes, when any are left.
-                names.push_back({piece.name + "_props" + suffix, 0, far.triangles.empty() ? 0 : kDetailDistance});
+                names.push_back({piece.name + "_props" + suffix, 0, far.triangles.empty() ? 0 : kDetailDistance, {}});
+                viewed[i].push_back({names.size() - 1, views.AddMesh(props)});
                 model->AddChild(MakeMesh(names.back().mesh, props, scenery).get());
                 triangles[2] += props.triangles.size() / 3;
             }
             if (!far.triangles.empty())
             {
-                names.push_back({piece.name + "_far" + suffix, kDetailDistance, 0});
+                names.push_back({piece.name + "_far" + suffix, kDetailDistance, 0, {}});
+                viewed[i].push_back({names.size() - 1, views.AddMesh(far)});
                 model->AddChild(MakeMesh(names.back().mesh, far, scenery).get());
                 triangles[4] += far.triangles.size() / 3;
             }
         }
     }
+    size_t hiddenPairs = 0;
+    for (size_t i = 0; i < viewed.size(); ++i)
+        for (const auto& [mesh, number] : viewed[i])
+        {
+            std::string& hidden = writer.scenery[i][mesh].hiddenFrom;
+            hidden = views.HiddenFrom(number);
+            hiddenPairs += hidden.empty() ? 0 : size_t(std::count(hidden.begin(), hidden.end(), ',') + std::count(hidden.begin(), hidden.end(), ':'));
+        }
     std::string groundByDistance;
     for (size_t level = 0; level < std::size(kGroundDetails); ++level)
         groundByDistance += (level ? ", " : "") + std::to_string(groundDrawn[level]) + " from " + std::to_string(int(kGroundDetails[level].nearDistance)) + " m";
-    std::printf("%s: %zu pieces; triangles: road %zu, ground %s, scenery %zu (far %zu), walls %zu\n", place.name.c_str(), layout.pieces.size(),
-                triangles[0], groundByDistance.c_str(), triangles[2], triangles[4], triangles[3]);
+    std::printf("%s: %zu pieces; triangles: road %zu (far %zu), ground %s, scenery %zu (far %zu), walls %zu; meshes hidden from a stretch of road %zu times\n",
+                place.name.c_str(), layout.pieces.size(), triangles[0], roadFar, groundByDistance.c_str(), triangles[2], triangles[4], triangles[3], hiddenPairs);
     model->AddChild(MakeMesh("sky", SkyData(490, SkyFoot::kRim), TexturePath(place.name, "sky"), true).get());
     model->AddChild(MakeMesh("stars", StarsData(), TexturePath(place.name, "stars"), false, true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());

@@ -279,8 +279,9 @@ void FaceInward(MeshData& m);
 // Orders the triangles into `count` stretches of equal length along a piece `length` metres
 // long, each triangle into the stretch its middle lies in (`along` gives the distance along the
 // piece of a point), keeping their order within a stretch, and marks the stretches' ends. The
-// same triangles, so stretches meet as the whole did.
-void InStretches(MeshData& m, int count, double length, const std::function<double(const V3&)>& along);
+// same triangles, so stretches meet as the whole did. Empty stretches are left out unless
+// keepEmpty (copies of one road in detail, cut alike).
+void InStretches(MeshData& m, int count, double length, const std::function<double(const V3&)>& along, bool keepEmpty = false);
 // Lays the triangles from index `first` on a second time the other way round, so that an open
 // shape (a board, a frond, a blade) shows from both sides while back faces are culled.
 void BothSides(MeshData& m, size_t first);
@@ -338,10 +339,47 @@ Picture StarPicture(const Variant& w);
 // of theirs lies within `tolerance` metres of the surface drawn between the rows kept on either
 // side, and the columns between the edges too when every row allows it; the first and last rows
 // are kept, so pieces meet as laid. Faced up, one-sided.
-MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance);
+// keepRows: rows (ascending) kept whatever. keptRows, when given: on the way in, if not empty,
+// the only rows that may be kept (a finer copy's, so that a coarser copy lies within the finer
+// one's box); on the way out, the rows kept. edges, when given: on the way in, if not negative,
+// whether the columns between the edges go (a finer copy's choice); on the way out, the choice.
+MeshData DrawnRoad(const MeshData& laid, size_t columns, double tolerance, const std::vector<size_t>& keepRows = {},
+                   std::vector<size_t>* keptRows = nullptr, int* edges = nullptr);
 // How far the drawn road may lie from the road as laid: under a pixel of the nearest road a
 // chase camera sees, and well inside the 7 cm the shortcut is sunk under the main road.
 constexpr double kDrawnRoadTolerance = 0.02;
+// A road far from the camera is drawn from a coarser copy: from each distance (to the nearest
+// point of a stretch's box, across the ground) on, with its rows left out that stray less than
+// half a pixel of a 640-pixel-high view at the race camera's 60 degrees from there (0.0016 rad a
+// pixel): 8 cm at 100 m, 20 cm at 250 m. The ground lies 12 cm under the road's edge and 25 cm in,
+// so that a coarser road's chords on a bend cover no more than ground. Each copy's stretches are
+// drawn from its distance to the next copy's.
+struct RoadDetail
+{
+    double nearDistance;
+    double tolerance;
+};
+constexpr RoadDetail kRoadDetails[] = {{0, kDrawnRoadTolerance}, {100, 0.08}, {250, 0.2}};
+// One copy of a road in detail: drawn from nearDistance on, its parts the road's stretches in
+// order (each copy's as many, empty ones included).
+struct RoadCopy
+{
+    double nearDistance;
+    MeshData drawn;
+};
+// The drawn road of all the copies: every copy's vertices, its parts the stretches of each copy
+// (the nearest copy's first) drawn between their distances, `bands` the near and far distance of
+// each part in order (a far distance of 0: no limit). A stretch whose coarser copy has no fewer
+// triangles than the finer one keeps the finer one on to the next distance; empty parts are left
+// out.
+MeshData RoadInDetail(const std::vector<RoadCopy>& copies, std::vector<std::pair<double, double>>& bands);
+// The copies of a road as laid (`columns` vertices a row) for kRoadDetails, each cut into the
+// `count` stretches of `length` metres by `along` (how far along the road a point lies) as
+// InStretches cuts: the nearest as DrawnRoad draws it, each coarser one among the finer one's
+// rows and columns, and keeping the rows about each of the nearest one's stretch ends, so that
+// its stretches end where the nearest one's do.
+std::vector<RoadCopy> RoadCopies(const MeshData& laid, size_t columns, int count, double length,
+                                 const std::function<double(const V3&)>& along);
 
 // ---- where a shortcut forks off its main road and rejoins it ----------------------------------
 
@@ -365,9 +403,23 @@ constexpr double kForkSinkTaper = 2.0;
 // vertex every 1.5 m across at most, so that every drawn triangle over the main road lies
 // wholly under it. The road texture spans the whole surface across (u) and runs on along the
 // path from vStart (v: 8 m a tile). Two-sided as laid (SeenFromAbove for the drawn copy).
+// `detail` makes a coarser copy for the distance: rows near the main road `nearStep` apart and
+// a vertex at every `stride`th of the columns `fine` metres apart there; its `stretchEnds`
+// (metres along, ascending) are rows where the mesh's parts end, one part a stretch (an empty
+// one included). A coarser copy's rows are chosen `among` a finer copy's (when not empty), so
+// that it lies within the finer one's box; `rows`, when given, receives the rows laid.
+struct ForkDetail
+{
+    double nearStep = 1.0, fine = 1.5;
+    int stride = 1;
+    std::vector<double> stretchEnds;
+    std::vector<double> among;
+    std::vector<double>* rows = nullptr;
+};
 MeshData ForkedRoadData(double length, const std::vector<double>& across, double step, double vStart, uint32_t colour,
                         const std::function<V3(double, double)>& surface,
-                        const std::function<double(double, double)>& mainGap, double mainHalfWidth, double sink = kForkSink);
+                        const std::function<double(double, double)>& mainGap, double mainHalfWidth, double sink = kForkSink,
+                        const ForkDetail& detail = {});
 
 // One piece's height map: its centre line (`point` along `length` metres) and the ground's
 // height under a point.

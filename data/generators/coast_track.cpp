@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -165,12 +166,12 @@ MeshData RoadData(const Piece& piece, uint32_t colour)
 
 // The shortcut as it is drawn: its surface, sunk under the main road where that covers it at
 // the fork and where it rejoins (place::ForkedRoadData).
-MeshData ShortcutData(const std::vector<Piece>& pieces, const Piece& piece, uint32_t colour)
+MeshData ShortcutData(const std::vector<Piece>& pieces, const Piece& piece, uint32_t colour, const place::ForkDetail& detail = {})
 {
     const Stretch& s = piece.stretch;
     return place::ForkedRoadData(
         s.length, kAcross, 5.0, piece.pathStart, colour, [&s](double d, double offset) { return Surface(s, d, offset); },
-        [&pieces](double x, double z) { return GapToMainRoad(pieces, x, z); }, kTrackHalfWidth);
+        [&pieces](double x, double z) { return GapToMainRoad(pieces, x, z); }, kTrackHalfWidth, place::kForkSink, detail);
 }
 
 // Whether (x, z) lies on the surface of a piece other than `own`, or within a post's width
@@ -374,19 +375,30 @@ void NearestStretch(const std::vector<Piece>& pieces, double x, double z, size_t
 // The land in 10 m cells over the circuit's surroundings, each cell with the stretch of the piece
 // nearest to it (so that it is culled with that stretch), grass or sand. Cells the road covers,
 // or the sea, are left out. Lit from the south-west by its slope.
+// Far from the camera a stretch is drawn from a coarser copy (kLandDetails): blocks of cells of
+// one stretch and kind whose every corner inside lies within the level's tolerance of the block
+// drawn whole (its shade within kLandShade) are drawn as one, the rest cell by cell. A block
+// takes the corners of the cells along a side where no block of the same copy lies beyond it,
+// so that no crack opens where its side meets finer cells or another stretch's.
 struct Land
 {
-    std::vector<std::vector<MeshData>> grass, sand; // by piece, then stretch
+    // By detail level, then piece, then stretch.
+    std::vector<std::vector<std::vector<MeshData>>> grass, sand;
 };
+struct LandDetail
+{
+    double nearDistance;
+    int block;        // cells a side
+    double tolerance; // metres
+};
+// From each distance on half a pixel of a 640-pixel-high view at the race camera's 60 degrees
+// (0.0016 rad a pixel).
+constexpr LandDetail kLandDetails[] = {{0, 1, 0.0}, {120, 2, 0.09}, {250, 4, 0.2}};
+constexpr double kLandShade = 6.0 / 255.0;
 
 Land LandData(const std::vector<Piece>& pieces)
 {
     Land land;
-    for (const Piece& piece : pieces)
-    {
-        land.grass.emplace_back(size_t(StretchCount(piece)));
-        land.sand.emplace_back(size_t(StretchCount(piece)));
-    }
     constexpr double kCellSize = 10.0, kX0 = -240, kX1 = 540, kZ0 = -370, kZ1 = 140;
     auto light = [](double x, double z) {
         const double e = 1.0;
@@ -397,9 +409,22 @@ Land LandData(const std::vector<Piece>& pieces)
         const int c = std::clamp(int(std::lround(255 * (0.55 + 0.45 * k))), 0, 255);
         return 0xFF000000u | uint32_t(c) << 16 | uint32_t(c) << 8 | uint32_t(c);
     };
-    for (double z = kZ0; z < kZ1; z += kCellSize)
-        for (double x = kX0; x < kX1; x += kCellSize)
+    // Each cell's stretch (piece, stretch, kind: 1 sand) or none.
+    const int columns = int(std::lround((kX1 - kX0) / kCellSize)), rows = int(std::lround((kZ1 - kZ0) / kCellSize));
+    struct Cell
+    {
+        bool filled = false;
+        size_t piece = 0;
+        int stretch = 0;
+        bool sand = false;
+        bool operator==(const Cell& o) const { return filled && o.filled && piece == o.piece && stretch == o.stretch && sand == o.sand; }
+    };
+    std::vector<Cell> cells(size_t(columns * rows));
+    auto cellAt = [&](int i, int j) { return i < 0 || j < 0 || i >= columns || j >= rows ? Cell{} : cells[size_t(j * columns + i)]; };
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i)
         {
+            const double x = kX0 + i * kCellSize, z = kZ0 + j * kCellSize;
             const double corners[4][2] = {{x, z}, {x + kCellSize, z}, {x + kCellSize, z + kCellSize}, {x, z + kCellSize}};
             bool underRoad = true, underSea = true;
             for (const auto& c : corners)
@@ -409,22 +434,105 @@ Land LandData(const std::vector<Piece>& pieces)
             }
             if (underRoad || underSea)
                 continue;
-            size_t piece = 0;
-            int stretch = 0;
-            NearestStretch(pieces, x + kCellSize / 2, z + kCellSize / 2, &piece, &stretch);
-            MeshData& m = (Sandy(x + kCellSize / 2, z + kCellSize / 2) ? land.sand : land.grass)[piece][size_t(stretch)];
-            int index[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                const double cx = corners[k][0], cz = corners[k][1];
-                index[k] = m.Vertex({cx, Terrain(cx, cz), cz}, cx / 16.0, cz / 16.0, light(cx, cz));
-            }
-            m.Quad(index[0], index[1], index[2], index[3]);
+            Cell& cell = cells[size_t(j * columns + i)];
+            cell.filled = true;
+            NearestStretch(pieces, x + kCellSize / 2, z + kCellSize / 2, &cell.piece, &cell.stretch);
+            cell.sand = Sandy(x + kCellSize / 2, z + kCellSize / 2);
         }
-    for (auto* kind : {&land.grass, &land.sand})
-        for (std::vector<MeshData>& stretches : *kind)
-            for (MeshData& m : stretches)
-                place::FaceUp(m);
+    auto at = [&](int i, int j) {
+        const double x = kX0 + i * kCellSize, z = kZ0 + j * kCellSize;
+        return V3{x, Terrain(x, z), z};
+    };
+    for (const LandDetail& detail : kLandDetails)
+    {
+        auto& grass = land.grass.emplace_back();
+        auto& sand = land.sand.emplace_back();
+        for (const Piece& piece : pieces)
+            grass.emplace_back(size_t(StretchCount(piece))), sand.emplace_back(size_t(StretchCount(piece)));
+        const int b = detail.block;
+        // Whether the block whose first cell is (i, j) is drawn whole.
+        auto whole = [&](int i, int j) {
+            if (i < 0 || j < 0 || i + b > columns || j + b > rows || i % b || j % b)
+                return false;
+            const Cell first = cellAt(i, j);
+            if (!first.filled || b == 1)
+                return first.filled;
+            const V3 c[4] = {at(i, j), at(i + b, j), at(i + b, j + b), at(i, j + b)};
+            const double shade[4] = {double(light(c[0].x, c[0].z) & 0xFF), double(light(c[1].x, c[1].z) & 0xFF),
+                                     double(light(c[2].x, c[2].z) & 0xFF), double(light(c[3].x, c[3].z) & 0xFF)};
+            for (int dj = 0; dj <= b; ++dj)
+                for (int di = 0; di <= b; ++di)
+                {
+                    if (di < b && dj < b && !(cellAt(i + di, j + dj) == first))
+                        return false;
+                    // The two triangles of the block meet on the diagonal from its first corner.
+                    const double u = double(di) / b, v = double(dj) / b;
+                    const int k = u >= v ? 1 : 3;
+                    const double wk = k == 1 ? u - v : v - u, w2 = k == 1 ? v : u, w0 = 1 - wk - w2;
+                    const double height = w0 * c[0].y + wk * c[k].y + w2 * c[2].y;
+                    const double lit = w0 * shade[0] + wk * shade[k] + w2 * shade[2];
+                    const V3 p = at(i + di, j + dj);
+                    if (std::fabs(height - p.y) > detail.tolerance || std::fabs(lit - double(light(p.x, p.z) & 0xFF)) / 255.0 > kLandShade)
+                        return false;
+                }
+            return true;
+        };
+        for (int j = 0; j < rows; j += b)
+            for (int i = 0; i < columns; i += b)
+            {
+                const bool drawnWhole = whole(i, j);
+                // The blocks drawn whole, and the cells of the others one by one.
+                for (int dj = 0; dj < (drawnWhole ? 1 : b); ++dj)
+                    for (int di = 0; di < (drawnWhole ? 1 : b); ++di)
+                    {
+                        const Cell cell = cellAt(i + di, j + dj);
+                        if (!cell.filled)
+                            continue;
+                        MeshData& m = (cell.sand ? sand : grass)[cell.piece][size_t(cell.stretch)];
+                        auto vertex = [&](int vi, int vj) {
+                            const V3 p = at(vi, vj);
+                            return m.Vertex(p, p.x / 16.0, p.z / 16.0, light(p.x, p.z));
+                        };
+                        if (!drawnWhole || b == 1)
+                        {
+                            const int ci = i + di, cj = j + dj;
+                            const int a0 = vertex(ci, cj), a1 = vertex(ci + 1, cj), a2 = vertex(ci + 1, cj + 1), a3 = vertex(ci, cj + 1);
+                            m.Quad(a0, a1, a2, a3);
+                            continue;
+                        }
+                        // Its outline, round from its first corner: on each side the corners of
+                        // the cells along it, unless a block of the same copy lies beyond.
+                        std::vector<std::pair<int, int>> outline;
+                        const int sides[4][4] = {{i, j, 1, 0}, {i + b, j, 0, 1}, {i + b, j + b, -1, 0}, {i, j + b, 0, -1}};
+                        const int beyond[4][2] = {{i, j - b}, {i + b, j}, {i, j + b}, {i - b, j}};
+                        bool plain = true;
+                        for (int side = 0; side < 4; ++side)
+                        {
+                            const bool shared = whole(beyond[side][0], beyond[side][1]) && cellAt(beyond[side][0], beyond[side][1]) == cell;
+                            for (int step = 0; step < b; ++step)
+                                if (step == 0 || !shared)
+                                    outline.push_back({sides[side][0] + sides[side][2] * step, sides[side][1] + sides[side][3] * step});
+                            plain = plain && shared;
+                        }
+                        if (plain)
+                        {
+                            m.Quad(vertex(i, j), vertex(i + b, j), vertex(i + b, j + b), vertex(i, j + b));
+                            continue;
+                        }
+                        // A fan about its middle.
+                        const int middle = vertex(i + b / 2, j + b / 2);
+                        std::vector<int> ring;
+                        for (const auto& [vi, vj] : outline)
+                            ring.push_back(vertex(vi, vj));
+                        for (size_t k = 0; k < ring.size(); ++k)
+                            m.triangles.insert(m.triangles.end(), {middle, ring[k], ring[(k + 1) % ring.size()]});
+                    }
+            }
+        for (auto* kind : {&grass, &sand})
+            for (std::vector<MeshData>& stretches : *kind)
+                for (MeshData& m : stretches)
+                    place::FaceUp(m);
+    }
     return land;
 }
 
@@ -576,7 +684,7 @@ void AddCheckpointRoute(D& d, std::vector<int>& roots)
 // stretches: by piece, the land, beach and scenery meshes of its stretches that have any
 // triangles ("land_0", "props_3", ...; the model names them after the piece).
 bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<SceneryMesh>>& stretches,
-                const std::vector<size_t>& roadParts, double mainLength, double shortcutStart, double shortcutEnd,
+                const std::vector<std::vector<track_description::RoadPart>>& roadParts, double mainLength, double shortcutStart, double shortcutEnd,
                 const std::filesystem::path& descriptions)
 {
     D d;
@@ -626,18 +734,19 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
         const std::vector<int> route =
             PieceRoute(d, b, splineNodes, piece.stretch.length, piece.pathStart, kTrackHalfWidth, kRoadHalfWidth, kLaneOffset, links);
 
-        const int road = d.Actor("road", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road", roadParts[i])});
+        // The wet roads come in the dry one's parts, drawn between its parts' distances.
+        const int road = d.Actor("road", RoadComponents(d, kModel, piece.name + "_road", roadParts[i]));
         const int wet = d.Actor("track_night1", {d.Transform(0, 0, 0)},
-                                {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet", roadParts[i])})});
+                                {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet", roadParts[i].size())})});
         // The storm's rain leaves the road as wet as the night's dew.
         const int rain = d.Actor("track_storm1", {d.Transform(0, 0, 0)},
-                                 {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet", roadParts[i])})});
+                                 {d.Actor("mesh", {d.Transform(0, 0, 0), MeshComponent(d, kModel, piece.name + "_road_wet", roadParts[i].size())})});
         // By day the posts stand beside the road, by night the lamps and their pools of light;
         // the land and the scenery around the piece are in both.
         auto scenery = [&](const char* group, std::vector<const char*> roadside) {
             std::vector<SceneryMesh> parts(stretches[i]);
             for (const char* part : roadside)
-                parts.push_back({part});
+                parts.push_back({part, 0, 0, {}});
             std::vector<int> children;
             for (SceneryMesh part : parts)
             {
@@ -936,8 +1045,21 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
             signs[which].push_back(prop);
     }
     std::vector<std::vector<SceneryMesh>> stretches(pieces.size());
-    std::vector<size_t> roadParts(pieces.size());
+    std::vector<std::vector<track_description::RoadPart>> roadParts(pieces.size()); // each part's distances, by piece
     midp::ReferenceCountedPointer<m3g::Group> model(new m3g::Group());
+    // Which land and scenery each stretch of road's cameras cannot see past the land: the
+    // meshes by piece and place in its list, with their numbers in the table.
+    place::ViewTable views;
+    std::vector<std::vector<std::pair<size_t, size_t>>> viewed(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        const Piece& piece = pieces[i];
+        views.AddRoad(int(i), piece.stretch.length, [&piece](double d, double offset) { return Surface(piece.stretch, d, offset); });
+        views.AddGround(RoadData(piece, 0xFFFFFFFF));
+        for (const auto* kind : {&land.grass[0][i], &land.sand[0][i]})
+            for (const MeshData& m : *kind)
+                views.AddGround(m);
+    }
     for (size_t i = 0; i < pieces.size(); ++i)
     {
         const Piece& piece = pieces[i];
@@ -953,12 +1075,34 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
         // their surface as laid; the roads are drawn seen from above.
         // Both in the stretches of the land and the scenery, which the culler draws only while in
         // view.
+        // And in detail: coarser copies of each stretch beyond their distances.
+        const int count = StretchCount(piece);
         for (const auto& [suffix, colour] : {std::pair{"_road", 0xFFFFFFFFu}, std::pair{"_road_wet", 0xFF9498ACu}})
         {
-            MeshData drawn = piece.shortcut ? place::SeenFromAbove(ShortcutData(pieces, piece, colour))
-                                            : place::DrawnRoad(RoadData(piece, colour), kAcross.size(), place::kDrawnRoadTolerance);
-            place::InStretches(drawn, StretchCount(piece), piece.stretch.length, [&piece](const V3& p) { return Along(piece, p); });
-            roadParts[i] = drawn.stretchEnds.size();
+            std::vector<place::RoadCopy> copies;
+            if (piece.shortcut)
+            {
+                // The coarser copy keeps rows and columns of the finer one's, so that it lies
+                // inside the finer one's box: the two are drawn by their boxes' distances.
+                place::ForkDetail detail;
+                std::vector<double> rows;
+                detail.rows = &rows;
+                for (int k = 1; k < count; ++k)
+                    detail.stretchEnds.push_back(piece.stretch.length * k / count);
+                copies.push_back({0, place::SeenFromAbove(ShortcutData(pieces, piece, colour, detail))});
+                detail.among = rows, detail.nearStep = 5.0, detail.stride = 2;
+                copies.push_back({place::kRoadDetails[1].nearDistance, place::SeenFromAbove(ShortcutData(pieces, piece, colour, detail))});
+            }
+            else
+            {
+                copies = place::RoadCopies(RoadData(piece, colour), kAcross.size(), count, piece.stretch.length,
+                                           [&piece](const V3& p) { return Along(piece, p); });
+            }
+            std::vector<std::pair<double, double>> bands;
+            const MeshData drawn = place::RoadInDetail(copies, bands);
+            roadParts[i].clear();
+            for (const auto& [nearDistance, farDistance] : bands)
+                roadParts[i].push_back({nearDistance, farDistance});
             model->AddChild(place::MakeMesh(piece.name + suffix, drawn, Texture("road")).get());
         }
         model->AddChild(place::MakeMesh(piece.name + "_roadbed", RoadData(piece, 0xFFFFFFFF), Texture("road")).get());
@@ -979,20 +1123,43 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
                 const char* texture;
                 float step;
                 double nearDistance, farDistance;
-            } kinds[] = {{"land", land.grass[i][size_t(k)], "land", kLandStep, 0, 0},
-                         {"beach", land.sand[i][size_t(k)], "beach", kLandStep, 0, 0},
-                         {"props", props[i][size_t(k)], "scenery", 0.0f, 0, hasFar ? place::kDetailDistance : 0},
+            } kinds[] = {{"props", props[i][size_t(k)], "scenery", 0.0f, 0, hasFar ? place::kDetailDistance : 0},
                          {"far", far[i][size_t(k)], "scenery", 0.0f, place::kDetailDistance, 0}};
+            // The land and the beach in each detail that has fewer triangles than the finer one
+            // drawn, each from its distance to the next one's.
+            for (const auto& [part, levels, texture] : {std::tuple{"land", &land.grass, "land"}, std::tuple{"beach", &land.sand, "beach"}})
+            {
+                size_t fewest = SIZE_MAX;
+                for (size_t level = 0; level < std::size(kLandDetails); ++level)
+                {
+                    const MeshData& data = (*levels)[level][i][size_t(k)];
+                    if (data.triangles.empty() || data.triangles.size() >= fewest)
+                        continue;
+                    const double nearDistance = kLandDetails[level].nearDistance;
+                    if (fewest != SIZE_MAX)
+                        stretches[i].back().farDistance = nearDistance;
+                    fewest = data.triangles.size();
+                    const std::string name = nearDistance > 0 ? std::string(part) + "far" + std::to_string(int(nearDistance)) : part;
+                    stretches[i].push_back({name + suffix, nearDistance, 0, {}});
+                    viewed[i].push_back({stretches[i].size() - 1, views.AddMesh(data)});
+                    model->AddChild(
+                        place::MakeMesh(piece.name + "_" + stretches[i].back().mesh, data, Texture(texture), false, false, kLandStep).get());
+                }
+            }
             for (const auto& kind : kinds)
             {
                 if (kind.data.triangles.empty())
                     continue;
-                stretches[i].push_back({kind.part + suffix, kind.nearDistance, kind.farDistance});
+                stretches[i].push_back({kind.part + suffix, kind.nearDistance, kind.farDistance, {}});
+                viewed[i].push_back({stretches[i].size() - 1, views.AddMesh(kind.data)});
                 model->AddChild(place::MakeMesh(piece.name + "_" + stretches[i].back().mesh, kind.data, Texture(kind.texture), false,
                                                 false, kind.step).get());
             }
         }
     }
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (const auto& [mesh, number] : viewed[i])
+            stretches[i][mesh].hiddenFrom = views.HiddenFrom(number);
     // Open at the horizon: every time of day's fog is the sky's colour under it, so the land
     // beyond the dome, which the dome hid, shows in that colour too.
     model->AddChild(place::MakeMesh("sky", place::SkyData(490, place::SkyFoot::kHorizon), Texture("sky"), true).get());

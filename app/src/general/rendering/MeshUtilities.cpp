@@ -133,6 +133,32 @@ bool MeshUtilities::FindPlane(const m3g::Mesh& mesh, float tolerance, Vector3& p
     return found;
 }
 
+bool MeshUtilities::ReadTriangles(const m3g::Mesh& mesh, std::vector<Vector3>& corners)
+{
+    std::vector<Vector3> positions;
+    if (!ReadPositions(mesh, positions))
+        return false;
+    std::vector<Vector3> found;
+    for (int i = 0; i < mesh.GetSubmeshCount(); ++i)
+    {
+        const m3g::IndexBuffer* indices = mesh.GetIndexBuffer(i);
+        if (!indices || indices->GetPrimitiveType() != m3g::IndexBuffer::TRIANGLES ||
+            indices->GetStripLengths().Length() != 0)
+            continue;
+        std::vector<int> list(static_cast<size_t>(indices->GetIndexCount()));
+        indices->GetIndices(list.data(), indices->GetIndexCount());
+        for (size_t t = 0; t + 2 < list.size(); t += 3)
+            for (size_t k = 0; k < 3; ++k)
+            {
+                if (list[t + k] < 0 || size_t(list[t + k]) >= positions.size())
+                    return false;
+                found.push_back(positions[size_t(list[t + k])]);
+            }
+    }
+    corners.insert(corners.end(), found.begin(), found.end());
+    return true;
+}
+
 void MeshUtilities::CalculateBounds(const std::shared_ptr<zo::componentsold::Actor>& actor, Vector3& min, Vector3& max)
 {
     using zo::componentsold::m3g::MeshComponent;

@@ -5,6 +5,7 @@
 #include "microedition/midp/ReferenceCounted.h"
 
 #include <memory>
+#include <vector>
 #include <Vectormath/Aos.h>
 
 namespace m3g {
@@ -38,6 +39,10 @@ public:
     // front's side.
     static bool FindPlane(const m3g::Mesh& mesh, float tolerance, Vectormath::Aos::Vector3& point,
                           Vectormath::Aos::Vector3& normal);
+    // The corners of every triangle of the mesh's explicit triangle lists (scale and bias
+    // applied), three a triangle, appended to corners; false for a mesh without three-component
+    // positions or with an index out of range (corners then unchanged).
+    static bool ReadTriangles(const m3g::Mesh& mesh, std::vector<Vectormath::Aos::Vector3>& corners);
     // The box around every mesh of the actor's tree at its actor's world transform; the
     // inverted box for a tree without meshes. A mesh whose actor has no transform is not
     // drawn, and not counted either.

@@ -1,6 +1,8 @@
 #include "velmor/app/Application.h"
 #include "zo/FatalLoadFailure.h"
 
+#include "multiplayer/wifi/Socket.h"
+
 #include "multiplayer/ConnectionManager.h"
 #include "general/components/GeneralComponentTypes.h"
 #include "velmor/car/CarComponentTypes.h"
@@ -424,6 +426,10 @@ void Application::OnRunLoopTick()
     if (m_FocusLost)
         return;
     M3GApplication::OnRunLoopTick();
+    // The two-player socket is read here, once a frame after it is drawn, in every run: without
+    // it a player who walks to the two-player screens never hears a host's answer or a
+    // joiner's request, and no session forms.
+    multiplayer::wifi::Socket::_TickNetworking();
 }
 
 void Application::OnUpdate()

@@ -10,6 +10,7 @@
 #include "zo/componentsold/transforms/TransformComponent.h"
 
 #include "microedition/m3g/AppearanceBase.h"
+#include "microedition/m3g/CompositingMode.h"
 #include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/PolygonMode.h"
 
@@ -80,6 +81,84 @@ bool FrontOnly(const ::m3g::Mesh& mesh)
     return mesh.GetSubmeshCount() > 0;
 }
 
+// Whether any submesh blends over what is behind it without writing depth, so that what the
+// car drew before it hides it where nearer.
+bool BlendsOver(const ::m3g::Mesh& mesh)
+{
+    for (int i = 0; i < mesh.GetSubmeshCount(); ++i)
+        if (const ::m3g::AppearanceBase* appearance = mesh.GetAppearance(i))
+            if (const ::m3g::CompositingMode* mode = appearance->GetCompositingMode())
+                if (mode->GetBlending() != ::m3g::CompositingMode::REPLACE && !mode->IsDepthWriteEnabled())
+                    return true;
+    return false;
+}
+
+// Whether every submesh draws opaque and writes depth: it hides what lies behind it.
+bool Hides(const ::m3g::Mesh& mesh)
+{
+    for (int i = 0; i < mesh.GetSubmeshCount(); ++i)
+    {
+        const ::m3g::AppearanceBase* appearance = mesh.GetAppearance(i);
+        if (!appearance)
+            return false;
+        const ::m3g::CompositingMode* mode = appearance->GetCompositingMode();
+        if (mode && (mode->GetBlending() != ::m3g::CompositingMode::REPLACE || !mode->IsDepthWriteEnabled() ||
+                     !mode->IsDepthTestEnabled() || mode->GetAlphaThreshold() > 0.0f))
+            return false;
+    }
+    return mesh.GetSubmeshCount() > 0;
+}
+
+// A crossing nearer the camera than this may lie before the near clipping plane, where the
+// triangle is not drawn (metres).
+constexpr float kNearestCrossing = 1.0f;
+
+// Whether the segment from a to b passes through the triangle (p, q, r) between its ends, no
+// nearer a than kNearestCrossing (Moller and Trumbore's test).
+bool Crosses(const Vector3& a, const Vector3& b, const Vector3& p, const Vector3& q, const Vector3& r)
+{
+    const Vector3 d = b - a, e1 = q - p, e2 = r - p;
+    const Vector3 h = cross(d, e2);
+    const float det = dot(e1, h);
+    if (std::fabs(det) < 1e-12f)
+        return false;
+    const float inv = 1.0f / det;
+    const Vector3 s = a - p;
+    const float u = dot(s, h) * inv;
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    const Vector3 k = cross(s, e1);
+    const float v = dot(d, k) * inv;
+    if (v < 0.0f || u + v > 1.0f)
+        return false;
+    const float t = dot(e2, k) * inv;
+    return t * length(d) > kNearestCrossing && t < 1.0f - 1e-3f;
+}
+
+// Whether the segment from a to b meets the box.
+bool MeetsBox(const Vector3& a, const Vector3& b, const BoundingBox& box)
+{
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float from = a[axis], along = b[axis] - a[axis];
+        const float low = box.minimum[axis], high = box.maximum[axis];
+        if (std::fabs(along) < 1e-12f)
+        {
+            if (from < low || from > high)
+                return false;
+            continue;
+        }
+        float n = (low - from) / along, f = (high - from) / along;
+        if (n > f)
+            std::swap(n, f);
+        t0 = std::max(t0, n), t1 = std::min(t1, f);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CarCullingComponent::CarCullingComponent(const BoundingBox& localBox, std::vector<Part> parts)
@@ -132,6 +211,10 @@ CarCullingComponent* CarCullingComponent::For(const std::shared_ptr<Actor>& car)
         }
         part.flat = !part.laidInWorld && FrontOnly(*mesh->GetMesh()) &&
                     MeshUtilities::FindPlane(*mesh->GetMesh(), kFlatness, part.point, part.normal);
+        part.blended = !part.laidInWorld && BlendsOver(*mesh->GetMesh());
+        if (!part.laidInWorld && Hides(*mesh->GetMesh()) &&
+            !MeshUtilities::ReadTriangles(*mesh->GetMesh(), part.triangles))
+            part.triangles.clear();
         parts.push_back(part);
     }
     if (!measured)
@@ -179,21 +262,63 @@ bool CarCullingComponent::IsPartCulled(const Part& part, const Vector3& camera, 
     if (part.flat)
     {
         const Vector3 eye = (inverse(world) * Point3(camera)).getXYZ();
-        return dot(part.normal, eye - part.point) <= 0.0f;
+        if (dot(part.normal, eye - part.point) <= 0.0f)
+            return true;
     }
-    return false;
+    return part.blended && IsBehindOpaqueParts(part, world, camera);
+}
+
+bool CarCullingComponent::IsBehindOpaqueParts(const Part& part, const Matrix4& world, const Vector3& camera) const
+{
+    // The box's corners and middle: the lines of sight to all of them passing through the
+    // car's opaque parts, those to the rest of the box do as well (the parts are solid shapes).
+    Vector3 points[9];
+    const Vector3 low = part.box.minimum, high = part.box.maximum;
+    for (int k = 0; k < 8; ++k)
+        points[k] = (world * Point3(k & 1 ? high.getX() : low.getX(), k & 2 ? high.getY() : low.getY(),
+                                    k & 4 ? high.getZ() : low.getZ()))
+                        .getXYZ();
+    points[8] = (world * Point3(part.box.centre)).getXYZ();
+    for (const Vector3& point : points)
+    {
+        bool hidden = false;
+        for (const Part& other : m_Parts)
+        {
+            // Only a part drawn this frame hides anything.
+            const Actor* owner = other.triangles.empty() ? nullptr : other.mesh->GetOwner();
+            if (!owner || &other == &part || !other.mesh->IsVisible() || !other.mesh->IsParentVisible() ||
+                other.mesh->IsCulled())
+                continue;
+            const Matrix4 toOther = inverse(WorldOf(*owner));
+            const Vector3 a = (toOther * Point3(camera)).getXYZ(), b = (toOther * Point3(point)).getXYZ();
+            if (!MeetsBox(a, b, other.box))
+                continue;
+            for (size_t t = 0; t + 2 < other.triangles.size() && !hidden; t += 3)
+                hidden = Crosses(a, b, other.triangles[t], other.triangles[t + 1], other.triangles[t + 2]);
+            if (hidden)
+                break;
+        }
+        if (!hidden)
+            return false;
+    }
+    return true;
 }
 
 void CarCullingComponent::Update(const Vector3& camera, const general::math::CullingFrustum& frustum)
 {
     bool tooFar = false;
     m_Culled = track::TrackCuller::ShouldCull(GetWorldBox(), camera, frustum, tooFar);
-    for (const Part& part : m_Parts)
-    {
-        const bool culled = m_Culled || IsPartCulled(part, camera, frustum);
-        if (part.mesh->IsCulled() != culled)
-            part.mesh->SetCulled(culled);
-    }
+    // The blended parts last: whether the opaque ones hide them depends on which of those are
+    // drawn this frame.
+    for (const bool blended : {false, true})
+        for (const Part& part : m_Parts)
+        {
+            if (part.blended != blended)
+                continue;
+            const bool culled = m_Culled || IsPartCulled(part, camera, frustum);
+            if (part.mesh->IsCulled() != culled)
+                part.mesh->SetCulled(culled);
+        }
 }
 
 } // namespace car

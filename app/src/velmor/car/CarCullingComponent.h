@@ -8,8 +8,11 @@
 // every frame.
 //
 // Of a car in view, each part is culled by the same rule on its own box (a wheel out at the
-// view's edge), and a flat part drawn from one side only (a lamp's glow) while the camera is
-// behind it, where it has no front to draw.
+// view's edge), a flat part drawn from one side only (a lamp's glow) while the camera is
+// behind it, where it has no front to draw, and a blended part (a headlight's glow and beam,
+// which write no depth and draw after the car) while the car's own opaque parts stand between
+// it and the camera: every line of sight to its box's corners and middle passes through one of
+// their triangles (the police car's headlight beams from the chase camera behind it).
 //
 // The particle effects below the car (the tyres' smoke) are not culled with it: their puffs
 // drift away from the car, and an effect runs its simulation as it is drawn.
@@ -60,6 +63,10 @@ public:
         bool laidInWorld = false;       // the shadow: vertices in world space, rewritten every frame
         bool flat = false;              // every triangle in one plane and only its front drawn
         Vectormath::Aos::Vector3 point{0.0f}, normal{0.0f}; // that plane, its front along the normal
+        bool blended = false;                               // drawn over what is behind it, writing no depth
+        // An opaque part's triangles (three corners each, in its own frame), which hide the
+        // blended parts behind them; empty for the others.
+        std::vector<Vectormath::Aos::Vector3> triangles;
     };
 
     CarCullingComponent(const general::math::BoundingBox& localBox, std::vector<Part> parts);
@@ -87,6 +94,9 @@ public:
 private:
     bool IsPartCulled(const Part& part, const Vectormath::Aos::Vector3& cameraPosition,
                       const general::math::CullingFrustum& frustum) const;
+    // Whether the car's opaque parts hide the whole of the part's box from the camera.
+    bool IsBehindOpaqueParts(const Part& part, const Vectormath::Aos::Matrix4& world,
+                             const Vectormath::Aos::Vector3& cameraPosition) const;
 
     general::math::BoundingBox m_LocalBox; // in the car's frame, grown by kMargin
     std::vector<Part> m_Parts;

@@ -18,6 +18,7 @@
 #include "velmor/event/ChaseEvents.h"
 #include "velmor/event/description/InterceptorDescriptionComponent.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/FindComponent.h"
 #include "velmor/event/Log.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
@@ -104,10 +105,7 @@ void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, con
 void InterceptorComponent::Initialize(EventLoaderTask& task)
 {
     InterceptorBaseComponent::Initialize(task);
-    const std::shared_ptr<Actor> event = GetEventActor();
-    m_Description = event ? Handle<description::InterceptorDescriptionComponent>(
-                                event->GetComponent(description::InterceptorDescriptionComponent::Type()))
-                          : Handle<description::InterceptorDescriptionComponent>();
+    m_Description = Find<description::InterceptorDescriptionComponent>(GetEventActor());
     if (m_Description)
         m_RaceTimeLimit = m_Description->BronzeTime;
     InitialiseDrivers(task);

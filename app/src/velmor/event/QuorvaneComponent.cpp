@@ -150,10 +150,7 @@ void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const 
 void QuorvaneComponent::Initialize(EventLoaderTask& task)
 {
     InterceptorBaseComponent::Initialize(task);
-    const std::shared_ptr<Actor> event = GetEventActor();
-    m_Description = event ? Handle<description::QuorvaneDescriptionComponent>(
-                                event->GetComponent(description::QuorvaneDescriptionComponent::Type()))
-                          : Handle<description::QuorvaneDescriptionComponent>();
+    m_Description = Find<description::QuorvaneDescriptionComponent>(GetEventActor());
     if (!m_Description)
     {
         // Without it the racer would start with no health and lose at once.

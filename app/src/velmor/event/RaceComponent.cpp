@@ -83,7 +83,7 @@ RaceServices& RaceServices::Get()
     return *zo::ProcessContext::GetCurrent().Get(kRaceServicesSlot);
 }
 
-RaceComponent::RaceComponent() : m_OwnRaceTimer(std::make_unique<TimerComponent>()), m_RaceTimer(m_OwnRaceTimer.get())
+RaceComponent::RaceComponent()
 {
     physics::SetRamStatusQuery(&RaceRamStatus);
     zo::debug::DebugMenu::Add(kDebugResetPath, std::function<void()>([this] { Reset(); }));
@@ -114,7 +114,7 @@ uint32_t RaceComponent::SelectedCareerPoints() const
 
 void RaceComponent::Initialize(EventLoaderTask& task)
 {
-    m_CareerPointsAtStart = SelectedCareerPoints();
+    m_Reward.Begin(SelectedCareerPoints());
     if (task.GetScene())
         m_Scene = task.GetScene();
     if (task.GetRaceDescription())
@@ -138,8 +138,7 @@ void RaceComponent::InitialiseQuickRace(EventLoaderTask&)
 
 void RaceComponent::AddDriver(const std::shared_ptr<car::Driver>& driver)
 {
-    m_Drivers.push_back(driver);
-    m_Results.push_back(nullptr);
+    m_Drivers.Add(driver);
     OnDriverAdded(driver);
     // A driver without a controller of its own keeps whatever drives it now.
     if (driver && driver->m_DefaultController)
@@ -153,8 +152,7 @@ void RaceComponent::SetIntroState(const Handle<state::CinematicStateComponent>& 
 
 void RaceComponent::SetRaceTimer(const Handle<TimerComponent>& timer)
 {
-    m_RaceTimer = timer;
-    m_OwnRaceTimer.reset();
+    m_RaceTimer.Adopt(timer);
 }
 
 zo::String RaceComponent::GetTimeOfDayStringID() const
@@ -214,68 +212,7 @@ void RaceComponent::OnFixedUpdate(const zo::Timestep& step)
     // A state entered during this step gets the step too (once).
     if (m_StateChangedThisStep && m_CurrentState)
         m_CurrentState->FixedUpdate(step);
-    UpdateStuckPlayer(step);
-}
-
-bool RaceComponent::IsLocalCarPushing() const
-{
-    if (!IsInRaceState() && !IsInTutorial())
-        return false;
-    const auto* local = dynamic_cast<const car::RaycastDriver*>(m_LocalDriver.get());
-    const auto* player =
-        local ? dynamic_cast<const car::PlayerCarController*>(local->GetCurrentController().get()) : nullptr;
-    const car::RaycastCarComponent* body = local ? local->GetCar().get() : nullptr;
-    if (!player || !player->IsActive() || !body || !local->IsEnabled() || !local->IsOnTrack())
-        return false;
-    // Pushing: the accelerator on, no pedal that would take it back or hold it.
-    const bool pushing = body->GetThrottlePosition() > 0.0f && body->GetBrakePosition() == 0.0f &&
-                         body->GetReversePosition() == 0.0f && body->GetHandBrakePosition() == 0.0f;
-    if (!pushing)
-        return false;
-    const Vectormath::Aos::Vector3 here = local->GetCarPosition();
-    for (const auto& other : m_Drivers)
-    {
-        const auto* car = dynamic_cast<const car::RaycastDriver*>(other.get());
-        if (car && car != local && car->IsEnabled() &&
-            Vectormath::Aos::length(car->GetCarPosition() - here) < StuckPlayerRecovery::kOtherCarDistance)
-            return false;
-    }
-    return true;
-}
-
-void RaceComponent::UpdateStuckPlayer(const zo::Timestep& step)
-{
-    const auto* local = dynamic_cast<const car::RaycastDriver*>(m_LocalDriver.get());
-    const Vectormath::Aos::Vector3 here = local ? local->GetCarPosition() : Vectormath::Aos::Vector3(0.0f);
-    const float speed = local && local->GetRigidBodyComponent()
-                            ? Vectormath::Aos::length(local->GetRigidBodyComponent()->GetLinearVelocity())
-                            : 0.0f;
-    const StuckPlayerRecovery::Action action = m_StuckPlayer.Advance(
-        static_cast<float>(step.m_Milliseconds) * 0.001f, IsLocalCarPushing(), here.getX(), here.getZ(), speed);
-    if (action == StuckPlayerRecovery::Action::None)
-        return;
-    RaceDisplay* layer = RaceDisplay::GetCurrent();
-    RaceHUD* hud = layer ? layer->GetRaceHUD() : nullptr;
-    switch (action)
-    {
-    case StuckPlayerRecovery::Action::ShowPrompt:
-        if (hud)
-        {
-            hud->SetWarningMessageStringID(StuckPlayerRecovery::kPromptTextId);
-            hud->SetWarningMessageVisible(true);
-            m_StuckPromptText = hud->GetWarningText();
-        }
-        return;
-    case StuckPlayerRecovery::Action::PutBack:
-        PutBackOnRoad(std::dynamic_pointer_cast<car::RaycastDriver>(m_LocalDriver), 1);
-        [[fallthrough]];
-    case StuckPlayerRecovery::Action::HidePrompt:
-        // Only the prompt's own line goes: another warning may have taken the line since.
-        if (hud && hud->IsWarningShown() && hud->GetWarningText() == m_StuckPromptText)
-            hud->SetWarningMessageVisible(false);
-        return;
-    case StuckPlayerRecovery::Action::None: return;
-    }
+    m_StuckWatch.Update(*this, step);
 }
 
 bool RaceComponent::OnEvent(const zo::Event&)
@@ -369,7 +306,7 @@ void RaceComponent::ShowEventDescription()
     RaceDisplay* layer = RaceDisplay::GetCurrent();
     if (!layer || !layer->GetRaceHUD())
         return;
-    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(m_LocalDriver);
+    const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(m_Drivers.GetLocal());
     const bool cop = local && local->IsPoliceCar();
     layer->GetRaceHUD()->ShowTutorialText(cop ? m_CopIntroDescription : m_RacerIntroDescription);
     layer->GetRaceHUD()->HideAllTutorialAnimations();
@@ -377,37 +314,19 @@ void RaceComponent::ShowEventDescription()
 
 // ---- Drivers and results --------------------------------------------------------------------
 
-int RaceComponent::Index(const car::Driver* driver) const
-{
-    for (size_t i = 0; i < m_Drivers.size(); ++i)
-    {
-        if (driver && m_Drivers[i].get() == driver)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 std::shared_ptr<EventResult> RaceComponent::GetEventResult(const std::shared_ptr<car::Driver>& driver) const
 {
-    const int i = Index(driver.get());
-    return i < 0 ? nullptr : m_Results[static_cast<size_t>(i)];
+    return m_Drivers.GetResult(driver);
 }
 
 void RaceComponent::SetEventResult(const std::shared_ptr<car::Driver>& driver, const std::shared_ptr<EventResult>& result)
 {
-    const int i = Index(driver.get());
-    if (i >= 0)
-        m_Results[static_cast<size_t>(i)] = result;
+    m_Drivers.SetResult(driver, result);
 }
 
 std::shared_ptr<car::RaycastDriver> RaceComponent::GetRaycastDriver(const std::shared_ptr<Actor>& car) const
 {
-    for (const auto& driver : m_Drivers)
-    {
-        if (driver && car && driver->GetVehicleActor() == car)
-            return std::dynamic_pointer_cast<car::RaycastDriver>(driver);
-    }
-    return nullptr;
+    return m_Drivers.FindRaycastDriver(car);
 }
 
 // ---- Driver states and traffic --------------------------------------------------------------
@@ -479,11 +398,11 @@ void RaceComponent::SetStateForRaycastDriver(car::RaycastDriver* driver, DriverS
 void RaceComponent::SetDriverStates(DriverStateMod player, DriverStateMod others, TrafficState traffic)
 {
     const std::shared_ptr<RaceScene> scene = m_Scene.lock();
-    for (const auto& driver : m_Drivers)
+    for (const auto& driver : m_Drivers.GetDrivers())
     {
         auto* raycast = dynamic_cast<car::RaycastDriver*>(driver.get());
         if (raycast)
-            SetStateForRaycastDriver(raycast, driver == m_LocalDriver ? player : others);
+            SetStateForRaycastDriver(raycast, driver == m_Drivers.GetLocal() ? player : others);
     }
     if (traffic == kTrafficUnchanged || !scene || !scene->GetTrafficManager())
         return;
@@ -561,7 +480,7 @@ RaceComponent::LoadCinematicState(const zo::serialization::Object& record, zo::c
 
 void RaceComponent::HoldLocalVoiceOvers(bool hold)
 {
-    if (car::CarSoundComponent* sound = CarSound(m_LocalDriver))
+    if (car::CarSoundComponent* sound = CarSound(m_Drivers.GetLocal()))
     {
         sound->m_VoiceOver.m_VOHold = hold;
         if (hold)
@@ -624,7 +543,7 @@ void RaceComponent::StartSounds()
 {
     if (const auto manager = sound::SoundManager::GetSoundManager())
         manager->StartCategoryFade(zo::StringFromCString(sound::kCategoryInGame), sound::SoundManager::kFadeSpeedSlow, 1.0f);
-    if (car::CarSoundComponent* sound = CarSound(m_LocalDriver))
+    if (car::CarSoundComponent* sound = CarSound(m_Drivers.GetLocal()))
         sound->StartEngineSound();
 }
 
@@ -648,7 +567,7 @@ void RaceComponent::CheckRaceEndConditions()
         if (OnCheckRaceEndConditions())
             CompleteRace();
     }
-    else if (GetEventResult(m_LocalDriver))
+    else if (GetEventResult(m_Drivers.GetLocal()))
     {
         CompleteRace();
     }
@@ -664,11 +583,12 @@ void RaceComponent::CompleteRace()
     if (m_RaceCompleteFlag)
         return;
     m_RaceCompleteFlag = true;
-    const auto result = GetEventResult(m_LocalDriver);
-    if (result && result->m_ResultType == EventResult::kWin && m_LocalDriver && m_LocalDriver->GetVehicleActor())
+    const auto result = GetEventResult(m_Drivers.GetLocal());
+    if (result && result->m_ResultType == EventResult::kWin && m_Drivers.GetLocal() &&
+        m_Drivers.GetLocal()->GetVehicleActor())
     {
         auto* events = dynamic_cast<general::components::EventsComponent*>(
-            m_LocalDriver->GetVehicleActor()->GetComponent(general::components::EventsComponent::Type()).get());
+            m_Drivers.GetLocal()->GetVehicleActor()->GetComponent(general::components::EventsComponent::Type()).get());
         if (events)
             events->OnEvent(WinEvent());
     }
@@ -676,22 +596,6 @@ void RaceComponent::CompleteRace()
     OnRaceEnded();
     if (m_Multiplayer)
         OnMultiplayerInRaceEnded();
-}
-
-int32_t RaceComponent::RatingReward(Rating newRating, Rating previous, int32_t gold, int32_t silver, int32_t bronze)
-{
-    const bool improved = newRating < previous;
-    switch (newRating)
-    {
-    case Rating::Gold:
-        return improved ? gold : gold * 3 / 4;
-    case Rating::Silver:
-        return improved ? silver : silver / 2;
-    case Rating::Bronze:
-        return improved ? bronze : bronze / 2;
-    default:
-        return 0;
-    }
 }
 
 namespace {
@@ -712,79 +616,87 @@ bool IsLastEventOfCareer(const description::RaceDescriptionComponent& race)
 void RaceComponent::OnRaceEnded()
 {
     HoldLocalVoiceOvers(true);
-    m_MultiplayerWinBounty = 0;
-    m_QuickRaceBounty = 0;
-    m_RatingReward = 0;
-    const auto result = GetEventResult(m_LocalDriver);
+    m_Reward.ClearEventBounties();
+    const auto result = GetEventResult(m_Drivers.GetLocal());
     const auto rated = std::dynamic_pointer_cast<RatedEventResult>(result);
     const bool won = result && result->m_ResultType == EventResult::kWin;
-    const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
-    const auto& services = RaceServices::Get();
-    gamedata::ProgressionManager* progression = services.progression.get();
-
+    gamedata::ProgressionManager* progression = RaceServices::Get().progression.get();
     if (m_Multiplayer)
-    {
-        if (m_LocalDriver)
-            m_LocalDriver->PostEvent(MultiplayerRaceEndedEvent());
-        if (won)
-        {
-            if (m_LocalDriver)
-                m_LocalDriver->PostEvent(MultiplayerRaceWonEvent());
-            m_MultiplayerWinBounty = tweaks.MultiplayerWinBounty;
-        }
-    }
+        RewardMultiplayerRace(won);
     else if (m_QuickRace)
-    {
-        if (won && rated)
-        {
-            switch (rated->m_Rating)
-            {
-            case Rating::Gold: m_QuickRaceBounty = tweaks.QuickRaceWinBounty1st; break;
-            case Rating::Silver: m_QuickRaceBounty = tweaks.QuickRaceWinBounty2nd; break;
-            case Rating::Bronze: m_QuickRaceBounty = tweaks.QuickRaceWinBounty3rd; break;
-            default: break;
-            }
-        }
-    }
+        RewardQuickRace(won, rated);
     else if (!HasTutorialState() && progression && m_RaceDescription)
-    {
-        const description::RaceDescriptionComponent& race = *m_RaceDescription;
-        const Rating previous = progression->GetEventRating(race.EventID);
-        const Rating rating = rated ? rated->m_Rating : Rating::None;
-        progression->SetEventRating(race.EventID, rating);
-        PostCompletionEvent(rating);
-        m_RatingReward = RatingReward(rating, previous, race.GoldReward, race.SilverReward, race.BronzeReward);
-        if (rating == Rating::Gold && previous != Rating::Gold &&
-            progression->IsCareerComplete(gamedata::kCareerCop, Rating::Gold) &&
-            progression->IsCareerComplete(gamedata::kCareerRacer, Rating::Gold))
-            m_CareerComplete = true;
-        if (previous == Rating::None && rating < Rating::None && IsLastEventOfCareer(race))
-            m_ShowCredits = true;
-    }
+        RewardCareerEvent(*progression, rated);
 
     // Runs still scoring (a drift, a clean run) are paid before the total is read.
     if (RaceDisplay* layer = RaceDisplay::GetCurrent(); layer && layer->GetDriverActionManager())
         layer->GetDriverActionManager()->OnRaceEnded();
-    m_DriverActionPoints = m_DriverActionPointsSource ? m_DriverActionPointsSource() : 0;
-    m_BountyEarned = m_RatingReward + m_DriverActionPoints + m_QuickRaceBounty + m_MultiplayerWinBounty;
-    if (!progression)
-        return;
+    m_Reward.Total(m_DriverActionPointsSource ? m_DriverActionPointsSource() : 0);
+    if (progression)
+        PayIntoCareer(*progression);
+}
 
-    gamedata::CareerType career = progression->GetSelectedCareer();
+void RaceComponent::RewardMultiplayerRace(bool won)
+{
+    const std::shared_ptr<car::Driver>& local = m_Drivers.GetLocal();
+    if (local)
+        local->PostEvent(MultiplayerRaceEndedEvent());
+    if (!won)
+        return;
+    if (local)
+        local->PostEvent(MultiplayerRaceWonEvent());
+    m_Reward.SetMultiplayerWinBounty(debug::Tweaks::GetInstance()->MultiplayerWinBounty);
+}
+
+void RaceComponent::RewardQuickRace(bool won, const std::shared_ptr<RatedEventResult>& rated)
+{
+    if (!won || !rated)
+        return;
+    const debug::Tweaks& tweaks = *debug::Tweaks::GetInstance();
+    switch (rated->m_Rating)
+    {
+    case Rating::Gold: m_Reward.SetQuickRaceBounty(tweaks.QuickRaceWinBounty1st); break;
+    case Rating::Silver: m_Reward.SetQuickRaceBounty(tweaks.QuickRaceWinBounty2nd); break;
+    case Rating::Bronze: m_Reward.SetQuickRaceBounty(tweaks.QuickRaceWinBounty3rd); break;
+    default: break;
+    }
+}
+
+void RaceComponent::RewardCareerEvent(gamedata::ProgressionManager& progression,
+                                      const std::shared_ptr<RatedEventResult>& rated)
+{
+    const description::RaceDescriptionComponent& race = *m_RaceDescription;
+    const Rating previous = progression.GetEventRating(race.EventID);
+    const Rating rating = rated ? rated->m_Rating : Rating::None;
+    progression.SetEventRating(race.EventID, rating);
+    PostCompletionEvent(rating);
+    m_Reward.SetRatingReward(
+        RaceReward::RatingReward(rating, previous, race.GoldReward, race.SilverReward, race.BronzeReward));
+    if (rating == Rating::Gold && previous != Rating::Gold &&
+        progression.IsCareerComplete(gamedata::kCareerCop, Rating::Gold) &&
+        progression.IsCareerComplete(gamedata::kCareerRacer, Rating::Gold))
+        m_Reward.SetCareerComplete();
+    if (previous == Rating::None && rating < Rating::None && IsLastEventOfCareer(race))
+        m_Reward.SetShowCredits();
+}
+
+void RaceComponent::PayIntoCareer(gamedata::ProgressionManager& progression)
+{
+    gamedata::CareerType career = progression.GetSelectedCareer();
     if (m_Multiplayer)
     {
-        const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(m_LocalDriver);
+        const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(m_Drivers.GetLocal());
         career = local && local->IsPoliceCar() ? gamedata::kCareerCop : gamedata::kCareerRacer;
     }
-    const uint32_t points = progression->GetCareerPoints(career) + static_cast<uint32_t>(m_BountyEarned);
-    progression->SetCareerPoints(points, career);
+    const uint32_t points = progression.GetCareerPoints(career) + static_cast<uint32_t>(m_Reward.GetBountyEarned());
+    progression.SetCareerPoints(points, career);
+    const auto& services = RaceServices::Get();
     if (services.achievements)
-        gamedata::RunCommitCycle(*progression, *services.achievements);
+        gamedata::RunCommitCycle(progression, *services.achievements);
     else
-        progression->UpdateProgression();
-    m_BountyEarned = static_cast<int32_t>(SelectedCareerPoints() - m_CareerPointsAtStart);
-    m_AchievementBounty =
-        m_BountyEarned - m_MultiplayerWinBounty - m_QuickRaceBounty - m_RatingReward - m_DriverActionPoints;
+        progression.UpdateProgression();
+    // What the achievements added comes out of the career points themselves.
+    m_Reward.Settle(SelectedCareerPoints());
     if (services.saveGame)
         services.saveGame->Save(save::SaveGame::s_FilepathBin);
 }
@@ -827,7 +739,7 @@ void RaceComponent::ApplyResults(const multiplayer::HostResult& result, bool fro
                            << result.clientRating << ") is out of range and ignored\n";
         return;
     }
-    SetEventResult(m_LocalDriver,
+    SetEventResult(m_Drivers.GetLocal(),
                    std::make_shared<RatedEventResult>(result.clientResultType, Rating(result.clientRating)));
 }
 
@@ -844,11 +756,9 @@ void RaceComponent::Reset()
         scene->GetTrackComponent()->ResetTrackCollidables();
     m_RaceCompleteFlag = false;
     m_RaceEnded = false;
-    m_ShowCredits = false;
-    m_CareerComplete = false;
+    m_Reward.ClearCareerEnd();
     const StateHandle remembered = m_CurrentState;
-    for (auto& result : m_Results)
-        result.reset();
+    m_Drivers.ClearResults();
     OnReset();
     if (m_IntroState)
         m_IntroState->Reset();
@@ -856,7 +766,7 @@ void RaceComponent::Reset()
         m_InRaceState->Reset();
     if (scene && scene->GetPhysicsWorld())
         scene->GetPhysicsWorld()->Reset();
-    for (const auto& driver : m_Drivers)
+    for (const auto& driver : m_Drivers.GetDrivers())
     {
         if (!driver)
             continue;
@@ -884,8 +794,7 @@ void RaceComponent::Reset()
         if (layer->GetRaceHUD())
             layer->GetRaceHUD()->Reset();
     }
-    m_BountyEarned = 0;
-    m_CareerPointsAtStart = SelectedCareerPoints();
+    m_Reward.Begin(SelectedCareerPoints());
     StartRace();
 }
 

@@ -17,10 +17,14 @@
 
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaceView.h"
+#include "velmor/event/EventResult.h"
+#include "velmor/event/LocalStuckWatch.h"
 #include "velmor/event/OpponentsComponent.h"
+#include "velmor/event/RaceDriverList.h"
+#include "velmor/event/RaceReward.h"
 #include "velmor/event/RaceStateComponent.h"
+#include "velmor/event/RaceTimerSlot.h"
 #include "velmor/event/Rating.h"
-#include "velmor/event/StuckPlayerRecovery.h"
 #include "velmor/multiplayer/HostResult.h"
 #include "zo/componentsold/Component.h"
 #include "zo/IEventListener.h"
@@ -49,6 +53,9 @@ class ObjectCache;
 } // namespace zo
 
 namespace velmor {
+namespace gamedata {
+class ProgressionManager;
+}
 namespace car {
 class CarDescriptionComponent;
 class Controller;
@@ -73,25 +80,6 @@ namespace state {
 class CinematicStateComponent;
 }
 
-// A driver's outcome of an event: type 0 a win, 1 a loss.
-class EventResult
-{
-public:
-    static constexpr int32_t kWin = 0;
-    static constexpr int32_t kLoss = 1;
-
-    explicit EventResult(int32_t type = kWin) : m_ResultType(type) {}
-    virtual ~EventResult() = default;
-    int32_t m_ResultType;
-};
-
-class RatedEventResult : public EventResult
-{
-public:
-    RatedEventResult(int32_t type, Rating rating) : EventResult(type), m_Rating(rating) {}
-    Rating m_Rating;
-};
-
 class RaceComponent;
 // The race being driven: a view in the process context, attached by whoever runs the race.
 inline constinit const zo::ProcessViewSlot<RaceComponent> kRaceInProgressSlot{"race in progress", "main thread"};
@@ -102,8 +90,8 @@ public:
     template <class T>
     using Handle = zo::componentsold::component_ptr<T>;
     using StateHandle = Handle<RaceStateComponent>;
-    using DriverList = korvstl::vector<std::shared_ptr<car::Driver>>;
-    using ResultList = korvstl::vector<std::shared_ptr<EventResult>>;
+    using DriverList = RaceDriverList::DriverList;
+    using ResultList = RaceDriverList::ResultList;
 
     // What SetStateForRaycastDriver does with one car; the states keep such values in their
     // data. Controller choice 8 / 16 / 32 comes before activity 1 / 2 / 4; 8192 stops after it.
@@ -238,7 +226,7 @@ public:
     bool IsRaceEnded() const { return m_RaceEnded; }
     // Whether the HUD's warning line asks the stuck player to back out: the line is the
     // prompt's until the car gets going or is put back.
-    bool IsStuckPromptShown() const { return m_StuckPlayer.IsPromptShown(); }
+    bool IsStuckPromptShown() const { return m_StuckWatch.IsPromptShown(); }
     // The HUD shows in every state but the tutorial's and the cinematics'; a cinematic that
     // keeps the HUD's messages shows those alone.
     virtual bool ShouldDrawHUD() const;
@@ -265,13 +253,13 @@ public:
     virtual void ApplyMultiplayerUpdate() {}
 
     // ---- Drivers and results ----
-    const DriverList& GetDrivers() const override { return m_Drivers; }
-    const ResultList& GetResults() const { return m_Results; }
+    const DriverList& GetDrivers() const override { return m_Drivers.GetDrivers(); }
+    const ResultList& GetResults() const { return m_Drivers.GetResults(); }
     std::shared_ptr<EventResult> GetEventResult(const std::shared_ptr<car::Driver>& driver) const;
     void SetEventResult(const std::shared_ptr<car::Driver>& driver, const std::shared_ptr<EventResult>& result);
     // The local player's driver; empty until the event loader sets it.
-    const std::shared_ptr<car::Driver>& GetLocalDriver() const override { return m_LocalDriver; }
-    void SetLocalDriver(const std::shared_ptr<car::Driver>& driver) { m_LocalDriver = driver; }
+    const std::shared_ptr<car::Driver>& GetLocalDriver() const override { return m_Drivers.GetLocal(); }
+    void SetLocalDriver(const std::shared_ptr<car::Driver>& driver) { m_Drivers.SetLocal(driver); }
     std::shared_ptr<car::RaycastDriver> GetRaycastDriver(const std::shared_ptr<zo::componentsold::Actor>& car) const;
 
     // ---- Driver states and traffic ----
@@ -319,7 +307,7 @@ public:
     bool IsQuickRace() const { return m_QuickRace; }
     // Deletes a timer this component made, then adopts the given one.
     void SetRaceTimer(const Handle<TimerComponent>& timer);
-    const Handle<TimerComponent>& GetRaceTimer() const { return m_RaceTimer; }
+    const Handle<TimerComponent>& GetRaceTimer() const { return m_RaceTimer.Get(); }
     const Handle<objectives::EventObjectivesComponent>& GetObjectives() const { return m_Objectives; }
     void SetObjectives(const Handle<objectives::EventObjectivesComponent>& o) { m_Objectives = o; }
 
@@ -344,14 +332,7 @@ public:
                             bool& against);
 
     // The race's reward figures, for the result screens.
-    int32_t GetBountyEarned() const { return m_BountyEarned; }
-    int32_t GetRatingReward() const { return m_RatingReward; }
-    int32_t GetQuickRaceBounty() const { return m_QuickRaceBounty; }
-    int32_t GetMultiplayerWinBounty() const { return m_MultiplayerWinBounty; }
-    int32_t GetDriverActionPoints() const { return m_DriverActionPoints; }
-    int32_t GetAchievementBounty() const { return m_AchievementBounty; }
-    bool GetShowCredits() const { return m_ShowCredits; }
-    bool IsCareerComplete() const { return m_CareerComplete; }
+    const RaceReward& GetReward() const { return m_Reward; }
     bool WasRestarted() const { return m_Restarted; }
     // The driver-action manager's total at the race end; until the manager joins the race
     // layer, whoever scores sets where it comes from.
@@ -359,9 +340,6 @@ public:
     {
         m_DriverActionPointsSource = std::move(source);
     }
-
-    // The gold reward when the rating did not improve: three quarters, truncated.
-    static int32_t RatingReward(Rating newRating, Rating previous, int32_t gold, int32_t silver, int32_t bronze);
 
     // What else the HUD asks of the running event; the modes answer for themselves. By default
     // nobody drives the wrong way or is ranked, and there is no intro countdown, timer or
@@ -413,42 +391,31 @@ protected:
 
 private:
     void PlaceOnNewActor(zo::componentsold::Actor* parent, zo::componentsold::Component* component);
-    int Index(const car::Driver* driver) const;
     void HoldLocalVoiceOvers(bool hold);
-    // The local driver's stuck watch, once a physics step (StuckPlayerRecovery).
-    void UpdateStuckPlayer(const zo::Timestep& step);
-    // Whether the local car pushes (its accelerator on, no pedal back, no other car near) while
-    // its player drives it.
-    bool IsLocalCarPushing() const;
     uint32_t SelectedCareerPoints() const;
+    // The bounty of the race's way of being raced: a two-device win, a quick race's medal, or
+    // the career's reward for the event's rating (with the medals of a career's end).
+    void RewardMultiplayerRace(bool won);
+    void RewardQuickRace(bool won, const std::shared_ptr<RatedEventResult>& rated);
+    void RewardCareerEvent(gamedata::ProgressionManager& progression, const std::shared_ptr<RatedEventResult>& rated);
+    // Pays the bounty into the career and saves: the player's career, or in a two-device race
+    // the career of the side the local car drives for.
+    void PayIntoCareer(gamedata::ProgressionManager& progression);
 
     std::weak_ptr<RaceScene> m_Scene;
     zo::m3g::ObjectCache* m_Cache = nullptr; // the loading task's, for the prefabs placed while loading
-    DriverList m_Drivers;
+    RaceDriverList m_Drivers;
     Handle<description::RaceDescriptionComponent> m_RaceDescription;
-    ResultList m_Results; // index-parallel to m_Drivers
-    std::shared_ptr<car::Driver> m_LocalDriver;
     bool m_RaceCompleteFlag = false;
     bool m_RaceEnded = false;
-    // The race's own timer, on no actor, until SetRaceTimer gives it one of the event's actor.
-    std::unique_ptr<TimerComponent> m_OwnRaceTimer;
-    Handle<TimerComponent> m_RaceTimer;
+    RaceTimerSlot m_RaceTimer;
     Handle<objectives::EventObjectivesComponent> m_Objectives;
-    uint32_t m_CareerPointsAtStart = 0;
-    int32_t m_BountyEarned = 0;
-    int32_t m_MultiplayerWinBounty = 0;
-    int32_t m_QuickRaceBounty = 0;
-    int32_t m_RatingReward = 0;
-    int32_t m_DriverActionPoints = 0;
-    int32_t m_AchievementBounty = 0;
-    bool m_ShowCredits = false;
-    bool m_CareerComplete = false;
+    RaceReward m_Reward;
     bool m_Restarted = false;
     bool m_InRaceCinematic = false;
     bool m_StateChangedThisStep = false;
     bool m_PathBackwards = false;
-    StuckPlayerRecovery m_StuckPlayer;
-    zo::String m_StuckPromptText; // the prompt as the HUD shows it
+    LocalStuckWatch m_StuckWatch;
     std::function<int32_t()> m_DriverActionPointsSource;
     // Placeholder states made while the race has no actor of its own.
     korvstl::vector<std::shared_ptr<zo::componentsold::Actor>> m_OwnActors;

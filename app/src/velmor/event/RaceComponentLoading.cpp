@@ -69,7 +69,7 @@ std::shared_ptr<car::RaycastDriver> RaceComponent::LoadRaycastDriver(EventLoader
     if (player)
     {
         scene->SetPlayer(driver);
-        m_LocalDriver = driver;
+        m_Drivers.SetLocal(driver);
     }
     InitWheelSmoke(driver->GetVehicleActor(), player ? kLocalWheelSmoke : kEnemyWheelSmoke);
     if (auto* input = dynamic_cast<zo::IEventListener*>(dynamic_cast<car::PlayerCarController*>(controller.get())))
@@ -284,7 +284,7 @@ void RaceComponent::LoadPowerUps(const std::shared_ptr<car::RaycastDriver>& driv
     powerups::PowerUpLoadOptions options;
     options.nitroOnly = nitroOnly;
     options.multiplayer = m_Multiplayer;
-    options.local = !m_LocalDriver || driver == m_LocalDriver;
+    options.local = !m_Drivers.GetLocal() || driver == m_Drivers.GetLocal();
     options.offered = OfferedPowerUps();
     powerups::LoadPowerUps(driver, options);
 }
@@ -316,7 +316,7 @@ void RaceComponent::AddDefaultActions(EventLoaderTask& task)
         for (const auto& car : scene->GetTrafficManager()->GetPool())
             traffic.push_back(car);
     }
-    driveractions::AddDefaultActions(scene, task.GetDriverActionManager(), m_Drivers, traffic);
+    driveractions::AddDefaultActions(scene, task.GetDriverActionManager(), m_Drivers.GetDrivers(), traffic);
 }
 
 } // namespace event

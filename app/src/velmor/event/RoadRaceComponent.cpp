@@ -350,9 +350,7 @@ bool RoadRaceComponent::LoadCars(EventLoaderTask& task)
     {
         auto prefab = zo::componentsold::SceneDeserializer::DeserializePrefab(
             u"/published/cars/" + opponent.PrefabName, EventLoaderTask::kPrefabRoot, task.GetObjectCache(), {});
-        const auto description = prefab ? Handle<car::CarDescriptionComponent>(
-                                              prefab->GetComponent(car::CarDescriptionComponent::Type()))
-                                        : Handle<car::CarDescriptionComponent>();
+        const auto description = Find<car::CarDescriptionComponent>(prefab);
         if (description)
             description->IsCopCar = cop;
         const auto controller = CreateAIController(task, opponent, IsPathBackwards() ? 1 : 0, false, true);

@@ -7,11 +7,35 @@
 // distance of 0 sets no limit; a mesh without this component is drawn at any distance.
 // A race car's wheels carry the same band, measured from the camera to the car
 // (car::CarDetailComponent): the full wheel near, a plain six-sided one beyond.
+// On a track piece's road actor the component gives each part of the road mesh (its
+// stretches) its own band instead, in "Parts" (one record of "NearDistance" and "FarDistance"
+// a part, in submesh order), measured to that part's box: the road's stretches as laid near the
+// camera, coarser copies of them beyond. A part the list does not reach is drawn at any distance.
+//
+// The record may also say from which stretches of road the ground hides the mesh ("HiddenFrom",
+// written by the track's generator, which looks from cameras over each stretch along every line
+// of sight): "piece:stretch,stretch;piece:..." with the piece's place in the track's list and
+// stretches of "ViewStep" metres of its road from its start, for a camera at most "ViewHeight"
+// above the road's centre and at most "ViewHalfWidth" from its centre line. A camera anywhere
+// else (a cinematic's, one above the track) sees it as the other tests say.
 
 #include "zo/componentsold/Component.h"
+#include "zo/KorvSTL.h"
+
+#include <cstdint>
 
 namespace velmor {
 namespace track {
+
+// Where the camera is on the road: the piece under it (its place in the track's list), how far
+// along that piece's centre line, how far right of it and how high above it; known is false off
+// the road.
+struct RoadView
+{
+    bool known = false;
+    int piece = 0;
+    float along = 0.0f, across = 0.0f, height = 0.0f;
+};
 
 class SceneryDetailComponent : public zo::componentsold::Component
 {
@@ -28,10 +52,27 @@ public:
     float GetFarDistance() const { return m_Far; }
     // Whether a mesh this far away is drawn: from the near distance on, up to (not at) the far one.
     bool Shows(float distance) const { return distance >= m_Near && distance < m_Far; }
+    // Whether the ground hides the mesh from a camera there (never off the road, above the
+    // height the table was made for or out across it).
+    bool IsHiddenFrom(const RoadView& view) const;
+    // "HiddenFrom": false (and nothing hidden) when it does not read.
+    bool ReadHiddenFrom(const zo::String& text);
+
+    struct Band
+    {
+        float nearDistance = 0.0f;
+        float farDistance = 0.0f;
+    };
+    // The bands of the parts of a mesh in parts ("Parts"); empty without one.
+    const korvstl::vector<Band>& GetPartBands() const { return m_Parts; }
 
 private:
     float m_Near = 0.0f;
     float m_Far;
+    // The stretches the mesh is hidden from, piece << 16 | stretch, ascending.
+    korvstl::vector<uint32_t> m_HiddenFrom;
+    float m_ViewStep = 0.0f, m_ViewHeight = 0.0f, m_ViewHalfWidth = 0.0f;
+    korvstl::vector<Band> m_Parts;
 };
 
 } // namespace track

@@ -5,6 +5,7 @@
 #include "velmor/track/PathNodeComponent.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
+#include "velmor/track/TrackSplinePointInfo.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
 #include "zo/componentsold/m3g/NodeComponent.h"
 
@@ -116,7 +117,28 @@ bool TrackCuller::ShouldCull(const general::math::BoundingBox& box, const Vector
     return false;
 }
 
-void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p, const general::math::CullingFrustum& frustum)
+RoadView TrackCuller::GetRoadView(const Vector3& p, const TrackPieceComponent* piece) const
+{
+    RoadView view;
+    if (!piece || !m_Track)
+        return view;
+    const auto& pieces = m_Track->GetTrackPieces();
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].get() == piece)
+        {
+            const TrackSplinePointInfo info = piece->CalculateSplinePointInfo(p);
+            view.known = true;
+            view.piece = int(i);
+            view.along = info.coordinate.distance;
+            view.across = info.coordinate.lateralOffset;
+            view.height = p.getY() - info.splinePosition.getY();
+            break;
+        }
+    return view;
+}
+
+void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p,
+                              const general::math::CullingFrustum& frustum, const RoadView& view)
 {
     const TrackPieceComponent::MeshList& meshes = piece.GetSceneryMeshes();
     const korvstl::vector<general::math::BoundingBox>& boxes = piece.GetSceneryBounds();
@@ -126,7 +148,9 @@ void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p, cons
         if (!meshes[i])
             continue;
         bool tooFar = false;
-        const bool shown = distances[i].Shows(HorizontalDistance(boxes[i], p)) && !ShouldCull(boxes[i], p, frustum, tooFar);
+        const bool shown = distances[i].Shows(HorizontalDistance(boxes[i], p)) &&
+                           !ShouldCull(boxes[i], p, frustum, tooFar) &&
+                           !(distances[i].detail && distances[i].detail->IsHiddenFrom(view));
         if (meshes[i]->IsVisible() != shown)
             meshes[i]->SetVisible(shown);
     }
@@ -135,14 +159,19 @@ void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p, cons
 void TrackCuller::CullRoad(TrackPieceComponent& piece, const Vector3& p, const general::math::CullingFrustum& frustum)
 {
     const korvstl::vector<general::math::BoundingBox>& boxes = piece.GetRoadPartBounds();
+    const korvstl::vector<TrackPieceComponent::DrawnBetween>& distances = piece.GetRoadPartDistances();
     ::m3g::Mesh* road = piece.GetMesh() ? piece.GetMesh()->GetMesh() : nullptr;
     if (!road || boxes.empty())
         return;
     for (int i = 0; i < road->GetSubmeshCount() && size_t(i) < boxes.size(); ++i)
     {
+        // A stretch as laid near the camera, its coarser copy beyond.
         bool tooFar = false;
+        const bool shown =
+            (size_t(i) >= distances.size() || distances[size_t(i)].Shows(HorizontalDistance(boxes[size_t(i)], p))) &&
+            !ShouldCull(boxes[size_t(i)], p, frustum, tooFar);
         if (::m3g::Submesh* part = road->GetSubmesh(i))
-            part->SetVisible(!ShouldCull(boxes[size_t(i)], p, frustum, tooFar));
+            part->SetVisible(shown);
     }
 }
 
@@ -188,6 +217,7 @@ void TrackCuller::Update(const Matrix4& cameraWorldTransform, const general::mat
         piece->visited = true;
     }
 
+    const RoadView view = m_Drawn ? GetRoadView(p, start) : RoadView();
     m_VisiblePieces.clear();
     for (const auto& piece : pieces)
     {
@@ -199,7 +229,7 @@ void TrackCuller::Update(const Matrix4& cameraWorldTransform, const general::mat
         {
             if (m_Drawn)
             {
-                CullScenery(*piece, p, frustum);
+                CullScenery(*piece, p, frustum, view);
                 CullRoad(*piece, p, frustum);
             }
             m_VisiblePieces.push_back(piece);

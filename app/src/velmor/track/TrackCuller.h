@@ -7,7 +7,8 @@
 // shown piece each scenery mesh is hidden by the same rule applied to its own box, so that a
 // piece whose scenery comes in stretches draws only the stretches in view, each stretch in the
 // detail its distance asks for; a road that comes in stretches (the parts of its mesh) draws
-// only those in view too.
+// only those in view too. A scenery mesh whose record says the ground hides it from the
+// stretch of road the camera is over (behind a hill, round a bend) is hidden as well.
 //
 // A piece beyond the culling distance stops the spread; one inside it but out of view passes it
 // on, so the road behind a hill or behind the camera does not cut off what lies beyond. A
@@ -16,8 +17,9 @@
 // Main thread only; the spread's stack is shared by every culler so that a pass allocates
 // nothing, which also means passes must not run at the same time.
 
-#include "zo/KorvSTL.h"
+#include "velmor/track/SceneryDetailComponent.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 
@@ -79,8 +81,13 @@ public:
     // Shows the scenery meshes of a shown piece whose boxes are in view, near enough and within
     // the distances each is drawn between (the full shapes near, a plainer copy far), and hides
     // the others; a mesh is touched only when that changes.
+    // A mesh the ground hides from the camera's place on the road (view; the generator's table)
+    // is hidden too.
     static void CullScenery(TrackPieceComponent& piece, const Vectormath::Aos::Vector3& cameraPosition,
-                            const general::math::CullingFrustum& frustum);
+                            const general::math::CullingFrustum& frustum, const RoadView& view = RoadView());
+    // Where the camera is on the road: on the piece under it, along and across its centre line
+    // and above it; not known without a piece.
+    RoadView GetRoadView(const Vectormath::Aos::Vector3& cameraPosition, const TrackPieceComponent* piece) const;
     // Shows the parts of a shown piece's road (its stretches) whose boxes are in view and hides
     // the others; the piece's road mesh, which stands for the piece, stays shown.
     static void CullRoad(TrackPieceComponent& piece, const Vectormath::Aos::Vector3& cameraPosition,

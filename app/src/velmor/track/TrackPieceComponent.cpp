@@ -212,7 +212,7 @@ const korvstl::vector<TrackPieceComponent::DrawnBetween>& TrackPieceComponent::G
         DrawnBetween band{0.0f, std::numeric_limits<float>::infinity()};
         if (Actor* owner = mesh ? mesh->GetOwner() : nullptr)
             if (auto* detail = dynamic_cast<SceneryDetailComponent*>(owner->GetComponent(SceneryDetailComponent::Type()).get()))
-                band = {detail->GetNearDistance(), detail->GetFarDistance()};
+                band = {detail->GetNearDistance(), detail->GetFarDistance(), detail};
         m_SceneryDistances.push_back(band);
     }
     return m_SceneryDistances;
@@ -238,6 +238,28 @@ const korvstl::vector<general::math::BoundingBox>& TrackPieceComponent::GetRoadP
         m_RoadPartBounds.push_back(box);
     }
     return m_RoadPartBounds;
+}
+
+const korvstl::vector<TrackPieceComponent::DrawnBetween>& TrackPieceComponent::GetRoadPartDistances()
+{
+    if (m_RoadPartDistancesRead)
+        return m_RoadPartDistances;
+    m_RoadPartDistancesRead = true;
+    ::m3g::Mesh* road = m_Mesh ? m_Mesh->GetMesh() : nullptr;
+    Actor* owner = m_Mesh ? m_Mesh->GetOwner() : nullptr;
+    if (!road)
+        return m_RoadPartDistances;
+    auto* detail =
+        owner ? dynamic_cast<SceneryDetailComponent*>(owner->GetComponent(SceneryDetailComponent::Type()).get())
+              : nullptr;
+    for (int i = 0; i < road->GetSubmeshCount(); ++i)
+    {
+        DrawnBetween band{0.0f, std::numeric_limits<float>::infinity()};
+        if (detail && size_t(i) < detail->GetPartBands().size())
+            band = {detail->GetPartBands()[size_t(i)].nearDistance, detail->GetPartBands()[size_t(i)].farDistance};
+        m_RoadPartDistances.push_back(band);
+    }
+    return m_RoadPartDistances;
 }
 
 void TrackPieceComponent::SnapTrackCollidablesToTrack(const std::shared_ptr<TrackScene>& scene)

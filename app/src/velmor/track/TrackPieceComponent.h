@@ -44,6 +44,7 @@ namespace track {
 
 class HeightMapComponent;
 class PathNodeComponent;
+class SceneryDetailComponent;
 class TrackScene;
 class TrackSplineComponent;
 
@@ -83,6 +84,8 @@ public:
     {
         float nearDistance = 0.0f;
         float farDistance = 0.0f;
+        // The record, which also says from where on the road the ground hides the mesh.
+        const SceneryDetailComponent* detail = nullptr;
         bool Shows(float distance) const { return distance >= nearDistance && distance < farDistance; }
     };
     const korvstl::vector<DrawnBetween>& GetSceneryDistances();
@@ -91,6 +94,10 @@ public:
     // (the road stands still, and a variant's road comes in the same parts); none for a road of
     // one part, which the piece's own box serves.
     const korvstl::vector<general::math::BoundingBox>& GetRoadPartBounds();
+    // The distances between which each part of the road is drawn, in submesh order (the road
+    // actor's SceneryDetailComponent's parts; 0 to infinity for a part it does not reach):
+    // a road in detail has its stretches as laid near the camera and coarser copies beyond.
+    const korvstl::vector<DrawnBetween>& GetRoadPartDistances();
 
     void SnapTrackCollidablesToTrack(const std::shared_ptr<TrackScene>& scene);
     void ResetTrackCollidables();
@@ -151,6 +158,8 @@ private:
     bool m_SceneryMeshesFilled = false;
     korvstl::vector<general::math::BoundingBox> m_RoadPartBounds;
     bool m_RoadPartsMeasured = false;
+    korvstl::vector<DrawnBetween> m_RoadPartDistances;
+    bool m_RoadPartDistancesRead = false;
     bool m_NoChopper = false;
     general::math::BoundingBox m_DataBounds;
     korvstl::vector<zo::componentsold::component_ptr<physics::TrackCollidableComponent>> m_TrackCollidables;

@@ -842,6 +842,18 @@ std::shared_ptr<zo::layout::Layout> LayoutLayer::ClonedSubLayout(const std::shar
     return sub->referencedLayout;
 }
 
+std::shared_ptr<zo::layout::Layout> LayoutLayer::ClonedSubLayout(const std::shared_ptr<zo::layout::Layout>& layout,
+                                                                 const char16_t* name,
+                                                                 std::set<zo::layout::SubLayout*>& cloned)
+{
+    const auto sub = layout ? layout->GetSubLayout(name) : nullptr;
+    if (!sub)
+        return nullptr;
+    if (cloned.insert(sub.get()).second)
+        sub->CloneReferencedLayout();
+    return sub->referencedLayout;
+}
+
 void LayoutLayer::UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction)
 {
     UpdateSubLayoutBar(subLayout, fraction, ScreenContext::GetScreenRect());

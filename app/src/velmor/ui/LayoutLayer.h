@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace zo {
@@ -168,6 +169,12 @@ public:
     // on this sub-layout alone; empty without the layout, the sub-layout or its layout.
     static std::shared_ptr<zo::layout::Layout> ClonedSubLayout(const std::shared_ptr<zo::layout::Layout>& layout,
                                                                const char16_t* name);
+    // The same for a panel that several buttons bind to: copied only the first time (`cloned`
+    // holds the sub-layouts copied so far), since a second copy would take the place of the
+    // one the earlier buttons were bound to and they would draw and answer nowhere.
+    static std::shared_ptr<zo::layout::Layout> ClonedSubLayout(const std::shared_ptr<zo::layout::Layout>& layout,
+                                                               const char16_t* name,
+                                                               std::set<zo::layout::SubLayout*>& cloned);
     // A slanted bar (a parallelogram) filled to a fraction by clipping.
     static void UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction);
     static void UpdateSubLayoutBar(const std::shared_ptr<zo::layout::SubLayout>& subLayout, float fraction,

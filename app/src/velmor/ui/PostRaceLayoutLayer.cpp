@@ -72,15 +72,15 @@ std::optional<PostRaceLayoutLayer::RaceFacts> ReadRaceLayer()
             facts.rating = int32_t(rated->m_Rating);
         }
     }
-    facts.bountyEarned = race->GetBountyEarned();
+    facts.bountyEarned = race->GetReward().GetBountyEarned();
     facts.playingTime = race->GetRacePlayingTime();
-    facts.showCredits = race->GetShowCredits();
-    facts.careerComplete = race->IsCareerComplete();
-    facts.multiplayerWinBounty = race->GetMultiplayerWinBounty();
-    facts.quickRaceBounty = race->GetQuickRaceBounty();
-    facts.ratingBounty = race->GetRatingReward();
-    facts.actionBounty = race->GetDriverActionPoints();
-    facts.achievementBounty = race->GetAchievementBounty();
+    facts.showCredits = race->GetReward().GetShowCredits();
+    facts.careerComplete = race->GetReward().IsCareerComplete();
+    facts.multiplayerWinBounty = race->GetReward().GetMultiplayerWinBounty();
+    facts.quickRaceBounty = race->GetReward().GetQuickRaceBounty();
+    facts.ratingBounty = race->GetReward().GetRatingReward();
+    facts.actionBounty = race->GetReward().GetDriverActionPoints();
+    facts.achievementBounty = race->GetReward().GetAchievementBounty();
     const event::EventStringDescription::EventStrings strings = event::EventStringDescription::GetEventDescription(race);
     facts.typeNameId = strings.nameId;
     facts.successTitleId = strings.successTitleId;

@@ -153,8 +153,9 @@ KeyTurn TurnAtTheKeys(float speed, float side, float arrowSeconds, float handbra
 }
 
 // The tutorial's prompt asks for a hand-brake turn at 40 m/s (89 mph) and more: an arrow and S
-// held there until the car has come round score it, either way round, and so do both held for
-// a second at 42 m/s. Both let go half-way round leave the car sliding, not turned, and the arrow alone is no hand-brake turn
+// held there until the car has come round score it, either way round, and a little under it
+// (39 m/s: the speedometer's 110 mph, where a player on a short straight makes it), but not at
+// 34 m/s; both held for a second at 42 m/s score it too. Both let go half-way round leave the car sliding, not turned, and the arrow alone is no hand-brake turn
 // however the car spins. (At 40 m/s the slide carried the car's direction of travel some 16
 // degrees round with it, and the turn, measured from there, stopped at 119 degrees held to the
 // end: the prompt's speed was too slow for the turn it asked for.)
@@ -172,6 +173,8 @@ TEST_F(PlayerController, TheKeyboardsHandbrakeTurnScoresAtThePromptsSpeed)
     const Case cases[] = {
         {"40 m/s, held until it stands", 40.0f, -1.0f, kUntilItStands, kUntilItStands, true},
         {"40 m/s, the other way", 40.0f, 1.0f, kUntilItStands, kUntilItStands, true},
+        {"39 m/s, a little under the prompt's speed", 39.0f, 1.0f, kUntilItStands, kUntilItStands, true},
+        {"34 m/s, too slow to come round", 34.0f, -1.0f, kUntilItStands, kUntilItStands, false},
         {"45 m/s, held until it stands", 45.0f, -1.0f, kUntilItStands, kUntilItStands, true},
         {"42 m/s, both held a second", 42.0f, 1.0f, 1.0f, 1.0f, true},
         {"42 m/s, both let go after half a second", 42.0f, -1.0f, 0.5f, 0.5f, false},

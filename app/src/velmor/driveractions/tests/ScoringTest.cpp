@@ -229,12 +229,12 @@ TEST(DriverActionScoring, TheRaceEndTakesTheManagersTotal)
     action->OnActionTrigger();
     ASSERT_EQ(s.manager->GetTotalPoints(), 300);
     s.race.OnRaceEnded();
-    EXPECT_EQ(s.race.GetDriverActionPoints(), 300);
-    EXPECT_EQ(s.race.GetBountyEarned(), 300);
+    EXPECT_EQ(s.race.GetReward().GetDriverActionPoints(), 300);
+    EXPECT_EQ(s.race.GetReward().GetBountyEarned(), 300);
     action.reset();
     s.manager.reset();
     s.race.OnRaceEnded();
-    EXPECT_EQ(s.race.GetDriverActionPoints(), 0);
+    EXPECT_EQ(s.race.GetReward().GetDriverActionPoints(), 0);
 }
 
 // The race-event actions score on their event's class: another class sharing the id (the

@@ -110,7 +110,7 @@ TEST(RaceComponent, RewardByRatingAndHistory)
         {N, N, 0, 0},           {N, G, 0, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RaceComponent::RatingReward(c.now, c.before, c.gold, 50000, 20000), c.reward)
+        EXPECT_EQ(RaceReward::RatingReward(c.now, c.before, c.gold, 50000, 20000), c.reward)
             << int(c.now) << " after " << int(c.before) << ", gold " << c.gold;
 }
 

@@ -183,11 +183,12 @@ TEST_F(ScriptedRace, IntroInRaceOutroResultThenResultsOnce)
     EXPECT_EQ(CountTracking("30030"), 1);
 
     // First gold: the full gold reward, in the save.
-    EXPECT_EQ(race->GetRatingReward(), 100000);
-    EXPECT_GE(race->GetBountyEarned(), 100000);
+    EXPECT_EQ(race->GetReward().GetRatingReward(), 100000);
+    EXPECT_GE(race->GetReward().GetBountyEarned(), 100000);
     Restart();
     EXPECT_EQ(Progression().GetEventRating(kScriptedEventID), Rating::Gold);
-    EXPECT_EQ(Progression().GetCareerPoints(gamedata::kCareerRacer), pointsBefore + uint32_t(race->GetBountyEarned()));
+    EXPECT_EQ(Progression().GetCareerPoints(gamedata::kCareerRacer),
+              pointsBefore + uint32_t(race->GetReward().GetBountyEarned()));
 }
 
 TEST_F(ScriptedRace, RestartTwiceUnderOneFade)

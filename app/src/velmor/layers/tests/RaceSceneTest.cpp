@@ -346,6 +346,48 @@ TEST(RaceScene, CarsWhollyOutsideTheViewAreNotDrawn)
     EXPECT_FALSE(part(cars[2], u"chassis/mesh_metal/mesh")->IsCulled()) << "behind, after the turn";
 }
 
+// A police car's headlight beam (blended over the road ahead of its nose, writing no depth) is
+// left out while the car's own body stands between it and the camera: from the chase cameras
+// behind the car; seen from ahead, from beside the nose and from high above, it is drawn.
+TEST(RaceScene, AHeadlightBeamHiddenByItsOwnCarIsNotDrawn)
+{
+    car::RegisterCarComponentTypes();
+    CoastTrack coast;
+    const std::shared_ptr<VLMScene> scene = coast.Race(track::test::kDayVariant, u"coast_day");
+    std::shared_ptr<Actor> car =
+        car::CarLoader().LoadPrefab(u"/published/cars/models/cop_car_01.prefabs.sb", coast.cache, zo::Color::WHITE);
+    ASSERT_TRUE(car);
+    auto driver = std::make_shared<ProbeDriver>("police", nullptr);
+    const Vector3 at(0.0f, 1.0f, 0.0f);
+    car->GetTransformComponent()->SetLocalPosition(at);
+    driver->SetVehicleActor(car);
+    scene->AddDriver(driver);
+    const std::shared_ptr<Actor> lamp = car->FindRelativeActor(u"Chassis/Locator_headlight_left/MESH_headlight/mesh");
+    ASSERT_TRUE(lamp && lamp->GetMeshComponent());
+    const struct
+    {
+        const char* name;
+        Vector3 eye; // from the car's middle; its nose points down -z
+        bool drawn;
+    } cases[] = {
+        {"the chase camera behind", Vector3(0.0f, 1.5f, 7.0f), false},
+        {"the chase camera nearer and lower", Vector3(0.0f, 1.2f, 5.5f), false},
+        {"ahead, facing the car", Vector3(0.0f, 1.0f, -10.0f), true},
+        {"beside the nose", Vector3(4.0f, 1.0f, -3.5f), true},
+        {"high above the bonnet", Vector3(0.0f, 12.0f, -1.0f), true},
+    };
+    const Vectormath::Aos::Matrix4 projection =
+        Vectormath::Aos::Matrix4::perspective(1.0f, 16.0f / 9.0f, 0.5f, 1000.0f);
+    for (const auto& c : cases)
+    {
+        const Vector3 eye = at + c.eye;
+        const Vectormath::Aos::Matrix4 world = inverse(Vectormath::Aos::Matrix4::lookAt(
+            Vectormath::Aos::Point3(eye), Vectormath::Aos::Point3(at), Vector3(0.0f, 1.0f, 0.0f)));
+        scene->UpdateTrackView(world, projection * inverse(world));
+        EXPECT_EQ(lamp->GetMeshComponent()->IsCulled(), !c.drawn) << c.name;
+    }
+}
+
 } // namespace
 } // namespace velmor::layers
 

@@ -24,6 +24,7 @@
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/Mesh.h"
+#include "microedition/m3g/Submesh.h"
 #include "microedition/m3g/Texture2D.h"
 
 #include <algorithm>
@@ -381,6 +382,91 @@ TEST_P(SceneryStretches, PropsAreDrawnInFullNearAndInTheirFarShapesBeyond)
     EXPECT_GT(pairs, 0);
     EXPECT_GT(full, 0) << "no stretch drawn in full near the camera";
     EXPECT_GT(plain, 0) << "no stretch drawn in its far shapes";
+}
+
+// Every stretch of every road comes in detail: as laid, drawn while the stretch's box is nearer
+// the camera than the first coarser copy's distance across the ground, and in fewer triangles
+// beyond, each copy from its distance to the next one's. Whichever distance the camera is at,
+// a stretch in view is drawn: a coarser copy lies within its finer one's box, so that the two
+// boxes' distances never leave a gap between the copies (a stretch of road must not blink out
+// as the camera passes a distance).
+TEST_P(SceneryStretches, RoadStretchesAreDrawnFromCoarserCopiesFarAway)
+{
+    int stretches = 0, coarser = 0, drawnCoarse = 0, drawnAsLaid = 0;
+    for (const float from : {100.0f, 400.0f})
+    {
+        Vector3 at(0.0f), forward(0.0f);
+        const std::shared_ptr<layers::VLMScene> race = LookAlongTheMainPath(from, at, forward);
+        ASSERT_TRUE(race);
+        for (const auto& piece : race->GetTrackComponent()->GetTrackPieces())
+        {
+            ::m3g::Mesh* road = piece->GetMesh() ? piece->GetMesh()->GetMesh() : nullptr;
+            ASSERT_TRUE(road);
+            const auto& boxes = piece->GetRoadPartBounds();
+            const auto& distances = piece->GetRoadPartDistances();
+            const std::string name = zo::StringToStdString(piece->GetPrefabName());
+            ASSERT_EQ(boxes.size(), size_t(road->GetSubmeshCount())) << name;
+            ASSERT_EQ(distances.size(), boxes.size()) << name;
+            // Each copy's stretches by the stretch as laid whose box holds theirs.
+            auto inside = [](const general::math::BoundingBox& part, const general::math::BoundingBox& whole) {
+                const Vector3 low = part.centre - part.halfExtents - (whole.centre - whole.halfExtents);
+                const Vector3 high = whole.centre + whole.halfExtents - (part.centre + part.halfExtents);
+                return std::min({low.getX(), low.getY(), low.getZ(), high.getX(), high.getY(), high.getZ()}) > -0.01f;
+            };
+            std::vector<size_t> owner(boxes.size(), boxes.size());
+            for (size_t j = 0; j < boxes.size(); ++j)
+                for (size_t i = 0; i < boxes.size() && distances[j].nearDistance > 0.0f; ++i)
+                    if (distances[i].nearDistance == 0.0f && inside(boxes[j], boxes[i]) &&
+                        (owner[j] == boxes.size() ||
+                         length(boxes[j].centre - boxes[i].centre) < length(boxes[j].centre - boxes[owner[j]].centre)))
+                        owner[j] = i;
+            for (size_t j = 0; j < boxes.size(); ++j)
+                EXPECT_TRUE(distances[j].nearDistance == 0.0f || owner[j] < boxes.size())
+                    << name << ": part " << j << " lies beyond the box of every stretch as laid";
+            for (size_t i = 0; i < boxes.size(); ++i)
+            {
+                if (distances[i].nearDistance > 0.0f)
+                    continue;
+                std::vector<size_t> copies{i};
+                for (size_t j = 0; j < boxes.size(); ++j)
+                    if (owner[j] == i)
+                        copies.push_back(j);
+                std::sort(copies.begin(), copies.end(),
+                          [&](size_t a, size_t b) { return distances[a].nearDistance < distances[b].nearDistance; });
+                const std::string where = name + " stretch " + std::to_string(stretches++);
+                for (size_t k = 0; k + 1 < copies.size(); ++k)
+                {
+                    EXPECT_EQ(distances[copies[k]].farDistance, distances[copies[k + 1]].nearDistance)
+                        << where << " copy " << k;
+                    EXPECT_LT(road->GetIndexBuffer(int(copies[k + 1]))->GetIndexCount(),
+                              road->GetIndexBuffer(int(copies[k]))->GetIndexCount())
+                        << where << ": a coarser copy costs as many triangles";
+                }
+                EXPECT_EQ(distances[copies.back()].farDistance, std::numeric_limits<float>::infinity()) << where;
+                coarser += int(copies.size()) - 1;
+                bool tooFar = false;
+                if (piece->culled ||
+                    TrackCuller::ShouldCull(boxes[i], at, general::math::CullingFrustum(viewProjection), tooFar))
+                    continue;
+                int shown = 0;
+                for (size_t k = 0; k < copies.size(); ++k)
+                    if (road->GetSubmesh(int(copies[k]))->IsVisible())
+                        ++shown, (k == 0 ? drawnAsLaid : drawnCoarse) += 1;
+                const float distance = TrackCuller::HorizontalDistance(boxes[i], at);
+                EXPECT_GE(shown, 1) << where << " is in view at " << distance << " m and not drawn";
+                if (copies.size() > 1 && distance < distances[copies[1]].nearDistance - 1.0f)
+                {
+                    EXPECT_EQ(shown, 1) << where << " is drawn twice at " << distance << " m";
+                    EXPECT_TRUE(road->GetSubmesh(int(i))->IsVisible())
+                        << where << " is drawn coarse at " << distance << " m";
+                }
+            }
+        }
+    }
+    EXPECT_GT(stretches, 0);
+    EXPECT_GT(coarser, 0) << "no stretch of road has a coarser copy";
+    EXPECT_GT(drawnAsLaid, 0) << "no stretch drawn as laid near the camera";
+    EXPECT_GT(drawnCoarse, 0) << "no stretch drawn from a coarser copy";
 }
 
 // Every time of day of every place gives the race cars its own reflection pictures, the cops'

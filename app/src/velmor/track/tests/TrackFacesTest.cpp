@@ -6,8 +6,10 @@
 
 #include "TrackFrame.h"
 
+#include "general/math/CullingFrustum.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackComponent.h"
+#include "velmor/track/TrackCuller.h"
 #include "velmor/track/TrackPieceComponent.h"
 
 #include "microedition/m3g/Appearance.h"
@@ -150,6 +152,74 @@ TEST_P(TrackFaces, TheChaseCameraSeesNoClearColour)
                         << where;
 }
 
+// The track's generator says which scenery meshes the ground hides from each stretch of road
+// (behind a hill, round a bend), and the culler hides those while the camera is over that
+// stretch. From cameras every 10 m along every path, at a driver's eye, at the chase camera's
+// place and 5 m up, looking ahead and back, the frame must match the one drawn with the table
+// ignored: the table hides only what no pixel shows. And it must hide something.
+class GroundViews : public TrackFaces
+{};
+
+TEST_P(GroundViews, TheGroundHidesOnlyWhatNoPixelShows)
+{
+    CoastTrack data;
+    const std::shared_ptr<layers::VLMScene> scene = PlaceDayScene(data, GetParam());
+    ASSERT_TRUE(scene);
+    layers::RaceLayer layer(scene);
+    const Matrix4 projection =
+        Matrix4::perspective(60.0f * kPi / 180.0f, float(kFrameWidth) / float(kFrameHeight), 0.5f, 500.0f);
+    int frames = 0, hidden = 0, worst = 0;
+    std::string where;
+    for (const auto& path : scene->GetTrackComponent()->GetPaths())
+        for (float at = path->GetStartDistance(); at < path->GetEndDistance(); at += 10.0f)
+        {
+            const TrackSplinePointInfo on = path->GetSplinePointInfo({at, 0.0f});
+            const Vector3 ahead = normalize(Vector3(on.tangent.getX(), 0.0f, on.tangent.getZ()));
+            for (const float up : {1.2f, 3.0f, 5.0f})
+                for (const bool back : {false, true})
+                {
+                    const Vector3 look = back ? -ahead : ahead;
+                    const Vector3 eye = on.position - look * (up == 3.0f ? 8.0f : 0.0f) + Vector3(0.0f, up, 0.0f);
+                    const Vector3 target = eye + look * 20.0f - Vector3(0.0f, up * 0.1f, 0.0f);
+                    const Matrix4 view =
+                        inverse(Matrix4::lookAt(Point3(eye), Point3(target), Vector3(0.0f, 1.0f, 0.0f)));
+                    const std::vector<uint8_t> culled = Draw(layer, view);
+                    // The same culling without the table: every shown piece's scenery again, from the
+                    // camera's place as the culler reads it off the transform.
+                    const std::vector<uint8_t> all = Draw(layer, view, [&] {
+                        for (const auto& piece : scene->GetTrackCuller().GetVisiblePieces())
+                        {
+                            const auto& meshes = piece->GetSceneryMeshes();
+                            std::vector<bool> before;
+                            for (const auto& mesh : meshes)
+                                before.push_back(mesh && mesh->IsVisible());
+                            TrackCuller::CullScenery(*piece, view.getTranslation(),
+                                                     general::math::CullingFrustum(projection * inverse(view)));
+                            for (size_t i = 0; i < meshes.size(); ++i)
+                                hidden += meshes[i] && meshes[i]->IsVisible() && !before[i];
+                        }
+                    });
+                    ASSERT_EQ(all.size(), culled.size());
+                    int changed = 0;
+                    for (size_t p = 0; p + 3 < all.size(); p += 4)
+                        changed += std::abs(all[p] - culled[p]) + std::abs(all[p + 1] - culled[p + 1]) +
+                                       std::abs(all[p + 2] - culled[p + 2]) >
+                                   24;
+                    ++frames;
+                    if (changed > worst)
+                        worst = changed,
+                        where = (path.get() == scene->GetTrackComponent()->GetMainPath().get() ? "main path at "
+                                                                                               : "shortcut at ") +
+                                std::to_string(int(at)) + " m, " + std::to_string(up) + " m up, looking " +
+                                (back ? "back" : "ahead");
+                }
+        }
+    EXPECT_GT(frames, 100);
+    EXPECT_GT(hidden, 0) << "the table hides nothing from any of " << frames << " views";
+    EXPECT_LE(worst, kFrameWidth * kFrameHeight / 500)
+        << worst << " pixels differ from the frame with the table ignored at " << where;
+}
+
 // The ground beside the road comes in stretches, each in several details: as laid near the camera,
 // and farther with rows left out that lie within a fraction of a pixel of the straight line
 // between their neighbours. From the chase camera every 20 m round the lap, the frame drawn in the
@@ -251,6 +321,8 @@ TEST_P(GroundDetails, TheFarGroundLooksAsLaidWithFewerTriangles)
 
 INSTANTIATE_TEST_SUITE_P(Places, TrackFaces, ::testing::Values("coast", "desert", "mountain"));
 INSTANTIATE_TEST_SUITE_P(Places, GroundDetails, ::testing::Values("desert", "mountain"));
+// The circuit's land rises to its ridge in sight of the whole lap: it hides nothing.
+INSTANTIATE_TEST_SUITE_P(Places, GroundViews, ::testing::Values("desert", "mountain"));
 
 } // namespace
 } // namespace faces

@@ -87,8 +87,7 @@ TEST(TrackLoader, AFrontEndSceneGainsOneCameraActor)
     EXPECT_FLOAT_EQ(result.scene->GetActor(u"track_info")->GetTransformComponent()->GetLocalScale().getX(), 1.001f);
 }
 
-
-// What the player sees of the road lies where the cars drive: across the main path every 5 m
+// What the player sees of the road near the camera lies where the cars drive: across the main path every 5 m
 // (half way between the pieces' ends, which lie on whole metres),
 // 0.2 m inside either edge of the road the path's widths give, the drawn road (the pieces' meshes
 // where the scene places them) covers the point, and a line straight down through it meets the
@@ -115,16 +114,22 @@ TEST_P(DrawnAndDriven, WhatIsDrawnLiesWhereItIsDriven)
         const auto& mesh = piece->GetMesh();
         ASSERT_TRUE(mesh && mesh->GetMesh() && mesh->GetOwner() && mesh->GetOwner()->GetTransformComponent());
         Road& road = drawn.emplace_back(zo::StringToStdString(piece->GetPrefabName()));
+        // The road as drawn near the camera: its parts from no distance on (the coarser copies
+        // drawn far away are left out).
         const ::m3g::Mesh& m = *mesh->GetMesh();
+        const auto& distances = piece->GetRoadPartDistances();
+        auto near = [&](int i) { return size_t(i) >= distances.size() || distances[size_t(i)].nearDistance == 0.0f; };
         for (int i = 0; i < m.GetSubmeshCount(); ++i)
-            road.Add(*m.GetVertexBuffer(), *m.GetIndexBuffer(i), mesh->GetOwner()->GetTransformComponent()->GetWorldTransform());
+            if (near(i))
+                road.Add(*m.GetVertexBuffer(), *m.GetIndexBuffer(i),
+                         mesh->GetOwner()->GetTransformComponent()->GetWorldTransform());
         const auto shape = Get<physics::MeshShapeComponent>(piece->GetOwner()->FindRelativeActor(u"collision_ground/mesh"));
         ASSERT_TRUE(shape) << road.name << " has no ground to drive on";
         if (track.GetMainPath() && piece->GetPathNodes().size() && piece->GetPathNodes().front() &&
             piece->GetPathNodes().front()->ParentPath.get() == track.GetMainPath().get())
         {
             for (int i = 0; i < m.GetSubmeshCount(); ++i)
-                drawnTriangles += m.GetIndexBuffer(i)->GetIndexCount() / 3;
+                drawnTriangles += near(i) ? m.GetIndexBuffer(i)->GetIndexCount() / 3 : 0;
             for (const auto& indices : shape->GetIndexBuffers())
                 drivenTriangles += indices->GetIndexCount() / 3;
         }

@@ -165,22 +165,16 @@ const CarSelectLayoutLayer::CarHandle* CarSelectLayoutLayer::GetCar(int32_t inde
 
 void CarSelectLayoutLayer::InitializeInputCallbacksOnLayouts()
 {
-    // A button on the named sub-layout's own copy, when the layout has it. The copy is made
-    // once, before the panel's first button: a second copy would take the place of the one
-    // the earlier buttons were bound to, and they would draw and answer nowhere.
+    // A button on the named sub-layout's own copy (made once per panel), when the layout has it.
     std::set<zo::layout::SubLayout*> cloned;
     const auto onSub = [this, &cloned](const std::shared_ptr<zo::layout::Layout>& layout, const char16_t* subName,
                                        const char16_t* entity, bool (CarSelectLayoutLayer::*handler)(),
                                        const zo::String& sound) -> LayoutButton* {
-        const auto sub = layout ? layout->GetSubLayout(subName) : nullptr;
-        if (!sub)
+        const auto own = ClonedSubLayout(layout, subName, cloned);
+        if (!own || !own->GetEntity(entity))
             return nullptr;
-        if (cloned.insert(sub.get()).second)
-            sub->CloneReferencedLayout();
-        if (!sub->referencedLayout || !sub->referencedLayout->GetEntity(entity))
-            return nullptr;
-        auto* button = new LayoutButton(sub->referencedLayout, entity, [this, handler] { return (this->*handler)(); },
-                                        sound);
+        auto* button = new LayoutButton(
+            own, entity, [this, handler] { return (this->*handler)(); }, sound);
         AddButton(button);
         return button;
     };

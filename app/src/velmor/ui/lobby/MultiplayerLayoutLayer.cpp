@@ -246,14 +246,9 @@ void MultiplayerLayoutLayer::InitializeInputCallbacksOnLayouts()
     std::set<zo::layout::SubLayout*> cloned;
     auto bind = [this, &cloned](int32_t page, const char16_t* subName, const char16_t* entity,
                                 bool (MultiplayerLayoutLayer::*handler)(), const zo::String& sound) {
-        const auto layout = GetLayout(page);
-        const auto sub = layout ? layout->GetSubLayout(subName) : nullptr;
-        if (!sub)
-            return;
-        if (cloned.insert(sub.get()).second)
-            sub->CloneReferencedLayout();
-        if (sub->referencedLayout)
-            AddButton(new LayoutButton(sub->referencedLayout, entity, [this, handler] { return (this->*handler)(); }, sound));
+        if (const auto own = ClonedSubLayout(GetLayout(page), subName, cloned))
+            AddButton(new LayoutButton(
+                own, entity, [this, handler] { return (this->*handler)(); }, sound));
     };
     const zo::String& back = sound::SoundLoader::GetUISoundBack();
     const zo::String& home = sound::SoundLoader::GetUISoundHome();

@@ -1,0 +1,192 @@
+#include "Visibility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace place {
+
+namespace {
+
+// A line of sight counts as hidden only where it passes this far under the ground: the ground
+// is sampled a metre apart and drawn coarser far off, and the cameras stand some metres apart.
+constexpr double kUnder = 1.0;
+// The first and last metres of a line of sight are not tested: the ground the camera stands
+// over and the surface the point lies on.
+constexpr double kNearSkip = 2.0, kFarSkip = 1.5;
+// Cameras this far apart along the road at most, and this many across it.
+constexpr double kAlongStep = 4.0;
+constexpr int kAcross = 5;
+// Meshes farther than this from a view stretch's cameras (across the ground) are beyond the
+// culling distance anyway and keep no entry.
+constexpr double kReach = 520.0;
+
+} // namespace
+
+void ViewTable::AddGround(const MeshData& m)
+{
+    m_Ground.push_back(m);
+    m_Computed = false;
+}
+
+void ViewTable::AddRoad(int piece, double length, std::function<V3(double, double)> point)
+{
+    m_Roads.push_back({piece, length, std::move(point)});
+    m_Computed = false;
+}
+
+size_t ViewTable::AddMesh(const MeshData& m)
+{
+    Mesh mesh;
+    mesh.points = m.points;
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+    {
+        const V3 a = m.points[size_t(m.triangles[t])], b = m.points[size_t(m.triangles[t + 1])], c = m.points[size_t(m.triangles[t + 2])];
+        mesh.points.push_back({(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3});
+    }
+    // The highest first: those clear a hill soonest.
+    std::stable_sort(mesh.points.begin(), mesh.points.end(), [](const V3& a, const V3& b) { return a.y > b.y; });
+    const double inf = std::numeric_limits<double>::infinity();
+    mesh.low = {inf, inf, inf}, mesh.high = {-inf, -inf, -inf};
+    for (const V3& p : m.points)
+    {
+        mesh.low = {std::min(mesh.low.x, p.x), std::min(mesh.low.y, p.y), std::min(mesh.low.z, p.z)};
+        mesh.high = {std::max(mesh.high.x, p.x), std::max(mesh.high.y, p.y), std::max(mesh.high.z, p.z)};
+    }
+    m_Meshes.push_back(std::move(mesh));
+    m_Computed = false;
+    return m_Meshes.size() - 1;
+}
+
+void ViewTable::BuildGrid()
+{
+    double x0 = std::numeric_limits<double>::infinity(), z0 = x0, x1 = -x0, z1 = -x0;
+    for (const MeshData& m : m_Ground)
+        for (const V3& p : m.points)
+            x0 = std::min(x0, p.x), z0 = std::min(z0, p.z), x1 = std::max(x1, p.x), z1 = std::max(z1, p.z);
+    m_Grid.clear();
+    if (!(x0 <= x1))
+        return;
+    m_X0 = std::floor(x0) - 1, m_Z0 = std::floor(z0) - 1;
+    m_Width = int(std::ceil(x1 - m_X0)) + 2, m_Depth = int(std::ceil(z1 - m_Z0)) + 2;
+    m_Grid.assign(size_t(m_Width) * size_t(m_Depth), std::numeric_limits<float>::infinity());
+    // Each triangle's height at the middle of every cell it covers (seen from above), the
+    // lowest of the triangles over a cell kept.
+    for (const MeshData& m : m_Ground)
+        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+        {
+            const V3 a = m.points[size_t(m.triangles[t])], b = m.points[size_t(m.triangles[t + 1])], c = m.points[size_t(m.triangles[t + 2])];
+            const double det = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+            if (std::fabs(det) < 1e-9)
+                continue;
+            const int cx0 = std::max(0, int(std::floor(std::min({a.x, b.x, c.x}) - m_X0 - 0.5)));
+            const int cx1 = std::min(m_Width - 1, int(std::ceil(std::max({a.x, b.x, c.x}) - m_X0 + 0.5)));
+            const int cz0 = std::max(0, int(std::floor(std::min({a.z, b.z, c.z}) - m_Z0 - 0.5)));
+            const int cz1 = std::min(m_Depth - 1, int(std::ceil(std::max({a.z, b.z, c.z}) - m_Z0 + 0.5)));
+            for (int cz = cz0; cz <= cz1; ++cz)
+                for (int cx = cx0; cx <= cx1; ++cx)
+                {
+                    const double x = m_X0 + cx + 0.5, z = m_Z0 + cz + 0.5;
+                    const double l0 = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / det;
+                    const double l1 = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / det;
+                    const double l2 = 1 - l0 - l1;
+                    if (l0 < -1e-9 || l1 < -1e-9 || l2 < -1e-9)
+                        continue;
+                    float& cell = m_Grid[size_t(cz) * size_t(m_Width) + size_t(cx)];
+                    cell = std::min(cell, float(l0 * a.y + l1 * b.y + l2 * c.y));
+                }
+        }
+}
+
+double ViewTable::GroundAt(double x, double z) const
+{
+    const int cx = int(std::floor(x - m_X0)), cz = int(std::floor(z - m_Z0));
+    if (cx < 0 || cz < 0 || cx >= m_Width || cz >= m_Depth)
+        return std::numeric_limits<double>::infinity();
+    return m_Grid[size_t(cz) * size_t(m_Width) + size_t(cx)];
+}
+
+bool ViewTable::Sees(const V3& camera, const Mesh& mesh) const
+{
+    for (const V3& p : mesh.points)
+    {
+        const double dx = p.x - camera.x, dy = p.y - camera.y, dz = p.z - camera.z;
+        const double across = std::hypot(dx, dz);
+        bool hidden = false;
+        for (double s = kNearSkip; s < across - kFarSkip && !hidden; s += 1.0)
+        {
+            const double f = s / across;
+            const double ground = GroundAt(camera.x + dx * f, camera.z + dz * f);
+            hidden = ground < std::numeric_limits<double>::infinity() && ground > camera.y + dy * f + kUnder;
+        }
+        if (!hidden)
+            return true;
+    }
+    return false;
+}
+
+void ViewTable::Compute()
+{
+    BuildGrid();
+    std::vector<std::vector<std::pair<int, std::vector<int>>>> hidden(m_Meshes.size()); // by piece, its stretches
+    for (const Road& road : m_Roads)
+    {
+        const int stretches = std::max(1, int(std::ceil(road.length / kViewStep - 1e-9)));
+        for (int k = 0; k < stretches; ++k)
+        {
+            // The cameras: over the stretch and a metre beyond either end, across the road.
+            const double from = std::max(0.0, k * kViewStep - 1.0), to = std::min(road.length, (k + 1) * kViewStep + 1.0);
+            const int rows = std::max(2, int(std::ceil((to - from) / kAlongStep)) + 1);
+            std::vector<V3> cameras;
+            for (int r = 0; r < rows; ++r)
+                for (int a = 0; a < kAcross; ++a)
+                {
+                    const double d = from + (to - from) * r / (rows - 1);
+                    const double offset = -kViewHalfWidth + 2 * kViewHalfWidth * a / (kAcross - 1);
+                    const V3 centre = road.point(d, 0.0), p = road.point(d, offset);
+                    cameras.push_back({p.x, centre.y + kViewHeight, p.z});
+                }
+            double cx0 = 1e18, cz0 = 1e18, cx1 = -1e18, cz1 = -1e18;
+            for (const V3& c : cameras)
+                cx0 = std::min(cx0, c.x), cz0 = std::min(cz0, c.z), cx1 = std::max(cx1, c.x), cz1 = std::max(cz1, c.z);
+            for (size_t i = 0; i < m_Meshes.size(); ++i)
+            {
+                const Mesh& mesh = m_Meshes[i];
+                if (mesh.points.empty())
+                    continue;
+                const double gx = std::max({0.0, mesh.low.x - cx1, cx0 - mesh.high.x});
+                const double gz = std::max({0.0, mesh.low.z - cz1, cz0 - mesh.high.z});
+                if (std::hypot(gx, gz) > kReach)
+                    continue;
+                bool seen = false;
+                for (size_t c = 0; c < cameras.size() && !seen; ++c)
+                    seen = Sees(cameras[c], mesh);
+                if (seen)
+                    continue;
+                auto& pieces = hidden[i];
+                if (pieces.empty() || pieces.back().first != road.piece)
+                    pieces.push_back({road.piece, {}});
+                pieces.back().second.push_back(k);
+            }
+        }
+    }
+    m_Hidden.assign(m_Meshes.size(), std::string());
+    for (size_t i = 0; i < m_Meshes.size(); ++i)
+        for (const auto& [piece, stretches] : hidden[i])
+        {
+            std::string& s = m_Hidden[i];
+            s += (s.empty() ? "" : ";") + std::to_string(piece) + ":";
+            for (size_t k = 0; k < stretches.size(); ++k)
+                s += (k ? "," : "") + std::to_string(stretches[k]);
+        }
+    m_Computed = true;
+}
+
+const std::string& ViewTable::HiddenFrom(size_t mesh)
+{
+    if (!m_Computed)
+        Compute();
+    return m_Hidden[mesh];
+}
+
+} // namespace place
