@@ -11,8 +11,9 @@
 namespace velmor {
 namespace event {
 
-bool LocalStuckWatch::IsLocalCarPushing(const RaceComponent& race)
+bool LocalStuckWatch::IsLocalCarPushing(const RaceComponent& race, bool& boxed)
 {
+    boxed = false;
     if (!race.IsInRaceState() && !race.IsInTutorial())
         return false;
     const auto* local = dynamic_cast<const car::RaycastDriver*>(race.GetLocalDriver().get());
@@ -32,7 +33,7 @@ bool LocalStuckWatch::IsLocalCarPushing(const RaceComponent& race)
         const auto* car = dynamic_cast<const car::RaycastDriver*>(other.get());
         if (car && car != local && car->IsEnabled() &&
             Vectormath::Aos::length(car->GetCarPosition() - here) < StuckPlayerRecovery::kOtherCarDistance)
-            return false;
+            boxed = true;
     }
     return true;
 }
@@ -44,8 +45,10 @@ void LocalStuckWatch::Update(RaceComponent& race, const zo::Timestep& step)
     const float speed = local && local->GetRigidBodyComponent()
                             ? Vectormath::Aos::length(local->GetRigidBodyComponent()->GetLinearVelocity())
                             : 0.0f;
-    const StuckPlayerRecovery::Action action = m_Recovery.Advance(
-        static_cast<float>(step.m_Milliseconds) * 0.001f, IsLocalCarPushing(race), here.getX(), here.getZ(), speed);
+    bool boxed = false;
+    const bool pushing = IsLocalCarPushing(race, boxed);
+    const StuckPlayerRecovery::Action action = m_Recovery.Advance(static_cast<float>(step.m_Milliseconds) * 0.001f,
+                                                                  pushing, here.getX(), here.getZ(), speed, boxed);
     if (action == StuckPlayerRecovery::Action::None)
         return;
     RaceDisplay* layer = RaceDisplay::GetCurrent();

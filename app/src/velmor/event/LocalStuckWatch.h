@@ -25,9 +25,9 @@ public:
     bool IsPromptShown() const { return m_Recovery.IsPromptShown(); }
 
 private:
-    // Whether the local car pushes (its accelerator on, no pedal back, no other car near) while
-    // its player drives it in the in-race or tutorial state.
-    static bool IsLocalCarPushing(const RaceComponent& race);
+    // Whether the local car pushes (its accelerator on, no pedal back) while its player drives
+    // it in the in-race or tutorial state; boxed says whether another car is near.
+    static bool IsLocalCarPushing(const RaceComponent& race, bool& boxed);
 
     StuckPlayerRecovery m_Recovery;
     zo::String m_PromptText; // the prompt as the HUD shows it

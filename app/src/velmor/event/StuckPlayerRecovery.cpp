@@ -3,7 +3,8 @@
 namespace velmor {
 namespace event {
 
-StuckPlayerRecovery::Action StuckPlayerRecovery::Advance(float seconds, bool pushing, float x, float z, float speed)
+StuckPlayerRecovery::Action StuckPlayerRecovery::Advance(float seconds, bool pushing, float x, float z, float speed,
+                                                     bool boxed)
 {
     if (!pushing)
         return Stop();
@@ -25,13 +26,14 @@ StuckPlayerRecovery::Action StuckPlayerRecovery::Advance(float seconds, bool pus
         return action;
     }
     m_StuckSeconds += seconds;
-    if (m_StuckSeconds >= kPutBackSeconds)
+    const float promptAt = boxed ? kBoxedPromptSeconds : kPromptSeconds;
+    if (m_StuckSeconds >= promptAt + (kPutBackSeconds - kPromptSeconds))
     {
         m_StuckSeconds = 0.0f;
         m_PromptShown = false;
         return Action::PutBack;
     }
-    if (m_StuckSeconds >= kPromptSeconds && !m_PromptShown)
+    if (m_StuckSeconds >= promptAt && !m_PromptShown)
     {
         m_PromptShown = true;
         return Action::ShowPrompt;

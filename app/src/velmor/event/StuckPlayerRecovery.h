@@ -4,8 +4,9 @@
 // asked to back out, on the
 // HUD's warning line ("PLAYER_NOTIFY_STUCK"), and if it still stands it is put back on the road
 // at its place, facing the race, as the race puts back a stuck AI racer. A car with another car
-// close by is not stuck: it rams or is rammed, which the chase modes play out (a cop pushing a
-// stopped racer, a racer boxed in and busted).
+// close by is given longer: it rams or is rammed, which the chase modes play out (a cop pushing a
+// stopped racer, a racer boxed in and busted), but a car wedged against a rival for longer than
+// that is as stuck as one against a post.
 //
 // The race component runs it for its local driver every physics step of the in-race and
 // tutorial states while the player's own controller drives; Advance is the rule alone.
@@ -26,6 +27,9 @@ public:
     static constexpr float kPromptSeconds = 2.5f;    // standing this long, the prompt shows
     static constexpr float kPutBackSeconds = 6.0f;   // and this long, the car is put back
     static constexpr float kOtherCarDistance = 8.0f; // metres between car centres: ramming
+    // Standing this long with another car near, the prompt shows (a bust counts down from 10 s),
+    // and the put-back follows as long after it as it does alone.
+    static constexpr float kBoxedPromptSeconds = 12.0f;
     static constexpr const char16_t* kPromptTextId = u"PLAYER_NOTIFY_STUCK";
 
     enum class Action
@@ -36,11 +40,11 @@ public:
         PutBack, // the prompt goes with it
     };
 
-    // One step of the seconds: whether the car pushes (the accelerator on, no pedal back and no
-    // other car near), where it is on the ground (x, z metres) and how fast it moves (m/s). The
-    // count starts again whenever it does not push or moves off faster than a creep, and after
-    // it is put back.
-    Action Advance(float seconds, bool pushing, float x, float z, float speed);
+    // One step of the seconds: whether the car pushes (the accelerator on, no pedal back),
+    // where it is on the ground (x, z metres), how fast it moves (m/s) and whether another car
+    // is near (boxed). The count starts again whenever it does not push or moves off faster than
+    // a creep, and after it is put back.
+    Action Advance(float seconds, bool pushing, float x, float z, float speed, bool boxed = false);
     // What is owed to a race that stops asking (the car left the player's control): the
     // prompt's hiding, if it shows. The count starts again.
     Action Stop();

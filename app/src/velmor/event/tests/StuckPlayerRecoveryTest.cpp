@@ -1,7 +1,8 @@
 // The stuck player's way out: standing pushing for a few seconds (rocking where it stands, or
 // creeping along what holds it) brings the prompt to back out, a few more put the car back on
 // the road; moving off or letting go of the accelerator at any time takes the prompt away and
-// starts the count again.
+// starts the count again. Beside another car (ramming, a bust) it waits longer, but a car wedged
+// against a rival is freed all the same.
 
 #include "velmor/event/StuckPlayerRecovery.h"
 
@@ -30,6 +31,7 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
         bool pushing;
         float x;     // metres along the ground
         float speed; // m/s
+        bool boxed = false; // another car near
     };
     // Standing for a while at x, rocking half a metre each step.
     const auto stand = [](float seconds, float x) {
@@ -51,6 +53,14 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
             all.insert(all.end(), part.begin(), part.end());
         return all;
     };
+    // Standing as above with another car near all the while.
+    const auto boxedIn = [&stand](float seconds, float x) {
+        std::vector<Step> steps = stand(seconds, x);
+        for (Step& step : steps)
+            step.boxed = true;
+        return steps;
+    };
+    const float boxedPrompt = StuckPlayerRecovery::kBoxedPromptSeconds;
     std::vector<Step> driving;
     for (int i = 0; i < 40; ++i)
         driving.push_back({0.25f, true, 2.5f * float(i), 10.0f});
@@ -77,6 +87,9 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
          {Action::ShowPrompt, Action::HidePrompt}},
         {"pulling away from a standstill", join({creep(0.5f, 0.0f, 1.0f), creep(prompt + 1.0f, 0.5f, 4.0f)}), {}},
         {"left standing", stand(back + 0.1f, 0.0f), {Action::ShowPrompt, Action::PutBack}},
+        {"rammed or busted beside another car", boxedIn(boxedPrompt - 0.5f, 0.0f), {}},
+        {"wedged against a rival", boxedIn(boxedPrompt + (back - prompt) + 0.1f, 0.0f),
+         {Action::ShowPrompt, Action::PutBack}},
         {"stuck again after being put back",
          join({stand(back + 0.1f, 0.0f), stand(prompt + 0.5f, 40.0f)}),
          {Action::ShowPrompt, Action::PutBack, Action::ShowPrompt}},
@@ -86,7 +99,7 @@ TEST(StuckPlayerRecovery, PromptsThenPutsBackAndStartsAgainWhenMoving)
         StuckPlayerRecovery watch;
         std::vector<Action> seen;
         for (const Step& step : c.steps)
-            if (const Action action = watch.Advance(step.seconds, step.pushing, step.x, 0.0f, step.speed);
+            if (const Action action = watch.Advance(step.seconds, step.pushing, step.x, 0.0f, step.speed, step.boxed);
                 action != Action::None)
                 seen.push_back(action);
         EXPECT_EQ(seen, c.actions) << c.what;
