@@ -1,14 +1,42 @@
 #include "ProgramContext.h"
 
+#include "general/profiling/Profiler.h"
+#include "general/ui/UIEventListeners.h"
+#include "multiplayer/ConnectionManager.h"
 #include "MultiplayerRun.h"
 #include "RunMode.h"
+#include "velmor/app/Application.h"
+#include "velmor/car/ai/AICarController.h"
+#include "velmor/debug/Cheats.h"
+#include "velmor/debug/DebugMenuManager.h"
+#include "velmor/debug/DebugOptions.h"
 #include "velmor/debug/Tweaks.h"
+#include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/RaceServices.h"
+#include "velmor/layers/IntroSplashLayer.h"
+#include "velmor/layers/LoadingScreenLayer.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/multiplayer/Settings.h"
+#include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/PlarnApplication.h"
+#include "velmor/showroom/ShowroomLoaderTask.h"
 #include "velmor/tips/PopUpTipManager.h"
+#include "velmor/ui/help/HelpLegalLayoutLayer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
+#include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/options/OptionsLayoutLayer.h"
+#include "velmor/ui/PostRaceLayoutLayer.h"
+#include "velmor/ui/promo/UpsellLayoutLayer.h"
+#include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/ScreenContext.h"
+#include "zo/debug/LineGraphics.h"
+#include "zo/IThread.h"
 #include "zo/layout/LayoutData.h"
+#include "zo/M3GApplication.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/System.h"
 #include "zo/TextManager.h"
+#include "zo/VFS.h"
 
 namespace Korv {
 namespace VELMOR {
@@ -20,12 +48,40 @@ ProgramContext::ProgramContext() : m_Previous(zo::ProcessContext::SetCurrent(&m_
 {
     m_Context.Attach(kProgramRunSlot, &m_Run);
     // The order the end reverses: each part may use the ones before it until it goes.
+    m_Context.Make(zo::kShutdownRegistrySlot);
+    m_Context.Make(zo::kVFSSlot);
+    m_Context.Make(zo::kSpriteGraphicsSlot);
+    m_Context.Make(zo::debug::kLineGraphicsSlot);
+    m_Context.Make(zo::kApplicationSlot);
+    m_Context.Make(kProfilerSlot);
+    m_Context.Make(velmor::debug::kDebugMenuManagerSlot);
+    m_Context.Make(velmor::debug::kDebugOptionsSlot);
+    m_Context.Make(velmor::debug::kCheatsSlot);
+    m_Context.Make(multiplayer::kConnectionManagerSlot);
     m_Context.Make(velmor::debug::kDeviceTierSlot);
     m_Context.Make(velmor::debug::kTweaksSlot);
     m_Context.Make(zo::kTextManagerSlot);
     m_Context.Make(zo::layout::kLayoutDataSlot);
+    m_Context.Make(zo::app::kRandomFastSlot);
+    m_Context.Make(velmor::car::kAIRandomSlot);
+    m_Context.Make(velmor::multiplayer::kSettingsSlot);
+    m_Context.Make(velmor::track::kSpecialObjectManagerSlot);
     m_Context.Make(velmor::event::kRaceServicesSlot);
     m_Context.Make(velmor::tips::kPopUpTipManagerSlot);
+    m_Context.Make(general::ui::kUIEventListenersSlot);
+    // What the application installs in the libraries below it: their hooks, makers and sources.
+    velmor::ui::ScreenContext::MakeProcessParts(m_Context);
+    velmor::ui::FrontEnd::MakeProcessParts(m_Context);
+    velmor::ui::OptionsLayoutLayer::MakeProcessParts(m_Context);
+    velmor::ui::UpsellLayoutLayer::MakeProcessParts(m_Context);
+    velmor::ui::HelpLegalLayoutLayer::MakeProcessParts(m_Context);
+    velmor::ui::CareerStatsLayoutLayer::MakeProcessParts(m_Context);
+    velmor::ui::PostRaceLayoutLayer::MakeProcessParts(m_Context);
+    velmor::showroom::ShowroomLoaderTask::MakeProcessParts(m_Context);
+    velmor::layers::IntroSplashLayer::MakeProcessParts(m_Context);
+    velmor::layers::LoadingScreenLayer::MakeProcessParts(m_Context);
+    velmor::layers::RaceLayer::MakeProcessParts(m_Context);
+    velmor::event::EventLoaderTask::MakeProcessParts(m_Context);
     m_Context.Make(velmor::ui::kLayoutLayerFactorySlot);
     MultiplayerRun::MakeProcessPart(m_Context);
     PlarnApplication::MakeProcessPart(m_Context);
@@ -33,8 +89,13 @@ ProgramContext::ProgramContext() : m_Previous(zo::ProcessContext::SetCurrent(&m_
 
 ProgramContext::~ProgramContext()
 {
-    m_Context.DestroyParts();
     m_Context.Detach(kProgramRunSlot, &m_Run);
+    if (zo::IThread::GetLiveThreadCount() > 0)
+    {
+        (void)m_Owned.release();
+        return;
+    }
+    m_Context.DestroyParts();
     zo::ProcessContext::SetCurrent(m_Previous);
 }
 

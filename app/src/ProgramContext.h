@@ -3,11 +3,15 @@
 // program, created first in Main and destroyed last (docs/ownership.md has the whole table).
 //
 // Order of making, all on the main thread before the shell starts (so before any other thread
-// runs): the device tier, the tuning record, the texts, the layout data, the race's services,
-// the pop-up tips, the screen factory, the two-player run's options and state, the shell
+// runs): the engine's shutdown registry, the virtual file system, the 2D drawing context, the
+// debug line batch, the engine application's holder; the profiler, the type editors, the
+// developer options, the cheats, the connection manager; the device tier, the tuning record,
+// the texts, the layout data, the application's and the AI's fast generators, the two-device
+// race's tuning, the special objects on the road, the race's services, the pop-up tips, the UI
+// event listeners, the screen factory, the two-player run's options and state, the shell
 // module's state. The engine's end (zo::System::Shutdown, once every thread has stopped and
-// the application has gone) destroys them newest first, before the engine's own singletons;
-// with a thread that does not stop they stay standing, as the engine's do. The program's own
+// the application has gone) destroys them newest first, the registry last (its destruction is
+// the registry pass); with a thread that does not stop they stay standing. The program's own
 // run (its options, its mode, the frames drawn) is a view the context holds for the program's
 // whole life: the run's last lines read it after the shell.
 //
@@ -45,7 +49,9 @@ class ProgramContext
 public:
     // Creates the context and makes it current; then makes its parts in their order.
     ProgramContext();
-    // Whatever parts are left, newest first; the context before is current again.
+    // Whatever parts are left, newest first; the context before is current again. With a
+    // thread still running (the engine's end gave up waiting for it) the context and its parts
+    // stay standing and current instead: the thread may still use them.
     ~ProgramContext();
     ProgramContext(const ProgramContext&) = delete;
     ProgramContext& operator=(const ProgramContext&) = delete;
@@ -56,7 +62,10 @@ public:
     static ProgramRun* CurrentRun();
 
 private:
-    zo::ProcessContext m_Context{zo::ProcessContext::kOnlyWhatIsMade};
+    // On the heap: left standing, and current, when a thread is still running at the end.
+    std::unique_ptr<zo::ProcessContext> m_Owned{
+        std::make_unique<zo::ProcessContext>(zo::ProcessContext::kOnlyWhatIsMade)};
+    zo::ProcessContext& m_Context = *m_Owned;
     ProgramRun m_Run;
     zo::ProcessContext* m_Previous = nullptr;
 };

@@ -16,6 +16,8 @@
 #include "RunMode.h"
 #include "TesselNetwork.h"
 #include "TesselStartup.h"
+#include "velmor/app/Application.h"
+#include "velmor/car/ai/AICarController.h"
 #include "velmor/PlarnApplication.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/ui/UIEvents.h"
@@ -420,6 +422,11 @@ void ApplyRunSettings(ParsedCommandLine& line)
     {
         Korv::StdC::RandomLinearCongruential::SetClockSeedOverride(line.seed);
         midp::JRandom::SetSeedOverride(line.seed);
+        // The process context's generators were made with it, before the seed was known.
+        using Korv::StdC::RandomLinearCongruential;
+        if (RandomLinearCongruential* random = zo::app::Application::GetRandomFast())
+            random->SetSeed(RandomLinearCongruential::kSeedFromClock);
+        velmor::car::GetRandomFast().SetSeed(RandomLinearCongruential::kSeedFromClock);
     }
 }
 

@@ -9,7 +9,6 @@
 
 #include "zo/BufferedEventListener.h"
 #include "zo/Platform.h"
-#include "zo/SystemShutdownItem.h"
 #include "zo/Timer.h"
 
 #include <algorithm>
@@ -18,8 +17,7 @@ namespace multiplayer {
 
 ConnectionManager* ConnectionManager::GetConnectionManager()
 {
-    static zo::SystemShutdownPointer<ConnectionManager> holder(new ConnectionManager(), "ConnectionManager");
-    return holder.Get();
+    return zo::ProcessContext::GetCurrent().Get(kConnectionManagerSlot);
 }
 
 ConnectionManager::ConnectionManager()

@@ -12,6 +12,7 @@
 #include "multiplayer/data/Proceed.h"
 
 #include "zo/IEventListener.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <cstdint>
@@ -85,8 +86,8 @@ public:
     using BackendFactory = std::function<std::unique_ptr<BackendInterface>(
         const Settings&, zo::IEventListener& listener, const std::shared_ptr<Peer>& localPeer)>;
 
-    // The one instance; made on the first call and deleted by the engine's shutdown pass,
-    // after which this returns null.
+    // The current process context's (kConnectionManagerSlot): the program makes it before
+    // the shell starts and the engine's end deletes it, after which this returns null.
     static ConnectionManager* GetConnectionManager();
 
     ConnectionManager();
@@ -235,5 +236,8 @@ private:
     BackendFactory m_BackendFactory;
     std::function<uint64_t()> m_Now;
 };
+
+inline constinit const zo::ProcessSlot<ConnectionManager> kConnectionManagerSlot{"two-device connection manager",
+                                                                                 "main thread"};
 
 } // namespace multiplayer

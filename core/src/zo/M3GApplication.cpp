@@ -59,39 +59,33 @@ private:
 // The module's channel; quiet so far, there for the lines of later work.
 log::LogBuffer s_M3GApplicationLog(u"M3GApplication", &log::trace, true, false);
 
-struct ApplicationHolder
-{
-    IApplication::Factory factory;
-    IApplication* application = nullptr;
-};
-
-ApplicationHolder& Holder()
-{
-    static ApplicationHolder holder;
-    return holder;
-}
-
 } // namespace
 
+// After the engine's end the holder is gone: there is no application, and none is made.
 IApplication* IApplication::GetApplication()
 {
-    ApplicationHolder& holder = Holder();
-    if (holder.application == nullptr && holder.factory)
-        holder.application = holder.factory();
-    return holder.application;
+    ApplicationHolder* holder = ProcessContext::GetCurrent().Get(kApplicationSlot);
+    if (holder == nullptr)
+        return nullptr;
+    if (holder->application == nullptr && holder->factory)
+        holder->application = holder->factory();
+    return holder->application;
 }
 
 void IApplication::Finish()
 {
-    ApplicationHolder& holder = Holder();
-    IApplication* application = holder.application;
-    holder.application = nullptr;
+    ApplicationHolder* holder = ProcessContext::GetCurrent().Get(kApplicationSlot);
+    if (holder == nullptr)
+        return;
+    IApplication* application = holder->application;
+    holder->application = nullptr;
     delete application;
 }
 
 void IApplication::SetFactory(Factory factory)
 {
-    Holder().factory = std::move(factory);
+    if (ApplicationHolder* holder = ProcessContext::GetCurrent().Get(kApplicationSlot))
+        holder->factory = std::move(factory);
 }
 
 M3GApplication::M3GApplication()

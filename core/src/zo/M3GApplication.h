@@ -8,6 +8,7 @@
 // OnRunLoopTick once per focused frame.
 
 #include "zo/IPlatformDelegate.h"
+#include "zo/ProcessContext.h"
 #include "zo/ThreadLock.h"
 #include "zo/ThreadMonitor.h"
 #include "zo/Timer.h"
@@ -47,13 +48,27 @@ public:
     virtual ~IApplication() = default;
     virtual BufferedPlatformDelegate* GetPlatformDelegate() = 0;
 
-    // The process-wide application, made by the factory on the first call; null without one.
+    // The current process context's application (kApplicationSlot), made by the factory on
+    // the first call; null without one.
     static IApplication* GetApplication();
     // Deletes the application; nothing when there is none.
     static void Finish();
     // The game registers how its application is made.
     static void SetFactory(Factory factory);
 };
+
+// The process's engine application and how it is made: a part of the process context, the
+// first the program makes. The factory is set before the shell starts and the application is
+// made on the first GetApplication and deleted by Finish, all on the main thread, before the
+// engine's end destroys the holder. An application Finish has not deleted is left standing
+// with the holder gone (a thread that did not stop may still be in it).
+struct ApplicationHolder
+{
+    IApplication::Factory factory;
+    IApplication* application = nullptr; // owned from the factory's call to Finish
+};
+
+inline constinit const ProcessSlot<ApplicationHolder> kApplicationSlot{"engine application", "main thread"};
 
 class IRunLoopDelegate
 {

@@ -90,6 +90,9 @@ String ToWide(const std::string& text)
 
 } // namespace
 
+// The platform object is not a part of a process context: the shell asks it for the clock and
+// the device's facts before the program's context is made and after the engine's end (its last
+// Shutdown after the registry pass has already emptied its views), and it holds nothing else.
 Platform* Platform::GetPlatform()
 {
     static Platform platform;

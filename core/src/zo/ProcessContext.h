@@ -101,7 +101,7 @@ public:
         kMakeOnFirstUse  // tools and tests: a part is made when first asked for
     };
 
-    static constexpr int kMaxParts = 48;
+    static constexpr int kMaxParts = 96;
 
     explicit ProcessContext(Mode mode);
     // The owned parts, newest first.

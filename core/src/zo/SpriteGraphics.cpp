@@ -13,7 +13,6 @@
 #include "zo/Glyph.h"
 #include "zo/GlyphBuffer.h"
 #include "zo/IFont.h"
-#include "zo/SystemShutdownItem.h"
 #include "zo/TextLayout.h"
 #include "zo/TexturePack.h"
 #include "zo/log/Log.h"
@@ -48,8 +47,7 @@ Matrix4 ScreenRotation(float angle)
 
 SpriteGraphics* SpriteGraphics::GetInstance()
 {
-    static SystemShutdownPointer<SpriteGraphics> holder(new SpriteGraphics(), "SpriteGraphics");
-    return holder.Get();
+    return ProcessContext::GetCurrent().Get(kSpriteGraphicsSlot);
 }
 
 SpriteGraphics::SpriteGraphics()

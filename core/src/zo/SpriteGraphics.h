@@ -1,5 +1,5 @@
 #pragma once
-// The one process-wide 2D drawing context. Screens, HUDs, fades, loading screens, the debug
+// The process's 2D drawing context, a part of the process context (kSpriteGraphicsSlot). Screens, HUDs, fades, loading screens, the debug
 // overlay and text all draw through it as textured, coloured quads batched into one
 // preallocated vertex buffer and handed to the 3D renderer as indexed triangle lists. It keeps
 // a stack of transforms and a stack of appearance records (blending, colour, line width, clip
@@ -20,6 +20,7 @@
 #include "zo/BaseRectangle.h"
 #include "zo/Color.h"
 #include "zo/KorvSTL.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 #include "zo/TextAlignment.h"
 
@@ -103,9 +104,10 @@ public:
         TextAlignment alignment;
     };
 
-    // The singleton, made on first use; the shutdown pass ("SpriteGraphics") destroys it.
+    // The current process context's: the program makes it before the shell starts and the
+    // engine's end destroys it after the game's parts (the screens draw until they go).
     static SpriteGraphics& GetSpriteGraphics() { return *GetInstance(); }
-    // The same, or null once the shutdown pass has run.
+    // The same, or null once the engine's end has destroyed it.
     static SpriteGraphics* GetInstance();
 
     SpriteGraphics();
@@ -213,5 +215,7 @@ private:
     std::unique_ptr<GlyphBuffer> m_GlyphBuffer;
     korvstl::vector<Glyph*> m_GlyphList; // reused by GetGlyphs
 };
+
+inline constinit const ProcessSlot<SpriteGraphics> kSpriteGraphicsSlot{"2D drawing context", "main thread"};
 
 } // namespace zo

@@ -6,10 +6,7 @@
 #include "zo/log/LogBuffer.h"
 #include "zo/ProcessContext.h"
 #include "zo/Symbol.h"
-#include "zo/SystemShutdownItem.h"
 #include "zo/Task.h"
-
-#include <KorvThread/Futex.h>
 
 namespace zo {
 
@@ -18,69 +15,103 @@ StaticInitializer s_StaticInitializer;
 
 namespace {
 
-struct ShutdownRegistry
-{
-    Korv::Thread::Futex lock; // guards every link of the list below
-    SystemShutdownListNode anchor;
-
-    ShutdownRegistry() { anchor.next = anchor.previous = &anchor; }
-};
-
-// Made on first use and never destroyed: items register from static initialisers and unlink
-// from static destructors in any order.
-ShutdownRegistry& GetRegistry()
-{
-    static ShutdownRegistry* registry = new ShutdownRegistry();
-    return *registry;
-}
-
 class RegistryLock
 {
 public:
-    explicit RegistryLock(ShutdownRegistry& registry) : m_Registry(registry) { m_Registry.lock.Lock(); }
-    ~RegistryLock() { m_Registry.lock.Unlock(); }
+    explicit RegistryLock(Korv::Thread::Futex& lock) : m_Lock(lock) { m_Lock.Lock(); }
+    ~RegistryLock() { m_Lock.Unlock(); }
 
 private:
-    ShutdownRegistry& m_Registry;
+    Korv::Thread::Futex& m_Lock;
 };
 
 } // namespace
 
+ShutdownRegistry::ShutdownRegistry()
+{
+    m_Anchor.next = m_Anchor.previous = &m_Anchor;
+}
+
+ShutdownRegistry::~ShutdownRegistry()
+{
+    SystemShutdownListNode* node;
+    {
+        RegistryLock guard(m_Lock);
+        node = m_Anchor.next;
+    }
+    // The next link is read after each call, so items that the call destroyed (and that
+    // unlinked themselves) are skipped. The lock is not held across the call: an item's
+    // Shutdown may destroy other items, which take it to unlink. The registry stays in its
+    // slot meanwhile: an item made by a call links here and is unlinked below.
+    while (node != &m_Anchor)
+    {
+        static_cast<SystemShutdownItem*>(node)->Shutdown();
+        RegistryLock guard(m_Lock);
+        node = node->next;
+    }
+    RegistryLock guard(m_Lock);
+    SystemShutdownListNode* item = m_Anchor.next;
+    while (item != &m_Anchor)
+    {
+        SystemShutdownListNode* following = item->next;
+        item->next = item->previous = nullptr;
+        static_cast<SystemShutdownItem*>(item)->m_Registry = nullptr;
+        item = following;
+    }
+    m_Anchor.next = m_Anchor.previous = &m_Anchor;
+}
+
+void ShutdownRegistry::Link(SystemShutdownItem& item)
+{
+    RegistryLock guard(m_Lock);
+    SystemShutdownListNode& node = item;
+    node.next = m_Anchor.next;
+    node.previous = &m_Anchor;
+    m_Anchor.next->previous = &node;
+    m_Anchor.next = &node;
+    item.m_Registry = this;
+}
+
+void ShutdownRegistry::Unlink(SystemShutdownItem& item)
+{
+    RegistryLock guard(m_Lock);
+    SystemShutdownListNode& node = item;
+    // An item that outlived a shutdown pass is linked to nothing and leaves nothing to undo.
+    if (node.next == nullptr)
+        return;
+    node.previous->next = node.next;
+    node.next->previous = node.previous;
+    node.next = node.previous = nullptr;
+    item.m_Registry = nullptr;
+}
+
+int ShutdownRegistry::GetItemCount()
+{
+    RegistryLock guard(m_Lock);
+    int count = 0;
+    for (SystemShutdownListNode* node = m_Anchor.next; node != &m_Anchor; node = node->next)
+        ++count;
+    return count;
+}
+
 SystemShutdownItem::SystemShutdownItem()
 {
-    ShutdownRegistry& registry = GetRegistry();
-    RegistryLock guard(registry);
-    next = registry.anchor.next;
-    previous = &registry.anchor;
-    registry.anchor.next->previous = this;
-    registry.anchor.next = this;
+    if (ShutdownRegistry* registry = ProcessContext::GetCurrent().Get(kShutdownRegistrySlot))
+        registry->Link(*this);
 }
 
 SystemShutdownItem::~SystemShutdownItem()
 {
-    ShutdownRegistry& registry = GetRegistry();
-    RegistryLock guard(registry);
-    // An item that outlived a shutdown pass is linked to nothing and leaves nothing to undo.
-    if (next == nullptr)
-        return;
-    previous->next = next;
-    next->previous = previous;
-    next = previous = nullptr;
-}
-
-SystemShutdownListNode& System::GetShutdownList()
-{
-    return GetRegistry().anchor;
+    // The registry it was linked in lives until its pass has unlinked every item: a registry
+    // pointer still set names a living one (the pass runs with no other thread).
+    if (ShutdownRegistry* registry = m_Registry)
+        registry->Unlink(*this);
 }
 
 int System::GetShutdownItemCount()
 {
-    ShutdownRegistry& registry = GetRegistry();
-    RegistryLock guard(registry);
-    int count = 0;
-    for (SystemShutdownListNode* node = registry.anchor.next; node != &registry.anchor; node = node->next)
-        ++count;
-    return count;
+    ShutdownRegistry* registry = ProcessContext::GetCurrent().Find(kShutdownRegistrySlot);
+    return registry ? registry->GetItemCount() : 0;
 }
 
 void System::StaticInit()
@@ -120,35 +151,10 @@ void System::Shutdown()
     // that does not end leaves them standing.
     if (!StopThreads())
         return;
-    // The process context's parts before the registry's items: they are the game's records,
-    // tables and screens, made after the engine's services and using them until they go.
+    // The process context's parts, newest first: the game's records, tables and screens, then
+    // the engine's services they used, and last the shutdown registry, whose destruction runs
+    // the pass over the items still registered.
     ProcessContext::GetCurrent().DestroyParts();
-    ShutdownRegistry& registry = GetRegistry();
-    SystemShutdownListNode* node;
-    {
-        RegistryLock guard(registry);
-        node = registry.anchor.next;
-    }
-    // The next link is read after each call, so items that the call destroyed (and that
-    // unlinked themselves) are skipped. The lock is not held across the call: an item's
-    // Shutdown may destroy other items, which take it to unlink.
-    while (node != &registry.anchor)
-    {
-        static_cast<SystemShutdownItem*>(node)->Shutdown();
-        RegistryLock guard(registry);
-        node = node->next;
-    }
-    {
-        RegistryLock guard(registry);
-        SystemShutdownListNode* item = registry.anchor.next;
-        while (item != &registry.anchor)
-        {
-            SystemShutdownListNode* following = item->next;
-            item->next = item->previous = nullptr;
-            item = following;
-        }
-        registry.anchor.next = registry.anchor.previous = &registry.anchor;
-    }
     const DebugHooks* hooks = DebugHooks::Get();
     if (hooks)
         hooks->StopItems();

@@ -1,9 +1,13 @@
 #pragma once
-// The engine's shutdown registry. Engine singletons are created lazily, from any thread, and
-// destroyed in one pass that the game module runs when it shuts down (zo::System::Shutdown),
-// newest first, rather than by their static holders at process exit. Each such object, or a
-// small holder of it, is a SystemShutdownItem: construction links it at the head of the
-// registry and destruction unlinks it.
+// The engine's shutdown registry. Objects that need a release at the engine's end, whatever
+// owns them (the log channels, the debug HUD's read-outs, the platform object, the sound
+// manager, a few holders of objects made on first use), are SystemShutdownItems: construction
+// links the item at the head of the current process context's registry (ShutdownRegistry,
+// kShutdownRegistrySlot in System.h) and destruction unlinks it. The registry is a part of the
+// context; its destruction is the pass (zo::System::Shutdown destroys the context's parts),
+// which calls every item's Shutdown, newest first, rather than waiting for the static holders
+// at process exit. An item made while its context has no registry (the program's context after
+// the end) is linked to nothing, as one that outlived a pass.
 //
 // The registry has one lock (held only for the link operations, never across an item's
 // Shutdown), so loader threads can register while the main thread does.
@@ -13,6 +17,7 @@
 namespace zo {
 
 class System;
+class ShutdownRegistry;
 
 struct SystemShutdownListNode
 {
@@ -35,6 +40,9 @@ public:
 
 private:
     friend class System;
+    friend class ShutdownRegistry;
+
+    ShutdownRegistry* m_Registry = nullptr; // the one it is linked in; null once unlinked
 };
 
 // Holds an object owned by pointer. The accessor pattern:

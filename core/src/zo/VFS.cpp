@@ -3,7 +3,6 @@
 #include "zo/IInputStream.h"
 #include "zo/IOutputStream.h"
 #include "zo/Path.h"
-#include "zo/SystemShutdownItem.h"
 #include "zo/log/Log.h"
 
 #include <algorithm>
@@ -29,10 +28,7 @@ VFS::~VFS()
 
 VFS* VFS::GetVFS()
 {
-    // The VFS (and its channel) first, then the holder, so that the shutdown pass deletes the
-    // VFS before it reaches the channel. Content scale 1: the only one on this platform.
-    static SystemShutdownPointer<VFS> holder(new VFS(1), "VFS");
-    return holder.Get();
+    return ProcessContext::GetCurrent().Get(kVFSSlot);
 }
 
 bool VFS::Accepts(const String& path)

@@ -17,6 +17,7 @@
 #include "zo/IFileSystem.h"
 #include "zo/KorvSTLAllocator.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/ProcessContext.h"
 
 #include <list>
 #include <memory>
@@ -36,7 +37,8 @@ public:
     VFS(const VFS&) = delete;
     VFS& operator=(const VFS&) = delete;
 
-    // The process-wide instance, made on first call; null after the shutdown pass.
+    // The current process context's (kVFSSlot): the program makes it before the shell starts
+    // and the engine's end destroys it after the game's parts; null after that.
     static VFS* GetVFS();
 
     void Mount(std::shared_ptr<IFileSystem> fileSystem, const String& pathInFileSystem, const String& mountPoint);
@@ -106,5 +108,9 @@ private:
     Node m_Root;
     std::shared_mutex m_TreeLock; // exclusive for Mount and Clear, shared for lookups
 };
+
+// Content scale 1: the only one on this platform.
+inline constinit const ProcessSlot<VFS> kVFSSlot{"virtual file system",
+                                                 "mounts on the main thread, loader threads open files (locked)"};
 
 } // namespace zo

@@ -1,7 +1,6 @@
 #include "general/profiling/Profiler.h"
 
 #include "zo/Platform.h"
-#include "zo/SystemShutdownItem.h"
 
 namespace {
 
@@ -21,8 +20,7 @@ void ProfilingTimer::end()
 
 Profiler* Profiler::GetProfiler()
 {
-    static zo::SystemShutdownPointer<Profiler> holder(new Profiler(), "Profiler");
-    return holder.Get();
+    return zo::ProcessContext::GetCurrent().Get(kProfilerSlot);
 }
 
 const std::shared_ptr<ProfilingTimer>& Profiler::StartTimer(const zo::String& name)

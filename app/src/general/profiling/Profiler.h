@@ -4,6 +4,7 @@
 // memory for inspection; nothing prints them. Main thread only.
 
 #include "zo/KorvSTL.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <cstdint>
@@ -25,7 +26,8 @@ public:
 class Profiler
 {
 public:
-    // The singleton, made on first use; the shutdown pass destroys it with its timers.
+    // The current process context's (kProfilerSlot); the engine's end destroys it with its
+    // timers, after which this answers null.
     static Profiler* GetProfiler();
 
     // Starts (or restarts) the named timer. Copy the pointer at once: a later start that adds
@@ -37,3 +39,5 @@ public:
 private:
     korvstl::vector<std::shared_ptr<ProfilingTimer>> timers; // creation order; names unique
 };
+
+inline constinit const zo::ProcessSlot<Profiler> kProfilerSlot{"profiler", "main thread"};

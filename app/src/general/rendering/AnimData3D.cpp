@@ -19,7 +19,8 @@ void LogLoadError(const zo::String& path, const char* what)
         general::error.stream << "animation data " << zo::StringToStdString(path) << ": " << what << "\n";
 }
 
-// The process-wide cache of data by path. Loader threads ask for the data of the models they
+// The process-wide cache of data by path: a pure cache (what it drops is read again), so not a
+// part of a process context. Loader threads ask for the data of the models they
 // load at the same time; the lock is held across a load, so that one path is read once.
 struct DataCache
 {

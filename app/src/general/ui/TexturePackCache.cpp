@@ -18,6 +18,8 @@ struct Table
     std::map<zo::String, std::shared_ptr<zo::TexturePack>> packs;
 };
 
+// A pure cache of packs by path: whatever is dropped is read again, so it is not a part of a
+// process context.
 Table& GetTable()
 {
     static Table table;

@@ -9,8 +9,7 @@ namespace ui {
 
 UIEventListeners& UIEventListeners::Get()
 {
-    static UIEventListeners listeners;
-    return listeners;
+    return *zo::ProcessContext::GetCurrent().Get(kUIEventListenersSlot);
 }
 
 void UIEventListeners::Add(zo::IEventListener* listener)

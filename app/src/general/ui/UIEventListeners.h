@@ -8,8 +8,13 @@
 // Listeners are offered an event in registration order until one consumes it; each is held at
 // most once and not owned.
 //
+// The list is a part of the process context (kUIEventListenersSlot), which the program makes
+// before the screen factory and destroys after it.
+//
 // Threads: screens built on loader threads register while the main thread posts; one lock
 // guards the list and the observer.
+
+#include "zo/ProcessContext.h"
 
 #include <cstddef>
 #include <functional>
@@ -28,8 +33,10 @@ namespace ui {
 class UIEventListeners
 {
 public:
-    // The one list, made on first use.
+    // The current process context's list.
     static UIEventListeners& Get();
+
+    UIEventListeners() = default;
 
     void Add(zo::IEventListener* listener);
     void Remove(zo::IEventListener* listener);
@@ -43,12 +50,13 @@ public:
     void SetObserver(std::function<void(const zo::Event&)> observer);
 
 private:
-    UIEventListeners() = default;
-
     mutable std::mutex m_Lock;
     std::vector<zo::IEventListener*> m_Listeners;
     std::shared_ptr<const std::function<void(const zo::Event&)>> m_Observer;
 };
+
+inline constinit const zo::ProcessSlot<UIEventListeners> kUIEventListenersSlot{
+    "UI event listeners", "any thread: loader threads register while the main thread posts (locked)"};
 
 } // namespace ui
 } // namespace general

@@ -92,8 +92,6 @@ namespace {
 
 log::LogBuffer s_ApplicationLog(u"Application", &log::trace, true, false);
 
-Application* s_Application = nullptr;
-
 // Device types whose screens take the doubled and the tripled interface packs.
 bool UsesDoubleSizePacks(int type)
 {
@@ -177,36 +175,24 @@ Application::~Application()
     static m3g::ObjectCache s_AfterApplication;
     if (m3g::Loader::GetDefaultObjectCache() == &m_ObjectCache)
         m3g::Loader::SetDefaultObjectCache(s_AfterApplication);
-    if (s_Application == this)
-        s_Application = nullptr;
 }
 
 Application* Application::GetApplication()
 {
     // The first call is the game module's, on the main thread, before any loader thread runs.
-    if (s_Application == nullptr)
-    {
-        IApplication* existing = IApplication::GetApplication();
-        if (existing == nullptr)
-        {
-            IApplication::SetFactory([] { return new Application(); });
-            existing = IApplication::GetApplication();
-        }
-        s_Application = dynamic_cast<Application*>(existing);
-    }
-    return s_Application;
+    if (IApplication::GetApplication() == nullptr)
+        IApplication::SetFactory([] { return new Application(); });
+    return dynamic_cast<Application*>(IApplication::GetApplication());
 }
 
 Application* Application::Current()
 {
-    return s_Application ? s_Application : dynamic_cast<Application*>(IApplication::GetApplication());
+    return dynamic_cast<Application*>(IApplication::GetApplication());
 }
 
 Korv::StdC::RandomLinearCongruential* Application::GetRandomFast()
 {
-    static SystemShutdownPointer<Korv::StdC::RandomLinearCongruential> ptr(
-        new Korv::StdC::RandomLinearCongruential(Korv::StdC::RandomLinearCongruential::kSeedFromClock), "RandomFast");
-    return ptr.Get();
+    return ProcessContext::GetCurrent().Get(kRandomFastSlot);
 }
 
 int32_t Application::GameStep(int32_t rawMilliseconds, bool synchronised)

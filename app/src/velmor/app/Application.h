@@ -15,12 +15,15 @@
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/GameData.h"
 #include "velmor/layers/GameHost.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/Event.h"
+#include "zo/m3g/ObjectCache.h"
 #include "zo/M3GApplication.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 #include "zo/Timer.h"
-#include "zo/componentsold/ComponentPtr.h"
-#include "zo/m3g/ObjectCache.h"
+
+#include <KorvStdC/Random.h>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -88,11 +91,12 @@ public:
     // The one application, made on the first call (main thread, by the game module).
     static Application* GetApplication();
     // The application if the process has made one (null otherwise, or when the process runs
-    // another engine application): for the layers and loaders that may run without it.
+    // another engine application): for the layers and loaders that may run without it. Both
+    // read the current process context's engine application (zo::kApplicationSlot).
     static Application* Current();
     // The shared fast generator of the main thread (AI, effects, screens' random choices);
-    // seeded from the clock unless the seed override is set. Null once the engine's shutdown
-    // pass has deleted it.
+    // seeded from the clock unless the seed override is set. A part of the process context
+    // (kRandomFastSlot); null once the engine's end has destroyed the context's parts.
     static Korv::StdC::RandomLinearCongruential* GetRandomFast();
 
     int GetTier() const { return m_Tier; }
@@ -246,6 +250,9 @@ private:
     // Main thread, each frame: the race layer of a load that has just completed.
     void TakeCompletedEventLoads();
 };
+
+inline constinit const ProcessSlot<Korv::StdC::RandomLinearCongruential> kRandomFastSlot{"application's fast generator",
+                                                                                         "main thread"};
 
 } // namespace app
 } // namespace zo

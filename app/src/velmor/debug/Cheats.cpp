@@ -2,7 +2,6 @@
 
 #include "general/DebugMenuItemNames.h"
 #include "velmor/debug/CheatTargets.h"
-#include "zo/SystemShutdownItem.h"
 #include "zo/debug/DebugMenu.h"
 #include "zo/log/Log.h"
 
@@ -13,7 +12,6 @@ namespace {
 
 zo::log::LogBuffer s_CheatsLog(u"Cheats", &zo::log::warn, true, false);
 
-ICheatGame* s_Game = nullptr; // main thread
 
 // A cheat chosen before the game has made what it changes does nothing.
 bool Missing(const char* cheat, const char* what, const void* needed)
@@ -28,15 +26,15 @@ bool Missing(const char* cheat, const char* what, const void* needed)
 template <class T>
 T* Get(T* (ICheatGame::*getter)())
 {
-    return s_Game ? (s_Game->*getter)() : nullptr;
+    ICheatGame* game = zo::ProcessContext::View(kCheatGameSlot);
+    return game ? (game->*getter)() : nullptr;
 }
 
 } // namespace
 
 Cheats* Cheats::GetInstance()
 {
-    static zo::SystemShutdownPointer<Cheats> holder(new Cheats(), "Cheats");
-    return holder.Get();
+    return zo::ProcessContext::GetCurrent().Get(kCheatsSlot);
 }
 
 void Cheats::Reset()
@@ -47,7 +45,7 @@ void Cheats::Reset()
 
 void Cheats::SetGame(ICheatGame* game)
 {
-    s_Game = game;
+    zo::ProcessContext::SetView(kCheatGameSlot, game);
 }
 
 void Cheats::CompleteTutorial()
@@ -88,7 +86,7 @@ void Cheats::CompleteAllEvents(event::Rating rating)
     ICheatSaveGame* saveGame = Get(&ICheatGame::GetSaveGame);
     if (Missing("CompleteAllEvents", "progression", progression) || Missing("CompleteAllEvents", "save game", saveGame))
         return;
-    for (const zo::String& eventID : s_Game->GetRaceEventIDs())
+    for (const zo::String& eventID : zo::ProcessContext::View(kCheatGameSlot)->GetRaceEventIDs())
     {
         if (progression->GetEventRating(eventID) > rating)
             progression->SetEventRating(eventID, rating);

@@ -6,10 +6,13 @@
 // known by its menu path below the root (the cheat "Invulnerability/Player" is
 // InvulnerabilityPlayer).
 //
-// Main thread only. The record is made on first use and destroyed by the engine's shutdown
-// pass; its fields keep their addresses until then (the menu points at them).
+// Main thread only. The record is a part of the process context (kCheatsSlot), which the
+// program makes before the game module initialises the menu and the engine's end destroys;
+// its fields keep their addresses until then (the menu points at them). The game the actions
+// reach is a view the application attaches (kCheatGameSlot).
 
 #include "velmor/event/Rating.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 namespace velmor {
@@ -20,7 +23,7 @@ class ICheatGame;
 class Cheats
 {
 public:
-    // The record, made on the first call; null after the shutdown pass.
+    // The current process context's record; null once the engine's end destroyed it.
     static Cheats* GetInstance();
     // Every switch off, the progression untouched.
     static void Reset();
@@ -51,6 +54,9 @@ public:
     bool PowerUpsInstantRecharge = false;      // "Power Ups/Instant Recharge"
     bool ProgressionIgnoreLocked = false;      // "Progression/Ignore Locked": locked cars can be chosen and painted
 };
+
+inline constinit const zo::ProcessSlot<Cheats> kCheatsSlot{"progression cheats", "main thread"};
+inline constinit const zo::ProcessViewSlot<ICheatGame> kCheatGameSlot{"cheats' game", "main thread"};
 
 } // namespace debug
 } // namespace velmor

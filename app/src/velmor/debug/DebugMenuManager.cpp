@@ -1,16 +1,13 @@
 #include "velmor/debug/DebugMenuManager.h"
 
 #include "velmor/debug/TypeEditor.h"
-#include "zo/SystemShutdownItem.h"
 
 namespace velmor {
 namespace debug {
 
 DebugMenuManager* DebugMenuManager::GetDebugMenuManager()
 {
-    // Made once, on any thread; the shutdown pass deletes it.
-    static zo::SystemShutdownPointer<DebugMenuManager> holder(new DebugMenuManager(), "DebugMenuManager");
-    return holder.Get();
+    return zo::ProcessContext::GetCurrent().Get(kDebugMenuManagerSlot);
 }
 
 void DebugMenuManager::Add(zo::String path, const std::shared_ptr<TypeEditor>& editor)

@@ -7,15 +7,17 @@
 //     velmor::debug::DebugMenuManager::GetDebugMenuManager()->Add(u"Debug Options/Career/",
 //                                                                 std::make_shared<CareerEditor>());
 //
-// One registry per process, made on first use; the engine's shutdown pass destroys it,
-// dropping the editors it still holds (each takes its items out as it goes), after which
-// GetDebugMenuManager answers null.
+// One registry per process, a part of the process context (kDebugMenuManagerSlot): the program
+// makes it before any loader runs and the engine's end destroys it, dropping the editors it
+// still holds (each takes its items out as it goes), after which GetDebugMenuManager answers
+// null.
 //
 // Threads: editors are added from the start-up loader thread, from the loaders of events and
 // track previews and from the main thread. One lock (m_Lock, re-entrant for the inner editors
 // an editor adds) orders every change; editors leaving the registry are released after it is
 // let go.
 
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <functional>
@@ -57,6 +59,9 @@ private:
     mutable std::recursive_mutex m_Lock; // guards m_Editors
     std::vector<std::shared_ptr<TypeEditor>> m_Editors;
 };
+
+inline constinit const zo::ProcessSlot<DebugMenuManager> kDebugMenuManagerSlot{
+    "type editors' registry", "any thread: the loaders add while the main thread does (locked)"};
 
 } // namespace debug
 } // namespace velmor

@@ -1,7 +1,6 @@
 #include "velmor/debug/DebugOptions.h"
 
 #include "general/DebugMenuItemNames.h"
-#include "zo/SystemShutdownItem.h"
 #include "zo/Timer.h"
 #include "zo/debug/DebugMenu.h"
 
@@ -25,8 +24,7 @@ zo::Timestep Scale(const zo::Timestep& step, float scale)
 
 DebugOptions* DebugOptions::GetInstance()
 {
-    static zo::SystemShutdownPointer<DebugOptions> holder(new DebugOptions(), "DebugOptions");
-    return holder.Get();
+    return zo::ProcessContext::GetCurrent().Get(kDebugOptionsSlot);
 }
 
 void DebugOptions::Reset()

@@ -6,9 +6,11 @@
 // "HUD/Hide race hud" is HUDHideRaceHud). Options marked "nothing reads it" show in the menu
 // and reset like the others but change nothing.
 //
-// Main thread only; readers load fields directly. Made on first use and destroyed by the
-// engine's shutdown pass; fields keep their addresses until then (the menu points at them).
+// Main thread only; readers load fields directly. A part of the process context
+// (kDebugOptionsSlot), which the program makes before the game module initialises the menu and
+// the engine's end destroys; fields keep their addresses until then (the menu points at them).
 
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <cstdint>
@@ -23,7 +25,7 @@ namespace debug {
 class DebugOptions
 {
 public:
-    // The record, made on the first call; null after the shutdown pass.
+    // The current process context's record; null once the engine's end destroyed it.
     static DebugOptions* GetInstance();
     // Every default back, at the same address.
     static void Reset();
@@ -74,6 +76,8 @@ public:
     bool DisableAntialiasing = false; // nothing reads it
     bool InfiniteMode = false;        // "Infinite Mode": a race never completes
 };
+
+inline constinit const zo::ProcessSlot<DebugOptions> kDebugOptionsSlot{"developer options", "main thread"};
 
 } // namespace debug
 } // namespace velmor

@@ -1,5 +1,6 @@
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/FindComponent.h"
+#include "zo/ProcessContext.h"
 
 #include "general/components/ComponentUpdateManager.h"
 #include "general/ui/ScreenFactory.h"
@@ -78,10 +79,12 @@ zo::m3g::ObjectCache& DefaultCache()
     return cache ? *cache : fallback;
 }
 
+constinit const zo::ProcessSlot<EventLoaderTask::CameraEditorMaker> kCameraEditorMakerSlot{
+    "event loader's camera editor maker", "main thread"};
+
 EventLoaderTask::CameraEditorMaker& CameraEditorMakerSlot()
 {
-    static EventLoaderTask::CameraEditorMaker maker;
-    return maker;
+    return *zo::ProcessContext::GetCurrent().Get(kCameraEditorMakerSlot);
 }
 
 } // namespace
@@ -475,6 +478,11 @@ EventLoaderTask::ActorPtr EventLoaderTask::LoadChopper()
     }
     component->SetSpotlightEnabled(m_EnvironmentVariant && m_EnvironmentVariant->enableChopperSpotlights);
     return chopper;
+}
+
+void EventLoaderTask::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kCameraEditorMakerSlot);
 }
 
 } // namespace event

@@ -18,11 +18,11 @@
 // which the base sets after every member was written; the application's own hand-over (its
 // race layer, a two-device race's session) happens then, on the main thread.
 
-#include "velmor/event/RaceComponent.h"
 #include "general/ui/LayerLoaderTask.h"
+#include "velmor/event/RaceComponent.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
-
+#include "zo/ProcessContext.h"
 
 #include <functional>
 #include <memory>
@@ -63,6 +63,10 @@ class RaceScene;
 class EventLoaderTask : public general::ui::LayerLoaderTask
 {
 public:
+    // The camera editor maker (SetCameraEditorMaker) is a part of the process context, which
+    // the program makes; main thread.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     template <class T>
     using Handle = zo::componentsold::component_ptr<T>;
     using ActorPtr = std::shared_ptr<zo::componentsold::Actor>;

@@ -1,42 +1,47 @@
 #include "velmor/layers/IntroSplashLayer.h"
 
+#include "general/ui/LayerLoaderTask.h"
 #include "general/ui/ScreenFactory.h"
 #include "general/ui/TexturePackCache.h"
 #include "general/video/IViewVideo.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/layers/GameHost.h"
-#include "general/ui/LayerLoaderTask.h"
 #include "velmor/layers/Log.h"
 #include "velmor/layers/StartupLoaderTask.h"
 #include "zo/BackgroundLayer.h"
 #include "zo/Color.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
-#include "zo/M3GApplication.h"
-#include "zo/Platform.h"
-#include "zo/SpriteGraphics.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/M3GApplication.h"
+#include "zo/Platform.h"
+#include "zo/ProcessContext.h"
+#include "zo/SpriteGraphics.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 namespace velmor {
 namespace layers {
 
 namespace {
 
+constinit const zo::ProcessSlot<IntroSplashLayer::MainMenuTaskMaker> kMainMenuMakerSlot{
+    "splash's main menu loader maker", "main thread"};
+
 IntroSplashLayer::MainMenuTaskMaker& MainMenuMaker()
 {
-    static IntroSplashLayer::MainMenuTaskMaker maker;
-    return maker;
+    return *zo::ProcessContext::GetCurrent().Get(kMainMenuMakerSlot);
 }
+
+constinit const zo::ProcessSlot<IntroSplashLayer::VideoViewMaker> kSplashVideoMakerSlot{"splash's video view maker",
+                                                                                        "main thread"};
 
 IntroSplashLayer::VideoViewMaker& VideoMaker()
 {
-    static IntroSplashLayer::VideoViewMaker maker;
-    return maker;
+    return *zo::ProcessContext::GetCurrent().Get(kSplashVideoMakerSlot);
 }
 
 // The front end's own menu while no 3D menu is registered: a black backdrop that brings in
@@ -375,6 +380,12 @@ void IntroSplashLayer::OnDraw(zo::SpriteGraphics& graphics)
         graphics.SetColor(zo::Color::BLACK);
         graphics.FillRect(0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
     }
+}
+
+void IntroSplashLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kMainMenuMakerSlot);
+    context.Make(kSplashVideoMakerSlot);
 }
 
 } // namespace layers

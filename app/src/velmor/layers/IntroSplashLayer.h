@@ -13,6 +13,7 @@
 //
 // Main thread; the loader tasks run on their own threads.
 
+#include "zo/ProcessContext.h"
 #include "zo/SpriteGraphicsLayer.h"
 
 #include <functional>
@@ -39,6 +40,10 @@ class StartupLoaderTask;
 class IntroSplashLayer : public zo::SpriteGraphicsLayer
 {
 public:
+    // The splash's makers (SetMainMenuTaskMaker, SetVideoViewMaker) are parts of the process
+    // context, which the program makes; main thread.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     enum State
     {
         Start = 0,

@@ -1,28 +1,29 @@
 #include "velmor/layers/LoadingScreenLayer.h"
 
-#include "velmor/event/RaceServices.h"
+#include "general/rendering/RenderToImage.h"
+#include "general/ui/FadeLayer.h"
+#include "general/ui/LayerLoaderTask.h"
+#include "general/ui/TapToContinue.h"
+#include "general/ui/TexturePackCache.h"
 #include "velmor/event/description/RaceDescriptionComponent.h"
+#include "velmor/event/RaceServices.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "general/ui/FadeLayer.h"
-#include "general/ui/LayerLoaderTask.h"
-#include "velmor/layers/RaceLayer.h"
-#include "general/rendering/RenderToImage.h"
+#include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
 #include "velmor/layers/Log.h"
+#include "velmor/layers/RaceLayer.h"
+#include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/sound/Sound.h"
 #include "velmor/sound/SoundManager.h"
-#include "velmor/gamedata/QuickRaceEventsDescriptionComponent.h"
-#include "velmor/multiplayer/VLMMultiplayer.h"
-#include "general/ui/TapToContinue.h"
-#include "general/ui/TexturePackCache.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/ProcessContext.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 #include "microedition/render/OpenGLESRenderer.h"
 #include "microedition/render/Renderer.h"
@@ -38,10 +39,12 @@ namespace {
 
 using powerups::PowerUpID;
 
+constinit const zo::ProcessSlot<LoadingScreenLayer::ReturnToFrontEnd> kReturnToFrontEndSlot{"loading screen's way back",
+                                                                                            "main thread"};
+
 LoadingScreenLayer::ReturnToFrontEnd& ReturnAction()
 {
-    static LoadingScreenLayer::ReturnToFrontEnd action;
-    return action;
+    return *zo::ProcessContext::GetCurrent().Get(kReturnToFrontEndSlot);
 }
 
 std::shared_ptr<zo::layout::Layout> FindLayout(const char16_t* id)
@@ -438,6 +441,11 @@ void LoadingScreenLayerRestoreGL::OnDraw(zo::SpriteGraphics& graphics)
         return;
     layout->SetImageRotation(u"LOADING_CARS", m_SpinnerAngle);
     layout->Draw(graphics, m_TexturePack, 0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()), 255);
+}
+
+void LoadingScreenLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kReturnToFrontEndSlot);
 }
 
 } // namespace layers

@@ -12,10 +12,11 @@
 // Main thread; the task's Load runs on its own thread.
 
 #include "velmor/event/EventStringDescription.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/KorvSTL.h"
+#include "zo/ProcessContext.h"
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,10 @@ using general::ui::LayerLoaderTask;
 class LoadingScreenLayer : public zo::SpriteGraphicsLayer
 {
 public:
+    // The way back to the front end (SetReturnToFrontEnd) is a part of the process context,
+    // which the program makes; main thread.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     enum State
     {
         Waiting = 0,  // not yet inserted

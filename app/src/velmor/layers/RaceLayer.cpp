@@ -37,6 +37,7 @@
 #include "zo/debug/LineGraphics.h"
 #include "zo/Event.h"
 #include "zo/LayerStack.h"
+#include "zo/ProcessContext.h"
 #include "zo/Timer.h"
 
 #include "microedition/m3g/Background.h"
@@ -56,6 +57,9 @@ namespace velmor {
 namespace layers {
 
 namespace {
+
+constinit const zo::ProcessSlot<RaceLayer::PhysicsEditorMaker> kPhysicsEditorMakerSlot{
+    "race layers' physics editor maker", "main thread"};
 
 // Every car's reflection as the frame's camera sees it, in driver order: the camera manager's
 // blended camera (before shake and tilt), so that the reflections do not shake with the view.
@@ -105,6 +109,17 @@ void PlaceListener(const VLMScene& scene)
 
 } // namespace
 
+void RaceLayer::SetPhysicsEditorMaker(PhysicsEditorMaker maker)
+{
+    if (PhysicsEditorMaker* installed = zo::ProcessContext::GetCurrent().Get(kPhysicsEditorMakerSlot))
+        *installed = std::move(maker);
+}
+
+void RaceLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kPhysicsEditorMakerSlot);
+}
+
 RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
     : zo::Layer("RaceLayer"), m_Scene(std::move(scene)), m_EffectWorld(new ::m3g::World()),
       m_DepthClear(new ::m3g::Background())
@@ -126,9 +141,10 @@ RaceLayer::RaceLayer(std::shared_ptr<VLMScene> scene)
                                               layer->PlayWhiteFlash(seconds);
                                       }});
     debug::DebugMenuManager* editors = debug::DebugMenuManager::GetDebugMenuManager();
-    if (editors && s_PhysicsEditorMaker && m_Scene && m_Scene->GetPhysicsWorld())
+    const PhysicsEditorMaker* maker = zo::ProcessContext::GetCurrent().Get(kPhysicsEditorMakerSlot);
+    if (editors && maker && *maker && m_Scene && m_Scene->GetPhysicsWorld())
     {
-        m_PhysicsEditor = s_PhysicsEditorMaker(*m_Scene->GetPhysicsWorld());
+        m_PhysicsEditor = (*maker)(*m_Scene->GetPhysicsWorld());
         if (m_PhysicsEditor)
             editors->Add(u"Physics", m_PhysicsEditor);
     }

@@ -19,6 +19,7 @@
 #include "velmor/track/RaceStage.h"
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/Layer.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include "microedition/midp/ReferenceCounted.h"
@@ -98,7 +99,9 @@ public:
     // editor. Set on the main thread before any race loads.
     using PhysicsEditorMaker =
         std::function<std::shared_ptr<velmor::debug::TypeEditor>(physics::PhysicsWorld& world)>;
-    static void SetPhysicsEditorMaker(PhysicsEditorMaker maker) { s_PhysicsEditorMaker = std::move(maker); }
+    // The maker is a part of the process context (MakeProcessParts), which the program makes.
+    static void SetPhysicsEditorMaker(PhysicsEditorMaker maker);
+    static void MakeProcessParts(zo::ProcessContext& context);
 
     // Loader thread: the HUD of the race's kind, made and loaded with the input layer (the task
     // is the loader's; the HUD reports no progress of its own).
@@ -174,7 +177,6 @@ private:
     zo::Timestep RaceStep(const zo::Timestep& step) const;
     void PostTracking(int32_t type);
 
-    static inline PhysicsEditorMaker s_PhysicsEditorMaker;
     std::shared_ptr<VLMScene> m_Scene;
     std::shared_ptr<HUDLayer> m_HUD;
     std::shared_ptr<driveractions::DriverActionManager> m_DriverActions;

@@ -1,7 +1,11 @@
 #pragma once
 // The game's tuning of a two-device race: how the peer's car takes the records it receives
-// and how the two race clocks are kept together. Fixed values without a menu; one set for the
-// whole game. Main thread.
+// and how the two race clocks are kept together. Values without a menu; one set for the whole
+// game, a part of the process context (kSettingsSlot): the program makes it with its other
+// parts and sets the test AI for a headless two-player run before the session starts.
+// Main thread.
+
+#include "zo/ProcessContext.h"
 
 #include <cstdint>
 
@@ -11,11 +15,8 @@ namespace multiplayer {
 class Settings
 {
 public:
-    static Settings& GetInstance()
-    {
-        static Settings settings;
-        return settings;
-    }
+    // The current process context's set (made before any session and kept to the engine's end).
+    static Settings& GetInstance();
 
     // What a record from the peer's future does: 1 applies it at once, 2 holds it until the
     // local clock reaches it, 3 applies it at once and simulates, 4 does both 3 and 2; any
@@ -47,6 +48,13 @@ public:
     // ahead would otherwise grow the buffer without end.
     int32_t maximumBufferedRecords = 64;
 };
+
+inline constinit const zo::ProcessSlot<Settings> kSettingsSlot{"two-device race's tuning", "main thread"};
+
+inline Settings& Settings::GetInstance()
+{
+    return *zo::ProcessContext::GetCurrent().Get(kSettingsSlot);
+}
 
 } // namespace multiplayer
 } // namespace velmor

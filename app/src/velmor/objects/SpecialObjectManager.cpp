@@ -84,8 +84,7 @@ void SpecialObjectComponent::LoadData(zo::componentsold::ISceneLookup&, const zo
 
 SpecialObjectManager& SpecialObjectManager::Get()
 {
-    static SpecialObjectManager manager;
-    return manager;
+    return *zo::ProcessContext::GetCurrent().Get(kSpecialObjectManagerSlot);
 }
 
 SpecialObjectManager::SpecialObjectManager() = default;

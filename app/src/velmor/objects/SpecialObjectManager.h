@@ -12,6 +12,10 @@
 // (TrackedPowerUp, TrackedRoadblock), and its typed accessors name their classes for the
 // callers, which know them.
 //
+// The manager is a part of the process context (kSpecialObjectManagerSlot): the program makes
+// it before any race and the engine's end destroys it after the application, so Get() is valid
+// for as long as any track scene or power-up lives.
+//
 // Main thread, except AddSpecialObject, which the track scene's loader calls on its own thread
 // while no race runs.
 
@@ -20,6 +24,7 @@
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
+#include "zo/ProcessContext.h"
 
 #include <Vectormath/Aos.h>
 
@@ -129,7 +134,7 @@ public:
     // Moves the race's traffic away from a roadblock coming into play at a path distance.
     using TrafficClearer = std::function<void(float distance)>;
 
-    // The one manager, made on first use.
+    // The current process context's manager.
     static SpecialObjectManager& Get();
 
     SpecialObjectManager();
@@ -223,6 +228,9 @@ private:
     korvstl::vector<DriverPowerUpRecord<TrackedRoadblock>> m_RoadBlocks;
     korvstl::vector<DriverPowerUpRecord<TrackedPowerUp>> m_SpikeStrips;
 };
+
+inline constinit const zo::ProcessSlot<SpecialObjectManager> kSpecialObjectManagerSlot{
+    "special objects on the road", "main thread; the track scene's loader adds while no race runs"};
 
 } // namespace track
 } // namespace velmor

@@ -35,6 +35,8 @@ struct Cache
     unsigned reads = 0;
 };
 
+// A pure cache of prototypes by path (what it drops is read again): not a part of a process
+// context.
 Cache& TheCache()
 {
     static Cache cache;

@@ -1,6 +1,7 @@
 #include "velmor/showroom/ShowroomLoaderTask.h"
 
 #include "general/components/ComponentUpdateManager.h"
+#include "general/ui/FadeLayer.h"
 #include "velmor/cameras/CameraControllerManager.h"
 #include "velmor/cameras/FreelookCameraController.h"
 #include "velmor/car/CarDescriptionComponent.h"
@@ -10,21 +11,21 @@
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/GameDescriptionComponent.h"
 #include "velmor/gamedata/ProgressionManager.h"
-#include "general/ui/FadeLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/showroom/ShowroomLayer.h"
 #include "velmor/track/TrackLoader.h"
 #include "velmor/ui/Log.h"
 #include "velmor/ui/menus/FrontEnd.h"
-#include "zo/LayerStack.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
+#include "zo/componentsold/m3g/M3GAnimatorComponent.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/SceneDeserializer.h"
-#include "zo/componentsold/m3g/M3GAnimatorComponent.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/LayerStack.h"
 #include "zo/log/Log.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/ProcessContext.h"
+#include "zo/Timer.h"
 
 #include "microedition/m3g/Texture2D.h"
 
@@ -41,7 +42,15 @@ using Vectormath::Aos::Vector3;
 
 namespace {
 
-std::atomic<bool> gShowSelectedCar{false};
+// Whether the next showroom shows the selected car: a part of the process context, made by the
+// program. Set on the main thread, taken by the loader thread.
+struct ShowSelectedCar
+{
+    std::atomic<bool> show{false};
+};
+
+constinit const zo::ProcessSlot<ShowSelectedCar> kShowSelectedCarSlot{"showroom's selected car request",
+                                                                      "set on the main thread, taken on the loader's"};
 
 void Warn(const char* text)
 {
@@ -70,7 +79,8 @@ void ShowroomLoaderTask::LoadBehindFade(zo::LayerStack& stack, zo::m3g::ObjectCa
 
 void ShowroomLoaderTask::SetShowSelectedCar(bool show)
 {
-    gShowSelectedCar = show;
+    if (ShowSelectedCar* request = zo::ProcessContext::GetCurrent().Get(kShowSelectedCarSlot))
+        request->show = show;
 }
 
 std::shared_ptr<zo::Layer> ShowroomLoaderTask::GetGameLayer() const
@@ -135,7 +145,8 @@ bool ShowroomLoaderTask::LoadShowroom()
     m_CameraControllerManager->SnapTo(m_CameraController);
     m_CameraControllerManager->DisableHorizonTilt(0.0f);
 
-    m_CarDescription = ChooseCar(career, gShowSelectedCar.exchange(false));
+    ShowSelectedCar* request = zo::ProcessContext::GetCurrent().Get(kShowSelectedCarSlot);
+    m_CarDescription = ChooseCar(career, request && request->show.exchange(false));
     PlaceCar(career, m_Scene->GetActor(u"car_locator"));
 
     for (const std::shared_ptr<Actor>& root : m_Scene->GetRootActors())
@@ -199,6 +210,11 @@ void ShowroomLoaderTask::PlaceCar(int32_t career, const std::shared_ptr<Actor>& 
     auto holder = std::make_shared<Actor>(u"reflection");
     holder->AddChild(m_ReflectionActor);
     locator->AddChild(holder);
+}
+
+void ShowroomLoaderTask::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kShowSelectedCarSlot);
 }
 
 } // namespace showroom

@@ -8,9 +8,9 @@
 // factory only when it is inserted there.
 
 #include "general/ui/LayerLoaderTask.h"
-#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
-
+#include "zo/ProcessContext.h"
+#include "zo/String.h"
 
 #include <memory>
 #include <vector>
@@ -51,6 +51,10 @@ class ShowroomLayer;
 class ShowroomLoaderTask : public general::ui::LayerLoaderTask
 {
 public:
+    // The selected car request (SetShowSelectedCar) is a part of the process context, which the
+    // program makes.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     using CarHandle = zo::componentsold::component_ptr<car::CarDescriptionComponent>;
     using AnimatorList = std::vector<zo::componentsold::component_ptr<zo::componentsold::m3g::M3GAnimatorComponent>>;
 

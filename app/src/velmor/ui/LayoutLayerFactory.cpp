@@ -175,7 +175,8 @@ LayoutLayerFactory* LayoutLayerFactory::GetInstance()
 LayoutLayerFactory::LayoutLayerFactory()
     : mButtonDownColour(0xFF003644u), mSwipeGestureDetector(std::make_shared<SwipeGestureDetector>(0.6f))
 {
-    // The listener list is made first so that it outlives the factory.
+    // The listener list is older than the factory, so it outlives it (the program makes it
+    // before; a context that makes its parts on first use makes it here).
     general::ui::UIEventListeners::Get();
     mSwipeGestureDetector->SetPostEventCallback([this](const zo::Event& event) { PostEvent(event); });
 }

@@ -122,7 +122,7 @@ public:
     const std::vector<int32_t>& GetScreenStack() const { return mScreenStack; }
 
     // UI listeners in registration order, each at most once; not owned. The list is the
-    // process-wide one of general::ui::UIEventListeners.
+    // process context's general::ui::UIEventListeners.
     void AddEventListener(zo::IEventListener* listener);
     void RemoveEventListener(zo::IEventListener* listener);
     void ClearEventListeners();

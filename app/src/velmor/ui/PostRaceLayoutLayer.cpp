@@ -15,10 +15,11 @@
 #include "velmor/ui/ScreenContext.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
-#include "zo/TextManager.h"
-#include "zo/Timer.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
+#include "zo/ProcessContext.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 #include <vector>
 
@@ -27,7 +28,10 @@ namespace ui {
 
 namespace {
 
-PostRaceLayoutLayer::RaceFactsSource gRaceFactsSource; // main thread
+// What a test puts in the race layer's place: a part of the process context, made by the
+// program.
+constinit const zo::ProcessSlot<PostRaceLayoutLayer::RaceFactsSource> kRaceFactsSourceSlot{
+    "post-race screens' race facts source", "main thread"};
 
 zo::String Text(const zo::String& id)
 {
@@ -92,12 +96,14 @@ std::optional<PostRaceLayoutLayer::RaceFacts> ReadRaceLayer()
 
 void PostRaceLayoutLayer::SetRaceFactsSource(RaceFactsSource source)
 {
-    gRaceFactsSource = std::move(source);
+    if (RaceFactsSource* installed = zo::ProcessContext::GetCurrent().Get(kRaceFactsSourceSlot))
+        *installed = std::move(source);
 }
 
 std::optional<PostRaceLayoutLayer::RaceFacts> PostRaceLayoutLayer::ReadRaceFacts()
 {
-    return gRaceFactsSource ? gRaceFactsSource() : ReadRaceLayer();
+    RaceFactsSource* installed = zo::ProcessContext::GetCurrent().Get(kRaceFactsSourceSlot);
+    return installed && *installed ? (*installed)() : ReadRaceLayer();
 }
 
 PostRaceLayoutLayer::PostRaceLayoutLayer(int32_t screenId) : LayoutLayer(screenId) {}
@@ -581,6 +587,11 @@ void PostRaceLayoutLayer::UpdateBountyString(const RaceFacts& race)
     layout->SetMutableText(u"BOUNTY_STARS", general::ui::LocaleUtilities::GetBountyString(int32_t(stars)));
     layout->SetMutableText(u"BOUNTY_ACTIONS", general::ui::LocaleUtilities::GetBountyString(int32_t(actions)));
     layout->SetMutableText(u"BOUNTY_ACHIEVEMENTS", general::ui::LocaleUtilities::GetBountyString(int32_t(achievements)));
+}
+
+void PostRaceLayoutLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kRaceFactsSourceSlot);
 }
 
 } // namespace ui

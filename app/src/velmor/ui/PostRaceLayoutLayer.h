@@ -13,6 +13,7 @@
 #include "general/ui/ScreenFactory.h"
 #include "velmor/ui/Interpolator.h"
 #include "velmor/ui/LayoutLayer.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <functional>
@@ -37,6 +38,10 @@ using general::ui::TapToContinue;
 class PostRaceLayoutLayer : public LayoutLayer, public general::ui::FinishingScreen
 {
 public:
+    // The race facts source (SetRaceFactsSource) is a part of the process context, which the
+    // program makes; main thread.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     static constexpr int32_t kMultiplayerResultsScreen = 41;
     static constexpr int32_t kRaceResultsScreen = 44;
     static constexpr int32_t kBustedScreen = 46;

@@ -3,6 +3,7 @@
 #include "zo/LayerStack.h"
 #include "zo/M3GApplication.h"
 #include "zo/Orientation.h"
+#include "zo/ProcessContext.h"
 
 #include <KorvStdC/Random.h>
 
@@ -13,17 +14,37 @@ namespace ui {
 
 namespace {
 
-std::atomic<int> gWidth{0};
-std::atomic<int> gHeight{0};
-std::function<int32_t()> gLocale;         // main thread
-std::function<int32_t()> gSelectedCareer; // main thread
+// What the application tells the screens: a part of the process context, made by the program.
+struct ScreenContextState
+{
+    std::atomic<int> width{0}; // any thread
+    std::atomic<int> height{0};
+    std::function<int32_t()> locale;          // main thread
+    std::function<int32_t()> selectedCareer;  // main thread
+    ScreenContext::RandomSource randomSource; // main thread
+    Korv::StdC::RandomLinearCongruential own; // without a source
+};
+
+constinit const zo::ProcessSlot<ScreenContextState> kScreenStateSlot{
+    "screens' context", "the screen size on any thread (atomic), the rest on the main thread"};
+
+ScreenContextState* Screens()
+{
+    return zo::ProcessContext::GetCurrent().Get(kScreenStateSlot);
+}
 
 } // namespace
 
+void ScreenContext::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kScreenStateSlot);
+}
+
 void ScreenContext::GetScreenSize(int& width, int& height)
 {
-    width = gWidth.load();
-    height = gHeight.load();
+    ScreenContextState* state = Screens();
+    width = state ? state->width.load() : 0;
+    height = state ? state->height.load() : 0;
     if (width > 0 && height > 0)
         return;
     auto* application = dynamic_cast<zo::M3GApplication*>(zo::IApplication::GetApplication());
@@ -50,43 +71,46 @@ zo::BaseRectangle<float> ScreenContext::GetScreenRect()
 
 void ScreenContext::SetScreenSize(int width, int height)
 {
-    gWidth = width;
-    gHeight = height;
+    if (ScreenContextState* state = Screens())
+    {
+        state->width = width;
+        state->height = height;
+    }
 }
 
 int32_t ScreenContext::GetLocaleOption()
 {
-    return gLocale ? gLocale() : 0;
+    ScreenContextState* state = Screens();
+    return state && state->locale ? state->locale() : 0;
 }
 
 int32_t ScreenContext::GetSelectedCareer()
 {
-    return gSelectedCareer ? gSelectedCareer() : kCareerCop;
+    ScreenContextState* state = Screens();
+    return state && state->selectedCareer ? state->selectedCareer() : kCareerCop;
 }
 
 void ScreenContext::SetPlayerChoices(std::function<int32_t()> locale, std::function<int32_t()> selectedCareer)
 {
-    gLocale = std::move(locale);
-    gSelectedCareer = std::move(selectedCareer);
-}
-
-static ScreenContext::RandomSource& RandomSourceSlot()
-{
-    static ScreenContext::RandomSource source;
-    return source;
+    if (ScreenContextState* state = Screens())
+    {
+        state->locale = std::move(locale);
+        state->selectedCareer = std::move(selectedCareer);
+    }
 }
 
 Korv::StdC::RandomLinearCongruential* ScreenContext::GetRandom()
 {
-    if (RandomSourceSlot())
-        return RandomSourceSlot()();
-    static Korv::StdC::RandomLinearCongruential own;
-    return &own;
+    ScreenContextState* state = Screens();
+    if (state == nullptr)
+        return nullptr;
+    return state->randomSource ? state->randomSource() : &state->own;
 }
 
 void ScreenContext::SetRandomSource(RandomSource source)
 {
-    RandomSourceSlot() = std::move(source);
+    if (ScreenContextState* state = Screens())
+        state->randomSource = std::move(source);
 }
 
 } // namespace ui

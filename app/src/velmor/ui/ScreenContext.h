@@ -5,8 +5,11 @@
 // player options and the progression; until then (and in tests) the defaults hold.
 //
 // Main thread, except GetScreenSize, which loader threads also read while they build screens.
+// What the application sets here is a part of the process context (MakeProcessParts), which
+// the program makes before the shell starts.
 
 #include "zo/BaseRectangle.h"
+#include "zo/ProcessContext.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +26,8 @@ namespace ui {
 class ScreenContext
 {
 public:
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     static constexpr int kDefaultWidth = 1136;
     static constexpr int kDefaultHeight = 640;
     // The smallest screen the screens' layouts are laid out for. Most are placed in pixels: on a

@@ -18,7 +18,11 @@ struct NameHash
 
 using Registry = std::unordered_map<String, const ComponentType*, NameHash>;
 
-// Null after the shutdown pass: registrations are then dropped and lookups find nothing.
+// The table of the program's component types: each entry names a type description that lives
+// for the whole process, registered once and the same whatever context is current, so it is not
+// a part of a process context. Its holder is an item of the shutdown registry of the context
+// current at the first registration (the program's): null after that registry's pass, when
+// registrations are dropped and lookups find nothing.
 Registry* GetRegistry()
 {
     static SystemShutdownPointer<Registry> holder(new Registry(), "ComponentTypeRegistry");

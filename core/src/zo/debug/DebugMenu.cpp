@@ -101,7 +101,9 @@ void DebugMenu::AddAutosaveItem(const String& path)
 DebugMenu::AutosaveList& DebugMenu::GetAutosaveItems()
 {
     static SystemShutdownSharedPointer<AutosaveList> holder(NewAutosaveList(), "DebugMenu::getAutosaveItems");
-    // The shutdown pass drops the list; a later use starts a new one rather than finding none.
+    // The debug menu's own list: the menu's registry saves it at the engine's end, after the
+    // process context's parts have gone, so it is not one of them. The shutdown pass drops
+    // it; a later use starts a new one rather than finding none.
     if (!holder.Get())
         holder.Set(NewAutosaveList());
     return *holder.Get();

@@ -7,7 +7,6 @@
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
 #include "microedition/render/Renderer.h"
-#include "zo/SystemShutdownItem.h"
 
 #include <cmath>
 
@@ -18,8 +17,12 @@ using Vectormath::Aos::Vector3;
 
 LineGraphics* LineGraphics::GetLineGraphics(int capacity)
 {
-    static SystemShutdownPointer<LineGraphics> holder(new LineGraphics(capacity), "LineGraphics");
-    return holder.Get();
+    LineGraphicsHolder* holder = ProcessContext::GetCurrent().Get(kLineGraphicsSlot);
+    if (holder == nullptr)
+        return nullptr;
+    if (!holder->lines)
+        holder->lines = std::make_unique<LineGraphics>(capacity);
+    return holder->lines.get();
 }
 
 LineGraphics::LineGraphics(int capacity) : m_Capacity(capacity)

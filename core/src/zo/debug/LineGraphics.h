@@ -14,9 +14,12 @@
 // Main thread (appending and flushing happen during the frame's update and drawing).
 
 #include "zo/Color.h"
+#include "zo/ProcessContext.h"
 
 #include <Vectormath/Vector.h>
 #include <boost/intrusive_ptr.hpp>
+
+#include <memory>
 
 namespace m3g {
 class Appearance;
@@ -36,7 +39,8 @@ public:
     static constexpr float kArrowHeadSize = 0.1f;
 
     // The one batch, made with the first call's capacity (in vertices); later calls get it
-    // whatever they ask. Null once the engine's shutdown pass has destroyed it.
+    // whatever they ask. It lives in the process context's LineGraphicsHolder; null once the
+    // engine's end has destroyed that.
     static LineGraphics* GetLineGraphics(int capacity);
 
     explicit LineGraphics(int capacity);
@@ -66,6 +70,15 @@ private:
     int m_Capacity;
     int m_VertexCount = 0; // always even
 };
+
+// Where the batch lives: a part of the process context, which the program makes before the
+// shell starts; the batch itself is made by the first draw, which knows its capacity.
+struct LineGraphicsHolder
+{
+    std::unique_ptr<LineGraphics> lines;
+};
+
+inline constinit const ProcessSlot<LineGraphicsHolder> kLineGraphicsSlot{"debug line batch", "main thread"};
 
 } // namespace debug
 } // namespace zo

@@ -250,9 +250,12 @@ TEST_F(VFSTest, PosixFileSystemDirectly)
     EXPECT_THROW(posix.ForEach(W(root / "res"), empty), std::bad_function_call);
 }
 
-TEST(VFSDeathTest, ShutdownPassDeletesTheSingleton)
+TEST(VFSDeathTest, TheEnginesEndDestroysTheProgramContextsVFS)
 {
     zo::test::RunInChildProcess([] {
+        zo::ScopedProcessContext program(zo::ProcessContext::kOnlyWhatIsMade);
+        program.Get().Make(zo::kShutdownRegistrySlot);
+        program.Get().Make(zo::kVFSSlot);
         zo::VFS* vfs = zo::VFS::GetVFS();
         ASSERT_NE(vfs, nullptr);
         EXPECT_EQ(zo::VFS::GetVFS(), vfs);

@@ -46,20 +46,17 @@ constexpr float kPedalRate = 128.0f; // level units per second: a pedal change i
 // seed on first use.
 Korv::StdC::RandomLinearCongruential& FirstUpdateRandom()
 {
-    static Korv::StdC::RandomLinearCongruential generator(Korv::StdC::RandomLinearCongruential::kSeedFromClock);
-    return generator;
+    return *zo::ProcessContext::GetCurrent().Get(kAIRandomSlot);
 }
 
 Korv::StdC::RandomLinearCongruential& NitroRandom()
 {
-    static Korv::StdC::RandomLinearCongruential generator(Korv::StdC::RandomLinearCongruential::kSeedFromClock);
-    return generator;
+    return *zo::ProcessContext::GetCurrent().Get(kAIRandomSlot);
 }
 
 Korv::StdC::RandomLinearCongruential& PowerUpRandom()
 {
-    static Korv::StdC::RandomLinearCongruential generator(Korv::StdC::RandomLinearCongruential::kSeedFromClock);
-    return generator;
+    return *zo::ProcessContext::GetCurrent().Get(kAIRandomSlot);
 }
 
 float Uniform(Korv::StdC::RandomLinearCongruential& random)
@@ -77,8 +74,7 @@ Vector3 ActorPosition(const Driver& driver)
 
 Korv::StdC::RandomLinearCongruential& GetRandomFast()
 {
-    static Korv::StdC::RandomLinearCongruential generator(Korv::StdC::RandomLinearCongruential::kSeedFromClock);
-    return generator;
+    return *zo::ProcessContext::GetCurrent().Get(kAIRandomSlot);
 }
 
 AICarController::AICarController(const std::shared_ptr<traffic::TrafficManager>& trafficManager, int trackDirection,

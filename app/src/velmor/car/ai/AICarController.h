@@ -16,6 +16,9 @@
 #include "velmor/car/Controller.h"
 #include "velmor/event/description/OpponentDescription.h"
 #include "zo/IEventListener.h"
+#include "zo/ProcessContext.h"
+
+#include <KorvStdC/Random.h>
 
 #include <Vectormath/Aos.h>
 
@@ -53,8 +56,11 @@ struct CarSize
 inline constexpr CarSize CAR_SIZE{2.0f, 1.13f, 4.65f};
 
 // Stands where the application's shared fast generator will be: one generator for the whole
-// game, seeded from the clock seed on first use. Main thread.
+// game, seeded from the clock; a part of the process context (kAIRandomSlot). Main thread.
 Korv::StdC::RandomLinearCongruential& GetRandomFast();
+
+inline constinit const zo::ProcessSlot<Korv::StdC::RandomLinearCongruential> kAIRandomSlot{"AI's fast generator",
+                                                                                           "main thread"};
 
 class AICarController : public Controller, public zo::IEventListener
 {

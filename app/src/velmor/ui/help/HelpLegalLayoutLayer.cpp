@@ -1,25 +1,26 @@
 #include "velmor/ui/help/HelpLegalLayoutLayer.h"
 
-#include "TesselWrapper.h"
+#include "general/ui/LocaleUtilities.h"
 #include "multiplayer/data/Device.h"
+#include "TesselWrapper.h"
 #include "velmor/gamedata/Options.h"
 #include "velmor/sound/SoundLoader.h"
 #include "velmor/ui/Button.h"
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
-#include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/menus/FrontEnd.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/ClipRegion.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
-#include "zo/TextManager.h"
 #include "zo/layout/AbstractText.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
+#include "zo/ProcessContext.h"
+#include "zo/TextManager.h"
 
 #include <plat/Bundle.h>
 
@@ -31,10 +32,12 @@ namespace {
 constexpr const char16_t* kText = u"ABOUT";
 constexpr const char16_t* kText2 = u"ABOUT_PAGE_2";
 
+constinit const zo::ProcessSlot<HelpLegalLayoutLayer::UsageSharing> kUsageSharingSlot{"help screen's usage sharing",
+                                                                                      "main thread"};
+
 HelpLegalLayoutLayer::UsageSharing& Usage()
 {
-    static HelpLegalLayoutLayer::UsageSharing usage;
-    return usage;
+    return *zo::ProcessContext::GetCurrent().Get(kUsageSharingSlot);
 }
 
 bool UsageEnabled()
@@ -652,6 +655,11 @@ void HelpLegalLayoutLayer::InitializeAnimations()
             animated->SetTargetPosition(0.0f, offset, 0.0f, offset, InterpolationType::SmoothStep);
         entity->SetAnchorOffset(0.0f, offset);
     }
+}
+
+void HelpLegalLayoutLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kUsageSharingSlot);
 }
 
 } // namespace ui

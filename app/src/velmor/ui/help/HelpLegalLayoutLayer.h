@@ -14,6 +14,7 @@
 
 #include "general/ui/TextPager.h"
 #include "velmor/ui/LayoutLayer.h"
+#include "zo/ProcessContext.h"
 
 #include <memory>
 
@@ -28,6 +29,10 @@ class Button;
 class HelpLegalLayoutLayer : public LayoutLayer
 {
 public:
+    // The usage sharing the screen shows (SetUsageSharing) is a part of the process context,
+    // which the program makes; main thread.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     static constexpr int32_t kInfoScreen = 30;
     static constexpr int32_t kAboutScreen = 31;
     static constexpr int32_t kHelpScreen = 32;

@@ -12,8 +12,9 @@
 // Main thread: helpers call back during the connection manager's frame update.
 
 #include "velmor/ui/OpponentInfoBox.h"
-#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/ProcessContext.h"
+#include "zo/String.h"
 
 #include <cstdint>
 #include <functional>
@@ -201,8 +202,11 @@ public:
 
 // The network the lobby uses; never null (without an installed one, the offline network).
 LobbyNetwork& GetLobbyNetwork();
-// Not owned; null goes back to the offline network.
+// Not owned: a view of the process context (kLobbyNetworkSlot) that the application attaches
+// while it owns its network; null goes back to the offline network. Main thread.
 void SetLobbyNetwork(LobbyNetwork* network);
+
+inline constinit const zo::ProcessViewSlot<LobbyNetwork> kLobbyNetworkSlot{"lobby's network", "main thread"};
 
 } // namespace ui
 } // namespace velmor

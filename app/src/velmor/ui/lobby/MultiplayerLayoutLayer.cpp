@@ -59,12 +59,6 @@ public:
     bool LoadRace(const LobbyRaceHandle&) override { return false; }
 };
 
-LobbyNetwork*& InstalledNetwork()
-{
-    static LobbyNetwork* network = nullptr;
-    return network;
-}
-
 zo::String CarText(const LobbyCarHandle& car, const zo::TextManager* text)
 {
     if (!car)
@@ -80,13 +74,15 @@ zo::String CarText(const LobbyCarHandle& car, const zo::TextManager* text)
 
 LobbyNetwork& GetLobbyNetwork()
 {
+    // Without state: one for the whole process, whatever the context.
     static OfflineLobbyNetwork offline;
-    return InstalledNetwork() ? *InstalledNetwork() : offline;
+    LobbyNetwork* installed = zo::ProcessContext::View(kLobbyNetworkSlot);
+    return installed ? *installed : offline;
 }
 
 void SetLobbyNetwork(LobbyNetwork* network)
 {
-    InstalledNetwork() = network;
+    zo::ProcessContext::SetView(kLobbyNetworkSlot, network);
 }
 
 void MultiplayerLayoutLayer::RegisterScreen()

@@ -10,8 +10,9 @@
 #include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/ui/Log.h"
-#include "zo/VFS.h"
 #include "zo/log/Log.h"
+#include "zo/ProcessContext.h"
+#include "zo/VFS.h"
 
 #include <plat/AppHost.h>
 #include <plat/BrowserOpener.h>
@@ -32,10 +33,11 @@ struct Attached
     FrontEnd::LaunchUrlFunction launchUrl;
 };
 
+constinit const zo::ProcessSlot<Attached> kFrontEndSlot{"front end's game", "main thread"};
+
 Attached& State()
 {
-    static Attached state;
-    return state;
+    return *zo::ProcessContext::GetCurrent().Get(kFrontEndSlot);
 }
 
 } // namespace
@@ -188,6 +190,11 @@ std::vector<zo::String> FrontEnd::GetEventIDs(int32_t career, const zo::String& 
             ids.push_back(id);
     }
     return ids;
+}
+
+void FrontEnd::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kFrontEndSlot);
 }
 
 } // namespace ui

@@ -6,8 +6,9 @@
 //
 // Main thread.
 
-#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/ProcessContext.h"
+#include "zo/String.h"
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,10 @@ namespace ui {
 class FrontEnd
 {
 public:
+    // What the front end is attached to (Attach, SetLaunchUrlFunction) is a part of the process
+    // context, which the program makes; main thread.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     using RaceHandle = zo::componentsold::component_ptr<event::description::RaceDescriptionComponent>;
     // Opens an address in the system browser; true when it was handed on.
     using LaunchUrlFunction = std::function<bool(const std::string& address)>;

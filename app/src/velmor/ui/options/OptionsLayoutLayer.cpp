@@ -1,10 +1,11 @@
 #include "velmor/ui/options/OptionsLayoutLayer.h"
 
+#include "general/ui/LocaleUtilities.h"
 #include "TesselWrapper.h"
-#include "velmor/layers/GameHost.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/gamedata/Options.h"
+#include "velmor/layers/GameHost.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/save/SaveGame.h"
 #include "velmor/sound/SoundLoader.h"
@@ -15,17 +16,17 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutContainer.h"
 #include "velmor/ui/LayoutLayerFactory.h"
-#include "general/ui/LocaleUtilities.h"
 #include "velmor/ui/Log.h"
+#include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/ScreenContext.h"
 #include "velmor/ui/Slider.h"
-#include "velmor/ui/menus/FrontEnd.h"
 #include "zo/Event.h"
-#include "zo/TextManager.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
+#include "zo/ProcessContext.h"
+#include "zo/TextManager.h"
 
 #include <memory>
 
@@ -82,10 +83,11 @@ struct Hooks
     OptionsLayoutLayer::DataReset reset;
 };
 
+constinit const zo::ProcessSlot<Hooks> kOptionsHooksSlot{"options screen's hooks", "main thread"};
+
 Hooks& GetHooks()
 {
-    static Hooks hooks;
-    return hooks;
+    return *zo::ProcessContext::GetCurrent().Get(kOptionsHooksSlot);
 }
 
 float MinTilt()
@@ -796,6 +798,11 @@ void OptionsLayoutLayer::InitializeAnimations()
         return;
     AnimateEntity(panel, TransitionType::None, kTransitionScale, 0.0f, 0.0f);
     animated->SetTargetScale(1.0f, 1.0f, 1.0f, target / current, InterpolationType::EaseOutQuad);
+}
+
+void OptionsLayoutLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kOptionsHooksSlot);
 }
 
 } // namespace ui

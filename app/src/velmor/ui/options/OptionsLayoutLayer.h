@@ -14,6 +14,7 @@
 // Main thread.
 
 #include "velmor/ui/LayoutLayer.h"
+#include "zo/ProcessContext.h"
 
 #include <memory>
 
@@ -31,6 +32,10 @@ class ToggleButton;
 class OptionsLayoutLayer : public LayoutLayer
 {
 public:
+    // The screen's hooks (SetTrackingSink, SetTutorialStarter, SetDataReset) are a part of the
+    // process context, which the program makes; main thread.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     static constexpr int32_t kFrontEndPage1 = 28;
     static constexpr int32_t kFrontEndPage2 = 29;
     static constexpr int32_t kPausePage1 = 48;

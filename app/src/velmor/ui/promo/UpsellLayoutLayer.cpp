@@ -20,6 +20,7 @@
 #include "zo/layout/SubLayout.h"
 #include "zo/log/Log.h"
 #include "zo/Platform.h"
+#include "zo/ProcessContext.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
@@ -41,10 +42,11 @@ struct Hooks
     UpsellLayoutLayer::TrackingLog tracking;
 };
 
+constinit const zo::ProcessSlot<Hooks> kUpsellHooksSlot{"upsell screen's hooks", "main thread"};
+
 Hooks& State()
 {
-    static Hooks hooks;
-    return hooks;
+    return *zo::ProcessContext::GetCurrent().Get(kUpsellHooksSlot);
 }
 
 void Track(int32_t event)
@@ -366,6 +368,11 @@ void UpsellLayoutLayer::InitializeAnimations()
         return;
     AnimateEntity(layout->GetEntity(kBuyButton), type, flags, 0.0f, 0.0f);
     AnimateEntity(layout->GetEntity(kPicture), TransitionType::None, flags, 0.0f, 0.0f);
+}
+
+void UpsellLayoutLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kUpsellHooksSlot);
 }
 
 } // namespace ui

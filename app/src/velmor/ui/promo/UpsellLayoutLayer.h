@@ -10,7 +10,7 @@
 // screen drops from the factory's cache when it goes. Main thread.
 
 #include "velmor/ui/LayoutLayer.h"
-
+#include "zo/ProcessContext.h"
 
 #include <functional>
 #include <memory>
@@ -28,6 +28,10 @@ class Button;
 class UpsellLayoutLayer : public LayoutLayer
 {
 public:
+    // The screen's hooks (SetVideoViewMaker, SetConnectionTest, SetTrackingLog) are a part of
+    // the process context, which the program makes; main thread.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     static constexpr int32_t kTrailerScreen = 60;
     static constexpr int32_t kPageScreen = 61;
     static constexpr int32_t kMainMenuScreen = 16;

@@ -1,5 +1,6 @@
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/results/PostRaceDialogs.h"
+#include "zo/ProcessContext.h"
 
 #include "general/ui/LocaleUtilities.h"
 #include "velmor/debug/CareerEditor.h"
@@ -50,10 +51,21 @@ constexpr const char16_t* kBackToMenuSound = u"ui/unique/back_to_menu";
 constexpr int kSwipeLeftStarted = 1115;
 constexpr int kSwipeRightStarted = 1116;
 
-// Main thread.
-CareerStatsLayoutLayer::RankLadderSource gRankLadderSource;
-CareerStatsLayoutLayer::FrontEndLoader gFrontEndLoader;
-CareerStatsLayoutLayer::ShowroomLoader gShowroomLoader;
+// What the application installs: a part of the process context, made by the program.
+struct CareerStatsHooks
+{
+    CareerStatsLayoutLayer::RankLadderSource rankLadderSource;
+    CareerStatsLayoutLayer::FrontEndLoader frontEndLoader;
+    CareerStatsLayoutLayer::ShowroomLoader showroomLoader;
+};
+
+constinit const zo::ProcessSlot<CareerStatsHooks> kCareerStatsHooksSlot{"career stats screen's hooks", "main thread"};
+
+// Null once the engine's end has destroyed it: nothing is installed then.
+CareerStatsHooks* InstalledHooks()
+{
+    return zo::ProcessContext::GetCurrent().Get(kCareerStatsHooksSlot);
+}
 
 zo::String Text(const zo::String& id)
 {
@@ -124,13 +136,14 @@ const CareerStatsLayoutLayer::Rank* CareerStatsLayoutLayer::RankLadder::Above(co
 
 void CareerStatsLayoutLayer::SetRankLadderSource(RankLadderSource source)
 {
-    gRankLadderSource = std::move(source);
+    if (CareerStatsHooks* hooks = InstalledHooks())
+        hooks->rankLadderSource = std::move(source);
 }
 
 CareerStatsLayoutLayer::RankLadder CareerStatsLayoutLayer::GetRankLadder(int32_t career)
 {
-    if (gRankLadderSource)
-        return gRankLadderSource(career);
+    if (CareerStatsHooks* hooks = InstalledHooks(); hooks && hooks->rankLadderSource)
+        return hooks->rankLadderSource(career);
     RankLadder ladder;
     gamedata::GameDescriptionComponent* description = FrontEnd::Description();
     if (!description)
@@ -170,18 +183,20 @@ CareerStatsLayoutLayer::ExitChoice CareerStatsLayoutLayer::ChooseExitAfterPrompt
 
 void CareerStatsLayoutLayer::SetFrontEndLoader(FrontEndLoader loader)
 {
-    gFrontEndLoader = std::move(loader);
+    if (CareerStatsHooks* hooks = InstalledHooks())
+        hooks->frontEndLoader = std::move(loader);
 }
 
 void CareerStatsLayoutLayer::SetShowroomLoader(ShowroomLoader loader)
 {
-    gShowroomLoader = std::move(loader);
+    if (CareerStatsHooks* hooks = InstalledHooks())
+        hooks->showroomLoader = std::move(loader);
 }
 
 void CareerStatsLayoutLayer::LoadFrontEnd(int32_t menuEntry)
 {
-    if (gFrontEndLoader)
-        gFrontEndLoader(menuEntry);
+    if (CareerStatsHooks* hooks = InstalledHooks(); hooks && hooks->frontEndLoader)
+        hooks->frontEndLoader(menuEntry);
     else
     {
         if (logWarning.enabled)
@@ -339,8 +354,8 @@ void CareerStatsLayoutLayer::ReturnToShowroom()
     const int32_t tierIndex = tier && progression ? std::max(progression->GetTierIndexInCareer(tier->ID), 0) : 0;
     factory.ChangedToScreen(EventSelectLayoutLayer::GetEventSelectScreen(tierIndex, cop ? 1 : 2));
     factory.ChangedToScreen(kShowroomScreen);
-    if (gShowroomLoader)
-        gShowroomLoader();
+    if (CareerStatsHooks* hooks = InstalledHooks(); hooks && hooks->showroomLoader)
+        hooks->showroomLoader();
     else
     {
         if (logWarning.enabled)
@@ -1223,6 +1238,11 @@ void CareerStatsLayoutLayer::AnimateBadgesBack(float fromScale, int32_t insignia
     }
     for (const char16_t* name : {u"NAME_CURRENT", u"NAME_NEXT"})
         AnimateEntity(pages->GetEntity(name), TransitionType::None, nameFlags, 0.0f, 0.0f);
+}
+
+void CareerStatsLayoutLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kCareerStatsHooksSlot);
 }
 
 } // namespace ui

@@ -15,6 +15,7 @@
 #include "general/ui/KeyframeTrack.h"
 #include "velmor/ui/Interpolator.h"
 #include "velmor/ui/LayoutLayer.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <functional>
@@ -30,6 +31,10 @@ namespace ui {
 class CareerStatsLayoutLayer : public LayoutLayer
 {
 public:
+    // What the application installs (SetRankLadderSource, SetFrontEndLoader, SetShowroomLoader)
+    // is a part of the process context, which the program makes; main thread.
+    static void MakeProcessParts(zo::ProcessContext& context);
+
     static constexpr int32_t kCopStatsScreen = 21;
     static constexpr int32_t kCopAchievementsScreen = 22;
     static constexpr int32_t kRacerStatsScreen = 23;

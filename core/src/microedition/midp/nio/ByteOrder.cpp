@@ -5,6 +5,7 @@
 
 namespace nio {
 
+// Constants without state: one each for the whole process.
 const BigEndianByteOrder s_BIgEndianByteOrder;
 const NativeByteOrder s_NAtiveByteOrder;
 

@@ -45,7 +45,8 @@ struct FontFile
 };
 
 // Path (exactly as opened) -> the file's bytes, kept until the process ends: faces read them
-// in place. Map nodes never move, so a font's bytes stay where they are.
+// in place. Map nodes never move, so a font's bytes stay where they are. A pure cache of
+// files, not a part of a process context: a face of any context may still read its bytes.
 struct FontFileCache
 {
     std::mutex lock; // guards files
