@@ -29,6 +29,8 @@ struct TesselTrackingThreadManager::State
     bool exited = false;
     std::thread::id workerId;
 
+    // A task or timer may hold the last reference to what it works on, whose destructor comes
+    // back here (cancelling its timer takes the lock): each is let go with the lock off.
     void run()
     {
         std::unique_lock<std::mutex> guard(lock);
@@ -41,6 +43,7 @@ struct TesselTrackingThreadManager::State
                 tasks.pop_front();
                 guard.unlock();
                 task();
+                task = nullptr;
                 guard.lock();
                 continue;
             }
@@ -66,7 +69,12 @@ struct TesselTrackingThreadManager::State
             std::shared_ptr<Timer> timer = first->second;
             timers.erase(first);
             if (timer->cancelled)
+            {
+                guard.unlock();
+                timer.reset();
+                guard.lock();
                 continue;
+            }
             // A zero period would spin: repeats come at least a millisecond apart.
             const double period = timer->period > 0.001 ? timer->period : 0.001;
             timers.emplace(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period)),
@@ -74,6 +82,8 @@ struct TesselTrackingThreadManager::State
             Task task = timer->task;
             guard.unlock();
             task();
+            task = nullptr;
+            timer.reset();
             guard.lock();
         }
     }
@@ -202,10 +212,13 @@ bool TesselTrackingThreadManager::isWorkerThread() const
 
 void TesselTrackingThreadManager::shutdown()
 {
+    // The timers go with the lock off: one may hold the last reference to a tracker whose
+    // destructor cancels its timer.
+    std::multimap<Clock::time_point, std::shared_ptr<Timer>> timers;
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
         m_state->stopping = true;
-        m_state->timers.clear();
+        timers.swap(m_state->timers);
     }
     m_state->wake.notify_all();
 }

@@ -10,7 +10,9 @@
 #include "TesselUtility.h"
 #include "TrackingTestSupport.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -97,6 +99,73 @@ TEST(TrackingThreadManager, TimersAndRelease)
     EXPECT_EQ(runs, 2);
     second.reset();
     TesselTrackingThreadManager::releaseInstance();
+}
+
+// A tracker's destructor cancels its timer, which takes the queue's lock; a task or timer
+// holding the last reference to it must let go with the lock off, or the worker (or the thread
+// ending the queue) waits on itself for ever. The order a test binary ran its cases in once
+// hung exactly so. A watchdog ends the process with the case's name if a release never returns.
+TEST(TrackingThreadManager, WhatATaskOrTimerHoldsLastIsLetGoWithTheLockOff)
+{
+    struct Tracker
+    {
+        TesselTrackingThreadManager* manager = nullptr;
+        std::shared_ptr<TesselTrackingThreadManager::Timer> own; // never due
+        std::atomic<bool>* gone = nullptr;
+        ~Tracker()
+        {
+            manager->cancelTimer(own);
+            *gone = true;
+        }
+    };
+    const char* const cases[] = {"a queued task", "a cancelled timer", "a timer the queue's end clears"};
+    for (const char* what : cases)
+    {
+        std::shared_ptr<TesselTrackingThreadManager> manager = TesselTrackingThreadManager::acquireInstance();
+        std::atomic<bool> gone{false}, finished{false};
+        std::thread watchdog([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!finished && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!finished)
+            {
+                std::fprintf(stderr, "%s: the last reference's release did not return within 120 s\n", what);
+                std::_Exit(1);
+            }
+        });
+        auto tracker = std::make_shared<Tracker>();
+        tracker->manager = manager.get();
+        tracker->gone = &gone;
+        tracker->own = manager->createTimer(3600.0, [] {});
+        const std::string name = what;
+        if (name == "a queued task")
+        {
+            manager->runInWorkerThread([tracker] {});
+            tracker.reset();
+        }
+        else
+        {
+            auto timer = manager->createTimer(name == "a cancelled timer" ? 0.01 : 3600.0, [tracker] {});
+            tracker.reset();
+            if (name == "a cancelled timer")
+                manager->cancelTimer(timer);
+            timer.reset();
+            if (name != "a cancelled timer")
+                manager->shutdown();
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!gone && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(gone) << what << ": the tracker was never let go within 60 s";
+        // The worker still answers.
+        bool answered = false;
+        manager->runInWorkerThread(true, [&] { answered = true; });
+        EXPECT_TRUE(answered) << what;
+        manager.reset();
+        TesselTrackingThreadManager::releaseInstance();
+        finished = true;
+        watchdog.join();
+    }
 }
 
 // The SDK launched without a backend: the trackers exist and run their stages.
