@@ -652,7 +652,13 @@ def check(folder, screen, size, code=0):
             if r['glyph'] < MIN_GLYPH:
                 failures.append(f'{where}: glyphs {r["glyph"]:.1f} px < {MIN_GLYPH:.0f}')
             colour = ((r['argb'] >> 16) & 255, (r['argb'] >> 8) & 255, r['argb'] & 255)
-            back = behind(image, r['box'], colour)
+            # What lies behind the glyphs themselves: a layout box may reach past the panel the
+            # text is drawn on, over a picture or the scene that no glyph touches.
+            ground = r['box']
+            if r.get('ink'):
+                margin = r['glyph'] * 0.5
+                ground = [r['ink'][0] - margin, r['ink'][1] - margin, r['ink'][2] + margin, r['ink'][3] + margin]
+            back = behind(image, ground, colour)
             if back is not None:
                 ratio = contrast(luminance(colour), back)
                 least = MIN_CONTRAST if r['glyph'] >= LARGE_GLYPH else MIN_CONTRAST_SMALL
