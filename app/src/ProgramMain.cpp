@@ -426,7 +426,7 @@ void ApplyRunSettings(ParsedCommandLine& line)
         using Korv::StdC::RandomLinearCongruential;
         if (RandomLinearCongruential* random = zo::app::Application::GetRandomFast())
             random->SetSeed(RandomLinearCongruential::kSeedFromClock);
-        velmor::car::GetRandomFast().SetSeed(RandomLinearCongruential::kSeedFromClock);
+        velmor::car::GetAIRandomGenerators().SeedFromClock();
     }
 }
 

@@ -89,7 +89,7 @@ std::vector<Part> Parts()
               [] { return multiplayer::ConnectionManager::GetConnectionManager(); }),
         Owned("application's generator", zo::app::kRandomFastSlot,
               [] { return zo::app::Application::GetRandomFast(); }),
-        Owned("AI's generator", velmor::car::kAIRandomSlot, [] { return &velmor::car::GetRandomFast(); }),
+        Owned("AI's generators", velmor::car::kAIRandomSlot, [] { return &velmor::car::GetAIRandomGenerators(); }),
         Owned("two-device tuning", velmor::multiplayer::kSettingsSlot,
               [] { return &velmor::multiplayer::Settings::GetInstance(); }),
         Owned("special objects", velmor::track::kSpecialObjectManagerSlot,

@@ -42,21 +42,20 @@ constexpr float kPedalRate = 128.0f; // level units per second: a pedal change i
 
 
 
-// The three timer generators, each shared by every AI controller and seeded from the clock
-// seed on first use.
+// The three timer generators.
 Korv::StdC::RandomLinearCongruential& FirstUpdateRandom()
 {
-    return *zo::ProcessContext::GetCurrent().Get(kAIRandomSlot);
+    return GetAIRandomGenerators().firstUpdate;
 }
 
 Korv::StdC::RandomLinearCongruential& NitroRandom()
 {
-    return *zo::ProcessContext::GetCurrent().Get(kAIRandomSlot);
+    return GetAIRandomGenerators().nitro;
 }
 
 Korv::StdC::RandomLinearCongruential& PowerUpRandom()
 {
-    return *zo::ProcessContext::GetCurrent().Get(kAIRandomSlot);
+    return GetAIRandomGenerators().powerUp;
 }
 
 float Uniform(Korv::StdC::RandomLinearCongruential& random)
@@ -72,9 +71,21 @@ Vector3 ActorPosition(const Driver& driver)
 
 } // namespace
 
-Korv::StdC::RandomLinearCongruential& GetRandomFast()
+void AIRandomGenerators::SeedFromClock()
+{
+    using Korv::StdC::RandomLinearCongruential;
+    for (RandomLinearCongruential* random : {&fast, &firstUpdate, &nitro, &powerUp})
+        random->SetSeed(RandomLinearCongruential::kSeedFromClock);
+}
+
+AIRandomGenerators& GetAIRandomGenerators()
 {
     return *zo::ProcessContext::GetCurrent().Get(kAIRandomSlot);
+}
+
+Korv::StdC::RandomLinearCongruential& GetRandomFast()
+{
+    return GetAIRandomGenerators().fast;
 }
 
 AICarController::AICarController(const std::shared_ptr<traffic::TrafficManager>& trafficManager, int trackDirection,

@@ -55,12 +55,26 @@ struct CarSize
 };
 inline constexpr CarSize CAR_SIZE{2.0f, 1.13f, 4.65f};
 
-// Stands where the application's shared fast generator will be: one generator for the whole
-// game, seeded from the clock; a part of the process context (kAIRandomSlot). Main thread.
+// The AI's generators, each shared by every AI controller and seeded from the clock: the fast
+// one (where the application's shared fast generator will be) and the three timers' (the first
+// update, nitro, power-ups). Each keeps its own sequence, so that draws from one never shift
+// another's and a seeded race repeats. A part of the process context (kAIRandomSlot). Main
+// thread.
+struct AIRandomGenerators
+{
+    Korv::StdC::RandomLinearCongruential fast;
+    Korv::StdC::RandomLinearCongruential firstUpdate;
+    Korv::StdC::RandomLinearCongruential nitro;
+    Korv::StdC::RandomLinearCongruential powerUp;
+
+    // Each seeded from the clock again (once the run's seed is known).
+    void SeedFromClock();
+};
+
+AIRandomGenerators& GetAIRandomGenerators();
 Korv::StdC::RandomLinearCongruential& GetRandomFast();
 
-inline constinit const zo::ProcessSlot<Korv::StdC::RandomLinearCongruential> kAIRandomSlot{"AI's fast generator",
-                                                                                           "main thread"};
+inline constinit const zo::ProcessSlot<AIRandomGenerators> kAIRandomSlot{"AI's generators", "main thread"};
 
 class AICarController : public Controller, public zo::IEventListener
 {
