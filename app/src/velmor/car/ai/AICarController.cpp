@@ -40,8 +40,6 @@ namespace {
 constexpr float kAIKphToMs = 0.27778f;
 constexpr float kPedalRate = 128.0f; // level units per second: a pedal change is one step
 
-
-
 // The three timer generators.
 Korv::StdC::RandomLinearCongruential& FirstUpdateRandom()
 {
