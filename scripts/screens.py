@@ -575,6 +575,18 @@ def contrast(a, b):
     return (hi + 0.05) / (lo + 0.05)
 
 
+def colour_counts(image, x0, y0, x1, y1):
+    """How often each colour stands in the box (every second pixel of every second row)."""
+    width, _, data = image
+    counts = {}
+    for y in range(y0, y1, 2):
+        row = y * width * 3
+        for x in range(x0, x1, 2):
+            p = tuple(data[row + 3 * x: row + 3 * x + 3])
+            counts[p] = counts.get(p, 0) + 1
+    return counts
+
+
 def behind(image, box, colour):
     """The luminance of what lies behind the text: the colour that most of the box shows when
     one does (a panel, a button), else the median of the pixels that are not the text's (a
@@ -582,15 +594,9 @@ def behind(image, box, colour):
     width, height, data = image
     x0, y0, x1, y1 = (int(round(v)) for v in box)
     x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
-    found = []
-    counts = {}
-    for y in range(y0, y1, 2):
-        row = y * width * 3
-        for x in range(x0, x1, 2):
-            p = tuple(data[row + 3 * x: row + 3 * x + 3])
-            counts[p] = counts.get(p, 0) + 1
-            if sum(abs(p[i] - colour[i]) for i in range(3)) > 90:
-                found.append(luminance(p))
+    counts = colour_counts(image, x0, y0, x1, y1)
+    found = [luminance(p) for p, n in counts.items() if sum(abs(p[i] - colour[i]) for i in range(3)) > 90
+             for _ in range(n)]
     samples = sum(counts.values())
     if samples:
         # A text drawn on a plain fill of nearly its own colour is still that fill's.
@@ -740,12 +746,7 @@ def visible(image, box, colour, alpha=255):
     x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, max(x1, x0 + 1)), min(height, max(y1, y0 + 1))
     colours = [colour]
     if alpha < 255:
-        counts = {}
-        for y in range(y0, y1, 2):
-            row = y * width * 3
-            for x in range(x0, x1, 2):
-                p = tuple(data[row + 3 * x: row + 3 * x + 3])
-                counts[p] = counts.get(p, 0) + 1
+        counts = colour_counts(image, x0, y0, x1, y1)
         if counts:
             ground = max(counts.items(), key=lambda item: item[1])[0]
             colours.append(tuple((colour[i] * alpha + ground[i] * (255 - alpha)) / 255 for i in range(3)))
