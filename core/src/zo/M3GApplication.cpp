@@ -79,6 +79,9 @@ void IApplication::Finish()
         return;
     IApplication* application = holder->application;
     holder->application = nullptr;
+    // Finished, none is made again until a factory is set anew: a screen that asks for the
+    // application while the end destroys it (a menu's last event) would make a second one.
+    holder->factory = nullptr;
     delete application;
 }
 

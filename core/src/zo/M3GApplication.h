@@ -51,7 +51,8 @@ public:
     // The current process context's application (kApplicationSlot), made by the factory on
     // the first call; null without one.
     static IApplication* GetApplication();
-    // Deletes the application; nothing when there is none.
+    // Deletes the application (nothing when there is none) and lets go of the factory: no
+    // application is made after the end until one is set again.
     static void Finish();
     // The game registers how its application is made.
     static void SetFactory(Factory factory);
