@@ -222,6 +222,9 @@ shutdown_table() {
     printf '0 wait screen 17 0.5\n' >"$out/end-error-step.timeline"
     home end-error-step-times-out returning
     run end-error-step-times-out 1 --timeline "$out/end-error-step.timeline" --frames 0 --size 480x320
+    # Made anew each run: a link left by the last one would take the new link inside the real
+    # data folder it points at.
+    rm -rf "$out/no-layouts"
     mkdir -p "$out/no-layouts/published/layoutdata"
     local data entry
     data="$(dirname "$program")/../data"
