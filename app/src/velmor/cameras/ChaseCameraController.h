@@ -14,6 +14,7 @@
 #include <memory>
 
 namespace zo {
+class ProcessContext;
 namespace componentsold {
 class Actor;
 namespace transforms {
@@ -48,6 +49,9 @@ public:
     void SetCarActor(const std::shared_ptr<zo::componentsold::Actor>& actor);
     // Behind the car's facing at once (the race calls it when it respawns the player).
     void ResetToCarRotation();
+    // The back-camera state every chase camera shares is a part of the process context, which
+    // the program makes with the others.
+    static void MakeProcessParts(zo::ProcessContext& context);
 
     // One damped spring of the eye or aim point, advanced in fixed 10 ms steps.
     struct Spring
@@ -159,9 +163,6 @@ private:
     zo::componentsold::component_ptr<car::RaycastCarComponent> m_Car;
     zo::componentsold::component_ptr<car::EngineComponent> m_Engine;
     zo::componentsold::component_ptr<car::VehicleInputStateComponent> m_Inputs;
-
-    // The back-camera state seen at the last update, shared by every chase camera.
-    static inline bool s_LastBackCameraHold = false;
 };
 
 } // namespace cameras

@@ -28,6 +28,9 @@
 namespace m3g {
 class Node;
 }
+namespace zo {
+class ProcessContext;
+}
 
 namespace velmor {
 namespace car {
@@ -64,6 +67,8 @@ public:
         std::function<void(float seconds)> whiteFlash;
     };
     static void SetRace(Race race);
+    // The race is a part of the process context, which the program makes with the others.
+    static void MakeProcessParts(zo::ProcessContext& context);
 
     // Owners hold the player as one of its listener bases too; it goes as a whole.
     virtual ~CutscenePlayer();
