@@ -41,6 +41,7 @@
 #include "zo/TextManager.h"
 
 #include <plat/AppHost.h>
+#include <plat/FrameClock.h>
 #include <plat/HostConfig.h>
 #include <plat/Paths.h>
 #include <plat/PointerSource.h>
@@ -542,6 +543,10 @@ void MultiplayerRun::Begin(ProgramApplication& application)
     //   "UI_BUTTON_MULTIPLAYER/BTN_OK", an arrow "UI_BUTTON_LEFT_RIGHT_3/BTN_RIGHT").
     if (plat::AppHost* host = plat::AppHost::running())
     {
+        // Between frames the socket is read as datagrams come, so the clock synchronisation's
+        // time stamps are those of arrival rather than of the next frame.
+        if (host->frameClock().mode() == plat::FrameClock::Mode::RealTime)
+            host->frameClock().setIdleWork([] { multiplayer::wifi::Socket::_TickNetworking(); }, kNetworkPollSeconds);
         zo::LayerStack& stack = *application.GetLayerStack();
         plat::TimelineNames names = velmor::ui::MakeScreenTimelineNames(stack);
         names.screenShown = [&application, screens = std::move(names.screenShown)](int screenId) {
@@ -605,6 +610,15 @@ using Role = MultiplayerRun::Role;
 constexpr uint64_t kTouchId = MultiplayerRun::kTouchId;
 constexpr double kNoticeSeconds = MultiplayerRun::kNoticeSeconds;
 constexpr int kSessionEndedExitCode = MultiplayerRun::kSessionEndedExitCode;
+
+// The game's datagrams wait in its socket until the run loop turns it; each turn takes at most
+// one. A few turns a frame keep up with the peer's records, pings and answers.
+void TurnNetwork(MultiplayerRun::State& state)
+{
+    for (int turn = 0; turn < MultiplayerRun::kNetworkTurnsPerFrame; ++turn)
+        multiplayer::wifi::Socket::_TickNetworking();
+    state.LogSocket();
+}
 
 // Screens, dialogs and the session's flow, as they change; the session's flow state.
 int32_t LogScreenAndFlow(MultiplayerRun::State& state, zo::LayerStack& stack, velmor::ui::LayoutLayer* top,
@@ -926,9 +940,7 @@ void MultiplayerRun::Update(ProgramApplication& application)
         return;
     State& state = *TheRun().state;
     zo::LayerStack& stack = *application.GetLayerStack();
-    // The application's run-loop tick reads the game's socket once a frame, in this run as in
-    // every other; the run logs the socket's address once it has one.
-    state.LogSocket();
+    TurnNetwork(state);
     if (state.framesToQuit >= 0)
     {
         if (state.framesToQuit-- == 0)

@@ -62,6 +62,10 @@ public:
     static constexpr const char* kJoinTimeline = "published/multiplayer/join.timeline";
     // A one-button notice in a headless run is confirmed after this long, so it shows.
     static constexpr double kNoticeSeconds = 1.0;
+    // Turns of the network's run loop a frame (each reads at most one datagram).
+    static constexpr int kNetworkTurnsPerFrame = 8;
+    // Between frames the socket is read this often.
+    static constexpr double kNetworkPollSeconds = 0.001;
     // The pointer of the run's own taps (the script's is the mouse's).
     static constexpr uint64_t kTouchId = 2;
 
