@@ -20,11 +20,14 @@
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/RaceServices.h"
 #include "velmor/event/RaceViews.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/IntroSplashLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/multiplayer/SessionHelpers.h"
 #include "velmor/multiplayer/Settings.h"
+#include "velmor/physics/PhysicsWorld.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/PlarnApplication.h"
 #include "velmor/showroom/ShowroomLoaderTask.h"
@@ -90,9 +93,12 @@ ProgramContext::ProgramContext() : m_Previous(zo::ProcessContext::SetCurrent(&m_
     // After the engine accelerometer it reads, so that it goes first.
     velmor::car::GameAccelerometer::MakeProcessPart(m_Context);
     m_Context.Make(velmor::multiplayer::kSettingsSlot);
+    velmor::physics::MakeRamStatusPart(m_Context);
     m_Context.Make(velmor::track::kSpecialObjectManagerSlot);
     m_Context.Make(velmor::event::kRaceServicesSlot);
     m_Context.Make(velmor::event::kRaceViewMakersSlot);
+    velmor::gamedata::TierDescriptionComponent::MakeProcessPart(m_Context);
+    velmor::multiplayer::RaceClock::MakeProcessPart(m_Context);
     m_Context.Make(velmor::tips::kPopUpTipManagerSlot);
     m_Context.Make(general::ui::kUIEventListenersSlot);
     // What the application installs in the libraries below it: their hooks, makers and sources.

@@ -36,6 +36,7 @@ class btDiscreteDynamicsWorld;
 class btManifoldPoint;
 
 namespace zo {
+class ProcessContext;
 struct Timestep;
 namespace componentsold {
 class Actor;
@@ -161,6 +162,8 @@ struct RamStatus
 };
 using RamStatusQuery = RamStatus (*)(const RigidBodyComponent* body);
 void SetRamStatusQuery(RamStatusQuery query);
+// The query is a part of the process context, which the program makes with the others.
+void MakeRamStatusPart(zo::ProcessContext& context);
 
 // The after-collision-detection hook: the collision events of this substep.
 void PostCollisionDetectionCallback(btDiscreteDynamicsWorld* world, btScalar step);

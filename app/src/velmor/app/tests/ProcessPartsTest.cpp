@@ -18,11 +18,14 @@
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/event/EventLoaderTask.h"
 #include "velmor/event/RaceViews.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
 #include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/IntroSplashLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/multiplayer/SessionHelpers.h"
 #include "velmor/multiplayer/Settings.h"
+#include "velmor/physics/PhysicsWorld.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/showroom/ShowroomLoaderTask.h"
 #include "velmor/sound/SoundManager.h"
@@ -198,6 +201,9 @@ TEST(ProcessParts, TheApplicationsHooksAreMadeWithTheProgramsContextAndNotShared
         {"HUD makers", velmor::layers::HUDLayer::MakeProcessParts},
         {"cutscenes' race", velmor::cameras::CutscenePlayer::MakeProcessParts},
         {"chase cameras", velmor::cameras::ChaseCameraController::MakeProcessParts},
+        {"physics' ram status", velmor::physics::MakeRamStatusPart},
+        {"tiers' event loading", velmor::gamedata::TierDescriptionComponent::MakeProcessPart},
+        {"two-device race clock", velmor::multiplayer::RaceClock::MakeProcessPart},
         {"event loader", velmor::event::EventLoaderTask::MakeProcessParts},
     };
     zo::ScopedProcessContext program(zo::ProcessContext::kOnlyWhatIsMade);
@@ -236,6 +242,7 @@ TEST(ProcessParts, TheApplicationsHooksAreMadeWithTheProgramsContextAndNotShared
         bool LoadRace(const velmor::ui::LobbyRaceHandle&) override { return false; }
     } network;
     velmor::ui::SetLobbyNetwork(&network);
+    velmor::multiplayer::RaceClock::Set(1234);
     auto screenSize = [] {
         int width = 0;
         int height = 0;
@@ -249,7 +256,9 @@ TEST(ProcessParts, TheApplicationsHooksAreMadeWithTheProgramsContextAndNotShared
         EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), 0);
         EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerCop);
         EXPECT_NE(&velmor::ui::GetLobbyNetwork(), &network);
+        EXPECT_EQ(velmor::multiplayer::RaceClock::Get(), 0);
     }
+    EXPECT_EQ(velmor::multiplayer::RaceClock::Get(), 1234);
     EXPECT_EQ(screenSize(), std::make_pair(100, 50));
     EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), 3);
     EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerRacer);
@@ -262,6 +271,8 @@ TEST(ProcessParts, TheApplicationsHooksAreMadeWithTheProgramsContextAndNotShared
     velmor::ui::ScreenContext::SetScreenSize(100, 50);
     EXPECT_NE(screenSize(), std::make_pair(100, 50));
     EXPECT_EQ(velmor::ui::ScreenContext::GetRandom(), nullptr);
+    velmor::multiplayer::RaceClock::Set(1234);
+    EXPECT_EQ(velmor::multiplayer::RaceClock::Get(), 0);
 }
 
 // The parts a library makes with its own function (their slots lie in its files): the accessor
