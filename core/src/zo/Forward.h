@@ -4,7 +4,8 @@
 // that a header needs no block of its own.
 
 namespace zo {
-class Event;
+// A unit that never names the engine's event may still know the sound engine's audio::Event.
+class Event; // NOLINT(bugprone-forward-declaration-namespace)
 class IEventListener;
 class Layer;
 class LayerStack;
