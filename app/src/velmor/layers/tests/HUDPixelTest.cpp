@@ -21,8 +21,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 namespace velmor::layers::hudtest {
 namespace {
