@@ -6,11 +6,9 @@
 // Main thread. A part of the process context (MakeProcessPart), which the program makes after
 // the engine accelerometer it reads, so that it goes first.
 
+#include "zo/Forward.h"
 #include "zo/IAccelerometer.h"
 
-namespace zo {
-class ProcessContext;
-}
 
 namespace velmor {
 namespace car {

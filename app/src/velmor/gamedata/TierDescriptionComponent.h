@@ -6,15 +6,14 @@
 
 #include "velmor/event/Rating.h"
 #include "velmor/gamedata/DescriptionLoading.h"
-#include "zo/String.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/Forward.h"
+#include "zo/String.h"
 
 #include <cstdint>
 #include <functional>
 
-namespace zo {
-class ProcessContext;
-}
 
 namespace velmor {
 namespace event {
@@ -23,8 +22,6 @@ class RaceDescriptionComponent;
 }
 } // namespace event
 namespace gamedata {
-
-class CareerDescriptionComponent;
 
 class TierDescriptionComponent : public zo::componentsold::Component
 {

@@ -22,8 +22,11 @@
 // layer stack (the UI listener list it joins is locked by the factory); everything else runs
 // on the main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/carmarkers/CarMarker.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/RaceViews.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "velmor/layers/HUDContext.h"
 #include "velmor/layers/HUDCountdown.h"
 #include "velmor/layers/HUDHealthBars.h"
@@ -33,6 +36,8 @@
 #include "velmor/layers/HUDPowerUps.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/String.h"
@@ -42,12 +47,8 @@
 
 namespace zo {
 class ClipPolygon;
-class ProcessContext;
 class TextureImage;
 class TexturePack;
-namespace componentsold {
-class ComponentType;
-}
 namespace layout {
 class AbstractColoredEntity;
 class Layout;
@@ -56,16 +57,6 @@ class MutableText;
 } // namespace zo
 
 namespace velmor {
-namespace car {
-class Driver;
-class HealthComponent;
-} // namespace car
-namespace event {
-class RaceComponent;
-}
-namespace gamedata {
-class Options;
-}
 namespace driveractions {
 class DriverActionManager;
 }

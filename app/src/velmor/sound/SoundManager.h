@@ -22,6 +22,7 @@
 
 #include "general/video/IViewVideo.h"
 #include "zo/Fnv1.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
 #include "zo/SystemShutdownItem.h"
 #include "zo/ThreadLock.h"
@@ -47,9 +48,7 @@ enum class Result : int;
 } // namespace audio
 
 namespace zo {
-class ProcessContext;
 class Timer;
-struct Timestep;
 } // namespace zo
 
 namespace velmor {
