@@ -9,8 +9,9 @@
 // the profiler, the type editors, the drivers' editor maker, the developer options, the cheats,
 // the career menu's settings, the connection manager, the discovery's network facts; the device
 // tier, the tuning record, the texts, the layout data, the application's and the AI's fast
-// generators, the game accelerometer, the two-device race's tuning, the special objects on the
-// road, the race's services, the race view makers, the pop-up tips, the UI event listeners, the
+// generators, the game accelerometer, the two-device race's tuning, the physics' ram status
+// query, the special objects on the road, the race's services, the race view makers, the tiers'
+// event loading, the two-device race clock, the pop-up tips, the UI event listeners, the
 // libraries' hooks and makers, the screen factory, the two-player run's options and state, the
 // shell module's state. The engine's end (zo::System::Shutdown, once every thread has stopped and
 // the application has gone) destroys them newest first, the registry last (its destruction is

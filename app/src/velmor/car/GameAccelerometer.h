@@ -9,7 +9,6 @@
 #include "zo/Forward.h"
 #include "zo/IAccelerometer.h"
 
-
 namespace velmor {
 namespace car {
 

@@ -29,8 +29,8 @@ struct LoadEventHook
     std::mutex lock;
     TierDescriptionComponent::LoadEventFunction load; // under lock
 };
-constinit const zo::ProcessSlot<LoadEventHook> kLoadEventSlot{"the tiers' event loading",
-                                                              "set on the start-up thread, read on the main thread (locked)"};
+constinit const zo::ProcessSlot<LoadEventHook> kLoadEventSlot{
+    "the tiers' event loading", "set on the start-up thread, read on the main thread (locked)"};
 
 } // namespace
 

@@ -9,12 +9,12 @@
 #include "velmor/physics/Log.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/physics/SteppedDynamicsWorld.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/debug/LineGraphics.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/ProcessContext.h"
+#include "zo/Timer.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
