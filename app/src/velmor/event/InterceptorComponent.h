@@ -79,7 +79,7 @@ public:
     // "Multiplayer/Escape Distance" and "Multiplayer/Win Timer".
     float GetEscapeDistance() const;
     float GetWinTimer() const;
-    const CinematicHandle& GetIntro() const { return m_IntroState; }
+    const CinematicHandle& GetIntro() const { return GetIntroState(); }
     const Handle<state::ResultStateComponent>& GetResultState() const { return m_ResultState; }
     const zo::String& GetOutroVoice() const { return m_OutroVoice; }
 
