@@ -108,26 +108,122 @@ double ViewTable::GroundAt(double x, double z) const
 
 bool ViewTable::Sees(const V3& camera, const Mesh& mesh) const
 {
+    // Where the last line of sight went under the ground: the lines to a mesh's points run
+    // close together, so the same hill mostly hides the next one too, and the samples of its
+    // line nearest that place are tried first.
+    bool hinted = false;
+    double hintX = 0, hintZ = 0;
     for (const V3& p : mesh.points)
     {
         const double dx = p.x - camera.x, dy = p.y - camera.y, dz = p.z - camera.z;
         const double across = std::hypot(dx, dz);
-        bool hidden = false;
-        for (double s = kNearSkip; s < across - kFarSkip && !hidden; s += 1.0)
+        // The samples a metre apart from kNearSkip on, short of the last kFarSkip metres.
+        const double end = across - kFarSkip;
+        if (!(kNearSkip < end))
+            return true;
+        const int samples = int(std::ceil(end - kNearSkip));
+        const int count = kNearSkip + (samples - 1) < end ? samples : samples - 1;
+        if (hinted)
         {
-            const double f = s / across;
-            const double ground = GroundAt(camera.x + dx * f, camera.z + dz * f);
-            hidden = ground < std::numeric_limits<double>::infinity() && ground > camera.y + dy * f + kUnder;
+            const double along = ((hintX - camera.x) * dx + (hintZ - camera.z) * dz) / across;
+            const int near = int(std::lround(along - kNearSkip));
+            const int first = std::clamp(near - 1, 0, count), last = std::clamp(near + 2, 0, count);
+            if (first < last && HiddenAlong(camera, dx, dy, dz, across, first, last - first, 0))
+                continue;
         }
-        if (!hidden)
+        int at = -1;
+        if (!HiddenAlong(camera, dx, dy, dz, across, 0, count, int(m_Coarse.size()), &at))
+            return true;
+        const double f = (kNearSkip + at) / across;
+        hinted = true, hintX = camera.x + dx * f, hintZ = camera.z + dz * f;
+    }
+    return false;
+}
+
+bool ViewTable::HiddenAlong(const V3& camera, double dx, double dy, double dz, double across, int first, int count,
+                            int level, int* at) const
+{
+    // Samples first..first+count-1 of the line (sample i at kNearSkip + i metres): hidden when
+    // one of them lies more than kUnder under the ground. A run of samples whose cells' highest
+    // ground (a coarse level's blocks) lies nowhere above the line's lowest point in the run
+    // cannot be, and is passed over whole; the others are taken in runs of the next finer level.
+    // The sample found under the ground goes to at.
+    if (level == 0)
+    {
+        for (int i = first; i < first + count; ++i)
+        {
+            const double f = (kNearSkip + i) / across;
+            const double ground = GroundAt(camera.x + dx * f, camera.z + dz * f);
+            if (ground < std::numeric_limits<double>::infinity() && ground > camera.y + dy * f + kUnder)
+            {
+                if (at)
+                    *at = i;
+                return true;
+            }
+        }
+        return false;
+    }
+    const Coarse& coarse = m_Coarse[size_t(level - 1)];
+    const int run = coarse.block;
+    for (int i = first; i < first + count; i += run)
+    {
+        const int n = std::min(run, first + count - i);
+        const double f0 = (kNearSkip + i) / across, f1 = (kNearSkip + i + n - 1) / across;
+        // Along a straight line the samples' places and heights lie between the run's ends'.
+        const double x0 = camera.x + dx * f0, x1 = camera.x + dx * f1, z0 = camera.z + dz * f0, z1 = camera.z + dz * f1;
+        const double line = std::min(camera.y + dy * f0, camera.y + dy * f1) + kUnder;
+        if (coarse.Highest(std::min(x0, x1) - m_X0, std::min(z0, z1) - m_Z0, std::max(x0, x1) - m_X0,
+                           std::max(z0, z1) - m_Z0) <= line)
+            continue;
+        if (HiddenAlong(camera, dx, dy, dz, across, i, n, level - 1, at))
             return true;
     }
     return false;
 }
 
+float ViewTable::Coarse::Highest(double x0, double z0, double x1, double z1) const
+{
+    // A cell's margin either way: the samples' cells are found by rounding down.
+    const int bx0 = std::max(0, int(std::floor(x0)) - 1) / block, bz0 = std::max(0, int(std::floor(z0)) - 1) / block;
+    const int bx1 = std::min(width - 1, std::max(0, int(std::floor(x1)) + 1) / block);
+    const int bz1 = std::min(depth - 1, std::max(0, int(std::floor(z1)) + 1) / block);
+    float high = -std::numeric_limits<float>::infinity();
+    for (int bz = bz0; bz <= bz1; ++bz)
+        for (int bx = bx0; bx <= bx1; ++bx)
+            high = std::max(high, cells[size_t(bz) * size_t(width) + size_t(bx)]);
+    return high;
+}
+
+void ViewTable::BuildCoarse()
+{
+    // Blocks of 4, 16 and 64 cells a side, each holding the highest ground of its cells
+    // (cells without ground count as none).
+    m_Coarse.clear();
+    const int blocks[] = {4, 16, 64};
+    for (int block : blocks)
+    {
+        Coarse coarse;
+        coarse.block = block;
+        coarse.width = std::max(1, (m_Width + block - 1) / block);
+        coarse.depth = std::max(1, (m_Depth + block - 1) / block);
+        coarse.cells.assign(size_t(coarse.width) * size_t(coarse.depth), -std::numeric_limits<float>::infinity());
+        for (int cz = 0; cz < m_Depth; ++cz)
+            for (int cx = 0; cx < m_Width; ++cx)
+            {
+                const float h = m_Grid[size_t(cz) * size_t(m_Width) + size_t(cx)];
+                if (h == std::numeric_limits<float>::infinity())
+                    continue;
+                float& cell = coarse.cells[size_t(cz / block) * size_t(coarse.width) + size_t(cx / block)];
+                cell = std::max(cell, h);
+            }
+        m_Coarse.push_back(std::move(coarse));
+    }
+}
+
 void ViewTable::Compute()
 {
     BuildGrid();
+    BuildCoarse();
     std::vector<std::vector<std::pair<int, std::vector<int>>>> hidden(m_Meshes.size()); // by piece, its stretches
     for (const Road& road : m_Roads)
     {

@@ -58,9 +58,21 @@ private:
         std::vector<V3> points; // highest first
         V3 low, high;           // its box
     };
+    // The highest ground of square blocks of grid cells.
+    struct Coarse
+    {
+        int block = 1, width = 0, depth = 0;
+        std::vector<float> cells;
+        // The highest ground of the blocks over the cells from (x0, z0) to (x1, z1), in cells
+        // from the grid's corner; -infinity where none lies.
+        float Highest(double x0, double z0, double x1, double z1) const;
+    };
     void BuildGrid();
+    void BuildCoarse();
     double GroundAt(double x, double z) const;
     bool Sees(const V3& camera, const Mesh& mesh) const;
+    bool HiddenAlong(const V3& camera, double dx, double dy, double dz, double across, int first, int count,
+                     int level, int* at = nullptr) const;
     void Compute();
 
     std::vector<MeshData> m_Ground;
@@ -72,6 +84,9 @@ private:
     std::vector<float> m_Grid;
     double m_X0 = 0, m_Z0 = 0;
     int m_Width = 0, m_Depth = 0;
+    // Coarser levels of the grid, finest first: the clear stretches of a line of sight are
+    // passed over a block at a time.
+    std::vector<Coarse> m_Coarse;
 };
 
 } // namespace place

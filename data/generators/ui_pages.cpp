@@ -481,9 +481,25 @@ Shape PowerUpPicture(const char* name)
     return s;
 }
 
+// The tutorial's brake hint, pulsing over the brake's touch area in its 48 x 48 box: a brake
+// pedal, its pad in three ribbed bars over the arm it swings on.
+Shape BrakePedal()
+{
+    Shape s;
+    for (int bar = 0; bar < 3; ++bar)
+    {
+        const int top = 10 + 16 * bar, bottom = top + 11, inset = 2 * bar;
+        s.polygons.push_back({{P(18 + inset, top), P(78 - inset, top), P(76 - inset, bottom), P(20 + inset, bottom)}});
+    }
+    s.lines.push_back({P(48, 58), P(48, 80), H(4)});
+    s.lines.push_back({P(48, 80), P(72, 88), H(4)});
+    s.discs.push_back({P(72, 88), H(6)});
+    return s;
+}
+
 // The in-race HUD's parts: the minimap's disc, mask and marks, the health ring, the pedal,
 // pause, camera and nitro icons, the car marker, the countdown disc and its figures, the
-// power-up buttons' charge and pictures. Shapes are white where the layout tints them.
+// power-up buttons' charge and pictures, the tutorial's brake pedal. Shapes are white where the layout tints them.
 bool WriteInGamePage(const std::string& folder)
 {
     Canvas page(256, 256);
@@ -509,6 +525,7 @@ bool WriteInGamePage(const std::string& folder)
     Paint(page, 144, 136, 40, 56, CountdownFigure(1));       // hud/count_1.tif
     Paint(page, 64, 200, 84, 56, CountdownGo());             // hud/count_go.tif
     Block(page, 0, 200, 64, 32, 0xFFFFFFFFu);                // hud/panel.tif
+    Paint(page, 204, 56, 48, 48, BrakePedal());              // hud/tutorial_brake.tif
     for (int n = 1; n <= 4; ++n)                             // hud/hud_car_marker_number1-4.tif:
         for (int bar = 0; bar < n; ++bar)                    // one bar per place
             Block(page, 160 + 12 * (n - 1) + 1 + 3 * bar, 106, 2, 12, 0xFFFFFFFFu);

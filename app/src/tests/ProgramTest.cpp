@@ -1539,8 +1539,8 @@ std::array<float, 4> BoxAfter(const std::string& line, const std::string& key)
 
 // The button labels beside OK read as OK's does: in English and in German, at a phone's size
 // and at a large one, the car select's "Look" and "Paint", the paint picker's "Random" and the
-// event page's "Career" stand in the OK button's text size, on one line, their letters on their
-// buttons.
+// event page's "Career", "Home" and "Back" (German "Start" and "Zurück") stand in the OK button's
+// text size, on one line, their letters on their buttons.
 TEST_F(ProgramTest, ButtonLabelsBesideOKReadAsLargeAsIt)
 {
     struct Case
@@ -1562,8 +1562,8 @@ TEST_F(ProgramTest, ButtonLabelsBesideOKReadAsLargeAsIt)
         {"cars-de-large", "de_DE.UTF-8", "1136x640", 26, cars, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
         {"paint-en", "en_US.UTF-8", "1136x640", 26, paint, {"ICON_RANDOM"}},
         {"paint-de", "de_DE.UTF-8", "480x320", 26, paint, {"ICON_RANDOM"}},
-        {"event-en", "en_US.UTF-8", "480x320", 12, event, {"ICON_CAREER"}},
-        {"event-de", "de_DE.UTF-8", "1136x640", 12, event, {"ICON_CAREER"}},
+        {"event-en", "en_US.UTF-8", "480x320", 12, event, {"ICON_CAREER", "ICON_HOME", "ICON_BACK"}},
+        {"event-de", "de_DE.UTF-8", "1136x640", 12, event, {"ICON_CAREER", "ICON_HOME", "ICON_BACK"}},
     };
     for (const Case& c : cases)
     {

@@ -100,10 +100,11 @@ void CheckpointRaceComponent::LoadData(zo::componentsold::ISceneLookup& lookup, 
     RaceComponent::LoadData(lookup, record);
     SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
 
-    m_IntroState = Handle<state::CinematicStateComponent>(
+    auto intro = Handle<state::CinematicStateComponent>(
         GetRaceStateFromDatabase(record.Get<Object>(u"IntroState"), lookup, state::CinematicStateComponent::Type()));
-    if (!m_IntroState)
-        m_IntroState = CreatePlaceholderState<state::CinematicStateComponent>();
+    if (!intro)
+        intro = CreatePlaceholderState<state::CinematicStateComponent>();
+    SetIntroState(intro);
     SetupIntroToShowEventDescription();
 
     const auto outro = [&](const char16_t* key) {
@@ -148,7 +149,7 @@ void CheckpointRaceComponent::Initialize(EventLoaderTask& task)
 
     BindStateCallbacks({StateHandle(m_PlayerWinOutro), StateHandle(m_PlayerLoseOutro)}, StateHandle(m_ResultState),
                        [this](const zo::Timestep& step) { InRaceCallback(step); });
-    SetNextState(StateHandle(m_IntroState));
+    SetNextState(StateHandle(GetIntroState()));
 
     // The event is refused rather than run without a start line: the progress, the respawn and
     // every crossing are measured from it.
@@ -165,7 +166,7 @@ void CheckpointRaceComponent::Initialize(EventLoaderTask& task)
             Refuse(u"the start line \"" + description->GetStartLineName() + u"\" is not on the track");
     }
 
-    InitializeCinematic(m_IntroState);
+    InitializeCinematic(GetIntroState());
     InitializeCinematic(m_PlayerWinOutro);
     InitializeCinematic(m_PlayerLoseOutro);
     SetPathBackwards(false);
@@ -465,7 +466,7 @@ void CheckpointRaceComponent::OnStartRace()
 void CheckpointRaceComponent::OnIntroComplete()
 {
     RaceComponent::OnIntroComplete();
-    SetNextState(m_InRaceState);
+    SetNextState(GetInRaceState());
     AdvanceState(false);
 }
 
@@ -497,7 +498,7 @@ void CheckpointRaceComponent::OnRaceEnded()
 void CheckpointRaceComponent::OnReset()
 {
     ResetDriver(GetLocalRaycastDriver());
-    SetNextState(StateHandle(m_IntroState));
+    SetNextState(StateHandle(GetIntroState()));
     for (const auto& state : {StateHandle(m_PlayerWinOutro), StateHandle(m_PlayerLoseOutro), StateHandle(m_ResultState)})
     {
         if (state)

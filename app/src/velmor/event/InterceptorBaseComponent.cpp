@@ -538,21 +538,22 @@ void InterceptorBaseComponent::SetCollisionEffects(const std::shared_ptr<car::Ra
         driver->SetCollisionEffectsOn(on);
 }
 
-void InterceptorBaseComponent::EnterOutro(const component_ptr<state::CinematicStateComponent>& outro, bool crash,
-                                          const StateHandle& results)
+void InterceptorBaseComponent::BeginChaseEnd(TimerComponent& clock, const std::shared_ptr<car::RaycastDriver>& racer,
+                                             const std::shared_ptr<car::RaycastDriver>& cop)
 {
+    RaceComponent::OnRaceEnded();
+    clock.SetSeconds(0.0f);
+    clock.m_Running = false;
+    SetCollisionEffects(racer, false);
+    SetCollisionEffects(cop, false);
+}
+
+void InterceptorBaseComponent::EnterOutro(const CinematicHandle& outro, const StateHandle& results)
+{
+    const bool crash = outro && (outro.get() == m_RacerCrashOutro.get() || outro.get() == m_CopCrashOutro.get());
     EndPowerUpsAndNitro(crash);
-    if (outro)
-    {
-        SetNextState(StateHandle(outro));
-        AdvanceState(false);
-        SetNextState(results);
-    }
-    else
-    {
-        SetNextState(results);
-        AdvanceState(false);
-    }
+    SetNextState(StateHandle(outro));
+    GoToResultState(results);
 }
 
 InterceptorBaseComponent::Handle<car::HealthComponent> InterceptorBaseComponent::GetLocalDriverHealthComponent() const

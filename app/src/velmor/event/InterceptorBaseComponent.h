@@ -12,35 +12,24 @@
 //
 // Created on the event loader's thread; main thread once the race runs. Nothing locks.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/multiplayer/RaceUpdate.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/Color.h"
-
-namespace zo {
-struct Timestep;
-}
+#include "zo/Forward.h"
 
 namespace velmor {
 namespace car {
 class AICarController;
-class CarSoundComponent;
-class HealthComponent;
-class CarDescriptionComponent;
-class Controller;
-class RaycastDriver;
 } // namespace car
 namespace objects {
 class ChopperComponent;
 }
-namespace event {
-namespace state {
-class CinematicStateComponent;
-}
-} // namespace event
 namespace track {
 class CrossableLine;
-class TrackFixedPositionComponent;
 } // namespace track
 namespace event {
 
@@ -220,10 +209,14 @@ protected:
     static zo::componentsold::component_ptr<car::HealthComponent> HealthOf(const std::shared_ptr<car::Driver>& driver);
     static zo::componentsold::component_ptr<car::CarSoundComponent> SoundOf(const std::shared_ptr<car::Driver>& driver);
     static void SetCollisionEffects(const std::shared_ptr<car::RaycastDriver>& driver, bool on);
-    // The race end's hand-over: every power-up ends (road blocks stay for a crash outro), then
-    // the chosen outro runs with the result state after it, or the result state at once.
-    void EnterOutro(const zo::componentsold::component_ptr<state::CinematicStateComponent>& outro, bool crash,
-                    const StateHandle& results);
+    // The start of a one-on-one chase's race end, after the race component's own (the result
+    // is paid): the mode's clock stops at 0 and neither car shows collision effects any more.
+    void BeginChaseEnd(TimerComponent& clock, const std::shared_ptr<car::RaycastDriver>& racer,
+                       const std::shared_ptr<car::RaycastDriver>& cop);
+    // The race end's hand-over: every power-up ends (road blocks stay for a crash outro, one of
+    // the racer's or the cop's crash), then the chosen outro runs with the result state after
+    // it, or the result state at once.
+    void EnterOutro(const CinematicHandle& outro, const StateHandle& results);
     // The tutorial state has completed: 1090 to the scene's player, achievements committed,
     // the race completed (no result exists, so nothing is rated).
     void CompleteTutorial();

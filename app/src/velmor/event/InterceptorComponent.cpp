@@ -81,7 +81,7 @@ void InterceptorComponent::LoadData(zo::componentsold::ISceneLookup& lookup, con
 {
     RaceComponent::LoadData(lookup, record);
     m_Tutorial = WantsTutorial();
-    m_IntroState = LoadChaseIntro(lookup, record, 1.5f);
+    SetIntroState(LoadChaseIntro(lookup, record, 1.5f));
 
     if (m_Tutorial)
     {
@@ -119,7 +119,7 @@ void InterceptorComponent::Initialize(EventLoaderTask& task)
             chopper->ResetChopper();
         }
     }
-    SetNextState(m_TutorialState ? StateHandle(m_TutorialIntro) : StateHandle(m_IntroState));
+    SetNextState(m_TutorialState ? StateHandle(m_TutorialIntro) : StateHandle(GetIntroState()));
     GenerateStartPositions(task);
     RaceComponent::Initialize(task);
     InitialiseEvadePursuitActions(task);
@@ -163,7 +163,7 @@ void InterceptorComponent::SetCars(const std::shared_ptr<car::RaycastDriver>& ra
     m_Cop = cop;
     m_RacerHealth = HealthOf(racer);
     m_CopHealth = HealthOf(cop);
-    for (const auto& state : {m_IntroState, m_RacerEscapeOutro, m_CopLostRacerOutro, m_CopCaughtRacerOutro,
+    for (const auto& state : {GetIntroState(), m_RacerEscapeOutro, m_CopLostRacerOutro, m_CopCaughtRacerOutro,
                               m_RacerCrashOutro, m_CopCrashOutro})
         SetupCinematicLocators(state);
 }
@@ -461,7 +461,7 @@ void InterceptorComponent::GoToInRaceState()
 {
     SetCollisionEffects(m_Racer, true);
     SetCollisionEffects(m_Cop, true);
-    SetNextState(m_InRaceState);
+    SetNextState(GetInRaceState());
     TimerComponent& race = *GetRaceTimer();
     race.m_Running = true;
     race.m_CountingDown = true;
@@ -586,11 +586,7 @@ void InterceptorComponent::PostCompletionEvent(Rating rating)
 
 void InterceptorComponent::OnRaceEnded()
 {
-    RaceComponent::OnRaceEnded();
-    m_EscapeTimer->SetSeconds(0.0f);
-    m_EscapeTimer->m_Running = false;
-    SetCollisionEffects(m_Racer, false);
-    SetCollisionEffects(m_Cop, false);
+    BeginChaseEnd(*m_EscapeTimer, m_Racer, m_Cop);
     CinematicHandle next;
     if (m_TutorialState)
     {
@@ -628,8 +624,7 @@ void InterceptorComponent::OnRaceEnded()
             }
         }
     }
-    const bool crash = next && (next.get() == m_RacerCrashOutro.get() || next.get() == m_CopCrashOutro.get());
-    EnterOutro(next, crash, StateHandle(m_ResultState));
+    EnterOutro(next, StateHandle(m_ResultState));
 }
 
 void InterceptorComponent::OnOutroComplete()
@@ -649,7 +644,7 @@ void InterceptorComponent::OnReset()
         opponent->SetEnabled(true);
     if (auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver()))
         local->SetEnabled(true);
-    SetNextState(StateHandle(m_IntroState));
+    SetNextState(StateHandle(GetIntroState()));
     if (m_Cop)
         m_Cop->StopSirenSound();
     for (const auto& outro :

@@ -10,24 +10,18 @@
 //
 // Created on the event loader's thread; main thread once the race runs.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceEvents.h"
 
 #include <memory>
 
 namespace velmor {
-namespace car {
-class HealthComponent;
-}
 namespace event {
 namespace description {
 class InterceptorDescriptionComponent;
 }
-namespace state {
-class CinematicStateComponent;
-class ResultStateComponent;
-} // namespace state
-class StartPositionComponent;
 
 class InterceptorComponent : public InterceptorBaseComponent
 {
@@ -79,7 +73,7 @@ public:
     // "Multiplayer/Escape Distance" and "Multiplayer/Win Timer".
     float GetEscapeDistance() const;
     float GetWinTimer() const;
-    const CinematicHandle& GetIntro() const { return m_IntroState; }
+    const CinematicHandle& GetIntro() const { return GetIntroState(); }
     const Handle<state::ResultStateComponent>& GetResultState() const { return m_ResultState; }
     const zo::String& GetOutroVoice() const { return m_OutroVoice; }
 

@@ -102,7 +102,7 @@ void QuorvaneComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const 
 {
     RaceComponent::LoadData(lookup, record);
     m_Tutorial = WantsTutorial();
-    m_IntroState = LoadChaseIntro(lookup, record, 0.0f);
+    SetIntroState(LoadChaseIntro(lookup, record, 0.0f));
     SetupIntroToShowEventDescription();
 
     if (m_Tutorial)
@@ -180,7 +180,7 @@ void QuorvaneComponent::Initialize(EventLoaderTask& task)
     }
     else
     {
-        SetNextState(StateHandle(m_IntroState));
+        SetNextState(StateHandle(GetIntroState()));
         UseController(GetLocalDriver(), true);
     }
     const auto finishName = FindOnActorOf<description::FinishLineNameComponent>(GetRaceDescription());
@@ -340,7 +340,7 @@ void QuorvaneComponent::SetupCinematicLocators(const CinematicHandle& state)
 
 void QuorvaneComponent::WireStates()
 {
-    for (const auto& state : {m_IntroState, m_RacerEscapeOutro, m_CopLostRacerOutro, m_CopCaughtRacerOutro,
+    for (const auto& state : {GetIntroState(), m_RacerEscapeOutro, m_CopLostRacerOutro, m_CopCaughtRacerOutro,
                               m_RacerCrashOutro, m_CopCrashOutro})
         SetupCinematicLocators(state);
     if (m_TutorialIntro && m_TutorialOutro)
@@ -628,7 +628,7 @@ void QuorvaneComponent::OnReset()
         opponent->SetEnabled(true);
     if (auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver()))
         local->SetEnabled(true);
-    SetNextState(StateHandle(m_IntroState));
+    SetNextState(StateHandle(GetIntroState()));
     UseController(GetLocalDriver(), true);
     HideBustWarning();
     if (m_Cop)
@@ -655,7 +655,7 @@ void QuorvaneComponent::OnIntroComplete()
         return;
     }
     SetCollisionEffects(m_Racer, true);
-    SetNextState(m_InRaceState);
+    SetNextState(GetInRaceState());
     TimerComponent& race = *GetRaceTimer();
     race.m_Running = true;
     race.m_CountingDown = true;
@@ -713,7 +713,7 @@ void QuorvaneComponent::OnSpawnOpponentCinematicComplete()
         m_Cop->m_DefaultController->SetActive(true);
     }
     EnableTraffic();
-    SetNextState(m_InRaceState);
+    SetNextState(GetInRaceState());
     AdvanceState(false);
     UseController(GetLocalDriver(), false);
 }
@@ -739,7 +739,7 @@ void QuorvaneComponent::OnCopCrashCinematicComplete()
 {
     if (m_CopSpawner)
         m_CopSpawner->OnEndCopCrashCinematic();
-    SetNextState(m_InRaceState);
+    SetNextState(GetInRaceState());
     AdvanceState(false);
     UseController(GetLocalDriver(), false);
     if (m_Racer && m_Racer->GetPowerUpManager())
@@ -750,11 +750,7 @@ void QuorvaneComponent::OnCopCrashCinematicComplete()
 
 void QuorvaneComponent::OnRaceEnded()
 {
-    RaceComponent::OnRaceEnded();
-    m_WinTimer->SetSeconds(0.0f);
-    m_WinTimer->m_Running = false;
-    SetCollisionEffects(m_Racer, false);
-    SetCollisionEffects(m_Cop, false);
+    BeginChaseEnd(*m_WinTimer, m_Racer, m_Cop);
     if (const auto sound = SoundOf(GetLocalDriver()))
         sound->StopOverdriveSound();
     CinematicHandle next;
@@ -783,8 +779,7 @@ void QuorvaneComponent::OnRaceEnded()
         next = LocalIsCop() ? m_CopLostRacerOutro : m_RacerEscapeOutro;
         m_OutroVoice = u"vo/outro/cop_lose";
     }
-    const bool crash = next && (next.get() == m_RacerCrashOutro.get() || next.get() == m_CopCrashOutro.get());
-    EnterOutro(next, crash, StateHandle(m_ResultState));
+    EnterOutro(next, StateHandle(m_ResultState));
 }
 
 void QuorvaneComponent::OnOutroComplete()

@@ -133,13 +133,13 @@ void RaceComponent::TakeEventDescription(EventLoaderTask& task)
 void RaceComponent::BindStateCallbacks(std::initializer_list<StateHandle> outros, const StateHandle& result,
                                        RaceStateComponent::StepCallback inRace)
 {
-    if (m_IntroState)
-        m_IntroState->SetOnCompleteCallback([this] { OnIntroComplete(); });
+    if (const auto& intro = m_States.GetIntro())
+        intro->SetOnCompleteCallback([this] { OnIntroComplete(); });
     for (const StateHandle& outro : outros)
         if (outro)
             outro->SetOnCompleteCallback([this] { OnOutroComplete(); });
-    if (m_InRaceState)
-        m_InRaceState->SetOnFixedUpdateCallback(std::move(inRace));
+    if (const StateHandle& racing = m_States.GetInRace())
+        racing->SetOnFixedUpdateCallback(std::move(inRace));
     if (result)
         result->SetOnCompleteCallback([this] { OnResultStateComplete(); });
 }
@@ -164,11 +164,6 @@ void RaceComponent::AddDriver(const std::shared_ptr<car::Driver>& driver)
         driver->SetController(driver->m_DefaultController);
 }
 
-void RaceComponent::SetIntroState(const Handle<state::CinematicStateComponent>& state)
-{
-    m_IntroState = state;
-}
-
 void RaceComponent::SetRaceTimer(const Handle<TimerComponent>& timer)
 {
     m_RaceTimer.Adopt(timer);
@@ -183,20 +178,11 @@ zo::String RaceComponent::GetTimeOfDayStringID() const
 
 void RaceComponent::AdvanceState(bool keepInRaceRunning)
 {
-    const StateHandle previous = m_CurrentState;
-    if (previous)
-        previous->Deactivate();
-    m_CurrentState = m_NextState;
-    if (m_CurrentState)
-        m_CurrentState->Activate();
-    m_NextState.reset();
+    const StateHandle previous = m_States.Swap();
     if (RaceDisplay* layer = RaceDisplay::GetCurrent())
-        layer->GetRaceLayer().OnEvent(RaceStateChangedEvent(previous, m_CurrentState));
+        layer->GetRaceLayer().OnEvent(RaceStateChangedEvent(previous, m_States.GetCurrent()));
     OnStateChanged();
-    m_InRaceCinematic = keepInRaceRunning;
-    m_StateChangedThisStep = true;
-    if (keepInRaceRunning && m_InRaceState)
-        m_InRaceState->UnPause();
+    m_States.Entered(keepInRaceRunning);
 }
 
 void RaceComponent::GoToResultState(const StateHandle& result)
@@ -215,22 +201,12 @@ void RaceComponent::GoToResultState(const StateHandle& result)
 
 void RaceComponent::OnFrameUpdate(const zo::Timestep& step)
 {
-    if (m_CurrentState)
-        m_CurrentState->FrameUpdate(step);
-    if (m_InRaceCinematic && m_InRaceState)
-        m_InRaceState->FrameUpdate(step);
+    m_States.FrameUpdate(step);
 }
 
 void RaceComponent::OnFixedUpdate(const zo::Timestep& step)
 {
-    m_StateChangedThisStep = false;
-    if (m_CurrentState)
-        m_CurrentState->FixedUpdate(step);
-    if (m_InRaceCinematic && m_InRaceState)
-        m_InRaceState->FixedUpdate(step);
-    // A state entered during this step gets the step too (once).
-    if (m_StateChangedThisStep && m_CurrentState)
-        m_CurrentState->FixedUpdate(step);
+    m_States.FixedUpdate(step);
     m_StuckWatch.Update(*this, step);
 }
 
@@ -241,17 +217,17 @@ bool RaceComponent::OnEvent(const zo::Event&)
 
 bool RaceComponent::IsInRaceState() const
 {
-    return m_CurrentState && m_CurrentState == m_InRaceState;
+    return m_States.IsInRace();
 }
 
 bool RaceComponent::IsInIntro() const
 {
-    return m_CurrentState && m_IntroState && m_CurrentState.get() == m_IntroState.get();
+    return m_States.IsInIntro();
 }
 
 bool RaceComponent::Completed()
 {
-    return !m_CurrentState;
+    return !m_States.GetCurrent();
 }
 
 void RaceComponent::StartRace()
@@ -262,9 +238,10 @@ void RaceComponent::StartRace()
 
 bool RaceComponent::ShouldDrawHUD() const
 {
-    if (!m_CurrentState)
+    const StateHandle& current = m_States.GetCurrent();
+    if (!current)
         return false;
-    const ComponentType& type = m_CurrentState->GetType();
+    const ComponentType& type = current->GetType();
     // The tutorial state registers itself by name; looked up until it has (the HUD asks each frame).
     static const ComponentType* tutorial = nullptr;
     if (!tutorial)
@@ -274,13 +251,13 @@ bool RaceComponent::ShouldDrawHUD() const
 
 bool RaceComponent::ShouldDrawHUDMessagesInOutro() const
 {
-    return m_CurrentState && m_CurrentState->GetType().IsOfType(&state::CinematicStateComponent::Type()) &&
-           m_CurrentState->m_HUDMessages;
+    const StateHandle& current = m_States.GetCurrent();
+    return current && current->GetType().IsOfType(&state::CinematicStateComponent::Type()) && current->m_HUDMessages;
 }
 
 float RaceComponent::GetRacePlayingTime()
 {
-    return m_InRaceState ? m_InRaceState->GetFixedTime() : 0.0f;
+    return m_States.GetInRace() ? m_States.GetInRace()->GetFixedTime() : 0.0f;
 }
 
 // ---- Placeholders and data ------------------------------------------------------------------
@@ -312,9 +289,9 @@ void RaceComponent::PlaceOnNewActor(Actor* parent, Component* component)
 
 void RaceComponent::SetupIntroToShowEventDescription()
 {
-    if (!m_IntroState)
+    if (!m_States.GetIntro())
         return;
-    const std::shared_ptr<Actor> introActor = m_IntroState->GetActor();
+    const std::shared_ptr<Actor> introActor = m_States.GetIntro()->GetActor();
     auto timed = CreatePlaceholderState<state::TimedCallbackComponent>(introActor.get());
     timed->SetTriggerTime(2.0f);
     timed->SetOnCompleteCallback([this] { ShowEventDescription(); });
@@ -804,13 +781,10 @@ void RaceComponent::Reset()
     m_RaceCompleteFlag = false;
     m_RaceEnded = false;
     m_Reward.ClearCareerEnd();
-    const StateHandle remembered = m_CurrentState;
+    const StateHandle remembered = m_States.GetCurrent();
     m_Drivers.ClearResults();
     OnReset();
-    if (m_IntroState)
-        m_IntroState->Reset();
-    if (m_InRaceState)
-        m_InRaceState->Reset();
+    m_States.ResetStates();
     if (scene && scene->GetPhysicsWorld())
         scene->GetPhysicsWorld()->Reset();
     for (const auto& driver : m_Drivers.GetDrivers())

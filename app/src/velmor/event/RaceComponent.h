@@ -15,18 +15,24 @@
 //
 // Created on the event loader's thread; main thread once the race layer runs it. Nothing locks.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaceView.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/EventResult.h"
 #include "velmor/event/LocalStuckWatch.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceDriverList.h"
 #include "velmor/event/RaceReward.h"
 #include "velmor/event/RaceStateComponent.h"
+#include "velmor/event/RaceStateMachine.h"
 #include "velmor/event/RaceTimerSlot.h"
 #include "velmor/event/Rating.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "velmor/multiplayer/HostResult.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
 #include "zo/ProcessContext.h"
@@ -37,11 +43,6 @@
 #include <memory>
 
 namespace zo {
-namespace componentsold {
-class Actor;
-class ISceneLookup;
-class SceneDeserializer;
-} // namespace componentsold
 namespace serialization {
 class Object;
 }
@@ -54,34 +55,18 @@ class ObjectCache;
 } // namespace zo
 
 namespace velmor {
-namespace gamedata {
-class ProgressionManager;
-}
-namespace car {
-class CarDescriptionComponent;
-class Controller;
-class RaycastDriver;
-} // namespace car
 namespace track {
-class TrackFixedPositionComponent;
 struct TrackSplinePointInfo;
 } // namespace track
 namespace event {
 
-class EventLoaderTask;
-class RaceScene;
-class TimerComponent;
 namespace description {
 class RaceDescriptionComponent;
 }
 namespace objectives {
 class EventObjectivesComponent;
 }
-namespace state {
-class CinematicStateComponent;
-}
 
-class RaceComponent;
 // The race being driven: a view in the process context, attached by whoever runs the race.
 inline constinit const zo::ProcessViewSlot<RaceComponent> kRaceInProgressSlot{"race in progress", "main thread"};
 
@@ -200,10 +185,10 @@ public:
     void AddDefaultActions(EventLoaderTask& task);
 
     // ---- The state machine ----
-    const StateHandle& GetCurrentState() const { return m_CurrentState; }
-    const void* GetCurrentStateIdentity() const override { return m_CurrentState.get(); }
-    const StateHandle& GetNextState() const { return m_NextState; }
-    virtual void SetNextState(const StateHandle& state) { m_NextState = state; }
+    const StateHandle& GetCurrentState() const { return m_States.GetCurrent(); }
+    const void* GetCurrentStateIdentity() const override { return m_States.GetCurrent().get(); }
+    const StateHandle& GetNextState() const { return m_States.GetNext(); }
+    virtual void SetNextState(const StateHandle& state) { m_States.SetNext(state); }
     // Deactivates the current state, activates the next, tells the race layer (1080) and, with
     // keepInRaceRunning, lets the in-race state run on beside the new one.
     virtual void AdvanceState(bool keepInRaceRunning);
@@ -211,10 +196,10 @@ public:
     // state, or straight to the result state when none comes.
     void GoToResultState(const StateHandle& result);
     // Set by the mode's data loading.
-    const StateHandle& GetInRaceState() const { return m_InRaceState; }
-    void SetInRaceState(const StateHandle& state) { m_InRaceState = state; }
-    const Handle<state::CinematicStateComponent>& GetIntroState() const { return m_IntroState; }
-    void SetIntroState(const Handle<state::CinematicStateComponent>& state);
+    const StateHandle& GetInRaceState() const { return m_States.GetInRace(); }
+    void SetInRaceState(const StateHandle& state) { m_States.SetInRace(state); }
+    const Handle<state::CinematicStateComponent>& GetIntroState() const { return m_States.GetIntro(); }
+    void SetIntroState(const Handle<state::CinematicStateComponent>& state) { m_States.SetIntro(state); }
     // The current state is the in-race state: the race is running (the driver actions score).
     bool IsInRaceState() const override;
     virtual bool IsInIntro() const;
@@ -393,10 +378,8 @@ protected:
     // or its overdrive.
     void StopLocalCarSounds();
 
-    StateHandle m_CurrentState;
-    StateHandle m_NextState;
-    StateHandle m_InRaceState;
-    Handle<state::CinematicStateComponent> m_IntroState;
+    // The states; a stand-in race of the tests sets its current state here.
+    RaceStateMachine m_States;
     zo::String m_CopIntroDescription;
     zo::String m_RacerIntroDescription;
     bool m_Multiplayer = false;
@@ -429,8 +412,6 @@ private:
     Handle<objectives::EventObjectivesComponent> m_Objectives;
     RaceReward m_Reward;
     bool m_Restarted = false;
-    bool m_InRaceCinematic = false;
-    bool m_StateChangedThisStep = false;
     bool m_PathBackwards = false;
     LocalStuckWatch m_StuckWatch;
     std::function<int32_t()> m_DriverActionPointsSource;

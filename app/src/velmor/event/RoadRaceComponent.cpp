@@ -433,7 +433,7 @@ void RoadRaceComponent::OnStartRace()
 void RoadRaceComponent::OnIntroComplete()
 {
     RaceComponent::OnIntroComplete();
-    SetNextState(m_InRaceState);
+    SetNextState(GetInRaceState());
     GetRaceTimer()->SetSeconds(0.0f);
     GetRaceTimer()->m_Running = true;
     m_LineCheckHold = 1;

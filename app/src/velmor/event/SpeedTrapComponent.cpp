@@ -144,7 +144,7 @@ void SpeedTrapComponent::LoadData(zo::componentsold::ISceneLookup& lookup, const
 
     // Entering the race sets up the player's car alone: the police car and the traffic stay as
     // the cinematics left them.
-    if (auto* inRace = dynamic_cast<state::InRaceStateComponent*>(m_InRaceState.get()))
+    if (auto* inRace = dynamic_cast<state::InRaceStateComponent*>(GetInRaceState().get()))
     {
         inRace->m_OthersDriverStateMod = 0;
         inRace->m_TrafficState = kTrafficUnchanged;
@@ -560,7 +560,7 @@ void SpeedTrapComponent::PlayBlueFlash()
 
 void SpeedTrapComponent::OnInRaceCinematicComplete()
 {
-    SetNextState(m_InRaceState);
+    SetNextState(GetInRaceState());
     AdvanceState(false);
     if (const auto local = GetLocalDriver(); local && local->m_DefaultController)
         local->SetController(local->m_DefaultController);

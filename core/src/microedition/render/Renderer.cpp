@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <dlfcn.h>
 #include <functional>
+#include <string>
 
 namespace m3g {
 
@@ -310,6 +312,43 @@ void Renderer::AddToRenderNodeList(std::vector<SortedRenderNode>& list, Mesh& me
     }
 }
 
+namespace {
+
+// A measuring run (scripts/glcount.sh) preloads a library that logs every GL draw; when it
+// offers glcount_name, each draw is named by its mesh and the groups above it, so that a draw
+// changing no pixel can be traced to what issued it. Without that library nothing is named.
+using DrawNamer = void (*)(const char*);
+DrawNamer FindDrawNamer()
+{
+    static const DrawNamer namer = reinterpret_cast<DrawNamer>(dlsym(RTLD_DEFAULT, "glcount_name"));
+    return namer;
+}
+
+void Append(std::string& name, const String& part)
+{
+    if (part.empty())
+        return;
+    name += name.empty() || name.back() == ':' ? "" : "<";
+    for (char16_t c : part)
+        name += c < 128 ? char(c) : '?';
+}
+
+void NameDraw(const Mesh& mesh, const AppearanceBase* appearance, const char* prefix)
+{
+    const DrawNamer namer = FindDrawNamer();
+    if (!namer)
+        return;
+    std::string name = prefix;
+    if (appearance)
+        Append(name, appearance->m_Name);
+    int levels = 0;
+    for (const Node* node = &mesh; node && levels < 4; node = node->GetParent(), ++levels)
+        Append(name, node->m_Name);
+    namer(name.c_str());
+}
+
+} // namespace
+
 void Renderer::RenderRenderNode(const SortedRenderNode& node)
 {
     if (!node.mesh)
@@ -319,6 +358,7 @@ void Renderer::RenderRenderNode(const SortedRenderNode& node)
     const bool pushed = !mesh.GetUseWorldSpaceTransform();
     if (pushed)
         PushModelTransform(*node.transform);
+    NameDraw(mesh, node.appearance, "");
     if (node.skinned)
     {
         auto& skinned = static_cast<SkinnedMesh&>(mesh);
@@ -440,6 +480,8 @@ void Renderer::CloseGroup()
         RenderRenderNode(m_Leader);
         return;
     }
+    if (m_Leader.mesh)
+        NameDraw(*m_Leader.mesh, m_Leader.appearance, "merged:");
     RenderVBO(m_MergeVBO, m_MergeIndices, AsAppearance(m_Leader.appearance));
     ++m_Statistics.mergedBuffers;
 }

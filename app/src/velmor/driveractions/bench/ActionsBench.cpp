@@ -32,7 +32,7 @@ using traffic::test::kResetSteps;
 class BenchRace : public event::RaceComponent
 {
 public:
-    void Enter(const zo::componentsold::component_ptr<event::RaceStateComponent>& state) { m_CurrentState = state; }
+    void Enter(const zo::componentsold::component_ptr<event::RaceStateComponent>& state) { m_States.SetCurrent(state); }
 };
 
 class ActionsField : public traffic::test::Field

@@ -47,7 +47,7 @@ class TestRace : public event::RaceComponent
 {
 public:
     using State = zo::componentsold::component_ptr<event::RaceStateComponent>;
-    void Enter(const State& state) { m_CurrentState = state; }
+    void Enter(const State& state) { m_States.SetCurrent(state); }
     using event::RaceComponent::OnRaceEnded;
 };
 

@@ -183,20 +183,20 @@ public:
     // After the rules actor has joined its prefab: placeholders and the bindings.
     void Prepare()
     {
-        if (!m_IntroState)
-            m_IntroState = CreatePlaceholderState<state::CinematicStateComponent>();
+        if (!GetIntroState())
+            SetIntroState(CreatePlaceholderState<state::CinematicStateComponent>());
         if (!m_Outro)
             m_Outro = CreatePlaceholderState<state::CinematicStateComponent>();
         SetInRaceState(StateHandle(CreatePlaceholderState<state::InRaceStateComponent>()));
         m_Result = CreatePlaceholderState<state::ResultStateComponent>();
         SetupIntroToShowEventDescription();
         const auto local = std::dynamic_pointer_cast<car::RaycastDriver>(GetLocalDriver());
-        m_IntroState->SetRacer(local);
+        GetIntroState()->SetRacer(local);
         m_Outro->SetRacer(local);
-        m_IntroState->SetOnCompleteCallback([this] { OnIntroComplete(); });
+        GetIntroState()->SetOnCompleteCallback([this] { OnIntroComplete(); });
         m_Outro->SetOnCompleteCallback([this] { OnOutroComplete(); });
         m_Result->SetOnCompleteCallback([this] { OnResultStateComplete(); });
-        m_InRaceState->SetOnFixedUpdateCallback([this](const zo::Timestep&) { CheckRaceEndConditions(); });
+        GetInRaceState()->SetOnFixedUpdateCallback([this](const zo::Timestep&) { CheckRaceEndConditions(); });
     }
 
     // The states the race layer was told of (1080), in order; "none" for an empty one.
@@ -211,9 +211,9 @@ public:
     {
         if (!state)
             return "none";
-        if (state.get() == m_IntroState.get())
+        if (state.get() == GetIntroState().get())
             return "intro";
-        if (state == m_InRaceState)
+        if (state == GetInRaceState())
             return "in-race";
         if (state.get() == m_Outro.get())
             return "outro";
@@ -231,13 +231,13 @@ protected:
     void OnStartRace() override
     {
         ++starts;
-        SetNextState(StateHandle(m_IntroState));
+        SetNextState(StateHandle(GetIntroState()));
         AdvanceState(false);
     }
     void OnIntroComplete() override
     {
         RaceComponent::OnIntroComplete();
-        SetNextState(m_InRaceState);
+        SetNextState(GetInRaceState());
         AdvanceState(false);
     }
     bool OnCheckRaceEndConditions() override

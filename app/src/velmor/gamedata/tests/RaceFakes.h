@@ -47,8 +47,7 @@ public:
     using State = zo::componentsold::component_ptr<velmor::event::RaceStateComponent>;
 
     bool IsInTutorial() const override { return tutorial; }
-    void SetInRaceState(const State& state) { m_InRaceState = state; }
-    void Enter(const State& state) { m_CurrentState = state; }
+    void Enter(const State& state) { m_States.SetCurrent(state); }
 
     bool tutorial = false;
 };

@@ -3,13 +3,15 @@
 // open on the left, clear of the rim), the health ring at half health is yellow on its lower half
 // only, and the minimap shows an opponent ahead in red above its centre, drawn directly and
 // from its off-screen texture through the circle, which is drawn again only when its picture
-// changes by half a pixel or more.
+// changes by half a pixel or more. The tutorial's brake hint is a picture over the brake's touch
+// area, not a block of white.
 //
 // The 2D pass blends as colour + destination x (1 - alpha) over the clear colour.
 
 #include "HUDTestSupport.h"
 
 #include "velmor/car/HealthComponent.h"
+#include "velmor/layers/TutorialHUD.h"
 #include "velmor/minimap/Minimap.h"
 
 #include "RenderTestSupport.h"
@@ -17,9 +19,10 @@
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 
+#include <algorithm>
 #include <array>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 namespace velmor::layers::hudtest {
 namespace {
@@ -173,6 +176,41 @@ TEST_F(HUDPixelTest, AFrameInTheIntroShowsTheCountdownDigitTheHealthRingAndTheMi
     EXPECT_LT(moved[1], 120) << "red where the opponent is now";
     const Vectormath::Aos::Vector3 before = map.MapPoint(Vectormath::Aos::Vector3(0.0f, 0.0f, -100.0f));
     EXPECT_LT(At(before.getX(), before.getY())[0], 150) << "no icon where the opponent was";
+}
+
+// The brake prompt's hint pulses a brake pedal over the brake's touch area: at its brightest the
+// picture lights part of its box (the pad's bars and the arm), with the clear colour showing
+// between them. A plain block, as the hint once was, lights all of it.
+TEST_F(HUDPixelTest, TheTutorialsBrakeHintIsAPictureNotABlock)
+{
+    MakeHUD();
+    TutorialHUD* tutorial = hud->GetTutorialHUD();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->ShowTutorialText(u"TUTORIAL_PRESS_TO_BRAKE");
+    tutorial->ShowTutorialBrakeAnimation();
+    const auto popup = zo::layout::LayoutData::GetInstance()->GetLayout(u"HUD_TUTORIAL_POPUP");
+    ASSERT_NE(popup, nullptr);
+    const auto hint = popup->GetEntityRect(u"BTN_BRAKE", 0, 0, kHUDWidth, kHUDHeight);
+    ASSERT_GE(hint.width, 8.0f);
+    ASSERT_GE(hint.height, 8.0f);
+    // The pulse's cycle is about 0.8 s and the fade in 0.5 s: two seconds of frames hold its peak.
+    float brightest = 0.0f;
+    for (int elapsed = 0; elapsed < 2000; elapsed += 40)
+    {
+        Frame(40);
+        DrawFrame();
+        int lit = 0, all = 0;
+        for (int y = int(hint.y); y < int(hint.y + hint.height); ++y)
+            for (int x = int(hint.x); x < int(hint.x + hint.width); ++x)
+            {
+                const auto p = Pixel(x, y);
+                lit += std::max({p[0], p[1], p[2]}) > 0x40 + 80 ? 1 : 0;
+                ++all;
+            }
+        brightest = std::max(brightest, float(lit) / float(all));
+    }
+    EXPECT_GT(brightest, 0.1f) << "the hint never shows";
+    EXPECT_LT(brightest, 0.6f) << "the hint lights its whole box: a block, not a picture";
 }
 
 } // namespace

@@ -62,8 +62,8 @@ class StubRace : public event::RaceComponent
 public:
     explicit StubRace(const zo::componentsold::ComponentType* type = nullptr) : m_type(type)
     {
-        m_InRaceState = component_ptr<event::RaceStateComponent>(new event::RaceStateComponent());
-        m_CurrentState = m_InRaceState;
+        SetInRaceState(component_ptr<event::RaceStateComponent>(new event::RaceStateComponent()));
+        m_States.SetCurrent(GetInRaceState());
     }
     const zo::componentsold::ComponentType& GetType() const override
     {
@@ -82,7 +82,7 @@ public:
     bool IsInTutorial() const override { return tutorial; }
     zo::String GetTimeOfDayStringID() const override { return timeOfDay; }
     // Into no state: out of the race (an outro, the results).
-    void LeaveRace() { m_CurrentState = {}; }
+    void LeaveRace() { m_States.SetCurrent({}); }
 
     bool wrongWay = false;
     bool tutorial = false;

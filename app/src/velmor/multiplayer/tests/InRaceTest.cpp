@@ -162,9 +162,9 @@ public:
     RacingRace()
     {
         m_Multiplayer = true;
-        m_InRaceState = zo::componentsold::component_ptr<velmor::event::RaceStateComponent>(
-            new velmor::event::state::InRaceStateComponent());
-        m_CurrentState = m_InRaceState;
+        SetInRaceState(zo::componentsold::component_ptr<velmor::event::RaceStateComponent>(
+            new velmor::event::state::InRaceStateComponent()));
+        m_States.SetCurrent(GetInRaceState());
     }
 };
 

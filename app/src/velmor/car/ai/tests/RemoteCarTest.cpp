@@ -31,10 +31,10 @@ class TestRace : public event::RaceComponent
 public:
     explicit TestRace(bool racing)
     {
-        m_InRaceState = zo::componentsold::component_ptr<event::RaceStateComponent>(
-            new event::state::InRaceStateComponent());
+        SetInRaceState(
+            zo::componentsold::component_ptr<event::RaceStateComponent>(new event::state::InRaceStateComponent()));
         if (racing)
-            m_CurrentState = m_InRaceState;
+            m_States.SetCurrent(GetInRaceState());
     }
 };
 
