@@ -275,7 +275,7 @@ STATE_ROUTES = {'new': {62}, 'terms': {62}, 'final': {56, 57}}
 # tier's first as that player did.
 STATE_ROUTE_END = {('complete', 12): ['tap EVENT_01', 'frames 60'], ('complete', 8): ['tap EVENT_01', 'frames 60']}
 # What a route's last frame waits for the screen to settle: its entrance, its count-ups.
-SETTLE_FRAMES = {44: 400, 45: 200, 56: 300, 55: 30}
+SETTLE_FRAMES = {44: 400, 45: 200, 56: 300, 55: 30, 52: 30}
 SETTLE = 90
 STEP_FRAMES = 30
 # Keys that bring the main menu's wheel item to the front from the first (the wheel is a ring
