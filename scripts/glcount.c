@@ -12,6 +12,10 @@
 //
 // A draw "changes" a pixel when the pixel's colour differs after it; a draw that writes the
 // colour already there counts as none, which only blended draws of nearly nothing meet.
+// A pixel of the screen's framebuffer that a later draw of the same frame changes again was
+// shaded for nothing by the earlier one ("drawn over"); drawn over by an opaque depth-tested
+// draw, a draw order nearer first would have spared it. A texture change is a draw whose
+// bound texture differs from the draw before it in the frame.
 #define _GNU_SOURCE
 #include <EGL/egl.h>
 #include <GLES/gl.h>
@@ -56,7 +60,9 @@ static GLint view[4];
 static int cullOn, depthOn, blendOn;
 static GLuint texture, arrayBuffer, elementBuffer, framebuffer;
 static uint32_t *before, *after;
+static int* owner; // per pixel of the screen's framebuffer: the draw of this frame that last changed it, or -1
 static size_t capacity;
+static GLuint lastTexture;
 static int beforeValid;
 static char drawName[256] = "-";
 
@@ -64,7 +70,7 @@ static char drawName[256] = "-";
 typedef struct
 {
     double draws, triangles, pixels, emptyDraws, emptyTriangles, subPixelTriangles, subPixelDraws, uncullTriangles,
-        uncullDraws, viewPixels;
+        uncullDraws, viewPixels, drawnOver, drawnOverOpaque, textureChanges;
 } Counts;
 static Counts current;
 static Counts* history;
@@ -123,8 +129,12 @@ static void ensureCapacity(void)
     {
         free(before);
         free(after);
+        free(owner);
         before = malloc(n * 4);
         after = malloc(n * 4);
+        owner = malloc(n * sizeof(int));
+        for (size_t i = 0; i < n; ++i)
+            owner[i] = -1;
         capacity = n;
         beforeValid = 0;
     }
@@ -158,9 +168,17 @@ static void endDraw(const char* kind, GLenum mode, long tris)
         return;
     readView(after);
     const size_t n = (size_t)view[2] * (size_t)view[3];
-    long changed = 0;
+    long changed = 0, over = 0;
     for (size_t i = 0; i < n; ++i)
-        changed += before[i] != after[i];
+        if (before[i] != after[i])
+        {
+            ++changed;
+            if (framebuffer == 0)
+            {
+                over += owner[i] >= 0;
+                owner[i] = drawInFrame;
+            }
+        }
     uint32_t* t = before;
     before = after;
     after = t;
@@ -170,6 +188,12 @@ static void endDraw(const char* kind, GLenum mode, long tris)
     c->draws += 1;
     c->triangles += tris;
     c->pixels += changed;
+    c->drawnOver += over;
+    if (depthOn && !blendOn)
+        c->drawnOverOpaque += over;
+    if (drawInFrame > 0 && texture != lastTexture)
+        c->textureChanges += 1;
+    lastTexture = texture;
     if (changed == 0)
     {
         c->emptyDraws += 1;
@@ -261,12 +285,19 @@ void glClear(GLbitfield mask)
     init();
     realClear(mask);
     beforeValid = 0;
+    if (framebuffer == 0 && (mask & GL_COLOR_BUFFER_BIT) && owner)
+        for (size_t i = 0; i < capacity; ++i)
+            owner[i] = -1;
 }
 
 void glViewport(GLint x, GLint y, GLsizei w, GLsizei h)
 {
     init();
     realViewport(x, y, w, h);
+    // Another view's pixels are other pixels: what the last one changed is not drawn over.
+    if (owner && (x != view[0] || y != view[1] || w != view[2] || h != view[3]))
+        for (size_t i = 0; i < capacity; ++i)
+            owner[i] = -1;
     view[0] = x;
     view[1] = y;
     view[2] = w;
@@ -314,6 +345,9 @@ EGLBoolean eglSwapBuffers(EGLDisplay display, EGLSurface surface)
         history[frames++] = current;
     }
     memset(&current, 0, sizeof current);
+    if (owner)
+        for (size_t i = 0; i < capacity; ++i)
+            owner[i] = -1;
     ++frame;
     drawInFrame = 0;
     beforeValid = 0;
@@ -375,6 +409,9 @@ __attribute__((destructor)) static void report(void)
         t.uncullDraws += history[i].uncullDraws;
         t.uncullTriangles += history[i].uncullTriangles;
         t.viewPixels += history[i].viewPixels;
+        t.drawnOver += history[i].drawnOver;
+        t.drawnOverOpaque += history[i].drawnOverOpaque;
+        t.textureChanges += history[i].textureChanges;
     }
     const double f = (double)(frames - first);
     const double screen = t.viewPixels / f;
@@ -385,6 +422,9 @@ __attribute__((destructor)) static void report(void)
     fprintf(out, "frames %ld of %ld%s\n", frames - first, frames + skipFrames, noDepth ? ", depth test off" : "");
     fprintf(out, "draws %.1f a frame, triangles %.0f a frame\n", draws / f, triangles / f);
     fprintf(out, "pixels changed %.3f screens a frame\n", pixels / f / screen);
+    fprintf(out, "pixels drawn over by a later draw %.3f screens a frame (by opaque depth-tested draws %.3f)\n",
+            t.drawnOver / f / screen, t.drawnOverOpaque / f / screen);
+    fprintf(out, "texture changes between draws %.1f a frame\n", t.textureChanges / f);
     fprintf(out, "draws changing no pixel %.1f a frame (%.0f triangles)\n", emptyDraws / f, emptyTriangles / f);
     fprintf(out, "draws with fewer changed pixels than triangles %.1f a frame (%.0f triangles)\n", subPixelDraws / f,
             subPixelTriangles / f);

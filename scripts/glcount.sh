@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Counts the GL draws of a drawn headless run and the pixels each changes (scripts/glcount.c,
 # preloaded): draws and triangles a frame, draws changing no pixel, triangles in draws that
-# change fewer pixels than they have triangles, triangles drawn with back-face culling off.
+# change fewer pixels than they have triangles, triangles drawn with back-face culling off,
+# pixels drawn over by a later draw of the frame, changes of the bound texture between draws.
 # A measuring tool: every draw reads the framebuffer back, so the run is many times slower.
 #
 #   scripts/glcount.sh [--no-depth] [--skip N] [--last N] [--log FILE] [--out FILE] -- PROGRAM [ARGUMENTS...]

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""A new player at the keyboard, in the game's window on a virtual X display: keys held and
-let go with xdotool, screenshots of the window with ImageMagick's import.
+"""A new player at the keyboard, in the game's window on a virtual X display: keys pressed with
+xdotool, or held and let go over a connection of the player's own (XTEST), looks at the
+window's pixels over it (XGetImage), the screenshots kept written from the looks.
 
 The player passes the terms with Enter, the tutorial's loading screen with Enter, and the
 tutorial by keys alone: steering with the arrow keys by what the frame shows of the road (taps
 as long as the road ahead is off the middle, the brake touched above 55 mph), Z when the prompt
 asks to brake, N for the nitro, and the hand-brake turn with an arrow and S held together, near
-the prompt's speed (110 mph or more on the speedometer), until the car has come round and stands,
+the prompt's speed (112 mph or more on the speedometer), until the car has come round and stands,
 tried again on a later straight while the prompt stays. A tap is one xdotool call that holds the
 key for the tap's time itself: on a busy machine a process takes longer to start than the tap.
 
@@ -21,23 +22,35 @@ click goes where the frame shows the button: its label where the game drew it, o
 the page's colour at the screen's side. The tips that come over a screen the first time are
 clicked away.
 
+The race is driven with the eyes on the road, look after look (some 25 a second): the arrow
+towards where the road runs ahead held while the steering built up falls short of what the
+road asks, the brake over the bend's speed where it turns away. The race's first 40 s of race time,
+the coast road's first bends, must go by on the asphalt: the car off it for a second of race
+time, or stuck, fails the step; the race then goes on to a finishing place on the results.
+The looks and the held keys go over a connection of the player's own to the display (Xlib's
+XGetImage and XTEST through ctypes), so no process start (a tenth of a second and more on a
+busy machine) comes between a look and its key.
+
 What the player reads comes from the texts the game draws (the program writes each text as it
 comes on screen, moves or goes: KORV_TEXT_CHANGES); what the road does comes from the pixels of
 the window. Every wait is for what it awaits (a text, a screen), bounded generously for a loaded
 machine; a step that does not answer fails the run with its name. A screenshot of every step is
 kept in the output folder, and their contact sheet (sheet.png).
 
-Exit codes: 0 passed, 1 a step failed, 77 skipped (no Xvfb, xdotool or import).
+Exit codes: 0 passed, 1 a step failed, 77 skipped (no Xvfb, xdotool, import, libX11 or libXtst).
 
   play-through.py PATH-TO-VELMOR OUTPUT-FOLDER [--from new|returning] [--size WxH]
 """
+import ctypes
 import json
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 # Bounds of the waits. Each wait ends as soon as what it waits for comes; these are for a
 # machine several times busier than it has cores.
@@ -116,6 +129,93 @@ class Frame:
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return self.data[i], self.data[i + 1], self.data[i + 2]
+
+
+class XImage(ctypes.Structure):
+    # The head of Xlib's XImage, as far as the pixels.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class XConnection:
+    """A connection of the player's own to the display: the window's pixels read as a look
+    (XGetImage) and keys pressed and let go as a keyboard's (XTEST), with no process started for
+    either. On a busy machine a process (xdotool, import) takes a tenth of a second and more to
+    start: the car runs on into the bend while the look or the key is on its way."""
+
+    ZPIXMAP = 2
+
+    def __init__(self, display):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.test = ctypes.CDLL("libXtst.so.6")
+        lib = self.lib
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XGetImage.restype = ctypes.POINTER(XImage)
+        lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        lib.XFree.argtypes = [ctypes.c_void_p]
+        lib.XStringToKeysym.restype = ctypes.c_ulong
+        lib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        lib.XKeysymToKeycode.restype = ctypes.c_ubyte
+        lib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        lib.XFlush.argtypes = [ctypes.c_void_p]
+        self.test.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        # Xlib's own handler ends the process on an error (a look at a window not yet mapped):
+        # the look fails instead.
+        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self.errors = [0]
+
+        def on_error(display, event):
+            self.errors[0] += 1
+            return 0
+        self.on_error = handler_type(on_error)
+        lib.XSetErrorHandler.argtypes = [handler_type]
+        lib.XSetErrorHandler(self.on_error)
+        self.display = lib.XOpenDisplay(display.encode())
+        if not self.display:
+            raise Failed("no connection to the display %s" % display)
+        self.codes = {}
+
+    def pixels(self, window, width, height):
+        """The window's RGB bytes, or None when the server gave none."""
+        image = self.lib.XGetImage(self.display, window, 0, 0, width, height, 0xFFFFFFFF, self.ZPIXMAP)
+        if not image:
+            return None
+        try:
+            head = image.contents
+            if head.bits_per_pixel != 32 or head.byte_order != 0 or head.bytes_per_line != width * 4:
+                return None
+            raw = ctypes.string_at(head.data, width * height * 4)
+        finally:
+            self.lib.XFree(image.contents.data)
+            self.lib.XFree(image)
+        # Blue, green, red and a spare byte a pixel, least significant first.
+        rgb = bytearray(width * height * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]
+        return bytes(rgb)
+
+    def key(self, name, down):
+        if name not in self.codes:
+            self.codes[name] = self.lib.XKeysymToKeycode(self.display, self.lib.XStringToKeysym(name.encode()))
+        if not self.codes[name]:
+            raise Failed("no key %s on the display's keyboard" % name)
+        self.test.XTestFakeKeyEvent(self.display, self.codes[name], 1 if down else 0, 0)
+        self.lib.XFlush(self.display)
+
+
+def write_png(path, frame):
+    """The frame as an RGB PNG file."""
+    row = frame.width * 3
+    lines = b"".join(b"\0" + frame.data[y * row:(y + 1) * row] for y in range(frame.height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", frame.width, frame.height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(lines, 1)) + chunk(b"IEND", b""))
 
 
 def asphalt(r, g, b):
@@ -203,6 +303,7 @@ class Game:
         # No window manager runs on the display: the keys go where the focus is put. They
         # come as a keyboard's (XTEST), not as events sent to the window, which SDL ignores.
         self.xdotool("windowfocus", "--sync", self.window)
+        self.x = XConnection(display)
 
     # -- the person's keys -------------------------------------------------------------------
     def xdotool(self, *arguments, check=True):
@@ -215,13 +316,14 @@ class Game:
         self.xdotool("key", name)
 
     def down(self, name):
+        """The key pressed and held (on the player's own connection: at once)."""
         if name not in self.held:
-            self.xdotool("keydown", name)
+            self.x.key(name, True)
             self.held.add(name)
 
     def up(self, name):
         if name in self.held:
-            self.xdotool("keyup", name)
+            self.x.key(name, False)
             self.held.discard(name)
 
     def tap(self, name, seconds):
@@ -236,7 +338,10 @@ class Game:
             self.up(name)
 
     # -- what the person sees -----------------------------------------------------------------
-    def frame(self):
+    def frame(self, by_import=False):
+        data = None if by_import else self.x.pixels(int(self.window, 0), self.width, self.height)
+        if data:
+            return Frame(self.width, self.height, data)
         done = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"], env=self.env,
                               capture_output=True)
         expected = self.width * self.height * 3
@@ -244,9 +349,11 @@ class Game:
             raise Failed("no screenshot of the window (%s)" % done.stderr.decode(errors="replace").strip())
         return Frame(self.width, self.height, done.stdout)
 
-    def shot(self, name):
+    def shot(self, name, frame=None):
+        """A screenshot kept: the frame given (a look already taken), else the window now,
+        written at once: no process to wait for while the car drives on."""
         path = os.path.join(self.folder, "%02d-%s.png" % (len(self.shots) + 1, name))
-        subprocess.run(["import", "-window", self.window, path], env=self.env, check=True)
+        write_png(path, frame or self.frame())
         self.shots.append(path)
         return path
 
@@ -303,6 +410,9 @@ class Game:
         def press():
             if time.monotonic() - pressed[0] >= 2.5:
                 if hold:
+                    # The hold goes without looks: the steering let go for it.
+                    self.up("Left")
+                    self.up("Right")
                     self.down(key)
                     time.sleep(hold)
                     self.up(key)
@@ -334,9 +444,11 @@ class Game:
         by where the road is and where it is going since the last look: a road that comes back
         to the middle by itself wants no more steering that way, and taps on the offset alone
         weave the car off the road. Flat out while the road runs ahead; where it bends away, a
-        touch of the brake down to a speed the taps hold round the bend."""
+        touch of the brake down to a speed the taps hold round the bend. The taps' lengths go with
+        a look taken by import (some 0.3 s a look and its tap), as the tutorial was driven before
+        the race had looks of its own."""
         bend_speed = 50  # mph
-        frame = frame or self.frame()
+        frame = frame or self.frame(by_import=True)
         centre = road_ahead(frame)
         speed = self.text_of("SPEED")
         straight = centre is not None and abs(centre) < 0.4
@@ -397,10 +509,12 @@ def tutorial(game):
     # The prompt asks for 40 m/s (89 mph) of the car's own, which the speedometer, reading the
     # car's speed scaled by 1 / 0.79, shows as 113 mph; the car comes round from some 36 m/s
     # (102 mph) on a flat road, and the tutorial's straights end soon after the car gets to 113.
-    # The turn is made from 110 mph (39 m/s), near enough the prompt's speed to come round, with
-    # more of the straight left. Flat out on the straights.
+    # The turn is made from 112 mph (40 m/s), near enough the prompt's speed to come round, with
+    # more of the straight left. (The arrow and S held at once from 110 mph left the car sideways
+    # on the tutorial's road, short of the turn, try after try; a keydown by xdotool of its own
+    # each had made the turn a little later, at 111.) Flat out on the straights.
     game.top_speed = 1000
-    turn_speed = 110
+    turn_speed = 112
 
     # At the prompt's speed on a straight, an arrow and S held together until the car has come
     # round and stands, as a person lets go once it has turned.
@@ -753,104 +867,217 @@ def start_event(game, name):
         game.wait_for("the HUD's speed", lambda: game.text_of("SPEED"))
 
 
-RACE_TOP_SPEED = 65    # mph on a straight road ahead
-BEND_SPEED = 42        # mph where the road ahead turns away from the middle
+RACE_TOP_SPEED = 70    # mph while the road runs on ahead
+BEND_SPEED = 45        # mph where the road ahead turns away from the middle
+# The coast road's first bends: its first 40 s of race time (the seafront's long left-hander
+# with its chevrons from some 12 s, the bends after it). Through them the car stays on the
+# asphalt: off it (its wheels on the verge) for a second of race time, or stuck, fails the step.
+FIRST_BENDS_SECONDS = 40.0
+OFF_ROAD_SECONDS = 1.0
+# Screenshots of the race at these seconds of its clock.
+RACE_SHOTS = [0, 1, 2, 3, 8, 12, 16, 20, 25, 30, 35, 40]
+STUCK = "STUCK? HOLD Z TO REVERSE"
 
 
-def race_steer(game, last):
-    """One look at the road and the arrow key it asks for, held for a share of the time
-    between looks that grows with how far the road ahead is off the middle (held through to
-    the next look when far off): on a busy machine, where the looks come far apart, the car
-    still gets as much steering as the road asks. The brake is held over the bend's speed.
-    `last` is [the end of the last look]; returns where the road was."""
-    centre = road_ahead(game.frame())
-    speed = game.text_of("SPEED")
-    bend = centre is None or abs(centre) > 0.08
-    if speed and speed.isdigit() and int(speed) > (BEND_SPEED if bend else RACE_TOP_SPEED):
-        game.down("z")
-    else:
-        game.up("z")
-    now = time.monotonic()
-    between = min(0.5, max(0.05, now - last[0]))
-    if centre is None or abs(centre) < 0.03:
-        game.up("Left")
-        game.up("Right")
-        time.sleep(0.03)
-    else:
-        key, other = ("Left", "Right") if centre < 0 else ("Right", "Left")
-        game.up(other)
-        game.down(key)
-        share = min(1.0, 2.5 * abs(centre))
-        if share < 0.95:
-            time.sleep(between * share / (1.0 - share))
-            game.up(key)
-    last[0] = time.monotonic()
-    return centre
+def lean_toward(lean, target, seconds):
+    """Where the arrow keys have leant the steering (-1..1) after the seconds with the keys
+    asking for the target (-1, 0, +1), as the game leans it: a held key to full lock in 0.3 s, a
+    let-go one back to level in 0.2 s."""
+    lean_seconds, return_seconds = 0.3, 0.2
+    if seconds <= 0 or lean == target:
+        return lean
+    step = 1.0 if target > lean else -1.0
+    if lean * step < 0:
+        to_level = abs(lean) * return_seconds
+        if seconds < to_level:
+            return lean + step * seconds / return_seconds
+        seconds -= to_level
+        lean = 0.0
+        if target == 0:
+            return 0.0
+    moved = lean + step * seconds / lean_seconds
+    return min(moved, target) if step > 0 else max(moved, target)
+
+
+def race_clock(game):
+    """The race's own time in seconds, from the HUD's clock ("12.34", "1:02.34"), or None."""
+    text = game.text_of("TIMER_GETAWAY")
+    if not text:
+        return None
+    try:
+        minutes, _, seconds = text.rpartition(":")
+        return (int(minutes) if minutes else 0) * 60 + float(seconds)
+    except ValueError:
+        return None
+
+
+def on_road(frame):
+    """Whether the car is on the asphalt: the ground just behind it, low in the frame under its
+    wheels across the car's width and a little beyond, at least half the road's grey (on the
+    road some nine tenths, the lines and marks the rest; on the verge or the kerb a tenth or
+    none)."""
+    xs = range(int(frame.width * 0.30), int(frame.width * 0.70), 2)
+    share = [sum(1 for x in xs if asphalt(*frame.pixel(x, int(frame.height * row)))) / len(xs) for row in (0.90, 0.93)]
+    return sum(share) / len(share) >= 0.5
+
+
+class RaceDriver:
+    """The race at the keys as a person drives it, eyes on the road all the time: where the road
+    runs ahead, and how fast that moves, asks for an amount of steering; the arrow that way is
+    held while the steering the keys have built up (known from how long each was held) falls
+    short of it, and let go once it is past it (a held key leans the steering on, a let-go one
+    brings it back). Every look goes by the time since the last, so a busy machine's fewer looks
+    steer alike; the looks and keys start no process (XConnection), some 30 looks a second on a
+    quiet machine. The brake is held over the bend's speed where the road ahead turns away."""
+
+    GAIN = 2.5      # steering (of full lock) per road offset (of half the frame)
+    DAMPING = 0.5   # steering per offset moved a second: a road coming back wants less
+    SLACK = 0.05    # of full lock: close enough, both arrows let go
+
+    def __init__(self, game, top=None, bend=None, turning=0.12):
+        self.game = game
+        # mph on the road ahead, mph where it turns away, and how far off the middle (of half
+        # the frame) the road ahead has turned away
+        self.top, self.bend, self.turning = top or RACE_TOP_SPEED, bend or BEND_SPEED, turning
+        self.lean = 0.0
+        self.looked = None
+        self.centre = None
+
+    def look(self):
+        """One look and the keys it asks for: (the frame, where the road runs or None)."""
+        game = self.game
+        now = time.monotonic()
+        elapsed = now - self.looked if self.looked is not None else 0.0
+        keys = (1.0 if "Right" in game.held else 0.0) - (1.0 if "Left" in game.held else 0.0)
+        self.lean = lean_toward(self.lean, keys, elapsed)
+        self.looked = now
+        frame = game.frame()
+        centre = road_ahead(frame)
+        speed = game.text_of("SPEED")
+        bend = centre is None or abs(centre) > self.turning
+        if speed and speed.isdigit() and int(speed) > (self.bend if bend else self.top):
+            game.down("z")
+        else:
+            game.up("z")
+        if centre is None:
+            wanted = 0.0
+        else:
+            moving = (centre - self.centre) / max(elapsed, 0.02) if self.centre is not None else 0.0
+            wanted = max(-1.0, min(1.0, self.GAIN * centre + self.DAMPING * moving))
+        self.centre = centre
+        if wanted > self.lean + self.SLACK:
+            game.up("Left")
+            game.down("Right")
+        elif wanted < self.lean - self.SLACK:
+            game.up("Right")
+            game.down("Left")
+        else:
+            game.up("Left")
+            game.up("Right")
+        return frame, centre
+
+
+def race_steer(game, driver):
+    """One look of the race's driver and a short wait for the next."""
+    driver.look()
+    time.sleep(0.03)
 
 
 def race(game):
-    """The coast road's race driven by the frame's road to the results: the countdown, the
-    first bends, the finish. Where the car has left the road and stands, the HUD asks to hold
-    Z to reverse: the player holds it until the prompt goes; standing against another car,
-    where no prompt comes, the player backs out all the same. A car that stands still for 30 s
-    all the same fails the step."""
+    """The coast road's race driven by the frame's road to the results: the countdown and the
+    first bends on the asphalt (checked), then on to the finish. Where the car has left the road
+    and stands, the HUD asks to hold Z to reverse: the player holds it until the prompt goes;
+    standing against another car, where no prompt comes, the player backs out all the same. A
+    car that stands still for 30 s all the same fails the step."""
+    driver = RaceDriver(game)
+    with Step(game, "the race's first bends on the coast road by keys"):
+        shots = list(RACE_SHOTS)
+        off = [None, 0]  # the race time the car left the asphalt; the looks off it
+        looks = [0]
+
+        def first_bends():
+            if game.showing(STUCK):
+                game.shot("race-stuck")
+                raise Failed("the car stuck at %s s of the race" % game.text_of("TIMER_GETAWAY"))
+            frame, _ = driver.look()
+            looks[0] += 1
+            clock = race_clock(game)
+            if clock is None:
+                return False
+            if shots and clock >= shots[0]:
+                game.shot("race-%02ds" % shots.pop(0), frame)
+            # The loading screen's fade is still over the race's first moments.
+            if clock < 1.0 or on_road(frame):
+                off[0] = None
+            else:
+                off[1] += 1
+                if off[0] is None:
+                    off[0] = clock
+                elif clock - off[0] > OFF_ROAD_SECONDS:
+                    game.shot("race-off-road", frame)
+                    raise Failed("the car left the road at %.1f s of the race (off it since %.1f s)" % (clock, off[0]))
+            return clock >= FIRST_BENDS_SECONDS
+        begun = time.monotonic()
+        game.wait_for("%.0f s of the race" % FIRST_BENDS_SECONDS, first_bends, RACE_SECONDS,
+                      lambda: time.sleep(0.03))
+        spent = time.monotonic() - begun
+        log("the first bends: %.0f s of the race on the road in %.0f s, %d looks (%.0f a second), %d of them off "
+            "the asphalt" % (FIRST_BENDS_SECONDS, spent, looks[0], looks[0] / max(spent, 1e-3), off[1]))
     with Step(game, "the race driven by keys to its results"):
         started = time.monotonic()
-        # The countdown's first seconds, then the first bends.
-        shots = [0.0, 1.0, 2.0, 3.0, 12.0, 25.0]
         moving = [time.monotonic()]
         stuck = [0]
-        looked = [time.monotonic()]
         backed = [0.0]
 
+        def back_out():
+            stuck[0] += 1
+            game.shot("race-stuck-%d" % stuck[0])
+            game.release_all()
+            # Backed out as the prompt asks, straight, for a car's length or two.
+            game.down("z")
+            time.sleep(2.0)
+            game.up("z")
+            backed[0] = time.monotonic()
+            driver.looked = None
+
         def drive():
-            if game.showing("STUCK? HOLD Z TO REVERSE"):
-                stuck[0] += 1
-                game.shot("race-stuck-%d" % stuck[0])
-                game.release_all()
+            if game.showing(STUCK):
                 if time.monotonic() - backed[0] > 15:
-                    # Backed out as the prompt asks, straight, for a car's length or two.
-                    game.down("z")
-                    time.sleep(2.0)
-                    game.up("z")
-                    backed[0] = time.monotonic()
+                    back_out()
                 else:
                     # Stuck again at once: left to the game, which puts a car that keeps
                     # pushing where it stands back on the road.
-                    game.wait_for("the car put back on the road", lambda: not game.showing("STUCK? HOLD Z TO REVERSE"),
+                    game.release_all()
+                    game.wait_for("the car put back on the road", lambda: not game.showing(STUCK),
                                   while_waiting=lambda: time.sleep(0.2))
-                looked[0] = time.monotonic()
+                    driver.looked = None
                 return
-            race_steer(game, looked)
+            race_steer(game, driver)
             speed = game.text_of("SPEED")
             standing = time.monotonic() - moving[0]
             if speed and speed.isdigit() and int(speed) >= 15:
                 moving[0] = time.monotonic()
-            elif 8 < standing <= 30 and time.monotonic() - started > 15 and time.monotonic() - backed[0] > 15:
+            elif 8 < standing <= 30 and time.monotonic() - backed[0] > 15:
                 # Standing with no prompt: against another car, where the game leaves it to the
                 # player (it neither prompts nor puts back a car that rams another). Backed out
                 # as a person would, and on round it.
-                stuck[0] += 1
-                game.shot("race-stuck-%d" % stuck[0])
-                game.release_all()
-                game.down("z")
-                time.sleep(2.0)
-                game.up("z")
-                backed[0] = time.monotonic()
-                looked[0] = time.monotonic()
-            elif standing > 30 and time.monotonic() - started > 15:
+                back_out()
+            elif standing > 30:
                 game.shot("race-stuck")
                 raise Failed("the car stood still for 30 s (at %s mph)" % speed)
-            if shots and time.monotonic() - started >= shots[0]:
-                game.shot("race-%ds" % shots.pop(0))
         screens = screens_of(game)
         game.wait_for("the results screen", lambda: screens.taking_input(RACER_RESULTS), RACE_SECONDS, drive)
         game.release_all()
-        log("the race: %.0f s to the results, %d times backed out of a dead end" % (time.monotonic() - started, stuck[0]))
+        log("the race: %.0f s after the first bends to the results, %d times backed out" % (
+            time.monotonic() - started, stuck[0]))
     with Step(game, "the results counted up"):
         expect_screen(game, RACER_RESULTS, "the race's results")
         game.wait_text("Tap or press Enter to continue")
         game.shot("race-results")
+        place, finish = game.text_of("TAKEDOWNS"), game.text_of("TIME")
+        log("the results: %s place in %s (%s)" % (place, finish, game.text_of("TEXT_TITLE")))
+        if not (place and place[:-2].isdigit() and place[-2:] in ("st", "nd", "rd", "th")):
+            raise Failed("the results show no finishing place (%s)" % place)
     with Step(game, "the career results by Enter"):
         game.press_until("Return", "the career results by Enter", lambda: screens_of(game).taking_input(CAREER_RESULTS))
         expect_screen(game, CAREER_RESULTS, "the career results", "career-results")
@@ -880,12 +1107,12 @@ def pause_and_quit(game):
     start_event(game, "the race again")
     screens = screens_of(game)
     with Step(game, "the race paused by Esc"):
-        looked = [time.monotonic()]
+        driver = RaceDriver(game)
 
         def under_way():
             speed = game.text_of("SPEED")
             return speed and speed.isdigit() and int(speed) >= 30
-        game.wait_for("the race under way at 30 mph", under_way, while_waiting=lambda: race_steer(game, looked))
+        game.wait_for("the race under way at 30 mph", under_way, while_waiting=lambda: race_steer(game, driver))
         game.release_all()
         game.shot("race-again")
         game.press_until("Escape", "the pause screen by Esc", lambda: screens.taking_input(PAUSE))
@@ -1106,6 +1333,12 @@ def main():
     for tool in ("xdotool", "import", "Xvfb"):
         if not shutil.which(tool):
             log("skipped: no %s" % tool)
+            return 77
+    for library in ("libX11.so.6", "libXtst.so.6"):
+        try:
+            ctypes.CDLL(library)
+        except OSError:
+            log("skipped: no %s" % library)
             return 77
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)

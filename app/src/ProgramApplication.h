@@ -29,6 +29,8 @@
 // Main thread.
 
 #include "velmor/app/Application.h"
+#include "velmor/car/CarForward.h"
+#include "zo/Forward.h"
 
 #include <array>
 #include <cstdint>
@@ -38,16 +40,10 @@
 #include <vector>
 
 namespace velmor {
-namespace car {
-class Controller;
-}
 namespace layers {
 class RaceLayer;
 }
 } // namespace velmor
-namespace zo {
-class Event;
-}
 
 namespace Korv {
 namespace VELMOR {

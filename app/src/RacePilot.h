@@ -12,14 +12,11 @@
 // Main thread, inside the physics step.
 
 #include "velmor/car/ai/AICarController.h"
+#include "velmor/track/TrackForward.h"
 
 #include <memory>
 
 namespace velmor {
-namespace track {
-class PathComponent;
-class TrackPositionComponent;
-}
 namespace car {
 class SteeringAssistController;
 }

@@ -8,22 +8,18 @@
 //
 // Main thread, inside the physics step.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/car/PlayerCarController.h"
+#include "velmor/gamedata/GamedataForward.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <memory>
 
 namespace velmor {
-namespace gamedata {
-class Options;
-}
 namespace car {
-class RaycastCarComponent;
 class SteeringAssistController;
 } // namespace car
-namespace track {
-class TrackPositionComponent;
-}
 
 class TutorialPilot final : public car::PlayerCarController
 {

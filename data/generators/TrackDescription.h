@@ -37,8 +37,9 @@ struct SceneryMesh
 {
     std::string mesh;
     double nearDistance = 0, farDistance = 0;
-    // The stretches of road whose cameras cannot see it (ViewTable::HiddenFrom); empty: none.
-    std::string hiddenFrom;
+    // The stretches of road whose cameras cannot see it (ViewTable::HiddenFrom), and the near
+    // view's stretches whose cameras cannot (ViewTable::HiddenNearFrom); empty: none.
+    std::string hiddenFrom, hiddenNearFrom;
 };
 
 // The components of a scenery stretch's actor: its place, its mesh and, when it is drawn only
@@ -46,7 +47,7 @@ struct SceneryMesh
 inline std::vector<int> SceneryComponents(D& d, const std::string& model, const SceneryMesh& mesh)
 {
     std::vector<int> components{d.Transform(0, 0, 0), MeshComponent(d, model, mesh.mesh)};
-    if (mesh.nearDistance > 0 || mesh.farDistance > 0 || !mesh.hiddenFrom.empty())
+    if (mesh.nearDistance > 0 || mesh.farDistance > 0 || !mesh.hiddenFrom.empty() || !mesh.hiddenNearFrom.empty())
     {
         std::vector<Json::Value> fields{D::Field("NearDistance", "Float", mesh.nearDistance), D::Field("FarDistance", "Float", mesh.farDistance)};
         if (!mesh.hiddenFrom.empty())
@@ -54,6 +55,11 @@ inline std::vector<int> SceneryComponents(D& d, const std::string& model, const 
                                          D::Field("ViewStep", "Float", place::ViewTable::kViewStep),
                                          D::Field("ViewHeight", "Float", place::ViewTable::kViewHeight),
                                          D::Field("ViewHalfWidth", "Float", place::ViewTable::kViewHalfWidth)});
+        if (!mesh.hiddenNearFrom.empty())
+            fields.insert(fields.end(), {D::Field("HiddenNearFrom", "String", mesh.hiddenNearFrom),
+                                         D::Field("NearViewStep", "Float", place::ViewTable::kNearViewStep),
+                                         D::Field("NearViewHeight", "Float", place::ViewTable::kNearViewHeight),
+                                         D::Field("NearViewHalfWidth", "Float", place::ViewTable::kNearViewHalfWidth)});
         components.push_back(d.Component("SceneryDetailComponent", fields));
     }
     return components;

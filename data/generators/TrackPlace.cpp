@@ -2590,7 +2590,7 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
                     names.back().farDistance = detail.nearDistance;
                 fewest = ground.triangles.size();
                 const std::string name = detail.nearDistance > 0 ? "_groundfar" + std::to_string(int(detail.nearDistance)) : "_ground";
-                names.push_back({piece.name + name + suffix, detail.nearDistance, 0, {}});
+                names.push_back({piece.name + name + suffix, detail.nearDistance, 0, {}, {}});
                 if (detail.nearDistance == 0)
                     views.AddGround(ground);
                 viewed[i].push_back({names.size() - 1, views.AddMesh(ground)});
@@ -2600,33 +2600,37 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
             if (!props.triangles.empty())
             {
                 // The full shapes near the camera; beyond, the far shapes, when any are left.
-                names.push_back({piece.name + "_props" + suffix, 0, far.triangles.empty() ? 0 : kDetailDistance, {}});
+                names.push_back({piece.name + "_props" + suffix, 0, far.triangles.empty() ? 0 : kDetailDistance, {}, {}});
                 viewed[i].push_back({names.size() - 1, views.AddMesh(props)});
                 model->AddChild(MakeMesh(names.back().mesh, props, scenery).get());
                 triangles[2] += props.triangles.size() / 3;
             }
             if (!far.triangles.empty())
             {
-                names.push_back({piece.name + "_far" + suffix, kDetailDistance, 0, {}});
+                names.push_back({piece.name + "_far" + suffix, kDetailDistance, 0, {}, {}});
                 viewed[i].push_back({names.size() - 1, views.AddMesh(far)});
                 model->AddChild(MakeMesh(names.back().mesh, far, scenery).get());
                 triangles[4] += far.triangles.size() / 3;
             }
         }
     }
-    size_t hiddenPairs = 0;
+    size_t hiddenPairs = 0, hiddenNearPairs = 0;
     for (size_t i = 0; i < viewed.size(); ++i)
         for (const auto& [mesh, number] : viewed[i])
         {
+            writer.scenery[i][mesh].hiddenNearFrom = views.HiddenNearFrom(number);
             std::string& hidden = writer.scenery[i][mesh].hiddenFrom;
             hidden = views.HiddenFrom(number);
             hiddenPairs += hidden.empty() ? 0 : size_t(std::count(hidden.begin(), hidden.end(), ',') + std::count(hidden.begin(), hidden.end(), ':'));
+            const std::string& nearer = writer.scenery[i][mesh].hiddenNearFrom;
+            hiddenNearPairs += nearer.empty() ? 0 : size_t(std::count(nearer.begin(), nearer.end(), ',') + std::count(nearer.begin(), nearer.end(), ':'));
         }
     std::string groundByDistance;
     for (size_t level = 0; level < std::size(kGroundDetails); ++level)
         groundByDistance += (level ? ", " : "") + std::to_string(groundDrawn[level]) + " from " + std::to_string(int(kGroundDetails[level].nearDistance)) + " m";
-    std::printf("%s: %zu pieces; triangles: road %zu (far %zu), ground %s, scenery %zu (far %zu), walls %zu; meshes hidden from a stretch of road %zu times\n",
-                place.name.c_str(), layout.pieces.size(), triangles[0], roadFar, groundByDistance.c_str(), triangles[2], triangles[4], triangles[3], hiddenPairs);
+    std::printf("%s: %zu pieces; triangles: road %zu (far %zu), ground %s, scenery %zu (far %zu), walls %zu; meshes hidden from a stretch of road %zu times (%zu more from a near view's)\n",
+                place.name.c_str(), layout.pieces.size(), triangles[0], roadFar, groundByDistance.c_str(), triangles[2], triangles[4], triangles[3], hiddenPairs,
+                hiddenNearPairs);
     model->AddChild(MakeMesh("sky", SkyData(490, SkyFoot::kRim), TexturePath(place.name, "sky"), true).get());
     model->AddChild(MakeMesh("stars", StarsData(), TexturePath(place.name, "stars"), false, true).get());
     model->AddChild(MakeMesh("barrier", BarrierData(), scenery).get());

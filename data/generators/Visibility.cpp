@@ -14,9 +14,10 @@ constexpr double kUnder = 1.0;
 // The first and last metres of a line of sight are not tested: the ground the camera stands
 // over and the surface the point lies on.
 constexpr double kNearSkip = 2.0, kFarSkip = 1.5;
-// Cameras this far apart along the road at most, and this many across it.
+// Cameras this far apart along the road at most, and this many across it (the wide view's,
+// the near one's).
 constexpr double kAlongStep = 4.0;
-constexpr int kAcross = 5;
+constexpr int kAcross = 5, kNearAcross = 3;
 // Meshes farther than this from a view stretch's cameras (across the ground) are beyond the
 // culling distance anyway and keep no entry.
 constexpr double kReach = 520.0;
@@ -220,35 +221,37 @@ void ViewTable::BuildCoarse()
     }
 }
 
-void ViewTable::Compute()
+ViewTable::Stretches ViewTable::HiddenStretches(const View& view, const std::vector<std::string>* wide) const
 {
-    BuildGrid();
-    BuildCoarse();
-    std::vector<std::vector<std::pair<int, std::vector<int>>>> hidden(m_Meshes.size()); // by piece, its stretches
+    Stretches hidden(m_Meshes.size());
     for (const Road& road : m_Roads)
     {
-        const int stretches = std::max(1, int(std::ceil(road.length / kViewStep - 1e-9)));
+        const int stretches = std::max(1, int(std::ceil(road.length / view.step - 1e-9)));
         for (int k = 0; k < stretches; ++k)
         {
             // The cameras: over the stretch and a metre beyond either end, across the road.
-            const double from = std::max(0.0, k * kViewStep - 1.0), to = std::min(road.length, (k + 1) * kViewStep + 1.0);
+            const double from = std::max(0.0, k * view.step - 1.0), to = std::min(road.length, (k + 1) * view.step + 1.0);
             const int rows = std::max(2, int(std::ceil((to - from) / kAlongStep)) + 1);
             std::vector<V3> cameras;
             for (int r = 0; r < rows; ++r)
-                for (int a = 0; a < kAcross; ++a)
+                for (int a = 0; a < view.across; ++a)
                 {
                     const double d = from + (to - from) * r / (rows - 1);
-                    const double offset = -kViewHalfWidth + 2 * kViewHalfWidth * a / (kAcross - 1);
+                    const double offset = -view.halfWidth + 2 * view.halfWidth * a / (view.across - 1);
                     const V3 centre = road.point(d, 0.0), p = road.point(d, offset);
-                    cameras.push_back({p.x, centre.y + kViewHeight, p.z});
+                    cameras.push_back({p.x, centre.y + view.height, p.z});
                 }
             double cx0 = 1e18, cz0 = 1e18, cx1 = -1e18, cz1 = -1e18;
             for (const V3& c : cameras)
                 cx0 = std::min(cx0, c.x), cz0 = std::min(cz0, c.z), cx1 = std::max(cx1, c.x), cz1 = std::max(cz1, c.z);
+            // The wide view's stretch this one lies in: what that hides needs no entry here.
+            const std::string key = std::to_string(int(std::floor(k * view.step / kViewStep + 1e-9)));
             for (size_t i = 0; i < m_Meshes.size(); ++i)
             {
                 const Mesh& mesh = m_Meshes[i];
                 if (mesh.points.empty())
+                    continue;
+                if (wide && Lists((*wide)[i], road.piece, key))
                     continue;
                 const double gx = std::max({0.0, mesh.low.x - cx1, cx0 - mesh.high.x});
                 const double gz = std::max({0.0, mesh.low.z - cz1, cz0 - mesh.high.z});
@@ -266,15 +269,52 @@ void ViewTable::Compute()
             }
         }
     }
-    m_Hidden.assign(m_Meshes.size(), std::string());
-    for (size_t i = 0; i < m_Meshes.size(); ++i)
+    return hidden;
+}
+
+bool ViewTable::Lists(const std::string& hidden, int piece, const std::string& stretch)
+{
+    // "piece:stretch,stretch;piece:..."
+    const std::string head = std::to_string(piece) + ":";
+    for (size_t at = 0; at < hidden.size();)
+    {
+        const size_t end = std::min(hidden.find(';', at), hidden.size());
+        if (hidden.compare(at, head.size(), head) == 0)
+        {
+            for (size_t s = at + head.size(); s < end;)
+            {
+                const size_t next = std::min(hidden.find(',', s), end);
+                if (hidden.compare(s, next - s, stretch) == 0)
+                    return true;
+                s = next + 1;
+            }
+            return false;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+std::vector<std::string> ViewTable::Written(const Stretches& hidden)
+{
+    std::vector<std::string> written(hidden.size());
+    for (size_t i = 0; i < hidden.size(); ++i)
         for (const auto& [piece, stretches] : hidden[i])
         {
-            std::string& s = m_Hidden[i];
+            std::string& s = written[i];
             s += (s.empty() ? "" : ";") + std::to_string(piece) + ":";
             for (size_t k = 0; k < stretches.size(); ++k)
                 s += (k ? "," : "") + std::to_string(stretches[k]);
         }
+    return written;
+}
+
+void ViewTable::Compute()
+{
+    BuildGrid();
+    BuildCoarse();
+    m_Hidden = Written(HiddenStretches({kViewStep, kViewHeight, kViewHalfWidth, kAcross}, nullptr));
+    m_HiddenNear = Written(HiddenStretches({kNearViewStep, kNearViewHeight, kNearViewHalfWidth, kNearAcross}, &m_Hidden));
     m_Computed = true;
 }
 
@@ -283,6 +323,13 @@ const std::string& ViewTable::HiddenFrom(size_t mesh)
     if (!m_Computed)
         Compute();
     return m_Hidden[mesh];
+}
+
+const std::string& ViewTable::HiddenNearFrom(size_t mesh)
+{
+    if (!m_Computed)
+        Compute();
+    return m_HiddenNear[mesh];
 }
 
 } // namespace place

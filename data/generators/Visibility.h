@@ -33,6 +33,12 @@ public:
     // the centre line, either way.
     static constexpr double kViewHeight = 5.0;
     static constexpr double kViewHalfWidth = 12.5;
+    // A second, nearer view: cameras no higher than a chase camera rides and no farther out
+    // than the asphalt's edge, over shorter stretches. Such a camera is hidden more (a low
+    // camera sees less over a crest); the culler takes it while the camera keeps within it.
+    static constexpr double kNearViewStep = 10.0;
+    static constexpr double kNearViewHeight = 3.0;
+    static constexpr double kNearViewHalfWidth = 6.5;
 
     // A surface that hides what lies behind it: the ground, the roads.
     void AddGround(const MeshData& m);
@@ -45,6 +51,9 @@ public:
     // "piece:stretch,stretch,...;piece:..." in order; empty for a mesh seen from them all.
     // Computed on the first call.
     const std::string& HiddenFrom(size_t mesh);
+    // The same for the near view's stretches, leaving out those inside a wide stretch that
+    // HiddenFrom already lists.
+    const std::string& HiddenNearFrom(size_t mesh);
 
 private:
     struct Road
@@ -73,12 +82,23 @@ private:
     bool Sees(const V3& camera, const Mesh& mesh) const;
     bool HiddenAlong(const V3& camera, double dx, double dy, double dz, double across, int first, int count,
                      int level, int* at = nullptr) const;
+    struct View
+    {
+        double step, height, halfWidth;
+        int across;
+    };
+    using Stretches = std::vector<std::vector<std::pair<int, std::vector<int>>>>; // by mesh: pieces, their stretches
+    // The stretches of the view each mesh is hidden from; with wide, not those inside a wide
+    // stretch that its text lists.
+    Stretches HiddenStretches(const View& view, const std::vector<std::string>* wide) const;
+    static bool Lists(const std::string& hidden, int piece, const std::string& stretch);
+    static std::vector<std::string> Written(const Stretches& hidden);
     void Compute();
 
     std::vector<MeshData> m_Ground;
     std::vector<Road> m_Roads;
     std::vector<Mesh> m_Meshes;
-    std::vector<std::string> m_Hidden;
+    std::vector<std::string> m_Hidden, m_HiddenNear;
     bool m_Computed = false;
     // The lowest ground of every metre cell; +infinity where none lies.
     std::vector<float> m_Grid;

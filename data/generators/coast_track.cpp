@@ -746,7 +746,7 @@ bool WriteScene(const std::vector<Piece>& pieces, const std::vector<std::vector<
         auto scenery = [&](const char* group, std::vector<const char*> roadside) {
             std::vector<SceneryMesh> parts(stretches[i]);
             for (const char* part : roadside)
-                parts.push_back({part, 0, 0, {}});
+                parts.push_back({part, 0, 0, {}, {}});
             std::vector<int> children;
             for (SceneryMesh part : parts)
             {
@@ -1140,7 +1140,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
                         stretches[i].back().farDistance = nearDistance;
                     fewest = data.triangles.size();
                     const std::string name = nearDistance > 0 ? std::string(part) + "far" + std::to_string(int(nearDistance)) : part;
-                    stretches[i].push_back({name + suffix, nearDistance, 0, {}});
+                    stretches[i].push_back({name + suffix, nearDistance, 0, {}, {}});
                     viewed[i].push_back({stretches[i].size() - 1, views.AddMesh(data)});
                     model->AddChild(
                         place::MakeMesh(piece.name + "_" + stretches[i].back().mesh, data, Texture(texture), false, false, kLandStep).get());
@@ -1150,7 +1150,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
             {
                 if (kind.data.triangles.empty())
                     continue;
-                stretches[i].push_back({kind.part + suffix, kind.nearDistance, kind.farDistance, {}});
+                stretches[i].push_back({kind.part + suffix, kind.nearDistance, kind.farDistance, {}, {}});
                 viewed[i].push_back({stretches[i].size() - 1, views.AddMesh(kind.data)});
                 model->AddChild(place::MakeMesh(piece.name + "_" + stretches[i].back().mesh, kind.data, Texture(kind.texture), false,
                                                 false, kind.step).get());
@@ -1159,7 +1159,10 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
     }
     for (size_t i = 0; i < pieces.size(); ++i)
         for (const auto& [mesh, number] : viewed[i])
+        {
             stretches[i][mesh].hiddenFrom = views.HiddenFrom(number);
+            stretches[i][mesh].hiddenNearFrom = views.HiddenNearFrom(number);
+        }
     // Open at the horizon: every time of day's fog is the sky's colour under it, so the land
     // beyond the dome, which the dome hid, shows in that colour too.
     model->AddChild(place::MakeMesh("sky", place::SkyData(490, place::SkyFoot::kHorizon), Texture("sky"), true).get());

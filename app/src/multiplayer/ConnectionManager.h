@@ -8,8 +8,9 @@
 // Main thread only: the application calls OnUpdate first in every frame, FlushOutgoingEvents
 // after the layer stack and the sound manager, and Destroy when it is destroyed.
 
-#include "multiplayer/Settings.h"
 #include "multiplayer/data/Proceed.h"
+#include "multiplayer/Settings.h"
+#include "zo/Forward.h"
 
 #include "zo/IEventListener.h"
 #include "zo/ProcessContext.h"
@@ -23,8 +24,6 @@
 
 namespace zo {
 class BufferedEventListener;
-struct Timestep;
-class Event;
 } // namespace zo
 
 namespace multiplayer {

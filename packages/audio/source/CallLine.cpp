@@ -1,5 +1,6 @@
 #include "CallLine.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -43,13 +44,18 @@ CallLine& CallLine::Text(const char* key, const std::string& value)
 
 CallLine& CallLine::Number(const char* key, double value)
 {
-    char number[32];
-    if (std::isfinite(value))
-        std::snprintf(number, sizeof number, "%.6g", value);
-    else
-        std::snprintf(number, sizeof number, "null");
     Key(key);
-    m_Text += number;
+    if (!std::isfinite(value))
+    {
+        m_Text += "null";
+        return *this;
+    }
+    // printf's "%.6g", without its locale and stream machinery: a race records thousands of
+    // parameter values a second.
+    char number[32];
+    const std::to_chars_result written =
+        std::to_chars(number, number + sizeof number, value, std::chars_format::general, 6);
+    m_Text.append(number, written.ptr);
     return *this;
 }
 

@@ -2,6 +2,7 @@
 #include <plat/Window.h>
 
 #include "Log.h"
+#include "ShmPresenter.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -120,6 +121,9 @@ struct GLSurface::Impl {
 
     Window* window = nullptr;
     SDL_GLContext sdlContext = nullptr;
+    // The window's frames through shared memory when the driver is a software one; closed,
+    // the buffer swap shows them.
+    std::unique_ptr<ShmPresenter> shm;
 
     uint64_t presents = 0;
     std::string error;
@@ -235,6 +239,13 @@ bool GLSurface::createForWindow(Window& window) {
 
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(sdlWindow, &width, &height);
+    s.shm = std::make_unique<ShmPresenter>();
+    std::string why;
+    if (s.shm->open(sdlWindow, width, height, why))
+        logLine("window: frames go to the X server through shared memory%s",
+                s.shm->readsTurnedOver() ? "" : ", turned over by rows");
+    else
+        logLine("window: frames go by the buffer swap (%s)", why.c_str());
     s.kind = Impl::Kind::Window;
     s.api = window.api();
     s.width = width;
@@ -267,6 +278,7 @@ void GLSurface::destroy() {
         eglDestroySurface(s.display, s.surface);
         eglDestroyContext(s.display, s.context);
     } else if (s.kind == Impl::Kind::Window) {
+        s.shm.reset();
         if (SDL_GL_GetCurrentContext() == s.sdlContext)
             SDL_GL_MakeCurrent(static_cast<SDL_Window*>(s.window->nativeHandle()), nullptr);
         SDL_GL_DeleteContext(s.sdlContext);
@@ -318,7 +330,8 @@ bool GLSurface::present() {
         ++s.presents;
         return true;
     case Impl::Kind::Window:
-        SDL_GL_SwapWindow(static_cast<SDL_Window*>(s.window->nativeHandle()));
+        if (!s.shm || !s.shm->isOpen() || !s.shm->present())
+            SDL_GL_SwapWindow(static_cast<SDL_Window*>(s.window->nativeHandle()));
         ++s.presents;
         return true;
     case Impl::Kind::Undrawn:

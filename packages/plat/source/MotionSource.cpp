@@ -104,6 +104,8 @@ bool MotionSource::keyChanged(std::string_view key, bool down) {
         return false;
     std::lock_guard<std::mutex> guard(mLock);
     mKeys[index] = down;
+    if (down)
+        mPressed[index] = true;
     return true;
 }
 
@@ -143,8 +145,15 @@ float MotionSource::leanToward(float lean, float target, double seconds) {
 
 void MotionSource::advanceKeys(double seconds) {
     std::lock_guard<std::mutex> guard(mLock);
-    const float roll = (mKeys[kRight] ? 1.0f : 0.0f) - (mKeys[kLeft] ? 1.0f : 0.0f);
-    const float pitch = (mKeys[kDown] ? 1.0f : 0.0f) - (mKeys[kUp] ? 1.0f : 0.0f);
+    // A key let go since the last lean still counts as held for this one: a tap shorter than
+    // the sensor's interval would otherwise come and go between two deliveries unseen.
+    bool held[4];
+    for (int i = 0; i < 4; ++i) {
+        held[i] = mKeys[i] || mPressed[i];
+        mPressed[i] = false;
+    }
+    const float roll = (held[kRight] ? 1.0f : 0.0f) - (held[kLeft] ? 1.0f : 0.0f);
+    const float pitch = (held[kDown] ? 1.0f : 0.0f) - (held[kUp] ? 1.0f : 0.0f);
     mRoll = leanToward(mRoll, roll, seconds);
     mPitch = leanToward(mPitch, pitch, seconds);
 }

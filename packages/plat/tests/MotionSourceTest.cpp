@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -179,6 +180,50 @@ TEST(MotionSource, ArrowKeysLeanInAndOutOverTenthsOfASecond) {
     for (size_t i = 1; i < samples.values.size(); ++i)
         EXPECT_GE(samples.values[i].y, samples.values[i - 1].y) << "sample " << i;
     EXPECT_FLOAT_EQ(samples.values.back().y, MotionSource::kKeyTilt);
+}
+
+// A tap let go before the next delivery still leans the device for that delivery, as a
+// person tapping an arrow expects it to count; it counts once, and a key held through the
+// delivery leans no further for having been pressed.
+TEST(MotionSource, AnArrowTapShorterThanAnIntervalStillSteers) {
+    const double interval = 1.0 / 30.0;
+    const float step = static_cast<float>(interval / MotionSource::kKeyLeanSeconds);
+    const struct {
+        const char* name;
+        bool release; // let go before the delivery
+        int deliveries;
+        float lean; // of the full tilt, to the right
+    } cases[] = {
+        {"tapped between two deliveries", true, 1, step},
+        {"and level again at the next (the way back is quicker)", true, 2, 0.0f},
+        {"held through the delivery", false, 1, step},
+        {"held through two", false, 2, 2 * step},
+    };
+    for (const auto& c : cases) {
+        MotionSource keys;
+        ASSERT_TRUE(keys.keyChanged("right", true));
+        if (c.release)
+            keys.keyChanged("right", false);
+        for (int i = 0; i < c.deliveries; ++i)
+            keys.advanceKeys(interval);
+        EXPECT_NEAR(-keys.currentSample().y, c.lean * MotionSource::kKeyTilt, 1e-5f) << c.name;
+    }
+
+    // On the sensor thread: a press and its release between two deliveries show in a sample.
+    MotionSource motion;
+    Samples samples;
+    ASSERT_TRUE(motion.start(0.05, samples.handler()));
+    ASSERT_TRUE(waitFor([&] { return samples.count >= 1; })) << "waited for the first sample";
+    ASSERT_TRUE(motion.keyChanged("left", true));
+    ASSERT_TRUE(motion.keyChanged("left", false));
+    const int before = samples.count;
+    ASSERT_TRUE(waitFor([&] { return samples.count >= before + 2; })) << "waited for two samples after the tap";
+    motion.stop();
+    std::lock_guard<std::mutex> guard(samples.lock);
+    float most = 0.0f;
+    for (const Acceleration& a : samples.values)
+        most = std::max(most, a.y);
+    EXPECT_GT(most, 0.0f) << "the tap leaned no sample";
 }
 
 TEST(MotionSource, KeepsIntervalsWithinBounds) {

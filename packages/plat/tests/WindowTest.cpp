@@ -4,6 +4,7 @@
 #include <plat/GLSurface.h>
 #include <plat/Window.h>
 
+#include "XServerPixels.h"
 #include "XvfbServer.h"
 
 #include <GLES/gl.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,68 @@ TEST_F(WindowBackend, RendersAFrameAndTranslatesEvents) {
     surface.destroy();
     window.close();
     EXPECT_FALSE(window.isOpen());
+}
+
+// What the window shows is the frame as drawn: upright, not mirrored, in its own colours, and
+// each new frame replaces the last (the software driver's frames reach the server through
+// shared memory, read back and turned over; a GPU's by the buffer swap).
+TEST_F(WindowBackend, ShowsEachPresentedFrameUprightInItsColours) {
+    Window window;
+    WindowConfig config;
+    config.width = 160;
+    config.height = 96;
+    config.x11Display = mServer.display();
+    ASSERT_TRUE(window.open(config)) << window.lastError();
+    GLSurface surface;
+    ASSERT_TRUE(surface.createForWindow(window)) << surface.lastError();
+
+    // Four corners of different colours on a background, the top left one of its own size, so
+    // that a frame turned over or mirrored reads differently.
+    struct Frame {
+        float background[3];
+        float corners[4][3];
+    };
+    const Frame frames[] = {
+        {{0.0f, 0.0f, 0.0f}, {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}}},
+        {{0.2f, 0.4f, 0.6f}, {{1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}}},
+    };
+    for (const Frame& frame : frames) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(frame.background[0], frame.background[1], frame.background[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        // GL's corners from the bottom left: top left (larger), top right, bottom left, bottom right.
+        const int boxes[4][4] = {{0, 56, 50, 40}, {130, 66, 30, 30}, {0, 0, 30, 30}, {130, 0, 30, 30}};
+        for (int i = 0; i < 4; ++i) {
+            glScissor(boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
+            glClearColor(frame.corners[i][0], frame.corners[i][1], frame.corners[i][2], 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        std::vector<uint8_t> drawn;
+        ASSERT_TRUE(surface.readPixels(drawn)) << surface.lastError();
+        for (size_t alpha = 3; alpha < drawn.size(); alpha += 4)
+            drawn[alpha] = 255;
+        ASSERT_TRUE(surface.present());
+        // The server takes the frame in its own time: up to 30 s for the shown pixels to be the
+        // frame's.
+        std::vector<uint8_t> shown;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            shown = test::serverPixels(mServer.display(), window.nativeHandle(), 160, 96);
+        } while (shown != drawn && std::chrono::steady_clock::now() < deadline);
+        ASSERT_EQ(shown.size(), drawn.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            differing += shown[i] != drawn[i];
+        EXPECT_EQ(differing, 0u) << "bytes of the window that are not the presented frame's, after 30 s";
+        // The top left corner is the frame's first colour, on the window's top row.
+        EXPECT_EQ(shown[0], uint8_t(frame.corners[0][0] * 255.0f));
+        EXPECT_EQ(shown[1], uint8_t(frame.corners[0][1] * 255.0f));
+        EXPECT_EQ(shown[2], uint8_t(frame.corners[0][2] * 255.0f));
+    }
+    surface.destroy();
+    window.close();
 }
 
 namespace {

@@ -8,21 +8,15 @@
 // Owned by one scene; a loader thread may build and fill it before the scene is handed to the
 // main thread, which alone uses it from then on. No locks.
 
+#include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 #include "zo/StringTable.h"
-#include "zo/componentsold/ComponentPtr.h"
-
 
 #include <cstdint>
 #include <memory>
-
-namespace zo {
-struct Timestep;
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
 
 namespace general {
 namespace components {

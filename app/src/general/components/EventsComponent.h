@@ -7,13 +7,9 @@
 //
 // Used by one thread at a time; no locks. Listeners are not owned.
 
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/Component.h"
-
-namespace zo {
-class Event;
-class IEventListener;
-} // namespace zo
+#include "zo/Forward.h"
+#include "zo/KorvSTL.h"
 
 namespace general {
 namespace components {

@@ -7,12 +7,9 @@
 //
 // Scene and prefab records of this type carry "LayerName" (wide text).
 
-#include "zo/String.h"
 #include "zo/componentsold/Component.h"
-
-namespace zo {
-struct Timestep;
-}
+#include "zo/Forward.h"
+#include "zo/String.h"
 
 namespace general {
 namespace components {

@@ -3,6 +3,7 @@
 // use them). Any thread; each call works on its own data.
 
 #include "microedition/midp/ReferenceCounted.h"
+#include "zo/componentsold/Forward.h"
 
 #include <memory>
 #include <vector>
@@ -11,11 +12,6 @@
 namespace m3g {
 class Mesh;
 }
-namespace zo {
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
 
 namespace general {
 namespace rendering {

@@ -5,13 +5,10 @@
 // backwards. A value type, copied by its owners. A track without keyframes stays idle.
 
 #include "velmor/ui/Interpolator.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 
 #include <cstdint>
-
-namespace zo {
-struct Timestep;
-}
 
 class KeyframeTrack
 {

@@ -12,15 +12,12 @@
 //
 // Load runs on the worker thread; the failure state is read on the main thread under its lock.
 
+#include "zo/Forward.h"
 #include "zo/String.h"
 #include "zo/Task.h"
 
 #include <memory>
 #include <mutex>
-
-namespace zo {
-class Layer;
-}
 
 namespace general {
 namespace ui {

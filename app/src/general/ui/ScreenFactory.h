@@ -10,14 +10,11 @@
 // The factory is a view in the process context (kScreenFactorySlot), attached as it is made
 // (before any loader thread runs) and detached as it goes (after every one has stopped).
 
+#include "zo/Forward.h"
 #include "zo/ProcessContext.h"
 
 #include <cstdint>
 #include <memory>
-
-namespace zo {
-class Layer;
-}
 
 namespace general {
 namespace ui {

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "zo/Forward.h"
 // A pulsing tap-to-continue prompt that records a pointer release anywhere on the screen, or
 // Enter or the space bar on a keyboard; the owner polls mTapped. Main thread, driven by its
 // owner.
@@ -8,8 +10,6 @@
 #include <cstdint>
 
 namespace zo {
-class Event;
-struct Timestep;
 namespace layout {
 class AbstractColoredEntity;
 }

@@ -14,6 +14,7 @@
 // Threads: screens built on loader threads register while the main thread posts; one lock
 // guards the list and the observer.
 
+#include "zo/Forward.h"
 #include "zo/ProcessContext.h"
 
 #include <cstddef>
@@ -21,11 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-namespace zo {
-class Event;
-class IEventListener;
-} // namespace zo
 
 namespace general {
 namespace ui {

@@ -12,11 +12,13 @@
 // Init fill their members on the start-up loader thread, which hands the work that must run
 // on the main thread (screen-factory and debug-menu registration) over through its task.
 
+#include "velmor/event/EventForward.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/GameData.h"
 #include "velmor/layers/GameHost.h"
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/Event.h"
+#include "zo/Forward.h"
 #include "zo/m3g/ObjectCache.h"
 #include "zo/M3GApplication.h"
 #include "zo/ProcessContext.h"
@@ -45,13 +47,8 @@ namespace m3g {
 class Renderer;
 } // namespace m3g
 
-namespace zo {
-class Task;
-}
-
 namespace velmor {
 namespace event {
-class EventLoaderTask;
 namespace description {
 class RaceDescriptionComponent;
 }

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "zo/Forward.h"
 // One wanted camera: a controller computes a position, an orientation and a vertical field of
 // view every physics substep; the camera manager blends every controller it holds into the
 // scene's camera. No controller moves the scene camera itself.
@@ -9,11 +11,6 @@
 #include <Vectormath/Aos.h>
 
 #include <cstdint>
-
-namespace zo {
-class Event;
-struct Timestep;
-} // namespace zo
 
 namespace velmor {
 namespace cameras {

@@ -16,9 +16,13 @@
 #include "general/math/CullingFrustum.h"
 #include "velmor/cameras/CameraController.h"
 #include "velmor/cameras/CameraShake.h"
+#include "velmor/car/CarForward.h"
 #include "velmor/car/RaceCamera.h"
-#include "zo/KorvSTL.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 
@@ -26,26 +30,7 @@
 
 #include <Vectormath/Aos.h>
 
-namespace zo {
-class Event;
-struct Timestep;
-namespace componentsold {
-namespace cameras {
-class CameraComponent;
-}
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
-
 namespace velmor {
-namespace car {
-class RaycastDriver;
-}
-namespace gamedata {
-class Options;
-}
 namespace cameras {
 
 class BonnetCameraController;
@@ -150,7 +135,6 @@ private:
                                                           bool zeroWeight);
     bool IsInGameCamera(const CameraController* controller) const;
     void ApplyClipDistances();
-
 
     // The scene's camera and its actor's transform, which the composite is written into.
     zo::componentsold::component_ptr<zo::componentsold::cameras::CameraComponent> m_Camera;

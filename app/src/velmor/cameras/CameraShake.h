@@ -4,12 +4,9 @@
 // camera's frame (x along its right axis, y along its up axis). Main thread.
 
 #include "velmor/ui/Interpolator.h"
+#include "zo/Forward.h"
 
 #include <KorvStdC/Random.h>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace cameras {

@@ -8,30 +8,14 @@
 
 #include "general/filters/SignalFilter.h"
 #include "velmor/cameras/CameraController.h"
+#include "velmor/car/CarForward.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/ComponentPtr.h"
-
+#include "zo/componentsold/Forward.h"
 
 #include <memory>
 
-namespace zo {
-namespace componentsold {
-class Actor;
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
-
 namespace velmor {
-namespace car {
-class EngineComponent;
-class RaycastCarComponent;
-class RaycastDriver;
-class VehicleInputStateComponent;
-} // namespace car
-namespace physics {
-class RigidBodyComponent;
-}
 namespace cameras {
 
 // Set while the on-screen back-camera area is held; the chase camera looks back.

@@ -14,8 +14,10 @@
 // made: the race's track places the cutscene, and the race layer plays its white flashes.
 
 #include "general/rendering/AnimPlayer3D.h"
-#include "zo/String.h"
+#include "velmor/car/CarForward.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/String.h"
 
 #include "microedition/midp/ReferenceCounted.h"
 
@@ -30,12 +32,6 @@ class Node;
 }
 
 namespace velmor {
-namespace car {
-class RaycastDriver;
-}
-namespace track {
-class TrackComponent;
-}
 namespace cameras {
 
 class Anim3dCameraController;

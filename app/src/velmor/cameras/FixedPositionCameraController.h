@@ -4,29 +4,14 @@
 // speed through a damped spring. Main thread.
 
 #include "velmor/cameras/CameraController.h"
+#include "velmor/car/CarForward.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/ComponentPtr.h"
-
+#include "zo/componentsold/Forward.h"
 
 #include <memory>
 
-namespace zo {
-namespace componentsold {
-class Actor;
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
-
 namespace velmor {
-namespace car {
-class EngineComponent;
-class RaycastCarComponent;
-class RaycastDriver;
-} // namespace car
-namespace physics {
-class RigidBodyComponent;
-}
 namespace cameras {
 
 class FixedPositionCameraController : public CameraController

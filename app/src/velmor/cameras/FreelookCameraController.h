@@ -8,20 +8,11 @@
 #include "general/math/BoundingBox.h"
 #include "velmor/cameras/CameraController.h"
 #include "zo/componentsold/ComponentPtr.h"
-
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
 
 #include <memory>
 #include <vector>
-
-namespace zo {
-class Layer;
-namespace componentsold {
-class Actor;
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
 
 namespace general {
 namespace ui {

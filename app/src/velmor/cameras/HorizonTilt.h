@@ -1,11 +1,9 @@
 #pragma once
+
+#include "zo/Forward.h"
 // The horizon tilt: rolls the camera with the device's own roll so that the horizon stays
 // level with the real one, fading out as the device is laid flat. Runs continuously; the
 // manager switches it on and off through its weight. Main thread.
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace cameras {

@@ -7,29 +7,13 @@
 // Main thread.
 
 #include "velmor/cameras/CameraController.h"
+#include "velmor/physics/PhysicsForward.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplineCoordinate.h"
 #include "zo/componentsold/ComponentPtr.h"
-
-namespace zo {
-namespace componentsold {
-namespace cameras {
-class CameraComponent;
-}
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
+#include "zo/componentsold/Forward.h"
 
 namespace velmor {
-namespace physics {
-class PhysicsWorld;
-}
-namespace track {
-class PathComponent;
-class TrackComponent;
-class TrackPositionComponent;
-} // namespace track
 namespace cameras {
 
 class TrackPositionCameraController : public CameraController

@@ -9,6 +9,7 @@
 
 #include "general/components/UpdateComponent.h"
 #include "general/rendering/AnimPlayer3D.h"
+#include "velmor/car/CarForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <array>
@@ -25,9 +26,7 @@ namespace car {
 
 class CameraSpaceEffect;
 
-class EngineComponent;
 class NitroComponent;
-class RaycastCarComponent;
 
 class OverdriveComponent : public general::components::UpdateComponent, public AnimPlayer3D::TriggerListener
 {

@@ -5,6 +5,7 @@
 // braking, at any brake value above 0. Record: "LayerName".
 
 #include "general/components/UpdateComponent.h"
+#include "velmor/car/CarForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 namespace zo::componentsold::m3g {
@@ -13,8 +14,6 @@ class MeshComponent;
 
 namespace velmor {
 namespace car {
-
-class VehicleInputStateComponent;
 
 class BrakelightComponent : public general::components::UpdateComponent
 {

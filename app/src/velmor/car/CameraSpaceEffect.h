@@ -1,4 +1,6 @@
 #pragma once
+
+#include "velmor/car/CarForward.h"
 // An effect model drawn at the camera (the nitro and overdrive streaks of the bumper and
 // bonnet views). Once its owner registers it with the race's camera (RaceCamera), every camera
 // update hides it while it is switched off or the chase camera is in use, and otherwise shows
@@ -14,8 +16,6 @@ class Model;
 
 namespace velmor {
 namespace car {
-
-class RaceCamera;
 
 class CameraSpaceEffect
 {

@@ -4,6 +4,7 @@
 // shaken slightly while shown, with noise that runs faster the faster the car goes.
 
 #include "general/components/UpdateComponent.h"
+#include "velmor/car/CarForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 namespace zo::componentsold::m3g {
@@ -12,8 +13,6 @@ class MeshComponent;
 
 namespace velmor {
 namespace car {
-
-class RaycastCarComponent;
 
 class CarBonnetComponent : public general::components::UpdateComponent
 {

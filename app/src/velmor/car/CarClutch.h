@@ -1,13 +1,11 @@
 #pragma once
+
+#include "zo/Forward.h"
 // The timed clutch of a car's gearbox: a value from 0 (released, engaged) to 1 (pushed fully
 // in), moving over a travel time, with a delay before a release starts. It travels to the
 // peer in the car state record as it is.
 
 #include <cstdint>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace multiplayer {

@@ -9,23 +9,18 @@
 // Main thread.
 
 #include "KorvStdC/Random.h"
+#include "velmor/car/CarForward.h"
 #include "velmor/physics/CollisionInfo.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 
 #include <Vectormath/Aos.h>
 
 #include <cstdint>
 #include <memory>
 
-namespace zo {
-struct Timestep;
-}
-
 namespace velmor {
 namespace car {
-
-class RaycastDriver;
-class VehicleInputStateComponent;
 
 class CarCrashManager
 {

@@ -24,6 +24,7 @@
 #include "general/math/BoundingBox.h"
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
 
 #include <Vectormath/Aos.h>
 #include <memory>
@@ -34,15 +35,6 @@ namespace math {
 class CullingFrustum;
 }
 } // namespace general
-
-namespace zo {
-namespace componentsold {
-class Actor;
-namespace m3g {
-class MeshComponent;
-}
-} // namespace componentsold
-} // namespace zo
 
 namespace velmor {
 namespace car {

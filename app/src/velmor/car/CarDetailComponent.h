@@ -7,19 +7,11 @@
 
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
 
 #include <memory>
 #include <vector>
 #include <Vectormath/Aos.h>
-
-namespace zo {
-namespace componentsold {
-class Actor;
-namespace m3g {
-class MeshComponent;
-}
-} // namespace componentsold
-} // namespace zo
 
 namespace velmor {
 namespace track {

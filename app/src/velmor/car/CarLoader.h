@@ -15,9 +15,11 @@
 // locators with their meshes, the suspension and wheel locators with their wheel meshes (see
 // the merge rows in CarLoader.cpp). Every path is optional.
 
+#include "velmor/car/CarForward.h"
 #include "zo/Color.h"
-#include "zo/String.h"
 #include "zo/componentsold/AssetCollection.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/String.h"
 
 #include <Vectormath/Aos.h>
 #include <boost/intrusive_ptr.hpp>
@@ -33,9 +35,6 @@ class VertexArray;
 } // namespace m3g
 
 namespace zo {
-namespace componentsold {
-class Actor;
-} // namespace componentsold
 namespace m3g {
 class ObjectCache;
 }
@@ -43,8 +42,6 @@ class ObjectCache;
 
 namespace velmor {
 namespace car {
-
-class RaceCamera;
 
 class CarLoader
 {

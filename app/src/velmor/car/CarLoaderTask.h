@@ -7,7 +7,9 @@
 //
 // The object cache is the one every load goes through (the application's); it locks itself.
 
+#include "velmor/car/CarForward.h"
 #include "zo/Color.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/String.h"
 #include "zo/Task.h"
 
@@ -19,9 +21,6 @@ namespace m3g {
 class Texture2D;
 }
 namespace zo {
-namespace componentsold {
-class Actor;
-}
 namespace m3g {
 class ObjectCache;
 }
@@ -29,8 +28,6 @@ class ObjectCache;
 
 namespace velmor {
 namespace car {
-
-class RaceCamera;
 
 class CarLoaderTask : public zo::Task
 {

@@ -11,27 +11,22 @@
 // Threads: the constructor runs on the event loader's thread (it loads the engine's project
 // and bank); everything else on the main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/sound/VoiceOverQueue.h"
-#include "zo/String.h"
 #include "zo/componentsold/Component.h"
+#include "zo/Forward.h"
+#include "zo/String.h"
 
 #include <Vectormath/Aos.h>
 
 #include <cstdint>
 #include <memory>
 
-namespace zo {
-struct Timestep;
-}
-
 namespace velmor {
 namespace sound {
 class Sound;
 }
 namespace car {
-
-class EngineComponent;
-class RaycastCarComponent;
 
 class CarSoundComponent : public zo::componentsold::Component
 {

@@ -4,21 +4,14 @@
 // assist its own; it is never refreshed, so later multipliers, EMP or mass changes do not
 // reach it. The car needs an engine and a rigid body.
 
+#include "velmor/car/CarForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
 
 #include <memory>
 
-namespace zo {
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
-
 namespace velmor {
 namespace car {
-
-class EngineComponent;
-class RaycastCarComponent;
 
 class CarStatsCalculator
 {

@@ -7,30 +7,21 @@
 //
 // Main thread, inside the physics step.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
-
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
 
 #include <memory>
-
-namespace zo {
-struct Timestep;
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
 
 namespace velmor {
 namespace multiplayer {
 struct InputState;
 }
-namespace track {
-class TrackComponent;
-}
 namespace car {
 
 class DriverPowerUps;
-class RaycastDriver;
-class VehicleInputStateComponent;
 
 class Controller
 {

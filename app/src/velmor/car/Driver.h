@@ -13,33 +13,20 @@
 // Main thread; the event loader builds drivers and registers listeners on its own thread
 // before the race runs.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "velmor/powerups/PowerUpID.h"
-#include "zo/KorvSTL.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
-
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
+#include "zo/KorvSTL.h"
 
 #include <memory>
 
-namespace zo {
-class Event;
-class IEventListener;
-struct Timestep;
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
-
 namespace velmor {
-namespace physics {
-class RigidBodyComponent;
-}
-namespace track {
-class TrackComponent;
-class TrackPositionComponent;
-} // namespace track
 namespace car {
 
-class Controller;
 class CutsceneCarController;
 class DriverPowerUps;
 

@@ -8,19 +8,15 @@
 //
 // Main thread, inside the physics step (the driver's controller updates it).
 
+#include "velmor/car/CarForward.h"
 #include "velmor/powerups/PowerUpID.h"
-
-namespace zo {
-struct Timestep;
-}
+#include "zo/Forward.h"
 
 namespace velmor {
 namespace multiplayer {
 struct PowerupManagerUpdate;
 }
 namespace car {
-
-class Driver;
 
 class DriverPowerUps
 {

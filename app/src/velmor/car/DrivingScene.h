@@ -5,6 +5,7 @@
 //
 // Built on the event loader's thread while nothing else uses it; main thread after.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/track/TrackScene.h"
 #include "zo/KorvSTL.h"
 
@@ -12,10 +13,6 @@
 
 namespace velmor {
 namespace car {
-
-class Driver;
-class RaceCamera;
-class RaycastDriver;
 
 class DrivingScene : public track::TrackScene
 {

@@ -13,15 +13,11 @@
 // Main thread, inside the car model's step or the remote car simulation.
 
 #include "velmor/car/CarClutch.h"
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/Component.h"
+#include "zo/Forward.h"
+#include "zo/KorvSTL.h"
 
 #include <cstdint>
-
-namespace zo {
-class Event;
-struct Timestep;
-} // namespace zo
 
 namespace velmor {
 namespace multiplayer {

@@ -9,12 +9,9 @@
 
 #include "velmor/car/DamageAmountCollection.h"
 #include "velmor/physics/CollisionInfo.h"
-#include "zo/IEventListener.h"
 #include "zo/componentsold/Component.h"
-
-namespace zo {
-struct Timestep;
-}
+#include "zo/Forward.h"
+#include "zo/IEventListener.h"
 
 namespace velmor {
 namespace multiplayer {

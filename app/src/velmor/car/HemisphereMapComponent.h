@@ -6,6 +6,7 @@
 // maps of the display scenes.
 
 #include "general/components/UpdateComponent.h"
+#include "velmor/car/CarForward.h"
 
 #include "microedition/midp/ReferenceCounted.h"
 
@@ -20,8 +21,6 @@ class Texture2D;
 
 namespace velmor {
 namespace car {
-
-class RaceCamera;
 
 class HemisphereMapComponent : public general::components::UpdateComponent
 {

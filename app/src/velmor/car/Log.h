@@ -1,12 +1,8 @@
 #pragma once
+
+#include "zo/Forward.h"
 // The cars' log channels, named "Car" and chained to the global channels of the same level.
 // Car data that cannot be used is reported here and the car drives on with a safe value.
-
-namespace zo {
-namespace log {
-class LogBuffer;
-}
-} // namespace zo
 
 namespace velmor {
 namespace car {

@@ -8,6 +8,7 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/car/Controller.h"
 #include "zo/IEventListener.h"
 
@@ -23,7 +24,6 @@ namespace velmor {
 namespace car {
 
 class DrivingOptions;
-class RaycastCarComponent;
 
 class PlayerCarController : public Controller, public zo::IEventListener
 {

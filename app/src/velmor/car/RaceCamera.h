@@ -5,22 +5,19 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
+#include "zo/Forward.h"
 #include "zo/ProcessContext.h"
 
 #include <Vectormath/Aos.h>
 
 #include <memory>
 
-namespace zo {
-class Event;
-}
-
 namespace velmor {
 namespace car {
 
 class CameraSpaceEffect;
 
-class RaceCamera;
 inline constinit const zo::ProcessViewSlot<RaceCamera> kRaceCameraSlot{"race camera", "main thread"};
 
 class RaceCamera

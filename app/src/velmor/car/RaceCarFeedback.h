@@ -8,15 +8,9 @@
 // Main thread (allocation on the race-loading thread, before the race runs).
 
 #include "velmor/car/CarFeedback.h"
-
+#include "zo/componentsold/Forward.h"
 
 #include <memory>
-
-namespace zo {
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
 
 namespace velmor {
 namespace rendering {

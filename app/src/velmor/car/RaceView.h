@@ -6,6 +6,7 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/track/TrackRaceView.h"
 #include "zo/KorvSTL.h"
 
@@ -15,9 +16,6 @@
 
 namespace velmor {
 namespace car {
-
-class Driver;
-class RaycastDriver;
 
 class RaceView : public track::TrackRaceView
 {

@@ -17,19 +17,18 @@
 // Main thread: the car's driver calls Update once per physics substep after its controller
 // wrote the inputs; the remote car simulation calls it while it runs a peer's car forward.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/car/RaycastAxleComponent.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/Color.h"
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/Component.h"
+#include "zo/Forward.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 
 #include <memory>
 #include <utility>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace general {
 namespace components {
@@ -38,18 +37,10 @@ class EventsComponent;
 } // namespace general
 
 namespace velmor {
-namespace physics {
-class GroundColliderComponent;
-class PhysicsWorld;
-class RigidBodyComponent;
-} // namespace physics
 namespace car {
 
 class CarStatsCalculator;
-class EngineComponent;
-class RaycastDriver;
 class RaycastWheelComponent;
-class VehicleInputStateComponent;
 
 class RaycastCarComponent : public zo::componentsold::Component
 {

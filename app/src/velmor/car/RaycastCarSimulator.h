@@ -7,29 +7,21 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 
 #include <Vectormath/Aos.h>
 
 #include <functional>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace multiplayer {
 struct PhysicsState;
 struct RaycastCarUpdate;
 } // namespace multiplayer
-namespace physics {
-class RigidBodyComponent;
-}
 namespace car {
-
-class EngineComponent;
-class HealthComponent;
-class RaycastCarComponent;
 
 class RaycastCarSimulator
 {

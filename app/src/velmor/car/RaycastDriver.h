@@ -11,11 +11,14 @@
 // Main thread.
 
 #include "KorvStdC/Random.h"
+#include "velmor/car/CarForward.h"
 #include "velmor/car/Driver.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "velmor/ui/Interpolator.h"
+#include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/IEventListener.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
 
@@ -24,17 +27,8 @@
 #include <cstdint>
 #include <memory>
 
-namespace zo {
-namespace componentsold {
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
-
 namespace velmor {
 namespace physics {
-class CollisionInfo;
 template <int Id, const char16_t* Name>
 class CollisionEvent;
 extern const char16_t _OnCollisionEnterEventName[];
@@ -42,10 +36,6 @@ extern const char16_t _OnCollisionEnterEventName[];
 namespace car {
 
 class CarFeedback;
-class CarSoundComponent;
-class HealthComponent;
-class RaycastCarComponent;
-class RaycastDriver;
 
 // The debug menu's editors of the race cars. The developers' editors sit above the cars: the
 // application hands the drivers their maker at start-up (RaycastDriver::SetDebugEditors);

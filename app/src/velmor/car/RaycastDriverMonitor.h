@@ -4,6 +4,8 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <cstdint>
@@ -14,14 +16,7 @@ namespace multiplayer {
 struct PhysicsState;
 struct RaycastCarUpdate;
 } // namespace multiplayer
-namespace physics {
-class RigidBodyComponent;
-}
 namespace car {
-
-class EngineComponent;
-class HealthComponent;
-class RaycastDriver;
 
 class RaycastDriverMonitor
 {

@@ -8,18 +8,13 @@
 // Main thread, inside the car model's step.
 
 #include "velmor/car/WheelCollisionInfo.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/Forward.h"
 
 #include <cstdint>
 
-namespace zo {
-struct Timestep;
-}
-
 namespace velmor {
-namespace physics {
-class GroundColliderComponent;
-}
 namespace car {
 
 class RaycastWheelComponent : public zo::componentsold::Component

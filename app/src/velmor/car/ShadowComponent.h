@@ -12,6 +12,8 @@
 // component logs an error and draws nothing.
 
 #include "general/components/UpdateComponent.h"
+#include "velmor/car/CarForward.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include "microedition/midp/ReferenceCounted.h"
@@ -27,12 +29,7 @@ class MeshComponent;
 }
 
 namespace velmor {
-namespace track {
-class TrackComponent;
-}
 namespace car {
-
-class RaycastCarComponent;
 
 class ShadowComponent : public general::components::UpdateComponent
 {

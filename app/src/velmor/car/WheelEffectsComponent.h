@@ -6,6 +6,7 @@
 // Added in code by the race's car set-up; never loaded from a record.
 
 #include "general/components/UpdateComponent.h"
+#include "velmor/car/CarForward.h"
 #include "velmor/physics/GroundMaterial.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
@@ -18,9 +19,7 @@ class ParticleSystemComponent;
 }
 namespace car {
 
-class RaycastCarComponent;
 class RaycastWheelComponent;
-class VehicleInputStateComponent;
 
 class WheelEffectsComponent : public general::components::UpdateComponent
 {

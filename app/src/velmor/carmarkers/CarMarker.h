@@ -9,7 +9,9 @@
 // The HUD layer keeps one per opponent and decides each frame which it draws; it hands every
 // draw the race camera of the frame (MarkerView). Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "zo/Color.h"
+#include "zo/Forward.h"
 
 #include <Vectormath/Aos.h>
 
@@ -20,13 +22,9 @@ namespace zo {
 class SpriteGraphics;
 class TextureImage;
 class TexturePack;
-struct Timestep;
 } // namespace zo
 
 namespace velmor {
-namespace car {
-class Driver;
-}
 namespace carmarkers {
 
 // The race camera as the frame drew it.

@@ -24,21 +24,13 @@
 //
 // The vehicle actor must carry a raycast car and an engine.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/debug/TypeEditor.h"
-
+#include "zo/componentsold/Forward.h"
 
 #include <memory>
 
-namespace zo {
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
-
 namespace velmor {
-namespace car {
-class Driver;
-}
 
 namespace debug {
 

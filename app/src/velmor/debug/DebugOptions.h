@@ -10,14 +10,11 @@
 // (kDebugOptionsSlot), which the program makes before the game module initialises the menu and
 // the engine's end destroys; fields keep their addresses until then (the menu points at them).
 
+#include "zo/Forward.h"
 #include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <cstdint>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace debug {

@@ -12,13 +12,11 @@
 // editor, and the editor takes its items out when it leaves the menu or goes.
 
 #include "velmor/debug/TypeEditor.h"
+#include "velmor/physics/PhysicsForward.h"
 
 #include <memory>
 
 namespace velmor {
-namespace physics {
-class PhysicsWorld;
-}
 
 namespace debug {
 

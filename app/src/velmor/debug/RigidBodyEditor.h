@@ -11,14 +11,12 @@
 // actor is gone, and the editor takes them out when it leaves the menu or goes.
 
 #include "velmor/debug/TypeEditor.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
 
 namespace velmor {
-namespace physics {
-class RigidBodyComponent;
-}
 
 namespace debug {
 

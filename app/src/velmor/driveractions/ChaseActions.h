@@ -4,12 +4,10 @@
 // a smaller radius around the racers it chases (pursuit) and hears its radio as it enters or
 // leaves that radius. A restart resets the timers and keeps the targets. Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/driveractions/DriverAction.h"
 
 namespace velmor {
-namespace car {
-class DrivingScene;
-}
 namespace driveractions {
 
 class EvadeAction : public DriverAction

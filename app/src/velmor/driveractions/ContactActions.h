@@ -5,17 +5,13 @@
 // Each keeps one record per watched car; walls and props are never watched. A restart resets
 // the records' states and keeps the watched cars. Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/driveractions/DriverAction.h"
+#include "velmor/physics/PhysicsForward.h"
 
 #include <Vectormath/Aos.h>
 
 namespace velmor {
-namespace car {
-class DrivingScene;
-}
-namespace physics {
-class CollisionInfo;
-}
 namespace driveractions {
 
 // The states of a near-miss or nudge record.

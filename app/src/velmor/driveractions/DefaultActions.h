@@ -6,15 +6,12 @@
 // after the player is set on the scene and has its power-up manager; the modes add their own
 // actions beside these.
 
+#include "velmor/car/CarForward.h"
 #include "zo/KorvSTL.h"
 
 #include <memory>
 
 namespace velmor {
-namespace car {
-class DrivingScene;
-class Driver;
-}
 namespace driveractions {
 
 class DriverActionManager;

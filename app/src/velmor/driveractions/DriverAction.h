@@ -11,20 +11,15 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
 #include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
-
 #include <map>
 #include <memory>
-
-namespace zo {
-struct Timestep;
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
 
 namespace general {
 namespace components {
@@ -33,11 +28,6 @@ class EventsComponent;
 } // namespace general
 
 namespace velmor {
-namespace car {
-class DrivingScene;
-class Driver;
-class RaycastDriver;
-} // namespace car
 namespace queries {
 class TrackObjectQuery;
 }

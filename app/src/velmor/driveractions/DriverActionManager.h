@@ -13,22 +13,15 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 
-namespace zo {
-class Event;
-struct Timestep;
-} // namespace zo
-
 namespace velmor {
-namespace car {
-class DrivingScene;
-class RaceView;
-} // namespace car
 namespace driveractions {
 
 class DriverAction;

@@ -4,17 +4,14 @@
 // driving without any collision) and a hand-brake turn (the heading swung through 180 degrees,
 // less a tolerance, with the hand brake held). Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/driveractions/DriverAction.h"
+#include "velmor/physics/PhysicsForward.h"
 
 namespace velmor {
 namespace car {
-class DrivingScene;
 class DriverPowerUps;
-class RaycastCarComponent;
 } // namespace car
-namespace physics {
-class RigidBodyComponent;
-}
 namespace driveractions {
 
 class DriftAction : public DriverActionAccumulative

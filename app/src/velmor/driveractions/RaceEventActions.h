@@ -4,14 +4,12 @@
 // gained race position (polled), a takedown as a cop (1081, 1083) and a cop taken out as a
 // racer (1082). Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/driveractions/DriverAction.h"
 
 #include <functional>
 
 namespace velmor {
-namespace car {
-class DrivingScene;
-}
 namespace driveractions {
 
 // An action scored by one delivered event each; disabled, it swallows every event.

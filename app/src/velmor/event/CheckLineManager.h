@@ -8,24 +8,18 @@
 //
 // Built once per event by the event loader and held by the race scene. Main thread.
 
-#include "zo/Event.h"
-#include "zo/KorvSTL.h"
+#include "velmor/car/CarForward.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Event.h"
+#include "zo/Forward.h"
+#include "zo/KorvSTL.h"
 
 #include <memory>
 
-namespace zo {
-class IEventListener;
-struct Timestep;
-} // namespace zo
-
 namespace velmor {
-namespace car {
-class Driver;
-}
 namespace track {
 class CheckLineComponent;
-class TrackComponent;
 
 // A driver crossed a check line: direction 1 forwards, 2 backwards.
 class CrossedCheckLineEvent : public zo::BaseEvent<1112, zo::_BaseEventName>

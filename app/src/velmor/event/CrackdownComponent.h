@@ -20,7 +20,9 @@
 //
 // Created on the event loader's thread; main thread once the race runs. Nothing locks.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/event/ChaseEvents.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/TimerComponent.h"
 #include "zo/Event.h"
@@ -30,22 +32,16 @@
 #include <memory>
 
 namespace velmor {
-namespace car {
-class HealthComponent;
-}
 namespace driveractions {
 class DriverActionManager;
 class PursuitAction;
 } // namespace driveractions
 namespace event {
 
-class StartPositionComponent;
 namespace description {
 class CrackdownDescriptionComponent;
 }
 namespace state {
-class CinematicStateComponent;
-class ResultStateComponent;
 using CinematicTarget = int32_t;
 } // namespace state
 

@@ -19,30 +19,24 @@
 // race layer, a two-device race's session) happens then, on the main thread.
 
 #include "general/ui/LayerLoaderTask.h"
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/RaceComponent.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/ProcessContext.h"
 
 #include <functional>
 #include <memory>
 
 namespace zo {
-namespace componentsold {
-class Actor;
-class SceneDeserializer;
-} // namespace componentsold
 namespace m3g {
 class ObjectCache;
 }
 } // namespace zo
 
 namespace velmor {
-namespace car {
-class CarDescriptionComponent;
-class Controller;
-class RaycastDriver;
-} // namespace car
 namespace debug {
 class TypeEditor;
 }
@@ -58,7 +52,6 @@ class EnvironmentVariantComponent;
 namespace event {
 
 class DrivingInput;
-class RaceScene;
 
 class EventLoaderTask : public general::ui::LayerLoaderTask
 {

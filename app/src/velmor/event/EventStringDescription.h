@@ -5,14 +5,13 @@
 //
 // Main thread (the loading screen also asks for a file's type on the main thread).
 
+#include "velmor/event/EventForward.h"
 #include "velmor/gamedata/CareerType.h"
-#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/String.h"
 
 namespace velmor {
 namespace event {
-
-class RaceComponent;
 
 class EventStringDescription
 {

@@ -8,13 +8,13 @@
 // Set up on the event loader's thread, run on the main thread.
 
 #include "velmor/event/RaceComponent.h"
+#include "velmor/track/TrackForward.h"
 
 #include <memory>
 
 namespace velmor {
 namespace track {
 class CrossableLine;
-class TrackFixedPositionComponent;
 } // namespace track
 namespace event {
 

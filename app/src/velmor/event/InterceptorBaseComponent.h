@@ -12,35 +12,24 @@
 //
 // Created on the event loader's thread; main thread once the race runs. Nothing locks.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/OpponentsComponent.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/multiplayer/RaceUpdate.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/Color.h"
-
-namespace zo {
-struct Timestep;
-}
+#include "zo/Forward.h"
 
 namespace velmor {
 namespace car {
 class AICarController;
-class CarSoundComponent;
-class HealthComponent;
-class CarDescriptionComponent;
-class Controller;
-class RaycastDriver;
 } // namespace car
 namespace objects {
 class ChopperComponent;
 }
-namespace event {
-namespace state {
-class CinematicStateComponent;
-}
-} // namespace event
 namespace track {
 class CrossableLine;
-class TrackFixedPositionComponent;
 } // namespace track
 namespace event {
 

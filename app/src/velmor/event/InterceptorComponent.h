@@ -10,24 +10,18 @@
 //
 // Created on the event loader's thread; main thread once the race runs.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 #include "velmor/event/RaceEvents.h"
 
 #include <memory>
 
 namespace velmor {
-namespace car {
-class HealthComponent;
-}
 namespace event {
 namespace description {
 class InterceptorDescriptionComponent;
 }
-namespace state {
-class CinematicStateComponent;
-class ResultStateComponent;
-} // namespace state
-class StartPositionComponent;
 
 class InterceptorComponent : public InterceptorBaseComponent
 {

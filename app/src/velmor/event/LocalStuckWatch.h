@@ -5,17 +5,13 @@
 //
 // Main thread.
 
+#include "velmor/event/EventForward.h"
 #include "velmor/event/StuckPlayerRecovery.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace event {
-
-class RaceComponent;
 
 class LocalStuckWatch
 {

@@ -1,11 +1,7 @@
 #pragma once
-// The race-state module's log channels "EventState/trace" and "EventState/warn".
 
-namespace zo {
-namespace log {
-class LogBuffer;
-}
-} // namespace zo
+#include "zo/Forward.h"
+// The race-state module's log channels "EventState/trace" and "EventState/warn".
 
 namespace velmor {
 namespace event {

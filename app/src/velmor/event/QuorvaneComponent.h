@@ -12,6 +12,8 @@
 //
 // Created on the event loader's thread; main thread once the race runs.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/InterceptorBaseComponent.h"
 
 #include <memory>
@@ -19,17 +21,11 @@
 namespace velmor {
 namespace car {
 class CopSpawner;
-class HealthComponent;
 } // namespace car
 namespace event {
 namespace description {
 class QuorvaneDescriptionComponent;
 }
-namespace state {
-class CinematicStateComponent;
-class ResultStateComponent;
-} // namespace state
-class StartPositionComponent;
 
 class QuorvaneComponent : public InterceptorBaseComponent
 {

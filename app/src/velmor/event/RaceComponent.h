@@ -15,8 +15,10 @@
 //
 // Created on the event loader's thread; main thread once the race layer runs it. Nothing locks.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/car/Driver.h"
 #include "velmor/car/RaceView.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/EventResult.h"
 #include "velmor/event/LocalStuckWatch.h"
 #include "velmor/event/OpponentsComponent.h"
@@ -26,8 +28,11 @@
 #include "velmor/event/RaceStateMachine.h"
 #include "velmor/event/RaceTimerSlot.h"
 #include "velmor/event/Rating.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "velmor/multiplayer/HostResult.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
 #include "zo/ProcessContext.h"
@@ -38,11 +43,6 @@
 #include <memory>
 
 namespace zo {
-namespace componentsold {
-class Actor;
-class ISceneLookup;
-class SceneDeserializer;
-} // namespace componentsold
 namespace serialization {
 class Object;
 }
@@ -55,34 +55,18 @@ class ObjectCache;
 } // namespace zo
 
 namespace velmor {
-namespace gamedata {
-class ProgressionManager;
-}
-namespace car {
-class CarDescriptionComponent;
-class Controller;
-class RaycastDriver;
-} // namespace car
 namespace track {
-class TrackFixedPositionComponent;
 struct TrackSplinePointInfo;
 } // namespace track
 namespace event {
 
-class EventLoaderTask;
-class RaceScene;
-class TimerComponent;
 namespace description {
 class RaceDescriptionComponent;
 }
 namespace objectives {
 class EventObjectivesComponent;
 }
-namespace state {
-class CinematicStateComponent;
-}
 
-class RaceComponent;
 // The race being driven: a view in the process context, attached by whoever runs the race.
 inline constinit const zo::ProcessViewSlot<RaceComponent> kRaceInProgressSlot{"race in progress", "main thread"};
 

@@ -5,22 +5,15 @@
 //
 // Main thread once the race runs; filled on the event loader's thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/car/Driver.h"
 #include "velmor/event/EventResult.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/KorvSTL.h"
 
 #include <memory>
 
-namespace zo {
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
-
 namespace velmor {
-namespace car {
-class RaycastDriver;
-}
 namespace event {
 
 class RaceDriverList

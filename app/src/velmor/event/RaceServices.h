@@ -6,6 +6,7 @@
 //
 // Main thread.
 
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/ProcessContext.h"
 
@@ -13,10 +14,6 @@
 
 namespace velmor {
 namespace gamedata {
-class Achievements;
-class GameDescriptionComponent;
-class Options;
-class ProgressionManager;
 class QuickRaceEventsDescriptionComponent;
 } // namespace gamedata
 namespace save {

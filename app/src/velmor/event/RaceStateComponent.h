@@ -7,21 +7,15 @@
 //
 // Main thread (the event loader builds states on its thread before the race runs).
 
+#include "velmor/event/EventForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/Forward.h"
 
 #include <functional>
 #include <memory>
 
-namespace zo {
-class Event;
-struct Timestep;
-} // namespace zo
-
 namespace velmor {
 namespace event {
-
-class RaceScene;
-class RaceDisplay;
 
 class RaceStateComponent : public zo::componentsold::Component
 {

@@ -5,18 +5,13 @@
 //
 // Main thread once the race runs; the states are set on the event loader's thread.
 
+#include "velmor/event/EventForward.h"
 #include "velmor/event/RaceStateComponent.h"
 #include "zo/componentsold/Component.h"
-
-namespace zo {
-struct Timestep;
-}
+#include "zo/Forward.h"
 
 namespace velmor {
 namespace event {
-namespace state {
-class CinematicStateComponent;
-}
 
 class RaceStateMachine
 {

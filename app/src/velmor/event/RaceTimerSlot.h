@@ -5,14 +5,13 @@
 //
 // Main thread once the race runs; made on the event loader's thread.
 
+#include "velmor/event/EventForward.h"
 #include "zo/componentsold/Component.h"
 
 #include <memory>
 
 namespace velmor {
 namespace event {
-
-class TimerComponent;
 
 class RaceTimerSlot
 {

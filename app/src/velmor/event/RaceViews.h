@@ -10,27 +10,22 @@
 // Main thread, except the makers and the scene's building operations, which the event loader
 // calls on its thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/car/DrivingScene.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/HUDMessageOptions.h"
+#include "velmor/physics/PhysicsForward.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackLoader.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
 #include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-namespace zo {
-class Event;
-class IEventListener;
-class Layer;
-class Task;
-namespace componentsold {
-class Actor;
-class Scene;
-} // namespace componentsold
-} // namespace zo
 
 namespace general {
 namespace components {
@@ -42,22 +37,14 @@ namespace velmor {
 namespace cameras {
 class CameraControllerManager;
 }
-namespace car {
-class Driver;
-class RaycastDriver;
-} // namespace car
 namespace driveractions {
 class DriverActionManager;
-}
-namespace physics {
-class PhysicsWorld;
 }
 namespace rendering {
 class EffectsManager;
 }
 namespace track {
 class EnvironmentVariantComponent;
-class TrackComponent;
 } // namespace track
 namespace traffic {
 class TrafficManager;
@@ -65,7 +52,6 @@ class TrafficManager;
 namespace event {
 
 class CheckLineManager;
-class RaceComponent;
 namespace description {
 class RaceDescriptionComponent;
 }
@@ -167,7 +153,6 @@ protected:
 
 // The race's layer. While one exists, GetCurrent() answers it: a view in the process context
 // (kRaceDisplaySlot) that the layer attaches and detaches.
-class RaceDisplay;
 inline constinit const zo::ProcessViewSlot<RaceDisplay> kRaceDisplaySlot{"running race's display", "main thread"};
 
 class RaceDisplay

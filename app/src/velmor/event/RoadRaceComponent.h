@@ -13,7 +13,9 @@
 //
 // Set up on the event loader's thread, run on the main thread inside the physics step.
 
+#include "velmor/event/EventForward.h"
 #include "velmor/event/RaceComponent.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplinePointInfo.h"
 #include "zo/Event.h"
 
@@ -26,16 +28,10 @@ class CarCrashManager;
 }
 namespace track {
 class CrossableLine;
-class TrackFixedPositionComponent;
-class TrackPositionComponent;
 } // namespace track
 namespace event {
 
-class StartPositionComponent;
 class StartingGridComponent;
-namespace state {
-class ResultStateComponent;
-}
 
 // Posted to the local driver: the warning distance to go in the race passed (1139), the last
 // lap begun (1140).

@@ -16,6 +16,7 @@
 //
 // Main thread once the race runs. Nothing locks.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/event/CheckpointRaceComponent.h"
 #include "velmor/event/HUDMessageOptions.h"
 #include "velmor/event/OpponentsComponent.h"
@@ -23,9 +24,7 @@
 namespace velmor {
 namespace car {
 class AICarController;
-class CarDescriptionComponent;
 class CopSpawner;
-class HealthComponent;
 } // namespace car
 namespace track {
 class CrossedCheckLineEvent;

@@ -6,19 +6,14 @@
 //
 // Main thread (made on the event loader's thread).
 
+#include "velmor/car/CarForward.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplinePointInfo.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <memory>
 
 namespace velmor {
-namespace car {
-class RaycastDriver;
-}
-namespace track {
-class TrackComponent;
-class TrackFixedPositionComponent;
-} // namespace track
 namespace event {
 
 class StartPositionComponent

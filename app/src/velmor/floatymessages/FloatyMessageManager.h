@@ -5,6 +5,7 @@
 // draws it inside a pushed sprite appearance with alpha blending. What kinds of message exist
 // and who adds them is up to their makers; an empty manager is a valid state. Main thread.
 
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 
 #include <memory>
@@ -15,7 +16,6 @@
 namespace zo {
 class IFont;
 class SpriteGraphics;
-struct Timestep;
 } // namespace zo
 
 namespace velmor {

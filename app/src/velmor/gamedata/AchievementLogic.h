@@ -10,31 +10,23 @@
 // Threads: StartEvent runs on the event loader's thread before the race runs; everything else
 // on the main thread. Save records are touched only under the save game's lock.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/gamedata/AchievementID.h"
 #include "velmor/gamedata/CareerType.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 #include "zo/serialization/Handles.h"
 #include "zo/String.h"
 
 #include <cstdint>
 #include <memory>
 
-namespace zo {
-class Event;
-struct Timestep;
-} // namespace zo
-
 namespace velmor {
-namespace car {
-class RaceView;
-class RaycastDriver;
-} // namespace car
 namespace save {
 class SaveGame;
 }
 namespace gamedata {
-
-class Achievements;
 
 class AchievementLogic
 {

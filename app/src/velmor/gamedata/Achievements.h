@@ -20,31 +20,23 @@
 // thread while no race runs; everything else on the main thread. Save records are touched
 // only under the save game's lock.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/gamedata/AchievementID.h"
 #include "velmor/gamedata/CareerType.h"
+#include "velmor/gamedata/GamedataForward.h"
+#include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 #include "zo/IEventListener.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-namespace zo {
-struct Timestep;
-}
-
 namespace velmor {
-namespace car {
-class Driver;
-class RaceView;
-class RaycastDriver;
-} // namespace car
 namespace gamedata {
 
 class AchievementLogic;
-class Options;
-class ProgressionManager;
 
 class Achievements : public zo::IEventListener
 {

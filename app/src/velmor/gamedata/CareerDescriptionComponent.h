@@ -4,21 +4,18 @@
 // is listed under as its ID, the career's side and a handle back to the career. Loaded by
 // the game description from "/published/careers/<career ID>.prefabs.sb"; data only afterwards.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/gamedata/DescriptionLoading.h"
-#include "zo/String.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/String.h"
 
 #include <vector>
 
 namespace velmor {
-namespace car {
-class CarDescriptionComponent;
-}
 namespace gamedata {
 
-class GameDescriptionComponent;
 class RankDescriptionComponent;
-class TierDescriptionComponent;
 
 class CareerDescriptionComponent : public zo::componentsold::Component
 {

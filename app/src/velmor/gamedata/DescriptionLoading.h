@@ -8,8 +8,9 @@
 // Loads run on the start-up thread, each child through the object cache its parent loads
 // with.
 
-#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/String.h"
 
 #include <memory>
 
@@ -23,12 +24,6 @@ class ObjectCache;
 namespace serialization {
 class Array;
 }
-namespace componentsold {
-class Actor;
-class Component;
-class ComponentType;
-class ISceneLookup;
-} // namespace componentsold
 } // namespace zo
 
 namespace velmor {

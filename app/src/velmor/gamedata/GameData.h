@@ -11,18 +11,16 @@
 // parts from the main thread and from loader threads as each part's header says.
 
 #include "velmor/debug/CheatTargets.h"
-#include "zo/String.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/ComponentPtr.h"
-
+#include "zo/componentsold/Forward.h"
+#include "zo/String.h"
 
 #include <memory>
 
 namespace zo {
 namespace m3g {
 class ObjectCache;
-}
-namespace componentsold {
-class Actor;
 }
 } // namespace zo
 
@@ -32,11 +30,7 @@ class SaveGame;
 }
 namespace gamedata {
 
-class Achievements;
-class GameDescriptionComponent;
 class MultiplayerEventsDescriptionComponent;
-class Options;
-class ProgressionManager;
 class QuickRaceEventsDescriptionComponent;
 
 // Registers the component types of every description: game, career, tier, rank, two-player

@@ -14,9 +14,11 @@
 // call that refills the same list, and only the main thread (or the start-up thread, before
 // anything else runs) calls them.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/gamedata/CareerType.h"
-#include "zo/String.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/String.h"
 
 #include <memory>
 
@@ -29,9 +31,6 @@ class ObjectCache;
 } // namespace zo
 
 namespace velmor {
-namespace car {
-class CarDescriptionComponent;
-}
 namespace event {
 namespace description {
 class RaceDescriptionComponent;
@@ -39,9 +38,7 @@ class RaceDescriptionComponent;
 } // namespace event
 namespace gamedata {
 
-class CareerDescriptionComponent;
 class RankDescriptionComponent;
-class TierDescriptionComponent;
 
 class GameDescriptionComponent : public zo::componentsold::Component
 {

@@ -8,6 +8,7 @@
 // lock around every call (see ProgressionManager.h).
 
 #include "velmor/gamedata/CareerType.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/Fnv1.h"
 #include "zo/String.h"
 
@@ -17,8 +18,6 @@
 
 namespace velmor {
 namespace gamedata {
-
-class ProgressionManager;
 
 // One new unlock: the item's ID and the single bit of its kind.
 class UnlockInfo

@@ -19,11 +19,12 @@
 #include "velmor/event/Rating.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/EventProgression.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "velmor/gamedata/Progression.h"
 #include "velmor/powerups/PowerUpID.h"
 #include "zo/Color.h"
-#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/String.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,9 +41,7 @@ class PopUpTipManager;
 } // namespace tips
 namespace gamedata {
 
-class Achievements;
 class CarProgression;
-class GameDescriptionComponent;
 class RankProgression;
 class TierProgression;
 

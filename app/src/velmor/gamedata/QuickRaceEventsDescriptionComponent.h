@@ -8,19 +8,17 @@
 // Threads: loaded on the start-up thread; used by the quick-race screen on the main thread and
 // read by the event loader while a loading screen shows.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/DescriptionLoading.h"
+#include "zo/componentsold/Component.h"
 #include "zo/Fnv1.h"
 #include "zo/String.h"
-#include "zo/componentsold/Component.h"
 
 #include <unordered_map>
 #include <vector>
 
 namespace velmor {
-namespace car {
-class CarDescriptionComponent;
-}
 namespace event {
 namespace description {
 class RaceDescriptionComponent;

@@ -2,15 +2,14 @@
 // One rank of a career: its title and the career points at which it is reached. Loaded by its
 // career from "/published/ranks/<rank ID>.prefabs.sb"; data only afterwards.
 
-#include "zo/String.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/String.h"
 
 #include <cstdint>
 
 namespace velmor {
 namespace gamedata {
-
-class CareerDescriptionComponent;
 
 class RankDescriptionComponent : public zo::componentsold::Component
 {

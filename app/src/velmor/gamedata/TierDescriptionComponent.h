@@ -6,8 +6,9 @@
 
 #include "velmor/event/Rating.h"
 #include "velmor/gamedata/DescriptionLoading.h"
-#include "zo/String.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/String.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,8 +20,6 @@ class RaceDescriptionComponent;
 }
 } // namespace event
 namespace gamedata {
-
-class CareerDescriptionComponent;
 
 class TierDescriptionComponent : public zo::componentsold::Component
 {

@@ -5,11 +5,12 @@
 // "X" once the car is out (taken down, eliminated), with an arrow on the player's own car.
 // Each icon draws its own copy of the icon layout. Main thread.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
 #include "zo/Color.h"
+#include "zo/componentsold/ComponentPtr.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
-
 
 #include <memory>
 
@@ -18,13 +19,9 @@ class SubLayout;
 }
 
 namespace velmor {
-namespace car {
-class Driver;
-}
 namespace event {
 class CrackdownComponent;
 class EliminatorComponent;
-class RaceComponent;
 } // namespace event
 namespace layers {
 

@@ -8,14 +8,11 @@
 
 #include "velmor/event/RaceViews.h"
 #include "velmor/powerups/PowerUpID.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/ui/UILayer.h"
 
 #include <memory>
-
-namespace zo {
-class IEventListener;
-}
 
 namespace velmor {
 namespace layers {

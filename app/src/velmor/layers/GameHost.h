@@ -9,13 +9,14 @@
 // the rest on the main thread).
 
 #include "velmor/gamedata/CareerType.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/Event.h"
+#include "zo/Forward.h"
 
 #include <functional>
 #include <memory>
 
 namespace zo {
-class Task;
 namespace m3g {
 class ObjectCache;
 }
@@ -32,7 +33,6 @@ using ResumedGameEvent = BaseEvent<1141, _ResumedGameEventName>;
 namespace velmor {
 namespace gamedata {
 class GameData;
-class Options;
 } // namespace gamedata
 namespace layers {
 

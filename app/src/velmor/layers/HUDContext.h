@@ -7,8 +7,12 @@
 //
 // Threads: made on the event loader thread with the HUD, used on the main thread after.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
 
 #include <functional>
@@ -16,7 +20,6 @@
 #include <set>
 
 namespace zo {
-class Layer;
 class TexturePack;
 namespace layout {
 class Layout;
@@ -24,15 +27,6 @@ class Layout;
 } // namespace zo
 
 namespace velmor {
-namespace car {
-class Driver;
-}
-namespace event {
-class RaceComponent;
-}
-namespace gamedata {
-class Options;
-}
 namespace layers {
 
 class DrivingPointerInputLayer;

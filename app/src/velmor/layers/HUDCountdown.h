@@ -5,13 +5,13 @@
 // beeps of its last ten seconds. A piece of HUDLayer, over the HUD's context. Main thread.
 
 #include "general/ui/DiscBacking.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
 
 #include <memory>
 
 namespace zo {
 class SpriteGraphics;
-struct Timestep;
 namespace layout {
 class Layout;
 class MutableText;

@@ -3,8 +3,10 @@
 // "HUD_MINIMAP", clipped to the health left, its lost part flashing white) and an opponent's
 // straight bar over its car marker. A piece of HUDLayer, over the HUD's context. Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 
 #include <memory>
 
@@ -12,7 +14,6 @@ namespace zo {
 class ClipPolygon;
 class SpriteGraphics;
 class TextureImage;
-struct Timestep;
 namespace layout {
 class Layout;
 class SubLayout;
@@ -20,9 +21,6 @@ class SubLayout;
 } // namespace zo
 
 namespace velmor {
-namespace car {
-class HealthComponent;
-}
 namespace carmarkers {
 class CarMarker;
 }

@@ -22,8 +22,11 @@
 // layer stack (the UI listener list it joins is locked by the factory); everything else runs
 // on the main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/carmarkers/CarMarker.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/RaceViews.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "velmor/layers/HUDContext.h"
 #include "velmor/layers/HUDCountdown.h"
 #include "velmor/layers/HUDHealthBars.h"
@@ -33,6 +36,7 @@
 #include "velmor/layers/HUDPowerUps.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/String.h"
@@ -44,9 +48,6 @@ namespace zo {
 class ClipPolygon;
 class TextureImage;
 class TexturePack;
-namespace componentsold {
-class ComponentType;
-}
 namespace layout {
 class AbstractColoredEntity;
 class Layout;
@@ -55,16 +56,6 @@ class MutableText;
 } // namespace zo
 
 namespace velmor {
-namespace car {
-class Driver;
-class HealthComponent;
-} // namespace car
-namespace event {
-class RaceComponent;
-}
-namespace gamedata {
-class Options;
-}
 namespace driveractions {
 class DriverActionManager;
 }

@@ -6,22 +6,20 @@
 // drop the strip then), and spins the car's marker away when the strip catches it. A piece
 // of HUDLayer, over the HUD's context. Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/carmarkers/CarMarker.h"
 #include "velmor/ui/Interpolator.h"
 #include "zo/Color.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 
 #include <memory>
 
 namespace zo {
 class SpriteGraphics;
-struct Timestep;
 } // namespace zo
 
 namespace velmor {
-namespace car {
-class Driver;
-}
 namespace layers {
 
 class HUDContext;

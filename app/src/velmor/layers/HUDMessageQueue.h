@@ -6,12 +6,9 @@
 // Main thread.
 
 #include "velmor/event/HUDMessageOptions.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace layers {

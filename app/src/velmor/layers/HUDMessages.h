@@ -5,14 +5,13 @@
 // HUD's red and white. A piece of HUDLayer, over the HUD's context. Main thread.
 
 #include "velmor/layers/HUDMessageQueue.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
 
 #include <memory>
 
 namespace zo {
-class Event;
 class SpriteGraphics;
-struct Timestep;
 namespace layout {
 class Layout;
 class MutableText;

@@ -6,12 +6,12 @@
 // HUDLayer, over the HUD's context. Main thread.
 
 #include "zo/Color.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 
 #include <memory>
 
 namespace zo {
-struct Timestep;
 namespace layout {
 class AbstractColoredEntity;
 class Entity;

@@ -4,17 +4,12 @@
 // second after; healing ends it at once). The HUD keeps the player's, the mode HUDs their
 // opponents'. Plain class, owned by its holder; main thread.
 
+#include "velmor/car/CarForward.h"
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
-
-namespace zo {
-struct Timestep;
-}
+#include "zo/Forward.h"
 
 namespace velmor {
-namespace car {
-class HealthComponent;
-}
 namespace layers {
 
 class HealthBarState

@@ -13,6 +13,7 @@
 //
 // Main thread; the loader tasks run on their own threads.
 
+#include "zo/Forward.h"
 #include "zo/ProcessContext.h"
 #include "zo/SpriteGraphicsLayer.h"
 
@@ -21,7 +22,6 @@
 
 namespace zo {
 class IViewVideo;
-class Task;
 class TexturePack;
 } // namespace zo
 

@@ -5,9 +5,9 @@
 // checkpoint race (not the finish) or at the lap boundaries of a road race. It draws nothing
 // itself: it shows, hides and moves entities of the shared layout. Main thread.
 
-#include "zo/KorvSTL.h"
+#include "velmor/event/EventForward.h"
 #include "zo/componentsold/ComponentPtr.h"
-
+#include "zo/KorvSTL.h"
 
 #include <memory>
 
@@ -24,7 +24,6 @@ namespace velmor {
 namespace event {
 class CheckpointRaceComponent;
 class QuorvaneComponent;
-class RaceComponent;
 class RoadRaceComponent;
 } // namespace event
 namespace layers {

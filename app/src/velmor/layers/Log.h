@@ -1,11 +1,7 @@
 #pragma once
-// The game layers' log channel "Layers".
 
-namespace zo {
-namespace log {
-class LogBuffer;
-}
-} // namespace zo
+#include "zo/Forward.h"
+// The game layers' log channel "Layers".
 
 namespace velmor {
 namespace layers {

@@ -8,14 +8,13 @@
 
 #include "velmor/powerups/PowerUpID.h"
 #include "zo/Color.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
-
 
 #include <functional>
 #include <memory>
 
 namespace zo {
-struct Timestep;
 namespace layout {
 class Entity;
 class ImageRegion;

@@ -15,9 +15,12 @@
 // race's states, the cinematics and the lighting reach it so). Made on the event loader's
 // thread (with LoadHUD); main thread after.
 
+#include "velmor/event/EventForward.h"
 #include "velmor/event/RaceViews.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "velmor/track/RaceStage.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 #include "zo/Layer.h"
 #include "zo/ProcessContext.h"
 #include "zo/String.h"
@@ -35,10 +38,6 @@ class Background;
 class World;
 } // namespace m3g
 
-namespace zo {
-class Task;
-}
-
 namespace general {
 namespace ui {
 class FadeLayer;
@@ -47,7 +46,6 @@ class FadeLayer;
 
 namespace velmor {
 namespace event {
-class RaceComponent;
 namespace description {
 class RaceDescriptionComponent;
 }
@@ -57,9 +55,6 @@ class TypeEditor;
 }
 namespace driveractions {
 class DriverActionManager;
-}
-namespace physics {
-class PhysicsWorld;
 }
 namespace layers {
 

@@ -8,14 +8,11 @@
 // Main thread.
 
 #include "velmor/layers/SwipeInputLayerDebugRender.h"
-#include "zo/SpriteGraphicsLayer.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
+#include "zo/SpriteGraphicsLayer.h"
 
 #include <cstdint>
-
-namespace zo {
-class IEventListener;
-}
 
 namespace velmor {
 namespace layers {

@@ -7,14 +7,13 @@
 // Main thread; held by the swipe layer. Kept in velmor::layers itself: a nested "debug"
 // namespace would hide velmor::debug from every layer.
 
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 
 #include <cstdint>
 
 namespace zo {
-class Event;
 class SpriteGraphics;
-struct Timestep;
 } // namespace zo
 
 namespace velmor {

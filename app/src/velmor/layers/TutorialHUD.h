@@ -8,15 +8,14 @@
 // with the HUD on the event loader's thread).
 
 #include "velmor/event/RaceViews.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
-
 
 #include <memory>
 
 namespace zo {
 class SpriteGraphics;
 class TexturePack;
-struct Timestep;
 namespace layout {
 class Layout;
 class SubLayout;

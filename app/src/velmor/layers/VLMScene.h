@@ -14,27 +14,20 @@
 // else uses it; main thread after.
 
 #include "general/components/ComponentUpdateManager.h"
+#include "velmor/car/CarForward.h"
 #include "velmor/event/RaceViews.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "velmor/track/TrackCuller.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackLoader.h"
-#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
+#include "zo/String.h"
 
 #include <Vectormath/Aos.h>
 
 #include <memory>
-
-namespace zo {
-class Event;
-struct Timestep;
-namespace componentsold {
-class Actor;
-class Scene;
-namespace m3g {
-class M3GAnimatorComponent;
-}
-} // namespace componentsold
-} // namespace zo
 
 namespace general {
 namespace math {
@@ -47,14 +40,6 @@ namespace cameras {
 class CameraControllerManager;
 enum class CameraType : int32_t;
 } // namespace cameras
-namespace car {
-class Driver;
-class RaceCamera;
-class RaycastDriver;
-} // namespace car
-namespace physics {
-class PhysicsWorld;
-}
 namespace queries {
 class TrackObjectQueryManager;
 }
@@ -69,7 +54,6 @@ class TrafficManager;
 }
 namespace track {
 class EnvironmentVariantComponent;
-class TrackComponent;
 } // namespace track
 namespace layers {
 

@@ -10,6 +10,7 @@
 
 #include "general/components/UpdateComponent.h"
 #include "velmor/lighting/AmbientLightingPointInfo.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/Color.h"
 #include "zo/KorvSTL.h"
 
@@ -20,9 +21,6 @@ class Mesh;
 }
 
 namespace velmor {
-namespace track {
-class TrackPositionComponent;
-}
 namespace lighting {
 
 class AmbientLightingComponent : public general::components::UpdateComponent

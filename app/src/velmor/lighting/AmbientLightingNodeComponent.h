@@ -8,14 +8,12 @@
 // Registered as "AmbientLightNodeComponent". Loaded and given its variant on the event loader's
 // thread; read on the main thread afterwards.
 
+#include "velmor/track/TrackForward.h"
 #include "zo/Color.h"
-#include "zo/String.h"
 #include "zo/componentsold/Component.h"
+#include "zo/String.h"
 
 namespace velmor {
-namespace track {
-class TrackFixedPositionComponent;
-}
 namespace lighting {
 
 class AmbientLightingNodeComponent : public zo::componentsold::Component

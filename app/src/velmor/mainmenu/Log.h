@@ -1,11 +1,7 @@
 #pragma once
-// The main menu's log channel "MainMenu".
 
-namespace zo {
-namespace log {
-class LogBuffer;
-}
-} // namespace zo
+#include "zo/Forward.h"
+// The main menu's log channel "MainMenu".
 
 namespace velmor {
 namespace mainmenu {

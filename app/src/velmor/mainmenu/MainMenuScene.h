@@ -4,12 +4,12 @@
 // cutscene player of the camera clips, the camera manager with the free-look camera and the
 // scene's update layers. The task and the layer share these objects.
 
-#include "zo/KorvSTL.h"
+#include "velmor/car/CarForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/KorvSTL.h"
 
 #include "microedition/m3g/Node.h"
 #include "microedition/midp/ReferenceCounted.h"
-
 
 #include <memory>
 #include <vector>
@@ -28,9 +28,6 @@ class CameraControllerManager;
 class CutscenePlayer;
 class FreelookCameraController;
 } // namespace cameras
-namespace car {
-class RaycastCarComponent;
-}
 namespace mainmenu {
 
 struct MainMenuScene

@@ -21,10 +21,14 @@
 // The HUD layer owns it: Create on the event loader thread, then OnUpdate and OnDraw every
 // frame on the main thread; the texture is made and rendered on the main thread.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/ui/Interpolator.h"
 #include "zo/Color.h"
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 
@@ -45,21 +49,11 @@ class ClipPolygon;
 class SpriteGraphics;
 class TextureImage;
 class TexturePack;
-struct Timestep;
-namespace componentsold {
-class Actor;
-}
 } // namespace zo
 
 namespace velmor {
 namespace cameras {
 class CameraControllerManager;
-}
-namespace car {
-class Driver;
-}
-namespace event {
-class RaceComponent;
 }
 namespace layers {
 class VLMScene;

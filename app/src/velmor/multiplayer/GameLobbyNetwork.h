@@ -8,14 +8,11 @@
 
 #include "velmor/multiplayer/SessionData.h"
 #include "velmor/ui/lobby/LobbySession.h"
+#include "zo/Forward.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace multiplayer {

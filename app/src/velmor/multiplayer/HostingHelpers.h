@@ -11,6 +11,7 @@
 
 #include "velmor/multiplayer/SessionData.h"
 #include "velmor/ui/lobby/LobbySession.h"
+#include "zo/Forward.h"
 #include "zo/IEventListener.h"
 
 #include <functional>
@@ -21,9 +22,6 @@ namespace multiplayer {
 class ConnectionManager;
 class Peer;
 } // namespace multiplayer
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace multiplayer {

@@ -9,9 +9,11 @@
 //
 // Main thread.
 
+#include "velmor/event/EventForward.h"
 #include "velmor/multiplayer/HostResult.h"
-#include "zo/IEventListener.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
+#include "zo/IEventListener.h"
 
 #include <array>
 #include <cstdint>
@@ -23,14 +25,8 @@ namespace data {
 class Packet;
 }
 }
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
-namespace event {
-class RaceComponent;
-}
 namespace multiplayer {
 
 class SessionData;

@@ -11,6 +11,8 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/multiplayer/SessionData.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 #include "velmor/ui/lobby/LobbySession.h"
@@ -20,12 +22,6 @@
 #include <vector>
 
 namespace velmor {
-namespace car {
-class RaycastDriver;
-}
-namespace event {
-class RaceComponent;
-}
 namespace multiplayer {
 
 class InGameHelper;

@@ -6,6 +6,7 @@
 //
 // Main thread.
 
+#include "velmor/gamedata/GamedataForward.h"
 #include "velmor/multiplayer/VLMMultiplayer.h"
 
 #include <memory>
@@ -28,10 +29,6 @@ namespace description {
 class RaceDescriptionComponent;
 }
 } // namespace event
-namespace gamedata {
-class GameDescriptionComponent;
-class ProgressionManager;
-} // namespace gamedata
 namespace multiplayer {
 
 class HostMonitor;

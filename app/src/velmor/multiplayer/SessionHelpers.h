@@ -8,6 +8,7 @@
 //
 // Main thread: the manager delivers during its frame update.
 
+#include "zo/Forward.h"
 #include "zo/IEventListener.h"
 #include "zo/String.h"
 
@@ -16,9 +17,6 @@
 
 namespace multiplayer {
 class ConnectionManager;
-}
-namespace zo {
-struct Timestep;
 }
 
 namespace velmor {

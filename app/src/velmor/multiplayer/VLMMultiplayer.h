@@ -7,6 +7,7 @@
 //
 // Main thread: the local multiplayer code updates the records on the main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/multiplayer/HostResult.h"
 #include "velmor/multiplayer/SessionHelper.h"
 #include "zo/componentsold/ComponentPtr.h"
@@ -22,9 +23,6 @@ class Peer;
 }
 
 namespace velmor {
-namespace car {
-class CarDescriptionComponent;
-}
 namespace event {
 namespace description {
 class RaceDescriptionComponent;

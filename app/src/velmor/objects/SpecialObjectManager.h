@@ -19,9 +19,12 @@
 // Main thread, except AddSpecialObject, which the track scene's loader calls on its own thread
 // while no race runs.
 
+#include "velmor/physics/PhysicsForward.h"
 #include "velmor/powerups/PowerUpID.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
 #include "zo/ProcessContext.h"
@@ -32,18 +35,11 @@
 #include <functional>
 #include <memory>
 
-namespace zo {
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
-
 namespace velmor {
 namespace car {
 class Driver;
 }
 namespace physics {
-class RigidBodyComponent;
 template <int Id, const char16_t* Name>
 class CollisionEvent;
 extern const char16_t _OnCollisionEnterEventName[];
@@ -54,8 +50,6 @@ class RoadblockPowerUp;
 class SpikeStripPowerUp;
 } // namespace powerups
 namespace track {
-
-class TrackScene;
 
 // A power-up on the road as the manager tracks it for the minimap, the AI, the race scene's
 // spawn test and the traffic: where it stands and which way it faces. The oil slick, roadblock

@@ -4,14 +4,13 @@
 // collider's shape into its compound at the collider's pose relative to the body. Colliders
 // own their shapes; a body takes a collider's shape out of its compound when it lets go of it.
 
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/Component.h"
 
 class btCollisionShape;
 
 namespace velmor {
 namespace physics {
-
-class RigidBodyComponent;
 
 class ColliderComponent : public zo::componentsold::Component
 {

@@ -4,6 +4,7 @@
 // up to four distinct points with their normals, and how fast the bodies close along the
 // normal. Positions and normals are the library's values on the pair's second body.
 
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
@@ -12,8 +13,6 @@
 
 namespace velmor {
 namespace physics {
-
-class RigidBodyComponent;
 
 class CollisionInfo
 {

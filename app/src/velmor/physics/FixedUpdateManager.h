@@ -9,14 +9,11 @@
 //
 // Main thread only, inside the physics step.
 
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 
 #include <cstdint>
 #include <functional>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace physics {

@@ -5,6 +5,7 @@
 // mirroring transform. Records as the mesh collider's ("GroundColliderComponent").
 
 #include "velmor/physics/MeshColliderComponent.h"
+#include "velmor/physics/PhysicsForward.h"
 
 #include <Vectormath/Aos.h>
 
@@ -14,7 +15,6 @@ namespace velmor {
 namespace physics {
 
 class GroundMaterialsComponent;
-class RaycastResult;
 
 class GroundColliderComponent : public MeshColliderComponent
 {

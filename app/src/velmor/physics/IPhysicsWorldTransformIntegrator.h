@@ -1,12 +1,10 @@
 #pragma once
+
+#include "zo/Forward.h"
 // What moves the bodies of a physics substep in place of the rigid-body library's own
 // integration.
 
 class btDiscreteDynamicsWorld;
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace physics {

@@ -1,13 +1,9 @@
 #pragma once
+
+#include "zo/Forward.h"
 // The vehicle physics' log channels, named "Physics" and chained to the global channels of the
 // same level. Nothing here stops the program: data that cannot be used is reported and left
 // out.
-
-namespace zo {
-namespace log {
-class LogBuffer;
-}
-} // namespace zo
 
 namespace velmor {
 namespace physics {

@@ -5,6 +5,7 @@
 // a collider that ends up without triangles has no shape and is not attached to a body.
 
 #include "velmor/physics/ColliderComponent.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/KorvSTL.h"
 
 #include <memory>
@@ -12,7 +13,6 @@
 namespace velmor {
 namespace physics {
 
-class MeshShapeComponent;
 class TriangleMeshShape;
 
 class MeshColliderComponent : public ColliderComponent

@@ -10,6 +10,7 @@
 // Main thread, inside the physics step.
 
 #include "velmor/physics/IPhysicsWorldTransformIntegrator.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
@@ -18,8 +19,6 @@ class btRigidBody;
 
 namespace velmor {
 namespace physics {
-
-class RigidBodyComponent;
 
 class OBBCCDTransformIntegrator : public IPhysicsWorldTransformIntegrator
 {

@@ -18,12 +18,14 @@
 #include "velmor/physics/CollisionEventDispatcher.h"
 #include "velmor/physics/FixedUpdateManager.h"
 #include "velmor/physics/OBBCCDTransformIntegrator.h"
-#include "zo/KorvSTL.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
+#include "zo/KorvSTL.h"
 
 #include <LinearMath/btScalar.h>
 #include <Vectormath/Aos.h>
-
 
 #include <cstdint>
 #include <memory>
@@ -35,18 +37,10 @@ class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btManifoldPoint;
 
-namespace zo {
-struct Timestep;
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
-
 namespace velmor {
 namespace physics {
 
 class ContactSolver;
-class RigidBodyComponent;
 class SteppedDynamicsWorld;
 
 class PhysicsWorld

@@ -16,8 +16,10 @@
 // Main thread only; the physics step calls in synchronously.
 
 #include "general/math/BoundingBox.h"
-#include "zo/KorvSTL.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/Forward.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 
@@ -35,15 +37,10 @@ class EventsComponent;
 }
 } // namespace general
 
-namespace zo {
-struct Timestep;
-}
-
 namespace velmor {
 namespace physics {
 
 class ColliderComponent;
-class PhysicsWorld;
 
 class RigidBodyComponent : public zo::componentsold::Component
 {

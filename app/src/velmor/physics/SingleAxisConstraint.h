@@ -1,4 +1,6 @@
 #pragma once
+
+#include "velmor/physics/PhysicsForward.h"
 // The impulse along one direction, applied at one point of a body, that stops that point's
 // motion along the direction, with the body's mass and rotational inertia taken into account:
 // a one-body constraint against the static world, solved in one shot. The car model sizes its
@@ -8,8 +10,6 @@
 
 namespace velmor {
 namespace physics {
-
-class RigidBodyComponent;
 
 class SingleAxisConstraint
 {

@@ -7,8 +7,9 @@
 // Open until Finalise; immutable after it and shared by the collider that built it. Moving the
 // mesh actors afterwards does not move the mesh.
 
-#include "zo/KorvSTL.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 
@@ -25,9 +26,6 @@ class VertexBuffer;
 
 namespace velmor {
 namespace physics {
-
-class MeshShapeComponent;
-class RaycastResult;
 
 class TriangleMeshShape
 {

@@ -1,12 +1,8 @@
 #pragma once
+
+#include "zo/Forward.h"
 // The power-ups' log channel, "PowerUps", chained to the global error channel. Peer records
 // that cannot be used are reported here and dropped.
-
-namespace zo {
-namespace log {
-class LogBuffer;
-}
-} // namespace zo
 
 namespace velmor {
 namespace powerups {

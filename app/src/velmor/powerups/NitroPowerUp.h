@@ -3,14 +3,11 @@
 // acceleration scales up while it burns. The level is the HUD's fill and the usage rules'
 // gate (more than the minimum to start). Main thread, inside the physics step.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/powerups/PowerUp.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 namespace velmor {
-namespace car {
-class CarSoundComponent;
-class EngineComponent;
-} // namespace car
 namespace powerups {
 
 class NitroPowerUp : public PowerUp

@@ -6,15 +6,15 @@
 // For the rest of the game it counts as active only after the wind-up. Main thread, inside
 // the physics step.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/powerups/PowerUp.h"
-#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/String.h"
 
 #include <Vectormath/Aos.h>
 
 namespace velmor {
 namespace car {
-class EngineComponent;
 class OverdriveComponent;
 } // namespace car
 namespace powerups {

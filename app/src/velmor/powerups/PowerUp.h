@@ -10,8 +10,11 @@
 //
 // Main thread, inside the physics step.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "velmor/powerups/PowerUpID.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/ProcessContext.h"
 
@@ -21,22 +24,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace zo {
-class Event;
-class IEventListener;
-struct Timestep;
-} // namespace zo
-
 namespace velmor {
-namespace car {
-class CarSoundComponent;
-class Driver;
-class RaceCamera;
-class RaycastDriver;
-} // namespace car
-namespace physics {
-class RigidBodyComponent;
-}
 namespace powerups {
 
 class PowerUpState;

@@ -6,6 +6,7 @@
 // times may then be replaced by its opponent description's. The race framework calls these
 // while the event loads.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/powerups/PowerUpID.h"
 
 #include <array>
@@ -13,9 +14,6 @@
 #include <memory>
 
 namespace velmor {
-namespace car {
-class RaycastDriver;
-}
 namespace powerups {
 
 struct PowerUpLoadOptions

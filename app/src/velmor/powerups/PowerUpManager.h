@@ -10,21 +10,16 @@
 // Main thread, inside the physics step (the driver's controller updates it); the event loader
 // makes it on its own thread before the race runs.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/car/DriverPowerUps.h"
 #include "velmor/powerups/PowerUpID.h"
+#include "zo/Forward.h"
 
 #include <array>
 #include <functional>
 #include <memory>
 
-namespace zo {
-struct Timestep;
-}
-
 namespace velmor {
-namespace car {
-class Driver;
-}
 namespace multiplayer {
 struct PowerupManagerUpdate;
 }

@@ -23,6 +23,7 @@
 #include "microedition/midp/ReferenceCounted.h"
 #include "velmor/objects/SpecialObjectManager.h"
 #include "velmor/powerups/PowerUp.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/KorvSTL.h"
 
 #include <array>
@@ -31,15 +32,6 @@
 namespace m3g {
 class Mesh;
 }
-
-namespace zo {
-namespace componentsold {
-class Actor;
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
 
 namespace velmor {
 namespace powerups {

@@ -3,24 +3,14 @@
 // and where the other actor is and how it moves relative to it. Both sides' local values are
 // expressed in the query's first actor's frame.
 
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
 
 #include <memory>
 #include <Vectormath/Aos.h>
 
-namespace zo {
-namespace componentsold {
-class Actor;
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
-
 namespace velmor {
-namespace physics {
-class RigidBodyComponent;
-}
 namespace queries {
 
 class QueryObject

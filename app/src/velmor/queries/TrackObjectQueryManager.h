@@ -4,16 +4,10 @@
 // exist); a query let go by everyone is cleared on the next update or search, and an entry goes
 // when both its halves have. The race scene owns one. Main thread.
 
+#include "zo/componentsold/Forward.h"
 #include "zo/KorvSTL.h"
 
-
 #include <memory>
-
-namespace zo {
-namespace componentsold {
-class Actor;
-}
-} // namespace zo
 
 namespace velmor {
 namespace queries {

@@ -10,9 +10,11 @@
 // Built and filled on the race-loading thread; InstanceEffect, Update and Reset on the main
 // thread during the race.
 
-#include "zo/Fnv1.h"
-#include "zo/String.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/Fnv1.h"
+#include "zo/Forward.h"
+#include "zo/String.h"
 
 #include <Vectormath/Aos.h>
 #include <boost/intrusive_ptr.hpp>
@@ -24,16 +26,6 @@
 namespace particles {
 class ParticleEffect;
 }
-namespace zo {
-struct Timestep;
-namespace componentsold {
-class Actor;
-class Scene;
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
 
 namespace velmor {
 namespace rendering {

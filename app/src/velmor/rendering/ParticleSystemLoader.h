@@ -13,18 +13,16 @@
 // ParticleInstanceComponent is the record form ("Filename", "SetOwnerToWorldspace", "Scale"):
 // loading it adds a ParticleSystemComponent over a duplicate to the same actor.
 
-#include "zo/String.h"
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/Forward.h"
+#include "zo/String.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <cstdint>
 
 namespace particles {
 class ParticleEffect;
-}
-namespace zo {
-struct Timestep;
 }
 
 namespace velmor {

@@ -10,13 +10,11 @@
 // Layers are not clamped: past 79 roads they meet the scenery, past 20 pieces the scenery
 // meets layer 0. No state; main thread, right after the culler.
 
-#include "zo/KorvSTL.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/KorvSTL.h"
 
 namespace velmor {
-namespace track {
-class TrackPieceComponent;
-}
 namespace rendering {
 
 class TrackLayerer

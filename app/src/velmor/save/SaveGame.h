@@ -21,6 +21,7 @@
 // the database and all that the owners keep of it: every owner holds an Access while it
 // touches the database, and saving holds it for the whole write.
 
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/String.h"
 #include "zo/ThreadLock.h"
 
@@ -37,10 +38,6 @@ class Object;
 } // namespace zo
 
 namespace velmor {
-namespace gamedata {
-class Options;
-class ProgressionManager;
-} // namespace gamedata
 namespace save {
 
 class SaveGame

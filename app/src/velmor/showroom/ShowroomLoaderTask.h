@@ -8,7 +8,10 @@
 // factory only when it is inserted there.
 
 #include "general/ui/LayerLoaderTask.h"
+#include "velmor/car/CarForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
 #include "zo/ProcessContext.h"
 #include "zo/String.h"
 
@@ -16,14 +19,6 @@
 #include <vector>
 
 namespace zo {
-class LayerStack;
-namespace componentsold {
-class Actor;
-class Scene;
-namespace m3g {
-class M3GAnimatorComponent;
-}
-} // namespace componentsold
 namespace m3g {
 class ObjectCache;
 }
@@ -36,10 +31,6 @@ class ComponentUpdateManager;
 } // namespace general
 
 namespace velmor {
-namespace car {
-class CarDescriptionComponent;
-class RaycastCarComponent;
-} // namespace car
 namespace cameras {
 class CameraControllerManager;
 class ShowroomCameraController;

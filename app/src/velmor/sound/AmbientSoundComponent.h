@@ -11,17 +11,10 @@
 // Threads: made and filled by a scene loader thread, then used on the main thread only.
 
 #include "general/components/UpdateComponent.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/String.h"
 
 #include <memory>
-
-namespace zo {
-namespace componentsold {
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
 
 namespace velmor {
 namespace sound {

@@ -22,6 +22,7 @@
 
 #include "general/video/IViewVideo.h"
 #include "zo/Fnv1.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
 #include "zo/SystemShutdownItem.h"
 #include "zo/ThreadLock.h"
@@ -48,7 +49,6 @@ enum class Result : int;
 
 namespace zo {
 class Timer;
-struct Timestep;
 } // namespace zo
 
 namespace velmor {

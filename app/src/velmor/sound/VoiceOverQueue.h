@@ -7,14 +7,11 @@
 //
 // Main thread.
 
+#include "zo/Forward.h"
 #include "zo/String.h"
 
 #include <cstdint>
 #include <deque>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace sound {

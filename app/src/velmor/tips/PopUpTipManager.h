@@ -15,21 +15,16 @@
 // Main thread. The manager is a part of the process context (kPopUpTipManagerSlot), which
 // makes and destroys it; GetInstance() reads the current context's.
 
+#include "velmor/gamedata/GamedataForward.h"
 #include "velmor/tips/PopUpTip.h"
+#include "zo/Forward.h"
 #include "zo/ProcessContext.h"
 
 #include <deque>
 #include <memory>
 #include <vector>
 
-namespace zo {
-class LayerStack;
-}
-
 namespace velmor {
-namespace gamedata {
-class ProgressionManager;
-}
 namespace tips {
 
 class PopUpTipManager

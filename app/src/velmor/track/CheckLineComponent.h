@@ -5,13 +5,12 @@
 // distance and reports crossings. Named lists of lines give the checkpoints their order.
 // Loaded with the track scene; they do not change.
 
-#include "zo/KorvSTL.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/KorvSTL.h"
 
 namespace velmor {
 namespace track {
-
-class TrackFixedPositionComponent;
 
 class CheckLineComponent : public zo::componentsold::Component
 {

@@ -2,14 +2,13 @@
 // A start or finish line that an event mode builds in code from a fixed position at a named
 // track location. Held by shared pointer by the mode.
 
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <cstdint>
 
 namespace velmor {
 namespace track {
-
-class TrackFixedPositionComponent;
 
 class CrossableLine
 {

@@ -6,20 +6,13 @@
 // the heights are then in the frame the track's splines and ground collider were built in.
 // Pieces do not move afterwards.
 
-#include "zo/String.h"
 #include "zo/componentsold/Component.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/String.h"
 
 #include <Vectormath/Aos.h>
 
 #include <memory>
-
-namespace zo {
-namespace componentsold {
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
 
 namespace velmor {
 namespace track {

@@ -12,11 +12,12 @@
 // parent links give up after kMaximumPathDepth steps, so a damaged track file cannot hang a
 // query. Loaded on the loader thread; read-only after, queried on the main thread.
 
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplineCoordinate.h"
 #include "velmor/track/TrackSplinePointInfo.h"
+#include "zo/componentsold/Component.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
-#include "zo/componentsold/Component.h"
 
 namespace velmor {
 namespace lighting {
@@ -24,8 +25,6 @@ class AmbientLightingNodeComponent;
 struct AmbientLightingPointInfo;
 } // namespace lighting
 namespace track {
-
-class PathNodeComponent;
 
 class PathComponent : public zo::componentsold::Component
 {

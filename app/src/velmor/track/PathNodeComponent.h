@@ -8,14 +8,13 @@
 // as loaded, and are left out of the two "All" lists, which every walk uses. Loaded on the
 // loader thread, read-only after.
 
-#include "zo/KorvSTL.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/KorvSTL.h"
 
 namespace velmor {
 namespace track {
 
-class PathComponent;
-class TrackPieceComponent;
 class TrackSplineComponent;
 
 class PathNodeComponent : public zo::componentsold::Component

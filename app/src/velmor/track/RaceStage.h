@@ -6,6 +6,7 @@
 //
 // Main thread.
 
+#include "velmor/track/TrackForward.h"
 #include "zo/ProcessContext.h"
 
 #include <cstdint>
@@ -17,8 +18,6 @@ class World;
 
 namespace velmor {
 namespace track {
-
-class TrackScene;
 
 class RaceStage;
 inline constinit const zo::ProcessViewSlot<RaceStage> kRaceStageSlot{"running race's stage", "main thread"};

@@ -4,6 +4,7 @@
 #include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/serialization/Handles.h"
+#include "zo/String.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,17 +41,8 @@ void SceneryDetailComponent::LoadData(zo::componentsold::ISceneLookup&, const Ob
     const Band band = ReadBand(record);
     m_Near = band.nearDistance;
     m_Far = band.farDistance;
-    m_ViewStep = record.Get<float>(u"ViewStep");
-    m_ViewHeight = record.Get<float>(u"ViewHeight");
-    m_ViewHalfWidth = record.Get<float>(u"ViewHalfWidth");
-    const zo::String hidden = record.Get<zo::String>(u"HiddenFrom");
-    if (!hidden.empty() && !(std::isfinite(m_ViewStep) && m_ViewStep > 0.0f && std::isfinite(m_ViewHeight) &&
-                             std::isfinite(m_ViewHalfWidth) && ReadHiddenFrom(hidden)))
-    {
-        m_HiddenFrom.clear();
-        if (error.enabled)
-            error.stream << "track: a scenery mesh's \"HiddenFrom\" does not read; the mesh is drawn from everywhere";
-    }
+    m_Wide.Load(record, u"HiddenFrom", u"ViewStep", u"ViewHeight", u"ViewHalfWidth");
+    m_Narrow.Load(record, u"HiddenNearFrom", u"NearViewStep", u"NearViewHeight", u"NearViewHalfWidth");
     m_Parts.clear();
     if (!record.HasField(u"Parts"))
         return;
@@ -59,9 +51,26 @@ void SceneryDetailComponent::LoadData(zo::componentsold::ISceneLookup&, const Ob
         m_Parts.push_back(ReadBand(parts.Get<Object>(i)));
 }
 
-bool SceneryDetailComponent::ReadHiddenFrom(const zo::String& text)
+void SceneryDetailComponent::Views::Load(const Object& record, const char16_t* list, const char16_t* stepField,
+                                         const char16_t* heightField, const char16_t* halfWidthField)
 {
-    m_HiddenFrom.clear();
+    step = record.Get<float>(stepField);
+    height = record.Get<float>(heightField);
+    halfWidth = record.Get<float>(halfWidthField);
+    const zo::String text = record.Get<zo::String>(list);
+    if (!text.empty() &&
+        !(std::isfinite(step) && step > 0.0f && std::isfinite(height) && std::isfinite(halfWidth) && Read(text)))
+    {
+        hidden.clear();
+        if (error.enabled)
+            error.stream << "track: a scenery mesh's \"" << zo::StringToStdString(zo::String(list))
+                         << "\" does not read; the mesh is drawn from everywhere";
+    }
+}
+
+bool SceneryDetailComponent::Views::Read(const zo::String& text)
+{
+    hidden.clear();
     // "piece:stretch,stretch;piece:...": numbers of at most 16 bits each.
     uint32_t number = 0, piece = 0;
     bool digits = false, inPiece = true;
@@ -82,7 +91,7 @@ bool SceneryDetailComponent::ReadHiddenFrom(const zo::String& text)
             piece = number, inPiece = false;
         else if ((c == u',' || c == u';') && !inPiece)
         {
-            m_HiddenFrom.push_back(piece << 16 | number);
+            hidden.push_back(piece << 16 | number);
             inPiece = c == u';';
         }
         else
@@ -90,20 +99,25 @@ bool SceneryDetailComponent::ReadHiddenFrom(const zo::String& text)
         number = 0;
         digits = false;
     }
-    std::sort(m_HiddenFrom.begin(), m_HiddenFrom.end());
+    std::sort(hidden.begin(), hidden.end());
     return true;
+}
+
+bool SceneryDetailComponent::Views::Hides(const RoadView& view) const
+{
+    if (hidden.empty() || !view.known || view.along < 0.0f || view.height > height ||
+        std::fabs(view.across) > halfWidth || view.piece < 0 || view.piece > 0xFFFF)
+        return false;
+    const float stretch = std::floor(view.along / step);
+    if (!(stretch <= float(0xFFFF)))
+        return false;
+    const uint32_t key = uint32_t(view.piece) << 16 | uint32_t(stretch);
+    return std::binary_search(hidden.begin(), hidden.end(), key);
 }
 
 bool SceneryDetailComponent::IsHiddenFrom(const RoadView& view) const
 {
-    if (m_HiddenFrom.empty() || !view.known || view.along < 0.0f || view.height > m_ViewHeight ||
-        std::fabs(view.across) > m_ViewHalfWidth || view.piece < 0 || view.piece > 0xFFFF)
-        return false;
-    const float stretch = std::floor(view.along / m_ViewStep);
-    if (!(stretch <= float(0xFFFF)))
-        return false;
-    const uint32_t key = uint32_t(view.piece) << 16 | uint32_t(stretch);
-    return std::binary_search(m_HiddenFrom.begin(), m_HiddenFrom.end(), key);
+    return m_Wide.Hides(view) || m_Narrow.Hides(view);
 }
 
 } // namespace track

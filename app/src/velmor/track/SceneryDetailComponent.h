@@ -16,8 +16,11 @@
 // written by the track's generator, which looks from cameras over each stretch along every line
 // of sight): "piece:stretch,stretch;piece:..." with the piece's place in the track's list and
 // stretches of "ViewStep" metres of its road from its start, for a camera at most "ViewHeight"
-// above the road's centre and at most "ViewHalfWidth" from its centre line. A camera anywhere
-// else (a cinematic's, one above the track) sees it as the other tests say.
+// above the road's centre and at most "ViewHalfWidth" from its centre line. A second list for a
+// lower camera nearer the centre line ("HiddenNearFrom", with "NearViewStep", "NearViewHeight"
+// and "NearViewHalfWidth"), such as the chase camera keeps, adds the stretches from which the
+// ground hides the mesh from such a camera only. A camera anywhere else (a cinematic's, one
+// above the track) sees it as the other tests say.
 
 #include "zo/componentsold/Component.h"
 #include "zo/KorvSTL.h"
@@ -53,10 +56,11 @@ public:
     // Whether a mesh this far away is drawn: from the near distance on, up to (not at) the far one.
     bool Shows(float distance) const { return distance >= m_Near && distance < m_Far; }
     // Whether the ground hides the mesh from a camera there (never off the road, above the
-    // height the table was made for or out across it).
+    // height the tables were made for or out across it).
     bool IsHiddenFrom(const RoadView& view) const;
-    // "HiddenFrom": false (and nothing hidden) when it does not read.
-    bool ReadHiddenFrom(const zo::String& text);
+    // "HiddenFrom" and "HiddenNearFrom": false (and nothing hidden) when it does not read.
+    bool ReadHiddenFrom(const zo::String& text) { return m_Wide.Read(text); }
+    bool ReadHiddenNearFrom(const zo::String& text) { return m_Narrow.Read(text); }
 
     struct Band
     {
@@ -69,9 +73,19 @@ public:
 private:
     float m_Near = 0.0f;
     float m_Far;
-    // The stretches the mesh is hidden from, piece << 16 | stretch, ascending.
-    korvstl::vector<uint32_t> m_HiddenFrom;
-    float m_ViewStep = 0.0f, m_ViewHeight = 0.0f, m_ViewHalfWidth = 0.0f;
+    // One view's table: the stretches the mesh is hidden from, piece << 16 | stretch,
+    // ascending, for a camera within its height and half width.
+    struct Views
+    {
+        korvstl::vector<uint32_t> hidden;
+        float step = 0.0f, height = 0.0f, halfWidth = 0.0f;
+        bool Read(const zo::String& text);
+        // Reads the list and its view's fields; an unreadable one logs and hides nothing.
+        void Load(const zo::serialization::Object& record, const char16_t* list, const char16_t* step,
+                  const char16_t* height, const char16_t* halfWidth);
+        bool Hides(const RoadView& view) const;
+    };
+    Views m_Wide, m_Narrow;
     korvstl::vector<Band> m_Parts;
 };
 

@@ -8,20 +8,13 @@
 // The track names its dome ("Skydome"); the race scene moves it every frame after the cameras.
 // Its records carry no keys.
 
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/Component.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 
 #include <cstdint>
-
-namespace zo {
-namespace componentsold {
-namespace m3g {
-class MeshComponent;
-}
-} // namespace componentsold
-} // namespace zo
 
 namespace velmor {
 namespace track {

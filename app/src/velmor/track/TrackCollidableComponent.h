@@ -13,6 +13,8 @@
 // velmor::physics.
 
 #include "general/components/UpdateComponent.h"
+#include "velmor/physics/PhysicsForward.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/IEventListener.h"
 #include "zo/KorvSTL.h"
 
@@ -25,13 +27,8 @@ class ResettableComponent;
 } // namespace zo
 
 namespace velmor {
-namespace track {
-class TrackPieceComponent;
-class TrackPositionComponent;
-} // namespace track
 namespace physics {
 
-class RigidBodyComponent;
 template <int Id, const char16_t* Name>
 class CollisionEvent;
 extern const char16_t _OnCollisionEnterEventName[];

@@ -10,30 +10,23 @@
 // the point. Loaded on the loader thread; queried on the main thread, allocating nothing.
 
 #include "general/partitioning/SparseGrid.h"
+#include "velmor/physics/PhysicsForward.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplinePointInfo.h"
+#include "zo/componentsold/Component.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
-#include "zo/componentsold/Component.h"
 
 #include <Vectormath/Aos.h>
 
 #include <memory>
 
-namespace zo {
-struct Timestep;
-}
-
 namespace velmor {
-namespace physics {
-class GroundColliderComponent;
-}
 namespace track {
 
 class FogComponent;
-class PathComponent;
 class SkydomeComponent;
-class TrackPieceComponent;
-class TrackScene;
 class TrackWallShapeComponent;
 
 class TrackComponent : public zo::componentsold::Component

@@ -18,6 +18,7 @@
 // nothing, which also means passes must not run at the same time.
 
 #include "velmor/track/SceneryDetailComponent.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/KorvSTL.h"
 
@@ -32,9 +33,6 @@ class CullingFrustum;
 
 namespace velmor {
 namespace track {
-
-class TrackComponent;
-class TrackPieceComponent;
 
 class TrackCuller
 {

@@ -4,13 +4,12 @@
 // scene ("PathComponent", "Distance", "Offset") or built by the event framework; it does not
 // change afterwards.
 
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplinePointInfo.h"
 #include "zo/componentsold/Component.h"
 
 namespace velmor {
 namespace track {
-
-class PathComponent;
 
 class TrackFixedPositionComponent : public zo::componentsold::Component
 {

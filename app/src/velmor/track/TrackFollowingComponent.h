@@ -3,15 +3,12 @@
 // scene. Its records carry no keys; Update does nothing (the traffic driver calls it after each
 // move of the car's track position).
 
+#include "velmor/physics/PhysicsForward.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/Component.h"
 
 namespace velmor {
-namespace physics {
-class RigidBodyComponent;
-}
 namespace track {
-
-class TrackPositionComponent;
 
 class TrackFollowingComponent : public zo::componentsold::Component
 {

@@ -9,29 +9,21 @@
 // loaders hold no state; they run on a loader task's worker thread and touch only the scene
 // being built.
 
+#include "velmor/track/TrackForward.h"
+#include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
 
 #include <memory>
 
 #include <cstdint>
-
-namespace zo {
-namespace componentsold {
-class Actor;
-class Scene;
-class SceneDeserializer;
-} // namespace componentsold
-} // namespace zo
 
 namespace velmor {
 namespace track {
 
 class CheckLineComponent;
 class CheckLineListComponent;
-class TrackComponent;
-class TrackPieceComponent;
 
 class TrackLoader
 {

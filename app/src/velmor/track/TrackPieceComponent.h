@@ -17,10 +17,13 @@
 // and tagged on the loader thread before the scene is shown; used on the main thread after.
 
 #include "general/math/BoundingBox.h"
+#include "velmor/physics/PhysicsForward.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplinePointInfo.h"
+#include "zo/componentsold/Component.h"
+#include "zo/componentsold/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
-#include "zo/componentsold/Component.h"
 
 #include <Vectormath/Aos.h>
 
@@ -29,7 +32,6 @@
 namespace zo {
 namespace componentsold {
 namespace m3g {
-class MeshComponent;
 class NodeComponent;
 } // namespace m3g
 } // namespace componentsold
@@ -37,15 +39,12 @@ class NodeComponent;
 
 namespace velmor {
 namespace physics {
-class MeshShapeComponent;
 class TrackCollidableComponent;
 } // namespace physics
 namespace track {
 
 class HeightMapComponent;
-class PathNodeComponent;
 class SceneryDetailComponent;
-class TrackScene;
 class TrackSplineComponent;
 
 class TrackPieceComponent : public zo::componentsold::Component

@@ -7,26 +7,15 @@
 // reports no piece. Added to actors by code; its records carry no keys. Main thread.
 
 #include "velmor/track/TrackCarDirection.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplinePointInfo.h"
 #include "zo/componentsold/Component.h"
+#include "zo/componentsold/Forward.h"
 
 #include <Vectormath/Aos.h>
 
-namespace zo {
-namespace componentsold {
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
-
 namespace velmor {
 namespace track {
-
-class PathComponent;
-class PathNodeComponent;
-class TrackComponent;
-class TrackPieceComponent;
 
 class TrackPositionComponent : public zo::componentsold::Component
 {

@@ -5,13 +5,13 @@
 //
 // Main thread.
 
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/ProcessContext.h"
 
 namespace velmor {
 namespace track {
 
-class TrackPositionComponent;
 class TrackRaceView;
 
 // The race being driven as the track sees it: a view in the process context.

@@ -5,15 +5,11 @@
 //
 // Built on the event loader's thread while nothing else uses it; main thread after.
 
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
 
 #include <memory>
-
-namespace zo {
-namespace componentsold {
-class Scene;
-}
-} // namespace zo
 
 namespace velmor {
 namespace queries {
@@ -22,7 +18,6 @@ class TrackObjectQueryManager;
 namespace track {
 
 class EnvironmentVariantComponent;
-class TrackComponent;
 
 class TrackScene
 {

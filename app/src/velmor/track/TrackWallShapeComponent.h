@@ -2,14 +2,14 @@
 // Gathers the collision meshes of the track's walls ("WallMeshShapes") into one triangle-mesh
 // shape when its actor (the track's root) joins the scene. Registered as "WallShapeComponent".
 
-#include "zo/KorvSTL.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/KorvSTL.h"
 
 #include <memory>
 
 namespace velmor {
 namespace physics {
-class MeshShapeComponent;
 class TriangleMeshShape;
 } // namespace physics
 namespace track {

@@ -5,14 +5,7 @@
 
 #include "zo/componentsold/Component.h"
 #include "zo/componentsold/ComponentPtr.h"
-
-namespace zo {
-namespace componentsold {
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
+#include "zo/componentsold/Forward.h"
 
 namespace velmor {
 namespace traffic {

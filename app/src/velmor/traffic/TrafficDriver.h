@@ -11,37 +11,29 @@
 // Main thread, inside the physics step.
 
 #include "KorvStdC/Random.h"
+#include "velmor/car/CarForward.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/Driver.h"
 #include "velmor/track/TrackCarDirection.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplineCoordinate.h"
-#include "zo/KorvSTL.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/componentsold/Forward.h"
+#include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
 
 #include <cstdint>
 #include <memory>
 
-namespace zo {
-namespace componentsold {
-namespace transforms {
-class TransformComponent;
-}
-} // namespace componentsold
-} // namespace zo
-
 namespace velmor {
 namespace car {
 class ShadowComponent;
-class VehicleInputStateComponent;
 }
 namespace sound {
 class Sound;
 }
 namespace track {
-class PathComponent;
-class PathNodeComponent;
 class TrackFollowingComponent;
 class TrafficLaneComponent;
 } // namespace track

@@ -10,37 +10,26 @@
 // (inside the physics step) after.
 
 #include "KorvStdC/Random.h"
+#include "velmor/car/CarForward.h"
+#include "velmor/physics/PhysicsForward.h"
 #include "velmor/track/TrackCarDirection.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplineCoordinate.h"
+#include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
-#include "zo/componentsold/ComponentPtr.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace zo {
-struct Timestep;
 namespace m3g {
 class ObjectCache;
 }
 } // namespace zo
 
 namespace velmor {
-namespace track {
-class TrackScene;
-}
-namespace car {
-class Driver;
-}
-namespace physics {
-class PhysicsWorld;
-}
-namespace track {
-class PathComponent;
-class TrackComponent;
-class TrackPositionComponent;
-} // namespace track
 namespace traffic {
 
 class TrafficDriver;

@@ -14,13 +14,13 @@
 #include "velmor/ui/Interpolator.h"
 #include "velmor/ui/UIEvents.h"
 #include "zo/BaseRectangle.h"
+#include "zo/Forward.h"
 
 #include <memory>
 
 #include <cstdint>
 
 namespace zo {
-struct Timestep;
 namespace layout {
 class Entity;
 }

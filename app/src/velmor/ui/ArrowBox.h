@@ -8,6 +8,7 @@
 
 #include "zo/BaseRectangle.h"
 #include "zo/Color.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
@@ -17,7 +18,6 @@
 #include <cstdint>
 
 namespace zo {
-class Event;
 namespace layout {
 class Layout;
 class SubLayout;

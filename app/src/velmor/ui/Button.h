@@ -9,6 +9,7 @@
 
 #include "zo/BaseRectangle.h"
 #include "zo/Color.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
@@ -18,7 +19,6 @@
 #include <cstdint>
 
 namespace zo {
-class Event;
 namespace layout {
 class AbstractColoredEntity;
 class AbstractText;

@@ -12,14 +12,11 @@
 //
 // Callers set the callbacks and mShowOkButton after construction. Main thread.
 
+#include "zo/Forward.h"
 #include "zo/String.h"
 
 #include <cstdint>
 #include <functional>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace ui {

@@ -12,6 +12,7 @@
 
 #include "general/ui/KeyframeTrack.h"
 #include "zo/Color.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
 
 #include <cstdint>
@@ -19,8 +20,6 @@
 #include <memory>
 
 namespace zo {
-class Event;
-struct Timestep;
 namespace layout {
 class Entity;
 class Layout;

@@ -9,17 +9,15 @@
 
 #include "velmor/ui/UIEvents.h"
 #include "zo/Color.h"
+#include "zo/Forward.h"
 #include "zo/layout/Entity.h"
-
 
 #include <map>
 #include <memory>
 
 namespace zo {
-class Event;
 class SpriteGraphics;
 class TexturePack;
-struct Timestep;
 namespace layout {
 class Layout;
 }

@@ -20,10 +20,10 @@
 #include "general/ui/ScreenFactory.h"
 #include "velmor/ui/UIEvents.h"
 #include "zo/Color.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/ProcessContext.h"
 #include "zo/String.h"
-
 
 #include <cstdint>
 #include <functional>
@@ -35,11 +35,7 @@
 class AnimPlayer3D;
 
 namespace zo {
-class Event;
-class Layer;
-class IEventListener;
 class TexturePack;
-struct Timestep;
 namespace layout {
 class Layout;
 }

@@ -1,12 +1,8 @@
 #pragma once
+
+#include "zo/Forward.h"
 // The screen framework's log channels "ui/info" and "ui/warn", chained to the global channels
 // of their level. Main thread (and the loader tasks that build screens, one at a time).
-
-namespace zo {
-namespace log {
-class LogBuffer;
-}
-} // namespace zo
 
 namespace velmor {
 namespace ui {

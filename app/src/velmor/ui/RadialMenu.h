@@ -10,18 +10,16 @@
 
 #include "general/ui/KeyframeTrack.h"
 #include "zo/Color.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
-
 
 #include <cstdint>
 #include <memory>
 
 namespace zo {
-class Event;
 class SpriteGraphics;
 class TexturePack;
-struct Timestep;
 namespace layout {
 class AbstractColoredEntity;
 class Layout;

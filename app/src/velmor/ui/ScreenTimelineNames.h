@@ -1,4 +1,6 @@
 #pragma once
+
+#include "zo/Forward.h"
 // The screens' answers to the host timeline's named steps: "wait screen N" is met while the
 // top screen is N and takes input (active, no running fade over it); "tap NAME" goes to the
 // centre of that entity of the top screen's current layout, in layout pixels, once that screen
@@ -7,10 +9,6 @@
 // name means stays here.
 
 #include <plat/Timeline.h>
-
-namespace zo {
-class LayerStack;
-}
 
 namespace velmor {
 namespace ui {

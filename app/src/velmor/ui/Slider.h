@@ -7,6 +7,7 @@
 // Plain classes held by their screen; they never consume an event. Main thread only.
 
 #include "velmor/ui/Interpolator.h"
+#include "zo/Forward.h"
 
 #include "zo/BaseRectangle.h"
 #include "zo/Color.h"
@@ -17,8 +18,6 @@
 #include <cstdint>
 
 namespace zo {
-class Event;
-struct Timestep;
 namespace layout {
 class Entity;
 class Layout;

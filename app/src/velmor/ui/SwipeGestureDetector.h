@@ -1,4 +1,6 @@
 #pragma once
+
+#include "zo/Forward.h"
 // Turns pointer strokes into swipe events: a started event when a stroke moves beyond the
 // horizontal (Tweaks "Swipe/Swipe threshold x", strictly more than it) or vertical ("Swipe/Swipe
 // threshold y") threshold, counting only movement of the last re-base time, the opposite
@@ -10,11 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-
-namespace zo {
-class Event;
-struct Timestep;
-} // namespace zo
 
 namespace velmor {
 namespace ui {

@@ -54,6 +54,12 @@ int CompareIdentity(const Object3D* a, const Object3D* b)
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+const Image2D* ImageOf(const Appearance* appearance, int unit)
+{
+    const Texture2D* texture = appearance ? appearance->GetTexture(unit) : nullptr;
+    return texture ? texture->GetImage() : nullptr;
+}
+
 uint8_t ToChannel(float value)
 {
     if (value < 0.0f)
@@ -76,6 +82,12 @@ bool SortedRenderNode::operator<(const SortedRenderNode& other) const
         const Appearance* a = AsAppearance(appearance);
         const Appearance* b = AsAppearance(other.appearance);
         int c = 0;
+        // Opaque draws of one layer group by the images they sample: textures made apart
+        // often share one, and the software rasteriser pays for every change of the bound
+        // image. Blended draws keep the order of their texture objects, which they blend in.
+        if (blending == CompositingMode::REPLACE && other.blending == CompositingMode::REPLACE)
+            for (int unit = 0; unit < Appearance::TEXTURE_UNITS && c == 0; ++unit)
+                c = CompareIdentity(ImageOf(a, unit), ImageOf(b, unit));
         for (int unit = 0; unit < Appearance::TEXTURE_UNITS && c == 0; ++unit)
             c = CompareIdentity(a ? a->GetTexture(unit) : nullptr, b ? b->GetTexture(unit) : nullptr);
         if (c == 0)

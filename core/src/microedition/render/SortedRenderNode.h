@@ -24,7 +24,8 @@ struct SortedRenderNode
     const VertexBuffer* vertexBuffer = nullptr;
 
     // The fixed state order: layer; skinned draws by vertex buffer; opaque before blended;
-    // textures, fog, compositing and polygon modes by identity; then vertex and index buffer.
+    // opaque draws by the images their textures sample; textures, fog, compositing and
+    // polygon modes by identity; then vertex and index buffer.
     bool operator<(const SortedRenderNode& other) const;
 };
 

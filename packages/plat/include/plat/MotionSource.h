@@ -6,7 +6,9 @@
 //
 // The arrow keys tilt the way a hand would: a held key leans the device further with every
 // sample until kKeyTilt, a released one brings it back (a little faster), so a tap steers a
-// little and a held key steers fully, as keyboard racers steer. The lean moves with every
+// little and a held key steers fully, as keyboard racers steer. A key pressed counts as held
+// for the next delivery even when it was let go before it: a tap shorter than the interval
+// still steers (by one interval's lean). The lean moves with every
 // delivery by its interval, at the sensor's pace, or, for a host on a virtual clock, only by
 // that clock's time (advanceKeys).
 
@@ -89,6 +91,8 @@ private:
     Acceleration mScripted = kRest;
     // Arrow keys held: left, right, up, down.
     bool mKeys[4] = {false, false, false, false};
+    // Arrow keys pressed since the last lean: held for it, whether or not they are still down.
+    bool mPressed[4] = {false, false, false, false};
     // How far the keys lean the device on each axis, -1..1 of kKeyTilt: roll (left -, right +)
     // and pitch (up -, down +).
     float mRoll = 0.0f;

@@ -13,8 +13,10 @@
 // Main thread, inside the physics step.
 
 #include "velmor/car/ai/RubberBandingController.h"
+#include "velmor/car/CarForward.h"
 #include "velmor/car/Controller.h"
 #include "velmor/event/description/OpponentDescription.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/IEventListener.h"
 #include "zo/ProcessContext.h"
 
@@ -31,19 +33,12 @@ class RandomLinearCongruential;
 } // namespace Korv
 
 namespace velmor {
-namespace track {
-class PathNodeComponent;
-class TrackPositionComponent;
-} // namespace track
 namespace traffic {
 class TrafficManager;
 }
 namespace car {
 
 class BrakeAssistController;
-class Driver;
-class HealthComponent;
-class RaycastCarComponent;
 class SteeringAssistController;
 
 // The box every car is taken to be in the racers' avoidance test, metres.

@@ -4,19 +4,13 @@
 // opponent's cornering skill. Its brake level is read by the AI controller. Owned by the AI
 // controller; main thread.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
-
-namespace zo {
-struct Timestep;
-}
+#include "zo/Forward.h"
 
 namespace velmor {
-namespace track {
-class TrackPositionComponent;
-}
 namespace car {
-
-class RaycastCarComponent;
 
 class BrakeAssistController
 {

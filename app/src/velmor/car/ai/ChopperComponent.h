@@ -10,9 +10,11 @@
 //
 // Main thread, inside the physics step (update layer "ChopperComponent").
 
-#include "KorvStdC/Random.h"
 #include "general/components/UpdateComponent.h"
 #include "general/filters/SignalFilter.h"
+#include "KorvStdC/Random.h"
+#include "velmor/car/CarForward.h"
+#include "velmor/track/TrackForward.h"
 #include "velmor/track/TrackSplineCoordinate.h"
 #include "zo/componentsold/ComponentPtr.h"
 
@@ -27,14 +29,6 @@ class MeshComponent;
 } // namespace zo::componentsold::m3g
 
 namespace velmor {
-namespace car {
-class RaceCamera;
-class RaceView;
-class RaycastDriver;
-} // namespace car
-namespace track {
-class TrackPositionComponent;
-}
 namespace objects {
 
 class ChopperComponent : public general::components::UpdateComponent

@@ -6,19 +6,16 @@
 //
 // Main thread, inside the physics step.
 
+#include "velmor/car/CarForward.h"
+#include "zo/Forward.h"
 #include "zo/IEventListener.h"
 
 #include <memory>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace car {
 
 class CopAIActionManager;
-class Driver;
 class InterceptorCopAIController;
 
 class CopAIAction

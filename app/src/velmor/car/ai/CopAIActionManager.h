@@ -1,4 +1,6 @@
 #pragma once
+
+#include "zo/Forward.h"
 // Runs a police car's current action every physics step and, when it finishes, picks the next
 // at random by weight from the actions that can start. Also the police rubber banding, which
 // turns the distance to where the action wants the car into throttle and brake.
@@ -8,10 +10,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace car {

@@ -7,20 +7,15 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 
 #include <functional>
 #include <memory>
 
-namespace zo {
-struct Timestep;
-}
-
 namespace velmor {
 namespace car {
-
-class HealthComponent;
-class RaycastDriver;
 
 class CopSpawner
 {

@@ -17,6 +17,7 @@
 // Main thread (the connection manager delivers peer data from its main-thread poll).
 
 #include "multiplayer/OutOfStepRun.h"
+#include "velmor/car/CarForward.h"
 #include "velmor/car/Controller.h"
 #include "zo/IEventListener.h"
 
@@ -39,7 +40,6 @@ struct RaycastCarUpdate;
 }
 namespace car {
 
-class RaycastCarComponent;
 class RaycastCarSimulator;
 
 class MultiplayerCarController : public Controller, public zo::IEventListener

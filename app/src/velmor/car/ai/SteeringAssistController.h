@@ -5,17 +5,14 @@
 // steering straight at the look-ahead point (a metre or more off it). Every lane decision of
 // the AI writes the target offset held here. Owned by the AI controller; main thread.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <Vectormath/Aos.h>
 
 namespace velmor {
-namespace track {
-class TrackPositionComponent;
-}
 namespace car {
-
-class RaycastCarComponent;
 
 class SteeringAssistController
 {

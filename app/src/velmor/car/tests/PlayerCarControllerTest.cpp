@@ -1,7 +1,8 @@
 // The player's controller on the strip: driving events become the car's inputs each step;
 // the brake pedal brakes a moving car and reverses one that has stood for the reverse delay;
 // a released handbrake fades out; switching the controller off leaves the car without inputs;
-// the keyboard's S and an arrow held at speed make the hand-brake turn the tutorial asks for.
+// the keyboard's S and an arrow held at speed make the hand-brake turn the tutorial asks for; an
+// arrow tapped for less than a sample still turns the wheels.
 
 #include "CarTestSupport.h"
 
@@ -85,6 +86,25 @@ TEST_F(PlayerController, SteeringEventsAndTheHandbrakeFade)
     player.SetActive(false);
     for (Input::InputType type : {Input::Throttle, Input::Brake, Input::Handbrake, Input::SteeringAngle})
         EXPECT_EQ(strip.inputs->GetInput(type), 0.0f);
+}
+
+// A tap of an arrow shorter than the accelerometer's interval (a thirtieth of a second) turns
+// the wheels all the same: the press counts for the sample after it, and that sample's tilt
+// steers the step it comes in. (Let go between two samples, it had left the car straight.)
+TEST_F(PlayerController, AnArrowTapShorterThanASampleTurnsTheWheels)
+{
+    player.OnEvent(StartAcceleratingEvent());
+    strip.Step(60);
+    plat::MotionSource keys;
+    ASSERT_TRUE(keys.keyChanged("right", true));
+    keys.keyChanged("right", false);
+    keys.advanceKeys(1.0 / 30.0); // the sensor's next sample
+    // The device rolled onto its long side by the key's share of the full tilt, as below.
+    const float x = -keys.currentSample().y;
+    EXPECT_GT(x, 0.0f) << "the tap leaned the device no way";
+    player.OnEvent(SteeringEvent(GameAccelerometer::Roll(Vector3(x, 0.0f, -std::sqrt(1.0f - x * x)))));
+    strip.Step();
+    EXPECT_NE(strip.inputs->GetInput(Input::SteeringAngle), 0.0f) << "the tap did not reach the wheels";
 }
 
 // What a hand-brake turn at the keys came to: whether the hand-brake action scored it and how

@@ -12,8 +12,10 @@
 //
 // Main thread (loaded on the event loader's thread).
 
+#include "velmor/event/EventForward.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/event/state/CinematicComponent.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/KorvSTL.h"
 #include "zo/String.h"
 
@@ -24,13 +26,8 @@ namespace cameras {
 class CameraController;
 class CutscenePlayer;
 } // namespace cameras
-namespace track {
-class PathComponent;
-}
 namespace event {
 namespace state {
-
-class CinematicStateComponent;
 
 class AnimatedCutsceneComponent : public CinematicComponent
 {

@@ -8,19 +8,15 @@
 //
 // Main thread.
 
+#include "velmor/event/EventForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/Forward.h"
 
 #include <functional>
-
-namespace zo {
-struct Timestep;
-}
 
 namespace velmor {
 namespace event {
 namespace state {
-
-class CinematicStateComponent;
 
 class CinematicComponent : public zo::componentsold::Component
 {

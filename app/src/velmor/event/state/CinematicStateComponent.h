@@ -9,7 +9,9 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/event/RaceStateComponent.h"
+#include "velmor/track/TrackForward.h"
 #include "zo/KorvSTL.h"
 
 #include <Vectormath/Aos.h>
@@ -17,14 +19,6 @@
 #include <memory>
 
 namespace velmor {
-namespace car {
-class RaycastDriver;
-}
-namespace track {
-class PathComponent;
-class TrackComponent;
-class TrackFixedPositionComponent;
-} // namespace track
 namespace event {
 namespace state {
 

@@ -6,12 +6,9 @@
 // Main thread.
 
 #include "velmor/event/RaceStateComponent.h"
+#include "zo/Forward.h"
 
 #include <memory>
-
-namespace zo {
-class Layer;
-}
 
 namespace velmor {
 namespace event {

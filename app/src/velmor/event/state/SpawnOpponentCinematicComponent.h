@@ -19,6 +19,7 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/event/state/CinematicComponent.h"
 
 #include <Vectormath/Aos.h>
@@ -28,9 +29,6 @@
 namespace velmor {
 namespace cameras {
 class DumbCameraController;
-}
-namespace car {
-class RaycastDriver;
 }
 namespace event {
 namespace state {

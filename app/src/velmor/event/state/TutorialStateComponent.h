@@ -12,6 +12,8 @@
 //
 // Main thread: fixed steps inside the physics step, events from the driver's listener list.
 
+#include "velmor/car/CarForward.h"
+#include "velmor/event/EventForward.h"
 #include "velmor/event/RaceStateComponent.h"
 #include "zo/IEventListener.h"
 #include "zo/KeyboardControlsMapper.h"
@@ -19,14 +21,10 @@
 #include <memory>
 
 namespace velmor {
-namespace car {
-class Driver;
-}
 namespace driveractions {
 class DriverActionManager;
 }
 namespace event {
-class RaceComponent;
 class RaceHUD;
 class TutorialPrompts;
 namespace state {

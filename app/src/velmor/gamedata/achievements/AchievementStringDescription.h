@@ -9,6 +9,7 @@
 
 #include "velmor/gamedata/AchievementID.h"
 #include "velmor/gamedata/CareerType.h"
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/Color.h"
 #include "zo/String.h"
 
@@ -16,8 +17,6 @@
 
 namespace velmor {
 namespace gamedata {
-
-class Achievements;
 
 namespace achievements {
 

@@ -7,11 +7,8 @@
 // Main thread.
 
 #include "velmor/debug/TypeEditor.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
-
-namespace zo {
-class LayerStack;
-}
 
 namespace velmor {
 namespace debug {

@@ -11,14 +11,12 @@
 // Constructed on the main thread; Load (and LoadNext) run on the loader thread.
 
 #include "general/ui/LayerLoaderTask.h"
+#include "velmor/car/CarForward.h"
 #include "zo/String.h"
 
 #include <memory>
 
 namespace velmor {
-namespace car {
-class RaycastDriver;
-}
 namespace layers {
 
 class DrivingPointerInputLayer;

@@ -13,6 +13,7 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/ui/Interpolator.h"
 #include "velmor/ui/LayoutLayer.h"
 
@@ -25,9 +26,6 @@
 #include <vector>
 
 namespace velmor {
-namespace car {
-class CarDescriptionComponent;
-}
 namespace ui {
 
 class Slider;

@@ -11,6 +11,7 @@
 //
 // Main thread: helpers call back during the connection manager's frame update.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/ui/OpponentInfoBox.h"
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/ProcessContext.h"
@@ -22,9 +23,6 @@
 #include <vector>
 
 namespace velmor {
-namespace car {
-class CarDescriptionComponent;
-}
 namespace event {
 namespace description {
 class RaceDescriptionComponent;

@@ -6,6 +6,7 @@
 //
 // Main thread.
 
+#include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/ProcessContext.h"
 #include "zo/String.h"
@@ -25,11 +26,7 @@ namespace save {
 class SaveGame;
 }
 namespace gamedata {
-class Achievements;
 class GameData;
-class GameDescriptionComponent;
-class Options;
-class ProgressionManager;
 } // namespace gamedata
 namespace ui {
 

@@ -10,6 +10,7 @@
 // screen drops from the factory's cache when it goes. Main thread.
 
 #include "velmor/ui/LayoutLayer.h"
+#include "zo/Forward.h"
 #include "zo/ProcessContext.h"
 
 #include <functional>
@@ -17,7 +18,6 @@
 
 namespace zo {
 class IViewVideo;
-class LayerStack;
 } // namespace zo
 
 namespace velmor {

@@ -14,6 +14,7 @@
 // It reads the quick-race events through the race services (the game's start-up sets them).
 // Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/gamedata/CareerType.h"
 #include "velmor/gamedata/ProgressionManager.h"
 #include "velmor/ui/LayoutLayer.h"
@@ -24,9 +25,6 @@
 #include <vector>
 
 namespace velmor {
-namespace car {
-class CarDescriptionComponent;
-}
 namespace event {
 namespace description {
 class RaceDescriptionComponent;

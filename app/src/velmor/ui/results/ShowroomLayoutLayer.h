@@ -7,15 +7,13 @@
 //
 // Main thread.
 
+#include "velmor/car/CarForward.h"
 #include "velmor/ui/LayoutLayer.h"
 #include "zo/componentsold/ComponentPtr.h"
 
 #include <memory>
 
 namespace velmor {
-namespace car {
-class CarDescriptionComponent;
-}
 namespace sound {
 class Sound;
 }

@@ -205,8 +205,9 @@ void ColourQuad(m3g::VertexBuffer& vb, uint32_t rgba)
 } // namespace
 
 // The state order: layers first; opaque before blended within a layer; skinned draws by
-// vertex buffer; then textures. Objects of one kind go in the order they were made, not by
-// address, which would order them differently from run to run.
+// vertex buffer; then opaque draws by the images they sample, then textures. Objects of one
+// kind go in the order they were made, not by address, which would order them differently
+// from run to run.
 TEST(SortedRenderNodeOrder, FollowsTheStateOrder)
 {
     const auto [t1, t2] = MadeAboveThenBelow<m3g::Texture2D>([] { return new m3g::Texture2D(); });
@@ -216,6 +217,16 @@ TEST(SortedRenderNodeOrder, FollowsTheStateOrder)
     midp::ReferenceCountedPointer<m3g::Appearance> a2 = new m3g::Appearance();
     a1->SetTexture(0, t1.get());
     a2->SetTexture(0, t2.get());
+    // Two textures made in one order over two images made in the other, as a track's meshes
+    // each make their own textures over a few shared images.
+    midp::ReferenceCountedPointer<m3g::Image2D> earlierImage = new m3g::Image2D(m3g::Image2D::RGB, 4, 4);
+    midp::ReferenceCountedPointer<m3g::Image2D> laterImage = new m3g::Image2D(m3g::Image2D::RGB, 4, 4);
+    midp::ReferenceCountedPointer<m3g::Texture2D> overLater = new m3g::Texture2D(laterImage.get());
+    midp::ReferenceCountedPointer<m3g::Texture2D> overEarlier = new m3g::Texture2D(earlierImage.get());
+    midp::ReferenceCountedPointer<m3g::Appearance> onLater = new m3g::Appearance();
+    midp::ReferenceCountedPointer<m3g::Appearance> onEarlier = new m3g::Appearance();
+    onLater->SetTexture(0, overLater.get());
+    onEarlier->SetTexture(0, overEarlier.get());
 
     auto node = [](int layer, int blending, const m3g::Appearance* a, const m3g::VertexBuffer* vb,
                    bool skinned = false) {
@@ -241,6 +252,10 @@ TEST(SortedRenderNodeOrder, FollowsTheStateOrder)
         {"textures as they were made", node(0, 68, a1.get(), second), node(0, 68, a2.get(), first)},
         {"same appearance: vertex buffers as they were made", node(0, 68, a2.get(), first),
          node(0, 68, a2.get(), second)},
+        {"opaque: images as they were made, before textures", node(0, 68, onEarlier.get(), first),
+         node(0, 68, onLater.get(), second)},
+        {"blended: textures as they were made, whatever their images", node(0, 64, onLater.get(), second),
+         node(0, 64, onEarlier.get(), first)},
     };
     for (const Case& c : cases)
     {
