@@ -57,11 +57,11 @@ SIZES = ['1136x640', '960x640']
 # them, and the event selection's tier page (5). The table's ids 3 and 4 name a layout that no
 # class shows and the layout data does not hold, and 33 (a third container of the about page)
 # is opened by no button: a player never meets them.
-# The two-player race's results and pause (41, 42) and the waits of its start gate (52, the
-# dialog without buttons that closes itself: the other player's readiness, then the clocks'
-# synchronisation) are met only in a race between two players, which the gallery does not run
-# (walked there, the joiner's start gate shows its wait over a frame still black): opened alone
-# they show nothing of it. Each career has two tiers, and the event page's tier strip offers those two: the
+# The two-player race's results and pause (41, 42) are met only in a race between two players,
+# which the gallery does not run: opened alone they show nothing of it. The waits of its start
+# gate (52, the dialog without buttons that closes itself: the other player's readiness, then
+# the clocks' synchronisation) are rendered from a session of two, over the race at its start
+# gate. Each career has two tiers, and the event page's tier strip offers those two: the
 # third and fourth tiers' pages (10, 11, 14, 15) are opened by nothing. A player never meets
 # the cop's own career page (18): the main menu and the event pages lead to the hub's page of
 # both careers (17), and nothing asks for 18. Nor the tier page (5): the career hub binds
@@ -71,7 +71,7 @@ SIZES = ['1136x640', '960x640']
 # closes with a tap anywhere (51), none asks for the OK button.
 SCREENS = [7, 8, 9, 12, 13, 16, 17, 21, 22, 23, 24, 25, 26, 27, 28, 29,
            30, 31, 32, 34, 35, 36, 37, 38, 39, 40, 43, 44, 45, 46, 47, 48, 49, 50,
-           51, 53, 55, 56, 57, 58, 62]
+           51, 52, 53, 55, 56, 57, 58, 62]
 # The screens whose content the save's state changes; the others are rendered mid-career only.
 STATE_SCREENS = [16, 17, 12, 8, 7, 21, 62]
 LOADING = 'loading'  # the race's loading screen (--event), in place of a screen id
@@ -255,6 +255,11 @@ JOIN_ASKS = TWO_PLAYERS + ['tap BTN_JOIN', 'wait 39 20', 'tap HOST_1 300', 'tap 
 TWO_PLAYER_ROUTES = {
     55: (JOIN_ASKS, HOST_ASKED),
     51: (JOIN_ASKS + ['wait 51 120'], HOST_ASKED + ['tap BTN_CANCEL']),
+    # Both ready in the lobby, the race loaded and its loading screen tapped away: the joiner
+    # waits at the start gate (the host, whose loading screen is tapped as late, may be there
+    # first or later; either way the joiner meets the wait).
+    52: (JOIN_ASKS + ['wait 40 60', 'tap BTN_OK 120', 'tap STRING_TAP_TO_CONTINUE 300', 'wait 52 120'],
+         HOST_ASKED + ['tap BTN_OK_GREEN', 'wait 40 60', 'tap BTN_OK 120', 'tap STRING_TAP_TO_CONTINUE 300']),
 }
 # The two devices' own addresses on their network.
 JOINER_ADDRESS, HOST_ADDRESS = '10.77.0.3', '10.77.0.2'
@@ -270,7 +275,7 @@ STATE_ROUTES = {'new': {62}, 'terms': {62}, 'final': {56, 57}}
 # tier's first as that player did.
 STATE_ROUTE_END = {('complete', 12): ['tap EVENT_01', 'frames 60'], ('complete', 8): ['tap EVENT_01', 'frames 60']}
 # What a route's last frame waits for the screen to settle: its entrance, its count-ups.
-SETTLE_FRAMES = {44: 400, 45: 200, 56: 300, 55: 30}
+SETTLE_FRAMES = {44: 400, 45: 200, 56: 300, 55: 30, 52: 30}
 SETTLE = 90
 STEP_FRAMES = 30
 # Keys that bring the main menu's wheel item to the front from the first (the wheel is a ring
@@ -485,9 +490,13 @@ def render_two_players(program, state_folder, language, size, screen, folder):
         path = os.path.join(where, 'route.timeline')
         with open(path, 'w') as handle:
             handle.write(route_timeline(steps, screen if role == 'joiner' else None))
+        # The two play in real time, their links watched by the clock: each draws with a
+        # rasteriser thread per core (a headless run's one thread made frames so late on a busy
+        # machine that each side took the other for gone in the lobby).
         environment = {'KORV_DOCUMENTS_DIR': documents, 'LANG': LANGUAGES[language], 'SDL_AUDIODRIVER': 'dummy',
                        'KORV_CACHES_DIR': os.path.join(documents, '.caches'), 'KORV_STRICT_TEXTS': '1',
-                       'KORV_TEXT_LOG': os.path.join(where, 'texts.jsonl')}
+                       'KORV_TEXT_LOG': os.path.join(where, 'texts.jsonl'),
+                       'LP_NUM_THREADS': str(len(os.sched_getaffinity(0)))}
         arguments = ['--size', size] + NO_TIPS + ['--timeline', path, '--frames', '0', '--output', where]
         players.append({'role': role, 'environment': environment, 'command': [program] + arguments,
                         'stderr': os.path.join(where, 'stderr.txt')})
@@ -523,11 +532,18 @@ def run_pair(spec_path):
         started[player['role']] = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
                                                    stderr=open(player['stderr'], 'w'))
         if player is joiner:
-            # The joiner's end of the cable goes into its namespace, which its process made.
+            # The joiner's end of the cable goes into its namespace, which its process made: only
+            # once the process stands in a namespace other than this one (moved before, on a busy
+            # machine, the cable stayed here and the joiner waited for it for ever).
             moved = False
+            here = os.readlink('/proc/self/ns/net')
             for _ in range(200):
-                if subprocess.run(['ip', 'link', 'set', 'v1', 'netns', str(started['joiner'].pid)],
-                                  capture_output=True).returncode == 0:
+                try:
+                    apart = os.readlink(f'/proc/{started["joiner"].pid}/ns/net') != here
+                except OSError:
+                    apart = False
+                if apart and subprocess.run(['ip', 'link', 'set', 'v1', 'netns', str(started['joiner'].pid)],
+                                            capture_output=True).returncode == 0:
                     moved = True
                     break
                 subprocess.run(['sleep', '0.05'])

@@ -1539,8 +1539,8 @@ std::array<float, 4> BoxAfter(const std::string& line, const std::string& key)
 
 // The button labels beside OK read as OK's does: in English and in German, at a phone's size
 // and at a large one, the car select's "Look" and "Paint", the paint picker's "Random" and the
-// event page's "Career", "Home" and "Back" (German "Start" and "Zurück") stand in the OK button's
-// text size, on one line, their letters on their buttons.
+// event page's "Career", "Home" and "Back" (German "Start" and "Zurück") and the quick race's
+// "Random" stand in the OK button's text size, on one line, their letters on their buttons.
 TEST_F(ProgramTest, ButtonLabelsBesideOKReadAsLargeAsIt)
 {
     struct Case
@@ -1555,6 +1555,7 @@ TEST_F(ProgramTest, ButtonLabelsBesideOKReadAsLargeAsIt)
     const char* const cars = "1 wait screen 26 120\n40 quit 0\n";
     const char* const paint = "1 wait screen 26 120\n10 tap BTN_CAR_COLOUR\n11 wait screen 37 120\n60 quit 0\n";
     const char* const event = "1 wait screen 12 120\n40 quit 0\n";
+    const char* const quick = "1 wait screen 35 120\n40 quit 0\n";
     const Case cases[] = {
         {"cars-en-small", "en_US.UTF-8", "480x320", 26, cars, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
         {"cars-en-large", "en_US.UTF-8", "1136x640", 26, cars, {"ICON_FREELOOK", "ICON_CAR_COLOUR"}},
@@ -1564,6 +1565,7 @@ TEST_F(ProgramTest, ButtonLabelsBesideOKReadAsLargeAsIt)
         {"paint-de", "de_DE.UTF-8", "480x320", 26, paint, {"ICON_RANDOM"}},
         {"event-en", "en_US.UTF-8", "480x320", 12, event, {"ICON_CAREER", "ICON_HOME", "ICON_BACK"}},
         {"event-de", "de_DE.UTF-8", "1136x640", 12, event, {"ICON_CAREER", "ICON_HOME", "ICON_BACK"}},
+        {"quick-race-de", "de_DE.UTF-8", "1136x640", 35, quick, {"TEXT_RANDOM"}},
     };
     for (const Case& c : cases)
     {

@@ -342,7 +342,17 @@ bool RaceLayer::OnEvent(const zo::Event& event)
     m_Race->StartRace();
     // A two-player race waits at the start gate (the pause screen's ready and clock sync).
     if (multiplayer::VLMMultiplayer* session = multiplayer::VLMMultiplayer::GetInstance(); session && m_Race->IsMultiplayer())
+    {
+        // The gate holds the race before its first step: its cameras stand where the intro
+        // starts, so that the track and the cars show behind the wait.
+        if (const auto& cameras = m_Scene->GetCameraControllerManager())
+        {
+            const zo::Timestep still{0};
+            cameras->UpdateControllers(still);
+            cameras->UpdateCompositeCamera(still);
+        }
         session->SetState(multiplayer::VLMMultiplayer::kStateStartGate);
+    }
     return false;
 }
 

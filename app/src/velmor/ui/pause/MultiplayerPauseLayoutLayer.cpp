@@ -1,6 +1,8 @@
 #include "velmor/ui/pause/MultiplayerPauseLayoutLayer.h"
 #include "velmor/ui/pause/PauseCommon.h"
 
+#include "general/ui/FadeLayer.h"
+
 #include "velmor/car/CarDescriptionComponent.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/gamedata/Options.h"
@@ -14,22 +16,23 @@
 #include "velmor/ui/LayoutButton.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 #include "velmor/ui/Log.h"
+#include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/OpponentInfoBox.h"
 #include "velmor/ui/OpponentRecordInfo.h"
 #include "velmor/ui/RadialMenu.h"
-#include "velmor/ui/ScreenContext.h"
-#include "velmor/ui/menus/FrontEnd.h"
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
+#include "velmor/ui/ScreenContext.h"
 #include "zo/Event.h"
 #include "zo/Format.h"
-#include "zo/TextManager.h"
+#include "zo/LayerStack.h"
+#include "zo/layout/AbstractColoredEntity.h"
+#include "zo/layout/AbstractText.h"
 #include "zo/layout/Layout.h"
 #include "zo/layout/LayoutData.h"
 #include "zo/layout/SubLayout.h"
-#include "zo/Timer.h"
 #include "zo/log/Log.h"
-#include "zo/layout/AbstractColoredEntity.h"
-#include "zo/layout/AbstractText.h"
+#include "zo/TextManager.h"
+#include "zo/Timer.h"
 
 namespace velmor {
 namespace ui {
@@ -256,10 +259,26 @@ void MultiplayerPauseLayoutLayer::PauseMultiplayer()
         return;
     // The start gate: no menu, straight to the waiting dialog.
     mScreenState = ScreenState::Idle;
+    UncoverTheRace();
     Session()->ReadyUp([this](int32_t readyState) { OnReadyStateChanged(readyState); }, kProceedDelayMs);
     if (mPendingTransition == ScreenTransition::Dialog)
         ScreenTransition();
     Session()->SetStartReady(true);
+}
+
+void MultiplayerPauseLayoutLayer::UncoverTheRace()
+{
+    // The loading screen's fade swapped the race in at full cover and uncovers it as it steps;
+    // the waiting dialog holds every layer below it, the fade too, so the wait stood over the
+    // fade's black. Uncovered now, the race at its start gate stands behind the wait; the fade
+    // leaves the stack once the layers below step again.
+    zo::LayerStack* stack = GetStack();
+    if (!stack)
+        return;
+    for (const auto& layer : stack->GetLayers())
+        if (auto* fade = dynamic_cast<general::ui::FadeLayer*>(layer.get());
+            fade && fade->m_State == general::ui::FadeLayer::FadingIn)
+            fade->m_Alpha = 0.0f;
 }
 
 bool MultiplayerPauseLayoutLayer::OnLayoutEvent(const zo::Event& event)

@@ -83,6 +83,8 @@ public:
 
     static void PauseGame(bool paused);
     void PauseMultiplayer();
+    // At the start gate: the fade that brought the race in shows it at once.
+    void UncoverTheRace();
     void CreateRadialMenu(const zo::Color& tint);
 
     bool OnOptionsPressed();

@@ -5,6 +5,8 @@
 #include "ResultsTestSupport.h"
 #include "ScriptedMultiplayer.h"
 
+#include "general/ui/FadeLayer.h"
+
 #include "velmor/gamedata/AchievementLogic.h"
 #include "velmor/gamedata/Achievements.h"
 #include "velmor/layers/RaceLayer.h"
@@ -185,6 +187,22 @@ TEST_F(MultiplayerPauseTest, StartGateShowsOnlyTheWaitingDialogWithoutCancel)
     EXPECT_TRUE(stack.GetLayers().empty());
     EXPECT_TRUE(facade->Called("SetState 4")) << "the race starts";
     EXPECT_FALSE(facade->Called("ToPause"));
+}
+
+// The loading screen's fade brings the race in at full cover and uncovers it step by step; the
+// start gate's waiting dialog holds every layer below it, so the wait would stand over the
+// fade's black for as long as the other player takes. The race shows behind it at once.
+TEST_F(MultiplayerPauseTest, AtTheStartGateTheRaceShowsBehindTheWaitNotTheFadesBlack)
+{
+    auto fade = std::make_shared<general::ui::FadeLayer>(); // uncovering, from full cover
+    stack.Push(fade);
+    ASSERT_TRUE(fade->IsFading());
+    facade->state = VLMMultiplayer::kStateStartGate;
+    ASSERT_NE(Pause(), nullptr);
+    ASSERT_NE(TopAs<DialogLayoutLayer>(), nullptr) << "the waiting dialog shows at once";
+    Run(500);
+    EXPECT_LE(fade->m_Alpha, 0.0f) << "the wait stands over the fade's cover";
+    EXPECT_FALSE(fade->IsFading()) << "taps would go to the fade";
 }
 
 TEST_F(MultiplayerPauseTest, FailedSynchronisationAndLostOpponentBringTheMenuBack)
