@@ -10,14 +10,14 @@
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/PathComponent.h"
-#include "velmor/track/TrackFixedPositionComponent.h"
+#include "velmor/track/SceneryDetailComponent.h"
+#include "velmor/track/SkydomeComponent.h"
+#include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackCuller.h"
+#include "velmor/track/TrackFixedPositionComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
-#include "velmor/track/SkydomeComponent.h"
-#include "velmor/track/SceneryDetailComponent.h"
-#include "velmor/track/TrackComponent.h"
 
 #include "zo/componentsold/m3g/MeshComponent.h"
 
