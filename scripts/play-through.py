@@ -530,8 +530,14 @@ def tutorial(game):
         # turn itself wants the speed the car has when it is made.
         if not (speed and speed.isdigit() and int(speed) >= turn_speed):
             return None
-        # On the road, not on its way off it: the turn is made where the car stands.
+        # On the road, not on its way off it: the turn is made where the car stands now. The
+        # steering's look went by import, which takes a good part of a second on a busy machine
+        # (the car running on towards the straight's end meanwhile); this one goes over the
+        # display connection at once.
         if centre is None or abs(centre) >= 0.35:
+            return None
+        centre = road_ahead(game.frame())
+        if centre is None or abs(centre) >= 0.25:
             return None
         game.release_all()
         side = "Right" if centre > 0 else "Left"

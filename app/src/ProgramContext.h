@@ -3,13 +3,17 @@
 // program, created first in Main and destroyed last (docs/ownership.md has the whole table).
 //
 // Order of making, all on the main thread before the shell starts (so before any other thread
-// runs): the engine's shutdown registry, the virtual file system, the 2D drawing context, the
-// debug line batch, the engine application's holder; the profiler, the type editors, the
-// developer options, the cheats, the connection manager; the device tier, the tuning record,
-// the texts, the layout data, the application's and the AI's fast generators, the two-device
-// race's tuning, the special objects on the road, the race's services, the pop-up tips, the UI
-// event listeners, the screen factory, the two-player run's options and state, the shell
-// module's state. The engine's end (zo::System::Shutdown, once every thread has stopped and
+// runs): the engine's shutdown registry, the sound manager's holder, the virtual file system,
+// the 2D drawing context, the debug line batch, the engine application's holder, the fatal load
+// failure, the engine accelerometer, the loader's default object cache and texture validator;
+// the profiler, the type editors, the drivers' editor maker, the developer options, the cheats,
+// the career menu's settings, the connection manager, the discovery's network facts; the device
+// tier, the tuning record, the texts, the layout data, the application's and the AI's fast
+// generators, the game accelerometer, the two-device race's tuning, the physics' ram status
+// query, the special objects on the road, the race's services, the race view makers, the tiers'
+// event loading, the two-device race clock, the pop-up tips, the UI event listeners, the
+// libraries' hooks and makers, the screen factory, the two-player run's options and state, the
+// shell module's state. The engine's end (zo::System::Shutdown, once every thread has stopped and
 // the application has gone) destroys them newest first, the registry last (its destruction is
 // the registry pass); with a thread that does not stop they stay standing. The program's own
 // run (its options, its mode, the frames drawn) is a view the context holds for the program's

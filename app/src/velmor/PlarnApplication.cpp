@@ -76,10 +76,11 @@ Plarn::Module* AllocApplicationModule(Allocator::ICoreAllocator* allocator, Plar
     return Plarn::NewObject<PlarnApplication>(allocator, "VELMOR::PlarnApplication");
 }
 
-// The engine accelerometer lives for the process; the module only starts and stops it.
-zo::AccelerometerKORVMT& EngineAccelerometer()
+// The engine accelerometer is the process context's; the module only starts and stops it, while
+// the engine lives.
+zo::AccelerometerKORVMT* EngineAccelerometer()
 {
-    return *static_cast<zo::AccelerometerKORVMT*>(zo::IAccelerometer::GetAccelerometer());
+    return static_cast<zo::AccelerometerKORVMT*>(zo::IAccelerometer::GetAccelerometer());
 }
 
 template <typename Interface>
@@ -283,7 +284,8 @@ bool PlarnApplication::Init(Plarn::ISystem* system, const Plarn::ModuleInfo* inf
         mTouchscreen->AddPointerListener(this);
     if (mAccelerometer)
         mAccelerometer->SetEnabled(true);
-    EngineAccelerometer().Init(mAccelerometer);
+    if (zo::AccelerometerKORVMT* accelerometer = EngineAccelerometer())
+        accelerometer->Init(mAccelerometer);
     mDisplay->AddDisplayListener(this);
 
     zo::System::Init();
@@ -307,7 +309,8 @@ void PlarnApplication::Shutdown()
     SetEngineLive(false);
     if (mEngineStarted)
     {
-        EngineAccelerometer().Shutdown();
+        if (zo::AccelerometerKORVMT* accelerometer = EngineAccelerometer())
+            accelerometer->Shutdown();
         // The end's one order, whatever ended the run: no loader starts any more, and the
         // loader, start-up and worker threads are stopped and waited for; then the application
         // goes with its layers and caches, then the engine's singletons (the shutdown pass ends

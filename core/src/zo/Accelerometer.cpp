@@ -1,5 +1,6 @@
 #include "zo/AccelerometerKORVMT.h"
 #include "zo/Orientation.h"
+#include "zo/ProcessContext.h"
 
 #include <algorithm>
 
@@ -82,21 +83,37 @@ int AccelerometerKORVMT::GetSamples(int count, AccelerationSample* out)
     return m_Store.Take(count, rotation, out);
 }
 
+namespace {
+
+// A part of the process context, made by the program with the engine's services: the sensor
+// thread appends its samples (under the ring's lock) while the shell has it started; the main
+// thread takes them.
+constinit const ProcessSlot<AccelerometerKORVMT> kAccelerometerSlot{
+    "the engine accelerometer", "main thread; samples appended on the sensor thread (locked)"};
+
+} // namespace
+
+void IAccelerometer::MakeProcessPart(ProcessContext& context)
+{
+    context.Make(kAccelerometerSlot);
+}
+
 IAccelerometer* IAccelerometer::GetAccelerometer()
 {
-    static AccelerometerKORVMT accelerometer;
-    return &accelerometer;
+    return ProcessContext::GetCurrent().Get(kAccelerometerSlot);
 }
 
 Accelerometer::Accelerometer()
 {
-    IAccelerometer::GetAccelerometer()->SetBufferSize(1);
+    if (IAccelerometer* accelerometer = IAccelerometer::GetAccelerometer())
+        accelerometer->SetBufferSize(1);
 }
 
 void Accelerometer::Update()
 {
     AccelerationSample sample;
-    if (IAccelerometer::GetAccelerometer()->GetSamples(1, &sample) == 1)
+    IAccelerometer* accelerometer = IAccelerometer::GetAccelerometer();
+    if (accelerometer && accelerometer->GetSamples(1, &sample) == 1)
         m_Acceleration = sample.m_Acceleration;
 }
 

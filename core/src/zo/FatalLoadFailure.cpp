@@ -2,6 +2,7 @@
 
 #include "zo/IThread.h"
 #include "zo/log/Log.h"
+#include "zo/ProcessContext.h"
 
 #include <mutex>
 
@@ -9,11 +10,23 @@ namespace zo {
 
 namespace {
 
-std::mutex s_Lock;
-std::string s_Failure; // under s_Lock
-bool s_Reported = false;
+struct FatalLoadFailure
+{
+    std::mutex lock;
+    std::string failure; // under lock
+    bool reported = false;
+};
+
+// A part of the process context, made by the program with the engine's services. Reported on
+// any thread, taken on the main thread; under the part's lock.
+constinit const ProcessSlot<FatalLoadFailure> kFatalLoadFailureSlot{"the fatal load failure", "any thread (locked)"};
 
 } // namespace
+
+void MakeFatalLoadFailurePart(ProcessContext& context)
+{
+    context.Make(kFatalLoadFailureSlot);
+}
 
 void ReportFatalLoadFailure(const std::string& what)
 {
@@ -21,20 +34,30 @@ void ReportFatalLoadFailure(const std::string& what)
     if (IThread::IsStopping())
         return;
     const std::string text = what.empty() ? std::string("a load failed") : what;
-    std::lock_guard<std::mutex> hold(s_Lock);
+    FatalLoadFailure* record = ProcessContext::GetCurrent().Get(kFatalLoadFailureSlot);
+    if (!record)
+    {
+        if (log::error.enabled)
+            log::error.stream << text << "; the game cannot go on\n";
+        return;
+    }
+    std::lock_guard<std::mutex> hold(record->lock);
     if (log::error.enabled)
         log::error.stream << text << "; the game cannot go on\n";
-    if (s_Reported)
+    if (record->reported)
         return;
-    s_Reported = true;
-    s_Failure = text;
+    record->reported = true;
+    record->failure = text;
 }
 
 std::string TakeFatalLoadFailure()
 {
-    std::lock_guard<std::mutex> hold(s_Lock);
+    FatalLoadFailure* record = ProcessContext::GetCurrent().Get(kFatalLoadFailureSlot);
+    if (!record)
+        return {};
+    std::lock_guard<std::mutex> hold(record->lock);
     std::string taken;
-    taken.swap(s_Failure);
+    taken.swap(record->failure);
     return taken;
 }
 

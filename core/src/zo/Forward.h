@@ -9,6 +9,7 @@ class Event; // NOLINT(bugprone-forward-declaration-namespace)
 class IEventListener;
 class Layer;
 class LayerStack;
+class ProcessContext;
 class Task;
 struct Timestep;
 namespace log {

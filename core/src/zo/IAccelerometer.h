@@ -10,6 +10,7 @@
 namespace zo {
 
 struct Orientation;
+class ProcessContext;
 
 struct AccelerationSample
 {
@@ -32,8 +33,10 @@ public:
     // Takes up to count samples, oldest first; answers how many were written to out.
     virtual int GetSamples(int count, AccelerationSample* out) = 0;
 
-    // The process-wide accelerometer; never null.
+    // The process-wide accelerometer, a part of the process context (MakeProcessPart, which the
+    // program calls with the engine's services); null after the engine's end.
     static IAccelerometer* GetAccelerometer();
+    static void MakeProcessPart(ProcessContext& context);
 };
 
 // The per-frame poller game code reads: the newest acceleration seen.

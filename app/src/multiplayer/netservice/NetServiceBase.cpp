@@ -4,6 +4,7 @@
 
 #include "zo/log/Log.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/ProcessContext.h"
 
 #include <KorvThread/Semaphore.h>
 #include <sockets/DatagramSocket.h>
@@ -19,28 +20,50 @@
 namespace Korv {
 namespace Bonjour {
 
-Sockets::IPAddress NetServiceBase::m_AddressHost;
-Sockets::IPAddress NetServiceBase::m_AddressBroadcast;
-std::string NetServiceBase::m_HostNameBase;
-
 namespace {
 
-std::once_flag sStaticsOnce;
+// The process's own address, the discovery group and the machine name, learnt by the first
+// service made: a part of the process context (NetServiceBase::MakeProcessPart). Learnt and
+// copied on the main thread, under the once flag; the workers read their service's copy.
+struct NetworkFacts
+{
+    std::once_flag learnt;
+    Sockets::IPAddress host;
+    Sockets::IPAddress broadcast;
+    std::string hostNameBase;
+};
+constinit const zo::ProcessSlot<NetworkFacts> kNetworkFactsSlot{"the discovery's network facts",
+                                                                "main thread (learnt once)"};
+
+void Learn(NetworkFacts& facts)
+{
+    facts.host = NetServiceBase::_GetSelfIP();
+    facts.broadcast = Sockets::IPAddress(kDiscoveryGroup, kDiscoveryPort);
+    char name[128] = {};
+    if (Sockets::IPAddress::GetCurrentMachineName(name, sizeof(name)))
+        facts.hostNameBase = name;
+}
+
 std::mutex sReportLock; // guards the discovery channel: both workers and the main thread write
 // The discovery threads' own channel, so that their lines never mix with the main thread's.
 zo::log::LogBuffer sDiscoveryLog(u"multiplayer/discovery", &zo::log::error, true, false);
 
 } // namespace
 
+void NetServiceBase::MakeProcessPart(zo::ProcessContext& context)
+{
+    context.Make(kNetworkFactsSlot);
+}
+
 NetServiceBase::NetServiceBase()
 {
-    std::call_once(sStaticsOnce, [] {
-        m_AddressHost = _GetSelfIP();
-        m_AddressBroadcast = Sockets::IPAddress(kDiscoveryGroup, kDiscoveryPort);
-        char name[128] = {};
-        if (Sockets::IPAddress::GetCurrentMachineName(name, sizeof(name)))
-            m_HostNameBase = name;
-    });
+    NetworkFacts* facts = zo::ProcessContext::GetCurrent().Get(kNetworkFactsSlot);
+    NetworkFacts fresh; // after the engine's end: learnt for this service alone
+    NetworkFacts& known = facts ? *facts : fresh;
+    std::call_once(known.learnt, [&known] { Learn(known); });
+    m_AddressHost = known.host;
+    m_AddressBroadcast = known.broadcast;
+    m_HostNameBase = known.hostNameBase;
     m_OwnAddress = m_AddressHost;
 }
 

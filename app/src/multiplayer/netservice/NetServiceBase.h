@@ -1,6 +1,7 @@
 #pragma once
 // Base of the discovery service and its browser: one worker thread, one lock, and the
-// process-wide facts both need (the own address, the discovery group, the machine name).
+// process-wide facts both need (the own address, the discovery group, the machine name), which
+// the first service learns into the process context and every service copies as it is made.
 
 #include <KorvThread/Mutex.h>
 #include <KorvThread/Thread.h>
@@ -9,6 +10,10 @@
 #include <atomic>
 #include <string>
 #include <vector>
+
+namespace zo {
+class ProcessContext;
+}
 
 namespace Korv {
 namespace Sockets {
@@ -55,6 +60,9 @@ public:
 
     int getState() const { return m_State.load(); }
 
+    // The facts are a part of the process context, which the program makes with the others.
+    static void MakeProcessPart(zo::ProcessContext& context);
+
 protected:
     // A created datagram socket with address reuse from the installed manager; null without.
     static Sockets::DatagramSocket* NewSocket();
@@ -62,9 +70,10 @@ protected:
     // One line on the discovery channel; any thread.
     static void Report(const std::string& line);
 
-    static Sockets::IPAddress m_AddressHost;
-    static Sockets::IPAddress m_AddressBroadcast;
-    static std::string m_HostNameBase;
+    // The process's facts as this service was made.
+    Sockets::IPAddress m_AddressHost;
+    Sockets::IPAddress m_AddressBroadcast;
+    std::string m_HostNameBase;
 
     Sockets::DatagramSocket* m_Socket = nullptr; // the worker's socket while it runs
     Thread::Thread* m_Thread = nullptr;

@@ -171,10 +171,8 @@ Application::~Application()
         tips->SetLayerStack(nullptr);
     if (velmor::debug::DebugMenuManager* editors = velmor::debug::DebugMenuManager::GetDebugMenuManager())
         editors->Remove(velmor::debug::TrackPreviewLayerEditor::kMenuPath);
-    // The loader never keeps the freed cache as its default.
-    static m3g::ObjectCache s_AfterApplication;
-    if (m3g::Loader::GetDefaultObjectCache() == &m_ObjectCache)
-        m3g::Loader::SetDefaultObjectCache(s_AfterApplication);
+    // The loader never keeps the freed cache as its default: loads after it have their own.
+    m3g::Loader::ClearDefaultObjectCache(m_ObjectCache);
 }
 
 Application* Application::GetApplication()

@@ -15,6 +15,7 @@
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/math/MathFunctions.h"
+#include "zo/ProcessContext.h"
 #include "zo/Timer.h"
 
 #include <algorithm>
@@ -49,7 +50,21 @@ Vector3 Limited(const Vector3& point, const Vector3& target)
     return distance > 1.0f ? target + delta / distance : point;
 }
 
+// The back-camera state seen at the last update, shared by every chase camera: a part of the
+// process context, made with the program's (ChaseCameraController::MakeProcessParts). Main thread.
+struct BackCameraSeen
+{
+    bool hold = false;
+};
+constinit const zo::ProcessSlot<BackCameraSeen> kBackCameraSeenSlot{"the chase cameras' back-camera state",
+                                                                    "main thread"};
+
 } // namespace
+
+void ChaseCameraController::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kBackCameraSeenSlot);
+}
 
 ChaseCameraController::ChaseCameraController()
     : m_FovFilter(SignalFilter::kSmoothstepFIR, debug::Tweaks::GetInstance()->CameraFovRiseTime,
@@ -143,8 +158,10 @@ void ChaseCameraController::OnUpdate(const zo::Timestep& step)
         const CarReading car = ReadCar();
         UpdateZoom(car, step.m_Milliseconds);
         const Vector3 noise = Tremble(car);
-        const bool backChanged = _bBackCameraHold != s_LastBackCameraHold;
-        s_LastBackCameraHold = _bBackCameraHold;
+        BackCameraSeen* seen = zo::ProcessContext::GetCurrent().Get(kBackCameraSeenSlot);
+        const bool backChanged = seen && _bBackCameraHold != seen->hold;
+        if (seen)
+            seen->hold = _bBackCameraHold;
         const Facing facing = FollowHeading(car, dt);
         FollowSlope(car, facing, step.m_Milliseconds);
         PlaceCamera(car, pushBack, noise, backChanged, step.m_Milliseconds);

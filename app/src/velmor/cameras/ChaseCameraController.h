@@ -12,6 +12,7 @@
 #include "velmor/physics/PhysicsForward.h"
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
 
 #include <memory>
 
@@ -32,6 +33,9 @@ public:
     void SetCarActor(const std::shared_ptr<zo::componentsold::Actor>& actor);
     // Behind the car's facing at once (the race calls it when it respawns the player).
     void ResetToCarRotation();
+    // The back-camera state every chase camera shares is a part of the process context, which
+    // the program makes with the others.
+    static void MakeProcessParts(zo::ProcessContext& context);
 
     // One damped spring of the eye or aim point, advanced in fixed 10 ms steps.
     struct Spring
@@ -143,9 +147,6 @@ private:
     zo::componentsold::component_ptr<car::RaycastCarComponent> m_Car;
     zo::componentsold::component_ptr<car::EngineComponent> m_Engine;
     zo::componentsold::component_ptr<car::VehicleInputStateComponent> m_Inputs;
-
-    // The back-camera state seen at the last update, shared by every chase camera.
-    static inline bool s_LastBackCameraHold = false;
 };
 
 } // namespace cameras

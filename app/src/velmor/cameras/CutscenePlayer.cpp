@@ -10,6 +10,7 @@
 #include "velmor/track/TrackPositionComponent.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/m3g/Loader.h"
+#include "zo/ProcessContext.h"
 
 #include "microedition/m3g/Node.h"
 #include "microedition/m3g/Transform.h"
@@ -50,17 +51,27 @@ void LogMissing(const char* what, const zo::String& name)
                                 << "\"\n";
 }
 
-CutscenePlayer::Race& CurrentRace()
+// A part of the process context, made with the program's (CutscenePlayer::MakeProcessParts):
+// set by the race layer as it is made and read by the cutscenes, on the main thread.
+constinit const zo::ProcessSlot<CutscenePlayer::Race> kRaceSlot{"the cutscenes' race", "main thread"};
+
+// Null after the engine's end: no race then.
+CutscenePlayer::Race* CurrentRace()
 {
-    static CutscenePlayer::Race race;
-    return race;
+    return zo::ProcessContext::GetCurrent().Get(kRaceSlot);
 }
 
 } // namespace
 
+void CutscenePlayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kRaceSlot);
+}
+
 void CutscenePlayer::SetRace(Race race)
 {
-    CurrentRace() = std::move(race);
+    if (Race* current = CurrentRace())
+        *current = std::move(race);
 }
 
 std::shared_ptr<CutscenePlayer> CutscenePlayer::CreateCutscenePlayer(const zo::String& modelPath,
@@ -136,8 +147,8 @@ void CutscenePlayer::ActualStartCutscene(const zo::String& name, int flags)
 {
     m_AnimPlayer->SetAnimating(true);
     m_AnimPlayer->SetAnim(name, flags);
-    const Race& race = CurrentRace();
-    m_Track = race.track ? race.track() : TrackHandle();
+    const Race* race = CurrentRace();
+    m_Track = race && race->track ? race->track() : TrackHandle();
 }
 
 float CutscenePlayer::GetAnimationTimeRemaining() const
@@ -207,8 +218,8 @@ void CutscenePlayer::OnAnimTrigger(const zo::String& trigger, AnimPlayer3D*)
     if (!StartsWith(trigger, u"flash:"))
         return;
     const float milliseconds = ReadNumber(trigger, trigger.find(u':') + 1);
-    if (const Race& race = CurrentRace(); race.whiteFlash)
-        race.whiteFlash(milliseconds / 1000.0f);
+    if (const Race* race = CurrentRace(); race && race->whiteFlash)
+        race->whiteFlash(milliseconds / 1000.0f);
 }
 
 void CutscenePlayer::OnAnimWindowStart(const zo::String& window, int start, int end, AnimPlayer3D* player)

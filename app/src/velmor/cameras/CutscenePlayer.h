@@ -17,6 +17,7 @@
 #include "velmor/car/CarForward.h"
 #include "velmor/track/TrackForward.h"
 #include "zo/componentsold/ComponentPtr.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
 
 #include "microedition/midp/ReferenceCounted.h"
@@ -60,6 +61,8 @@ public:
         std::function<void(float seconds)> whiteFlash;
     };
     static void SetRace(Race race);
+    // The race is a part of the process context, which the program makes with the others.
+    static void MakeProcessParts(zo::ProcessContext& context);
 
     // Owners hold the player as one of its listener bases too; it goes as a whole.
     virtual ~CutscenePlayer();

@@ -12,7 +12,7 @@ namespace cameras {
 void HorizonTilt::Update(const zo::Timestep& step)
 {
     const car::GameAccelerometer* accelerometer = car::GameAccelerometer::GetGameAccelerometer();
-    Update(step, accelerometer->GetRoll(), accelerometer->GetPitch());
+    Update(step, accelerometer ? accelerometer->GetRoll() : 0.0f, accelerometer ? accelerometer->GetPitch() : 0.0f);
 }
 
 void HorizonTilt::Update(const zo::Timestep& step, float rollDegrees, float pitchDegrees)

@@ -1,5 +1,7 @@
 #include "velmor/car/GameAccelerometer.h"
 
+#include "zo/ProcessContext.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -16,17 +18,25 @@ float Degrees(float radians, double offset)
     return static_cast<float>(static_cast<double>(radians * 180.0f) / std::numbers::pi + offset);
 }
 
+// A part of the process context (MakeProcessPart), used on the main thread.
+constinit const zo::ProcessSlot<GameAccelerometer> kGameAccelerometerSlot{"the game accelerometer", "main thread"};
+
 } // namespace
+
+void GameAccelerometer::MakeProcessPart(zo::ProcessContext& context)
+{
+    context.Make(kGameAccelerometerSlot);
+}
 
 GameAccelerometer* GameAccelerometer::GetGameAccelerometer()
 {
-    static GameAccelerometer instance;
-    return &instance;
+    return zo::ProcessContext::GetCurrent().Get(kGameAccelerometerSlot);
 }
 
 GameAccelerometer::GameAccelerometer()
 {
-    zo::IAccelerometer::GetAccelerometer()->SetFrequency(30.0f);
+    if (zo::IAccelerometer* accelerometer = zo::IAccelerometer::GetAccelerometer())
+        accelerometer->SetFrequency(30.0f);
 }
 
 void GameAccelerometer::Update()

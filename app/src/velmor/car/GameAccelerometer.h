@@ -3,8 +3,10 @@
 // driving angle as the steering event; the camera's horizon tilt reads roll and pitch. All
 // angles in degrees, from the newest accelerometer sample (units of g).
 //
-// Main thread.
+// Main thread. A part of the process context (MakeProcessPart), which the program makes after
+// the engine accelerometer it reads, so that it goes first.
 
+#include "zo/Forward.h"
 #include "zo/IAccelerometer.h"
 
 namespace velmor {
@@ -13,8 +15,12 @@ namespace car {
 class GameAccelerometer
 {
 public:
-    // Made on first use; asks the platform for 30 samples a second.
+    // The current context's; null after the engine's end.
     static GameAccelerometer* GetGameAccelerometer();
+    static void MakeProcessPart(zo::ProcessContext& context);
+
+    // Asks the platform for 30 samples a second. Made by the process context.
+    GameAccelerometer();
 
     virtual ~GameAccelerometer() = default;
 
@@ -29,8 +35,6 @@ public:
     static float Pitch(const Vectormath::Aos::Vector3& acceleration);
 
 private:
-    GameAccelerometer();
-
     zo::Accelerometer m_Accelerometer;
     float m_DrivingAngle = 0.0f;
 };

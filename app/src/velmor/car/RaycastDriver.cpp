@@ -71,9 +71,24 @@ RaycastDriver::~RaycastDriver()
     }
 }
 
+void RaycastDriver::SetDebugEditors(std::unique_ptr<DriverDebugEditors> editors)
+{
+    DriverDebugEditorsHolder* holder = zo::ProcessContext::GetCurrent().Get(kDriverDebugEditorsSlot);
+    if (!holder)
+        return;
+    holder->editors = editors.get();
+    holder->owned = std::move(editors);
+}
+
+DriverDebugEditors* RaycastDriver::GetDebugEditors()
+{
+    const DriverDebugEditorsHolder* holder = zo::ProcessContext::GetCurrent().Get(kDriverDebugEditorsSlot);
+    return holder ? holder->editors.load() : nullptr;
+}
+
 void RaycastDriver::InitDebug(const zo::String& name, const std::shared_ptr<RaycastDriver>& self)
 {
-    DriverDebugEditors* editors = s_DebugEditors;
+    DriverDebugEditors* editors = GetDebugEditors();
     if (!editors || self.get() != this || !GetVehicleActor())
         return;
     std::shared_ptr<void> editor = editors->Add(name, self);
@@ -86,7 +101,7 @@ void RaycastDriver::InitDebug(const zo::String& name, const std::shared_ptr<Rayc
 void RaycastDriver::RemoveDebug()
 {
     std::shared_ptr<void> editor = m_DebugEditor.lock();
-    DriverDebugEditors* editors = s_DebugEditors;
+    DriverDebugEditors* editors = GetDebugEditors();
     if (editor && editors)
         editors->Remove(editor);
     m_DebugEditor.reset();

@@ -18,6 +18,7 @@
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/componentsold/Forward.h"
 #include "zo/IEventListener.h"
+#include "zo/ProcessContext.h"
 #include "zo/String.h"
 
 #include <Vectormath/Aos.h>
@@ -43,16 +44,28 @@ class CarFeedback;
 class DriverDebugEditors
 {
 public:
+    virtual ~DriverDebugEditors() = default;
+
     // Files an editor of the driver's car under "Cars/" followed by the name and answers it
     // (the editor keeps the driver until it leaves the menu); empty without an editor registry
     // (after the engine's shutdown pass).
     virtual std::shared_ptr<void> Add(const zo::String& name, const std::shared_ptr<RaycastDriver>& driver) = 0;
     // Takes that editor out of the menu while the registry is there.
     virtual void Remove(const std::shared_ptr<void>& editor) = 0;
-
-protected:
-    ~DriverDebugEditors() = default;
 };
+
+// The drivers' maker of their editors: a part of the process context (kDriverDebugEditorsSlot),
+// which the program makes after the editors' registry, so that it goes before the registry and
+// after every scene of the game's parts. Installed on the main thread before the first race
+// loads, read on the main and loader threads.
+struct DriverDebugEditorsHolder
+{
+    std::atomic<DriverDebugEditors*> editors{nullptr};
+    std::unique_ptr<DriverDebugEditors> owned;
+};
+
+inline constinit const zo::ProcessSlot<DriverDebugEditorsHolder> kDriverDebugEditorsSlot{
+    "the drivers' editor maker", "installed on the main thread before a race loads, read on any thread"};
 
 // The flip timer: how long a car on the track has had no wheel on the ground, and how long it
 // has counted as flipped since.
@@ -181,8 +194,11 @@ public:
     bool IsPoliceCar() const { return m_PoliceCar; }
     const zo::String& GetName() const { return m_Name; }
 
-    // The maker of the cars' editors for every driver from now on; null: none.
-    static void SetDebugEditors(DriverDebugEditors* editors) { s_DebugEditors = editors; }
+    // The maker of the cars' editors for every driver from now on; null: none. Main thread,
+    // while no driver is being made (the one before goes).
+    static void SetDebugEditors(std::unique_ptr<DriverDebugEditors> editors);
+    // The installed maker; null without one (or after the engine's end).
+    static DriverDebugEditors* GetDebugEditors();
     // The car's editor in the debug menu under "Cars/" followed by the name (self: this
     // driver's own shared pointer, which the editor keeps until it leaves the registry). Needs
     // the vehicle actor and a maker; without an editor registry (after the engine's shutdown
@@ -262,8 +278,6 @@ private:
     std::shared_ptr<zo::componentsold::Actor> m_Bonnet;
     zo::String m_DebugName;
     std::weak_ptr<void> m_DebugEditor;
-
-    static inline std::atomic<DriverDebugEditors*> s_DebugEditors = nullptr;
 };
 
 } // namespace car

@@ -76,9 +76,10 @@ public:
 
 void CarEditor::MakeForDrivers()
 {
-    // Never destroyed: a scene going at exit still takes its cars' editors out through it.
-    static DriversEditors* const editors = new DriversEditors;
-    car::RaycastDriver::SetDebugEditors(editors);
+    // Made once: the drivers' part keeps it until the context goes, after every scene that
+    // takes its cars' editors out through it.
+    if (!car::RaycastDriver::GetDebugEditors())
+        car::RaycastDriver::SetDebugEditors(std::make_unique<DriversEditors>());
 }
 
 CarEditor::CarEditor(std::shared_ptr<car::Driver> driver)

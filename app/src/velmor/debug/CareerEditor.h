@@ -28,10 +28,27 @@ public:
 
     ~CareerEditor() override;
 
-    static CareerType GetCareerType() { return CareerMenuSettings::careerType; }
-    static void SetCareerType(CareerType type) { CareerMenuSettings::careerType = type; }
-    static bool GetReturnToMenu() { return CareerMenuSettings::returnToMenu; }
-    static void SetReturnToMenu(bool value) { CareerMenuSettings::returnToMenu = value; }
+    // After the engine's end the settings are gone: the defaults, and nothing is kept.
+    static CareerType GetCareerType()
+    {
+        const CareerMenuSettings* settings = CareerMenuSettings::Get();
+        return settings ? settings->careerType : Racer;
+    }
+    static void SetCareerType(CareerType type)
+    {
+        if (CareerMenuSettings* settings = CareerMenuSettings::Get())
+            settings->careerType = type;
+    }
+    static bool GetReturnToMenu()
+    {
+        const CareerMenuSettings* settings = CareerMenuSettings::Get();
+        return !settings || settings->returnToMenu;
+    }
+    static void SetReturnToMenu(bool value)
+    {
+        if (CareerMenuSettings* settings = CareerMenuSettings::Get())
+            settings->returnToMenu = value;
+    }
 
     // Pushes a fade over the application's layers that brings in a new start-up splash.
     // Main thread.

@@ -4,7 +4,9 @@
 // last value for the whole run. The menu that sets them sits above the race scene; the race's
 // result state and the results screens read them here.
 //
-// Main thread.
+// A part of the process context (kCareerMenuSettingsSlot), which the program makes. Main thread.
+
+#include "zo/ProcessContext.h"
 
 namespace velmor {
 namespace debug {
@@ -18,9 +20,20 @@ struct CareerMenuSettings
         Cop = 1,
     };
 
-    static inline CareerType careerType = Racer;
-    static inline bool returnToMenu = true;
+    CareerType careerType = Racer;
+    bool returnToMenu = true;
+
+    // The current context's; null after the engine's end.
+    static CareerMenuSettings* Get();
 };
+
+inline constinit const zo::ProcessSlot<CareerMenuSettings> kCareerMenuSettingsSlot{"the career menu's settings",
+                                                                                   "main thread"};
+
+inline CareerMenuSettings* CareerMenuSettings::Get()
+{
+    return zo::ProcessContext::GetCurrent().Get(kCareerMenuSettingsSlot);
+}
 
 } // namespace debug
 } // namespace velmor

@@ -23,8 +23,7 @@ HUDMessageOptions::HUDMessageOptions(const zo::String& text, int points, bool hi
 
 RaceViewMakers& RaceViewMakers::Get()
 {
-    static RaceViewMakers makers;
-    return makers;
+    return *zo::ProcessContext::GetCurrent().Get(kRaceViewMakersSlot);
 }
 
 } // namespace event

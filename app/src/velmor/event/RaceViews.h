@@ -188,7 +188,9 @@ protected:
 };
 
 // How the event loader builds what shows a race. Set at start-up (the game's, or a test's)
-// before any event loads; a load without them fails with a message.
+// before any event loads; a load without them fails with a message. A part of the process
+// context (kRaceViewMakersSlot), which the program makes; set on the main thread before the
+// first load, then read on the main and loader threads.
 struct RaceViewMakers
 {
     using Scene = std::shared_ptr<RaceScene>;
@@ -209,8 +211,12 @@ struct RaceViewMakers
 
     bool IsComplete() const { return makeInput && makeScene && makeLayer; }
 
+    // The current context's; not asked for after the engine's end.
     static RaceViewMakers& Get();
 };
+
+inline constinit const zo::ProcessSlot<RaceViewMakers> kRaceViewMakersSlot{
+    "race view makers", "set on the main thread before the first load, read on the loader threads"};
 
 } // namespace event
 } // namespace velmor

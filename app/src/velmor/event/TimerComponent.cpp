@@ -1,6 +1,5 @@
 #include "velmor/event/TimerComponent.h"
 
-#include "zo/componentsold/ComponentType.h"
 #include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/Timer.h"
 

@@ -8,6 +8,7 @@
 #include "zo/componentsold/ComponentTypeDefinition.h"
 #include "zo/debug/DebugMenu.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/ProcessContext.h"
 #include "zo/serialization/Handles.h"
 
 #include <mutex>
@@ -21,9 +22,15 @@ using zo::componentsold::component_ptr;
 
 namespace {
 
-// Set on the start-up thread, read when a debug entry is chosen on the main thread.
-std::mutex s_LoadEventLock;
-TierDescriptionComponent::LoadEventFunction s_LoadEvent; // guarded by s_LoadEventLock
+// Set on the start-up thread, read when a debug entry is chosen on the main thread: a part of
+// the process context (TierDescriptionComponent::MakeProcessPart).
+struct LoadEventHook
+{
+    std::mutex lock;
+    TierDescriptionComponent::LoadEventFunction load; // under lock
+};
+constinit const zo::ProcessSlot<LoadEventHook> kLoadEventSlot{
+    "the tiers' event loading", "set on the start-up thread, read on the main thread (locked)"};
 
 } // namespace
 
@@ -78,9 +85,10 @@ bool TierDescriptionComponent::LoadEvent(const RaceHandle& race, bool fade)
     // nothing.
     std::shared_ptr<zo::componentsold::Actor> alive = race.LockActor();
     LoadEventFunction load;
+    if (LoadEventHook* hook = zo::ProcessContext::GetCurrent().Get(kLoadEventSlot))
     {
-        std::lock_guard<std::mutex> hold(s_LoadEventLock);
-        load = s_LoadEvent;
+        std::lock_guard<std::mutex> hold(hook->lock);
+        load = hook->load;
     }
     if (!alive || !load)
     {
@@ -95,8 +103,16 @@ bool TierDescriptionComponent::LoadEvent(const RaceHandle& race, bool fade)
 
 void TierDescriptionComponent::SetLoadEventFunction(LoadEventFunction function)
 {
-    std::lock_guard<std::mutex> hold(s_LoadEventLock);
-    s_LoadEvent = std::move(function);
+    LoadEventHook* hook = zo::ProcessContext::GetCurrent().Get(kLoadEventSlot);
+    if (!hook)
+        return;
+    std::lock_guard<std::mutex> hold(hook->lock);
+    hook->load = std::move(function);
+}
+
+void TierDescriptionComponent::MakeProcessPart(zo::ProcessContext& context)
+{
+    context.Make(kLoadEventSlot);
 }
 
 } // namespace gamedata

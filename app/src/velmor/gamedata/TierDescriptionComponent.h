@@ -8,6 +8,7 @@
 #include "velmor/gamedata/DescriptionLoading.h"
 #include "velmor/gamedata/GamedataForward.h"
 #include "zo/componentsold/Component.h"
+#include "zo/Forward.h"
 #include "zo/String.h"
 
 #include <cstdint>
@@ -47,6 +48,8 @@ public:
     // Starts the event through that function (the debug menu and the event details page);
     // false, with a warning, when no function is set or the description is gone.
     static bool LoadEvent(const RaceHandle& race, bool fade);
+    // The function is a part of the process context, which the program makes with the others.
+    static void MakeProcessPart(zo::ProcessContext& context);
 
     zo::String ID;       // set by the career: the file name it lists the tier under
     zo::String TierName; // "TierName": text id of the name

@@ -66,9 +66,11 @@ DeviceInputLayer::~DeviceInputLayer()
 bool DeviceInputLayer::OnUpdate(const zo::Timestep& step)
 {
     zo::ui::UILayer::OnUpdate(step);
-    car::GameAccelerometer* accelerometer = car::GameAccelerometer::GetGameAccelerometer();
-    accelerometer->Update();
-    PostEvent(car::SteeringEvent(accelerometer->GetDrivingAngleDegrees()));
+    if (car::GameAccelerometer* accelerometer = car::GameAccelerometer::GetGameAccelerometer())
+    {
+        accelerometer->Update();
+        PostEvent(car::SteeringEvent(accelerometer->GetDrivingAngleDegrees()));
+    }
     return false;
 }
 

@@ -49,6 +49,7 @@
 #include "zo/layout/SubLayout.h"
 #include "zo/log/LogBuffer.h"
 #include "zo/math/MathFunctions.h"
+#include "zo/ProcessContext.h"
 #include "zo/SpriteGraphics.h"
 #include "zo/TextManager.h"
 #include "zo/TexturePack.h"
@@ -258,22 +259,29 @@ MakerRegistry::MakerRegistry()
     makers.emplace_back(u"QuorvaneComponent", MakerOf<QuorvaneHUDLayer>());
 }
 
-MakerRegistry& GetMakerRegistry()
+// A part of the process context, made with the program's (HUDLayer::MakeProcessParts). Makers
+// register on the main thread; the event loader's threads read them, under the lock.
+constinit const zo::ProcessSlot<MakerRegistry> kMakerRegistrySlot{"HUD makers", "any thread (locked)"};
+
+MakerRegistry* GetMakerRegistry()
 {
-    static MakerRegistry registry;
-    return registry;
+    return zo::ProcessContext::GetCurrent().Get(kMakerRegistrySlot);
 }
 
 } // namespace
 
+void HUDLayer::MakeProcessParts(zo::ProcessContext& context)
+{
+    context.Make(kMakerRegistrySlot);
+}
+
 std::shared_ptr<HUDLayer> HUDLayer::Create(const std::shared_ptr<VLMScene>& scene, const RaceHandle& race)
 {
     Maker maker;
-    if (race)
+    if (MakerRegistry* registry = race ? GetMakerRegistry() : nullptr)
     {
-        MakerRegistry& registry = GetMakerRegistry();
-        std::lock_guard<std::mutex> guard(registry.lock);
-        for (const auto& [name, make] : registry.makers)
+        std::lock_guard<std::mutex> guard(registry->lock);
+        for (const auto& [name, make] : registry->makers)
             if (IsOfTypeNamed(*race, name.c_str()))
             {
                 maker = make;
@@ -286,9 +294,11 @@ std::shared_ptr<HUDLayer> HUDLayer::Create(const std::shared_ptr<VLMScene>& scen
 
 void HUDLayer::RegisterMaker(const zo::String& raceTypeName, Maker maker)
 {
-    MakerRegistry& registry = GetMakerRegistry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    registry.makers.emplace_back(raceTypeName, std::move(maker));
+    MakerRegistry* registry = GetMakerRegistry();
+    if (!registry)
+        return; // after the engine's end
+    std::lock_guard<std::mutex> guard(registry->lock);
+    registry->makers.emplace_back(raceTypeName, std::move(maker));
 }
 
 void HUDLayer::RegisterMaker(const zo::componentsold::ComponentType& raceType, Maker maker)

@@ -37,6 +37,7 @@
 #include "zo/Color.h"
 #include "zo/componentsold/ComponentPtr.h"
 #include "zo/componentsold/Forward.h"
+#include "zo/Forward.h"
 #include "zo/KorvSTL.h"
 #include "zo/SpriteGraphicsLayer.h"
 #include "zo/String.h"
@@ -110,6 +111,8 @@ public:
     // A mode's HUD for races of that type (by the type's registered name) and the types below it.
     static void RegisterMaker(const zo::String& raceTypeName, Maker maker);
     static void RegisterMaker(const zo::componentsold::ComponentType& raceType, Maker maker);
+    // The makers are a part of the process context, which the program makes with the others.
+    static void MakeProcessParts(zo::ProcessContext& context);
 
     // Once, right after construction (event loader thread): builds the minimap, joins the
     // driving input's listeners, resets, and starts in the chase camera. The input layer may

@@ -8,6 +8,7 @@
 #include "velmor/multiplayer/SessionHelper.h"
 #include "velmor/multiplayer/Settings.h"
 
+#include "zo/ProcessContext.h"
 #include "zo/Timer.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@ namespace {
 
 namespace mp = ::multiplayer;
 
-int32_t s_DetachedClock = 0;
-
 // The last synchronisation's agreement, until the race's clock has caught up with it.
 struct Agreement
 {
@@ -29,7 +28,21 @@ struct Agreement
     int32_t target = 0;
     uint64_t at = 0;
 };
-Agreement s_Agreement;
+
+// The clock without a race layer and the agreement waiting to be caught up with: a part of the
+// process context (RaceClock::MakeProcessPart), used on the main thread.
+struct RaceClockState
+{
+    int32_t detached = 0;
+    Agreement agreement;
+};
+constinit const zo::ProcessSlot<RaceClockState> kRaceClockSlot{"the two-device race clock", "main thread"};
+
+// Null after the engine's end: the detached clock reads 0 and keeps nothing.
+RaceClockState* State()
+{
+    return zo::ProcessContext::GetCurrent().Get(kRaceClockSlot);
+}
 
 mp::data::Proceed Stage(int32_t stage)
 {
@@ -45,38 +58,48 @@ int32_t RaceClock::Get()
 {
     if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
         return layer->GetRaceClock();
-    return s_DetachedClock;
+    const RaceClockState* state = State();
+    return state ? state->detached : 0;
 }
 
 void RaceClock::Set(int32_t milliseconds)
 {
     if (layers::RaceLayer* layer = layers::RaceLayer::GetCurrent())
         layer->SetRaceClock(milliseconds);
-    else
-        s_DetachedClock = milliseconds;
+    else if (RaceClockState* state = State())
+        state->detached = milliseconds;
 }
 
 void RaceClock::Synchronised(int32_t target, uint64_t at)
 {
     Set(target);
-    s_Agreement = Agreement{at != 0, target, at};
+    if (RaceClockState* state = State())
+        state->agreement = Agreement{at != 0, target, at};
 }
 
 bool RaceClock::CatchUp(uint64_t now)
 {
-    if (!s_Agreement.pending)
+    RaceClockState* state = State();
+    if (!state || !state->agreement.pending)
         return false;
-    s_Agreement.pending = false;
-    if (now < s_Agreement.at)
+    const Agreement agreement = state->agreement;
+    state->agreement.pending = false;
+    if (now < agreement.at)
         return false;
-    const int64_t caught = int64_t(s_Agreement.target) + int64_t(std::min<uint64_t>(now - s_Agreement.at, INT32_MAX));
+    const int64_t caught = int64_t(agreement.target) + int64_t(std::min<uint64_t>(now - agreement.at, INT32_MAX));
     Set(int32_t(std::min<int64_t>(caught, INT32_MAX)));
     return true;
 }
 
 void RaceClock::Forget()
 {
-    s_Agreement.pending = false;
+    if (RaceClockState* state = State())
+        state->agreement.pending = false;
+}
+
+void RaceClock::MakeProcessPart(zo::ProcessContext& context)
+{
+    context.Make(kRaceClockSlot);
 }
 
 bool RaceClock::Rejoin(uint64_t agreed)

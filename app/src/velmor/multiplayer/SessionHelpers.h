@@ -57,6 +57,9 @@ struct RaceClock
     // stay within that of each other and the peer's records in step (less than that, the
     // remote car's nudges even it out). True when it moved the clock.
     static bool Rejoin(uint64_t agreed);
+    // The detached clock and the agreement are a part of the process context, which the
+    // program makes with the others; after the engine's end the clock reads 0.
+    static void MakeProcessPart(zo::ProcessContext& context);
 };
 
 class ReadyHelper : public zo::IEventListener

@@ -9,11 +9,12 @@
 #include "velmor/physics/Log.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/physics/SteppedDynamicsWorld.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/debug/LineGraphics.h"
 #include "zo/log/LogBuffer.h"
+#include "zo/ProcessContext.h"
+#include "zo/Timer.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -61,11 +62,18 @@ RigidBodyComponent* ComponentOf(const btCollisionObject* object)
     return body ? static_cast<RigidBodyComponent*>(body->getUserPointer()) : nullptr;
 }
 
-std::atomic<RamStatusQuery> s_RamStatusQuery{nullptr};
+// Installed by each race as it is made, read by the contact callbacks of the physics step:
+// a part of the process context (MakeRamStatusPart), used on the main thread.
+struct RamStatusHook
+{
+    std::atomic<RamStatusQuery> query{nullptr};
+};
+constinit const zo::ProcessSlot<RamStatusHook> kRamStatusSlot{"the physics' ram status query", "main thread"};
 
 RamStatus RamStatusOf(const RigidBodyComponent* body)
 {
-    const RamStatusQuery query = s_RamStatusQuery.load(std::memory_order_relaxed);
+    const RamStatusHook* hook = zo::ProcessContext::GetCurrent().Get(kRamStatusSlot);
+    const RamStatusQuery query = hook ? hook->query.load(std::memory_order_relaxed) : nullptr;
     return query && body ? query(body) : RamStatus{};
 }
 
@@ -381,7 +389,13 @@ bool PhysicsWorld::ContactAddedCallback(btManifoldPoint& point, const btCollisio
 
 void SetRamStatusQuery(RamStatusQuery query)
 {
-    s_RamStatusQuery.store(query, std::memory_order_relaxed);
+    if (RamStatusHook* hook = zo::ProcessContext::GetCurrent().Get(kRamStatusSlot))
+        hook->query.store(query, std::memory_order_relaxed);
+}
+
+void MakeRamStatusPart(zo::ProcessContext& context)
+{
+    context.Make(kRamStatusSlot);
 }
 
 void PhysicsWorld::RenderDebugInfo()

@@ -155,6 +155,8 @@ struct RamStatus
 };
 using RamStatusQuery = RamStatus (*)(const RigidBodyComponent* body);
 void SetRamStatusQuery(RamStatusQuery query);
+// The query is a part of the process context, which the program makes with the others.
+void MakeRamStatusPart(zo::ProcessContext& context);
 
 // The after-collision-detection hook: the collision events of this substep.
 void PostCollisionDetectionCallback(btDiscreteDynamicsWorld* world, btScalar step);

@@ -6,18 +6,20 @@
 
 #include "audio/EventSystem.h"
 #include "audio/Wav.h"
+#include "zo/debug/DebugMenu.h"
 #include "zo/IFileSystem.h"
 #include "zo/IInputStream.h"
-#include "zo/Platform.h"
-#include "zo/Timer.h"
-#include "zo/debug/DebugMenu.h"
 #include "zo/log/Log.h"
+#include "zo/Platform.h"
+#include "zo/ProcessContext.h"
+#include "zo/Timer.h"
 
 #include <LinearMath/btVector3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <mutex>
 #include <utility>
 
 namespace velmor {
@@ -62,6 +64,23 @@ bool IsTierZero()
     return debug::Tweaks::GetDeviceTier() == 0;
 }
 
+// The game's sound manager, made on the first call (on any thread, once): a part of the process
+// context (SoundManager::MakeProcessPart). The program makes it right after the shutdown
+// registry, so that the manager is shut down and let go just before the registry's pass, where
+// the manager would otherwise be.
+struct SoundManagerHolder
+{
+    std::once_flag made;
+    std::shared_ptr<SoundManager> manager;
+
+    ~SoundManagerHolder()
+    {
+        if (manager)
+            manager->Shutdown();
+    }
+};
+constinit const zo::ProcessSlot<SoundManagerHolder> kSoundManagerSlot{"the sound manager", "any thread (made once)"};
+
 } // namespace
 
 audio::Vector BulletToAudio(const btVector3& vector)
@@ -87,17 +106,18 @@ float SoundManager::GetFadeRate(FadeSpeed speed)
     return kFadeRates[std::min<uint32_t>(speed, kFadeSpeedVerySlow)];
 }
 
+void SoundManager::MakeProcessPart(zo::ProcessContext& context)
+{
+    context.Make(kSoundManagerSlot);
+}
+
 std::shared_ptr<SoundManager> SoundManager::GetSoundManager()
 {
-    // The holder first, the manager after it: the manager is the newer item, so the shutdown
-    // pass runs its Shutdown before the holder lets it go.
-    static zo::SystemShutdownSharedPointer<SoundManager> holder(nullptr, "SoundManager");
-    static const bool made = [] {
-        holder.Set(std::make_shared<SoundManager>());
-        return true;
-    }();
-    (void)made;
-    return holder.Get();
+    SoundManagerHolder* holder = zo::ProcessContext::GetCurrent().Get(kSoundManagerSlot);
+    if (!holder)
+        return nullptr;
+    std::call_once(holder->made, [holder] { holder->manager = std::make_shared<SoundManager>(); });
+    return holder->manager;
 }
 
 SoundManager::SoundManager() = default;

@@ -124,8 +124,11 @@ public:
         float rate = 0.0f;           // units a second
     };
 
-    // The singleton, made on the first call; null after the shutdown pass.
+    // The current context's manager, made on the first call; null after the engine's end.
     static std::shared_ptr<SoundManager> GetSoundManager();
+    // Its holder is a part of the process context, which the program makes after the shutdown
+    // registry.
+    static void MakeProcessPart(zo::ProcessContext& context);
 
     SoundManager();
     ~SoundManager() override;

@@ -12,7 +12,6 @@
 #include "zo/IAccelerometer.h"
 #include "zo/gles/GLES.h"
 #include "zo/Platform.h"
-#include "zo/PlatformHost.h"
 
 #include <KorvMCore/host/AppDelegate.h>
 #include <KorvMCore/system/Bootstrap.h>

@@ -1,7 +1,5 @@
 #include "zo/debug/MenuPresentation.h"
 
-#include "zo/Layer.h"
-
 namespace zo {
 namespace debug {
 
@@ -15,8 +13,6 @@ const BasicMenuSorter Unsorted(false, false);
 } // namespace sorters
 
 const String MenuItem::MENU_ANNOTATION(u"\u25BA");
-
-std::shared_ptr<Layer> s_DebugMenuLayer;
 
 } // namespace debug
 } // namespace zo

@@ -6,12 +6,8 @@
 #include "zo/String.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace zo {
-
-class Layer;
-
 namespace debug {
 
 // How a branch's children are ordered.
@@ -49,9 +45,6 @@ struct MenuItem
     // Shown beside a branch: U+25BA (black right-pointing pointer).
     static const String MENU_ANNOTATION;
 };
-
-// The menu's layer; empty, as there is no front end.
-extern std::shared_ptr<Layer> s_DebugMenuLayer;
 
 } // namespace debug
 } // namespace zo

@@ -2,13 +2,14 @@
 
 #include "zo/BufferedInputStream.h"
 #include "zo/IInputStream.h"
-#include "zo/MemoryInputStream.h"
-#include "zo/Path.h"
-#include "zo/VFS.h"
 #include "zo/log/Log.h"
 #include "zo/m3g/ModelFormat.h"
 #include "zo/m3g/ModelLog.h"
 #include "zo/m3g/ObjectCache.h"
+#include "zo/MemoryInputStream.h"
+#include "zo/Path.h"
+#include "zo/ProcessContext.h"
+#include "zo/VFS.h"
 
 #include "microedition/m3g/AnimationController.h"
 #include "microedition/m3g/AnimationGroup.h"
@@ -52,8 +53,20 @@ static_assert(std::endian::native == std::endian::little, "model files are read 
 
 namespace {
 
-// Written when the application makes or clears its cache; read by every static load.
-std::atomic<ObjectCache*> s_DefaultObjectCache{nullptr};
+// Written when the application makes or clears its cache, on the main thread; read by every
+// static load, on any thread. A part of the process context (Loader::MakeProcessParts).
+struct DefaultObjectCache
+{
+    std::atomic<ObjectCache*> cache{nullptr};
+};
+constinit const ProcessSlot<DefaultObjectCache> kDefaultObjectCacheSlot{
+    "the loader's default object cache", "set on the main thread, read on any thread (atomic)"};
+
+ObjectCache* CurrentDefaultObjectCache()
+{
+    const DefaultObjectCache* part = ProcessContext::GetCurrent().Get(kDefaultObjectCacheSlot);
+    return part ? part->cache.load() : nullptr;
+}
 
 // Timing read-outs of the reader; off unless switched on in the debug menu.
 namespace m3gext {
@@ -103,19 +116,34 @@ Loader::Loader(ObjectCache& cache) : m_Cache(cache)
 
 Loader::~Loader() = default;
 
+void Loader::MakeProcessParts(ProcessContext& context)
+{
+    context.Make(kDefaultObjectCacheSlot);
+    ObjectCache::MakeProcessPart(context);
+}
+
 void Loader::SetDefaultObjectCache(ObjectCache& cache)
 {
-    s_DefaultObjectCache.store(&cache);
+    if (DefaultObjectCache* part = ProcessContext::GetCurrent().Get(kDefaultObjectCacheSlot))
+        part->cache.store(&cache);
+}
+
+void Loader::ClearDefaultObjectCache(const ObjectCache& cache)
+{
+    DefaultObjectCache* part = ProcessContext::GetCurrent().Get(kDefaultObjectCacheSlot);
+    ObjectCache* expected = const_cast<ObjectCache*>(&cache);
+    if (part)
+        part->cache.compare_exchange_strong(expected, nullptr);
 }
 
 ObjectCache* Loader::GetDefaultObjectCache()
 {
-    return s_DefaultObjectCache.load();
+    return CurrentDefaultObjectCache();
 }
 
 ObjectList Loader::Load(const String& path)
 {
-    if (ObjectCache* cache = s_DefaultObjectCache.load())
+    if (ObjectCache* cache = CurrentDefaultObjectCache())
     {
         Loader loader(*cache);
         return loader.Load(path, true);

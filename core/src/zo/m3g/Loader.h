@@ -52,6 +52,7 @@ class World;
 namespace zo {
 
 class IInputStream;
+class ProcessContext;
 
 namespace m3g {
 
@@ -90,8 +91,14 @@ public:
     // Reads the file with external images on, through the default object cache or, when none
     // is set, a temporary one (whose images are not kept). Nothing is cached.
     static ObjectList Load(const String& path);
+    // The default cache is a part of the process context, with the texture validator
+    // (MakeProcessParts, which the program calls with the engine's services); without one
+    // (after the engine's end) every load has a temporary cache.
     static void SetDefaultObjectCache(ObjectCache& cache);
+    // No default any more, when it is cache (which is going).
+    static void ClearDefaultObjectCache(const ObjectCache& cache);
     static ObjectCache* GetDefaultObjectCache();
+    static void MakeProcessParts(ProcessContext& context);
 
     // The table of the last file read (index 0 is the null entry).
     const korvstl::vector<FileObject>& GetObjectTable() const { return m_Objects; }

@@ -2,10 +2,11 @@
 
 #include "zo/Fnv1.h"
 #include "zo/IThread.h"
-#include "zo/Path.h"
-#include "zo/Task.h"
 #include "zo/log/Log.h"
 #include "zo/m3g/ModelLog.h"
+#include "zo/Path.h"
+#include "zo/ProcessContext.h"
+#include "zo/Task.h"
 
 #include "microedition/m3g/Image2D.h"
 #include "microedition/m3g/Texture2D.h"
@@ -19,7 +20,14 @@ namespace m3g {
 
 namespace {
 
-std::atomic<ObjectCache::TextureValidator> s_TextureValidator{nullptr};
+// Set on the main thread, read where the cache's textures are uploaded (the main thread). A part
+// of the process context (ObjectCache::MakeProcessPart).
+struct TextureValidatorPart
+{
+    std::atomic<ObjectCache::TextureValidator> validator{nullptr};
+};
+constinit const ProcessSlot<TextureValidatorPart> kTextureValidatorSlot{"the object cache's texture validator",
+                                                                        "main thread (atomic)"};
 
 // Timing read-outs of the cache; off unless switched on in the debug menu.
 namespace cachetrace {
@@ -57,9 +65,15 @@ ObjectCache::~ObjectCache()
     textureFilenameFilter = nullptr;
 }
 
+void ObjectCache::MakeProcessPart(ProcessContext& context)
+{
+    context.Make(kTextureValidatorSlot);
+}
+
 void ObjectCache::SetTextureValidator(TextureValidator validator)
 {
-    s_TextureValidator.store(validator);
+    if (TextureValidatorPart* part = ProcessContext::GetCurrent().Get(kTextureValidatorSlot))
+        part->validator.store(validator);
 }
 
 size_t ObjectCache::GetFileCount()
@@ -139,7 +153,8 @@ ObjectList ObjectCache::GetExternalTextureObjects(const String& path)
 
 void ObjectCache::UploadTextures(::m3g::Renderer* renderer)
 {
-    TextureValidator validate = s_TextureValidator.load();
+    const TextureValidatorPart* part = ProcessContext::GetCurrent().Get(kTextureValidatorSlot);
+    TextureValidator validate = part ? part->validator.load() : nullptr;
     if (validate == nullptr)
         return;
     ThreadLockGuard guard(m_Lock);

@@ -67,6 +67,8 @@ public:
     // The renderer's texture upload; nothing is validated until one is set. The renderer
     // library sets it (m3g::InstallCacheTextureUpload), so this library needs no GL.
     static void SetTextureValidator(TextureValidator validator);
+    // The validator is a part of the process context (Loader::MakeProcessParts makes it).
+    static void MakeProcessPart(ProcessContext& context);
 
     // Set by the loader that owns the current loading phase, before and after the loading that
     // uses it, not under the lock.

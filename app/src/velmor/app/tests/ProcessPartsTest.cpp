@@ -7,17 +7,28 @@
 #include "general/ui/UIEventListeners.h"
 #include "multiplayer/ConnectionManager.h"
 #include "velmor/app/Application.h"
+#include "velmor/cameras/ChaseCameraController.h"
+#include "velmor/cameras/CutscenePlayer.h"
 #include "velmor/car/ai/AICarController.h"
+#include "velmor/car/GameAccelerometer.h"
+#include "velmor/car/RaycastDriver.h"
+#include "velmor/debug/CareerMenuSettings.h"
 #include "velmor/debug/Cheats.h"
 #include "velmor/debug/DebugMenuManager.h"
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/event/EventLoaderTask.h"
+#include "velmor/event/RaceViews.h"
+#include "velmor/gamedata/TierDescriptionComponent.h"
+#include "velmor/layers/HUDLayer.h"
 #include "velmor/layers/IntroSplashLayer.h"
 #include "velmor/layers/LoadingScreenLayer.h"
 #include "velmor/layers/RaceLayer.h"
+#include "velmor/multiplayer/SessionHelpers.h"
 #include "velmor/multiplayer/Settings.h"
 #include "velmor/objects/SpecialObjectManager.h"
+#include "velmor/physics/PhysicsWorld.h"
 #include "velmor/showroom/ShowroomLoaderTask.h"
+#include "velmor/sound/SoundManager.h"
 #include "velmor/ui/help/HelpLegalLayoutLayer.h"
 #include "velmor/ui/lobby/LobbySession.h"
 #include "velmor/ui/menus/FrontEnd.h"
@@ -27,6 +38,10 @@
 #include "velmor/ui/results/CareerStatsLayoutLayer.h"
 #include "velmor/ui/ScreenContext.h"
 #include "zo/debug/LineGraphics.h"
+#include "zo/FatalLoadFailure.h"
+#include "zo/IAccelerometer.h"
+#include "zo/m3g/Loader.h"
+#include "zo/m3g/ObjectCache.h"
 #include "zo/M3GApplication.h"
 #include "zo/ProcessContext.h"
 #include "zo/SpriteGraphics.h"
@@ -82,9 +97,14 @@ std::vector<Part> Parts()
         Owned("profiler", kProfilerSlot, [] { return Profiler::GetProfiler(); }),
         Owned("type editors", velmor::debug::kDebugMenuManagerSlot,
               [] { return velmor::debug::DebugMenuManager::GetDebugMenuManager(); }),
+        // What RaycastDriver::SetDebugEditors and GetDebugEditors reach.
+        Owned("drivers' editor maker", velmor::car::kDriverDebugEditorsSlot,
+              [] { return zo::ProcessContext::GetCurrent().Get(velmor::car::kDriverDebugEditorsSlot); }),
         Owned("developer options", velmor::debug::kDebugOptionsSlot,
               [] { return velmor::debug::DebugOptions::GetInstance(); }),
         Owned("cheats", velmor::debug::kCheatsSlot, [] { return velmor::debug::Cheats::GetInstance(); }),
+        Owned("career menu's settings", velmor::debug::kCareerMenuSettingsSlot,
+              [] { return velmor::debug::CareerMenuSettings::Get(); }),
         Owned("connection manager", multiplayer::kConnectionManagerSlot,
               [] { return multiplayer::ConnectionManager::GetConnectionManager(); }),
         Owned("application's generator", zo::app::kRandomFastSlot,
@@ -94,6 +114,8 @@ std::vector<Part> Parts()
               [] { return &velmor::multiplayer::Settings::GetInstance(); }),
         Owned("special objects", velmor::track::kSpecialObjectManagerSlot,
               [] { return &velmor::track::SpecialObjectManager::Get(); }),
+        Owned("race view makers", velmor::event::kRaceViewMakersSlot,
+              [] { return &velmor::event::RaceViewMakers::Get(); }),
         Owned("UI event listeners", general::ui::kUIEventListenersSlot,
               [] { return &general::ui::UIEventListeners::Get(); }),
     };
@@ -148,6 +170,8 @@ TEST(ProcessParts, APointerAccessorAnswersNullOnceTheProgramsContextDestroyedIts
     EXPECT_EQ(velmor::debug::DebugMenuManager::GetDebugMenuManager(), nullptr);
     EXPECT_EQ(velmor::debug::DebugOptions::GetInstance(), nullptr);
     EXPECT_EQ(velmor::debug::Cheats::GetInstance(), nullptr);
+    EXPECT_EQ(velmor::debug::CareerMenuSettings::Get(), nullptr);
+    EXPECT_EQ(velmor::car::RaycastDriver::GetDebugEditors(), nullptr);
     EXPECT_EQ(multiplayer::ConnectionManager::GetConnectionManager(), nullptr);
     EXPECT_EQ(zo::app::Application::GetRandomFast(), nullptr);
     EXPECT_TRUE(program.Get().GetOwnedPartNames().empty());
@@ -174,6 +198,12 @@ TEST(ProcessParts, TheApplicationsHooksAreMadeWithTheProgramsContextAndNotShared
         {"intro splash", velmor::layers::IntroSplashLayer::MakeProcessParts},
         {"loading screen", velmor::layers::LoadingScreenLayer::MakeProcessParts},
         {"race layer", velmor::layers::RaceLayer::MakeProcessParts},
+        {"HUD makers", velmor::layers::HUDLayer::MakeProcessParts},
+        {"cutscenes' race", velmor::cameras::CutscenePlayer::MakeProcessParts},
+        {"chase cameras", velmor::cameras::ChaseCameraController::MakeProcessParts},
+        {"physics' ram status", velmor::physics::MakeRamStatusPart},
+        {"tiers' event loading", velmor::gamedata::TierDescriptionComponent::MakeProcessPart},
+        {"two-device race clock", velmor::multiplayer::RaceClock::MakeProcessPart},
         {"event loader", velmor::event::EventLoaderTask::MakeProcessParts},
     };
     zo::ScopedProcessContext program(zo::ProcessContext::kOnlyWhatIsMade);
@@ -212,6 +242,7 @@ TEST(ProcessParts, TheApplicationsHooksAreMadeWithTheProgramsContextAndNotShared
         bool LoadRace(const velmor::ui::LobbyRaceHandle&) override { return false; }
     } network;
     velmor::ui::SetLobbyNetwork(&network);
+    velmor::multiplayer::RaceClock::Set(1234);
     auto screenSize = [] {
         int width = 0;
         int height = 0;
@@ -225,7 +256,9 @@ TEST(ProcessParts, TheApplicationsHooksAreMadeWithTheProgramsContextAndNotShared
         EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), 0);
         EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerCop);
         EXPECT_NE(&velmor::ui::GetLobbyNetwork(), &network);
+        EXPECT_EQ(velmor::multiplayer::RaceClock::Get(), 0);
     }
+    EXPECT_EQ(velmor::multiplayer::RaceClock::Get(), 1234);
     EXPECT_EQ(screenSize(), std::make_pair(100, 50));
     EXPECT_EQ(velmor::ui::ScreenContext::GetLocaleOption(), 3);
     EXPECT_EQ(velmor::ui::ScreenContext::GetSelectedCareer(), velmor::ui::ScreenContext::kCareerRacer);
@@ -238,6 +271,96 @@ TEST(ProcessParts, TheApplicationsHooksAreMadeWithTheProgramsContextAndNotShared
     velmor::ui::ScreenContext::SetScreenSize(100, 50);
     EXPECT_NE(screenSize(), std::make_pair(100, 50));
     EXPECT_EQ(velmor::ui::ScreenContext::GetRandom(), nullptr);
+    velmor::multiplayer::RaceClock::Set(1234);
+    EXPECT_EQ(velmor::multiplayer::RaceClock::Get(), 0);
+}
+
+// The parts a library makes with its own function (their slots lie in its files): the accessor
+// answers the part of the current context, a program's context has none until it is made and
+// none once its parts are destroyed.
+TEST(ProcessParts, APartALibraryMakesIsItsContextsAloneAndGoesWithIt)
+{
+    const struct
+    {
+        const char* name;
+        void (*make)(zo::ProcessContext&);
+        std::function<const void*()> access;
+    } parts[] = {
+        {"sound manager", velmor::sound::SoundManager::MakeProcessPart,
+         [] { return velmor::sound::SoundManager::GetSoundManager().get(); }},
+        {"engine accelerometer", zo::IAccelerometer::MakeProcessPart,
+         [] { return zo::IAccelerometer::GetAccelerometer(); }},
+        {"game accelerometer", velmor::car::GameAccelerometer::MakeProcessPart,
+         [] { return velmor::car::GameAccelerometer::GetGameAccelerometer(); }},
+    };
+    for (const auto& part : parts)
+    {
+        SCOPED_TRACE(part.name);
+        const void* outer = part.access();
+        ASSERT_NE(outer, nullptr);
+        zo::ScopedProcessContext program(zo::ProcessContext::kOnlyWhatIsMade);
+        EXPECT_EQ(part.access(), nullptr);
+        part.make(program.Get());
+        const void* made = part.access();
+        EXPECT_NE(made, nullptr);
+        EXPECT_NE(made, outer);
+        program.Get().DestroyParts();
+        EXPECT_EQ(part.access(), nullptr);
+    }
+}
+
+// The game accelerometer asks the engine accelerometer made before it, its own context's, for
+// 30 samples a second; the program makes them in that order, so that the game's goes first.
+TEST(ProcessParts, TheGameAccelerometerSetsUpItsOwnContextsEngineAccelerometer)
+{
+    zo::ScopedProcessContext program(zo::ProcessContext::kOnlyWhatIsMade);
+    zo::IAccelerometer::MakeProcessPart(program.Get());
+    zo::IAccelerometer* engine = zo::IAccelerometer::GetAccelerometer();
+    ASSERT_NE(engine, nullptr);
+    engine->SetFrequency(1.0f);
+    velmor::car::GameAccelerometer::MakeProcessPart(program.Get());
+    EXPECT_EQ(engine->GetFrequency(), 30.0f);
+    EXPECT_EQ(program.Get().GetOwnedPartNames().back(), std::string("the game accelerometer"));
+}
+
+// A fatal load failure reported in one context is taken there alone; after the end a report is
+// only logged and nothing is taken.
+TEST(ProcessParts, AFatalLoadFailureIsKeptByTheContextItWasReportedIn)
+{
+    zo::ScopedProcessContext program(zo::ProcessContext::kOnlyWhatIsMade);
+    zo::MakeFatalLoadFailurePart(program.Get());
+    zo::ReportFatalLoadFailure("the layout data does not load");
+    {
+        zo::ScopedProcessContext test;
+        EXPECT_EQ(zo::TakeFatalLoadFailure(), "");
+    }
+    EXPECT_EQ(zo::TakeFatalLoadFailure(), "the layout data does not load");
+    zo::ReportFatalLoadFailure("the main menu does not load");
+    program.Get().DestroyParts();
+    zo::ReportFatalLoadFailure("after the end");
+    EXPECT_EQ(zo::TakeFatalLoadFailure(), "");
+}
+
+// The loader's default cache is the context's; the owner that goes clears it only while it is
+// the default, and loads go on through a temporary cache.
+TEST(ProcessParts, TheLoadersDefaultCacheIsClearedOnlyByTheCacheThatIsIt)
+{
+    zo::ScopedProcessContext program(zo::ProcessContext::kOnlyWhatIsMade);
+    zo::m3g::Loader::MakeProcessParts(program.Get());
+    zo::m3g::ObjectCache first;
+    zo::m3g::ObjectCache second;
+    zo::m3g::Loader::SetDefaultObjectCache(first);
+    {
+        zo::ScopedProcessContext test;
+        EXPECT_EQ(zo::m3g::Loader::GetDefaultObjectCache(), nullptr);
+    }
+    zo::m3g::Loader::ClearDefaultObjectCache(second);
+    EXPECT_EQ(zo::m3g::Loader::GetDefaultObjectCache(), &first);
+    zo::m3g::Loader::ClearDefaultObjectCache(first);
+    EXPECT_EQ(zo::m3g::Loader::GetDefaultObjectCache(), nullptr);
+    program.Get().DestroyParts();
+    zo::m3g::Loader::SetDefaultObjectCache(first); // after the end: kept nowhere
+    EXPECT_EQ(zo::m3g::Loader::GetDefaultObjectCache(), nullptr);
 }
 
 // A context's registry holds the items made while it is current, and its end is their pass;

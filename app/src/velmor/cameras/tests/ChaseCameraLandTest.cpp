@@ -5,7 +5,6 @@
 // stands between the camera and the car's roof. Land and props are read from the meshes the race draws, not from any collider.
 
 #include "velmor/cameras/ChaseCameraController.h"
-#include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/track/PathComponent.h"
@@ -15,8 +14,9 @@
 #include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
-#include "zo/Timer.h"
+#include "velmor/physics/tests/BoxActor.h"
 #include "zo/componentsold/m3g/MeshComponent.h"
+#include "zo/Timer.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,8 +36,6 @@ using Vectormath::Aos::Point3;
 using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
-using zo::componentsold::component_ptr;
 
 struct Triangle
 {
@@ -183,13 +181,7 @@ TEST_P(ChaseCameraAtTheWall, NeverEndsInsideTheLandBeyondIt)
     ASSERT_GT(props.Size(), 1000u) << "the props drawn beside the road";
 
     // The car: a body of no group (nothing meets it) in the race's physics world.
-    auto car = std::make_shared<Actor>(u"car");
-    auto* body = new physics::RigidBodyComponent();
-    car->AddComponent(component_ptr<Component>(body));
-    auto* box = new physics::BoxColliderComponent();
-    box->SetHalfExtents(Vector3(0.9f, 0.6f, 2.2f));
-    car->AddComponent(component_ptr<Component>(box));
-    body->SetMass(0.0f);
+    auto [car, body] = physics::test::MakeBoxActor(u"car", 0.0f, Vector3(0.9f, 0.6f, 2.2f));
     body->SetCollisionGroup(0);
     race->AddRootActor(car);
     ASSERT_TRUE(body->GetPhysicsWorld()) << "the car is in the race's physics world";

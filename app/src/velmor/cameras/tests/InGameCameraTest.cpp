@@ -9,9 +9,9 @@
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/car/tests/CarTestSupport.h"
 #include "velmor/event/RaceComponent.h"
-#include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/physics/tests/BoxActor.h"
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
 #include "velmor/powerups/RoadPowerUps.h"
@@ -101,13 +101,7 @@ TEST(InGameCameras, ChasePullsInFrontOfAWallBehindTheCar)
     ASSERT_GT(cameras.Relative(chase).getZ(), 3.5f) << "without the wall the camera hangs 4 m behind";
 
     // A wall 2.5 m behind the car (the car faces -z), its near face at 2.25 m.
-    auto wall = std::make_shared<zo::componentsold::Actor>(u"wall");
-    auto* body = new physics::RigidBodyComponent();
-    wall->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(body));
-    auto* box = new physics::BoxColliderComponent();
-    box->SetHalfExtents(Vector3(6.0f, 4.0f, 0.25f));
-    wall->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(box));
-    body->SetMass(0.0f);
+    auto [wall, body] = physics::test::MakeBoxActor(u"wall", 0.0f, Vector3(6.0f, 4.0f, 0.25f));
     body->SetCollisionGroup(physics::PhysicsWorld::kWallGroup);
     wall->GetTransformComponent()->SetLocalPosition(cameras.strip.Position() + Vector3(0.0f, 1.0f, 2.5f));
     cameras.strip.scene.AddRootActor(wall);

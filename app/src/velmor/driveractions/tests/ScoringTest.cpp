@@ -2,6 +2,7 @@
 // the actions' thresholds as tables, and the cleanup and restart rules.
 
 #include "ActionScene.h"
+#include "general/tests/EventCounter.h"
 #include "velmor/driveractions/DriverActionEvents.h"
 #include "velmor/event/ChaseEvents.h"
 #include "velmor/event/CheckLineManager.h"
@@ -45,16 +46,7 @@ void Slide(ActionScene& s, float slip, float speed)
 }
 
 // Counts the events the player's driver and the scene's cars receive.
-class Counter : public zo::IEventListener
-{
-public:
-    bool OnEvent(const zo::Event& event) override
-    {
-        ++counts[event.GetId()];
-        return false;
-    }
-    std::map<int, int> counts;
-};
+using Counter = general::test::EventCounter;
 
 TEST(DriverActionScoring, DriftThenNearMissWithinTheComboScoresTimesOneThenTimesTwo)
 {

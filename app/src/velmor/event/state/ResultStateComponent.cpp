@@ -41,7 +41,8 @@ void ResultStateComponent::OnActivate()
     m_Screen = screens ? screens->MakeScreen(id) : nullptr;
     if (m_Screen)
         layer->GetRaceLayer().GetStack()->Push(m_Screen);
-    if (debug::CareerMenuSettings::returnToMenu && layer->GetRaceHUD())
+    const debug::CareerMenuSettings* career = debug::CareerMenuSettings::Get();
+    if ((!career || career->returnToMenu) && layer->GetRaceHUD())
         layer->GetRaceHUD()->SetVisible(false);
 }
 

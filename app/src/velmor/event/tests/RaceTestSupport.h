@@ -5,6 +5,7 @@
 // the scripted race runs (ScriptedRaceComponent): intro cinematic, in race until the player has
 // raced a set time, outro cinematic, result screen.
 
+#include "general/tests/EventCounter.h"
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/Controller.h"
 #include "velmor/car/HealthComponent.h"
@@ -110,22 +111,7 @@ public:
     component_ptr<Component> FindComponent(const zo::String&, const ComponentType&) override { return {}; }
 };
 
-// Counts the events that reach it by id.
-class EventCounter : public zo::IEventListener
-{
-public:
-    bool OnEvent(const zo::Event& event) override
-    {
-        ++counts[event.GetId()];
-        return false;
-    }
-    int operator[](int id) const
-    {
-        const auto it = counts.find(id);
-        return it == counts.end() ? 0 : it->second;
-    }
-    std::map<int, int> counts;
-};
+using general::test::EventCounter;
 
 // A sample racer car at (distance, lateral) on the main path, facing along it, driven by its
 // own idle controller (with an idle autopilot); added to the scene (and so to its world).

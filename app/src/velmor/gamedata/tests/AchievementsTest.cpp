@@ -4,7 +4,6 @@
 
 #include "AchievementsFixture.h"
 
-#include "velmor/car/DriverEvents.h"
 #include "velmor/debug/Cheats.h"
 #include "velmor/debug/tests/MenuTestSupport.h"
 #include "velmor/driveractions/DriverActionEvents.h"

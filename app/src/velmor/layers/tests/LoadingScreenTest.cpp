@@ -20,7 +20,6 @@
 #include "zo/IFont.h"
 #include "zo/LayerStack.h"
 #include "zo/PosixFileSystem.h"
-#include "zo/TextLayout.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
 #include "zo/VFS.h"

@@ -3,7 +3,6 @@
 
 #include "velmor/debug/DebugOptions.h"
 #include "velmor/layers/SwipeInputLayer.h"
-#include "velmor/ui/UIEvents.h"
 #include "zo/Event.h"
 #include "zo/IEventListener.h"
 #include "zo/Timer.h"

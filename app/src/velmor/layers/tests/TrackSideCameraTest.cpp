@@ -6,12 +6,12 @@
 #include "velmor/cameras/TrackPositionCameraController.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/layers/tests/ProbeDriver.h"
-#include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/physics/SteppedDynamicsWorld.h"
-#include "velmor/track/TrackPositionComponent.h"
+#include "velmor/physics/tests/BoxActor.h"
 #include "velmor/track/tests/CoastTrack.h"
+#include "velmor/track/TrackPositionComponent.h"
 #include "zo/componentsold/cameras/CameraComponent.h"
 
 #include <memory>
@@ -187,13 +187,7 @@ TEST_F(TrackSide, RisesOverARoadblockThatHidesTheTarget)
             const Vector3 at = info.position;
             float ground = 0.0f;
             ASSERT_TRUE(scene->GetTrackComponent()->GetHeight(at, ground));
-            auto barrier = std::make_shared<Actor>(u"barrier");
-            auto* body = new physics::RigidBodyComponent();
-            barrier->AddComponent(component_ptr<Component>(body));
-            auto* box = new physics::BoxColliderComponent();
-            box->SetHalfExtents(Vector3(2.0f, 0.6f, 0.3f));
-            barrier->AddComponent(component_ptr<Component>(box));
-            body->SetMass(0.0f);
+            auto [barrier, body] = physics::test::MakeBoxActor(u"barrier", 0.0f, Vector3(2.0f, 0.6f, 0.3f));
             body->SetCollisionGroup(32);
             barrier->GetTransformComponent()->SetLocalPosition(Vector3(at.getX(), ground + 0.6f, at.getZ()));
             barrier->GetTransformComponent()->SetLocalRotation(

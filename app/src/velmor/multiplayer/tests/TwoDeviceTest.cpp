@@ -6,7 +6,6 @@
 
 #include "velmor/multiplayer/InGameHelpers.h"
 #include "velmor/multiplayer/PostRaceHelper.h"
-#include "velmor/ui/DialogOptions.h"
 
 using namespace mptest;
 using velmor::multiplayer::HostMonitor;

@@ -16,17 +16,17 @@
 //                        --benchmark_report_aggregates_only=true
 
 #include "general/components/EventsComponent.h"
-#include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/MeshColliderComponent.h"
 #include "velmor/physics/MeshShapeComponent.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
 #include "velmor/physics/SteppedDynamicsWorld.h"
+#include "velmor/physics/tests/BoxActor.h"
 #include "velmor/physics/TriangleMeshShape.h"
-#include "zo/IEventListener.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/Scene.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/IEventListener.h"
 
 #include "microedition/m3g/IndexBuffer.h"
 #include "microedition/m3g/VertexArray.h"
@@ -55,7 +55,6 @@ namespace {
 
 using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Vector3;
-using velmor::physics::BoxColliderComponent;
 using velmor::physics::MeshColliderComponent;
 using velmor::physics::MeshShapeComponent;
 using velmor::physics::PhysicsWorld;
@@ -225,13 +224,7 @@ private:
 
     std::shared_ptr<Actor> Box(const char16_t* name, float mass, int group, const Vector3& position)
     {
-        auto actor = std::make_shared<Actor>(name);
-        auto* body = new RigidBodyComponent();
-        actor->AddComponent(component_ptr<Component>(body));
-        auto* box = new BoxColliderComponent();
-        box->SetHalfExtents(kCarHalf);
-        actor->AddComponent(component_ptr<Component>(box));
-        body->SetMass(mass);
+        auto [actor, body] = velmor::physics::test::MakeBoxActor(name, mass, kCarHalf);
         body->SetCollisionGroup(static_cast<int16_t>(group));
         body->SetCollisionMask(63);
         body->DisableDeactivation();

@@ -6,7 +6,6 @@
 #include "general/components/EventsComponent.h"
 #include "general/rendering/tests/MeshBuilders.h"
 #include "general/tests/LogCapture.h"
-#include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/Log.h"
 #include "velmor/physics/PhysicsComponentTypes.h"
@@ -29,6 +28,7 @@
 #include "microedition/m3g/Mesh.h"
 #include "microedition/m3g/VertexArray.h"
 #include "microedition/m3g/VertexBuffer.h"
+#include "velmor/physics/tests/BoxActor.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -55,13 +55,7 @@ component_ptr<T> Get(const std::shared_ptr<Actor>& actor)
 inline std::shared_ptr<Actor> MakeBox(zo::componentsold::Scene& scene, const char16_t* name, float mass, int group,
                                       const Vector3& halfExtents, const Vector3& position)
 {
-    auto actor = std::make_shared<Actor>(name);
-    auto* body = new RigidBodyComponent();
-    actor->AddComponent(component_ptr<Component>(body));
-    auto* box = new BoxColliderComponent();
-    box->SetHalfExtents(halfExtents);
-    actor->AddComponent(component_ptr<Component>(box));
-    body->SetMass(mass);
+    auto [actor, body] = MakeBoxActor(name, mass, halfExtents);
     body->SetCollisionGroup(static_cast<int16_t>(group));
     actor->GetTransformComponent()->SetLocalPosition(position);
     scene.AddRootActor(actor);

@@ -4,6 +4,7 @@
 // and a listener that counts the events each car's driver posts. Nothing steps the physics: a
 // test moves the cars and runs the power-up managers by hand (33 ms steps).
 
+#include "general/tests/EventCounter.h"
 #include "velmor/car/CarComponentTypes.h"
 #include "velmor/car/RaycastDriver.h"
 #include "velmor/event/RaceComponent.h"
@@ -13,9 +14,9 @@
 #include "velmor/powerups/PowerUpManager.h"
 #include "velmor/powerups/PowerUpState.h"
 #include "velmor/track/PathComponent.h"
+#include "velmor/track/tests/CoastTrack.h"
 #include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
-#include "velmor/track/tests/CoastTrack.h"
 #include "zo/Event.h"
 #include "zo/IEventListener.h"
 #include "zo/Timer.h"
@@ -26,16 +27,7 @@
 
 namespace velmor::powerups::test {
 
-class EventCounter : public zo::IEventListener
-{
-public:
-    bool OnEvent(const zo::Event& event) override
-    {
-        ++counts[event.GetId()];
-        return false;
-    }
-    std::map<int, int> counts;
-};
+using general::test::EventCounter;
 
 // A race car whose track position follows its body, as a race keeps it.
 class Car : public car::RaycastDriver

@@ -1,11 +1,11 @@
 // Object queries between two boxes in a physics world: the pair's two views of each other, and
 // the manager's entries as queries are asked for, shared and let go.
 
-#include "velmor/physics/BoxColliderComponent.h"
+#include "velmor/queries/TrackObjectQuery.h"
 #include "velmor/physics/PhysicsComponentTypes.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/queries/TrackObjectQuery.h"
+#include "velmor/physics/tests/BoxActor.h"
 #include "velmor/queries/TrackObjectQueryManager.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/EngineComponentTypes.h"
@@ -21,7 +21,6 @@ using velmor::queries::TrackObjectQuery;
 using velmor::queries::TrackObjectQueryManager;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
 using zo::componentsold::component_ptr;
 
 class TrackObjectQueries : public ::testing::Test
@@ -36,13 +35,7 @@ protected:
     // A 1 kg box at rest at the position, unrotated: it faces -Z.
     std::shared_ptr<Actor> Box(const char16_t* name, const Vector3& position)
     {
-        auto actor = std::make_shared<Actor>(name);
-        auto* body = new velmor::physics::RigidBodyComponent();
-        actor->AddComponent(component_ptr<Component>(body));
-        auto* box = new velmor::physics::BoxColliderComponent();
-        box->SetHalfExtents(Vector3(0.5f));
-        actor->AddComponent(component_ptr<Component>(box));
-        body->SetMass(1.0f);
+        auto actor = velmor::physics::test::MakeBoxActor(name, 1.0f, Vector3(0.5f)).actor;
         actor->GetTransformComponent()->SetLocalPosition(position);
         scene.AddRootActor(actor);
         world.OnActorAddedToScene(*actor);

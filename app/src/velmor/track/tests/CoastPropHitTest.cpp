@@ -4,12 +4,12 @@
 
 #include "CoastTrack.h"
 
-#include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/physics/tests/BoxActor.h"
 #include "velmor/track/TrackCollidableComponent.h"
-#include "zo/Timer.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
+#include "zo/Timer.h"
 
 #include <memory>
 
@@ -39,13 +39,7 @@ std::vector<component_ptr<TrackCollidableComponent>> Props(const layers::VLMScen
 // A car-sized box moving at velocity, in the race scene.
 component_ptr<RigidBodyComponent> Hitter(layers::VLMScene& race, int16_t group, const Vector3& velocity)
 {
-    auto actor = std::make_shared<zo::componentsold::Actor>(u"hitter");
-    auto* body = new RigidBodyComponent();
-    actor->AddComponent(component_ptr<zo::componentsold::Component>(body));
-    auto* box = new physics::BoxColliderComponent();
-    box->SetHalfExtents(Vector3(1.0f, 0.7f, 2.2f));
-    actor->AddComponent(component_ptr<zo::componentsold::Component>(box));
-    body->SetMass(1200.0f);
+    auto [actor, body] = physics::test::MakeBoxActor(u"hitter", 1200.0f, Vector3(1.0f, 0.7f, 2.2f));
     body->SetCollisionGroup(group);
     actor->GetTransformComponent()->SetLocalPosition(Vector3(0.0f, 500.0f, 0.0f)); // clear of the cones
     race.GetScene()->AddRootActor(actor);

@@ -7,7 +7,6 @@
 #include "velmor/lighting/AmbientLightingNodeComponent.h"
 #include "velmor/lighting/AmbientLightingPointInfo.h"
 #include "velmor/physics/PhysicsWorld.h"
-#include "velmor/rendering/TrackLayerer.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/PathComponent.h"
 #include "velmor/track/TrackCollidableComponent.h"

@@ -2,28 +2,29 @@
 // or another car does; power-up hits; contact and wreck effects; the crash sequence; and one
 // real contact between the player's car and a traffic car.
 
+#include "general/tests/EventCounter.h"
 #include "TrafficTestSupport.h"
 
 #include "velmor/car/CarCrashManager.h"
 #include "velmor/car/CarFeedback.h"
 #include "velmor/car/CarSoundComponent.h"
 #include "velmor/car/Controller.h"
-#include "velmor/car/RaceCarFeedback.h"
 #include "velmor/car/HealthComponent.h"
+#include "velmor/car/RaceCarFeedback.h"
 #include "velmor/car/RaycastCarComponent.h"
 #include "velmor/car/VehicleInputStateComponent.h"
 #include "velmor/debug/Tweaks.h"
 #include "velmor/event/RaceComponent.h"
 #include "velmor/layers/RaceLayer.h"
-#include "velmor/physics/BoxColliderComponent.h"
+#include "velmor/layers/VLMScene.h"
 #include "velmor/physics/CollisionEvent.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
-#include "velmor/track/TrackCollidableComponent.h"
-#include "velmor/layers/VLMScene.h"
-#include "velmor/powerups/RoadPowerUps.h"
+#include "velmor/physics/tests/BoxActor.h"
 #include "velmor/powerups/PowerUpManager.h"
+#include "velmor/powerups/RoadPowerUps.h"
 #include "velmor/rendering/EffectsManager.h"
+#include "velmor/track/TrackCollidableComponent.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/transforms/TransformComponent.h"
 #include "zo/IEventListener.h"
@@ -42,16 +43,7 @@ using powerups::PowerUpID;
 using Vectormath::Aos::Quat;
 using Vectormath::Aos::Vector3;
 
-class EventCounter : public zo::IEventListener
-{
-public:
-    bool OnEvent(const zo::Event& event) override
-    {
-        ++counts[event.GetId()];
-        return false;
-    }
-    std::map<int, int> counts;
-};
+using general::test::EventCounter;
 
 class Recorder : public car::CarFeedback
 {
@@ -384,13 +376,7 @@ TEST(Collisions, ARacerPinnedAtAWallAndRammedByThePoliceTakesTheCarTablesDamage)
         const float halfLength = racerBody->GetCCDBoundingBox().halfExtents.getZ();
         ASSERT_GT(halfLength, 1.0f);
 
-        auto wall = std::make_shared<zo::componentsold::Actor>(u"wall");
-        auto* wallBody = new physics::RigidBodyComponent();
-        wall->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(wallBody));
-        auto* box = new physics::BoxColliderComponent();
-        box->SetHalfExtents(Vector3(6.0f, 4.0f, 0.25f));
-        wall->AddComponent(zo::componentsold::component_ptr<zo::componentsold::Component>(box));
-        wallBody->SetMass(0.0f);
+        auto [wall, wallBody] = physics::test::MakeBoxActor(u"wall", 0.0f, Vector3(6.0f, 4.0f, 0.25f));
         wallBody->SetCollisionGroup(physics::PhysicsWorld::kWallGroup);
         wall->GetTransformComponent()->SetLocalRotation(
             Quat::rotationY(std::atan2(-tangent.getX(), -tangent.getZ())));

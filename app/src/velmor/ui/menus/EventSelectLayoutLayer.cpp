@@ -29,7 +29,6 @@
 #include "zo/layout/Layout.h"
 #include "zo/layout/StretchingImageRegion.h"
 #include "zo/layout/SubLayout.h"
-#include "zo/log/Log.h"
 #include "zo/TextManager.h"
 #include "zo/Timer.h"
 

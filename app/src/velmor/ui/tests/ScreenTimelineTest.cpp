@@ -16,7 +16,6 @@
 
 #include "XvfbServer.h"
 
-#include "zo/Event.h"
 
 namespace screentest {
 namespace {

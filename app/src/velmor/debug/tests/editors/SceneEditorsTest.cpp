@@ -8,10 +8,10 @@
 #include "velmor/debug/PhysicsWorldEditor.h"
 #include "velmor/debug/RigidBodyEditor.h"
 #include "velmor/debug/Spline2DEditor.h"
-#include "velmor/physics/BoxColliderComponent.h"
 #include "velmor/physics/PhysicsComponentTypes.h"
 #include "velmor/physics/PhysicsWorld.h"
 #include "velmor/physics/RigidBodyComponent.h"
+#include "velmor/physics/tests/BoxActor.h"
 #include "zo/componentsold/Actor.h"
 #include "zo/componentsold/EngineComponentTypes.h"
 #include "zo/componentsold/Scene.h"
@@ -32,7 +32,6 @@ using namespace velmor::debug;
 using Vectormath::Aos::Vector2;
 using Vectormath::Aos::Vector3;
 using zo::componentsold::Actor;
-using zo::componentsold::Component;
 using zo::componentsold::component_ptr;
 using zo::debug::ActionList;
 using zo::debug::FloatAction;
@@ -71,13 +70,7 @@ protected:
     // A 1 kg box of half extent 0.5 m at position, in the scene and the world.
     std::shared_ptr<Actor> AddBox(const Vector3& position)
     {
-        auto actor = std::make_shared<Actor>(u"box");
-        auto* body = new velmor::physics::RigidBodyComponent();
-        actor->AddComponent(component_ptr<Component>(body));
-        auto* box = new velmor::physics::BoxColliderComponent();
-        box->SetHalfExtents(Vector3(0.5f));
-        actor->AddComponent(component_ptr<Component>(box));
-        body->SetMass(1.0f);
+        auto actor = velmor::physics::test::MakeBoxActor(u"box", 1.0f, Vector3(0.5f)).actor;
         actor->GetTransformComponent()->SetLocalPosition(position);
         scene.AddRootActor(actor);
         world.OnActorAddedToScene(*actor);

@@ -27,7 +27,6 @@
 #include "zo/componentsold/Scene.h"
 #include "zo/debug/DebugMenuNavigator.h"
 
-#include "microedition/m3g/Background.h"
 
 #include <algorithm>
 #include <chrono>
